@@ -55,6 +55,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Joint>(image);
     cv::RegisterClass<SpringJoint>(image);
     cv::RegisterClass<RaycastHit>(image);
+    cv::RegisterClass<ContactPoint>(image);
+    cv::RegisterClass<Collision>(image);
     cv::RegisterClass<Physics>(image);
     cv::RegisterClass<Rigidbody2D>(image);
     cv::RegisterClass<Collider2D>(image);

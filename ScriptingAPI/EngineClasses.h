@@ -926,6 +926,47 @@ struct RaycastHit
 };
 static_assert(sizeof(RaycastHit) == 48 && offsetof(RaycastHit, m_Collider) == 40);
 
+// One contact point of a 3D collision as the receiver sees it: the normal points from the other
+// collider towards the receiver's, which is "this" (colliders by instance id, 0 for none).
+struct ContactPoint
+{
+    Vector3f m_Point{0.0f, 0.0f, 0.0f};
+    Vector3f m_Normal{0.0f, 0.0f, 0.0f};
+    int32_t m_ThisColliderInstanceID = 0;
+    int32_t m_OtherColliderInstanceID = 0;
+    float m_Separation = 0.0f;
+    Vector3f get_point() const { return m_Point; }
+    Vector3f get_normal() const { return m_Normal; }
+    float get_separation() const { return m_Separation; }
+    CV_STRUCT(ContactPoint, CV_PRIVATE(m_Point, m_Normal, m_ThisColliderInstanceID, m_OtherColliderInstanceID,
+                                       m_Separation),
+              CV_METHODS(get_point, get_normal));
+};
+static_assert(sizeof(ContactPoint) == 36 && offsetof(ContactPoint, m_Separation) == 32);
+
+// The argument of the 3D collision messages, made by the engine for each message as its receiver
+// sees it: the other side's body (null for a static collider) and collider, this side's contact
+// points (the array itself, never a copy).
+class Collision final : public System::Object
+{
+public:
+    Vector3f m_Impulse{0.0f, 0.0f, 0.0f};
+    Vector3f m_RelativeVelocity{0.0f, 0.0f, 0.0f};
+    Rigidbody* m_Rigidbody = nullptr;
+    Collider* m_Collider = nullptr;
+    cv::Array<ContactPoint>* m_Contacts = nullptr;
+    Vector3f get_relativeVelocity() const { return m_RelativeVelocity; }
+    Vector3f get_impulse() const { return m_Impulse; }
+    Rigidbody* get_rigidbody() const { return m_Rigidbody; }
+    Collider* get_collider() const { return m_Collider; }
+    cv::Array<ContactPoint>* get_contacts() const { return m_Contacts; }
+    // The other body when it is alive, else the other collider.
+    Component* get_otherComponent() const;
+    GameObject* get_gameObject() const;
+    CV_CLASS(Collision, System::Object,
+             CV_PRIVATE(m_Impulse, m_RelativeVelocity, m_Rigidbody, m_Collider, m_Contacts));
+};
+
 // The 3D queries. A direction of length 1e-5 or less casts nothing (empty array, 0, false);
 // any other is normalised, so distances are along the unit direction.
 class Physics final : public System::Object
@@ -951,6 +992,17 @@ public:
     static constexpr float kInfinity = __builtin_huge_valf();
     CV_CLASS(Physics, System::Object);
 };
+inline Component* Collision::get_otherComponent() const
+{
+    if (VexraEngine::Object::op_Implicit(m_Rigidbody))
+        return m_Rigidbody;
+    return m_Collider;
+}
+inline GameObject* Collision::get_gameObject() const
+{
+    Component* other = get_otherComponent();
+    return other != nullptr ? other->get_gameObject() : nullptr;
+}
 
 class Rigidbody2D final : public Component
 {
@@ -1085,7 +1137,8 @@ public:
         Internal_Raycast(origin, direction, distance, &filter, &hit);
         return hit;
     }
-    CV_CLASS(Physics2D, System::Object);
+    // The engine calls these two by name (the 2D physics' class table).
+    CV_CLASS(Physics2D, System::Object, CV_METHODS(Raycast, GetRayIntersectionAll));
 };
 inline Collider2D* Collision2D::Physics2D_ColliderOf(int32_t instanceID) { return Physics2D::GetColliderFromInstanceID(instanceID); }
 inline Rigidbody2D* Collision2D::Physics2D_RigidbodyOf(int32_t instanceID)

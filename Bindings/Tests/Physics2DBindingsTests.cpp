@@ -4,6 +4,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
@@ -218,4 +220,47 @@ TEST_F(Physics2DBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
     auto* bare = static_cast<VexraEngine::Collision2D*>(physics->ConvertCollisionToScripting(&record));
     EXPECT_EQ(bare->get_contacts()->Length(), 0);
     EXPECT_EQ(bare->get_relativeVelocity(), Vector2f(0, 0));
+}
+
+TEST_F(Physics2DBindingsTest, TheEngineFindsAndCallsTheRayMethodsByName)
+{
+    const Physics2DScriptingClasses& table = GetPhysics2DScriptingClasses();
+    ASSERT_NE(table.physics2D_Raycast, nullptr);
+    ASSERT_NE(table.physics2D_GetRayIntersectionAll, nullptr);
+    EXPECT_EQ(table.physics2D_Raycast->parameterCount, 4);
+    EXPECT_EQ(table.physics2D_GetRayIntersectionAll->parameterCount, 3);
+    ScriptingObject* shelf = Make<BoxCollider2D>("Shelf", {"BoxCollider2D"}, Vector3f(0, 0, 0));
+
+    // Called by name, each casts against the world like its C++ form.
+    Vector2f origin(0, 5), down(0, -1);
+    ScriptingInvocation raycast;
+    raycast.InitForObject(nullptr, table.physics2D_Raycast);
+    raycast.AddObject(&origin);
+    raycast.AddObject(&down);
+    raycast.AddFloat(10.0f);
+    raycast.AddInt(-1);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* boxed = raycast.Invoke(&exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(boxed, nullptr);
+    const auto hit = cv::UnboxAs<VexraEngine::RaycastHit2D>(boxed);
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit.get_collider()), shelf);
+    EXPECT_NEAR(hit.get_point().y, 0.5f, 1e-4f);
+
+    for (const auto& [direction, count] : {std::pair{Vector3f(0, 0, 1), 1}, std::pair{Vector3f(0, 1, 0), 0}})
+    {
+        SCOPED_TRACE(count);
+        Ray ray(Vector3f(0, 0, -5), direction);
+        ScriptingInvocation all;
+        all.InitForObject(nullptr, table.physics2D_GetRayIntersectionAll);
+        all.AddObject(&ray);
+        all.AddFloat(10.0f);
+        all.AddInt(-1);
+        auto* hits = static_cast<cv::Array<VexraEngine::RaycastHit2D>*>(all.Invoke(&exception));
+        ASSERT_EQ(exception, nullptr);
+        ASSERT_NE(hits, nullptr) << "no hit gives an empty array";
+        ASSERT_EQ(hits->Length(), count);
+        if (count > 0)
+            EXPECT_EQ(static_cast<ScriptingObject*>((*hits)[0].get_collider()), shelf);
+    }
 }

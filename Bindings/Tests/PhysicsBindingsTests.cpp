@@ -1,11 +1,14 @@
 // The 3D physics members through their managed forwarders: the ray and overlap edge cases, the hit
-// records' collider wrappers, rigid bodies, colliders and joints.
+// records' collider wrappers, rigid bodies, colliders and joints, and the managed collision the
+// collision messages carry to scripts.
 #include <cmath>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Mono/CollisionArgument.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/PhysicsEvents.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -220,4 +223,76 @@ TEST_F(PhysicsBindingsTest, BodiesTakeTheirSettingsAndJointsConnectToBodiesOrThe
     DestroyObject(&native);
     EXPECT_MANAGED_THROW(body->set_mass(1.0f), System::NullReferenceException, "");
     EXPECT_MANAGED_THROW(ICall_Rigidbody_get_drag(static_cast<ScriptingObject*>(nullptr)), System::NullReferenceException, "");
+}
+
+TEST_F(PhysicsBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
+{
+    CollisionArgumentMaker make = GetCollisionArgumentMaker();
+    ASSERT_NE(make, nullptr) << "the physics installs its maker with its interface";
+    EXPECT_EQ(make(nullptr), nullptr);
+    ScriptingObject* ballWrapper = Make<SphereCollider>("Ball", {"Rigidbody", "SphereCollider"}, Vector3f(0, 1, 0));
+    ScriptingObject* floorWrapper = Make<BoxCollider>("Floor", {"BoxCollider"}, Vector3f(0, 0, 0));
+    auto& ball = *static_cast<::Collider*>(Native(ballWrapper));
+    auto& floor = *static_cast<::Collider*>(Native(floorWrapper));
+    ::Rigidbody& body = *ball.GetGameObject().QueryComponent<::Rigidbody>();
+    ScriptingObject* bodyWrapper = Wrap(&body);
+
+    CollisionRecord record;
+    record.collider0 = ball.GetInstanceID();
+    record.collider1 = floor.GetInstanceID();
+    record.body0 = body.GetInstanceID();
+    record.impulse = Vector3f(0, 4, 0);
+    record.relativeVelocity = Vector3f(0, -3, 0);   // body 0's minus body 1's
+    ContactPointRecord contact;
+    contact.collider0 = record.collider0;
+    contact.collider1 = record.collider1;
+    contact.normal = Vector3f(0, 1, 0);   // from collider 1 towards collider 0
+    contact.separation = -0.02f;
+    for (const float x : {-0.25f, 0.25f})
+    {
+        contact.point = Vector3f(x, 0.5f, 0);
+        record.contacts.push_back(contact);
+    }
+
+    struct Case
+    {
+        bool flipped;
+        float sign;   // of the normal and of the relative velocity as the receiver sees them
+        ScriptingObject* otherCollider;
+        ScriptingObject* otherBody;
+        int32_t self, other;
+    };
+    for (const Case& c : {Case{false, 1.0f, floorWrapper, nullptr, record.collider0, record.collider1},
+                          Case{true, -1.0f, ballWrapper, bodyWrapper, record.collider1, record.collider0}})
+    {
+        SCOPED_TRACE(c.flipped);
+        record.flipped = c.flipped;
+        auto* collision = static_cast<VexraEngine::Collision*>(make(&record));
+        ASSERT_NE(collision, nullptr);
+        EXPECT_EQ(static_cast<ScriptingObject*>(collision->get_collider()), c.otherCollider);
+        EXPECT_EQ(static_cast<ScriptingObject*>(collision->get_rigidbody()), c.otherBody);
+        // The other side's body when it has one, else its collider; and that one's game object.
+        EXPECT_EQ(static_cast<ScriptingObject*>(collision->get_otherComponent()), c.otherBody != nullptr ? c.otherBody : c.otherCollider);
+        EXPECT_EQ(static_cast<ScriptingObject*>(collision->get_gameObject()),
+                  Wrap(c.flipped ? &ball.GetGameObject() : &floor.GetGameObject()));
+        EXPECT_EQ(collision->get_impulse(), Vector3f(0, 4, 0));
+        EXPECT_EQ(collision->get_relativeVelocity(), Vector3f(0, 3 * c.sign, 0));
+        cv::Array<VexraEngine::ContactPoint>* points = collision->get_contacts();
+        ASSERT_EQ(points->Length(), 2);
+        EXPECT_EQ(collision->get_contacts(), points) << "the array itself, not a copy";
+        EXPECT_EQ((*points)[0].get_normal(), Vector3f(0, c.sign, 0));   // towards the receiver
+        EXPECT_EQ((*points)[1].get_point(), Vector3f(0.25f, 0.5f, 0));
+        EXPECT_EQ((*points)[1].get_separation(), -0.02f);
+        EXPECT_EQ((*points)[0].m_ThisColliderInstanceID, c.self);
+        EXPECT_EQ((*points)[0].m_OtherColliderInstanceID, c.other);
+    }
+    // A side whose objects are gone gives null references; no contacts give an empty array.
+    record.flipped = false;
+    record.contacts.clear();
+    DestroyObject(&floor);
+    auto* bare = static_cast<VexraEngine::Collision*>(make(&record));
+    EXPECT_EQ(bare->get_collider(), nullptr);
+    EXPECT_EQ(bare->get_otherComponent(), nullptr);
+    EXPECT_EQ(bare->get_gameObject(), nullptr);
+    EXPECT_EQ(bare->get_contacts()->Length(), 0);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/CollisionArgument.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Objects/Physics2DInterface.h"
@@ -99,6 +100,14 @@ void MonoBehaviour::InitializeClass()
     MessageHandler::Get().SetScriptMessageHandler(GetClassTypeStatic(), &HandleScriptMessage, &CanHandleScriptMessage);
 }
 
+namespace
+{
+CollisionArgumentMaker s_CollisionArgumentMaker = nullptr;
+}
+
+void SetCollisionArgumentMaker(CollisionArgumentMaker maker) { s_CollisionArgumentMaker = maker; }
+CollisionArgumentMaker GetCollisionArgumentMaker() { return s_CollisionArgumentMaker; }
+
 void MonoBehaviour::HandleEngineMessage(int32_t k, MessageData& data)
 {
     const MessageIdentifier* message = MessageIdentifier::GetRegisteredMessage(k);
@@ -129,7 +138,13 @@ void MonoBehaviour::HandleEngineMessage(int32_t k, MessageData& data)
             invocation.AddObject(collision);
         }
         else if (std::strcmp(typeName, "Collision") == 0)
-            return;  // the 3D physics makes no managed collision yet
+        {
+            CollisionArgumentMaker maker = GetCollisionArgumentMaker();
+            ScriptingObject* collision = maker != nullptr ? maker(data.GetPointer()) : nullptr;
+            if (collision == nullptr)
+                return;
+            invocation.AddObject(collision);
+        }
         else if (std::strcmp(typeName, "MonoObject") == 0)
         {
             ScriptingObject* object = static_cast<ScriptingObject*>(const_cast<void*>(data.GetPointer()));

@@ -82,6 +82,12 @@ int32_t BodyID(const Collider& collider)
     return body != nullptr ? body->GetInstanceID() : 0;
 }
 
+Vector3f LinearVelocity(int32_t bodyID)
+{
+    const auto* body = bodyID != 0 ? dynamic_cast<Rigidbody*>(Object::IDToPointer(bodyID)) : nullptr;
+    return body != nullptr && !body->GetIsKinematic() ? body->GetVelocity() : Vector3f(0, 0, 0);
+}
+
 void SendCollisionMessage(CollisionRecord& record, const MessageIdentifier& message)
 {
     for (int side = 0; side < 2; ++side)
@@ -278,6 +284,7 @@ void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
             record.body0 = BodyID(*c0);
         if (const Collider* c1 = ResolveCollider(record.collider1))
             record.body1 = BodyID(*c1);
+        record.relativeVelocity = LinearVelocity(record.body0) - LinearVelocity(record.body1);
         record.contacts.assign(p.pair.contacts, p.pair.contacts + p.pair.contactCount);
         SendCollisionMessage(record, p.event == kEnter ? kOnCollisionEnter : p.event == kExit ? kOnCollisionExit : kOnCollisionStay);
     }

@@ -44,6 +44,10 @@ struct CollisionRecord
     bool flipped = false;
     int32_t body0 = 0, body1 = 0;
     int32_t collider0 = 0, collider1 = 0;
+    // The sum of the contact points' impulses (the adapter reports none: zero).
+    Vector3f impulse = Vector3f(0, 0, 0);
+    // Body 0's linear velocity minus body 1's; a static or kinematic side counts as still.
+    Vector3f relativeVelocity = Vector3f(0, 0, 0);
     std::vector<ContactPointRecord> contacts;
 };
 

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/CollisionScripting.h"
 #include "Runtime/Physics/PhysicsComponentUtility.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -120,12 +121,14 @@ void CreatePhysicsModuleInterface()
         return;
     s_Module = new PhysicsModule;
     SetIPhysics(s_Module);
+    InstallCollisionArgumentMaker();
 }
 
 void DestroyPhysicsModuleInterface()
 {
     if (GetIPhysics() == s_Module)
         SetIPhysics(nullptr);
+    RemoveCollisionArgumentMaker();
     delete s_Module;
     s_Module = nullptr;
 }

@@ -960,6 +960,17 @@ void PhysicsProbe::Update()
                                  Fixed3((*all)[i].get_point().y)));
 }
 
+void PhysicsProbe::OnCollisionEnter(VexraEngine::Collision* collision)
+{
+    if (collision == nullptr)
+        return;
+    cv::Array<VexraEngine::ContactPoint>* contacts = collision->get_contacts();
+    const Vector3f normal = contacts->Length() > 0 ? (*contacts)[0].get_normal() : Vector3f(0.0f, 0.0f, 0.0f);
+    Report(*this, cv::Format(CV_LIT(u"frame {0} enters {1} (body {2}) with {3} contacts, normal {4} {5} {6}"), frame + 1,
+                             NameOf(collision->get_collider()), NameOf(collision->get_rigidbody()), contacts->Length(),
+                             Fixed3(normal.x), Fixed3(normal.y), Fixed3(normal.z)));
+}
+
 void Physics2DProbe::OnCollisionEnter2D(VexraEngine::Collision2D* collision)
 {
     if (collision == nullptr)

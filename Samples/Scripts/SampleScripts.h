@@ -357,8 +357,8 @@ public:
 // and logs, every "every" frames and at frame "frames", its height and speed; at the last frame
 // whether it rests at "restHeight" and what a ray cast down from (rayX, rayY, rayZ) hits (collider,
 // point, normal, distance). PhysicsProbe reads its Rigidbody's velocity and casts with
-// Physics.Raycast and RaycastAll; Physics2DProbe measures the speed from the moves between frames,
-// casts with Physics2D.Raycast and logs the collisions it enters.
+// Physics.Raycast and RaycastAll; Physics2DProbe measures the speed from the moves between frames
+// and casts with Physics2D.Raycast. Both log the collisions they enter.
 class PhysicsProbe final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -368,6 +368,8 @@ public:
     int32_t frame = 0;
 
     void Update();
+    // Logs the frame, what it touched (and its body), the contact count and the first normal.
+    void OnCollisionEnter(VexraEngine::Collision* collision);
     CV_CLASS(PhysicsProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, every, restHeight, rayX, rayY, rayZ),
              CV_NONSERIALIZED(frame));
 };

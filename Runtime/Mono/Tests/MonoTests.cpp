@@ -521,9 +521,10 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
     capture.Clear();
     EXPECT_EQ(GetParticlesScriptingClasses().particleSystemParticle, VexraEngine::ParticleSystem::Particle::StaticClass());
     EXPECT_EQ(capture.Count(), 0u);
-    EXPECT_EQ(GetPhysicsScriptingClasses().collision, nullptr);
+    EXPECT_EQ(GetPhysicsScriptingClasses().collision, VexraEngine::Collision::StaticClass());
+    EXPECT_EQ(GetPhysicsScriptingClasses().controllerColliderHit, nullptr);
     ASSERT_GE(capture.Count(), 1u);
-    EXPECT_EQ(capture.Messages()[0].message, "Unable to find type [VexraEngine.dll]VexraEngine.Collision");
+    EXPECT_EQ(capture.Messages()[0].message, "Unable to find type [VexraEngine.dll]VexraEngine.ControllerColliderHit");
 }
 }  // namespace
 

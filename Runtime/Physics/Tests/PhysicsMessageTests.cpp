@@ -1,6 +1,8 @@
 // The step's messages: trigger enter, stay and exit with their deliveries, collision records with
 // contact points, and handlers that destroy objects while records are still to be sent.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@ public:
 
     static inline std::vector<std::string> s_Log;
     static inline int s_ContactCount = 0;
+    static inline std::map<std::string, std::pair<Vector3f, Vector3f>> s_EnterRelativeVelocity;
     // When set, the receiver of "OnCollisionEnter" destroys the other side's game object.
     static inline bool s_DestroyOtherOnEnter = false;
     // When set, the receiver of "OnCollisionEnter" destroys the spring joint of its game object.
@@ -48,6 +51,17 @@ public:
         Collider* other = ResolveCollider(record.flipped ? record.collider0 : record.collider1);
         s_Log.push_back(std::string(self->GetName()) + ":" + message + ":" + (other != nullptr ? other->GetName() : "-"));
         s_ContactCount = static_cast<int>(record.contacts.size());
+        if (std::string(message) == "OnCollisionEnter")
+        {
+            // As the receiver sees it, and the other side's velocity minus the receiver's now.
+            const auto velocity = [](const Collider* c) {
+                const Rigidbody* body = c != nullptr ? c->GetAttachedRigidbody() : nullptr;
+                return body != nullptr ? body->GetVelocity() : Vector3f(0, 0, 0);
+            };
+            const Collider* own = self->GetGameObject().QueryComponent<Collider>();
+            s_EnterRelativeVelocity[self->GetName()] = {record.flipped ? record.relativeVelocity : -record.relativeVelocity,
+                                                        velocity(other) - velocity(own)};
+        }
         if (s_DestroyOtherOnEnter && std::string(message) == "OnCollisionEnter" && other != nullptr)
             DestroyObject(other->GetGameObjectPtr());
         if (s_DestroyJointOnEnter && std::string(message) == "OnCollisionEnter")
@@ -118,6 +132,7 @@ protected:
         PhysicsMessageProbe::s_Log.clear();
         PhysicsMessageProbe::s_DestroyOtherOnEnter = false;
         PhysicsMessageProbe::s_DestroyJointOnEnter = false;
+        PhysicsMessageProbe::s_EnterRelativeVelocity.clear();
     }
     void Steps(int count)
     {
@@ -366,6 +381,17 @@ TEST_F(PhysicsMessageTest, ACollisionReachesBothSidesWithItsContactPoints)
     EXPECT_EQ(log[1], crateFirst ? "Floor:OnCollisionEnter:Crate" : "Crate:OnCollisionEnter:Floor");
     EXPECT_NE(log[2].find("OnCollisionStay"), std::string::npos);
     EXPECT_GE(PhysicsMessageProbe::s_ContactCount, 1);
+    // Each side sees the other's velocity minus its own (the static floor counts as still), so the
+    // two see opposite velocities, and the crate's is not zero as it lands.
+    const auto [crateSees, crateExpects] = PhysicsMessageProbe::s_EnterRelativeVelocity["Crate"];
+    const auto [floorSees, floorExpects] = PhysicsMessageProbe::s_EnterRelativeVelocity["Floor"];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(crateSees[axis], crateExpects[axis], 1e-6f) << axis;
+        EXPECT_NEAR(floorSees[axis], floorExpects[axis], 1e-6f) << axis;
+        EXPECT_NEAR(floorSees[axis], -crateSees[axis], 1e-6f) << axis;
+    }
+    EXPECT_GT(std::fabs(crateSees.y), 1e-3f);
 }
 
 TEST_F(PhysicsMessageTest, AHandlerThatDestroysTheOtherSideDoesNotBreakTheRecordsLeft)
