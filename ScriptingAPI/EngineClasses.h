@@ -1826,8 +1826,10 @@ public:
 CV_ASSERT_OFFSET(RectOffset, m_Ptr, 16)
 
 // A device buffer a script owns for compute kernels: its one field is the native buffer, made by
-// InitBuffer from the constructor and destroyed by DestroyBuffer (once; Release and the finalizer
-// call it). SetData and GetData move whole elements, at most the buffer's count x stride bytes;
+// InitBuffer from the constructor and destroyed by DestroyBuffer (once; Release, Dispose and the
+// finalizer call it). A count of 0 or less or a negative stride raises ArgumentException before
+// anything is made. A buffer collected without Release logs kComputeBufferNotReleased and is
+// released by its finalizer (on the main thread). SetData and GetData move whole elements, at most the buffer's count x stride bytes;
 // every call raises a null-reference exception ("GetRef") once the buffer is gone. Type bits:
 // 2 append, 4 counter (buffers with a hidden counter).
 class ComputeBuffer final : public System::Object
@@ -1835,14 +1837,19 @@ class ComputeBuffer final : public System::Object
 public:
     void* m_Ptr = nullptr;
 #include "ScriptingAPI/Members/ComputeBufferMembers.h"
+    static constexpr const char* kComputeBufferNotReleased =
+        "ComputeBuffer was collected without Release: its native buffer is released now. Call Release() when the "
+        "buffer is no longer needed.";
     static ComputeBuffer* Create(int32_t count, int32_t stride, int32_t type = 0);
-    void Construct(int32_t count, int32_t stride, int32_t type) { InitBuffer(count, stride, type); }
+    void Construct(int32_t count, int32_t stride, int32_t type);
     void Release() { DestroyBuffer(); }
+    void Dispose() { DestroyBuffer(); }
     // The array's bytes (its length times elementSize) into the buffer, or the buffer into it.
     void SetData(System::Array* data, int32_t elementSize) { InternalSetData(data, elementSize); }
     void GetData(System::Array* data, int32_t elementSize) { InternalGetData(data, elementSize); }
     void Finalize();
-    CV_CLASS(ComputeBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+    CV_CLASS(ComputeBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(Release, Dispose));
 };
 CV_ASSERT_OFFSET(ComputeBuffer, m_Ptr, 16)
 
@@ -2453,13 +2460,42 @@ public:
 };
 
 // The displays as scripts see them: a display's system and rendering sizes by its native handle,
-// and which display a screen position falls on.
+// and which display a screen position falls on. The class keeps the display list the engine
+// reports (RecreateDisplayList at start-up and after each change, then FireDisplaysUpdated, both
+// by name on the main thread); before the first report it holds one placeholder display with a
+// zero handle, so the list and its main display are never empty or null.
 class Display final : public System::Object
 {
 public:
+    void* nativeDisplay = nullptr;
 #include "ScriptingAPI/Members/DisplayMembers.h"
-    CV_CLASS(Display, System::Object);
+    using DisplaysUpdatedDelegate = cv::Delegate<void()>;
+
+    static Display* Create(void* handle);
+    void Construct() { nativeDisplay = nullptr; }
+    void ConstructWith(void* handle) { nativeDisplay = handle; }
+    int32_t get_renderingWidth();
+    int32_t get_renderingHeight();
+    int32_t get_systemWidth();
+    int32_t get_systemHeight();
+    // (x, y) on the display under the position (truncated), z the display's index.
+    static Vector3f RelativeMouseAt(Vector3f position);
+    static cv::Array<Display*>* get_displays();
+    static Display* get_main();
+    // A new list of the handles' displays, the first one main. An empty list would leave no main
+    // display: it raises IndexOutOfRangeException and keeps the old list (null raises
+    // NullReferenceException, also before anything changes).
+    static void RecreateDisplayList(cv::Array<void*>* handles);
+    static void FireDisplaysUpdated();
+    static void add_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
+    static void remove_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
+    CV_CLASS(Display, System::Object, CV_NATIVE(nativeDisplay), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHOD_AS(ConstructWith, ".ctor"),
+             CV_METHODS(get_renderingWidth, get_renderingHeight, get_systemWidth, get_systemHeight, RelativeMouseAt,
+                        get_displays, get_main, RecreateDisplayList, FireDisplaysUpdated, add_onDisplaysUpdated,
+                        remove_onDisplaysUpdated));
 };
+CV_ASSERT_OFFSET(Display, nativeDisplay, 16)
 
 // The other platform's bridge to its virtual machine: every entry binds and does nothing here
 // (results are zero, handles null).

@@ -41,8 +41,20 @@ void RectOffset::Finalize()
 ComputeBuffer* ComputeBuffer::Create(int32_t count, int32_t stride, int32_t type)
 {
     ComputeBuffer* buffer = cv::New<ComputeBuffer>();
-    buffer->InitBuffer(count, stride, type);
+    buffer->Construct(count, stride, type);
     return buffer;
+}
+
+void ComputeBuffer::Construct(int32_t count, int32_t stride, int32_t type)
+{
+    if (count <= 0)
+        cv::ThrowByName("System", "ArgumentException",
+                        "Attempting to create a zero length compute buffer\nParameter name: count");
+    if (stride < 0)
+        cv::ThrowByName("System", "ArgumentException",
+                        "Attempting to create a compute buffer with a negative stride\nParameter name: stride");
+    m_Ptr = nullptr;
+    InitBuffer(count, stride, type);
 }
 
 MaterialPropertyBlock* MaterialPropertyBlock::Create()
@@ -60,6 +72,9 @@ void MaterialPropertyBlock::Finalize()
 
 void ComputeBuffer::Finalize()
 {
+    if (m_Ptr == nullptr)
+        return;
+    Debug::LogWarning(cv::Str(kComputeBufferNotReleased), nullptr);
     ReleaseFromFinalizer("ComputeBuffer: its native buffer could not be released (DestroyBuffer is not registered).",
                          [this] { DestroyBuffer(); });
 }
