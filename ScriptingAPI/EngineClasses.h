@@ -732,6 +732,20 @@ public:
     }
     cv::Array<ColorRGBA32>* GetPixels32() { return GetPixels32(0); }
     void SetPixels32(cv::Array<ColorRGBA32>* colors) { SetPixels32(colors, 0); }
+    // A whole mip level: the size shifted right by the level's low five bits, never below 1.
+    void SetPixels(cv::Array<ColorRGBAf>* colors, int32_t miplevel = 0)
+    {
+        SetPixels(0, 0, LevelSize(get_width(), miplevel), LevelSize(get_height(), miplevel), colors, miplevel);
+    }
+    cv::Array<ColorRGBAf>* GetPixels(int32_t miplevel = 0)
+    {
+        return GetPixels(0, 0, LevelSize(get_width(), miplevel), LevelSize(get_height(), miplevel), miplevel);
+    }
+    static int32_t LevelSize(int32_t size, int32_t miplevel)
+    {
+        const int32_t shifted = size >> (miplevel & 31);
+        return shifted < 1 ? 1 : shifted;
+    }
     void Apply() { Apply(true, false); }
     void ReadPixels(Rectf source, int32_t destX, int32_t destY) { ReadPixels(source, destX, destY, true); }
     CV_CLASS(Texture2D, Texture, CV_METHOD_AS(Construct, ".ctor"));
@@ -761,7 +775,49 @@ class Material final : public Object
 public:
 #include "ScriptingAPI/Members/MaterialMembers.h"
     void ConstructWithShader(Shader* shader) { Internal_CreateWithShader(this, shader); }
-    CV_CLASS(Material, Object, CV_METHOD_AS(ConstructWithShader, ".ctor"));
+    void ConstructWithMaterial(Material* source) { Internal_CreateWithMaterial(this, source); }
+    // Properties by id (Shader.PropertyToID) or by name. An int is stored as a float property, so
+    // GetFloat reads it back; a texture's offset and scale each keep the other half.
+    void SetFloat(int32_t id, float value) { SetFloatImpl(id, value); }
+    void SetFloat(cv::Str name, float value) { SetFloatImpl(Shader::PropertyToID(name), value); }
+    void SetInt(int32_t id, int32_t value) { SetIntImpl(id, value); }
+    void SetInt(cv::Str name, int32_t value) { SetIntImpl(Shader::PropertyToID(name), value); }
+    void SetColor(int32_t id, const ColorRGBAf& value) { SetColorImpl(id, value); }
+    void SetColor(cv::Str name, const ColorRGBAf& value) { SetColorImpl(Shader::PropertyToID(name), value); }
+    void SetVector(int32_t id, const Vector4f& value) { SetVectorImpl(id, value); }
+    void SetVector(cv::Str name, const Vector4f& value) { SetVectorImpl(Shader::PropertyToID(name), value); }
+    void SetMatrix(int32_t id, const Matrix4x4f& value) { SetMatrixImpl(id, value); }
+    void SetMatrix(cv::Str name, const Matrix4x4f& value) { SetMatrixImpl(Shader::PropertyToID(name), value); }
+    void SetTexture(int32_t id, Texture* value) { SetTextureImpl(id, value); }
+    void SetTexture(cv::Str name, Texture* value) { SetTextureImpl(Shader::PropertyToID(name), value); }
+    void SetBuffer(int32_t id, ComputeBuffer* value) { SetBufferImpl(id, value); }
+    void SetBuffer(cv::Str name, ComputeBuffer* value) { SetBufferImpl(Shader::PropertyToID(name), value); }
+    void SetTextureOffset(int32_t id, Vector2f value) { SetTextureOffsetImpl(id, value); }
+    void SetTextureOffset(cv::Str name, Vector2f value) { SetTextureOffsetImpl(Shader::PropertyToID(name), value); }
+    void SetTextureScale(int32_t id, Vector2f value) { SetTextureScaleImpl(id, value); }
+    void SetTextureScale(cv::Str name, Vector2f value) { SetTextureScaleImpl(Shader::PropertyToID(name), value); }
+    float GetFloat(int32_t id) { return GetFloatImpl(id); }
+    float GetFloat(cv::Str name) { return GetFloatImpl(Shader::PropertyToID(name)); }
+    ColorRGBAf GetColor(int32_t id) { return GetColorImpl(id); }
+    ColorRGBAf GetColor(cv::Str name) { return GetColorImpl(Shader::PropertyToID(name)); }
+    Texture* GetTexture(int32_t id) { return GetTextureImpl(id); }
+    Texture* GetTexture(cv::Str name) { return GetTextureImpl(Shader::PropertyToID(name)); }
+    Vector2f GetTextureOffset(int32_t id)
+    {
+        const Vector4f scaleAndOffset = GetTextureScaleAndOffsetImpl(id);
+        return Vector2f(scaleAndOffset.z, scaleAndOffset.w);
+    }
+    Vector2f GetTextureOffset(cv::Str name) { return GetTextureOffset(Shader::PropertyToID(name)); }
+    bool HasProperty(cv::Str name) { return HasProperty(Shader::PropertyToID(name)); }
+    // The main colour ("_Color") and texture ("_MainTex").
+    ColorRGBAf get_color() { return GetColor(CV_LIT(u"_Color")); }
+    void set_color(const ColorRGBAf& value) { SetColor(CV_LIT(u"_Color"), value); }
+    Texture* get_mainTexture() { return GetTexture(CV_LIT(u"_MainTex")); }
+    void set_mainTexture(Texture* value) { SetTexture(CV_LIT(u"_MainTex"), value); }
+    Vector2f get_mainTextureOffset() { return GetTextureOffset(CV_LIT(u"_MainTex")); }
+    void set_mainTextureOffset(Vector2f value) { SetTextureOffset(CV_LIT(u"_MainTex"), value); }
+    void set_mainTextureScale(Vector2f value) { SetTextureScale(CV_LIT(u"_MainTex"), value); }
+    CV_CLASS(Material, Object, CV_METHOD_AS(ConstructWithShader, ".ctor"), CV_METHOD_AS(ConstructWithMaterial, ".ctor"));
 };
 
 // The colour or depth buffer of a render texture: the texture's instance id and the device
@@ -837,7 +893,19 @@ public:
     static void FireOnPreCull(Camera* camera) { Fire(onPreCull, camera); }
     static void FireOnPreRender(Camera* camera) { Fire(onPreRender, camera); }
     static void FireOnPostRender(Camera* camera) { Fire(onPostRender, camera); }
-    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull, FireOnPreRender, FireOnPostRender));
+    // The four corners of the viewport's frustum at distance z into elements 0 to 3 of outCorners.
+    // A null array raises ArgumentNullException, one of fewer than 4 elements ArgumentException;
+    // nothing is written then.
+    void CalculateFrustumCorners(const Rectf& viewport, float z, int32_t eye, cv::Array<Vector3f>* outCorners)
+    {
+        if (outCorners == nullptr)
+            cv::ThrowByName("System", "ArgumentNullException", "outCorners");
+        if (outCorners->Length() < 4)
+            cv::ThrowByName("System", "ArgumentException",
+                            "outCorners minimum size is 4\nParameter name: outCorners");
+        CalculateFrustumCornersInternal(viewport, z, eye, outCorners);
+    }
+    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull, FireOnPreRender, FireOnPostRender, CalculateFrustumCorners));
 
 private:
     static void Fire(CameraCallback* callback, Camera* camera)
@@ -975,6 +1043,19 @@ class Graphics final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/GraphicsMembers.h"
+    // The render texture's colour and depth buffers become the target; null or a destroyed texture
+    // selects the screen's back buffer.
+    static void SetRenderTarget(RenderTexture* target, int32_t mipLevel = 0, int32_t face = -1, int32_t depthSlice = 0)
+    {
+        if (!VexraEngine::Object::op_Implicit(target))
+        {
+            Internal_SetNullRT();
+            return;
+        }
+        const RenderBuffer color = target->get_colorBuffer();
+        const RenderBuffer depth = target->get_depthBuffer();
+        Internal_SetRTSimple(color, depth, mipLevel, face, depthSlice);
+    }
     // Graphics.Blit(source, destination, material[, pass]): every pass of the material's first
     // sub-shader (pass -1) or one, source bound as "_MainTex", into destination (null: the screen).
     static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass = -1)
@@ -1052,6 +1133,9 @@ class GL final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/GLMembers.h"
+    // Modes 1, 2, 4, 5 and 7 (lines, line strip, triangles, triangle strip, quads); any other
+    // raises VexraException "Invalid mode for GL.Begin".
+    static void Begin(int32_t mode) { BeginInternal(mode); }
     static void Clear(bool clearDepth, bool clearColor, ColorRGBAf backgroundColor, float depth = 1.0f)
     {
         Internal_Clear(clearDepth, clearColor, backgroundColor, depth);
