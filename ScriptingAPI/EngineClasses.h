@@ -896,15 +896,7 @@ public:
     // The four corners of the viewport's frustum at distance z into elements 0 to 3 of outCorners.
     // A null array raises ArgumentNullException, one of fewer than 4 elements ArgumentException;
     // nothing is written then.
-    void CalculateFrustumCorners(const Rectf& viewport, float z, int32_t eye, cv::Array<Vector3f>* outCorners)
-    {
-        if (outCorners == nullptr)
-            cv::ThrowByName("System", "ArgumentNullException", "outCorners");
-        if (outCorners->Length() < 4)
-            cv::ThrowByName("System", "ArgumentException",
-                            "outCorners minimum size is 4\nParameter name: outCorners");
-        CalculateFrustumCornersInternal(viewport, z, eye, outCorners);
-    }
+    void CalculateFrustumCorners(const Rectf& viewport, float z, int32_t eye, cv::Array<Vector3f>* outCorners);
     CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull, FireOnPreRender, FireOnPostRender, CalculateFrustumCorners));
 
 private:

@@ -47,12 +47,14 @@ ComputeBuffer* ComputeBuffer::Create(int32_t count, int32_t stride, int32_t type
 
 void ComputeBuffer::Construct(int32_t count, int32_t stride, int32_t type)
 {
-    if (count <= 0)
-        cv::ThrowByName("System", "ArgumentException",
-                        "Attempting to create a zero length compute buffer\nParameter name: count");
-    if (stride < 0)
-        cv::ThrowByName("System", "ArgumentException",
-                        "Attempting to create a compute buffer with a negative stride\nParameter name: stride");
+    if (count <= 0 || stride < 0)
+    {
+        System::Exception* error = cv::NewException(
+            System::ArgumentException::StaticClass(), count <= 0 ? "Attempting to create a zero length compute buffer"
+                                                                 : "Attempting to create a compute buffer with a negative stride");
+        error->paramName = count <= 0 ? CV_LIT(u"count") : CV_LIT(u"stride");
+        cv::Throw(error);
+    }
     m_Ptr = nullptr;
     InitBuffer(count, stride, type);
 }

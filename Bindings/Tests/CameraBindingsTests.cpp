@@ -165,7 +165,15 @@ TEST_F(CameraBindingsTest, FrustumCornersCheckTheirArrayBeforeAnythingIsWritten)
     const Rectf whole{0, 0, 1, 1};
     const Vector3f untouched(7, 7, 7);
     EXPECT_MANAGED_THROW(camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, nullptr),
-                         System::ArgumentNullException, "outCorners");
+                         System::ArgumentNullException, "Value cannot be null.");
+    try
+    {
+        camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, cv::Array<Vector3f>::New(3));
+    }
+    catch (System::ArgumentException* e)
+    {
+        EXPECT_EQ(Utf8Of(e->paramName), "outCorners");
+    }
     const struct
     {
         int32_t length;
@@ -181,7 +189,7 @@ TEST_F(CameraBindingsTest, FrustumCornersCheckTheirArrayBeforeAnythingIsWritten)
             camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, corners);
         else
             EXPECT_MANAGED_THROW(camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, corners),
-                                 System::ArgumentException, "outCorners minimum size is 4\nParameter name: outCorners");
+                                 System::ArgumentException, "outCorners minimum size is 4");
         for (int32_t i = 0; i < c.length; ++i)
             EXPECT_EQ((*corners)[i] == untouched, !c.written || i >= 4) << i;
         if (c.written)

@@ -161,12 +161,22 @@ TEST_F(GradientRectOffsetBindings, AComputeBufferOfABadSizeIsRefusedBeforeAnythi
     const struct
     {
         int32_t count, stride;
-        const char* message;
-    } refused[] = {{0, 4, "Attempting to create a zero length compute buffer\nParameter name: count"},
-                   {-3, 4, "Attempting to create a zero length compute buffer\nParameter name: count"},
-                   {1, -1, "Attempting to create a compute buffer with a negative stride\nParameter name: stride"}};
+        const char *message, *parameter;
+    } refused[] = {{0, 4, "Attempting to create a zero length compute buffer", "count"},
+                   {-3, 4, "Attempting to create a zero length compute buffer", "count"},
+                   {1, -1, "Attempting to create a compute buffer with a negative stride", "stride"}};
     for (const auto& bad : refused)
+    {
         EXPECT_MANAGED_THROW(ManagedBuffer::Create(bad.count, bad.stride), System::ArgumentException, bad.message);
+        try
+        {
+            ManagedBuffer::Create(bad.count, bad.stride);
+        }
+        catch (System::ArgumentException* e)
+        {
+            EXPECT_EQ(Utf8Of(e->paramName), bad.parameter);
+        }
+    }
     EXPECT_EQ(made, 0);
     {
         LogCapture log;  // the native side refuses a stride of 0 with its error; the checks let it by
