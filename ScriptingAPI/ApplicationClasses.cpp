@@ -62,6 +62,97 @@ System::DateTime EngineClock::get_epoch()
     return epoch;
 }
 
+// --- Displays ------------------------------------------------------------------------------------------
+
+namespace
+{
+struct DisplayStatics
+{
+    cv::Array<Display*>* displays = nullptr;
+    Display* mainDisplay = nullptr;
+    cv::Event<void()> displaysUpdated;
+};
+// The class state, with the placeholder display until the engine reports its displays.
+DisplayStatics& Displays()
+{
+    DisplayStatics& state = cv::Statics<DisplayStatics>();
+    if (state.displays == nullptr)
+    {
+        state.displays = cv::Array<Display*>::New(1);
+        state.mainDisplay = (*state.displays)[0] = Display::Create(nullptr);
+    }
+    return state;
+}
+}  // namespace
+
+Display* Display::Create(void* handle)
+{
+    Display* display = cv::New<Display>();
+    display->nativeDisplay = handle;
+    return display;
+}
+
+int32_t Display::get_renderingWidth()
+{
+    int32_t width = 0, height = 0;
+    GetRenderingExtImpl(nativeDisplay, &width, &height);
+    return width;
+}
+int32_t Display::get_renderingHeight()
+{
+    int32_t width = 0, height = 0;
+    GetRenderingExtImpl(nativeDisplay, &width, &height);
+    return height;
+}
+int32_t Display::get_systemWidth()
+{
+    int32_t width = 0, height = 0;
+    GetSystemExtImpl(nativeDisplay, &width, &height);
+    return width;
+}
+int32_t Display::get_systemHeight()
+{
+    int32_t width = 0, height = 0;
+    GetSystemExtImpl(nativeDisplay, &width, &height);
+    return height;
+}
+
+Vector3f Display::RelativeMouseAt(Vector3f position)
+{
+    int32_t x = 0, y = 0;
+    const int32_t index =
+        RelativeMouseAtImpl(static_cast<int32_t>(position.x), static_cast<int32_t>(position.y), &x, &y);
+    return Vector3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(index));
+}
+
+cv::Array<Display*>* Display::get_displays() { return Displays().displays; }
+Display* Display::get_main() { return Displays().mainDisplay; }
+
+void Display::RecreateDisplayList(cv::Array<void*>* handles)
+{
+    if (handles == nullptr)
+        cv::ThrowByName("System", "NullReferenceException", "Object reference not set to an instance of an object");
+    if (handles->Length() == 0)
+        cv::ThrowByName("System", "IndexOutOfRangeException", "The display list needs at least the main display.");
+    DisplayStatics& state = Displays();
+    cv::Array<Display*>* list = cv::Array<Display*>::New(handles->Length());
+    for (int32_t i = 0; i < handles->Length(); ++i)
+        (*list)[i] = Create((*handles)[i]);
+    state.displays = list;
+    state.mainDisplay = (*list)[0];
+}
+
+void Display::FireDisplaysUpdated()
+{
+    if (DisplaysUpdatedDelegate* handler = Displays().displaysUpdated.Get())
+        handler->Invoke();
+}
+void Display::add_onDisplaysUpdated(DisplaysUpdatedDelegate* handler) { Displays().displaysUpdated.Add(handler); }
+void Display::remove_onDisplaysUpdated(DisplaysUpdatedDelegate* handler)
+{
+    Displays().displaysUpdated.Remove(handler);
+}
+
 // --- Preferences ---------------------------------------------------------------------------------------
 
 namespace

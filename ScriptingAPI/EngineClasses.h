@@ -732,6 +732,20 @@ public:
     }
     cv::Array<ColorRGBA32>* GetPixels32() { return GetPixels32(0); }
     void SetPixels32(cv::Array<ColorRGBA32>* colors) { SetPixels32(colors, 0); }
+    // A whole mip level: the size shifted right by the level's low five bits, never below 1.
+    void SetPixels(cv::Array<ColorRGBAf>* colors, int32_t miplevel = 0)
+    {
+        SetPixels(0, 0, LevelSize(get_width(), miplevel), LevelSize(get_height(), miplevel), colors, miplevel);
+    }
+    cv::Array<ColorRGBAf>* GetPixels(int32_t miplevel = 0)
+    {
+        return GetPixels(0, 0, LevelSize(get_width(), miplevel), LevelSize(get_height(), miplevel), miplevel);
+    }
+    static int32_t LevelSize(int32_t size, int32_t miplevel)
+    {
+        const int32_t shifted = size >> (miplevel & 31);
+        return shifted < 1 ? 1 : shifted;
+    }
     void Apply() { Apply(true, false); }
     void ReadPixels(Rectf source, int32_t destX, int32_t destY) { ReadPixels(source, destX, destY, true); }
     CV_CLASS(Texture2D, Texture, CV_METHOD_AS(Construct, ".ctor"));
@@ -761,7 +775,49 @@ class Material final : public Object
 public:
 #include "ScriptingAPI/Members/MaterialMembers.h"
     void ConstructWithShader(Shader* shader) { Internal_CreateWithShader(this, shader); }
-    CV_CLASS(Material, Object, CV_METHOD_AS(ConstructWithShader, ".ctor"));
+    void ConstructWithMaterial(Material* source) { Internal_CreateWithMaterial(this, source); }
+    // Properties by id (Shader.PropertyToID) or by name. An int is stored as a float property, so
+    // GetFloat reads it back; a texture's offset and scale each keep the other half.
+    void SetFloat(int32_t id, float value) { SetFloatImpl(id, value); }
+    void SetFloat(cv::Str name, float value) { SetFloatImpl(Shader::PropertyToID(name), value); }
+    void SetInt(int32_t id, int32_t value) { SetIntImpl(id, value); }
+    void SetInt(cv::Str name, int32_t value) { SetIntImpl(Shader::PropertyToID(name), value); }
+    void SetColor(int32_t id, const ColorRGBAf& value) { SetColorImpl(id, value); }
+    void SetColor(cv::Str name, const ColorRGBAf& value) { SetColorImpl(Shader::PropertyToID(name), value); }
+    void SetVector(int32_t id, const Vector4f& value) { SetVectorImpl(id, value); }
+    void SetVector(cv::Str name, const Vector4f& value) { SetVectorImpl(Shader::PropertyToID(name), value); }
+    void SetMatrix(int32_t id, const Matrix4x4f& value) { SetMatrixImpl(id, value); }
+    void SetMatrix(cv::Str name, const Matrix4x4f& value) { SetMatrixImpl(Shader::PropertyToID(name), value); }
+    void SetTexture(int32_t id, Texture* value) { SetTextureImpl(id, value); }
+    void SetTexture(cv::Str name, Texture* value) { SetTextureImpl(Shader::PropertyToID(name), value); }
+    void SetBuffer(int32_t id, ComputeBuffer* value) { SetBufferImpl(id, value); }
+    void SetBuffer(cv::Str name, ComputeBuffer* value) { SetBufferImpl(Shader::PropertyToID(name), value); }
+    void SetTextureOffset(int32_t id, Vector2f value) { SetTextureOffsetImpl(id, value); }
+    void SetTextureOffset(cv::Str name, Vector2f value) { SetTextureOffsetImpl(Shader::PropertyToID(name), value); }
+    void SetTextureScale(int32_t id, Vector2f value) { SetTextureScaleImpl(id, value); }
+    void SetTextureScale(cv::Str name, Vector2f value) { SetTextureScaleImpl(Shader::PropertyToID(name), value); }
+    float GetFloat(int32_t id) { return GetFloatImpl(id); }
+    float GetFloat(cv::Str name) { return GetFloatImpl(Shader::PropertyToID(name)); }
+    ColorRGBAf GetColor(int32_t id) { return GetColorImpl(id); }
+    ColorRGBAf GetColor(cv::Str name) { return GetColorImpl(Shader::PropertyToID(name)); }
+    Texture* GetTexture(int32_t id) { return GetTextureImpl(id); }
+    Texture* GetTexture(cv::Str name) { return GetTextureImpl(Shader::PropertyToID(name)); }
+    Vector2f GetTextureOffset(int32_t id)
+    {
+        const Vector4f scaleAndOffset = GetTextureScaleAndOffsetImpl(id);
+        return Vector2f(scaleAndOffset.z, scaleAndOffset.w);
+    }
+    Vector2f GetTextureOffset(cv::Str name) { return GetTextureOffset(Shader::PropertyToID(name)); }
+    bool HasProperty(cv::Str name) { return HasProperty(Shader::PropertyToID(name)); }
+    // The main colour ("_Color") and texture ("_MainTex").
+    ColorRGBAf get_color() { return GetColor(CV_LIT(u"_Color")); }
+    void set_color(const ColorRGBAf& value) { SetColor(CV_LIT(u"_Color"), value); }
+    Texture* get_mainTexture() { return GetTexture(CV_LIT(u"_MainTex")); }
+    void set_mainTexture(Texture* value) { SetTexture(CV_LIT(u"_MainTex"), value); }
+    Vector2f get_mainTextureOffset() { return GetTextureOffset(CV_LIT(u"_MainTex")); }
+    void set_mainTextureOffset(Vector2f value) { SetTextureOffset(CV_LIT(u"_MainTex"), value); }
+    void set_mainTextureScale(Vector2f value) { SetTextureScale(CV_LIT(u"_MainTex"), value); }
+    CV_CLASS(Material, Object, CV_METHOD_AS(ConstructWithShader, ".ctor"), CV_METHOD_AS(ConstructWithMaterial, ".ctor"));
 };
 
 // The colour or depth buffer of a render texture: the texture's instance id and the device
@@ -837,7 +893,11 @@ public:
     static void FireOnPreCull(Camera* camera) { Fire(onPreCull, camera); }
     static void FireOnPreRender(Camera* camera) { Fire(onPreRender, camera); }
     static void FireOnPostRender(Camera* camera) { Fire(onPostRender, camera); }
-    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull, FireOnPreRender, FireOnPostRender));
+    // The four corners of the viewport's frustum at distance z into elements 0 to 3 of outCorners.
+    // A null array raises ArgumentNullException, one of fewer than 4 elements ArgumentException;
+    // nothing is written then.
+    void CalculateFrustumCorners(const Rectf& viewport, float z, int32_t eye, cv::Array<Vector3f>* outCorners);
+    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull, FireOnPreRender, FireOnPostRender, CalculateFrustumCorners));
 
 private:
     static void Fire(CameraCallback* callback, Camera* camera)
@@ -1283,6 +1343,19 @@ class Graphics final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/GraphicsMembers.h"
+    // The render texture's colour and depth buffers become the target; null or a destroyed texture
+    // selects the screen's back buffer.
+    static void SetRenderTarget(RenderTexture* target, int32_t mipLevel = 0, int32_t face = -1, int32_t depthSlice = 0)
+    {
+        if (!VexraEngine::Object::op_Implicit(target))
+        {
+            Internal_SetNullRT();
+            return;
+        }
+        const RenderBuffer color = target->get_colorBuffer();
+        const RenderBuffer depth = target->get_depthBuffer();
+        Internal_SetRTSimple(color, depth, mipLevel, face, depthSlice);
+    }
     // Graphics.Blit(source, destination, material[, pass]): every pass of the material's first
     // sub-shader (pass -1) or one, source bound as "_MainTex", into destination (null: the screen).
     static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass = -1)
@@ -1360,6 +1433,9 @@ class GL final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/GLMembers.h"
+    // Modes 1, 2, 4, 5 and 7 (lines, line strip, triangles, triangle strip, quads); any other
+    // raises VexraException "Invalid mode for GL.Begin".
+    static void Begin(int32_t mode) { BeginInternal(mode); }
     static void Clear(bool clearDepth, bool clearColor, ColorRGBAf backgroundColor, float depth = 1.0f)
     {
         Internal_Clear(clearDepth, clearColor, backgroundColor, depth);
@@ -2134,8 +2210,10 @@ public:
 CV_ASSERT_OFFSET(RectOffset, m_Ptr, 16)
 
 // A device buffer a script owns for compute kernels: its one field is the native buffer, made by
-// InitBuffer from the constructor and destroyed by DestroyBuffer (once; Release and the finalizer
-// call it). SetData and GetData move whole elements, at most the buffer's count x stride bytes;
+// InitBuffer from the constructor and destroyed by DestroyBuffer (once; Release, Dispose and the
+// finalizer call it). A count of 0 or less or a negative stride raises ArgumentException before
+// anything is made. A buffer collected without Release logs kComputeBufferNotReleased and is
+// released by its finalizer (on the main thread). SetData and GetData move whole elements, at most the buffer's count x stride bytes;
 // every call raises a null-reference exception ("GetRef") once the buffer is gone. Type bits:
 // 2 append, 4 counter (buffers with a hidden counter).
 class ComputeBuffer final : public System::Object
@@ -2143,14 +2221,19 @@ class ComputeBuffer final : public System::Object
 public:
     void* m_Ptr = nullptr;
 #include "ScriptingAPI/Members/ComputeBufferMembers.h"
+    static constexpr const char* kComputeBufferNotReleased =
+        "ComputeBuffer was collected without Release: its native buffer is released now. Call Release() when the "
+        "buffer is no longer needed.";
     static ComputeBuffer* Create(int32_t count, int32_t stride, int32_t type = 0);
-    void Construct(int32_t count, int32_t stride, int32_t type) { InitBuffer(count, stride, type); }
+    void Construct(int32_t count, int32_t stride, int32_t type);
     void Release() { DestroyBuffer(); }
+    void Dispose() { DestroyBuffer(); }
     // The array's bytes (its length times elementSize) into the buffer, or the buffer into it.
     void SetData(System::Array* data, int32_t elementSize) { InternalSetData(data, elementSize); }
     void GetData(System::Array* data, int32_t elementSize) { InternalGetData(data, elementSize); }
     void Finalize();
-    CV_CLASS(ComputeBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+    CV_CLASS(ComputeBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(Release, Dispose));
 };
 CV_ASSERT_OFFSET(ComputeBuffer, m_Ptr, 16)
 
@@ -2761,13 +2844,42 @@ public:
 };
 
 // The displays as scripts see them: a display's system and rendering sizes by its native handle,
-// and which display a screen position falls on.
+// and which display a screen position falls on. The class keeps the display list the engine
+// reports (RecreateDisplayList at start-up and after each change, then FireDisplaysUpdated, both
+// by name on the main thread); before the first report it holds one placeholder display with a
+// zero handle, so the list and its main display are never empty or null.
 class Display final : public System::Object
 {
 public:
+    void* nativeDisplay = nullptr;
 #include "ScriptingAPI/Members/DisplayMembers.h"
-    CV_CLASS(Display, System::Object);
+    using DisplaysUpdatedDelegate = cv::Delegate<void()>;
+
+    static Display* Create(void* handle);
+    void Construct() { nativeDisplay = nullptr; }
+    void ConstructWith(void* handle) { nativeDisplay = handle; }
+    int32_t get_renderingWidth();
+    int32_t get_renderingHeight();
+    int32_t get_systemWidth();
+    int32_t get_systemHeight();
+    // (x, y) on the display under the position (truncated), z the display's index.
+    static Vector3f RelativeMouseAt(Vector3f position);
+    static cv::Array<Display*>* get_displays();
+    static Display* get_main();
+    // A new list of the handles' displays, the first one main. An empty list would leave no main
+    // display: it raises IndexOutOfRangeException and keeps the old list (null raises
+    // NullReferenceException, also before anything changes).
+    static void RecreateDisplayList(cv::Array<void*>* handles);
+    static void FireDisplaysUpdated();
+    static void add_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
+    static void remove_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
+    CV_CLASS(Display, System::Object, CV_NATIVE(nativeDisplay), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHOD_AS(ConstructWith, ".ctor"),
+             CV_METHODS(get_renderingWidth, get_renderingHeight, get_systemWidth, get_systemHeight, RelativeMouseAt,
+                        get_displays, get_main, RecreateDisplayList, FireDisplaysUpdated, add_onDisplaysUpdated,
+                        remove_onDisplaysUpdated));
 };
+CV_ASSERT_OFFSET(Display, nativeDisplay, 16)
 
 // The other platform's bridge to its virtual machine: every entry binds and does nothing here
 // (results are zero, handles null).

@@ -8,6 +8,22 @@
 
 namespace VexraEngine
 {
+// --- Camera -------------------------------------------------------------------------------------------
+
+void Camera::CalculateFrustumCorners(const Rectf& viewport, float z, int32_t eye, cv::Array<Vector3f>* outCorners)
+{
+    if (outCorners == nullptr || outCorners->Length() < 4)
+    {
+        System::Exception* error =
+            outCorners == nullptr
+                ? cv::NewException(System::ArgumentNullException::StaticClass(), "Value cannot be null.")
+                : cv::NewException(System::ArgumentException::StaticClass(), "outCorners minimum size is 4");
+        error->paramName = CV_LIT(u"outCorners");
+        cv::Throw(error);
+    }
+    CalculateFrustumCornersInternal(viewport, z, eye, outCorners);
+}
+
 // --- Object -------------------------------------------------------------------------------------------
 
 int32_t Object::GetHashCode() const noexcept

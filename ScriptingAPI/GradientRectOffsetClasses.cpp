@@ -41,8 +41,22 @@ void RectOffset::Finalize()
 ComputeBuffer* ComputeBuffer::Create(int32_t count, int32_t stride, int32_t type)
 {
     ComputeBuffer* buffer = cv::New<ComputeBuffer>();
-    buffer->InitBuffer(count, stride, type);
+    buffer->Construct(count, stride, type);
     return buffer;
+}
+
+void ComputeBuffer::Construct(int32_t count, int32_t stride, int32_t type)
+{
+    if (count <= 0 || stride < 0)
+    {
+        System::Exception* error = cv::NewException(
+            System::ArgumentException::StaticClass(), count <= 0 ? "Attempting to create a zero length compute buffer"
+                                                                 : "Attempting to create a compute buffer with a negative stride");
+        error->paramName = count <= 0 ? CV_LIT(u"count") : CV_LIT(u"stride");
+        cv::Throw(error);
+    }
+    m_Ptr = nullptr;
+    InitBuffer(count, stride, type);
 }
 
 MaterialPropertyBlock* MaterialPropertyBlock::Create()
@@ -60,6 +74,9 @@ void MaterialPropertyBlock::Finalize()
 
 void ComputeBuffer::Finalize()
 {
+    if (m_Ptr == nullptr)
+        return;
+    Debug::LogWarning(cv::Str(kComputeBufferNotReleased), nullptr);
     ReleaseFromFinalizer("ComputeBuffer: its native buffer could not be released (DestroyBuffer is not registered).",
                          [this] { DestroyBuffer(); });
 }

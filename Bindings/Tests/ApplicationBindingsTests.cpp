@@ -24,6 +24,8 @@
 #include "Kits/UIKit/PropertyList.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Platform/ApplicationInformation.h"
 #include "Runtime/Platform/OpenURL.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -285,6 +287,90 @@ TEST_F(ApplicationBindings, DeviceNamesAndDisplaysComeFromTheShellsSource)
     EXPECT_EQ(w, 0);
     EXPECT_EQ(Display::RelativeMouseAtImpl(130, 40, &rx, &ry), 1);
     EXPECT_EQ(rx, 30);
+    SetScriptDeviceSource({nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
+// The engine's by-name display callbacks, as the shell makes them: the handles in an IntPtr array.
+void SendDisplayList(const std::vector<void*>& handles)
+{
+    ScriptingArrayPtr array = ScriptingArray::New(Scripting::FindCorlibClass("System", "IntPtr"), 8,
+                                                  static_cast<int32_t>(handles.size()));
+    for (size_t i = 0; i < handles.size(); ++i)
+        *static_cast<void**>(ScriptingArray::ElementAddress(array, static_cast<int32_t>(i), 8)) = handles[i];
+    ScriptingInvocation invocation(GetCoreScriptingClasses().display_RecreateDisplayList);
+    invocation.AddArray(array);
+    invocation.Invoke();
+}
+
+TEST_F(ApplicationBindings, TheDisplayListFollowsTheEnginesReportsAndNeverLosesItsMainDisplay)
+{
+    using VexraEngine::Display;
+    ASSERT_NE(GetCoreScriptingClasses().display_RecreateDisplayList, nullptr);
+    ASSERT_NE(GetCoreScriptingClasses().display_FireDisplaysUpdated, nullptr);
+    // Before any report (first use in this process): one placeholder with a zero handle.
+    ASSERT_EQ(Display::get_displays()->Length(), 1);
+    EXPECT_EQ(Display::get_main(), (*Display::get_displays())[0]);
+    EXPECT_EQ(Display::get_main()->nativeDisplay, nullptr);
+
+    int first = 0, second = 0;
+    SendDisplayList({&first, &second});
+    cv::Array<Display*>* two = Display::get_displays();
+    ASSERT_EQ(two->Length(), 2);
+    EXPECT_EQ((*two)[0]->nativeDisplay, &first);
+    EXPECT_EQ((*two)[1]->nativeDisplay, &second);
+    EXPECT_EQ(Display::get_main(), (*two)[0]);
+
+    // An empty list raises and keeps the old list and main display; so does a null one.
+    {
+        LogCapture log;
+        SendDisplayList({});
+        EXPECT_NE(log.Console().find("IndexOutOfRangeException"), std::string::npos) << log.Console();
+    }
+    EXPECT_MANAGED_THROW(Display::RecreateDisplayList(cv::Array<void*>::New(0)), System::IndexOutOfRangeException,
+                         "The display list needs at least the main display.");
+    EXPECT_MANAGED_THROW(Display::RecreateDisplayList(nullptr), System::NullReferenceException,
+                         "Object reference not set to an instance of an object");
+    EXPECT_EQ(Display::get_displays(), two);
+    EXPECT_EQ(Display::get_main(), (*two)[0]);
+
+    // Subscribers run once per report, earliest first; none: nothing happens.
+    std::vector<int> calls;
+    ScriptingInvocation fire(GetCoreScriptingClasses().display_FireDisplaysUpdated);
+    fire.Invoke();
+    auto* a = Display::DisplaysUpdatedDelegate::FromLambda([&calls] { calls.push_back(1); });
+    auto* b = Display::DisplaysUpdatedDelegate::FromLambda([&calls] { calls.push_back(2); });
+    Display::add_onDisplaysUpdated(a);
+    Display::add_onDisplaysUpdated(b);
+    fire.Invoke();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    Display::remove_onDisplaysUpdated(a);
+    Display::remove_onDisplaysUpdated(b);
+    fire.Invoke();
+    EXPECT_EQ(calls.size(), 2u);
+
+    // A display's sizes and positions go to the shell's source with its handle.
+    static int s_Main = 0;
+    SetScriptDeviceSource({nullptr, nullptr,
+                           [](void* display, int32_t* width, int32_t* height) {
+                               *width = display == &s_Main ? 1334 : 0;
+                               *height = display == &s_Main ? 750 : 0;
+                           },
+                           [](void* display, int32_t* width, int32_t* height) {
+                               *width = display == &s_Main ? 667 : 0;
+                               *height = display == &s_Main ? 375 : 0;
+                           },
+                           [](int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY) {
+                               *relativeX = x - 100;
+                               *relativeY = y;
+                               return 1;
+                           }});
+    SendDisplayList({&s_Main});
+    EXPECT_EQ(Display::get_main()->get_systemWidth(), 1334);
+    EXPECT_EQ(Display::get_main()->get_systemHeight(), 750);
+    EXPECT_EQ(Display::get_main()->get_renderingWidth(), 667);
+    EXPECT_EQ(Display::get_main()->get_renderingHeight(), 375);
+    const Vector3f relative = Display::RelativeMouseAt(Vector3f(130.9f, 40.5f, 7));
+    EXPECT_EQ(relative, Vector3f(30, 40, 1));
     SetScriptDeviceSource({nullptr, nullptr, nullptr, nullptr, nullptr});
 }
 

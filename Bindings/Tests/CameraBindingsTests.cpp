@@ -158,6 +158,45 @@ TEST_F(CameraBindingsTest, ConversionsAgreeWithTheOracle)
                          System::ArgumentException, "outCorners minimum size is 4");
 }
 
+TEST_F(CameraBindingsTest, FrustumCornersCheckTheirArrayBeforeAnythingIsWritten)
+{
+    auto* camera = static_cast<VexraEngine::Camera*>(MakeCamera("Eye", Vector3f(0, 0, 0)));
+    camera->set_fieldOfView(90.0f);
+    const Rectf whole{0, 0, 1, 1};
+    const Vector3f untouched(7, 7, 7);
+    EXPECT_MANAGED_THROW(camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, nullptr),
+                         System::ArgumentNullException, "Value cannot be null.");
+    try
+    {
+        camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, cv::Array<Vector3f>::New(3));
+    }
+    catch (System::ArgumentException* e)
+    {
+        EXPECT_EQ(Utf8Of(e->paramName), "outCorners");
+    }
+    const struct
+    {
+        int32_t length;
+        bool written;
+    } cases[] = {{0, false}, {3, false}, {4, true}, {6, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        cv::Array<Vector3f>* corners = cv::Array<Vector3f>::New(c.length);
+        for (Vector3f& corner : *corners)
+            corner = untouched;
+        if (c.written)
+            camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, corners);
+        else
+            EXPECT_MANAGED_THROW(camera->CalculateFrustumCorners(whole, 1.0f, Camera::kMonoEye, corners),
+                                 System::ArgumentException, "outCorners minimum size is 4");
+        for (int32_t i = 0; i < c.length; ++i)
+            EXPECT_EQ((*corners)[i] == untouched, !c.written || i >= 4) << i;
+        if (c.written)
+            EXPECT_TRUE(Near((*corners)[2], Vector3f(2, 1, 1)));  // aspect 2, top right at z 1
+    }
+}
+
 TEST_F(CameraBindingsTest, TheRenderManagersCamerasAndTheCurrentOne)
 {
     ASSERT_NE(GetRenderManager(), nullptr);

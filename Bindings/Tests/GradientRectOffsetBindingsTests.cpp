@@ -1,7 +1,8 @@
 // VexraEngine.Gradient and VexraEngine.RectOffset own their native record in their first field:
 // the offset's edges and sums, a rectangle grown and shrunk by them, the errors once the record is
 // gone, and the release of each record once, from the finalizer on the main thread, of a thousand
-// of each dropped while the collector runs every few allocations.
+// of each dropped while the collector runs every few allocations; the same for property blocks and
+// compute buffers, whose constructor refuses a bad size before it makes anything.
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Bindings/Tests/FinalizerReleaseCounting.h"
 #include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 
@@ -16,6 +18,8 @@ namespace
 {
 using ManagedGradient = VexraEngine::Gradient;
 using ManagedOffset = VexraEngine::RectOffset;
+using ManagedBlock = VexraEngine::MaterialPropertyBlock;
+using ManagedBuffer = VexraEngine::ComputeBuffer;
 
 std::vector<float> Floats(const Rectf& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -97,13 +101,32 @@ __attribute__((noinline)) void DropRecords(int count, ReleaseCounting& counting)
     }
 }
 
-TEST_F(GradientRectOffsetBindings, DroppedRecordsAreFreedByTheirFinalizersUnderCollectorStress)
+// Drops `count` objects of each kind (`drop`) while the collector runs every few allocations, lets
+// the collector and the finalizers run, and checks that each finalizer released its record, on the
+// main thread (a record released twice would be a double free under the sanitizers, one never
+// released a leak at exit). What the collector keeps conservatively (a stray word on the stack)
+// the caller releases.
+void DropUnderCollectorStress(ReleaseCounting& counting, void (*drop)(int, ReleaseCounting&), int count)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr uint32_t kEveryAllocations = 70;  // a collection scans the sanitizers' large static data
 #else
     constexpr uint32_t kEveryAllocations = 7;
 #endif
+    const uint32_t previousStress = cv::GetGCStress();
+    cv::SetSampledGCStress(kEveryAllocations);
+    drop(count, counting);
+    cv::SetSampledGCStress(previousStress);
+    counting.CollectDropped();
+    const size_t alive = counting.Alive();
+    EXPECT_LE(alive, 8u) << "of " << counting.Tracked();
+    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
+              counting.Tracked() - alive);
+    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
+}
+
+TEST_F(GradientRectOffsetBindings, DroppedRecordsAreFreedByTheirFinalizersUnderCollectorStress)
+{
     using ReleaseCountingDetail::CountingRelease;
     ReleaseCounting counting(
         kICallSlot_Gradient_Cleanup,
@@ -111,20 +134,7 @@ TEST_F(GradientRectOffsetBindings, DroppedRecordsAreFreedByTheirFinalizersUnderC
         reinterpret_cast<cv::InternalFunction>(&Gradient_Cleanup), kICallSlot_RectOffset_Cleanup,
         reinterpret_cast<cv::InternalFunction>(&CountingRelease<ManagedOffset, &RectOffset_Cleanup, 1>),
         reinterpret_cast<cv::InternalFunction>(&RectOffset_Cleanup));
-    const uint32_t previousStress = cv::GetGCStress();
-    cv::SetSampledGCStress(kEveryAllocations);
-    DropRecords(1000, counting);
-    cv::SetSampledGCStress(previousStress);
-    counting.CollectDropped();
-
-    // Each finalizer released its record, on the main thread (a record released twice would be a
-    // double free under the sanitizers, one never released a leak at exit). What the collector
-    // keeps conservatively (a stray word on the stack) is released here.
-    const size_t alive = counting.Alive();
-    EXPECT_LE(alive, 8u) << "of " << counting.Tracked();
-    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
-              counting.Tracked() - alive);
-    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
+    DropUnderCollectorStress(counting, &DropRecords, 1000);
     counting.ReleaseSurvivors([](System::Object* object) {
         if (auto* gradient = dynamic_cast<ManagedGradient*>(object))
             gradient->Cleanup();
@@ -133,5 +143,96 @@ TEST_F(GradientRectOffsetBindings, DroppedRecordsAreFreedByTheirFinalizersUnderC
     });
     EXPECT_EQ(ReleaseCounting::Released(0), 1000);
     EXPECT_EQ(ReleaseCounting::Released(1), 1000);
+}
+
+TEST_F(GradientRectOffsetBindings, AComputeBufferOfABadSizeIsRefusedBeforeAnythingIsMade)
+{
+    using ReleaseCountingDetail::CountingRelease;
+    int made = 0;
+    static int* s_Made = nullptr;
+    s_Made = &made;
+    cv::InternalCallSlot& slot = kICallSlot_ComputeBuffer_InitBuffer;
+    const cv::InternalFunction body = slot.cached;
+    slot.cached = reinterpret_cast<cv::InternalFunction>(+[](ScriptingObject* self, int32_t count, int32_t stride,
+                                                              int32_t type) {
+        ++*s_Made;
+        ComputeBuffer_InitBuffer(self, count, stride, type);
+    });
+    const struct
+    {
+        int32_t count, stride;
+        const char *message, *parameter;
+    } refused[] = {{0, 4, "Attempting to create a zero length compute buffer", "count"},
+                   {-3, 4, "Attempting to create a zero length compute buffer", "count"},
+                   {1, -1, "Attempting to create a compute buffer with a negative stride", "stride"}};
+    for (const auto& bad : refused)
+    {
+        EXPECT_MANAGED_THROW(ManagedBuffer::Create(bad.count, bad.stride), System::ArgumentException, bad.message);
+        try
+        {
+            ManagedBuffer::Create(bad.count, bad.stride);
+        }
+        catch (System::ArgumentException* e)
+        {
+            EXPECT_EQ(Utf8Of(e->paramName), bad.parameter);
+        }
+    }
+    EXPECT_EQ(made, 0);
+    {
+        LogCapture log;  // the native side refuses a stride of 0 with its error; the checks let it by
+        ManagedBuffer* zeroStride = ManagedBuffer::Create(1, 0);
+        EXPECT_EQ(made, 1);
+        zeroStride->Release();
+    }
+    slot.cached = body;
+
+    // Release twice, Dispose after it and the finalizer of a released buffer do nothing more.
+    ManagedBuffer* buffer = ManagedBuffer::Create(4, 16);
+    ASSERT_NE(buffer->m_Ptr, nullptr);
+    LogCapture log;
+    buffer->Release();
+    buffer->Release();
+    buffer->Dispose();
+    buffer->Finalize();
+    EXPECT_EQ(buffer->m_Ptr, nullptr);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+// Makes `count` property blocks and compute buffers that nothing keeps, each tracked.
+__attribute__((noinline)) void DropBlocksAndBuffers(int count, ReleaseCounting& counting)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        counting.Track(ManagedBlock::Create());
+        counting.Track(ManagedBuffer::Create(i + 1, 4));
+        if (i % 100 == 99)
+            cv::RunPendingFinalizers();
+    }
+}
+
+TEST_F(GradientRectOffsetBindings, DroppedBlocksAndBuffersAreFreedOnceAndTheBuffersWarn)
+{
+    constexpr int kCount = 400;
+    using ReleaseCountingDetail::CountingRelease;
+    ReleaseCounting counting(
+        kICallSlot_MaterialPropertyBlock_DestroyBlock,
+        reinterpret_cast<cv::InternalFunction>(&CountingRelease<ManagedBlock, &MaterialPropertyBlock_DestroyBlock, 0>),
+        reinterpret_cast<cv::InternalFunction>(&MaterialPropertyBlock_DestroyBlock),
+        kICallSlot_ComputeBuffer_DestroyBuffer,
+        reinterpret_cast<cv::InternalFunction>(&CountingRelease<ManagedBuffer, &ComputeBuffer_DestroyBuffer, 1>),
+        reinterpret_cast<cv::InternalFunction>(&ComputeBuffer_DestroyBuffer));
+    LogCapture log;
+    DropUnderCollectorStress(counting, &DropBlocksAndBuffers, kCount);
+    // Every finalized buffer warned once before its release.
+    EXPECT_EQ(log.CountOf(ManagedBuffer::kComputeBufferNotReleased), static_cast<size_t>(ReleaseCounting::Released(1)));
+    EXPECT_GT(ReleaseCounting::Released(1), 0);
+    counting.ReleaseSurvivors([](System::Object* object) {
+        if (auto* block = dynamic_cast<ManagedBlock*>(object))
+            block->DestroyBlock();
+        else
+            static_cast<ManagedBuffer*>(object)->Release();
+    });
+    EXPECT_EQ(ReleaseCounting::Released(0), kCount);
+    EXPECT_EQ(ReleaseCounting::Released(1), kCount);
 }
 }  // namespace

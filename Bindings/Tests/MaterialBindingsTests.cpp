@@ -90,6 +90,38 @@ TEST_F(MaterialBindingsTest, ValuesGoInAndComeBackByPropertyID)
     EXPECT_EQ(other->GetColorImpl(color), ColorRGBAf(0, 1, 0, 1));
 }
 
+TEST_F(MaterialBindingsTest, NamedAndNumberedMembersReachTheSameProperties)
+{
+    using VexraEngine::Shader;
+    VexraEngine::Material* material = MakeMaterial("Managed");
+    const int32_t cutoff = Shader::PropertyToID(cv::Str("_Cutoff"));
+    const int32_t mainTex = Shader::PropertyToID(cv::Str("_MainTex"));
+    material->SetInt(cv::Str("_Cutoff"), 7);
+    EXPECT_EQ(material->GetFloat(cutoff), 7.0f) << "an int is a float property";
+    material->SetInt(cutoff, -2);
+    EXPECT_EQ(material->GetFloat(cv::Str("_Cutoff")), -2.0f);
+    material->SetFloat(cv::Str("_Cutoff"), 0.5f);
+    EXPECT_EQ(material->GetFloat(cutoff), 0.5f);
+    EXPECT_TRUE(material->HasProperty(cv::Str("_Cutoff")));
+    EXPECT_FALSE(material->HasProperty(cv::Str("_Missing")));
+
+    const ColorRGBAf teal(0, 0.5f, 0.5f, 1);
+    material->set_color(teal);
+    EXPECT_EQ(material->GetColor(Shader::PropertyToID(cv::Str("_Color"))), teal);
+    material->SetVector(cv::Str("_Color"), Vector4f(1, 2, 3, 4));
+    EXPECT_EQ(material->get_color(), ColorRGBAf(1, 2, 3, 4));
+
+    // Offset and scale are independent halves, whichever form sets them.
+    material->set_mainTextureScale(Vector2f(2, 3));
+    material->set_mainTextureOffset(Vector2f(0.5f, 0.25f));
+    material->SetTextureScale(mainTex, Vector2f(4, 4));
+    EXPECT_EQ(material->get_mainTextureOffset(), Vector2f(0.5f, 0.25f));
+    material->SetTextureOffset(cv::Str("_MainTex"), Vector2f(-1, 0));
+    EXPECT_EQ(material->GetTextureScaleAndOffsetImpl(mainTex), Vector4f(4, 4, -1, 0));
+    EXPECT_EQ(material->GetTextureOffset(mainTex), Vector2f(-1, 0));
+    EXPECT_EQ(material->get_mainTexture(), nullptr);
+}
+
 TEST_F(MaterialBindingsTest, SetPassOutOfRangeAndCopyingFromNullReportErrors)
 {
     ::Material* native = nullptr;

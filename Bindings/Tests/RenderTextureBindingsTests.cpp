@@ -156,4 +156,24 @@ TEST_F(RenderTextureBindingsTest, TheActiveTargetFollowsTheScripts)
                          System::ArgumentException, "Graphics.SetRenderTarget called with bad depth RenderBuffer.");
     EXPECT_EQ(VexraEngine::RenderTexture::get_active(), nullptr);
 }
+
+TEST_F(RenderTextureBindingsTest, SetRenderTargetSelectsTheTextureOrTheBackBuffer)
+{
+    using VexraEngine::Graphics;
+    ::RenderTexture* native = nullptr;
+    VexraEngine::RenderTexture* texture = MakeTarget(32, 32, 24, &native);
+    Graphics::SetRenderTarget(texture);
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), texture);
+    texture->MarkRestoreExpected();
+    Graphics::SetRenderTarget(nullptr);
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), nullptr);
+
+    Graphics::SetRenderTarget(texture, 0, -1, 0);
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), texture);
+    texture->MarkRestoreExpected();
+    Graphics::SetRenderTarget(nullptr);
+    Object::DestroySingleObject(native->GetInstanceID());
+    Graphics::SetRenderTarget(texture);  // destroyed: the back buffer, nothing raised
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), nullptr);
+}
 }  // namespace

@@ -241,7 +241,7 @@ TEST_F(RendererBindingsTest, GLBeginTakesFiveModesAndRefusesTheRest)
     }
     device.begins.clear();
     for (int32_t mode : {-1, 0, 3, 6, 8})
-        EXPECT_MANAGED_THROW(VexraEngine::GL::BeginInternal(mode), VexraEngine::VexraException, "Invalid mode for GL.Begin");
+        EXPECT_MANAGED_THROW(VexraEngine::GL::Begin(mode), VexraEngine::VexraException, "Invalid mode for GL.Begin");
     EXPECT_TRUE(device.begins.empty());
     SetGfxDevice(nullptr);
 }

@@ -86,6 +86,31 @@ TEST_F(Texture2DBindingsTest, PixelsWrittenReadBackAtTheirPlaces)
     texture->Apply();
 }
 
+// The whole-level forms size their block from the level: 256 x 64 is 2 x 1 at level 7 and 1 x 1 at
+// level 8 (the height would be 0).
+TEST_F(Texture2DBindingsTest, WholeLevelPixelsTakeTheLevelsSizeNeverBelowOne)
+{
+    VexraEngine::Texture2D* texture = MakeTexture(256, 64, 4, true);
+    const ColorRGBAf green(0, 1, 0, 1), red(1, 0, 0, 1);
+    const struct
+    {
+        int32_t level, texels;
+    } levels[] = {{0, 256 * 64}, {6, 4 * 1}, {7, 2 * 1}, {8, 1}};
+    for (const auto& c : levels)
+    {
+        SCOPED_TRACE(c.level);
+        texture->SetPixels(Colors(std::vector<ColorRGBAf>(static_cast<size_t>(c.texels), green)), c.level);
+        cv::Array<ColorRGBAf>* back = texture->GetPixels(c.level);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->Length(), c.texels);
+        for (int32_t i = 0; i < c.texels; ++i)
+            ASSERT_TRUE(Same((*back)[i], green)) << i;
+        texture->SetPixels(Colors(std::vector<ColorRGBAf>(static_cast<size_t>(c.texels), red)), c.level);
+    }
+    EXPECT_EQ(texture->GetPixels()->Length(), 256 * 64);
+    EXPECT_TRUE(Same((*texture->GetPixels())[0], red));
+}
+
 TEST_F(Texture2DBindingsTest, ArraysAreSizedAndCheckedBeforeATexelIsTouched)
 {
     VexraEngine::Texture2D* texture = MakeTexture(4, 4, 4, true);
