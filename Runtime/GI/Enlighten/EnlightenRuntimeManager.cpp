@@ -1,0 +1,297 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/PlatformProcessor.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Textures/LightmapSettings.h"
+
+namespace
+{
+Geo::GeoGuid ToGuid(const Hash128& h) { return {h.hash1, h.hash2}; }
+Hash128 ToHash(const Geo::GeoGuid& g) { return Hash128(g.A, g.B); }
+core::string HashText(const Hash128& h) { return Hash128ToString(&h); }
+
+void ReportAddError(const Hash128& hash, const char* reason)
+{
+    ErrorString(Format("Error adding Enlighten system %s: %s", HashText(hash).c_str(), reason).c_str());
+}
+
+Hash128Set MakeSet(const dynamic_array<Hash128>& keys)
+{
+    Hash128Set set;
+    for (const Hash128& key : keys)
+        set.Insert(key);
+    return set;
+}
+
+EnlightenRuntimeManager* gManager = nullptr;
+}  // namespace
+
+HLRTManager::HLRTManager(const Enlighten::UpdateManagerProperties& properties, HLRTThreadGroup* group)
+    : Enlighten::MultithreadCpuUpdateManager(properties), m_Group(group)
+{
+}
+
+HLRTManager::~HLRTManager()
+{
+    // The update thread stops the group when it ends; the group is released after it.
+    ShutdownWorker();
+    if (m_Group)
+        m_Group->Release();
+}
+
+EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(GetProcessorCount()) {}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    RemoveAll(true);
+    m_Store.UnloadAll();
+    ReleaseUpdateManager();
+}
+
+void EnlightenRuntimeManager::SetSceneSource(const EnlightenSceneMapping* mapping, const GISettings* settings)
+{
+    m_Mapping = mapping;
+    m_Settings = settings;
+}
+
+const EnlightenSceneMapping* EnlightenRuntimeManager::Mapping() const
+{
+    if (m_Mapping)
+        return m_Mapping;
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    return settings ? &settings->GetEnlightenSceneMapping() : nullptr;
+}
+
+const GISettings* EnlightenRuntimeManager::Settings() const
+{
+    if (m_Settings)
+        return m_Settings;
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    return settings ? &settings->GetGISettings() : nullptr;
+}
+
+int32_t EnlightenRuntimeManager::WantedWorkerCount() const
+{
+    return m_Unthreaded ? 0 : GetGIWorkerThreadCount(m_ProcessorCount, m_CPUUsage);
+}
+
+core::string EnlightenRuntimeManager::GetSceneGIFolder(const core::string& scenePath)
+{
+    const core::string directory = DeleteLastPathNameComponent(scenePath);
+    const core::string name = DeletePathNameExtension(GetLastPathNameComponent(scenePath));
+    return AppendPathName(AppendPathName(directory, "GI"), name);
+}
+
+void EnlightenRuntimeManager::LoadSceneGI(const core::string& scenePath) { SyncSceneSystems(GetSceneGIFolder(scenePath)); }
+
+void EnlightenRuntimeManager::SyncSceneSystems(const core::string& folder)
+{
+    if (m_UpdateManager)
+        m_UpdateManager->FlushAndWait();
+    dynamic_array<Hash128> keys(MemLabel::GI);
+    Hash128Set wantedSystems, wantedProbeSets;
+    if (const EnlightenSceneMapping* mapping = Mapping())
+    {
+        mapping->GetRadiositySystemHashes(keys);
+        wantedSystems = MakeSet(keys);
+        mapping->GetProbesetHashes(keys);
+        wantedProbeSets = MakeSet(keys);
+    }
+    m_Store.LoadSystems(folder, wantedSystems);
+    m_Store.LoadProbeSets(folder, wantedProbeSets);
+    if (!m_UpdateManager)
+        CreateUpdateManager();
+    UpdateSystems(wantedSystems, true);
+    m_Store.CommitPending();
+    m_Store.UnloadSystemsNotIn(wantedSystems);
+    m_Store.UnloadProbeSetsNotIn(wantedProbeSets);
+    // Data that completed loading only now is registered here.
+    UpdateSystems(m_Store.LoadedSystems(), true);
+    const GISettings* settings = Settings();
+    if (settings && settings->m_EnableRealtimeLightmaps)
+        MarkAllSystemsDirty();
+}
+
+void EnlightenRuntimeManager::UpdateSystems(const Hash128Set& wanted, bool unloadRemoved)
+{
+    dynamic_array<Hash128> removed(MemLabel::GI), added(MemLabel::GI);
+    ComputeSetChanges(m_RegisteredSystems, wanted, removed, added);
+    if (removed.empty() && added.empty())
+        return;
+    ApplySystemChanges(added, removed);
+    if (!unloadRemoved)
+        return;
+    for (const Hash128& hash : removed)
+    {
+        m_UpdateManager->FlushAndWait();
+        m_Store.UnloadSystem(hash);
+    }
+}
+
+void EnlightenRuntimeManager::ApplySystemChanges(const dynamic_array<Hash128>& added, const dynamic_array<Hash128>& removed)
+{
+    for (const Hash128& hash : removed)
+        RemoveSystem(hash);
+    for (const Hash128& hash : added)
+        AddSystem(hash);
+    m_UpdateManager->SetUpdateCount(-1);
+}
+
+bool EnlightenRuntimeManager::AddSystem(const Hash128& radiosityHash)
+{
+    const RadiosityData* data = m_Store.FindSystem(radiosityHash);
+    if (!data || !data->systemCore || !data->inputWorkspace)
+    {
+        ErrorString(Format("Error adding Enlighten system data: %s. RadiosityData is missing.", HashText(radiosityHash).c_str()).c_str());
+        return false;
+    }
+    const void* visibility = data->visibility ? data->visibility->bytes : nullptr;
+    const int32_t visibilityBytes = data->visibility ? data->visibility->length : 0;
+    Enlighten::CpuSystem* system = m_UpdateManager->AllocateSystem(*data->inputWorkspace, *data->systemCore, visibility, visibilityBytes);
+    if (!system)
+    {
+        ReportAddError(radiosityHash, "Failed to allocate system.");
+        return false;
+    }
+    const Geo::GeoGuid guid = system->GetGuid();
+    // The solution space is set before the worker sees the system, so the worker never reads it
+    // while the main thread writes it. The output textures join it once they are built.
+    Enlighten::IGpuTexture* const textures[4] = {};
+    Enlighten::SolutionSpace* space = m_UpdateManager->AllocateSystemSolutionSpace(*system, textures, Enlighten::kOutputFormatRGB9E5);
+    if (!space)
+    {
+        Enlighten::CpuSystem::Destroy(system);
+        ReportAddError(radiosityHash, "Failed to allocate system solution space.");
+        return false;
+    }
+    system->SetSolutionSpace(space);
+    if (!m_UpdateManager->AddSystem(system))
+    {
+        m_UpdateManager->RemoveSystem(guid);
+        Enlighten::CpuSystem::Destroy(system);
+        Enlighten::SolutionSpace::Release(space);
+        ReportAddError(radiosityHash, "Failed to add system to manager.");
+        return false;
+    }
+    m_UpdateManager->EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Geo::GeoGuid>(
+        guid, m_EnvironmentGuid, &Enlighten::BaseSystem::SetEnvironmentGuid));
+    m_SystemTable[radiosityHash] = RegisteredSystem{system, space, ToHash(guid)};
+    m_RegisteredSystems.Insert(radiosityHash);
+    m_OwnerOfGuid[ToHash(guid)] = radiosityHash;
+    m_DirtySystems.Insert(ToHash(guid));
+    return true;
+}
+
+void EnlightenRuntimeManager::RemoveSystem(const Hash128& radiosityHash)
+{
+    const auto it = m_SystemTable.find(radiosityHash);
+    if (it == m_SystemTable.end())
+        return;
+    const RegisteredSystem entry = it->second;
+    m_UpdateManager->RemoveSystem(ToGuid(entry.guid));
+    // The worker may still read the space until the removal has run.
+    m_UpdateManager->FlushAndWait();
+    Enlighten::SolutionSpace::Release(entry.space);
+    m_OwnerOfGuid.erase(entry.guid);
+    m_DirtySystems.Remove(entry.guid);
+    m_AlbedoIssues.Remove(entry.guid);
+    m_SystemTable.erase(it);
+    m_RegisteredSystems.Remove(radiosityHash);
+}
+
+void EnlightenRuntimeManager::RemoveAll(bool unload)
+{
+    if (!m_UpdateManager)
+        return;
+    UpdateSystems(Hash128Set(), unload);
+}
+
+void EnlightenRuntimeManager::CreateUpdateManager()
+{
+    RemoveAll(false);
+    ReleaseUpdateManager();
+    const int32_t workers = WantedWorkerCount();
+    m_WorkerThreadCount = static_cast<uint32_t>(workers);
+    Enlighten::UpdateManagerProperties properties;
+    HLRTThreadGroup* group = workers > 0 ? HLRTThreadGroup::Create(workers) : nullptr;
+    properties.threadGroup = group;
+    m_UpdateManager = new HLRTManager(properties, group);
+    UpdateSystems(m_Store.LoadedSystems(), true);
+}
+
+void EnlightenRuntimeManager::ReleaseUpdateManager()
+{
+    if (!m_UpdateManager)
+        return;
+    m_UpdateManager->FlushAndWait();
+    delete m_UpdateManager;
+    m_UpdateManager = nullptr;
+}
+
+void EnlightenRuntimeManager::MarkAllSystemsDirty()
+{
+    for (const auto& [hash, entry] : m_SystemTable)
+        m_DirtySystems.Insert(entry.guid);
+}
+
+bool EnlightenRuntimeManager::MarkRendererSystemDirty(int32_t rendererInstanceID)
+{
+    const EnlightenSceneMapping* mapping = Mapping();
+    if (!mapping)
+        return false;
+    const Hash128 hash = mapping->GetInputSystemHashForRenderer(rendererInstanceID);
+    if (hash == Hash128())
+        return false;
+    m_DirtySystems.Insert(hash);
+    return true;
+}
+
+bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceID, const ColorRGBAf& /*color*/)
+{
+    // The kit's emissive buffers are not updated yet: the renderer's system gets a full update.
+    return MarkRendererSystemDirty(rendererInstanceID);
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    const GISettings* settings = Settings();
+    if (!settings || !settings->m_EnableRealtimeLightmaps || !m_UpdateManager)
+        return;
+    if (WantedWorkerCount() != static_cast<int32_t>(m_WorkerThreadCount))
+        CreateUpdateManager();
+    if (m_UpdateManager->IsBusy())
+        return;
+    // Dirty systems move to this frame's albedo issues (their buffers are sent with the kit's
+    // defaults until material updates are built).
+    for (size_t i = 0; i < m_DirtySystems.Size(); ++i)
+        m_AlbedoIssues.Insert(m_DirtySystems[i]);
+    m_DirtySystems.Clear();
+    m_AlbedoIssues.Clear();
+    m_UpdateManager->Update();
+    ++m_KitUpdates;
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntimeManager() { return gManager; }
+
+void InitializeEnlightenModule()
+{
+    if (gManager)
+        return;
+    InstallGIKitServices();
+    gManager = new EnlightenRuntimeManager();
+    SetIEnlighten(gManager);
+}
+
+void CleanupEnlightenModule()
+{
+    if (!gManager)
+        return;
+    SetIEnlighten(nullptr);
+    delete gManager;
+    gManager = nullptr;
+    UninstallGIKitServices();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The one object that runs realtime GI for the loaded scenes: it follows the scene's GI mapping,
+// loads the precomputed data the mapping names (GIDataStore), registers the systems with the kit's
+// update manager and runs the kit once per frame.
+//
+//     EnlightenRuntimeManager manager;              // or GetEnlightenRuntimeManager ()
+//     manager.SyncSceneSystems("Levels/GI/Forest"); // after a scene load; "" after an unload
+//     manager.Update();                             // the player loop's GI stage
+//
+// A system is named by the mapping's radiosity hash (its files) and known to the kit by its GUID
+// (the first 16 bytes of its core). A system whose add fails leaves no table entry, so the next
+// sync tries it again; its loaded data stays in the store. Main thread only; the kit's worker
+// threads see only commands, and the manager flushes the kit before it frees anything a queued
+// command may touch.
+#include <map>
+
+#include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/GI/GIDataStore.h"
+
+class EnlightenSceneMapping;
+struct GISettings;
+
+// The kit's update manager as the engine makes it: over an HLRTThreadGroup (or unthreaded).
+class HLRTManager final : public Enlighten::MultithreadCpuUpdateManager
+{
+public:
+    HLRTManager(const Enlighten::UpdateManagerProperties& properties, HLRTThreadGroup* group);
+    ~HLRTManager() override;
+    HLRTThreadGroup* ThreadGroup() const { return m_Group; }
+
+private:
+    HLRTThreadGroup* m_Group;
+};
+
+class EnlightenRuntimeManager final : public IEnlighten
+{
+public:
+    EnlightenRuntimeManager();
+    ~EnlightenRuntimeManager() override;
+    EnlightenRuntimeManager(const EnlightenRuntimeManager&) = delete;
+    EnlightenRuntimeManager& operator=(const EnlightenRuntimeManager&) = delete;
+
+    // Where the mapping and the GI settings come from; null (the default) means the lightmap
+    // settings' own.
+    void SetSceneSource(const EnlightenSceneMapping* mapping, const GISettings* settings);
+    // The active graphics tier's realtimeGICPUUsage (percent) and the processor count used for the
+    // worker count; the update manager is re-created at the next frame when the count changes.
+    void SetRealtimeGICPUUsage(int32_t percent) { m_CPUUsage = percent; }
+    void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
+    // True: an unthreaded kit worker (every command runs inside its enqueue).
+    void SetUnthreaded(bool unthreaded) { m_Unthreaded = unthreaded; }
+
+    bool SetRendererEmissiveColor(int32_t rendererInstanceID, const ColorRGBAf& color) override;
+    bool MarkRendererSystemDirty(int32_t rendererInstanceID) override;
+    void LoadSceneGI(const core::string& scenePath) override;
+    void SyncSceneSystems(const core::string& folder) override;
+    void MarkAllSystemsDirty() override;
+
+    void Update();
+    static core::string GetSceneGIFolder(const core::string& scenePath);
+
+    // --- Queries (tests and other subsystems) ---
+    HLRTManager* GetUpdateManager() const { return m_UpdateManager; }
+    uint32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
+    bool IsSystemRegistered(const Hash128& radiosityHash) const { return m_SystemTable.count(radiosityHash) != 0; }
+    size_t RegisteredSystemCount() const { return m_SystemTable.size(); }
+    const Hash128Set& DirtySystems() const { return m_DirtySystems; }
+    const GIDataStore& DataStore() const { return m_Store; }
+    // Frames the kit was run for (the GI stage passed its gates).
+    uint64_t KitUpdateCount() const { return m_KitUpdates; }
+
+private:
+    const EnlightenSceneMapping* Mapping() const;
+    const GISettings* Settings() const;
+    int32_t WantedWorkerCount() const;
+    void CreateUpdateManager();
+    void ReleaseUpdateManager();
+    void UpdateSystems(const Hash128Set& wanted, bool unloadRemoved);
+    void ApplySystemChanges(const dynamic_array<Hash128>& added, const dynamic_array<Hash128>& removed);
+    bool AddSystem(const Hash128& radiosityHash);
+    void RemoveSystem(const Hash128& radiosityHash);
+    void RemoveAll(bool unload);
+
+    struct RegisteredSystem
+    {
+        Enlighten::CpuSystem* system = nullptr;
+        Enlighten::SolutionSpace* space = nullptr;
+        Hash128 guid;
+    };
+
+    Hash128Set m_DirtySystems, m_AlbedoIssues;
+    GIDataStore m_Store;
+    uint32_t m_WorkerThreadCount = 1;
+    HLRTManager* m_UpdateManager = nullptr;
+    std::map<Hash128, Hash128> m_OwnerOfGuid;              // system GUID -> radiosity hash
+    std::map<Hash128, RegisteredSystem> m_SystemTable;     // radiosity hash -> registered system
+    Hash128Set m_RegisteredSystems;                        // the table's keys
+    Geo::GeoGuid m_EnvironmentGuid{0, 8};
+    const EnlightenSceneMapping* m_Mapping = nullptr;
+    const GISettings* m_Settings = nullptr;
+    int32_t m_ProcessorCount;
+    int32_t m_CPUUsage = 0;
+    bool m_Unthreaded = false;
+    uint64_t m_KitUpdates = 0;
+};
+
+EnlightenRuntimeManager* GetEnlightenRuntimeManager();
+// Module start-up and shutdown: the kit's allocator and services, the manager and the IEnlighten slot.
+void InitializeEnlightenModule();
+void CleanupEnlightenModule();

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Tests/GIFileFixture.h"
+#include "Runtime/Textures/EnlightenSceneMapping.h"
+
+using namespace GITestFiles;
+
+namespace
+{
+// The fixture's system core names GUID (1, 0).
+const Hash128 kSystemGuid(1, 0);
+const int32_t kRenderer = 42;
+
+class RuntimeManagerTest : public GIFolderTest
+{
+protected:
+    RuntimeManagerTest() : GIFolderTest("gi-runtime") {}
+    void SetUp() override
+    {
+        GIFolderTest::SetUp();
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        manager->SetSceneSource(&mapping, &settings);
+        manager->SetUnthreaded(true);
+    }
+    void TearDown() override
+    {
+        manager.reset();  // before the kit's allocator goes
+        GIFolderTest::TearDown();
+    }
+    void MapSystem()
+    {
+        EnlightenSystemInformation system;
+        system.inputSystemHash = kSystemGuid;
+        system.radiositySystemHash = kSystem;
+        system.rendererSize = 1;
+        mapping.m_Systems.push_back(system);
+        EnlightenRendererInformation renderer;
+        renderer.renderer = kRenderer;
+        mapping.m_Renderers.push_back(renderer);
+        mapping.RebuildRendererIndex();
+    }
+    void Unmap()
+    {
+        mapping.Clear();
+        mapping.RebuildRendererIndex();
+    }
+    std::string HashText(const Hash128& h) const { return Hash128ToString(&h).c_str(); }
+
+    EnlightenSceneMapping mapping;
+    GISettings settings;
+    std::unique_ptr<EnlightenRuntimeManager> manager;
+};
+}  // namespace
+
+TEST(GIWorkerThreads, CountFollowsProcessorsAndUsage)
+{
+    const struct { int32_t processors, usage, workers; } cases[] = {
+        {4, 50, 2}, {4, 25, 1}, {1, 100, 1}, {8, 0, 1}, {8, 150, 8}, {8, -10, 1}, {16, 75, 12}, {3, 100, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetGIWorkerThreadCount(c.processors, c.usage), c.workers) << c.processors << " " << c.usage;
+}
+
+TEST(GIRuntimeFolders, SceneFolderIsDirectoryGIAndName)
+{
+    EXPECT_STREQ(EnlightenRuntimeManager::GetSceneGIFolder("Levels/Forest.scene").c_str(), "Levels/GI/Forest");
+    EXPECT_STREQ(EnlightenRuntimeManager::GetSceneGIFolder("Assets/Levels/Forest").c_str(), "Assets/Levels/GI/Forest");
+}
+
+TEST_F(RuntimeManagerTest, SceneWithoutGIDataReportsNothingAndRegistersNothing)
+{
+    PutAll(GIFiles());
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    manager->Update();
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_EQ(manager->RegisteredSystemCount(), 0u);
+    EXPECT_EQ(manager->DataStore().LoadedSystems().Size(), 0u);
+    EXPECT_FALSE(manager->MarkRendererSystemDirty(kRenderer));
+}
+
+TEST_F(RuntimeManagerTest, SyncFollowsTheMappingAndUnloadsWhatItNoLongerNames)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
+    EXPECT_TRUE(manager->DataStore().LoadedSystems().Contains(kSystem));
+    EXPECT_TRUE(manager->DirtySystems().Contains(kSystemGuid));
+    manager->Update();
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);
+    EXPECT_EQ(manager->KitUpdateCount(), 1u);
+
+    // A second sync of the same mapping changes nothing.
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(manager->RegisteredSystemCount(), 1u);
+
+    // The scene is unloaded: the remaining mapping names nothing.
+    Unmap();
+    manager->SyncSceneSystems("");
+    EXPECT_EQ(manager->RegisteredSystemCount(), 0u);
+    EXPECT_EQ(manager->DataStore().LoadedSystems().Size(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+TEST_F(RuntimeManagerTest, FailedAddLeavesNoEntrySoALaterSyncAddsTheSystem)
+{
+    GIFiles files;
+    const std::string rsc = files.rsc;
+    files.rsc.clear();
+    PutAll(files);
+    std::filesystem::remove(P(GetGIFileName(kSystem, "rsc").c_str()));
+    MapSystem();
+    {
+        LogCapture log;
+        manager->SyncSceneSystems(Folder());
+        EXPECT_TRUE(log.Contains("Failed loading Enlighten system data for hash: 0x" + HashText(kSystem))) << log.Console();
+        EXPECT_TRUE(log.Contains("Error adding Enlighten system data: " + HashText(kSystem) + ". RadiosityData is missing."))
+            << log.Console();
+        EXPECT_EQ(HashText(kSystem).size(), 32u);
+    }
+    EXPECT_FALSE(manager->IsSystemRegistered(kSystem));
+
+    // Unloading drops the incomplete data; with the file back the next sync adds the system.
+    Unmap();
+    manager->SyncSceneSystems("");
+    Put(kSystem, "rsc", rsc);
+    MapSystem();
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
+}
+
+TEST_F(RuntimeManagerTest, RealtimeSwitchGatesTheFrameAndSyncMarksEverySystemDirty)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    manager->SyncSceneSystems(Folder());
+    manager->Update();
+    settings.m_EnableRealtimeLightmaps = false;
+    EXPECT_TRUE(manager->MarkRendererSystemDirty(kRenderer));
+    EXPECT_FALSE(manager->MarkRendererSystemDirty(kRenderer + 1));
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 1, ColorRGBAf(1, 0, 0, 1)));
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(manager->KitUpdateCount(), 1u);
+    EXPECT_TRUE(manager->DirtySystems().Contains(kSystemGuid));
+
+    settings.m_EnableRealtimeLightmaps = true;
+    manager->Update();
+    EXPECT_EQ(manager->KitUpdateCount(), 2u);
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);
+    // Switched back on: every system is dirty again only after the next sync.
+    manager->SyncSceneSystems(Folder());
+    EXPECT_TRUE(manager->DirtySystems().Contains(kSystemGuid));
+}
+
+// Threaded: the workers are made from the CPU usage, re-made when it changes (every loaded system
+// registered again), and joined when the manager goes.
+TEST_F(RuntimeManagerTest, WorkersFollowTheCPUUsageAndSolveOnEnlightenWorkers)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    manager->SetUnthreaded(false);
+    manager->SetProcessorCount(4);
+    manager->SetRealtimeGICPUUsage(50);
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    ASSERT_NE(manager->GetUpdateManager(), nullptr);
+    EXPECT_TRUE(manager->GetUpdateManager()->IsThreaded());
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 2u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        manager->GetUpdateManager()->FlushAndWait();
+        manager->Update();
+    }
+    manager->GetUpdateManager()->FlushAndWait();
+    EXPECT_GE(manager->GetUpdateManager()->SolveCount(), 1u);
+    EXPECT_NE(log.Console().find("Setting up 2 worker threads for Enlighten.\n"), std::string::npos) << log.Console();
+    EXPECT_NE(log.Console().find("  Thread -> id: "), std::string::npos);
+
+    manager->SetRealtimeGICPUUsage(100);
+    manager->Update();
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 4u);
+    EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
+    EXPECT_NE(log.Console().find("Setting up 4 worker threads for Enlighten.\n"), std::string::npos);
+    manager->GetUpdateManager()->FlushAndWait();
+    manager->Update();
+    manager->GetUpdateManager()->FlushAndWait();
+    EXPECT_GE(manager->GetUpdateManager()->SolveCount(), 1u);
+}
