@@ -1,7 +1,11 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include <cmath>
+
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Math/SpookyHash.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
@@ -113,7 +117,10 @@ void EnlightenRuntimeManager::SyncSceneSystems(const core::string& folder)
     UpdateSystems(m_Store.LoadedSystems(), true);
     const GISettings* settings = Settings();
     if (settings && settings->m_EnableRealtimeLightmaps)
+    {
         MarkAllSystemsDirty();
+        m_EnvironmentState = Hash128(~0ull, ~0ull);  // resend
+    }
 }
 
 void EnlightenRuntimeManager::UpdateSystems(const Hash128Set& wanted, bool unloadRemoved)
@@ -220,6 +227,11 @@ void EnlightenRuntimeManager::CreateUpdateManager()
     HLRTThreadGroup* group = workers > 0 ? HLRTThreadGroup::Create(workers) : nullptr;
     properties.threadGroup = group;
     m_UpdateManager = new HLRTManager(properties, group);
+    // A new kit has no lights and no environment: everything is sent again.
+    m_Lights.clear();
+    m_RegisteredLights.Clear();
+    m_SentLights.Clear();
+    m_EnvironmentState = Hash128();
     UpdateSystems(m_Store.LoadedSystems(), true);
 }
 
@@ -271,8 +283,105 @@ void EnlightenRuntimeManager::Update()
         m_AlbedoIssues.Insert(m_DirtySystems[i]);
     m_DirtySystems.Clear();
     m_AlbedoIssues.Clear();
+    UpdateEnvironment();
+    UpdateLights();
     m_UpdateManager->Update();
     ++m_KitUpdates;
+}
+
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    const GISettings* settings = Settings();
+    Hash128 state;
+    if (m_Inputs && settings && settings->IsRealtimeGIUsed())
+        state = ComputeEnvironmentHash(m_Inputs->ambient);
+    if (state == m_EnvironmentState)
+        return;
+    if (state == Hash128())
+    {
+        m_UpdateManager->ClearEnvironment(m_EnvironmentGuid);
+    }
+    else
+    {
+        m_EnvironmentTexels.resize(size_t(m_EnvironmentResolution) * m_EnvironmentResolution * 24);
+        if (RenderEnvironmentCube(m_Inputs->ambient, m_EnvironmentResolution, m_EnvironmentTexels.data()))
+        {
+            m_UpdateManager->UpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentTexels.data());
+            ++m_EnvironmentUploads;
+        }
+        else
+        {
+            m_UpdateManager->ClearEnvironment(m_EnvironmentGuid);
+        }
+    }
+    m_UpdateManager->SetAllSystemsForFullUpdate();
+    m_EnvironmentState = state;
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    const GISettings* settings = Settings();
+    std::vector<const GILightInputs*> lights;
+    if (m_Inputs && settings)
+        CollectRealtimeGILights(m_Inputs->lights, settings->m_EnableRealtimeLightmaps, lights);
+    Hash128Set wanted;
+    std::map<Hash128, const GILightInputs*> byHash;
+    for (const GILightInputs* light : lights)
+    {
+        Hash128 hash = ComputeLightHash(*light, m_Inputs->lightSettings);
+        const uint32_t mask = GetGILightmappingMask(*light);
+        SpookyHashAppend(&mask, sizeof(mask), hash);
+        wanted.Insert(hash);
+        byHash[hash] = light;
+    }
+    dynamic_array<Hash128> removed(MemLabel::GI), added(MemLabel::GI);
+    ComputeSetChanges(m_RegisteredLights, wanted, removed, added);
+    for (const Hash128& hash : removed)
+    {
+        // Registered but never sent lights are removed all the same (the kit ignores them).
+        m_UpdateManager->RemoveLight(ToGuid(hash));
+        m_SentLights.Remove(hash);
+        m_RegisteredLights.Remove(hash);
+        m_Lights.erase(hash);
+    }
+    for (const Hash128& hash : added)
+    {
+        const GILightInputs& light = *byHash[hash];
+        m_RegisteredLights.Insert(hash);
+        m_Lights[hash] = light.instanceID;
+        const bool kitType = light.type == kGILightSpot || light.type == kGILightDirectional || light.type == kGILightPoint;
+        if (light.bounceIntensity != 0.0f && kitType)
+            SendLight(light, hash);
+    }
+}
+
+void EnlightenRuntimeManager::SendLight(const GILightInputs& light, const Hash128& hash)
+{
+    Enlighten::LightRecord record{};
+    record.guid[0] = hash.hash1;
+    record.guid[1] = hash.hash2;
+    record.type = light.type == kGILightSpot ? Enlighten::kLightSpot
+                  : light.type == kGILightDirectional ? Enlighten::kLightDirectional
+                                                      : Enlighten::kLightPoint;
+    const Matrix4x4f& m = light.localToWorld;
+    for (int i = 0; i < 3; ++i)
+    {
+        record.position[i] = m.Get(i, 3);
+        record.direction[i] = m.Get(i, 2);
+    }
+    const float bounce = light.bounceIntensity;
+    const float channels[3] = {light.color.r, light.color.g, light.color.b};
+    for (int i = 0; i < 3; ++i)
+        record.colour[i] = m_Inputs->lightSettings.linearIntensity
+                               ? GammaToLinearSpace(channels[i]) * light.intensity * bounce
+                               : GammaToLinearSpace(light.intensity * channels[i] * bounce);
+    record.range = light.range;
+    const float outer = light.spotAngle / 360.0f * 2.0f * 3.14159265f;
+    const float inner = 2.0f * std::atan(std::tan(outer / 2.0f) * 0.71875f);
+    record.spotCosOuter = std::cos(outer / 2.0f);
+    record.spotCosInner = std::cos(inner / 2.0f);
+    m_UpdateManager->EnqueueCommand(Enlighten::UpdateLightCommand(record));
+    m_SentLights.Insert(hash);
 }
 
 EnlightenRuntimeManager* GetEnlightenRuntimeManager() { return gManager; }

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Modules/IEnlighten.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/GIDataStore.h"
+#include "Runtime/GI/GIInputs.h"
 
 class EnlightenSceneMapping;
 struct GISettings;
@@ -31,6 +32,15 @@ public:
 
 private:
     HLRTThreadGroup* m_Group;
+};
+
+// What the kit is lit by besides surfaces, as the render settings, the lights and the graphics
+// settings give it.
+struct GISceneInputs
+{
+    GIAmbientInputs ambient;
+    std::vector<GILightInputs> lights;
+    GILightSettings lightSettings;
 };
 
 class EnlightenRuntimeManager final : public IEnlighten
@@ -48,6 +58,8 @@ public:
     // worker count; the update manager is re-created at the next frame when the count changes.
     void SetRealtimeGICPUUsage(int32_t percent) { m_CPUUsage = percent; }
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
+    // The environment and lights; null (the default): the kit gets neither.
+    void SetSceneInputs(const GISceneInputs* inputs) { m_Inputs = inputs; }
     // True: an unthreaded kit worker (every command runs inside its enqueue).
     void SetUnthreaded(bool unthreaded) { m_Unthreaded = unthreaded; }
 
@@ -67,6 +79,12 @@ public:
     size_t RegisteredSystemCount() const { return m_SystemTable.size(); }
     const Hash128Set& DirtySystems() const { return m_DirtySystems; }
     const GIDataStore& DataStore() const { return m_Store; }
+    size_t RegisteredLightCount() const { return m_Lights.size(); }
+    // Lights handed to the kit and not removed since (by hash).
+    const Hash128Set& SentLights() const { return m_SentLights; }
+    const Hash128& EnvironmentState() const { return m_EnvironmentState; }
+    // Environment cubes handed to the kit.
+    uint64_t EnvironmentUploads() const { return m_EnvironmentUploads; }
     // Frames the kit was run for (the GI stage passed its gates).
     uint64_t KitUpdateCount() const { return m_KitUpdates; }
 
@@ -81,6 +99,9 @@ private:
     bool AddSystem(const Hash128& radiosityHash);
     void RemoveSystem(const Hash128& radiosityHash);
     void RemoveAll(bool unload);
+    void UpdateEnvironment();
+    void UpdateLights();
+    void SendLight(const GILightInputs& light, const Hash128& hash);
 
     struct RegisteredSystem
     {
@@ -97,6 +118,13 @@ private:
     std::map<Hash128, RegisteredSystem> m_SystemTable;     // radiosity hash -> registered system
     Hash128Set m_RegisteredSystems;                        // the table's keys
     Geo::GeoGuid m_EnvironmentGuid{0, 8};
+    std::map<Hash128, int32_t> m_Lights;                   // light hash -> light instance id
+    Hash128Set m_RegisteredLights, m_SentLights;
+    Hash128 m_EnvironmentState;
+    int32_t m_EnvironmentResolution = 8;
+    std::vector<float> m_EnvironmentTexels;
+    uint64_t m_EnvironmentUploads = 0;
+    const GISceneInputs* m_Inputs = nullptr;
     const EnlightenSceneMapping* m_Mapping = nullptr;
     const GISettings* m_Settings = nullptr;
     int32_t m_ProcessorCount;

@@ -35,7 +35,6 @@ void* WorkerBody(void* userData)
 {
     auto* record = static_cast<HLRTThreadGroup::WorkerThreadData*>(userData);
     Thread* thread = record->thread;
-    thread->SetPriority(kBelowNormalPriority);
     PrintConsole("  Thread -> id: %llx -> priority: %d \n",
                  static_cast<unsigned long long>(Thread::CurrentThreadID()), thread->GetPriority());
     while (!thread->IsQuitSignaled())
@@ -82,6 +81,8 @@ void HLRTThreadGroup::Start()
         record.start.Reset();
         record.done.Reset();
         m_Threads[i]->SetName("EnlightenWorker");
+        // Set before the start: Run reads the priority while the new thread runs.
+        m_Threads[i]->SetPriority(kBelowNormalPriority);
         m_Threads[i]->Run(&WorkerBody, &record, 0, -1);
     }
 }

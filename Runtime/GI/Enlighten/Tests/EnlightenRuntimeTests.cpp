@@ -198,3 +198,51 @@ TEST_F(RuntimeManagerTest, WorkersFollowTheCPUUsageAndSolveOnEnlightenWorkers)
     manager->GetUpdateManager()->FlushAndWait();
     EXPECT_GE(manager->GetUpdateManager()->SolveCount(), 1u);
 }
+
+// Lights and the environment reach the kit only when their hashes change.
+TEST_F(RuntimeManagerTest, LightsAndEnvironmentAreSentWhenTheirHashesChange)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    GISceneInputs inputs;
+    inputs.ambient.mode = kGIAmbientFlat;
+    GILightInputs sun;
+    sun.instanceID = 7;
+    sun.type = kGILightDirectional;
+    GILightInputs dark = sun;
+    dark.instanceID = 8;
+    dark.type = kGILightPoint;
+    dark.bounceIntensity = 0.0f;
+    inputs.lights = {sun, dark};
+    manager->SetSceneInputs(&inputs);
+    manager->SyncSceneSystems(Folder());
+    manager->Update();
+    EXPECT_EQ(manager->RegisteredLightCount(), 2u);
+    ASSERT_EQ(manager->SentLights().Size(), 1u);  // bounce intensity 0 never reaches the kit
+    const Hash128 sunHash = manager->SentLights()[0];
+    EXPECT_EQ(manager->EnvironmentUploads(), 1u);
+
+    // Moving the directional light and an unchanged ambient send nothing.
+    inputs.lights[0].localToWorld.Get(0, 3) = 12.0f;
+    manager->Update();
+    EXPECT_EQ(manager->SentLights()[0], sunHash);
+    EXPECT_EQ(manager->EnvironmentUploads(), 1u);
+
+    // A colour change replaces the light within one frame; a sky change re-sends the cube.
+    inputs.lights[0].color = {1, 0.5f, 0.5f, 1};
+    inputs.ambient.sky = {0.1f, 0.2f, 0.9f, 1};
+    manager->Update();
+    ASSERT_EQ(manager->SentLights().Size(), 1u);
+    EXPECT_FALSE(manager->SentLights()[0] == sunHash);
+    EXPECT_EQ(manager->RegisteredLightCount(), 2u);
+    EXPECT_EQ(manager->EnvironmentUploads(), 2u);
+
+    // Realtime GI used only in part: no environment (state 0) and no lights once off.
+    settings.m_EnvironmentLightingMode = 1;
+    manager->Update();
+    EXPECT_EQ(manager->EnvironmentState(), Hash128());
+    inputs.lights.clear();
+    manager->Update();
+    EXPECT_EQ(manager->RegisteredLightCount(), 0u);
+    EXPECT_EQ(manager->SentLights().Size(), 0u);
+}
