@@ -10,6 +10,9 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/GI/GISystemTextures.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/LightmapSettings.h"
 
 namespace
@@ -39,6 +42,21 @@ HLRTManager::HLRTManager(const Enlighten::UpdateManagerProperties& properties, H
 {
 }
 
+Enlighten::CpuSystem* HLRTManager::CreateSystem(const Enlighten::InputWorkspace& workspace, const Enlighten::RadSystemCore& core,
+                                               const void* visibility, int32_t visibilityBytes)
+{
+    void* memory = Geo::GeoAlloc(sizeof(AtlasedSystem), 16, "AtlasedSystem");
+    if (!memory)
+        return nullptr;
+    auto* system = new (memory) AtlasedSystem(workspace, core);
+    if (!system->Initialise(visibility, visibilityBytes))
+    {
+        Enlighten::CpuSystem::Destroy(system);
+        return nullptr;
+    }
+    return system;
+}
+
 HLRTManager::~HLRTManager()
 {
     // The update thread stops the group when it ends; the group is released after it.
@@ -54,6 +72,33 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     RemoveAll(true);
     m_Store.UnloadAll();
     ReleaseUpdateManager();
+    ReleaseUnusedAtlases(true);
+}
+
+void EnlightenRuntimeManager::ReleaseUnusedAtlases(bool all)
+{
+    for (auto it = m_Atlases.begin(); it != m_Atlases.end();)
+    {
+        if (all || (it->second->inUse.load() == 0 && it->second->creation.load() == 0))
+        {
+            ReleaseAtlasTextureRecord(it->second);
+            it = m_Atlases.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+Texture2D* EnlightenRuntimeManager::GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const
+{
+    const auto it = m_SystemTable.find(radiosityHash);
+    if (it == m_SystemTable.end() || index < 0 || index > 2)
+        return nullptr;
+    const AtlasTextureRecord* record = static_cast<AtlasedSystem*>(it->second.system)->GetRecord();
+    const int32_t id = record ? record->textures[index] : 0;
+    return id ? dynamic_cast<Texture2D*>(Object::IDToPointer(id)) : nullptr;
 }
 
 void EnlightenRuntimeManager::SetSceneSource(const EnlightenSceneMapping* mapping, const GISettings* settings)
@@ -165,13 +210,33 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& radiosityHash)
         return false;
     }
     const Geo::GeoGuid guid = system->GetGuid();
+    // The outputs in the system's atlas; a failed texture (or no atlas) gives the kit no texture.
+    const bool rgb9e5 = GetGIIrradianceFormat() == kTexFormatRGB9e5Float;
+    Enlighten::IGpuTexture* textures[4] = {};
+    if (const EnlightenSceneMapping* mapping = Mapping())
+    {
+        auto& atlased = static_cast<AtlasedSystem&>(*system);
+        const Hash128 key = ToHash(guid);
+        for (int32_t output = 0; output < 2; ++output)
+        {
+            void* destination = AcquireAtlasOutput(m_Atlases, *mapping, atlased, output, data->rgbxTexture);
+            const int32_t kitFormat = output == 0 && rgb9e5 ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBA8;
+            textures[output] = VexraGPUTexture::Create(destination, GetAtlasRowPitch(*mapping, key, output), kitFormat);
+        }
+    }
+    auto releaseTextures = [&textures] {
+        for (Enlighten::IGpuTexture*& texture : textures)
+            if (texture)
+                texture->Release(), texture = nullptr;
+    };
     // The solution space is set before the worker sees the system, so the worker never reads it
-    // while the main thread writes it. The output textures join it once they are built.
-    Enlighten::IGpuTexture* const textures[4] = {};
-    Enlighten::SolutionSpace* space = m_UpdateManager->AllocateSystemSolutionSpace(*system, textures, Enlighten::kOutputFormatRGB9E5);
+    // while the main thread writes it.
+    Enlighten::SolutionSpace* space = m_UpdateManager->AllocateSystemSolutionSpace(
+        *system, textures, rgb9e5 ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBA8);
     if (!space)
     {
         Enlighten::CpuSystem::Destroy(system);
+        releaseTextures();
         ReportAddError(radiosityHash, "Failed to allocate system solution space.");
         return false;
     }
@@ -181,12 +246,13 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& radiosityHash)
         m_UpdateManager->RemoveSystem(guid);
         Enlighten::CpuSystem::Destroy(system);
         Enlighten::SolutionSpace::Release(space);
+        releaseTextures();
         ReportAddError(radiosityHash, "Failed to add system to manager.");
         return false;
     }
     m_UpdateManager->EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Geo::GeoGuid>(
         guid, m_EnvironmentGuid, &Enlighten::BaseSystem::SetEnvironmentGuid));
-    m_SystemTable[radiosityHash] = RegisteredSystem{system, space, ToHash(guid)};
+    m_SystemTable[radiosityHash] = RegisteredSystem{system, space, {textures[0], textures[1]}, ToHash(guid)};
     m_RegisteredSystems.Insert(radiosityHash);
     m_OwnerOfGuid[ToHash(guid)] = radiosityHash;
     m_DirtySystems.Insert(ToHash(guid));
@@ -203,6 +269,9 @@ void EnlightenRuntimeManager::RemoveSystem(const Hash128& radiosityHash)
     // The worker may still read the space until the removal has run.
     m_UpdateManager->FlushAndWait();
     Enlighten::SolutionSpace::Release(entry.space);
+    for (Enlighten::IGpuTexture* texture : entry.textures)
+        if (texture)
+            texture->Release();
     m_OwnerOfGuid.erase(entry.guid);
     m_DirtySystems.Remove(entry.guid);
     m_AlbedoIssues.Remove(entry.guid);
@@ -287,6 +356,10 @@ void EnlightenRuntimeManager::Update()
     UpdateLights();
     m_UpdateManager->Update();
     ++m_KitUpdates;
+    // The kit wrote its outputs inside Update (the commit point): apply what it marked dirty.
+    for (auto& [hash, record] : m_Atlases)
+        ApplyDirtyAtlasTextures(*record);
+    ReleaseUnusedAtlases(false);
 }
 
 void EnlightenRuntimeManager::UpdateEnvironment()

@@ -15,12 +15,14 @@
 #include <map>
 
 #include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/GI/Enlighten/GIAtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/GIDataStore.h"
 #include "Runtime/GI/GIInputs.h"
 
 class EnlightenSceneMapping;
 struct GISettings;
+class Texture2D;
 
 // The kit's update manager as the engine makes it: over an HLRTThreadGroup (or unthreaded).
 class HLRTManager final : public Enlighten::MultithreadCpuUpdateManager
@@ -29,6 +31,11 @@ public:
     HLRTManager(const Enlighten::UpdateManagerProperties& properties, HLRTThreadGroup* group);
     ~HLRTManager() override;
     HLRTThreadGroup* ThreadGroup() const { return m_Group; }
+
+protected:
+    // Every kit system is an AtlasedSystem.
+    Enlighten::CpuSystem* CreateSystem(const Enlighten::InputWorkspace& workspace, const Enlighten::RadSystemCore& core,
+                                       const void* visibility, int32_t visibilityBytes) override;
 
 private:
     HLRTThreadGroup* m_Group;
@@ -85,6 +92,9 @@ public:
     const Hash128& EnvironmentState() const { return m_EnvironmentState; }
     // Environment cubes handed to the kit.
     uint64_t EnvironmentUploads() const { return m_EnvironmentUploads; }
+    // Texture 0 irradiance, 1 directionality, 2 RGBX copy of the system's atlas, or null.
+    Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const;
+    size_t AtlasCount() const { return m_Atlases.size(); }
     // Frames the kit was run for (the GI stage passed its gates).
     uint64_t KitUpdateCount() const { return m_KitUpdates; }
 
@@ -99,6 +109,7 @@ private:
     bool AddSystem(const Hash128& radiosityHash);
     void RemoveSystem(const Hash128& radiosityHash);
     void RemoveAll(bool unload);
+    void ReleaseUnusedAtlases(bool all);
     void UpdateEnvironment();
     void UpdateLights();
     void SendLight(const GILightInputs& light, const Hash128& hash);
@@ -107,6 +118,7 @@ private:
     {
         Enlighten::CpuSystem* system = nullptr;
         Enlighten::SolutionSpace* space = nullptr;
+        Enlighten::IGpuTexture* textures[2] = {};
         Hash128 guid;
     };
 
@@ -118,6 +130,7 @@ private:
     std::map<Hash128, RegisteredSystem> m_SystemTable;     // radiosity hash -> registered system
     Hash128Set m_RegisteredSystems;                        // the table's keys
     Geo::GeoGuid m_EnvironmentGuid{0, 8};
+    AtlasRecordMap m_Atlases;                              // atlas hash -> record
     std::map<Hash128, int32_t> m_Lights;                   // light hash -> light instance id
     Hash128Set m_RegisteredLights, m_SentLights;
     Hash128 m_EnvironmentState;

@@ -62,6 +62,21 @@ struct GIFiles
     }
 };
 
+// Writes one file under its hash name below root.
+inline void PutGIFile(const std::string& root, const Hash128& hash, const char* kind, const std::string& bytes)
+{
+    const std::string name = GetGIFileName(hash, kind).c_str();
+    std::filesystem::create_directories(root + "/" + name.substr(0, 2));
+    std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+}
+
+inline void PutAllGIFiles(const std::string& root, const GIFiles& f)
+{
+    PutGIFile(root, kSystem, "iws", f.iws), PutGIFile(root, kSystem, "rsc", f.rsc), PutGIFile(root, kSystem, "caw", f.caw);
+    PutGIFile(root, kSystem, "rgb", f.rgb), PutGIFile(root, kSystem, "vis", f.vis), PutGIFile(root, kSystem, "ecm", f.ecm);
+    PutGIFile(root, kProbes, "rpc", f.rpc), PutGIFile(root, kProbes, "pos", f.pos);
+}
+
 class GIFolderTest : public TempFolderTest
 {
 protected:
@@ -76,17 +91,8 @@ protected:
         UninstallGIKitServices();
         TempFolderTest::TearDown();
     }
-    void Put(const Hash128& hash, const char* kind, const std::string& bytes)
-    {
-        const std::string name = GetGIFileName(hash, kind).c_str();
-        std::filesystem::create_directories(P(name.substr(0, 2)));
-        std::ofstream(P(name), std::ios::binary) << bytes;
-    }
-    void PutAll(const GIFiles& f)
-    {
-        Put(kSystem, "iws", f.iws), Put(kSystem, "rsc", f.rsc), Put(kSystem, "caw", f.caw), Put(kSystem, "rgb", f.rgb);
-        Put(kSystem, "vis", f.vis), Put(kSystem, "ecm", f.ecm), Put(kProbes, "rpc", f.rpc), Put(kProbes, "pos", f.pos);
-    }
+    void Put(const Hash128& hash, const char* kind, const std::string& bytes) { PutGIFile(m_Root, hash, kind, bytes); }
+    void PutAll(const GIFiles& f) { PutAllGIFiles(m_Root, f); }
     core::string Folder() const { return core::string(m_Root.c_str()); }
 };
 }  // namespace GITestFiles
