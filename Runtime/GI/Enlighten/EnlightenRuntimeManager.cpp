@@ -301,6 +301,8 @@ void EnlightenRuntimeManager::CreateUpdateManager()
     m_RegisteredLights.Clear();
     m_SentLights.Clear();
     m_EnvironmentState = Hash128();
+    m_UpdateManager->SetFalloffTable(MakeLightFalloffTable());
+    UpdateParameters(true);
     UpdateSystems(m_Store.LoadedSystems(), true);
 }
 
@@ -354,6 +356,7 @@ void EnlightenRuntimeManager::Update()
     m_AlbedoIssues.Clear();
     UpdateEnvironment();
     UpdateLights();
+    UpdateParameters(false);
     m_UpdateManager->Update();
     ++m_KitUpdates;
     // The kit wrote its outputs inside Update (the commit point): apply what it marked dirty.
@@ -455,6 +458,44 @@ void EnlightenRuntimeManager::SendLight(const GILightInputs& light, const Hash12
     record.spotCosInner = std::cos(inner / 2.0f);
     m_UpdateManager->EnqueueCommand(Enlighten::UpdateLightCommand(record));
     m_SentLights.Insert(hash);
+}
+
+float GILightAttenuation(float d2)
+{
+    const float a = 1.0f / (1.0f + 25.0f * d2);
+    if (d2 < 0.64f)
+        return a;
+    if (d2 > 1.0f)
+        return 0.0f;
+    return a * (1.0f - (d2 - 0.64f) / 0.36f);
+}
+
+Enlighten::FalloffTable MakeLightFalloffTable()
+{
+    static const float kSamples[13] = {0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f,
+                                       0.2857143f,  0.25f,        0.21821789f, 0.18898223f, 0.1611646f,
+                                       0.13363062f, 0.10482848f, 0.07142857f};
+    Enlighten::FalloffTable table = Enlighten::DefaultFalloffTable();
+    table.values[0] = table.values[1] = 0.0f;
+    for (int i = 0; i < 13; ++i)
+        table.values[i + 2] = GILightAttenuation(kSamples[i] * kSamples[i]);
+    return table;
+}
+
+void EnlightenRuntimeManager::UpdateParameters(bool force)
+{
+    const GISettings* settings = Settings();
+    const float bounce = settings ? settings->m_BounceScale : 1.0f;
+    const float indirect = settings ? settings->m_IndirectOutputScale : 1.0f;
+    const float coherence = settings ? settings->m_TemporalCoherenceThreshold : 1.0f;
+    if (!force && m_Parameters.state == 2 && bounce == m_Parameters.bounceScale &&
+        indirect == m_Parameters.indirectOutputScale && coherence == m_Parameters.temporalCoherenceThreshold)
+        return;
+    m_Parameters = {2, bounce, indirect, coherence};
+    // The kit's solver takes the bounce scale (its per-bounce transfer scale).
+    m_UpdateManager->SetIndirectScale(bounce);
+    m_UpdateManager->SetUpdateCount(-1);
+    ++m_ParameterSends;
 }
 
 EnlightenRuntimeManager* GetEnlightenRuntimeManager() { return gManager; }

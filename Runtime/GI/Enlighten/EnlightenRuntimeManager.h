@@ -50,6 +50,12 @@ struct GISceneInputs
     GILightSettings lightSettings;
 };
 
+// The engine's falloff table for point and spot lights: entries 0 and 1 zero, 2 to 14 the light
+// attenuation at the engine's sample distances, 15 the kit's default.
+Enlighten::FalloffTable MakeLightFalloffTable();
+// 1 / (1 + 25 d2), faded out linearly between d2 0.64 and 1, 0 beyond.
+float GILightAttenuation(float d2);
+
 class EnlightenRuntimeManager final : public IEnlighten
 {
 public:
@@ -95,6 +101,8 @@ public:
     // Texture 0 irradiance, 1 directionality, 2 RGBX copy of the system's atlas, or null.
     Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const;
     size_t AtlasCount() const { return m_Atlases.size(); }
+    // Parameter records sent to the kit (bounce scale, indirect output scale, temporal coherence).
+    uint64_t ParameterSends() const { return m_ParameterSends; }
     // Frames the kit was run for (the GI stage passed its gates).
     uint64_t KitUpdateCount() const { return m_KitUpdates; }
 
@@ -113,6 +121,7 @@ private:
     void UpdateEnvironment();
     void UpdateLights();
     void SendLight(const GILightInputs& light, const Hash128& hash);
+    void UpdateParameters(bool force);
 
     struct RegisteredSystem
     {
@@ -137,6 +146,12 @@ private:
     int32_t m_EnvironmentResolution = 8;
     std::vector<float> m_EnvironmentTexels;
     uint64_t m_EnvironmentUploads = 0;
+    struct Parameters
+    {
+        int32_t state = 1;  // 2 once sent
+        float bounceScale = 0.9f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
+    } m_Parameters;
+    uint64_t m_ParameterSends = 0;
     const GISceneInputs* m_Inputs = nullptr;
     const EnlightenSceneMapping* m_Mapping = nullptr;
     const GISettings* m_Settings = nullptr;

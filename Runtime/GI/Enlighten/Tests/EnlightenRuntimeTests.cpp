@@ -246,3 +246,30 @@ TEST_F(RuntimeManagerTest, LightsAndEnvironmentAreSentWhenTheirHashesChange)
     EXPECT_EQ(manager->RegisteredLightCount(), 0u);
     EXPECT_EQ(manager->SentLights().Size(), 0u);
 }
+
+TEST(GILightFalloff, EngineTableOverTheKitDefault)
+{
+    const Enlighten::FalloffTable table = MakeLightFalloffTable();
+    EXPECT_EQ(table.values[0], 0.0f);
+    EXPECT_EQ(table.values[1], 0.0f);
+    EXPECT_NEAR(table.values[2], 1.0f / (1.0f + 25.0f * 0.68138516f * 0.68138516f), 1e-6f);
+    EXPECT_NEAR(table.values[14], 1.0f / (1.0f + 25.0f * 0.07142857f * 0.07142857f), 1e-6f);
+    EXPECT_EQ(table.values[15], Enlighten::DefaultFalloffTable().values[15]);
+    const struct { float d2, expected; } cases[] = {{0.0f, 1.0f}, {0.5f, 1.0f / 13.5f}, {0.82f, 0.5f / 21.5f}, {1.0f, 0.0f}, {1.5f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(GILightAttenuation(c.d2), c.expected, 1e-6f) << c.d2;
+}
+
+TEST_F(RuntimeManagerTest, ParametersAreSentWhenMadeAndWhenTheSettingsChange)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(manager->ParameterSends(), 1u);  // forced with the new update manager
+    manager->Update();
+    EXPECT_EQ(manager->ParameterSends(), 1u);
+    settings.m_BounceScale = 2.0f;
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(manager->ParameterSends(), 2u);
+}
