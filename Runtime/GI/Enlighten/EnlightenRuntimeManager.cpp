@@ -166,6 +166,44 @@ void EnlightenRuntimeManager::SyncSceneSystems(const core::string& folder)
         MarkAllSystemsDirty();
         m_EnvironmentState = Hash128(~0ull, ~0ull);  // resend
     }
+    UpdateRealtimeLightmaps();
+}
+
+void EnlightenRuntimeManager::UpdateRealtimeLightmaps()
+{
+    m_RealtimeTextureIDs.clear();
+    const EnlightenSceneMapping* mapping = Mapping();
+    if (!mapping)
+        return;
+    for (const EnlightenSystemAtlasInformation& atlas : mapping->m_SystemAtlases)
+    {
+        const int32_t first = atlas.firstSystemId;
+        const bool known = first >= 0 && static_cast<size_t>(first) < mapping->m_Systems.size();
+        const Hash128 input = known ? mapping->m_Systems[first].inputSystemHash : Hash128();
+        const Hash128 radiosity = known ? mapping->m_Systems[first].radiositySystemHash : Hash128();
+        Texture2D* textures[3] = {};
+        for (int32_t i = 0; i < 3; ++i)
+            textures[i] = known ? GetSystemOutputTexture(radiosity, i) : nullptr;
+        if (!textures[0])
+            WarningString(Format("GI output for inputsystem: %s (%s) is missing.", HashText(input).c_str(), HashText(radiosity).c_str()).c_str());
+        for (Texture2D* texture : textures)
+            m_RealtimeTextureIDs.push_back(texture ? texture->GetTextureID() : TextureID());
+    }
+    if (!m_Mapping)
+        if (LightmapSettings* settings = GetLightmapSettingsIfExists())
+            settings->SetRealtimeTextureIDs(m_RealtimeTextureIDs.data(), m_RealtimeTextureIDs.size() / 3);
+}
+
+int32_t EnlightenRuntimeManager::CurrentLightmapsMode() const
+{
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    return settings ? settings->GetLightmapsMode() : 0;
+}
+
+bool EnlightenRuntimeManager::NeedsRebuild() const
+{
+    return WantedWorkerCount() != static_cast<int32_t>(m_WorkerThreadCount) || GetGIIrradianceFormat() != m_OutputFormat ||
+           CurrentLightmapsMode() != m_LightmapsMode;
 }
 
 void EnlightenRuntimeManager::UpdateSystems(const Hash128Set& wanted, bool unloadRemoved)
@@ -290,8 +328,13 @@ void EnlightenRuntimeManager::CreateUpdateManager()
 {
     RemoveAll(false);
     ReleaseUpdateManager();
+    // Atlases no system uses any more go now, so that the systems added again get textures of the
+    // format in force.
+    ReleaseUnusedAtlases(false);
     const int32_t workers = WantedWorkerCount();
     m_WorkerThreadCount = static_cast<uint32_t>(workers);
+    m_OutputFormat = GetGIIrradianceFormat();
+    m_LightmapsMode = CurrentLightmapsMode();
     Enlighten::UpdateManagerProperties properties;
     HLRTThreadGroup* group = workers > 0 ? HLRTThreadGroup::Create(workers) : nullptr;
     properties.threadGroup = group;
@@ -344,7 +387,7 @@ void EnlightenRuntimeManager::Update()
     const GISettings* settings = Settings();
     if (!settings || !settings->m_EnableRealtimeLightmaps || !m_UpdateManager)
         return;
-    if (WantedWorkerCount() != static_cast<int32_t>(m_WorkerThreadCount))
+    if (NeedsRebuild())
         CreateUpdateManager();
     if (m_UpdateManager->IsBusy())
         return;

@@ -19,6 +19,7 @@
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/GIDataStore.h"
 #include "Runtime/GI/GIInputs.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class EnlightenSceneMapping;
 struct GISettings;
@@ -101,6 +102,9 @@ public:
     // Texture 0 irradiance, 1 directionality, 2 RGBX copy of the system's atlas, or null.
     Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const;
     size_t AtlasCount() const { return m_Atlases.size(); }
+    // The device ids of the three output textures of every atlas of the mapping (0 for a missing
+    // one), as last handed to the lightmap settings.
+    const std::vector<TextureID>& RealtimeTextureIDs() const { return m_RealtimeTextureIDs; }
     // Parameter records sent to the kit (bounce scale, indirect output scale, temporal coherence).
     uint64_t ParameterSends() const { return m_ParameterSends; }
     // Frames the kit was run for (the GI stage passed its gates).
@@ -118,6 +122,9 @@ private:
     void RemoveSystem(const Hash128& radiosityHash);
     void RemoveAll(bool unload);
     void ReleaseUnusedAtlases(bool all);
+    void UpdateRealtimeLightmaps();
+    bool NeedsRebuild() const;
+    int32_t CurrentLightmapsMode() const;
     void UpdateEnvironment();
     void UpdateLights();
     void SendLight(const GILightInputs& light, const Hash128& hash);
@@ -152,6 +159,9 @@ private:
         float bounceScale = 0.9f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
     } m_Parameters;
     uint64_t m_ParameterSends = 0;
+    std::vector<TextureID> m_RealtimeTextureIDs;
+    int32_t m_OutputFormat = 22;
+    int32_t m_LightmapsMode = 0;
     const GISceneInputs* m_Inputs = nullptr;
     const EnlightenSceneMapping* m_Mapping = nullptr;
     const GISettings* m_Settings = nullptr;

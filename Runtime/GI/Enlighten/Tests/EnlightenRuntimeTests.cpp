@@ -83,6 +83,7 @@ TEST_F(RuntimeManagerTest, SceneWithoutGIDataReportsNothingAndRegistersNothing)
     EXPECT_EQ(manager->RegisteredSystemCount(), 0u);
     EXPECT_EQ(manager->DataStore().LoadedSystems().Size(), 0u);
     EXPECT_FALSE(manager->MarkRendererSystemDirty(kRenderer));
+    EXPECT_TRUE(manager->RealtimeTextureIDs().empty());
 }
 
 TEST_F(RuntimeManagerTest, SyncFollowsTheMappingAndUnloadsWhatItNoLongerNames)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/GISystemTextures.h"
@@ -96,6 +97,8 @@ TEST_F(GIAtlasTest, OutputsLandInTheSystemRectangleAndTheAtlasGoesWithItsLastSys
     ASSERT_NE(manager->GetSystemOutputTexture(kSystem, 2), nullptr);
     EXPECT_STREQ(irradiance->GetName(), "Vexra GI (4x4) Irradiance RGBM");
     const int32_t irradianceID = irradiance->GetInstanceID();
+    ASSERT_EQ(manager->RealtimeTextureIDs().size(), 3u);
+    EXPECT_EQ(manager->RealtimeTextureIDs()[0], irradiance->GetTextureID());
 
     const size_t uploadsBefore = device.uploads.size();
     for (int frame = 0; frame < 3; ++frame)
@@ -109,11 +112,21 @@ TEST_F(GIAtlasTest, OutputsLandInTheSystemRectangleAndTheAtlasGoesWithItsLastSys
         EXPECT_EQ(outside[0] | outside[1] | outside[2] | outside[3], 0) << x << "," << y;
     }
 
+    // A device with RGB9e5: the next frame re-makes the kit's manager and the atlas in that format.
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9e5Float] = true;
+    manager->Update();
+    EXPECT_EQ(Object::IDToPointer(irradianceID), nullptr);
+    Texture2D* rgb9e5 = manager->GetSystemOutputTexture(kSystem, 0);
+    ASSERT_NE(rgb9e5, nullptr);
+    EXPECT_STREQ(rgb9e5->GetName(), "Vexra GI (4x4) Irradiance RGB9e5");
+    const int32_t rgb9e5ID = rgb9e5->GetInstanceID();
+
     mapping.Clear();
     manager->SyncSceneSystems("");
     manager->Update();
     EXPECT_EQ(manager->AtlasCount(), 0u);
-    EXPECT_EQ(Object::IDToPointer(irradianceID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(rgb9e5ID), nullptr);
+    EXPECT_TRUE(manager->RealtimeTextureIDs().empty());
 }
 
 TEST_F(GIAtlasTest, ARectangleOutsideTheAtlasGetsNoTextures)
@@ -124,8 +137,13 @@ TEST_F(GIAtlasTest, ARectangleOutsideTheAtlasGetsNoTextures)
     EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
     EXPECT_EQ(manager->GetSystemOutputTexture(kSystem, 0), nullptr);
     EXPECT_EQ(manager->AtlasCount(), 0u);
-    manager->Update();
-    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    const Hash128 input(1, 0);
+    EXPECT_TRUE(log.Contains("GI output for inputsystem: " + std::string(Hash128ToString(&input).c_str()) + " (" +
+                             Hash128ToString(&kSystem).c_str() + ") is missing."))
+        << log.Console();
+    EXPECT_EQ(log.Count(), 1u) << log.Console();
+    ASSERT_EQ(manager->RealtimeTextureIDs().size(), 3u);
+    EXPECT_EQ(manager->RealtimeTextureIDs()[0], 0u);
 }
 
 TEST_F(GIAtlasTest, ARecordInUseKeepsItsTexturesAndMissingTexturesAreNotApplied)
