@@ -246,6 +246,16 @@ void GIDataStore::UnloadSystemsNotIn(const Hash128Set& wanted)
         UnloadSystem(hash);
 }
 
+void GIDataStore::UnloadOrphans(const Hash128Set& registered)
+{
+    dynamic_array<Hash128> orphans;
+    for (size_t i = 0; i < m_LoadedSystems.Size(); ++i)
+        if (!registered.Contains(m_LoadedSystems[i]))
+            orphans.push_back(m_LoadedSystems[i]);
+    for (const Hash128& hash : orphans)
+        UnloadSystem(hash);
+}
+
 void GIDataStore::UnloadProbeSetsNotIn(const Hash128Set& wanted)
 {
     dynamic_array<Hash128> removed;

@@ -69,6 +69,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(GetProcess
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    m_Store.UnloadOrphans(m_RegisteredSystems);
     RemoveAll(true);
     m_Store.UnloadAll();
     ReleaseUpdateManager();
@@ -89,6 +90,24 @@ void EnlightenRuntimeManager::ReleaseUnusedAtlases(bool all)
             ++it;
         }
     }
+}
+
+bool EnlightenRuntimeManager::AreOutputsUpToDate() const
+{
+    for (const auto& [hash, entry] : m_SystemTable)
+    {
+        const AtlasTextureRecord* record = static_cast<AtlasedSystem*>(entry.system)->GetRecord();
+        if (!record)
+            continue;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            if ((i == 1 && m_LightmapsMode == 0) || record->textures[i] == 0)
+                continue;
+            if (record->dirty[i] != 0 || record->valid[i] != 1)
+                return false;
+        }
+    }
+    return true;
 }
 
 Texture2D* EnlightenRuntimeManager::GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const

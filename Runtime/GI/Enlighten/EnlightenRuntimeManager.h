@@ -102,6 +102,9 @@ public:
     // Texture 0 irradiance, 1 directionality, 2 RGBX copy of the system's atlas, or null.
     Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const;
     size_t AtlasCount() const { return m_Atlases.size(); }
+    // False while any registered system's atlas texture is dirty or not yet valid (the
+    // directionality texture only counts in directional lightmaps mode).
+    bool AreOutputsUpToDate() const;
     // The device ids of the three output textures of every atlas of the mapping (0 for a missing
     // one), as last handed to the lightmap settings.
     const std::vector<TextureID>& RealtimeTextureIDs() const { return m_RealtimeTextureIDs; }

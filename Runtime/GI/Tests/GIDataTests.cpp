@@ -197,6 +197,11 @@ TEST_F(GIFilesTest, StoreLoadsOnceCommitsCompleteSystemsAndUnloadsTheUnwanted)
                 data->chartIndexMap);
     EXPECT_EQ(store.FindProbeSet(kProbes)->positions->count, 1u);
 
+    // Orphans: loaded systems the kit does not have.
+    Hash128Set registered = systems;
+    store.UnloadOrphans(registered);
+    EXPECT_TRUE(store.LoadedSystems().Contains(kSystem));
+
     // The same wanted set again loads nothing, even with the files gone.
     std::filesystem::remove_all(m_Root + "/88");
     {
@@ -204,9 +209,11 @@ TEST_F(GIFilesTest, StoreLoadsOnceCommitsCompleteSystemsAndUnloadsTheUnwanted)
         EXPECT_TRUE(store.LoadSystems(Folder(), systems));
         EXPECT_EQ(log.Count(), 0u);
     }
+    store.UnloadOrphans(Hash128Set());
+    EXPECT_EQ(store.FindSystem(kSystem), nullptr);
+    EXPECT_TRUE(store.LoadedProbeSets().Contains(kProbes));
     store.UnloadSystemsNotIn(Hash128Set());
     store.UnloadProbeSetsNotIn(Hash128Set());
-    EXPECT_EQ(store.FindSystem(kSystem), nullptr);
     EXPECT_EQ(store.LoadedProbeSets().Size(), 0u);
 
     // Without its "rgb" a system loses what it loaded before; its "caw" still loads into a fresh

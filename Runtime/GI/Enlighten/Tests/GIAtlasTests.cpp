@@ -100,10 +100,12 @@ TEST_F(GIAtlasTest, OutputsLandInTheSystemRectangleAndTheAtlasGoesWithItsLastSys
     ASSERT_EQ(manager->RealtimeTextureIDs().size(), 3u);
     EXPECT_EQ(manager->RealtimeTextureIDs()[0], irradiance->GetTextureID());
 
+    EXPECT_FALSE(manager->AreOutputsUpToDate()) << "nothing solved yet";
     const size_t uploadsBefore = device.uploads.size();
     for (int frame = 0; frame < 3; ++frame)
         manager->Update();
     EXPECT_GT(device.uploads.size(), uploadsBefore);
+    EXPECT_TRUE(manager->AreOutputsUpToDate());
     const uint8_t* inside = Texel(irradiance, 1, 2);
     EXPECT_GT(inside[0] + inside[1] + inside[2] + inside[3], 0) << "the sky lights the system";
     for (const auto& [x, y] : {std::pair{0, 2}, {3, 2}, {1, 1}, {1, 3}})
