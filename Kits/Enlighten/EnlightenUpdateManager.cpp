@@ -77,7 +77,9 @@ public:
         kSetEnvironment,
         kClearEnvironment,
         kFullUpdate,
-        kUpdateCount
+        kUpdateCount,
+        kFalloff,
+        kIndirectScale
     };
     WorkerCallCommand(MultithreadCpuUpdateManager& manager, Op op) : m_Manager(&manager), m_Op(op) {}
     MultithreadCpuUpdateManager* m_Manager;
@@ -86,6 +88,8 @@ public:
     Geo::GeoGuid m_Guid{};
     Environment m_Environment{};
     int32_t m_Value = 0;
+    float m_Float = 0.0f;
+    FalloffTable m_Falloff{};
 
     void Execute(CpuWorker& worker) const override
     {
@@ -138,6 +142,8 @@ public:
         }
         case kFullUpdate: worker.m_FullUpdate = true; break;
         case kUpdateCount: worker.m_UpdateCount = m_Value; break;
+        case kFalloff: worker.m_Falloff = m_Falloff; break;
+        case kIndirectScale: worker.m_IndirectScale = m_Float; break;
         }
     }
 };
@@ -261,6 +267,7 @@ void CpuWorker::SolveTask(int32_t task)
         inputs.falloff = &m_Falloff;
         inputs.environment = EnvironmentOf(system->GetEnvironmentGuid());
         inputs.bounces = m_Bounces;
+        inputs.indirectScale = m_IndirectScale;
         system->Solve(inputs);
         if (SolutionSpace* space = system->GetSolutionSpace())
             space->MarkSolved(*system);
@@ -580,6 +587,20 @@ void MultithreadCpuUpdateManager::ClearEnvironment(const Geo::GeoGuid& guid)
 void MultithreadCpuUpdateManager::SetAllSystemsForFullUpdate()
 {
     EnqueueCommand(WorkerCallCommand(*this, WorkerCallCommand::kFullUpdate));
+}
+
+void MultithreadCpuUpdateManager::SetFalloffTable(const FalloffTable& table)
+{
+    WorkerCallCommand command(*this, WorkerCallCommand::kFalloff);
+    command.m_Falloff = table;
+    EnqueueCommand(command);
+}
+
+void MultithreadCpuUpdateManager::SetIndirectScale(float scale)
+{
+    WorkerCallCommand command(*this, WorkerCallCommand::kIndirectScale);
+    command.m_Float = scale;
+    EnqueueCommand(command);
 }
 
 void MultithreadCpuUpdateManager::SetUpdateCount(int32_t count)

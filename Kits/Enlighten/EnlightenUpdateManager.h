@@ -177,6 +177,7 @@ private:
     std::atomic<int32_t> m_NextTask{0};
     int32_t m_Phase = 0;
     int32_t m_Bounces = 2;
+    float m_IndirectScale = 1.0f;
 };
 
 class MultithreadCpuUpdateManager
@@ -211,6 +212,9 @@ public:
     void ClearEnvironment(const Geo::GeoGuid& guid);
     void SetAllSystemsForFullUpdate();
     void SetUpdateCount(int32_t count);
+    // The falloff table of point and spot lights, and the scale of the indirect output.
+    void SetFalloffTable(const FalloffTable& table);
+    void SetIndirectScale(float scale);
     bool IsThreaded() const { return m_Properties.threadGroup != nullptr; }
     // Solves completed (for tests and statistics).
     uint64_t SolveCount() const { return m_SolveCount.load(); }

@@ -228,18 +228,38 @@ void GIDataStore::UnloadProbeSet(const Hash128& hash)
     m_PendingProbeSets.Remove(hash);
 }
 
+// Every entry, loaded or incomplete: an incomplete one left behind would make every later load of
+// its hash skip it.
+template <typename Entries>
+static void CollectUnwanted(const Entries& entries, const Hash128Set& wanted, dynamic_array<Hash128>& out)
+{
+    for (const auto& entry : entries)
+        if (!wanted.Contains(entry.first))
+            out.push_back(entry.first);
+}
+
 void GIDataStore::UnloadSystemsNotIn(const Hash128Set& wanted)
 {
-    dynamic_array<Hash128> removed, added;
-    ComputeSetChanges(m_LoadedSystems, wanted, removed, added);
+    dynamic_array<Hash128> removed;
+    CollectUnwanted(m_Systems, wanted, removed);
     for (const Hash128& hash : removed)
+        UnloadSystem(hash);
+}
+
+void GIDataStore::UnloadOrphans(const Hash128Set& registered)
+{
+    dynamic_array<Hash128> orphans;
+    for (size_t i = 0; i < m_LoadedSystems.Size(); ++i)
+        if (!registered.Contains(m_LoadedSystems[i]))
+            orphans.push_back(m_LoadedSystems[i]);
+    for (const Hash128& hash : orphans)
         UnloadSystem(hash);
 }
 
 void GIDataStore::UnloadProbeSetsNotIn(const Hash128Set& wanted)
 {
-    dynamic_array<Hash128> removed, added;
-    ComputeSetChanges(m_LoadedProbeSets, wanted, removed, added);
+    dynamic_array<Hash128> removed;
+    CollectUnwanted(m_ProbeSets, wanted, removed);
     for (const Hash128& hash : removed)
         UnloadProbeSet(hash);
 }

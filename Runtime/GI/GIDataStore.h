@@ -76,6 +76,8 @@ public:
     void UnloadSystemsNotIn(const Hash128Set& wanted);
     void UnloadProbeSetsNotIn(const Hash128Set& wanted);
     void UnloadAll();
+    // Unloads every loaded system whose radiosity hash is not in registered (the systems the kit has).
+    void UnloadOrphans(const Hash128Set& registered);
 
     const RadiosityData* FindSystem(const Hash128& hash) const;
     const ProbeSetData* FindProbeSet(const Hash128& hash) const;

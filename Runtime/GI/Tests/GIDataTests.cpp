@@ -10,84 +10,14 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/Tests/TempFolderTest.h"
 #include "Runtime/GI/GIDataStore.h"
+#include "Runtime/GI/Tests/GIFileFixture.h"
 
 using namespace Enlighten;
 
 namespace
 {
-const Hash128 kSystem(0x1122334455667788ull, 0x99aabbccddeeff00ull);
-const Hash128 kProbes(0x0102030405060708ull, 0x1ull);
-
-std::string Bytes(const Geo::MemoryStream& s) { return s.Bytes(); }
-
-// The files of one small system (two clusters) and one probe set, as the precompute tool makes them.
-struct GIFiles
-{
-    std::string iws, rsc, caw, rgb, vis, ecm, rpc, pos;
-    GIFiles()
-    {
-        InputWorkspace w;
-        w.header = {2, 1, 2, 1};
-        SetRecords(w.blocks[0], std::vector<ClusterRecord>{{{0, 0, 0}, {0, 1, 0}, 1, 0, {0, 0}}, {{0, 2, 0}, {0, -1, 0}, 1, 0, {0, 0}}});
-        SetRecords(w.blocks[1], std::vector<ChartRecord>{{0, 0, 2, 1}});
-        SetRecords(w.blocks[2], std::vector<int32_t>{0, 0});
-        RadSystemCore c;
-        c.header = {2, 1, 2, 1, 2, {1, 0, 0, 0}, {}};
-        SetRecords(c.blocks[0], std::vector<FormFactorRecord>{{0, 1, 0.2f}});
-        SetRecords(c.blocks[2], std::vector<TexelWeightRecord>{{0, 0, 1}, {1, 1, 1}});
-        ClusterAlbedoWorkspaceMaterialData a;
-        a.header = {2, 1, {}};
-        SetRecords(a.blocks[0], std::vector<uint32_t>{0, 0});
-        SetRecords(a.blocks[1], std::vector<uint64_t>{5, 6});
-        RadProbeSetCore p;
-        p.header = {1, 2, 0, 2, {1, 0, 0, 0}, {}};
-        SetRecords(p.blocks[1], std::vector<float>{1.0f});
-        Geo::MemoryStream s1, s2, s3, s4, s5;
-        EXPECT_TRUE(WriteInputWorkspace(w, s1) && WriteRadSystemCore(c, s2) && WriteClusterAlbedoWorkspaceMaterialData(a, s3) &&
-                    WriteRadProbeSetCore(p, s4));
-        Geo::GeoRGBXTexture texture;
-        EXPECT_TRUE(texture.Create(2, 1) && texture.Save(s5));
-        iws = Bytes(s1), rsc = Bytes(s2), caw = Bytes(s3), rpc = Bytes(s4), rgb = Bytes(s5);
-        const int32_t visHead[] = {8};
-        const float visBody[] = {1, 0.5f};
-        vis.assign(reinterpret_cast<const char*>(visHead), 4).append(reinterpret_cast<const char*>(visBody), 8);
-        const int32_t ecmBody[] = {2, 1, 0, 0};
-        ecm.assign(reinterpret_cast<const char*>(ecmBody), 16);
-        const uint32_t count = 1;
-        const float position[] = {0, 1, 0, 1};
-        pos.assign(reinterpret_cast<const char*>(&count), 4).append(reinterpret_cast<const char*>(position), 16);
-        for (auto* object : {&w.blocks[0], &w.blocks[1], &w.blocks[2], &c.blocks[0], &c.blocks[2], &a.blocks[0], &a.blocks[1], &p.blocks[1]})
-            FreeDataBlock(*object);
-    }
-};
-
-class GIFilesTest : public TempFolderTest
-{
-protected:
-    GIFilesTest() : TempFolderTest("gi-files") {}
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        InstallGIKitServices();
-    }
-    void TearDown() override
-    {
-        UninstallGIKitServices();
-        TempFolderTest::TearDown();
-    }
-    void Put(const Hash128& hash, const char* kind, const std::string& bytes)
-    {
-        const std::string name = GetGIFileName(hash, kind).c_str();
-        std::filesystem::create_directories(P(name.substr(0, 2)));
-        std::ofstream(P(name), std::ios::binary) << bytes;
-    }
-    void PutAll(const GIFiles& f)
-    {
-        Put(kSystem, "iws", f.iws), Put(kSystem, "rsc", f.rsc), Put(kSystem, "caw", f.caw), Put(kSystem, "rgb", f.rgb);
-        Put(kSystem, "vis", f.vis), Put(kSystem, "ecm", f.ecm), Put(kProbes, "rpc", f.rpc), Put(kProbes, "pos", f.pos);
-    }
-    core::string Folder() const { return core::string(m_Root.c_str()); }
-};
+using namespace GITestFiles;
+using GIFilesTest = GIFolderTest;
 
 std::string Cut(const std::string& s, size_t drop) { return s.substr(0, s.size() - drop); }
 std::string Word(std::string s, size_t offset, uint32_t value)
@@ -267,6 +197,11 @@ TEST_F(GIFilesTest, StoreLoadsOnceCommitsCompleteSystemsAndUnloadsTheUnwanted)
                 data->chartIndexMap);
     EXPECT_EQ(store.FindProbeSet(kProbes)->positions->count, 1u);
 
+    // Orphans: loaded systems the kit does not have.
+    Hash128Set registered = systems;
+    store.UnloadOrphans(registered);
+    EXPECT_TRUE(store.LoadedSystems().Contains(kSystem));
+
     // The same wanted set again loads nothing, even with the files gone.
     std::filesystem::remove_all(m_Root + "/88");
     {
@@ -274,9 +209,11 @@ TEST_F(GIFilesTest, StoreLoadsOnceCommitsCompleteSystemsAndUnloadsTheUnwanted)
         EXPECT_TRUE(store.LoadSystems(Folder(), systems));
         EXPECT_EQ(log.Count(), 0u);
     }
+    store.UnloadOrphans(Hash128Set());
+    EXPECT_EQ(store.FindSystem(kSystem), nullptr);
+    EXPECT_TRUE(store.LoadedProbeSets().Contains(kProbes));
     store.UnloadSystemsNotIn(Hash128Set());
     store.UnloadProbeSetsNotIn(Hash128Set());
-    EXPECT_EQ(store.FindSystem(kSystem), nullptr);
     EXPECT_EQ(store.LoadedProbeSets().Size(), 0u);
 
     // Without its "rgb" a system loses what it loaded before; its "caw" still loads into a fresh
@@ -292,6 +229,13 @@ TEST_F(GIFilesTest, StoreLoadsOnceCommitsCompleteSystemsAndUnloadsTheUnwanted)
     EXPECT_NE(data->materialData, nullptr);
     store.CommitPending();
     EXPECT_FALSE(store.LoadedSystems().Contains(kSystem));
+    // An incomplete entry the scene no longer wants goes too (else it blocks every later load).
+    store.UnloadSystemsNotIn(Hash128Set());
+    EXPECT_EQ(store.FindSystem(kSystem), nullptr);
+    std::filesystem::remove(P(GetGIFileName(kProbes, "pos").c_str()));
+    EXPECT_FALSE(store.LoadProbeSets(Folder(), probes));
+    store.UnloadProbeSetsNotIn(Hash128Set());
+    EXPECT_EQ(store.FindProbeSet(kProbes), nullptr);
     store.UnloadSystem(kSystem);
     store.UnloadSystem(Hash128(42, 42));  // no entry: only the sets
     EXPECT_EQ(store.FindSystem(kSystem), nullptr);

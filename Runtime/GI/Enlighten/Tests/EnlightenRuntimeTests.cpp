@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Tests/GIFileFixture.h"
+#include "Runtime/Textures/EnlightenSceneMapping.h"
+
+using namespace GITestFiles;
+
+namespace
+{
+// The fixture's system core names GUID (1, 0).
+const Hash128 kSystemGuid(1, 0);
+const int32_t kRenderer = 42;
+
+class RuntimeManagerTest : public GIFolderTest
+{
+protected:
+    RuntimeManagerTest() : GIFolderTest("gi-runtime") {}
+    void SetUp() override
+    {
+        GIFolderTest::SetUp();
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        manager->SetSceneSource(&mapping, &settings);
+        manager->SetUnthreaded(true);
+    }
+    void TearDown() override
+    {
+        manager.reset();  // before the kit's allocator goes
+        GIFolderTest::TearDown();
+    }
+    void MapSystem()
+    {
+        EnlightenSystemInformation system;
+        system.inputSystemHash = kSystemGuid;
+        system.radiositySystemHash = kSystem;
+        system.rendererSize = 1;
+        mapping.m_Systems.push_back(system);
+        EnlightenRendererInformation renderer;
+        renderer.renderer = kRenderer;
+        mapping.m_Renderers.push_back(renderer);
+        mapping.RebuildRendererIndex();
+    }
+    void Unmap()
+    {
+        mapping.Clear();
+        mapping.RebuildRendererIndex();
+    }
+    std::string HashText(const Hash128& h) const { return Hash128ToString(&h).c_str(); }
+
+    EnlightenSceneMapping mapping;
+    GISettings settings;
+    std::unique_ptr<EnlightenRuntimeManager> manager;
+};
+}  // namespace
+
+TEST(GIWorkerThreads, CountFollowsProcessorsAndUsage)
+{
+    const struct { int32_t processors, usage, workers; } cases[] = {
+        {4, 50, 2}, {4, 25, 1}, {1, 100, 1}, {8, 0, 1}, {8, 150, 8}, {8, -10, 1}, {16, 75, 12}, {3, 100, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetGIWorkerThreadCount(c.processors, c.usage), c.workers) << c.processors << " " << c.usage;
+}
+
+TEST(GIRuntimeFolders, SceneFolderIsDirectoryGIAndName)
+{
+    EXPECT_STREQ(EnlightenRuntimeManager::GetSceneGIFolder("Levels/Forest.scene").c_str(), "Levels/GI/Forest");
+    EXPECT_STREQ(EnlightenRuntimeManager::GetSceneGIFolder("Assets/Levels/Forest").c_str(), "Assets/Levels/GI/Forest");
+}
+
+TEST_F(RuntimeManagerTest, SceneWithoutGIDataReportsNothingAndRegistersNothing)
+{
+    PutAll(GIFiles());
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    manager->Update();
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_EQ(manager->RegisteredSystemCount(), 0u);
+    EXPECT_EQ(manager->DataStore().LoadedSystems().Size(), 0u);
+    EXPECT_FALSE(manager->MarkRendererSystemDirty(kRenderer));
+    EXPECT_TRUE(manager->RealtimeTextureIDs().empty());
+}
+
+TEST_F(RuntimeManagerTest, SyncFollowsTheMappingAndUnloadsWhatItNoLongerNames)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
+    EXPECT_TRUE(manager->DataStore().LoadedSystems().Contains(kSystem));
+    EXPECT_TRUE(manager->DirtySystems().Contains(kSystemGuid));
+    manager->Update();
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);
+    EXPECT_EQ(manager->KitUpdateCount(), 1u);
+
+    // A second sync of the same mapping changes nothing.
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(manager->RegisteredSystemCount(), 1u);
+
+    // The scene is unloaded: the remaining mapping names nothing.
+    Unmap();
+    manager->SyncSceneSystems("");
+    EXPECT_EQ(manager->RegisteredSystemCount(), 0u);
+    EXPECT_EQ(manager->DataStore().LoadedSystems().Size(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+TEST_F(RuntimeManagerTest, FailedAddLeavesNoEntrySoALaterSyncAddsTheSystem)
+{
+    GIFiles files;
+    const std::string rsc = files.rsc;
+    files.rsc.clear();
+    PutAll(files);
+    std::filesystem::remove(P(GetGIFileName(kSystem, "rsc").c_str()));
+    MapSystem();
+    {
+        LogCapture log;
+        manager->SyncSceneSystems(Folder());
+        EXPECT_TRUE(log.Contains("Failed loading Enlighten system data for hash: 0x" + HashText(kSystem))) << log.Console();
+        EXPECT_TRUE(log.Contains("Error adding Enlighten system data: " + HashText(kSystem) + ". RadiosityData is missing."))
+            << log.Console();
+        EXPECT_EQ(HashText(kSystem).size(), 32u);
+    }
+    EXPECT_FALSE(manager->IsSystemRegistered(kSystem));
+
+    // Unloading drops the incomplete data; with the file back the next sync adds the system.
+    Unmap();
+    manager->SyncSceneSystems("");
+    Put(kSystem, "rsc", rsc);
+    MapSystem();
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
+}
+
+TEST_F(RuntimeManagerTest, RealtimeSwitchGatesTheFrameAndSyncMarksEverySystemDirty)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    manager->SyncSceneSystems(Folder());
+    manager->Update();
+    settings.m_EnableRealtimeLightmaps = false;
+    EXPECT_TRUE(manager->MarkRendererSystemDirty(kRenderer));
+    EXPECT_FALSE(manager->MarkRendererSystemDirty(kRenderer + 1));
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 1, ColorRGBAf(1, 0, 0, 1)));
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(manager->KitUpdateCount(), 1u);
+    EXPECT_TRUE(manager->DirtySystems().Contains(kSystemGuid));
+
+    settings.m_EnableRealtimeLightmaps = true;
+    manager->Update();
+    EXPECT_EQ(manager->KitUpdateCount(), 2u);
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);
+    // Switched back on: every system is dirty again only after the next sync.
+    manager->SyncSceneSystems(Folder());
+    EXPECT_TRUE(manager->DirtySystems().Contains(kSystemGuid));
+}
+
+// Threaded: the workers are made from the CPU usage, re-made when it changes (every loaded system
+// registered again), and joined when the manager goes.
+TEST_F(RuntimeManagerTest, WorkersFollowTheCPUUsageAndSolveOnEnlightenWorkers)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    manager->SetUnthreaded(false);
+    manager->SetProcessorCount(4);
+    manager->SetRealtimeGICPUUsage(50);
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    ASSERT_NE(manager->GetUpdateManager(), nullptr);
+    EXPECT_TRUE(manager->GetUpdateManager()->IsThreaded());
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 2u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        manager->GetUpdateManager()->FlushAndWait();
+        manager->Update();
+    }
+    manager->GetUpdateManager()->FlushAndWait();
+    EXPECT_GE(manager->GetUpdateManager()->SolveCount(), 1u);
+    EXPECT_NE(log.Console().find("Setting up 2 worker threads for Enlighten.\n"), std::string::npos) << log.Console();
+    EXPECT_NE(log.Console().find("  Thread -> id: "), std::string::npos);
+
+    manager->SetRealtimeGICPUUsage(100);
+    manager->Update();
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 4u);
+    EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
+    EXPECT_NE(log.Console().find("Setting up 4 worker threads for Enlighten.\n"), std::string::npos);
+    manager->GetUpdateManager()->FlushAndWait();
+    manager->Update();
+    manager->GetUpdateManager()->FlushAndWait();
+    EXPECT_GE(manager->GetUpdateManager()->SolveCount(), 1u);
+}
+
+// Lights and the environment reach the kit only when their hashes change.
+TEST_F(RuntimeManagerTest, LightsAndEnvironmentAreSentWhenTheirHashesChange)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    GISceneInputs inputs;
+    inputs.ambient.mode = kGIAmbientFlat;
+    GILightInputs sun;
+    sun.instanceID = 7;
+    sun.type = kGILightDirectional;
+    GILightInputs dark = sun;
+    dark.instanceID = 8;
+    dark.type = kGILightPoint;
+    dark.bounceIntensity = 0.0f;
+    inputs.lights = {sun, dark};
+    manager->SetSceneInputs(&inputs);
+    manager->SyncSceneSystems(Folder());
+    manager->Update();
+    EXPECT_EQ(manager->RegisteredLightCount(), 2u);
+    ASSERT_EQ(manager->SentLights().Size(), 1u);  // bounce intensity 0 never reaches the kit
+    const Hash128 sunHash = manager->SentLights()[0];
+    EXPECT_EQ(manager->EnvironmentUploads(), 1u);
+
+    // Moving the directional light and an unchanged ambient send nothing.
+    inputs.lights[0].localToWorld.Get(0, 3) = 12.0f;
+    manager->Update();
+    EXPECT_EQ(manager->SentLights()[0], sunHash);
+    EXPECT_EQ(manager->EnvironmentUploads(), 1u);
+
+    // A colour change replaces the light within one frame; a sky change re-sends the cube.
+    inputs.lights[0].color = {1, 0.5f, 0.5f, 1};
+    inputs.ambient.sky = {0.1f, 0.2f, 0.9f, 1};
+    manager->Update();
+    ASSERT_EQ(manager->SentLights().Size(), 1u);
+    EXPECT_FALSE(manager->SentLights()[0] == sunHash);
+    EXPECT_EQ(manager->RegisteredLightCount(), 2u);
+    EXPECT_EQ(manager->EnvironmentUploads(), 2u);
+
+    // Realtime GI used only in part: no environment (state 0) and no lights once off.
+    settings.m_EnvironmentLightingMode = 1;
+    manager->Update();
+    EXPECT_EQ(manager->EnvironmentState(), Hash128());
+    inputs.lights.clear();
+    manager->Update();
+    EXPECT_EQ(manager->RegisteredLightCount(), 0u);
+    EXPECT_EQ(manager->SentLights().Size(), 0u);
+}
+
+TEST(GILightFalloff, EngineTableOverTheKitDefault)
+{
+    const Enlighten::FalloffTable table = MakeLightFalloffTable();
+    EXPECT_EQ(table.values[0], 0.0f);
+    EXPECT_EQ(table.values[1], 0.0f);
+    EXPECT_NEAR(table.values[2], 1.0f / (1.0f + 25.0f * 0.68138516f * 0.68138516f), 1e-6f);
+    EXPECT_NEAR(table.values[14], 1.0f / (1.0f + 25.0f * 0.07142857f * 0.07142857f), 1e-6f);
+    EXPECT_EQ(table.values[15], Enlighten::DefaultFalloffTable().values[15]);
+    const struct { float d2, expected; } cases[] = {{0.0f, 1.0f}, {0.5f, 1.0f / 13.5f}, {0.82f, 0.5f / 21.5f}, {1.0f, 0.0f}, {1.5f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(GILightAttenuation(c.d2), c.expected, 1e-6f) << c.d2;
+}
+
+TEST_F(RuntimeManagerTest, ParametersAreSentWhenMadeAndWhenTheSettingsChange)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    manager->SyncSceneSystems(Folder());
+    EXPECT_EQ(manager->ParameterSends(), 1u);  // forced with the new update manager
+    manager->Update();
+    EXPECT_EQ(manager->ParameterSends(), 1u);
+    settings.m_BounceScale = 2.0f;
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(manager->ParameterSends(), 2u);
+}

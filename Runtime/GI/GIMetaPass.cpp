@@ -1,0 +1,84 @@
+#include "Runtime/GI/GIMetaPass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GI/GIDataFiles.h"
+
+namespace
+{
+void DilateOnce(const uint8_t* from, uint8_t* to, int32_t w, int32_t h, const int32_t* charts)
+{
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+        {
+            const size_t at = size_t(y) * w + x;
+            const uint8_t* texel = from + at * 4;
+            if (texel[3] != 0)
+            {
+                std::memcpy(to + at * 4, texel, 4);
+                continue;
+            }
+            float weights = 0.0f, colour[3] = {};
+            int32_t count = 0;
+            for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
+                for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx)
+                {
+                    const size_t n = size_t(ny) * w + nx;
+                    if (charts && charts[n] != charts[at])
+                        continue;
+                    const uint8_t* neighbour = from + n * 4;
+                    if (neighbour[3] == 0)
+                        continue;
+                    const float weight = neighbour[3] / 255.0f;
+                    weights += weight;
+                    ++count;
+                    for (int c = 0; c < 3; ++c)
+                        colour[c] += weight * neighbour[c] / 255.0f;
+                }
+            if (count == 0)
+                continue;  // keeps what the output holds
+            uint8_t* out = to + at * 4;
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<uint8_t>(std::min(colour[c] / weights * 255.0f, 255.0f));
+            out[3] = static_cast<uint8_t>(std::min(weights / count * 255.0f, 255.0f));
+        }
+}
+
+void Reduce(uint8_t* image, int32_t w, int32_t h)
+{
+    const int32_t hw = w / 2, hh = h / 2;
+    for (int32_t y = 0; y < hh; ++y)
+        for (int32_t x = 0; x < hw; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const uint32_t sum = image[(size_t(2 * y) * w + 2 * x) * 4 + c] + image[(size_t(2 * y) * w + 2 * x + 1) * 4 + c] +
+                                     image[(size_t(2 * y + 1) * w + 2 * x) * 4 + c] + image[(size_t(2 * y + 1) * w + 2 * x + 1) * 4 + c];
+                image[(size_t(y) * hw + x) * 4 + c] = static_cast<uint8_t>(sum >> 2);
+            }
+}
+}  // namespace
+
+void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, int32_t steps, int32_t passes,
+                         uint8_t* destination, const ChartIndexMap* charts)
+{
+    if (!image || !destination || width <= 0 || height <= 0)
+        return;
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    std::vector<uint8_t> a(image, image + bytes), b(bytes, 0);
+    const int32_t* chartData =
+        charts && charts->data && charts->width == width && charts->height == height ? charts->data : nullptr;
+    for (int32_t pass = 0; pass < passes; ++pass)
+    {
+        DilateOnce(a.data(), b.data(), width, height, chartData);
+        a.swap(b);
+    }
+    int32_t w = width, h = height;
+    for (int32_t step = 0; step < steps; ++step)
+    {
+        Reduce(a.data(), w, h);
+        w /= 2, h /= 2;
+    }
+    std::memcpy(destination, a.data(), size_t(w) * size_t(h) * 4);
+}
