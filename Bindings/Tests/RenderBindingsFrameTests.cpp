@@ -2,7 +2,8 @@
 // classes' rows only: a lit cube given its material by Renderer.sharedMaterial, picked at the
 // centre pixel by Camera.ScreenPointToRay and Camera.RaycastTry (over a ray-cast service that hits
 // renderers' Renderer.bounds), the camera rendered on demand into a render texture, and a line and
-// a trail set up by their rows appearing in the frame.
+// a trail set up by their rows appearing in the frame; and a script filling a render texture of
+// its own by Blit, a GL quad and DrawTexture, shown by two cameras, against golden images.
 #include <algorithm>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -163,5 +167,107 @@ TEST_F(RenderBindingsFrame, AScriptPicksALitCubeRendersOnDemandAndDrawsALineAndA
     EXPECT_LT(trailAt[0], 100);
     EXPECT_GT(At(frame, kSize, 32, 32)[0], 150);
     EXPECT_LT(At(frame, kSize, 2, 32)[0], 40);
+}
+}  // namespace
+
+namespace
+{
+constexpr int32_t kDrawnSize = 32;
+
+class ScriptDrawingFrame : public ScriptedFrameTest
+{
+protected:
+    ScriptDrawingFrame() : ScriptedFrameTest(kSize) {}
+    VexraEngine::Material* Managed(Material* material)
+    {
+        return static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(material));
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+    {
+        return &pixels[(static_cast<size_t>(y) * kDrawnSize + x) * 4];
+    }
+};
+
+// A script fills a render texture of its own without a camera: its 2x2 texture blitted over the
+// whole texture, a GL quad in a material copied from another and tinted, its texture drawn again in
+// the bottom-left quarter by DrawTexture. Then two cameras (the second in the top-right quarter,
+// drawn after the first) see a cube in the script's material and a quad showing the render texture.
+TEST_F(ScriptDrawingFrame, BlitGLQuadAndDrawTextureFillARenderTextureTwoCamerasShowIt)
+{
+    using scenerender::CameraLine;
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + "Inset @1,0,0\n" + CameraLine("depth=1") +
+                   scenerender::Cube("Box", "0.4,0,4") + scenerender::Quad("Screen", "-1.1,0,3"));
+    const std::string blitShader = std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin";
+    VexraEngine::Material* copy = Managed(MakeMaterial(blitShader.c_str(), nullptr, ColorRGBAf()));
+
+    // The script's texture: red, green, blue and white texels, point-filtered.
+    auto* checker = cv::New<VexraEngine::Texture2D>();
+    checker->Construct(2, 2, 4, false, false);
+    Keep(static_cast<Texture2D*>(Scripting::NativePointerOfWrapper(checker)));
+    auto* texels = cv::Array<ColorRGBAf>::New(4);
+    (*texels)[0] = ColorRGBAf(1, 0, 0, 1);
+    (*texels)[1] = ColorRGBAf(0, 1, 0, 1);
+    (*texels)[2] = ColorRGBAf(0, 0, 1, 1);
+    (*texels)[3] = ColorRGBAf(1, 1, 1, 1);
+    checker->SetPixels(texels);
+    checker->set_filterMode(0);
+    checker->Apply();
+
+    auto* drawn = cv::New<VexraEngine::RenderTexture>();
+    drawn->Construct(kDrawnSize, kDrawnSize, 0);
+    RenderTexture* drawnNative = Keep(static_cast<RenderTexture*>(Scripting::NativePointerOfWrapper(drawn)));
+    VexraEngine::Graphics::Blit(checker, drawn, copy);
+
+    VexraEngine::Material* yellow = cv::New<VexraEngine::Material>();
+    yellow->ConstructWithMaterial(Managed(Flat(0, 0, 0)));
+    Keep(static_cast<Material*>(Scripting::NativePointerOfWrapper(yellow)));
+    yellow->SetColor(CV_LIT(u"_Tint"), ColorRGBAf(1, 0.85f, 0.1f, 1));
+    VexraEngine::Graphics::SetRenderTarget(drawn);
+    VexraEngine::GL::PushMatrix();
+    VexraEngine::GL::LoadOrtho();
+    ASSERT_TRUE(yellow->SetPass(0));
+    VexraEngine::GL::Begin(7);
+    VexraEngine::GL::Vertex3(0.5f, 0.5f, 0);
+    VexraEngine::GL::Vertex3(0.875f, 0.5f, 0);
+    VexraEngine::GL::Vertex3(0.875f, 0.875f, 0);
+    VexraEngine::GL::Vertex3(0.5f, 0.875f, 0);
+    VexraEngine::GL::End();
+    // DrawTexture takes whole pixels, rows from the top as the GUI counts them.
+    Matrix4x4f pixels;
+    pixels.SetOrtho(0, kDrawnSize, kDrawnSize, 0, -1, 100);
+    VexraEngine::GL::LoadProjectionMatrix(pixels);
+    VexraEngine::Graphics::DrawTexture(Rectf(2, 22, 8, 8), checker, copy);
+    VexraEngine::GL::PopMatrix();
+    VexraEngine::Graphics::SetRenderTarget(nullptr);
+
+    RenderTexture::SetActive(drawnNative, 0, -1, 0, 0);
+    const std::vector<uint8_t> filled = ReadPixels(0, 0, kDrawnSize, kDrawnSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    ASSERT_EQ(filled.size(), static_cast<size_t>(kDrawnSize * kDrawnSize * 4));
+    golden::Expect(filled, kDrawnSize, "ScriptDrawnRenderTexture.ppm.txt", 2);
+    // The drawn texture's green texel over the blit's red, the quad's yellow, the blit's white.
+    EXPECT_GT(At(filled, 8, 3)[1], 250);
+    EXPECT_LT(At(filled, 8, 3)[0], 5);
+    EXPECT_GT(At(filled, 22, 22)[0], 250);
+    EXPECT_LT(At(filled, 22, 22)[2], 40);
+    EXPECT_GT(At(filled, 29, 29)[2], 250);
+
+    // The frame: the cube in the script's material, the quad showing the render texture.
+    auto* main = static_cast<VexraEngine::Camera*>(Scripting::WrapperForObject(&ComponentOf<Camera>("Cam")));
+    auto* inset = static_cast<VexraEngine::Camera*>(Scripting::WrapperForObject(&ComponentOf<Camera>("Inset")));
+    main->set_backgroundColor(ColorRGBAf(0.1f, 0.1f, 0.3f, 1));
+    inset->set_backgroundColor(ColorRGBAf(0.1f, 0.3f, 0.1f, 1));
+    inset->set_rect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    auto* box = static_cast<VexraEngine::Renderer*>(Scripting::WrapperForObject(&ComponentOf<MeshRenderer>("Box")));
+    box->set_sharedMaterial(yellow);
+    VexraEngine::Material* shown = Managed(MakeMaterial("ParticleAlphaBlended", "_TintColor", ColorRGBAf(1, 1, 1, 1)));
+    shown->set_mainTexture(drawn);
+    auto* screen = static_cast<VexraEngine::Renderer*>(Scripting::WrapperForObject(&ComponentOf<MeshRenderer>("Screen")));
+    screen->set_sharedMaterial(shown);
+    LogCapture log;
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    ASSERT_EQ(frame.size(), static_cast<size_t>(kSize * kSize * 4));
+    golden::Expect(frame, kSize, "ScriptDrawnTwoCameras.ppm.txt", 2);
 }
 }  // namespace
