@@ -221,7 +221,9 @@ TEST_F(ScriptDrawingFrame, BlitGLQuadAndDrawTextureFillARenderTextureTwoCamerasS
     VexraEngine::Material* yellow = cv::New<VexraEngine::Material>();
     yellow->ConstructWithMaterial(Managed(Flat(0, 0, 0)));
     Keep(static_cast<Material*>(Scripting::NativePointerOfWrapper(yellow)));
-    yellow->SetColor(CV_LIT(u"_Tint"), ColorRGBAf(1, 0.85f, 0.1f, 1));
+    // Set by property id, as scripts that cache the id do.
+    const int32_t tint = VexraEngine::Shader::PropertyToID(CV_LIT(u"_Tint"));
+    yellow->SetColor(tint, ColorRGBAf(1, 0.85f, 0.1f, 1));
     VexraEngine::Graphics::SetRenderTarget(drawn);
     VexraEngine::GL::PushMatrix();
     VexraEngine::GL::LoadOrtho();
