@@ -75,6 +75,7 @@ enum NetworkPeerType : int32_t { kDisconnected = 0, kServer = 1, kClient = 2 };
 class NetworkManager : public GlobalGameManager
 {
     VEXRA_DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager)
+    friend class MasterServerInterface;  // registers through this peer and sends its script messages
 public:
     static constexpr uint32_t kProtocolVersion = 1;
     // Packets handled per frame at most; the rest wait in the peer for the next frame.
@@ -252,6 +253,7 @@ private:
     std::map<NetworkAssetGUID, int32_t> m_AssetToPrefab;
     std::deque<class PingTime*> m_PingQueue;
     class ConnectionTester* m_Tester = nullptr;
+    class MasterServerInterface* m_MasterServer = nullptr;  // gets this peer's packets from its address
     int32_t m_TesterStatus = -1;
     JobFence m_PingFence;
     INetworkObjectFactory* m_Factory = nullptr;
