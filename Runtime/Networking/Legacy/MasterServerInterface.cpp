@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 
 namespace
 {
@@ -101,7 +102,11 @@ bool MasterServerCell::ReadValue(BitStream& in)
     return in.ReadBytes(binary.data(), bytes);
 }
 
-MasterServerInterface::MasterServerInterface(NetworkManager& manager) : m_Manager(manager), m_Clock(&WallClock)
+VEXRA_IMPLEMENT_OBJECT_CLASS(MasterServerInterface)
+VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(MasterServerInterface)
+
+MasterServerInterface::MasterServerInterface(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Clock(&WallClock)
 {
     m_Cells.resize(kHostCells);
     for (int i = 0; i < kHostCells; ++i)
@@ -110,17 +115,38 @@ MasterServerInterface::MasterServerInterface(NetworkManager& manager) : m_Manage
         m_Cells[size_t(i)].type = kColumnTypes[i];
     }
     m_LastQueryTime = m_Clock();
-    m_Manager.m_MasterServer = this;
 }
 
 MasterServerInterface::~MasterServerInterface()
 {
-    if (m_Manager.m_MasterServer == this)
-        m_Manager.m_MasterServer = nullptr;
+    SetNetworkManager(nullptr);
     m_OwnPeer.Shutdown(0);
 }
 
-void MasterServerInterface::Event(const char* message, int32_t code) { m_Manager.SendScriptMessage(message, code); }
+void MasterServerInterface::MainThreadCleanup()
+{
+    SetNetworkManager(nullptr);
+    m_OwnPeer.Shutdown(0);
+    Super::MainThreadCleanup();
+}
+
+void MasterServerInterface::SetNetworkManager(NetworkManager* manager)
+{
+    if (m_Manager != nullptr && m_Manager->m_MasterServer == this)
+        m_Manager->m_MasterServer = nullptr;
+    m_Manager = manager;
+    if (m_Manager != nullptr)
+        m_Manager->m_MasterServer = this;
+}
+
+bool MasterServerInterface::Attach()
+{
+    if (m_Manager == nullptr)
+        SetNetworkManager(static_cast<NetworkManager*>(GetGameManagerIfExists(kNetworkManager)));
+    return m_Manager != nullptr;
+}
+
+void MasterServerInterface::Event(const char* message, int32_t code) { m_Manager->SendScriptMessage(message, code); }
 
 bool MasterServerInterface::Resolve()
 {
@@ -142,7 +168,7 @@ bool MasterServerInterface::Resolve()
     }
     if (resolved.IsUnassigned() || resolved.binaryAddress == 0)
     {
-        m_Manager.NetworkLogError(0, "Cannot resolve master server address, you must be connected to the internet "
+        m_Manager->NetworkLogError(0, "Cannot resolve master server address, you must be connected to the internet "
                                      "before using it or set the address to something accessible to you.");
         return false;
     }
@@ -152,6 +178,8 @@ bool MasterServerInterface::Resolve()
 
 void MasterServerInterface::Update()
 {
+    if (!Attach())
+        return;
     const double now = m_Clock();
     if (m_UpdateRate >= 1 && m_Registered && now - m_LastUpdateTime > double(m_UpdateRate) &&
         m_GameName.size() >= 2 && !m_RegistrationPending)
@@ -172,6 +200,8 @@ void MasterServerInterface::Update()
 
 void MasterServerInterface::ProcessPacket(const uint8_t* data, size_t bytes, const NetSystemAddress& sender)
 {
+    if (!Attach())
+        return;
     if (bytes == 0)
         return;
     const std::string from = sender.ToString();
@@ -180,7 +210,7 @@ void MasterServerInterface::ProcessPacket(const uint8_t* data, size_t bytes, con
     switch (data[0])
     {
     case kIdConnectionRequestAccepted:
-        m_Manager.NetworkLogInfo(0, "Connected to master server at %s", from.c_str());
+        m_Manager->NetworkLogInfo(0, "Connected to master server at %s", from.c_str());
         if (m_RegistrationPending)
         {
             m_RegistrationPending = false;
@@ -193,52 +223,52 @@ void MasterServerInterface::ProcessPacket(const uint8_t* data, size_t bytes, con
         }
         break;
     case kIdConnectionAttemptFailed:
-        m_Manager.NetworkLogError(0, "Failed to connect to master server at %s", from.c_str());
+        m_Manager->NetworkLogError(0, "Failed to connect to master server at %s", from.c_str());
         Event("OnFailedToConnectToMasterServer", kIdConnectionAttemptFailed);
         m_RegistrationPending = m_Registered = false;
         break;
     case kIdAlreadyConnected:
-        m_Manager.NetworkLogError(0, "Already connected to the master server, the server probably hasn't cleaned up "
+        m_Manager->NetworkLogError(0, "Already connected to the master server, the server probably hasn't cleaned up "
                                      "because of an abrupt disconnection.");
         Event("OnFailedToConnectToMasterServer", kIdAlreadyConnected);
         m_QueryPending = false;
         break;
     case kIdDisconnectionNotification:
-        m_Manager.NetworkLogInfo(0, "Disconnected from master server");
+        m_Manager->NetworkLogInfo(0, "Disconnected from master server");
         Event("OnDisconnectedFromMasterServer", kIdDisconnectionNotification);
         m_QueryPending = false;
         break;
     case kIdConnectionLost:
-        if (m_Manager.GetPeerType() == kServer)
+        if (m_Manager->GetPeerType() == kServer)
         {
-            m_Manager.NetworkLogInfo(0, "Lost connection to master server, reconnecting and resending host info");
+            m_Manager->NetworkLogInfo(0, "Lost connection to master server, reconnecting and resending host info");
             m_RegistrationPending = m_Registered = false;
             SendHostUpdate();
         }
         else
         {
-            m_Manager.NetworkLogError(0, "Connection with master server lost");
+            m_Manager->NetworkLogError(0, "Connection with master server lost");
             Event("OnDisconnectedFromMasterServer", kIdConnectionLost);
             m_QueryPending = false;
         }
         break;
     case kIdConnectionBanned:
-        m_Manager.NetworkLogError(0, "Temporarily banned from the master server");
+        m_Manager->NetworkLogError(0, "Temporarily banned from the master server");
         Event("OnFailedToConnectToMasterServer", kIdConnectionBanned);
         break;
     case kIdDatabaseQueryReply:
-        m_Manager.NetworkLogInfo(0, "Incoming host list query response from master server.");
+        m_Manager->NetworkLogInfo(0, "Incoming host list query response from master server.");
         ReadQueryReply(in);
         Event("OnMasterServerEvent", 4);
         break;
-    case kIdDatabaseUnknownTable: m_Manager.NetworkLogError(0, "Unkown game type"); break;
-    case kIdDatabaseIncorrectPassword: m_Manager.NetworkLogError(0, "Incorrect master server password"); break;
+    case kIdDatabaseUnknownTable: m_Manager->NetworkLogError(0, "Unkown game type"); break;
+    case kIdDatabaseIncorrectPassword: m_Manager->NetworkLogError(0, "Incorrect master server password"); break;
     case kIdMasterServerHostIdentifier:
     {
         const uint32_t identifier = in.ReadU32();
         if (!in.Ok())
             break;
-        m_Manager.NetworkLogInfo(0, "Received identifier %u from master server", identifier);
+        m_Manager->NetworkLogInfo(0, "Received identifier %u from master server", identifier);
         Event("OnMasterServerEvent", 3);
         m_HostIdentifier = int32_t(identifier);
         break;
@@ -249,24 +279,24 @@ void MasterServerInterface::ProcessPacket(const uint8_t* data, size_t bytes, con
         const NetSystemAddress facilitator = in.ReadAddress();
         if (!in.Ok())
         {
-            m_Manager.NetworkLogError(0, "Unknown message from master server (%s) %d", from.c_str(), data[0]);
+            m_Manager->NetworkLogError(0, "Unknown message from master server (%s) %d", from.c_str(), data[0]);
             break;
         }
-        m_Manager.m_FacilitatorAddress = facilitator;
+        m_Manager->m_FacilitatorAddress = facilitator;
         const NetSystemAddress old = m_Address;
         m_Address = master;
         m_RegistrationPending = m_Registered = false;
-        if (m_Manager.GetPeerType() == kServer)
+        if (m_Manager->GetPeerType() == kServer)
         {
-            m_Manager.GetPeer().CloseConnection(old, true);
-            m_Manager.NetworkLogInfo(0, "Redirecting master server host updates to %s", master.ToString().c_str());
-            m_Manager.NetworkLogInfo(0, "Changing facilitator location to %s", facilitator.ToString().c_str());
+            m_Manager->GetPeer().CloseConnection(old, true);
+            m_Manager->NetworkLogInfo(0, "Redirecting master server host updates to %s", master.ToString().c_str());
+            m_Manager->NetworkLogInfo(0, "Changing facilitator location to %s", facilitator.ToString().c_str());
             SendHostUpdate();
         }
         else
         {
-            m_Manager.NetworkLogInfo(0, "Redirecting master server host list queries to %s", master.ToString().c_str());
-            m_Manager.NetworkLogInfo(0, "Changing facilitator location to %s", facilitator.ToString().c_str());
+            m_Manager->NetworkLogInfo(0, "Redirecting master server host list queries to %s", master.ToString().c_str());
+            m_Manager->NetworkLogInfo(0, "Changing facilitator location to %s", facilitator.ToString().c_str());
             m_OwnPeer.Shutdown(200);
             RequeryHostList();
         }
@@ -279,15 +309,15 @@ void MasterServerInterface::ProcessPacket(const uint8_t* data, size_t bytes, con
             break;
         if (size_t(length) * 8 > in.BitsLeft())
         {
-            m_Manager.NetworkLogError(0, "Unknown message from master server (%s) %d", from.c_str(), data[0]);
+            m_Manager->NetworkLogError(0, "Unknown message from master server (%s) %d", from.c_str(), data[0]);
             break;
         }
         std::string text(length, '\0');
         in.ReadBytes(text.data(), length);
-        m_Manager.NetworkLogInfo(0, "Message from master server: %.*s", int(length), text.c_str());
+        m_Manager->NetworkLogInfo(0, "Message from master server: %.*s", int(length), text.c_str());
         break;
     }
-    default: m_Manager.NetworkLogError(0, "Unknown message from master server (%s) %d", from.c_str(), data[0]); break;
+    default: m_Manager->NetworkLogError(0, "Unknown message from master server (%s) %d", from.c_str(), data[0]); break;
     }
 }
 
@@ -330,7 +360,7 @@ void MasterServerInterface::ReadQueryReply(BitStream& in)
                           !row[9].binary.empty();
         if (text(5) == nullptr || !ipOk || number(10) == 0 || text(12) == nullptr)
         {
-            m_Manager.NetworkLogError(0, "Received malformed data in the host list from the master server\n");
+            m_Manager->NetworkLogError(0, "Received malformed data in the host list from the master server\n");
             continue;
         }
         HostData host;
@@ -343,7 +373,7 @@ void MasterServerInterface::ReadQueryReply(BitStream& in)
         const std::vector<uint8_t>& ip = row[9].binary;
         if (ip.size() % kAddressSlotBytes != 0)
         {
-            m_Manager.NetworkLogError(0, "Malformed data inside IP information packet. Size was %f", double(ip.size()));
+            m_Manager->NetworkLogError(0, "Malformed data inside IP information packet. Size was %f", double(ip.size()));
         }
         else
         {
@@ -374,11 +404,11 @@ void MasterServerInterface::ConnectForQuery()
     {
         if (m_OwnPeer.NumberOfConnections() >= m_OwnPeer.GetMaximumNumberOfPeers() && m_OwnPeer.IsActive())
         {
-            m_Manager.NetworkLogError(0, "Internal error while connecting to master server. Too many connected peers.");
+            m_Manager->NetworkLogError(0, "Internal error while connecting to master server. Too many connected peers.");
         }
         else
         {
-            m_Manager.NetworkLogError(0, "Internal error while attempting to connect to master server.");
+            m_Manager->NetworkLogError(0, "Internal error while attempting to connect to master server.");
             Event("OnFailedToConnectToMasterServer", -3);
         }
     }
@@ -386,12 +416,14 @@ void MasterServerInterface::ConnectForQuery()
 
 void MasterServerInterface::QueryHostList(const std::string& gameType)
 {
+    if (!Attach())
+        return;
     m_LastQueryTime = m_Clock();
     if (m_QueryPending)
         return;
     if (gameType.empty())
     {
-        m_Manager.NetworkLogError(0, "Empty game type given in QueryHostList(), aborting query.");
+        m_Manager->NetworkLogError(0, "Empty game type given in QueryHostList(), aborting query.");
         return;
     }
     m_GameType = gameType;
@@ -416,7 +448,7 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
 bool MasterServerInterface::EnsureGamePeerConnected()
 {
     Resolve();
-    NetPeer& peer = m_Manager.GetPeer();
+    NetPeer& peer = m_Manager->GetPeer();
     if (peer.IsActive() && peer.IsConnected(m_Address))
         return true;
     ConnectGamePeer();
@@ -426,35 +458,37 @@ bool MasterServerInterface::EnsureGamePeerConnected()
 void MasterServerInterface::ConnectGamePeer()
 {
     const std::string host = m_Address.ToString(false);
-    if (!m_Manager.GetPeer().Connect(host.c_str(), m_Address.port, "", 0, 12, 500))
+    if (!m_Manager->GetPeer().Connect(host.c_str(), m_Address.port, "", 0, 12, 500))
     {
-        m_Manager.NetworkLogError(0, "Internal error while attempting to connect to master server\n");
+        m_Manager->NetworkLogError(0, "Internal error while attempting to connect to master server\n");
         Event("OnFailedToConnectToMasterServer", -5);
     }
-    m_Manager.NetworkLogInfo(0, "Attempting to connect to master server at %s:%d", host.c_str(), int(m_Address.port));
+    m_Manager->NetworkLogInfo(0, "Attempting to connect to master server at %s:%d", host.c_str(), int(m_Address.port));
     m_RegistrationPending = true;
 }
 
 void MasterServerInterface::RegisterHost(const std::string& gameType, const std::string& gameName,
                                          const std::string& comment)
 {
+    if (!Attach())
+        return;
     if (m_RegistrationPending || m_Clock() - m_LastUpdateTime < 2.0)
         return;
     if (gameType.empty())
     {
-        m_Manager.NetworkLogError(0, "Empty game type given during host registration, aborting");
+        m_Manager->NetworkLogError(0, "Empty game type given during host registration, aborting");
         Event("OnMasterServerEvent", 0);
         return;
     }
     if (gameName.empty())
     {
-        m_Manager.NetworkLogError(0, "Empty game name given during host registration, aborting");
+        m_Manager->NetworkLogError(0, "Empty game name given during host registration, aborting");
         Event("OnMasterServerEvent", 1);
         return;
     }
-    if (m_Manager.GetOwnListeningPort() == 0)
+    if (m_Manager->GetOwnListeningPort() == 0)
     {
-        m_Manager.NetworkLogError(0, "It's not possible to register a host until it is running.");
+        m_Manager->NetworkLogError(0, "It's not possible to register a host until it is running.");
         Event("OnMasterServerEvent", 2);
         return;
     }
@@ -466,7 +500,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
     BuildHostRow();
     m_LastUpdateTime = m_Clock();
     SendRow(false);
-    m_Manager.NetworkLogFull(0,
+    m_Manager->NetworkLogFull(0,
                              "Sent host registration to master server, registering a %sNAT assisted game as\n "
                              "\"%s\", %d, %d, %s, \"%s\"",
                              "non-", m_GameName.c_str(), int(m_Cells[kCellPlayers].number),
@@ -494,20 +528,22 @@ void MasterServerInterface::SendRow(bool withIdentifier)
         out.WriteU8(cell.type);
         cell.WriteValue(out);
     }
-    m_Manager.GetPeer().Send(out, kPriority, kReliability, 0, m_Address, false);
+    m_Manager->GetPeer().Send(out, kPriority, kReliability, 0, m_Address, false);
 }
 
 void MasterServerInterface::SendHostUpdate()
 {
+    if (!Attach())
+        return;
     if (!EnsureGamePeerConnected() || !BuildHostRow())
         return;
     m_LastUpdateTime = m_Clock();
     const bool withIdentifier = m_HostIdentifier != -1;
     SendRow(withIdentifier);
     if (withIdentifier)
-        m_Manager.NetworkLogInfo(0, "Sent host update to master server with identifier %d", m_HostIdentifier);
+        m_Manager->NetworkLogInfo(0, "Sent host update to master server with identifier %d", m_HostIdentifier);
     else
-        m_Manager.NetworkLogInfo(0, "Sent new host update to master server");
+        m_Manager->NetworkLogInfo(0, "Sent new host update to master server");
     m_Registered = true;
 }
 
@@ -516,7 +552,7 @@ bool MasterServerInterface::BuildHostRow()
     char slots[kMaxAddresses][kAddressSlotBytes];
     const int count = GetInternalIPv4Addresses(slots);
     if (count == 0)
-        m_Manager.NetworkLogError(0, "Could not retrieve internal IP address. Host registration failed.");
+        m_Manager->NetworkLogError(0, "Could not retrieve internal IP address. Host registration failed.");
     const int32_t extra = m_DedicatedServer ? 0 : 1;
     MasterServerCell values[kHostCells];
     for (int i = 0; i < kHostCells; ++i)
@@ -526,12 +562,12 @@ bool MasterServerInterface::BuildHostRow()
     }
     values[kCellNat].number = 0;  // no NAT punch-through plug-in on the game peer yet
     values[kCellName].text = m_GameName;
-    values[kCellPlayers].number = double(int32_t(m_Manager.GetPlayers().size()) + extra);
-    values[kCellLimit].number = double(m_Manager.m_MaxConnections + extra);
-    values[kCellPassword].number = m_Manager.GetPeer().GetIncomingPassword().empty() ? 0 : 1;
+    values[kCellPlayers].number = double(int32_t(m_Manager->GetPlayers().size()) + extra);
+    values[kCellLimit].number = double(m_Manager->m_MaxConnections + extra);
+    values[kCellPassword].number = m_Manager->GetPeer().GetIncomingPassword().empty() ? 0 : 1;
     const uint8_t* first = reinterpret_cast<const uint8_t*>(&slots[0][0]);
     values[kCellAddresses].binary.assign(first, first + size_t(count) * kAddressSlotBytes);
-    values[kCellPort].number = m_Manager.GetOwnListeningPort();
+    values[kCellPort].number = m_Manager->GetOwnListeningPort();
     values[kCellComment].text = m_Comment;
     bool changed = count == 0;
     for (int i = 0; i < kHostCells && !changed; ++i)
@@ -577,7 +613,9 @@ int MasterServerInterface::GetInternalIPv4Addresses(char (&slots)[kMaxAddresses]
 
 void MasterServerInterface::UnregisterHost()
 {
-    NetPeer& peer = m_Manager.GetPeer();
+    if (!Attach())
+        return;
+    NetPeer& peer = m_Manager->GetPeer();
     if (peer.IsActive() && peer.IsConnected(m_Address))
     {
         BitStream out;

@@ -22,6 +22,7 @@
 
 #include "Runtime/Networking/Legacy/BitStream.h"
 #include "Runtime/Networking/Legacy/NetPeer.h"
+#include "Runtime/Objects/GameManager.h"
 
 class NetworkManager;
 
@@ -75,8 +76,11 @@ struct HostData
     std::string comment, guid;
 };
 
-class MasterServerInterface
+// The game manager of slot 14. It works over the network manager of slot 13 (or the one
+// SetNetworkManager gives); without one, its operations do nothing.
+class MasterServerInterface : public GlobalGameManager
 {
+    VEXRA_DECLARE_OBJECT_CLASS(MasterServerInterface, GlobalGameManager)
 public:
     static constexpr uint16_t kDefaultPort = 23466;
     static constexpr uint8_t kProtocolVersion[3] = {2, 0, 0};
@@ -85,12 +89,15 @@ public:
     static constexpr size_t kAddressSlotBytes = 16;
     static constexpr int kHostCells = 8;
 
-    // Hands the manager the packets its peer gets from the master server while this lives.
-    explicit MasterServerInterface(NetworkManager& manager);
-    ~MasterServerInterface();
-    MasterServerInterface(const MasterServerInterface&) = delete;
-    MasterServerInterface& operator=(const MasterServerInterface&) = delete;
+    MasterServerInterface(MemoryLabel label, ObjectCreationMode mode);
+    ~MasterServerInterface() override;
+    void MainThreadCleanup() override;
+    void ManagerUpdate() override { Update(); }
+    void ManagerOnQuit() override { OnApplicationQuit(); }
 
+    // The network manager to work over; it hands this the packets its peer gets from the master
+    // server while both live.
+    void SetNetworkManager(NetworkManager* manager);
     void Update();
     void OnApplicationQuit();
     void ProcessPacket(const uint8_t* data, size_t bytes, const NetSystemAddress& sender);
@@ -122,6 +129,8 @@ public:
     static int GetInternalIPv4Addresses(char (&slots)[kMaxAddresses][kAddressSlotBytes]);
 
 private:
+    // The network manager, found in slot 13 when none was given; false without one.
+    bool Attach();
     bool Resolve();
     void ConnectForQuery();
     bool EnsureGamePeerConnected();
@@ -131,7 +140,7 @@ private:
     void ReadQueryReply(BitStream& in);
     void Event(const char* message, int32_t code);
 
-    NetworkManager& m_Manager;
+    NetworkManager* m_Manager = nullptr;
     NetPeer m_OwnPeer;
     bool m_RegistrationPending = false, m_QueryPending = false;
     std::string m_GameType, m_GameName, m_Comment;

@@ -39,7 +39,8 @@ protected:
             side->manager = Object::Produce<NetworkManager>();
             side->manager->SetScriptMessageSink(&Record, side);
             side->manager->SetRealTimeClock(&MasterTestClock);
-            side->master = new MasterServerInterface(*side->manager);
+            side->master = Object::Produce<MasterServerInterface>();
+            side->master->SetNetworkManager(side->manager);
             side->master->SetRealTimeClock(&MasterTestClock);
         }
     }
@@ -47,7 +48,7 @@ protected:
     {
         for (Side* side : {&client, &server})
         {
-            delete side->master;
+            Object::Delete(side->master);
             Object::Delete(side->manager);
         }
         service.Stop();

@@ -360,8 +360,13 @@ TEST(NetworkProcessTest, AHostRegisteredWithTheMasterServiceProcessIsReturnedByA
     address.FromString("127.0.0.1", port);
     NetworkManager* server = Object::Produce<NetworkManager>();
     NetworkManager* client = Object::Produce<NetworkManager>();
+    MasterServerInterface* registering = Object::Produce<MasterServerInterface>();
+    MasterServerInterface* querying = Object::Produce<MasterServerInterface>();
+    registering->SetNetworkManager(server);
+    querying->SetNetworkManager(client);
     {
-        MasterServerInterface registration(*server), query(*client);
+        MasterServerInterface& registration = *registering;
+        MasterServerInterface& query = *querying;
         registration.SetAddress(address);
         query.SetAddress(address);
         ASSERT_TRUE(server->InitializeServer(4, 0));
@@ -386,6 +391,8 @@ TEST(NetworkProcessTest, AHostRegisteredWithTheMasterServiceProcessIsReturnedByA
         EXPECT_EQ(query.GetHostList()[0].gameName, "Hosted game");
         EXPECT_EQ(query.GetHostList()[0].port, server->GetOwnListeningPort());
     }
+    Object::Delete(querying);
+    Object::Delete(registering);
     Object::Delete(client);
     Object::Delete(server);
     StopObjectModel();

@@ -1,9 +1,10 @@
 #pragma once
-// The object model with the test classes and the network manager's class, for the tests of this
+// The object model with the test classes and the classes of the network managers, for the tests of this
 // folder; StopObjectModel ends it.
 #include <iterator>
 #include <vector>
 
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 
@@ -13,5 +14,7 @@ inline void StartNetworkObjects()
     entries.assign(std::begin(kObjectModelTestClasses), std::end(kObjectModelTestClasses));
     entries.push_back({149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                        &NetworkManager::MakeRegistration});
+    entries.push_back({155, "MasterServerInterface", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                       &MasterServerInterface::MakeRegistration});
     StartObjectModelWithClasses(entries);
 }
