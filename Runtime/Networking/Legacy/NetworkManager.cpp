@@ -172,7 +172,9 @@ MessageIdentifier* FindNetworkMessage(const char* name)
 {
     static MessageIdentifier* const kMessages[] = {&kOnServerInitialized,    &kOnConnectedToServer,
                                                    &kOnPlayerConnected,      &kOnPlayerDisconnected,
-                                                   &kOnDisconnectedFromServer, &kOnFailedToConnect};
+                                                   &kOnDisconnectedFromServer, &kOnFailedToConnect,
+                                                   &kOnMasterServerEvent,    &kOnFailedToConnectToMasterServer,
+                                                   &kOnDisconnectedFromMasterServer};
     for (MessageIdentifier* message : kMessages)
         if (std::strcmp(message->name, name) == 0)
             return message;

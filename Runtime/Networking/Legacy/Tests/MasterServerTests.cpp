@@ -11,6 +11,8 @@
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetServices.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Networking/Legacy/Tests/NetworkTestClasses.h"
 
 namespace
@@ -203,6 +205,28 @@ TEST_F(MasterServerTest, RefusedRegistrationsGiveTheirEventsAndSendNothing)
     }
     Run([] { return false; }, 100);
     EXPECT_EQ(service.UpdatesTaken(), 0u);
+}
+
+std::vector<std::string> g_MasterDelivered;
+void RecordMasterDelivery(const MessageIdentifier& message, MessageData&) { g_MasterDelivered.push_back(message.name); }
+
+TEST_F(MasterServerTest, TheEventsReachTheScriptDeliveryAsNetworkMessages)
+{
+    // Without a test sink the manager hands its messages to the delivery the player sets.
+    server.manager->SetScriptMessageSink(nullptr, nullptr);
+    NetworkManager::SetScriptMessageDelivery(&RecordMasterDelivery);
+    g_MasterDelivered.clear();
+    LogCapture quiet;
+    server.master->RegisterHost("", "game", "");
+    BitStream lost;
+    lost.WriteU8(kIdConnectionLost);
+    server.master->ProcessPacket(lost.GetData(), lost.GetNumberOfBytesUsed(), server.master->GetAddress());
+    BitStream failed;
+    failed.WriteU8(kIdConnectionAttemptFailed);
+    server.master->ProcessPacket(failed.GetData(), failed.GetNumberOfBytesUsed(), server.master->GetAddress());
+    NetworkManager::SetScriptMessageDelivery(nullptr);
+    EXPECT_EQ(g_MasterDelivered, (std::vector<std::string>{"OnMasterServerEvent", "OnDisconnectedFromMasterServer",
+                                                     "OnFailedToConnectToMasterServer"}));
 }
 
 TEST_F(MasterServerTest, AQueryWhileAnotherWaitsForItsConnectionIsIgnored)
