@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
@@ -285,7 +286,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &ResourceManager::MakeRegistration},  // base GlobalGameManager
     {149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, &InitializeNetworkManagerClass, nullptr, nullptr,
      &NetworkManager::MakeRegistration},  // base GlobalGameManager
-    {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {155, "MasterServerInterface", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MasterServerInterface::MakeRegistration},  // base GlobalGameManager
     {292, "VexraAdsManager", "", 6, kClassFlagNone, 0, nullptr, &VexraAdsManager::InitializeClass,
      &VexraAdsManager::PostInitializeClass, &VexraAdsManager::CleanupClass,
      &VexraAdsManager::MakeRegistration},  // base GlobalGameManager

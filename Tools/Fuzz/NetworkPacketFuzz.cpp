@@ -1,5 +1,6 @@
 // Fuzz target of the multiplayer layer's packet handling: any bytes as a packet from a connected
-// player of a server, or from the server of a client (the first byte picks the side), dispatched
+// player of a server, from the server of a client, or from the client's master server (the first
+// byte picks the source), dispatched
 // as the network manager's update dispatches them, with views of both synchronisation modes and a
 // script RPC target registered; then the views' states are written again. Built with clang's
 // -fsanitize=fuzzer (VEXRA_FUZZ) it is a libFuzzer target; otherwise its own main runs the files
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
@@ -88,6 +90,7 @@ struct Side
 };
 
 Side g_Sides[2];
+MasterServerInterface* g_Master = nullptr;  // over the client's manager
 
 NetSystemAddress FakeAddress(uint16_t port)
 {
@@ -123,6 +126,8 @@ void Start()
     entries.assign(std::begin(kObjectModelTestClasses), std::end(kObjectModelTestClasses));
     entries.push_back({149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                        &NetworkManager::MakeRegistration});
+    entries.push_back({155, "MasterServerInterface", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                       &MasterServerInterface::MakeRegistration});
     StartObjectModelWithClasses(entries);
     LogCapture quiet;
     for (int s = 0; s < 2; ++s)
@@ -153,6 +158,9 @@ void Start()
     client.manager->GetPeer().Startup(2, 0);
     client.peer = FakeAddress(40002);
     AdmitClient(client);
+    g_Master = Object::Produce<MasterServerInterface>();
+    g_Master->SetNetworkManager(client.manager);
+    g_Master->SetAddress(FakeAddress(40003));
 }
 
 std::vector<uint8_t> StateMessage(uint8_t identifier, uint32_t sceneID, bool stamped)
@@ -239,6 +247,37 @@ std::vector<std::string> Seeds()
     for (const std::vector<uint8_t>& packet : packets)
         for (char side : {'\0', '\1'})
             seeds.push_back(std::string(1, side) + std::string(packet.begin(), packet.end()));
+    // Master-server replies: a table of one host row, the identifier, a text message.
+    BitStream reply;
+    reply.WriteU8(kIdDatabaseQueryReply);
+    reply.WriteU8(13);
+    const uint8_t types[13] = {0, 1, 0, 1, 0, 1, 0, 0, 0, 2, 0, 1, 1};
+    for (uint8_t type : types)
+    {
+        WriteMasterServerString(reply, "c", 32);
+        reply.WriteU8(type);
+    }
+    reply.WriteU32(1);
+    reply.WriteU32(1);
+    for (uint8_t type : types)
+    {
+        MasterServerCell cell;
+        cell.type = type;
+        cell.number = 25000;
+        cell.text = "game";
+        cell.binary.assign(16, 0);
+        std::memcpy(cell.binary.data(), "10.0.0.1", 8);
+        reply.WriteBool(true);
+        cell.WriteValue(reply);
+    }
+    BitStream text;
+    text.WriteU8(kIdMasterServerTextMessage);
+    text.WriteU32(4);
+    text.WriteBytes("news", 4);
+    for (const BitStream* stream : {&reply, &text})
+        seeds.push_back(std::string(1, '\2') +
+                        std::string(stream->GetData(), stream->GetData() + stream->GetNumberOfBytesUsed()));
+    seeds.push_back(std::string("\2") + char(kIdMasterServerHostIdentifier) + std::string("\0\0\0\7", 4));
     return seeds;
 }
 
@@ -249,8 +288,19 @@ void Run(const uint8_t* data, size_t size)
         return;
     // What the manager reports about bad packets is expected here; it is kept off the console.
     LogCapture quiet;
-    Side& side = g_Sides[data[0] & 1];
     const std::vector<uint8_t> packet(data + 1, data + size);
+    if ((data[0] & 2) != 0)
+    {
+        // Through the client's dispatch, which hands packets from the master's address over.
+        Side& client = g_Sides[1];
+        const NetSystemAddress server = client.peer;
+        client.peer = g_Master->GetAddress();
+        Deliver(client, packet);
+        client.peer = server;
+        g_Master->SetAddress(FakeAddress(40003));  // a redirect moves it
+        return;
+    }
+    Side& side = g_Sides[data[0] & 1];
     Deliver(side, packet);
     // What a packet may change is put back, so that every input meets the same peers.
     if (side.manager->GetRPCBuffer().size() > 64)

@@ -1,14 +1,15 @@
 // vexra-netservices: the multiplayer layer's services on 127.0.0.1 for tests and local play.
 //
-//     vexra-netservices proxy|tester --port N
+//     vexra-netservices master|proxy|tester --port N
 //
 // Port 0 takes an ephemeral port. The tool prints "listening on port N" once it runs, then serves
-// until it is interrupted or terminated. The master server and the facilitator are not built yet:
-// naming one fails with a message.
+// until it is interrupted or terminated. The facilitator is not built yet: naming it fails with a
+// message.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "Runtime/Networking/Legacy/NetServices.h"
@@ -37,34 +38,57 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* service = argv[1];
-    if (std::strcmp(service, "master") == 0 || std::strcmp(service, "facilitator") == 0)
+    if (std::strcmp(service, "facilitator") == 0)
     {
         std::fprintf(stderr, "vexra-netservices: the %s service is not built yet\n", service);
         return 1;
     }
-    const bool isProxy = std::strcmp(service, "proxy") == 0;
-    if (!isProxy && std::strcmp(service, "tester") != 0)
-        return Usage();
     NetProxyService proxy;
     NetTesterService tester;
-    const bool started = isProxy ? proxy.Start(static_cast<uint16_t>(port)) : tester.Start(static_cast<uint16_t>(port));
-    if (!started)
+    NetMasterService master;
+    std::function<bool(uint16_t)> start;
+    std::function<int()> update;
+    std::function<uint16_t()> listening;
+    std::function<void()> stop;
+    if (std::strcmp(service, "proxy") == 0)
+    {
+        start = [&](uint16_t p) { return proxy.Start(p); };
+        update = [&] { return proxy.Update(); };
+        listening = [&] { return proxy.Port(); };
+        stop = [&] { proxy.Stop(); };
+    }
+    else if (std::strcmp(service, "tester") == 0)
+    {
+        start = [&](uint16_t p) { return tester.Start(p); };
+        update = [&] { return tester.Update(); };
+        listening = [&] { return tester.Port(); };
+        stop = [&] { tester.Stop(); };
+    }
+    else if (std::strcmp(service, "master") == 0)
+    {
+        start = [&](uint16_t p) { return master.Start(p); };
+        update = [&] { return master.Update(); };
+        listening = [&] { return master.Port(); };
+        stop = [&] { master.Stop(); };
+    }
+    else
+    {
+        return Usage();
+    }
+    if (!start(static_cast<uint16_t>(port)))
     {
         std::fprintf(stderr, "vexra-netservices: cannot listen on port %ld\n", port);
         return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("listening on port %u\n", isProxy ? proxy.Port() : tester.Port());
+    std::printf("listening on port %u\n", listening());
     std::fflush(stdout);
     while (!g_Stop)
     {
-        if ((isProxy ? proxy.Update() : tester.Update()) == 0)
+        if (update() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (isProxy)
-        proxy.Stop();
-    else
-        tester.Stop();
+    stop();
     return 0;
 }

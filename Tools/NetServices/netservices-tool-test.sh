@@ -15,6 +15,6 @@ grep -q "^listening on port [1-9][0-9]*$" "$out" || { echo "no listening line: $
 kill -TERM "$pid"
 wait "$pid" || { echo "the proxy did not end cleanly"; exit 1; }
 "$tool" proxy --port 70000 2>/dev/null && { echo "port 70000 accepted"; exit 1; }
-"$tool" master --port 0 2>&1 | grep -q "the master service is not built yet" || { echo "master not refused"; exit 1; }
+"$tool" facilitator --port 0 2>&1 | grep -q "the facilitator service is not built yet" || { echo "facilitator not refused"; exit 1; }
 "$tool" 2>/dev/null && { echo "no arguments accepted"; exit 1; }
 exit 0

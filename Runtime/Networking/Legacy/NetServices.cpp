@@ -1,28 +1,46 @@
 #include "Runtime/Networking/Legacy/NetServices.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 
+namespace
+{
+bool StartServicePeer(NetPeer& peer, uint16_t port, uint16_t maxConnections)
+{
+    if (!peer.Startup(maxConnections, port))
+        return false;
+    // A peer silent for 2 s is gone (ENet pings every 500 ms): the service forgets it soon.
+    peer.SetConnectionTimeout(2000);
+    return true;
+}
+
+// Hands every waiting packet that has an identifier to the handler; returns how many arrived.
+template <typename Handler>
+int DrainServicePeer(NetPeer& peer, Handler&& handle)
+{
+    int handled = 0;
+    while (NetPacket* packet = peer.Receive())
+    {
+        if (packet->length > 0)
+            handle(*packet);
+        peer.DeallocatePacket(packet);
+        ++handled;
+    }
+    return handled;
+}
+}  // namespace
+
 bool NetProxyService::Start(uint16_t port, uint16_t maxConnections)
 {
-    if (!m_Peer.Startup(maxConnections, port))
-        return false;
-    // A peer silent for 2 s is gone (ENet pings every 500 ms): its server hears of it soon.
-    m_Peer.SetConnectionTimeout(2000);
-    return true;
+    return StartServicePeer(m_Peer, port, maxConnections);
 }
 
 int NetProxyService::Update()
 {
-    int handled = 0;
-    while (NetPacket* packet = m_Peer.Receive())
-    {
-        if (packet->length > 0)
-            Handle(*packet);
-        m_Peer.DeallocatePacket(packet);
-        ++handled;
-    }
-    return handled;
+    return DrainServicePeer(m_Peer, [this](const NetPacket& packet) { Handle(packet); });
 }
 
 void NetProxyService::DropPeer(const NetSystemAddress& address)
@@ -157,4 +175,162 @@ int NetTesterService::Update()
         }
     }
     return handled;
+}
+
+bool NetMasterService::Start(uint16_t port, uint16_t maxConnections)
+{
+    return StartServicePeer(m_Peer, port, maxConnections);
+}
+
+int NetMasterService::Update()
+{
+    return DrainServicePeer(m_Peer, [this](const NetPacket& packet) { Handle(packet); });
+}
+
+size_t NetMasterService::RowCount(const std::string& table) const
+{
+    const auto it = m_Tables.find(table);
+    return it == m_Tables.end() ? 0 : it->second.size();
+}
+
+void NetMasterService::Handle(const NetPacket& packet)
+{
+    const NetSystemAddress sender = packet.sender;
+    BitStream in(packet.data, packet.length);
+    const uint8_t identifier = in.ReadU8();
+    if (identifier == kIdDisconnectionNotification || identifier == kIdConnectionLost)
+    {
+        for (auto& [name, rows] : m_Tables)
+            std::erase_if(rows, [&](const Row& row) { return row.owner == sender; });
+        return;
+    }
+    if (identifier != kIdDatabaseQueryRequest && identifier != kIdDatabaseUpdateRow &&
+        identifier != kIdDatabaseRemoveRow)
+        return;
+    if (identifier != kIdDatabaseRemoveRow)
+    {
+        uint8_t version[3];
+        if (!in.ReadBytes(version, 3) || std::memcmp(version, MasterServerInterface::kProtocolVersion, 3) != 0)
+            return;
+    }
+    std::string table;
+    if (!ReadMasterServerString(in, table, MasterServerCell::kMaxNameBytes) || in.ReadBool() || !in.Ok())
+        return;  // no passwords here
+    if (identifier == kIdDatabaseQueryRequest)
+    {
+        Reply(table, sender);
+        return;
+    }
+    if (identifier == kIdDatabaseRemoveRow)
+    {
+        const uint32_t id = in.ReadU32();
+        if (in.Ok())
+            std::erase_if(m_Tables[table], [&](const Row& row) { return row.id == id && row.owner == sender; });
+        return;
+    }
+    in.ReadU8();  // update mode
+    const bool hasId = in.ReadBool();
+    const uint32_t id = hasId ? in.ReadU32() : 0;
+    if (in.ReadU8() != MasterServerInterface::kHostCells || !in.Ok())
+        return;
+    std::vector<MasterServerCell> cells(MasterServerInterface::kHostCells);
+    for (MasterServerCell& cell : cells)
+    {
+        ReadMasterServerString(in, cell.name, MasterServerCell::kMaxNameBytes);
+        cell.type = in.ReadU8();
+        if (!in.Ok() || !cell.ReadValue(in))
+            return;
+    }
+    MasterServerCell& addresses = cells[5];
+    if (addresses.type == MasterServerCell::kBinary && addresses.binary.empty())
+    {
+        const std::string text = sender.ToString(false);
+        addresses.binary.assign(MasterServerInterface::kAddressSlotBytes, 0);
+        std::memcpy(addresses.binary.data(), text.data(),
+                    std::min(text.size(), MasterServerInterface::kAddressSlotBytes - 1));
+    }
+    std::vector<Row>& rows = m_Tables[table];
+    // The first row sets the table's columns: a row of other columns would not read back.
+    if (!rows.empty())
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].name != rows.front().cells[i].name || cells[i].type != rows.front().cells[i].type)
+                return;
+    ++m_Updates;
+    for (Row& row : rows)
+    {
+        if (hasId && row.id == id && row.owner == sender)
+        {
+            row.cells = std::move(cells);
+            return;
+        }
+    }
+    if (rows.size() >= kMaxRowsPerTable)
+        return;
+    Row row;
+    row.id = m_NextId++;
+    row.owner = sender;
+    row.guid = m_Peer.GetGuidOf(sender);
+    row.cells = std::move(cells);
+    rows.push_back(std::move(row));
+    BitStream answer;
+    answer.WriteU8(kIdMasterServerHostIdentifier);
+    answer.WriteU32(rows.back().id);
+    m_Peer.Send(answer, kNetPriorityHigh, kNetReliableOrdered, 0, sender, false);
+}
+
+void NetMasterService::Reply(const std::string& table, const NetSystemAddress& to)
+{
+    const auto found = m_Tables.find(table);
+    if (found == m_Tables.end())
+    {
+        const uint8_t unknown = kIdDatabaseUnknownTable;
+        m_Peer.Send(&unknown, 1, kNetPriorityHigh, kNetReliableOrdered, 0, to, false);
+        return;
+    }
+    static const char* const kOwnColumns[4] = {"Row ID", "System address", "Last update", "Row password"};
+    static const uint8_t kOwnTypes[4] = {MasterServerCell::kNumeric, MasterServerCell::kText,
+                                         MasterServerCell::kNumeric, MasterServerCell::kText};
+    BitStream out;
+    out.WriteU8(kIdDatabaseQueryReply);
+    out.WriteU8(4 + MasterServerInterface::kHostCells + 1);
+    for (int i = 0; i < 4; ++i)
+    {
+        WriteMasterServerString(out, kOwnColumns[i], MasterServerCell::kMaxNameBytes);
+        out.WriteU8(kOwnTypes[i]);
+    }
+    const std::vector<Row>& rows = found->second;
+    const std::vector<MasterServerCell>& names =
+        rows.empty() ? std::vector<MasterServerCell>(MasterServerInterface::kHostCells) : rows.front().cells;
+    for (const MasterServerCell& cell : names)
+    {
+        WriteMasterServerString(out, cell.name, MasterServerCell::kMaxNameBytes);
+        out.WriteU8(cell.type);
+    }
+    WriteMasterServerString(out, "GUID", MasterServerCell::kMaxNameBytes);
+    out.WriteU8(MasterServerCell::kText);
+    out.WriteU32(uint32_t(rows.size()));
+    for (const Row& row : rows)
+    {
+        out.WriteU32(row.id);
+        MasterServerCell own;
+        own.type = MasterServerCell::kNumeric;
+        own.number = row.id;
+        out.WriteBool(true);
+        own.WriteValue(out);
+        own.type = MasterServerCell::kText;
+        own.text = row.owner.ToString();
+        out.WriteBool(true);
+        own.WriteValue(out);
+        out.WriteBool(false);  // last update
+        out.WriteBool(false);  // row password
+        for (const MasterServerCell& cell : row.cells)
+        {
+            out.WriteBool(true);
+            cell.WriteValue(out);
+        }
+        own.text = row.guid.ToString();
+        out.WriteBool(true);
+        own.WriteValue(out);
+    }
+    m_Peer.Send(out, kNetPriorityHigh, kNetReliableOrdered, 0, to, false);
 }

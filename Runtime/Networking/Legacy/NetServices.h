@@ -13,8 +13,10 @@
 // names another server's client, is dropped.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetPeer.h"
 
 class NetProxyService
@@ -57,4 +59,40 @@ public:
 private:
     NetPeer m_Peer;
     uint8_t m_NatType = 0;
+};
+
+// NetMasterService keeps the host rows of each game type (table) in memory. A [76] row update
+// without an id makes a new row owned by the sender and answers [200][id]; with an id it updates
+// that row when the sender owns it (else a new row). [77] removes the sender's row, [75] answers
+// [78] with the table: columns 0 to 3 are its own ("Row ID", "System address", "Last update",
+// "Row password"), then the 8 cells of the update, then 12 "GUID" (the sender's peer GUID). An
+// address cell that came empty is filled with the sender's address. A peer that leaves takes its
+// rows with it. Updates of another protocol version or with a cell count other than 8 are dropped.
+class NetMasterService
+{
+public:
+    static constexpr size_t kMaxRowsPerTable = 4096;
+    bool Start(uint16_t port, uint16_t maxConnections = 64);
+    void Stop() { m_Peer.Shutdown(100); }
+    uint16_t Port() const { return m_Peer.GetInternalID().port; }
+    int Update();
+    size_t RowCount(const std::string& table) const;
+    // Row updates taken so far (new rows and updates).
+    size_t UpdatesTaken() const { return m_Updates; }
+
+private:
+    struct Row
+    {
+        uint32_t id = 0;
+        NetSystemAddress owner;
+        NetGuid guid;
+        std::vector<MasterServerCell> cells;
+    };
+    void Handle(const NetPacket& packet);
+    void Reply(const std::string& table, const NetSystemAddress& to);
+
+    NetPeer m_Peer;
+    std::map<std::string, std::vector<Row>> m_Tables;
+    uint32_t m_NextId = 1;
+    size_t m_Updates = 0;
 };

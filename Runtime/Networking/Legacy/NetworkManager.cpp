@@ -6,10 +6,12 @@
 #include <cstring>
 #include <thread>
 
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Networking/Legacy/ConnectionTester.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
 #include "Runtime/Networking/Legacy/NetPing.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
@@ -170,7 +172,9 @@ MessageIdentifier* FindNetworkMessage(const char* name)
 {
     static MessageIdentifier* const kMessages[] = {&kOnServerInitialized,    &kOnConnectedToServer,
                                                    &kOnPlayerConnected,      &kOnPlayerDisconnected,
-                                                   &kOnDisconnectedFromServer, &kOnFailedToConnect};
+                                                   &kOnDisconnectedFromServer, &kOnFailedToConnect,
+                                                   &kOnMasterServerEvent,    &kOnFailedToConnectToMasterServer,
+                                                   &kOnDisconnectedFromMasterServer};
     for (MessageIdentifier* message : kMessages)
         if (std::strcmp(message->name, name) == 0)
             return message;
@@ -342,7 +346,10 @@ void NetworkManager::Update()
 void NetworkManager::DispatchPacket(NetPacket* packet)
 {
     m_CurrentPacket = packet;
-    ProcessPacket(IdentifierAt(packet->data, packet->length, 0));
+    if (m_MasterServer != nullptr && packet->sender == m_MasterServer->GetAddress())
+        m_MasterServer->ProcessPacket(packet->data, packet->length, packet->sender);
+    else
+        ProcessPacket(IdentifierAt(packet->data, packet->length, 0));
     m_CurrentPacket = nullptr;
 }
 
@@ -718,6 +725,8 @@ void NetworkManager::HandleServerDisconnect(int32_t reason)
 
 void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetSecurity)
 {
+    if (m_MasterServer != nullptr)
+        m_MasterServer->UnregisterHost();
     m_Peer.Shutdown(timeoutMs);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendScriptMessage("OnDisconnectedFromServer", 19);

@@ -20,6 +20,10 @@
 #include "Runtime/Networking/Legacy/NetworkViewID.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/SerializeGUID.h"
+#include "Runtime/Serialize/StoredPair.h"
 
 struct MessageData;
 struct MessageIdentifier;
@@ -72,9 +76,25 @@ enum NetworkRPCMode : int32_t
 
 enum NetworkPeerType : int32_t { kDisconnected = 0, kServer = 1, kClient = 2 };
 
+inline GUID NetworkAssetToGUID(const NetworkAssetGUID& guid)
+{
+    GUID out;
+    for (int i = 0; i < 4; ++i)
+        out.data[i] = guid.words[i];
+    return out;
+}
+inline NetworkAssetGUID GUIDToNetworkAsset(const GUID& guid)
+{
+    NetworkAssetGUID out;
+    for (int i = 0; i < 4; ++i)
+        out.words[i] = guid.data[i];
+    return out;
+}
+
 class NetworkManager : public GlobalGameManager
 {
     VEXRA_DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager)
+    friend class MasterServerInterface;  // registers through this peer and sends its script messages
 public:
     static constexpr uint32_t kProtocolVersion = 1;
     // Packets handled per frame at most; the rest wait in the peer for the next frame.
@@ -94,7 +114,22 @@ public:
         Super::Transfer(transfer);
         transfer.Transfer(m_DebugLevel, "m_DebugLevel");
         transfer.Transfer(m_SendRate, "m_Sendrate");
+        // Stored as a "map" of "GUID" to "PPtr<GameObject>"; in memory the prefab is its
+        // instance id. Readers replace the map (of two equal GUIDs the first read stays); a
+        // remapping pass that wrote new ids back takes them too.
+        std::vector<StoredPair<GUID, PPtr<GameObject>>> stored;
+        if (!transfer.IsReading())
+            for (const auto& [guid, prefab] : m_AssetToPrefab)
+                stored.push_back({NetworkAssetToGUID(guid), PPtr<GameObject>::FromInstanceID(prefab)});
+        transfer.TransferWithTypeString(stored, "m_AssetToPrefab", "map");
+        if (transfer.IsReading() || transfer.IsReadingPPtr())
+        {
+            m_AssetToPrefab.clear();
+            for (const auto& entry : stored)
+                m_AssetToPrefab.emplace(GUIDToNetworkAsset(entry.first), entry.second.GetInstanceID());
+        }
     }
+    const std::map<NetworkAssetGUID, int32_t>& GetAssetToPrefab() const { return m_AssetToPrefab; }
 
     void ManagerUpdate() override { Update(); }
     void ManagerOnQuit() override { OnApplicationQuit(); }
@@ -252,6 +287,7 @@ private:
     std::map<NetworkAssetGUID, int32_t> m_AssetToPrefab;
     std::deque<class PingTime*> m_PingQueue;
     class ConnectionTester* m_Tester = nullptr;
+    class MasterServerInterface* m_MasterServer = nullptr;  // gets this peer's packets from its address
     int32_t m_TesterStatus = -1;
     JobFence m_PingFence;
     INetworkObjectFactory* m_Factory = nullptr;

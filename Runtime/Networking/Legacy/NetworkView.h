@@ -52,6 +52,10 @@ struct NetworkAssetGUID
                 return words[i] < o.words[i];
         return false;
     }
+    bool operator==(const NetworkAssetGUID& o) const
+    {
+        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] && words[3] == o.words[3];
+    }
 };
 
 // Makes and destroys the objects of network instantiation: least form until the network view

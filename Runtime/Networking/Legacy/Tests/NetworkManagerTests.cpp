@@ -18,7 +18,7 @@
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageIdentifier.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Networking/Legacy/Tests/NetworkTestClasses.h"
 
 namespace
 {
@@ -55,11 +55,7 @@ protected:
 
     void SetUp() override
     {
-        static std::vector<ClassListEntry> entries;
-        entries.assign(std::begin(kObjectModelTestClasses), std::end(kObjectModelTestClasses));
-        entries.push_back({149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                           &NetworkManager::MakeRegistration});
-        StartObjectModelWithClasses(entries);
+        StartNetworkObjects();
         for (Side* side : {&server, &client})
         {
             side->manager = Object::Produce<NetworkManager>();

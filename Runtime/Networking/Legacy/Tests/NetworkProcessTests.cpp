@@ -15,30 +15,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Networking/Legacy/Tests/NetworkTestClasses.h"
 
 extern char** environ;
 
 namespace
 {
 constexpr float kStep = 0.125f;  // the cube's movement per update, exact in binary
-
-void StartNetworkObjects()
-{
-    static std::vector<ClassListEntry> entries;
-    entries.assign(std::begin(kObjectModelTestClasses), std::end(kObjectModelTestClasses));
-    entries.push_back({149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                       &NetworkManager::MakeRegistration});
-    StartObjectModelWithClasses(entries);
-}
 
 struct Cube : INetworkObserved
 {
@@ -145,8 +138,8 @@ class ChildProcess
 {
 public:
     // The test program again as the client of the server at the port, through the proxy at
-    // proxyPort when it is not 0; or, with a tool, that program with its arguments.
-    bool Start(uint16_t port, uint16_t proxyPort = 0, const char* tool = nullptr)
+    // proxyPort when it is not 0; or, with a tool, that program running the service on port 0.
+    bool Start(uint16_t port, uint16_t proxyPort = 0, const char* tool = nullptr, const char* service = "proxy")
     {
         int out[2];
         if (pipe(out) != 0)
@@ -170,9 +163,10 @@ public:
         char self[] = "/proc/self/exe";
         char filter[] = "--gtest_filter=NetworkClientProcess.Run";
         std::string program = tool != nullptr ? tool : self;
-        char proxy[] = "proxy", portFlag[] = "--port", zero[] = "0";
+        std::string serviceName = service;
+        char portFlag[] = "--port", zero[] = "0";
         char* clientArguments[] = {self, filter, nullptr};
-        char* toolArguments[] = {program.data(), proxy, portFlag, zero, nullptr};
+        char* toolArguments[] = {program.data(), serviceName.data(), portFlag, zero, nullptr};
         char** arguments = tool != nullptr ? toolArguments : clientArguments;
         const bool started = posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, arguments, envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -233,6 +227,20 @@ double ServerClock() { return g_ServerClock; }
 
 namespace
 {
+// The port a service process says it listens on, 0 when it says nothing within 5 s.
+uint16_t ListeningPort(ChildProcess& service)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        for (const std::string& line : service.Lines())
+            if (line.rfind("listening on port ", 0) == 0)
+                return uint16_t(std::atoi(line.c_str() + 18));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
 // The server here and the client in its own process, directly or through a proxy process.
 void RunServerWithClientProcess(bool throughProxy)
 {
@@ -247,14 +255,7 @@ void RunServerWithClientProcess(bool throughProxy)
     if (throughProxy)
     {
         ASSERT_TRUE(proxy.Start(0, 0, VEXRA_NETSERVICES_PATH));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (proxyPort == 0 && std::chrono::steady_clock::now() < end)
-        {
-            for (const std::string& line : proxy.Lines())
-                if (line.rfind("listening on port ", 0) == 0)
-                    proxyPort = uint16_t(std::atoi(line.c_str() + 18));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        proxyPort = ListeningPort(proxy);
         ASSERT_NE(proxyPort, 0);
         NetSystemAddress proxyAddress;
         proxyAddress.FromString("127.0.0.1", proxyPort);
@@ -346,4 +347,53 @@ TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCl
 TEST(NetworkProcessTest, TheSameThroughTheProxyServiceProcess)
 {
     RunServerWithClientProcess(true);
+}
+
+TEST(NetworkProcessTest, AHostRegisteredWithTheMasterServiceProcessIsReturnedByAQuery)
+{
+    StartNetworkObjects();
+    ChildProcess service;
+    ASSERT_TRUE(service.Start(0, 0, VEXRA_NETSERVICES_PATH, "master"));
+    const uint16_t port = ListeningPort(service);
+    ASSERT_NE(port, 0);
+    NetSystemAddress address;
+    address.FromString("127.0.0.1", port);
+    NetworkManager* server = Object::Produce<NetworkManager>();
+    NetworkManager* client = Object::Produce<NetworkManager>();
+    MasterServerInterface* registering = Object::Produce<MasterServerInterface>();
+    MasterServerInterface* querying = Object::Produce<MasterServerInterface>();
+    registering->SetNetworkManager(server);
+    querying->SetNetworkManager(client);
+    {
+        MasterServerInterface& registration = *registering;
+        MasterServerInterface& query = *querying;
+        registration.SetAddress(address);
+        query.SetAddress(address);
+        ASSERT_TRUE(server->InitializeServer(4, 0));
+        registration.RegisterHost("vexra-process-test", "Hosted game", "");
+        auto runUntil = [&](const std::function<bool()>& done) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < end)
+            {
+                for (NetworkManager* manager : {server, client})
+                    manager->Update();
+                registration.Update();
+                query.Update();
+                if (done())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        ASSERT_TRUE(runUntil([&] { return registration.GetHostIdentifier() != -1; }));
+        query.QueryHostList("vexra-process-test");
+        ASSERT_TRUE(runUntil([&] { return !query.GetHostList().empty(); }));
+        EXPECT_EQ(query.GetHostList()[0].gameName, "Hosted game");
+        EXPECT_EQ(query.GetHostList()[0].port, server->GetOwnListeningPort());
+    }
+    Object::Delete(querying);
+    Object::Delete(registering);
+    Object::Delete(client);
+    Object::Delete(server);
+    StopObjectModel();
 }
