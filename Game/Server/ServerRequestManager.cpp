@@ -13,6 +13,8 @@
 #include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Game/Common/ServerClock.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -22,6 +24,7 @@ struct RequestManagerState
 {
     ServerRequestManager* instance = nullptr;
     ServerRequestManager::ReturnToTitleHook returnToTitle = nullptr;
+    ServerRequestManager::TextDownloadStarter textStarter = nullptr;
 };
 
 struct EnvironmentRow
@@ -53,8 +56,109 @@ cv::Str ServerEndpoint::Address() const
 ServerRequestManager::ServerRequestManager()
     : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
       accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>()),
-      login(cv::New<LoginController>()), session(cv::New<GameSessionController>())
+      login(cv::New<LoginController>()), session(cv::New<GameSessionController>()),
+      textTracker(cv::New<RequestTracker>())
 {
+}
+
+void TextDownload::Poll()
+{
+    if (www == nullptr || finished || !www->get_isDone())
+        return;
+    finished = true;
+    error = www->get_error();
+    if (cv::Str::IsNullOrEmpty(error))
+        text = www->get_text();
+    Dispose();
+}
+
+void TextDownload::Dispose()
+{
+    if (www != nullptr)
+        www->Dispose();
+    www = nullptr;
+}
+
+void ServerRequestManager::SetTextDownloadStarter(TextDownloadStarter starter)
+{
+    cv::Statics<RequestManagerState>().textStarter = starter;
+}
+
+bool ServerRequestManager::FetchText(cv::Str key, TrackerText* onText, TrackerError* onFail)
+{
+    if (textTracker->active)
+        return false;
+    if (onFail == nullptr)
+        onFail = TrackerError::FromLambda([](int32_t code, cv::Str text) {
+            GameLog::Error(cv::Format(CV_LIT(u"Text download failed ({0}): {1}"), code, text));
+        });
+    if (!textTracker->Begin(key, onText, onFail))
+        return false;
+    textState = 1;
+    textStartedAt = ServerClient::Now();
+    AdvanceTextDownload();
+    return true;
+}
+
+void ServerRequestManager::AdvanceTextDownload()
+{
+    const double now = ServerClient::Now();
+    if (textState == 1)
+    {
+        if (!login->HasBaseUrl())
+        {
+            if (now - textStartedAt > kAddressWaitSeconds)
+            {
+                textState = 0;
+                textTracker->Fail(2009, CV_LIT(u"no account server address"));
+            }
+            return;
+        }
+        const cv::Str url = cv::Format(CV_LIT(u"{0}{1}{2}{3}{4}"), login->GetBaseUrl(), cv::Str(CV_LIT(kTextPath)),
+                                       textTracker->key, cv::Str(CV_LIT(kTextStamp)),
+                                       ServerClockState::ToUnixMillis(System::DateTime::get_Now()));
+        TextDownloadStarter starter = cv::Statics<RequestManagerState>().textStarter;
+        if (starter != nullptr)
+            textDownload = starter(url);
+        else
+        {
+            textDownload = cv::New<TextDownload>();
+            textDownload->www = VexraEngine::WWW::Create(url);
+        }
+        if (textDownload == nullptr || (starter == nullptr && textDownload->www == nullptr))
+        {
+            textState = 0;
+            textDownload = nullptr;
+            textTracker->Fail(2007, CV_LIT(u"the download could not start"));
+            return;
+        }
+        textState = 2;
+        textDownloadStartedAt = now;
+        return;
+    }
+    if (textState != 2)
+        return;
+    textDownload->Poll();
+    TextDownload* download = textDownload;
+    if (download->finished)
+    {
+        textState = 0;
+        textDownload = nullptr;
+        if (cv::Str::IsNullOrEmpty(download->error))
+            textTracker->Complete(download->text);
+        else
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Text download of {0}: {1}"), textTracker->key, download->error));
+            textTracker->Fail(2008, CV_LIT(u"the download failed"));
+        }
+    }
+    else if (now - textDownloadStartedAt > kTextDownloadSeconds)
+    {
+        textState = 0;
+        textDownload = nullptr;
+        download->Dispose();
+        textTracker->Fail(2007, CV_LIT(u"the download did not end in time"));
+    }
 }
 
 void ServerRequestManager::SetReturnToTitleHook(ReturnToTitleHook hook)
@@ -232,6 +336,7 @@ void ServerRequestManager::GiveUpOnPending()
 
 void ServerRequestManager::Tick()
 {
+    AdvanceTextDownload();
     if (halted)
         return;
     ServerSession* stored = ServerSession::get_Instance();
