@@ -994,6 +994,8 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
         m_Server->SetResult(code, result);
     for (const int32_t code : scenario.dropped)
         m_Server->DropCode(code);
+    for (const auto& [code, milliseconds] : scenario.delays)
+        m_Server->SetDelay(code, milliseconds);
     ServerErrorHandler::Install(m_Client);
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_Manager->playerStateReady = true;
@@ -1005,9 +1007,14 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     EXPECT_EQ(gFailed, std::vector<int32_t>{10007});
     EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.session_error"});
     EXPECT_EQ(gKeys, std::vector<std::string>{"server.error.10007"});
-    // The synchronised parameter write is answered from its fixture.
+    // The synchronised parameter write, the start request and the late heartbeat are answered
+    // from their fixtures.
     ParameterStore::SetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(3));
     ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+    ASSERT_TRUE(m_Manager->session->SendStart());
+    m_Manager->session->SendHeartbeat(false, true);
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+    EXPECT_EQ(scenario.delays, (std::map<int32_t, int32_t>{{1105, 200}}));
     // The dropped request stays outstanding until the watchdog gives up on it with 102.
     gFailed.clear();
     ASSERT_TRUE(ServerCallGate::Send(1218, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
@@ -1020,6 +1027,6 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     std::string log;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         log += std::to_string(frame.Int("code")) + "\n";
-    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1218\n");
+    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1102\n1105\n1218\n");
 }
 }  // namespace ServerConnectionTests
