@@ -15,6 +15,7 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Game/Common/ServerClock.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game
 {
@@ -332,6 +333,34 @@ void ServerRequestManager::GiveUpOnPending()
     }
     droppedRequests += dropped->get_Count();
     GameLog::Error(cv::Format(CV_LIT(u"Server connection lost: {0} outstanding requests dropped"), dropped->get_Count()));
+}
+
+cv::Coroutine ServerRequestManager::TickRoutine()
+{
+    while (ticking)
+    {
+        Tick();
+        co_yield cv::New<VexraEngine::WaitForSeconds>(0.1f);
+    }
+}
+
+bool ServerRequestManager::StartTicking()
+{
+    if (ticking)
+        return false;
+    ticking = true;
+    try
+    {
+        ServerClient::Instance()->StartCoroutine(TickRoutine());
+    }
+    catch (System::Exception*)
+    {
+        // The request layer is not a live behaviour (no game object): nothing ticks.
+        GameLog::Error(CV_LIT(u"Server connection: the tick routine could not start"));
+        ticking = false;
+        return false;
+    }
+    return true;
 }
 
 void ServerRequestManager::Tick()

@@ -22,7 +22,7 @@
 //
 //     ServerRequestManager* manager = ServerRequestManager::GetInstance();
 //     manager->Reconnect();                       // start the sequence
-//     manager->Tick();                            // every 0.1 s (TickRoutine)
+//     manager->StartTicking();                    // Tick every 0.1 s (TickRoutine on the request layer)
 //     manager->Send(1203, params, true, handler, nullptr, nullptr, nullptr);
 #include "Game/Common/GameNamespace.h"
 
@@ -32,6 +32,7 @@
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/SmallRecords.h"
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game
@@ -147,6 +148,12 @@ public:
     void Reconnect();
     void OnConnected();
     void Tick();
+    // Runs Tick, then waits 0.1 s, for as long as ticking is set.
+    cv::Coroutine TickRoutine();
+    // Starts TickRoutine on the request layer's behaviour (once; false when it already runs).
+    bool StartTicking();
+    void StopTicking() { ticking = false; }
+    bool ticking = false;
     // The connection-lost dialog's OK: environments 501 and 502 return to the title keeping the
     // session; the manager runs again.
     void OnConnectionLostConfirmed();

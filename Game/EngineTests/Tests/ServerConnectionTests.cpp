@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/Tests/LoopbackSession.h"
@@ -328,6 +329,24 @@ TEST_F(ConnectionTest, TextDownloadsCompleteOrFailWithTheirCodes)
     ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"terms"), onText, onFail));
     EXPECT_EQ(heard, std::vector<std::string>{"2007 the download could not start"});
     ServerRequestManager::SetTextDownloadStarter(nullptr);
+}
+
+TEST_F(ConnectionTest, TheTickRoutineTicksEveryTenthOfASecondUntilStopped)
+{
+    m_Manager->Reconnect();
+    m_Manager->ticking = true;
+    cv::Coroutine routine = m_Manager->TickRoutine();
+    cv::CoroutineEnumerator* steps = routine.Enumerator();
+    ASSERT_TRUE(steps->MoveNext());
+    EXPECT_EQ(m_Manager->GetState(), 2) << "the first step ticks: the login is issued";
+    auto* wait = cv::As<VexraEngine::WaitForSeconds>(steps->get_Current());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FLOAT_EQ(wait->delay, 0.1f);
+    m_Manager->StopTicking();
+    EXPECT_FALSE(steps->MoveNext()) << "stopped: the routine ends";
+    m_Manager->ticking = true;
+    EXPECT_FALSE(m_Manager->StartTicking()) << "one routine at a time";
+    m_Manager->StopTicking();
 }
 
 TEST_F(ConnectionTest, AnswersOutsideTheirStateMoveNothing)
