@@ -19,6 +19,7 @@ namespace
 struct SessionControllerState
 {
     GameSessionController::ProgressSource progress = nullptr;
+    GameSessionController::ProfileLoadedSource profileLoaded = nullptr;
     GameSessionController::SavedEntryReset savedEntryReset = nullptr;
 };
 
@@ -47,6 +48,19 @@ bool IsDue(int32_t value, int32_t period)
     return period > 0 && value % period == 0;
 }
 }  // namespace
+
+void GameSessionController::SetProfileLoadedSource(ProfileLoadedSource source)
+{
+    cv::Statics<SessionControllerState>().profileLoaded = source;
+}
+
+bool GameSessionController::SendStart()
+{
+    ProfileLoadedSource loaded = cv::Statics<SessionControllerState>().profileLoaded;
+    auto* params = cv::New<ParamBag>();
+    params->Set(CV_LIT(WireKeys::mainArg), cv::BoxValue<int32_t>(loaded != nullptr && loaded() ? 3 : 1));
+    return ServerRequestManager::GetInstance()->Send(1102, params, true, nullptr, nullptr, nullptr, nullptr);
+}
 
 void GameSessionController::SetProgressSource(ProgressSource source)
 {
@@ -136,6 +150,10 @@ void GameSessionController::OnConnected(int32_t, RequestCallbacks*)
     connectStage = 3;
     if (ServerRequestManager::GetInstance()->GetState() == 4)
         ServerRequestManager::NotifyConnected();
+    if (ServerSession::get_Instance()->IsReady())
+        SendStart();
+    else
+        GameLog::Info(CV_LIT(u"Session granted without a player: the start request waits for the new player"));
 }
 
 void GameSessionController::SendHeartbeat(bool ready, bool tracked)

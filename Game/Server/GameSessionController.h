@@ -14,8 +14,11 @@
 // changes nothing and shows nothing; an accepted one stores the kind, credential and token and
 // shows the linked box; a failure 10092 asks in a two-button box whether to take the other account
 // over (take over: stored, back to the title keeping the session; cancel: as any other failure),
-// any other failure resets the saved entry of the requested kind (SetSavedEntryReset). Not built
-// yet: the start request (1102), the linked message to the popup and the log of the profile's day
+// any other failure resets the saved entry of the requested kind (SetSavedEntryReset). A granted
+// session with a known player sends the start request 1102 (tracked; start kind 3 when the player
+// data is loaded, else 1; SetProfileLoadedSource); without a player it sends nothing and logs that
+// the new-player path is left to the scene manager. Not built yet: the reading of the 1001 answer
+// into the session record, the linked message to the popup and the log of the profile's day
 // change. Times are seconds on ServerClient::Now. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
@@ -55,6 +58,11 @@ public:
     void UpdatePlayTime();
     int32_t GetPlayTimeSeconds() const { return static_cast<int32_t>(playTime); }
     void SendHeartbeat(bool ready, bool tracked);
+
+    // Sends 1102 with the start kind (3: the player data is loaded, 1: not), tracked.
+    bool SendStart();
+    using ProfileLoadedSource = bool (*)();
+    static void SetProfileLoadedSource(ProfileLoadedSource source);
 
     using ProgressSource = int32_t (*)();
     static void SetProgressSource(ProgressSource source);

@@ -53,8 +53,60 @@ cv::List<T*>* ReadBoundedList(cv::Str json, const char* what)
 }
 }  // namespace
 
+bool LoginController::OnVersionInfo(cv::Str json)
+{
+    if (cv::Str::IsNullOrEmpty(json) || json.Length() > kMaxVersionDocument)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Version document: {0} characters, empty or longer than {1}, refused"),
+                                  json.Length(), kMaxVersionDocument));
+        return false;
+    }
+    VersionDocument* document = nullptr;
+    try
+    {
+        document = JsonUtil::Deserialize<VersionDocument>(json);
+    }
+    catch (System::Exception*)
+    {
+        document = nullptr;
+    }
+    if (document == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"Version document: not a JSON object of texts, refused"));
+        return false;
+    }
+    if (document->required_version.IsNull() || document->latest_version.IsNull() || document->notice.IsNull() ||
+        document->notice_extra.IsNull() || document->environment.IsNull() || document->address.IsNull())
+    {
+        GameLog::Error(CV_LIT(u"Version document: a member is missing, refused"));
+        return false;
+    }
+    versionState = 1;
+    requiredVersion = document->required_version;
+    versionText = document->notice;
+    versionText2 = document->notice_extra;
+    versionEnvironmentName = document->environment;
+    if (!cv::Str::IsNullOrEmpty(document->environment))
+        ServerRequestManager::GetInstance()->SetEnvironmentByName(document->environment);
+    if (!cv::Str::IsNullOrEmpty(document->address))
+        baseUrlOverride = document->address;
+    if (IsClientTooOld(clientVersion, GetRequiredVersion()))
+        ShowBox(CV_LIT(u"server.update_required"), nullptr);
+    return true;
+}
+
+cv::Str LoginController::GetRequiredVersion() const
+{
+    return versionState == 1 ? requiredVersion : cv::Str(CV_LIT(kBuiltInRequiredVersion));
+}
+
 void LoginController::Reset()
 {
+    versionState = 0;
+    requiredVersion = cv::EmptyString();
+    versionText = cv::EmptyString();
+    versionText2 = cv::EmptyString();
+    versionEnvironmentName = cv::EmptyString();
     enabled = false;
     loginsSent = 0;
     loginsAccepted = 0;

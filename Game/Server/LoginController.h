@@ -3,8 +3,10 @@
 // accepted answer moves the request manager from state 2 to 3, the logout (102), and the login
 // answer's checks (AcceptLogin): maintenance (only its box), the notice, the minimum client
 // version (dotted components compared as numbers), the game-server list's filter and choice, and
-// the session token stored. The version document is not read yet; an answer given to OnLogin
-// without these values keeps the stored game server, else takes id 1.
+// the session token stored. The version document the account server publishes (OnVersionInfo)
+// gives the required version, two texts, the environment by name and the account-server address
+// that wins over the configured one; an answer given to OnLogin without these values keeps the
+// stored game server, else takes id 1.
 //
 //     Game::LoginController* login = Game::ServerRequestManager::GetInstance()->login;
 //     login->Login(cv::EmptyString(), 0, 0);
@@ -42,6 +44,20 @@ public:
                               noticeText));
 };
 
+// The version document: a JSON object whose six members are all texts and all required.
+class VersionDocument final : public System::Object
+{
+public:
+    cv::Str required_version;
+    cv::Str latest_version;  // read, not used
+    cv::Str notice;
+    cv::Str notice_extra;
+    cv::Str environment;
+    cv::Str address;
+    CV_CLASS(VersionDocument, System::Object,
+             CV_SERIALIZED(required_version, latest_version, notice, notice_extra, environment, address));
+};
+
 class LoginController final : public System::Object
 {
 public:
@@ -53,8 +69,20 @@ public:
     // The most dotted components a version text may have; a longer one is refused.
     static constexpr int32_t kMaxVersionComponents = 8;
 
+    // The longest version document read; a longer one is logged and refused.
+    static constexpr int32_t kMaxVersionDocument = 64 * 1024;
+    // The required version before the version document is read.
+    static constexpr char16_t kBuiltInRequiredVersion[] = u"1.0.0";
+
     bool enabled = false;
     int32_t environment = 1;
+    cv::Str baseUrl = cv::EmptyString();          // the account server of the environment
+    cv::Str baseUrlOverride = cv::EmptyString();  // from the version document; wins when not empty
+    int32_t versionState = 0;                     // 1 once the version document was read
+    cv::Str requiredVersion = cv::EmptyString();
+    cv::Str versionText = cv::EmptyString();
+    cv::Str versionText2 = cv::EmptyString();
+    cv::Str versionEnvironmentName = cv::EmptyString();
     int32_t loginsSent = 0;
     int32_t loginsAccepted = 0;
     cv::Str clientVersion = CV_LIT(u"1.0.0");
@@ -64,6 +92,15 @@ public:
     ServerListEntry* selectedServer = nullptr;
 
     void Reset();
+    cv::Str GetBaseUrl() const { return cv::Str::IsNullOrEmpty(baseUrlOverride) ? baseUrl : baseUrlOverride; }
+    bool HasBaseUrl() const { return !cv::Str::IsNullOrEmpty(GetBaseUrl()); }
+    // Reads the version document: false (logged, nothing stored) for a text that is too long, not
+    // JSON, not an object or lacking one of the six members. Else stores them (state 1), selects a
+    // named environment, takes a non-empty address as the override and, when the client is older
+    // than the required version, shows the update-required box.
+    bool OnVersionInfo(cv::Str json);
+    // The version document's required version once read, else the built-in one.
+    cv::Str GetRequiredVersion() const;
     void SetEnvironment(int32_t value) { environment = value; }
     // Sends 101 through the manager's unguarded send (tracked); false when it did not go out.
     bool Login(cv::Str credential, int32_t accountKind, int32_t serverId);
@@ -94,7 +131,8 @@ public:
     static bool IsClientTooOld(cv::Str clientVersion, cv::Str minimumVersion);
 
     CV_CLASS(LoginController, System::Object,
-             CV_NONSERIALIZED(enabled, environment, loginsSent, loginsAccepted, clientVersion, defaultServerId, servers,
+             CV_NONSERIALIZED(enabled, environment, baseUrl, baseUrlOverride, versionState, requiredVersion,
+                              versionText, versionText2, versionEnvironmentName, loginsSent, loginsAccepted, clientVersion, defaultServerId, servers,
                               serverCharacters, selectedServer));
 };
 }  // namespace Game

@@ -283,5 +283,7 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<RequestTracker>(image);
     cv::RegisterClass<AccountRecord>(image);
     cv::RegisterClass<UnitPlacement>(image);
+    cv::RegisterClass<VersionDocument>(image);
+    cv::RegisterClass<TextDownload>(image);
 }
 }  // namespace Game

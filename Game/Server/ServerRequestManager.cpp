@@ -13,6 +13,9 @@
 #include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Game/Common/ServerClock.h"
+#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game
 {
@@ -22,6 +25,7 @@ struct RequestManagerState
 {
     ServerRequestManager* instance = nullptr;
     ServerRequestManager::ReturnToTitleHook returnToTitle = nullptr;
+    ServerRequestManager::TextDownloadStarter textStarter = nullptr;
 };
 
 struct EnvironmentRow
@@ -53,8 +57,109 @@ cv::Str ServerEndpoint::Address() const
 ServerRequestManager::ServerRequestManager()
     : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
       accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>()),
-      login(cv::New<LoginController>()), session(cv::New<GameSessionController>())
+      login(cv::New<LoginController>()), session(cv::New<GameSessionController>()),
+      textTracker(cv::New<RequestTracker>())
 {
+}
+
+void TextDownload::Poll()
+{
+    if (www == nullptr || finished || !www->get_isDone())
+        return;
+    finished = true;
+    error = www->get_error();
+    if (cv::Str::IsNullOrEmpty(error))
+        text = www->get_text();
+    Dispose();
+}
+
+void TextDownload::Dispose()
+{
+    if (www != nullptr)
+        www->Dispose();
+    www = nullptr;
+}
+
+void ServerRequestManager::SetTextDownloadStarter(TextDownloadStarter starter)
+{
+    cv::Statics<RequestManagerState>().textStarter = starter;
+}
+
+bool ServerRequestManager::FetchText(cv::Str key, TrackerText* onText, TrackerError* onFail)
+{
+    if (textTracker->active)
+        return false;
+    if (onFail == nullptr)
+        onFail = TrackerError::FromLambda([](int32_t code, cv::Str text) {
+            GameLog::Error(cv::Format(CV_LIT(u"Text download failed ({0}): {1}"), code, text));
+        });
+    if (!textTracker->Begin(key, onText, onFail))
+        return false;
+    textState = 1;
+    textStartedAt = ServerClient::Now();
+    AdvanceTextDownload();
+    return true;
+}
+
+void ServerRequestManager::AdvanceTextDownload()
+{
+    const double now = ServerClient::Now();
+    if (textState == 1)
+    {
+        if (!login->HasBaseUrl())
+        {
+            if (now - textStartedAt > kAddressWaitSeconds)
+            {
+                textState = 0;
+                textTracker->Fail(2009, CV_LIT(u"no account server address"));
+            }
+            return;
+        }
+        const cv::Str url = cv::Format(CV_LIT(u"{0}{1}{2}{3}{4}"), login->GetBaseUrl(), cv::Str(CV_LIT(kTextPath)),
+                                       textTracker->key, cv::Str(CV_LIT(kTextStamp)),
+                                       ServerClockState::ToUnixMillis(System::DateTime::get_Now()));
+        TextDownloadStarter starter = cv::Statics<RequestManagerState>().textStarter;
+        if (starter != nullptr)
+            textDownload = starter(url);
+        else
+        {
+            textDownload = cv::New<TextDownload>();
+            textDownload->www = VexraEngine::WWW::Create(url);
+        }
+        if (textDownload == nullptr || (starter == nullptr && textDownload->www == nullptr))
+        {
+            textState = 0;
+            textDownload = nullptr;
+            textTracker->Fail(2007, CV_LIT(u"the download could not start"));
+            return;
+        }
+        textState = 2;
+        textDownloadStartedAt = now;
+        return;
+    }
+    if (textState != 2)
+        return;
+    textDownload->Poll();
+    TextDownload* download = textDownload;
+    if (download->finished)
+    {
+        textState = 0;
+        textDownload = nullptr;
+        if (cv::Str::IsNullOrEmpty(download->error))
+            textTracker->Complete(download->text);
+        else
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Text download of {0}: {1}"), textTracker->key, download->error));
+            textTracker->Fail(2008, CV_LIT(u"the download failed"));
+        }
+    }
+    else if (now - textDownloadStartedAt > kTextDownloadSeconds)
+    {
+        textState = 0;
+        textDownload = nullptr;
+        download->Dispose();
+        textTracker->Fail(2007, CV_LIT(u"the download did not end in time"));
+    }
 }
 
 void ServerRequestManager::SetReturnToTitleHook(ReturnToTitleHook hook)
@@ -230,8 +335,37 @@ void ServerRequestManager::GiveUpOnPending()
     GameLog::Error(cv::Format(CV_LIT(u"Server connection lost: {0} outstanding requests dropped"), dropped->get_Count()));
 }
 
+cv::Coroutine ServerRequestManager::TickRoutine()
+{
+    while (ticking)
+    {
+        Tick();
+        co_yield cv::New<VexraEngine::WaitForSeconds>(0.1f);
+    }
+}
+
+bool ServerRequestManager::StartTicking()
+{
+    if (ticking)
+        return false;
+    ticking = true;
+    try
+    {
+        ServerClient::Instance()->StartCoroutine(TickRoutine());
+    }
+    catch (System::Exception*)
+    {
+        // The request layer is not a live behaviour (no game object): nothing ticks.
+        GameLog::Error(CV_LIT(u"Server connection: the tick routine could not start"));
+        ticking = false;
+        return false;
+    }
+    return true;
+}
+
 void ServerRequestManager::Tick()
 {
+    AdvanceTextDownload();
     if (halted)
         return;
     ServerSession* stored = ServerSession::get_Instance();

@@ -22,7 +22,7 @@
 //
 //     ServerRequestManager* manager = ServerRequestManager::GetInstance();
 //     manager->Reconnect();                       // start the sequence
-//     manager->Tick();                            // every 0.1 s (TickRoutine)
+//     manager->StartTicking();                    // Tick every 0.1 s (TickRoutine on the request layer)
 //     manager->Send(1203, params, true, handler, nullptr, nullptr, nullptr);
 #include "Game/Common/GameNamespace.h"
 
@@ -30,7 +30,9 @@
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/SmallRecords.h"
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game
@@ -43,6 +45,21 @@ public:
     // The override when not empty, else the default; empty means not configured.
     cv::Str Address() const;
     CV_CLASS(ServerEndpoint, System::Object, CV_NONSERIALIZED(defaultAddress, overrideAddress));
+};
+
+// One text download from the account server: Poll reads the web object's state (a download made
+// by a test's starter has none and is driven through the fields).
+class TextDownload final : public System::Object
+{
+public:
+    VexraEngine::WWW* www = nullptr;
+    bool finished = false;
+    cv::Str text = cv::EmptyString();
+    cv::Str error = cv::EmptyString();
+    void Poll();
+    // Lets go of the web object (a download still running is cancelled).
+    void Dispose();
+    CV_CLASS(TextDownload, System::Object, CV_NONSERIALIZED(www, finished, text, error));
 };
 
 class ServerRequestManager final : public System::Object
@@ -95,6 +112,17 @@ public:
     int32_t mode = 0;
     AccountHandler* accountHandler = nullptr;
     SessionHandler* sessionHandler = nullptr;
+    // The one text download (FetchText): 0 none, 1 waiting for the account server's address, 2
+    // downloading.
+    static constexpr double kAddressWaitSeconds = 10;
+    static constexpr double kTextDownloadSeconds = 30;
+    static constexpr char16_t kTextPath[] = u"/text/";
+    static constexpr char16_t kTextStamp[] = u"?t=";
+    RequestTracker* textTracker = nullptr;
+    int32_t textState = 0;
+    double textStartedAt = kNever;
+    double textDownloadStartedAt = kNever;
+    TextDownload* textDownload = nullptr;
 
     ServerRequestManager();
     static ServerRequestManager* GetInstance();
@@ -120,6 +148,12 @@ public:
     void Reconnect();
     void OnConnected();
     void Tick();
+    // Runs Tick, then waits 0.1 s, for as long as ticking is set.
+    cv::Coroutine TickRoutine();
+    // Starts TickRoutine on the request layer's behaviour (once; false when it already runs).
+    bool StartTicking();
+    void StopTicking() { ticking = false; }
+    bool ticking = false;
     // The connection-lost dialog's OK: environments 501 and 502 return to the title keeping the
     // session; the manager runs again.
     void OnConnectionLostConfirmed();
@@ -141,6 +175,16 @@ public:
     }
     bool SendDirect(int32_t requestCode, System::Object* params, bool tracked, ResultHandler* handler,
                     RequestListener* completed, RequestListener* failed, System::Object* userData);
+    // Downloads the text of a key from the account server (its address, kTextPath, the key,
+    // kTextStamp and the local time in Unix milliseconds); false while one is under way or for an
+    // empty key. Failures: 2009 no address within kAddressWaitSeconds, 2008 the download ended
+    // with an error (logged), 2007 it could not start or did not end within kTextDownloadSeconds.
+    // A null onFail logs the failure. Advanced by Tick, also while the manager is halted.
+    bool FetchText(cv::Str key, TrackerText* onText, TrackerError* onFail);
+    void AdvanceTextDownload();
+    // How downloads start (tests); null: the engine's web object.
+    using TextDownloadStarter = TextDownload* (*)(cv::Str url);
+    static void SetTextDownloadStarter(TextDownloadStarter starter);
     // Resends the pending table (not before the first connection while blocked).
     bool ResendPending();
 
@@ -190,7 +234,8 @@ public:
                                                                 watchdogTimeouts, watchdogStartedAt, droppedRequests,
                                                                 restrictionLifted, serverMode, reconnectIntervalSeconds,
                                                                 requestTimeoutSeconds, reconnectLimit, requestRetryLimit,
-                                                                stateChanged));
+                                                                stateChanged, textTracker, textState, textStartedAt,
+                                                                textDownloadStartedAt, textDownload));
 private:
     void GiveUpOnPending();
 };

@@ -82,6 +82,8 @@ int main(int argc, char** argv)
         server.SetResult(code, result);
     for (const int32_t code : scenario.dropped)
         server.DropCode(code);
+    for (const auto& [code, milliseconds] : scenario.delays)
+        server.SetDelay(code, milliseconds);
     std::printf("listening on %s\n", server.Address().c_str());
     std::fflush(stdout);
     while (gStop == 0 && (requests < 0 || seen.load() < requests))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/Tests/LoopbackSession.h"
@@ -237,6 +238,115 @@ TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
         codes.push_back(frame.Int("code"));
     EXPECT_EQ(codes, (std::vector<int32_t>{101, 1001}));
 
+}
+
+bool gProfileLoaded = false;
+bool ProfileLoaded() { return gProfileLoaded; }
+
+TEST_F(ConnectionTest, AGrantedSessionWithAPlayerAsksForTheStartState)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    EXPECT_EQ(SeenCode(1102), 0u) << "no player known: the new player's path, no start request";
+    const struct
+    {
+        bool hook;
+        bool loaded;
+        int32_t kind;
+    } cases[] = {{false, false, 1}, {true, false, 1}, {true, true, 3}};
+    ServerSession::get_Instance()->SetPlayerId(77);
+    m_Manager->playerStateReady = true;
+    for (const auto& c : cases)
+    {
+        gProfileLoaded = c.loaded;
+        GameSessionController::SetProfileLoadedSource(c.hook ? &ProfileLoaded : nullptr);
+        const size_t before = SeenCode(1102);
+        m_Manager->session->OnConnected(1, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return SeenCode(1102) > before; })) << SeenTexts() << LogText();
+        EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), c.kind) << c.hook << c.loaded;
+    }
+    GameSessionController::SetProfileLoadedSource(nullptr);
+    EXPECT_EQ(m_Manager->GetState(), 100) << "a grant outside state 4 moves nothing";
+}
+
+TextDownload* gDownload = nullptr;
+std::string gDownloadUrl;
+TextDownload* StartDownload(cv::Str url)
+{
+    gDownloadUrl = Text(url);
+    return gDownload;
+}
+
+TEST_F(ConnectionTest, TextDownloadsCompleteOrFailWithTheirCodes)
+{
+    ServerRequestManager::SetTextDownloadStarter(&StartDownload);
+    std::vector<std::string> heard;
+    auto* onText = TrackerText::FromLambda([&](cv::Str text) { heard.push_back("text " + Text(text)); });
+    auto* onFail = TrackerError::FromLambda(
+        [&](int32_t code, cv::Str text) { heard.push_back(std::to_string(code) + " " + Text(text)); });
+    LoginController* login = m_Manager->login;
+    // No account-server address: the download waits, then fails with 2009 past 10 s.
+    login->baseUrl = cv::EmptyString();
+    ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"terms"), onText, onFail));
+    EXPECT_FALSE(m_Manager->FetchText(CV_LIT(u"other"), onText, onFail)) << "one download at a time";
+    TickAfter(9.5);
+    EXPECT_TRUE(heard.empty());
+    TickAfter(1.0);
+    EXPECT_EQ(heard, std::vector<std::string>{"2009 no account server address"});
+    EXPECT_FALSE(m_Manager->FetchText(cv::EmptyString(), onText, onFail)) << "an empty key";
+
+    // The address arrives while waiting; a download that never ends fails with 2007.
+    const struct
+    {
+        bool finish;
+        const char* error;
+        double after;
+        std::string expected;
+    } cases[] = {
+        {true, "", 0.1, "text body"},
+        {true, "404 Not Found", 0.1, "2008 the download failed"},  // an error is never a text
+        {false, "", 30.5, "2007 the download did not end in time"},
+    };
+    for (const auto& c : cases)
+    {
+        heard.clear();
+        gDownload = cv::New<TextDownload>();
+        login->baseUrl = cv::EmptyString();
+        ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"terms"), onText, onFail));
+        login->baseUrl = CV_LIT(u"http://127.0.0.1:9/account");
+        TickAfter(0.1);
+        EXPECT_EQ(gDownloadUrl.rfind("http://127.0.0.1:9/account/text/terms?t=", 0), 0u) << gDownloadUrl;
+        gDownload->finished = c.finish;
+        gDownload->error = cv::Str(c.error);
+        gDownload->text = CV_LIT(u"body");
+        m_Manager->halted = true;  // the download goes on behind the connection-lost dialog
+        TickAfter(c.after);
+        m_Manager->halted = false;
+        EXPECT_EQ(heard, std::vector<std::string>{c.expected}) << c.expected;
+    }
+    // A starter that gives nothing fails at once with 2007.
+    heard.clear();
+    gDownload = nullptr;
+    ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"terms"), onText, onFail));
+    EXPECT_EQ(heard, std::vector<std::string>{"2007 the download could not start"});
+    ServerRequestManager::SetTextDownloadStarter(nullptr);
+}
+
+TEST_F(ConnectionTest, TheTickRoutineTicksEveryTenthOfASecondUntilStopped)
+{
+    m_Manager->Reconnect();
+    m_Manager->ticking = true;
+    cv::Coroutine routine = m_Manager->TickRoutine();
+    cv::CoroutineEnumerator* steps = routine.Enumerator();
+    ASSERT_TRUE(steps->MoveNext());
+    EXPECT_EQ(m_Manager->GetState(), 2) << "the first step ticks: the login is issued";
+    auto* wait = cv::As<VexraEngine::WaitForSeconds>(steps->get_Current());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FLOAT_EQ(wait->delay, 0.1f);
+    m_Manager->StopTicking();
+    EXPECT_FALSE(steps->MoveNext()) << "stopped: the routine ends";
+    m_Manager->ticking = true;
+    EXPECT_FALSE(m_Manager->StartTicking()) << "one routine at a time";
+    m_Manager->StopTicking();
 }
 
 TEST_F(ConnectionTest, AnswersOutsideTheirStateMoveNothing)
@@ -737,6 +847,50 @@ TEST_F(ConnectionTest, TheLoginAnswerIsCheckedInOrder)
     EXPECT_EQ(Text(SecurePrefs::GetString(CV_LIT(ServerSession::kTokenKey))), "token-7");
 }
 
+TEST_F(ConnectionTest, TheVersionDocumentIsReadWholeOrNotAtAll)
+{
+    LoginController* login = m_Manager->login;
+    login->clientVersion = CV_LIT(u"1.10");
+    login->baseUrl = CV_LIT(u"http://127.0.0.1:1/account");
+    EXPECT_EQ(Text(login->GetRequiredVersion()), "1.0.0") << "the built-in version before the document";
+    const std::string tooLong(LoginController::kMaxVersionDocument + 1, ' ');
+    const char* refused[] = {
+        "",
+        "not json",
+        "[1,2]",
+        R"({"required_version":"1.0","latest_version":"1.0","notice":"","notice_extra":"","environment":""})",
+        R"({"required_version":1,"latest_version":"1.0","notice":"","notice_extra":"","environment":"","address":""})",
+        tooLong.c_str(),
+    };
+    for (const char* text : refused)
+    {
+        Shown().texts.clear();
+        EXPECT_FALSE(login->OnVersionInfo(cv::Str(text))) << text;
+        EXPECT_EQ(login->versionState, 0) << text;
+        EXPECT_EQ(Text(login->GetBaseUrl()), "http://127.0.0.1:1/account") << text;
+        EXPECT_TRUE(Shown().texts.empty()) << text;
+    }
+    // Whole: stored, the environment selected by name, the address taking over; 1.10 is not older
+    // than 1.9.9, so no box.
+    Shown().texts.clear();
+    const std::string name = Text(ServerRequestManager::EnvironmentName(2));
+    const std::string whole = R"({"required_version":"1.9.9","latest_version":"2.0","notice":"n1","notice_extra":"n2",)"
+                              R"("environment":")" + name + R"(","address":"http://127.0.0.1:2/account"})";
+    ASSERT_TRUE(login->OnVersionInfo(cv::Str(whole.c_str()))) << LogText();
+    EXPECT_EQ(login->versionState, 1);
+    EXPECT_EQ(Text(login->GetRequiredVersion()), "1.9.9");
+    EXPECT_EQ(Text(login->versionText) + "/" + Text(login->versionText2), "n1/n2");
+    EXPECT_EQ(m_Manager->environment, 2);
+    EXPECT_EQ(Text(login->GetBaseUrl()), "http://127.0.0.1:2/account");
+    EXPECT_TRUE(Shown().texts.empty());
+    // A newer required version asks for the update; an empty address keeps the override.
+    ASSERT_TRUE(login->OnVersionInfo(
+        CV_LIT(u"{\"required_version\":\"1.11\",\"latest_version\":\"\",\"notice\":\"\",\"notice_extra\":\"\","
+               u"\"environment\":\"\",\"address\":\"\"}")));
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.update_required"});
+    EXPECT_EQ(Text(login->GetBaseUrl()), "http://127.0.0.1:2/account");
+}
+
 TEST_F(ConnectionTest, TheServerListIsFilteredSortedAndBounded)
 {
     LoginController* login = m_Manager->login;
@@ -859,6 +1013,8 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
         m_Server->SetResult(code, result);
     for (const int32_t code : scenario.dropped)
         m_Server->DropCode(code);
+    for (const auto& [code, milliseconds] : scenario.delays)
+        m_Server->SetDelay(code, milliseconds);
     ServerErrorHandler::Install(m_Client);
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_Manager->playerStateReady = true;
@@ -870,9 +1026,14 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     EXPECT_EQ(gFailed, std::vector<int32_t>{10007});
     EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.session_error"});
     EXPECT_EQ(gKeys, std::vector<std::string>{"server.error.10007"});
-    // The synchronised parameter write is answered from its fixture.
+    // The synchronised parameter write, the start request and the late heartbeat are answered
+    // from their fixtures.
     ParameterStore::SetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(3));
     ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+    ASSERT_TRUE(m_Manager->session->SendStart());
+    m_Manager->session->SendHeartbeat(false, true);
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+    EXPECT_EQ(scenario.delays, (std::map<int32_t, int32_t>{{1105, 200}}));
     // The dropped request stays outstanding until the watchdog gives up on it with 102.
     gFailed.clear();
     ASSERT_TRUE(ServerCallGate::Send(1218, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
@@ -885,6 +1046,6 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     std::string log;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         log += std::to_string(frame.Int("code")) + "\n";
-    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1218\n");
+    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1102\n1105\n1218\n");
 }
 }  // namespace ServerConnectionTests

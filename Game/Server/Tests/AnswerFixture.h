@@ -169,7 +169,11 @@ struct Scenario
     std::map<int32_t, std::string> payloads;  // request code: answer payload
     std::map<int32_t, int32_t> results;       // request code: scripted result code
     std::vector<int32_t> dropped;             // request codes never answered
+    std::map<int32_t, int32_t> delays;        // request code: milliseconds before its answer
 };
+
+// The longest scripted delay of one answer.
+inline constexpr int64_t kMaxDelayMs = 60000;
 
 // Every "code fixture" line of a scenario, each fixture loaded (a later line for a code wins).
 inline Scenario LoadScenario(const std::string& path)
@@ -206,9 +210,12 @@ inline Scenario LoadScenario(const std::string& path)
             else if (codeOk && kind == "result" &&
                      FixtureText::ParseInteger(valueText, 1, std::numeric_limits<int32_t>::max(), value))
                 scenario.results[static_cast<int32_t>(code)] = static_cast<int32_t>(value);
+            else if (codeOk && kind == "delay" && FixtureText::ParseInteger(valueText, 1, kMaxDelayMs, value))
+                scenario.delays[static_cast<int32_t>(code)] = static_cast<int32_t>(value);
             else
             {
-                scenario.error = path + ":" + std::to_string(number) + ": expected 'fault CODE drop' or 'fault CODE result N'";
+                scenario.error = path + ":" + std::to_string(number) + ": expected 'fault CODE drop', 'fault CODE result N' or 'fault CODE delay MS' (1 to " +
+                             std::to_string(kMaxDelayMs) + ")";
                 return scenario;
             }
             continue;

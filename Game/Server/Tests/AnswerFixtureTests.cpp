@@ -62,18 +62,23 @@ TEST(AnswerFixtureTest, ScenarioFaultLines)
         std::ofstream(folder + "/s.scenario") << text;
         return GameTests::LoadScenario(folder + "/s.scenario");
     };
-    const GameTests::Scenario faults = write("# faults\nfault 1105 result 10003\nfault 1302 drop\n");
+    const GameTests::Scenario faults =
+        write("# faults\nfault 1105 result 10003\nfault 1302 drop\nfault 1102 delay 3\nfault 1309 delay 60000\n");
     ASSERT_TRUE(faults.ok) << faults.error;
     EXPECT_EQ(faults.results, (std::map<int32_t, int32_t>{{1105, 10003}}));
     EXPECT_EQ(faults.dropped, std::vector<int32_t>{1302});
+    EXPECT_EQ(faults.delays, (std::map<int32_t, int32_t>{{1102, 3}, {1309, 60000}}));
     EXPECT_TRUE(faults.payloads.empty());
     const char* refused[] = {"fault 1105\n", "fault 1105 result\n", "fault 1105 result x\n", "fault x drop\n",
-                             "fault 1105 drop 3\n", "fault 1105 delay 3\n"};
+                             "fault 1105 drop 3\n", "fault 1105 delay\n", "fault 1105 delay 0\n",
+                             "fault 1105 delay 60001\n", "fault 1105 delay x\n", "fault 1105 wait 3\n"};
     for (const char* text : refused)
     {
         const GameTests::Scenario scenario = write(text);
         EXPECT_FALSE(scenario.ok) << text;
-        EXPECT_EQ(scenario.error, folder + "/s.scenario:1: expected 'fault CODE drop' or 'fault CODE result N'") << text;
+        EXPECT_EQ(scenario.error, folder + "/s.scenario:1: expected 'fault CODE drop', 'fault CODE result N' or "
+                                           "'fault CODE delay MS' (1 to 60000)")
+            << text;
     }
     std::filesystem::remove_all(folder);
 }

@@ -24,6 +24,7 @@
 #include <set>
 #include <mutex>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -127,6 +128,13 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Results[requestCode] = result;
+    }
+    // The code's answer leaves only after the delay (the serving thread waits, so the answers of
+    // later requests wait behind it, as behind a slow server).
+    void SetDelay(int32_t requestCode, int32_t milliseconds)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Delays[requestCode] = milliseconds;
     }
     void DropCode(int32_t requestCode, bool drop = true)
     {
@@ -266,6 +274,7 @@ private:
             std::string payload;
             int32_t scripted = 0;
             bool dropped = false;
+            int32_t delayMs = 0;
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
                 m_Seen.push_back(seen);
@@ -276,11 +285,16 @@ private:
                 if (result != m_Results.end())
                     scripted = result->second;
                 dropped = m_Dropped.count(seen.Int("code")) != 0;
+                auto delay = m_Delays.find(seen.Int("code"));
+                if (delay != m_Delays.end())
+                    delayMs = delay->second;
             }
             if (m_RequestLog)
                 m_RequestLog(seen);
             if (accountRequest || dropped)
                 continue;
+            for (int32_t waited = 0; waited < delayMs && !m_Stop.load(); waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const int32_t code = seen.Int("code");
             // The keep-alive is answered with code 1 as its request code.
             const std::string frame =
@@ -305,6 +319,7 @@ private:
     std::mutex m_Lock;
     std::mutex m_WriteLock;
     std::map<int32_t, std::string> m_Payloads;
+    std::map<int32_t, int32_t> m_Delays;
     std::vector<SeenFrame> m_Seen;
     std::vector<std::string> m_Held;
     std::function<void(const SeenFrame&)> m_RequestLog;
