@@ -9,7 +9,11 @@
 #include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/SerializationConstants.h"
 
-using namespace orvane::animation;
+// Named one by one: a file-wide using of the evaluation namespace would reach the headers the later
+// files of a batch include (the playables' own mask record shares a name with one of it).
+using orvane::animation::AvatarMemory;
+using orvane::animation::ControllerMemory;
+using orvane::animation::StateMachineMemory;
 
 ControllerMemory* CopyControllerMemory(const ControllerMemory& memory, orvane::memory::Allocator& allocator, uint64_t& size)
 {
