@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
+#include "Runtime/Particles/ParticleMeshGeometry.h"
 #include "Runtime/Particles/ParticleSort.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
@@ -60,6 +61,8 @@ struct ParticleGeometryJob
     // shared index request.
     ParticleStore* store = nullptr;
     ParticleSystemModules* modules = nullptr;
+    // A mesh-mode renderer's pre-pass (its mesh references are dropped with the store hold).
+    MeshParticleBatches meshBatches;
 };
 
 // One geometry request: the memory the device reserved for it (null where its count is 0).
@@ -114,14 +117,18 @@ struct ParticleDrawPlacement
     uint32_t indexByteOffset = 0;
     uint32_t particleCount = 0;
     uint32_t vertexStride = 0;
+    uint32_t vertexCount = 0;  // the vertices its request reserves
     int32_t job = -1;  // its job, -1 when it has none
+    ParticleMeshDrawRanges meshBatches;  // mesh mode: the pre-pass's batches
 };
 
-// The CPU side of a camera's preparation for quad renderers (mesh particles and trails aside):
-// each renderer with particles and a drawing mode gets a job (holding its store) and a request
-// of 4 x roundup4(count) vertices at an offset rounded up to its stride; one more job writes the
-// shared quad indices. Renderers without a system, without particles or in mode None get no job
-// and hold nothing. jobs and requests are filled in order; placements has one entry a renderer.
+// The CPU side of a camera's preparation (trails aside): each renderer with particles and a
+// drawing mode gets a job (holding its store) and a request at an offset rounded up to its stride:
+// quad modes 4 x roundup4(count) vertices over the shared quad indices, mesh mode the pre-pass's
+// vertex and index totals (its indices laid out before the shared ones); one more job writes the
+// shared quad indices. Renderers without a system, without particles, in mode None or in mesh mode
+// without usable meshes get no job and hold nothing. jobs and requests are filled in order;
+// placements has one entry a renderer.
 void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count, const ParticleCameraView& camera,
                           dynamic_array<ParticleGeometryJob>& jobs, dynamic_array<ParticleGeometryRequest>& requests,
                           ParticleDrawPlacement* placements);
@@ -161,6 +168,8 @@ struct ParticleSubDraw
 // A quad renderer's draws of at most 16384 quads each, sharing the index block.
 void AppendParticleQuadSubDraws(uint32_t stride, uint32_t vertexByteOffset, uint32_t indexByteOffset,
                                 size_t particleCount, dynamic_array<ParticleSubDraw>& list);
+// A mesh-mode node's draws: one a batch, its indices relative to the batch's first vertex.
+void AppendParticleMeshSubDraws(const ParticleNodeData& data, dynamic_array<ParticleSubDraw>& list);
 
 struct ParticleRenderData
 {

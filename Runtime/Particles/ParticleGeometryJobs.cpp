@@ -50,10 +50,14 @@ void RunParticleGeometryJob(ParticleGeometryRequest& request, ParticleGeometryJo
         ParticleRenderData data;
         SetupParticleGeometry(*job.modules, data, *job.store, job);
         const uint16_t mode = job.settings.renderMode;
-        // Mesh particles have writers of their own; other modes write nothing.
         if (mode <= kParticleRenderVerticalBillboard)
             WriteParticleQuads(request.vertices, job, *job.modules, *job.store, data, job.store->has3DRotation);
+        else if (mode == kParticleRenderMesh && request.indices != nullptr &&
+                 request.vertexCount >= job.meshBatches.TotalVertices() &&
+                 request.indexCount >= job.meshBatches.TotalIndices())
+            GenerateMeshParticleGeometry(job.meshBatches, job, *job.store, data, request.vertices, request.indices);
     }
+    ReleaseMeshParticleBatches(job.meshBatches);
     if (job.store != nullptr)
     {
         if (job.store->Release())
@@ -75,6 +79,24 @@ void AppendParticleQuadSubDraws(uint32_t stride, uint32_t vertexByteOffset, uint
         list.push_back(ParticleSubDraw{stride, static_cast<uint32_t>(vertexByteOffset + 4 * stride * before), 4 * quads,
                                        indexByteOffset, 6 * quads});
         before += quads;
+    }
+}
+
+void AppendParticleMeshSubDraws(const ParticleNodeData& data, dynamic_array<ParticleSubDraw>& list)
+{
+    const ParticleMeshDrawRanges& b = data.meshBatches;
+    uint32_t vertexStart = 0, indexStart = 0;
+    for (uint32_t i = 0; i < std::min<uint32_t>(b.count, 8); ++i)
+    {
+        if (b.vertexEnd[i] < vertexStart || b.indexEnd[i] < indexStart)
+            break;
+        if (b.indexEnd[i] > indexStart)
+            list.push_back(ParticleSubDraw{data.vertexStride, data.vertexByteOffset + data.vertexStride * vertexStart,
+                                           b.vertexEnd[i] - vertexStart,
+                                           static_cast<uint32_t>(data.indexByteOffset + sizeof(uint16_t) * indexStart),
+                                           b.indexEnd[i] - indexStart});
+        vertexStart = b.vertexEnd[i];
+        indexStart = b.indexEnd[i];
     }
 }
 
@@ -134,6 +156,7 @@ void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count
     jobs.clear();
     requests.clear();
     uint64_t vertexBytes = 0;
+    uint64_t meshIndices = 0;
     size_t largest = 0;
     for (size_t i = 0; i < count; ++i)
     {
@@ -147,26 +170,55 @@ void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count
         system->SyncJobs(false);
         const size_t particles = system->GetStore().GetCount();
         place.particleCount = static_cast<uint32_t>(particles);
-        if (particles == 0 || r.m_Settings.renderMode == kParticleRenderNone ||
-            r.m_Settings.renderMode == kParticleRenderMesh)
+        if (particles == 0 || r.m_Settings.renderMode == kParticleRenderNone)
             continue;
         r.UpdateVertexLayout();
+        const bool mesh = r.m_Settings.renderMode == kParticleRenderMesh;
+        MeshParticleBatches batches;
+        if (mesh)
+        {
+            PrepareMeshParticleBatches(r, batches, *system);
+            if (batches.TotalVertices() == 0 || batches.TotalIndices() == 0)
+            {
+                ReleaseMeshParticleBatches(batches);
+                continue;
+            }
+        }
         place.vertexStride = r.vertexStride;
         ParticleGeometryJob& job = jobs.emplace_back();
         HoldParticleStore(job, *system);
         FillParticleGeometryJob(r, *system, camera, job);
+        job.meshBatches = batches;
         const uint64_t stride = std::max<uint32_t>(r.vertexStride, 1);
         const uint64_t offset = (vertexBytes + stride - 1) / stride * stride;
         const size_t quads = (particles + 3) & ~size_t(3);
-        place.vertexByteOffset = static_cast<uint32_t>(offset);
-        place.job = static_cast<int32_t>(jobs.size() - 1);
         ParticleGeometryRequest request;
-        request.vertexCount = static_cast<uint32_t>(4 * quads);
         request.vertexStride = r.vertexStride;
+        if (mesh)
+        {
+            request.vertexCount = batches.TotalVertices();
+            request.indexCount = batches.TotalIndices();
+            place.indexByteOffset = static_cast<uint32_t>(meshIndices * sizeof(uint16_t));
+            place.meshBatches.count = batches.batchCount;
+            std::copy(batches.batchVertexEnd, batches.batchVertexEnd + batches.batchCount, place.meshBatches.vertexEnd);
+            std::copy(batches.batchIndexEnd, batches.batchIndexEnd + batches.batchCount, place.meshBatches.indexEnd);
+            meshIndices += request.indexCount;
+        }
+        else
+        {
+            request.vertexCount = static_cast<uint32_t>(4 * quads);
+            largest = std::max(largest, quads);
+        }
+        place.vertexByteOffset = static_cast<uint32_t>(offset);
+        place.vertexCount = request.vertexCount;
+        place.job = static_cast<int32_t>(jobs.size() - 1);
         requests.push_back(request);
-        vertexBytes = offset + stride * 4 * quads;
-        largest = std::max(largest, quads);
+        vertexBytes = offset + stride * request.vertexCount;
     }
+    // The shared quad indices follow the mesh renderers' own.
+    for (size_t i = 0; i < count; ++i)
+        if (placements[i].job >= 0 && placements[i].meshBatches.count == 0)
+            placements[i].indexByteOffset = static_cast<uint32_t>(meshIndices * sizeof(uint16_t));
     if (largest > 0)
     {
         jobs.emplace_back();

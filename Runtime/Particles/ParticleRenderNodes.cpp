@@ -27,11 +27,7 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
     {
         const ParticleDrawPlacement& place = places[i];
         if (place.job >= 0)
-        {
-            const uint64_t quads = (place.particleCount + 3u) & ~3u;
-            const uint64_t end = place.vertexByteOffset + uint64_t(place.vertexStride) * 4 * quads;
-            vertexBytes = std::max(vertexBytes, end);
-        }
+            vertexBytes = std::max(vertexBytes, place.vertexByteOffset + uint64_t(place.vertexStride) * place.vertexCount);
     }
     DynamicVBOChunkHandle chunk;
     ScheduleParticleGeometry(device, jobs, requests, &chunk);
@@ -52,6 +48,7 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
         data.channelMask = renderer.vertexFormat->GetChannelMask();
         data.batchKey = renderer.vertexStreamsHash;
         data.declaration = renderer.vertexFormat->GetVertexDeclaration(data.channelMask, nullptr, false);
+        data.meshBatches = place.meshBatches;
     }
 }
 
@@ -63,8 +60,11 @@ bool AppendNodeRanges(const ParticleNodeData& data, dynamic_array<ParticleSubDra
                       dynamic_array<DrawBuffersRange>& ranges)
 {
     scratch.clear();
-    AppendParticleQuadSubDraws(data.vertexStride, data.vertexByteOffset, data.indexByteOffset, data.particleCount,
-                               scratch);
+    if (data.meshBatches.count > 0)
+        AppendParticleMeshSubDraws(data, scratch);
+    else
+        AppendParticleQuadSubDraws(data.vertexStride, data.vertexByteOffset, data.indexByteOffset, data.particleCount,
+                                   scratch);
     for (const ParticleSubDraw& sub : scratch)
     {
         const uint64_t vertexEnd = sub.vertexByteOffset + uint64_t(sub.vertexCount) * sub.stride;

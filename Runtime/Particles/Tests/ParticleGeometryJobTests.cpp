@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
@@ -348,6 +349,66 @@ TEST_F(ParticlePreparationTest, PreparedRenderersDrawTheirQuadsInSubDrawsOfTheCh
     indices.indexByteOffset = 2;
     EXPECT_EQ(DrawParticleNodeData(device, indices), 0);
     EXPECT_EQ(device.GetChunkDraws().size(), 2u);
+}
+
+// Mesh particles share the camera's chunk with quad renderers: the mesh renderer's own indices
+// come first (rebased to its batch), the shared quad indices after them, and a mesh renderer
+// without usable meshes gets no job.
+TEST_F(ParticlePreparationTest, MeshRenderersReserveTheirOwnIndicesBeforeTheSharedQuadIndices)
+{
+    Mesh* quad = Object::Produce<Mesh>(MemLabel::BaseObject);
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    ASSERT_TRUE(quad->SetVertices(positions, 4));
+    const uint32_t list[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(quad->SetIndices(list, 6, 0, 0));
+    struct Destroy { Mesh* m; ~Destroy() { DestroyObject(m); } } destroy{quad};
+
+    ParticleSystemRenderer* mesh = MakePair(3, kParticleRenderMesh);
+    mesh->usableMeshes[0] = quad;
+    for (int i = 0; i < 3; ++i)
+        StoreOf(*mesh).positionX[i] = 10.0f * static_cast<float>(i);
+    ParticleSystemRenderer* noMesh = MakePair(5, kParticleRenderMesh);
+    ParticleSystemRenderer* billboard = MakePair(10);
+    ParticleSystemRenderer* renderers[3] = {mesh, noMesh, billboard};
+    ParticleCameraView camera;
+    camera.viewWidth = 1000.0f;
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); } } unset;
+    PrepareParticleRenderersForCamera(device, renderers, 3, camera);
+    EXPECT_EQ(device.CountCalls("ScheduleDynamicVBOGeometryJobs"), 1u);
+    EXPECT_FALSE(noMesh->drawData.chunk.IsValid());
+    EXPECT_EQ(StoreOf(*noMesh).referenceCount.load(), 1);
+    EXPECT_EQ(StoreOf(*mesh).referenceCount.load(), 1);
+
+    const ParticleNodeData& m = mesh->drawData;
+    ASSERT_TRUE(m.chunk.IsValid());
+    ASSERT_EQ(m.meshBatches.count, 1u);
+    EXPECT_EQ(m.indexByteOffset, 0u);
+    ASSERT_EQ(DrawParticleNodeData(device, m), 1);
+    const DrawBuffersRange& r = device.GetChunkDraws().back().ranges.at(0);
+    EXPECT_EQ(r.firstIndexByte, 0u);
+    EXPECT_EQ(r.indexCount, 18u);
+    EXPECT_EQ(r.vertexCount, 12u);
+    EXPECT_EQ(r.baseVertex, static_cast<int32_t>(m.vertexByteOffset / m.vertexStride));
+    const uint16_t expected[18] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11};
+    ASSERT_NE(m.chunk.indexData, nullptr);
+    EXPECT_TRUE(std::equal(expected, expected + 18, m.chunk.indexData));
+    // The third particle's copy of vertex 1 lies at x = 20 + 1.
+    const uint8_t* vertex = static_cast<const uint8_t*>(m.chunk.vertexData) + m.vertexByteOffset + 9 * m.vertexStride;
+    float x = 0.0f;
+    std::memcpy(&x, vertex, sizeof(float));
+    EXPECT_FLOAT_EQ(x, 21.0f);
+
+    const ParticleNodeData& b = billboard->drawData;
+    EXPECT_EQ(b.indexByteOffset, 18u * sizeof(uint16_t));
+    ASSERT_EQ(DrawParticleNodeData(device, b), 1);
+    EXPECT_EQ(device.GetChunkDraws().back().ranges.at(0).firstIndexByte, 36u);
+    EXPECT_EQ(device.GetChunkDraws().back().ranges.at(0).indexCount, 6u * 10u);
+    const uint16_t* shared = m.chunk.indexData + 18;
+    const uint16_t firstQuads[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_TRUE(std::equal(firstQuads, firstQuads + 12, shared));
 }
 }  // namespace
 
