@@ -108,6 +108,10 @@ struct ParticleNodeData
     uint32_t batchKey = 0;  // the stream list's key: nodes batch only with equal keys
     VertexDeclaration* declaration = nullptr;
     ParticleMeshDrawRanges meshBatches;
+    // The trails (material slot 1): 24-byte vertices, their strip written as a triangle list.
+    uint32_t trailVertexByteOffset = 0;
+    uint32_t trailVertexCount = 0;
+    uint32_t trailIndexByteOffset = 0;
 };
 
 enum ParticleRenderMode : uint16_t
