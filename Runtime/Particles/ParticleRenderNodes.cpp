@@ -60,6 +60,10 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
         data.vertexStride = place.vertexStride;
         data.channelMask = renderer.vertexFormat->GetChannelMask();
         data.batchKey = renderer.vertexStreamsHash;
+        // Default mesh layouts follow the first mesh's channels: they batch apart from the default
+        // quad layout (key 0) and from mesh layouts of other channels.
+        if (data.batchKey == 0 && place.meshBatches.count > 0)
+            data.batchKey = 0x80000000u | (data.channelMask << 8) | (data.vertexStride & 0xFFu);
         data.declaration = renderer.vertexFormat->GetVertexDeclaration(data.channelMask, nullptr, false);
         data.meshBatches = place.meshBatches;
     }

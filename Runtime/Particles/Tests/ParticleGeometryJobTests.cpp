@@ -402,6 +402,8 @@ TEST_F(ParticlePreparationTest, MeshRenderersReserveTheirOwnIndicesBeforeTheShar
     EXPECT_FLOAT_EQ(x, 21.0f);
 
     const ParticleNodeData& b = billboard->drawData;
+    // The mesh layout never batches with the default quad layout (a batch draws one layout).
+    EXPECT_NE(m.batchKey, b.batchKey);
     EXPECT_EQ(b.indexByteOffset, 18u * sizeof(uint16_t));
     ASSERT_EQ(DrawParticleNodeData(device, b), 1);
     EXPECT_EQ(device.GetChunkDraws().back().ranges.at(0).firstIndexByte, 36u);
