@@ -50,6 +50,7 @@ struct ParticleGeometryJob
     Matrix4x4f localToWorldMatrix = Matrix4x4f::identity;   // simulation space to world
     Matrix4x4f systemRotationMatrix = Matrix4x4f::identity; // the system's world rotation
     Vector3f systemScale = Vector3f(1, 1, 1);
+    bool localSimulation = false;  // particles in the system's space (localToWorldMatrix not the identity)
     float depthPlane[4] = {0, 0, -1, 0};  // the view-space z row of simulation-to-view
     float minSizeSlope = 0.0f, minSizeOffset = 0.0f;
     float maxSizeSlope = 0.0f, maxSizeOffset = 1e30f;

@@ -161,6 +161,7 @@ void FillParticleGeometryJob(const ParticleSystemRenderer& renderer, const Parti
     const ParticleSystemPlayback& p = system.GetPlayback();
     const bool world = system.GetSettings().moveWithTransform == 1;
     job.localToWorldMatrix = world ? Matrix4x4f::identity : p.localToWorld;
+    job.localSimulation = !world;
     Matrix4x4f rotation(p.localRotation);
     job.systemRotationMatrix = rotation;
     Matrix4x4f depth;
