@@ -13,8 +13,10 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
+#include "Runtime/Particles/ParticleMeshGeometry.h"
 #include "Runtime/Particles/ParticleSort.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleTrailGeometry.h"
 
 struct ParticleSystemModules;
 class ParticleStore;
@@ -48,6 +50,7 @@ struct ParticleGeometryJob
     Matrix4x4f localToWorldMatrix = Matrix4x4f::identity;   // simulation space to world
     Matrix4x4f systemRotationMatrix = Matrix4x4f::identity; // the system's world rotation
     Vector3f systemScale = Vector3f(1, 1, 1);
+    bool localSimulation = false;  // particles in the system's space (localToWorldMatrix not the identity)
     float depthPlane[4] = {0, 0, -1, 0};  // the view-space z row of simulation-to-view
     float minSizeSlope = 0.0f, minSizeOffset = 0.0f;
     float maxSizeSlope = 0.0f, maxSizeOffset = 1e30f;
@@ -60,6 +63,11 @@ struct ParticleGeometryJob
     // shared index request.
     ParticleStore* store = nullptr;
     ParticleSystemModules* modules = nullptr;
+    // A mesh-mode renderer's pre-pass (its mesh references are dropped with the store hold).
+    MeshParticleBatches meshBatches;
+    // A trail job writes the system's trails instead (its store and modules are the hold's).
+    bool writesTrails = false;
+    ParticleTrailJob trail;
 };
 
 // One geometry request: the memory the device reserved for it (null where its count is 0).
@@ -114,14 +122,30 @@ struct ParticleDrawPlacement
     uint32_t indexByteOffset = 0;
     uint32_t particleCount = 0;
     uint32_t vertexStride = 0;
+    uint32_t vertexCount = 0;  // the vertices its request reserves
     int32_t job = -1;  // its job, -1 when it has none
+    ParticleMeshDrawRanges meshBatches;  // mesh mode: the pre-pass's batches
+    int32_t trailJob = -1;  // its trail job, -1 when it has none
+    uint32_t trailVertexByteOffset = 0;
+    uint32_t trailVertexCount = 0;
+    uint32_t trailIndexByteOffset = 0;
 };
 
-// The CPU side of a camera's preparation for quad renderers (mesh particles and trails aside):
-// each renderer with particles and a drawing mode gets a job (holding its store) and a request
-// of 4 x roundup4(count) vertices at an offset rounded up to its stride; one more job writes the
-// shared quad indices. Renderers without a system, without particles or in mode None get no job
-// and hold nothing. jobs and requests are filled in order; placements has one entry a renderer.
+// The most vertices one trail draw covers (16-bit indices); consecutive draws share two vertices.
+constexpr uint32_t kMaxParticleTrailVerticesPerDraw = 65535;
+// A strip of vertexCount vertices as the triangle list of the same triangles and windings, its
+// indices relative to the first vertex of each draw's window (3 x (vertexCount - 2) indices).
+void WriteTrailStripIndices(uint16_t* indices, uint32_t vertexCount);
+// The trail job's camera and module fields, from a filled geometry job of the same renderer.
+void FillParticleTrailJob(const ParticleSystem& system, const ParticleGeometryJob& filled, ParticleTrailJob& trail);
+
+// The CPU side of a camera's preparation (trails aside): each renderer with particles and a
+// drawing mode gets a job (holding its store) and a request at an offset rounded up to its stride:
+// quad modes 4 x roundup4(count) vertices over the shared quad indices, mesh mode the pre-pass's
+// vertex and index totals (its indices laid out before the shared ones); one more job writes the
+// shared quad indices. Renderers without a system, without particles, in mode None or in mesh mode
+// without usable meshes get no job and hold nothing. jobs and requests are filled in order;
+// placements has one entry a renderer.
 void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count, const ParticleCameraView& camera,
                           dynamic_array<ParticleGeometryJob>& jobs, dynamic_array<ParticleGeometryRequest>& requests,
                           ParticleDrawPlacement* placements);
@@ -144,10 +168,11 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
 // Draws a node's quads as sub-draws of at most 16384 quads over the shared index block, the
 // vertices in world space; returns the number of sub-draws (0: nothing to draw, or a placement
 // that does not lie inside the chunk the device returned).
-int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data);
+int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data, bool trails = false);
 // The nodes of one batch in one submission: every node's sub-draws (nodes outside their chunk, or
 // of another chunk or layout than the first drawn node, are left out); returns the sub-draws.
-int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count);
+// trails: the nodes' trails (24-byte vertices) instead of their particles.
+int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count, bool trails = false);
 // Renderer type 7's rows: the visibility callback (the camera's preparation) and the render-node
 // callbacks; registered by the renderer's class initialisation.
 void RegisterParticleRendererType();
@@ -161,6 +186,10 @@ struct ParticleSubDraw
 // A quad renderer's draws of at most 16384 quads each, sharing the index block.
 void AppendParticleQuadSubDraws(uint32_t stride, uint32_t vertexByteOffset, uint32_t indexByteOffset,
                                 size_t particleCount, dynamic_array<ParticleSubDraw>& list);
+// A mesh-mode node's draws: one a batch, its indices relative to the batch's first vertex.
+void AppendParticleMeshSubDraws(const ParticleNodeData& data, dynamic_array<ParticleSubDraw>& list);
+// A node's trail draws: windows of at most 65535 vertices over its trail indices.
+void AppendParticleTrailSubDraws(const ParticleNodeData& data, dynamic_array<ParticleSubDraw>& list);
 
 struct ParticleRenderData
 {

@@ -439,6 +439,29 @@ void MeshParticleMatrix(const ParticleStore& store, const ParticleRenderData& da
     }
 }
 
+namespace
+{
+// M's position through the system's transform, its turn and N after the system's rotation (the
+// system's scale is already in M's scale).
+void PlaceMeshParticleInWorld(const ParticleGeometryJob& job, Matrix4x4f& M, Matrix4x4f& N)
+{
+    const Matrix4x4f& R = job.systemRotationMatrix;
+    const Vector3f position = job.localToWorldMatrix.MultiplyPoint3(Vector3f(M.Get(0, 3), M.Get(1, 3), M.Get(2, 3)));
+    Matrix4x4f m = M, n = N;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            m.Get(r, c) = R.Get(r, 0) * M.Get(0, c) + R.Get(r, 1) * M.Get(1, c) + R.Get(r, 2) * M.Get(2, c);
+            n.Get(r, c) = R.Get(r, 0) * N.Get(0, c) + R.Get(r, 1) * N.Get(1, c) + R.Get(r, 2) * N.Get(2, c);
+        }
+    m.Get(0, 3) = position.x;
+    m.Get(1, 3) = position.y;
+    m.Get(2, 3) = position.z;
+    M = m;
+    N = n;
+}
+}  // namespace
+
 void GenerateMeshParticleGeometry(const MeshParticleBatches& b, const ParticleGeometryJob& job,
                                   const ParticleStore& store, const ParticleRenderData& data, uint8_t* vertices,
                                   uint16_t* indices)
@@ -447,6 +470,8 @@ void GenerateMeshParticleGeometry(const MeshParticleBatches& b, const ParticleGe
         return;
     const ParticleRendererSettings& settings = job.settings;
     const bool localSpace = (job.geometryFlags & kGeometryLocalSpace) != 0;
+    // Particles simulated in the system's space are written in the world (drawn unmoved).
+    const bool toWorld = job.localSimulation && !localSpace;
     const size_t n = store.GetCount();
     const bool sorted = data.sortKeys.size() >= n && n > 0 && !data.sortKeys.empty();
 
@@ -536,6 +561,8 @@ void GenerateMeshParticleGeometry(const MeshParticleBatches& b, const ParticleGe
 
         MeshParticleMatrix(store, data, p, settings.pivot, localSpace ? nullptr : &job.systemScale, in.M, in.N,
                            in.pivotOffset);
+        if (toWorld)
+            PlaceMeshParticleInWorld(job, in.M, in.N);
         in.color = data.attributes.color[p];
         const bool sheetOn = frames;
         in.frame = sheetOn ? job.sheetTileCount * data.sheetFrames[p] : 0.0f;

@@ -1,6 +1,7 @@
 // Renderer type 7 in the render loop: the camera's preparation after culling (the geometry jobs of
 // the visible particle renderers) and their render nodes, which draw the quads the jobs wrote.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "Runtime/Camera/Camera.h"
@@ -27,11 +28,10 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
     {
         const ParticleDrawPlacement& place = places[i];
         if (place.job >= 0)
-        {
-            const uint64_t quads = (place.particleCount + 3u) & ~3u;
-            const uint64_t end = place.vertexByteOffset + uint64_t(place.vertexStride) * 4 * quads;
-            vertexBytes = std::max(vertexBytes, end);
-        }
+            vertexBytes = std::max(vertexBytes, place.vertexByteOffset + uint64_t(place.vertexStride) * place.vertexCount);
+        if (place.trailJob >= 0)
+            vertexBytes = std::max(vertexBytes, place.trailVertexByteOffset + uint64_t(sizeof(LineStripVertex)) *
+                                                                              place.trailVertexCount);
     }
     DynamicVBOChunkHandle chunk;
     ScheduleParticleGeometry(device, jobs, requests, &chunk);
@@ -41,17 +41,31 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
         const ParticleDrawPlacement& place = places[i];
         ParticleNodeData& data = renderer.drawData;
         data = ParticleNodeData();
-        if (place.job < 0 || !chunk.IsValid() || vertexBytes > 0xFFFFFFFFu || renderer.vertexFormat == nullptr)
+        if ((place.job < 0 && place.trailJob < 0) || !chunk.IsValid() || vertexBytes > 0xFFFFFFFFu)
             continue;
         data.chunk = chunk;
         data.chunkVertexBytes = static_cast<uint32_t>(vertexBytes);
+        data.particleCount = place.particleCount;
+        if (place.trailJob >= 0)
+        {
+            data.trailVertexByteOffset = place.trailVertexByteOffset;
+            data.trailVertexCount = place.trailVertexCount;
+            data.trailIndexByteOffset = place.trailIndexByteOffset;
+        }
+        if (place.job < 0 || renderer.vertexFormat == nullptr)
+            continue;
         data.vertexByteOffset = place.vertexByteOffset;
         data.indexByteOffset = place.indexByteOffset;
         data.particleCount = place.particleCount;
         data.vertexStride = place.vertexStride;
         data.channelMask = renderer.vertexFormat->GetChannelMask();
         data.batchKey = renderer.vertexStreamsHash;
+        // Default mesh layouts follow the first mesh's channels: they batch apart from the default
+        // quad layout (key 0) and from mesh layouts of other channels.
+        if (data.batchKey == 0 && place.meshBatches.count > 0)
+            data.batchKey = 0x80000000u | (data.channelMask << 8) | (data.vertexStride & 0xFFu);
         data.declaration = renderer.vertexFormat->GetVertexDeclaration(data.channelMask, nullptr, false);
+        data.meshBatches = place.meshBatches;
     }
 }
 
@@ -59,12 +73,17 @@ namespace
 {
 // Appends a node's sub-draws to ranges; false (nothing appended) when its placement does not lie
 // inside what the jobs filled or its indices pass the chunk's.
-bool AppendNodeRanges(const ParticleNodeData& data, dynamic_array<ParticleSubDraw>& scratch,
+bool AppendNodeRanges(const ParticleNodeData& data, bool trails, dynamic_array<ParticleSubDraw>& scratch,
                       dynamic_array<DrawBuffersRange>& ranges)
 {
     scratch.clear();
-    AppendParticleQuadSubDraws(data.vertexStride, data.vertexByteOffset, data.indexByteOffset, data.particleCount,
-                               scratch);
+    if (trails)
+        AppendParticleTrailSubDraws(data, scratch);
+    else if (data.meshBatches.count > 0)
+        AppendParticleMeshSubDraws(data, scratch);
+    else
+        AppendParticleQuadSubDraws(data.vertexStride, data.vertexByteOffset, data.indexByteOffset, data.particleCount,
+                                   scratch);
     for (const ParticleSubDraw& sub : scratch)
     {
         const uint64_t vertexEnd = sub.vertexByteOffset + uint64_t(sub.vertexCount) * sub.stride;
@@ -87,7 +106,24 @@ bool AppendNodeRanges(const ParticleNodeData& data, dynamic_array<ParticleSubDra
 }
 }  // namespace
 
-int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count)
+namespace
+{
+constexpr uint32_t kTrailChannels =
+    (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
+
+// The trails' packed layout: position, colour and one two-float texture channel (24 bytes).
+VertexDeclaration* TrailDeclaration()
+{
+    ChannelFormat formats[kVertexChannelCount];
+    std::memcpy(formats, GetDefaultChannelFormats(), sizeof(formats));
+    VertexChannelLayout layout = {};
+    BuildPackedChannelLayout(kTrailChannels, formats, layout.channels);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(layout);
+    return format != nullptr ? format->GetVertexDeclaration(kTrailChannels, nullptr, false) : nullptr;
+}
+}  // namespace
+
+int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count, bool trails)
 {
     // The geometry jobs end and the chunk is released before it is drawn.
     device.ReleaseSharedGeometryJobChunk();
@@ -97,28 +133,33 @@ int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* node
     for (int32_t i = 0; i < count; ++i)
     {
         const ParticleNodeData* data = nodes[i];
-        if (data == nullptr || data->particleCount == 0 || data->vertexStride == 0 || !data->chunk.IsValid() ||
-            data->chunk.vertexData == nullptr || data->chunk.indexData == nullptr)
+        if (data == nullptr || data->particleCount == 0 || (trails ? data->trailVertexCount < 3 : data->vertexStride == 0) ||
+            !data->chunk.IsValid() || data->chunk.vertexData == nullptr || data->chunk.indexData == nullptr)
             continue;
-        // One submission draws from one chunk in one layout: the first drawn node's.
+        // One submission draws from one chunk in one layout: the first drawn node's (trails share one).
         if (first != nullptr && (data->chunk.id != first->chunk.id || data->chunk.frame != first->chunk.frame ||
-                                 data->vertexStride != first->vertexStride || data->channelMask != first->channelMask))
+                                 (!trails && (data->vertexStride != first->vertexStride ||
+                                              data->channelMask != first->channelMask))))
             continue;
-        if (AppendNodeRanges(*data, scratch, ranges) && first == nullptr)
+        if (AppendNodeRanges(*data, trails, scratch, ranges) && first == nullptr)
             first = data;
     }
     if (first == nullptr || ranges.empty())
         return 0;
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-    device.GetDynamicVBO().DrawChunk(first->chunk, first->channelMask, first->vertexStride, first->declaration,
-                                     ranges.data(), static_cast<int32_t>(ranges.size()));
+    if (trails)
+        device.GetDynamicVBO().DrawChunk(first->chunk, kTrailChannels, sizeof(LineStripVertex), TrailDeclaration(),
+                                         ranges.data(), static_cast<int32_t>(ranges.size()));
+    else
+        device.GetDynamicVBO().DrawChunk(first->chunk, first->channelMask, first->vertexStride, first->declaration,
+                                         ranges.data(), static_cast<int32_t>(ranges.size()));
     return static_cast<int32_t>(ranges.size());
 }
 
-int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data)
+int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data, bool trails)
 {
     const ParticleNodeData* one[1] = {&data};
-    return DrawParticleNodes(device, one, 1);
+    return DrawParticleNodes(device, one, 1, trails);
 }
 
 namespace
@@ -142,14 +183,14 @@ void PrepareVisibleParticleGeometry(const CullResults& results, const VisibleNod
     PrepareParticleRenderersForCamera(CurrentGraphicsDevice(), particleRenderers, renderers.size(), view);
 }
 
-// The render loops pass the sub-mesh (the material slot) as the extra word; slot 1 is the
-// trails' (none are drawn yet), as in the batch call.
+// The render loops pass the sub-mesh (the material slot) as the extra word; slot 1 draws the
+// trails, as in the batch call.
 void DrawParticleNode(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t subMeshIndex)
 {
-    if (!IsGfxDevice() || subMeshIndex == 1)
+    if (!IsGfxDevice())
         return;
     if (const auto* data = static_cast<const ParticleNodeData*>(queue.GetNode(nodeIndex).typeData))
-        DrawParticleNodeData(CurrentGraphicsDevice(), *data);
+        DrawParticleNodeData(CurrentGraphicsDevice(), *data, subMeshIndex == 1);
 }
 
 void DrawParticleNodeBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t, uint32_t)
@@ -157,16 +198,17 @@ void DrawParticleNodeBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch,
     if (!IsGfxDevice())
         return;
     dynamic_array<const ParticleNodeData*> nodes(MemLabel::TempAlloc);
+    dynamic_array<const ParticleNodeData*> trails(MemLabel::TempAlloc);
     nodes.reserve(static_cast<size_t>(batch.count));
     for (int32_t i = 0; i < batch.count; ++i)
     {
-        // Material slot 1 is the trails' (none are drawn yet); the others draw the particles.
-        if (batch.subMeshIndices != nullptr && batch.subMeshIndices[i] == 1)
-            continue;
+        // Material slot 1 draws the trails; the others draw the particles.
         const RenderNode& node = queue.GetNode(static_cast<size_t>(batch.nodeIndices[i]));
-        nodes.push_back(static_cast<const ParticleNodeData*>(node.typeData));
+        const bool trail = batch.subMeshIndices != nullptr && batch.subMeshIndices[i] == 1;
+        (trail ? trails : nodes).push_back(static_cast<const ParticleNodeData*>(node.typeData));
     }
     DrawParticleNodes(CurrentGraphicsDevice(), nodes.data(), static_cast<int32_t>(nodes.size()));
+    DrawParticleNodes(CurrentGraphicsDevice(), trails.data(), static_cast<int32_t>(trails.size()), true);
 }
 
 void CleanupParticleNode(RenderNodeQueue& queue, uint32_t nodeIndex)

@@ -87,6 +87,15 @@ struct ParticleRendererSettings
 // Where a renderer's quads for the camera being drawn lie: written by the camera's preparation
 // after culling (ParticleRenderNodes.cpp), copied into the renderer's render node.
 class VertexDeclaration;
+// The batches of a mesh-mode node: each batch's vertex and index ends (its indices are relative
+// to its first vertex); count 0 for quad nodes.
+struct ParticleMeshDrawRanges
+{
+    uint32_t count = 0;
+    uint32_t vertexEnd[8] = {};
+    uint32_t indexEnd[8] = {};
+};
+
 struct ParticleNodeData
 {
     DynamicVBOChunkHandle chunk;
@@ -98,6 +107,11 @@ struct ParticleNodeData
     uint32_t channelMask = 0;
     uint32_t batchKey = 0;  // the stream list's key: nodes batch only with equal keys
     VertexDeclaration* declaration = nullptr;
+    ParticleMeshDrawRanges meshBatches;
+    // The trails (material slot 1): 24-byte vertices, their strip written as a triangle list.
+    uint32_t trailVertexByteOffset = 0;
+    uint32_t trailVertexCount = 0;
+    uint32_t trailIndexByteOffset = 0;
 };
 
 enum ParticleRenderMode : uint16_t

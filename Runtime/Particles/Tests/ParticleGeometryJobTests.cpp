@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
@@ -348,6 +349,173 @@ TEST_F(ParticlePreparationTest, PreparedRenderersDrawTheirQuadsInSubDrawsOfTheCh
     indices.indexByteOffset = 2;
     EXPECT_EQ(DrawParticleNodeData(device, indices), 0);
     EXPECT_EQ(device.GetChunkDraws().size(), 2u);
+}
+
+// Mesh particles share the camera's chunk with quad renderers: the mesh renderer's own indices
+// come first (rebased to its batch), the shared quad indices after them, and a mesh renderer
+// without usable meshes gets no job.
+TEST_F(ParticlePreparationTest, MeshRenderersReserveTheirOwnIndicesBeforeTheSharedQuadIndices)
+{
+    Mesh* quad = Object::Produce<Mesh>(MemLabel::BaseObject);
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    ASSERT_TRUE(quad->SetVertices(positions, 4));
+    const uint32_t list[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(quad->SetIndices(list, 6, 0, 0));
+    struct Destroy { Mesh* m; ~Destroy() { DestroyObject(m); } } destroy{quad};
+
+    ParticleSystemRenderer* mesh = MakePair(3, kParticleRenderMesh);
+    mesh->usableMeshes[0] = quad;
+    for (int i = 0; i < 3; ++i)
+        StoreOf(*mesh).positionX[i] = 10.0f * static_cast<float>(i);
+    ParticleSystemRenderer* noMesh = MakePair(5, kParticleRenderMesh);
+    ParticleSystemRenderer* billboard = MakePair(10);
+    ParticleSystemRenderer* renderers[3] = {mesh, noMesh, billboard};
+    ParticleCameraView camera;
+    camera.viewWidth = 1000.0f;
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); } } unset;
+    PrepareParticleRenderersForCamera(device, renderers, 3, camera);
+    EXPECT_EQ(device.CountCalls("ScheduleDynamicVBOGeometryJobs"), 1u);
+    EXPECT_FALSE(noMesh->drawData.chunk.IsValid());
+    EXPECT_EQ(StoreOf(*noMesh).referenceCount.load(), 1);
+    EXPECT_EQ(StoreOf(*mesh).referenceCount.load(), 1);
+
+    const ParticleNodeData& m = mesh->drawData;
+    ASSERT_TRUE(m.chunk.IsValid());
+    ASSERT_EQ(m.meshBatches.count, 1u);
+    EXPECT_EQ(m.indexByteOffset, 0u);
+    ASSERT_EQ(DrawParticleNodeData(device, m), 1);
+    const DrawBuffersRange& r = device.GetChunkDraws().back().ranges.at(0);
+    EXPECT_EQ(r.firstIndexByte, 0u);
+    EXPECT_EQ(r.indexCount, 18u);
+    EXPECT_EQ(r.vertexCount, 12u);
+    EXPECT_EQ(r.baseVertex, static_cast<int32_t>(m.vertexByteOffset / m.vertexStride));
+    const uint16_t expected[18] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11};
+    ASSERT_NE(m.chunk.indexData, nullptr);
+    EXPECT_TRUE(std::equal(expected, expected + 18, m.chunk.indexData));
+    // The third particle's copy of vertex 1 lies at x = 20 + 1.
+    const uint8_t* vertex = static_cast<const uint8_t*>(m.chunk.vertexData) + m.vertexByteOffset + 9 * m.vertexStride;
+    float x = 0.0f;
+    std::memcpy(&x, vertex, sizeof(float));
+    EXPECT_FLOAT_EQ(x, 21.0f);
+
+    const ParticleNodeData& b = billboard->drawData;
+    // The mesh layout never batches with the default quad layout (a batch draws one layout).
+    EXPECT_NE(m.batchKey, b.batchKey);
+    EXPECT_EQ(b.indexByteOffset, 18u * sizeof(uint16_t));
+    ASSERT_EQ(DrawParticleNodeData(device, b), 1);
+    EXPECT_EQ(device.GetChunkDraws().back().ranges.at(0).firstIndexByte, 36u);
+    EXPECT_EQ(device.GetChunkDraws().back().ranges.at(0).indexCount, 6u * 10u);
+    const uint16_t* shared = m.chunk.indexData + 18;
+    const uint16_t firstQuads[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_TRUE(std::equal(firstQuads, firstQuads + 12, shared));
+}
+
+// A strip longer than 16-bit indices reach: every triangle of every window is the strip's own
+// triangle k with its winding (even k: k, k+1, k+2; odd k: k+1, k, k+2), each exactly once.
+TEST(ParticleTrailDraws, StripIndicesSplitIntoWindowsThatKeepEveryTriangleAndItsWinding)
+{
+    for (const uint32_t n : {3u, 4u, 65535u, 65536u, 140000u})
+    {
+        std::vector<uint16_t> indices(3 * (n - 2) + 1, 0xCDCD);
+        WriteTrailStripIndices(indices.data(), n);
+        EXPECT_EQ(indices.back(), 0xCDCD) << n;
+        ParticleNodeData data;
+        data.trailVertexByteOffset = 48;
+        data.trailIndexByteOffset = 10;
+        data.trailVertexCount = n;
+        dynamic_array<ParticleSubDraw> subs(MemLabel::TempAlloc);
+        AppendParticleTrailSubDraws(data, subs);
+        uint32_t k = 0;
+        for (const ParticleSubDraw& sub : subs)
+        {
+            ASSERT_LE(sub.vertexCount, 65535u);
+            const uint32_t base = (sub.vertexByteOffset - 48) / 24;
+            ASSERT_EQ((sub.indexByteOffset - 10) / 2, 3 * k) << n;
+            for (uint32_t t = 0; t < sub.indexCount / 3; ++t, ++k)
+            {
+                const uint16_t* tri = indices.data() + 3 * k;
+                ASSERT_LT(std::max({tri[0], tri[1], tri[2]}), sub.vertexCount);
+                const uint32_t want[3] = {k % 2 ? k + 1 : k, k % 2 ? k : k + 1, k + 2};
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(base + tri[c], want[c]) << n << " triangle " << k;
+            }
+        }
+        EXPECT_EQ(k, n - 2) << n;
+    }
+}
+
+// A system with trails gets a trail request of its own: 24-byte vertices and the strip as
+// triangles ahead of the shared quad indices, drawn by material slot 1 only; without the module
+// (or without stored points) it gets none.
+TEST_F(ParticlePreparationTest, TrailsGetTheirOwnRequestDrawnByTheTrailSlot)
+{
+    ParticleSystemRenderer* trails = MakePair(2);
+    ParticleSystem& system = *trails->GetGameObjectPtr()->QueryComponent<ParticleSystem>();
+    system.GetModules().trail.enabled = true;
+    ParticleStore& store = system.GetStore();
+    store.trailPoints.Reserve(store.GetCapacity(), 8);
+    store.EnableTrails();
+    ParticleTrailRing& ring = store.trailPoints;
+    const uint64_t C = ring.pointsPerParticle;
+    const size_t counts[2] = {3, 1};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        for (size_t j = 0; j < counts[i]; ++j)
+        {
+            ParticleTrailRing::Point& p = ring.points[i * C + j];
+            p.v[0] = -static_cast<float>(counts[i] - j);
+            p.v[1] = 5.0f * static_cast<float>(i);
+            p.v[2] = p.v[3] = 0.0f;
+        }
+        ring.start[i] = 0;
+        ring.count[i] = counts[i];
+        ring.head[i] = counts[i] - 1;
+    }
+    ParticleSystemRenderer* plain = MakePair(4);  // trail module off
+    ParticleSystemRenderer* renderers[2] = {trails, plain};
+    ParticleCameraView camera;
+    camera.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+    camera.viewWidth = 1000.0f;
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); } } unset;
+    PrepareParticleRenderersForCamera(device, renderers, 2, camera);
+    EXPECT_EQ(StoreOf(*trails).referenceCount.load(), 1);  // both of its jobs let go
+
+    const ParticleNodeData& t = trails->drawData;
+    EXPECT_EQ(t.trailVertexCount, 16u);  // 2 x (3 + 2) + 2 x (1 + 2)
+    EXPECT_EQ(t.trailVertexByteOffset % 24u, 0u);
+    EXPECT_EQ(plain->drawData.trailVertexCount, 0u);
+    EXPECT_EQ(DrawParticleNodeData(device, plain->drawData, true), 0);
+    ASSERT_EQ(DrawParticleNodeData(device, t, true), 1);
+    const auto& trailDraw = device.GetChunkDraws().back();
+    EXPECT_EQ(trailDraw.stride, 24u);
+    const DrawBuffersRange& r = trailDraw.ranges.at(0);
+    EXPECT_EQ(r.firstIndexByte, t.trailIndexByteOffset);
+    EXPECT_EQ(r.indexCount, 3u * 14u);
+    EXPECT_EQ(r.vertexCount, 16u);
+    EXPECT_EQ(r.baseVertex, static_cast<int32_t>(t.trailVertexByteOffset / 24u));
+    const uint16_t firstTriangles[6] = {0, 1, 2, 2, 1, 3};
+    EXPECT_TRUE(std::equal(firstTriangles, firstTriangles + 6, t.chunk.indexData + t.trailIndexByteOffset / 2));
+    const auto* v = reinterpret_cast<const LineStripVertex*>(static_cast<const uint8_t*>(t.chunk.vertexData) +
+                                                             t.trailVertexByteOffset);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite(v[i].x) && std::isfinite(v[i].y) && std::isfinite(v[i].z)) << i;
+    // The first trail: its repeated first vertex, the head pair at x = 0, then the points newest
+    // first, the oldest pair at x = -3 and the repeated last vertex.
+    EXPECT_NEAR(v[1].x, 0.0f, 1e-4f);
+    EXPECT_NEAR(v[3].x, -1.0f, 1e-4f);
+    EXPECT_NEAR(v[8].x, -3.0f, 1e-4f);
+    EXPECT_EQ(std::memcmp(&v[8], &v[9], sizeof(LineStripVertex)), 0);
+    // The quads draw from the shared indices after the trail's.
+    EXPECT_EQ(t.indexByteOffset, 42u * 2u);
+    EXPECT_EQ(plain->drawData.indexByteOffset, 42u * 2u);
+    ASSERT_EQ(DrawParticleNodeData(device, t), 1);
+    EXPECT_EQ(device.GetChunkDraws().back().ranges.at(0).firstIndexByte, 84u);
 }
 }  // namespace
 

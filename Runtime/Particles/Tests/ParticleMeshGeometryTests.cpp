@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleGeometry.h"
@@ -187,6 +188,27 @@ protected:
     MeshParticleBatches batches;
     std::vector<Mesh*> meshes;
 };
+
+// A system simulated in its own space draws its copies where the system is: the particle's
+// position through the system's transform and the copy turned by the system's rotation (the
+// vertices are drawn with the identity world matrix).
+TEST_F(ParticleMeshWriterTest, LocallySimulatedCopiesAreWrittenInTheWorld)
+{
+    job.geometryFlags &= ~kGeometryLocalSpace;  // world geometry, as the render preparation asks
+    Prepare(MakeQuad());
+    const std::vector<MeshVertex> local = Generate();
+    const Quaternionf turn(0.0f, 0.0f, 0.70710678f, 0.70710678f);  // 90 degrees about z
+    job.systemRotationMatrix.SetTR(Vector3f(0, 0, 0), turn);
+    job.localToWorldMatrix.SetTR(Vector3f(5, 0, 0), turn);
+    job.localSimulation = true;
+    const std::vector<MeshVertex> world = Generate();
+    ASSERT_EQ(world.size(), local.size());
+    for (size_t i = 0; i < world.size(); ++i)
+    {
+        const Vector3f& p = local[i].position;
+        EXPECT_TRUE(CompareApproximately(world[i].position, Vector3f(5.0f - p.y, p.x, p.z), 1e-4f)) << i;
+    }
+}
 
 TEST_F(ParticleMeshWriterTest, PositionsColoursUVsAndIndicesOfEachParticlesCopy)
 {
