@@ -716,7 +716,7 @@ TEST_F(AnimatorControllerPlayableTest, GotoStateAndLayerQueriesCheckLayersAndSta
         EXPECT_EQ(active, c.requestLayer != -1);
         if (c.requestLayer != -1)
         {
-            const GotoStateRequest& request = playable->GetControllerInput()->gotoStates[c.requestLayer];
+            const animation::GotoStateRequest& request = playable->GetControllerInput()->gotoStates[c.requestLayer];
             EXPECT_EQ(request.stateID, static_cast<int32_t>(c.state));
             EXPECT_EQ(request.normalizedTime, c.fixed ? 0.0f : c.time);
             EXPECT_EQ(request.fixedTime, c.fixed ? c.time : 0.0f);
