@@ -122,7 +122,13 @@ Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode, int32_t rendererT
 Renderer::~Renderer()
 {
     // Destroyed without its main-thread clean-up (a reader's scratch object): the scene must not
-    // keep the node.
+    // keep the node. After the clean-up the scene is not touched again: a batch deletion runs this
+    // on its own thread while the main thread changes the scene's lists.
+    if (m_SceneReleased)
+    {
+        ClearPropertyBlock();
+        return;
+    }
     if (RendererScene* scene = GetRendererSceneIfExists())
     {
         if (IsInScene())
@@ -401,6 +407,7 @@ void Renderer::MainThreadCleanup()
         RemoveFromScene();
     else
         GetRendererScene().CancelPendingAddition(*this);
+    m_SceneReleased = true;
     m_LODGroup = nullptr;
     Super::MainThreadCleanup();
 }

@@ -188,6 +188,8 @@ private:
     PPtr<Transform> m_StaticBatchRoot;
     const RendererLODGroupInfo* m_LODGroup = nullptr;
     bool m_Enabled = true;
+    // Set by the main-thread clean-up, after which the scene holds nothing of this renderer.
+    bool m_SceneReleased = false;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayer = 0;
