@@ -299,28 +299,38 @@ void RunServerWithClientProcess(bool throughProxy)
     ASSERT_TRUE(runUntil([&] { return saw("CONNECTED 2") && side.Has("OnPlayerConnected 1"); }, 5));
     ASSERT_TRUE(runUntil([&] { return saw("CALL 42"); }, 3)) << "the buffered call is replayed";
 
-    // The cube moves one step per update; every state the client reads is one of the steps.
-    int moves = 0;
+    // The cube moves one step per update; every state the client reads is one of the steps, in
+    // order, and each step reaches it. A slow client (a sanitizer's, or one behind the proxy) may
+    // read a step's state again or late, after the next step began: never a value that was not sent.
+    int lastStep = 0;
+    int stepsSeen = 0;
+    auto stepOf = [&](const std::string& line) {
+        const double x = std::atof(line.c_str() + 6);
+        const int k = int(std::lround(x / kStep));
+        return std::fabs(x - kStep * k) < 1e-5 ? k : -1;
+    };
+    size_t checked = seen.size();
     for (int tick = 1; tick <= 30; ++tick)
     {
         cube.xyz[0] = kStep * float(tick);
         g_ServerClock = tick * 0.07;  // a little over the 15 Hz interval
-        const size_t before = seen.size();
         ASSERT_TRUE(runUntil([&] {
-            for (size_t i = before; i < seen.size(); ++i)
-                if (seen[i].rfind("MOVED ", 0) == 0)
+            for (size_t i = checked; i < seen.size(); ++i)
+                if (seen[i].rfind("MOVED ", 0) == 0 && stepOf(seen[i]) == tick)
                     return true;
             return false;
         }, 3)) << tick;
-        for (size_t i = before; i < seen.size(); ++i)
-            if (seen[i].rfind("MOVED ", 0) == 0)
+        for (; checked < seen.size(); ++checked)
+            if (seen[checked].rfind("MOVED ", 0) == 0)
             {
-                const double x = std::atof(seen[i].c_str() + 6);
-                EXPECT_NEAR(x, kStep * tick, 1e-5) << "update " << tick;
-                ++moves;
+                const int k = stepOf(seen[checked]);
+                EXPECT_TRUE(k >= lastStep && k <= tick) << "update " << tick << ": " << seen[checked];
+                if (k > lastStep)
+                    ++stepsSeen;
+                lastStep = std::max(lastStep, k);
             }
     }
-    EXPECT_EQ(moves, 30);
+    EXPECT_EQ(stepsSeen, 30);
 
     const float position[3] = {0, 1, 0}, rotation[4] = {0, 0, 0, 1};
     ASSERT_TRUE(server->Instantiate(kPrefab, 255, position, rotation, 0));
