@@ -1,7 +1,6 @@
 #include "Game/Server/Records/SmallRecordTypes.h"
 
 #include <algorithm>
-#include <string>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
@@ -122,13 +121,10 @@ UserFeature* UserFeature::Create(int64_t instanceId, int32_t featureId, int32_t 
 {
     try
     {
-        auto* feature = cv::New<UserFeature>();
         FeatureUnlockRecord* found = MasterDataRegistry::get_Instance()->get_FeatureUnlockTable()->Get(featureId);
         if (found == nullptr)
-        {
-            const std::string message = "No feature " + std::to_string(featureId);
-            cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), message.c_str()));
-        }
+            return nullptr;
+        auto* feature = cv::New<UserFeature>();
         if (instanceId == 0)
             instanceId = UniqueIdGenerator::Next(kIdKind);
         feature->row = found;
