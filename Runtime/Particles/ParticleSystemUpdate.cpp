@@ -265,7 +265,7 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
     const ParticleSystemPlayback& p = *context.playback;
     size_t end = blockStart + count;
     InitialModuleStart(m, s, store, blockStart, end, t);
-    ShapeModuleStart(m, p, emission, emitMatrix, store, blockStart, end);
+    ShapeModuleStart(m, p, emission, spread, emitMatrix, store, blockStart, end);
 
     // Start speed along the emission direction, then the inherited emitter velocity.
     const Float4 t4(t / s.lengthInSec);
@@ -501,6 +501,11 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     const Float4 dt4(dt);
     const Vector3f gravity = GetParticleGravity(*system.m_Modules);
     UpdateModules(*system.m_Modules, *context.settings, *context.playback, store, from, count, dt, gravity);
+    // The noise and wind fields, after the whole velocity pass: the step of the live particles
+    // (from 0) advances the noise scroll, a catch-up of new particles does not.
+    ParticleSystemModules& modules = *system.m_Modules;
+    if (modules.noise.enabled)
+        modules.noise.Update(*context.settings, store, from, count, dt, from == 0, context.playback->cycleTime);
     Integrate(context, from, dt, killCount);
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
@@ -532,6 +537,8 @@ int32_t ParticleSystem::UpdateSteps(ParticleUpdateContext& context, float s, uin
         const float after = p.cycleTime;
         if (after >= length && !settings.looping)
             system.StopUnsynced(kStopEmitting, context.clock.time);
+        if (system.m_Modules->shape.enabled)
+            system.m_Modules->shape.Update(p.cycleTime / length, h);
         if ((flags & kUpdateProcedural) != 0)
             AgeParticles(context, h);
         else

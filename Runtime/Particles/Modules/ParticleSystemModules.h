@@ -30,7 +30,9 @@ using Vexra::Component;
 class Light;
 class Mesh;
 class MeshRenderer;
+class ParticleStore;
 class ParticleSystem;
+struct ParticleSystemSettings;
 class SkinnedMeshRenderer;
 class Transform;
 
@@ -113,6 +115,28 @@ struct ShapeModule : ParticleSystemModule
     ShapeModule() { enabled = true; ResetDefaults(); }
     void CheckConsistency();
 
+    // The values of "type".
+    enum : int32_t
+    {
+        kSphere = 0,
+        kSphereSurface = 1,
+        kHemisphere = 2,
+        kHemisphereSurface = 3,
+        kConeBase = 4,
+        kBox = 5,
+        kMesh = 6,
+        kConeBaseRim = 7,
+        kConeVolume = 8,
+        kConeSide = 9,
+        kCircle = 10,
+        kCircleRim = 11,
+        kEdge = 12,
+        kMeshRenderer = 13,
+        kSkinnedMeshRenderer = 14,
+        kBoxSurface = 15,
+        kBoxEdge = 16,
+    };
+
     int32_t type = 4;
     float angle = 25.0f;
     float length = 5.0f;
@@ -130,7 +154,40 @@ struct ShapeModule : ParticleSystemModule
     bool alignToDirection = false;
     float randomDirectionAmount = 0.0f;
     float sphericalDirectionAmount = 0.0f;
-    RandX4 random;
+    RandX4 random;  // the emitters' own draws, one element per particle of a group
+
+    // The phases the radius and arc "speed" advance once per step (never wrapped here): the arc's
+    // in turns, the radius's in length units; the previous ones are those before the last step.
+    float radiusPhase = 0.0f, previousRadiusPhase = 0.0f;
+    float arcPhase = 0.0f, previousArcPhase = 0.0f;
+    // Once per regular simulation step while enabled: advances the phases by step times each
+    // "speed" at the cycle time t (0 to 1), its upper value.
+    void Update(float t, float step);
+    // Reseeds the generator (element k from seed + 367 k) and zeroes the phases.
+    void ResetRandom(uint32_t seed);
+    // The box [outMin, outMax] the shape's emission volume, widened by the start directions over the
+    // travel range (least, greatest distance along the start direction), covers. A positive random
+    // direction amount makes the travel values absolute (written back).
+    void CalculateBounds(Vector3f& outMin, Vector3f& outMax, const Vector3f& scale, float travel[2]) const;
+
+    // When a new particle of the call was born: clamp(fractionPerParticle x (firstParticleOffset
+    // + i), 0, 1) of the step before its end for the first rateCount particles, 0 (the step's end)
+    // for the rest.
+    struct EmitTiming
+    {
+        float fractionPerParticle = 0.0f;
+        float firstParticleOffset = 0.0f;
+        size_t rateCount = 0;
+    };
+    // Places the new particles [first, end) on the shape, in groups of four (the last may
+    // write up to three slots past the count): their offsets, scaled by scale component by
+    // component, go through placeAxes (the images of the local axes) onto their positions; their
+    // velocities keep their lengths and take the shape's directions through directionAxes; with
+    // 3D rotation and alignToDirection the rotation turns toward the direction; with
+    // setRotationAxis the rotation axis is derived. batchCount spreads the even-spread mode.
+    void ApplyToNewParticles(ParticleStore& store, const EmitTiming& timing, const Vector3f placeAxes[3],
+                             const Vector3f directionAxes[3], const Vector3f& scale, size_t first, size_t end,
+                             bool setRotationAxis, size_t batchCount);
 
     // The mesh-source cache (never stored; main thread, between updates). Sources other than
     // "m_Mesh" (the renderer types 13 and 14) cache no mesh yet.
@@ -292,6 +349,20 @@ struct NoiseModule : ParticleSystemModule
     MinMaxCurve remap, remapY, remapZ;
     bool remapEnabled = false;
     float scrollOffset = 0.0f;  // run time
+
+    // Adds the curl noise of [first, end) to their animated velocities, in jobs of at most 500
+    // particles on the job queue (the first on the calling thread; returns when all are done).
+    // firstStep marks the step of the live particles: only it advances the scroll by step times
+    // the scroll speed at systemTime / lengthInSec. A quality outside 0 to 2 is reported and
+    // changes nothing.
+    void Update(const ParticleSystemSettings& settings, ParticleStore& store, size_t first, size_t end, float step,
+                bool firstStep, float systemTime);
+    void ResetScroll() { scrollOffset = 0.0f; }
+    // The job split of n particles: jobs = (n + 499) / 500, each of chunk particles (a multiple
+    // of 4) but the last.
+    static void SplitJobs(size_t n, size_t& jobs, size_t& chunk);
+    // The field offsets of a system seed, 100 times three draws of a generator of that seed.
+    static Vector3f FieldOffsets(uint32_t randomSeed);
 };
 
 struct SizeBySpeedModule : ParticleSystemModule

@@ -1,0 +1,736 @@
+// The shape module's emitters: where new particles start and in which direction they leave, for
+// the solid shapes (sphere, hemisphere, box volume, surface and edges), the cones, circles and the
+// edge with the four ways of choosing the arc or radius parameter, and the common finish of
+// every group of four (direction blends, scale, emission axes, alignment, rotation axis). Also
+// the module's per-step phases, reseeding and bounds estimate. Runs inside the system's update
+// job; touches only the module's generator and the store it is given.
+//
+// Every value is computed four lanes at a time, one lane per particle of a group, with the
+// polynomial and estimate forms below instead of library calls, so a given seed gives the same
+// particles on every thread.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <immintrin.h>
+
+#include "Runtime/Particles/Modules/ParticleSystemModules.h"
+#include "Runtime/Particles/ParticleStore.h"
+
+namespace
+{
+using Lanes = float[4];
+
+constexpr float kUnitFromBits = 1.0f / 8388607.0f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kDegreesToTurns = 1.0f / 360.0f;
+
+// ---- Numeric forms -----------------------------------------------------------------------
+
+// cos(2 pi a) for an angle a in turns: a polynomial in the distance from the nearest quarter.
+float CosTurns(float a)
+{
+    const float big = std::copysign(8388608.0f, a);
+    volatile float rounded = a + big;  // the nearest integer, ties to even
+    const float n = rounded - big;
+    const float x = 0.25f - std::fabs(a - n);
+    const float x2 = x * x;
+    return x * (6.283185f + x2 * (-41.34166f + x2 * (81.60182f + x2 * (-76.56862f + x2 * 39.657032f))));
+}
+float SinTurns(float a) { return CosTurns(a - 0.25f); }
+
+// The hardware reciprocal square-root estimate refined by two Newton-Raphson steps.
+float RsqrtRefined(float x)
+{
+    float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+    r = r * (1.5f - 0.5f * x * r * r);
+    r = r * (1.5f - 0.5f * x * r * r);
+    return r;
+}
+float SqrtEstimate(float x) { return x > 0.0f ? x * RsqrtRefined(x) : 0.0f; }
+
+// The reciprocal estimate refined twice; of 0 the raw estimate (infinity).
+float ReciprocalEstimate(float x)
+{
+    const float e = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
+    if (x == 0.0f)
+        return e;
+    float r = e;
+    r = r * (2.0f - x * r);
+    r = r * (2.0f - x * r);
+    return r;
+}
+
+// 2^y for y of at least -127.
+float Exp2Poly(float y)
+{
+    const float k = std::floor(y);
+    const float f = y - k;
+    const float mant = 1.0f + f * 0.6822701f + f * f * 0.31772992f;
+    return std::ldexp(mant, static_cast<int>(k));
+}
+
+// cbrt(x) = 2^(log2(x) / 3) with a polynomial log2 of the mantissa.
+float CbrtPoly(float x)
+{
+    if (x <= 0.0f)
+        return 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &x, 4);
+    const float e = static_cast<float>(static_cast<int>((bits >> 23) & 0xFFu) - 127);
+    uint32_t mbits = (bits & 0x7FFFFFu) | 0x3F800000u;
+    float m;
+    std::memcpy(&m, &mbits, 4);
+    m -= 1.0f;
+    const float l = e + m * 1.4379071f + m * m * (0.19438113f * m - 0.6322882f);
+    return Exp2Poly(std::fmax(l / 3.0f, -127.0f));
+}
+
+float AtanPoly(float x)
+{
+    const float x2 = x * x;
+    return x * (0.99999946f +
+                x2 * (-0.3332646f +
+                      x2 * (0.19881524f + x2 * (-0.13487266f + x2 * (0.08387136f + x2 * (-0.037013143f + x2 * 0.007862508f))))));
+}
+
+// atan2 with the usual signs, signed zeros included.
+float Atan2Poly(float y, float x)
+{
+    const float ay = std::fabs(y), ax = std::fabs(x);
+    float angle = 0.0f;
+    if (ay != 0.0f || ax != 0.0f)
+    {
+        if (ay > ax)
+            angle = 1.5707963267948966f - AtanPoly(ax / ay);
+        else
+            angle = AtanPoly(ay / ax);
+    }
+    if (std::signbit(x))
+        angle = 3.14159265358979323846f - angle;
+    return std::copysign(angle, y);
+}
+
+float Trunc(float v) { return std::trunc(v); }
+float Floor(float v)
+{
+    const float t = std::trunc(v);
+    return t > v ? t - 1.0f : t;
+}
+
+// range(min, max, u) = min u + max (1 - u): u = 0 gives max.
+float Range(float lo, float hi, float u) { return lo * u + hi * (1.0f - u); }
+
+struct Draws
+{
+    RandX4& random;
+    void Next(Lanes& u)
+    {
+        uint32_t bits[4];
+        random.Get(bits);
+        for (int j = 0; j < 4; ++j)
+            u[j] = static_cast<float>(bits[j] & 0x7FFFFFu) * kUnitFromBits;
+    }
+    void NextBits(uint32_t (&bits)[4]) { random.Get(bits); }
+};
+
+struct Vec4
+{
+    Lanes x, y, z;
+};
+
+// ---- Parameter modes ---------------------------------------------------------------------
+
+enum ParameterMode
+{
+    kModeRandom = 0,
+    kModeLoop = 1,
+    kModePingPong = 2,
+    kModeEvenSpread = 3,
+};
+
+// How a group's parameters (arc angle in radians, or the edge's position in length units) are
+// chosen. phase and previous are the module's phases in the parameter's units.
+struct ParameterChoice
+{
+    float value;         // A: the arc in radians or the radius
+    float step;          // Q: spread x A
+    float phase, previousPhase;
+    float evenDivisor;   // D of the even spread
+};
+
+template <int Mode>
+void ChooseParameter(const ParameterChoice& c, Draws& draws, const float (&born)[4], size_t k0, Lanes& out)
+{
+    const float a = c.value, q = c.step;
+    if constexpr (Mode == kModeRandom)
+    {
+        Lanes u;
+        draws.Next(u);
+        for (int j = 0; j < 4; ++j)
+        {
+            if (q > 0.0f)
+            {
+                const float quotient = a / q;
+                const float m = Trunc(quotient) + (quotient != Trunc(quotient) ? 1.0f : 0.0f);
+                out[j] = q * Floor((q * m * (1.0f - u[j])) / q);
+            }
+            else
+                out[j] = a * (1.0f - u[j]);
+        }
+    }
+    else if constexpr (Mode == kModeLoop || Mode == kModePingPong)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            // An arc of zero has nowhere to go: every mode gives 0 (the wrap divides by it).
+            if (!(a > 0.0f))
+            {
+                out[j] = 0.0f;
+                continue;
+            }
+            float p = c.phase + (c.previousPhase - c.phase) * born[j];
+            if (q > 0.0f)
+                p = q * Floor(p / q);
+            if constexpr (Mode == kModeLoop)
+            {
+                p = p - a * Trunc(p / a);
+                if (p < 0.0f)
+                    p += a;
+                out[j] = p;
+            }
+            else
+            {
+                const float x = p * ReciprocalEstimate(a);
+                float m = std::fabs(x - 2.0f * Trunc(x / 2.0f));
+                if (m >= 1.0f)
+                    m = 2.0f - m - 0.000001f;
+                out[j] = a * (m - Floor(m));
+            }
+        }
+    }
+    else
+    {
+        const float inverse = ReciprocalEstimate(c.evenDivisor);
+        for (int j = 0; j < 4; ++j)
+        {
+            float p = a * (static_cast<float>(k0 + static_cast<size_t>(j)) * inverse);
+            if (q > 0.0f)
+                p = q * Floor(p / q);
+            out[j] = p;
+        }
+    }
+}
+
+// ---- The common finish -------------------------------------------------------------------
+
+struct FinishSettings
+{
+    const Vector3f* placeAxes;
+    const Vector3f* directionAxes;
+    Vector3f scale;
+    float randomDirectionAmount;
+    float sphericalDirectionAmount;
+    bool alignToDirection;
+    bool setRotationAxis;
+};
+
+void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index, Vec4& o, Vec4& d, Draws& draws,
+                    float randomAmount)
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        const float q = d.x[j] * d.x[j] + d.y[j] * d.y[j] + d.z[j] * d.z[j];
+        if (q > 0.00001f)
+        {
+            const float inv = RsqrtRefined(q);
+            d.x[j] *= inv;
+            d.y[j] *= inv;
+            d.z[j] *= inv;
+        }
+        else
+        {
+            d.x[j] = 1.0f;
+            d.y[j] = d.z[j] = 0.0f;
+        }
+    }
+    if (randomAmount > 0.0f)
+    {
+        Lanes u1, u2;
+        draws.Next(u1);
+        draws.Next(u2);
+        for (int j = 0; j < 4; ++j)
+        {
+            const float z = 1.0f - 2.0f * u1[j];
+            const float phi = 1.0f - u2[j];  // range(0, 2 pi, u2) in turns
+            const float rho = SqrtEstimate(1.0f - z * z);
+            d.x[j] += (rho * CosTurns(phi) - d.x[j]) * randomAmount;
+            d.y[j] += (rho * SinTurns(phi) - d.y[j]) * randomAmount;
+            d.z[j] += (z - d.z[j]) * randomAmount;
+        }
+    }
+    if (const float s = f.sphericalDirectionAmount; s > 0.0f)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            const float q = o.x[j] * o.x[j] + o.y[j] * o.y[j] + o.z[j] * o.z[j];
+            float nx = 1.0f, ny = 0.0f, nz = 0.0f;
+            if (q > 0.00001f)
+            {
+                const float inv = RsqrtRefined(q);
+                nx = o.x[j] * inv;
+                ny = o.y[j] * inv;
+                nz = o.z[j] * inv;
+            }
+            d.x[j] += (nx - d.x[j]) * s;
+            d.y[j] += (ny - d.y[j]) * s;
+            d.z[j] += (nz - d.z[j]) * s;
+        }
+    }
+    const Vector3f* X = f.placeAxes;
+    const Vector3f* R = f.directionAxes;
+    for (int j = 0; j < 4; ++j)
+    {
+        const size_t p = index + static_cast<size_t>(j);
+        const float ox = o.x[j] * f.scale.x, oy = o.y[j] * f.scale.y, oz = o.z[j] * f.scale.z;
+        o.x[j] = ox;
+        o.y[j] = oy;
+        o.z[j] = oz;
+        store.positionX[p] += ox * X[0].x + oy * X[1].x + oz * X[2].x;
+        store.positionY[p] += ox * X[0].y + oy * X[1].y + oz * X[2].y;
+        store.positionZ[p] += ox * X[0].z + oy * X[1].z + oz * X[2].z;
+        const float vx = store.velocityX[p], vy = store.velocityY[p], vz = store.velocityZ[p];
+        const float v = SqrtEstimate(vx * vx + vy * vy + vz * vz);
+        const float dx = d.x[j] * v, dy = d.y[j] * v, dz = d.z[j] * v;
+        store.velocityX[p] = dx * R[0].x + dy * R[1].x + dz * R[2].x;
+        store.velocityY[p] = dx * R[0].y + dy * R[1].y + dz * R[2].y;
+        store.velocityZ[p] = dx * R[0].z + dy * R[1].z + dz * R[2].z;
+        if (store.has3DRotation && f.alignToDirection)
+        {
+            const float h2 = d.x[j] * d.x[j] + d.z[j] * d.z[j];
+            float c = 0.0f, s = d.y[j];
+            if (h2 > 0.00001f)
+            {
+                const float inv = RsqrtRefined(h2);
+                c = d.z[j] * inv;
+                s = -d.x[j] * inv;
+            }
+            store.rotationX[p] += Atan2Poly(-d.y[j], d.z[j] * c - d.x[j] * s);
+            store.rotationY[p] += Atan2Poly(-s, -c);
+        }
+        if (store.hasAxisOfRotation && f.setRotationAxis)
+        {
+            float ax = -d.y[j], ay = d.x[j];
+            if (ax * ax + ay * ay <= 0.01f)
+            {
+                ax = -oy;
+                ay = ox;
+            }
+            const float q = ax * ax + ay * ay;
+            if (q <= 0.01f)
+            {
+                store.axisOfRotationX[p] = 0.0f;
+                store.axisOfRotationY[p] = 1.0f;
+                store.axisOfRotationZ[p] = 0.0f;
+            }
+            else
+            {
+                const float inv = RsqrtRefined(q);
+                store.axisOfRotationX[p] = ax * inv;
+                store.axisOfRotationY[p] = ay * inv;
+                store.axisOfRotationZ[p] = 0.0f;
+            }
+        }
+    }
+}
+
+// ---- The emitters ------------------------------------------------------------------------
+
+struct EmitContext
+{
+    const ShapeModule& shape;
+    ParticleStore& store;
+    const ShapeModule::EmitTiming& timing;
+    FinishSettings finish;
+    size_t first, end;
+    Draws draws;
+
+    void BirthFractions(size_t index, float (&born)[4]) const
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            const size_t i = index - first + static_cast<size_t>(j);
+            born[j] = i < timing.rateCount
+                          ? std::fmin(1.0f, std::fmax(0.0f, timing.fractionPerParticle *
+                                                                (timing.firstParticleOffset + static_cast<float>(i))))
+                          : 0.0f;
+        }
+    }
+};
+
+template <class Body>
+void ForEachGroup(EmitContext& e, float randomAmount, Body&& body)
+{
+    for (size_t i = e.first; i < e.end; i += 4)
+    {
+        Vec4 o{}, d{};
+        body(i, o, d);
+        FinishEmitFour(e.finish, e.store, i, o, d, e.draws, randomAmount);
+    }
+}
+
+void EmitSolid(EmitContext& e, int type)
+{
+    const ShapeModule& s = e.shape;
+    const float r = s.radius.value;
+    const float hx = s.boxX * 0.5f, hy = s.boxY * 0.5f, hz = s.boxZ * 0.5f;
+    ForEachGroup(e, s.randomDirectionAmount, [&](size_t, Vec4& o, Vec4& d) {
+        Lanes u1, u2, u3;
+        e.draws.Next(u1);
+        e.draws.Next(u2);
+        if (type == ShapeModule::kSphere || type == ShapeModule::kSphereSurface || type == ShapeModule::kHemisphere ||
+            type == ShapeModule::kHemisphereSurface)
+        {
+            const bool volume = type == ShapeModule::kSphere || type == ShapeModule::kHemisphere;
+            const bool half = type == ShapeModule::kHemisphere || type == ShapeModule::kHemisphereSurface;
+            if (volume)
+                e.draws.Next(u3);
+            for (int j = 0; j < 4; ++j)
+            {
+                const float z = 1.0f - 2.0f * u1[j];
+                const float phi = 1.0f - u2[j];
+                const float k = volume ? CbrtPoly(0.005f * u3[j] + (1.0f - u3[j])) : 1.0f;
+                const float rho = SqrtEstimate(1.0f - z * z);
+                o.x[j] = r * k * rho * CosTurns(phi);
+                o.y[j] = r * k * rho * SinTurns(phi);
+                o.z[j] = half ? std::fabs(r * k * z) : r * k * z;
+                d.x[j] = o.x[j];
+                d.y[j] = o.y[j];
+                d.z[j] = o.z[j];
+            }
+            return;
+        }
+        e.draws.Next(u3);
+        uint32_t axisBits[4] = {0, 0, 0, 0};
+        if (type != ShapeModule::kBox)
+            e.draws.NextBits(axisBits);
+        for (int j = 0; j < 4; ++j)
+        {
+            float c[3] = {Range(-hx, hx, u1[j]), Range(-hy, hy, u2[j]), Range(-hz, hz, u3[j])};
+            const float half[3] = {hx, hy, hz};
+            if (type != ShapeModule::kBox)
+            {
+                const uint32_t axis = axisBits[j] % 3u;
+                for (uint32_t a = 0; a < 3; ++a)
+                {
+                    const bool replace = type == ShapeModule::kBoxSurface ? a == axis : a != axis;
+                    if (replace)
+                        c[a] = std::copysign(half[a], c[a]);
+                }
+            }
+            o.x[j] = c[0];
+            o.y[j] = c[1];
+            o.z[j] = c[2];
+            d.x[j] = d.y[j] = 0.0f;
+            d.z[j] = 1.0f;
+        }
+    });
+}
+
+template <int Mode>
+void EmitArcShape(EmitContext& e, int type, const ParameterChoice& choice)
+{
+    const ShapeModule& s = e.shape;
+    const float r = s.radius.value;
+    const float alpha = s.angle * kDegreesToTurns;
+    const float sinA = SinTurns(alpha), cosA = CosTurns(alpha);
+    const float length = s.length;
+    const float amount = s.randomDirectionAmount;
+    const bool coneBase = type == ShapeModule::kConeBase || type == ShapeModule::kConeBaseRim;
+    ForEachGroup(e, coneBase ? 0.0f : amount, [&](size_t i, Vec4& o, Vec4& d) {
+        float born[4];
+        e.BirthFractions(i, born);
+        Lanes theta;
+        ChooseParameter<Mode>(choice, e.draws, born, i - e.first, theta);
+        Lanes turns, c, sn;
+        for (int j = 0; j < 4; ++j)
+        {
+            turns[j] = theta[j] * (1.0f / kTwoPi);
+            c[j] = CosTurns(turns[j]);
+            sn[j] = SinTurns(turns[j]);
+        }
+        switch (type)
+        {
+        case ShapeModule::kConeBase:
+        case ShapeModule::kConeBaseRim:
+        {
+            Lanes k = {1.0f, 1.0f, 1.0f, 1.0f};
+            if (type == ShapeModule::kConeBase)
+            {
+                Lanes u1;
+                e.draws.Next(u1);
+                for (int j = 0; j < 4; ++j)
+                    k[j] = SqrtEstimate(0.005f * u1[j] + (1.0f - u1[j]));
+            }
+            Lanes bx, by, dx, dy;
+            for (int j = 0; j < 4; ++j)
+            {
+                bx[j] = dx[j] = k[j] * c[j];
+                by[j] = dy[j] = k[j] * sn[j];
+            }
+            if (amount > 0.0f)
+            {
+                Lanes u2, u3;
+                e.draws.Next(u2);
+                e.draws.Next(u3);
+                for (int j = 0; j < 4; ++j)
+                {
+                    const float phi = 1.0f - u2[j];
+                    const float k2 = SqrtEstimate(0.005f * u3[j] + (1.0f - u3[j]));
+                    dx[j] = bx[j] + amount * (k2 * CosTurns(phi) - bx[j]);
+                    dy[j] = by[j] + amount * (k2 * SinTurns(phi) - by[j]);
+                }
+            }
+            for (int j = 0; j < 4; ++j)
+            {
+                o.x[j] = r * bx[j];
+                o.y[j] = r * by[j];
+                o.z[j] = 0.0f;
+                d.x[j] = sinA * dx[j];
+                d.y[j] = sinA * dy[j];
+                d.z[j] = cosA;
+            }
+            break;
+        }
+        case ShapeModule::kConeVolume:
+        case ShapeModule::kConeSide:
+        {
+            Lanes k = {1.0f, 1.0f, 1.0f, 1.0f};
+            if (type == ShapeModule::kConeVolume)
+            {
+                Lanes u1;
+                e.draws.Next(u1);
+                for (int j = 0; j < 4; ++j)
+                    k[j] = SqrtEstimate(0.005f * u1[j] + (1.0f - u1[j]));
+            }
+            Lanes ul;
+            e.draws.Next(ul);
+            for (int j = 0; j < 4; ++j)
+            {
+                const float bx = k[j] * c[j], by = k[j] * sn[j];
+                d.x[j] = sinA * bx;
+                d.y[j] = sinA * by;
+                d.z[j] = cosA;
+                const float q = d.x[j] * d.x[j] + d.y[j] * d.y[j] + d.z[j] * d.z[j];
+                const float inv = q > 0.00001f ? RsqrtRefined(q) : 0.0f;
+                const float l = length * ul[j];
+                o.x[j] = r * bx + l * d.x[j] * inv;
+                o.y[j] = r * by + l * d.y[j] * inv;
+                o.z[j] = l * d.z[j] * inv;
+            }
+            break;
+        }
+        case ShapeModule::kCircle:
+        case ShapeModule::kCircleRim:
+        {
+            Lanes rho = {r, r, r, r};
+            if (type == ShapeModule::kCircle)
+            {
+                Lanes u1;
+                e.draws.Next(u1);
+                for (int j = 0; j < 4; ++j)
+                    rho[j] = Range(0.005f, r, u1[j]);
+            }
+            for (int j = 0; j < 4; ++j)
+            {
+                o.x[j] = d.x[j] = rho[j] * c[j];
+                o.y[j] = d.y[j] = rho[j] * sn[j];
+                o.z[j] = d.z[j] = 0.0f;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}
+
+template <int Mode>
+void EmitEdge(EmitContext& e, const ParameterChoice& choice)
+{
+    const float r = e.shape.radius.value;
+    ForEachGroup(e, e.shape.randomDirectionAmount, [&](size_t i, Vec4& o, Vec4& d) {
+        float born[4];
+        e.BirthFractions(i, born);
+        Lanes v;
+        ChooseParameter<Mode>(choice, e.draws, born, i - e.first, v);
+        for (int j = 0; j < 4; ++j)
+        {
+            o.x[j] = 2.0f * v[j] - r;
+            o.y[j] = o.z[j] = 0.0f;
+            d.x[j] = d.z[j] = 0.0f;
+            d.y[j] = 1.0f;
+        }
+    });
+}
+
+template <class F>
+void ByMode(int32_t mode, F&& f)
+{
+    switch (mode)
+    {
+    case kModeRandom: f(std::integral_constant<int, kModeRandom>()); break;
+    case kModeLoop: f(std::integral_constant<int, kModeLoop>()); break;
+    case kModePingPong: f(std::integral_constant<int, kModePingPong>()); break;
+    default: f(std::integral_constant<int, kModeEvenSpread>()); break;
+    }
+}
+}  // namespace
+
+void ShapeModule::Update(float t, float step)
+{
+    const Float4 top(1.0f);
+    previousRadiusPhase = radiusPhase;
+    radiusPhase += step * radius.speed.EvaluateFour(Float4(t), top)[0];
+    previousArcPhase = arcPhase;
+    arcPhase += step * arc.speed.EvaluateFour(Float4(t), top)[0];
+}
+
+void ShapeModule::ResetRandom(uint32_t seed)
+{
+    random.SetSeed(seed);
+    radiusPhase = previousRadiusPhase = arcPhase = previousArcPhase = 0.0f;
+}
+
+void ShapeModule::CalculateBounds(Vector3f& outMin, Vector3f& outMax, const Vector3f& scale, float travel[2]) const
+{
+    const float r = radius.value;
+    const float alpha = angle / 360.0f * kTwoPi;
+    Vector3f lo, hi;
+    switch (type)
+    {
+    case kSphere:
+    case kSphereSurface: lo = Vector3f(-r, -r, -r); hi = Vector3f(r, r, r); break;
+    case kHemisphere:
+    case kHemisphereSurface: lo = Vector3f(-r, -r, 0); hi = Vector3f(r, r, r); break;
+    case kConeBase:
+    case kConeBaseRim: lo = Vector3f(-r, -r, -0.0f); hi = Vector3f(r, r, 0); break;
+    case kConeVolume:
+    case kConeSide:
+    {
+        const float s = r + length * std::sin(alpha);
+        lo = Vector3f(-s, -s, -0.0f);
+        hi = Vector3f(s, s, length * std::cos(alpha));
+        break;
+    }
+    case kCircle:
+    case kCircleRim: lo = Vector3f(-r, -r, -0.1f); hi = Vector3f(r, r, 0.1f); break;
+    case kEdge: lo = Vector3f(-r, -0.1f, -0.1f); hi = Vector3f(r, 0.1f, 0.1f); break;
+    case kMesh:
+    case kMeshRenderer:
+    case kSkinnedMeshRenderer:
+        lo = cachedBounds.GetMin();
+        hi = cachedBounds.GetMax();
+        break;
+    default:  // the boxes
+        lo = Vector3f(-boxX, -boxY, -boxZ) * 0.5f;
+        hi = Vector3f(boxX, boxY, boxZ) * 0.5f;
+        break;
+    }
+    lo = Vector3f(lo.x * scale.x, lo.y * scale.y, lo.z * scale.z);
+    hi = Vector3f(hi.x * scale.x, hi.y * scale.y, hi.z * scale.z);
+    const float sa = std::sin(alpha);
+    Vector3f dmin, dmax;
+    const bool cone = type == kConeBase || type == kConeBaseRim || type == kConeVolume || type == kConeSide;
+    if (randomDirectionAmount > 0.0f && type != kConeBase && type != kConeBaseRim)
+    {
+        dmin = Vector3f(-1, -1, -1);
+        dmax = Vector3f(1, 1, 1);
+    }
+    else if (cone)
+    {
+        dmin = Vector3f(-sa, -sa, 0);
+        dmax = Vector3f(sa, sa, 1);
+    }
+    else if (type == kHemisphere || type == kHemisphereSurface)
+    {
+        dmin = Vector3f(-1, -1, 0);
+        dmax = Vector3f(1, 1, 1);
+    }
+    else if (type == kBox || type == kBoxSurface || type == kBoxEdge)
+    {
+        dmin = Vector3f(0, 0, 0);
+        dmax = Vector3f(0, 0, 1);
+    }
+    else if (type == kEdge)
+    {
+        dmin = Vector3f(0, 0, 0);
+        dmax = Vector3f(0, 1, 0);
+    }
+    else
+    {
+        dmin = Vector3f(-1, -1, -1);
+        dmax = Vector3f(1, 1, 1);
+    }
+    if (randomDirectionAmount > 0.0f)
+    {
+        travel[0] = std::fabs(travel[0]);
+        travel[1] = std::fabs(travel[1]);
+    }
+    const float far = travel[1], near = travel[0];
+    for (int a = 0; a < 3; ++a)
+    {
+        float mn = std::fmin(lo[a] + dmin[a] * far, lo[a]);
+        float mx = std::fmax(hi[a] + dmax[a] * far, hi[a]);
+        mn = std::fmin(mn, std::fmin(dmin[a] * near, dmax[a] * near));
+        mx = std::fmax(mx, std::fmax(dmin[a] * near, dmax[a] * near));
+        outMin[a] = mn;
+        outMax[a] = mx;
+    }
+}
+
+void ShapeModule::ApplyToNewParticles(ParticleStore& store, const EmitTiming& timing, const Vector3f placeAxes[3],
+                                      const Vector3f directionAxes[3], const Vector3f& scale, size_t first,
+                                      size_t end, bool setRotationAxis, size_t batchCount)
+{
+    const uint32_t shapeType = static_cast<uint32_t>(type);
+    if (shapeType == kMesh || shapeType == kMeshRenderer || shapeType == kSkinnedMeshRenderer)
+        return;  // mesh emission is not built yet: the particles keep their start values
+    if (shapeType > kBoxEdge || first >= end)
+        return;
+    EmitContext e{*this,
+                  store,
+                  timing,
+                  FinishSettings{placeAxes, directionAxes, scale, randomDirectionAmount, sphericalDirectionAmount,
+                                 alignToDirection, setRotationAxis},
+                  first,
+                  end,
+                  Draws{random}};
+    const float n = static_cast<float>(batchCount);
+    switch (shapeType)
+    {
+    case kSphere:
+    case kSphereSurface:
+    case kHemisphere:
+    case kHemisphereSurface:
+    case kBox:
+    case kBoxSurface:
+    case kBoxEdge:
+        EmitSolid(e, static_cast<int>(shapeType));
+        break;
+    case kEdge:
+    {
+        const ParameterChoice choice{radius.value, radius.spread * radius.value, radiusPhase, previousRadiusPhase,
+                                     batchCount <= 1 ? 1.0f : n - 1.0f};
+        ByMode(radius.mode, [&](auto mode) { EmitEdge<decltype(mode)::value>(e, choice); });
+        break;
+    }
+    default:
+    {
+        const float a = arc.value / 360.0f * kTwoPi;
+        const float divisor = arc.value == 360.0f ? n : (batchCount <= 1 ? 1.0f : n - 1.0f);
+        const ParameterChoice choice{a, arc.spread * a, kTwoPi * arcPhase, kTwoPi * previousArcPhase, divisor};
+        ByMode(arc.mode, [&](auto mode) { EmitArcShape<decltype(mode)::value>(e, static_cast<int>(shapeType), choice); });
+        break;
+    }
+    }
+}
