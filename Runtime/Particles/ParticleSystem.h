@@ -76,6 +76,8 @@ struct ParticleUpdateContext
     // The closed-form path (Update's kUpdateProcedural): the steps emit and age the particles,
     // and the update ends with their motion in closed form.
     bool closedForm = false;
+    // The wind zones the external forces read, gathered before the update (freed with the context).
+    ParticleWindZones windZones{MemLabel::TempJobAlloc};
 
     const SubEmitterEntry* Births() const { return subEmitters.data(); }
     const SubEmitterEntry* Deaths() const { return subEmitters.data() + birthCount + collisionCount; }

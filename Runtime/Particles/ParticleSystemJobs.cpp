@@ -80,6 +80,9 @@ void ParticleSystem::BeginModulesUpdate(ParticleUpdateContext& context)
 {
     context.subEmitters.clear();
     context.birthCount = context.collisionCount = context.deathCount = 0;
+    context.windZones.clear();
+    if (m_Modules->externalForces.enabled)
+        ExternalForcesModule::GatherWindZones(context.windZones, static_cast<float>(context.clock.time));
     const SubModule& sub = m_Modules->sub;
     if (!sub.enabled)
         return;

@@ -506,6 +506,8 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     ParticleSystemModules& modules = *system.m_Modules;
     if (modules.noise.enabled)
         modules.noise.Update(*context.settings, store, from, count, dt, from == 0, context.playback->cycleTime);
+    if (modules.externalForces.enabled)
+        modules.externalForces.Update(context.windZones, *context.settings, *context.playback, store, from, count, dt);
     Integrate(context, from, dt, killCount);
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)

@@ -39,6 +39,7 @@
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/WindZone.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -183,6 +184,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &RectTransform::MakeRegistration},  // base Transform
     {198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &ParticleSystem::MakeRegistration},  // base Component
+    {182, "WindZone", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &WindZone::MakeRegistration},  // base Behaviour
     {54, "Rigidbody", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &Rigidbody::MakeRegistration},  // base Component
     {57, "Joint", "Vexra", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,

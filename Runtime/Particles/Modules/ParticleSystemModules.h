@@ -33,6 +33,7 @@ class MeshRenderer;
 class ParticleStore;
 class ParticleSystem;
 struct ParticleSystemSettings;
+struct ParticleSystemPlayback;
 class SkinnedMeshRenderer;
 class Transform;
 
@@ -314,11 +315,33 @@ struct ForceModule : ParticleSystemModule
     mutable RandX4 random;
 };
 
+// One wind zone as an update reads it (world space), gathered before the update job.
+struct ParticleWindZone
+{
+    Vector3f position;
+    Vector3f forward;  // the zone's local z axis in the world, not normalised
+    int32_t mode;      // 0 directional, 1 spherical, anything else ignored
+    float radius;
+    float strength;    // the main strength pulsed at the wind time
+};
+using ParticleWindZones = dynamic_array<ParticleWindZone, 16>;
+
 struct ExternalForcesModule : ParticleSystemModule
 {
     VEXRA_PARTICLE_MODULE_RECORD(ExternalForcesModule)
     ExternalForcesModule() { ResetDefaults(); }
     float multiplier = 1.0f;
+
+    // Main thread: one record per zone of the scene's active list, in list order, with
+    // strength = main x (pulse magnitude x (cos a + cos 0.375a + cos 0.05a) x 0.333 + 1),
+    // a = windTime x pi x pulse frequency.
+    static void GatherWindZones(ParticleWindZones& out, float windTime);
+    // The velocity pass over [first, end) with step dt: each directional zone adds its forward
+    // axis x strength x multiplier x dt; a spherical zone that reaches the system's last bounds
+    // pulls toward its centre with that strength times 1 - (distance / radius)^2 (none at the
+    // radius or beyond). Zones are taken into the simulation space first.
+    void Update(const ParticleWindZones& zones, const ParticleSystemSettings& settings,
+                const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt) const;
 };
 
 struct ClampVelocityModule : ParticleSystemModule

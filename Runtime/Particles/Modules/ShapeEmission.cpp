@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
 
+#include "Runtime/Particles/Modules/ParticleEstimates.h"
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
 #include "Runtime/Particles/ParticleStore.h"
 
@@ -20,7 +20,7 @@ namespace
 {
 using Lanes = float[4];
 
-constexpr float kUnitFromBits = 1.0f / 8388607.0f;
+constexpr float kUnitFromBits = Rand::kFloatScale;
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kDegreesToTurns = 1.0f / 360.0f;
 
@@ -37,28 +37,6 @@ float CosTurns(float a)
     return x * (6.283185f + x2 * (-41.34166f + x2 * (81.60182f + x2 * (-76.56862f + x2 * 39.657032f))));
 }
 float SinTurns(float a) { return CosTurns(a - 0.25f); }
-
-// The hardware reciprocal square-root estimate refined by two Newton-Raphson steps.
-float RsqrtRefined(float x)
-{
-    float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-    r = r * (1.5f - 0.5f * x * r * r);
-    r = r * (1.5f - 0.5f * x * r * r);
-    return r;
-}
-float SqrtEstimate(float x) { return x > 0.0f ? x * RsqrtRefined(x) : 0.0f; }
-
-// The reciprocal estimate refined twice; of 0 the raw estimate (infinity).
-float ReciprocalEstimate(float x)
-{
-    const float e = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-    if (x == 0.0f)
-        return e;
-    float r = e;
-    r = r * (2.0f - x * r);
-    r = r * (2.0f - x * r);
-    return r;
-}
 
 // 2^y for y of at least -127.
 float Exp2Poly(float y)
@@ -200,7 +178,7 @@ void ChooseParameter(const ParameterChoice& c, Draws& draws, const float (&born)
             }
             else
             {
-                const float x = p * ReciprocalEstimate(a);
+                const float x = p * ParticleReciprocal(a);
                 float m = std::fabs(x - 2.0f * Trunc(x / 2.0f));
                 if (m >= 1.0f)
                     m = 2.0f - m - 0.000001f;
@@ -210,7 +188,7 @@ void ChooseParameter(const ParameterChoice& c, Draws& draws, const float (&born)
     }
     else
     {
-        const float inverse = ReciprocalEstimate(c.evenDivisor);
+        const float inverse = ParticleReciprocal(c.evenDivisor);
         for (int j = 0; j < 4; ++j)
         {
             float p = a * (static_cast<float>(k0 + static_cast<size_t>(j)) * inverse);
@@ -242,7 +220,7 @@ void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index,
         const float q = d.x[j] * d.x[j] + d.y[j] * d.y[j] + d.z[j] * d.z[j];
         if (q > 0.00001f)
         {
-            const float inv = RsqrtRefined(q);
+            const float inv = ParticleRsqrt(q);
             d.x[j] *= inv;
             d.y[j] *= inv;
             d.z[j] *= inv;
@@ -262,7 +240,7 @@ void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index,
         {
             const float z = 1.0f - 2.0f * u1[j];
             const float phi = 1.0f - u2[j];  // range(0, 2 pi, u2) in turns
-            const float rho = SqrtEstimate(1.0f - z * z);
+            const float rho = ParticleSqrt(1.0f - z * z);
             d.x[j] += (rho * CosTurns(phi) - d.x[j]) * randomAmount;
             d.y[j] += (rho * SinTurns(phi) - d.y[j]) * randomAmount;
             d.z[j] += (z - d.z[j]) * randomAmount;
@@ -276,7 +254,7 @@ void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index,
             float nx = 1.0f, ny = 0.0f, nz = 0.0f;
             if (q > 0.00001f)
             {
-                const float inv = RsqrtRefined(q);
+                const float inv = ParticleRsqrt(q);
                 nx = o.x[j] * inv;
                 ny = o.y[j] * inv;
                 nz = o.z[j] * inv;
@@ -299,7 +277,7 @@ void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index,
         store.positionY[p] += ox * X[0].y + oy * X[1].y + oz * X[2].y;
         store.positionZ[p] += ox * X[0].z + oy * X[1].z + oz * X[2].z;
         const float vx = store.velocityX[p], vy = store.velocityY[p], vz = store.velocityZ[p];
-        const float v = SqrtEstimate(vx * vx + vy * vy + vz * vz);
+        const float v = ParticleSqrt(vx * vx + vy * vy + vz * vz);
         const float dx = d.x[j] * v, dy = d.y[j] * v, dz = d.z[j] * v;
         store.velocityX[p] = dx * R[0].x + dy * R[1].x + dz * R[2].x;
         store.velocityY[p] = dx * R[0].y + dy * R[1].y + dz * R[2].y;
@@ -310,7 +288,7 @@ void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index,
             float c = 0.0f, s = d.y[j];
             if (h2 > 0.00001f)
             {
-                const float inv = RsqrtRefined(h2);
+                const float inv = ParticleRsqrt(h2);
                 c = d.z[j] * inv;
                 s = -d.x[j] * inv;
             }
@@ -334,7 +312,7 @@ void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index,
             }
             else
             {
-                const float inv = RsqrtRefined(q);
+                const float inv = ParticleRsqrt(q);
                 store.axisOfRotationX[p] = ax * inv;
                 store.axisOfRotationY[p] = ay * inv;
                 store.axisOfRotationZ[p] = 0.0f;
@@ -399,7 +377,7 @@ void EmitSolid(EmitContext& e, int type)
                 const float z = 1.0f - 2.0f * u1[j];
                 const float phi = 1.0f - u2[j];
                 const float k = volume ? CbrtPoly(0.005f * u3[j] + (1.0f - u3[j])) : 1.0f;
-                const float rho = SqrtEstimate(1.0f - z * z);
+                const float rho = ParticleSqrt(1.0f - z * z);
                 o.x[j] = r * k * rho * CosTurns(phi);
                 o.y[j] = r * k * rho * SinTurns(phi);
                 o.z[j] = half ? std::fabs(r * k * z) : r * k * z;
@@ -469,7 +447,7 @@ void EmitArcShape(EmitContext& e, int type, const ParameterChoice& choice)
                 Lanes u1;
                 e.draws.Next(u1);
                 for (int j = 0; j < 4; ++j)
-                    k[j] = SqrtEstimate(0.005f * u1[j] + (1.0f - u1[j]));
+                    k[j] = ParticleSqrt(0.005f * u1[j] + (1.0f - u1[j]));
             }
             Lanes bx, by, dx, dy;
             for (int j = 0; j < 4; ++j)
@@ -485,7 +463,7 @@ void EmitArcShape(EmitContext& e, int type, const ParameterChoice& choice)
                 for (int j = 0; j < 4; ++j)
                 {
                     const float phi = 1.0f - u2[j];
-                    const float k2 = SqrtEstimate(0.005f * u3[j] + (1.0f - u3[j]));
+                    const float k2 = ParticleSqrt(0.005f * u3[j] + (1.0f - u3[j]));
                     dx[j] = bx[j] + amount * (k2 * CosTurns(phi) - bx[j]);
                     dy[j] = by[j] + amount * (k2 * SinTurns(phi) - by[j]);
                 }
@@ -510,7 +488,7 @@ void EmitArcShape(EmitContext& e, int type, const ParameterChoice& choice)
                 Lanes u1;
                 e.draws.Next(u1);
                 for (int j = 0; j < 4; ++j)
-                    k[j] = SqrtEstimate(0.005f * u1[j] + (1.0f - u1[j]));
+                    k[j] = ParticleSqrt(0.005f * u1[j] + (1.0f - u1[j]));
             }
             Lanes ul;
             e.draws.Next(ul);
@@ -521,7 +499,7 @@ void EmitArcShape(EmitContext& e, int type, const ParameterChoice& choice)
                 d.y[j] = sinA * by;
                 d.z[j] = cosA;
                 const float q = d.x[j] * d.x[j] + d.y[j] * d.y[j] + d.z[j] * d.z[j];
-                const float inv = q > 0.00001f ? RsqrtRefined(q) : 0.0f;
+                const float inv = q > 0.00001f ? ParticleRsqrt(q) : 0.0f;
                 const float l = length * ul[j];
                 o.x[j] = r * bx + l * d.x[j] * inv;
                 o.y[j] = r * by + l * d.y[j] * inv;
