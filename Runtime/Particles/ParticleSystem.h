@@ -269,6 +269,9 @@ private:
     void ReleaseData();
     void FinishUpdate();
     static void UpdateJob(void* userData);
+    // The end of an update (on its thread): the mesh references of the system and of the
+    // sub-emitter children it spawned into, the wind zones.
+    static void ReleaseModuleData(ParticleUpdateContext& context);
     static void MarkSubEmitters(ParticleSystem& system, int depth);
     struct WorkEntry
     {

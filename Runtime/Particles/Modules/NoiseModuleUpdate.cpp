@@ -13,7 +13,7 @@
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/ParticleStore.h"
 
-namespace
+namespace particle_noise
 {
 // The permutation of improved gradient noise, twice.
 constexpr int32_t kPermutationBase[256] = {
@@ -263,10 +263,11 @@ NoiseJobBody PickBody(bool separate)
 {
     return separate ? &RunNoiseJob<D, true> : &RunNoiseJob<D, false>;
 }
-}  // namespace
+}  // namespace particle_noise
 
 void NoiseModule::SplitJobs(size_t n, size_t& jobs, size_t& chunk)
 {
+    using namespace particle_noise;
     jobs = (n + kParticlesPerJob - 1) / kParticlesPerJob;
     chunk = jobs == 0 ? 0 : (((n + jobs - 1) / jobs) + 3) & ~size_t(3);
 }
@@ -281,6 +282,7 @@ Vector3f NoiseModule::FieldOffsets(uint32_t randomSeed)
 void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleStore& store, size_t first, size_t end,
                          float step, bool firstStep, float systemTime)
 {
+    using namespace particle_noise;
     if (firstStep)
         scrollOffset += step * scrollSpeed.EvaluateFour(Float4(systemTime / settings.lengthInSec), Float4(1.0f))[0];
     NoiseJobBody body;

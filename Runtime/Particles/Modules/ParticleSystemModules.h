@@ -99,6 +99,19 @@ struct ShapeTriangle
     uint16_t subMeshOrdinal;
 };
 
+// What a skinned mesh source deforms by during one update, taken on the main thread before the
+// job and freed after it: the skin matrices (system space from each bone's bind pose) and the
+// blend-shape weights with a copy of the mesh's blend shapes when any weight is active. The job
+// reads nothing else of the renderer or the mesh.
+struct ShapeSkinSnapshot
+{
+    dynamic_array<Matrix4x4f, 16> skinMatrices{MemLabel::Particles};
+    int32_t bonesPerVertex = 4;  // 1, 2 or 4
+    dynamic_array<float> weights = dynamic_array<float>(MemLabel::Particles);
+    BlendShapeData shapes{MemLabel::Particles};
+    bool HasBlendShapes() const { return !weights.empty(); }
+};
+
 // The shape module's place in its cached mesh's list of users. A copy starts unlinked; it leaves
 // the list when destroyed.
 struct ShapeMeshUser
@@ -190,17 +203,33 @@ struct ShapeModule : ParticleSystemModule
                              const Vector3f directionAxes[3], const Vector3f& scale, size_t first, size_t end,
                              bool setRotationAxis, size_t batchCount);
 
-    // The mesh-source cache (never stored; main thread, between updates). Sources other than
-    // "m_Mesh" (the renderer types 13 and 14) cache no mesh yet.
+    // The mesh-source cache (never stored; main thread, between updates): "m_Mesh" for type 6
+    // (and every non-mesh type), the mesh of "m_MeshRenderer" for 13 and of
+    // "m_SkinnedMeshRenderer" for 14.
     void Refresh(Object& owner);         // joins the source mesh's users and builds the tables
     void UpdateMeshCache();
     void BuildTriangleTable();           // "OnDidModifyMesh"
     void ForgetMesh() { cachedMesh = nullptr; }  // "OnDidModifyMeshDelete"
     void DetachFromMesh();
+    // One colour per included sub-mesh: the renderer's material's "_Color" (else "_TintColor",
+    // else white) for the renderer types with mesh colours on, white otherwise.
+    void UpdateSubMeshColors();
+    // Main thread, before an update of a mesh type: checks the source still gives the cached mesh
+    // (rebuilding the cache when not), takes a reference on its shared data, renews the colours
+    // and (type 14) the skin snapshot in the space of worldToLocal. A snapshot whose bones do not
+    // match the mesh's bind poses is refused: no particles from it this update.
+    void PrepareMeshData(const Matrix4x4f& worldToLocal);
+    // At the end of the update: drops the shared data and the snapshot.
+    void ReleaseMeshData();
     Mesh* cachedMesh = nullptr;
     AABB cachedBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     float totalArea = 0.0f;
     dynamic_array<ShapeTriangle> triangles{MemLabel::Particles};
+    uint32_t maxTriangleIndex = 0;  // the largest vertex index of the table
+    dynamic_array<uint32_t> subMeshColors = dynamic_array<uint32_t>(MemLabel::Particles);
+    SharedMeshData* sharedMeshData = nullptr;
+    ShapeSkinSnapshot* skinSnapshot = nullptr;
+    bool skinRefused = false;
     ShapeMeshUser meshUser;
 };
 

@@ -12,11 +12,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Particles/Modules/ParticleEstimates.h"
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
 #include "Runtime/Particles/ParticleStore.h"
 
-namespace
+namespace shape_emission
 {
 using Lanes = float[4];
 
@@ -551,6 +552,332 @@ void EmitEdge(EmitContext& e, const ParameterChoice& choice)
     });
 }
 
+// ---- Mesh surfaces ------------------------------------------------------------------------
+
+// a x b / 255 to the nearest integer per byte: opaque white leaves a colour as it is.
+uint32_t MultiplyBytes(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const uint32_t x = ((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 128u;
+        out |= ((x + (x >> 8)) >> 8) << shift;
+    }
+    return out;
+}
+
+uint32_t PackFloatColor(const float* c)
+{
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float v = std::fmin(1.0f, std::fmax(0.0f, c[k]));
+        out |= static_cast<uint32_t>(v * 255.0f + 0.5f) << (8 * k);
+    }
+    return out;
+}
+
+// What one emission reads of the shared mesh data and the skin snapshot.
+struct MeshSource
+{
+    const uint8_t* positions;
+    uint32_t positionStride;
+    const uint8_t* normals;  // null: zero normals
+    uint32_t normalStride;
+    const uint8_t* colors;   // null: the sub-mesh colours
+    uint32_t colorStride;
+    bool floatColors;
+    uint32_t vertexCount;
+    const BoneInfluence* skin;  // null: no bones
+    const ShapeSkinSnapshot* snapshot;
+};
+
+void FetchVertex(const MeshSource& m, uint32_t v, float (&p)[3], float (&n)[3], uint32_t& c)
+{
+    const float* pf = reinterpret_cast<const float*>(m.positions + static_cast<size_t>(v) * m.positionStride);
+    for (int k = 0; k < 3; ++k)
+        p[k] = pf[k];
+    if (m.normals != nullptr)
+    {
+        const float* nf = reinterpret_cast<const float*>(m.normals + static_cast<size_t>(v) * m.normalStride);
+        for (int k = 0; k < 3; ++k)
+            n[k] = nf[k];
+    }
+    else
+        n[0] = n[1] = n[2] = 0.0f;
+    if (m.colors != nullptr)
+    {
+        const uint8_t* at = m.colors + static_cast<size_t>(v) * m.colorStride;
+        if (m.floatColors)
+            c = PackFloatColor(reinterpret_cast<const float*>(at));
+        else
+            c = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+                (static_cast<uint32_t>(at[3]) << 24);
+    }
+}
+
+// Four vertices with the snapshot's blend shapes and bones applied.
+void FetchFour(const MeshSource& m, const uint32_t (&v)[4], float (&p)[4][3], float (&n)[4][3], uint32_t (&c)[4])
+{
+    for (int j = 0; j < 4; ++j)
+        FetchVertex(m, v[j], p[j], n[j], c[j]);
+    const ShapeSkinSnapshot* snap = m.snapshot;
+    if (snap == nullptr)
+        return;
+    if (snap->HasBlendShapes())
+    {
+        float pos[12], nor[12];
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 3; ++k)
+            {
+                pos[k * 4 + j] = p[j][k];
+                nor[k * 4 + j] = n[j][k];
+            }
+        BlendShapeInput input;
+        input.vertexCount = m.vertexCount;
+        input.hasNormals = m.normals != nullptr;
+        input.weights = snap->weights.data();
+        input.weightCount = static_cast<uint32_t>(snap->weights.size());
+        input.shapes = &snap->shapes;
+        ApplyBlendShapesToFourVertices(input, v, pos, m.normals != nullptr ? nor : nullptr);
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 3; ++k)
+            {
+                p[j][k] = pos[k * 4 + j];
+                n[j][k] = nor[k * 4 + j];
+            }
+    }
+    if (m.skin == nullptr || snap->skinMatrices.empty())
+        return;
+    const size_t boneCount = snap->skinMatrices.size();
+    for (int j = 0; j < 4; ++j)
+    {
+        const BoneInfluence& influence = m.skin[v[j]];
+        const int bones = snap->bonesPerVertex;
+        float blended[16] = {};
+        for (int b = 0; b < bones && b < 4; ++b)
+        {
+            const int32_t index = influence.boneIndex[b];
+            if (index < 0 || static_cast<size_t>(index) >= boneCount)
+                continue;  // an influence past the snapshot's bones adds nothing
+            const float w = bones == 1 ? 1.0f : influence.weight[b];
+            const float* mm = snap->skinMatrices[static_cast<size_t>(index)].m_Data;
+            for (int e = 0; e < 16; ++e)
+                blended[e] += w * mm[e];
+        }
+        const float x = p[j][0], y = p[j][1], z = p[j][2];
+        const float nx = n[j][0], ny = n[j][1], nz = n[j][2];
+        for (int r = 0; r < 3; ++r)
+        {
+            p[j][r] = blended[r] * x + blended[r + 4] * y + blended[r + 8] * z + blended[r + 12];
+            n[j][r] = blended[r] * nx + blended[r + 4] * ny + blended[r + 8] * nz;
+        }
+    }
+}
+
+uint32_t ScaleBytes(uint32_t c, uint32_t weight)
+{
+    return MultiplyBytes(c, weight * 0x01010101u);
+}
+
+uint32_t AddBytesSaturated(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= std::min<uint32_t>(((a >> shift) & 0xFFu) + ((b >> shift) & 0xFFu), 255u) << shift;
+    return out;
+}
+
+template <int Placement>
+void EmitFromMesh(EmitContext& e, const MeshSource& m)
+{
+    const ShapeModule& s = e.shape;
+    const ShapeTriangle* table = s.triangles.data();
+    const size_t count = s.triangles.size();
+    const float scale = s.meshScale, offset = s.meshNormalOffset;
+    ForEachGroup(e, s.randomDirectionAmount, [&](size_t i, Vec4& o, Vec4& d) {
+        size_t chosen[4];
+        float w[4][3];
+        uint32_t corner[4] = {0, 0, 0, 0};
+        if constexpr (Placement == 0)
+        {
+            uint32_t tri[4], cor[4];
+            e.draws.NextBits(tri);
+            e.draws.NextBits(cor);
+            for (int j = 0; j < 4; ++j)
+            {
+                chosen[j] = tri[j] % count;
+                corner[j] = cor[j] % 3u;
+            }
+        }
+        else
+        {
+            Lanes u;
+            e.draws.Next(u);
+            float target[4];
+            bool found[4] = {false, false, false, false};
+            for (int j = 0; j < 4; ++j)
+            {
+                target[j] = s.totalArea * (1.0f - u[j]);
+                chosen[j] = count - 1;
+            }
+            float sum = 0.0f;
+            int left = 4;
+            for (size_t t = 0; t < count && left > 0; ++t)
+            {
+                sum += table[t].area;
+                for (int j = 0; j < 4; ++j)
+                    if (!found[j] && sum >= target[j])
+                    {
+                        found[j] = true;
+                        chosen[j] = t;
+                        --left;
+                    }
+            }
+            if constexpr (Placement == 1)
+            {
+                Lanes u2;
+                e.draws.Next(u2);
+                for (int j = 0; j < 4; ++j)
+                {
+                    const float q = 3.0f * (1.0f - u2[j]);
+                    const auto clamp01 = [](float x) { return std::fmin(1.0f, std::fmax(0.0f, x)); };
+                    w[j][0] = clamp01(q - 2.0f) + clamp01(1.0f - q);
+                    w[j][1] = clamp01(q) - clamp01(q - 1.0f);
+                    w[j][2] = clamp01(q - 1.0f) - clamp01(q - 2.0f);
+                }
+            }
+            else
+            {
+                Lanes a, b;
+                e.draws.Next(a);
+                e.draws.Next(b);
+                for (int j = 0; j < 4; ++j)
+                {
+                    float wa = a[j], wb = b[j];
+                    if (wa + wb > 1.0f)
+                    {
+                        wa = 1.0f - wa;
+                        wb = 1.0f - wb;
+                    }
+                    w[j][0] = wa;
+                    w[j][1] = wb;
+                    w[j][2] = 1.0f - wa - wb;
+                }
+            }
+        }
+        uint32_t colors[4];
+        if constexpr (Placement == 0)
+        {
+            uint32_t v[4];
+            for (int j = 0; j < 4; ++j)
+            {
+                const ShapeTriangle& t = table[chosen[j]];
+                v[j] = corner[j] == 0 ? t.index0 : corner[j] == 1 ? t.index1 : t.index2;
+            }
+            float p[4][3], n[4][3];
+            FetchFour(m, v, p, n, colors);
+            for (int j = 0; j < 4; ++j)
+            {
+                o.x[j] = p[j][0]; o.y[j] = p[j][1]; o.z[j] = p[j][2];
+                d.x[j] = n[j][0]; d.y[j] = n[j][1]; d.z[j] = n[j][2];
+            }
+        }
+        else
+        {
+            float p[3][4][3], n[3][4][3];
+            uint32_t c[3][4];
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t v[4];
+                for (int j = 0; j < 4; ++j)
+                {
+                    const ShapeTriangle& t = table[chosen[j]];
+                    v[j] = k == 0 ? t.index0 : k == 1 ? t.index1 : t.index2;
+                }
+                FetchFour(m, v, p[k], n[k], c[k]);
+            }
+            for (int j = 0; j < 4; ++j)
+            {
+                float* op[3] = {o.x, o.y, o.z};
+                float* dp[3] = {d.x, d.y, d.z};
+                for (int a = 0; a < 3; ++a)
+                {
+                    op[a][j] = w[j][0] * p[0][j][a] + w[j][1] * p[1][j][a] + w[j][2] * p[2][j][a];
+                    dp[a][j] = w[j][0] * n[0][j][a] + w[j][1] * n[1][j][a] + w[j][2] * n[2][j][a];
+                }
+                if (m.colors != nullptr)
+                {
+                    uint32_t sum = 0;
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const uint32_t weight = static_cast<uint32_t>(std::floor(std::fmax(0.0f, w[j][k]) * 255.0f));
+                        sum = AddBytesSaturated(sum, ScaleBytes(c[k][j], weight));
+                    }
+                    colors[j] = sum;
+                }
+            }
+        }
+        for (int j = 0; j < 4; ++j)
+        {
+            if (m.colors == nullptr)
+                colors[j] = s.subMeshColors.empty() ? 0xFFFFFFFFu : s.subMeshColors[table[chosen[j]].subMeshOrdinal];
+            const size_t p = i + static_cast<size_t>(j);
+            e.store.color[p] = MultiplyBytes(e.store.color[p], colors[j]);
+            o.x[j] = scale * o.x[j] + offset * d.x[j];
+            o.y[j] = scale * o.y[j] + offset * d.y[j];
+            o.z[j] = scale * o.z[j] + offset * d.z[j];
+        }
+    });
+}
+
+bool ChannelOf(const VertexData& data, int32_t channel, uint8_t format, uint32_t dimension, const uint8_t*& at,
+               uint32_t& stride)
+{
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (info.format != format || info.dimension < dimension)
+        return false;
+    const VertexChannelPointer pointer = data.GetChannelPointer(channel, 0);
+    if (pointer.data == nullptr)
+        return false;
+    at = pointer.data;
+    stride = pointer.stride;
+    return true;
+}
+
+void EmitMesh(EmitContext& e)
+{
+    const ShapeModule& s = e.shape;
+    const SharedMeshData& shared = *s.sharedMeshData;
+    const VertexData& vertices = shared.m_VertexData;
+    MeshSource m{};
+    m.vertexCount = vertices.GetVertexCount();
+    if (!ChannelOf(vertices, kVertexChannelPosition, kChannelFormatFloat, 3, m.positions, m.positionStride))
+        return;
+    // The table was built from the mesh as it was; nothing past this snapshot's vertices is read.
+    if (s.maxTriangleIndex >= m.vertexCount)
+        return;
+    if (!ChannelOf(vertices, kVertexChannelNormal, kChannelFormatFloat, 3, m.normals, m.normalStride))
+        m.normals = nullptr;
+    if (s.useMeshColors)
+    {
+        if (ChannelOf(vertices, kVertexChannelColor, kChannelFormatFloat, 4, m.colors, m.colorStride))
+            m.floatColors = true;
+        else if (!ChannelOf(vertices, kVertexChannelColor, kChannelFormatUNorm8, 4, m.colors, m.colorStride))
+            m.colors = nullptr;
+    }
+    m.snapshot = s.skinSnapshot;
+    if (m.snapshot != nullptr && shared.m_Skin.size() == m.vertexCount)
+        m.skin = shared.m_Skin.data();
+    switch (s.placementMode)
+    {
+    case 0: EmitFromMesh<0>(e, m); break;
+    case 1: EmitFromMesh<1>(e, m); break;
+    case 2: EmitFromMesh<2>(e, m); break;
+    default: break;
+    }
+}
+
 template <class F>
 void ByMode(int32_t mode, F&& f)
 {
@@ -562,10 +889,11 @@ void ByMode(int32_t mode, F&& f)
     default: f(std::integral_constant<int, kModeEvenSpread>()); break;
     }
 }
-}  // namespace
+}  // namespace shape_emission
 
 void ShapeModule::Update(float t, float step)
 {
+    using namespace shape_emission;
     const Float4 top(1.0f);
     previousRadiusPhase = radiusPhase;
     radiusPhase += step * radius.speed.EvaluateFour(Float4(t), top)[0];
@@ -581,6 +909,7 @@ void ShapeModule::ResetRandom(uint32_t seed)
 
 void ShapeModule::CalculateBounds(Vector3f& outMin, Vector3f& outMax, const Vector3f& scale, float travel[2]) const
 {
+    using namespace shape_emission;
     const float r = radius.value;
     const float alpha = angle / 360.0f * kTwoPi;
     Vector3f lo, hi;
@@ -670,9 +999,11 @@ void ShapeModule::ApplyToNewParticles(ParticleStore& store, const EmitTiming& ti
                                       const Vector3f directionAxes[3], const Vector3f& scale, size_t first,
                                       size_t end, bool setRotationAxis, size_t batchCount)
 {
+    using namespace shape_emission;
     const uint32_t shapeType = static_cast<uint32_t>(type);
-    if (shapeType == kMesh || shapeType == kMeshRenderer || shapeType == kSkinnedMeshRenderer)
-        return;  // mesh emission is not built yet: the particles keep their start values
+    const bool meshType = shapeType == kMesh || shapeType == kMeshRenderer || shapeType == kSkinnedMeshRenderer;
+    if (meshType && (cachedMesh == nullptr || sharedMeshData == nullptr || triangles.empty() || skinRefused))
+        return;
     if (shapeType > kBoxEdge || first >= end)
         return;
     EmitContext e{*this,
@@ -686,6 +1017,11 @@ void ShapeModule::ApplyToNewParticles(ParticleStore& store, const EmitTiming& ti
     const float n = static_cast<float>(batchCount);
     switch (shapeType)
     {
+    case kMesh:
+    case kMeshRenderer:
+    case kSkinnedMeshRenderer:
+        EmitMesh(e);
+        break;
     case kSphere:
     case kSphereSurface:
     case kHemisphere:
