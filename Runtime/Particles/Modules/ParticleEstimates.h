@@ -13,6 +13,16 @@ inline float ParticleRsqrt(float x)
     return r;
 }
 
+// The same four lanes at a time (the same estimate and steps per lane, so the same bits).
+inline __m128 ParticleRsqrt4(__m128 x)
+{
+    const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
+    __m128 r = _mm_rsqrt_ps(x);
+    r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, x), r), r)));
+    r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, x), r), r)));
+    return r;
+}
+
 // sqrt(x) as x / sqrt(x); 0 for 0 (and for anything not above 0).
 inline float ParticleSqrt(float x) { return x > 0.0f ? x * ParticleRsqrt(x) : 0.0f; }
 

@@ -226,6 +226,10 @@ struct ShapeModule : ParticleSystemModule
     float totalArea = 0.0f;
     dynamic_array<ShapeTriangle> triangles{MemLabel::Particles};
     uint32_t maxTriangleIndex = 0;  // the largest vertex index of the table
+    // The running sums of the table's areas in table order (each entry the float sum of the areas
+    // up to and including its triangle): the area search finds the first sum at or above its
+    // target by halving, which picks the triangle a walk summing from the first would.
+    dynamic_array<float> cumulativeAreas = dynamic_array<float>(MemLabel::Particles);
     dynamic_array<uint32_t> subMeshColors = dynamic_array<uint32_t>(MemLabel::Particles);
     SharedMeshData* sharedMeshData = nullptr;
     ShapeSkinSnapshot* skinSnapshot = nullptr;

@@ -213,24 +213,20 @@ struct FinishSettings
     bool setRotationAxis;
 };
 
+// Lanes where mask is set take a, the others b.
+__m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
 void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index, Vec4& o, Vec4& d, Draws& draws,
                     float randomAmount)
 {
-    for (int j = 0; j < 4; ++j)
     {
-        const float q = d.x[j] * d.x[j] + d.y[j] * d.y[j] + d.z[j] * d.z[j];
-        if (q > 0.00001f)
-        {
-            const float inv = ParticleRsqrt(q);
-            d.x[j] *= inv;
-            d.y[j] *= inv;
-            d.z[j] *= inv;
-        }
-        else
-        {
-            d.x[j] = 1.0f;
-            d.y[j] = d.z[j] = 0.0f;
-        }
+        const __m128 dx = _mm_loadu_ps(d.x), dy = _mm_loadu_ps(d.y), dz = _mm_loadu_ps(d.z);
+        const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 keep = _mm_cmpgt_ps(q, _mm_set1_ps(0.00001f));
+        const __m128 inv = ParticleRsqrt4(q);
+        _mm_storeu_ps(d.x, Select(keep, _mm_mul_ps(dx, inv), _mm_set1_ps(1.0f)));
+        _mm_storeu_ps(d.y, Select(keep, _mm_mul_ps(dy, inv), _mm_setzero_ps()));
+        _mm_storeu_ps(d.z, Select(keep, _mm_mul_ps(dz, inv), _mm_setzero_ps()));
     }
     if (randomAmount > 0.0f)
     {
@@ -267,22 +263,36 @@ void FinishEmitFour(const FinishSettings& f, ParticleStore& store, size_t index,
     }
     const Vector3f* X = f.placeAxes;
     const Vector3f* R = f.directionAxes;
+    {
+        const __m128 ox = _mm_mul_ps(_mm_loadu_ps(o.x), _mm_set1_ps(f.scale.x));
+        const __m128 oy = _mm_mul_ps(_mm_loadu_ps(o.y), _mm_set1_ps(f.scale.y));
+        const __m128 oz = _mm_mul_ps(_mm_loadu_ps(o.z), _mm_set1_ps(f.scale.z));
+        _mm_storeu_ps(o.x, ox);
+        _mm_storeu_ps(o.y, oy);
+        _mm_storeu_ps(o.z, oz);
+        float* pos[3] = {store.positionX.data() + index, store.positionY.data() + index, store.positionZ.data() + index};
+        float* vel[3] = {store.velocityX.data() + index, store.velocityY.data() + index, store.velocityZ.data() + index};
+        for (int a = 0; a < 3; ++a)
+        {
+            const __m128 moved = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ox, _mm_set1_ps(X[0][a])), _mm_mul_ps(oy, _mm_set1_ps(X[1][a]))),
+                                            _mm_mul_ps(oz, _mm_set1_ps(X[2][a])));
+            _mm_storeu_ps(pos[a], _mm_add_ps(_mm_loadu_ps(pos[a]), moved));
+        }
+        const __m128 vx = _mm_loadu_ps(vel[0]), vy = _mm_loadu_ps(vel[1]), vz = _mm_loadu_ps(vel[2]);
+        const __m128 v2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+        const __m128 v = Select(_mm_cmpgt_ps(v2, _mm_setzero_ps()), _mm_mul_ps(v2, ParticleRsqrt4(v2)), _mm_setzero_ps());
+        const __m128 dx = _mm_mul_ps(_mm_loadu_ps(d.x), v), dy = _mm_mul_ps(_mm_loadu_ps(d.y), v),
+                     dz = _mm_mul_ps(_mm_loadu_ps(d.z), v);
+        for (int a = 0; a < 3; ++a)
+            _mm_storeu_ps(vel[a], _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, _mm_set1_ps(R[0][a])), _mm_mul_ps(dy, _mm_set1_ps(R[1][a]))),
+                                             _mm_mul_ps(dz, _mm_set1_ps(R[2][a]))));
+    }
+    if (!(store.has3DRotation && f.alignToDirection) && !(store.hasAxisOfRotation && f.setRotationAxis))
+        return;
     for (int j = 0; j < 4; ++j)
     {
         const size_t p = index + static_cast<size_t>(j);
-        const float ox = o.x[j] * f.scale.x, oy = o.y[j] * f.scale.y, oz = o.z[j] * f.scale.z;
-        o.x[j] = ox;
-        o.y[j] = oy;
-        o.z[j] = oz;
-        store.positionX[p] += ox * X[0].x + oy * X[1].x + oz * X[2].x;
-        store.positionY[p] += ox * X[0].y + oy * X[1].y + oz * X[2].y;
-        store.positionZ[p] += ox * X[0].z + oy * X[1].z + oz * X[2].z;
-        const float vx = store.velocityX[p], vy = store.velocityY[p], vz = store.velocityZ[p];
-        const float v = ParticleSqrt(vx * vx + vy * vy + vz * vz);
-        const float dx = d.x[j] * v, dy = d.y[j] * v, dz = d.z[j] * v;
-        store.velocityX[p] = dx * R[0].x + dy * R[1].x + dz * R[2].x;
-        store.velocityY[p] = dx * R[0].y + dy * R[1].y + dz * R[2].y;
-        store.velocityZ[p] = dx * R[0].z + dy * R[1].z + dz * R[2].z;
+        const float ox = o.x[j], oy = o.y[j];
         if (store.has3DRotation && f.alignToDirection)
         {
             const float h2 = d.x[j] * d.x[j] + d.z[j] * d.z[j];
@@ -714,25 +724,13 @@ void EmitFromMesh(EmitContext& e, const MeshSource& m)
         {
             Lanes u;
             e.draws.Next(u);
-            float target[4];
-            bool found[4] = {false, false, false, false};
+            // The first running sum at or above the target; none (float error): the last.
+            const float* sums = s.cumulativeAreas.data();
             for (int j = 0; j < 4; ++j)
             {
-                target[j] = s.totalArea * (1.0f - u[j]);
-                chosen[j] = count - 1;
-            }
-            float sum = 0.0f;
-            int left = 4;
-            for (size_t t = 0; t < count && left > 0; ++t)
-            {
-                sum += table[t].area;
-                for (int j = 0; j < 4; ++j)
-                    if (!found[j] && sum >= target[j])
-                    {
-                        found[j] = true;
-                        chosen[j] = t;
-                        --left;
-                    }
+                const float target = s.totalArea * (1.0f - u[j]);
+                const size_t at = static_cast<size_t>(std::lower_bound(sums, sums + count, target) - sums);
+                chosen[j] = at < count ? at : count - 1;
             }
             if constexpr (Placement == 1)
             {
@@ -823,7 +821,8 @@ void EmitFromMesh(EmitContext& e, const MeshSource& m)
             if (m.colors == nullptr)
                 colors[j] = s.subMeshColors.empty() ? 0xFFFFFFFFu : s.subMeshColors[table[chosen[j]].subMeshOrdinal];
             const size_t p = i + static_cast<size_t>(j);
-            e.store.color[p] = MultiplyBytes(e.store.color[p], colors[j]);
+            if (colors[j] != 0xFFFFFFFFu)  // opaque white leaves the colour as it is
+                e.store.color[p] = MultiplyBytes(e.store.color[p], colors[j]);
             o.x[j] = scale * o.x[j] + offset * d.x[j];
             o.y[j] = scale * o.y[j] + offset * d.y[j];
             o.z[j] = scale * o.z[j] + offset * d.z[j];
@@ -866,6 +865,8 @@ void EmitMesh(EmitContext& e)
         else if (!ChannelOf(vertices, kVertexChannelColor, kChannelFormatUNorm8, 4, m.colors, m.colorStride))
             m.colors = nullptr;
     }
+    if (s.cumulativeAreas.size() != s.triangles.size())
+        return;
     m.snapshot = s.skinSnapshot;
     if (m.snapshot != nullptr && shared.m_Skin.size() == m.vertexCount)
         m.skin = shared.m_Skin.data();

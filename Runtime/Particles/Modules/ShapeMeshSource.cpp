@@ -126,6 +126,7 @@ float TriangleArea(const VertexChannelPointer& positions, uint32_t a, uint32_t b
 void ShapeModule::BuildTriangleTable()
 {
     triangles.clear();
+    cumulativeAreas.clear();
     subMeshColors.clear();
     totalArea = 0.0f;
     maxTriangleIndex = 0;
@@ -139,6 +140,7 @@ void ShapeModule::BuildTriangleTable()
     const auto unusable = [&] {
         cachedMesh = nullptr;
         triangles.clear();
+        cumulativeAreas.clear();
         subMeshColors.clear();
         totalArea = 0.0f;
     };
@@ -198,6 +200,13 @@ void ShapeModule::BuildTriangleTable()
     UpdateSubMeshColors();
     std::stable_sort(triangles.begin(), triangles.end(),
                      [](const ShapeTriangle& x, const ShapeTriangle& y) { return x.area > y.area; });
+    cumulativeAreas.resize_uninitialized(triangles.size());
+    float sum = 0.0f;
+    for (size_t t = 0; t < triangles.size(); ++t)
+    {
+        sum += triangles[t].area;
+        cumulativeAreas[t] = sum;
+    }
 }
 
 void ShapeModule::PrepareMeshData(const Matrix4x4f& worldToLocal)
