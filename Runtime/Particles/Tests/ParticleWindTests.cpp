@@ -2,7 +2,10 @@
 // directional push and the spherical pull, the bounds culling, the simulation space, and a
 // system pushed by a zone through the frame driver.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
@@ -188,4 +191,45 @@ TEST_F(ParticleWindTest, AZoneInTheScenePushesASystemThroughTheFrameDriver)
     m.externalForces.enabled = true;
     particletest::Frame(0.02f);
     EXPECT_NEAR(system->GetStore().velocityZ[0], 0.04f, 1e-6f);
+}
+
+TEST_F(ParticleWindTest, AWindySceneGivesItsGoldenVelocities)
+{
+    // A directional zone turned a quarter about y (pushing along world +x) with a pulse, and a
+    // spherical zone of radius 6 above the emitter.
+    WindZone& gust = MakeZone(0, 1.5f);
+    gust.windPulseMagnitude = 0.5f;
+    gust.windPulseFrequency = 2.0f;
+    static_cast<Transform*>(gust.GetGameObjectPtr()->GetTransform())
+        ->SetRotation(Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f));
+    MakeZone(1, 4.0f, Vector3f(0, 3, 0)).radius = 6.0f;
+    ParticleSystem* system = MakeSystem("Windy");
+    ParticleSystemSettings& s = system->GetSettings();
+    s.autoRandomSeed = false;
+    s.randomSeed = 4242u;
+    s.moveWithTransform = 1;
+    ParticleSystemModules& m = system->GetModules();
+    m.externalForces.enabled = true;
+    m.externalForces.multiplier = 0.75f;
+    m.emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, 30.0f);
+    m.initial.startSpeed.SetScalarAndMode(kMinMaxConstant, 1.0f);
+    system->Play();
+    std::string log;
+    char line[160];
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        particletest::Frame(1.0f / 30.0f);
+        if (frame % 10 != 9)
+            continue;
+        const ParticleStore& store = system->GetStore();
+        std::snprintf(line, sizeof(line), "frame %d count %zu\n", frame, store.GetCount());
+        log += line;
+        for (size_t i = 0; i < std::min<size_t>(store.GetCount(), 8); ++i)
+        {
+            std::snprintf(line, sizeof(line), "  %zu velocity %.6f %.6f %.6f\n", i, store.velocityX[i], store.velocityY[i],
+                          store.velocityZ[i]);
+            log += line;
+        }
+    }
+    goldentext::ExpectMatchesFile(log, VEXRA_SOURCE_DIR "/Runtime/Particles/Tests/Golden/ParticleWind.txt");
 }
