@@ -29,17 +29,10 @@ void ShapeModule::Refresh(Object& owner)
     UpdateMeshCache();
 }
 
-namespace
+namespace shape_mesh_source
 {
 const FastPropertyName kColorProperty = {"_Color"};
 const FastPropertyName kTintColorProperty = {"_TintColor"};
-
-uint32_t PackColor(const ColorRGBAf& c)
-{
-    const ColorRGBA32 bytes(c);
-    return static_cast<uint32_t>(bytes.r) | (static_cast<uint32_t>(bytes.g) << 8) |
-           (static_cast<uint32_t>(bytes.b) << 16) | (static_cast<uint32_t>(bytes.a) << 24);
-}
 
 Renderer* SourceRenderer(const ShapeModule& shape)
 {
@@ -64,16 +57,16 @@ Mesh* SourceMesh(const ShapeModule& shape)
     }
     return shape.mesh.Get();
 }
-}  // namespace
+}  // namespace shape_mesh_source
 
 void ShapeModule::UpdateMeshCache()
 {
-    Mesh* source = SourceMesh(*this);
+    Mesh* source = shape_mesh_source::SourceMesh(*this);
     cachedMesh = source;
     cachedBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     if (source != nullptr)
     {
-        if (Renderer* renderer = SourceRenderer(*this))
+        if (Renderer* renderer = shape_mesh_source::SourceRenderer(*this))
             cachedBounds = renderer->GetTransformCache().worldAABB;
         else if (source->GetSubMeshCount() > 0)
             cachedBounds = source->GetSubMesh(0).localAABB;
@@ -90,7 +83,7 @@ void ShapeModule::UpdateSubMeshColors()
     Mesh* source = cachedMesh;
     if (!useMeshColors || source == nullptr || source->GetSubMeshCount() == 0)
         return;
-    Renderer* renderer = SourceRenderer(*this);
+    Renderer* renderer = shape_mesh_source::SourceRenderer(*this);
     size_t ordinal = 0;
     for (int32_t s = 0; s < source->GetSubMeshCount() && ordinal < subMeshColors.size(); ++s)
     {
@@ -100,10 +93,10 @@ void ShapeModule::UpdateSubMeshColors()
         Material* material = renderer != nullptr && s < renderer->GetMaterialCount() ? renderer->GetMaterial(s).Get() : nullptr;
         if (material != nullptr)
         {
-            if (material->HasProperty(kColorProperty.index))
-                color = PackColor(material->GetColor(kColorProperty.index));
-            else if (material->HasProperty(kTintColorProperty.index))
-                color = PackColor(material->GetColor(kTintColorProperty.index));
+            if (material->HasProperty(shape_mesh_source::kColorProperty.index))
+                color = ColorRGBA32(material->GetColor(shape_mesh_source::kColorProperty.index)).AsUInt32();
+            else if (material->HasProperty(shape_mesh_source::kTintColorProperty.index))
+                color = ColorRGBA32(material->GetColor(shape_mesh_source::kTintColorProperty.index)).AsUInt32();
         }
         subMeshColors[ordinal++] = color;
     }
@@ -214,7 +207,7 @@ void ShapeModule::PrepareMeshData(const Matrix4x4f& worldToLocal)
     if ((type != kMesh && type != kMeshRenderer && type != kSkinnedMeshRenderer) || sharedMeshData != nullptr)
         return;
     // The source must still give the cached mesh.
-    Mesh* current = SourceMesh(*this);
+    Mesh* current = shape_mesh_source::SourceMesh(*this);
     if (current != cachedMesh || cachedMesh == nullptr)
     {
         cachedMesh = nullptr;

@@ -20,7 +20,7 @@
 #include "Runtime/Particles/ParticleStore.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 
-namespace
+namespace mesh_emission_tests
 {
 ParticleClock gMeshClock;
 ParticleClock MeshClock() { return gMeshClock; }
@@ -145,7 +145,6 @@ float DistanceToTriangle(const Vector3f& p, const Vector3f& a, const Vector3f& b
     const float denom = 1.0f / (va + vb + vc);
     return Magnitude(p - (a + ab * (vb * denom) + ac * (vc * denom)));
 }
-}  // namespace
 
 TEST_F(ParticleMeshEmissionTest, TablesComeFromListsAndStripsSortedByAreaWithTheirSubMeshOrdinals)
 {
@@ -483,3 +482,4 @@ TEST_F(ParticleMeshEmissionTest, ASystemEmitsFromItsMeshWhileTheMeshChangesBetwe
         EXPECT_NEAR(store.positionZ[i], std::round(store.positionZ[i]), 1e-5f) << "on a mesh as it was in a frame";
     }
 }
+}  // namespace mesh_emission_tests

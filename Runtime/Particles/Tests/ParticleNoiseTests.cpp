@@ -13,7 +13,7 @@
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/ParticleStore.h"
 
-namespace
+namespace noise_tests
 {
 // n particles on a line through space, animated velocities zero, seeds 0 .. n - 1, ages spread.
 struct NoiseParticles
@@ -46,7 +46,6 @@ NoiseModule EnabledNoise()
     noise.enabled = true;
     return noise;
 }
-}  // namespace
 
 TEST(ParticleNoiseModule, DefaultsAndStoredValuesLoadIntoTheirRanges)
 {
@@ -256,3 +255,4 @@ TEST(ParticleNoiseModule, OneAndEightWorkersGiveTheSameBits)
     ASSERT_EQ(runs[0].size(), runs[1].size());
     EXPECT_EQ(std::memcmp(runs[0].data(), runs[1].data(), runs[0].size() * sizeof(float)), 0);
 }
+}  // namespace noise_tests

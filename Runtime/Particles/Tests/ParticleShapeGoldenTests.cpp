@@ -10,7 +10,7 @@
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
-namespace
+namespace shape_golden_tests
 {
 constexpr const char* kGoldenPath = VEXRA_SOURCE_DIR "/Runtime/Particles/Tests/Golden/ParticleShapes.txt";
 
@@ -162,4 +162,4 @@ TEST_F(ParticleShapeGoldenTest, EveryShapeAndModeEmitsAsTheGoldenTextSaysOnOneAn
     EXPECT_TRUE(one == four);
     goldentext::ExpectMatchesFile(one, kGoldenPath);
 }
-}  // namespace
+}  // namespace shape_golden_tests

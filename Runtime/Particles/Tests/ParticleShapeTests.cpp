@@ -12,7 +12,7 @@
 #include "Runtime/Particles/ParticleStore.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
-namespace
+namespace shape_tests
 {
 constexpr float kDegrees = 57.29577951308232f;
 const Vector3f kIdentityAxes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
@@ -59,7 +59,6 @@ float AngleOf(const Vector3f& o)
     float a = std::atan2(o.y, o.x) * kDegrees;
     return a < -0.01f ? a + 360.0f : a;
 }
-}  // namespace
 
 TEST(ParticleShapeEmission, AFirstIndexAtTheCountDrawsAndWritesNothing)
 {
@@ -445,8 +444,6 @@ TEST(ParticleShapeModule, SettingsStartAtTheirDefaultsAndLoadIntoTheirRanges)
     EXPECT_EQ(stored.meshMaterialIndex, 7);
 }
 
-namespace
-{
 // A shape module as versions 2 and 3 stored it: radius and arc plain numbers, and (version 2)
 // a switch instead of the random direction amount.
 struct OlderShapeLayout
@@ -484,7 +481,6 @@ struct OlderShapeLayout
         transfer.Transfer(shape, "ShapeModule");
     }
 };
-}  // namespace
 
 class ParticleShapeStoredFormTest : public ParticleTest
 {
@@ -519,3 +515,4 @@ TEST_F(ParticleShapeStoredFormTest, OlderRadiusArcAndRandomDirectionConvert)
         EXPECT_EQ(shape.randomDirectionAmount, c.expectAmount) << c.version;
     }
 }
+}  // namespace shape_tests

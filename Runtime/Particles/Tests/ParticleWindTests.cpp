@@ -11,7 +11,7 @@
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 #include "Runtime/Particles/WindZone.h"
 
-namespace
+namespace wind_tests
 {
 class ParticleWindTest : public ParticleTest
 {
@@ -63,7 +63,6 @@ protected:
 };
 
 const Vector3f kSpread[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-}  // namespace
 
 TEST_F(ParticleWindTest, EnabledZonesOnActiveObjectsAreListedInOrder)
 {
@@ -233,3 +232,4 @@ TEST_F(ParticleWindTest, AWindySceneGivesItsGoldenVelocities)
     }
     goldentext::ExpectMatchesFile(log, VEXRA_SOURCE_DIR "/Runtime/Particles/Tests/Golden/ParticleWind.txt");
 }
+}  // namespace wind_tests
