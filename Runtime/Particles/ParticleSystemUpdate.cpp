@@ -319,6 +319,8 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
             continue;
         }
         UpdateModulesGroup(m, s, p, store, i, age, gravity);
+        if (m.noise.enabled)  // the catch-up of new particles: no scroll
+            m.noise.Update(s, store, i, i + 4, 0.0f, false, p.cycleTime);
         const Float4 back = (Float4(delayFraction) + f) * Float4(dt);
         const ParticleFloats* vel[3] = {&store.velocityX, &store.velocityY, &store.velocityZ};
         const ParticleFloats* anim[3] = {&store.animatedVelocityX, &store.animatedVelocityY, &store.animatedVelocityZ};

@@ -12,6 +12,7 @@
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/ParticleStore.h"
+#include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
 namespace noise_tests
 {
@@ -254,5 +255,31 @@ TEST(ParticleNoiseModule, OneAndEightWorkersGiveTheSameBits)
     DestroyJobQueue();
     ASSERT_EQ(runs[0].size(), runs[1].size());
     EXPECT_EQ(std::memcmp(runs[0].data(), runs[1].data(), runs[0].size() * sizeof(float)), 0);
+}
+
+class ParticleNoiseSystemTest : public ParticleTest
+{
+};
+
+TEST_F(ParticleNoiseSystemTest, TheFrameDriverAddsNoiseToLiveAndNewParticlesAndScrollsOncePerStep)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.noise.enabled = true;
+    m.noise.scrollSpeed.SetScalarAndMode(kMinMaxConstant, 2.0f);
+    m.emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, 100.0f);
+    system->Play();
+    particletest::Frame(0.02f);
+    const size_t first = system->GetStore().GetCount();
+    ASSERT_GT(first, 0u);
+    for (size_t i = 0; i < first; ++i)
+        EXPECT_GT(SqrMagnitude(Vector3f(system->GetStore().animatedVelocityX[i], system->GetStore().animatedVelocityY[i],
+                                        system->GetStore().animatedVelocityZ[i])),
+                  0.0f)
+            << "new particle " << i;
+    particletest::Frame(0.02f);
+    // One live step a frame at 2 units a second.
+    EXPECT_NEAR(m.noise.scrollOffset, 2.0f * 0.02f * static_cast<float>(system->GetStepCount()), 1e-6f);
+    EXPECT_GT(system->GetStore().GetCount(), first);
 }
 }  // namespace noise_tests
