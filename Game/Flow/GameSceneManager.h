@@ -26,6 +26,7 @@
 namespace Game
 {
 class IGuideMarker;
+class FragmentController;
 
 // What the manager asks of the screens above it (the popups and the field's guide), set by their
 // registrations; an unset entry does nothing (or answers false).
@@ -165,6 +166,17 @@ public:
     // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). The particle burst of
     // each child's landing comes with the particle emitters' managed class.
     PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
+    // The shatter: on the target's game object (layer kFragmentLayer) the fragment components
+    // (SceneObjects/Fragments.h), a box collider when it has no collider and a rigidbody of drag 1,
+    // then the shatter routine on the manager with `push`; nothing for a null target.
+    static constexpr int32_t kFragmentLayer = 20;
+    void Shatter(VexraEngine::Transform* target, int32_t push);
+    // One frame, then a container (FlowNames::kShatterContainer) at the source's position plus its
+    // mesh's bounds centre gets the pieces (cut through the point 0.2 above the source, pushed by
+    // `push`); 1.6 s later their colliders are disabled and the container is destroyed a second
+    // after (made, not started). A source without a mesh filter or mesh ends it at the container
+    // with the engine's null-reference error; the empty container stays.
+    PlayRoutine* ShatterRoutine(FragmentController* controller, VexraEngine::GameObject* source, int32_t push);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full
     // volume in two seconds) to 0, then the music object's game object destroyed.

@@ -1,6 +1,7 @@
 // The game's scene manager as a behaviour in the engine: its creation, display arithmetic, the
 // scene-change fade through the loading scene, the enter fade, UI locks, the main camera's mask,
 // the overlay and the object routines, on a scene of game objects with a clock the test steps.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/Flow/SceneObjects/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
@@ -17,7 +19,10 @@
 #include "Kits/NGUI/UICamera.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -882,3 +887,208 @@ TEST_F(GameSceneManagerTest, TheMoveReachesItsTargetAtItsSpeed)
     EXPECT_FLOAT_EQ(transform->get_localPosition().x, 3.0f);
 }
 }  // namespace
+
+namespace
+{
+// A closed box mesh from min to max: 8 corners, 12 triangles, readable.
+VexraEngine::Mesh* BoxMesh(Vector3f min, Vector3f max)
+{
+    auto* mesh = cv::New<VexraEngine::Mesh>();
+    mesh->Construct();
+    auto* vertices = cv::Array<Vector3f>::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+        (*vertices)[i] = Vector3f((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+    mesh->set_vertices(vertices);
+    static constexpr int32_t kFaces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    auto* triangles = cv::Array<int32_t>::New(36);
+    std::copy(std::begin(kFaces), std::end(kFaces), triangles->begin());
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+}  // namespace
+
+class ShatterTest : public GameSceneManagerTest
+{
+protected:
+    // A unit box standing on the ground (y from 0 to 1) at the position, drawn by a mesh renderer.
+    GameObject* MakeBox(const char* name, Vector3f position)
+    {
+        GameObject* box = MakeQuad(name);
+        auto* filter = static_cast<VexraEngine::MeshFilter*>(Wrap(AddComponent(*box, MeshFilter::GetClassTypeStatic())));
+        filter->set_sharedMesh(BoxMesh(Vector3f(-0.5f, 0.0f, -0.5f), Vector3f(0.5f, 1.0f, 0.5f)));
+        TransformOf(box).SetPosition(position);
+        return box;
+    }
+    // A frame with its fixed steps too: the engine's delayed destruction counts from the earlier
+    // of the fixed and the frame clocks.
+    void Frame(double seconds)
+    {
+        ++s_Frame;
+        TestTimeAndInputManagers::now += seconds;
+        m_Time.time->Update();
+        while (m_Time.time->StepFixedTime())
+        {
+        }
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    }
+    static float MassOf(VexraEngine::GameObject* piece)
+    {
+        return static_cast<Rigidbody*>(Native(piece->GetComponent<VexraEngine::Rigidbody>()))->GetMass();
+    }
+};
+
+// Planes given by the test: a plane through the middle halves the box, one that misses it keeps
+// it whole, two crossing planes make quarters; the masses share 1 by the pieces' bounds.
+TEST_F(ShatterTest, ThePlanesCutTheMeshIntoPiecesUnderTheParentAndDestroyTheSource)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<Vector3f, Vector3f>> planes;  // world point, normal
+        size_t pieces;
+        float widestX;  // the widest piece's x size
+    };
+    const Case cases[] = {
+        {"through the middle", {{Vector3f(3, 0.5f, 0), Vector3f(1, 0, 0)}}, 2, 0.5f},
+        {"missing the box", {{Vector3f(3, 5.0f, 0), Vector3f(0, 1, 0)}}, 1, 1.0f},
+        {"two crossing", {{Vector3f(3, 0.5f, 0), Vector3f(1, 0, 0)}, {Vector3f(3, 0.5f, 0), Vector3f(0, 0, 1)}}, 4, 0.5f},
+        {"off centre", {{Vector3f(3.25f, 0.5f, 0), Vector3f(-1, 0, 0)}}, 2, 0.75f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* box = MakeBox("Box", Vector3f(3, 0, 0));
+        AddComponent(*box, Rigidbody::GetClassTypeStatic());
+        AddComponent(*box, BoxCollider::GetClassTypeStatic());
+        auto* slicer = AddScript<Game::FragmentSlicer>(box);
+        auto* parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
+        auto* points = cv::Array<Vector3f>::New(static_cast<int32_t>(c.planes.size()));
+        auto* normals = cv::Array<Vector3f>::New(static_cast<int32_t>(c.planes.size()));
+        for (size_t i = 0; i < c.planes.size(); ++i)
+        {
+            (*points)[static_cast<int32_t>(i)] = c.planes[i].first;
+            (*normals)[static_cast<int32_t>(i)] = c.planes[i].second;
+        }
+        const int32_t boxID = box->GetInstanceID();
+        cv::Array<VexraEngine::GameObject*>* pieces = slicer->CutWithPlanes(points, normals, parent, 10);
+        ASSERT_NE(pieces, nullptr);
+        ASSERT_EQ(static_cast<size_t>(pieces->Length()), c.pieces);
+        EXPECT_EQ(parent->get_childCount(), pieces->Length());
+        float mass = 0.0f, widest = 0.0f;
+        for (VexraEngine::GameObject* piece : *pieces)
+        {
+            auto* mesh = piece->GetComponent<VexraEngine::MeshFilter>()->get_sharedMesh();
+            ASSERT_NE(mesh, nullptr);
+            const AABB bounds = mesh->get_bounds();
+            widest = std::max(widest, bounds.GetExtent().x * 2.0f);
+            // The piece keeps its place: its bounds stay inside the box.
+            EXPECT_GE(bounds.GetMin().x, -0.5f - 1e-5f);
+            EXPECT_LE(bounds.GetMax().x, 0.5f + 1e-5f);
+            auto* collider = piece->GetComponent<VexraEngine::BoxCollider>();
+            EXPECT_NEAR(collider->get_size().x, bounds.GetExtent().x * 2.0f, 1e-5);
+            EXPECT_NEAR(collider->get_center().y, bounds.GetCenter().y, 1e-5);
+            EXPECT_EQ(piece->GetComponent<Game::FragmentSlicer>()->meshData, mesh) << "a piece can shatter again";
+            EXPECT_EQ(piece->get_transform()->get_parent(), parent);
+            EXPECT_NEAR(piece->get_transform()->get_position().x, 3.0f, 1e-5);
+            mass += MassOf(piece);
+        }
+        EXPECT_NEAR(mass, 1.0f, 1e-5);
+        EXPECT_NEAR(widest, c.widestX, 1e-4);
+        Step(1.0 / 60.0);
+        EXPECT_EQ(Object::IDToPointer(boxID), nullptr) << "the source is destroyed";
+    }
+}
+
+TEST_F(ShatterTest, NothingIsCutWithoutPlanesOrMesh)
+{
+    GameObject* box = MakeBox("Box", Vector3f(0, 0, 0));
+    auto* slicer = AddScript<Game::FragmentSlicer>(box);
+    auto* parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
+    EXPECT_EQ(slicer->CutWithPlanes(cv::Array<Vector3f>::New(0), cv::Array<Vector3f>::New(0), parent, 1), nullptr);
+    auto* filter = slicer->get_gameObject()->GetComponent<VexraEngine::MeshFilter>();
+    filter->set_sharedMesh(cv::New<VexraEngine::Mesh>());
+    filter->get_sharedMesh()->Construct();
+    auto* points = cv::Array<Vector3f>::New(1);
+    auto* normals = cv::Array<Vector3f>::New(1);
+    (*normals)[0] = Vector3f(1, 0, 0);
+    EXPECT_EQ(slicer->CutWithPlanes(points, normals, parent, 1), nullptr) << "an empty mesh";
+    EXPECT_EQ(parent->get_childCount(), 0);
+    Step(1.0 / 60.0);
+    EXPECT_NE(Object::IDToPointer(box->GetInstanceID()), nullptr) << "nothing cut, nothing destroyed";
+}
+
+// The manager's shatter at 60 and 4 frames a second: one frame, then the pieces under the
+// container at the box plus its mesh's centre; their colliders off 1.6 s later, the container
+// gone a second after that.
+TEST_F(ShatterTest, TheShatterRoutineCutsAfterAFrameDisablesCollidersAndDestroysTheContainer)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        Warm(seconds);
+        GameObject* box = MakeBox("Box", Vector3f(2, 0, 0));
+        const int32_t boxID = box->GetInstanceID();
+        auto* target = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(box)));
+        manager->Shatter(target, 40);
+        auto* source = target->get_gameObject();
+        EXPECT_EQ(source->get_layer(), GameSceneManager::kFragmentLayer);
+        EXPECT_NE(source->GetComponent<VexraEngine::BoxCollider>(), nullptr);
+        EXPECT_FLOAT_EQ(source->GetComponent<VexraEngine::Rigidbody>()->get_drag(), 1.0f);
+        EXPECT_EQ(GameSceneManager::Find(CV_LIT(Game::FlowNames::kShatterContainer)), nullptr) << "one frame first";
+
+        Frame(seconds);
+        VexraEngine::GameObject* container = GameSceneManager::Find(CV_LIT(Game::FlowNames::kShatterContainer));
+        ASSERT_NE(container, nullptr);
+        const int32_t containerID = static_cast<GameObject*>(Native(container))->GetInstanceID();
+        VexraEngine::Transform* pieces = container->get_transform();
+        EXPECT_NEAR(pieces->get_position().y, 0.5f, 1e-5) << "the mesh's centre above the box";
+        EXPECT_NEAR(pieces->get_position().x, 2.0f, 1e-5);
+        // Two random cuts through a point inside the box: three or four pieces.
+        EXPECT_GE(pieces->get_childCount(), 3);
+        EXPECT_LE(pieces->get_childCount(), 4);
+        Frame(seconds);
+        EXPECT_EQ(Object::IDToPointer(boxID), nullptr);
+
+        auto collidersOn = [&] {
+            int on = 0;
+            for (int32_t i = 0; i < pieces->get_childCount(); ++i)
+                on += pieces->GetChild(i)->GetComponent<VexraEngine::Collider>()->get_enabled() ? 1 : 0;
+            return on;
+        };
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        int frames = 1;
+        while (collidersOn() > 0 && frames < 1000)
+        {
+            Frame(seconds);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 1 + perSecond * 8 / 5, 2) << "1.6 s after the cut";
+        int gone = 0;
+        while (Object::IDToPointer(containerID) != nullptr && gone < 1000)
+        {
+            Frame(seconds);
+            ++gone;
+        }
+        EXPECT_NEAR(gone, perSecond, 2) << "destroyed a second later";
+    }
+    manager->Shatter(nullptr, 40);  // nothing
+}
+
+TEST_F(ShatterTest, ASourceWithoutAMeshEndsTheRoutineWithTheLoggedErrorAndLeavesTheContainer)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* bare = MakeGameObject("Bare");
+    auto* target = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(bare)));
+    LogCapture log;
+    manager->Shatter(target, 40);
+    Step(1.0 / 60.0);
+    Step(1.0 / 60.0);
+    EXPECT_NE(log.Console().find("NullReferenceException"), std::string::npos) << log.Console();
+    VexraEngine::GameObject* container = GameSceneManager::Find(CV_LIT(Game::FlowNames::kShatterContainer));
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->get_transform()->get_childCount(), 0);
+    EXPECT_NE(Object::IDToPointer(bare->GetInstanceID()), nullptr);
+}
