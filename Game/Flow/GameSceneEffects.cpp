@@ -241,6 +241,62 @@ VexraEngine::Coroutine* GameSceneManager::FlashMaterial(VexraEngine::Material* m
 
 namespace
 {
+cv::Coroutine FadeInPanelSteps(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    cv::Ref<NGUI::UIPanel>(panel)->get_gameObject()->SetActive(true);
+    panel->set_alpha(0.0f);
+    if (delay > 0.0f)
+        co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
+    for (;;)
+    {
+        const float alpha = cv::Ref<NGUI::UIPanel>(panel)->get_alpha();
+        if (!(alpha < 1.0f))
+            break;
+        panel->set_alpha(alpha + VexraEngine::Time::get_deltaTime() * static_cast<float>(speed));
+        co_yield nullptr;
+    }
+    panel->set_alpha(1.0f);
+}
+
+cv::Coroutine FadeOutPanelSteps(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    if (delay > 0.0f)
+        co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
+    for (;;)
+    {
+        const float alpha = cv::Ref<NGUI::UIPanel>(panel)->get_alpha();
+        if (!(alpha > 0.0f))
+            break;
+        panel->set_alpha(alpha - VexraEngine::Time::get_deltaTime() * static_cast<float>(speed));
+        co_yield nullptr;
+    }
+    panel->set_alpha(1.0f);
+    panel->get_gameObject()->SetActive(false);
+}
+}  // namespace
+
+PlayRoutine* GameSceneManager::FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return PlayRoutine::Make(FadeInPanelSteps(panel, speed, delay));
+}
+
+PlayRoutine* GameSceneManager::FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return PlayRoutine::Make(FadeOutPanelSteps(panel, speed, delay));
+}
+
+VexraEngine::Coroutine* GameSceneManager::FadeInPanel(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return StartCoroutine(FadeInPanelRoutine(panel, speed, delay));
+}
+
+VexraEngine::Coroutine* GameSceneManager::FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return StartCoroutine(FadeOutPanelRoutine(panel, speed, delay));
+}
+
+namespace
+{
 cv::Coroutine ShatterSteps(FragmentController* controller, VexraEngine::GameObject* source, int32_t push)
 {
     co_yield nullptr;

@@ -227,8 +227,6 @@ void GameSceneManager::ShowLoadingCover(bool show)
         loadingCover->get_gameObject()->set_layer(12);
         loadingCover->set_localPosition(Vector3f(0.0f, 20.0f, 0.0f));
     }
-    // The cover's panel fades with the UI kit's panels; until they are built it shows or hides
-    // at once.
     if (show && loadingCover->get_childCount() > 0)
     {
         VexraEngine::Transform* pictures = loadingCover->GetChild(0);
@@ -237,7 +235,18 @@ void GameSceneManager::ShowLoadingCover(bool show)
         for (int32_t i = 0; i < count; ++i)
             pictures->GetChild(i)->get_gameObject()->SetActive(i == chosen);
     }
-    loadingCover->get_gameObject()->SetActive(show);
+    auto* panel = loadingCover->GetComponent<NGUI::UIPanel>();
+    if (panel == nullptr)
+    {
+        loadingCover->get_gameObject()->SetActive(show);
+        return;
+    }
+    // The routine itself is ended (disposed), not the engine's record of it: a finished fade's
+    // record may already serve another coroutine.
+    if (loadingCoverFade != nullptr)
+        loadingCoverFade->Dispose();
+    loadingCoverFade = show ? FadeInPanelRoutine(panel, 1, 0.0f) : FadeOutPanelRoutine(panel, 1, 0.0f);
+    StartCoroutine(loadingCoverFade);
 }
 
 void GameSceneManager::ShowLoadingCoverThen(cv::Delegate<void()>* then)

@@ -20,6 +20,7 @@
 
 #include "Game/Player/GridCell.h"
 #include "Kits/NGUI/UICamera.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
@@ -92,11 +93,15 @@ public:
     bool isTransitioning = false;
     bool fadeFinished = false;
     VexraEngine::Transform* loadingCover = nullptr;
+    // The cover panel's fade running (a new one stops it, so a quick show and hide do not fight).
+    PlayRoutine* loadingCoverFade = nullptr;
     // Stores the name; immediate: loads it now; else starts the fade-out routine and shows the
     // loading cover.
     void ChangeScene(cv::Str name, bool immediate, cv::Delegate<void()>* onFadedOut);
     static bool IsTitleScene();
-    // Nothing while the server session is not ready.
+    // Nothing while the server session is not ready. Shows one of the cover's pictures (its first
+    // child's children) and fades the cover's panel in at speed 1, or fades it out; a cover without
+    // a panel shows and hides at once.
     void ShowLoadingCover(bool show);
     void ShowLoadingCoverThen(cv::Delegate<void()>* then);
     // The fade routines (made, not started). The scene change ends with isTransitioning still set
@@ -177,6 +182,13 @@ public:
     // after (made, not started). A source without a mesh filter or mesh ends it at the container
     // with the engine's null-reference error; the empty container stays.
     PlayRoutine* ShatterRoutine(FragmentController* controller, VexraEngine::GameObject* source, int32_t push);
+    // Panel fades: in activates the panel at alpha 0, waits the delay (when positive), then raises
+    // the alpha by speed x the frame time a frame to 1; out waits the delay, lowers it to 0, then
+    // sets it back to 1 and deactivates the panel. The starters run them on the manager.
+    VexraEngine::Coroutine* FadeInPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
+    VexraEngine::Coroutine* FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
+    static PlayRoutine* FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
+    static PlayRoutine* FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full
     // volume in two seconds) to 0, then the music object's game object destroyed.
@@ -390,7 +402,7 @@ public:
                               colorOther, setupMarked, optionValue, musicObject, counterValue, screenWidth,
                               screenHeight, screenResolution, startupCheckSeconds, startupCheckDone,
                               isCommunicating, isProcessing, busyIndicator, currentSceneName, isTransitioning,
-                              fadeFinished, loadingCover, uiEventCamera, uiLockOverride, uiLocked,
+                              fadeFinished, loadingCover, loadingCoverFade, uiEventCamera, uiLockOverride, uiLocked,
                               uiMaskUnlocked, uiMaskLocked, savedCullingMask, restrictedCullingMask,
                               overlayRoot, overlayRenderer, screenEffectCoroutine),
              CV_METHODS(Awake, Start));

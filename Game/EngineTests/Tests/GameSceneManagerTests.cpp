@@ -17,6 +17,7 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/SceneLoader.h"
 #include "Kits/NGUI/UICamera.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/MeshFilter.h"
@@ -54,6 +55,18 @@ std::string Utf8(const char16_t* text)
     for (; *text != 0; ++text)
         out += static_cast<char>(*text);
     return out;
+}
+
+// Frames of `seconds` until the routine has finished (at most `limit`): how many ran.
+int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int limit)
+{
+    int frames = 0;
+    while (!routine->IsFinished() && frames < limit)
+    {
+        step();
+        ++frames;
+    }
+    return frames;
 }
 
 // Layers of the names the manager's masks use.
@@ -319,6 +332,101 @@ TEST_F(GameSceneManagerTest, TheLoadingCoverWaitsForTheSessionThenShowsOnePictur
     manager->ShowLoadingCover(false);
     EXPECT_EQ(manager->loadingCover, shown) << "made once";
     EXPECT_FALSE(shown->get_gameObject()->get_activeSelf());
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+}
+
+// Panel fades at 60 and 4 frames a second: in from 0 at the speed after the delay, to 1 exactly;
+// out to 0, then back at 1 and deactivated; the panel's renderers follow its alpha.
+TEST_F(GameSceneManagerTest, PanelsFadeInAndOutAtTheirSpeedAfterTheirDelay)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* panelObject = MakeGameObject("Panel");
+    GameObject* widget = MakeQuad("Widget", &TransformOf(panelObject));
+    auto* panel = AddScript<NGUI::UIPanel>(panelObject);
+    auto* renderer = static_cast<VexraEngine::Renderer*>(Wrap(widget->QueryComponent<MeshRenderer>()));
+    const int32_t color = VexraEngine::Shader::PropertyToID(cv::Str("_Color"));
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        auto step = [&] { Step(seconds); };
+        Warm(seconds);
+        struct Case
+        {
+            int32_t speed;
+            float delay;
+            double seconds;  // the whole fade
+        };
+        for (const Case& c : {Case{1, 0.0f, 1.0}, Case{4, 0.0f, 0.25}, Case{2, 0.5f, 1.0}})
+        {
+            SCOPED_TRACE(c.speed);
+            panelObject->Deactivate();
+            Game::PlayRoutine* in = GameSceneManager::FadeInPanelRoutine(panel, c.speed, c.delay);
+            manager->StartCoroutine(in);
+            EXPECT_TRUE(panelObject->IsActive());
+            // From 0: its first step (in the start) already raised it, unless it waits first.
+            const float first = c.delay > 0.0f ? 0.0f : static_cast<float>(c.speed * seconds);
+            EXPECT_NEAR(panel->get_alpha(), first, 1e-6);
+            EXPECT_NEAR(renderer->get_material()->GetColorImpl(color).a, first, 1e-6);
+            const int frames = RunToEnd(in, step, 1000);
+            EXPECT_NEAR(frames, c.seconds * perSecond, 1);
+            EXPECT_EQ(panel->get_alpha(), 1.0f);
+            EXPECT_EQ(renderer->get_material()->GetColorImpl(color).a, 1.0f);
+
+            Game::PlayRoutine* out = GameSceneManager::FadeOutPanelRoutine(panel, c.speed, c.delay);
+            manager->StartCoroutine(out);
+            std::vector<float> alphas;
+            for (int i = 0; i < 1000 && !out->IsFinished(); ++i)
+            {
+                step();
+                alphas.push_back(renderer->get_material()->GetColorImpl(color).a);
+            }
+            EXPECT_NEAR(static_cast<double>(alphas.size()), c.seconds * perSecond, 1);
+            EXPECT_FALSE(panelObject->IsActive());
+            EXPECT_EQ(panel->get_alpha(), 1.0f) << "ready for the next showing";
+            for (size_t i = 1; i + 1 < alphas.size(); ++i)
+                EXPECT_LE(alphas[i], alphas[i - 1]) << i;
+        }
+        // Out on a panel already at 0: on its first frame back at 1 and hidden.
+        panelObject->Activate();
+        panel->set_alpha(0.0f);
+        Game::PlayRoutine* none = GameSceneManager::FadeOutPanelRoutine(panel, 1, 0.0f);
+        EXPECT_FALSE(none->MoveNext());
+        EXPECT_FALSE(panelObject->IsActive());
+        EXPECT_EQ(panel->get_alpha(), 1.0f);
+    }
+}
+
+// The loading cover with a panel fades in when shown and out when hidden; a hide during the
+// fade-in stops it, so the cover ends hidden instead of the two fades fighting.
+TEST_F(GameSceneManagerTest, TheLoadingCoversPanelFadesAndAQuickHideWins)
+{
+    GameObject* cover = MakeGameObject("Cover");
+    GameObject* pictures = MakeGameObject("Pictures", &TransformOf(cover));
+    MakeQuad("Picture", &TransformOf(pictures));
+    AddScript<NGUI::UIPanel>(cover);
+    AddPrefab(Game::FlowNames::kLoadingCoverPrefab, cover);
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    Game::ServerSession::get_Instance()->SetPlayerId(42);
+    Warm(1.0 / 60.0);
+    manager->ShowLoadingCover(true);
+    ASSERT_NE(manager->loadingCover, nullptr);
+    auto* panel = manager->loadingCover->GetComponent<NGUI::UIPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(manager->loadingCover->get_gameObject()->get_activeSelf());
+    EXPECT_NEAR(panel->get_alpha(), 1.0f / 60.0f, 1e-6) << "from 0, one frame's step in the start";
+    for (int i = 0; i < 30; ++i)
+        Step(1.0 / 60.0);
+    EXPECT_NEAR(panel->get_alpha(), 0.5f, 0.02f) << "half a second of a one-second fade";
+    manager->ShowLoadingCover(false);
+    int frames = 0;
+    for (; frames < 200 && manager->loadingCover->get_gameObject()->get_activeSelf(); ++frames)
+        Step(1.0 / 60.0);
+    EXPECT_NEAR(frames, 31, 2) << "out from where the fade-in stood";
+    for (int i = 0; i < 60; ++i)
+        Step(1.0 / 60.0);
+    EXPECT_FALSE(manager->loadingCover->get_gameObject()->get_activeSelf()) << "no fade-in left running";
+    EXPECT_EQ(panel->get_alpha(), 1.0f);
     Game::ServerSession::get_Instance()->SetPlayerId(0);
 }
 
@@ -692,18 +800,6 @@ TEST_F(GameSceneManagerTest, AShakeStoppedEarlyReleasesTheUiLockItTook)
         EXPECT_GE(log.Count(), 1u);
     }
     EXPECT_FALSE(manager->IsUiLocked());
-}
-
-// Frames of `seconds` until the routine has finished (at most `limit`): how many ran.
-int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int limit)
-{
-    int frames = 0;
-    while (!routine->IsFinished() && frames < limit)
-    {
-        step();
-        ++frames;
-    }
-    return frames;
 }
 
 TEST_F(GameSceneManagerTest, TheMusicFadeReachesZeroInTwoSecondsThenDestroysTheMusicObject)
