@@ -6,7 +6,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/SceneObjects/Fragments.h"
+#include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
 #include "Kits/NGUI/UICamera.h"

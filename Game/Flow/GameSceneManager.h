@@ -172,7 +172,7 @@ public:
     // each child's landing comes with the particle emitters' managed class.
     PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
     // The shatter: on the target's game object (layer kFragmentLayer) the fragment components
-    // (SceneObjects/Fragments.h), a box collider when it has no collider and a rigidbody of drag 1,
+    // (Game/Scene/Fragments.h), a box collider when it has no collider and a rigidbody of drag 1,
     // then the shatter routine on the manager with `push`; nothing for a null target.
     static constexpr int32_t kFragmentLayer = 20;
     void Shatter(VexraEngine::Transform* target, int32_t push);

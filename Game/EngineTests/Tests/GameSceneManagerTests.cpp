@@ -9,7 +9,7 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Flow/SceneObjects/Fragments.h"
+#include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"

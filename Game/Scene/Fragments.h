@@ -1,5 +1,5 @@
 #pragma once
-// The mesh shatter's two components in their least form, until the scene objects' own area is
+// The mesh shatter's two components in their least form, until the rest of the scene objects is
 // built: what the scene manager's shatter (GameSceneManager::Shatter) adds to an object and asks.
 //
 // FragmentSlicer cuts its object's mesh with random flat planes through a point and turns every

@@ -1,5 +1,5 @@
 // The mesh shatter's least form: plane splits of a mesh and the spawned pieces.
-#include "Game/Flow/SceneObjects/Fragments.h"
+#include "Game/Scene/Fragments.h"
 
 #include <algorithm>
 #include <cmath>
