@@ -69,6 +69,9 @@ public:
     // The start's resolution, halved (truncated) when the low-resolution option is set.
     void ApplyResolution();
     static void Quit() { VexraEngine::Application::Quit(); }
+    // Once the session is ready, on the scene of build index 1 or 2: the start-up report (request
+    // 1225 with kStartupReportValue).
+    static constexpr int32_t kStartupReportValue = 0;
     void RunStartupCheck();
 
     // --- Resources ------------------------------------------------------------------------------
@@ -95,10 +98,19 @@ public:
     VexraEngine::Transform* loadingCover = nullptr;
     // The cover panel's fade running (a new one stops it, so a quick show and hide do not fight).
     PlayRoutine* loadingCoverFade = nullptr;
-    // Stores the name; immediate: loads it now; else starts the fade-out routine and shows the
-    // loading cover.
+    // The scene's number: the five numbered scenes (FlowNames::kScene1 to kScene5) 1 to 5, any
+    // other name (null too) 0.
+    static int32_t SceneNumber(cv::Str name);
+    // Stores the name and tells the user profile its number; immediate: loads it now; else starts
+    // the fade-out routine and shows the loading cover.
     void ChangeScene(cv::Str name, bool immediate, cv::Delegate<void()>* onFadedOut);
     static bool IsTitleScene();
+    // Leaves the title for scene 2, or for scene 4 when the signed-in player's profile is in play
+    // mode 1 with the game data container set up and not complete; nothing outside the title or
+    // while the request manager cannot send, nor while a stored account's session is still being
+    // restored (not ready, its profile naming a player). A stored account whose session is not
+    // ready resets the player state and both game data containers first.
+    void ProceedFromTitle();
     // Nothing while the server session is not ready. Shows one of the cover's pictures (its first
     // child's children) and fades the cover's panel in at speed 1, or fades it out; a cover without
     // a panel shows and hides at once.

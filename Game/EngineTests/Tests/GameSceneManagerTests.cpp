@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/SceneLoader.h"
@@ -428,6 +431,149 @@ TEST_F(GameSceneManagerTest, TheLoadingCoversPanelFadesAndAQuickHideWins)
     EXPECT_FALSE(manager->loadingCover->get_gameObject()->get_activeSelf()) << "no fade-in left running";
     EXPECT_EQ(panel->get_alpha(), 1.0f);
     Game::ServerSession::get_Instance()->SetPlayerId(0);
+}
+
+namespace
+{
+int32_t s_BuildIndex = -1;
+int32_t RecordedBuildIndex(int32_t) { return s_BuildIndex; }
+
+// The active scene's build index is s_BuildIndex while it lives.
+struct BuildIndexOverride
+{
+    BuildIndexOverride()
+    {
+        ICallFn_Scene_GetBuildIndexInternal* recorder = &RecordedBuildIndex;
+        kICallSlot_Scene_GetBuildIndexInternal.cached = reinterpret_cast<cv::InternalFunction>(recorder);
+    }
+    ~BuildIndexOverride() { kICallSlot_Scene_GetBuildIndexInternal.cached = body; }
+    cv::InternalFunction body = kICallSlot_Scene_GetBuildIndexInternal.cached;
+};
+}  // namespace
+
+// The start-up check sends the report (request 1225, value 0) once the session is ready and only
+// on the scenes of build index 1 and 2.
+TEST_F(GameSceneManagerTest, TheStartupCheckReportsOnScenesOneAndTwoOfAReadySession)
+{
+    BuildIndexOverride buildIndex;
+    Game::ServerRequestManager::ResetForTests();
+    // An address (nothing listens): a blocking request is then made and held in the pending table.
+    Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = cv::Str("127.0.0.1:9");
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    struct Case
+    {
+        int32_t buildIndex;
+        int64_t playerId;
+        int32_t reports;
+    };
+    for (const Case& c : {Case{1, 42, 1}, Case{2, 42, 1}, Case{0, 42, 0}, Case{3, 42, 0}, Case{2, 0, 0}})
+    {
+        SCOPED_TRACE(c.buildIndex);
+        SCOPED_TRACE(c.playerId);
+        Game::ServerClient::Instance()->ClearPending();
+        s_BuildIndex = c.buildIndex;
+        Game::ServerSession::get_Instance()->SetPlayerId(c.playerId);
+        manager->RunStartupCheck();
+        EXPECT_TRUE(manager->startupCheckDone);
+        cv::List<Game::ServerRequest*>* sent = Game::ServerClient::Instance()->FindPendingByCode(1225);
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(sent->get_Count(), c.reports);
+    }
+    Game::ServerClient::Instance()->ClearPending();
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    Game::ServerRequestManager::ResetForTests();
+}
+
+// A scene change tells the user profile the scene's number: the five numbered scenes 1 to 5, the
+// title, the loading scene and any other name 0; the profile reports whether it changed.
+TEST_F(GameSceneManagerTest, TheSceneChangeTellsTheUserProfileTheScenesNumber)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    const std::pair<const char16_t*, int32_t> cases[] = {
+        {Game::FlowNames::kScene1, 1}, {Game::FlowNames::kScene2, 2}, {Game::FlowNames::kScene3, 3},
+        {Game::FlowNames::kScene4, 4}, {Game::FlowNames::kScene5, 5}, {Game::FlowNames::kTitleScene, 0},
+        {Game::FlowNames::kLoadingScene, 0}, {u"Nowhere", 0}};
+    for (const auto& [name, number] : cases)
+    {
+        SCOPED_TRACE(Utf8(name));
+        cv::Str scene = cv::Str(Utf8(name).c_str());
+        EXPECT_EQ(GameSceneManager::SceneNumber(scene), number);
+        manager->ChangeScene(scene, true, nullptr);
+        EXPECT_EQ(profile->GetCurrentScene(), number);
+    }
+    EXPECT_EQ(GameSceneManager::SceneNumber(cv::Str()), 0);
+    EXPECT_TRUE(profile->SetCurrentScene(3));
+    EXPECT_FALSE(profile->SetCurrentScene(3)) << "unchanged";
+}
+
+// Leaving the title: only on the title while requests can go; scene 2, or scene 4 for a signed-in
+// player in play mode 1 whose game data is set up and not complete; a stored account still being
+// restored waits; one not signed in resets the player state and both containers first.
+TEST_F(GameSceneManagerTest, ProceedFromTitlePicksTheSceneByTheSessionAndTheProfile)
+{
+    BuildIndexOverride buildIndex;
+    struct Case
+    {
+        const char* what;
+        int32_t buildIndex;
+        bool connectionRequired;
+        int32_t accountKind;
+        int64_t sessionPlayer;  // 0: the session is not ready
+        int64_t profilePlayer;
+        int32_t playMode;
+        bool containerSetUp, complete;
+        const char16_t* target;  // null: no scene change
+        int32_t resets;
+    };
+    const Case cases[] = {
+        {"not on the title", 2, false, 1, 42, 42, 1, true, false, nullptr, 0},
+        {"requests cannot go", 0, true, 1, 42, 42, 1, true, false, nullptr, 0},
+        {"no account", 0, false, 0, 0, 0, 0, false, false, Game::FlowNames::kScene2, 0},
+        {"a player in mode 1 set up", 0, false, 1, 42, 42, 1, true, false, Game::FlowNames::kScene4, 0},
+        {"complete", 0, false, 1, 42, 42, 1, true, true, Game::FlowNames::kScene2, 0},
+        {"not set up", 0, false, 1, 42, 42, 1, false, false, Game::FlowNames::kScene2, 0},
+        {"another mode", 0, false, 1, 42, 42, 2, true, false, Game::FlowNames::kScene2, 0},
+        {"being restored", 0, false, 1, 0, 42, 1, true, false, nullptr, 0},
+        {"not signed in", 0, false, 1, 0, 0, 1, true, false, Game::FlowNames::kScene2, 1},
+    };
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Game::ServerRequestManager::ResetForTests();
+        Game::GameDataContainer* container = Game::GameDataContainer::get_Instance();
+        container->flag = c.containerSetUp;
+        container->complete = c.complete;
+        container->resets = 0;
+        Game::SecondDataContainer::get_Instance()->resets = 0;
+        s_BuildIndex = c.buildIndex;
+        Game::ServerRequestManager::GetInstance()->connectionRequired = c.connectionRequired;
+        Game::ServerSession* session = Game::ServerSession::get_Instance();
+        session->record->loginType = c.accountKind;
+        session->SetPlayerId(c.sessionPlayer);
+        Game::UserProfile* profile = Game::UserProfile::get_Instance();
+        if (profile->levelInfo == nullptr)
+            profile->levelInfo = cv::New<Game::PlayerLevelInfo>();
+        profile->loaded = true;
+        profile->levelInfo->record->PlayerId = c.profilePlayer;
+        profile->levelInfo->record->StateCode = c.playMode;
+        manager->StopAllCoroutines();
+        manager->isTransitioning = false;
+        manager->currentSceneName = cv::Str(CV_LIT(Game::FlowNames::kTitleScene));
+
+        manager->ProceedFromTitle();
+        const std::string expected = Utf8(c.target != nullptr ? c.target : Game::FlowNames::kTitleScene);
+        EXPECT_TRUE(manager->currentSceneName == cv::Str(expected.c_str())) << expected;
+        EXPECT_EQ(manager->isTransitioning, c.target != nullptr) << "through the fade";
+        EXPECT_EQ(container->resets, c.resets);
+        EXPECT_EQ(Game::SecondDataContainer::get_Instance()->resets, c.resets);
+    }
+    manager->StopAllCoroutines();
+    manager->isTransitioning = false;
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    Game::ServerSession::get_Instance()->record->loginType = 0;
+    Game::ServerRequestManager::ResetForTests();
 }
 
 TEST_F(GameSceneManagerTest, TheSceneChangeFadeWritesOneColourAFrameThenLoadsTheLoadingScene)
