@@ -641,10 +641,29 @@ TEST_F(GameSceneManagerTest, ACallbackThatRaisesEndsTheChangeWithoutBlockingTheN
     EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kLoadingScene)});
 }
 
+namespace
+{
+// The engine's unused-asset unload, counted, with whether the fade quad was shown when it ran.
+int s_Unloads = 0;
+GameObject* s_FadeQuad = nullptr;
+bool s_QuadShownAtUnload = false;
+ScriptingObject* RecordUnload()
+{
+    ++s_Unloads;
+    s_QuadShownAtUnload = s_FadeQuad != nullptr && s_FadeQuad->IsActive();
+    return nullptr;
+}
+}  // namespace
+
 TEST_F(GameSceneManagerTest, TheEnterFadeWaitsForIdleRequestsThenFadesInAndUnlocks)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
     NGUI::UICamera* events = MakeUiRoot();
+    const cv::InternalFunction unloadBody = kICallSlot_Resources_UnloadUnusedAssets.cached;
+    ICallFn_Resources_UnloadUnusedAssets* unloader = &RecordUnload;
+    kICallSlot_Resources_UnloadUnusedAssets.cached = reinterpret_cast<cv::InternalFunction>(unloader);
+    s_Unloads = 0;
+    s_FadeQuad = static_cast<GameObject*>(Native(FadeQuadOf(manager)->get_gameObject()));
     Warm(0.25);
     manager->isTransitioning = true;
     manager->SetUiLock(true);
@@ -654,8 +673,12 @@ TEST_F(GameSceneManagerTest, TheEnterFadeWaitsForIdleRequestsThenFadesInAndUnloc
     for (int i = 0; i < 3; ++i)
         Step(0.25);
     EXPECT_FALSE(manager->IsFadeQuadVisible()) << "nothing happens while a request is under way";
+    EXPECT_EQ(s_Unloads, 0);
     Game::ServerRequestManager::GetInstance()->busy = false;
     Step(0.25);
+    EXPECT_EQ(s_Unloads, 1) << "once the requests are idle";
+    EXPECT_FALSE(s_QuadShownAtUnload) << "the unused assets go before the fade starts";
+    kICallSlot_Resources_UnloadUnusedAssets.cached = unloadBody;
     EXPECT_TRUE(manager->IsFadeQuadVisible());
     EXPECT_FLOAT_EQ(FadeAlpha(manager), 0.75f);
     EXPECT_FALSE(manager->fadeFinished);
