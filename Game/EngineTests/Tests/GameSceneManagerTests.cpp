@@ -1273,8 +1273,9 @@ TEST_F(ShatterTest, NothingIsCutWithoutPlanesOrMesh)
     auto* parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
     EXPECT_EQ(slicer->CutWithPlanes(cv::Array<Vector3f>::New(0), cv::Array<Vector3f>::New(0), parent, 1), nullptr);
     auto* filter = slicer->get_gameObject()->GetComponent<VexraEngine::MeshFilter>();
-    filter->set_sharedMesh(cv::New<VexraEngine::Mesh>());
-    filter->get_sharedMesh()->Construct();
+    auto* empty = cv::New<VexraEngine::Mesh>();
+    empty->Construct();
+    filter->set_sharedMesh(empty);
     auto* points = cv::Array<Vector3f>::New(1);
     auto* normals = cv::Array<Vector3f>::New(1);
     (*normals)[0] = Vector3f(1, 0, 0);
