@@ -10,6 +10,7 @@
 
 #include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -225,6 +226,19 @@ TEST_F(LegacyEmitterComponentTest, AnArmedAutodestructDestroysTheGameObjectOnceI
               nullptr);  // destroyed at the next delayed-call pass
     m_Calls->Update(kRunDynamicFrameRate);
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
+}
+
+// While the emitter class is registered, every completed scene load re-seeds the emitters'
+// generator with 5.
+TEST_F(LegacyEmitterComponentTest, ASceneLoadReseedsTheEmitterGenerator)
+{
+    Rand fresh(5);
+    const float first = fresh.GetFloat();
+    GetLegacyEmitterRandom().GetFloat();
+    GetLegacyEmitterRandom().GetFloat();
+    GetGlobalCallbackArrays().levelLoaded.Invoke();
+    EXPECT_EQ(GetLegacyEmitterRandom().GetFloat(), first);
+    EXPECT_TRUE(GetGlobalCallbackArrays().levelLoaded.IsRegistered(&ReseedLegacyEmitterRandom));
 }
 
 // The acceptance run: an emitter with animator and world collider over the recording floor, its
