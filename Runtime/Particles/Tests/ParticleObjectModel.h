@@ -1,7 +1,8 @@
 #pragma once
 // The object model of the particle tests, benchmark and fuzz target: the object-model test list
 // with the particle system (198), its renderer (199, over the renderer base 25), material (21) and mesh (43, the
-// shapes' and renderers' meshes) classes added, started as the player's start-up does.
+// shapes' and renderers' meshes) classes added, and the caller's extra rows, started as the
+// player's start-up does.
 #include <vector>
 
 #include "Runtime/Materials/Material.h"
@@ -10,7 +11,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
-inline void StartParticleObjectModel()
+inline void StartParticleObjectModel(const std::vector<ClassListEntry>& extra = {})
 {
     static std::vector<ClassListEntry> entries;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
@@ -25,5 +26,6 @@ inline void StartParticleObjectModel()
                                      nullptr, &ParticleSystemRenderer::MakeRegistration});
     entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                      &Mesh::MakeRegistration});
+    entries.insert(entries.end(), extra.begin(), extra.end());
     StartObjectModelWithClasses(entries);
 }
