@@ -4,6 +4,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/CodeNameTables.h"
+#include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/AccountBonusTable.h"
@@ -45,6 +46,10 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<Singleton<MasterDataRegistry>>(image);
     cv::RegisterClass<MasterDataRegistry>(image);
     cv::RegisterClass<StatBlock>(image);
+    cv::RegisterClass<LazySingleton<GameDataContainer>>(image);
+    cv::RegisterClass<GameDataContainer>(image);
+    cv::RegisterClass<LazySingleton<SecondDataContainer>>(image);
+    cv::RegisterClass<SecondDataContainer>(image);
     cv::RegisterClass<LazySingleton<AccountBonusTable>>(image);
     cv::RegisterClass<AccountBonusTable>(image);
     cv::RegisterClass<BonusKindNames>(image);

@@ -34,6 +34,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
@@ -231,7 +232,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &UI::CanvasGroup::MakeRegistration},  // base Behaviour
     {222, "CanvasRenderer", "UI", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &UI::CanvasRenderer::MakeRegistration},  // base Component
-    {88, "ParticleEmitter", "", 2, kClassFlagAbstract},  // base Component
+    {88, "ParticleEmitter", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &ParticleEmitter::MakeRegistration},  // base Component
     {23, "MeshRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &MeshRenderer::MakeRegistration},  // base Renderer
     {81, "AudioListener", "", 180, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

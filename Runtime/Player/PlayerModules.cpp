@@ -16,6 +16,7 @@
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -156,6 +157,15 @@ void RegisterParticleSystemModule(ModuleCallbacks& block)
 {
     block.moduleInitialize.Register(&InitializeParticles);
     block.moduleCleanup.Register(&CleanupParticles);
+}
+
+// The older emitters' stage.
+void InitializeLegacyParticles() { PlayerLoopSlots[kLegacyParticleStageSlot] = &UpdateLegacyParticles; }
+void CleanupLegacyParticles() { PlayerLoopSlots[kLegacyParticleStageSlot] = nullptr; }
+void RegisterLegacyParticlesModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeLegacyParticles);
+    block.moduleCleanup.Register(&CleanupLegacyParticles);
 }
 
 // The 3D physics' fixed step runs in its slot while the frame plays.
@@ -503,7 +513,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Audio", &RegisterAudioModule},
     {"CloudWebServices", &RegisterCloudWebServicesModule},
     {"ParticleSystem", &RegisterParticleSystemModule},
-    {"ParticlesLegacy", nullptr},
+    {"ParticlesLegacy", &RegisterLegacyParticlesModule},
     {"PerformanceReporting", &RegisterPerformanceReportingModule},
     {"Physics", &RegisterPhysicsModule},
     {"Physics2D", &RegisterPhysics2DModule},
