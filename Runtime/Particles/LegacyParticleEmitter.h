@@ -74,6 +74,7 @@ public:
     size_t ComputeCapacity() const;
 
     dynamic_array<LegacyParticle>& GetParticles() { return m_Particles; }
+    const dynamic_array<LegacyParticle>& GetParticles() const { return m_Particles; }
     const LegacyParticleFrameInfo& GetFrameInfo() const { return m_FrameInfo; }
 
     float minSize = 0.1f, maxSize = 0.1f;

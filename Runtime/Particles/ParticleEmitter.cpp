@@ -1,5 +1,8 @@
 #include "Runtime/Particles/ParticleEmitter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -7,6 +10,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/LegacyParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -97,9 +101,35 @@ void ParticleEmitter::UpdateEmitter(float dt, bool playerPlaying)
     // The collider's messages may destroy the game object (and this emitter): it is found again
     // by its id.
     const int32_t goID = go->GetInstanceID();
-    if (Update(dt, placement, animator, collider, playerPlaying))
-        if (Object* object = Object::IDToPointer(goID))
-            DestroyObjectDelayed(object, -100.0f);
+    const bool destroy = Update(dt, placement, animator, collider, playerPlaying);
+    Object* object = Object::IDToPointer(goID);
+    if (object == nullptr)
+        return;
+    if (destroy)
+        DestroyObjectDelayed(object, -100.0f);
+    // The renderer learns the box of this frame's particles; its bounds follow at the next
+    // transform update.
+    if (LegacyParticleRenderer* renderer = static_cast<GameObject*>(object)->QueryComponent<LegacyParticleRenderer>())
+        renderer->SetParticleBounds(ComputeParticleBox(), useWorldSpace);
+}
+
+AABB ParticleEmitter::ComputeParticleBox() const
+{
+    const dynamic_array<LegacyParticle>& particles = GetParticles();
+    MinMaxAABB box;
+    float largest = 0.0f;
+    for (const LegacyParticle& p : particles)
+        if (std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z))
+        {
+            box.Encapsulate(p.position);
+            if (std::isfinite(p.size))
+                largest = std::max(largest, std::fabs(p.size));
+        }
+    if (!box.IsValid())
+        return AABB(useWorldSpace ? GetPlacement().worldPosition : Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const AABB aabb(box);
+    const float half = largest * 0.5f;
+    return AABB(aabb.GetCenter(), aabb.GetExtent() + Vector3f(half, half, half));
 }
 
 void ParticleEmitter::EmitFromScript(int32_t count)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Particles/LegacyParticleEmitter.h"
@@ -70,6 +71,9 @@ public:
     void EmitFromScript(int32_t count);
 
     bool IsInLiveList() const { return m_ListNode.IsLinked(); }
+    // The box of the live particles in the emitter's space, grown by half the largest size (finite
+    // positions and sizes only); with none, an empty box at the emitter's origin.
+    AABB ComputeParticleBox() const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

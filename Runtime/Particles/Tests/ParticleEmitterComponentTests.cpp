@@ -4,7 +4,10 @@
 // against Tests/Golden/LegacyEmitterFrames.txt.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Particles/LegacyParticleRenderer.h"
+#include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/Tests/ParticleObjectModel.h"
@@ -73,6 +79,7 @@ protected:
     {
         std::vector<ClassListEntry> extra{MakeParticleEmitterClassEntry()};
         AppendLegacyParticleClassEntries(extra, 90301, 90302, 90303);
+        extra.push_back(MakeLegacyParticleRendererClassEntry(90305));
         extra.push_back(ClassListEntry{90304, "ParticleHitListener", "", 2, kClassFlagSealed, 0, nullptr, nullptr,
                                        nullptr, nullptr, &ParticleHitListener::MakeRegistration});
         StartParticleObjectModel(extra);
@@ -298,5 +305,157 @@ TEST_F(LegacyEmitterComponentTest, AnEmitterWithAnimatorAndColliderPlaysAsTheGol
     }
     EXPECT_GT(raycast.hits, 0);
     goldentext::ExpectMatchesFile(log, VEXRA_SOURCE_DIR "/Runtime/Particles/Tests/Golden/LegacyEmitterFrames.txt");
+}
+
+Vector3f CornerOf(const uint8_t* vertices, int corner)
+{
+    Vector3f p;
+    std::memcpy(&p, vertices + corner * kLegacyParticleVertexStride, sizeof(p));
+    return p;
+}
+
+// A quad faces the camera (its right and up), is turned by the particle's rotation and carries
+// the normal, colour and 0..1 texture coordinates; degenerate values collapse it onto a point.
+TEST(LegacyParticleQuad, CornersFollowSizeAndRotationAndDegenerateValuesCollapse)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        Vector3f center;
+        float size;
+        float rotation;
+        Vector3f corners[4];  // lower left, lower right, upper right, upper left (unturned)
+    };
+    const Case cases[] = {
+        {"plain", {1, 2, 3}, 2.0f, 0.0f, {{0, 1, 3}, {2, 1, 3}, {2, 3, 3}, {0, 3, 3}}},
+        {"a quarter turn", {0, 0, 0}, 2.0f, 1.5707964f, {{1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}}},
+        {"NaN size", {1, 2, 3}, nan, 0.0f, {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
+        {"NaN centre", {nan, 0, 0}, 1.0f, 0.0f, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"infinite centre", {0, inf, 0}, 1.0f, 0.0f, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"NaN rotation", {0, 0, 0}, 2.0f, nan, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint8_t vertices[4 * kLegacyParticleVertexStride];
+        WriteLegacyParticleQuad(vertices, c.center, c.size, c.rotation, 0x80402010u, Vector3f(1, 0, 0),
+                                Vector3f(0, 1, 0), Vector3f(0, 0, -1));
+        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3f p = CornerOf(vertices, i);
+            EXPECT_NEAR(p.x, c.corners[i].x, 1e-5f) << i;
+            EXPECT_NEAR(p.y, c.corners[i].y, 1e-5f) << i;
+            EXPECT_NEAR(p.z, c.corners[i].z, 1e-5f) << i;
+            const uint8_t* v = vertices + i * kLegacyParticleVertexStride;
+            Vector3f normal;
+            uint32_t color;
+            float uv[2];
+            std::memcpy(&normal, v + 12, 12);
+            std::memcpy(&color, v + 24, 4);
+            std::memcpy(uv, v + 28, 8);
+            EXPECT_EQ(normal, Vector3f(0, 0, -1));
+            EXPECT_EQ(color, 0x80402010u);
+            EXPECT_EQ(uv[0], uvs[i][0]);
+            EXPECT_EQ(uv[1], uvs[i][1]);
+        }
+    }
+}
+
+// The emitter's frame hands its renderer the box of its particles (a particle with a NaN position
+// left out), in the emitter's space; an emitter without particles gives an empty box at its
+// origin.
+TEST_F(LegacyEmitterComponentTest, TheEmitterFrameHandsItsRendererTheBoxOfItsParticles)
+{
+    GameObject& go = Make("E", {"Transform", "PointParticleEmitter", "LegacyParticleRenderer"}, Vector3f(4, 0, 0));
+    PointParticleEmitter& emitter = *go.QueryComponent<PointParticleEmitter>();
+    LegacyParticleRenderer& renderer = *go.QueryComponent<LegacyParticleRenderer>();
+    emitter.emit = false;
+    emitter.UpdateEmitter(0.1f, true);
+    EXPECT_EQ(renderer.GetParticleBounds().GetCenter(), Vector3f(4, 0, 0));
+    EXPECT_EQ(renderer.GetParticleBounds().GetExtent(), Vector3f(0, 0, 0));
+
+    emitter.ellipsoid = Vector3f(1, 1, 1);
+    emitter.minSize = 0.2f;
+    emitter.maxSize = 0.6f;
+    emitter.EmitFromScript(30);
+    dynamic_array<LegacyParticle>& particles = emitter.GetParticles();
+    ASSERT_EQ(particles.size(), 30u);
+    particles[7].position = Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0);
+    emitter.UpdateEmitter(0.1f, true);
+    const AABB box = renderer.GetParticleBounds();
+    EXPECT_TRUE(renderer.GetParticleBoundsInWorldSpace());
+    EXPECT_TRUE(std::isfinite(box.GetExtent().x));
+    const MinMaxAABB corners(box);
+    for (size_t i = 0; i < particles.size(); ++i)
+    {
+        if (i == 7)
+            continue;
+        const LegacyParticle& p = particles[i];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_LE(corners.GetMin()[axis], p.position[axis] - p.size * 0.5f + 1e-5f) << i;
+            EXPECT_GE(corners.GetMax()[axis], p.position[axis] + p.size * 0.5f - 1e-5f) << i;
+        }
+    }
+    EXPECT_LE(box.GetExtent().x, 1.0f + 0.3f + 1e-5f);
+
+    emitter.useWorldSpace = false;
+    emitter.UpdateEmitter(0.1f, true);
+    EXPECT_FALSE(renderer.GetParticleBoundsInWorldSpace());
+}
+
+// A camera's preparation writes the quads of every visible renderer into one chunk of the
+// device's dynamic buffer, one after the other; a renderer without an emitter or particles draws
+// nothing, and a particle in the emitter's own space is placed through the transform.
+TEST_F(LegacyEmitterComponentTest, ACamerasPreparationWritesEveryRenderersQuadsIntoOneChunk)
+{
+    GameObject& a = Make("A", {"Transform", "PointParticleEmitter", "LegacyParticleRenderer"}, Vector3f(0, 0, 5));
+    GameObject& b = Make("B", {"Transform", "PointParticleEmitter", "LegacyParticleRenderer"}, Vector3f(2, 0, 5));
+    GameObject& bare = Make("Bare", {"Transform", "LegacyParticleRenderer"});
+    GameObject& idle = Make("Idle", {"Transform", "PointParticleEmitter", "LegacyParticleRenderer"});
+    a.QueryComponent<PointParticleEmitter>()->EmitFromScript(3);
+    PointParticleEmitter& local = *b.QueryComponent<PointParticleEmitter>();
+    local.useWorldSpace = false;
+    local.EmitFromScript(2);
+    local.GetParticles()[0].position = Vector3f(0.5f, 0, 0);
+    local.GetParticles()[0].size = 0.0f;
+    LegacyParticleRenderer* renderers[4] = {bare.QueryComponent<LegacyParticleRenderer>(),
+                                            a.QueryComponent<LegacyParticleRenderer>(),
+                                            idle.QueryComponent<LegacyParticleRenderer>(),
+                                            b.QueryComponent<LegacyParticleRenderer>()};
+    // The renderers' world matrices as the transform sync leaves them.
+    for (LegacyParticleRenderer* renderer : renderers)
+        renderer->GetTransformCache().worldMatrix = renderer->GetTransform().GetLocalToWorldMatrix();
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); } } unset;
+    LegacyParticleView view;
+    PrepareLegacyParticleRenderers(device, renderers, 4, view);
+
+    EXPECT_EQ(renderers[0]->drawData.particleCount, 0u);
+    EXPECT_EQ(renderers[2]->drawData.particleCount, 0u);
+    const ParticleNodeData& first = renderers[1]->drawData;
+    const ParticleNodeData& second = renderers[3]->drawData;
+    ASSERT_EQ(first.particleCount, 3u);
+    ASSERT_EQ(second.particleCount, 2u);
+    EXPECT_EQ(first.chunk.id, second.chunk.id);
+    EXPECT_EQ(first.vertexByteOffset, 0u);
+    EXPECT_EQ(second.vertexByteOffset, 3u * 4u * kLegacyParticleVertexStride);
+    EXPECT_EQ(second.chunkVertexBytes, 5u * 4u * kLegacyParticleVertexStride);
+    EXPECT_EQ(first.channelMask, 15u);
+    EXPECT_NE(first.declaration, nullptr);
+    // The local particle of size 0 sits at the transform's (2, 0, 5) plus its (0.5, 0, 0).
+    const uint8_t* vertices = static_cast<const uint8_t*>(second.chunk.vertexData) + second.vertexByteOffset;
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(CornerOf(vertices, corner), Vector3f(2.5f, 0, 5));
+
+    EXPECT_EQ(DrawParticleNodeData(device, first), 1);
+    ASSERT_EQ(device.GetChunkDraws().size(), 1u);
+    EXPECT_EQ(device.GetChunkDraws()[0].stride, kLegacyParticleVertexStride);
+    EXPECT_EQ(device.GetChunkDraws()[0].channelMask, 15u);
 }
 }  // namespace
