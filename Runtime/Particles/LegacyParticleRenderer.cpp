@@ -144,7 +144,7 @@ void LegacyParticleRenderer::Reset()
 void LegacyParticleRenderer::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (!(maxParticleSize > 0.0f))
+    if (!(maxParticleSize > 0.0f && maxParticleSize <= 1e30f))
         maxParticleSize = 0.0f;
 }
 

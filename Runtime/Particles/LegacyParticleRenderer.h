@@ -37,7 +37,7 @@ public:
     static void CleanupClass();
 
     void Reset() override;
-    // maxParticleSize: 0 unless above 0 (NaN too).
+    // maxParticleSize: 0 unless above 0 and finite (also right after reading it).
     void CheckConsistency() override;
 
     // The emitter's frame: the box of its particles in the emitter's space (world or local, as
@@ -64,6 +64,8 @@ void LegacyParticleRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(maxParticleSize, "m_MaxParticleSize");
+    if (transfer.IsReading() && !(maxParticleSize > 0.0f && maxParticleSize <= 1e30f))
+        maxParticleSize = 0.0f;
 }
 
 // The static vertex-format record of the legacy particles: channel mask 15 (position, normal,

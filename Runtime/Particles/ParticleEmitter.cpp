@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -73,6 +75,46 @@ template <class TransferFunction>
 void ParticleEmitter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.Transfer(enabled, "m_Enabled");
+    transfer.Transfer(emit, "m_Emit");
+    transfer.Transfer(oneShot, "m_OneShot");
+    transfer.Transfer(useWorldSpace, "m_UseWorldSpace");
+    transfer.Align();
+    transfer.Transfer(minSize, "m_MinSize");
+    transfer.Transfer(maxSize, "m_MaxSize");
+    transfer.Transfer(minEnergy, "m_MinEnergy");
+    transfer.Transfer(maxEnergy, "m_MaxEnergy");
+    transfer.Transfer(minEmission, "m_MinEmission");
+    transfer.Transfer(maxEmission, "m_MaxEmission");
+    transfer.Transfer(emitterVelocityScale, "m_EmitterVelocityScale");
+    transfer.Transfer(worldVelocity, "m_WorldVelocity");
+    transfer.Transfer(localVelocity, "m_LocalVelocity");
+    if (transfer.IsReading())
+        ParticleEmitter::CheckConsistency();
+}
+
+namespace
+{
+// 0 where not finite.
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+Vector3f Finite(const Vector3f& v) { return Vector3f(Finite(v.x), Finite(v.y), Finite(v.z)); }
+// 0 unless at least 0 (NaN and infinity too).
+float NonNegative(float value) { return value >= 0.0f && std::isfinite(value) ? value : 0.0f; }
+Vector3f NonNegative(const Vector3f& v) { return Vector3f(NonNegative(v.x), NonNegative(v.y), NonNegative(v.z)); }
+}  // namespace
+
+void ParticleEmitter::CheckConsistency()
+{
+    Super::CheckConsistency();
+    minSize = NonNegative(minSize);
+    maxSize = std::max(NonNegative(maxSize), minSize);
+    minEnergy = NonNegative(minEnergy);
+    maxEnergy = std::max(NonNegative(maxEnergy), minEnergy);
+    minEmission = NonNegative(minEmission);
+    maxEmission = std::max(NonNegative(maxEmission), minEmission);
+    emitterVelocityScale = Finite(emitterVelocityScale);
+    worldVelocity = Finite(worldVelocity);
+    localVelocity = Finite(localVelocity);
 }
 
 LegacyEmitterPlacement ParticleEmitter::GetPlacement() const
@@ -177,6 +219,24 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PointParticleEmitter)
 
 PointParticleEmitter::PointParticleEmitter(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
+template <class TransferFunction>
+void PointParticleEmitter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(ellipsoid, "m_Ellipsoid");
+    transfer.Transfer(rndVelocity, "m_RndVelocity");
+    transfer.Transfer(startColor, "m_StartColor");
+    if (transfer.IsReading())
+        PointParticleEmitter::CheckConsistency();
+}
+
+void PointParticleEmitter::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ellipsoid = NonNegative(ellipsoid);
+    rndVelocity = NonNegative(rndVelocity);
+}
+
 void PointParticleEmitter::SetupParticles(LegacyParticle* particles, const Vector3f& velocity,
                                           const Matrix3x3f& rotation, size_t first, size_t count)
 {
@@ -207,10 +267,79 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(LegacyParticleAnimator)
 
 LegacyParticleAnimator::LegacyParticleAnimator(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
+template <class TransferFunction>
+void LegacyParticleAnimator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(doesAnimateColor, "m_DoesAnimateColor");
+    transfer.Transfer(stopSimulation, "m_StopSimulation");
+    transfer.Align();
+    transfer.Transfer(worldRotationAxis, "m_WorldRotationAxis");
+    transfer.Transfer(localRotationAxis, "m_LocalRotationAxis");
+    transfer.Transfer(randomForce, "m_RndForce");
+    transfer.Transfer(force, "m_Force");
+    transfer.Transfer(damping, "m_Damping");
+    transfer.Transfer(sizeGrow, "m_SizeGrow");
+    // The keys as an array: a reader that does not find the field leaves the current five.
+    dynamic_array<uint32_t> keys(MemLabel::TempAlloc);
+    keys.assign(colorAnimation, colorAnimation + kColorKeyCount);
+    transfer.Transfer(keys, "m_ColorAnimation");
+    if (transfer.IsReading())
+    {
+        if (keys.size() == kColorKeyCount)
+            std::copy(keys.begin(), keys.end(), colorAnimation);
+        else
+            ErrorStringObject(Format("The particle animator's stored colour animation has %zu keys instead of 5; its "
+                                     "colours are left as they were.",
+                                     keys.size())
+                                  .c_str(),
+                              GetInstanceID());
+    }
+    transfer.Transfer(autodestruct, "m_Autodestruct");
+    if (transfer.IsReading())
+        LegacyParticleAnimator::CheckConsistency();
+}
+
+void LegacyParticleAnimator::CheckConsistency()
+{
+    Super::CheckConsistency();
+    worldRotationAxis = Finite(worldRotationAxis);
+    localRotationAxis = Finite(localRotationAxis);
+    randomForce = Finite(randomForce);
+    force = Finite(force);
+    damping = NonNegative(damping);
+    if (!std::isfinite(sizeGrow))
+        sizeGrow = 0.0f;
+    if (autodestruct < 0 || autodestruct > 2)
+        autodestruct = 0;
+}
+
 VEXRA_IMPLEMENT_OBJECT_CLASS(LegacyParticleCollider)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(LegacyParticleCollider)
 
 LegacyParticleCollider::LegacyParticleCollider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+template <class TransferFunction>
+void LegacyParticleCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(sendCollisionMessage, "m_SendCollisionMessage");
+    transfer.Align();
+    transfer.Transfer(minKillVelocity, "m_MinKillVelocity");
+    transfer.Transfer(bounceFactor, "m_BounceFactor");
+    transfer.Transfer(collisionEnergyLoss, "m_CollisionEnergyLoss");
+    transfer.Transfer(collidesWith, "m_CollidesWith");
+    if (transfer.IsReading())
+        LegacyParticleCollider::CheckConsistency();
+}
+
+void LegacyParticleCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    minKillVelocity = NonNegative(minKillVelocity);
+    bounceFactor = Finite(bounceFactor);
+    collisionEnergyLoss = NonNegative(collisionEnergyLoss);
+}
 
 void LegacyParticleCollider::OnParticlesHit(GameObject* const* hits, size_t count)
 {

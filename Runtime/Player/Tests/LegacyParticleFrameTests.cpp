@@ -4,10 +4,17 @@
 // life and a particle renderer, stepped 45 frames of 1/30 s.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -130,5 +137,48 @@ TEST_F(LegacyParticleFrame, TwoEmittersInWorldAndOwnSpaceMatchTheirGolden)
     // A disabled renderer draws nothing.
     ComponentOf<LegacyParticleRenderer>("World").SetEnabled(false);
     EXPECT_EQ(LitIn(RenderFrame(), false), 0);
+}
+
+ParticleClock PlayingClock()
+{
+    ParticleClock clock;
+    clock.deltaTime = 0.1f;
+    clock.playing = true;
+    return clock;
+}
+
+// The older emitters' module puts the stage in slot 77 and into the scene-integration callbacks:
+// integrating a scene gives every live emitter a frame; its clean-up takes both out again.
+TEST_F(LegacyParticleFrame, TheModulesStageRunsFromSlot77AndWhenALoadedSceneIsIntegrated)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    LoadLegacyScene();
+    ASSERT_FALSE(HasFatalFailure());
+    ModuleCallbacks modules;
+    const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+    for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+        if (std::strcmp(entries[i].name, "ParticlesLegacy") == 0)
+            entries[i].registration(modules);
+    ASSERT_EQ(PlayerLoopSlots[kLegacyParticleStageSlot], nullptr);
+    modules.moduleInitialize.Invoke();
+    EXPECT_EQ(PlayerLoopSlots[kLegacyParticleStageSlot], static_cast<void (*)()>(&UpdateLegacyParticles));
+    SetParticleClockSource(&PlayingClock);
+    struct Unset { ~Unset() { SetParticleClockSource(nullptr); } } unset;
+
+    PointParticleEmitter& emitter = ComponentOf<PointParticleEmitter>("World");
+    ASSERT_TRUE(emitter.IsInLiveList());
+    AwakeFromLoadQueue queue;
+    GetGlobalCallbackArrays().afterSceneAwake.Invoke(1, queue, 0);
+    const size_t afterIntegration = emitter.GetParticles().size();
+    EXPECT_EQ(afterIntegration, 2u);  // 24 a second for 0.1 s
+    PlayerLoopSlots[kLegacyParticleStageSlot]();
+    EXPECT_GT(emitter.GetParticles().size(), afterIntegration);
+
+    modules.moduleCleanup.Invoke();
+    EXPECT_EQ(PlayerLoopSlots[kLegacyParticleStageSlot], nullptr);
+    const size_t before = emitter.GetParticles().size();
+    GetGlobalCallbackArrays().afterSceneAwake.Invoke(1, queue, 0);
+    EXPECT_EQ(emitter.GetParticles().size(), before);
 }
 }  // namespace
