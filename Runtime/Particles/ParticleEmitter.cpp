@@ -96,25 +96,25 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
 namespace
 {
 // 0 where not finite.
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
-Vector3f Finite(const Vector3f& v) { return Vector3f(Finite(v.x), Finite(v.y), Finite(v.z)); }
+float StoredFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
+Vector3f StoredFinite(const Vector3f& v) { return Vector3f(StoredFinite(v.x), StoredFinite(v.y), StoredFinite(v.z)); }
 // 0 unless at least 0 (NaN and infinity too).
-float NonNegative(float value) { return value >= 0.0f && std::isfinite(value) ? value : 0.0f; }
-Vector3f NonNegative(const Vector3f& v) { return Vector3f(NonNegative(v.x), NonNegative(v.y), NonNegative(v.z)); }
+float StoredNonNegative(float value) { return value >= 0.0f && std::isfinite(value) ? value : 0.0f; }
+Vector3f StoredNonNegative(const Vector3f& v) { return Vector3f(StoredNonNegative(v.x), StoredNonNegative(v.y), StoredNonNegative(v.z)); }
 }  // namespace
 
 void ParticleEmitter::CheckConsistency()
 {
     Super::CheckConsistency();
-    minSize = NonNegative(minSize);
-    maxSize = std::max(NonNegative(maxSize), minSize);
-    minEnergy = NonNegative(minEnergy);
-    maxEnergy = std::max(NonNegative(maxEnergy), minEnergy);
-    minEmission = NonNegative(minEmission);
-    maxEmission = std::max(NonNegative(maxEmission), minEmission);
-    emitterVelocityScale = Finite(emitterVelocityScale);
-    worldVelocity = Finite(worldVelocity);
-    localVelocity = Finite(localVelocity);
+    minSize = StoredNonNegative(minSize);
+    maxSize = std::max(StoredNonNegative(maxSize), minSize);
+    minEnergy = StoredNonNegative(minEnergy);
+    maxEnergy = std::max(StoredNonNegative(maxEnergy), minEnergy);
+    minEmission = StoredNonNegative(minEmission);
+    maxEmission = std::max(StoredNonNegative(maxEmission), minEmission);
+    emitterVelocityScale = StoredFinite(emitterVelocityScale);
+    worldVelocity = StoredFinite(worldVelocity);
+    localVelocity = StoredFinite(localVelocity);
 }
 
 LegacyEmitterPlacement ParticleEmitter::GetPlacement() const
@@ -233,8 +233,8 @@ void PointParticleEmitter::Transfer(TransferFunction& transfer)
 void PointParticleEmitter::CheckConsistency()
 {
     Super::CheckConsistency();
-    ellipsoid = NonNegative(ellipsoid);
-    rndVelocity = NonNegative(rndVelocity);
+    ellipsoid = StoredNonNegative(ellipsoid);
+    rndVelocity = StoredNonNegative(rndVelocity);
 }
 
 void PointParticleEmitter::SetupParticles(LegacyParticle* particles, const Vector3f& velocity,
@@ -303,11 +303,11 @@ void LegacyParticleAnimator::Transfer(TransferFunction& transfer)
 void LegacyParticleAnimator::CheckConsistency()
 {
     Super::CheckConsistency();
-    worldRotationAxis = Finite(worldRotationAxis);
-    localRotationAxis = Finite(localRotationAxis);
-    randomForce = Finite(randomForce);
-    force = Finite(force);
-    damping = NonNegative(damping);
+    worldRotationAxis = StoredFinite(worldRotationAxis);
+    localRotationAxis = StoredFinite(localRotationAxis);
+    randomForce = StoredFinite(randomForce);
+    force = StoredFinite(force);
+    damping = StoredNonNegative(damping);
     if (!std::isfinite(sizeGrow))
         sizeGrow = 0.0f;
     if (autodestruct < 0 || autodestruct > 2)
@@ -336,9 +336,9 @@ void LegacyParticleCollider::Transfer(TransferFunction& transfer)
 void LegacyParticleCollider::CheckConsistency()
 {
     Super::CheckConsistency();
-    minKillVelocity = NonNegative(minKillVelocity);
-    bounceFactor = Finite(bounceFactor);
-    collisionEnergyLoss = NonNegative(collisionEnergyLoss);
+    minKillVelocity = StoredNonNegative(minKillVelocity);
+    bounceFactor = StoredFinite(bounceFactor);
+    collisionEnergyLoss = StoredNonNegative(collisionEnergyLoss);
 }
 
 void LegacyParticleCollider::OnParticlesHit(GameObject* const* hits, size_t count)
