@@ -74,6 +74,7 @@ public:
     size_t ComputeCapacity() const;
 
     dynamic_array<LegacyParticle>& GetParticles() { return m_Particles; }
+    const dynamic_array<LegacyParticle>& GetParticles() const { return m_Particles; }
     const LegacyParticleFrameInfo& GetFrameInfo() const { return m_FrameInfo; }
 
     float minSize = 0.1f, maxSize = 0.1f;
@@ -118,7 +119,8 @@ public:
     Vector3f force = Vector3f(0, 0, 0);
     float damping = 1.0f;
     float sizeGrow = 0.0f;
-    uint32_t colorAnimation[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    static constexpr size_t kColorKeyCount = 5;
+    uint32_t colorAnimation[kColorKeyCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     int32_t autodestruct = 0;  // 0 off, 1 armed, 2 armed and particles seen
     bool doesAnimateColor = true;
     bool stopSimulation = false;

@@ -1,12 +1,18 @@
 #include "Runtime/Particles/ParticleEmitter.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/LegacyParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -69,6 +75,46 @@ template <class TransferFunction>
 void ParticleEmitter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.Transfer(enabled, "m_Enabled");
+    transfer.Transfer(emit, "m_Emit");
+    transfer.Transfer(oneShot, "m_OneShot");
+    transfer.Transfer(useWorldSpace, "m_UseWorldSpace");
+    transfer.Align();
+    transfer.Transfer(minSize, "m_MinSize");
+    transfer.Transfer(maxSize, "m_MaxSize");
+    transfer.Transfer(minEnergy, "m_MinEnergy");
+    transfer.Transfer(maxEnergy, "m_MaxEnergy");
+    transfer.Transfer(minEmission, "m_MinEmission");
+    transfer.Transfer(maxEmission, "m_MaxEmission");
+    transfer.Transfer(emitterVelocityScale, "m_EmitterVelocityScale");
+    transfer.Transfer(worldVelocity, "m_WorldVelocity");
+    transfer.Transfer(localVelocity, "m_LocalVelocity");
+    if (transfer.IsReading())
+        ParticleEmitter::CheckConsistency();
+}
+
+namespace
+{
+// 0 where not finite.
+float StoredFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
+Vector3f StoredFinite(const Vector3f& v) { return Vector3f(StoredFinite(v.x), StoredFinite(v.y), StoredFinite(v.z)); }
+// 0 unless at least 0 (NaN and infinity too).
+float StoredNonNegative(float value) { return value >= 0.0f && std::isfinite(value) ? value : 0.0f; }
+Vector3f StoredNonNegative(const Vector3f& v) { return Vector3f(StoredNonNegative(v.x), StoredNonNegative(v.y), StoredNonNegative(v.z)); }
+}  // namespace
+
+void ParticleEmitter::CheckConsistency()
+{
+    Super::CheckConsistency();
+    minSize = StoredNonNegative(minSize);
+    maxSize = std::max(StoredNonNegative(maxSize), minSize);
+    minEnergy = StoredNonNegative(minEnergy);
+    maxEnergy = std::max(StoredNonNegative(maxEnergy), minEnergy);
+    minEmission = StoredNonNegative(minEmission);
+    maxEmission = std::max(StoredNonNegative(maxEmission), minEmission);
+    emitterVelocityScale = StoredFinite(emitterVelocityScale);
+    worldVelocity = StoredFinite(worldVelocity);
+    localVelocity = StoredFinite(localVelocity);
 }
 
 LegacyEmitterPlacement ParticleEmitter::GetPlacement() const
@@ -97,9 +143,35 @@ void ParticleEmitter::UpdateEmitter(float dt, bool playerPlaying)
     // The collider's messages may destroy the game object (and this emitter): it is found again
     // by its id.
     const int32_t goID = go->GetInstanceID();
-    if (Update(dt, placement, animator, collider, playerPlaying))
-        if (Object* object = Object::IDToPointer(goID))
-            DestroyObjectDelayed(object, -100.0f);
+    const bool destroy = Update(dt, placement, animator, collider, playerPlaying);
+    Object* object = Object::IDToPointer(goID);
+    if (object == nullptr)
+        return;
+    if (destroy)
+        DestroyObjectDelayed(object, -100.0f);
+    // The renderer learns the box of this frame's particles; its bounds follow at the next
+    // transform update.
+    if (LegacyParticleRenderer* renderer = static_cast<GameObject*>(object)->QueryComponent<LegacyParticleRenderer>())
+        renderer->SetParticleBounds(ComputeParticleBox(), useWorldSpace);
+}
+
+AABB ParticleEmitter::ComputeParticleBox() const
+{
+    const dynamic_array<LegacyParticle>& particles = GetParticles();
+    MinMaxAABB box;
+    float largest = 0.0f;
+    for (const LegacyParticle& p : particles)
+        if (std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z))
+        {
+            box.Encapsulate(p.position);
+            if (std::isfinite(p.size))
+                largest = std::max(largest, std::fabs(p.size));
+        }
+    if (!box.IsValid())
+        return AABB(useWorldSpace ? GetPlacement().worldPosition : Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const AABB aabb(box);
+    const float half = largest * 0.5f;
+    return AABB(aabb.GetCenter(), aabb.GetExtent() + Vector3f(half, half, half));
 }
 
 void ParticleEmitter::EmitFromScript(int32_t count)
@@ -147,6 +219,24 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PointParticleEmitter)
 
 PointParticleEmitter::PointParticleEmitter(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
+template <class TransferFunction>
+void PointParticleEmitter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(ellipsoid, "m_Ellipsoid");
+    transfer.Transfer(rndVelocity, "m_RndVelocity");
+    transfer.Transfer(startColor, "m_StartColor");
+    if (transfer.IsReading())
+        PointParticleEmitter::CheckConsistency();
+}
+
+void PointParticleEmitter::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ellipsoid = StoredNonNegative(ellipsoid);
+    rndVelocity = StoredNonNegative(rndVelocity);
+}
+
 void PointParticleEmitter::SetupParticles(LegacyParticle* particles, const Vector3f& velocity,
                                           const Matrix3x3f& rotation, size_t first, size_t count)
 {
@@ -177,10 +267,79 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(LegacyParticleAnimator)
 
 LegacyParticleAnimator::LegacyParticleAnimator(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
+template <class TransferFunction>
+void LegacyParticleAnimator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(doesAnimateColor, "m_DoesAnimateColor");
+    transfer.Transfer(stopSimulation, "m_StopSimulation");
+    transfer.Align();
+    transfer.Transfer(worldRotationAxis, "m_WorldRotationAxis");
+    transfer.Transfer(localRotationAxis, "m_LocalRotationAxis");
+    transfer.Transfer(randomForce, "m_RndForce");
+    transfer.Transfer(force, "m_Force");
+    transfer.Transfer(damping, "m_Damping");
+    transfer.Transfer(sizeGrow, "m_SizeGrow");
+    // The keys as an array: a reader that does not find the field leaves the current five.
+    dynamic_array<uint32_t> keys(MemLabel::TempAlloc);
+    keys.assign(colorAnimation, colorAnimation + kColorKeyCount);
+    transfer.Transfer(keys, "m_ColorAnimation");
+    if (transfer.IsReading())
+    {
+        if (keys.size() == kColorKeyCount)
+            std::copy(keys.begin(), keys.end(), colorAnimation);
+        else
+            ErrorStringObject(Format("The particle animator's stored colour animation has %zu keys instead of 5; its "
+                                     "colours are left as they were.",
+                                     keys.size())
+                                  .c_str(),
+                              GetInstanceID());
+    }
+    transfer.Transfer(autodestruct, "m_Autodestruct");
+    if (transfer.IsReading())
+        LegacyParticleAnimator::CheckConsistency();
+}
+
+void LegacyParticleAnimator::CheckConsistency()
+{
+    Super::CheckConsistency();
+    worldRotationAxis = StoredFinite(worldRotationAxis);
+    localRotationAxis = StoredFinite(localRotationAxis);
+    randomForce = StoredFinite(randomForce);
+    force = StoredFinite(force);
+    damping = StoredNonNegative(damping);
+    if (!std::isfinite(sizeGrow))
+        sizeGrow = 0.0f;
+    if (autodestruct < 0 || autodestruct > 2)
+        autodestruct = 0;
+}
+
 VEXRA_IMPLEMENT_OBJECT_CLASS(LegacyParticleCollider)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(LegacyParticleCollider)
 
 LegacyParticleCollider::LegacyParticleCollider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+template <class TransferFunction>
+void LegacyParticleCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(sendCollisionMessage, "m_SendCollisionMessage");
+    transfer.Align();
+    transfer.Transfer(minKillVelocity, "m_MinKillVelocity");
+    transfer.Transfer(bounceFactor, "m_BounceFactor");
+    transfer.Transfer(collisionEnergyLoss, "m_CollisionEnergyLoss");
+    transfer.Transfer(collidesWith, "m_CollidesWith");
+    if (transfer.IsReading())
+        LegacyParticleCollider::CheckConsistency();
+}
+
+void LegacyParticleCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    minKillVelocity = StoredNonNegative(minKillVelocity);
+    bounceFactor = StoredFinite(bounceFactor);
+    collisionEnergyLoss = StoredNonNegative(collisionEnergyLoss);
+}
 
 void LegacyParticleCollider::OnParticlesHit(GameObject* const* hits, size_t count)
 {

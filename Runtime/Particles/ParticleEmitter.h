@@ -15,6 +15,19 @@
 //   hit sends "OnParticleCollision" to the collider's game object (argument: the hit game object)
 //   and then to the hit game object (argument: the collider's game object).
 //
+// Stored forms (after the Component's): the emitter "m_Enabled", "m_Emit", "m_OneShot",
+// "m_UseWorldSpace" (bools, aligned after them), "m_MinSize", "m_MaxSize", "m_MinEnergy",
+// "m_MaxEnergy", "m_MinEmission", "m_MaxEmission", "m_EmitterVelocityScale" (floats),
+// "m_WorldVelocity", "m_LocalVelocity" (Vector3f); the point emitter adds "m_Ellipsoid",
+// "m_RndVelocity" (Vector3f) and "m_StartColor" (uint32 RGBA). The animator: "m_DoesAnimateColor",
+// "m_StopSimulation" (aligned), "m_WorldRotationAxis", "m_LocalRotationAxis", "m_RndForce",
+// "m_Force" (Vector3f), "m_Damping", "m_SizeGrow" (floats), "m_ColorAnimation" (array of uint32
+// RGBA, five keys from birth to death; another count keeps the keys and reports an error),
+// "m_Autodestruct" (int). The collider: "m_SendCollisionMessage" (aligned), "m_MinKillVelocity",
+// "m_BounceFactor", "m_CollisionEnergyLoss" (floats), "m_CollidesWith" (uint32 layer mask).
+// Reading applies each class's CheckConsistency right after its fields, so no stored value
+// reaches the frame as NaN, negative rate or out-of-range mode.
+//
 // The player registers ParticleEmitter alone (abstract); the concrete emitter and the companions
 // have class records a program registers when it wants them (AppendLegacyParticleClassEntries).
 // While a companion's class is not registered, a component query never finds one.
@@ -23,6 +36,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Particles/LegacyParticleEmitter.h"
@@ -52,6 +66,9 @@ public:
 
     // Joins the live list.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Sizes, energies and emission rates: 0 unless at least 0 (NaN too), each maximum at least
+    // its minimum; the emitter velocity scale and the start velocities 0 where not finite.
+    void CheckConsistency() override;
     // Leaves the live list.
     void MainThreadCleanup() override;
 
@@ -70,6 +87,9 @@ public:
     void EmitFromScript(int32_t count);
 
     bool IsInLiveList() const { return m_ListNode.IsLinked(); }
+    // The box of the live particles in the emitter's space, grown by half the largest size (finite
+    // positions and sizes only); with none, an empty box at the emitter's origin.
+    AABB ComputeParticleBox() const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -91,6 +111,11 @@ class PointParticleEmitter final : public ParticleEmitter
     VEXRA_DECLARE_OBJECT_CLASS(PointParticleEmitter, ParticleEmitter)
 public:
     PointParticleEmitter(MemoryLabel label, ObjectCreationMode mode);
+    // The emitter's checks, then the box and random velocity 0 where not finite or negative.
+    void CheckConsistency() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     // Half extents of the box new particles start in, around the emitter (in its space).
     Vector3f ellipsoid = Vector3f(0, 0, 0);
@@ -108,6 +133,12 @@ class LegacyParticleAnimator final : public Vexra::Component, public LegacyParti
     VEXRA_DECLARE_OBJECT_CLASS(LegacyParticleAnimator, Vexra::Component)
 public:
     LegacyParticleAnimator(MemoryLabel label, ObjectCreationMode mode);
+    // Axes and forces 0 where not finite, damping and size growth 0 and 1 where not finite (damping
+    // also 0 below 0), autodestruct 0 outside 0..2.
+    void CheckConsistency() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 class LegacyParticleCollider final : public Vexra::Component, public LegacyParticleWorldCollision
@@ -115,6 +146,12 @@ class LegacyParticleCollider final : public Vexra::Component, public LegacyParti
     VEXRA_DECLARE_OBJECT_CLASS(LegacyParticleCollider, Vexra::Component)
 public:
     LegacyParticleCollider(MemoryLabel label, ObjectCreationMode mode);
+    // The kill velocity, bounce factor and energy loss 0 where not finite (the kill velocity and
+    // energy loss also below 0).
+    void CheckConsistency() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     bool sendCollisionMessage = false;
 

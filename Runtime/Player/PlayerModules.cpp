@@ -159,9 +159,19 @@ void RegisterParticleSystemModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupParticles);
 }
 
-// The older emitters' stage.
-void InitializeLegacyParticles() { PlayerLoopSlots[kLegacyParticleStageSlot] = &UpdateLegacyParticles; }
-void CleanupLegacyParticles() { PlayerLoopSlots[kLegacyParticleStageSlot] = nullptr; }
+// The older emitters' stage, in its slot and while a loaded scene is integrated (its emitters
+// take their first frame before the scene's first player-loop frame).
+void UpdateLegacyParticlesAfterSceneAwake(int32_t, AwakeFromLoadQueue&, int32_t) { UpdateLegacyParticles(); }
+void InitializeLegacyParticles()
+{
+    PlayerLoopSlots[kLegacyParticleStageSlot] = &UpdateLegacyParticles;
+    GetGlobalCallbackArrays().afterSceneAwake.Register(&UpdateLegacyParticlesAfterSceneAwake);
+}
+void CleanupLegacyParticles()
+{
+    PlayerLoopSlots[kLegacyParticleStageSlot] = nullptr;
+    GetGlobalCallbackArrays().afterSceneAwake.Unregister(&UpdateLegacyParticlesAfterSceneAwake);
+}
 void RegisterLegacyParticlesModule(ModuleCallbacks& block)
 {
     block.moduleInitialize.Register(&InitializeLegacyParticles);
