@@ -1,6 +1,6 @@
 #include "Game/Server/MessageTable.h"
 
-#include "Game/Server/Records/RecordFields.h"
+#include "Game/Data/Records/RecordFields.h"
 
 #include <atomic>
 
