@@ -458,8 +458,12 @@ bool WireFits(WireType wire, FieldKind kind)
     switch (wire)
     {
     case WireType::Int: return kind == FieldKind::Int;
-    case WireType::Long: return kind == FieldKind::Long || kind == FieldKind::Time || kind == FieldKind::TimeNumber;
-    case WireType::Text: return kind == FieldKind::Text || kind == FieldKind::JsonText;
+    case WireType::Long:
+        return kind == FieldKind::Long || kind == FieldKind::Time || kind == FieldKind::TimeNumber ||
+               kind == FieldKind::Date;
+    case WireType::Text:
+        return kind == FieldKind::Text || kind == FieldKind::JsonText || kind == FieldKind::IntList ||
+               kind == FieldKind::IntListLive || kind == FieldKind::LongList;
     case WireType::Float: return kind == FieldKind::Float;
     default: return false;
     }
@@ -473,8 +477,9 @@ void CheckShape(const RecordShape& shape, int32_t code, int32_t& classShapes)
     if (shape.make == nullptr)
         return;
     ++classShapes;
-    ServerRecord* record = shape.make();
-    const RecordFieldTable* table = record->FieldTable();
+    const MadeRecord made = shape.make();
+    const RecordFieldTable* table = made.table;
+    ASSERT_NE(made.record, nullptr) << code;
     ASSERT_NE(table, nullptr) << code;
     ASSERT_LE(shape.count, table->Count()) << code;
     for (int32_t i = 0; i < shape.count; ++i)
@@ -494,7 +499,7 @@ TEST_F(ServerRecordTest, EveryRecordClassShapeFitsItsWireFields)
             if (descriptor.answer[f].shape != nullptr)
                 CheckShape(*descriptor.answer[f].shape, descriptor.code, classShapes);
     }
-    EXPECT_GE(classShapes, 20) << "the data responses' lists read into their classes";
+    EXPECT_GE(classShapes, 26) << "the data responses' and the possessions' lists read into their classes";
 }
 
 // The ranking, event and window records: copies take every field, the summary's float is keyed
