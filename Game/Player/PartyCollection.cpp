@@ -451,8 +451,11 @@ void ServerResultHandlers::OnResult1205(int32_t, RequestCallbacks* request)
             auto* party = cv::New<PartyData>();
             party->kind = record->PartyKind;
             party->number = record->PartyNumber;
-            if (record->MemberIds != nullptr && record->MemberIds->get_Count() > 0)
-                party->members = record->MemberIds;
+            // The party gets its own list: the collection changes its members, the answer's record
+            // stays as the server sent it.
+            if (record->MemberIds != nullptr)
+                for (int64_t member : *record->MemberIds)
+                    party->members->Add(member);
             party->active = party->number == 1 ? 1 : 0;
             parties->Add(party);
         }

@@ -8,6 +8,7 @@
 #include "Game/Server/Records/KeyedUpload.h"
 #include "Game/Server/Records/MirrorRecords.h"
 #include "Game/Server/Records/PossessionRecords.h"
+#include "Game/Server/Records/RecordRun.h"
 #include "Game/Server/Records/SmallRecordTypes.h"
 #include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
@@ -431,6 +432,7 @@ void RegisterServerMessages(cv::Image* image)
     RegisterSmallRecordTypes(image);
     RegisterMirrorRecords(image);
     RegisterKeyedUploadClasses(image);
+    RegisterRecordRunClasses(image);
     cv::RegisterClass<TableMessage>(image);
     cv::RegisterClass<ServerMessage1001>(image);
 #define GAME_REGISTER_TABLE_MESSAGE(code) cv::RegisterClass<ServerMessage##code>(image);

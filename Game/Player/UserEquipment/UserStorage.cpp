@@ -578,7 +578,12 @@ DataEntryValue* EquipmentFrom(UserEquipmentData* record)
     value->option2Id = record->Option2;
     value->option3Id = record->Option3;
     if (record->Tags != nullptr && record->Tags->get_Count() > 0)
-        value->marks = record->Tags;
+    {
+        // The piece's own list: the storage changes its marks, the answer's record stays as sent.
+        value->marks = cv::New<cv::List<int32_t>>();
+        for (int32_t mark : *record->Tags)
+            value->marks->Add(mark);
+    }
     return value;
 }
 }  // namespace
