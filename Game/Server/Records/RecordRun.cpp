@@ -108,8 +108,18 @@ void ServerRecordRun::Start()
     manager->playerStateReady = true;
     ServerClient* client = ServerClient::Instance();
     client->Init();
-    if (client->EnsureConnection() && client->connection != nullptr)
-        client->connection->Connect();
+    try
+    {
+        if (client->EnsureConnection() && client->connection != nullptr)
+            client->connection->Connect();
+    }
+    catch (System::FormatException*)
+    {
+        // A port that is not a number: logged below as no connection.
+    }
+    catch (System::OverflowException*)
+    {
+    }
     if (!client->IsConnected())
     {
         GameLog::Error(cv::Format(CV_LIT(u"ServerRecordRun: cannot connect to {0}"), address));
