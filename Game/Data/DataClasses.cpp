@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "Game/Data/Items/UserItemData.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/CodeNameTables.h"
 #include "Game/Data/Model/GameDataContainers.h"
@@ -32,6 +33,8 @@ void RegisterTable(cv::Image* image)
 void RegisterDataClasses(cv::Image* image)
 {
     cv::RegisterClass<MasterTablePatch>(image);
+    cv::RegisterClass<ServerResponseBase>(image);
+    cv::RegisterClass<UserItemData>(image);
     cv::RegisterClass<PoolDraw>(image);
     cv::RegisterClass<PoolDrawCache>(image);
     cv::RegisterClass<PoolRows>(image);
