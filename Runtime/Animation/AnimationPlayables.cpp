@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 
+#include "Runtime/Animation/Animator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -1177,22 +1179,36 @@ void AnimationPlayableOutput::GetStageCallbacks(std::vector<StageCallbackEntry>&
     list.push_back(StageCallbackEntry{&WritePassCallback, write});
 }
 
-void AnimationPlayableOutput::EvaluatePassCallback(PlayableOutput* const* outputs, int32_t count)
+namespace
 {
+// The outputs that target an animator go through its batched passes together; others one by one.
+void RunOutputPasses(PlayableOutput* const* outputs, int32_t count, bool evaluate)
+{
+    std::vector<AnimationPlayableOutput*> animators;
     for (int32_t i = 0; i < count; ++i)
     {
         AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
-        if (output->m_Target != nullptr)
-            output->m_Target->EvaluatePass(output);
+        AnimationOutputTarget* target = output->GetTarget();
+        if (target == nullptr)
+            continue;
+        if (dynamic_cast<Animator*>(target) != nullptr)
+            animators.push_back(output);
+        else if (evaluate)
+            target->EvaluatePass(output);
+        else
+            target->WritePass(output);
     }
+    if (!animators.empty())
+        Animator::ProcessOutputs(animators.data(), static_cast<int32_t>(animators.size()), evaluate, !evaluate, false);
+}
+}  // namespace
+
+void AnimationPlayableOutput::EvaluatePassCallback(PlayableOutput* const* outputs, int32_t count)
+{
+    RunOutputPasses(outputs, count, true);
 }
 
 void AnimationPlayableOutput::WritePassCallback(PlayableOutput* const* outputs, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-    {
-        AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
-        if (output->m_Target != nullptr)
-            output->m_Target->WritePass(output);
-    }
+    RunOutputPasses(outputs, count, false);
 }

@@ -14,12 +14,20 @@
 // released by Rebind; a rebind asked for while a pass or callback runs is done at the next use.
 // Parameters by id answer the result codes of AnimatorControllerPlayable.h, combined over the
 // controller playables of the bound outputs: 64 before any output is bound, 0 with outputs but no
-// controller playable. Weights from scripts that are NaN count as 0. Main thread only.
+// controller playable. Weights from scripts that are NaN count as 0.
+//
+// Passes: all animators of a stage go through ProcessOutputs at once. The evaluation of every
+// animator is one job item; the writes are grouped by transform hierarchy (one job item per
+// hierarchy, its animators in their collected order), so two workers never write one hierarchy.
+// Everything else, and every script callback ("OnAnimatorMove", animation events, behaviour
+// messages), runs on the main thread between the jobs, with immediate destruction disallowed.
+// Entered on the main thread only.
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
@@ -28,11 +36,14 @@ class Avatar;
 class AnimatorControllerPlayable;
 struct AnimationSetBindings;
 class Transform;
+struct AnimatorJobEntry;
+struct AnimatorPassBatch;
 namespace orvane::animation
 {
 struct AvatarMemory;
 struct EvaluationOutput;
 struct ValueArray;
+struct ValueArrayMask;
 }
 class RuntimeAnimatorController;
 
@@ -164,8 +175,24 @@ public:
     const std::vector<AnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
     uint8_t GetReentrancyFlags() const { return m_Reentrancy; }
     bool CheckIfInIKPass() const { return (m_Reentrancy & kInIKPass) != 0; }
-    // Manual update: one evaluation of the graph by the delta time with the passes.
+    // Manual update: one evaluation of the graph by the delta time with the passes (also while
+    // the animator is disabled).
     void Update(float deltaTime);
+    // The evaluate and write passes of every animator targeted by the outputs (the director's
+    // stage callbacks, the manual update, the forced pass on becoming visible). Outputs whose
+    // target is no animator are left to the caller.
+    static void ProcessOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool evaluate, bool write, bool manual);
+    // Whether clip events fire (on by default).
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool on) { m_FireEvents = on; }
+    // The root motion of the last evaluation in world space (generic rigs with a root-motion bone).
+    Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
+    Vector3f GetVelocity() const { return m_Velocity; }
+    Vector3f GetAngularVelocity() const { return m_AngularVelocity; }
+    // Diagnostics of the last write: the thread that wrote the animator's transforms and the
+    // write's place among all writes of its pass (0 first).
+    uint64_t GetLastWriteThread() const { return m_LastWriteThread; }
+    int32_t GetLastWriteOrder() const { return m_LastWriteOrder; }
 
     // --- Parameters (by name hash) ---
     int32_t SetFloat(int32_t id, float value);
@@ -228,6 +255,21 @@ public:
     int32_t GetEvaluationCount() const { return m_EvaluationCount; }
 
 private:
+    static void CollectJobs(AnimationPlayableOutput* const* outputs, int32_t count, bool evaluating, bool manual,
+                            AnimatorPassBatch& batch);
+    static void EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
+    static void WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
+    static void EvaluateJobItem(void* batch, unsigned index);
+    static void WriteJobItem(void* batch, unsigned index);
+    // The worker's share: one animator's evaluation, one animator's transform writes.
+    void EvaluateEntry(AnimatorJobEntry& entry);
+    void WriteEntry(const AnimatorJobEntry& entry, int32_t order);
+    // Main thread, between the jobs.
+    void FireAnimationEvents(AnimatorJobEntry& entry);
+    void MovePass();
+    void ApplyBuiltinRootMotion();
+    void FinishWrite(float delta);
+    bool HasLiveRuntimeData() const { return m_ControllerPlayable != nullptr && m_EvaluationOutput != nullptr; }
     void ReleaseRuntimeData();
     void CollectControllerPlayables();
     void CheckStoredInput();
@@ -260,7 +302,14 @@ private:
     int32_t m_EvaluationCount = 0;
     int32_t m_WriteCount = 0;
     bool m_Visible = false;
+    bool m_FireEvents = true;
+    bool m_InManualUpdate = false;
     std::vector<int32_t> m_TrackedRenderers;  // instance ids
+    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+    Vector3f m_Velocity = Vector3f(0, 0, 0);
+    Vector3f m_AngularVelocity = Vector3f(0, 0, 0);
+    uint64_t m_LastWriteThread = 0;
+    int32_t m_LastWriteOrder = -1;
 
     HandleOfGraph m_Graph;
     AnimationPlayableOutput* m_Output = nullptr;
@@ -274,6 +323,10 @@ private:
     AnimationSetBindings* m_Bindings = nullptr;
     orvane::animation::ValueArray* m_Defaults = nullptr;
     orvane::animation::EvaluationOutput* m_EvaluationOutput = nullptr;
+    // The result of a further bound output, laid over the controller's by its weight; made when
+    // an animator first has more than one source.
+    orvane::animation::EvaluationOutput* m_ExtraOutput = nullptr;
+    orvane::animation::ValueArrayMask* m_ExtraUnwritten = nullptr;
     AnimationEvaluationConstant m_EvaluationConstant;
     std::vector<int32_t> m_BoundTransforms;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is

@@ -3,6 +3,8 @@
 // immediate write when one becomes visible, paused sources, renderers that go away).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
@@ -12,14 +14,84 @@
 #include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/RootMotionData.h"
+
+// A script-like receiver of "OnAnimatorMove": it notes where and how the calls came and may
+// destroy an object from the call.
+class TestMoveReceiver : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestMoveReceiver, Behaviour)
+public:
+    TestMoveReceiver(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnAnimatorMove,
+            [](Object* self, int32_t, MessageData&) {
+                auto& receiver = *static_cast<TestMoveReceiver*>(self);
+                ++receiver.moves;
+                receiver.offMainThread += CurrentThreadIsMainThread() ? 0 : 1;
+                receiver.immediateDestroyAllowed += GetDisallowImmediateDestroyFlags() == 0 ? 1 : 0;
+                if (receiver.destroyOnMove != nullptr)
+                    DestroyGameObjectHierarchy(*std::exchange(receiver.destroyOnMove, nullptr));
+            },
+            nullptr);
+    }
+    static void CleanupClass() {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    int32_t moves = 0;
+    int32_t offMainThread = 0;
+    int32_t immediateDestroyAllowed = 0;
+    GameObject* destroyOnMove = nullptr;
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestMoveReceiver)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestMoveReceiver)
+
+// A body that takes the built-in root motion ("OnAnimatorMoveBuiltin").
+class TestRootMotionReceiver : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestRootMotionReceiver, Behaviour)
+public:
+    TestRootMotionReceiver(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnAnimatorMoveBuiltin,
+            [](Object* self, int32_t, MessageData&) { ++static_cast<TestRootMotionReceiver*>(self)->builtinMoves; },
+            kOnAnimatorMoveBuiltin.parameterType);
+    }
+    static void CleanupClass() {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    int32_t builtinMoves = 0;
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestRootMotionReceiver)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestRootMotionReceiver)
 
 namespace
 {
+
+uint32_t PathHash(const char* path)
+{
+    return CRC32::Compute(path, std::strlen(path));
+}
+
 constexpr ClassListEntry kCullingTestClasses[] = {
     {95, "Animator", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Animator::MakeRegistration},
     {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &AnimatorController::MakeRegistration},
     {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &RuntimeAnimatorController::MakeRegistration},
+    {1900041, "TestMoveReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestMoveReceiver::MakeRegistration},
+    {1900042, "TestRootMotionReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TestRootMotionReceiver::MakeRegistration},
 };
 constinit ClassType gCullingTestClassRecords[std::size(kCullingTestClasses)];
 
@@ -42,7 +114,11 @@ protected:
             DestroyGameObjectHierarchy(*root);
         m_Roots.clear();
         DirectorManager::Shutdown();
+        if (JobQueueExists())
+            DestroyJobQueue();
         Object::Delete(controller);
+        for (AnimatorController* made : controllers)
+            Object::Delete(made);
         LegacyAnimationTest::TearDown();
     }
 
@@ -69,8 +145,59 @@ protected:
         return m.m_InTransition || m.m_CurrentStateIndex != 0;
     }
 
+    // Bone1/Bone2 slides along x from 0 to 2 over a second; Bone1 rises to 3; "Missing" binds
+    // nothing.
+    AnimationClip* MakeSlideClip()
+    {
+        AnimationClip* slide = ProduceClipFromSource(
+            Format("name slide\nmuscle 0 1\nloop 0\ndense 2 9 1 0  0 0 0 0 0 0 0 0 0  2 0 0 0 3 0 5 5 5\n"
+                   "delta 0 2\ndelta 0 0\ndelta 0 0\ndelta 0 0\ndelta 0 3\ndelta 0 0\n"
+                   "delta 0 5\ndelta 0 5\ndelta 0 5\n"
+                   "binding %u 1 4 0 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\n",
+                   PathHash("Bone1/Bone2"), PathHash("Bone1"), PathHash("Missing"))
+                .c_str());
+        EXPECT_NE(slide, nullptr);
+        m_Clips.push_back(slide);
+        return slide;
+    }
+    // A controller of one state playing the clip.
+    static AnimatorController* OneStateController(const char* name, AnimationClip* clip)
+    {
+        AnimatorController* made = MakeTestController(name, "machine Base\n  state Play\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n");
+        made->GetClipList().push_back(PPtr<AnimationClip>(clip));
+        made->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return made;
+    }
+    // A new cube whose animator plays the controller.
+    Animator& AnimatedCube(AnimatorController* with)
+    {
+        MakeCube();
+        Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
+        animator->SetRuntimeAnimatorController(with);
+        EXPECT_TRUE(animator->IsInitialized());
+        return *animator;
+    }
+    static Transform& BoneOf(Animator& animator, const char* path)
+    {
+        return *animator.GetGameObject().QueryComponent<Transform>()->FindRelativeTransformWithPath(path);
+    }
+    // Frames of the player's stages 2 to 5 through the director: every animator's evaluate pass
+    // in stage 3, its write pass in stage 4.
+    static void RunFrames(int frames, float delta)
+    {
+        DirectorManager& director = DirectorManager::Get();
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            director.ProcessCommands();
+            director.BeginFrame(1.0f, delta, delta);
+            for (int32_t stage = 2; stage <= 5; ++stage)
+                director.RunStage(stage, true);
+        }
+    }
+
     AnimatorController* controller = nullptr;
     TestRenderer* renderer = nullptr;
+    std::vector<AnimatorController*> controllers;
 };
 }  // namespace
 
@@ -135,13 +262,6 @@ TEST_F(AnimatorHierarchyTest, AnimateAlwaysTracksNothingAndAlwaysWrites)
     EXPECT_EQ(animator.GetEvaluationCount(), 1);
 }
 
-namespace
-{
-uint32_t PathHash(const char* path)
-{
-    return CRC32::Compute(path, std::strlen(path));
-}
-}  // namespace
 
 // The cube's chain Bone1/Bone2/Bone3 plus a second "Bone1" sibling: paths bind by the CRC-32 of
 // the whole path, the first of same-named siblings wins, a path nothing has binds nothing, and the
@@ -153,17 +273,9 @@ TEST_F(AnimatorHierarchyTest, ClipsMoveTheTransformsTheirPathsName)
     twin->QueryComponent<Transform>()->SetParent(&CubeTransform());
     Bone("Bone1/Bone2/Bone3").SetLocalPosition(Vector3f(0, 7, 0));
     // Bone1/Bone2 slides along x from 0 to 2 over a second; Bone1 rises; "Missing" binds nothing.
-    AnimationClip* slide = ProduceClipFromSource(Format("name slide\nmuscle 0 1\nloop 0\ndense 2 9 1 0  0 0 0 0 0 0 0 0 0  2 0 0 0 3 0 5 5 5\n"
-                                                       "delta 0 2\ndelta 0 0\ndelta 0 0\ndelta 0 0\ndelta 0 3\ndelta 0 0\n"
-                                                       "delta 0 5\ndelta 0 5\ndelta 0 5\n"
-                                                       "binding %u 1 4 0 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\n",
-                                                       PathHash("Bone1/Bone2"), PathHash("Bone1"), PathHash("Missing"))
-                                                    .c_str());
+    AnimationClip* slide = MakeSlideClip();
     ASSERT_NE(slide, nullptr);
-    m_Clips.push_back(slide);
-    controller = MakeTestController("Slider", "machine Base\n  state Slide\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n");
-    controller->GetClipList().push_back(PPtr<AnimationClip>(slide));
-    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    controller = OneStateController("Slider", slide);
     Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
     animator->SetRuntimeAnimatorController(controller);
     ASSERT_TRUE(animator->IsInitialized());
@@ -186,4 +298,132 @@ TEST_F(AnimatorHierarchyTest, ClipsMoveTheTransformsTheirPathsName)
     DestroyGameObjectHierarchy(Bone("Bone1/Bone2").GetGameObject());
     animator->Update(0.1f);
     EXPECT_NEAR(Bone("Bone1").GetLocalPosition().y, 1.8f, 1e-4f);
+}
+
+// Twelve cubes, each its own hierarchy, through the director's stages: every animator is evaluated
+// and written once a frame, and four workers give the transforms one worker gives.
+TEST_F(AnimatorHierarchyTest, EveryAnimatorOfAStageIsPassedOnceAFrameAlikeOnOneAndFourWorkers)
+{
+    AnimationClip* slide = MakeSlideClip();
+    controller = OneStateController("Slider", slide);
+    auto run = [&](int workers) {
+        CreateJobQueue(workers);
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 12; ++i)
+            animators.push_back(&AnimatedCube(controller));
+        std::string log;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            RunFrames(1, 0.05f);
+            for (Animator* animator : animators)
+            {
+                const Vector3f p = BoneOf(*animator, "Bone1/Bone2").GetLocalPosition();
+                log += Format("%.6f %.6f|", p.x, BoneOf(*animator, "Bone1").GetLocalPosition().y).c_str();
+            }
+            log += "\n";
+        }
+        for (Animator* animator : animators)
+        {
+            // Once when it was built (it became visible), then once a frame; the first frame of a
+            // newly played graph moves no time.
+            EXPECT_EQ(animator->GetEvaluationCount(), 11);
+            EXPECT_EQ(animator->GetWriteCount(), 11);
+            EXPECT_NEAR(BoneOf(*animator, "Bone1/Bone2").GetLocalPosition().x, 0.9f, 1e-4f);
+            // Out of the next runs.
+            animator->SetEnabled(false);
+        }
+        DestroyJobQueue();
+        return log;
+    };
+    const std::string one = run(1);
+    EXPECT_EQ(run(4), one);
+}
+
+// A second animator on Bone1 of the first cube shares the cube's hierarchy: both are written by
+// one worker, the cube's animator (collected first) before it, so its value of Bone1/Bone2 holds.
+TEST_F(AnimatorHierarchyTest, AnimatorsOfOneHierarchyAreWrittenByOneWorkerInTheirOrder)
+{
+    CreateJobQueue(4);
+    AnimationClip* slide = MakeSlideClip();
+    controller = OneStateController("Slider", slide);
+    Animator& first = AnimatedCube(controller);
+    // "Bone2" below Bone1 held at x 9.
+    AnimationClip* hold = ProduceClipFromSource(
+        Format("name hold\nmuscle 0 1\nloop 0\ndense 2 3 1 0  9 0 0  9 0 0\nbinding %u 1 4 0 0\n", PathHash("Bone2")).c_str());
+    ASSERT_NE(hold, nullptr);
+    m_Clips.push_back(hold);
+    controllers.push_back(OneStateController("Holder", hold));
+    Animator* second = static_cast<Animator*>(AddComponent(BoneOf(first, "Bone1").GetGameObject(), Animator::GetClassTypeStatic()));
+    second->SetRuntimeAnimatorController(controllers.back());
+    ASSERT_TRUE(second->IsInitialized());
+    std::vector<Animator*> others;
+    for (int i = 0; i < 6; ++i)
+        others.push_back(&AnimatedCube(controller));
+
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        RunFrames(1, 0.05f);
+        EXPECT_EQ(first.GetLastWriteThread(), second->GetLastWriteThread()) << frame;
+        EXPECT_LT(first.GetLastWriteOrder(), second->GetLastWriteOrder()) << frame;
+    }
+    EXPECT_EQ(second->GetWriteCount(), 7);
+    EXPECT_NEAR(BoneOf(first, "Bone1/Bone2").GetLocalPosition().x, 9.0f, 1e-5f);
+    EXPECT_NEAR(BoneOf(*others[0], "Bone1/Bone2").GetLocalPosition().x, 0.5f, 1e-4f);
+}
+
+// "OnAnimatorMove" runs on the main thread with immediate destruction disallowed and switches the
+// built-in root motion off for the frame; destroying an object from it is safe.
+TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMotion)
+{
+    CreateJobQueue(4);
+    controller = OneStateController("Slider", MakeSlideClip());
+    Animator& animator = AnimatedCube(controller);
+    animator.SetApplyRootMotion(true);
+    auto* body = static_cast<TestRootMotionReceiver*>(AddComponent(*m_Cube, TestRootMotionReceiver::GetClassTypeStatic()));
+    ASSERT_NE(body, nullptr);
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(body->builtinMoves, 3);
+
+    auto* mover = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
+    ASSERT_NE(mover, nullptr);
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(mover->moves, 3);
+    EXPECT_EQ(body->builtinMoves, 3);
+    EXPECT_EQ(mover->offMainThread, 0);
+    EXPECT_EQ(mover->immediateDestroyAllowed, 0);
+
+    GameObject* doomed = CreateGameObject("Doomed");
+    const int32_t doomedID = doomed->GetInstanceID();
+    mover->destroyOnMove = doomed;
+    RunFrames(1, 0.05f);
+    EXPECT_EQ(mover->moves, 4);
+    RunFrames(1, 0.05f);
+    EXPECT_EQ(Object::IDToPointer(doomedID), nullptr);
+    EXPECT_NEAR(Bone("Bone1/Bone2").GetLocalPosition().x, 0.7f, 1e-4f);
+}
+
+// The clip's events fire on the animator's game object as the state crosses them, once each.
+TEST_F(AnimatorHierarchyTest, ClipEventsFireAsTheAnimatorCrossesThem)
+{
+    AnimationClip* slide = MakeSlideClip();
+    slide->GetEvents().push_back(Event(0.0f, "Start"));
+    slide->GetEvents().push_back(Event(0.12f, "Early"));
+    slide->GetEvents().push_back(Event(0.32f, "Late"));
+    controller = OneStateController("Slider", slide);
+    AnimatedCube(controller);
+    auto names = [&] {
+        std::string text;
+        for (const FiredEvent& fired : m_Fired)
+            text += fired.function + " ";
+        return text;
+    };
+    // The first frame enters the state at its start; each later one moves 0.05 s on.
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(names(), "Start ");
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(names(), "Start Early ");
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(names(), "Start Early Late ");
+    for (const FiredEvent& fired : m_Fired)
+        EXPECT_EQ(fired.state, "") << "no legacy state fires them";
 }
