@@ -429,6 +429,26 @@ void Animator::BindController()
         }
     }
 
+    // Float curves through the binding cache, their targets' values of the moment the defaults;
+    // curves of the animator's own class are its values, not bound here.
+    m_FloatCurves.assign(m_Bindings->floatBindingCount, BoundCurve{});
+    AnimationBindingRegistry& registry = GetAnimationBindingRegistry();
+    for (uint64_t i = 0; i < m_Bindings->floatBindingCount; ++i)
+    {
+        const GenericBinding& b = m_Bindings->floatBindings[i];
+        if (b.typeID == GetClassTypeStatic()->classID || b.isPPtrCurve != 0)
+            continue;
+        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.path; });
+        if (at == paths.end() || registry.BindFloatCurve(b, *at->second, m_FloatCurves[i]) == nullptr)
+        {
+            m_FloatCurves[i] = BoundCurve{};
+            continue;
+        }
+        if (i < m_Defaults->m_FloatCount)
+            m_Defaults->m_FloatValues[i] = GetBoundFloatValue(m_FloatCurves[i]);
+    }
+    WatchBoundTargets(m_FloatCurves.data(), m_FloatCurves.size(), *this);
+
     m_EvaluationConstant = AnimationEvaluationConstant{};
     m_EvaluationConstant.valueConstant = bindings.valueConstant;
     m_EvaluationConstant.defaultValues = m_Defaults;
@@ -465,7 +485,14 @@ void Animator::ReleaseBindings()
     m_Defaults = nullptr;
     m_Bindings = nullptr;
     m_BoundTransforms.clear();
+    UnwatchBoundTargets(m_FloatCurves.data(), m_FloatCurves.size(), *this);
+    m_FloatCurves.clear();
     m_EvaluationConstant = AnimationEvaluationConstant{};
+}
+
+void Animator::OnBoundTargetGone(Object& target)
+{
+    UnbindCurvesOf(target, m_FloatCurves.data(), m_FloatCurves.size());
 }
 
 // --- Passes ---
@@ -905,6 +932,26 @@ void Animator::FinishWrite(float delta)
     if (go == nullptr || !go->IsActiveInHierarchy() || !HasLiveRuntimeData())
         return;
     PassScope scope(*this, kInWrites);
+    // The float curves' values into their targets (an unbound curve, or one whose target went
+    // away, is skipped).
+    if (m_EvaluationOutput != nullptr)
+    {
+        const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
+        const size_t count = std::min<size_t>(m_FloatCurves.size(), values.m_FloatCount);
+        // Each object whose fields changed is told once, as a load of mode 16.
+        Object* changed = nullptr;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const BoundCurve& curve = m_FloatCurves[i];
+            if (curve.bindType == 0 || !SetBoundFloatValue(curve, values.m_FloatValues[i]))
+                continue;
+            if (changed != nullptr && changed != curve.targetObject)
+                changed->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
+            changed = curve.targetObject;
+        }
+        if (changed != nullptr)
+            changed->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
+    }
     // The changes the write jobs kept pending are told once, for the whole hierarchy.
     if (Transform* transform = go->QueryComponent<Transform>())
         transform->FlushPendingChanges(0);

@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Director/PlayableHandle.h"
@@ -75,7 +77,7 @@ inline constexpr const char* kOverrideWithoutControllerError =
     "Could not set Runtime Animator Controller. The controller %s is an AnimatorOverrideController with no AnimatorController to "
     "override.";
 
-class Animator : public Behaviour, public AnimationOutputTarget
+class Animator : public Behaviour, public AnimationOutputTarget, public IBoundCurveOwner
 {
     VEXRA_DECLARE_OBJECT_CLASS(Animator, Behaviour)
 public:
@@ -233,6 +235,10 @@ public:
     Transform* FindBoundTransform(uint32_t pathHash) const;
     // How many of the layout's transform values found their transform (tests).
     size_t GetBoundTransformCount() const;
+    // The float curves bound through the binding cache, one per float value (bind type 0:
+    // unbound, or its target went away).
+    const std::vector<BoundCurve>& GetBoundFloatCurves() const { return m_FloatCurves; }
+    void OnBoundTargetGone(Object& target) override;
 
     // --- Culling ---
     // Always true with kAnimatorAnimateAlways; otherwise whether a tracked renderer is visible.
@@ -329,6 +335,7 @@ private:
     orvane::animation::ValueArrayMask* m_ExtraUnwritten = nullptr;
     AnimationEvaluationConstant m_EvaluationConstant;
     std::vector<int32_t> m_BoundTransforms;
+    std::vector<BoundCurve> m_FloatCurves;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is
     int32_t m_UsedAvatar = 0;
     float m_PlaybackTime = 0.0f;

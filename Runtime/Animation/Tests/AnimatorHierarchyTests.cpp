@@ -427,3 +427,52 @@ TEST_F(AnimatorHierarchyTest, ClipEventsFireAsTheAnimatorCrossesThem)
     for (const FiredEvent& fired : m_Fired)
         EXPECT_EQ(fired.state, "") << "no legacy state fires them";
 }
+
+// Float curves bind through the binding cache: a game object's active flag below the root and a
+// behaviour's enabled byte (a bool by its meta flag) follow their curves; the defaults are the
+// values of the moment; a target destroyed unbinds its curve before the next write.
+TEST_F(AnimatorHierarchyTest, FloatCurvesWriteTheirTargetsThroughTheBindingCache)
+{
+    MakeCube();
+    auto* receiver = static_cast<TestMoveReceiver*>(AddComponent(Bone("Bone1").GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    ASSERT_NE(receiver, nullptr);
+    // Bone1/Bone2 slides as before; Bone1/Bone2/Bone3's active flag and Bone1's receiver's
+    // enabled byte fall from 1 to 0 over the second.
+    const uint32_t active = CRC32::Compute("m_IsActive", 10);
+    const uint32_t enabled = CRC32::Compute("m_Enabled", 9);
+    AnimationClip* clip = ProduceClipFromSource(
+        Format("name toggles\nmuscle 0 1\nloop 0\ndense 2 5 1 0  0 0 0 1 1  2 0 0 0 0\n"
+               "delta 0 2\ndelta 0 0\ndelta 0 0\ndelta 1 0\ndelta 1 0\n"
+               "binding %u 1 4 0 0\nbinding %u %u 1 0 0\nbinding %u %u 1900041 0 0\n",
+               PathHash("Bone1/Bone2"), PathHash("Bone1/Bone2/Bone3"), active, PathHash("Bone1"), enabled)
+            .c_str());
+    ASSERT_NE(clip, nullptr);
+    m_Clips.push_back(clip);
+    controller = OneStateController("Toggles", clip);
+    Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsInitialized());
+    size_t bound = 0;
+    for (const BoundCurve& curve : animator->GetBoundFloatCurves())
+        bound += curve.bindType != 0 ? 1 : 0;
+    EXPECT_EQ(bound, 2u);
+
+    GameObject& bone3 = Bone("Bone1/Bone2/Bone3").GetGameObject();
+    for (int frame = 0; frame < 4; ++frame)
+        animator->Update(0.1f);
+    EXPECT_TRUE(bone3.IsActive());
+    EXPECT_TRUE(receiver->GetEnabled());
+    // Past 0.999 of the fall both are off.
+    for (int frame = 0; frame < 7; ++frame)
+        animator->Update(0.1f);
+    EXPECT_FALSE(bone3.IsActive());
+    EXPECT_FALSE(receiver->GetEnabled());
+    EXPECT_NEAR(Bone("Bone1/Bone2").GetLocalPosition().x, 2.0f, 1e-4f);
+
+    DestroyObject(receiver);
+    bound = 0;
+    for (const BoundCurve& curve : animator->GetBoundFloatCurves())
+        bound += curve.bindType != 0 ? 1 : 0;
+    EXPECT_EQ(bound, 1u);
+    animator->Update(0.1f);
+}
