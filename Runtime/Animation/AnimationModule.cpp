@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/OrvaneAnimation.h"
 
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -135,12 +136,15 @@ void InitializeAnimationModule()
     RegisterAnimationFieldRenames();
     GetGlobalCallbackArrays().scriptCacheBuilt.Register(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(&IsPlayerPlaying);
+    SetIAnimation(&GetOrvaneAnimation());
 }
 
 void CleanupAnimationModule()
 {
     if (gLists == nullptr)
         return;
+    if (GetIAnimation() == &GetOrvaneAnimation())
+        SetIAnimation(nullptr);
     GetGlobalCallbackArrays().scriptCacheBuilt.Unregister(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(nullptr);
     AnimationClip::SetClipChangedHook(nullptr);

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/OrvaneAnimation.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -263,6 +264,9 @@ void Animator::Rebind()
 
 void Animator::ReleaseRuntimeData()
 {
+    // The users bound to its skeleton bind again.
+    if (GetGraph() != nullptr)
+        NotifyAnimatorBindingsCleared(*this);
     if (RuntimeAnimatorController* controller = PPtr<RuntimeAnimatorController>::FromInstanceID(m_UsedController).GetIfLoaded())
         controller->RemoveUser(*this);
     if (Avatar* avatar = PPtr<Avatar>::FromInstanceID(m_UsedAvatar).GetIfLoaded())

@@ -7,6 +7,8 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/OrvaneAnimation.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
@@ -475,4 +477,66 @@ TEST_F(AnimatorHierarchyTest, FloatCurvesWriteTheirTargetsThroughTheBindingCache
         bound += curve.bindType != 0 ? 1 : 0;
     EXPECT_EQ(bound, 1u);
     animator->Update(0.1f);
+}
+
+// The module's service: published while the module runs; the animator class; registrations into
+// the binding cache (a type outside its table refused); no skeleton indices for an animator that
+// keeps its hierarchy; users told when the animator's data is released; identity matrices and an
+// error without an animated pose.
+TEST_F(AnimatorHierarchyTest, TheModuleServiceReachesTheAnimatorAndTheBindingCache)
+{
+    IAnimation* service = GetIAnimation();
+    ASSERT_EQ(service, &GetOrvaneAnimation());
+    EXPECT_EQ(service->GetAnimatorType(), Animator::GetClassTypeStatic());
+    Animator& animator = MakeAnimator(kAnimatorAnimateAlways);
+
+    class Nothing final : public IAnimationBinding
+    {
+    public:
+        float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+        void SetFloatValue(const BoundCurve&, float) const override {}
+        void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+        int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+        bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+        const ClassType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return nullptr; }
+        core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return {}; }
+        core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return {}; }
+    } nothing;
+    LogCapture log;
+    service->RegisterPropertyBinding(*TestRenderer::GetClassTypeStatic(), 27, nothing);
+    EXPECT_EQ(GetAnimationBindingRegistry().Find(*TestRenderer::GetClassTypeStatic(), 27), &nothing);
+    service->RegisterPropertyBinding(*TestRenderer::GetClassTypeStatic(), 31, nothing);
+    EXPECT_EQ(GetAnimationBindingRegistry().Find(*TestRenderer::GetClassTypeStatic(), 31), nullptr);
+    EXPECT_TRUE(log.Contains("A property binding of type 31 is outside the animation binding table (0 to 30)."));
+    GetAnimationBindingRegistry().Clear();
+
+    int32_t indices[1] = {-7};
+    const uint32_t hash = PathHash("Bone1");
+    EXPECT_FALSE(service->GetSkeletonIndices(animator, &hash, 1, indices));
+    EXPECT_EQ(indices[0], -7);
+
+    int32_t told = 0;
+    auto count = [](void* userData, int32_t event) { *static_cast<int32_t*>(userData) += event == kAnimatorBindingsCleared ? 1 : 0; };
+    service->AddEventCallback(animator, count, &told);
+    service->AddEventCallback(animator, count, &told);  // once
+    animator.Rebind();
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(animator.IsInitialized());
+    service->RemoveEventCallback(animator, count, &told);
+    animator.Rebind();
+    EXPECT_EQ(told, 1);
+
+    Matrix4x4f out[2] = {};
+    AnimatorMatrixJobData job;
+    job.animator = &animator;
+    job.matrixCount = 2;
+    job.output = out;
+    service->ComputeMatrices(job);
+    EXPECT_TRUE(log.Contains("no animated pose. thread failure."));
+    EXPECT_EQ(out[1].m_Data[0], 1.0f);
+    EXPECT_EQ(out[1].m_Data[15], 1.0f);
+
+    CleanupAnimationModule();
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    InitializeAnimationModule();
 }
