@@ -404,6 +404,8 @@ void Animator::BindController()
         CollectTransformPaths(*root, paths);
     uint32_t counters[4] = {};
     m_BoundTransforms.assign(m_Bindings->transformBindingCount, 0);
+    m_BoundTransformPointers.assign(m_Bindings->transformBindingCount, nullptr);
+    m_OwnTransformBound = false;
     for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
     {
         const TransformBinding& b = m_Bindings->transformBindings[i];
@@ -416,6 +418,10 @@ void Animator::BindController()
             continue;  // a path nothing in the hierarchy has binds nothing
         Transform& t = *at->second;
         m_BoundTransforms[i] = t.GetInstanceID();
+        m_BoundTransformPointers[i] = &t;
+        m_OwnTransformBound = m_OwnTransformBound || &t == root;
+        if (!Object::HasEvent(&t, &Animator::OnBoundTransformEvent, this))
+            Object::AddEvent(&t, &Animator::OnBoundTransformEvent, this);
         if (type == 1 && index < m_Defaults->m_PositionCount)
         {
             const Vector3f p = t.GetLocalPosition();
@@ -488,10 +494,25 @@ void Animator::ReleaseBindings()
     m_EvaluationOutput = nullptr;
     m_Defaults = nullptr;
     m_Bindings = nullptr;
+    for (Transform* t : m_BoundTransformPointers)
+        if (t != nullptr && Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    m_BoundTransformPointers.clear();
     m_BoundTransforms.clear();
     UnwatchBoundTargets(m_FloatCurves.data(), m_FloatCurves.size(), *this);
     m_FloatCurves.clear();
     m_EvaluationConstant = AnimationEvaluationConstant{};
+}
+
+void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t eventKind)
+{
+    if (eventKind != 2)
+        return;
+    Animator& self = *static_cast<Animator*>(userData);
+    const Object* gone = static_cast<const Object*>(sender);
+    for (Transform*& t : self.m_BoundTransformPointers)
+        if (t != nullptr && static_cast<const Object*>(t) == gone)
+            t = nullptr;
 }
 
 void Animator::OnBoundTargetGone(Object& target)
@@ -510,10 +531,9 @@ struct AnimatorJobEntry
     // (output weight, source playable), the animator's controller playable first.
     std::vector<std::pair<float, AnimationPlayable*>> sources;
     std::vector<AnimationClipState> clipStates;
-    // The write targets resolved before the job, one per transform binding (null: skipped).
-    std::vector<Transform*> transforms;
     Transform* own = nullptr;
     float delta = 0.0f;
+    bool needsRebind = false;  // set by the job: the main thread binds and evaluates it
 };
 
 struct AnimatorPassBatch
@@ -605,8 +625,11 @@ void Animator::CollectJobs(AnimationPlayableOutput* const* outputs, int32_t coun
         if (source == nullptr)
             continue;
         const bool controller = source == animator->m_ControllerPlayable;
-        auto at = std::find_if(batch.entries.begin(), batch.entries.end(), [&](const AnimatorJobEntry& e) { return e.animator == animator; });
-        if (at != batch.entries.end() && animator->m_BoundOutputs.size() > 1)
+        // Only an animator of several outputs can have an entry already.
+        auto at = batch.entries.end();
+        if (animator->m_BoundOutputs.size() > 1)
+            at = std::find_if(batch.entries.begin(), batch.entries.end(), [&](const AnimatorJobEntry& e) { return e.animator == animator; });
+        if (at != batch.entries.end())
         {
             if (controller)
                 at->sources.insert(at->sources.begin(), {output->GetWeight(), source});
@@ -614,8 +637,6 @@ void Animator::CollectJobs(AnimationPlayableOutput* const* outputs, int32_t coun
                 at->sources.emplace_back(output->GetWeight(), source);
             continue;
         }
-        if (at != batch.entries.end())
-            continue;
         AnimatorJobEntry& entry = batch.entries.emplace_back();
         entry.animator = animator;
         entry.animatorID = animator->GetInstanceID();
@@ -643,11 +664,9 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
         Animator& animator = *entry.animator;
         if (animator.m_AvatarMemory != nullptr)
             animator.m_AvatarMemory->m_SkeletonPoseOutputReady = false;
-        // Binding reads the hierarchy and allocates: done here, before the job.
-        bool rebind = animator.m_EvaluationOutput == nullptr;
-        for (const auto& source : entry.sources)
-            rebind = rebind || source.second->NeedsRebind();
-        if (rebind)
+        // Binding reads the hierarchy and allocates: done on the main thread. A tree that asks
+        // for a rebind is found by the job, which leaves it for the main thread (below).
+        if (animator.m_EvaluationOutput == nullptr)
             animator.BindController();
         if (entry.sources.size() > 1 && animator.m_ExtraOutput == nullptr && animator.m_Bindings != nullptr)
         {
@@ -660,6 +679,12 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
     JobFence fence;
     ScheduleJobForEach(fence, &Animator::EvaluateJobItem, &batch, static_cast<int32_t>(batch.entries.size()));
     WaitForJobFence(fence);
+    for (AnimatorJobEntry& entry : batch.entries)
+        if (entry.needsRebind)
+        {
+            entry.animator->BindController();
+            entry.animator->EvaluateEntry(entry);
+        }
 
     {
         DisallowImmediateDestroyScope noImmediateDestruction(1);
@@ -693,6 +718,12 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
 void Animator::EvaluateJobItem(void* batch, unsigned index)
 {
     AnimatorJobEntry& entry = static_cast<AnimatorPassBatch*>(batch)->entries[index];
+    for (const auto& source : entry.sources)
+        if (source.second->NeedsRebind())
+        {
+            entry.needsRebind = true;
+            return;
+        }
     entry.animator->EvaluateEntry(entry);
 }
 
@@ -801,7 +832,7 @@ void Animator::MovePass()
         return;
     // The curves of the animator's own transform (path ""): its scale always, its position and
     // rotation unless root motion moves it.
-    if (m_Bindings != nullptr && m_EvaluationOutput != nullptr)
+    if (m_OwnTransformBound && m_Bindings != nullptr && m_EvaluationOutput != nullptr)
     {
         const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
         const int32_t self = transform->GetInstanceID();
@@ -864,15 +895,7 @@ void Animator::WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t cou
     if (batch.entries.empty())
         return;
     for (AnimatorJobEntry& entry : batch.entries)
-    {
-        Animator& animator = *entry.animator;
-        ++animator.m_WriteCount;
-        // A transform destroyed since the binding is skipped (its id no longer resolves).
-        entry.transforms.assign(animator.m_BoundTransforms.size(), nullptr);
-        for (size_t i = 0; i < animator.m_BoundTransforms.size(); ++i)
-            if (animator.m_BoundTransforms[i] != 0)
-                entry.transforms[i] = dynamic_cast<Transform*>(Object::IDToPointer(animator.m_BoundTransforms[i]));
-    }
+        ++entry.animator->m_WriteCount;
     // Grouped by hierarchy; within a group the animators keep their collected order.
     std::stable_sort(batch.entries.begin(), batch.entries.end(),
                      [](const AnimatorJobEntry& a, const AnimatorJobEntry& b) { return a.hierarchy < b.hierarchy; });
@@ -910,14 +933,15 @@ void Animator::WriteEntry(const AnimatorJobEntry& entry, int32_t order)
         return;
     const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
     uint32_t counters[4] = {};
-    const size_t count = std::min(entry.transforms.size(), m_BoundTransforms.size());
+    const size_t count = m_BoundTransformPointers.size();
     for (size_t i = 0; i < count; ++i)
     {
         const int32_t type = TransformValueType(m_Bindings->transformBindings[i].attribute);
         if (type == 0)
             continue;
         const uint32_t index = counters[type]++;
-        Transform* t = entry.transforms[i];
+        // A transform destroyed since the binding is null here.
+        Transform* t = m_BoundTransformPointers[i];
         // The animator's own transform is the move pass's.
         if (t == nullptr || t == entry.own)
             continue;

@@ -282,6 +282,7 @@ private:
     template <class Call>
     int32_t ForEachControllerPlayable(Call call) const;
     static void OnRendererEvent(void* userData, void* sender, int32_t eventKind);
+    static void OnBoundTransformEvent(void* userData, void* sender, int32_t eventKind);
     void UntrackRenderers();
     bool AnyTrackedRendererVisible() const;
     void SendCullingState();
@@ -335,6 +336,10 @@ private:
     orvane::animation::ValueArrayMask* m_ExtraUnwritten = nullptr;
     AnimationEvaluationConstant m_EvaluationConstant;
     std::vector<int32_t> m_BoundTransforms;
+    // The same transforms for the write jobs; a transform's destruction nulls its entries (object
+    // event 2), so a job never meets a freed one.
+    std::vector<Transform*> m_BoundTransformPointers;
+    bool m_OwnTransformBound = false;  // a transform binding names the animator's own transform
     std::vector<BoundCurve> m_FloatCurves;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is
     int32_t m_UsedAvatar = 0;
