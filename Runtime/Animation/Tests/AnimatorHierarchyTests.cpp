@@ -39,8 +39,11 @@ public:
                 ++receiver.moves;
                 receiver.offMainThread += CurrentThreadIsMainThread() ? 0 : 1;
                 receiver.immediateDestroyAllowed += GetDisallowImmediateDestroyFlags() == 0 ? 1 : 0;
-                if (receiver.destroyOnMove != nullptr)
-                    DestroyGameObjectHierarchy(*std::exchange(receiver.destroyOnMove, nullptr));
+                if (Animator* reset = std::exchange(receiver.resetOnMove, nullptr))
+                    reset->SetRuntimeAnimatorController(nullptr);
+                // What a script's immediate destruction comes to: refused during the callback.
+                if (GameObject* refused = std::exchange(receiver.destroyImmediatelyOnMove, nullptr))
+                    DestroyObject(refused);
             },
             nullptr);
     }
@@ -49,9 +52,10 @@ public:
     void RemoveFromManager() override {}
 
     int32_t moves = 0;
+    Animator* resetOnMove = nullptr;  // its controller taken away from the call
+    GameObject* destroyImmediatelyOnMove = nullptr;
     int32_t offMainThread = 0;
     int32_t immediateDestroyAllowed = 0;
-    GameObject* destroyOnMove = nullptr;
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestMoveReceiver)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestMoveReceiver)
@@ -112,8 +116,10 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* root : m_Roots)
-            DestroyGameObjectHierarchy(*root);
+        // A test may have destroyed a root from a callback.
+        for (size_t i = 0; i < m_Roots.size(); ++i)
+            if (Object::IDToPointer(m_RootIDs[i]) != nullptr)
+                DestroyGameObjectHierarchy(*m_Roots[i]);
         m_Roots.clear();
         DirectorManager::Shutdown();
         if (JobQueueExists())
@@ -373,8 +379,9 @@ TEST_F(AnimatorHierarchyTest, AnimatorsOfOneHierarchyAreWrittenByOneWorkerInThei
     EXPECT_NEAR(BoneOf(*others[0], "Bone1/Bone2").GetLocalPosition().x, 0.5f, 1e-4f);
 }
 
-// "OnAnimatorMove" runs on the main thread with immediate destruction disallowed and switches the
-// built-in root motion off for the frame; destroying an object from it is safe.
+// "OnAnimatorMove" runs on the main thread with immediate destruction disallowed (an immediate
+// destruction from it is refused with its error) and switches the built-in root motion off for the
+// frame.
 TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMotion)
 {
     CreateJobQueue(4);
@@ -394,13 +401,17 @@ TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMot
     EXPECT_EQ(mover->offMainThread, 0);
     EXPECT_EQ(mover->immediateDestroyAllowed, 0);
 
-    GameObject* doomed = CreateGameObject("Doomed");
-    const int32_t doomedID = doomed->GetInstanceID();
-    mover->destroyOnMove = doomed;
+    GameObject* kept = CreateGameObject("Kept");
+    const int32_t keptID = kept->GetInstanceID();
+    mover->destroyImmediatelyOnMove = kept;
+    LogCapture log;
     RunFrames(1, 0.05f);
     EXPECT_EQ(mover->moves, 4);
+    EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+                             "callbacks or OnValidate. You must use Destroy instead."));
     RunFrames(1, 0.05f);
-    EXPECT_EQ(Object::IDToPointer(doomedID), nullptr);
+    EXPECT_NE(Object::IDToPointer(keptID), nullptr);
+    DestroyGameObjectHierarchy(*kept);
     EXPECT_NEAR(Bone("Bone1/Bone2").GetLocalPosition().x, 0.7f, 1e-4f);
 }
 
@@ -539,4 +550,33 @@ TEST_F(AnimatorHierarchyTest, TheModuleServiceReachesTheAnimatorAndTheBindingCac
     CleanupAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
     InitializeAnimationModule();
+}
+
+// Callbacks that try to take an animator away in the middle of a pass: one destroys its own
+// character at once (refused: the character and its animator stay), one clears its controller
+// (done after the pass); the others of the batch go on, and the cleared one stops playing.
+TEST_F(AnimatorHierarchyTest, ACallbackThatDestroysOrResetsItsAnimatorLeavesTheBatchSound)
+{
+    CreateJobQueue(4);
+    controller = OneStateController("Slider", MakeSlideClip());
+    Animator& doomed = AnimatedCube(controller);
+    auto* destroyer = static_cast<TestMoveReceiver*>(AddComponent(doomed.GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    Animator& reset = AnimatedCube(controller);
+    auto* resetter = static_cast<TestMoveReceiver*>(AddComponent(reset.GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    Animator& bystander = AnimatedCube(controller);
+    ASSERT_NE(destroyer, nullptr);
+    ASSERT_NE(resetter, nullptr);
+    RunFrames(2, 0.05f);
+    destroyer->destroyImmediatelyOnMove = &doomed.GetGameObject();
+    resetter->resetOnMove = &reset;
+    LogCapture log;
+    RunFrames(3, 0.05f);
+    EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+                             "callbacks or OnValidate. You must use Destroy instead."));
+    EXPECT_NEAR(BoneOf(doomed, "Bone1/Bone2").GetLocalPosition().x, 0.4f, 1e-4f);
+    EXPECT_FALSE(reset.IsInitialized());
+    const int32_t resetWrites = reset.GetWriteCount();
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(reset.GetWriteCount(), resetWrites);
+    EXPECT_NEAR(BoneOf(bystander, "Bone1/Bone2").GetLocalPosition().x, 0.6f, 1e-4f);
 }
