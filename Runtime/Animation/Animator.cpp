@@ -37,6 +37,9 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Animator)
 
 namespace
 {
+AnimationPlayable* ResolveSourcePlayable(Playable* source);
+void DeallocateTree(AnimationPlayable& playable, int depth = 0);
+
 // Script weights: a NaN would pass every clamp below (comparisons with NaN are false) and reach
 // the pose, so it counts as 0.
 float AnimatorScriptWeight(float weight)
@@ -316,6 +319,10 @@ void Animator::AddOutput(AnimationPlayableOutput* output)
 
 void Animator::RemoveOutput(AnimationPlayableOutput* output)
 {
+    // Another graph's tree leaves this animator's constant behind.
+    if (output != nullptr && output != m_Output)
+        if (AnimationPlayable* source = ResolveSourcePlayable(output->GetLiveSourcePlayable()); source != nullptr && source->GetGraph() != GetGraph())
+            DeallocateTree(*source);
     std::erase(m_BoundOutputs, output);
     if (output == m_Output)
         m_ControllerPlayable = nullptr;
@@ -480,10 +487,15 @@ void Animator::BindController()
 
 void Animator::ReleaseBindings()
 {
-    if (PlayableGraph* graph = GetGraph())
-        for (Playable* p : graph->GetPlayables())
+    PlayableGraph* own = GetGraph();
+    if (own != nullptr)
+        for (Playable* p : own->GetPlayables())
             if (AnimationPlayable* a = dynamic_cast<AnimationPlayable*>(p))
                 a->DeallocateMemory();
+    // Trees of other graphs were bound to this constant too.
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+        if (AnimationPlayable* source = ResolveSourcePlayable(output->GetLiveSourcePlayable()); source != nullptr && source->GetGraph() != own)
+            DeallocateTree(*source);
     orvane::animation::DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
     orvane::animation::DestroyEvaluationOutput(m_ExtraOutput, m_Allocator);
     orvane::animation::DestroyValueArrayMask(m_ExtraUnwritten, m_Allocator);
@@ -562,6 +574,28 @@ AnimationPlayable* ResolveSourcePlayable(Playable* source)
         source = source->GetInput(0);
     }
     return nullptr;
+}
+
+void DeallocateTree(AnimationPlayable& playable, int depth)
+{
+    if (depth > 256)
+        return;
+    playable.DeallocateMemory();
+    for (int32_t port = 0; port < playable.GetInputCount(); ++port)
+        if (AnimationPlayable* input = playable.ResolveInput(port))
+            DeallocateTree(*input, depth + 1);
+}
+
+// A tree of another graph bound to the animator's evaluation constant, depth first.
+void AllocateTree(AnimationPlayable& playable, const AnimationEvaluationConstant& constant, int depth = 0)
+{
+    if (depth > 256)
+        return;
+    playable.DeallocateMemory();
+    playable.Allocate(constant);
+    for (int32_t port = 0; port < playable.GetInputCount(); ++port)
+        if (AnimationPlayable* input = playable.ResolveInput(port))
+            AllocateTree(*input, constant, depth + 1);
 }
 
 Animator* LiveAnimator(const AnimatorJobEntry& entry)
@@ -666,8 +700,10 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
             animator.m_AvatarMemory->m_SkeletonPoseOutputReady = false;
         // Binding reads the hierarchy and allocates: done on the main thread. A tree that asks
         // for a rebind is found by the job, which leaves it for the main thread (below).
-        if (animator.m_EvaluationOutput == nullptr)
+        const bool bound = animator.m_EvaluationOutput == nullptr;
+        if (bound)
             animator.BindController();
+        animator.AllocateForeignSources(entry, bound);
         if (entry.sources.size() > 1 && animator.m_ExtraOutput == nullptr && animator.m_Bindings != nullptr)
         {
             const orvane::animation::ValueArrayConstant& values = *animator.m_Bindings->clipBindingSet->valueConstant;
@@ -683,6 +719,7 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
         if (entry.needsRebind)
         {
             entry.animator->BindController();
+            entry.animator->AllocateForeignSources(entry, true);
             entry.animator->EvaluateEntry(entry);
         }
 
@@ -713,6 +750,18 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
         if (!animator->m_Visible && animator->m_AvatarMemory != nullptr)
             orvane::animation::UpdateFirstEval(*animator->m_AvatarMemory, entry.delta);
     }
+}
+
+void Animator::AllocateForeignSources(AnimatorJobEntry& entry, bool force)
+{
+    // The own graph's playables are bound by BindController; the trees of other graphs' outputs
+    // are bound here, when new or after a rebind.
+    PlayableGraph* own = GetGraph();
+    if (!m_EvaluationConstant.valid)
+        return;
+    for (const auto& source : entry.sources)
+        if (source.second->GetGraph() != own && (force || !source.second->IsAllocated()))
+            AllocateTree(*source.second, m_EvaluationConstant);
 }
 
 void Animator::EvaluateJobItem(void* batch, unsigned index)

@@ -269,6 +269,7 @@ private:
     static void WriteJobItem(void* batch, unsigned index);
     // The worker's share: one animator's evaluation, one animator's transform writes.
     void EvaluateEntry(AnimatorJobEntry& entry);
+    void AllocateForeignSources(AnimatorJobEntry& entry, bool force);
     void WriteEntry(const AnimatorJobEntry& entry, int32_t order);
     // Main thread, between the jobs.
     void FireAnimationEvents(AnimatorJobEntry& entry);

@@ -580,3 +580,32 @@ TEST_F(AnimatorHierarchyTest, ACallbackThatDestroysOrResetsItsAnimatorLeavesTheB
     EXPECT_EQ(reset.GetWriteCount(), resetWrites);
     EXPECT_NEAR(BoneOf(bystander, "Bone1/Bone2").GetLocalPosition().x, 0.6f, 1e-4f);
 }
+
+// A second output targeting the animator (another graph's clip playable at the slide's end, of
+// weight 0.5) is evaluated after the controller's result and laid over it by its weight.
+TEST_F(AnimatorHierarchyTest, AFurtherOutputIsLaidOverTheControllersResultByItsWeight)
+{
+    AnimationClip* slide = MakeSlideClip();
+    controller = OneStateController("Slider", slide);
+    Animator& animator = AnimatedCube(controller);
+    PlayableGraph* graph = PlayableGraph::Create();
+    AnimationClipPlayable* end = AnimationClipPlayable::Create(graph, slide);
+    end->SetTime(1.0);
+    AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Extra");
+    output->SetSourcePlayable(end);
+    output->SetWeight(0.5f);
+    output->SetTarget(&animator);
+    graph->SetTimeUpdateMode(kUpdateGameTime);
+    graph->Play();
+    // Six frames, the first of no time: the controller's slide at 0.25 s (x 0.5), the other at
+    // its end (x 2), halfway between.
+    RunFrames(6, 0.05f);
+    EXPECT_EQ(animator.GetEvaluationCount(), 7);
+    EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 1.25f, 1e-4f);
+    // Detached, its tree no longer holds the animator's constant; the controller alone plays.
+    output->SetTarget(nullptr);
+    EXPECT_FALSE(end->IsAllocated());
+    RunFrames(1, 0.05f);
+    EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 0.6f, 1e-4f);
+    PlayableGraph::Destroy(graph->GetHandle());
+}
