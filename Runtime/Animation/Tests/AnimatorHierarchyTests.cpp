@@ -609,3 +609,26 @@ TEST_F(AnimatorHierarchyTest, AFurtherOutputIsLaidOverTheControllersResultByItsW
     EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 0.6f, 1e-4f);
     PlayableGraph::Destroy(graph->GetHandle());
 }
+
+// A clip whose root moves 2 along x over its second: with root motion applied and nothing taking
+// it, the built-in root motion moves the animator's transform by the motion; an "OnAnimatorMove"
+// receiver takes it over, and the transform stays.
+TEST_F(AnimatorHierarchyTest, BuiltInRootMotionMovesTheTransformUnlessAReceiverTakesIt)
+{
+    AnimationClip* forward =
+        ProduceClipFromSource("name forward\nmuscle 0 1\nloop 0\ndense 2 1 1 0  0  2\ndelta 0 2\nindex 7 0\nbinding 0 1001 95 8 0\n");
+    ASSERT_NE(forward, nullptr);
+    m_Clips.push_back(forward);
+    controller = OneStateController("Forward", forward);
+    Animator& animator = AnimatedCube(controller);
+    animator.SetApplyRootMotion(true);
+    RunFrames(6, 0.05f);
+    const float moved = CubeTransform().GetPosition().x;
+    EXPECT_NEAR(moved, 0.5f, 1e-3f);
+    EXPECT_NEAR(animator.GetVelocity().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(animator.GetDeltaPosition().x, 0.1f, 1e-4f);
+
+    ASSERT_NE(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()), nullptr);
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(CubeTransform().GetPosition().x, moved);
+}
