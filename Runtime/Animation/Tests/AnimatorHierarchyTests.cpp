@@ -3,13 +3,18 @@
 // immediate write when one becomes visible, paused sources, renderers that go away).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/OrvaneAnimation.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
+#include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -37,6 +42,12 @@ public:
             [](Object* self, int32_t, MessageData&) {
                 auto& receiver = *static_cast<TestMoveReceiver*>(self);
                 ++receiver.moves;
+                if (receiver.log != nullptr)
+                    if (const Animator* animator = receiver.GetGameObject().QueryComponent<Animator>())
+                    {
+                        const Vector3f d = animator->GetDeltaPosition();
+                        *receiver.log += Format("  %s move %.6f %.6f %.6f\n", receiver.GetGameObject().GetName(), d.x, d.y, d.z).c_str();
+                    }
                 receiver.offMainThread += CurrentThreadIsMainThread() ? 0 : 1;
                 receiver.immediateDestroyAllowed += GetDisallowImmediateDestroyFlags() == 0 ? 1 : 0;
                 if (Animator* reset = std::exchange(receiver.resetOnMove, nullptr))
@@ -56,6 +67,7 @@ public:
     GameObject* destroyImmediatelyOnMove = nullptr;
     int32_t offMainThread = 0;
     int32_t immediateDestroyAllowed = 0;
+    std::string* log = nullptr;  // the animator's delta position of each call
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestMoveReceiver)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestMoveReceiver)
@@ -201,6 +213,15 @@ protected:
             for (int32_t stage = 2; stage <= 5; ++stage)
                 director.RunStage(stage, true);
         }
+    }
+
+    // The functions of the events fired so far, in order.
+    std::string FiredNames() const
+    {
+        std::string text;
+        for (const FiredEvent& fired : m_Fired)
+            text += fired.function + " ";
+        return text;
     }
 
     AnimatorController* controller = nullptr;
@@ -424,21 +445,52 @@ TEST_F(AnimatorHierarchyTest, ClipEventsFireAsTheAnimatorCrossesThem)
     slide->GetEvents().push_back(Event(0.32f, "Late"));
     controller = OneStateController("Slider", slide);
     AnimatedCube(controller);
-    auto names = [&] {
-        std::string text;
-        for (const FiredEvent& fired : m_Fired)
-            text += fired.function + " ";
-        return text;
-    };
     // The first frame enters the state at its start; each later one moves 0.05 s on.
     RunFrames(3, 0.05f);
-    EXPECT_EQ(names(), "Start ");
+    EXPECT_EQ(FiredNames(), "Start ");
     RunFrames(3, 0.05f);
-    EXPECT_EQ(names(), "Start Early ");
+    EXPECT_EQ(FiredNames(), "Start Early ");
     RunFrames(2, 0.05f);
-    EXPECT_EQ(names(), "Start Early Late ");
+    EXPECT_EQ(FiredNames(), "Start Early Late ");
     for (const FiredEvent& fired : m_Fired)
         EXPECT_EQ(fired.state, "") << "no legacy state fires them";
+}
+
+// Frames that land exactly on the events (a quarter second each): every event fires once, in the
+// frame that reaches it; only the first advance reaches back before its previous time.
+TEST_F(AnimatorHierarchyTest, AnEventOnAFrameBoundaryFiresOnce)
+{
+    AnimationClip* slide = MakeSlideClip();
+    slide->GetEvents().push_back(Event(0.25f, "Quarter"));
+    slide->GetEvents().push_back(Event(0.5f, "Half"));
+    controller = OneStateController("Slider", slide);
+    AnimatedCube(controller);
+    RunFrames(2, 0.25f);
+    EXPECT_EQ(FiredNames(), "Quarter ");
+    RunFrames(1, 0.25f);
+    EXPECT_EQ(FiredNames(), "Quarter Half ");
+    RunFrames(2, 0.25f);
+    EXPECT_EQ(FiredNames(), "Quarter Half ");
+}
+
+// A state left and entered again plays its clip from the start again: the event at the clip's
+// start fires on each entry.
+TEST_F(AnimatorHierarchyTest, AStateEnteredAgainFiresItsStartEventAgain)
+{
+    AnimationClip* slide = MakeSlideClip();
+    slide->GetEvents().push_back(Event(0.0f, "Start"));
+    controller = MakeTestController("Again", "parameter Go trigger\nmachine Base\n  state Wait\n    nomotion\n"
+                                             "    transition Play duration 0\n      when if Go\n  state Play\n    tree\n"
+                                             "      leaf 0\n    transition Wait exit 0.3 duration 0\nlayer Base machine 0 weight 1\n");
+    controller->GetClipList().push_back(PPtr<AnimationClip>(slide));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Animator& animator = AnimatedCube(controller);
+    for (int entry = 1; entry <= 3; ++entry)
+    {
+        animator.SetTriggerByName("Go");
+        RunFrames(12, 0.05f);
+        EXPECT_EQ(m_Fired.size(), static_cast<size_t>(entry));
+    }
 }
 
 // Float curves bind through the binding cache: a game object's active flag below the root and a
@@ -631,4 +683,204 @@ TEST_F(AnimatorHierarchyTest, BuiltInRootMotionMovesTheTransformUnlessAReceiverT
     ASSERT_NE(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()), nullptr);
     RunFrames(3, 0.05f);
     EXPECT_EQ(CubeTransform().GetPosition().x, moved);
+}
+
+namespace
+{
+// A scene fixture (Tests/Scenes/*.scene): the hierarchy, clip and controller sources, the
+// characters and the script of parameter changes by frame.
+struct SceneFixture
+{
+    struct Node
+    {
+        std::string path;
+        Vector3f position;
+    };
+    struct Step
+    {
+        int frame;
+        std::string kind;
+        std::string name;
+        float value;
+    };
+    std::vector<Node> nodes;
+    std::vector<std::string> clips;
+    std::string controller;
+    std::vector<std::pair<std::string, bool>> characters;  // name, root motion to a script
+    std::vector<Step> script;
+};
+
+// "@<path>" words become the CRC-32 of the path.
+std::string HashPaths(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string word, out;
+    while (words >> word)
+        out += (word[0] == '@' ? std::to_string(PathHash(word.c_str() + 1)) : word) + " ";
+    return out + "\n";
+}
+
+bool ReadSceneFixture(const char* path, SceneFixture& scene)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::string* block = nullptr;
+    while (std::getline(file, line))
+    {
+        std::istringstream words(line);
+        std::string keyword;
+        if (!(words >> keyword) || keyword[0] == '#')
+            continue;
+        if (block != nullptr)
+        {
+            if (keyword == "end")
+                block = nullptr;
+            else
+                *block += HashPaths(line);
+            continue;
+        }
+        if (keyword == "object")
+        {
+            SceneFixture::Node node;
+            words >> node.path >> node.position.x >> node.position.y >> node.position.z;
+            scene.nodes.push_back(node);
+        }
+        else if (keyword == "clip")
+            block = &scene.clips.emplace_back();
+        else if (keyword == "controller")
+            block = &scene.controller;
+        else if (keyword == "character")
+        {
+            std::string name, motion;
+            words >> name >> motion;
+            scene.characters.emplace_back(name, motion == "script");
+        }
+        else if (keyword == "at")
+        {
+            SceneFixture::Step step{0, {}, {}, 1.0f};
+            words >> step.frame >> step.kind >> step.name;
+            words >> step.value;
+            scene.script.push_back(step);
+        }
+        else
+            return false;
+        if (words.fail() && keyword != "at" && keyword != "clip" && keyword != "controller")
+            return false;
+    }
+    return !scene.nodes.empty() && block == nullptr;
+}
+
+std::string* s_SceneEvents = nullptr;
+void LogSceneEvent(const AnimationEvent& event, GameObject& target, AnimationState*)
+{
+    *s_SceneEvents += Format("  %s event %s %s\n", target.GetName(), event.functionName.c_str(), event.data.c_str()).c_str();
+}
+}  // namespace
+
+// The generic fixture scene for 180 frames, its parameters and layer weight driven by its script:
+// every transform of both characters each frame, the "OnAnimatorMove" calls of the one whose root
+// motion goes to a script and the clip events of both match their goldens, on one worker and on
+// four alike.
+TEST_F(AnimatorHierarchyTest, TheGenericSceneMatchesItsGoldensOnOneAndFourWorkers)
+{
+    SceneFixture scene;
+    ASSERT_TRUE(ReadSceneFixture(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Scenes/GenericLocomotion.scene", scene));
+    std::vector<AnimationClip*> clips;
+    for (const std::string& source : scene.clips)
+    {
+        clips.push_back(ProduceClipFromSource(source.c_str()));
+        ASSERT_NE(clips.back(), nullptr) << source;
+        m_Clips.push_back(clips.back());
+    }
+    controller = MakeTestController("Locomotion", scene.controller.c_str());
+    for (AnimationClip* clip : clips)
+        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetAnimationEventDispatcher(&LogSceneEvent);
+
+    struct Logs
+    {
+        std::string transforms, moves, events;
+    };
+    auto run = [&](int workers) {
+        CreateJobQueue(workers);
+        Logs logs;
+        s_SceneEvents = &logs.events;
+        std::vector<GameObject*> roots;
+        std::vector<Animator*> animators;
+        for (const auto& [name, scripted] : scene.characters)
+        {
+            GameObject* root = CreateGameObject(name.c_str());
+            roots.push_back(root);
+            for (const SceneFixture::Node& node : scene.nodes)
+            {
+                const size_t slash = node.path.rfind('/');
+                Transform* parent = slash == std::string::npos
+                                        ? root->QueryComponent<Transform>()
+                                        : root->QueryComponent<Transform>()->FindRelativeTransformWithPath(node.path.substr(0, slash).c_str());
+                EXPECT_NE(parent, nullptr) << node.path;
+                GameObject* bone = CreateGameObject(node.path.substr(slash + 1).c_str());
+                bone->QueryComponent<Transform>()->SetParent(parent);
+                bone->QueryComponent<Transform>()->SetLocalPosition(node.position);
+            }
+            auto* animator = static_cast<Animator*>(AddComponent(*root, Animator::GetClassTypeStatic()));
+            animator->SetApplyRootMotion(true);
+            animator->SetRuntimeAnimatorController(controller);
+            EXPECT_TRUE(animator->IsInitialized());
+            animators.push_back(animator);
+            if (scripted)
+                static_cast<TestMoveReceiver*>(AddComponent(*root, TestMoveReceiver::GetClassTypeStatic()))->log = &logs.moves;
+        }
+        for (int frame = 0; frame < 180; ++frame)
+        {
+            for (const SceneFixture::Step& step : scene.script)
+                if (step.frame == frame)
+                    for (Animator* animator : animators)
+                    {
+                        if (step.kind == "float")
+                            animator->SetFloatByName(step.name.c_str(), step.value);
+                        else if (step.kind == "bool")
+                            animator->SetBoolByName(step.name.c_str(), step.value != 0.0f);
+                        else if (step.kind == "trigger")
+                            animator->SetTriggerByName(step.name.c_str());
+                        else if (step.kind == "layer")
+                            animator->SetLayerWeight(std::stoi(step.name), step.value);
+                        else
+                            ADD_FAILURE() << "unknown script step " << step.kind;
+                    }
+            const std::string heading = Format("frame %d\n", frame).c_str();
+            logs.transforms += heading;
+            logs.moves += heading;
+            logs.events += heading;
+            RunFrames(1, 1.0f / 30.0f);
+            for (GameObject* root : roots)
+            {
+                Transform& top = *root->QueryComponent<Transform>();
+                auto put = [&](const char* path, Transform& t) {
+                    const Vector3f p = t.GetLocalPosition();
+                    const Quaternionf q = t.GetLocalRotation();
+                    logs.transforms += Format("  %s/%s %.6f %.6f %.6f  %.6f %.6f %.6f %.6f\n", root->GetName(), path, p.x, p.y, p.z, q.x,
+                                              q.y, q.z, q.w)
+                                           .c_str();
+                };
+                put("", top);
+                for (const SceneFixture::Node& node : scene.nodes)
+                    put(node.path.c_str(), *top.FindRelativeTransformWithPath(node.path.c_str()));
+            }
+        }
+        for (GameObject* root : roots)
+            DestroyGameObjectHierarchy(*root);
+        DestroyJobQueue();
+        s_SceneEvents = nullptr;
+        return logs;
+    };
+    const Logs one = run(1);
+    const Logs four = run(4);
+    EXPECT_EQ(four.transforms, one.transforms);
+    EXPECT_EQ(four.moves, one.moves);
+    EXPECT_EQ(four.events, one.events);
+    const std::string golden = VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Golden/GenericScene";
+    goldentext::ExpectMatchesFile(one.transforms, (golden + "Transforms.txt").c_str(), 1e-4);
+    goldentext::ExpectMatchesFile(one.moves, (golden + "Moves.txt").c_str(), 1e-4);
+    goldentext::ExpectMatchesFile(one.events, (golden + "Events.txt").c_str(), 1e-4);
 }
