@@ -6,6 +6,11 @@
 #include <string>
 
 #include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
+#include "Runtime/LegacyAnimation/AnimationScriptFieldBinding.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -20,6 +25,29 @@ constexpr int32_t kBindBool = 6;
 constexpr int32_t kBindActiveFlag = 7;
 constexpr ClassID kBoolPseudoClass = 100001;
 constexpr ClassID kFloatPseudoClass = 100002;
+// A script field's bind type: the script-field binder's kind word with this bit, so that no kind
+// word reads as one of the cache's own bind types.
+constexpr int32_t kBindScriptField = 0x40000000;
+
+// Reads and writes script fields through the script-field binder's binding, with its kind word.
+class ScriptFieldForwarder final : public AnimationFloatBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override { return GetScriptFieldBinding().GetFloatValue(Unwrapped(bound)); }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        GetScriptFieldBinding().SetFloatValue(Unwrapped(bound), value);
+    }
+
+private:
+    static BoundCurve Unwrapped(const BoundCurve& bound)
+    {
+        BoundCurve inner = bound;
+        inner.bindType &= ~kBindScriptField;
+        return inner;
+    }
+};
+ScriptFieldForwarder gScriptFieldForwarder;
 
 uint32_t Hash(const core::string& text)
 {
@@ -217,7 +245,29 @@ const ClassType* AnimationBindingRegistry::BindFloatCurve(const GenericBinding& 
         out.targetObject = &transform.GetGameObject();
         return FindTypeByClassID(kBoolPseudoClass);
     }
+    if (const ClassType* type = FindTypeByClassID(binding.typeID); type != nullptr && type->IsDerivedFrom(MonoBehaviour::GetClassTypeStatic()))
+        return BindScriptField(binding, transform, out);
     return BindComponent(binding, transform, out);
+}
+
+const ClassType* AnimationBindingRegistry::BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out)
+{
+    const ClassType* type = FindTypeByClassID(binding.typeID);
+    if (type == nullptr || binding.isPPtrCurve != 0)
+        return nullptr;
+    Object* named = binding.script != 0 ? Object::IDToPointer(binding.script) : nullptr;
+    MonoScript* script = named != nullptr && named->Is<MonoScript>() ? static_cast<MonoScript*>(named) : nullptr;
+    if (binding.script != 0 && script == nullptr)
+        return nullptr;
+    AnimationBoundCurve bound;
+    if (!BindScriptFieldCurveByHash(transform, type, binding.attribute, script, bound))
+        return nullptr;
+    out = BoundCurve{};
+    out.targetPtr = bound.value;
+    out.bindType = kBindScriptField | static_cast<int32_t>(bound.kind);
+    out.customBinding = &gScriptFieldForwarder;
+    out.targetObject = bound.target;
+    return FindTypeByClassID(BoundKindOf(bound.kind) == kBoundBool ? kBoolPseudoClass : kFloatPseudoClass);
 }
 
 uint32_t GetActiveFlagAttributeHash()

@@ -15,8 +15,10 @@
 //
 // Reads and writes of bound curves, the unbinding of the curves whose target goes away (their
 // records become all zero, skipped from then on) and the quaternion-to-Euler conversion of the
-// binding step live here too. Script fields are bound by the legacy component's script-field
-// binder (Runtime/LegacyAnimation/AnimationScriptFieldBinding.h). Main thread; bindings are
+// binding step live here too. Script fields (a behaviour of the binding's script, or any script
+// when it names none) bind under the CRC-32 of their whole dotted path through the legacy
+// component's script-field binder (Runtime/LegacyAnimation/AnimationScriptFieldBinding.h), which
+// also writes them. Main thread; bindings are
 // static records of their modules and outlive the registry's entries.
 #include <cstdint>
 #include <vector>
@@ -57,6 +59,8 @@ public:
     const ClassType* BindFloatCurve(const GenericBinding& binding, Transform& transform, BoundCurve& out);
     const ClassType* BindComponent(const GenericBinding& binding, Transform& transform, BoundCurve& out);
     const ClassType* BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
+    // A float or bool field of a script behaviour (a class derived from MonoBehaviour).
+    static const ClassType* BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out);
 
     // One bindable native field: the CRC-32 of its dotted path, its byte offset, 5 or 6.
     struct PropertyEntry
