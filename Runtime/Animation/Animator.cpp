@@ -1156,8 +1156,8 @@ void Animator::Update(float deltaTime)
         }
         if (m_AvatarMemory != nullptr)
             *m_AvatarMemory = *avatar;
-        if (controller != nullptr)
-            m_ControllerPlayable->RestoreMemory(*controller);
+        if (controller != nullptr && m_ControllerPlayable->RestoreMemory(*controller))
+            m_ControllerPlayable->PoseRestoredMemory();
         // The restored state is evaluated as it stands: no time passes.
         const bool was = m_InManualUpdate;
         m_InManualUpdate = true;

@@ -493,6 +493,36 @@ TEST_F(AnimatorHierarchyTest, AStateEnteredAgainFiresItsStartEventAgain)
     }
 }
 
+// A recorded run of the slide played back writes the recorded poses of the frames the playback
+// time selects, in any order.
+TEST_F(AnimatorHierarchyTest, ARecordedRunPlaysBackItsPoses)
+{
+    controller = OneStateController("Slider", MakeSlideClip());
+    Animator& animator = AnimatedCube(controller);
+    auto pose = [&] {
+        const Vector3f p = Bone("Bone1/Bone2").GetLocalPosition();
+        return std::string(Format("%.5f %.5f", p.x, Bone("Bone1").GetLocalPosition().y).c_str());
+    };
+    animator.StartRecording(0);
+    std::vector<std::string> recorded;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        animator.Update(0.05f);
+        recorded.push_back(pose());
+    }
+    animator.StopRecording();
+    ASSERT_NE(recorded.front(), recorded.back());
+    animator.StartPlayback();
+    ASSERT_EQ(animator.GetRecorderMode(), kAnimatorRecorderPlayback);
+    for (int frame : {6, 1, 9, 3})
+    {
+        animator.SetPlaybackTime(frame * 0.05f + 0.01f);
+        animator.Update(0.05f);
+        EXPECT_EQ(pose(), recorded[static_cast<size_t>(frame)]) << frame;
+    }
+    animator.StopPlayback();
+}
+
 // Float curves bind through the binding cache: a game object's active flag below the root and a
 // behaviour's enabled byte (a bool by its meta flag) follow their curves; the defaults are the
 // values of the moment; a target destroyed unbinds its curve before the next write.
