@@ -2,6 +2,7 @@
 // signature error, and the behaviours that still run after one fails; and float curves write the
 // float and bool fields of script behaviours.
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
@@ -10,6 +11,8 @@
 #include "Runtime/LegacyAnimation/AnimationEvents.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 
 #include <string>
@@ -302,5 +305,72 @@ TEST_F(AnimationEventBindingsTest, DottedAttributesWriteTheFieldsOfStoredStructs
     DestroyObject(m_Animation);
     m_Animation = nullptr;
     Object::Delete(clip);
+}
+// The binding cache binds script fields by the CRC-32 of their whole dotted path, nested struct
+// fields included, and writes and reads them through the script-field binder; a top-level float
+// (whose binder kind word is the cache's own float type) is written as the field, not through the
+// binder's word; fields the binder refuses bind nothing; the behaviour's destruction unbinds.
+TEST_F(AnimationEventBindingsTest, TheBindingCacheBindsScriptFieldsUnderTheirWholeDottedPath)
+{
+    AddScript(*m_Object, EventProbe::Meter::StaticClass());
+    EventProbe::Meter* meter = ScriptOf<EventProbe::Meter>();
+    ASSERT_NE(meter, nullptr);
+    AnimationBindingRegistry& cache = GetAnimationBindingRegistry();
+    Transform& transform = *m_Object->QueryComponent<Transform>();
+    auto bind = [&](const char* attribute, BoundCurve& out) {
+        GenericBinding binding;
+        cache.CreateGenericBinding("", *MonoBehaviour::GetClassTypeStatic(), 0, attribute, false, binding);
+        return cache.BindFloatCurve(binding, transform, out);
+    };
+    struct Case
+    {
+        const char* attribute;
+        float value;
+        const float* field;  // null: binds nothing
+    };
+    const Case cases[] = {
+        {"level", 3.0f, &meter->level},
+        {"gauge.x", 2.5f, &meter->gauge.x},
+        {"gauge.needle.angle", 30.0f, &meter->gauge.needle.angle},
+        {"spare.needle.angle", -4.0f, &meter->spare.needle.angle},
+        {"gauge.needle.ticks", 1.0f, nullptr},
+        {"hidden.x", 1.0f, nullptr},
+        {"reading.x", 1.0f, nullptr},
+        {"gauge.needle", 1.0f, nullptr},
+        {"needle.angle", 1.0f, nullptr},
+    };
+    std::vector<BoundCurve> bound(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const ClassType* valueType = bind(c.attribute, bound[i]);
+        ASSERT_EQ(valueType != nullptr, c.field != nullptr) << c.attribute;
+        if (c.field == nullptr)
+            continue;
+        EXPECT_EQ(bound[i].targetObject->GetInstanceID(), m_Object->GetComponentAtIndex(m_Object->GetComponentCount() - 1).GetInstanceID());
+        SetBoundFloatValue(bound[i], c.value);
+        EXPECT_EQ(*c.field, c.value) << c.attribute;
+        EXPECT_EQ(GetBoundFloatValue(bound[i]), c.value) << c.attribute;
+    }
+    EXPECT_EQ(meter->gauge.pad, 0);
+    EXPECT_EQ(meter->gauge.needle.ticks, 0);
+
+    BoundCurve on;
+    ASSERT_NE(bind("gauge.on", on), nullptr);
+    SetBoundFloatValue(on, 1.0f);
+    EXPECT_TRUE(meter->gauge.on);
+    EXPECT_EQ(GetBoundFloatValue(on), 1.0f);
+
+    // A script asset id that names no script binds nothing.
+    GenericBinding wrongScript;
+    cache.CreateGenericBinding("", *MonoBehaviour::GetClassTypeStatic(), m_Object->GetInstanceID(), "level", false, wrongScript);
+    BoundCurve none;
+    EXPECT_EQ(cache.BindFloatCurve(wrongScript, transform, none), nullptr);
+
+    Object& behaviour = *bound[0].targetObject;
+    EXPECT_EQ(UnbindCurvesOf(behaviour, bound.data(), bound.size()), 4u);
+    EXPECT_EQ(bound[1].bindType, 0);
+    EXPECT_FALSE(SetBoundFloatValue(bound[1], 9.0f));
+    EXPECT_EQ(meter->gauge.x, 2.5f);
 }
 }  // namespace

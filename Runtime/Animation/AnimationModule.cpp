@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/OrvaneAnimation.h"
 
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -136,12 +137,15 @@ void InitializeAnimationModule()
     RegisterAnimationFieldRenames();
     GetGlobalCallbackArrays().scriptCacheBuilt.Register(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(&IsPlayerPlaying);
+    SetIAnimation(&GetOrvaneAnimation());
 }
 
 void CleanupAnimationModule()
 {
     if (gLists == nullptr)
         return;
+    if (GetIAnimation() == &GetOrvaneAnimation())
+        SetIAnimation(nullptr);
     GetGlobalCallbackArrays().scriptCacheBuilt.Unregister(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(nullptr);
     AnimationClip::SetClipChangedHook(nullptr);

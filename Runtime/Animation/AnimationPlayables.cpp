@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 
+#include "Runtime/Animation/Animator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -266,6 +268,10 @@ void AnimationClipPlayable::SetStateTime(double time, double previousTime)
         m_EventFlags = kClipEventsFromPreviousTime;
         m_AdvanceState = 1;
     }
+    // A state entered anew starts its range before the clip's start: that range reaches back too,
+    // so the clip's start event fires on every entry, not only on the clip's first advance.
+    if (previousTime < 0.0 && time >= 0.0)
+        m_EventFlags |= kClipEventsFromPreviousTime;
     Playable::SetTime(time);
     m_PreviousTime = previousTime;
 }
@@ -309,7 +315,13 @@ void AnimationClipPlayable::CollectClipStates(std::vector<AnimationClipState>& s
         else if (current.cycleCount < previous.cycleCount && state.speed < 0.0f)
             state.currentTime -= length * (previous.cycleCount - current.cycleCount);
         if ((m_EventFlags & kClipEventsFromPreviousTime) != 0)
+        {
             state.previousTime += state.speed > 0.0f ? -0.000001f : 0.000001f;
+            // Only the first range reported reaches back. A state machine sets its clips' times
+            // itself, so its clips never pass the reset of the free advance: without this the
+            // reach-back stayed and an event exactly at a frame's end fired again in the next.
+            m_EventFlags &= ~kClipEventsFromPreviousTime;
+        }
         else if ((m_EventFlags & kClipEventsClampToTransition) != 0 && muscle->m_LoopTime && m_StateMachineMemory != nullptr)
         {
             // The range stops where the transition in progress ends (a start at a cycle's end
@@ -1177,22 +1189,36 @@ void AnimationPlayableOutput::GetStageCallbacks(std::vector<StageCallbackEntry>&
     list.push_back(StageCallbackEntry{&WritePassCallback, write});
 }
 
-void AnimationPlayableOutput::EvaluatePassCallback(PlayableOutput* const* outputs, int32_t count)
+namespace
 {
+// The outputs that target an animator go through its batched passes together; others one by one.
+void RunOutputPasses(PlayableOutput* const* outputs, int32_t count, bool evaluate)
+{
+    std::vector<AnimationPlayableOutput*> animators;
     for (int32_t i = 0; i < count; ++i)
     {
         AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
-        if (output->m_Target != nullptr)
-            output->m_Target->EvaluatePass(output);
+        AnimationOutputTarget* target = output->GetTarget();
+        if (target == nullptr)
+            continue;
+        if (dynamic_cast<Animator*>(target) != nullptr)
+            animators.push_back(output);
+        else if (evaluate)
+            target->EvaluatePass(output);
+        else
+            target->WritePass(output);
     }
+    if (!animators.empty())
+        Animator::ProcessOutputs(animators.data(), static_cast<int32_t>(animators.size()), evaluate, !evaluate, false);
+}
+}  // namespace
+
+void AnimationPlayableOutput::EvaluatePassCallback(PlayableOutput* const* outputs, int32_t count)
+{
+    RunOutputPasses(outputs, count, true);
 }
 
 void AnimationPlayableOutput::WritePassCallback(PlayableOutput* const* outputs, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-    {
-        AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
-        if (output->m_Target != nullptr)
-            output->m_Target->WritePass(output);
-    }
+    RunOutputPasses(outputs, count, false);
 }

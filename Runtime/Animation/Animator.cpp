@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,11 +10,16 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/OrvaneAnimation.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/LegacyAnimation/AnimationEvents.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -31,6 +37,9 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Animator)
 
 namespace
 {
+AnimationPlayable* ResolveSourcePlayable(Playable* source);
+void DeallocateTree(AnimationPlayable& playable, int depth = 0);
+
 // Script weights: a NaN would pass every clamp below (comparisons with NaN are false) and reach
 // the pose, so it counts as 0.
 float AnimatorScriptWeight(float weight)
@@ -258,6 +267,9 @@ void Animator::Rebind()
 
 void Animator::ReleaseRuntimeData()
 {
+    // The users bound to its skeleton bind again.
+    if (GetGraph() != nullptr)
+        NotifyAnimatorBindingsCleared(*this);
     if (RuntimeAnimatorController* controller = PPtr<RuntimeAnimatorController>::FromInstanceID(m_UsedController).GetIfLoaded())
         controller->RemoveUser(*this);
     if (Avatar* avatar = PPtr<Avatar>::FromInstanceID(m_UsedAvatar).GetIfLoaded())
@@ -307,6 +319,10 @@ void Animator::AddOutput(AnimationPlayableOutput* output)
 
 void Animator::RemoveOutput(AnimationPlayableOutput* output)
 {
+    // Another graph's tree leaves this animator's constant behind.
+    if (output != nullptr && output != m_Output)
+        if (AnimationPlayable* source = ResolveSourcePlayable(output->GetLiveSourcePlayable()); source != nullptr && source->GetGraph() != GetGraph())
+            DeallocateTree(*source);
     std::erase(m_BoundOutputs, output);
     if (output == m_Output)
         m_ControllerPlayable = nullptr;
@@ -395,6 +411,8 @@ void Animator::BindController()
         CollectTransformPaths(*root, paths);
     uint32_t counters[4] = {};
     m_BoundTransforms.assign(m_Bindings->transformBindingCount, 0);
+    m_BoundTransformPointers.assign(m_Bindings->transformBindingCount, nullptr);
+    m_OwnTransformBound = false;
     for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
     {
         const TransformBinding& b = m_Bindings->transformBindings[i];
@@ -407,6 +425,10 @@ void Animator::BindController()
             continue;  // a path nothing in the hierarchy has binds nothing
         Transform& t = *at->second;
         m_BoundTransforms[i] = t.GetInstanceID();
+        m_BoundTransformPointers[i] = &t;
+        m_OwnTransformBound = m_OwnTransformBound || &t == root;
+        if (!Object::HasEvent(&t, &Animator::OnBoundTransformEvent, this))
+            Object::AddEvent(&t, &Animator::OnBoundTransformEvent, this);
         if (type == 1 && index < m_Defaults->m_PositionCount)
         {
             const Vector3f p = t.GetLocalPosition();
@@ -423,6 +445,26 @@ void Animator::BindController()
             m_Defaults->m_ScaleValues[index] = {v.x, v.y, v.z};
         }
     }
+
+    // Float curves through the binding cache, their targets' values of the moment the defaults;
+    // curves of the animator's own class are its values, not bound here.
+    m_FloatCurves.assign(m_Bindings->floatBindingCount, BoundCurve{});
+    AnimationBindingRegistry& registry = GetAnimationBindingRegistry();
+    for (uint64_t i = 0; i < m_Bindings->floatBindingCount; ++i)
+    {
+        const GenericBinding& b = m_Bindings->floatBindings[i];
+        if (b.typeID == GetClassTypeStatic()->classID || b.isPPtrCurve != 0)
+            continue;
+        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.path; });
+        if (at == paths.end() || registry.BindFloatCurve(b, *at->second, m_FloatCurves[i]) == nullptr)
+        {
+            m_FloatCurves[i] = BoundCurve{};
+            continue;
+        }
+        if (i < m_Defaults->m_FloatCount)
+            m_Defaults->m_FloatValues[i] = GetBoundFloatValue(m_FloatCurves[i]);
+    }
+    WatchBoundTargets(m_FloatCurves.data(), m_FloatCurves.size(), *this);
 
     m_EvaluationConstant = AnimationEvaluationConstant{};
     m_EvaluationConstant.valueConstant = bindings.valueConstant;
@@ -445,80 +487,553 @@ void Animator::BindController()
 
 void Animator::ReleaseBindings()
 {
-    if (PlayableGraph* graph = GetGraph())
-        for (Playable* p : graph->GetPlayables())
+    PlayableGraph* own = GetGraph();
+    if (own != nullptr)
+        for (Playable* p : own->GetPlayables())
             if (AnimationPlayable* a = dynamic_cast<AnimationPlayable*>(p))
                 a->DeallocateMemory();
+    // Trees of other graphs were bound to this constant too.
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+        if (AnimationPlayable* source = ResolveSourcePlayable(output->GetLiveSourcePlayable()); source != nullptr && source->GetGraph() != own)
+            DeallocateTree(*source);
     orvane::animation::DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
+    orvane::animation::DestroyEvaluationOutput(m_ExtraOutput, m_Allocator);
+    orvane::animation::DestroyValueArrayMask(m_ExtraUnwritten, m_Allocator);
+    m_ExtraOutput = nullptr;
+    m_ExtraUnwritten = nullptr;
     orvane::animation::DestroyValueArray(m_Defaults, m_Allocator);
     DestroyAnimationSetBindings(m_Bindings, m_Allocator);
     m_EvaluationOutput = nullptr;
     m_Defaults = nullptr;
     m_Bindings = nullptr;
+    for (Transform* t : m_BoundTransformPointers)
+        if (t != nullptr && Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    m_BoundTransformPointers.clear();
     m_BoundTransforms.clear();
+    UnwatchBoundTargets(m_FloatCurves.data(), m_FloatCurves.size(), *this);
+    m_FloatCurves.clear();
     m_EvaluationConstant = AnimationEvaluationConstant{};
 }
 
+void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t eventKind)
+{
+    if (eventKind != 2)
+        return;
+    Animator& self = *static_cast<Animator*>(userData);
+    const Object* gone = static_cast<const Object*>(sender);
+    for (Transform*& t : self.m_BoundTransformPointers)
+        if (t != nullptr && static_cast<const Object*>(t) == gone)
+            t = nullptr;
+}
+
+void Animator::OnBoundTargetGone(Object& target)
+{
+    UnbindCurvesOf(target, m_FloatCurves.data(), m_FloatCurves.size());
+}
+
+// --- Passes ---
+
+// One animator's share of a pass, made on the main thread and run by one job item.
+struct AnimatorJobEntry
+{
+    uintptr_t hierarchy = 0;  // grouping key: the transform hierarchy of the animator's transform
+    Animator* animator = nullptr;
+    int32_t animatorID = 0;  // the main-thread steps after a callback resolve the animator again
+    // (output weight, source playable), the animator's controller playable first.
+    std::vector<std::pair<float, AnimationPlayable*>> sources;
+    std::vector<AnimationClipState> clipStates;
+    Transform* own = nullptr;
+    float delta = 0.0f;
+    bool needsRebind = false;  // set by the job: the main thread binds and evaluates it
+};
+
+struct AnimatorPassBatch
+{
+    std::vector<AnimatorJobEntry> entries;
+    // [begin, end) into entries, one per transform hierarchy, entries sorted by hierarchy.
+    std::vector<std::pair<uint32_t, uint32_t>> groups;
+    std::atomic<int32_t> writeOrder{0};
+};
+
+namespace
+{
+// The behaviour messages of the evaluation (enter, exit, update), of the move pass and of the IK pass.
+constexpr uint32_t kStateMachineMessagesOfEvaluation = 7;
+constexpr uint32_t kStateMachineMessageMove = 8;
+
+// Through pass-through playables to the first animation playable.
+AnimationPlayable* ResolveSourcePlayable(Playable* source)
+{
+    for (int guard = 0; source != nullptr && guard < 256; ++guard)
+    {
+        if (AnimationPlayable* animation = dynamic_cast<AnimationPlayable*>(source))
+            return animation;
+        if (source->GetInputCount() == 0)
+            return nullptr;
+        source = source->GetInput(0);
+    }
+    return nullptr;
+}
+
+void DeallocateTree(AnimationPlayable& playable, int depth)
+{
+    if (depth > 256)
+        return;
+    playable.DeallocateMemory();
+    for (int32_t port = 0; port < playable.GetInputCount(); ++port)
+        if (AnimationPlayable* input = playable.ResolveInput(port))
+            DeallocateTree(*input, depth + 1);
+}
+
+// A tree of another graph bound to the animator's evaluation constant, depth first.
+void AllocateTree(AnimationPlayable& playable, const AnimationEvaluationConstant& constant, int depth = 0)
+{
+    if (depth > 256)
+        return;
+    playable.DeallocateMemory();
+    playable.Allocate(constant);
+    for (int32_t port = 0; port < playable.GetInputCount(); ++port)
+        if (AnimationPlayable* input = playable.ResolveInput(port))
+            AllocateTree(*input, constant, depth + 1);
+}
+
+Animator* LiveAnimator(const AnimatorJobEntry& entry)
+{
+    return dynamic_cast<Animator*>(Object::IDToPointer(entry.animatorID));
+}
+
+Vector3f ToVector(const orvane::math::float3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+Quaternionf ToQuaternion(const orvane::math::float4& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+
+bool IsZero(const Vector3f& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+}  // namespace
+
 void Animator::EvaluatePass(AnimationPlayableOutput* output)
 {
-    // Skipping everything while invisible, the first evaluation still happens.
-    if (m_CullingMode == kAnimatorSkipAllWhenInvisible && !m_Visible && (m_AvatarMemory == nullptr || !m_AvatarMemory->m_FirstEval))
+    ProcessOutputs(&output, 1, true, false, m_InManualUpdate);
+}
+
+void Animator::WritePass(AnimationPlayableOutput* output)
+{
+    ProcessOutputs(&output, 1, false, true, m_InManualUpdate);
+}
+
+void Animator::ProcessOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool evaluate, bool write, bool manual)
+{
+    if (evaluate)
+        EvaluateOutputs(outputs, count, manual);
+    if (write)
+        WriteOutputs(outputs, count, manual);
+}
+
+void Animator::CollectJobs(AnimationPlayableOutput* const* outputs, int32_t count, bool evaluating, bool manual,
+                           AnimatorPassBatch& batch)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        AnimationPlayableOutput* output = outputs[i];
+        Animator* animator = output != nullptr ? dynamic_cast<Animator*>(output->GetTarget()) : nullptr;
+        if (animator == nullptr || output->GetLiveSourcePlayable() == nullptr)
+            continue;
+        if (!manual && !animator->m_InManualUpdate && !animator->GetEnabled())
+            continue;
+        if (!animator->IsInitialized())
+            continue;
+        if (evaluating && animator->m_CullingMode == kAnimatorSkipAllWhenInvisible && !animator->m_Visible &&
+            (animator->m_AvatarMemory == nullptr || !animator->m_AvatarMemory->m_FirstEval))
+            continue;
+        if (!evaluating && !animator->m_Visible)
+            continue;
+        AnimationPlayable* source = ResolveSourcePlayable(output->GetLiveSourcePlayable());
+        if (source == nullptr)
+            continue;
+        const bool controller = source == animator->m_ControllerPlayable;
+        // Only an animator of several outputs can have an entry already.
+        auto at = batch.entries.end();
+        if (animator->m_BoundOutputs.size() > 1)
+            at = std::find_if(batch.entries.begin(), batch.entries.end(), [&](const AnimatorJobEntry& e) { return e.animator == animator; });
+        if (at != batch.entries.end())
+        {
+            if (controller)
+                at->sources.insert(at->sources.begin(), {output->GetWeight(), source});
+            else
+                at->sources.emplace_back(output->GetWeight(), source);
+            continue;
+        }
+        AnimatorJobEntry& entry = batch.entries.emplace_back();
+        entry.animator = animator;
+        entry.animatorID = animator->GetInstanceID();
+        entry.sources.emplace_back(output->GetWeight(), source);
+        if (GameObject* go = animator->GetGameObjectPtr())
+            if (Transform* transform = go->QueryComponent<Transform>())
+            {
+                transform->EnsureHierarchy();
+                entry.hierarchy = reinterpret_cast<uintptr_t>(transform->GetHierarchy());
+                entry.own = transform;
+            }
+        PlayableGraph* graph = output->GetGraph();
+        entry.delta = graph != nullptr ? static_cast<float>(graph->GetLastDelta()) : 0.0f;
+    }
+}
+
+void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual)
+{
+    AnimatorPassBatch batch;
+    CollectJobs(outputs, count, true, manual, batch);
+    if (batch.entries.empty())
         return;
-    ++m_EvaluationCount;
-    AnimationPlayable* root = output != nullptr ? dynamic_cast<AnimationPlayable*>(output->GetLiveSourcePlayable()) : nullptr;
-    if (root == nullptr)
+    for (AnimatorJobEntry& entry : batch.entries)
+    {
+        Animator& animator = *entry.animator;
+        if (animator.m_AvatarMemory != nullptr)
+            animator.m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+        // Binding reads the hierarchy and allocates: done on the main thread. A tree that asks
+        // for a rebind is found by the job, which leaves it for the main thread (below).
+        const bool bound = animator.m_EvaluationOutput == nullptr;
+        if (bound)
+            animator.BindController();
+        animator.AllocateForeignSources(entry, bound);
+        if (entry.sources.size() > 1 && animator.m_ExtraOutput == nullptr && animator.m_Bindings != nullptr)
+        {
+            const orvane::animation::ValueArrayConstant& values = *animator.m_Bindings->clipBindingSet->valueConstant;
+            animator.m_ExtraOutput = orvane::animation::CreateEvaluationOutput(values, 0u, false, 0u, animator.m_Allocator);
+            animator.m_ExtraUnwritten = orvane::animation::CreateValueArrayMask(values, animator.m_Allocator);
+        }
+        ++animator.m_EvaluationCount;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &Animator::EvaluateJobItem, &batch, static_cast<int32_t>(batch.entries.size()));
+    WaitForJobFence(fence);
+    for (AnimatorJobEntry& entry : batch.entries)
+        if (entry.needsRebind)
+        {
+            entry.animator->BindController();
+            entry.animator->AllocateForeignSources(entry, true);
+            entry.animator->EvaluateEntry(entry);
+        }
+
+    {
+        DisallowImmediateDestroyScope noImmediateDestruction(1);
+        for (AnimatorJobEntry& entry : batch.entries)
+        {
+            Animator* animator = LiveAnimator(entry);
+            if (animator == nullptr || !animator->HasLiveRuntimeData())
+                continue;
+            animator->FireAnimationEvents(entry);
+            if (!animator->HasLiveRuntimeData())
+                continue;
+            const std::vector<AnimatorControllerPlayable*> controllers = animator->m_ControllerPlayables;
+            for (AnimatorControllerPlayable* controller : controllers)
+                if (animator->HasLiveRuntimeData())
+                    controller->SendStateMachineMessages(kStateMachineMessagesOfEvaluation);
+        }
+    }
+    for (AnimatorJobEntry& entry : batch.entries)
+    {
+        Animator* animator = LiveAnimator(entry);
+        if (animator == nullptr || !animator->HasLiveRuntimeData())
+            continue;
+        animator->MovePass();
+        for (AnimatorControllerPlayable* controller : animator->m_ControllerPlayables)
+            controller->FirstUpdateComplete();
+        if (!animator->m_Visible && animator->m_AvatarMemory != nullptr)
+            orvane::animation::UpdateFirstEval(*animator->m_AvatarMemory, entry.delta);
+    }
+}
+
+void Animator::AllocateForeignSources(AnimatorJobEntry& entry, bool force)
+{
+    // The own graph's playables are bound by BindController; the trees of other graphs' outputs
+    // are bound here, when new or after a rebind.
+    PlayableGraph* own = GetGraph();
+    if (!m_EvaluationConstant.valid)
         return;
-    if (m_EvaluationOutput == nullptr || root->NeedsRebind())
-        BindController();
+    for (const auto& source : entry.sources)
+        if (source.second->GetGraph() != own && (force || !source.second->IsAllocated()))
+            AllocateTree(*source.second, m_EvaluationConstant);
+}
+
+void Animator::EvaluateJobItem(void* batch, unsigned index)
+{
+    AnimatorJobEntry& entry = static_cast<AnimatorPassBatch*>(batch)->entries[index];
+    for (const auto& source : entry.sources)
+        if (source.second->NeedsRebind())
+        {
+            entry.needsRebind = true;
+            return;
+        }
+    entry.animator->EvaluateEntry(entry);
+}
+
+void Animator::EvaluateEntry(AnimatorJobEntry& entry)
+{
+    m_DeltaPosition = m_Velocity = m_AngularVelocity = Vector3f(0, 0, 0);
     if (m_EvaluationOutput == nullptr)
         return;
     orvane::animation::AvatarInput input;
-    input.deltaTime = GetGraph() != nullptr ? static_cast<float>(GetGraph()->GetLastDelta()) : 0.0f;
-    AnimationEvaluationResult result{m_EvaluationOutput, false};
-    root->PreEvaluate(m_EvaluationConstant, result);
-    AnimationPlayable::PrepareEvaluationOutput(m_EvaluationConstant, *m_EvaluationOutput);
+    input.deltaTime = entry.delta;
     AnimationEvaluationInput evaluationInput;
     evaluationInput.avatarInput = &input;
-    root->Evaluate(m_EvaluationConstant, evaluationInput, result);
+    AnimationEvaluationResult result{m_EvaluationOutput, false};
+    bool first = true;
+    for (const auto& [weight, playable] : entry.sources)
+    {
+        if (first)
+        {
+            playable->PreEvaluate(m_EvaluationConstant, result);
+            AnimationPlayable::PrepareEvaluationOutput(m_EvaluationConstant, *m_EvaluationOutput);
+            playable->Evaluate(m_EvaluationConstant, evaluationInput, result);
+            first = false;
+            continue;
+        }
+        if (m_ExtraOutput == nullptr || weight <= 0.0f)
+            continue;
+        // A further output is laid over what is there by its weight, where it wrote.
+        AnimationEvaluationResult extra{m_ExtraOutput, false};
+        AnimationPlayable::PrepareEvaluationOutput(m_EvaluationConstant, *m_ExtraOutput);
+        playable->Evaluate(m_EvaluationConstant, evaluationInput, extra);
+        orvane::animation::ValueArrayMaskFill(*m_ExtraUnwritten, 1);
+        orvane::animation::ValueArrayLayerBlend(*m_EvaluationOutput->values, *m_ExtraOutput->values, *m_ExtraOutput->mask, false,
+                                                *m_EvaluationOutput->values, *m_ExtraUnwritten, std::min(weight, 1.0f));
+    }
     AnimationPlayable::FinishEvaluation(m_EvaluationConstant, input, *m_EvaluationOutput);
+
+    // Root motion of a generic rig with a root-motion bone, in world space.
+    if (m_EvaluationConstant.isGenericWithRootMotion && m_EvaluationOutput->motion != nullptr && m_AvatarMemory != nullptr)
+    {
+        orvane::math::xform& avatarX = m_AvatarMemory->m_AvatarX;
+        const orvane::animation::MotionOutput& motion = *m_EvaluationOutput->motion;
+        const Quaternionf q = NormalizeSafe(ToQuaternion(avatarX.q));
+        const Vector3f s = ToVector(avatarX.s);
+        auto scaled = [&](const Vector3f& v) { return Vector3f(v.x * s.x, v.y * s.y, v.z * s.z); };
+        m_DeltaPosition = RotateVectorByQuat(q, scaled(ToVector(orvane::animation::GetMotionDeltaPosition(motion))));
+        m_Velocity = RotateVectorByQuat(q, scaled(ToVector(motion.velocity)));
+        m_AngularVelocity = RotateVectorByQuat(q, ToVector(motion.angularVelocity));
+        // The avatar moves by the frame's motion.
+        avatarX.t.x += m_DeltaPosition.x;
+        avatarX.t.y += m_DeltaPosition.y;
+        avatarX.t.z += m_DeltaPosition.z;
+        const Quaternionf turned = NormalizeSafe(q * ToQuaternion(orvane::animation::GetMotionDeltaRotation(motion)));
+        avatarX.q = {turned.x, turned.y, turned.z, turned.w};
+    }
+    if (m_FireEvents)
+        for (const auto& source : entry.sources)
+            source.second->CollectClipStates(entry.clipStates, 1.0f);
 }
 
-void Animator::WritePass(AnimationPlayableOutput*)
+void Animator::FireAnimationEvents(AnimatorJobEntry& entry)
 {
-    if (m_CullingMode != kAnimatorAnimateAlways && !m_Visible)
+    if ((m_Reentrancy & kInEvents) != 0)
         return;
-    ++m_WriteCount;
+    PassScope scope(*this, kInEvents);
+    const int32_t self = GetInstanceID();
+    if (m_FireEvents)
+        for (const AnimationClipState& state : entry.clipStates)
+        {
+            if (state.clip == nullptr || !state.fire)
+                continue;
+            FireClipEvents(*state.clip, state.previousTime, state.currentTime, state.speed, true, *this);
+            // A handler may have destroyed or reset the animator.
+            if (Object::IDToPointer(self) != this || !HasLiveRuntimeData())
+                break;
+        }
+    entry.clipStates.clear();
+}
+
+void Animator::MovePass()
+{
+    PassScope scope(*this, kInMovePass);
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    bool moved = false;
+    {
+        // A receiver may destroy objects: they go once the pass is over.
+        DisallowImmediateDestroyScope noImmediateDestruction(1);
+        if (go->WillHandleMessage(kOnAnimatorMove))
+        {
+            MessageData none;
+            go->SendMessage(kOnAnimatorMove, none);
+            moved = true;
+        }
+        const std::vector<AnimatorControllerPlayable*> controllers = m_ControllerPlayables;
+        for (AnimatorControllerPlayable* controller : controllers)
+            if (HasLiveRuntimeData() && controller->SendStateMachineMessages(kStateMachineMessageMove))
+                moved = true;
+    }
+    if (!HasLiveRuntimeData())
+        return;
+    if (!moved && m_ApplyRootMotion)
+        ApplyBuiltinRootMotion();
+    Transform* transform = go->QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    // The curves of the animator's own transform (path ""): its scale always, its position and
+    // rotation unless root motion moves it.
+    if (m_OwnTransformBound && m_Bindings != nullptr && m_EvaluationOutput != nullptr)
+    {
+        const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
+        const int32_t self = transform->GetInstanceID();
+        uint32_t counters[4] = {};
+        bool changed = false;
+        for (size_t i = 0; i < m_BoundTransforms.size(); ++i)
+        {
+            const int32_t type = TransformValueType(m_Bindings->transformBindings[i].attribute);
+            if (type == 0)
+                continue;
+            const uint32_t index = counters[type]++;
+            if (m_BoundTransforms[i] != self)
+                continue;
+            if (type == 1 && !m_ApplyRootMotion && index < values.m_PositionCount)
+                transform->SetLocalPositionWithoutNotification(ToVector(values.m_PositionValues[index]));
+            else if (type == 2 && !m_ApplyRootMotion && index < values.m_QuaternionCount)
+                transform->SetLocalRotationWithoutNotification(ToQuaternion(values.m_QuaternionValues[index]));
+            else if (type == 3 && index < values.m_ScaleCount)
+                transform->SetLocalScaleWithoutNotification(ToVector(values.m_ScaleValues[index]));
+            else
+                continue;
+            changed = true;
+        }
+        if (changed)
+            transform->FlushPendingChanges(0);
+    }
+    if (m_AvatarMemory != nullptr)
+    {
+        const Vector3f p = transform->GetPosition();
+        const Quaternionf q = transform->GetRotation();
+        m_AvatarMemory->m_AvatarX.t = {p.x, p.y, p.z, 0.0f};
+        m_AvatarMemory->m_AvatarX.q = {q.x, q.y, q.z, q.w};
+    }
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    if ((m_Reentrancy & kInMovePass) == 0 || m_AvatarMemory == nullptr)
+        return;
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    RootMotionData data;
+    data.positionDelta = m_DeltaPosition;
+    data.rotation = NormalizeSafe(ToQuaternion(m_AvatarMemory->m_AvatarX.q));
+    data.gravityWeight = m_EvaluationOutput != nullptr && m_EvaluationOutput->motion != nullptr ? m_EvaluationOutput->motion->gravityWeight : 0.0f;
+    MessageData message;
+    message.SetPointer(&data, kOnAnimatorMoveBuiltin.parameterType);
+    go->SendMessage(kOnAnimatorMoveBuiltin, message);
+    if (data.applied || !HasLiveRuntimeData() || (IsZero(m_Velocity) && IsZero(m_AngularVelocity)))
+        return;
+    if (Transform* transform = go->QueryComponent<Transform>())
+        transform->SetPositionAndRotation(ToVector(m_AvatarMemory->m_AvatarX.t), data.rotation);
+}
+
+void Animator::WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual)
+{
+    AnimatorPassBatch batch;
+    CollectJobs(outputs, count, false, manual, batch);
+    if (batch.entries.empty())
+        return;
+    for (AnimatorJobEntry& entry : batch.entries)
+        ++entry.animator->m_WriteCount;
+    // Grouped by hierarchy; within a group the animators keep their collected order.
+    std::stable_sort(batch.entries.begin(), batch.entries.end(),
+                     [](const AnimatorJobEntry& a, const AnimatorJobEntry& b) { return a.hierarchy < b.hierarchy; });
+    for (uint32_t begin = 0; begin < batch.entries.size();)
+    {
+        uint32_t end = begin + 1;
+        while (end < batch.entries.size() && batch.entries[end].hierarchy == batch.entries[begin].hierarchy)
+            ++end;
+        batch.groups.emplace_back(begin, end);
+        begin = end;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &Animator::WriteJobItem, &batch, static_cast<int32_t>(batch.groups.size()));
+    WaitForJobFence(fence);
+
+    DisallowImmediateDestroyScope noImmediateDestruction(1);
+    for (AnimatorJobEntry& entry : batch.entries)
+        if (Animator* animator = LiveAnimator(entry))
+            animator->FinishWrite(entry.delta);
+}
+
+void Animator::WriteJobItem(void* context, unsigned index)
+{
+    AnimatorPassBatch& batch = *static_cast<AnimatorPassBatch*>(context);
+    const auto [begin, end] = batch.groups[index];
+    for (uint32_t i = begin; i < end; ++i)
+        batch.entries[i].animator->WriteEntry(batch.entries[i], batch.writeOrder.fetch_add(1, std::memory_order_relaxed));
+}
+
+void Animator::WriteEntry(const AnimatorJobEntry& entry, int32_t order)
+{
+    m_LastWriteThread = static_cast<uint64_t>(Thread::CurrentThreadID());
+    m_LastWriteOrder = order;
     if (m_EvaluationOutput == nullptr || m_Bindings == nullptr)
         return;
-    PassScope scope(*this, kInWrites);
     const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
     uint32_t counters[4] = {};
-    for (size_t i = 0; i < m_BoundTransforms.size(); ++i)
+    const size_t count = m_BoundTransformPointers.size();
+    for (size_t i = 0; i < count; ++i)
     {
         const int32_t type = TransformValueType(m_Bindings->transformBindings[i].attribute);
         if (type == 0)
             continue;
         const uint32_t index = counters[type]++;
-        // A transform destroyed since the binding is skipped (its id no longer resolves).
-        Transform* t = m_BoundTransforms[i] != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(m_BoundTransforms[i])) : nullptr;
-        if (t == nullptr)
+        // A transform destroyed since the binding is null here.
+        Transform* t = m_BoundTransformPointers[i];
+        // The animator's own transform is the move pass's.
+        if (t == nullptr || t == entry.own)
             continue;
         if (type == 1 && index < values.m_PositionCount)
-        {
-            const auto& p = values.m_PositionValues[index];
-            t->SetLocalPosition(Vector3f(p.x, p.y, p.z));
-        }
+            t->SetLocalPositionWithoutNotification(ToVector(values.m_PositionValues[index]));
         else if (type == 2 && index < values.m_QuaternionCount)
-        {
-            const auto& q = values.m_QuaternionValues[index];
-            t->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
-        }
+            t->SetLocalRotationWithoutNotification(ToQuaternion(values.m_QuaternionValues[index]));
         else if (type == 3 && index < values.m_ScaleCount)
-        {
-            const auto& v = values.m_ScaleValues[index];
-            t->SetLocalScale(Vector3f(v.x, v.y, v.z));
-        }
+            t->SetLocalScaleWithoutNotification(ToVector(values.m_ScaleValues[index]));
     }
+}
+
+void Animator::FinishWrite(float delta)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy() || !HasLiveRuntimeData())
+        return;
+    PassScope scope(*this, kInWrites);
+    // The float curves' values into their targets (an unbound curve, or one whose target went
+    // away, is skipped).
+    if (m_EvaluationOutput != nullptr)
+    {
+        const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
+        const size_t count = std::min<size_t>(m_FloatCurves.size(), values.m_FloatCount);
+        // Each object whose fields changed is told once, as a load of mode 16.
+        Object* changed = nullptr;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const BoundCurve& curve = m_FloatCurves[i];
+            if (curve.bindType == 0 || !SetBoundFloatValue(curve, values.m_FloatValues[i]))
+                continue;
+            if (changed != nullptr && changed != curve.targetObject)
+                changed->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
+            changed = curve.targetObject;
+        }
+        if (changed != nullptr)
+            changed->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
+    }
+    // The changes the write jobs kept pending are told once, for the whole hierarchy.
+    if (Transform* transform = go->QueryComponent<Transform>())
+        transform->FlushPendingChanges(0);
+    if (m_AvatarMemory != nullptr)
+        orvane::animation::UpdateFirstEval(*m_AvatarMemory, delta);
 }
 
 void Animator::SetCullingMode(int32_t mode)
@@ -641,15 +1156,24 @@ void Animator::Update(float deltaTime)
         }
         if (m_AvatarMemory != nullptr)
             *m_AvatarMemory = *avatar;
-        if (controller != nullptr)
-            m_ControllerPlayable->RestoreMemory(*controller);
+        if (controller != nullptr && m_ControllerPlayable->RestoreMemory(*controller))
+            m_ControllerPlayable->PoseRestoredMemory();
         // The restored state is evaluated as it stands: no time passes.
+        const bool was = m_InManualUpdate;
+        m_InManualUpdate = true;
         graph->Evaluate(0.0);
+        m_InManualUpdate = was;
         return;
     }
     // The speed scales the state machines' steps (the controller playable's input), not the graph.
     const float delta = deltaTime;
-    graph->Evaluate(delta);
+    {
+        // The passes of the graph's output take a disabled animator too.
+        const bool was = m_InManualUpdate;
+        m_InManualUpdate = true;
+        graph->Evaluate(delta);
+        m_InManualUpdate = was;
+    }
     if (m_ControllerPlayable == nullptr)
         return;
     m_ControllerPlayable->FirstUpdateComplete();

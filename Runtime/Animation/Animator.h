@@ -14,12 +14,22 @@
 // released by Rebind; a rebind asked for while a pass or callback runs is done at the next use.
 // Parameters by id answer the result codes of AnimatorControllerPlayable.h, combined over the
 // controller playables of the bound outputs: 64 before any output is bound, 0 with outputs but no
-// controller playable. Weights from scripts that are NaN count as 0. Main thread only.
+// controller playable. Weights from scripts that are NaN count as 0.
+//
+// Passes: all animators of a stage go through ProcessOutputs at once. The evaluation of every
+// animator is one job item; the writes are grouped by transform hierarchy (one job item per
+// hierarchy, its animators in their collected order), so two workers never write one hierarchy.
+// Everything else, and every script callback ("OnAnimatorMove", animation events, behaviour
+// messages), runs on the main thread between the jobs, with immediate destruction disallowed.
+// Entered on the main thread only.
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
@@ -28,11 +38,14 @@ class Avatar;
 class AnimatorControllerPlayable;
 struct AnimationSetBindings;
 class Transform;
+struct AnimatorJobEntry;
+struct AnimatorPassBatch;
 namespace orvane::animation
 {
 struct AvatarMemory;
 struct EvaluationOutput;
 struct ValueArray;
+struct ValueArrayMask;
 }
 class RuntimeAnimatorController;
 
@@ -64,7 +77,7 @@ inline constexpr const char* kOverrideWithoutControllerError =
     "Could not set Runtime Animator Controller. The controller %s is an AnimatorOverrideController with no AnimatorController to "
     "override.";
 
-class Animator : public Behaviour, public AnimationOutputTarget
+class Animator : public Behaviour, public AnimationOutputTarget, public IBoundCurveOwner
 {
     VEXRA_DECLARE_OBJECT_CLASS(Animator, Behaviour)
 public:
@@ -164,8 +177,24 @@ public:
     const std::vector<AnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
     uint8_t GetReentrancyFlags() const { return m_Reentrancy; }
     bool CheckIfInIKPass() const { return (m_Reentrancy & kInIKPass) != 0; }
-    // Manual update: one evaluation of the graph by the delta time with the passes.
+    // Manual update: one evaluation of the graph by the delta time with the passes (also while
+    // the animator is disabled).
     void Update(float deltaTime);
+    // The evaluate and write passes of every animator targeted by the outputs (the director's
+    // stage callbacks, the manual update, the forced pass on becoming visible). Outputs whose
+    // target is no animator are left to the caller.
+    static void ProcessOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool evaluate, bool write, bool manual);
+    // Whether clip events fire (on by default).
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool on) { m_FireEvents = on; }
+    // The root motion of the last evaluation in world space (generic rigs with a root-motion bone).
+    Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
+    Vector3f GetVelocity() const { return m_Velocity; }
+    Vector3f GetAngularVelocity() const { return m_AngularVelocity; }
+    // Diagnostics of the last write: the thread that wrote the animator's transforms and the
+    // write's place among all writes of its pass (0 first).
+    uint64_t GetLastWriteThread() const { return m_LastWriteThread; }
+    int32_t GetLastWriteOrder() const { return m_LastWriteOrder; }
 
     // --- Parameters (by name hash) ---
     int32_t SetFloat(int32_t id, float value);
@@ -206,6 +235,10 @@ public:
     Transform* FindBoundTransform(uint32_t pathHash) const;
     // How many of the layout's transform values found their transform (tests).
     size_t GetBoundTransformCount() const;
+    // The float curves bound through the binding cache, one per float value (bind type 0:
+    // unbound, or its target went away).
+    const std::vector<BoundCurve>& GetBoundFloatCurves() const { return m_FloatCurves; }
+    void OnBoundTargetGone(Object& target) override;
 
     // --- Culling ---
     // Always true with kAnimatorAnimateAlways; otherwise whether a tracked renderer is visible.
@@ -228,12 +261,29 @@ public:
     int32_t GetEvaluationCount() const { return m_EvaluationCount; }
 
 private:
+    static void CollectJobs(AnimationPlayableOutput* const* outputs, int32_t count, bool evaluating, bool manual,
+                            AnimatorPassBatch& batch);
+    static void EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
+    static void WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
+    static void EvaluateJobItem(void* batch, unsigned index);
+    static void WriteJobItem(void* batch, unsigned index);
+    // The worker's share: one animator's evaluation, one animator's transform writes.
+    void EvaluateEntry(AnimatorJobEntry& entry);
+    void AllocateForeignSources(AnimatorJobEntry& entry, bool force);
+    void WriteEntry(const AnimatorJobEntry& entry, int32_t order);
+    // Main thread, between the jobs.
+    void FireAnimationEvents(AnimatorJobEntry& entry);
+    void MovePass();
+    void ApplyBuiltinRootMotion();
+    void FinishWrite(float delta);
+    bool HasLiveRuntimeData() const { return m_ControllerPlayable != nullptr && m_EvaluationOutput != nullptr; }
     void ReleaseRuntimeData();
     void CollectControllerPlayables();
     void CheckStoredInput();
     template <class Call>
     int32_t ForEachControllerPlayable(Call call) const;
     static void OnRendererEvent(void* userData, void* sender, int32_t eventKind);
+    static void OnBoundTransformEvent(void* userData, void* sender, int32_t eventKind);
     void UntrackRenderers();
     bool AnyTrackedRendererVisible() const;
     void SendCullingState();
@@ -260,7 +310,14 @@ private:
     int32_t m_EvaluationCount = 0;
     int32_t m_WriteCount = 0;
     bool m_Visible = false;
+    bool m_FireEvents = true;
+    bool m_InManualUpdate = false;
     std::vector<int32_t> m_TrackedRenderers;  // instance ids
+    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+    Vector3f m_Velocity = Vector3f(0, 0, 0);
+    Vector3f m_AngularVelocity = Vector3f(0, 0, 0);
+    uint64_t m_LastWriteThread = 0;
+    int32_t m_LastWriteOrder = -1;
 
     HandleOfGraph m_Graph;
     AnimationPlayableOutput* m_Output = nullptr;
@@ -274,8 +331,17 @@ private:
     AnimationSetBindings* m_Bindings = nullptr;
     orvane::animation::ValueArray* m_Defaults = nullptr;
     orvane::animation::EvaluationOutput* m_EvaluationOutput = nullptr;
+    // The result of a further bound output, laid over the controller's by its weight; made when
+    // an animator first has more than one source.
+    orvane::animation::EvaluationOutput* m_ExtraOutput = nullptr;
+    orvane::animation::ValueArrayMask* m_ExtraUnwritten = nullptr;
     AnimationEvaluationConstant m_EvaluationConstant;
     std::vector<int32_t> m_BoundTransforms;
+    // The same transforms for the write jobs; a transform's destruction nulls its entries (object
+    // event 2), so a job never meets a freed one.
+    std::vector<Transform*> m_BoundTransformPointers;
+    bool m_OwnTransformBound = false;  // a transform binding names the animator's own transform
+    std::vector<BoundCurve> m_FloatCurves;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is
     int32_t m_UsedAvatar = 0;
     float m_PlaybackTime = 0.0f;

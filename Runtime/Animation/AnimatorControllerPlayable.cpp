@@ -343,7 +343,7 @@ void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
     {
         StateMachineFrameInput input = MakeFrameInput(machine, deltaTime, m_Input->speed);
         m_NodeMessages.clear();
-        if (gNodeMessageSender != nullptr && HasBehaviours())
+        if (gNodeMessageSender != nullptr && HasBehaviours() && !m_PosingRestoredMemory)
         {
             input.onStateMachineMessage = &QueueNodeMessage;
             input.user = &m_NodeMessages;
@@ -457,6 +457,19 @@ bool AnimatorControllerPlayable::RestoreMemory(const ControllerMemory& recorded)
             mixer->SyncMixerLayout(m_Memory->m_StateMachineMemory[layer.m_StateMachineIndex]->m_InInterruptedTransition, false);
     }
     return true;
+}
+
+void AnimatorControllerPlayable::PoseRestoredMemory()
+{
+    if (!IsInitialized() || !m_Memory->m_InPlayback)
+        return;
+    m_Memory->m_InPlayback = false;
+    m_PosingRestoredMemory = true;
+    UpdateStateMachines(0.0f);
+    m_StateMessages.clear();
+    m_PosingRestoredMemory = false;
+    if (IsInitialized())
+        m_Memory->m_InPlayback = true;
 }
 
 void AnimatorControllerPlayable::FirstUpdateComplete()

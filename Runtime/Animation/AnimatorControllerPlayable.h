@@ -260,6 +260,10 @@ public:
     // back, not stepped, and each layer's state machine mixer takes the layout its interrupted
     // flag asks for.
     bool RestoreMemory(const orvane::animation::ControllerMemory& recorded);
+    // The clips and mixers of a restored memory take its states' times and weights: the state
+    // machines run once without time passing (no selector messages; the state messages are
+    // dropped), so that playback evaluates the recorded pose, not the clips' last times.
+    void PoseRestoredMemory();
     const std::vector<ControllerStateMessage>& GetStateMessages() const { return m_StateMessages; }
     bool IsStateMachineActive() const { return m_StateMachineActive; }
 
@@ -337,6 +341,7 @@ private:
     std::vector<ControllerNodeMessage> m_NodeMessages;
     StateMachineBehaviourContext m_BehaviourContext;
     bool m_StateMachineActive = false;
+    bool m_PosingRestoredMemory = false;
     bool m_JobSafe = true;
 };
 

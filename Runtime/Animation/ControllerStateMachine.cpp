@@ -476,12 +476,18 @@ void UpdateStateMachine(const StateMachineConstant& stateMachine, const StateMac
     if (begun || memory.m_ResetPlayableGraph)
         BindStateClips(stateMachine, input, result, memory, false);
 
-    // Transition progress: in seconds when fixed, else in the current state's normalized time.
+    // Transition progress: in seconds when fixed, else in the current state's normalized time. The
+    // current state's duration already has the animator's speed in it (its length over the state's
+    // whole speed), so only the speed's direction is applied again: scaling by the speed a second
+    // time made a normalized transition run speed times faster than its state.
     const bool fixed = memory.m_FixedTransition || (running != nullptr && running->m_HasFixedDuration);
     const float currentDuration = memory.m_CurrentStateDuration;
     float step = 0.0f;
     if (!begun)
-        step = fixed ? input.deltaTime * input.speed : input.deltaTime * input.speed / (currentDuration == 0.0f ? 1.0f : currentDuration);
+    {
+        const float direction = input.speed < 0.0f ? -1.0f : input.speed > 0.0f ? 1.0f : 0.0f;
+        step = fixed ? input.deltaTime * input.speed : input.deltaTime * direction / (currentDuration == 0.0f ? 1.0f : currentDuration);
+    }
     const float scale = fixed ? (std::isinf(currentDuration) ? 1.0f : currentDuration) : 1.0f;
     const float overshoot = started ? frame.overshoot : 0.0f;
     memory.m_TransitionTime += memory.m_TransitionDuration == 0.0f ? 1.0f : (step + overshoot * scale) / memory.m_TransitionDuration;

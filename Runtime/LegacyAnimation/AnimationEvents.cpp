@@ -1,6 +1,11 @@
 #include "Runtime/LegacyAnimation/AnimationEvents.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -92,7 +97,7 @@ void SetManagedAnimationEventFactory(ManagedAnimationEventFactory factory)
     gEventFactory = factory;
 }
 
-bool FireAnimationEvent(const AnimationEvent& event, Animation& component, AnimationState* state)
+bool FireAnimationEvent(const AnimationEvent& event, Component& component, AnimationState* state)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
@@ -104,6 +109,63 @@ bool FireAnimationEvent(const AnimationEvent& event, Animation& component, Anima
     else
         CallScriptAnimationEvent(event, *gameObject, state);
     return true;
+}
+
+int32_t FireClipEvents(AnimationClip& clip, float previous, float current, float speed, bool endOfCycle, Component& component)
+{
+    const float p = previous;
+    const float c = current;
+    if (c == p || clip.GetEvents().empty() || std::isnan(p) || std::isnan(c))
+        return 0;
+    const bool forward = c > p;
+    if (forward && std::signbit(speed))
+        return 0;
+    // Copied: a handler may change or destroy the clip's event list.
+    const std::vector<AnimationEvent> events(clip.GetEvents().begin(), clip.GetEvents().end());
+    const float length = clip.GetAverageDuration();
+    // Cycles: a handful per frame at most; a huge range (a bad time) is cut short.
+    int64_t cycles = 1;
+    if (c >= length && length > 0.0f && clip.IsLooping())
+        cycles = std::min<int64_t>(static_cast<int64_t>(std::trunc(c / length)) + 1, 1024);
+    int32_t fired = 0;
+    const int32_t count = static_cast<int32_t>(events.size());
+    for (int64_t i = 0; i < cycles; ++i)
+    {
+        const float base = length * static_cast<float>(i);
+        if (forward)
+        {
+            for (int32_t j = 0; j < count; ++j)
+            {
+                if (i == cycles - 1 && cycles >= 2 && !endOfCycle && events[j].time == 0.0f)
+                    continue;
+                const float t = base + events[j].time;
+                if (t > c)
+                    break;
+                if (t > p)
+                {
+                    if (!FireAnimationEvent(events[j], component, nullptr))
+                        return fired;
+                    ++fired;
+                }
+            }
+        }
+        else
+        {
+            for (int32_t j = count; j-- > 0;)
+            {
+                const float t = events[j].time - base;
+                if (t >= c && t < p)
+                {
+                    if (!FireAnimationEvent(events[j], component, nullptr))
+                        return fired;
+                    ++fired;
+                }
+                if (t <= c)
+                    break;
+            }
+        }
+    }
+    return fired;
 }
 
 void CallScriptAnimationEvent(const AnimationEvent& event, GameObject& gameObject, AnimationState* state)

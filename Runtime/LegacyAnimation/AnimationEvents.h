@@ -14,17 +14,29 @@
 #include <cstdint>
 
 struct AnimationEvent;
-class Animation;
+class AnimationClip;
 class AnimationState;
+class Component;
 class GameObject;
 namespace System
 {
 class Object;
 }
 
-// Calls the event on the component's game object; false when the game object is not active in
-// the hierarchy (nothing called), true otherwise, also when nobody received it.
-bool FireAnimationEvent(const AnimationEvent& event, Animation& component, AnimationState* state);
+// Calls the event on the component's game object (the legacy component or an animator); false
+// when the game object is not active in the hierarchy (nothing called), true otherwise, also when
+// nobody received it.
+bool FireAnimationEvent(const AnimationEvent& event, Component& component, AnimationState* state);
+
+// The events an animator's clip state crossed, from the previous clip time p to the current c
+// (seconds, accumulated over cycles, not wrapped; L the clip's average duration). Forward (c > p,
+// speed not negative, -0 counting as negative): a looping clip past its end spans
+// N = trunc(c / L) + 1 cycles, the events of cycle i at L * i + time fire when p < t <= c (an
+// event at 0 in the last of two or more cycles only with endOfCycle). Backward (c < p): cycles
+// from c, t = time - L * i fires when c <= t < p. The event list is copied first (a handler may
+// change it); firing stops when the component's game object is no longer active. Answers how many
+// events fired.
+int32_t FireClipEvents(AnimationClip& clip, float previous, float current, float speed, bool endOfCycle, Component& component);
 
 // Where fired events go: by default the script call above. The dispatcher receives the event, the
 // active game object and the firing state (null without); tests and tools may observe events

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Kits/Corvic/Metadata.h"
+#include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -104,16 +105,93 @@ ScriptingFieldPtr FollowNestedPath(ScriptingFieldPtr field, const char* rest, in
 }
 }  // namespace
 
-bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const core::string& attribute,
-                          MonoScript* script, AnimationBoundCurve& bound)
+namespace
 {
-    bound = AnimationBoundCurve{};
-    if (type == nullptr || !type->IsDerivedFrom(MonoBehaviour::GetClassTypeStatic()) || attribute.empty())
-        return false;
+constexpr int kMaximumFieldDepth = 8;
+
+// Searches the stored fields of klass (not its bases) under prefix for the bindable field of the
+// hash, descending into struct fields.
+bool FindFieldPathIn(const cv::Class& klass, const core::string& prefix, uint32_t hash, int depth, core::string& path)
+{
+    for (uint32_t i = 0; i < klass.fieldCount; ++i)
+    {
+        const cv::Field& field = klass.fields[i];
+        if (field.name == nullptr || field.type == nullptr || (field.flags & kNotStored) != 0)
+            continue;
+        const core::string candidate = prefix + field.name;
+        const cv::ElementKind kind = field.type->elementKind;
+        if (kind == cv::ElementKind::R4 || kind == cv::ElementKind::Boolean)
+        {
+            if (CRC32::Compute(candidate.c_str(), candidate.size()) == hash)
+            {
+                path = candidate;
+                return true;
+            }
+        }
+        else if (kind == cv::ElementKind::ValueType && (field.type->flags & cv::kClassEnum) == 0 && depth < kMaximumFieldDepth &&
+                 field.type != &klass &&
+                 FindFieldPathIn(*field.type, candidate + ".", hash, depth + 1, path))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+core::string FindScriptFieldPath(cv::Class* klass, uint32_t hash)
+{
+    core::string path;
+    for (const cv::Class* c = klass; c != nullptr; c = c->parent)
+        if (FindFieldPathIn(*c, core::string(), hash, 0, path))
+            return path;
+    return core::string();
+}
+
+const IAnimationBinding& GetScriptFieldBinding()
+{
+    return gScriptFieldBinding;
+}
+
+namespace
+{
+// Binds the float or bool field the attribute names on the behaviour; false when it has none.
+bool BindBehaviourField(MonoBehaviour& behaviour, const core::string& attribute, AnimationBoundCurve& bound)
+{
     const size_t dot = attribute.find('.');
     const core::string first = dot == core::string::npos ? attribute : attribute.substr(0, dot);
     const char* rest = dot == core::string::npos ? "" : attribute.c_str() + dot + 1;
     if (first.empty() || (dot != core::string::npos && *rest == '\0'))
+        return false;
+    ScriptingObject* instance = behaviour.GetInstance();
+    ScriptingClassPtr klass = behaviour.GetScriptClass();
+    if (instance == nullptr || klass == nullptr)
+        return false;
+    ScriptingFieldPtr field = FindStoredField(klass, first.c_str());
+    if (field == nullptr)
+        return false;
+    int32_t extraOffset = 0;
+    ScriptingFieldPtr last = FollowNestedPath(field, rest, extraOffset);
+    if (last == nullptr)
+        return false;
+    const cv::ElementKind kind = ScriptingClass::GetElementKind(ScriptingField::GetType(last));
+    if (kind != cv::ElementKind::R4 && kind != cv::ElementKind::Boolean)
+        return false;
+    // The kind word carries the offset inside the first field above the kind's four bits.
+    bound.kind = (static_cast<uint32_t>(extraOffset) << 4) | (kind == cv::ElementKind::R4 ? kBoundFloat : kBoundBool);
+    bound.value = field;
+    bound.customBinding = &gScriptFieldBinding;
+    bound.target = &behaviour;
+    bound.targetInstanceID = behaviour.GetInstanceID();
+    return true;
+}
+
+// The first behaviour of the transform's game object running the script (any, for null) that
+// binds the attribute attributeOf names for its class.
+template <class AttributeOf>
+bool BindFirstBehaviourField(Transform& transform, const ClassType* type, MonoScript* script, AttributeOf attributeOf,
+                             AnimationBoundCurve& bound)
+{
+    bound = AnimationBoundCurve{};
+    if (type == nullptr || !type->IsDerivedFrom(MonoBehaviour::GetClassTypeStatic()))
         return false;
     GameObject& gameObject = transform.GetGameObject();
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -122,29 +200,25 @@ bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const cor
         if (!component.Is<MonoBehaviour>())
             continue;
         MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
-        if (script != nullptr && behaviour.GetScript() != script)
+        if ((script != nullptr && behaviour.GetScript() != script) || behaviour.GetScriptClass() == nullptr)
             continue;
-        ScriptingObject* instance = behaviour.GetInstance();
-        ScriptingClassPtr klass = behaviour.GetScriptClass();
-        if (instance == nullptr || klass == nullptr)
-            continue;
-        ScriptingFieldPtr field = FindStoredField(klass, first.c_str());
-        if (field == nullptr)
-            continue;
-        int32_t extraOffset = 0;
-        ScriptingFieldPtr last = FollowNestedPath(field, rest, extraOffset);
-        if (last == nullptr)
-            continue;
-        const cv::ElementKind kind = ScriptingClass::GetElementKind(ScriptingField::GetType(last));
-        if (kind != cv::ElementKind::R4 && kind != cv::ElementKind::Boolean)
-            continue;
-        // The kind word carries the offset inside the first field above the kind's four bits.
-        bound.kind = (static_cast<uint32_t>(extraOffset) << 4) | (kind == cv::ElementKind::R4 ? kBoundFloat : kBoundBool);
-        bound.value = field;
-        bound.customBinding = &gScriptFieldBinding;
-        bound.target = &behaviour;
-        bound.targetInstanceID = behaviour.GetInstanceID();
-        return true;
+        const core::string attribute = attributeOf(behaviour.GetScriptClass());
+        if (!attribute.empty() && BindBehaviourField(behaviour, attribute, bound))
+            return true;
     }
     return false;
+}
+}  // namespace
+
+bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const core::string& attribute,
+                          MonoScript* script, AnimationBoundCurve& bound)
+{
+    return BindFirstBehaviourField(transform, type, script, [&](ScriptingClassPtr) { return attribute; }, bound);
+}
+
+bool BindScriptFieldCurveByHash(Transform& transform, const ClassType* type, uint32_t hash, MonoScript* script,
+                                AnimationBoundCurve& bound)
+{
+    return BindFirstBehaviourField(
+        transform, type, script, [&](ScriptingClassPtr klass) { return FindScriptFieldPath(klass, hash); }, bound);
 }

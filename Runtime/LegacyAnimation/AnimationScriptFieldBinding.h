@@ -14,10 +14,29 @@
 // makes the component bind again before the next write.
 #include "Runtime/Core/Containers/String.h"
 
+#include <cstdint>
+
+class IAnimationBinding;
 class MonoScript;
 class Transform;
 struct AnimationBoundCurve;
 struct ClassType;
+namespace cv
+{
+class Class;
+}
 
 bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const core::string& attribute,
                           MonoScript* script, AnimationBoundCurve& bound);
+
+// For binders that name fields by hash (the generic binding cache): the dotted path of the float
+// or bool field the binder above would bind whose CRC-32 is hash ("m_Gauge.needle.angle": the
+// class's stored fields, then its bases', each struct field's stored fields under its name, at
+// most eight levels deep), or empty.
+core::string FindScriptFieldPath(cv::Class* klass, uint32_t hash);
+// The binder above for the field path of that hash in each behaviour's class.
+bool BindScriptFieldCurveByHash(Transform& transform, const ClassType* type, uint32_t hash, MonoScript* script,
+                                AnimationBoundCurve& bound);
+// The binding that reads and writes the fields the binder binds: its bound curve is the binder's
+// field (targetPtr), kind word (bindType) and behaviour (targetObject).
+const IAnimationBinding& GetScriptFieldBinding();

@@ -320,6 +320,12 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
     return true;
 }
 
+void StartModulesThenClasses(TypeRegistry& registry)
+{
+    InitializeModules();
+    CallInitializeClassCallbacks(registry);
+}
+
 bool InitializeEngineNoGraphics()
 {
     Thread::SetMainThreadID(Thread::CurrentThreadID());
@@ -335,8 +341,7 @@ bool InitializeEngineNoGraphics()
     if (!MessageHandler::Get().AreMessagesInitialized())
         InitializeMessageSystem(&registry);
     ResolveGameManagerTypes();
-    InitializeModules();
-    CallInitializeClassCallbacks(registry);
+    StartModulesThenClasses(registry);
     PlayerLoopStages::InstallPlayerStages();
     SetDelayedCallClockSource(&PlayerLoopFrameClock);
     s_EngineNoGraphicsInitialized = true;

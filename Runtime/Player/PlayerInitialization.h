@@ -18,6 +18,7 @@
 #include "Runtime/Core/Containers/String.h"
 
 class AsyncOperation;
+class TypeRegistry;
 
 // Once; a second call does nothing. Records the main thread, attaches it to the memory manager,
 // creates the file system and runs the first pass over the start-up list.
@@ -28,6 +29,10 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
 // Never fails; the batch-deletion thread, the classes, the messages, the modules and the player's
 // stages are in place afterwards.
 bool InitializeEngineNoGraphics();
+// Its module and class step: the modules start (publishing their services, IAnimation among them)
+// before the classes' set-up, so that a class registering with a service there (a property binding
+// of the particle system or the skinned mesh renderer) finds it.
+void StartModulesThenClasses(TypeRegistry& registry);
 
 bool PlayerInitEngineGraphics();
 // Once; later calls return true at once.

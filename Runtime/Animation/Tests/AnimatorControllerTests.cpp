@@ -947,6 +947,29 @@ TEST_F(ControllerStepTest, AnExitTimeTransitionBlendsFromItsOvershootAndTheState
     EXPECT_EQ(Messages(*playable), "0:1:28 ");
 }
 
+TEST_F(ControllerStepTest, ATransitionInNormalizedTimeKeepsPaceWithItsStateAtAnyAnimatorSpeed)
+{
+    // The transition lasts 0.3 of Walk's cycle whatever the animator's speed: at speed 2 a frame
+    // of 0.05 s moves Walk on by 0.1 of its cycle, and the transition by 0.1 / 0.3 of itself.
+    for (const float speed : {1.0f, 2.0f, 0.5f})
+    {
+        SCOPED_TRACE(speed);
+        AnimatorControllerPlayable* playable = Play(kWalkToRun, {TimedClip("walk", 1.0f), TimedClip("run", 0.5f)});
+        playable->SetSpeed(speed);
+        const float delta = 0.1f / speed;
+        for (int frame = 0; frame < 5; ++frame)
+            Step(*playable, delta);
+        ASSERT_TRUE(Memory(*playable).m_InTransition);
+        const float started = Memory(*playable).m_TransitionTime;
+        EXPECT_NEAR(started, 0.05f / 0.3f, 1e-5f);
+        const float walkBefore = Memory(*playable).m_CurrentStatePreviousTime;
+        Step(*playable, delta);
+        const float walkStep = Memory(*playable).m_CurrentStatePreviousTime - walkBefore;
+        EXPECT_NEAR(walkStep, 0.1f, 1e-5f);
+        EXPECT_NEAR(Memory(*playable).m_TransitionTime - started, walkStep / 0.3f, 1e-5f);
+    }
+}
+
 TEST_F(ControllerStepTest, AZeroDurationTransitionCompletesInTheEvaluationThatStartsIt)
 {
     AnimationClip* walk = TimedClip("walk", 1.0f);

@@ -3,23 +3,113 @@
 // immediate write when one becomes visible, paused sources, renderers that go away).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/OrvaneAnimation.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
+#include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/RootMotionData.h"
+
+// A script-like receiver of "OnAnimatorMove": it notes where and how the calls came and may
+// destroy an object from the call.
+class TestMoveReceiver : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestMoveReceiver, Behaviour)
+public:
+    TestMoveReceiver(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnAnimatorMove,
+            [](Object* self, int32_t, MessageData&) {
+                auto& receiver = *static_cast<TestMoveReceiver*>(self);
+                ++receiver.moves;
+                if (receiver.log != nullptr)
+                    if (const Animator* animator = receiver.GetGameObject().QueryComponent<Animator>())
+                    {
+                        const Vector3f d = animator->GetDeltaPosition();
+                        *receiver.log += Format("  %s move %.6f %.6f %.6f\n", receiver.GetGameObject().GetName(), d.x, d.y, d.z).c_str();
+                    }
+                receiver.offMainThread += CurrentThreadIsMainThread() ? 0 : 1;
+                receiver.immediateDestroyAllowed += GetDisallowImmediateDestroyFlags() == 0 ? 1 : 0;
+                if (Animator* reset = std::exchange(receiver.resetOnMove, nullptr))
+                    reset->SetRuntimeAnimatorController(nullptr);
+                // What a script's immediate destruction comes to: refused during the callback.
+                if (GameObject* refused = std::exchange(receiver.destroyImmediatelyOnMove, nullptr))
+                    DestroyObject(refused);
+            },
+            nullptr);
+    }
+    static void CleanupClass() {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    int32_t moves = 0;
+    Animator* resetOnMove = nullptr;  // its controller taken away from the call
+    GameObject* destroyImmediatelyOnMove = nullptr;
+    int32_t offMainThread = 0;
+    int32_t immediateDestroyAllowed = 0;
+    std::string* log = nullptr;  // the animator's delta position of each call
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestMoveReceiver)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestMoveReceiver)
+
+// A body that takes the built-in root motion ("OnAnimatorMoveBuiltin").
+class TestRootMotionReceiver : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestRootMotionReceiver, Behaviour)
+public:
+    TestRootMotionReceiver(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnAnimatorMoveBuiltin,
+            [](Object* self, int32_t, MessageData&) { ++static_cast<TestRootMotionReceiver*>(self)->builtinMoves; },
+            kOnAnimatorMoveBuiltin.parameterType);
+    }
+    static void CleanupClass() {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    int32_t builtinMoves = 0;
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestRootMotionReceiver)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestRootMotionReceiver)
 
 namespace
 {
+
+uint32_t PathHash(const char* path)
+{
+    return CRC32::Compute(path, std::strlen(path));
+}
+
 constexpr ClassListEntry kCullingTestClasses[] = {
     {95, "Animator", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Animator::MakeRegistration},
     {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &AnimatorController::MakeRegistration},
     {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &RuntimeAnimatorController::MakeRegistration},
+    {1900041, "TestMoveReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestMoveReceiver::MakeRegistration},
+    {1900042, "TestRootMotionReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TestRootMotionReceiver::MakeRegistration},
 };
 constinit ClassType gCullingTestClassRecords[std::size(kCullingTestClasses)];
 
@@ -38,11 +128,17 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* root : m_Roots)
-            DestroyGameObjectHierarchy(*root);
+        // A test may have destroyed a root from a callback.
+        for (size_t i = 0; i < m_Roots.size(); ++i)
+            if (Object::IDToPointer(m_RootIDs[i]) != nullptr)
+                DestroyGameObjectHierarchy(*m_Roots[i]);
         m_Roots.clear();
         DirectorManager::Shutdown();
+        if (JobQueueExists())
+            DestroyJobQueue();
         Object::Delete(controller);
+        for (AnimatorController* made : controllers)
+            Object::Delete(made);
         LegacyAnimationTest::TearDown();
     }
 
@@ -69,8 +165,68 @@ protected:
         return m.m_InTransition || m.m_CurrentStateIndex != 0;
     }
 
+    // Bone1/Bone2 slides along x from 0 to 2 over a second; Bone1 rises to 3; "Missing" binds
+    // nothing.
+    AnimationClip* MakeSlideClip()
+    {
+        AnimationClip* slide = ProduceClipFromSource(
+            Format("name slide\nmuscle 0 1\nloop 0\ndense 2 9 1 0  0 0 0 0 0 0 0 0 0  2 0 0 0 3 0 5 5 5\n"
+                   "delta 0 2\ndelta 0 0\ndelta 0 0\ndelta 0 0\ndelta 0 3\ndelta 0 0\n"
+                   "delta 0 5\ndelta 0 5\ndelta 0 5\n"
+                   "binding %u 1 4 0 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\n",
+                   PathHash("Bone1/Bone2"), PathHash("Bone1"), PathHash("Missing"))
+                .c_str());
+        EXPECT_NE(slide, nullptr);
+        m_Clips.push_back(slide);
+        return slide;
+    }
+    // A controller of one state playing the clip.
+    static AnimatorController* OneStateController(const char* name, AnimationClip* clip)
+    {
+        AnimatorController* made = MakeTestController(name, "machine Base\n  state Play\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n");
+        made->GetClipList().push_back(PPtr<AnimationClip>(clip));
+        made->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return made;
+    }
+    // A new cube whose animator plays the controller.
+    Animator& AnimatedCube(AnimatorController* with)
+    {
+        MakeCube();
+        Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
+        animator->SetRuntimeAnimatorController(with);
+        EXPECT_TRUE(animator->IsInitialized());
+        return *animator;
+    }
+    static Transform& BoneOf(Animator& animator, const char* path)
+    {
+        return *animator.GetGameObject().QueryComponent<Transform>()->FindRelativeTransformWithPath(path);
+    }
+    // Frames of the player's stages 2 to 5 through the director: every animator's evaluate pass
+    // in stage 3, its write pass in stage 4.
+    static void RunFrames(int frames, float delta)
+    {
+        DirectorManager& director = DirectorManager::Get();
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            director.ProcessCommands();
+            director.BeginFrame(1.0f, delta, delta);
+            for (int32_t stage = 2; stage <= 5; ++stage)
+                director.RunStage(stage, true);
+        }
+    }
+
+    // The functions of the events fired so far, in order.
+    std::string FiredNames() const
+    {
+        std::string text;
+        for (const FiredEvent& fired : m_Fired)
+            text += fired.function + " ";
+        return text;
+    }
+
     AnimatorController* controller = nullptr;
     TestRenderer* renderer = nullptr;
+    std::vector<AnimatorController*> controllers;
 };
 }  // namespace
 
@@ -135,13 +291,6 @@ TEST_F(AnimatorHierarchyTest, AnimateAlwaysTracksNothingAndAlwaysWrites)
     EXPECT_EQ(animator.GetEvaluationCount(), 1);
 }
 
-namespace
-{
-uint32_t PathHash(const char* path)
-{
-    return CRC32::Compute(path, std::strlen(path));
-}
-}  // namespace
 
 // The cube's chain Bone1/Bone2/Bone3 plus a second "Bone1" sibling: paths bind by the CRC-32 of
 // the whole path, the first of same-named siblings wins, a path nothing has binds nothing, and the
@@ -153,17 +302,9 @@ TEST_F(AnimatorHierarchyTest, ClipsMoveTheTransformsTheirPathsName)
     twin->QueryComponent<Transform>()->SetParent(&CubeTransform());
     Bone("Bone1/Bone2/Bone3").SetLocalPosition(Vector3f(0, 7, 0));
     // Bone1/Bone2 slides along x from 0 to 2 over a second; Bone1 rises; "Missing" binds nothing.
-    AnimationClip* slide = ProduceClipFromSource(Format("name slide\nmuscle 0 1\nloop 0\ndense 2 9 1 0  0 0 0 0 0 0 0 0 0  2 0 0 0 3 0 5 5 5\n"
-                                                       "delta 0 2\ndelta 0 0\ndelta 0 0\ndelta 0 0\ndelta 0 3\ndelta 0 0\n"
-                                                       "delta 0 5\ndelta 0 5\ndelta 0 5\n"
-                                                       "binding %u 1 4 0 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\n",
-                                                       PathHash("Bone1/Bone2"), PathHash("Bone1"), PathHash("Missing"))
-                                                    .c_str());
+    AnimationClip* slide = MakeSlideClip();
     ASSERT_NE(slide, nullptr);
-    m_Clips.push_back(slide);
-    controller = MakeTestController("Slider", "machine Base\n  state Slide\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n");
-    controller->GetClipList().push_back(PPtr<AnimationClip>(slide));
-    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    controller = OneStateController("Slider", slide);
     Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
     animator->SetRuntimeAnimatorController(controller);
     ASSERT_TRUE(animator->IsInitialized());
@@ -186,4 +327,590 @@ TEST_F(AnimatorHierarchyTest, ClipsMoveTheTransformsTheirPathsName)
     DestroyGameObjectHierarchy(Bone("Bone1/Bone2").GetGameObject());
     animator->Update(0.1f);
     EXPECT_NEAR(Bone("Bone1").GetLocalPosition().y, 1.8f, 1e-4f);
+}
+
+// Twelve cubes, each its own hierarchy, through the director's stages: every animator is evaluated
+// and written once a frame, and four workers give the transforms one worker gives.
+TEST_F(AnimatorHierarchyTest, EveryAnimatorOfAStageIsPassedOnceAFrameAlikeOnOneAndFourWorkers)
+{
+    AnimationClip* slide = MakeSlideClip();
+    controller = OneStateController("Slider", slide);
+    auto run = [&](int workers) {
+        CreateJobQueue(workers);
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 12; ++i)
+            animators.push_back(&AnimatedCube(controller));
+        std::string log;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            RunFrames(1, 0.05f);
+            for (Animator* animator : animators)
+            {
+                const Vector3f p = BoneOf(*animator, "Bone1/Bone2").GetLocalPosition();
+                log += Format("%.6f %.6f|", p.x, BoneOf(*animator, "Bone1").GetLocalPosition().y).c_str();
+            }
+            log += "\n";
+        }
+        for (Animator* animator : animators)
+        {
+            // Once when it was built (it became visible), then once a frame; the first frame of a
+            // newly played graph moves no time.
+            EXPECT_EQ(animator->GetEvaluationCount(), 11);
+            EXPECT_EQ(animator->GetWriteCount(), 11);
+            EXPECT_NEAR(BoneOf(*animator, "Bone1/Bone2").GetLocalPosition().x, 0.9f, 1e-4f);
+            // Out of the next runs.
+            animator->SetEnabled(false);
+        }
+        DestroyJobQueue();
+        return log;
+    };
+    const std::string one = run(1);
+    EXPECT_EQ(run(4), one);
+}
+
+// A second animator on Bone1 of the first cube shares the cube's hierarchy: both are written by
+// one worker, the cube's animator (collected first) before it, so its value of Bone1/Bone2 holds.
+TEST_F(AnimatorHierarchyTest, AnimatorsOfOneHierarchyAreWrittenByOneWorkerInTheirOrder)
+{
+    CreateJobQueue(4);
+    AnimationClip* slide = MakeSlideClip();
+    controller = OneStateController("Slider", slide);
+    Animator& first = AnimatedCube(controller);
+    // "Bone2" below Bone1 held at x 9.
+    AnimationClip* hold = ProduceClipFromSource(
+        Format("name hold\nmuscle 0 1\nloop 0\ndense 2 3 1 0  9 0 0  9 0 0\nbinding %u 1 4 0 0\n", PathHash("Bone2")).c_str());
+    ASSERT_NE(hold, nullptr);
+    m_Clips.push_back(hold);
+    controllers.push_back(OneStateController("Holder", hold));
+    Animator* second = static_cast<Animator*>(AddComponent(BoneOf(first, "Bone1").GetGameObject(), Animator::GetClassTypeStatic()));
+    second->SetRuntimeAnimatorController(controllers.back());
+    ASSERT_TRUE(second->IsInitialized());
+    std::vector<Animator*> others;
+    for (int i = 0; i < 6; ++i)
+        others.push_back(&AnimatedCube(controller));
+
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        RunFrames(1, 0.05f);
+        EXPECT_EQ(first.GetLastWriteThread(), second->GetLastWriteThread()) << frame;
+        EXPECT_LT(first.GetLastWriteOrder(), second->GetLastWriteOrder()) << frame;
+    }
+    EXPECT_EQ(second->GetWriteCount(), 7);
+    EXPECT_NEAR(BoneOf(first, "Bone1/Bone2").GetLocalPosition().x, 9.0f, 1e-5f);
+    EXPECT_NEAR(BoneOf(*others[0], "Bone1/Bone2").GetLocalPosition().x, 0.5f, 1e-4f);
+}
+
+// "OnAnimatorMove" runs on the main thread with immediate destruction disallowed (an immediate
+// destruction from it is refused with its error) and switches the built-in root motion off for the
+// frame.
+TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMotion)
+{
+    CreateJobQueue(4);
+    controller = OneStateController("Slider", MakeSlideClip());
+    Animator& animator = AnimatedCube(controller);
+    animator.SetApplyRootMotion(true);
+    auto* body = static_cast<TestRootMotionReceiver*>(AddComponent(*m_Cube, TestRootMotionReceiver::GetClassTypeStatic()));
+    ASSERT_NE(body, nullptr);
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(body->builtinMoves, 3);
+
+    auto* mover = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
+    ASSERT_NE(mover, nullptr);
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(mover->moves, 3);
+    EXPECT_EQ(body->builtinMoves, 3);
+    EXPECT_EQ(mover->offMainThread, 0);
+    EXPECT_EQ(mover->immediateDestroyAllowed, 0);
+
+    GameObject* kept = CreateGameObject("Kept");
+    const int32_t keptID = kept->GetInstanceID();
+    mover->destroyImmediatelyOnMove = kept;
+    LogCapture log;
+    RunFrames(1, 0.05f);
+    EXPECT_EQ(mover->moves, 4);
+    EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+                             "callbacks or OnValidate. You must use Destroy instead."));
+    RunFrames(1, 0.05f);
+    EXPECT_NE(Object::IDToPointer(keptID), nullptr);
+    DestroyGameObjectHierarchy(*kept);
+    EXPECT_NEAR(Bone("Bone1/Bone2").GetLocalPosition().x, 0.7f, 1e-4f);
+}
+
+// The clip's events fire on the animator's game object as the state crosses them, once each.
+TEST_F(AnimatorHierarchyTest, ClipEventsFireAsTheAnimatorCrossesThem)
+{
+    AnimationClip* slide = MakeSlideClip();
+    slide->GetEvents().push_back(Event(0.0f, "Start"));
+    slide->GetEvents().push_back(Event(0.12f, "Early"));
+    slide->GetEvents().push_back(Event(0.32f, "Late"));
+    controller = OneStateController("Slider", slide);
+    AnimatedCube(controller);
+    // The first frame enters the state at its start; each later one moves 0.05 s on.
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(FiredNames(), "Start ");
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(FiredNames(), "Start Early ");
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(FiredNames(), "Start Early Late ");
+    for (const FiredEvent& fired : m_Fired)
+        EXPECT_EQ(fired.state, "") << "no legacy state fires them";
+}
+
+// Frames that land exactly on the events (a quarter second each): every event fires once, in the
+// frame that reaches it; only the first advance reaches back before its previous time.
+TEST_F(AnimatorHierarchyTest, AnEventOnAFrameBoundaryFiresOnce)
+{
+    AnimationClip* slide = MakeSlideClip();
+    slide->GetEvents().push_back(Event(0.25f, "Quarter"));
+    slide->GetEvents().push_back(Event(0.5f, "Half"));
+    controller = OneStateController("Slider", slide);
+    AnimatedCube(controller);
+    RunFrames(2, 0.25f);
+    EXPECT_EQ(FiredNames(), "Quarter ");
+    RunFrames(1, 0.25f);
+    EXPECT_EQ(FiredNames(), "Quarter Half ");
+    RunFrames(2, 0.25f);
+    EXPECT_EQ(FiredNames(), "Quarter Half ");
+}
+
+// A state left and entered again plays its clip from the start again: the event at the clip's
+// start fires on each entry.
+TEST_F(AnimatorHierarchyTest, AStateEnteredAgainFiresItsStartEventAgain)
+{
+    AnimationClip* slide = MakeSlideClip();
+    slide->GetEvents().push_back(Event(0.0f, "Start"));
+    controller = MakeTestController("Again", "parameter Go trigger\nmachine Base\n  state Wait\n    nomotion\n"
+                                             "    transition Play duration 0\n      when if Go\n  state Play\n    tree\n"
+                                             "      leaf 0\n    transition Wait exit 0.3 duration 0\nlayer Base machine 0 weight 1\n");
+    controller->GetClipList().push_back(PPtr<AnimationClip>(slide));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Animator& animator = AnimatedCube(controller);
+    for (int entry = 1; entry <= 3; ++entry)
+    {
+        animator.SetTriggerByName("Go");
+        RunFrames(12, 0.05f);
+        EXPECT_EQ(m_Fired.size(), static_cast<size_t>(entry));
+    }
+}
+
+// A recorded run of the slide played back writes the recorded poses of the frames the playback
+// time selects, in any order.
+TEST_F(AnimatorHierarchyTest, ARecordedRunPlaysBackItsPoses)
+{
+    controller = OneStateController("Slider", MakeSlideClip());
+    Animator& animator = AnimatedCube(controller);
+    auto pose = [&] {
+        const Vector3f p = Bone("Bone1/Bone2").GetLocalPosition();
+        return std::string(Format("%.5f %.5f", p.x, Bone("Bone1").GetLocalPosition().y).c_str());
+    };
+    animator.StartRecording(0);
+    std::vector<std::string> recorded;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        animator.Update(0.05f);
+        recorded.push_back(pose());
+    }
+    animator.StopRecording();
+    ASSERT_NE(recorded.front(), recorded.back());
+    animator.StartPlayback();
+    ASSERT_EQ(animator.GetRecorderMode(), kAnimatorRecorderPlayback);
+    for (int frame : {6, 1, 9, 3})
+    {
+        animator.SetPlaybackTime(frame * 0.05f + 0.01f);
+        animator.Update(0.05f);
+        EXPECT_EQ(pose(), recorded[static_cast<size_t>(frame)]) << frame;
+    }
+    animator.StopPlayback();
+}
+
+// Float curves bind through the binding cache: a game object's active flag below the root and a
+// behaviour's enabled byte (a bool by its meta flag) follow their curves; the defaults are the
+// values of the moment; a target destroyed unbinds its curve before the next write.
+TEST_F(AnimatorHierarchyTest, FloatCurvesWriteTheirTargetsThroughTheBindingCache)
+{
+    MakeCube();
+    auto* receiver = static_cast<TestMoveReceiver*>(AddComponent(Bone("Bone1").GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    ASSERT_NE(receiver, nullptr);
+    // Bone1/Bone2 slides as before; Bone1/Bone2/Bone3's active flag and Bone1's receiver's
+    // enabled byte fall from 1 to 0 over the second.
+    const uint32_t active = CRC32::Compute("m_IsActive", 10);
+    const uint32_t enabled = CRC32::Compute("m_Enabled", 9);
+    AnimationClip* clip = ProduceClipFromSource(
+        Format("name toggles\nmuscle 0 1\nloop 0\ndense 2 5 1 0  0 0 0 1 1  2 0 0 0 0\n"
+               "delta 0 2\ndelta 0 0\ndelta 0 0\ndelta 1 0\ndelta 1 0\n"
+               "binding %u 1 4 0 0\nbinding %u %u 1 0 0\nbinding %u %u 1900041 0 0\n",
+               PathHash("Bone1/Bone2"), PathHash("Bone1/Bone2/Bone3"), active, PathHash("Bone1"), enabled)
+            .c_str());
+    ASSERT_NE(clip, nullptr);
+    m_Clips.push_back(clip);
+    controller = OneStateController("Toggles", clip);
+    Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsInitialized());
+    size_t bound = 0;
+    for (const BoundCurve& curve : animator->GetBoundFloatCurves())
+        bound += curve.bindType != 0 ? 1 : 0;
+    EXPECT_EQ(bound, 2u);
+
+    GameObject& bone3 = Bone("Bone1/Bone2/Bone3").GetGameObject();
+    for (int frame = 0; frame < 4; ++frame)
+        animator->Update(0.1f);
+    EXPECT_TRUE(bone3.IsActive());
+    EXPECT_TRUE(receiver->GetEnabled());
+    // Past 0.999 of the fall both are off.
+    for (int frame = 0; frame < 7; ++frame)
+        animator->Update(0.1f);
+    EXPECT_FALSE(bone3.IsActive());
+    EXPECT_FALSE(receiver->GetEnabled());
+    EXPECT_NEAR(Bone("Bone1/Bone2").GetLocalPosition().x, 2.0f, 1e-4f);
+
+    DestroyObject(receiver);
+    bound = 0;
+    for (const BoundCurve& curve : animator->GetBoundFloatCurves())
+        bound += curve.bindType != 0 ? 1 : 0;
+    EXPECT_EQ(bound, 1u);
+    animator->Update(0.1f);
+}
+
+// The module's service: published while the module runs; the animator class; registrations into
+// the binding cache (a type outside its table refused); no skeleton indices for an animator that
+// keeps its hierarchy; users told when the animator's data is released; identity matrices and an
+// error without an animated pose.
+TEST_F(AnimatorHierarchyTest, TheModuleServiceReachesTheAnimatorAndTheBindingCache)
+{
+    IAnimation* service = GetIAnimation();
+    ASSERT_EQ(service, &GetOrvaneAnimation());
+    EXPECT_EQ(service->GetAnimatorType(), Animator::GetClassTypeStatic());
+    Animator& animator = MakeAnimator(kAnimatorAnimateAlways);
+
+    class Nothing final : public IAnimationBinding
+    {
+    public:
+        float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+        void SetFloatValue(const BoundCurve&, float) const override {}
+        void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+        int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+        bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+        const ClassType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return nullptr; }
+        core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return {}; }
+        core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return {}; }
+    } nothing;
+    LogCapture log;
+    service->RegisterPropertyBinding(*TestRenderer::GetClassTypeStatic(), 27, nothing);
+    EXPECT_EQ(GetAnimationBindingRegistry().Find(*TestRenderer::GetClassTypeStatic(), 27), &nothing);
+    service->RegisterPropertyBinding(*TestRenderer::GetClassTypeStatic(), 31, nothing);
+    EXPECT_EQ(GetAnimationBindingRegistry().Find(*TestRenderer::GetClassTypeStatic(), 31), nullptr);
+    EXPECT_TRUE(log.Contains("A property binding of type 31 is outside the animation binding table (0 to 30)."));
+    GetAnimationBindingRegistry().Clear();
+
+    int32_t indices[1] = {-7};
+    const uint32_t hash = PathHash("Bone1");
+    EXPECT_FALSE(service->GetSkeletonIndices(animator, &hash, 1, indices));
+    EXPECT_EQ(indices[0], -7);
+
+    int32_t told = 0;
+    auto count = [](void* userData, int32_t event) { *static_cast<int32_t*>(userData) += event == kAnimatorBindingsCleared ? 1 : 0; };
+    service->AddEventCallback(animator, count, &told);
+    service->AddEventCallback(animator, count, &told);  // once
+    animator.Rebind();
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(animator.IsInitialized());
+    service->RemoveEventCallback(animator, count, &told);
+    animator.Rebind();
+    EXPECT_EQ(told, 1);
+
+    Matrix4x4f out[2] = {};
+    AnimatorMatrixJobData job;
+    job.animator = &animator;
+    job.matrixCount = 2;
+    job.output = out;
+    service->ComputeMatrices(job);
+    EXPECT_TRUE(log.Contains("no animated pose. thread failure."));
+    EXPECT_EQ(out[1].m_Data[0], 1.0f);
+    EXPECT_EQ(out[1].m_Data[15], 1.0f);
+
+    CleanupAnimationModule();
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    InitializeAnimationModule();
+}
+
+// Callbacks that try to take an animator away in the middle of a pass: one destroys its own
+// character at once (refused: the character and its animator stay), one clears its controller
+// (done after the pass); the others of the batch go on, and the cleared one stops playing.
+TEST_F(AnimatorHierarchyTest, ACallbackThatDestroysOrResetsItsAnimatorLeavesTheBatchSound)
+{
+    CreateJobQueue(4);
+    controller = OneStateController("Slider", MakeSlideClip());
+    Animator& doomed = AnimatedCube(controller);
+    auto* destroyer = static_cast<TestMoveReceiver*>(AddComponent(doomed.GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    Animator& reset = AnimatedCube(controller);
+    auto* resetter = static_cast<TestMoveReceiver*>(AddComponent(reset.GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    Animator& bystander = AnimatedCube(controller);
+    ASSERT_NE(destroyer, nullptr);
+    ASSERT_NE(resetter, nullptr);
+    RunFrames(2, 0.05f);
+    destroyer->destroyImmediatelyOnMove = &doomed.GetGameObject();
+    resetter->resetOnMove = &reset;
+    LogCapture log;
+    RunFrames(3, 0.05f);
+    EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+                             "callbacks or OnValidate. You must use Destroy instead."));
+    EXPECT_NEAR(BoneOf(doomed, "Bone1/Bone2").GetLocalPosition().x, 0.4f, 1e-4f);
+    EXPECT_FALSE(reset.IsInitialized());
+    const int32_t resetWrites = reset.GetWriteCount();
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(reset.GetWriteCount(), resetWrites);
+    EXPECT_NEAR(BoneOf(bystander, "Bone1/Bone2").GetLocalPosition().x, 0.6f, 1e-4f);
+}
+
+// A second output targeting the animator (another graph's clip playable at the slide's end, of
+// weight 0.5) is evaluated after the controller's result and laid over it by its weight.
+TEST_F(AnimatorHierarchyTest, AFurtherOutputIsLaidOverTheControllersResultByItsWeight)
+{
+    AnimationClip* slide = MakeSlideClip();
+    controller = OneStateController("Slider", slide);
+    Animator& animator = AnimatedCube(controller);
+    PlayableGraph* graph = PlayableGraph::Create();
+    AnimationClipPlayable* end = AnimationClipPlayable::Create(graph, slide);
+    end->SetTime(1.0);
+    AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Extra");
+    output->SetSourcePlayable(end);
+    output->SetWeight(0.5f);
+    output->SetTarget(&animator);
+    graph->SetTimeUpdateMode(kUpdateGameTime);
+    graph->Play();
+    // Six frames, the first of no time: the controller's slide at 0.25 s (x 0.5), the other at
+    // its end (x 2), halfway between.
+    RunFrames(6, 0.05f);
+    EXPECT_EQ(animator.GetEvaluationCount(), 7);
+    EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 1.25f, 1e-4f);
+    // Detached, its tree no longer holds the animator's constant; the controller alone plays.
+    output->SetTarget(nullptr);
+    EXPECT_FALSE(end->IsAllocated());
+    RunFrames(1, 0.05f);
+    EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 0.6f, 1e-4f);
+    PlayableGraph::Destroy(graph->GetHandle());
+}
+
+// A clip whose root moves 2 along x over its second: with root motion applied and nothing taking
+// it, the built-in root motion moves the animator's transform by the motion; an "OnAnimatorMove"
+// receiver takes it over, and the transform stays.
+TEST_F(AnimatorHierarchyTest, BuiltInRootMotionMovesTheTransformUnlessAReceiverTakesIt)
+{
+    AnimationClip* forward =
+        ProduceClipFromSource("name forward\nmuscle 0 1\nloop 0\ndense 2 1 1 0  0  2\ndelta 0 2\nindex 7 0\nbinding 0 1001 95 8 0\n");
+    ASSERT_NE(forward, nullptr);
+    m_Clips.push_back(forward);
+    controller = OneStateController("Forward", forward);
+    Animator& animator = AnimatedCube(controller);
+    animator.SetApplyRootMotion(true);
+    RunFrames(6, 0.05f);
+    const float moved = CubeTransform().GetPosition().x;
+    EXPECT_NEAR(moved, 0.5f, 1e-3f);
+    EXPECT_NEAR(animator.GetVelocity().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(animator.GetDeltaPosition().x, 0.1f, 1e-4f);
+
+    ASSERT_NE(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()), nullptr);
+    RunFrames(3, 0.05f);
+    EXPECT_EQ(CubeTransform().GetPosition().x, moved);
+}
+
+namespace
+{
+// A scene fixture (Tests/Scenes/*.scene): the hierarchy, clip and controller sources, the
+// characters and the script of parameter changes by frame.
+struct SceneFixture
+{
+    struct Node
+    {
+        std::string path;
+        Vector3f position;
+    };
+    struct Step
+    {
+        int frame;
+        std::string kind;
+        std::string name;
+        float value;
+    };
+    std::vector<Node> nodes;
+    std::vector<std::string> clips;
+    std::string controller;
+    std::vector<std::pair<std::string, bool>> characters;  // name, root motion to a script
+    std::vector<Step> script;
+};
+
+// "@<path>" words become the CRC-32 of the path.
+std::string HashPaths(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string word, out;
+    while (words >> word)
+        out += (word[0] == '@' ? std::to_string(PathHash(word.c_str() + 1)) : word) + " ";
+    return out + "\n";
+}
+
+bool ReadSceneFixture(const char* path, SceneFixture& scene)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::string* block = nullptr;
+    while (std::getline(file, line))
+    {
+        std::istringstream words(line);
+        std::string keyword;
+        if (!(words >> keyword) || keyword[0] == '#')
+            continue;
+        if (block != nullptr)
+        {
+            if (keyword == "end")
+                block = nullptr;
+            else
+                *block += HashPaths(line);
+            continue;
+        }
+        if (keyword == "object")
+        {
+            SceneFixture::Node node;
+            words >> node.path >> node.position.x >> node.position.y >> node.position.z;
+            scene.nodes.push_back(node);
+        }
+        else if (keyword == "clip")
+            block = &scene.clips.emplace_back();
+        else if (keyword == "controller")
+            block = &scene.controller;
+        else if (keyword == "character")
+        {
+            std::string name, motion;
+            words >> name >> motion;
+            scene.characters.emplace_back(name, motion == "script");
+        }
+        else if (keyword == "at")
+        {
+            SceneFixture::Step step{0, {}, {}, 1.0f};
+            words >> step.frame >> step.kind >> step.name;
+            words >> step.value;
+            scene.script.push_back(step);
+        }
+        else
+            return false;
+        if (words.fail() && keyword != "at" && keyword != "clip" && keyword != "controller")
+            return false;
+    }
+    return !scene.nodes.empty() && block == nullptr;
+}
+
+std::string* s_SceneEvents = nullptr;
+void LogSceneEvent(const AnimationEvent& event, GameObject& target, AnimationState*)
+{
+    *s_SceneEvents += Format("  %s event %s %s\n", target.GetName(), event.functionName.c_str(), event.data.c_str()).c_str();
+}
+}  // namespace
+
+// The generic fixture scene for 180 frames, its parameters and layer weight driven by its script:
+// every transform of both characters each frame, the "OnAnimatorMove" calls of the one whose root
+// motion goes to a script and the clip events of both match their goldens, on one worker and on
+// four alike.
+TEST_F(AnimatorHierarchyTest, TheGenericSceneMatchesItsGoldensOnOneAndFourWorkers)
+{
+    SceneFixture scene;
+    ASSERT_TRUE(ReadSceneFixture(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Scenes/GenericLocomotion.scene", scene));
+    std::vector<AnimationClip*> clips;
+    for (const std::string& source : scene.clips)
+    {
+        clips.push_back(ProduceClipFromSource(source.c_str()));
+        ASSERT_NE(clips.back(), nullptr) << source;
+        m_Clips.push_back(clips.back());
+    }
+    controller = MakeTestController("Locomotion", scene.controller.c_str());
+    for (AnimationClip* clip : clips)
+        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetAnimationEventDispatcher(&LogSceneEvent);
+
+    struct Logs
+    {
+        std::string transforms, moves, events;
+    };
+    auto run = [&](int workers) {
+        CreateJobQueue(workers);
+        Logs logs;
+        s_SceneEvents = &logs.events;
+        std::vector<GameObject*> roots;
+        std::vector<Animator*> animators;
+        for (const auto& [name, scripted] : scene.characters)
+        {
+            GameObject* root = CreateGameObject(name.c_str());
+            roots.push_back(root);
+            for (const SceneFixture::Node& node : scene.nodes)
+            {
+                const size_t slash = node.path.rfind('/');
+                Transform* parent = slash == std::string::npos
+                                        ? root->QueryComponent<Transform>()
+                                        : root->QueryComponent<Transform>()->FindRelativeTransformWithPath(node.path.substr(0, slash).c_str());
+                EXPECT_NE(parent, nullptr) << node.path;
+                GameObject* bone = CreateGameObject(node.path.substr(slash + 1).c_str());
+                bone->QueryComponent<Transform>()->SetParent(parent);
+                bone->QueryComponent<Transform>()->SetLocalPosition(node.position);
+            }
+            auto* animator = static_cast<Animator*>(AddComponent(*root, Animator::GetClassTypeStatic()));
+            animator->SetApplyRootMotion(true);
+            animator->SetRuntimeAnimatorController(controller);
+            EXPECT_TRUE(animator->IsInitialized());
+            animators.push_back(animator);
+            if (scripted)
+                static_cast<TestMoveReceiver*>(AddComponent(*root, TestMoveReceiver::GetClassTypeStatic()))->log = &logs.moves;
+        }
+        for (int frame = 0; frame < 180; ++frame)
+        {
+            for (const SceneFixture::Step& step : scene.script)
+                if (step.frame == frame)
+                    for (Animator* animator : animators)
+                    {
+                        if (step.kind == "float")
+                            animator->SetFloatByName(step.name.c_str(), step.value);
+                        else if (step.kind == "bool")
+                            animator->SetBoolByName(step.name.c_str(), step.value != 0.0f);
+                        else if (step.kind == "trigger")
+                            animator->SetTriggerByName(step.name.c_str());
+                        else if (step.kind == "layer")
+                            animator->SetLayerWeight(std::stoi(step.name), step.value);
+                        else
+                            ADD_FAILURE() << "unknown script step " << step.kind;
+                    }
+            const std::string heading = Format("frame %d\n", frame).c_str();
+            logs.transforms += heading;
+            logs.moves += heading;
+            logs.events += heading;
+            RunFrames(1, 1.0f / 30.0f);
+            for (GameObject* root : roots)
+            {
+                Transform& top = *root->QueryComponent<Transform>();
+                auto put = [&](const char* path, Transform& t) {
+                    const Vector3f p = t.GetLocalPosition();
+                    const Quaternionf q = t.GetLocalRotation();
+                    logs.transforms += Format("  %s/%s %.6f %.6f %.6f  %.6f %.6f %.6f %.6f\n", root->GetName(), path, p.x, p.y, p.z, q.x,
+                                              q.y, q.z, q.w)
+                                           .c_str();
+                };
+                put("", top);
+                for (const SceneFixture::Node& node : scene.nodes)
+                    put(node.path.c_str(), *top.FindRelativeTransformWithPath(node.path.c_str()));
+            }
+        }
+        for (GameObject* root : roots)
+            DestroyGameObjectHierarchy(*root);
+        DestroyJobQueue();
+        s_SceneEvents = nullptr;
+        return logs;
+    };
+    const Logs one = run(1);
+    const Logs four = run(4);
+    EXPECT_EQ(four.transforms, one.transforms);
+    EXPECT_EQ(four.moves, one.moves);
+    EXPECT_EQ(four.events, one.events);
+    const std::string golden = VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Golden/GenericScene";
+    goldentext::ExpectMatchesFile(one.transforms, (golden + "Transforms.txt").c_str(), 1e-4);
+    goldentext::ExpectMatchesFile(one.moves, (golden + "Moves.txt").c_str(), 1e-4);
+    goldentext::ExpectMatchesFile(one.events, (golden + "Events.txt").c_str(), 1e-4);
 }
