@@ -161,9 +161,11 @@ cv::Coroutine FlashMaterialSteps(VexraEngine::Material* material, float hold, fl
     WriteColor(material, third);
 }
 
-cv::Coroutine ChildPopInSteps(VexraEngine::Transform* parent, int32_t startScale)
+cv::Coroutine ChildPopInSteps(VexraEngine::Transform* parent, VexraEngine::ParticleEmitter* effect,
+                              int32_t startScale)
 {
     cv::Ref<VexraEngine::Transform> root(parent);
+    cv::Ref<VexraEngine::ParticleEmitter> burst(effect);
     const int32_t count = root->get_childCount();
     root->get_gameObject()->SetActive(true);
     std::vector<bool> done(static_cast<size_t>(count), false);
@@ -206,6 +208,11 @@ cv::Coroutine ChildPopInSteps(VexraEngine::Transform* parent, int32_t startScale
                 child->set_localScale(Vector3f(1, 1, 1));
                 done[k] = true;
                 --remaining;
+                if (!burst.IsNull())
+                {
+                    burst->get_transform()->set_localPosition(child->get_localPosition());
+                    burst->Emit();
+                }
             }
         }
         co_yield nullptr;
@@ -337,9 +344,10 @@ PlayRoutine* GameSceneManager::ShatterRoutine(FragmentController* controller, Ve
     return PlayRoutine::Make(ShatterSteps(controller, source, push));
 }
 
-PlayRoutine* GameSceneManager::CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale)
+PlayRoutine* GameSceneManager::CreateChildFadeRoutine(VexraEngine::Transform* parent,
+                                                      VexraEngine::ParticleEmitter* effect, int32_t startScale)
 {
-    return PlayRoutine::Make(ChildPopInSteps(parent, startScale));
+    return PlayRoutine::Make(ChildPopInSteps(parent, effect, startScale));
 }
 
 namespace

@@ -180,9 +180,10 @@ public:
     VexraEngine::Coroutine* FlashMaterial(VexraEngine::Material* material, float hold, float toSecondSeconds,
                                           float toThirdSeconds, ColorRGBAf first, ColorRGBAf second, ColorRGBAf third);
     // The parent's children hidden at startScale, then shown one by one between 0.5 + 0.4 / n and
-    // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). The particle burst of
-    // each child's landing comes with the particle emitters' managed class.
-    PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
+    // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). As each child lands
+    // the effect (when it is alive) moves to the child's local position and fires one burst.
+    PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, VexraEngine::ParticleEmitter* effect,
+                                        int32_t startScale);
     // The shatter: on the target's game object (layer kFragmentLayer) the fragment components
     // (Game/Scene/Fragments.h), a box collider when it has no collider and a rigidbody of drag 1,
     // then the shatter routine on the manager with `push`; nothing for a null target.
