@@ -27,13 +27,31 @@ public:
     CV_CLASS(PopupScreen, System::Object);
 };
 
-// The record of an open popup.
+// A popup: the screen a shown popup registered (Open), and the registered popup object with its
+// layer, opening style and messages (OpenPopup / RegisterPopup), hidden while it is closed.
 class PopupRecord final : public System::Object
 {
 public:
     PopupScreen* screen = nullptr;
     bool active = true;
-    CV_CLASS(PopupRecord, System::Object, CV_NONSERIALIZED(screen, active));
+
+    int32_t id = 0;
+    // 0 fade-in, 1 swing-in, 3 one-frame reveal; any other value plays nothing.
+    int32_t style = 0;
+    cv::Ref<VexraEngine::Transform> root;
+    // Receives the open (with the root), close and restore messages.
+    cv::Ref<VexraEngine::Component> target;
+    int32_t layer = 0;
+    cv::Str openMessage, closeMessage;
+    bool isOpen = false;
+    // A run it starts switches the backdrop on (and, off layer 1, the backdrop message and the
+    // popup culling mask); a run it ends (off layer 1) sends the backdrop message off.
+    bool sceneEffect = true;
+    // Per page: whether a help text exists for it.
+    cv::List<bool>* pageHelp = nullptr;
+    CV_CLASS(PopupRecord, System::Object,
+             CV_NONSERIALIZED(screen, active, id, style, root, target, layer, openMessage, closeMessage, isOpen,
+                              sceneEffect, pageHelp));
 };
 
 // The field's speech popup as last shown: its anchor, texts and close callback; open until hidden.
@@ -61,6 +79,73 @@ public:
 class PopupManager final : public System::Object
 {
 public:
+    // --- The registered popups ------------------------------------------------------------------
+    // Every registered popup in registration order; the shown ids in activation order; the popups
+    // closed by a newer one, one restored as a popup closes.
+    cv::List<PopupRecord*>* records = nullptr;
+    cv::List<int32_t>* openIds = nullptr;
+    cv::List<PopupRecord*>* restoreStack = nullptr;
+    int32_t pageIndex = 0;
+    // More than this many records evicts a closed one (its object destroyed).
+    static constexpr int32_t kCachedRecords = 6;
+    // Layers: 1 the base; opening a popup of a layer above kDimmingLayer dims the shown popups of
+    // layers 11 and 12 to kDimmedAlpha.
+    static constexpr int32_t kBaseLayer = 1;
+    static constexpr int32_t kDimmingLayer = 20;
+    static constexpr float kDimmedAlpha = 0.2f;
+    // The tag of the scene's message target and the messages sent to it and to the targets.
+    static constexpr const char kSceneMessageTag[] = "SceneMessage";
+    static constexpr const char16_t* kPopupStateMessage = u"OnPopupState";
+    static constexpr const char16_t* kBackdropMessage = u"OnPopupBackdrop";
+    static constexpr const char16_t* kRestoreMessage = u"OnPopupRestored";
+    static constexpr const char16_t* kOpenMessage = u"OnPopupOpen";
+    static constexpr const char16_t* kCloseMessage = u"OnPopupClose";
+    // One of the message names above as a managed text.
+    static cv::Str MessageText(const char16_t* name);
+    // The preference of the large interface (1 when nothing is stored) and its scale.
+    static constexpr const char kUiSizeKey[] = "UiSize";
+    static constexpr float kLargeUiScale = 1.15f;
+
+    static PopupManager* GetInstance();
+    // A new hidden record of the values (pageHelp from the help texts of `pages` pages),
+    // registered: true when it was.
+    bool OpenPopup(int32_t id, int32_t style, int32_t layer, VexraEngine::Transform* root,
+                   VexraEngine::Component* target, cv::Str openMessage, cv::Str closeMessage, bool sceneEffect,
+                   int32_t pages);
+    // Refuses a missing or destroyed root and an id that has a live record (a record whose root
+    // was destroyed is replaced). A seventh record evicts the first closed record from the second
+    // on that is neither the new one nor waiting on the restore stack (none: the cache keeps one
+    // more); its object is destroyed.
+    bool RegisterPopup(PopupRecord* record);
+    PopupRecord* FindPopup(int32_t id);
+    bool HasPopup(int32_t id) { return FindPopup(id) != nullptr; }
+    bool IsRegisteredOpen(int32_t id);
+    bool SetSceneEffect(int32_t id, bool flag);
+    // Shows the popup with its layer rules; its target, or null when it is refused (no record, a
+    // destroyed root).
+    VexraEngine::Component* ActivatePopup(int32_t id, int32_t page);
+    // Hides a shown popup; unless keepStack, the top of the restore stack comes back when its layer
+    // is at least the closed one's. True when a shown popup was closed.
+    bool ClosePopup(int32_t id, bool keepStack);
+    void CloseAllPopups();
+    void CloseLayer(int32_t layer);
+    bool RemovePopup(int32_t id);
+    void CloseAndForgetAll();
+    void ForgetAll();
+    int32_t GetOpenPopupCount() { return openIds->get_Count(); }
+    int32_t GetOpenIdOnLayer(int32_t layer);
+    VexraEngine::Component* GetOpenTargetOnLayer(int32_t layer);
+    VexraEngine::Component* GetFirstOpenTarget();
+    VexraEngine::Transform* GetRoot(int32_t id);
+    VexraEngine::Component* GetTarget(int32_t id);
+    int32_t GetPageIndex() const { return pageIndex; }
+    void ClearRestoreStack() { restoreStack->Clear(); }
+    static int32_t GetUiSizeSetting();
+    static float GetUiScale();
+
+    PopupManager();
+
+    // --- The screens' own records (the screen links) --------------------------------------------
     static constexpr int32_t kListPopup = 11;
     // The talk popup a field character opens (its screen comes with the hub screens).
     static constexpr int32_t kFieldTalkPopup = 40;
@@ -76,7 +161,7 @@ public:
     static void ClearPopups();
     // Marks an open popup's record active or inactive (a popup hidden behind another).
     static void SetActive(int32_t id, bool active);
-    // True when a record with the id exists and is active.
+    // True when the screen record of the id exists and is active, or the registered popup is shown.
     static bool IsPopupOpen(int32_t id);
     // The popup's screen; null when the popup has no record.
     static PopupScreen* GetPopupLink(int32_t id);
@@ -106,6 +191,11 @@ public:
     static ValuePopupRecord* GetValuePopup();
     // Forgets the open popups, the field message and the value popup (tests and a fresh start).
     static void Reset();
-    CV_CLASS(PopupManager, System::Object);
+    CV_CLASS(PopupManager, System::Object, CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex));
+
+private:
+    void Dim(int32_t layer, float alpha);
+    // Closes every open record of the layer (every one for a negative layer), keepStack false.
+    void CloseOpenRecords(int32_t layer);
 };
 }  // namespace Game

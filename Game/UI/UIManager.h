@@ -58,6 +58,12 @@ public:
     static constexpr const char16_t* kStartBanner = u"StartBanner";
     static constexpr const char16_t* kStopBanner = u"StopBanner";
     static constexpr const char16_t* kBannerText = u"BannerText";
+    // What a popup run switches (kind 1 shown, 0 hidden; the size toggle's value: its help button):
+    // the popup button panel, the profile counters, the size toggle, and the side menu closed.
+    static constexpr const char16_t* kPopupButtonPanel = u"PopupButtonPanel";
+    static constexpr const char16_t* kProfilePanel = u"ProfilePanel";
+    static constexpr const char16_t* kSizeToggle = u"SizeToggle";
+    static constexpr const char16_t* kSideMenu = u"SideMenu";
     // The highest kind code that has a notice (codes 0 to 41).
     static constexpr int32_t kLastNoticeKind = 41;
 
@@ -130,6 +136,8 @@ public:
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
+    // Records (and logs) a call of the screens that are not built yet.
+    void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
                               autoRoutine, interfaceRoot));
