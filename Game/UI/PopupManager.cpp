@@ -1,5 +1,7 @@
 #include "Game/UI/PopupManager.h"
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "Game/Common/Localization.h"
@@ -258,9 +260,10 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
     SendText(record->target.Get(), record->openMessage, record->root.Get());
     if (panel != nullptr)
     {
-        // The opening: the fade raises the alpha over a quarter second; the reveal (and, until
-        // the swing is built, the swing) shows it at once.
-        if (record->style == 0 && flow != nullptr)
+        // The opening: the fade raises the alpha over a quarter second (on the live scene
+        // manager; without one it shows at once); the reveal (and, until the swing is built, the
+        // swing) shows it at once.
+        if (record->style == 0 && !cv::Ref<GameSceneManager>(flow).IsNull())
             flow->FadeInPanel(panel, 4, 0.0f);
         else if (record->style == 0 || record->style == 1 || record->style == 3)
             panel->set_alpha(1.0f);
@@ -393,6 +396,133 @@ VexraEngine::Component* PopupManager::GetTarget(int32_t id)
 int32_t PopupManager::GetUiSizeSetting() { return VexraEngine::PlayerPrefs::GetInt(cv::Str(kUiSizeKey), 1); }
 
 float PopupManager::GetUiScale() { return GetUiSizeSetting() != 0 ? kLargeUiScale : 1.0f; }
+
+// --- The openers --------------------------------------------------------------------------------------
+
+namespace
+{
+enum PopupOpenerIndex : int32_t
+{
+#define VEXRA_POPUP_OPENER(name, ...) kOpener_##name,
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
+    kOpenerCount
+};
+
+constexpr PopupOpenerRow kOpenerRows[] = {
+#define VEXRA_POPUP_OPENER(name, id, layer, style, scene, pages, source, before, after, flags, params, bargs, aargs) \
+    {#name, id, layer, style, scene, pages, source, before, after, flags},
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
+};
+static_assert(std::size(kOpenerRows) == kOpenerCount);
+
+System::Object* OpenerArgument(System::Object* value) { return value; }
+System::Object* OpenerArgument(std::nullptr_t) { return nullptr; }
+System::Object* OpenerArgument(bool value) { return cv::BoxValue<bool>(value); }
+System::Object* OpenerArgument(int32_t value) { return cv::BoxValue<int32_t>(value); }
+System::Object* OpenerArgument(float value) { return cv::BoxValue<float>(value); }
+
+cv::Array<System::Object*>* OpenerArguments(std::initializer_list<System::Object*> values)
+{
+    auto* array = cv::Array<System::Object*>::New(static_cast<int32_t>(values.size()));
+    int32_t i = 0;
+    for (System::Object* value : values)
+        (*array)[i++] = value;
+    return array;
+}
+template <class... A>
+cv::Array<System::Object*>* OpenerArgs(A... values)
+{
+    return OpenerArguments({OpenerArgument(values)...});
+}
+
+int32_t IntArgument(cv::Array<System::Object*>* args, int32_t index)
+{
+    if (args == nullptr || index >= args->Length() || (*args)[index] == nullptr)
+        return 0;
+    return *static_cast<int32_t*>(cv::Unbox((*args)[index]));
+}
+
+PopupScreenComponent* ScreenOf(VexraEngine::Component* component)
+{
+    if (cv::Ref<VexraEngine::Component>(component).IsNull())
+        return nullptr;
+    cv::Ref<PopupScreenComponent> screen(component->GetComponent<PopupScreenComponent>());
+    return screen.IsNull() ? nullptr : screen.Get();
+}
+}  // namespace
+
+const PopupOpenerRow* GetPopupOpenerRows() { return kOpenerRows; }
+int32_t GetPopupOpenerRowCount() { return kOpenerCount; }
+
+cv::Str PopupManager::PopupPrefabPath(int32_t id)
+{
+    return cv::ConcatParts({CV_LIT(u"UI/Popups/Popup"), cv::DecimalDigits(id == 88 ? 87 : id)});
+}
+
+VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System::Object*>* before,
+                                                cv::Array<System::Object*>* after)
+{
+    // The rows are our own: an index outside them is the caller's fault.
+    if (index < 0 || index >= kOpenerCount)
+        cv::ThrowIndexOutOfRange();
+    const PopupOpenerRow& row = kOpenerRows[index];
+    bool created = false;
+    PopupRecord* record = FindPopup(row.id);
+    if (record == nullptr || !Alive(record->root))
+    {
+        VexraEngine::Transform* root = UIManager::GetInstance()->CreateUnderRoot(PopupPrefabPath(row.id));
+        if (root == nullptr)
+            return nullptr;
+        const cv::Str open = (row.flags & kNoOpenMessage) != 0 ? cv::Str(cv::EmptyString()) : MessageText(kOpenMessage);
+        OpenPopup(row.id, row.style, row.layer, root, root, open, MessageText(kCloseMessage), row.sceneEffect,
+                  row.pages);
+        created = true;
+    }
+    VexraEngine::Transform* root = GetRoot(row.id);
+    PopupScreenComponent* screen = row.source == kRoot ? ScreenOf(root) : nullptr;
+    const bool optional = (row.flags & kOnlyWithComponent) != 0;
+    if ((row.flags & kAfterCallAtCreationFirst) != 0 && created && row.afterCall != nullptr)
+    {
+        if (screen == nullptr)
+            return nullptr;
+        screen->ReceiveCall(MessageText(row.afterCall), after);
+    }
+    if (row.beforeCall != nullptr)
+    {
+        const bool skipped = ((row.flags & kSkipWhenSecondIsMinusOne) != 0 && IntArgument(before, 1) == -1) ||
+                             ((row.flags & kOnlyWithArgument) != 0 && (before->Length() == 0 || (*before)[0] == nullptr)) ||
+                             (optional && screen == nullptr);
+        if (!skipped)
+        {
+            // Without its screen the popup stays hidden.
+            if (screen == nullptr)
+                return nullptr;
+            screen->ReceiveCall(MessageText(row.beforeCall), before);
+        }
+    }
+    if ((row.flags & kNoActivation) != 0)
+        return nullptr;
+    const int32_t page = (row.flags & kPageArgument) != 0 ? IntArgument(before, 0) : 0;
+    VexraEngine::Component* target = ActivatePopup(row.id, page);
+    if (row.afterCall != nullptr && (row.flags & kAfterCallAtCreationFirst) == 0)
+    {
+        PopupScreenComponent* receiver = row.source == kTarget ? ScreenOf(target) : screen;
+        // Refused, or without its screen: no call (a popup shown stays shown without its values).
+        if (receiver != nullptr)
+            receiver->ReceiveCall(MessageText(row.afterCall), after);
+    }
+    return target;
+}
+
+#define VEXRA_POPUP_OPENER(name, id, layer, style, scene, pages, source, before, after, flags, params, bargs, aargs) \
+    VexraEngine::Component* PopupManager::name params                                                           \
+    {                                                                                                         \
+        return RunOpener(kOpener_##name, OpenerArgs bargs, OpenerArgs aargs);                                  \
+    }
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
 
 // --- The screens' own records -------------------------------------------------------------------------
 

@@ -76,6 +76,53 @@ public:
     CV_CLASS(ValuePopupRecord, System::Object, CV_NONSERIALIZED(id, flag, oldValue, newValue));
 };
 
+// The screen component of a popup object: the openers hand it their arguments as one call by name
+// ("<Screen>.<Operation>", or the name of the field a popup stores) with the values in order.
+class PopupScreenComponent : public VexraEngine::MonoBehaviour
+{
+public:
+    virtual void ReceiveCall(cv::Str, cv::Array<System::Object*>*) {}
+    CV_CLASS(PopupScreenComponent, VexraEngine::MonoBehaviour);
+};
+
+enum PopupOpenerSource : int32_t
+{
+    kRoot,
+    kTarget,
+};
+
+enum PopupOpenerFlags : uint32_t
+{
+    kNoOpenMessage = 1u << 0,              // registered without the open message
+    kPageArgument = 1u << 1,               // the first argument is the page activated
+    kNoActivation = 1u << 2,               // filled, left hidden
+    kSkipWhenSecondIsMinusOne = 1u << 3,   // no call when the second argument is -1
+    kOnlyWithComponent = 1u << 4,          // a missing screen skips the call, the popup still opens
+    kOnlyWithArgument = 1u << 5,           // a null first argument skips the call
+    kAfterCallAtCreationFirst = 1u << 6,   // the call after runs once, right after creation, first
+    kGateStageKind = 1u << 7,              // the gates of the openers that may refuse (not built yet)
+    kGateLeaderLevel = 1u << 8,
+    kGateOnce = 1u << 9,
+    kGateServerValue = 1u << 10,
+};
+
+// One opener row (PopupOpenerRows.h).
+struct PopupOpenerRow
+{
+    const char* name;
+    int32_t id, layer, style;
+    bool sceneEffect;
+    int32_t pages;
+    PopupOpenerSource source;
+    const char16_t* beforeCall;
+    const char16_t* afterCall;
+    uint32_t flags;
+};
+
+// The rows in their file's order, and their count (106 openers of 89 ids).
+const PopupOpenerRow* GetPopupOpenerRows();
+int32_t GetPopupOpenerRowCount();
+
 class PopupManager final : public System::Object
 {
 public:
@@ -144,6 +191,19 @@ public:
     static float GetUiScale();
 
     PopupManager();
+
+    // --- The openers ----------------------------------------------------------------------------
+    // The prefab path of a popup's object ("UI/Popups/Popup<id>"; 87 and 88 share 87's).
+    static cv::Str PopupPrefabPath(int32_t id);
+    // An opener row run with the arguments of its two calls: the popup object created once (under
+    // the UI root, registered with the row's values and the standard messages), the call before,
+    // the activation (page 0, or the first argument), the call after; the activation's target.
+    VexraEngine::Component* RunOpener(int32_t row, cv::Array<System::Object*>* before,
+                                      cv::Array<System::Object*>* after);
+#define VEXRA_POPUP_OPENER(name, id, layer, style, scene, pages, source, before, after, flags, params, bargs, aargs) \
+    VexraEngine::Component* name params;
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
 
     // --- The screens' own records (the screen links) --------------------------------------------
     static constexpr int32_t kListPopup = 11;

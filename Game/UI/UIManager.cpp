@@ -1,4 +1,6 @@
 #include "Game/UI/UIManager.h"
+
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
@@ -134,6 +136,20 @@ VexraEngine::Transform* UIManager::GetInterfaceRoot()
         }
     }
     return interfaceRoot != nullptr ? interfaceRoot.Get() : nullptr;
+}
+
+VexraEngine::Transform* UIManager::CreateUnderRoot(cv::Str prefabPath)
+{
+    VexraEngine::Transform* root = GetInterfaceRoot();
+    GameSceneManager* flow = GameSceneManager::GetExisting();
+    if (root == nullptr || flow == nullptr)
+    {
+        VexraEngine::Debug::LogError(cv::Str("UIManager: no interface root to create \"") + prefabPath +
+                                     cv::Str("\" under."));
+        return nullptr;
+    }
+    // The scene manager logs a missing prefab with its path.
+    return flow->InstantiateResource(root, prefabPath);
 }
 
 cv::Str UIManager::SpecialEntryName() { return GameUi::SpecialEntryName(); }

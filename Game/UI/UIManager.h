@@ -85,6 +85,9 @@ public:
     // The interface root: the transform of the object tagged kRootTag, found on first use and
     // kept while it lives; null when there is none (or the tag is not defined).
     VexraEngine::Transform* GetInterfaceRoot();
+    // A copy of the prefab at the resource path under the interface root, its local placement
+    // kept; null, logged with the path, when there is no root or no such prefab.
+    VexraEngine::Transform* CreateUnderRoot(cv::Str prefabPath);
 
     // Opens the reward popup for one granted reward (key: the reward's key, as text).
     void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);

@@ -1,7 +1,11 @@
 // The popup manager's registered popups on a scene of game objects: layers, dimming, the restore
 // stack, the messages of a run and the record cache, with the invariant that a popup is shown
 // exactly when its record is open, its id is listed and its root object is active.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Runtime/Player/ResourceManager.h"
 
 namespace PopupTests
 {
@@ -36,8 +41,6 @@ public:
              CV_METHODS(OnPopupOpen, OnPopupClose, OnPopupRestored, OnPopupState, OnPopupBackdrop));
 };
 }  // namespace PopupTests
-
-void RegisterPopupTestScripts(cv::Image* image) { cv::RegisterClass<PopupTests::PopupMessageLog>(image); }
 
 namespace
 {
@@ -213,5 +216,312 @@ TEST_F(PopupManagerTest, APanelAlphaOfNotANumberIsStoredAsZero)
         const float expected = std::isnan(value) ? 0.0f : std::fmin(std::fmax(value, 0.0f), 1.0f);
         EXPECT_EQ(panel->get_alpha(), expected) << value;
     }
+}
+}  // namespace
+
+// --- The openers ------------------------------------------------------------------------------------
+
+namespace PopupTests
+{
+// A popup's screen that records each call it is handed, with its values and whether the popup
+// was shown then: "<call>(<values>)[shown]".
+class RecordingScreen final : public Game::PopupScreenComponent
+{
+public:
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override
+    {
+        std::string line = Utf8Of(call) + "(";
+        for (int32_t i = 0; args != nullptr && i < args->Length(); ++i)
+        {
+            System::Object* value = (*args)[i];
+            line += i > 0 ? "," : "";
+            if (value == nullptr)
+                line += "null";
+            else if (value->GetClass() == cv::TypeOf<int32_t>())
+                line += std::to_string(*static_cast<int32_t*>(cv::Unbox(value)));
+            else if (value->GetClass() == cv::TypeOf<bool>())
+                line += *static_cast<bool*>(cv::Unbox(value)) ? "true" : "false";
+            else if (value->GetClass() == cv::TypeOf<float>())
+                line += std::to_string(*static_cast<float*>(cv::Unbox(value))).substr(0, 4);
+            else
+                line += Utf8Of(cv::Str(static_cast<System::String*>(value)));  // the tests pass texts
+        }
+        line += get_gameObject()->get_activeSelf() ? ")shown" : ")hidden";
+        Log().push_back(line);
+    }
+    CV_CLASS(RecordingScreen, Game::PopupScreenComponent);
+};
+}  // namespace PopupTests
+
+void RegisterPopupTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<PopupTests::PopupMessageLog>(image);
+    cv::RegisterClass<PopupTests::RecordingScreen>(image);
+}
+
+namespace
+{
+using PopupTests::RecordingScreen;
+
+// The openers' rows as their design lists them: the plain groups by their record values, then every
+// opener with values of its own (name, id, layer, style, scene effect, pages).
+struct ListedOpener
+{
+    const char* name;
+    int32_t id, layer, style;
+    bool sceneEffect;
+    int32_t pages;
+};
+constexpr const char* kPlainLayer11 = "3 6 7 15 16 21 27 28 29 33 33Variant2 37 44 46 48 49 53 61 62 63 65 67 68 69 "
+                                      "72 74 75 79 80 82 86 998";
+constexpr const char* kNoEffectLayer11 = "51 52 54 55 56";
+constexpr const char* kPlainLayer1 = "17Variant2 45 47 89";
+constexpr ListedOpener kListed[] = {
+    {"999", 999, 21, 0, true, 1},     {"1000", 1000, 22, 0, true, 1},   {"1001", 1001, 1, 3, true, 1},
+    {"10", 10, 1, 0, true, 1},        {"22", 22, 11, 0, true, 1},       {"23", 23, 11, 0, true, 3},
+    {"26", 26, 11, 0, false, 1},      {"64", 64, 1, 0, true, 1},        {"87", 87, 11, 0, true, 1},
+    {"88", 88, 11, 0, true, 1},       {"1Variant2", 1, 11, 3, true, 1}, {"40", 40, 11, 0, true, 1},
+    {"1", 1, 11, 0, true, 1},         {"2", 2, 11, 0, true, 1},         {"2Variant2", 2, 11, 0, true, 1},
+    {"4", 4, 1, 0, true, 1},          {"4Variant2", 4, 1, 0, true, 1},  {"5", 5, 11, 0, true, 1},
+    {"8", 8, 11, 0, true, 1},         {"11", 11, 11, 0, true, 1},       {"12", 12, 11, 0, true, 1},
+    {"13", 13, 11, 0, true, 1},       {"14", 14, 11, 0, true, 1},       {"17", 17, 1, 0, true, 1},
+    {"18", 18, 1, 0, true, 1},        {"24", 24, 11, 0, true, 1},       {"25", 25, 11, 0, true, 1},
+    {"31", 31, 11, 0, true, 1},       {"32", 32, 1, 0, true, 1},        {"32Variant2", 32, 1, 0, true, 1},
+    {"34", 34, 1, 0, true, 1},        {"36", 36, 21, 0, true, 1},       {"38", 38, 1, 0, true, 1},
+    {"39", 39, 11, 0, true, 1},       {"39Variant2", 39, 11, 0, true, 1}, {"40Variant2", 40, 11, 0, true, 1},
+    {"41", 41, 21, 0, true, 1},       {"42", 42, 21, 0, true, 1},       {"43", 43, 1, 0, true, 1},
+    {"43Variant2", 43, 1, 0, true, 1}, {"50Screen", 50, 1, 0, true, 1}, {"53Variant2", 53, 11, 0, true, 1},
+    {"57", 57, 11, 0, true, 1},       {"58", 58, 1, 0, true, 1},        {"59", 59, 11, 0, true, 1},
+    {"59Variant2", 59, 11, 0, true, 1}, {"59Variant3", 59, 11, 0, true, 1}, {"59Variant4", 59, 11, 0, true, 1},
+    {"60", 60, 1, 0, true, 1},        {"66", 66, 1, 0, true, 1},        {"70", 70, 21, 0, true, 1},
+    {"71", 71, 21, 0, true, 1},       {"71Variant2", 71, 21, 0, true, 1}, {"73", 73, 11, 0, true, 1},
+    {"76", 76, 11, 0, true, 1},       {"77", 77, 1, 0, true, 1},        {"78", 78, 11, 0, true, 1},
+    {"78Variant2", 78, 11, 0, true, 1}, {"81", 81, 11, 0, true, 1},     {"83", 83, 21, 0, true, 1},
+    {"84", 84, 21, 0, true, 1},       {"85", 85, 11, 0, true, 1},       {"100", 100, 11, 0, true, 1},
+    {"100Variant2", 100, 11, 0, true, 1}, {"100Variant3", 100, 11, 0, true, 1},
+};
+
+// The listed openers: the plain groups expanded, then the rest.
+std::vector<ListedOpener> AllListed()
+{
+    static std::vector<std::string> names;  // the texts the entries point into
+    names.clear();
+    std::vector<ListedOpener> all;
+    const struct
+    {
+        const char* ids;
+        int32_t layer;
+        bool sceneEffect;
+    } groups[] = {{kPlainLayer11, 11, true}, {kNoEffectLayer11, 11, false}, {kPlainLayer1, 1, true}};
+    std::vector<std::pair<size_t, size_t>> spans;  // names of each group
+    for (const auto& group : groups)
+    {
+        std::istringstream words(group.ids);
+        const size_t first = names.size();
+        for (std::string word; words >> word;)
+            names.push_back(word);
+        spans.emplace_back(first, names.size());
+    }
+    for (size_t g = 0; g < std::size(groups); ++g)
+        for (size_t i = spans[g].first; i < spans[g].second; ++i)
+            all.push_back({names[i].c_str(), std::atoi(names[i].c_str()), groups[g].layer, 0, groups[g].sceneEffect, 1});
+    all.insert(all.end(), std::begin(kListed), std::end(kListed));
+    return all;
+}
+
+TEST(PopupOpenerRows, EveryRowHoldsTheRecordValuesOfItsListedOpenerAndAllIdsAreCovered)
+{
+    const std::vector<ListedOpener> listed = AllListed();
+    ASSERT_EQ(static_cast<size_t>(Game::GetPopupOpenerRowCount()), listed.size());
+    std::vector<int32_t> ids;
+    for (const ListedOpener& entry : listed)
+    {
+        const std::string name = std::string("ShowPopup") + entry.name;
+        const Game::PopupOpenerRow* row = nullptr;
+        for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+            if (name == Game::GetPopupOpenerRows()[i].name)
+                row = &Game::GetPopupOpenerRows()[i];
+        ASSERT_NE(row, nullptr) << name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(row->id, entry.id);
+        EXPECT_EQ(row->layer, entry.layer);
+        EXPECT_EQ(row->style, entry.style);
+        EXPECT_EQ(row->sceneEffect, entry.sceneEffect);
+        EXPECT_EQ(row->pages, entry.pages);
+        if (std::find(ids.begin(), ids.end(), entry.id) == ids.end())
+            ids.push_back(entry.id);
+    }
+    EXPECT_EQ(ids.size(), 89u);
+}
+
+class PopupOpenerTest : public PopupManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupManagerTest::SetUp();
+        m_Resources = Object::Produce<ResourceManager>();
+        SetGameManager(kResourceManager, m_Resources);
+        GameObject* root = MakeGameObject("UIRoot");
+        Tag(root, "UIRoot");
+        m_WithScreen = MakePrefab("Screen", true);
+        m_WithoutScreen = MakePrefab("Bare", false);
+        UsePrefabs(m_WithScreen);
+        RecordingScreen::Log().clear();
+    }
+    void TearDown() override
+    {
+        SetGameManager(kResourceManager, nullptr);
+        Object::Delete(m_Resources);
+        PopupManagerTest::TearDown();
+    }
+    GameObject* MakePrefab(const char* name, bool screen)
+    {
+        GameObject* prefab = MakeGameObject(name);
+        AddScript<NGUI::UIPanel>(prefab);
+        if (screen)
+            AddScript<RecordingScreen>(prefab);
+        return prefab;
+    }
+    // An empty resource table.
+    void NewResources()
+    {
+        Object::Delete(m_Resources);
+        m_Resources = Object::Produce<ResourceManager>();
+        SetGameManager(kResourceManager, m_Resources);
+    }
+    // Every popup's prefab path names the prefab.
+    void UsePrefabs(GameObject* prefab)
+    {
+        for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+        {
+            const int32_t id = Game::GetPopupOpenerRows()[i].id;
+            std::string path = Utf8Of(PopupManager::PopupPrefabPath(id));
+            for (char& c : path)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            m_Resources->AddEntry(path.c_str(), prefab->GetInstanceID());
+        }
+    }
+    static cv::Array<System::Object*>* Values(std::initializer_list<const char*> texts)
+    {
+        auto* array = cv::Array<System::Object*>::New(static_cast<int32_t>(texts.size()));
+        int32_t i = 0;
+        for (const char* text : texts)
+            (*array)[i++] = cv::Str(text).Get();
+        return array;
+    }
+    ResourceManager* m_Resources = nullptr;
+    GameObject* m_WithScreen = nullptr;
+    GameObject* m_WithoutScreen = nullptr;
+};
+
+TEST_F(PopupOpenerTest, EachRowCreatesItsObjectOnceRegistersItsValuesActivatesAndHandsItsValuesInOrder)
+{
+    for (int32_t index = 0; index < Game::GetPopupOpenerRowCount(); ++index)
+    {
+        const Game::PopupOpenerRow& row = Game::GetPopupOpenerRows()[index];
+        SCOPED_TRACE(row.name);
+        m_Popups->CloseAndForgetAll();
+        RecordingScreen::Log().clear();
+        // Values the row's calls receive: "b1"... before, "a1"... after (the page of 23 an int).
+        cv::Array<System::Object*>* before = (row.flags & Game::kPageArgument) != 0
+                                                 ? cv::Array<System::Object*>::New(1)
+                                                 : Values({"b1", "b2"});
+        if ((row.flags & Game::kPageArgument) != 0)
+            (*before)[0] = cv::BoxValue<int32_t>(2);
+        cv::Array<System::Object*>* after = Values({"a1"});
+        VexraEngine::Component* target = m_Popups->RunOpener(index, before, after);
+        PopupRecord* record = m_Popups->FindPopup(row.id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->layer, row.layer);
+        EXPECT_EQ(record->style, row.style);
+        EXPECT_EQ(record->sceneEffect, row.sceneEffect);
+        EXPECT_EQ(record->pageHelp->get_Count(), row.pages);
+        EXPECT_EQ(record->root.Get(), record->target.Get()) << "the root is the target";
+        EXPECT_EQ(cv::Str::IsNullOrEmpty(record->openMessage), (row.flags & Game::kNoOpenMessage) != 0);
+        const bool activated = (row.flags & Game::kNoActivation) == 0;
+        EXPECT_EQ(m_Popups->IsRegisteredOpen(row.id), activated);
+        EXPECT_EQ(target != nullptr, activated);
+        if ((row.flags & Game::kPageArgument) != 0)
+        {
+            EXPECT_EQ(m_Popups->GetPageIndex(), 2);
+        }
+        // The calls in order: the one before on the hidden popup, the one after on the shown one.
+        std::vector<std::string> expected;
+        if ((row.flags & Game::kAfterCallAtCreationFirst) != 0)
+            expected.push_back(Utf8Of(PopupManager::MessageText(row.afterCall)) + "(a1)hidden");
+        if (row.beforeCall != nullptr)
+            expected.push_back(Utf8Of(PopupManager::MessageText(row.beforeCall)) + ((row.flags & Game::kPageArgument) != 0 ? "(2)hidden" : "(b1,b2)hidden"));
+        if (row.afterCall != nullptr && (row.flags & Game::kAfterCallAtCreationFirst) == 0)
+            expected.push_back(Utf8Of(PopupManager::MessageText(row.afterCall)) + "(a1)shown");
+        EXPECT_EQ(RecordingScreen::Log(), expected);
+
+        // Again: the same object, no second creation.
+        VexraEngine::Transform* root = record->root.Get();
+        m_Popups->ClosePopup(row.id, false);
+        m_Popups->RunOpener(index, before, after);
+        EXPECT_EQ(m_Popups->GetRoot(row.id), root);
+        EXPECT_EQ(m_Popups->records->get_Count(), 1);
+    }
+}
+TEST_F(PopupOpenerTest, TheTypedOpenersPassTheirOwnValuesAndSharedOrRepeatedPopupsKeepTheirRules)
+{
+    auto* x = cv::Str("x").Get();
+    auto* y = cv::Str("y").Get();
+    // Constants of the opener between the caller's values; a bool as 1 or -1.
+    m_Popups->ShowPopup4(x, y, x, y, x, 0.5f);
+    m_Popups->ShowPopup17(false);
+    m_Popups->ShowPopup77(x, y);
+    // 5 with -1 shows the popup as it was; 70's setup only once, its label every time.
+    m_Popups->ShowPopup5(3, -1);
+    m_Popups->ShowPopup70(x, y);
+    m_Popups->ShowPopup70(y, y);
+    const std::vector<std::string> expected = {
+        "TweenPresenter.SetupVariant2(x,y,x,22,y,1,x,null,0.50)shown",
+        "direction(-1)hidden",
+        "ScaledPopupPanel.Setup(x,0,y,0)hidden",
+        "SimpleInfoItem.Setup(y)hidden",
+        "SimpleInfoItem.SetLabel(x)hidden",
+        "SimpleInfoItem.SetLabel(y)shown",
+    };
+    EXPECT_EQ(RecordingScreen::Log(), expected);
+    EXPECT_TRUE(m_Popups->IsRegisteredOpen(5));
+    // 87 and 88 share a prefab and are two records with objects of their own; 40 stays hidden.
+    m_Popups->ShowPopup87(x);
+    m_Popups->ShowPopup88();
+    ASSERT_TRUE(m_Popups->HasPopup(87) && m_Popups->HasPopup(88));
+    EXPECT_NE(m_Popups->GetRoot(87), m_Popups->GetRoot(88));
+    EXPECT_EQ(m_Popups->ShowPopup40(), nullptr);
+    EXPECT_TRUE(m_Popups->HasPopup(40));
+    EXPECT_FALSE(m_Popups->IsRegisteredOpen(40));
+}
+
+TEST_F(PopupOpenerTest, WithoutItsScreenAPopupFilledFirstStaysHiddenAndOneActivatedFirstStaysShown)
+{
+    NewResources();
+    UsePrefabs(m_WithoutScreen);
+    auto* x = cv::Str("x").Get();
+    EXPECT_EQ(m_Popups->ShowPopup8(x, x), nullptr);
+    EXPECT_TRUE(m_Popups->HasPopup(8));
+    EXPECT_FALSE(m_Popups->IsRegisteredOpen(8)) << "its call comes before the activation";
+    EXPECT_NE(m_Popups->ShowPopup11(x, x), nullptr);
+    EXPECT_TRUE(m_Popups->IsRegisteredOpen(11)) << "shown without its values";
+    EXPECT_NE(m_Popups->ShowPopup36(x), nullptr) << "its call is skipped without the component";
+    EXPECT_NE(m_Popups->ShowPopup34(x, x, x), nullptr) << "the target has no screen: no call";
+    EXPECT_TRUE(RecordingScreen::Log().empty());
+}
+
+TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
+{
+    NewResources();
+    LogCapture log;
+    EXPECT_EQ(m_Popups->ShowPopup3(), nullptr);
+    EXPECT_FALSE(m_Popups->HasPopup(3));
+    EXPECT_NE(log.Console().find("\"UI/Popups/Popup3\""), std::string::npos) << log.Console();
 }
 }  // namespace
