@@ -524,6 +524,67 @@ VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System:
 #include "Game/UI/PopupOpenerRows.h"
 #undef VEXRA_POPUP_OPENER
 
+// --- The back key and the relays ------------------------------------------------------------------------
+
+bool PopupManager::HandleBackKey()
+{
+    if (MessageBoxManager::HandleBackKey())
+        return true;
+    if (HasBackKeyInterceptor())
+    {
+        MessageBoxManager::Show(2, Localization::Get(MessageText(kBackKeyConfirmKey)),
+                                cv::Delegate<void()>::FromLambda([] { PopupManager::GetInstance()->OnBackKeyConfirmed(); }),
+                                nullptr, cv::Str(cv::EmptyString()), cv::Str(cv::EmptyString()),
+                                cv::Str(cv::EmptyString()), cv::Str(cv::EmptyString()));
+        return true;
+    }
+    if (openIds->get_Count() == 0)
+        return false;
+    const int32_t id = openIds->get_Item(openIds->get_Count() - 1);
+    PopupRecord* record = FindPopup(id);
+    if (record == nullptr)
+        return false;
+    if (record->layer != kBaseLayer)
+    {
+        ClosePopup(id, false);
+        return true;
+    }
+    // A layer-1 popup decides itself whether the key closes it.
+    Send(record->target.Get(), kBackMessage, nullptr);
+    return !IsRegisteredOpen(id);
+}
+
+void PopupManager::OnBackKeyConfirmed()
+{
+    if (HasBackKeyInterceptor())
+        Send(backKeyInterceptor.Get(), kConfirmMessage, nullptr);
+}
+
+void PopupManager::NotifyPopup1()
+{
+    if (PopupRecord* record = FindPopup(1))
+        if (Alive(record->root))
+            Send(record->root.Get(), kRefreshMessage, nullptr);
+}
+
+void PopupManager::SendToLayer11(cv::Str message)
+{
+    if (VexraEngine::Component* target = GetOpenTargetOnLayer(11))
+        SendText(target, message, nullptr);
+}
+
+void PopupManager::StopTime() { VexraEngine::Time::set_timeScale(0.0f); }
+
+void PopupManager::RestartTimeAndClose1001()
+{
+    VexraEngine::Time::set_timeScale(1.0f);
+    Close1001();
+}
+
+void CloseRelay::OnQuitClicked() { GameSceneManager::Quit(); }
+
+void CloseRelay::OnCancelClicked() { PopupManager::GetInstance()->ClosePopup(PopupManager::kQuitPopup, false); }
+
 // --- The screens' own records -------------------------------------------------------------------------
 
 void PopupManager::Open(int32_t id, PopupScreen* screen)

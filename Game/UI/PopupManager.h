@@ -147,6 +147,15 @@ public:
     static constexpr const char16_t* kRestoreMessage = u"OnPopupRestored";
     static constexpr const char16_t* kOpenMessage = u"OnPopupOpen";
     static constexpr const char16_t* kCloseMessage = u"OnPopupClose";
+    // The back key's messages: to a layer-1 popup's target, to the interceptor once confirmed, and
+    // popup 1's refresh; the confirmation text's key.
+    static constexpr const char16_t* kBackMessage = u"OnBackKey";
+    static constexpr const char16_t* kConfirmMessage = u"OnBackKeyConfirmed";
+    static constexpr const char16_t* kRefreshMessage = u"OnPopupRefresh";
+    static constexpr const char16_t* kBackKeyConfirmKey = u"BackKeyConfirm";
+    // The quit confirmation and the time-stopping popup.
+    static constexpr int32_t kQuitPopup = 1000;
+    static constexpr int32_t kTimePopup = 1001;
     // One of the message names above as a managed text.
     static cv::Str MessageText(const char16_t* name);
     // The preference of the large interface (1 when nothing is stored) and its scale.
@@ -187,6 +196,24 @@ public:
     VexraEngine::Component* GetTarget(int32_t id);
     int32_t GetPageIndex() const { return pageIndex; }
     void ClearRestoreStack() { restoreStack->Clear(); }
+    // --- The back key and the relays -----------------------------------------------------------
+    cv::Ref<VexraEngine::Component> backKeyInterceptor;
+    bool eventRefreshPending = false;
+    // The first rule that applies consumes the key (true): a message box keeps it; an interceptor
+    // asks for confirmation; the newest shown popup closes (off layer 1) or is sent the back
+    // message (layer 1: consumed when it closed itself). False when none applies.
+    bool HandleBackKey();
+    void SetBackKeyInterceptor(VexraEngine::Component* interceptor) { backKeyInterceptor = interceptor; }
+    bool HasBackKeyInterceptor() { return !backKeyInterceptor.IsNull(); }
+    void OnBackKeyConfirmed();
+    void NotifyPopup1();
+    // The message to whichever popup is shown on layer 11.
+    void SendToLayer11(cv::Str message);
+    static void StopTime();
+    void RestartTimeAndClose1001();
+    void RestartTime() { RestartTimeAndClose1001(); }
+    void Close1001() { ClosePopup(kTimePopup, false); }
+
     static int32_t GetUiSizeSetting();
     static float GetUiScale();
 
@@ -251,11 +278,21 @@ public:
     static ValuePopupRecord* GetValuePopup();
     // Forgets the open popups, the field message and the value popup (tests and a fresh start).
     static void Reset();
-    CV_CLASS(PopupManager, System::Object, CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex));
+    CV_CLASS(PopupManager, System::Object,
+             CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending));
 
 private:
     void Dim(int32_t layer, float alpha);
     // Closes every open record of the layer (every one for a negative layer), keepStack false.
     void CloseOpenRecords(int32_t layer);
+};
+// The behaviour of the quit confirmation (popup 1000): confirm quits the game, cancel closes only
+// the confirmation.
+class CloseRelay final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnQuitClicked();
+    void OnCancelClicked();
+    CV_CLASS(CloseRelay, VexraEngine::MonoBehaviour, CV_METHODS(OnQuitClicked, OnCancelClicked));
 };
 }  // namespace Game

@@ -12,6 +12,7 @@
 
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -37,8 +38,23 @@ public:
     void OnPopupRestored() { Note("restored"); }
     void OnPopupState(bool on) { Note("state", on ? "1" : "0"); }
     void OnPopupBackdrop(bool on) { Note("backdrop", on ? "1" : "0"); }
+    // A layer-1 popup that closes itself on the back key when the test says so.
+    static bool& ClosesOnBack()
+    {
+        static bool closes = false;
+        return closes;
+    }
+    void OnBackKey()
+    {
+        Note("back");
+        if (ClosesOnBack())
+            Game::PopupManager::GetInstance()->ClosePopup(std::atoi(Utf8Of(get_gameObject()->get_name()).c_str() + 5),
+                                                          false);
+    }
+    void OnBackKeyConfirmed() { Note("confirmed"); }
     CV_CLASS(PopupMessageLog, VexraEngine::MonoBehaviour,
-             CV_METHODS(OnPopupOpen, OnPopupClose, OnPopupRestored, OnPopupState, OnPopupBackdrop));
+             CV_METHODS(OnPopupOpen, OnPopupClose, OnPopupRestored, OnPopupState, OnPopupBackdrop, OnBackKey,
+                        OnBackKeyConfirmed));
 };
 }  // namespace PopupTests
 
@@ -59,6 +75,7 @@ protected:
         Tag(scene, PopupManager::kSceneMessageTag);
         AddScript<PopupMessageLog>(scene);
         PopupMessageLog::Log().clear();
+        PopupMessageLog::ClosesOnBack() = false;
         m_Popups = PopupManager::GetInstance();
     }
 
@@ -218,6 +235,61 @@ TEST_F(PopupManagerTest, APanelAlphaOfNotANumberIsStoredAsZero)
     }
 }
 }  // namespace
+
+// The back key's rules in their order, each step's answer and what stays shown.
+TEST_F(PopupManagerTest, TheBackKeyFollowsItsRulesInOrder)
+{
+    Register(1, 1);
+    Register(4, 11);
+    // Nothing to do: the key goes on to the scene manager.
+    EXPECT_FALSE(m_Popups->HandleBackKey());
+
+    // A message box keeps the key; the popup stays.
+    m_Popups->ActivatePopup(1, 0);
+    m_Popups->ActivatePopup(4, 0);
+    Game::MessageBoxManager::Show(0, cv::Str("box"), cv::Delegate<void()>::FromLambda([] {}), nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({1, 4});
+    Game::MessageBoxManager::LastDialog()->Confirm();
+
+    // Layer 11 over layer 1: the first press closes 11 only; the second asks the layer-1 popup,
+    // consumed only when it closed itself.
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({1});
+    PopupMessageLog::Log().clear();
+    EXPECT_FALSE(m_Popups->HandleBackKey());
+    ExpectShownExactly({1});
+    EXPECT_EQ(PopupMessageLog::Log(), std::vector<std::string>{"Popup1:back"});
+    PopupMessageLog::ClosesOnBack() = true;
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({});
+
+    // An interceptor: the key asks for confirmation and closes nothing; confirming tells it.
+    m_Popups->ActivatePopup(4, 0);
+    auto* interceptor = static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Effect")));
+    m_Popups->SetBackKeyInterceptor(interceptor);
+    PopupMessageLog::Log().clear();
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({4});
+    ASSERT_TRUE(Game::MessageBoxManager::IsBusy());
+    EXPECT_EQ(Game::MessageBoxManager::LastDialog()->type, 2);
+    Game::MessageBoxManager::LastDialog()->Confirm();
+    EXPECT_EQ(PopupMessageLog::Log(), std::vector<std::string>{"Effect:confirmed"});
+    ExpectShownExactly({4});
+}
+
+TEST_F(PopupManagerTest, TheQuitConfirmationsCancelClosesOnlyItself)
+{
+    Register(4, 11);
+    NGUI::UIPanel* quit = Register(PopupManager::kQuitPopup, 22);
+    auto* relay = AddScript<Game::CloseRelay>(&static_cast<::Component*>(Native(quit))->GetGameObject());
+    m_Popups->ActivatePopup(4, 0);
+    m_Popups->ActivatePopup(PopupManager::kQuitPopup, 0);
+    ExpectShownExactly({4, PopupManager::kQuitPopup});
+    relay->OnCancelClicked();
+    ExpectShownExactly({4});
+}
 
 // --- The openers ------------------------------------------------------------------------------------
 
