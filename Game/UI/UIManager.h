@@ -64,6 +64,11 @@ public:
     static constexpr const char16_t* kProfilePanel = u"ProfilePanel";
     static constexpr const char16_t* kSizeToggle = u"SizeToggle";
     static constexpr const char16_t* kSideMenu = u"SideMenu";
+    // A kit button's press: the click effect and the click sound (recorded until the effect and
+    // sound managers exist), and the scale of a pressed button.
+    static constexpr const char16_t* kClickEffect = u"ClickEffect";
+    static constexpr const char16_t* kClickSound = u"ClickSound";
+    static constexpr float kPressedScale = 1.05f;
     // The highest kind code that has a notice (codes 0 to 41).
     static constexpr int32_t kLastNoticeKind = 41;
 

@@ -15,6 +15,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
 
@@ -289,6 +290,25 @@ TEST_F(PopupManagerTest, TheQuitConfirmationsCancelClosesOnlyItself)
     ExpectShownExactly({4, PopupManager::kQuitPopup});
     relay->OnCancelClicked();
     ExpectShownExactly({4});
+}
+
+// The game's press feedback on a kit button (installed with the game's hooks).
+TEST_F(PopupManagerTest, AButtonGrowsToExactlyOnePointZeroFiveWhilePressedWithItsEffectAndSoundOnThePress)
+{
+    GameObject* object = MakeGameObject("Button");
+    TransformOf(object).SetLocalScale(Vector3f(2.0f, 0.5f, 3.0f));
+    auto* button = AddScript<NGUI::UIButton>(object);
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    ui->ClearCalls();
+    button->OnPress(true);
+    EXPECT_EQ(TransformOf(object).GetLocalScale(), Vector3f(1.05f, 1.05f, 1.05f));
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickEffect), 1);
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickSound), 1);
+    button->OnPress(false);
+    EXPECT_EQ(TransformOf(object).GetLocalScale(), Vector3f(1.0f, 1.0f, 1.0f)) << "not the scale before";
+    button->OnClick();
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickEffect), 1) << "nothing more on the click";
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickSound), 1);
 }
 
 // --- The openers ------------------------------------------------------------------------------------
