@@ -79,6 +79,8 @@ public:
     // The code and value of each automation result shown, "code:value", in order.
     cv::List<cv::Str>* automationDetails = nullptr;
     cv::Ref<VexraEngine::Transform> interfaceRoot;
+    // The heads-up elements by prefab path.
+    cv::Dictionary<cv::Str, VexraEngine::Transform*>* elements = nullptr;
     // Whether the special entry is on offer now.
     bool specialEntryFlag = false;
 
@@ -93,6 +95,12 @@ public:
     // A copy of the prefab at the resource path under the interface root, its local placement
     // kept; null, logged with the path, when there is no root or no such prefab.
     VexraEngine::Transform* CreateUnderRoot(cv::Str prefabPath);
+    // The heads-up element of the prefab path, made under the interface root on first use and
+    // kept while its object lives (an element destroyed with its scene is made again on the next
+    // request); null, with the path logged, when the prefab is missing.
+    VexraEngine::Transform* GetElement(cv::Str prefabPath);
+    // The back key (the popup manager's rules): true when consumed.
+    bool HandleBackKey();
 
     // Opens the reward popup for one granted reward (key: the reward's key, as text).
     void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);
@@ -148,7 +156,7 @@ public:
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
-                              autoRoutine, interfaceRoot));
+                              autoRoutine, interfaceRoot, elements));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

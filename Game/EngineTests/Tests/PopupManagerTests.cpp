@@ -616,4 +616,21 @@ TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
     EXPECT_FALSE(m_Popups->HasPopup(3));
     EXPECT_NE(log.Console().find("\"UI/Popups/Popup3\""), std::string::npos) << log.Console();
 }
+TEST_F(PopupOpenerTest, AHeadsUpElementIsMadeOnceAndAgainAfterItsObjectWasDestroyed)
+{
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    const cv::Str path = PopupManager::PopupPrefabPath(3);  // any prefab of the table
+    VexraEngine::Transform* element = ui->GetElement(path);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->get_parent(), ui->GetInterfaceRoot());
+    EXPECT_EQ(ui->GetElement(path), element) << "kept while it lives";
+    DestroyObject(Native(element->get_gameObject()));
+    VexraEngine::Transform* again = ui->GetElement(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, element) << "made again";
+
+    LogCapture log;
+    EXPECT_EQ(ui->GetElement(cv::Str("UI/Hud/Missing")), nullptr);
+    EXPECT_NE(log.Console().find("\"UI/Hud/Missing\""), std::string::npos) << log.Console();
+}
 }  // namespace
