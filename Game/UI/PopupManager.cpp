@@ -22,6 +22,7 @@ struct PopupStatics
     FieldMessageRecord* fieldMessage = nullptr;
     ValuePopupRecord* valuePopup = nullptr;
     PopupManager* instance = nullptr;
+    bool sceneTagUndefined = false;
 };
 PopupStatics& PopupState() { return cv::Statics<PopupStatics>(); }
 
@@ -48,8 +49,12 @@ void SendText(VexraEngine::Component* target, cv::Str message, System::Object* v
 }
 
 // The scene's message target: the object of the tag, or null (none, or the tag is not defined).
+// The player's tags are fixed at build time: once the search raised for an undefined tag it is not
+// asked again (an exception at every activation cost most of its time) until Reset.
 VexraEngine::GameObject* SceneMessageTarget()
 {
+    if (PopupState().sceneTagUndefined)
+        return nullptr;
     try
     {
         cv::Ref<VexraEngine::GameObject> found(
@@ -58,6 +63,7 @@ VexraEngine::GameObject* SceneMessageTarget()
     }
     catch (System::Exception*)
     {
+        PopupState().sceneTagUndefined = true;
         return nullptr;
     }
 }
@@ -708,5 +714,6 @@ void PopupManager::Reset()
     PopupState().fieldMessage = nullptr;
     PopupState().valuePopup = nullptr;
     PopupState().instance = nullptr;
+    PopupState().sceneTagUndefined = false;
 }
 }  // namespace Game

@@ -276,7 +276,8 @@ public:
     static void ShowPopup50(bool flag, int32_t oldValue, int32_t newValue);
     // The status change popup as last shown (null when none was shown since the last Reset).
     static ValuePopupRecord* GetValuePopup();
-    // Forgets the open popups, the field message and the value popup (tests and a fresh start).
+    // Forgets the open popups, the registered ones, the field message and the value popup (tests
+    // and a fresh start), and whether the scene message tag is defined.
     static void Reset();
     CV_CLASS(PopupManager, System::Object,
              CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending));
