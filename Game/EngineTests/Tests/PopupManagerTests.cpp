@@ -5,17 +5,19 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
 
@@ -309,6 +311,22 @@ TEST_F(PopupManagerTest, AButtonGrowsToExactlyOnePointZeroFiveWhilePressedWithIt
     button->OnClick();
     EXPECT_EQ(ui->CountOf(Game::UIManager::kClickEffect), 1) << "nothing more on the click";
     EXPECT_EQ(ui->CountOf(Game::UIManager::kClickSound), 1);
+}
+
+// The game's font-size offset reaches the kit's labels (installed with the game's hooks): the
+// current language's tuning value, asked at every print.
+TEST_F(PopupManagerTest, ALabelPrintsWithTheCurrentLanguagesOffset)
+{
+    Game::GameSceneManager* flow = Game::GameSceneManager::GetExisting();
+    ASSERT_NE(flow, nullptr);
+    flow->languageName = cv::Str("Deutsch");
+    auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Label"));
+    label->mFontSize = 20;
+    Game::ModelTable::get_Instance()->Set(cv::Str("Deutsch"), cv::Str("2"));
+    EXPECT_EQ(label->GetPrintedFontSize(), 22);
+    Game::ModelTable::get_Instance()->Set(cv::Str("Deutsch"), cv::Str("-1"));
+    EXPECT_EQ(label->GetPrintedFontSize(), 19) << "asked again, not cached";
+    EXPECT_EQ(label->mFontSize, 20);
 }
 
 // --- The openers ------------------------------------------------------------------------------------
