@@ -202,6 +202,18 @@ public:
     VexraEngine::Coroutine* FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
+    // The popups' openings on a panel (the kit's widgets are not built: the panel stands for the
+    // widget): the pulse hides it for one frame; the rise hides it a frame, then raises its alpha
+    // at 2 a second while the guard's object is active; the swing-in pulses it and turns the target
+    // from 50 degrees about the vertical axis to below -6 at 300 a second and back to 0 at 100,
+    // ending at the identity (an inactive target ends it where it is). The starters run them on
+    // the manager.
+    VexraEngine::Coroutine* PlayPulseRoutine(NGUI::UIPanel* widget);
+    VexraEngine::Coroutine* PlayRiseRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget);
+    VexraEngine::Coroutine* PlaySpinRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget);
+    static PlayRoutine* PulseRoutine(NGUI::UIPanel* widget);
+    static PlayRoutine* FadeInWhileActiveRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget);
+    static PlayRoutine* SwingInRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full
     // volume in two seconds) to 0, then the music object's game object destroyed.

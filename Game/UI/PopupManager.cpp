@@ -264,16 +264,20 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
     }
     record->root->get_gameObject()->SetActive(true);
     SendText(record->target.Get(), record->openMessage, record->root.Get());
-    if (panel != nullptr)
+    // The opening on the live scene manager: 3 the one-frame reveal, 1 the swing-in, 0 the rise
+    // over half a second while the popup stays shown. Without one it shows at once.
+    const bool opens = record->style == 0 || record->style == 1 || record->style == 3;
+    if (opens && !cv::Ref<GameSceneManager>(flow).IsNull())
     {
-        // The opening: the fade raises the alpha over a quarter second (on the live scene
-        // manager; without one it shows at once); the reveal (and, until the swing is built, the
-        // swing) shows it at once.
-        if (record->style == 0 && !cv::Ref<GameSceneManager>(flow).IsNull())
-            flow->FadeInPanel(panel, 4, 0.0f);
-        else if (record->style == 0 || record->style == 1 || record->style == 3)
-            panel->set_alpha(1.0f);
+        if (record->style == 3)
+            flow->PlayPulseRoutine(panel);
+        else if (record->style == 1)
+            flow->PlaySpinRoutine(record->root.Get(), panel);
+        else
+            flow->PlayRiseRoutine(record->root.Get(), panel);
     }
+    else if (opens && panel != nullptr)
+        panel->set_alpha(1.0f);
     RecordUi(UIManager::kSideMenu, 0, 0);
     return record->target.IsNull() ? nullptr : record->target.Get();
 }

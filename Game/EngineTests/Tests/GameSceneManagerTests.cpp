@@ -1177,6 +1177,70 @@ TEST_F(GameSceneManagerTest, EachChildLandingMovesTheEffectThereAndFiresOneBurst
     }
 }
 
+// The popups' openings at 60 and 4 frames a second: the pulse, the rise while active, the swing-in
+// about the vertical axis.
+TEST_F(GameSceneManagerTest, ThePopupOpeningsPulseRiseAndSwingAtSixtyAndFourFramesASecond)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        auto step = [&] { Step(seconds); };
+        Warm(seconds);
+        GameObject* object = MakeGameObject("Popup");
+        auto* panel = AddScript<NGUI::UIPanel>(object);
+        auto* root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(object)));
+
+        // Pulse: hidden for one frame.
+        Game::PlayRoutine* pulse = manager->PulseRoutine(panel);
+        manager->StartCoroutine(pulse);
+        EXPECT_EQ(panel->get_alpha(), 0.0f);
+        EXPECT_EQ(RunToEnd(pulse, step, 10), 1);
+        EXPECT_EQ(panel->get_alpha(), 1.0f);
+
+        // Rise: half a second at 2 a second after a hidden frame; an inactive guard stops it.
+        Game::PlayRoutine* rise = manager->FadeInWhileActiveRoutine(root, panel);
+        manager->StartCoroutine(rise);
+        EXPECT_EQ(panel->get_alpha(), 0.0f);
+        EXPECT_NEAR(RunToEnd(rise, step, 1000), perSecond / 2 + 1, 1);
+        EXPECT_EQ(panel->get_alpha(), 1.0f);
+        Game::PlayRoutine* stopped = manager->FadeInWhileActiveRoutine(root, panel);
+        manager->StartCoroutine(stopped);
+        Step(seconds);
+        Step(seconds);
+        const float held = panel->get_alpha();
+        object->Deactivate();
+        RunToEnd(stopped, step, 10);
+        EXPECT_TRUE(stopped->IsFinished());
+        EXPECT_EQ(panel->get_alpha(), held) << "left where it was";
+        object->Activate();
+
+        // Swing-in: about the vertical axis only, ending at the identity.
+        Game::PlayRoutine* swing = manager->SwingInRoutine(root, panel);
+        manager->StartCoroutine(swing);
+        bool vertical = true;
+        float lowest = 90.0f;
+        int frames = 0;
+        while (!swing->IsFinished() && frames < 1000)
+        {
+            Step(seconds);
+            ++frames;
+            const Quaternionf q = root->get_localRotation();
+            vertical = vertical && std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f;
+            lowest = std::min(lowest, root->get_localEulerAngles().y > 180.0f ? root->get_localEulerAngles().y - 360.0f
+                                                                                : root->get_localEulerAngles().y);
+        }
+        EXPECT_TRUE(vertical);
+        EXPECT_LE(lowest, -6.0f);
+        EXPECT_EQ(root->get_localRotation().w, 1.0f);
+        if (perSecond == 60)
+        {
+            EXPECT_NEAR(frames, 1 + 12 + 6, 2) << "a pulse frame, 12 down, 6 back";
+        }
+    }
+}
+
 TEST_F(GameSceneManagerTest, TheLanguageTableIsMadeOnceAndTheFontOffsetStoresItsDefault)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
