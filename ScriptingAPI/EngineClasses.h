@@ -1235,6 +1235,18 @@ public:
     CV_CLASS(SpriteRenderer, Renderer);
 };
 
+// The older particle emitter (the native ParticleEmitter, class 88), in its least form: the
+// emission range and the bursts a script fires; the emitter's other settings are not bound yet.
+class ParticleEmitter : public Component
+{
+public:
+#include "ScriptingAPI/Members/ParticleEmitterMembers.h"
+    // One burst of a count drawn between the emission range's ends (truncated), or of count.
+    void Emit();
+    void Emit(int32_t count) { Emit2(count); }
+    CV_CLASS(ParticleEmitter, Component);
+};
+
 // A sound source on a game object (the native AudioSource), in its least form: its volume only,
 // which the game's music fade writes; playback and the clip members are not bound yet.
 class AudioSource final : public Behaviour

@@ -17,6 +17,13 @@ void MonoBehaviour::Print(System::Object* message)
     Debug::Log(message);
 }
 
+// --- ParticleEmitter -----------------------------------------------------------------------------------
+
+void ParticleEmitter::Emit()
+{
+    Emit2(static_cast<int32_t>(Random::Range(get_minEmission(), get_maxEmission())));
+}
+
 // --- Class attributes and exception texts -------------------------------------------------------------
 
 namespace

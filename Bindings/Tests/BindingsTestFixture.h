@@ -21,6 +21,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -82,6 +83,21 @@ inline bool StartBindingsScripting()
     return true;
 }
 
+// The player's classes, and over them the concrete older particle emitter with its two companions
+// (the player's list has only their abstract base), so that the game's bursts can be fired.
+inline void RegisterBindingsTestClasses(TypeRegistry& registry)
+{
+    static std::vector<ClassListEntry> entries;
+    static std::vector<ClassType> records;
+    static ClassList list;
+    entries.clear();
+    AppendLegacyParticleClassEntries(entries, 90301, 90302, 90303);
+    records.assign(entries.size(), ClassType());
+    list = ClassList{entries.data(), static_cast<int32_t>(entries.size()), records.data(), nullptr, 0, nullptr,
+                     &GetPlayerClassList()};
+    RegisterClassList(registry, list);
+}
+
 class BindingsTest : public ::testing::Test
 {
 protected:
@@ -92,7 +108,7 @@ protected:
             LogCapture quiet;
             TypeRegistryStartup();
             SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
-            RegisterPlayerClasses(*GetTypeRegistry());
+            RegisterBindingsTestClasses(*GetTypeRegistry());
             InitializeTypes(*GetTypeRegistry());
             // The player's order: messages numbered, the classes register their handlers, then
             // the handler tables are built (so that engine messages reach components and scripts).

@@ -161,9 +161,11 @@ cv::Coroutine FlashMaterialSteps(VexraEngine::Material* material, float hold, fl
     WriteColor(material, third);
 }
 
-cv::Coroutine ChildPopInSteps(VexraEngine::Transform* parent, int32_t startScale)
+cv::Coroutine ChildPopInSteps(VexraEngine::Transform* parent, VexraEngine::ParticleEmitter* effect,
+                              int32_t startScale)
 {
     cv::Ref<VexraEngine::Transform> root(parent);
+    cv::Ref<VexraEngine::ParticleEmitter> burst(effect);
     const int32_t count = root->get_childCount();
     root->get_gameObject()->SetActive(true);
     std::vector<bool> done(static_cast<size_t>(count), false);
@@ -206,6 +208,11 @@ cv::Coroutine ChildPopInSteps(VexraEngine::Transform* parent, int32_t startScale
                 child->set_localScale(Vector3f(1, 1, 1));
                 done[k] = true;
                 --remaining;
+                if (!burst.IsNull())
+                {
+                    burst->get_transform()->set_localPosition(child->get_localPosition());
+                    burst->Emit();
+                }
             }
         }
         co_yield nullptr;
@@ -258,6 +265,64 @@ cv::Coroutine FadeInPanelSteps(NGUI::UIPanel* panel, int32_t speed, float delay)
     panel->set_alpha(1.0f);
 }
 
+cv::Coroutine PulseSteps(NGUI::UIPanel* widget)
+{
+    if (cv::Ref<NGUI::UIPanel>(widget).IsNull())
+        co_return;
+    widget->set_alpha(0.0f);
+    co_yield nullptr;
+    cv::Ref<NGUI::UIPanel>(widget)->set_alpha(1.0f);
+}
+
+cv::Coroutine RiseSteps(VexraEngine::Component* guard, NGUI::UIPanel* widget)
+{
+    if (cv::Ref<NGUI::UIPanel>(widget).IsNull())
+        co_return;
+    widget->set_alpha(0.0f);
+    co_yield nullptr;
+    float alphaNow = 0.0f;
+    for (;;)
+    {
+        if (!cv::Ref<VexraEngine::Component>(guard)->get_gameObject()->get_activeInHierarchy())
+            co_return;
+        alphaNow = VexraEngine::Mathf::MoveTowards(alphaNow, 1.0f, VexraEngine::Time::get_deltaTime() * 2.0f);
+        cv::Ref<NGUI::UIPanel>(widget)->set_alpha(alphaNow);
+        co_yield nullptr;
+        if (alphaNow == 1.0f)
+            co_return;
+    }
+}
+
+cv::Coroutine SwingInSteps(VexraEngine::Transform* target, NGUI::UIPanel* widget)
+{
+    cv::Ref<VexraEngine::Transform> swung(target);
+    if (!cv::Ref<NGUI::UIPanel>(widget).IsNull())
+    {
+        widget->set_alpha(0.0f);
+        co_yield nullptr;
+        cv::Ref<NGUI::UIPanel>(widget)->set_alpha(1.0f);
+    }
+    float angle = 50.0f;
+    swung->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, angle, 0.0f));
+    while (angle > -6.0f)
+    {
+        if (!swung->get_gameObject()->get_activeInHierarchy())
+            co_return;
+        angle += VexraEngine::Time::get_deltaTime() * -300.0f;
+        swung->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, angle, 0.0f));
+        co_yield nullptr;
+    }
+    while (angle < 0.0f)
+    {
+        if (!swung->get_gameObject()->get_activeInHierarchy())
+            co_return;
+        angle += VexraEngine::Time::get_deltaTime() * 100.0f;
+        swung->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, angle, 0.0f));
+        co_yield nullptr;
+    }
+    swung->set_localRotation(Quaternionf(0, 0, 0, 1));
+}
+
 cv::Coroutine FadeOutPanelSteps(NGUI::UIPanel* panel, int32_t speed, float delay)
 {
     if (delay > 0.0f)
@@ -288,6 +353,28 @@ PlayRoutine* GameSceneManager::FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t
 VexraEngine::Coroutine* GameSceneManager::FadeInPanel(NGUI::UIPanel* panel, int32_t speed, float delay)
 {
     return StartCoroutine(FadeInPanelRoutine(panel, speed, delay));
+}
+
+PlayRoutine* GameSceneManager::PulseRoutine(NGUI::UIPanel* widget) { return PlayRoutine::Make(PulseSteps(widget)); }
+PlayRoutine* GameSceneManager::FadeInWhileActiveRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget)
+{
+    return PlayRoutine::Make(RiseSteps(guard, widget));
+}
+PlayRoutine* GameSceneManager::SwingInRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget)
+{
+    return PlayRoutine::Make(SwingInSteps(target, widget));
+}
+VexraEngine::Coroutine* GameSceneManager::PlayPulseRoutine(NGUI::UIPanel* widget)
+{
+    return StartCoroutine(PulseRoutine(widget));
+}
+VexraEngine::Coroutine* GameSceneManager::PlayRiseRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget)
+{
+    return StartCoroutine(FadeInWhileActiveRoutine(guard, widget));
+}
+VexraEngine::Coroutine* GameSceneManager::PlaySpinRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget)
+{
+    return StartCoroutine(SwingInRoutine(target, widget));
 }
 
 VexraEngine::Coroutine* GameSceneManager::FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay)
@@ -337,9 +424,10 @@ PlayRoutine* GameSceneManager::ShatterRoutine(FragmentController* controller, Ve
     return PlayRoutine::Make(ShatterSteps(controller, source, push));
 }
 
-PlayRoutine* GameSceneManager::CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale)
+PlayRoutine* GameSceneManager::CreateChildFadeRoutine(VexraEngine::Transform* parent,
+                                                      VexraEngine::ParticleEmitter* effect, int32_t startScale)
 {
-    return PlayRoutine::Make(ChildPopInSteps(parent, startScale));
+    return PlayRoutine::Make(ChildPopInSteps(parent, effect, startScale));
 }
 
 namespace

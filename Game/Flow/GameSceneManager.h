@@ -180,9 +180,10 @@ public:
     VexraEngine::Coroutine* FlashMaterial(VexraEngine::Material* material, float hold, float toSecondSeconds,
                                           float toThirdSeconds, ColorRGBAf first, ColorRGBAf second, ColorRGBAf third);
     // The parent's children hidden at startScale, then shown one by one between 0.5 + 0.4 / n and
-    // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). The particle burst of
-    // each child's landing comes with the particle emitters' managed class.
-    PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
+    // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). As each child lands
+    // the effect (when it is alive) moves to the child's local position and fires one burst.
+    PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, VexraEngine::ParticleEmitter* effect,
+                                        int32_t startScale);
     // The shatter: on the target's game object (layer kFragmentLayer) the fragment components
     // (Game/Scene/Fragments.h), a box collider when it has no collider and a rigidbody of drag 1,
     // then the shatter routine on the manager with `push`; nothing for a null target.
@@ -201,6 +202,18 @@ public:
     VexraEngine::Coroutine* FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
+    // The popups' openings on a panel (the kit's widgets are not built: the panel stands for the
+    // widget): the pulse hides it for one frame; the rise hides it a frame, then raises its alpha
+    // at 2 a second while the guard's object is active; the swing-in pulses it and turns the target
+    // from 50 degrees about the vertical axis to below -6 at 300 a second and back to 0 at 100,
+    // ending at the identity (an inactive target ends it where it is). The starters run them on
+    // the manager.
+    VexraEngine::Coroutine* PlayPulseRoutine(NGUI::UIPanel* widget);
+    VexraEngine::Coroutine* PlayRiseRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget);
+    VexraEngine::Coroutine* PlaySpinRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget);
+    static PlayRoutine* PulseRoutine(NGUI::UIPanel* widget);
+    static PlayRoutine* FadeInWhileActiveRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget);
+    static PlayRoutine* SwingInRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full
     // volume in two seconds) to 0, then the music object's game object destroyed.

@@ -29,6 +29,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
+    cv::RegisterClass<PopupScreenComponent>(image);
+    cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<UiCall>(image);

@@ -45,6 +45,8 @@ public:
     static MessageDialog* LastDialog();
     // True while the last box shown with callbacks waits for its answer.
     static bool IsBusy();
+    // The back key: a box waiting for its answer keeps it (true); false when no box is shown.
+    static bool HandleBackKey() { return IsBusy(); }
     static void ShowMessageKey(cv::Str key);
     // The shortage messages of the two currencies.
     static cv::Str CurrencyAShortageKey() { return GameUi::CurrencyAShortageKey(); }

@@ -1,7 +1,14 @@
 #include "Game/UI/PopupManager.h"
 
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+#include "Game/Common/Localization.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -14,6 +21,8 @@ struct PopupStatics
     cv::Dictionary<int32_t, PopupRecord*>* popups = nullptr;
     FieldMessageRecord* fieldMessage = nullptr;
     ValuePopupRecord* valuePopup = nullptr;
+    PopupManager* instance = nullptr;
+    bool sceneTagUndefined = false;
 };
 PopupStatics& PopupState() { return cv::Statics<PopupStatics>(); }
 
@@ -24,7 +33,569 @@ PopupRecord* Find(int32_t id)
         PopupState().popups->TryGetValue(id, record);
     return record;
 }
+bool Alive(VexraEngine::Transform* root) { return !cv::Ref<VexraEngine::Transform>(root).IsNull(); }
+
+constexpr int32_t kNoReceiver = static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver);
+
+void Send(VexraEngine::Component* target, const char16_t* message, System::Object* value)
+{
+    if (!cv::Ref<VexraEngine::Component>(target).IsNull())
+        target->SendMessage(PopupManager::MessageText(message), value, kNoReceiver);
+}
+void SendText(VexraEngine::Component* target, cv::Str message, System::Object* value)
+{
+    if (!cv::Ref<VexraEngine::Component>(target).IsNull() && !cv::Str::IsNullOrEmpty(message))
+        target->SendMessage(message, value, kNoReceiver);
+}
+
+// The scene's message target: the object of the tag, or null (none, or the tag is not defined).
+// The player's tags are fixed at build time: once the search raised for an undefined tag it is not
+// asked again (an exception at every activation cost most of its time) until Reset.
+VexraEngine::GameObject* SceneMessageTarget()
+{
+    if (PopupState().sceneTagUndefined)
+        return nullptr;
+    try
+    {
+        cv::Ref<VexraEngine::GameObject> found(
+            VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(PopupManager::kSceneMessageTag)));
+        return found.IsNull() ? nullptr : found.Get();
+    }
+    catch (System::Exception*)
+    {
+        PopupState().sceneTagUndefined = true;
+        return nullptr;
+    }
+}
+void SendToScene(VexraEngine::GameObject* scene, const char16_t* message, bool value)
+{
+    if (scene != nullptr)
+        scene->SendMessage(PopupManager::MessageText(message), cv::BoxValue<bool>(value), kNoReceiver);
+}
+
+NGUI::UIPanel* PanelOf(VexraEngine::Component* component)
+{
+    if (cv::Ref<VexraEngine::Component>(component).IsNull())
+        return nullptr;
+    cv::Ref<NGUI::UIPanel> panel(component->GetComponent<NGUI::UIPanel>());
+    return panel.IsNull() ? nullptr : panel.Get();
+}
+
+// The scene manager when a main camera exists for its camera steps (without one they are skipped).
+GameSceneManager* CameraFlow()
+{
+    GameSceneManager* flow = GameSceneManager::GetExisting();
+    return flow != nullptr && !cv::Ref<VexraEngine::Camera>(VexraEngine::Camera::get_main()).IsNull() ? flow : nullptr;
+}
+
+void RecordUi(const char16_t* what, int32_t kind, int64_t value)
+{
+    UIManager::GetInstance()->RecordCall(what, kind, value);
+}
 }  // namespace
+
+// --- The registered popups --------------------------------------------------------------------------
+
+PopupManager::PopupManager()
+    : records(cv::New<cv::List<PopupRecord*>>()),
+      openIds(cv::New<cv::List<int32_t>>()),
+      restoreStack(cv::New<cv::List<PopupRecord*>>())
+{
+}
+
+cv::Str PopupManager::MessageText(const char16_t* name)
+{
+    return cv::Str(cv::NewString(name, static_cast<int32_t>(std::char_traits<char16_t>::length(name))));
+}
+
+PopupManager* PopupManager::GetInstance()
+{
+    if (PopupState().instance == nullptr)
+        PopupState().instance = cv::New<PopupManager>();
+    return PopupState().instance;
+}
+
+bool PopupManager::OpenPopup(int32_t id, int32_t style, int32_t layer, VexraEngine::Transform* root,
+                             VexraEngine::Component* target, cv::Str openMessage, cv::Str closeMessage,
+                             bool sceneEffect, int32_t pages)
+{
+    auto* record = cv::New<PopupRecord>();
+    record->id = id;
+    record->style = style;
+    record->layer = layer;
+    record->root = root;
+    record->target = target;
+    record->openMessage = openMessage;
+    record->closeMessage = closeMessage;
+    record->sceneEffect = sceneEffect;
+    record->pageHelp = cv::New<cv::List<bool>>();
+    if (Alive(root))
+        root->get_gameObject()->SetActive(false);
+    for (int32_t page = 0; page < pages; ++page)
+        record->pageHelp->Add(Localization::Exists(cv::ConcatParts(
+            {CV_LIT(u"PopupHelp_"), cv::DecimalDigits(id), CV_LIT(u"_"), cv::DecimalDigits(page), CV_LIT(u"_Text")})));
+    return RegisterPopup(record);
+}
+
+bool PopupManager::RegisterPopup(PopupRecord* record)
+{
+    if (record == nullptr || !Alive(record->root))
+        return false;
+    if (PopupRecord* existing = FindPopup(record->id))
+    {
+        // A record whose object went with its scene can never be shown again: the new object
+        // takes its place.
+        if (Alive(existing->root))
+            return false;
+        openIds->Remove(existing->id);
+        restoreStack->Remove(existing);
+        records->Remove(existing);
+    }
+    records->Add(record);
+    if (records->get_Count() <= kCachedRecords)
+        return true;
+    // Evict the first closed record from the second on, never the one just registered nor one
+    // waiting to be restored; with none such the cache keeps one more.
+    for (int32_t i = 1; i < records->get_Count(); ++i)
+    {
+        PopupRecord* cached = records->get_Item(i);
+        if (cached == record || cached->isOpen || restoreStack->Contains(cached))
+            continue;
+        if (Alive(cached->root))
+        {
+            // Destroyed and the unused assets unloaded a frame later by the live scene manager.
+            GameSceneManager* flow = GameSceneManager::GetExisting();
+            if (!cv::Ref<GameSceneManager>(flow).IsNull())
+                flow->DestroyAndUnload(cached->root->get_gameObject());
+            else
+                VexraEngine::Object::Destroy(cached->root->get_gameObject());
+        }
+        records->RemoveAt(i);
+        break;
+    }
+    return true;
+}
+
+PopupRecord* PopupManager::FindPopup(int32_t id)
+{
+    for (PopupRecord* record : *records)
+        if (record->id == id)
+            return record;
+    return nullptr;
+}
+
+bool PopupManager::IsRegisteredOpen(int32_t id)
+{
+    PopupRecord* record = FindPopup(id);
+    return record != nullptr && record->isOpen;
+}
+
+bool PopupManager::SetSceneEffect(int32_t id, bool flag)
+{
+    PopupRecord* record = FindPopup(id);
+    if (record == nullptr)
+        return false;
+    record->sceneEffect = flag;
+    return true;
+}
+
+void PopupManager::Dim(int32_t layer, float alpha)
+{
+    if (NGUI::UIPanel* panel = PanelOf(GetOpenTargetOnLayer(layer)))
+        panel->set_alpha(alpha);
+}
+
+VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
+{
+    PopupRecord* record = FindPopup(id);
+    if (record == nullptr || !Alive(record->root))
+        return nullptr;
+    // Close the shown popups of the same or a higher layer, keeping them (but layer 1) to restore.
+    auto* shown = cv::New<cv::List<PopupRecord*>>();
+    for (PopupRecord* other : *records)
+        if (other != record && other->isOpen && other->layer >= record->layer)
+            shown->Add(other);
+    for (PopupRecord* other : *shown)
+    {
+        if (other->layer != kBaseLayer)
+            restoreStack->Add(other);
+        ClosePopup(other->id, true);
+    }
+    if (record->layer > kDimmingLayer)
+    {
+        Dim(11, kDimmedAlpha);
+        Dim(12, kDimmedAlpha);
+    }
+    VexraEngine::GameObject* scene = SceneMessageTarget();
+    GameSceneManager* flow = GameSceneManager::GetExisting();
+    if (openIds->get_Count() == 0)
+    {
+        GameSceneManager* camera = CameraFlow();
+        if (record->sceneEffect && camera != nullptr)
+            camera->SetMainCameraEffect(true);
+        if (record->layer != kBaseLayer)
+        {
+            RecordUi(UIManager::kPopupButtonPanel, 1, 0);
+            RecordUi(UIManager::kProfilePanel, 1, 0);
+            if (record->sceneEffect)
+            {
+                SendToScene(scene, kBackdropMessage, true);
+                if (camera != nullptr)
+                    camera->RestrictMainCamera();
+            }
+        }
+        SendToScene(scene, kPopupStateMessage, true);
+        pageIndex = page;
+        const bool help = page >= 0 && page < record->pageHelp->get_Count() && record->pageHelp->get_Item(page);
+        RecordUi(UIManager::kSizeToggle, 1, help ? 1 : 0);
+    }
+    NGUI::UIPanel* panel = PanelOf(record->root.Get());
+    if (panel != nullptr)
+    {
+        const float scale = GetUiScale();
+        record->root->set_localScale(Vector3f(scale, scale, scale));
+        panel->set_alpha(0.0f);
+    }
+    if (!record->isOpen)
+    {
+        record->isOpen = true;
+        if (!openIds->Contains(id))
+            openIds->Add(id);
+    }
+    record->root->get_gameObject()->SetActive(true);
+    SendText(record->target.Get(), record->openMessage, record->root.Get());
+    // The opening on the live scene manager: 3 the one-frame reveal, 1 the swing-in, 0 the rise
+    // over half a second while the popup stays shown. Without one it shows at once.
+    const bool opens = record->style == 0 || record->style == 1 || record->style == 3;
+    if (opens && !cv::Ref<GameSceneManager>(flow).IsNull())
+    {
+        if (record->style == 3)
+            flow->PlayPulseRoutine(panel);
+        else if (record->style == 1)
+            flow->PlaySpinRoutine(record->root.Get(), panel);
+        else
+            flow->PlayRiseRoutine(record->root.Get(), panel);
+    }
+    else if (opens && panel != nullptr)
+        panel->set_alpha(1.0f);
+    RecordUi(UIManager::kSideMenu, 0, 0);
+    return record->target.IsNull() ? nullptr : record->target.Get();
+}
+
+bool PopupManager::ClosePopup(int32_t id, bool keepStack)
+{
+    PopupRecord* record = FindPopup(id);
+    if (record == nullptr || !record->isOpen)
+        return false;
+    record->isOpen = false;
+    openIds->Remove(id);
+    SendText(record->target.Get(), record->closeMessage, nullptr);
+    VexraEngine::GameObject* scene = SceneMessageTarget();
+    if (openIds->get_Count() == 0)
+    {
+        GameSceneManager* camera = CameraFlow();
+        if (camera != nullptr)
+            camera->SetMainCameraEffect(false);
+        if (record->layer != kBaseLayer)
+        {
+            RecordUi(UIManager::kPopupButtonPanel, 0, 0);
+            RecordUi(UIManager::kProfilePanel, 0, 0);
+            if (record->sceneEffect)
+                SendToScene(scene, kBackdropMessage, false);
+        }
+        SendToScene(scene, kPopupStateMessage, false);
+        RecordUi(UIManager::kSizeToggle, 0, 0);
+        if (camera != nullptr)
+            camera->RestoreMainCamera();
+    }
+    if (Alive(record->root))
+        record->root->get_gameObject()->SetActive(false);
+    if (!keepStack && restoreStack->get_Count() > 0)
+    {
+        PopupRecord* top = restoreStack->get_Item(restoreStack->get_Count() - 1);
+        restoreStack->RemoveAt(restoreStack->get_Count() - 1);
+        if (top->layer >= record->layer)
+            if (VexraEngine::Component* target = ActivatePopup(top->id, 0))
+                Send(target, kRestoreMessage, nullptr);
+    }
+    if (record->layer > kDimmingLayer)
+    {
+        Dim(11, 1.0f);
+        Dim(12, 1.0f);
+    }
+    return true;
+}
+
+void PopupManager::CloseOpenRecords(int32_t layer)
+{
+    // From a copy: a close may restore (activate) another record.
+    auto* all = cv::New<cv::List<PopupRecord*>>();
+    for (PopupRecord* record : *records)
+        all->Add(record);
+    for (PopupRecord* record : *all)
+        if (record->isOpen && (layer < 0 || record->layer == layer))
+            ClosePopup(record->id, false);
+}
+
+void PopupManager::CloseAllPopups()
+{
+    restoreStack->Clear();
+    CloseOpenRecords(-1);
+}
+
+void PopupManager::CloseLayer(int32_t layer) { CloseOpenRecords(layer); }
+
+bool PopupManager::RemovePopup(int32_t id)
+{
+    PopupRecord* record = FindPopup(id);
+    if (record == nullptr)
+        return false;
+    if (record->isOpen)
+        ClosePopup(id, false);
+    restoreStack->Remove(record);
+    return records->Remove(record);
+}
+
+void PopupManager::CloseAndForgetAll()
+{
+    CloseOpenRecords(-1);
+    ForgetAll();
+}
+
+void PopupManager::ForgetAll()
+{
+    records->Clear();
+    openIds->Clear();
+}
+
+int32_t PopupManager::GetOpenIdOnLayer(int32_t layer)
+{
+    for (int32_t id : *openIds)
+        if (PopupRecord* record = FindPopup(id))
+            if (record->layer == layer)
+                return id;
+    return 0;
+}
+
+VexraEngine::Component* PopupManager::GetOpenTargetOnLayer(int32_t layer)
+{
+    const int32_t id = GetOpenIdOnLayer(layer);
+    return id != 0 ? GetTarget(id) : nullptr;
+}
+
+VexraEngine::Component* PopupManager::GetFirstOpenTarget()
+{
+    for (int32_t id : *openIds)
+        if (PopupRecord* record = FindPopup(id))
+            return record->target.IsNull() ? nullptr : record->target.Get();
+    return nullptr;
+}
+
+VexraEngine::Transform* PopupManager::GetRoot(int32_t id)
+{
+    PopupRecord* record = FindPopup(id);
+    return record == nullptr || record->root.IsNull() ? nullptr : record->root.Get();
+}
+
+VexraEngine::Component* PopupManager::GetTarget(int32_t id)
+{
+    PopupRecord* record = FindPopup(id);
+    return record == nullptr || record->target.IsNull() ? nullptr : record->target.Get();
+}
+
+int32_t PopupManager::GetUiSizeSetting() { return VexraEngine::PlayerPrefs::GetInt(cv::Str(kUiSizeKey), 1); }
+
+float PopupManager::GetUiScale() { return GetUiSizeSetting() != 0 ? kLargeUiScale : 1.0f; }
+
+// --- The openers --------------------------------------------------------------------------------------
+
+namespace
+{
+enum PopupOpenerIndex : int32_t
+{
+#define VEXRA_POPUP_OPENER(name, ...) kOpener_##name,
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
+    kOpenerCount
+};
+
+constexpr PopupOpenerRow kOpenerRows[] = {
+#define VEXRA_POPUP_OPENER(name, id, layer, style, scene, pages, source, before, after, flags, params, bargs, aargs) \
+    {#name, id, layer, style, scene, pages, source, before, after, flags},
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
+};
+static_assert(std::size(kOpenerRows) == kOpenerCount);
+
+System::Object* OpenerArgument(System::Object* value) { return value; }
+System::Object* OpenerArgument(std::nullptr_t) { return nullptr; }
+System::Object* OpenerArgument(bool value) { return cv::BoxValue<bool>(value); }
+System::Object* OpenerArgument(int32_t value) { return cv::BoxValue<int32_t>(value); }
+System::Object* OpenerArgument(float value) { return cv::BoxValue<float>(value); }
+
+cv::Array<System::Object*>* OpenerArguments(std::initializer_list<System::Object*> values)
+{
+    auto* array = cv::Array<System::Object*>::New(static_cast<int32_t>(values.size()));
+    int32_t i = 0;
+    for (System::Object* value : values)
+        (*array)[i++] = value;
+    return array;
+}
+template <class... A>
+cv::Array<System::Object*>* OpenerArgs(A... values)
+{
+    return OpenerArguments({OpenerArgument(values)...});
+}
+
+int32_t IntArgument(cv::Array<System::Object*>* args, int32_t index)
+{
+    if (args == nullptr || index >= args->Length() || (*args)[index] == nullptr)
+        return 0;
+    return *static_cast<int32_t*>(cv::Unbox((*args)[index]));
+}
+
+PopupScreenComponent* ScreenOf(VexraEngine::Component* component)
+{
+    if (cv::Ref<VexraEngine::Component>(component).IsNull())
+        return nullptr;
+    cv::Ref<PopupScreenComponent> screen(component->GetComponent<PopupScreenComponent>());
+    return screen.IsNull() ? nullptr : screen.Get();
+}
+}  // namespace
+
+const PopupOpenerRow* GetPopupOpenerRows() { return kOpenerRows; }
+int32_t GetPopupOpenerRowCount() { return kOpenerCount; }
+
+cv::Str PopupManager::PopupPrefabPath(int32_t id)
+{
+    return cv::ConcatParts({CV_LIT(u"UI/Popups/Popup"), cv::DecimalDigits(id == 88 ? 87 : id)});
+}
+
+VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System::Object*>* before,
+                                                cv::Array<System::Object*>* after)
+{
+    // The rows are our own: an index outside them is the caller's fault.
+    if (index < 0 || index >= kOpenerCount)
+        cv::ThrowIndexOutOfRange();
+    const PopupOpenerRow& row = kOpenerRows[index];
+    bool created = false;
+    PopupRecord* record = FindPopup(row.id);
+    if (record == nullptr || !Alive(record->root))
+    {
+        VexraEngine::Transform* root = UIManager::GetInstance()->CreateUnderRoot(PopupPrefabPath(row.id));
+        if (root == nullptr)
+            return nullptr;
+        const cv::Str open = (row.flags & kNoOpenMessage) != 0 ? cv::Str(cv::EmptyString()) : MessageText(kOpenMessage);
+        OpenPopup(row.id, row.style, row.layer, root, root, open, MessageText(kCloseMessage), row.sceneEffect,
+                  row.pages);
+        created = true;
+    }
+    VexraEngine::Transform* root = GetRoot(row.id);
+    PopupScreenComponent* screen = row.source == kRoot ? ScreenOf(root) : nullptr;
+    const bool optional = (row.flags & kOnlyWithComponent) != 0;
+    if ((row.flags & kAfterCallAtCreationFirst) != 0 && created && row.afterCall != nullptr)
+    {
+        if (screen == nullptr)
+            return nullptr;
+        screen->ReceiveCall(MessageText(row.afterCall), after);
+    }
+    if (row.beforeCall != nullptr)
+    {
+        const bool skipped = ((row.flags & kSkipWhenSecondIsMinusOne) != 0 && IntArgument(before, 1) == -1) ||
+                             ((row.flags & kOnlyWithArgument) != 0 && (before->Length() == 0 || (*before)[0] == nullptr)) ||
+                             (optional && screen == nullptr);
+        if (!skipped)
+        {
+            // Without its screen the popup stays hidden.
+            if (screen == nullptr)
+                return nullptr;
+            screen->ReceiveCall(MessageText(row.beforeCall), before);
+        }
+    }
+    if ((row.flags & kNoActivation) != 0)
+        return nullptr;
+    const int32_t page = (row.flags & kPageArgument) != 0 ? IntArgument(before, 0) : 0;
+    VexraEngine::Component* target = ActivatePopup(row.id, page);
+    if (row.afterCall != nullptr && (row.flags & kAfterCallAtCreationFirst) == 0)
+    {
+        PopupScreenComponent* receiver = row.source == kTarget ? ScreenOf(target) : screen;
+        // Refused, or without its screen: no call (a popup shown stays shown without its values).
+        if (receiver != nullptr)
+            receiver->ReceiveCall(MessageText(row.afterCall), after);
+    }
+    return target;
+}
+
+#define VEXRA_POPUP_OPENER(name, id, layer, style, scene, pages, source, before, after, flags, params, bargs, aargs) \
+    VexraEngine::Component* PopupManager::name params                                                           \
+    {                                                                                                         \
+        return RunOpener(kOpener_##name, OpenerArgs bargs, OpenerArgs aargs);                                  \
+    }
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
+
+// --- The back key and the relays ------------------------------------------------------------------------
+
+bool PopupManager::HandleBackKey()
+{
+    if (MessageBoxManager::HandleBackKey())
+        return true;
+    if (HasBackKeyInterceptor())
+    {
+        MessageBoxManager::Show(2, Localization::Get(MessageText(kBackKeyConfirmKey)),
+                                cv::Delegate<void()>::FromLambda([] { PopupManager::GetInstance()->OnBackKeyConfirmed(); }),
+                                nullptr, cv::Str(cv::EmptyString()), cv::Str(cv::EmptyString()),
+                                cv::Str(cv::EmptyString()), cv::Str(cv::EmptyString()));
+        return true;
+    }
+    if (openIds->get_Count() == 0)
+        return false;
+    const int32_t id = openIds->get_Item(openIds->get_Count() - 1);
+    PopupRecord* record = FindPopup(id);
+    if (record == nullptr)
+        return false;
+    if (record->layer != kBaseLayer)
+    {
+        ClosePopup(id, false);
+        return true;
+    }
+    // A layer-1 popup decides itself whether the key closes it.
+    Send(record->target.Get(), kBackMessage, nullptr);
+    return !IsRegisteredOpen(id);
+}
+
+void PopupManager::OnBackKeyConfirmed()
+{
+    if (HasBackKeyInterceptor())
+        Send(backKeyInterceptor.Get(), kConfirmMessage, nullptr);
+}
+
+void PopupManager::NotifyPopup1()
+{
+    if (PopupRecord* record = FindPopup(1))
+        if (Alive(record->root))
+            Send(record->root.Get(), kRefreshMessage, nullptr);
+}
+
+void PopupManager::SendToLayer11(cv::Str message)
+{
+    if (VexraEngine::Component* target = GetOpenTargetOnLayer(11))
+        SendText(target, message, nullptr);
+}
+
+void PopupManager::StopTime() { VexraEngine::Time::set_timeScale(0.0f); }
+
+void PopupManager::RestartTimeAndClose1001()
+{
+    VexraEngine::Time::set_timeScale(1.0f);
+    Close1001();
+}
+
+void CloseRelay::OnQuitClicked() { GameSceneManager::Quit(); }
+
+void CloseRelay::OnCancelClicked() { PopupManager::GetInstance()->ClosePopup(PopupManager::kQuitPopup, false); }
+
+// --- The screens' own records -------------------------------------------------------------------------
 
 void PopupManager::Open(int32_t id, PopupScreen* screen)
 {
@@ -68,7 +639,9 @@ void PopupManager::SetActive(int32_t id, bool active)
 bool PopupManager::IsPopupOpen(int32_t id)
 {
     PopupRecord* record = Find(id);
-    return record != nullptr && record->active;
+    if (record != nullptr && record->active)
+        return true;
+    return PopupState().instance != nullptr && PopupState().instance->IsRegisteredOpen(id);
 }
 
 PopupScreen* PopupManager::GetPopupLink(int32_t id)
@@ -144,5 +717,7 @@ void PopupManager::Reset()
     PopupState().popups = nullptr;
     PopupState().fieldMessage = nullptr;
     PopupState().valuePopup = nullptr;
+    PopupState().instance = nullptr;
+    PopupState().sceneTagUndefined = false;
 }
 }  // namespace Game

@@ -27,13 +27,31 @@ public:
     CV_CLASS(PopupScreen, System::Object);
 };
 
-// The record of an open popup.
+// A popup: the screen a shown popup registered (Open), and the registered popup object with its
+// layer, opening style and messages (OpenPopup / RegisterPopup), hidden while it is closed.
 class PopupRecord final : public System::Object
 {
 public:
     PopupScreen* screen = nullptr;
     bool active = true;
-    CV_CLASS(PopupRecord, System::Object, CV_NONSERIALIZED(screen, active));
+
+    int32_t id = 0;
+    // 0 fade-in, 1 swing-in, 3 one-frame reveal; any other value plays nothing.
+    int32_t style = 0;
+    cv::Ref<VexraEngine::Transform> root;
+    // Receives the open (with the root), close and restore messages.
+    cv::Ref<VexraEngine::Component> target;
+    int32_t layer = 0;
+    cv::Str openMessage, closeMessage;
+    bool isOpen = false;
+    // A run it starts switches the backdrop on (and, off layer 1, the backdrop message and the
+    // popup culling mask); a run it ends (off layer 1) sends the backdrop message off.
+    bool sceneEffect = true;
+    // Per page: whether a help text exists for it.
+    cv::List<bool>* pageHelp = nullptr;
+    CV_CLASS(PopupRecord, System::Object,
+             CV_NONSERIALIZED(screen, active, id, style, root, target, layer, openMessage, closeMessage, isOpen,
+                              sceneEffect, pageHelp));
 };
 
 // The field's speech popup as last shown: its anchor, texts and close callback; open until hidden.
@@ -58,9 +76,163 @@ public:
     CV_CLASS(ValuePopupRecord, System::Object, CV_NONSERIALIZED(id, flag, oldValue, newValue));
 };
 
+// The screen component of a popup object: the openers hand it their arguments as one call by name
+// ("<Screen>.<Operation>", or the name of the field a popup stores) with the values in order.
+class PopupScreenComponent : public VexraEngine::MonoBehaviour
+{
+public:
+    virtual void ReceiveCall(cv::Str, cv::Array<System::Object*>*) {}
+    CV_CLASS(PopupScreenComponent, VexraEngine::MonoBehaviour);
+};
+
+enum PopupOpenerSource : int32_t
+{
+    kRoot,
+    kTarget,
+};
+
+enum PopupOpenerFlags : uint32_t
+{
+    kNoOpenMessage = 1u << 0,              // registered without the open message
+    kPageArgument = 1u << 1,               // the first argument is the page activated
+    kNoActivation = 1u << 2,               // filled, left hidden
+    kSkipWhenSecondIsMinusOne = 1u << 3,   // no call when the second argument is -1
+    kOnlyWithComponent = 1u << 4,          // a missing screen skips the call, the popup still opens
+    kOnlyWithArgument = 1u << 5,           // a null first argument skips the call
+    kAfterCallAtCreationFirst = 1u << 6,   // the call after runs once, right after creation, first
+    kGateStageKind = 1u << 7,              // the gates of the openers that may refuse (not built yet)
+    kGateLeaderLevel = 1u << 8,
+    kGateOnce = 1u << 9,
+    kGateServerValue = 1u << 10,
+};
+
+// One opener row (PopupOpenerRows.h).
+struct PopupOpenerRow
+{
+    const char* name;
+    int32_t id, layer, style;
+    bool sceneEffect;
+    int32_t pages;
+    PopupOpenerSource source;
+    const char16_t* beforeCall;
+    const char16_t* afterCall;
+    uint32_t flags;
+};
+
+// The rows in their file's order, and their count (106 openers of 89 ids).
+const PopupOpenerRow* GetPopupOpenerRows();
+int32_t GetPopupOpenerRowCount();
+
 class PopupManager final : public System::Object
 {
 public:
+    // --- The registered popups ------------------------------------------------------------------
+    // Every registered popup in registration order; the shown ids in activation order; the popups
+    // closed by a newer one, one restored as a popup closes.
+    cv::List<PopupRecord*>* records = nullptr;
+    cv::List<int32_t>* openIds = nullptr;
+    cv::List<PopupRecord*>* restoreStack = nullptr;
+    int32_t pageIndex = 0;
+    // More than this many records evicts a closed one (its object destroyed).
+    static constexpr int32_t kCachedRecords = 6;
+    // Layers: 1 the base; opening a popup of a layer above kDimmingLayer dims the shown popups of
+    // layers 11 and 12 to kDimmedAlpha.
+    static constexpr int32_t kBaseLayer = 1;
+    static constexpr int32_t kDimmingLayer = 20;
+    static constexpr float kDimmedAlpha = 0.2f;
+    // The tag of the scene's message target and the messages sent to it and to the targets.
+    static constexpr const char kSceneMessageTag[] = "SceneMessage";
+    static constexpr const char16_t* kPopupStateMessage = u"OnPopupState";
+    static constexpr const char16_t* kBackdropMessage = u"OnPopupBackdrop";
+    static constexpr const char16_t* kRestoreMessage = u"OnPopupRestored";
+    static constexpr const char16_t* kOpenMessage = u"OnPopupOpen";
+    static constexpr const char16_t* kCloseMessage = u"OnPopupClose";
+    // The back key's messages: to a layer-1 popup's target, to the interceptor once confirmed, and
+    // popup 1's refresh; the confirmation text's key.
+    static constexpr const char16_t* kBackMessage = u"OnBackKey";
+    static constexpr const char16_t* kConfirmMessage = u"OnBackKeyConfirmed";
+    static constexpr const char16_t* kRefreshMessage = u"OnPopupRefresh";
+    static constexpr const char16_t* kBackKeyConfirmKey = u"BackKeyConfirm";
+    // The quit confirmation and the time-stopping popup.
+    static constexpr int32_t kQuitPopup = 1000;
+    static constexpr int32_t kTimePopup = 1001;
+    // One of the message names above as a managed text.
+    static cv::Str MessageText(const char16_t* name);
+    // The preference of the large interface (1 when nothing is stored) and its scale.
+    static constexpr const char kUiSizeKey[] = "UiSize";
+    static constexpr float kLargeUiScale = 1.15f;
+
+    static PopupManager* GetInstance();
+    // A new hidden record of the values (pageHelp from the help texts of `pages` pages),
+    // registered: true when it was.
+    bool OpenPopup(int32_t id, int32_t style, int32_t layer, VexraEngine::Transform* root,
+                   VexraEngine::Component* target, cv::Str openMessage, cv::Str closeMessage, bool sceneEffect,
+                   int32_t pages);
+    // Refuses a missing or destroyed root and an id that has a live record (a record whose root
+    // was destroyed is replaced). A seventh record evicts the first closed record from the second
+    // on that is neither the new one nor waiting on the restore stack (none: the cache keeps one
+    // more); its object is destroyed.
+    bool RegisterPopup(PopupRecord* record);
+    PopupRecord* FindPopup(int32_t id);
+    bool HasPopup(int32_t id) { return FindPopup(id) != nullptr; }
+    bool IsRegisteredOpen(int32_t id);
+    bool SetSceneEffect(int32_t id, bool flag);
+    // Shows the popup with its layer rules; its target, or null when it is refused (no record, a
+    // destroyed root).
+    VexraEngine::Component* ActivatePopup(int32_t id, int32_t page);
+    // Hides a shown popup; unless keepStack, the top of the restore stack comes back when its layer
+    // is at least the closed one's. True when a shown popup was closed.
+    bool ClosePopup(int32_t id, bool keepStack);
+    void CloseAllPopups();
+    void CloseLayer(int32_t layer);
+    bool RemovePopup(int32_t id);
+    void CloseAndForgetAll();
+    void ForgetAll();
+    int32_t GetOpenPopupCount() { return openIds->get_Count(); }
+    int32_t GetOpenIdOnLayer(int32_t layer);
+    VexraEngine::Component* GetOpenTargetOnLayer(int32_t layer);
+    VexraEngine::Component* GetFirstOpenTarget();
+    VexraEngine::Transform* GetRoot(int32_t id);
+    VexraEngine::Component* GetTarget(int32_t id);
+    int32_t GetPageIndex() const { return pageIndex; }
+    void ClearRestoreStack() { restoreStack->Clear(); }
+    // --- The back key and the relays -----------------------------------------------------------
+    cv::Ref<VexraEngine::Component> backKeyInterceptor;
+    bool eventRefreshPending = false;
+    // The first rule that applies consumes the key (true): a message box keeps it; an interceptor
+    // asks for confirmation; the newest shown popup closes (off layer 1) or is sent the back
+    // message (layer 1: consumed when it closed itself). False when none applies.
+    bool HandleBackKey();
+    void SetBackKeyInterceptor(VexraEngine::Component* interceptor) { backKeyInterceptor = interceptor; }
+    bool HasBackKeyInterceptor() { return !backKeyInterceptor.IsNull(); }
+    void OnBackKeyConfirmed();
+    void NotifyPopup1();
+    // The message to whichever popup is shown on layer 11.
+    void SendToLayer11(cv::Str message);
+    static void StopTime();
+    void RestartTimeAndClose1001();
+    void RestartTime() { RestartTimeAndClose1001(); }
+    void Close1001() { ClosePopup(kTimePopup, false); }
+
+    static int32_t GetUiSizeSetting();
+    static float GetUiScale();
+
+    PopupManager();
+
+    // --- The openers ----------------------------------------------------------------------------
+    // The prefab path of a popup's object ("UI/Popups/Popup<id>"; 87 and 88 share 87's).
+    static cv::Str PopupPrefabPath(int32_t id);
+    // An opener row run with the arguments of its two calls: the popup object created once (under
+    // the UI root, registered with the row's values and the standard messages), the call before,
+    // the activation (page 0, or the first argument), the call after; the activation's target.
+    VexraEngine::Component* RunOpener(int32_t row, cv::Array<System::Object*>* before,
+                                      cv::Array<System::Object*>* after);
+#define VEXRA_POPUP_OPENER(name, id, layer, style, scene, pages, source, before, after, flags, params, bargs, aargs) \
+    VexraEngine::Component* name params;
+#include "Game/UI/PopupOpenerRows.h"
+#undef VEXRA_POPUP_OPENER
+
+    // --- The screens' own records (the screen links) --------------------------------------------
     static constexpr int32_t kListPopup = 11;
     // The talk popup a field character opens (its screen comes with the hub screens).
     static constexpr int32_t kFieldTalkPopup = 40;
@@ -76,7 +248,7 @@ public:
     static void ClearPopups();
     // Marks an open popup's record active or inactive (a popup hidden behind another).
     static void SetActive(int32_t id, bool active);
-    // True when a record with the id exists and is active.
+    // True when the screen record of the id exists and is active, or the registered popup is shown.
     static bool IsPopupOpen(int32_t id);
     // The popup's screen; null when the popup has no record.
     static PopupScreen* GetPopupLink(int32_t id);
@@ -104,8 +276,24 @@ public:
     static void ShowPopup50(bool flag, int32_t oldValue, int32_t newValue);
     // The status change popup as last shown (null when none was shown since the last Reset).
     static ValuePopupRecord* GetValuePopup();
-    // Forgets the open popups, the field message and the value popup (tests and a fresh start).
+    // Forgets the open popups, the registered ones, the field message and the value popup (tests
+    // and a fresh start), and whether the scene message tag is defined.
     static void Reset();
-    CV_CLASS(PopupManager, System::Object);
+    CV_CLASS(PopupManager, System::Object,
+             CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending));
+
+private:
+    void Dim(int32_t layer, float alpha);
+    // Closes every open record of the layer (every one for a negative layer), keepStack false.
+    void CloseOpenRecords(int32_t layer);
+};
+// The behaviour of the quit confirmation (popup 1000): confirm quits the game, cancel closes only
+// the confirmation.
+class CloseRelay final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnQuitClicked();
+    void OnCancelClicked();
+    CV_CLASS(CloseRelay, VexraEngine::MonoBehaviour, CV_METHODS(OnQuitClicked, OnCancelClicked));
 };
 }  // namespace Game

@@ -1,4 +1,7 @@
 #include "Game/UI/UIManager.h"
+
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
@@ -135,6 +138,40 @@ VexraEngine::Transform* UIManager::GetInterfaceRoot()
     }
     return interfaceRoot != nullptr ? interfaceRoot.Get() : nullptr;
 }
+
+VexraEngine::Transform* UIManager::CreateUnderRoot(cv::Str prefabPath)
+{
+    VexraEngine::Transform* root = GetInterfaceRoot();
+    GameSceneManager* flow = GameSceneManager::GetExisting();
+    if (root == nullptr || flow == nullptr)
+    {
+        VexraEngine::Debug::LogError(cv::Str("UIManager: no interface root to create \"") + prefabPath +
+                                     cv::Str("\" under."));
+        return nullptr;
+    }
+    // The scene manager logs a missing prefab with its path.
+    return flow->InstantiateResource(root, prefabPath);
+}
+
+VexraEngine::Transform* UIManager::GetElement(cv::Str prefabPath)
+{
+    if (elements == nullptr)
+        elements = cv::New<cv::Dictionary<cv::Str, VexraEngine::Transform*>>();
+    VexraEngine::Transform* cached = nullptr;
+    // The engine-object rule: a destroyed element reads as missing.
+    if (elements->TryGetValue(prefabPath, cached) && !cv::Ref<VexraEngine::Transform>(cached).IsNull())
+        return cached;
+    VexraEngine::Transform* made = CreateUnderRoot(prefabPath);
+    if (made == nullptr)
+    {
+        elements->Remove(prefabPath);
+        return nullptr;
+    }
+    elements->set_Item(prefabPath, made);
+    return made;
+}
+
+bool UIManager::HandleBackKey() { return PopupManager::GetInstance()->HandleBackKey(); }
 
 cv::Str UIManager::SpecialEntryName() { return GameUi::SpecialEntryName(); }
 

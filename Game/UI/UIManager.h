@@ -58,6 +58,17 @@ public:
     static constexpr const char16_t* kStartBanner = u"StartBanner";
     static constexpr const char16_t* kStopBanner = u"StopBanner";
     static constexpr const char16_t* kBannerText = u"BannerText";
+    // What a popup run switches (kind 1 shown, 0 hidden; the size toggle's value: its help button):
+    // the popup button panel, the profile counters, the size toggle, and the side menu closed.
+    static constexpr const char16_t* kPopupButtonPanel = u"PopupButtonPanel";
+    static constexpr const char16_t* kProfilePanel = u"ProfilePanel";
+    static constexpr const char16_t* kSizeToggle = u"SizeToggle";
+    static constexpr const char16_t* kSideMenu = u"SideMenu";
+    // A kit button's press: the click effect and the click sound (recorded until the effect and
+    // sound managers exist), and the scale of a pressed button.
+    static constexpr const char16_t* kClickEffect = u"ClickEffect";
+    static constexpr const char16_t* kClickSound = u"ClickSound";
+    static constexpr float kPressedScale = 1.05f;
     // The highest kind code that has a notice (codes 0 to 41).
     static constexpr int32_t kLastNoticeKind = 41;
 
@@ -68,6 +79,8 @@ public:
     // The code and value of each automation result shown, "code:value", in order.
     cv::List<cv::Str>* automationDetails = nullptr;
     cv::Ref<VexraEngine::Transform> interfaceRoot;
+    // The heads-up elements by prefab path.
+    cv::Dictionary<cv::Str, VexraEngine::Transform*>* elements = nullptr;
     // Whether the special entry is on offer now.
     bool specialEntryFlag = false;
 
@@ -79,6 +92,15 @@ public:
     // The interface root: the transform of the object tagged kRootTag, found on first use and
     // kept while it lives; null when there is none (or the tag is not defined).
     VexraEngine::Transform* GetInterfaceRoot();
+    // A copy of the prefab at the resource path under the interface root, its local placement
+    // kept; null, logged with the path, when there is no root or no such prefab.
+    VexraEngine::Transform* CreateUnderRoot(cv::Str prefabPath);
+    // The heads-up element of the prefab path, made under the interface root on first use and
+    // kept while its object lives (an element destroyed with its scene is made again on the next
+    // request); null, with the path logged, when the prefab is missing.
+    VexraEngine::Transform* GetElement(cv::Str prefabPath);
+    // The back key (the popup manager's rules): true when consumed.
+    bool HandleBackKey();
 
     // Opens the reward popup for one granted reward (key: the reward's key, as text).
     void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);
@@ -130,9 +152,11 @@ public:
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
+    // Records (and logs) a call of the screens that are not built yet.
+    void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
-                              autoRoutine, interfaceRoot));
+                              autoRoutine, interfaceRoot, elements));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

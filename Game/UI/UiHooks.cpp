@@ -1,6 +1,7 @@
 #include "Game/UI/UiHooks.h"
 
 #include "Game/Field/FieldUiLink.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -9,6 +10,8 @@
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
 
 namespace Game
 {
@@ -96,8 +99,33 @@ System::Object* ShowHookedDialog(int32_t type, cv::Str text, cv::Delegate<void()
 }
 }  // namespace
 
+namespace
+{
+// The game's press feedback on the kit's buttons: exactly 1.05 while pressed and 1 after the
+// release, whatever the scale was; the click effect and sound go with the press.
+void PressFeedback(NGUI::UIButton* button, bool pressed)
+{
+    const float scale = pressed ? UIManager::kPressedScale : 1.0f;
+    button->get_transform()->set_localScale(Vector3f(scale, scale, scale));
+    if (pressed)
+    {
+        UIManager::GetInstance()->RecordCall(UIManager::kClickEffect, 0, 0);
+        UIManager::GetInstance()->RecordCall(UIManager::kClickSound, 0, 0);
+    }
+}
+
+// The labels print with the current language's offset, asked for at every print.
+int32_t LanguageFontSizeOffset()
+{
+    GameSceneManager* flow = GameSceneManager::GetExisting();
+    return flow != nullptr ? flow->GetLanguageFontSizeOffset() : 0;
+}
+}  // namespace
+
 void InstallUiHooks()
 {
+    NGUI::UIButton::SetPressHook(&PressFeedback);
+    NGUI::UILabel::SetFontSizeOffsetProvider(&LanguageFontSizeOffset);
     SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);

@@ -121,3 +121,4 @@
 #include "ScriptingAPI/Members/CanvasGroupMembers.h"
 #include "ScriptingAPI/Members/RectTransformUtilityMembers.h"
 #include "ScriptingAPI/Members/AudioSourceMembers.h"
+#include "ScriptingAPI/Members/ParticleEmitterMembers.h"

@@ -8,4 +8,5 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterServerRequestTestScripts(image);
     RegisterUserProfileTestScripts(image);
     RegisterFieldTestScripts(image);
+    RegisterPopupTestScripts(image);
 }

@@ -13,3 +13,5 @@ void RegisterServerRequestTestScripts(cv::Image* image);
 void RegisterUserProfileTestScripts(cv::Image* image);
 // Its view factory of the view sequence tests (FieldSequenceTests.cpp).
 void RegisterFieldTestScripts(cv::Image* image);
+// Its message log of the popup tests (PopupManagerTests.cpp).
+void RegisterPopupTestScripts(cv::Image* image);

@@ -22,6 +22,7 @@
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
@@ -1061,7 +1062,7 @@ TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
         for (int i = 0; i < 4; ++i)
             MakeGameObject(("Item" + std::to_string(i)).c_str(), &TransformOf(parent));
         auto* row = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(parent)));
-        Game::PlayRoutine* pop = manager->CreateChildFadeRoutine(row, 3);
+        Game::PlayRoutine* pop = manager->CreateChildFadeRoutine(row, nullptr, 3);
         manager->StartCoroutine(pop);
         EXPECT_FALSE(row->GetChild(0)->get_gameObject()->get_activeSelf());
         std::vector<int> shownAt(4, -1);
@@ -1088,8 +1089,155 @@ TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
         }
         // No children: finished on its first frame.
         Game::PlayRoutine* none = manager->CreateChildFadeRoutine(
-            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Empty")))), 3);
+            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Empty")))), nullptr, 3);
         EXPECT_FALSE(none->MoveNext());
+    }
+}
+
+// The pop-in's burst: as each child lands (scale back to 1) the effect moves to that child and
+// fires one burst of its emission count, in that frame and never again; a destroyed effect is
+// left alone and the children still land.
+TEST_F(GameSceneManagerTest, EachChildLandingMovesTheEffectThereAndFiresOneBurst)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        Warm(seconds);
+        GameObject* parent = MakeGameObject("Row");
+        for (int i = 0; i < 4; ++i)
+        {
+            GameObject* item = MakeGameObject(("Item" + std::to_string(i)).c_str(), &TransformOf(parent));
+            TransformOf(item).SetLocalPosition(Vector3f(static_cast<float>(i) * 2.0f, 1.0f, 0.0f));
+        }
+        auto* row = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(parent)));
+        GameObject* effectObject = MakeGameObject("Burst");
+        auto* emitter =
+            static_cast<::ParticleEmitter*>(AddComponent(*effectObject, FindTypeByName("PointParticleEmitter")));
+        ASSERT_NE(emitter, nullptr);
+        emitter->emit = false;
+        emitter->minEmission = emitter->maxEmission = 5.0f;
+        emitter->minEnergy = emitter->maxEnergy = 30.0f;
+        auto* effect = static_cast<VexraEngine::ParticleEmitter*>(Wrap(emitter));
+        ASSERT_NE(effect, nullptr);
+
+        Game::PlayRoutine* pop = manager->CreateChildFadeRoutine(row, effect, 3);
+        manager->StartCoroutine(pop);
+        // Per child: the frame it landed, and the particle count and effect position then.
+        std::vector<int> landedAt(4, -1);
+        std::vector<size_t> countAt(4, 0);
+        std::vector<float> effectXAt(4, -1.0f);
+        for (int frame = 1; frame < 400 && !pop->IsFinished(); ++frame)
+        {
+            Step(seconds);
+            for (int i = 0; i < 4; ++i)
+            {
+                const size_t k = static_cast<size_t>(i);
+                if (landedAt[k] < 0 && row->GetChild(i)->get_localScale().x == 1.0f)
+                {
+                    landedAt[k] = frame;
+                    countAt[k] = emitter->GetParticles().size();
+                    effectXAt[k] = TransformOf(effectObject).GetLocalPosition().x;
+                }
+            }
+        }
+        ASSERT_TRUE(pop->IsFinished());
+        // Children landing in the same frame (at 4 fps) fire a burst each; the effect ends the
+        // frame on the last of them.
+        for (int i = 0; i < 4; ++i)
+        {
+            const size_t k = static_cast<size_t>(i);
+            ASSERT_GT(landedAt[k], 0) << i;
+            size_t landedBy = 0;
+            int lastThen = -1;
+            for (int j = 0; j < 4; ++j)
+                if (landedAt[static_cast<size_t>(j)] <= landedAt[k])
+                {
+                    ++landedBy;
+                    if (landedAt[static_cast<size_t>(j)] == landedAt[k])
+                        lastThen = j;
+                }
+            EXPECT_EQ(countAt[k], landedBy * 5) << "one burst per landing, child " << i;
+            EXPECT_EQ(effectXAt[k], static_cast<float>(lastThen) * 2.0f) << "the effect sits on child " << lastThen;
+        }
+        EXPECT_EQ(emitter->GetParticles().size(), 20u) << "four landings, four bursts of 5";
+        Step(seconds);
+        EXPECT_EQ(emitter->GetParticles().size(), 20u) << "nothing after the last landing";
+
+        // The effect destroyed before the landings: no burst, no fault, the children still land.
+        for (int i = 0; i < 4; ++i)
+            row->GetChild(i)->set_localScale(Vector3f(1, 1, 1));
+        Game::PlayRoutine* again = manager->CreateChildFadeRoutine(row, effect, 2);
+        manager->StartCoroutine(again);
+        DestroyObject(emitter);
+        for (int frame = 0; frame < 400 && !again->IsFinished(); ++frame)
+            Step(seconds);
+        EXPECT_TRUE(again->IsFinished());
+        EXPECT_EQ(row->GetChild(3)->get_localScale().x, 1.0f);
+    }
+}
+
+// The popups' openings at 60 and 4 frames a second: the pulse, the rise while active, the swing-in
+// about the vertical axis.
+TEST_F(GameSceneManagerTest, ThePopupOpeningsPulseRiseAndSwingAtSixtyAndFourFramesASecond)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        auto step = [&] { Step(seconds); };
+        Warm(seconds);
+        GameObject* object = MakeGameObject("Popup");
+        auto* panel = AddScript<NGUI::UIPanel>(object);
+        auto* root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(object)));
+
+        // Pulse: hidden for one frame.
+        Game::PlayRoutine* pulse = manager->PulseRoutine(panel);
+        manager->StartCoroutine(pulse);
+        EXPECT_EQ(panel->get_alpha(), 0.0f);
+        EXPECT_EQ(RunToEnd(pulse, step, 10), 1);
+        EXPECT_EQ(panel->get_alpha(), 1.0f);
+
+        // Rise: half a second at 2 a second after a hidden frame; an inactive guard stops it.
+        Game::PlayRoutine* rise = manager->FadeInWhileActiveRoutine(root, panel);
+        manager->StartCoroutine(rise);
+        EXPECT_EQ(panel->get_alpha(), 0.0f);
+        EXPECT_NEAR(RunToEnd(rise, step, 1000), perSecond / 2 + 1, 1);
+        EXPECT_EQ(panel->get_alpha(), 1.0f);
+        Game::PlayRoutine* stopped = manager->FadeInWhileActiveRoutine(root, panel);
+        manager->StartCoroutine(stopped);
+        Step(seconds);
+        Step(seconds);
+        const float held = panel->get_alpha();
+        object->Deactivate();
+        RunToEnd(stopped, step, 10);
+        EXPECT_TRUE(stopped->IsFinished());
+        EXPECT_EQ(panel->get_alpha(), held) << "left where it was";
+        object->Activate();
+
+        // Swing-in: about the vertical axis only, ending at the identity.
+        Game::PlayRoutine* swing = manager->SwingInRoutine(root, panel);
+        manager->StartCoroutine(swing);
+        bool vertical = true;
+        float lowest = 90.0f;
+        int frames = 0;
+        while (!swing->IsFinished() && frames < 1000)
+        {
+            Step(seconds);
+            ++frames;
+            const Quaternionf q = root->get_localRotation();
+            vertical = vertical && std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f;
+            lowest = std::min(lowest, root->get_localEulerAngles().y > 180.0f ? root->get_localEulerAngles().y - 360.0f
+                                                                                : root->get_localEulerAngles().y);
+        }
+        EXPECT_TRUE(vertical);
+        EXPECT_LE(lowest, -6.0f);
+        EXPECT_EQ(root->get_localRotation().w, 1.0f);
+        if (perSecond == 60)
+        {
+            EXPECT_NEAR(frames, 1 + 12 + 6, 2) << "a pulse frame, 12 down, 6 back";
+        }
     }
 }
 

@@ -1,0 +1,654 @@
+// The popup manager's registered popups on a scene of game objects: layers, dimming, the restore
+// stack, the messages of a run and the record cache, with the invariant that a popup is shown
+// exactly when its record is open, its id is listed and its root object is active.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Runtime/Player/ResourceManager.h"
+
+namespace PopupTests
+{
+// Records the popup messages it receives as "<object>:<message>[=<value>]".
+class PopupMessageLog final : public VexraEngine::MonoBehaviour
+{
+public:
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    void Note(const char* message, const std::string& value = "")
+    {
+        Log().push_back(Utf8Of(get_gameObject()->get_name()) + ":" + message + (value.empty() ? "" : "=" + value));
+    }
+    void OnPopupOpen(VexraEngine::Transform* root) { Note("open", root != nullptr ? "root" : "null"); }
+    void OnPopupClose() { Note("close"); }
+    void OnPopupRestored() { Note("restored"); }
+    void OnPopupState(bool on) { Note("state", on ? "1" : "0"); }
+    void OnPopupBackdrop(bool on) { Note("backdrop", on ? "1" : "0"); }
+    // A layer-1 popup that closes itself on the back key when the test says so.
+    static bool& ClosesOnBack()
+    {
+        static bool closes = false;
+        return closes;
+    }
+    void OnBackKey()
+    {
+        Note("back");
+        if (ClosesOnBack())
+            Game::PopupManager::GetInstance()->ClosePopup(std::atoi(Utf8Of(get_gameObject()->get_name()).c_str() + 5),
+                                                          false);
+    }
+    void OnBackKeyConfirmed() { Note("confirmed"); }
+    CV_CLASS(PopupMessageLog, VexraEngine::MonoBehaviour,
+             CV_METHODS(OnPopupOpen, OnPopupClose, OnPopupRestored, OnPopupState, OnPopupBackdrop, OnBackKey,
+                        OnBackKeyConfirmed));
+};
+}  // namespace PopupTests
+
+namespace
+{
+using Game::PopupManager;
+using Game::PopupRecord;
+using PopupTests::PopupMessageLog;
+
+class PopupManagerTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        m_Tags->RegisterTag(TagManager::kFirstUserTag + std::size(kTags), PopupManager::kSceneMessageTag);
+        GameObject* scene = MakeGameObject("Scene");
+        Tag(scene, PopupManager::kSceneMessageTag);
+        AddScript<PopupMessageLog>(scene);
+        PopupMessageLog::Log().clear();
+        PopupMessageLog::ClosesOnBack() = false;
+        m_Popups = PopupManager::GetInstance();
+    }
+
+    // A popup object with a panel and a message log, registered under the id on the layer.
+    NGUI::UIPanel* Register(int32_t id, int32_t layer, int32_t style = 3)
+    {
+        GameObject* object = MakeGameObject(("Popup" + std::to_string(id)).c_str());
+        auto* panel = AddScript<NGUI::UIPanel>(object);
+        AddScript<PopupMessageLog>(object);
+        auto* root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(object)));
+        EXPECT_TRUE(m_Popups->OpenPopup(id, style, layer, root, panel, PopupManager::MessageText(PopupManager::kOpenMessage),
+                                        PopupManager::MessageText(PopupManager::kCloseMessage), true, 1));
+        return panel;
+    }
+    // The invariant over every record: shown exactly when open, listed and its root active.
+    void ExpectShownExactly(std::vector<int32_t> shown)
+    {
+        for (PopupRecord* record : *m_Popups->records)
+        {
+            const bool expected = std::find(shown.begin(), shown.end(), record->id) != shown.end();
+            EXPECT_EQ(record->isOpen, expected) << record->id;
+            EXPECT_EQ(m_Popups->openIds->Contains(record->id), expected) << record->id;
+            EXPECT_EQ(record->root->get_gameObject()->get_activeSelf(), expected) << record->id;
+        }
+        EXPECT_EQ(m_Popups->GetOpenPopupCount(), static_cast<int32_t>(shown.size()));
+    }
+    PopupManager* m_Popups = nullptr;
+};
+
+TEST_F(PopupManagerTest, OpeningClosesTheSameOrHigherLayersDimsUnderTwentyOneAndRestores)
+{
+    NGUI::UIPanel* a = Register(4, 11);
+    Register(5, 21);
+    Register(6, 11);
+    Register(7, 1);
+    ExpectShownExactly({});
+
+    EXPECT_NE(m_Popups->ActivatePopup(4, 0), nullptr);
+    ExpectShownExactly({4});
+    EXPECT_EQ(a->get_alpha(), 1.0f) << "the reveal shows it at once";
+    // A layer above 20 leaves layer 11 shown, dimmed; closing it restores the alpha.
+    m_Popups->ActivatePopup(5, 0);
+    ExpectShownExactly({4, 5});
+    EXPECT_FLOAT_EQ(a->get_alpha(), PopupManager::kDimmedAlpha);
+    EXPECT_TRUE(m_Popups->ClosePopup(5, false));
+    ExpectShownExactly({4});
+    EXPECT_EQ(a->get_alpha(), 1.0f);
+    EXPECT_FALSE(m_Popups->ClosePopup(5, false)) << "a closed popup is not closed again";
+
+    // The same layer closes 4 onto the restore stack; closing 6 brings it back.
+    m_Popups->ActivatePopup(6, 0);
+    ExpectShownExactly({6});
+    ASSERT_EQ(m_Popups->restoreStack->get_Count(), 1);
+    m_Popups->ClosePopup(6, false);
+    ExpectShownExactly({4});
+    EXPECT_EQ(m_Popups->restoreStack->get_Count(), 0);
+
+    // Layer 1 goes under everything and is never kept to restore.
+    m_Popups->CloseAllPopups();
+    m_Popups->ActivatePopup(7, 0);
+    m_Popups->ActivatePopup(4, 0);
+    ExpectShownExactly({7, 4});
+    m_Popups->ActivatePopup(7, 0);
+    ExpectShownExactly({7}) ;
+    EXPECT_EQ(m_Popups->restoreStack->get_Count(), 1) << "4 waits, 7 does not";
+    EXPECT_EQ(m_Popups->GetOpenIdOnLayer(1), 7);
+    EXPECT_EQ(m_Popups->GetOpenIdOnLayer(11), 0);
+}
+
+TEST_F(PopupManagerTest, ARunsFirstAndLastPopupTellTheSceneTheUiAndTheTargetsInOrder)
+{
+    Register(4, 11);
+    Register(5, 21);
+    Game::UIManager::GetInstance()->ClearCalls();
+    m_Popups->ActivatePopup(4, 0);
+    m_Popups->ActivatePopup(5, 0);
+    m_Popups->ClosePopup(5, false);
+    m_Popups->ClosePopup(4, false);
+    const std::vector<std::string> expected = {
+        "Scene:backdrop=1", "Scene:state=1", "Popup4:open=root",  "Popup5:open=root",
+        "Popup5:close",     "Popup4:close",  "Scene:backdrop=0", "Scene:state=0"};
+    EXPECT_EQ(PopupMessageLog::Log(), expected);
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kPopupButtonPanel), 2) << "shown at the run's start, hidden at its end";
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kSizeToggle), 2);
+}
+
+TEST_F(PopupManagerTest, ADestroyedRootIsRefusedThenReplacedByTheOpenersNewObject)
+{
+    Register(8, 11);
+    m_Popups->ActivatePopup(8, 0);
+    // The popup's object went with its scene, without the records being forgotten.
+    DestroyObject(Native(m_Popups->GetRoot(8)->get_gameObject()));
+    EXPECT_EQ(m_Popups->ActivatePopup(8, 0), nullptr);
+    // The opener's new object takes the record's place and shows.
+    Register(8, 11);
+    EXPECT_NE(m_Popups->ActivatePopup(8, 0), nullptr);
+    ExpectShownExactly({8});
+    EXPECT_EQ(m_Popups->records->get_Count(), 1);
+    // A live record still refuses a second object of its id.
+    GameObject* other = MakeGameObject("Other");
+    EXPECT_FALSE(m_Popups->OpenPopup(8, 3, 11, static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(other))),
+                                     nullptr, cv::Str(), cv::Str(), true, 1));
+}
+
+TEST_F(PopupManagerTest, ASeventhRecordRegisteredWhileTheOthersButTheFirstAreOpenStillShows)
+{
+    Register(1, 1);
+    for (int32_t id = 2; id <= 6; ++id)
+    {
+        Register(id, 10 + id);
+        m_Popups->ActivatePopup(id, 0);
+    }
+    Register(7, 30);
+    EXPECT_NE(m_Popups->ActivatePopup(7, 0), nullptr) << "the popup being opened is not evicted";
+    ExpectShownExactly({2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(m_Popups->records->get_Count(), 7) << "nothing else closed: the cache keeps one more";
+    // An eighth with a closed record to spare evicts that one, its object destroyed.
+    m_Popups->ClosePopup(7, false);
+    Register(8, 31);
+    EXPECT_FALSE(m_Popups->HasPopup(7));
+    EXPECT_TRUE(m_Popups->HasPopup(1)) << "the first is never evicted";
+    EXPECT_TRUE(m_Popups->HasPopup(8));
+}
+
+TEST_F(PopupManagerTest, APopupWaitingOnTheRestoreStackIsNotEvictedAndComesBack)
+{
+    Register(1, 1);
+    Register(2, 11);
+    Register(3, 11);
+    m_Popups->ActivatePopup(2, 0);
+    m_Popups->ActivatePopup(3, 0);  // 2 waits on the restore stack
+    for (int32_t id = 4; id <= 6; ++id)
+    {
+        Register(id, 17 + id);
+        m_Popups->ActivatePopup(id, 0);
+    }
+    Register(7, 24);
+    EXPECT_TRUE(m_Popups->HasPopup(2)) << "a record waiting to be restored stays";
+    m_Popups->ActivatePopup(7, 0);
+    for (int32_t id = 7; id >= 4; --id)
+        m_Popups->ClosePopup(id, true);
+    ExpectShownExactly({3});
+    m_Popups->ClosePopup(3, false);
+    ExpectShownExactly({2});
+    EXPECT_EQ(PopupMessageLog::Log().back(), "Popup2:restored");
+}
+
+TEST_F(PopupManagerTest, APanelAlphaOfNotANumberIsStoredAsZero)
+{
+    NGUI::UIPanel* panel = Register(9, 11);
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 0.5f, 2.0f})
+    {
+        panel->set_alpha(value);
+        const float expected = std::isnan(value) ? 0.0f : std::fmin(std::fmax(value, 0.0f), 1.0f);
+        EXPECT_EQ(panel->get_alpha(), expected) << value;
+    }
+}
+}  // namespace
+
+// The back key's rules in their order, each step's answer and what stays shown.
+TEST_F(PopupManagerTest, TheBackKeyFollowsItsRulesInOrder)
+{
+    Register(1, 1);
+    Register(4, 11);
+    // Nothing to do: the key goes on to the scene manager.
+    EXPECT_FALSE(m_Popups->HandleBackKey());
+
+    // A message box keeps the key; the popup stays.
+    m_Popups->ActivatePopup(1, 0);
+    m_Popups->ActivatePopup(4, 0);
+    Game::MessageBoxManager::Show(0, cv::Str("box"), cv::Delegate<void()>::FromLambda([] {}), nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({1, 4});
+    Game::MessageBoxManager::LastDialog()->Confirm();
+
+    // Layer 11 over layer 1: the first press closes 11 only; the second asks the layer-1 popup,
+    // consumed only when it closed itself.
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({1});
+    PopupMessageLog::Log().clear();
+    EXPECT_FALSE(m_Popups->HandleBackKey());
+    ExpectShownExactly({1});
+    EXPECT_EQ(PopupMessageLog::Log(), std::vector<std::string>{"Popup1:back"});
+    PopupMessageLog::ClosesOnBack() = true;
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({});
+
+    // An interceptor: the key asks for confirmation and closes nothing; confirming tells it.
+    m_Popups->ActivatePopup(4, 0);
+    auto* interceptor = static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Effect")));
+    m_Popups->SetBackKeyInterceptor(interceptor);
+    PopupMessageLog::Log().clear();
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({4});
+    ASSERT_TRUE(Game::MessageBoxManager::IsBusy());
+    EXPECT_EQ(Game::MessageBoxManager::LastDialog()->type, 2);
+    Game::MessageBoxManager::LastDialog()->Confirm();
+    EXPECT_EQ(PopupMessageLog::Log(), std::vector<std::string>{"Effect:confirmed"});
+    ExpectShownExactly({4});
+}
+
+TEST_F(PopupManagerTest, TheQuitConfirmationsCancelClosesOnlyItself)
+{
+    Register(4, 11);
+    NGUI::UIPanel* quit = Register(PopupManager::kQuitPopup, 22);
+    auto* relay = AddScript<Game::CloseRelay>(&static_cast<::Component*>(Native(quit))->GetGameObject());
+    m_Popups->ActivatePopup(4, 0);
+    m_Popups->ActivatePopup(PopupManager::kQuitPopup, 0);
+    ExpectShownExactly({4, PopupManager::kQuitPopup});
+    relay->OnCancelClicked();
+    ExpectShownExactly({4});
+}
+
+// The game's press feedback on a kit button (installed with the game's hooks).
+TEST_F(PopupManagerTest, AButtonGrowsToExactlyOnePointZeroFiveWhilePressedWithItsEffectAndSoundOnThePress)
+{
+    GameObject* object = MakeGameObject("Button");
+    TransformOf(object).SetLocalScale(Vector3f(2.0f, 0.5f, 3.0f));
+    auto* button = AddScript<NGUI::UIButton>(object);
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    ui->ClearCalls();
+    button->OnPress(true);
+    EXPECT_EQ(TransformOf(object).GetLocalScale(), Vector3f(1.05f, 1.05f, 1.05f));
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickEffect), 1);
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickSound), 1);
+    button->OnPress(false);
+    EXPECT_EQ(TransformOf(object).GetLocalScale(), Vector3f(1.0f, 1.0f, 1.0f)) << "not the scale before";
+    button->OnClick();
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickEffect), 1) << "nothing more on the click";
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClickSound), 1);
+}
+
+// The game's font-size offset reaches the kit's labels (installed with the game's hooks): the
+// current language's tuning value, asked at every print.
+TEST_F(PopupManagerTest, ALabelPrintsWithTheCurrentLanguagesOffset)
+{
+    Game::GameSceneManager* flow = Game::GameSceneManager::GetExisting();
+    ASSERT_NE(flow, nullptr);
+    flow->languageName = cv::Str("Deutsch");
+    auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Label"));
+    label->mFontSize = 20;
+    Game::ModelTable::get_Instance()->Set(cv::Str("Deutsch"), cv::Str("2"));
+    EXPECT_EQ(label->GetPrintedFontSize(), 22);
+    Game::ModelTable::get_Instance()->Set(cv::Str("Deutsch"), cv::Str("-1"));
+    EXPECT_EQ(label->GetPrintedFontSize(), 19) << "asked again, not cached";
+    EXPECT_EQ(label->mFontSize, 20);
+}
+
+// --- The openers ------------------------------------------------------------------------------------
+
+namespace PopupTests
+{
+// A popup's screen that records each call it is handed, with its values and whether the popup
+// was shown then: "<call>(<values>)[shown]".
+class RecordingScreen final : public Game::PopupScreenComponent
+{
+public:
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override
+    {
+        std::string line = Utf8Of(call) + "(";
+        for (int32_t i = 0; args != nullptr && i < args->Length(); ++i)
+        {
+            System::Object* value = (*args)[i];
+            line += i > 0 ? "," : "";
+            if (value == nullptr)
+                line += "null";
+            else if (value->GetClass() == cv::TypeOf<int32_t>())
+                line += std::to_string(*static_cast<int32_t*>(cv::Unbox(value)));
+            else if (value->GetClass() == cv::TypeOf<bool>())
+                line += *static_cast<bool*>(cv::Unbox(value)) ? "true" : "false";
+            else if (value->GetClass() == cv::TypeOf<float>())
+                line += std::to_string(*static_cast<float*>(cv::Unbox(value))).substr(0, 4);
+            else
+                line += Utf8Of(cv::Str(static_cast<System::String*>(value)));  // the tests pass texts
+        }
+        line += get_gameObject()->get_activeSelf() ? ")shown" : ")hidden";
+        Log().push_back(line);
+    }
+    CV_CLASS(RecordingScreen, Game::PopupScreenComponent);
+};
+}  // namespace PopupTests
+
+void RegisterPopupTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<PopupTests::PopupMessageLog>(image);
+    cv::RegisterClass<PopupTests::RecordingScreen>(image);
+}
+
+namespace
+{
+using PopupTests::RecordingScreen;
+
+// The openers' rows as their design lists them: the plain groups by their record values, then every
+// opener with values of its own (name, id, layer, style, scene effect, pages).
+struct ListedOpener
+{
+    const char* name;
+    int32_t id, layer, style;
+    bool sceneEffect;
+    int32_t pages;
+};
+constexpr const char* kPlainLayer11 = "3 6 7 15 16 21 27 28 29 33 33Variant2 37 44 46 48 49 53 61 62 63 65 67 68 69 "
+                                      "72 74 75 79 80 82 86 998";
+constexpr const char* kNoEffectLayer11 = "51 52 54 55 56";
+constexpr const char* kPlainLayer1 = "17Variant2 45 47 89";
+constexpr ListedOpener kListed[] = {
+    {"999", 999, 21, 0, true, 1},     {"1000", 1000, 22, 0, true, 1},   {"1001", 1001, 1, 3, true, 1},
+    {"10", 10, 1, 0, true, 1},        {"22", 22, 11, 0, true, 1},       {"23", 23, 11, 0, true, 3},
+    {"26", 26, 11, 0, false, 1},      {"64", 64, 1, 0, true, 1},        {"87", 87, 11, 0, true, 1},
+    {"88", 88, 11, 0, true, 1},       {"1Variant2", 1, 11, 3, true, 1}, {"40", 40, 11, 0, true, 1},
+    {"1", 1, 11, 0, true, 1},         {"2", 2, 11, 0, true, 1},         {"2Variant2", 2, 11, 0, true, 1},
+    {"4", 4, 1, 0, true, 1},          {"4Variant2", 4, 1, 0, true, 1},  {"5", 5, 11, 0, true, 1},
+    {"8", 8, 11, 0, true, 1},         {"11", 11, 11, 0, true, 1},       {"12", 12, 11, 0, true, 1},
+    {"13", 13, 11, 0, true, 1},       {"14", 14, 11, 0, true, 1},       {"17", 17, 1, 0, true, 1},
+    {"18", 18, 1, 0, true, 1},        {"24", 24, 11, 0, true, 1},       {"25", 25, 11, 0, true, 1},
+    {"31", 31, 11, 0, true, 1},       {"32", 32, 1, 0, true, 1},        {"32Variant2", 32, 1, 0, true, 1},
+    {"34", 34, 1, 0, true, 1},        {"36", 36, 21, 0, true, 1},       {"38", 38, 1, 0, true, 1},
+    {"39", 39, 11, 0, true, 1},       {"39Variant2", 39, 11, 0, true, 1}, {"40Variant2", 40, 11, 0, true, 1},
+    {"41", 41, 21, 0, true, 1},       {"42", 42, 21, 0, true, 1},       {"43", 43, 1, 0, true, 1},
+    {"43Variant2", 43, 1, 0, true, 1}, {"50Screen", 50, 1, 0, true, 1}, {"53Variant2", 53, 11, 0, true, 1},
+    {"57", 57, 11, 0, true, 1},       {"58", 58, 1, 0, true, 1},        {"59", 59, 11, 0, true, 1},
+    {"59Variant2", 59, 11, 0, true, 1}, {"59Variant3", 59, 11, 0, true, 1}, {"59Variant4", 59, 11, 0, true, 1},
+    {"60", 60, 1, 0, true, 1},        {"66", 66, 1, 0, true, 1},        {"70", 70, 21, 0, true, 1},
+    {"71", 71, 21, 0, true, 1},       {"71Variant2", 71, 21, 0, true, 1}, {"73", 73, 11, 0, true, 1},
+    {"76", 76, 11, 0, true, 1},       {"77", 77, 1, 0, true, 1},        {"78", 78, 11, 0, true, 1},
+    {"78Variant2", 78, 11, 0, true, 1}, {"81", 81, 11, 0, true, 1},     {"83", 83, 21, 0, true, 1},
+    {"84", 84, 21, 0, true, 1},       {"85", 85, 11, 0, true, 1},       {"100", 100, 11, 0, true, 1},
+    {"100Variant2", 100, 11, 0, true, 1}, {"100Variant3", 100, 11, 0, true, 1},
+};
+
+// The listed openers: the plain groups expanded, then the rest.
+std::vector<ListedOpener> AllListed()
+{
+    static std::vector<std::string> names;  // the texts the entries point into
+    names.clear();
+    std::vector<ListedOpener> all;
+    const struct
+    {
+        const char* ids;
+        int32_t layer;
+        bool sceneEffect;
+    } groups[] = {{kPlainLayer11, 11, true}, {kNoEffectLayer11, 11, false}, {kPlainLayer1, 1, true}};
+    std::vector<std::pair<size_t, size_t>> spans;  // names of each group
+    for (const auto& group : groups)
+    {
+        std::istringstream words(group.ids);
+        const size_t first = names.size();
+        for (std::string word; words >> word;)
+            names.push_back(word);
+        spans.emplace_back(first, names.size());
+    }
+    for (size_t g = 0; g < std::size(groups); ++g)
+        for (size_t i = spans[g].first; i < spans[g].second; ++i)
+            all.push_back({names[i].c_str(), std::atoi(names[i].c_str()), groups[g].layer, 0, groups[g].sceneEffect, 1});
+    all.insert(all.end(), std::begin(kListed), std::end(kListed));
+    return all;
+}
+
+TEST(PopupOpenerRows, EveryRowHoldsTheRecordValuesOfItsListedOpenerAndAllIdsAreCovered)
+{
+    const std::vector<ListedOpener> listed = AllListed();
+    ASSERT_EQ(static_cast<size_t>(Game::GetPopupOpenerRowCount()), listed.size());
+    std::vector<int32_t> ids;
+    for (const ListedOpener& entry : listed)
+    {
+        const std::string name = std::string("ShowPopup") + entry.name;
+        const Game::PopupOpenerRow* row = nullptr;
+        for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+            if (name == Game::GetPopupOpenerRows()[i].name)
+                row = &Game::GetPopupOpenerRows()[i];
+        ASSERT_NE(row, nullptr) << name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(row->id, entry.id);
+        EXPECT_EQ(row->layer, entry.layer);
+        EXPECT_EQ(row->style, entry.style);
+        EXPECT_EQ(row->sceneEffect, entry.sceneEffect);
+        EXPECT_EQ(row->pages, entry.pages);
+        if (std::find(ids.begin(), ids.end(), entry.id) == ids.end())
+            ids.push_back(entry.id);
+    }
+    EXPECT_EQ(ids.size(), 89u);
+}
+
+class PopupOpenerTest : public PopupManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupManagerTest::SetUp();
+        m_Resources = Object::Produce<ResourceManager>();
+        SetGameManager(kResourceManager, m_Resources);
+        GameObject* root = MakeGameObject("UIRoot");
+        Tag(root, "UIRoot");
+        m_WithScreen = MakePrefab("Screen", true);
+        m_WithoutScreen = MakePrefab("Bare", false);
+        UsePrefabs(m_WithScreen);
+        RecordingScreen::Log().clear();
+    }
+    void TearDown() override
+    {
+        SetGameManager(kResourceManager, nullptr);
+        Object::Delete(m_Resources);
+        PopupManagerTest::TearDown();
+    }
+    GameObject* MakePrefab(const char* name, bool screen)
+    {
+        GameObject* prefab = MakeGameObject(name);
+        AddScript<NGUI::UIPanel>(prefab);
+        if (screen)
+            AddScript<RecordingScreen>(prefab);
+        return prefab;
+    }
+    // An empty resource table.
+    void NewResources()
+    {
+        Object::Delete(m_Resources);
+        m_Resources = Object::Produce<ResourceManager>();
+        SetGameManager(kResourceManager, m_Resources);
+    }
+    // Every popup's prefab path names the prefab.
+    void UsePrefabs(GameObject* prefab)
+    {
+        for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+        {
+            const int32_t id = Game::GetPopupOpenerRows()[i].id;
+            std::string path = Utf8Of(PopupManager::PopupPrefabPath(id));
+            for (char& c : path)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            m_Resources->AddEntry(path.c_str(), prefab->GetInstanceID());
+        }
+    }
+    static cv::Array<System::Object*>* Values(std::initializer_list<const char*> texts)
+    {
+        auto* array = cv::Array<System::Object*>::New(static_cast<int32_t>(texts.size()));
+        int32_t i = 0;
+        for (const char* text : texts)
+            (*array)[i++] = cv::Str(text).Get();
+        return array;
+    }
+    ResourceManager* m_Resources = nullptr;
+    GameObject* m_WithScreen = nullptr;
+    GameObject* m_WithoutScreen = nullptr;
+};
+
+TEST_F(PopupOpenerTest, EachRowCreatesItsObjectOnceRegistersItsValuesActivatesAndHandsItsValuesInOrder)
+{
+    for (int32_t index = 0; index < Game::GetPopupOpenerRowCount(); ++index)
+    {
+        const Game::PopupOpenerRow& row = Game::GetPopupOpenerRows()[index];
+        SCOPED_TRACE(row.name);
+        m_Popups->CloseAndForgetAll();
+        RecordingScreen::Log().clear();
+        // Values the row's calls receive: "b1"... before, "a1"... after (the page of 23 an int).
+        cv::Array<System::Object*>* before = (row.flags & Game::kPageArgument) != 0
+                                                 ? cv::Array<System::Object*>::New(1)
+                                                 : Values({"b1", "b2"});
+        if ((row.flags & Game::kPageArgument) != 0)
+            (*before)[0] = cv::BoxValue<int32_t>(2);
+        cv::Array<System::Object*>* after = Values({"a1"});
+        VexraEngine::Component* target = m_Popups->RunOpener(index, before, after);
+        PopupRecord* record = m_Popups->FindPopup(row.id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->layer, row.layer);
+        EXPECT_EQ(record->style, row.style);
+        EXPECT_EQ(record->sceneEffect, row.sceneEffect);
+        EXPECT_EQ(record->pageHelp->get_Count(), row.pages);
+        EXPECT_EQ(record->root.Get(), record->target.Get()) << "the root is the target";
+        EXPECT_EQ(cv::Str::IsNullOrEmpty(record->openMessage), (row.flags & Game::kNoOpenMessage) != 0);
+        const bool activated = (row.flags & Game::kNoActivation) == 0;
+        EXPECT_EQ(m_Popups->IsRegisteredOpen(row.id), activated);
+        EXPECT_EQ(target != nullptr, activated);
+        if ((row.flags & Game::kPageArgument) != 0)
+        {
+            EXPECT_EQ(m_Popups->GetPageIndex(), 2);
+        }
+        // The calls in order: the one before on the hidden popup, the one after on the shown one.
+        std::vector<std::string> expected;
+        if ((row.flags & Game::kAfterCallAtCreationFirst) != 0)
+            expected.push_back(Utf8Of(PopupManager::MessageText(row.afterCall)) + "(a1)hidden");
+        if (row.beforeCall != nullptr)
+            expected.push_back(Utf8Of(PopupManager::MessageText(row.beforeCall)) + ((row.flags & Game::kPageArgument) != 0 ? "(2)hidden" : "(b1,b2)hidden"));
+        if (row.afterCall != nullptr && (row.flags & Game::kAfterCallAtCreationFirst) == 0)
+            expected.push_back(Utf8Of(PopupManager::MessageText(row.afterCall)) + "(a1)shown");
+        EXPECT_EQ(RecordingScreen::Log(), expected);
+
+        // Again: the same object, no second creation.
+        VexraEngine::Transform* root = record->root.Get();
+        m_Popups->ClosePopup(row.id, false);
+        m_Popups->RunOpener(index, before, after);
+        EXPECT_EQ(m_Popups->GetRoot(row.id), root);
+        EXPECT_EQ(m_Popups->records->get_Count(), 1);
+    }
+}
+TEST_F(PopupOpenerTest, TheTypedOpenersPassTheirOwnValuesAndSharedOrRepeatedPopupsKeepTheirRules)
+{
+    auto* x = cv::Str("x").Get();
+    auto* y = cv::Str("y").Get();
+    // Constants of the opener between the caller's values; a bool as 1 or -1.
+    m_Popups->ShowPopup4(x, y, x, y, x, 0.5f);
+    m_Popups->ShowPopup17(false);
+    m_Popups->ShowPopup77(x, y);
+    // 5 with -1 shows the popup as it was; 70's setup only once, its label every time.
+    m_Popups->ShowPopup5(3, -1);
+    m_Popups->ShowPopup70(x, y);
+    m_Popups->ShowPopup70(y, y);
+    const std::vector<std::string> expected = {
+        "TweenPresenter.SetupVariant2(x,y,x,22,y,1,x,null,0.50)shown",
+        "direction(-1)hidden",
+        "ScaledPopupPanel.Setup(x,0,y,0)hidden",
+        "SimpleInfoItem.Setup(y)hidden",
+        "SimpleInfoItem.SetLabel(x)hidden",
+        "SimpleInfoItem.SetLabel(y)shown",
+    };
+    EXPECT_EQ(RecordingScreen::Log(), expected);
+    EXPECT_TRUE(m_Popups->IsRegisteredOpen(5));
+    // 87 and 88 share a prefab and are two records with objects of their own; 40 stays hidden.
+    m_Popups->ShowPopup87(x);
+    m_Popups->ShowPopup88();
+    ASSERT_TRUE(m_Popups->HasPopup(87) && m_Popups->HasPopup(88));
+    EXPECT_NE(m_Popups->GetRoot(87), m_Popups->GetRoot(88));
+    EXPECT_EQ(m_Popups->ShowPopup40(), nullptr);
+    EXPECT_TRUE(m_Popups->HasPopup(40));
+    EXPECT_FALSE(m_Popups->IsRegisteredOpen(40));
+}
+
+TEST_F(PopupOpenerTest, WithoutItsScreenAPopupFilledFirstStaysHiddenAndOneActivatedFirstStaysShown)
+{
+    NewResources();
+    UsePrefabs(m_WithoutScreen);
+    auto* x = cv::Str("x").Get();
+    EXPECT_EQ(m_Popups->ShowPopup8(x, x), nullptr);
+    EXPECT_TRUE(m_Popups->HasPopup(8));
+    EXPECT_FALSE(m_Popups->IsRegisteredOpen(8)) << "its call comes before the activation";
+    EXPECT_NE(m_Popups->ShowPopup11(x, x), nullptr);
+    EXPECT_TRUE(m_Popups->IsRegisteredOpen(11)) << "shown without its values";
+    EXPECT_NE(m_Popups->ShowPopup36(x), nullptr) << "its call is skipped without the component";
+    EXPECT_NE(m_Popups->ShowPopup34(x, x, x), nullptr) << "the target has no screen: no call";
+    EXPECT_TRUE(RecordingScreen::Log().empty());
+}
+
+TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
+{
+    NewResources();
+    LogCapture log;
+    EXPECT_EQ(m_Popups->ShowPopup3(), nullptr);
+    EXPECT_FALSE(m_Popups->HasPopup(3));
+    EXPECT_NE(log.Console().find("\"UI/Popups/Popup3\""), std::string::npos) << log.Console();
+}
+TEST_F(PopupOpenerTest, AHeadsUpElementIsMadeOnceAndAgainAfterItsObjectWasDestroyed)
+{
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    const cv::Str path = PopupManager::PopupPrefabPath(3);  // any prefab of the table
+    VexraEngine::Transform* element = ui->GetElement(path);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->get_parent(), ui->GetInterfaceRoot());
+    EXPECT_EQ(ui->GetElement(path), element) << "kept while it lives";
+    DestroyObject(Native(element->get_gameObject()));
+    VexraEngine::Transform* again = ui->GetElement(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, element) << "made again";
+
+    LogCapture log;
+    EXPECT_EQ(ui->GetElement(cv::Str("UI/Hud/Missing")), nullptr);
+    EXPECT_NE(log.Console().find("\"UI/Hud/Missing\""), std::string::npos) << log.Console();
+}
+}  // namespace
