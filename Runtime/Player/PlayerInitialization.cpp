@@ -81,6 +81,7 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
+#include "Runtime/GI/Enlighten/GISceneStage.h"
 
 namespace
 {
@@ -109,6 +110,9 @@ void RegisterSkinningStageStartupRecord()
     SetSkinningPauseQuery([] { return GetPlayerPauseState() != 0; });
 }
 
+// Realtime GI: the module and its frame stage.
+void RegisterRealtimeGIStartupRecord() { RegisterEnlightenInitCleanup(&PlayerLoopSlots[kGIStageSlot]); }
+
 // The areas' start-up records, in the order they enter the start-up and clean-up list.
 constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterCoreStartupRecords,
@@ -131,6 +135,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterRenderLoopsStatic,
     &RegisterRenderGroupStartupRecord,
     &RegisterSkinningStageStartupRecord,
+    &RegisterRealtimeGIStartupRecord,
 };
 
 constexpr int32_t kDontSaveInEditorHideFlag = 4;
