@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -395,10 +396,96 @@ bool EnlightenRuntimeManager::MarkRendererSystemDirty(int32_t rendererInstanceID
     return true;
 }
 
-bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceID, const ColorRGBAf& /*color*/)
+// sRGB to linear for the emissive colour: the exact curve below 1, 1 at 1, a 2.2 power above.
+float GIEmissiveToLinear(float v)
 {
-    // The kit's emissive buffers are not updated yet: the renderer's system gets a full update.
-    return MarkRendererSystemDirty(rendererInstanceID);
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+
+bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceID, const ColorRGBAf& color)
+{
+    const EnlightenSceneMapping* mapping = Mapping();
+    const EnlightenRendererInformation* renderer = mapping ? mapping->GetRendererInformation(rendererInstanceID) : nullptr;
+    if (!renderer || renderer->systemId < 0 || size_t(renderer->systemId) >= mapping->m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping->m_Systems[size_t(renderer->systemId)];
+    RadiosityData* data = m_Store.FindSystemForUpdate(system.radiositySystemHash);
+    if (!data || !data->materialData || (!data->HasDynamicBuffers() && !data->AllocateDynamicBuffers()))
+        return false;
+    const float linear[3] = {GIEmissiveToLinear(color.r), GIEmissiveToLinear(color.g), GIEmissiveToLinear(color.b)};
+    const Enlighten::ClusterAlbedoWorkspaceMaterialData& material = *data->materialData;
+    void* lookup = Geo::GeoAlloc(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(material), 16,
+                                 "Enlighten::CalcMaterialGuidsLookupWorkspaceSize(radData->materialData) 16");
+    const Geo::GeoGuid instance = ToGuid(renderer->instanceHash), any{~0ull, ~0ull};
+    const bool dynamic = lookup && Enlighten::InitialiseMaterialEmissiveAsDynamic(data->dynamicMaterialWorkspace, material,
+                                                                                   instance, any, any, lookup);
+    const bool set = lookup && Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, material, instance,
+                                                                     any, any, linear, lookup);
+    Geo::GeoFree(lookup);
+    if (!dynamic || !set || !InitialiseEmissiveFromTexture(*data))
+        return false;
+    m_AlbedoIssues.Insert(system.inputSystemHash);
+    return true;
+}
+
+bool EnlightenRuntimeManager::InitialiseEmissiveFromTexture(RadiosityData& data)
+{
+    const Enlighten::TextureParams emissive{data.emissiveTextureData, data.textureWidth, data.textureHeight,
+                                            data.textureWidth * 4};
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data.dynamicMaterialWorkspace, *data.materialData, emissive,
+                                                          1.0f, data.emissiveBuffer, 97.0f);
+}
+
+RadiosityData* EnlightenRuntimeManager::DynamicDataOf(const Hash128& guid)
+{
+    const auto owner = m_OwnerOfGuid.find(guid);
+    RadiosityData* data = owner != m_OwnerOfGuid.end() ? m_Store.FindSystemForUpdate(owner->second) : nullptr;
+    if (!data || !data->materialData || (!data->HasDynamicBuffers() && !data->AllocateDynamicBuffers()))
+        return nullptr;
+    return data;
+}
+
+bool EnlightenRuntimeManager::InitialiseSystemMaterials(const Hash128& guid)
+{
+    RadiosityData* data = DynamicDataOf(guid);
+    if (!data)
+        return false;
+    // The device meta pass is not drawn yet: the precomputed albedo texture of the system stands
+    // in for it when it has the system's size; the emissive texture keeps what it holds.
+    const Geo::GeoRGBXTexture* precomputed = data->rgbxTexture;
+    if (precomputed && precomputed->GetTexels() && precomputed->GetWidth() == data->textureWidth &&
+        precomputed->GetHeight() == data->textureHeight)
+        std::memcpy(data->albedoTextureData, precomputed->GetTexels(),
+                    size_t(data->textureWidth) * size_t(data->textureHeight) * 4);
+    const Enlighten::TextureParams albedo{data->albedoTextureData, data->textureWidth, data->textureHeight,
+                                          data->textureWidth * 4};
+    return Enlighten::InitialiseAlbedoBufferFromTexture(data->dynamicMaterialWorkspace, *data->materialData, albedo, 1.0f,
+                                                        data->albedoBuffer) &&
+           InitialiseEmissiveFromTexture(*data);
+}
+
+void EnlightenRuntimeManager::ProcessDirtySystems()
+{
+    for (size_t i = 0; i < m_DirtySystems.Size(); ++i)
+        if (InitialiseSystemMaterials(m_DirtySystems[i]))
+            m_AlbedoIssues.Insert(m_DirtySystems[i]);
+    m_DirtySystems.Clear();
+}
+
+bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& guid)
+{
+    RadiosityData* data = DynamicDataOf(guid);
+    if (!data)
+        return false;
+    Enlighten::UpdateAlbedoBuffer(data->dynamicMaterialWorkspace, *data->materialData, data->albedoBuffer);
+    Enlighten::UpdateEmissiveBuffer(data->dynamicMaterialWorkspace, *data->materialData, data->emissiveBuffer);
+    return Enlighten::EnqueueSystemAlbedo(*m_UpdateManager, ToGuid(guid), {data->albedoBuffer, data->emissiveBuffer});
 }
 
 void EnlightenRuntimeManager::Update()
@@ -410,15 +497,14 @@ void EnlightenRuntimeManager::Update()
         CreateUpdateManager();
     if (m_UpdateManager->IsBusy())
         return;
-    // Dirty systems move to this frame's albedo issues (their buffers are sent with the kit's
-    // defaults until material updates are built).
-    for (size_t i = 0; i < m_DirtySystems.Size(); ++i)
-        m_AlbedoIssues.Insert(m_DirtySystems[i]);
-    m_DirtySystems.Clear();
-    m_AlbedoIssues.Clear();
+    ProcessDirtySystems();
     UpdateEnvironment();
     UpdateLights();
     UpdateParameters(false);
+    for (size_t i = 0; i < m_AlbedoIssues.Size(); ++i)
+        if (!IssueAlbedoUpdate(m_AlbedoIssues[i]))
+            ErrorString("Failed to issue albedo update.");
+    m_AlbedoIssues.Clear();
     m_UpdateManager->Update();
     ++m_KitUpdates;
     // The kit wrote its outputs inside Update (the commit point): apply what it marked dirty.

@@ -54,6 +54,8 @@ struct GISceneInputs
 // The engine's falloff table for point and spot lights: entries 0 and 1 zero, 2 to 14 the light
 // attenuation at the engine's sample distances, 15 the kit's default.
 Enlighten::FalloffTable MakeLightFalloffTable();
+// An emissive colour channel from sRGB to linear (above 1: a 2.2 power).
+float GIEmissiveToLinear(float v);
 // 1 / (1 + 25 d2), faded out linearly between d2 0.64 and 1, 0 beyond.
 float GILightAttenuation(float d2);
 
@@ -92,6 +94,7 @@ public:
     bool IsSystemRegistered(const Hash128& radiosityHash) const { return m_SystemTable.count(radiosityHash) != 0; }
     size_t RegisteredSystemCount() const { return m_SystemTable.size(); }
     const Hash128Set& DirtySystems() const { return m_DirtySystems; }
+    const Hash128Set& AlbedoIssues() const { return m_AlbedoIssues; }
     const GIDataStore& DataStore() const { return m_Store; }
     size_t RegisteredLightCount() const { return m_Lights.size(); }
     // Lights handed to the kit and not removed since (by hash).
@@ -99,6 +102,13 @@ public:
     const Hash128& EnvironmentState() const { return m_EnvironmentState; }
     // Environment cubes handed to the kit.
     uint64_t EnvironmentUploads() const { return m_EnvironmentUploads; }
+    // The kit's system of a registered radiosity hash, or null (its albedo and emissive values are
+    // read by tests between frames of an unthreaded kit).
+    Enlighten::CpuSystem* GetKitSystem(const Hash128& radiosityHash) const
+    {
+        const auto it = m_SystemTable.find(radiosityHash);
+        return it == m_SystemTable.end() ? nullptr : it->second.system;
+    }
     // Texture 0 irradiance, 1 directionality, 2 RGBX copy of the system's atlas, or null.
     Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const;
     size_t AtlasCount() const { return m_Atlases.size(); }
@@ -132,6 +142,14 @@ private:
     void UpdateLights();
     void SendLight(const GILightInputs& light, const Hash128& hash);
     void UpdateParameters(bool force);
+    // Albedo and emissive updates: dirty systems initialise their buffers and become albedo
+    // issues; each issue sends its buffers to the kit.
+    void ProcessDirtySystems();
+    bool InitialiseSystemMaterials(const Hash128& guid);
+    bool IssueAlbedoUpdate(const Hash128& guid);
+    bool InitialiseEmissiveFromTexture(RadiosityData& data);
+    // The loaded data of a registered system GUID with its dynamic buffers made, or null.
+    RadiosityData* DynamicDataOf(const Hash128& guid);
 
     struct RegisteredSystem
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -273,4 +274,84 @@ TEST_F(RuntimeManagerTest, ParametersAreSentWhenMadeAndWhenTheSettingsChange)
     manager->Update();
     manager->Update();
     EXPECT_EQ(manager->ParameterSends(), 2u);
+}
+
+// Dirty systems send their buffers at the next frame; an emissive change of a mapped renderer
+// (its instance hash names the fixture's material (5, 6)) reaches the solver once per frame, in
+// linear colour; unlisted renderers and unknown materials queue nothing.
+TEST_F(RuntimeManagerTest, AlbedoAndEmissiveBuffersReachTheKitAtTheNextFrame)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    mapping.m_Renderers[0].instanceHash = Hash128(5, 6);
+    EnlightenRendererInformation stranger;
+    stranger.renderer = kRenderer + 1;
+    stranger.instanceHash = Hash128(9, 9);
+    mapping.m_Renderers.push_back(stranger);
+    mapping.RebuildRendererIndex();
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    Enlighten::CpuSystem* system = manager->GetKitSystem(kSystem);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->Albedo()[0], 0.5f);  // the kit's default until sent
+    manager->Update();
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    Enlighten::CpuSystem& kit = *system;
+    EXPECT_EQ(kit.Albedo()[0], 0.0f);  // the fixture's albedo texture is black
+
+    EXPECT_TRUE(manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(2, 1, 0.5f, 1)));
+    EXPECT_TRUE(manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(2, 1, 0.5f, 1)));
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 1u);  // one system, queued once
+    EXPECT_EQ(kit.Emissive()[0], 0.0f);            // sent by the frame
+    manager->Update();
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    for (int cluster = 0; cluster < 2; ++cluster)
+    {
+        EXPECT_FLOAT_EQ(kit.Emissive()[cluster * 3 + 0], std::pow(2.0f, 2.2f));
+        EXPECT_FLOAT_EQ(kit.Emissive()[cluster * 3 + 1], 1.0f);
+        EXPECT_NEAR(kit.Emissive()[cluster * 3 + 2], 0.2140f, 1e-4f);
+    }
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 1, ColorRGBAf(1, 1, 1, 1)));  // no such material
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 7, ColorRGBAf(1, 1, 1, 1)));  // not mapped
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+TEST(GIEmissiveColour, SRGBToLinearKeepsOneAndRaisesValuesAboveIt)
+{
+    EXPECT_FLOAT_EQ(GIEmissiveToLinear(0.04f), 0.04f / 12.92f);
+    EXPECT_NEAR(GIEmissiveToLinear(0.5f), 0.2140f, 1e-4f);
+    EXPECT_EQ(GIEmissiveToLinear(1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(GIEmissiveToLinear(2.0f), std::pow(2.0f, 2.2f));
+}
+
+// Material data of another cluster count (a "caw" that does not belong to the system) never gets
+// buffers: the system keeps the kit's defaults, emissive changes fail, and nothing is reported.
+TEST_F(RuntimeManagerTest, MaterialDataThatDoesNotFitFailsEveryInitialisation)
+{
+    GIFiles files;
+    Enlighten::ClusterAlbedoWorkspaceMaterialData foreign;
+    foreign.header = {3, 1, {}};
+    SetRecords(foreign.blocks[0], std::vector<uint32_t>{0, 0, 0});
+    SetRecords(foreign.blocks[1], std::vector<uint64_t>{5, 6});
+    Geo::MemoryStream caw;
+    ASSERT_TRUE(WriteClusterAlbedoWorkspaceMaterialData(foreign, caw));
+    FreeDataBlock(foreign.blocks[0]);
+    FreeDataBlock(foreign.blocks[1]);
+    files.caw = Bytes(caw);
+    PutAll(files);
+    MapSystem();
+    mapping.m_Renderers[0].instanceHash = Hash128(5, 6);
+    mapping.RebuildRendererIndex();
+    manager->SyncSceneSystems(Folder());
+    ASSERT_TRUE(manager->IsSystemRegistered(kSystem));
+    LogCapture log;
+    manager->Update();
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);  // dropped, not retried
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    EXPECT_EQ(manager->GetKitSystem(kSystem)->Albedo()[0], 0.5f);
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(1, 0, 0, 1)));
+    manager->Update();
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
 }
