@@ -355,3 +355,63 @@ TEST_F(RuntimeManagerTest, MaterialDataThatDoesNotFitFailsEveryInitialisation)
     manager->Update();
     EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
 }
+
+// Hostile files through the whole runtime (load, register, frames): each gives its messages, the
+// system is registered only when its files read, and frames run without touching what failed.
+TEST_F(RuntimeManagerTest, HostileFilesGiveTheirMessagesAndTheFramesRunOn)
+{
+    const GIFiles good;
+    const std::string failed = "Failed reading from: '";
+    const std::string loading = "Failed loading Enlighten system data for hash: 0x" + HashText(kSystem);
+    const std::string missing = "Error adding Enlighten system data: " + HashText(kSystem) + ". RadiosityData is missing.";
+    auto name = [](const char* kind) { return std::string(GetGIFileName(kSystem, kind).c_str()); };
+    Enlighten::ClusterAlbedoWorkspaceMaterialData manyMaterials;
+    manyMaterials.header = {2, 1u << 20, {}};
+    Geo::MemoryStream manyMaterialsCaw;
+    ASSERT_TRUE(WriteClusterAlbedoWorkspaceMaterialData(manyMaterials, manyMaterialsCaw));
+    struct Case
+    {
+        const char* name;
+        const char* kind;
+        std::string bytes;
+        bool registered;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"wrong magic", "iws", Word(good.iws, 0, 0xDEADBEEF), false,
+         {"ReadInputWorkspace failed : invalid data format", failed + name("iws") + "'.\n", loading, missing}},
+        {"wrong version", "rsc", Word(good.rsc, 4, 36), false, {failed + name("rsc") + "'.\n", loading, missing}},
+        {"truncated block", "rsc", Cut(good.rsc, 2), false,
+         {"ReadRadSystemCore failed : corrupt data", failed + name("rsc") + "'.\n", loading, missing}},
+        {"block length past the file", "iws", Word(good.iws, 8 + 16 + 4, 0x7FFFFFF0), false,
+         {"Enlighten: data block of 2147483632 bytes is above the limit", "ReadInputWorkspace failed : corrupt data",
+          failed + name("iws") + "'.\n", loading, missing}},
+        {"cluster count past the blocks", "iws", Word(good.iws, 8, 1000), false, {}},
+        {"caw cut short", "caw", Cut(good.caw, 4), true, {}},
+        {"caw naming a million materials it does not hold", "caw", Bytes(manyMaterialsCaw), true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        manager->SetSceneSource(&mapping, &settings);
+        manager->SetUnthreaded(true);
+        Unmap();
+        PutAll(good);
+        Put(kSystem, c.kind, c.bytes);
+        MapSystem();
+        mapping.m_Renderers[0].instanceHash = Hash128(5, 6);
+        mapping.RebuildRendererIndex();
+        LogCapture log;
+        manager->SyncSceneSystems(Folder());
+        for (int frame = 0; frame < 3; ++frame)
+            manager->Update();
+        manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(1, 0, 0, 1));
+        manager->Update();
+        EXPECT_EQ(manager->IsSystemRegistered(kSystem), c.registered);
+        for (const std::string& message : c.messages)
+            EXPECT_TRUE(log.Contains(message)) << message << "\n" << log.Console();
+        if (!c.registered)
+            EXPECT_GT(log.Count(), 0u);
+        manager.reset();
+    }
+}
