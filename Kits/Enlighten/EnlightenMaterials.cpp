@@ -50,10 +50,26 @@ template <typename Buffer>
 const float* Values(const Buffer* b) { return Uvs(b) + size_t(b->clusterCount) * 2; }
 float* TextureValues(EmissiveBuffer* b) { return Values(b) + size_t(b->clusterCount) * 3; }
 
+// The block holds exactly count records (stored counts are checked before they size anything).
+bool Holds(const DataBlock& block, uint64_t count, size_t recordBytes)
+{
+    return block.m_Length >= 0 && (count == 0 || block.m_DataStart != nullptr) && uint64_t(block.m_Length) == count * recordBytes;
+}
+
+bool WorkspaceHolds(const InputWorkspace& workspace)
+{
+    return Holds(workspace.blocks[0], workspace.header.clusterCount, sizeof(ClusterRecord));
+}
+
+bool MaterialsHeld(const ClusterAlbedoWorkspaceMaterialData& material)
+{
+    return Holds(material.blocks[1], material.header.materialCount, 2 * sizeof(uint64_t));
+}
+
 template <typename Buffer>
 Buffer* CreateBuffer(const InputWorkspace& workspace, void* memory, bool keepTextureValues)
 {
-    if (memory == nullptr)
+    if (memory == nullptr || !WorkspaceHolds(workspace))
         return nullptr;
     const uint32_t n = workspace.header.clusterCount;
     Buffer* b = new (memory) Buffer{n, {}};
@@ -138,12 +154,14 @@ private:
 
 size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& material)
 {
+    if (!MaterialsHeld(material))
+        return 0;
     return sizeof(DynamicMaterialWorkspace) + size_t(material.header.materialCount) * sizeof(MaterialState);
 }
 
 DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData& material, void* memory)
 {
-    if (memory == nullptr)
+    if (memory == nullptr || !MaterialsHeld(material))
         return nullptr;
     DynamicMaterialWorkspace* ws = new (memory) DynamicMaterialWorkspace{material.header.materialCount, {}};
     std::memset(States(ws), 0, size_t(ws->materialCount) * sizeof(MaterialState));
@@ -152,6 +170,8 @@ DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWork
 
 size_t CalcAlbedoBufferSize(const InputWorkspace& workspace)
 {
+    if (!WorkspaceHolds(workspace))
+        return 0;
     return sizeof(AlbedoBuffer) + size_t(workspace.header.clusterCount) * 5 * sizeof(float);
 }
 
@@ -162,6 +182,8 @@ AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace& workspace, void* memory)
 
 size_t CalcEmissiveBufferSize(const InputWorkspace& workspace)
 {
+    if (!WorkspaceHolds(workspace))
+        return 0;
     return sizeof(EmissiveBuffer) + size_t(workspace.header.clusterCount) * 8 * sizeof(float);
 }
 

@@ -14,7 +14,8 @@
 // surface there); a dynamic material's emissive colour replaces the texture's value on its
 // clusters. Buffers and workspaces live in memory the caller gives (16-byte aligned) and need no
 // destruction. Every function checks the material data against the buffer's cluster count and
-// fails (false) on a mismatch. Not thread-safe; the worker only sees copies (EnqueueSystemAlbedo).
+// fails (false) on a mismatch; the Calc* sizes are 0 and Create* gives null when the workspace's
+// cluster block or the material GUID block does not hold its stored count. Not thread-safe; the worker only sees copies (EnqueueSystemAlbedo).
 #include <cstddef>
 #include <cstdint>
 

@@ -99,6 +99,11 @@ bool RadiosityData::AllocateDynamicBuffers()
     if (!systemCore || !materialData || !inputWorkspace)
         return false;
     using namespace Enlighten;
+    // Sizes come from stored counts: a workspace or material data whose blocks do not hold them
+    // gives size 0 and nothing is allocated.
+    const size_t workspaceBytes = CalcDynamicMaterialWorkspaceSize(*materialData);
+    if (workspaceBytes == 0 || CalcAlbedoBufferSize(*inputWorkspace) == 0)
+        return false;
     if (!dynamicMaterialWorkspace)
         dynamicMaterialWorkspace = CreateDynamicMaterialWorkspace(
             *materialData, Geo::GeoAlloc(CalcDynamicMaterialWorkspaceSize(*materialData), 16, "dynamicMaterialWorkspaceSize 16"));

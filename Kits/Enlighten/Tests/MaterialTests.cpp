@@ -164,3 +164,19 @@ TEST_F(MaterialTest, TheQueuedCopyReachesTheSystemAndLaterBufferChangesDoNot)
     EXPECT_EQ(system->Emissive()[0], 97.0f);
     EXPECT_FALSE(EnqueueSystemAlbedo(manager, system->GetGuid(), {albedo, nullptr}));
 }
+
+// Stored counts larger than their blocks size nothing: the sizes are 0 and no buffer is made over
+// the short block.
+TEST_F(MaterialTest, CountsPastTheirBlocksSizeNothing)
+{
+    InputWorkspace cut = scene->workspace;
+    cut.header.clusterCount = 1000;
+    EXPECT_EQ(CalcAlbedoBufferSize(cut), 0u);
+    EXPECT_EQ(CalcEmissiveBufferSize(cut), 0u);
+    EXPECT_EQ(CreateAlbedoBuffer(cut, Memory(64)), nullptr);
+    EXPECT_EQ(CreateEmissiveBuffer(cut, Memory(64)), nullptr);
+    ClusterAlbedoWorkspaceMaterialData many = scene->material;
+    many.header.materialCount = 1u << 20;
+    EXPECT_EQ(CalcDynamicMaterialWorkspaceSize(many), 0u);
+    EXPECT_EQ(CreateDynamicMaterialWorkspace(many, Memory(64)), nullptr);
+}
