@@ -3,9 +3,15 @@
 // light probes get the probe sets' output.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Core/Math/SpookyHash.h"
 #include "Runtime/Core/Modules/IEnlighten.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -209,4 +215,108 @@ TEST_F(GIStageTest, ProbeSetsOutsideTheSceneProbesAreNotAdded)
     probes->SetProbeSetTable(inside, 1);
     GetEnlightenRuntimeManager()->SyncSceneSystems(Folder());
     EXPECT_TRUE(GetEnlightenRuntimeManager()->IsProbeSetRegistered(kProbes));
+}
+
+namespace
+{
+// The hash of its 32-digit text form (bytes in order).
+Hash128 HashFromText(const std::string& text)
+{
+    unsigned char bytes[16] = {};
+    for (size_t i = 0; i < 16 && 2 * i + 1 < text.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(std::stoul(text.substr(2 * i, 2), nullptr, 16));
+    Hash128 hash;
+    std::memcpy(&hash, bytes, 16);
+    return hash;
+}
+
+// Mean irradiance of one quad's clusters (each quad is 4 x 4 clusters, in scene order).
+Vector3f QuadMean(const Enlighten::CpuSystem& system, int quad)
+{
+    Vector3f sum(0, 0, 0);
+    for (int c = quad * 16; c < quad * 16 + 16; ++c)
+        sum += Vector3f(system.ClusterIrradiance()[c * 3], system.ClusterIrradiance()[c * 3 + 1],
+                        system.ClusterIrradiance()[c * 3 + 2]);
+    return sum / 16.0f;
+}
+}  // namespace
+
+// A red wall beside a white floor lit by one point light, precomputed by the tool and run by the
+// frame stage: the floor takes red from the wall, the centre probe's ambient term is red, turning
+// the light off darkens the floor within three frames, and an emissive colour on the wall shows on
+// the floor within two.
+TEST_F(GIStageTest, TheBoxSceneBouncesTheWallsColourAndFollowsTheLightAndTheEmission)
+{
+    const std::string scene = std::string(m_Root.c_str()) + "/box.txt";
+    std::ofstream(scene) << "system box\n"
+                            "quad wall 4 4 0 0 0  0 2 0  0 0 2  albedo 0.9 0.1 0.1\n"
+                            "quad floor 4 4 0 0 0  0 0 2  2 0 0  albedo 0.8 0.8 0.8\n"
+                            "probe 1 1 1\n";
+    const std::string folder = std::string(m_Root.c_str()) + "/gi";
+    ASSERT_EQ(std::system((std::string(VEXRA_GI_PRECOMPUTE_PATH) + " " + scene + " " + folder).c_str()), 0);
+    std::ifstream listing(folder + "/gi-mapping.txt");
+    std::string line, systemText, probesText;
+    while (std::getline(listing, line))
+    {
+        std::istringstream in(line);
+        std::string word, name, radiosity;
+        in >> word;
+        if (word == "system")
+            in >> name >> radiosity >> systemText;
+        if (word == "probes")
+            in >> probesText;
+    }
+    ASSERT_EQ(systemText.size(), 32u);
+    ASSERT_EQ(probesText.size(), 32u);
+    const Hash128 system = HashFromText(systemText), probeSet = HashFromText(probesText);
+
+    record.init(record.userData);
+    EnlightenRuntimeManager& manager = *GetEnlightenRuntimeManager();
+    manager.SetSceneSource(&mapping, &settings);
+    manager.SetUnthreaded(true);
+    probes = Object::Produce<LightProbes>();
+    probes->GetData().positions.assign(1, Vector3f(1, 1, 1));
+    const SortedKeyRecord table[] = {{probeSet, 0}};
+    probes->SetProbeSetTable(table, 1);
+    manager.SetLightProbes(probes);
+    EnlightenSystemInformation info;
+    info.inputSystemHash = system;  // the core's GUID is the system's hash
+    info.radiositySystemHash = system;
+    info.rendererSize = 1;
+    mapping.m_Systems.push_back(info);
+    EnlightenRendererInformation wall;
+    wall.renderer = 501;
+    SpookyHash::Hash128("wall", 4, &wall.instanceHash.hash1, &wall.instanceHash.hash2);
+    mapping.m_Renderers.push_back(wall);
+    mapping.m_Probesets.push_back(probeSet);
+    mapping.RebuildRendererIndex();
+    settings.m_EnvironmentLightingMode = 1;  // no environment: the light and the wall only
+    Light& light = MakeLight(::kLightPoint);
+    static_cast<Transform*>(light.GetGameObject().GetTransform())->SetPosition(Vector3f(1.2f, 1.5f, 1.0f));
+    light.SetIntensity(4.0f);
+    light.SetRange(6.0f);
+    LogCapture log;
+    manager.SyncSceneSystems(core::string(folder.c_str()));
+    ASSERT_TRUE(manager.IsSystemRegistered(system));
+    ASSERT_TRUE(manager.IsProbeSetRegistered(probeSet));
+    for (int frame = 0; frame < 4; ++frame)
+        gSlot();
+    const Enlighten::CpuSystem& kit = *manager.GetKitSystem(system);
+    const Vector3f lit = QuadMean(kit, 1);
+    EXPECT_GT(lit.x, 1.10f * lit.y) << lit.x << " " << lit.y;  // red above green by 10 percent
+    const SphericalHarmonicsL2& probe = probes->GetRealtimeCoefficients()[0];
+    EXPECT_GT(probe.sh[0], probe.sh[18]);  // the ambient term's red above its blue
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+
+    light.SetEnabled(false);
+    int frames = 0;
+    while (frames < 3 && QuadMean(kit, 1).x > 0.1f * lit.x)
+        gSlot(), ++frames;
+    EXPECT_LE(QuadMean(kit, 1).x, 0.1f * lit.x) << "after " << frames << " frames";
+
+    const float blueBefore = QuadMean(kit, 1).z;
+    ASSERT_TRUE(manager.SetRendererEmissiveColor(501, ColorRGBAf(0, 0, 2, 1)));
+    gSlot();
+    gSlot();
+    EXPECT_GT(QuadMean(kit, 1).z, blueBefore + 0.05f);
 }
