@@ -2,7 +2,13 @@
 // lights on 4 kit workers (inputs, albedo issues, the kit's update and its solve, the commit),
 // against the kit's solver called directly on the same systems from 4 plain threads in the same
 // run. Goal: the engine's frame at most 1.2 times the direct solve.
+//
+// The atlas upload: 16 systems' atlases (64 x 64 irradiance, directionality and RGBX copy each)
+// marked dirty and applied as the frame applies them, against a plain glTexSubImage2D of the same
+// bytes into textures of the same formats on the same OpenGL ES device (Mesa, surfaceless EGL).
+// Each iteration ends with glFinish. Goal: at most 1.2 times the plain upload.
 #include <benchmark/benchmark.h>
+#include <GLES3/gl3.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,7 +18,15 @@
 #include <thread>
 #include <vector>
 
-#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/GlDeviceBenchmarkMain.h"
+#include "Runtime/GI/Enlighten/GIAtlasTextures.h"
+#include "Runtime/GI/GISystemTextures.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 #include "Kits/Enlighten/EnlightenSolver.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -240,6 +254,106 @@ void BM_KitSolveDirect(benchmark::State& state)
         Enlighten::CpuSystem::Destroy(system);
 }
 BENCHMARK(BM_KitSolveDirect)->Unit(benchmark::kMicrosecond)->UseRealTime();
+constexpr int kAtlases = 16, kAtlasSide = 64;
+GfxDeviceGLES* s_Device = nullptr;
+std::vector<AtlasTextureRecord*> s_Records;
+std::vector<Texture2D*> s_AtlasTextures;
+
+bool MakeAtlases()
+{
+    const int32_t types[3] = {kGITextureIrradiance, kGITextureDirectionality, kGITextureDirectionality};
+    for (int a = 0; a < kAtlases; ++a)
+    {
+        AtlasTextureRecord* record = new AtlasTextureRecord;
+        s_Records.push_back(record);
+        for (int k = 0; k < 3; ++k)
+        {
+            Texture2D* texture = BuildSystemTexture(kAtlasSide, kAtlasSide, types[k]);
+            if (texture == nullptr || texture->GetCPUData() == nullptr)
+                return false;
+            SharedTextureData& data = *texture->GetCPUData();
+            for (size_t i = 0; i < data.GetDataSize(); ++i)
+                data.GetData()[i] = static_cast<uint8_t>(i * 7 + a);
+            s_AtlasTextures.push_back(texture);
+            record->textures[k] = texture->GetInstanceID();
+        }
+    }
+    return true;
+}
+
+void BM_AtlasUpload(benchmark::State& state)
+{
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    for (auto _ : state)
+    {
+        for (AtlasTextureRecord* record : s_Records)
+        {
+            record->dirty[0] = record->dirty[1] = record->dirty[2] = 1;
+            ApplyDirtyAtlasTextures(*record);
+        }
+        gl.glFinish();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(kAtlases) * 3 * kAtlasSide * kAtlasSide * 4);
+}
+BENCHMARK(BM_AtlasUpload)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same bytes into raw textures of the same formats.
+void BM_PlainTexSubImage(benchmark::State& state)
+{
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    std::vector<GLuint> names(s_AtlasTextures.size());
+    gl.glGenTextures(GLsizei(names.size()), names.data());
+    auto formatOf = [](const Texture2D* t) {
+        const bool rgb9e5 = t->GetTextureFormat() == kTexFormatRGB9e5Float;
+        struct F { GLenum internal, format, type; };
+        return rgb9e5 ? F{GL_RGB9_E5, GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV} : F{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    };
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const auto f = formatOf(s_AtlasTextures[i]);
+        gl.glBindTexture(GL_TEXTURE_2D, names[i]);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.internal), kAtlasSide, kAtlasSide, 0, f.format, f.type, nullptr);
+    }
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            const auto f = formatOf(s_AtlasTextures[i]);
+            gl.glBindTexture(GL_TEXTURE_2D, names[i]);
+            gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSide, kAtlasSide, f.format, f.type,
+                               s_AtlasTextures[i]->GetCPUData()->GetData());
+        }
+        gl.glFinish();
+    }
+    gl.glDeleteTextures(GLsizei(names.size()), names.data());
+    state.SetBytesProcessed(state.iterations() * int64_t(kAtlases) * 3 * kAtlasSide * kAtlasSide * 4);
+}
+BENCHMARK(BM_PlainTexSubImage)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    GlDeviceBenchmarkSteps steps;
+    steps.startUp = [] {
+        TypeRegistryStartup();
+        RegisterPlayerClasses(*GetTypeRegistry());
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        CreateTextureLookupMap();
+    };
+    steps.prepare = &MakeAtlases;
+    steps.release = [] {
+        for (AtlasTextureRecord* record : s_Records)
+            delete record;
+        for (Texture2D* texture : s_AtlasTextures)
+        {
+            texture->MainThreadCleanup();
+            Object::Delete(texture);
+        }
+    };
+    steps.shutDown = [] {
+        DestroyTextureLookupMap();
+        TypeRegistryCleanup();
+    };
+    return RunGlDeviceBenchmarks("RealtimeGIBenchmark", argc, argv, s_Device, steps);
+}
