@@ -1,13 +1,16 @@
 // The device half of the meta pass on the OpenGL ES device over Mesa: what the draw puts into the
 // temporary target comes back as R, G, B, A rows bottom first, dilated within charts and reduced
-// to a golden image; the device's state and the back buffer come back afterwards.
+// to a golden image; the device's state and the back buffer come back afterwards. The skybox
+// of the environment cube is drawn face after face into a 2D target and read back into the cube.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/GI/GIInputs.h"
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/Tests/TextureOnMesa.h"
@@ -135,5 +138,85 @@ TEST(MetaPassDevice, AlbedoWithoutADeviceIsAnErrorAndWritesNothing)
     EXPECT_EQ(albedo, std::vector<uint8_t>(4, 0x55));
     EXPECT_FALSE(RenderGIEmissive(2, 2, MetaPassDraw{}, albedo.data(), 1, 1, nullptr));
     SetGfxDevice(saved);
+}
+}  // namespace
+
+namespace
+{
+// The skybox draw of the environment cube: face f clears to (0.25 f-th, 0.5, 0.75) in its top
+// half only (device rows bottom first), and notes the pass and the view it was given.
+struct FaceDraw
+{
+    std::vector<int32_t> faces, passes;
+    std::vector<Matrix4x4f> views;
+    int32_t size = 4;
+
+    static void Draw(int32_t face, int32_t pass, void* user)
+    {
+        FaceDraw& self = *static_cast<FaceDraw*>(user);
+        GfxDevice& device = GetGfxDevice();
+        self.faces.push_back(face);
+        self.passes.push_back(pass);
+        self.views.push_back(device.GetViewMatrix());
+        device.SetScissorRect(RectInt{0, self.size / 2, self.size, self.size / 2});
+        device.Clear(1, ColorRGBAf(face == 0 ? 0.25f : 0.0f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+        device.DisableScissor();
+    }
+};
+
+TEST_F(MetaPassOnMesa, TheSkyboxIsRenderedFaceAfterFaceIntoTheCubeWithItsIntensity)
+{
+    struct Case
+    {
+        int32_t passCount;
+        float intensity;
+        std::vector<int32_t> passes;
+        float green;   // of a drawn texel; 0.5 linear read back from a linear half-float target
+    };
+    const Case cases[] = {
+        {6, 1.0f, {2, 3, 4, 5, 0, 1}, 0.5f},
+        {1, 2.0f, {-1, -1, -1, -1, -1, -1}, 2.3365f},   // linear(2 x gamma(0.5))
+    };
+    for (const Case& c : cases)
+    {
+        FaceDraw draw;
+        GIAmbientInputs ambient;
+        ambient.mode = kGIAmbientSkybox;
+        ambient.hasSkybox = true;
+        ambient.intensity = c.intensity;
+        ambient.skyboxDraw = GISkyboxDraw{&FaceDraw::Draw, &draw, c.passCount};
+        const int32_t size = draw.size;
+        std::vector<float> cube(6 * size * size * 4, -1.0f);
+        ASSERT_TRUE(RenderEnvironmentCube(ambient, size, cube.data()));
+        EXPECT_EQ(draw.faces, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(draw.passes, c.passes);
+        // Every face looks along its own axis: the views' third rows differ.
+        for (int32_t f = 1; f < 6; ++f)
+            EXPECT_FALSE(draw.views[f].Get(2, 0) == draw.views[f - 1].Get(2, 0) &&
+                         draw.views[f].Get(2, 1) == draw.views[f - 1].Get(2, 1) &&
+                         draw.views[f].Get(2, 2) == draw.views[f - 1].Get(2, 2))
+                << f;
+        for (int32_t f = 0; f < 6; ++f)
+            for (int32_t y = 0; y < size; ++y)
+            {
+                const float* texel = cube.data() + ((size_t(f) * size + y) * size) * 4;
+                const bool drawn = y < size / 2;   // the top rows come first
+                EXPECT_NEAR(texel[1], drawn ? c.green : 0.0f, 0.02f * std::max(1.0f, c.green)) << f << ", " << y;
+                EXPECT_FLOAT_EQ(texel[3], 1.0f);
+            }
+        EXPECT_NEAR(cube[0], c.intensity == 1.0f ? 0.25f : 1.1705f, 0.02f);  // face 0's red
+        EXPECT_NEAR(cube[size_t(size) * size * 4], 0.0f, 1e-4f);                    // face 1's red
+    }
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+}
+
+TEST_F(MetaPassOnMesa, ASkyboxWithoutADrawGivesNoCube)
+{
+    GIAmbientInputs ambient;
+    ambient.mode = kGIAmbientSkybox;
+    ambient.hasSkybox = true;
+    std::vector<float> cube(6 * 2 * 2 * 4, -1.0f);
+    EXPECT_FALSE(RenderEnvironmentCube(ambient, 2, cube.data()));
 }
 }  // namespace
