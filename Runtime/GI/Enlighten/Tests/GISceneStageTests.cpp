@@ -20,6 +20,12 @@
 #include "Runtime/GI/Enlighten/GISceneStage.h"
 #include "Runtime/GI/Tests/GIFileFixture.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include <GLES3/gl3.h>
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
@@ -46,6 +52,11 @@ protected:
                                          &Light::MakeRegistration});
         entries.push_back(ClassListEntry{258, "LightProbes", "", 130, kClassFlagSealed, 0, nullptr, nullptr, nullptr,
                                          nullptr, &LightProbes::MakeRegistration});
+        // The atlas textures of the on-device run.
+        entries.push_back(ClassListEntry{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr,
+                                         nullptr, &Texture::MakeRegistration});
+        entries.push_back(ClassListEntry{28, "Texture2D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr,
+                                         nullptr, &Texture2D::MakeRegistration});
         StartObjectModelWithClasses(entries);
         SetGfxDevice(&device);
         // The record the player's start-up list enters; run by hand so no other record of the
@@ -102,6 +113,9 @@ protected:
         probes->SetProbeSetTable(table, 1);
         mapping.m_Probesets.push_back(kProbes);
     }
+
+    // The precomputed red-wall box (defined below); an atlas of the given size when above 0.
+    void StartBoxScene(Hash128& system, Light*& lightOut, int32_t atlasSize = 0);
 
     InitCleanupRecord record{};
     LightProbes* probes = nullptr;
@@ -241,11 +255,9 @@ Vector3f QuadMean(const Enlighten::CpuSystem& system, int quad)
 }
 }  // namespace
 
-// A red wall beside a white floor lit by one point light, precomputed by the tool and run by the
-// frame stage: the floor takes red from the wall, the centre probe's ambient term is red, turning
-// the light off darkens the floor within three frames, and an emissive colour on the wall shows on
-// the floor within two.
-TEST_F(GIStageTest, TheBoxSceneBouncesTheWallsColourAndFollowsTheLightAndTheEmission)
+// A red wall beside a white floor lit by one point light, precomputed by the tool, with the module
+// started and the scene's system and probe set registered.
+void GIStageTest::StartBoxScene(Hash128& system, Light*& lightOut, int32_t atlasSize)
 {
     const std::string scene = std::string(m_Root.c_str()) + "/box.txt";
     std::ofstream(scene) << "system box\n"
@@ -268,7 +280,8 @@ TEST_F(GIStageTest, TheBoxSceneBouncesTheWallsColourAndFollowsTheLightAndTheEmis
     }
     ASSERT_EQ(systemText.size(), 32u);
     ASSERT_EQ(probesText.size(), 32u);
-    const Hash128 system = HashFromText(systemText), probeSet = HashFromText(probesText);
+    system = HashFromText(systemText);
+    const Hash128 probeSet = HashFromText(probesText);
 
     record.init(record.userData);
     EnlightenRuntimeManager& manager = *GetEnlightenRuntimeManager();
@@ -284,6 +297,8 @@ TEST_F(GIStageTest, TheBoxSceneBouncesTheWallsColourAndFollowsTheLightAndTheEmis
     info.radiositySystemHash = system;
     info.rendererSize = 1;
     mapping.m_Systems.push_back(info);
+    if (atlasSize > 0)
+        mapping.m_SystemAtlases.push_back({atlasSize, Hash128(7, 7), 0});
     EnlightenRendererInformation wall;
     wall.renderer = 501;
     SpookyHash::Hash128("wall", 4, &wall.instanceHash.hash1, &wall.instanceHash.hash2);
@@ -292,13 +307,29 @@ TEST_F(GIStageTest, TheBoxSceneBouncesTheWallsColourAndFollowsTheLightAndTheEmis
     mapping.RebuildRendererIndex();
     settings.m_EnvironmentLightingMode = 1;  // no environment: the light and the wall only
     Light& light = MakeLight(::kLightPoint);
+    lightOut = &light;
     static_cast<Transform*>(light.GetGameObject().GetTransform())->SetPosition(Vector3f(1.2f, 1.5f, 1.0f));
     light.SetIntensity(4.0f);
     light.SetRange(6.0f);
-    LogCapture log;
     manager.SyncSceneSystems(core::string(folder.c_str()));
     ASSERT_TRUE(manager.IsSystemRegistered(system));
     ASSERT_TRUE(manager.IsProbeSetRegistered(probeSet));
+}
+
+// A red wall beside a white floor lit by one point light, precomputed by the tool and run by the
+// frame stage: the floor takes red from the wall, the centre probe's ambient term is red, turning
+// the light off darkens the floor within three frames, and an emissive colour on the wall shows on
+// the floor within two.
+TEST_F(GIStageTest, TheBoxSceneBouncesTheWallsColourAndFollowsTheLightAndTheEmission)
+{
+    Hash128 system;
+    Light* lightPointer = nullptr;
+    LogCapture log;
+    StartBoxScene(system, lightPointer);
+    if (HasFatalFailure())
+        return;
+    EnlightenRuntimeManager& manager = *GetEnlightenRuntimeManager();
+    Light& light = *lightPointer;
     for (int frame = 0; frame < 4; ++frame)
         gSlot();
     const Enlighten::CpuSystem& kit = *manager.GetKitSystem(system);
@@ -320,3 +351,106 @@ TEST_F(GIStageTest, TheBoxSceneBouncesTheWallsColourAndFollowsTheLightAndTheEmis
     gSlot();
     EXPECT_GT(QuadMean(kit, 1).z, blueBefore + 0.05f);
 }
+
+namespace
+{
+// The box scene on the OpenGL ES device over Mesa: the module's atlas textures live on the device
+// and are read back through a framebuffer (the irradiance is RGBM bytes, as RGB9e5 cannot be).
+class GIStageOnMesa : public GIStageTest
+{
+protected:
+    void SetUp() override
+    {
+        GIStageTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        if (!m_Context.Create())
+            GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
+        if (!TextureHandleMap::Exists())
+        {
+            TextureHandleMap::Create();
+            m_OwnsMap = true;
+        }
+        m_Gles = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Gles, nullptr);
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9e5Float] = false;
+        SetGfxDevice(m_Gles);
+    }
+    void TearDown() override
+    {
+        if (GetEnlightenRuntimeManager() != nullptr)
+            record.cleanup(record.userData);   // the atlases go while their device exists
+        GIStageTest::TearDown();
+        if (m_Gles != nullptr)
+            VEXRA_DELETE(m_Gles, MemLabel::GfxDevice);
+        m_Context.Destroy();
+        if (m_OwnsMap)
+            TextureHandleMap::Destroy();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    // Level 0 of a device texture as RGBA bytes, rows bottom first.
+    std::vector<uint8_t> ReadTexels(const Texture2D& texture)
+    {
+        const int32_t width = texture.GetGLWidth(), height = texture.GetGLHeight();
+        std::vector<uint8_t> pixels(size_t(width) * height * 4, 0x55);
+        const auto* found = m_Gles->FindTextureRecord(texture.GetTextureID());
+        EXPECT_NE(found, nullptr);
+        if (found == nullptr)
+            return pixels;
+        GLuint framebuffer = 0, previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, reinterpret_cast<GLint*>(&previous));
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, found->name, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
+        glDeleteFramebuffers(1, &framebuffer);
+        return pixels;
+    }
+    // Sums of the decoded RGBM channels (colour times M) over every texel.
+    static Vector3f Sum(const std::vector<uint8_t>& rgbm)
+    {
+        Vector3f sum(0, 0, 0);
+        for (size_t at = 0; at + 3 < rgbm.size(); at += 4)
+            sum += Vector3f(rgbm[at], rgbm[at + 1], rgbm[at + 2]) * float(rgbm[at + 3]);
+        return sum;
+    }
+
+    GraphicsCaps m_SavedCaps;
+    EglSurfacelessContext m_Context;
+    GfxDeviceGLES* m_Gles = nullptr;
+    bool m_OwnsMap = false;
+};
+
+// The player's frame stage over the precomputed box with the atlas on the device: the read-back
+// irradiance texels are lit and redder than green (the wall's bounce), and dark within three
+// frames of the light going off.
+TEST_F(GIStageOnMesa, TheBoxSceneLightsTheRealtimeLightmapTexelsOnTheDevice)
+{
+    Hash128 system;
+    Light* light = nullptr;
+    LogCapture log;
+    StartBoxScene(system, light, 64);
+    if (HasFatalFailure())
+        return;
+    EnlightenRuntimeManager& manager = *GetEnlightenRuntimeManager();
+    for (int frame = 0; frame < 4; ++frame)
+        gSlot();
+    Texture2D* irradiance = manager.GetSystemOutputTexture(system, 0);
+    ASSERT_NE(irradiance, nullptr);
+    ASSERT_EQ(irradiance->GetTextureFormat(), kTexFormatRGBA32);
+    const Vector3f lit = Sum(ReadTexels(*irradiance));
+    EXPECT_GT(lit.x, 0.0f);
+    EXPECT_GT(lit.x, lit.y) << lit.x << " " << lit.y;
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+
+    light->SetEnabled(false);
+    Vector3f dark = lit;
+    for (int frame = 0; frame < 3 && dark.x > 0.1f * lit.x; ++frame)
+    {
+        gSlot();
+        dark = Sum(ReadTexels(*irradiance));
+    }
+    EXPECT_LE(dark.x, 0.1f * lit.x) << dark.x << " of " << lit.x;
+}
+}  // namespace
