@@ -1,6 +1,7 @@
 #include "Runtime/GI/GIDataStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -93,8 +94,56 @@ void ComputeSetChanges(const Hash128Set& from, const Hash128Set& to, dynamic_arr
     }
 }
 
+bool RadiosityData::AllocateDynamicBuffers()
+{
+    if (!systemCore || !materialData || !inputWorkspace)
+        return false;
+    using namespace Enlighten;
+    // Sizes come from stored counts: a workspace or material data whose blocks do not hold them
+    // gives size 0 and nothing is allocated.
+    const size_t workspaceBytes = CalcDynamicMaterialWorkspaceSize(*materialData);
+    if (workspaceBytes == 0 || CalcAlbedoBufferSize(*inputWorkspace) == 0)
+        return false;
+    if (!dynamicMaterialWorkspace)
+        dynamicMaterialWorkspace = CreateDynamicMaterialWorkspace(
+            *materialData, Geo::GeoAlloc(CalcDynamicMaterialWorkspaceSize(*materialData), 16, "dynamicMaterialWorkspaceSize 16"));
+    if (!albedoBuffer)
+        albedoBuffer = CreateAlbedoBuffer(*inputWorkspace, Geo::GeoAlloc(CalcAlbedoBufferSize(*inputWorkspace), 16, "albedoBuffersSize 16"));
+    if (!emissiveBuffer)
+        emissiveBuffer =
+            CreateEmissiveBuffer(*inputWorkspace, Geo::GeoAlloc(CalcEmissiveBufferSize(*inputWorkspace), 16, "emissiveBuffersSize 16"));
+    Geo::GeoFree(albedoTextureData);
+    Geo::GeoFree(emissiveTextureData);
+    textureWidth = int32_t(systemCore->header.outputWidth);
+    textureHeight = int32_t(systemCore->header.outputHeight);
+    const size_t bytes = std::max<size_t>(1, size_t(textureWidth) * size_t(textureHeight) * 4);
+    albedoTextureData = static_cast<uint8_t*>(Geo::GeoAlloc(bytes, 16, "width * height * 4 16"));
+    emissiveTextureData = static_cast<uint8_t*>(Geo::GeoAlloc(bytes, 16, "width * height * 4 16"));
+    if (albedoTextureData)
+        std::memset(albedoTextureData, 0, bytes);
+    if (emissiveTextureData)
+        std::memset(emissiveTextureData, 0, bytes);
+    return HasDynamicBuffers();
+}
+
+bool RadiosityData::HasDynamicBuffers() const
+{
+    return dynamicMaterialWorkspace && albedoBuffer && emissiveBuffer && albedoTextureData && emissiveTextureData;
+}
+
+void RadiosityData::ReleaseDynamicBuffers()
+{
+    for (void* buffer : {static_cast<void*>(dynamicMaterialWorkspace), static_cast<void*>(albedoBuffer),
+                         static_cast<void*>(emissiveBuffer), static_cast<void*>(albedoTextureData),
+                         static_cast<void*>(emissiveTextureData)})
+        Geo::GeoFree(buffer);
+    dynamicMaterialWorkspace = nullptr, albedoBuffer = nullptr, emissiveBuffer = nullptr;
+    albedoTextureData = nullptr, emissiveTextureData = nullptr;
+}
+
 void RadiosityData::Release()
 {
+    ReleaseDynamicBuffers();
     Enlighten::FreeInputWorkspace(inputWorkspace);
     DestroyVisibilityData(visibility);
     Enlighten::FreeRadSystemCore(systemCore);
@@ -279,6 +328,12 @@ void GIDataStore::UnloadAll()
 }
 
 const RadiosityData* GIDataStore::FindSystem(const Hash128& hash) const
+{
+    auto it = m_Systems.find(hash);
+    return it == m_Systems.end() ? nullptr : &it->second;
+}
+
+RadiosityData* GIDataStore::FindSystemForUpdate(const Hash128& hash)
 {
     auto it = m_Systems.find(hash);
     return it == m_Systems.end() ? nullptr : &it->second;

@@ -10,6 +10,7 @@
 // later loads skip it. Main thread only.
 #include <map>
 
+#include "Kits/Enlighten/EnlightenMaterials.h"
 #include "Kits/Enlighten/EnlightenObjects.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GI/GIDataFiles.h"
@@ -49,6 +50,21 @@ struct RadiosityData
     Enlighten::ClusterAlbedoWorkspaceMaterialData* materialData = nullptr;
     Geo::GeoRGBXTexture* rgbxTexture = nullptr;
     ChartIndexMap* chartIndexMap = nullptr;
+    // The buffers of albedo and emissive updates, made on first need (AllocateDynamicBuffers) from
+    // the kit allocator and kept until the data is released: the albedo and emissive textures
+    // (RGBA8, the core's output size, zero at first), the dynamic material workspace and the two
+    // cluster buffers.
+    uint8_t* albedoTextureData = nullptr;
+    uint8_t* emissiveTextureData = nullptr;
+    int32_t textureWidth = 0, textureHeight = 0;
+    Enlighten::DynamicMaterialWorkspace* dynamicMaterialWorkspace = nullptr;
+    Enlighten::AlbedoBuffer* albedoBuffer = nullptr;
+    Enlighten::EmissiveBuffer* emissiveBuffer = nullptr;
+    // False unless the core, the material data and the input workspace are present and all five
+    // buffers exist afterwards.
+    bool AllocateDynamicBuffers();
+    bool HasDynamicBuffers() const;
+    void ReleaseDynamicBuffers();
     void Release();
 };
 
@@ -80,6 +96,8 @@ public:
     void UnloadOrphans(const Hash128Set& registered);
 
     const RadiosityData* FindSystem(const Hash128& hash) const;
+    // The same entry for its dynamic buffers.
+    RadiosityData* FindSystemForUpdate(const Hash128& hash);
     const ProbeSetData* FindProbeSet(const Hash128& hash) const;
     const Hash128Set& LoadedSystems() const { return m_LoadedSystems; }
     const Hash128Set& LoadedProbeSets() const { return m_LoadedProbeSets; }

@@ -5,6 +5,12 @@
 #include <cstring>
 
 #include "Runtime/Core/Math/SpookyHash.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/ImageBlit.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
@@ -68,10 +74,111 @@ Hash128 ComputeEnvironmentHash(const GIAmbientInputs& a)
     return hash;
 }
 
+namespace
+{
+// Each face's view: rows right, up and forward of the face as a camera inside the cube sees it.
+constexpr float kFaceAxes[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+};
+constexpr int32_t kSixPassFacePass[6] = {2, 3, 4, 5, 0, 1};
+constexpr int32_t kRTFormatARGB32 = 0, kRTFormatARGBHalf = 2;
+
+// A read-back face (rows bottom first, A, R, G, B bytes or floats) into the buffer's face, rows
+// top first: linear(k x v) for gamma-encoded values, else linear(k x gamma(v)); alpha 1.
+void ConvertFace(const std::vector<uint8_t>& bytes, bool floats, int32_t size, float scale, bool gammaEncoded, float* face)
+{
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const size_t from = size_t(size - 1 - y) * size + x;
+            float* to = face + (size_t(y) * size + x) * 4;
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                float v;
+                if (floats)
+                    std::memcpy(&v, bytes.data() + (from * 4 + 1 + c) * 4, 4);
+                else
+                    v = bytes[from * 4 + 1 + c] / 255.0f;
+                to[c] = gammaEncoded ? GammaToLinearSpace(scale * v) : GammaToLinearSpace(scale * LinearToGammaSpace(v));
+            }
+            to[3] = 1.0f;
+        }
+}
+
+bool RenderSkyboxCube(const GIAmbientInputs& a, int32_t size, float* texels)
+{
+    const GISkyboxDraw& draw = a.skyboxDraw;
+    if (draw.draw == nullptr || !IsGfxDevice())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (!device.IsValidState())
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    RenderBufferManager& pool = GetRenderBufferManager();
+    bool floats = GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf];
+    RenderTexture* target = floats ? pool.GetTempBuffer(size, size, 1, kRTFormatARGBHalf, 0, 1, 0, 1) : nullptr;
+    if (target == nullptr)
+    {
+        floats = false;
+        target = pool.GetTempBuffer(size, size, 1, kRTFormatARGB32, 0, 1, 0, 1);
+    }
+    if (target == nullptr)
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    // Only an 8-bit target in gamma colour space holds gamma-encoded values (the target is linear).
+    const bool gammaEncoded = !floats && !a.linearColorSpace;
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+    device.SetProjectionMatrix(projection);
+
+    const size_t faceFloats = size_t(size) * size_t(size) * 4;
+    std::vector<uint8_t> bytes(faceFloats * (floats ? 4 : 1));
+    bool ok = true;
+    for (int32_t face = 0; face < 6 && ok; ++face)
+    {
+        Matrix4x4f view;
+        view.SetIdentity();
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t column = 0; column < 3; ++column)
+                view.Get(row, column) = kFaceAxes[face][row][column];
+        device.SetViewMatrix(view);
+        device.Clear(1 | 2 | 4, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        draw.draw(face, draw.passCount == 6 ? kSixPassFacePass[face] : -1, draw.user);
+        ImageReference image{floats ? kTexFormatARGBFloat : kTexFormatARGB32, size, size,
+                             size * (floats ? 16 : 4), bytes.data()};
+        ok = device.ReadbackImage(image, 0, 0, size, size, 0, 0);
+        if (ok)
+            ConvertFace(bytes, floats, size, a.intensity, gammaEncoded, texels + face * faceFloats);
+    }
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    pool.ReleaseTempBuffer(target);
+    if (beganFrame)
+        device.EndFrame();
+    return ok;
+}
+}  // namespace
+
 bool RenderEnvironmentCube(const GIAmbientInputs& a, int32_t size, float* texels)
 {
-    if (texels == nullptr || size <= 0 || UsesSkybox(a))
+    if (texels == nullptr || size <= 0 || size > 1024)
         return false;
+    if (UsesSkybox(a))
+        return RenderSkyboxCube(a, size, texels);
     const size_t faceFloats = size_t(size) * size_t(size) * 4;
     for (int32_t face = 0; face < 6; ++face)
     {

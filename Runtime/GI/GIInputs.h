@@ -24,6 +24,17 @@ enum GIAmbientMode : int32_t
     kGIAmbientFlat = 3,  // any other value is flat
 };
 
+// Draws the skybox into the bound face target with the face's view and a 90 degree projection
+// set: pass is the pass of a six-pass skybox shader for the face ({2, 3, 4, 5, 0, 1}[face]), -1
+// for any other shader (drawn whole). Drawing skybox materials belongs to the render loops, so
+// the owner of the inputs hands it in.
+struct GISkyboxDraw
+{
+    void (*draw)(int32_t face, int32_t pass, void* user) = nullptr;
+    void* user = nullptr;
+    int32_t passCount = 0;  // passes of the skybox shader's active subshader
+};
+
 struct GIAmbientInputs
 {
     int32_t mode = kGIAmbientSkybox;
@@ -35,11 +46,18 @@ struct GIAmbientInputs
     bool hasSkybox = false;
     Hash128 skyboxMaterialHash;
     Vector3f sunDirection{0.0f, 0.0f, -1.0f};
+    // Skybox mode with a skybox: the faces are rendered only with a draw; without one
+    // RenderEnvironmentCube fails and the manager gives the kit no environment.
+    GISkyboxDraw skyboxDraw;
+    bool linearColorSpace = false;  // the project's colour space
 };
 
 Hash128 ComputeEnvironmentHash(const GIAmbientInputs& ambient);
-// Six faces (+X, -X, +Y, -Y, +Z, -Z) of size x size linear float RGBA. Flat and trilight fill
-// the faces; a skybox material must be drawn by the device, which is not done here: false.
+// Six faces (+X, -X, +Y, -Y, +Z, -Z) of size x size linear float RGBA, rows top first. Flat and
+// trilight fill the faces. A skybox is drawn face after face into one 2D target (half float when
+// the device renders to it, else 8 bits) that is read back and converted with the intensity; the
+// cube itself is built here on the CPU, as a device may not render into cube faces. False without
+// a buffer, a draw, a device in a valid state or a temporary target.
 bool RenderEnvironmentCube(const GIAmbientInputs& ambient, int32_t size, float* texels);
 
 // One saved property of a material, as the hash reads it.

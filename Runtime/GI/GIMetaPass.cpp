@@ -4,7 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Image/ImageBlit.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -81,4 +88,107 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
         w /= 2, h /= 2;
     }
     std::memcpy(destination, a.data(), size_t(w) * size_t(h) * 4);
+}
+
+bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t width, int32_t height, uint8_t* rgba)
+{
+    if (!rgba || width <= 0 || height <= 0 || !IsGfxDevice())
+        return false;
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    std::memset(rgba, 0, bytes);
+    const bool albedo = kind == MetaPassKind::kAlbedo;
+    RenderBufferManager& pool = GetRenderBufferManager();
+    // Default 8-bit colour, no depth, no anti-aliasing; readWrite 1 is linear, 2 sRGB.
+    RenderTexture* target = pool.GetTempBuffer(width, height, 0, 0, 0, albedo ? 2 : 1, 0, 1);
+    if (target == nullptr)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    const bool savedSRGB = device.GetSRGBWrite();
+    device.SetSRGBWrite(albedo);
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    device.Clear(1 | 2 | 4, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    const bool savedInvert = device.GetInvertProjectionMatrix();
+    device.SetInvertProjectionMatrix(false);
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(ortho);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+
+    if (draw.draw)
+    {
+        draw.draw(kind, draw.user);
+        const bool savedWire = device.GetWireframe();
+        device.SetWireframe(true);
+        draw.draw(kind, draw.user);
+        device.SetWireframe(savedWire);
+    }
+    ImageReference image{kTexFormatARGB32, width, height, width * 4, rgba};
+    const bool read = device.ReadbackImage(image, 0, 0, width, height, 0, 0);
+
+    device.SetSRGBWrite(savedSRGB);
+    device.SetInvertProjectionMatrix(savedInvert);
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    pool.ReleaseTempBuffer(target);
+    if (beganFrame)
+        device.EndFrame();
+    if (!read)
+    {
+        std::memset(rgba, 0, bytes);
+        return false;
+    }
+    // A, R, G, B -> R, G, B, A.
+    for (size_t at = 0; at < bytes; at += 4)
+    {
+        const uint8_t a = rgba[at];
+        rgba[at] = rgba[at + 1];
+        rgba[at + 1] = rgba[at + 2];
+        rgba[at + 2] = rgba[at + 3];
+        rgba[at + 3] = a;
+    }
+    return true;
+}
+
+namespace
+{
+bool RenderAndReduce(MetaPassKind kind, int32_t width, int32_t height, const MetaPassDraw& draw, uint8_t* destination,
+                     int32_t steps, int32_t passes, const ChartIndexMap* charts)
+{
+    if (!destination || width <= 0 || height <= 0 || steps < 0 || steps > 30)
+        return false;
+    std::vector<uint8_t> image(size_t(width) * size_t(height) * 4, 0);
+    if (!RenderMetaPassToImage(kind, draw, width, height, image.data()))
+        return false;
+    DilateAndDownsample(image.data(), width, height, steps, passes, destination, charts);
+    return true;
+}
+}  // namespace
+
+bool RenderGIAlbedo(int32_t width, int32_t height, const MetaPassDraw& draw, uint8_t* destination, int32_t steps,
+                    int32_t passes, const ChartIndexMap* charts)
+{
+    if (!IsGfxDevice() || GetGfxDevice().GetRendererType() == kGfxRendererNull)
+    {
+        ErrorString("Error: Global Illumination requires a graphics device to render albedo.");
+        return false;
+    }
+    return RenderAndReduce(MetaPassKind::kAlbedo, width, height, draw, destination, steps, passes, charts);
+}
+
+bool RenderGIEmissive(int32_t width, int32_t height, const MetaPassDraw& draw, uint8_t* destination, int32_t steps,
+                      int32_t passes, const ChartIndexMap* charts)
+{
+    return RenderAndReduce(MetaPassKind::kEmissive, width, height, draw, destination, steps, passes, charts);
 }

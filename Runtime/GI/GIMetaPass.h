@@ -14,3 +14,34 @@ struct ChartIndexMap;
 // outside it is read). The destination receives (w >> steps) x (h >> steps) texels.
 void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, int32_t steps, int32_t passes,
                          uint8_t* destination, const ChartIndexMap* charts);
+
+// The device half: a temporary render target of the render size is cleared to zero and drawn
+// into with an orthographic projection over [0, 1] x [0, 1] (lightmap UV space), once filled and
+// once in wireframe (so charts thinner than a texel still cover texels), then read back as RGBA8
+// with alpha the coverage weight, rows bottom first. sRGB writes are on for albedo and off for
+// emissive; the device's sRGB write, wireframe state and matrices come back afterwards, the
+// target is released and the back buffer is active again.
+//
+// The drawing itself comes from the caller (MetaPassDraw): drawing each renderer's "META" pass is
+// not built yet, so callers draw what the render holds.
+enum class MetaPassKind : int32_t
+{
+    kAlbedo = 0,
+    kEmissive = 1,
+};
+struct MetaPassDraw
+{
+    void (*draw)(MetaPassKind kind, void* user) = nullptr;
+    void* user = nullptr;
+};
+
+// rgba: width x height x 4 bytes. False (and rgba left zero) when no temporary target could be
+// had or the read-back failed.
+bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t width, int32_t height, uint8_t* rgba);
+// The whole pass: render, dilate within charts, reduce. The albedo render needs a real device:
+// without one "Error: Global Illumination requires a graphics device to render albedo." and false.
+// The destination receives (width >> steps) x (height >> steps) texels.
+bool RenderGIAlbedo(int32_t width, int32_t height, const MetaPassDraw& draw, uint8_t* destination, int32_t steps,
+                    int32_t passes, const ChartIndexMap* charts);
+bool RenderGIEmissive(int32_t width, int32_t height, const MetaPassDraw& draw, uint8_t* destination, int32_t steps,
+                      int32_t passes, const ChartIndexMap* charts);

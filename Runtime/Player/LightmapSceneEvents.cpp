@@ -1,8 +1,11 @@
 #include "Runtime/Player/LightmapSceneEvents.h"
 
+#include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Textures/LightmapSettings.h"
 
@@ -21,12 +24,26 @@ void LightmapsOnSceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& queue, int3
         for (const AwakeQueue::Item& item : queue.Get(queueIndex))
             objects.push_back(item.instanceID);
     current->OnSceneLoaded(sceneHandle, objects.data(), objects.size(), loadMode);
+    // Realtime GI follows the mapping the scene's lightmap data brought: its data folder is named
+    // by the build settings' path of the scene when it has a build index.
+    IEnlighten* gi = GetIEnlighten();
+    const VexraScene* scene = GetRuntimeSceneManager().GetSceneByHandle(sceneHandle);
+    if (gi == nullptr || scene == nullptr)
+        return;
+    core::string path = scene->GetPath();
+    const BuildSettings* build = GetBuildSettingsIfExists();
+    if (build != nullptr && scene->GetBuildIndex() >= 0 && scene->GetBuildIndex() < build->GetSceneCount())
+        path = build->GetScenePath(scene->GetBuildIndex());
+    gi->LoadSceneGI(path);
 }
 
 void LightmapsOnSceneUnloaded(int32_t sceneHandle)
 {
     if (LightmapSettings* current = GetLightmapSettingsIfExists())
         current->OnSceneUnloaded(sceneHandle);
+    // What the remaining mapping no longer names leaves realtime GI.
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->SyncSceneSystems(core::string());
 }
 
 LightmapSettings* LightmapSettingsOfScene(const VexraScene* scene)

@@ -82,6 +82,7 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
+#include "Runtime/GI/Enlighten/GISceneStage.h"
 
 namespace
 {
@@ -110,6 +111,9 @@ void RegisterSkinningStageStartupRecord()
     SetSkinningPauseQuery([] { return GetPlayerPauseState() != 0; });
 }
 
+// Realtime GI: the module and its frame stage.
+void RegisterRealtimeGIStartupRecord() { RegisterEnlightenInitCleanup(&PlayerLoopSlots[kGIStageSlot]); }
+
 // The areas' start-up records, in the order they enter the start-up and clean-up list.
 constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterCoreStartupRecords,
@@ -133,6 +137,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterRenderGroupStartupRecord,
     &RegisterSkinningStageStartupRecord,
     &VexraEngine::Connect::RegisterAdvertisingIdCacheStatic,
+    &RegisterRealtimeGIStartupRecord,
 };
 
 constexpr int32_t kDontSaveInEditorHideFlag = 4;

@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/RenderLoop/LightProbes.h"
 
 namespace
 {
@@ -171,14 +173,21 @@ void EnlightenRuntimeManager::SyncSceneSystems(const core::string& folder)
     }
     m_Store.LoadSystems(folder, wantedSystems);
     m_Store.LoadProbeSets(folder, wantedProbeSets);
+    const LightProbes* probes = Probes();
+    const int32_t probeCount = probes ? probes->GetProbeCount() : 0;
+    if (size_t(probeCount) != m_ProbeOutput.size() || !(wantedProbeSets == m_Store.LoadedProbeSets()))
+        ResizeProbeOutput(probeCount);
     if (!m_UpdateManager)
         CreateUpdateManager();
     UpdateSystems(wantedSystems, true);
+    UpdateProbeSets(wantedProbeSets, true);
     m_Store.CommitPending();
     m_Store.UnloadSystemsNotIn(wantedSystems);
     m_Store.UnloadProbeSetsNotIn(wantedProbeSets);
     // Data that completed loading only now is registered here.
     UpdateSystems(m_Store.LoadedSystems(), true);
+    UpdateProbeSets(m_Store.LoadedProbeSets(), true);
+    HandProbeOutput();
     const GISettings* settings = Settings();
     if (settings && settings->m_EnableRealtimeLightmaps)
     {
@@ -340,7 +349,128 @@ void EnlightenRuntimeManager::RemoveAll(bool unload)
 {
     if (!m_UpdateManager)
         return;
+    UpdateProbeSets(Hash128Set(), unload);
     UpdateSystems(Hash128Set(), unload);
+}
+
+LightProbes* EnlightenRuntimeManager::Probes() const { return m_ProbesSet ? m_Probes : GetLightProbes(); }
+
+void EnlightenRuntimeManager::ResizeProbeOutput(int32_t probeCount)
+{
+    // Queued solves write the slices: none may run while they move.
+    if (m_UpdateManager)
+        m_UpdateManager->FlushAndWait();
+    SphericalHarmonicsL2 zero;
+    zero.SetZero();
+    m_ProbeOutput.assign(size_t(std::max(probeCount, 0)), zero);
+    // Registered sets keep slices only while they still fit.
+    for (auto it = m_ProbeSetTable.begin(); it != m_ProbeSetTable.end();)
+    {
+        const RegisteredProbeSet& entry = it->second;
+        if (entry.firstProbe + entry.probeCount <= m_ProbeOutput.size())
+        {
+            ++it;
+            continue;
+        }
+        const Hash128 hash = it->first;
+        ++it;
+        RemoveProbeSet(hash);
+    }
+}
+
+void EnlightenRuntimeManager::UpdateProbeSets(const Hash128Set& wanted, bool unloadRemoved)
+{
+    dynamic_array<Hash128> removed(MemLabel::GI), added(MemLabel::GI);
+    ComputeSetChanges(m_RegisteredProbeSets, wanted, removed, added);
+    if (removed.empty() && added.empty())
+        return;
+    for (const Hash128& hash : removed)
+        RemoveProbeSet(hash);
+    for (const Hash128& hash : added)
+        AddProbeSet(hash);
+    m_UpdateManager->SetUpdateCount(-1);
+    if (!unloadRemoved)
+        return;
+    for (const Hash128& hash : removed)
+    {
+        m_UpdateManager->FlushAndWait();
+        m_Store.UnloadProbeSet(hash);
+    }
+}
+
+bool EnlightenRuntimeManager::AddProbeSet(const Hash128& probeSetHash)
+{
+    const ProbeSetData* data = m_Store.FindProbeSet(probeSetHash);
+    if (!data || !data->core)
+    {
+        ErrorString(Format("Error adding Enlighten probeset %s: Data not available.", HashText(probeSetHash).c_str()).c_str());
+        return false;
+    }
+    const LightProbes* probes = Probes();
+    const int64_t first = probes ? probes->FindProbeSetFirstProbe(probeSetHash) : -1;
+    if (first < 0)
+        return false;  // not one of the scene's probe sets: skipped without a message
+    const uint32_t count = data->core->header.probeCount;
+    // The system whose clusters the set projects must be registered; its slice must lie inside
+    // the probe output (stored data may say anything).
+    Hash128 systemGuid;
+    std::memcpy(&systemGuid, data->core->header.systemGuid, sizeof(systemGuid));
+    const auto owner = m_OwnerOfGuid.find(systemGuid);
+    const auto system = owner != m_OwnerOfGuid.end() ? m_SystemTable.find(owner->second) : m_SystemTable.end();
+    Enlighten::ProbeSet* set = nullptr;
+    if (system != m_SystemTable.end() && uint64_t(first) + count <= m_ProbeOutput.size())
+        set = m_UpdateManager->AllocateProbeSet(*data->core, system->second.system->ClusterCount(), ToGuid(probeSetHash));
+    if (!set)
+    {
+        ErrorString(Format("Error adding Enlighten probe set: Failed to allocate probe set %s.", HashText(probeSetHash).c_str()).c_str());
+        return false;
+    }
+    set->SetEnvironmentGuid(m_EnvironmentGuid);
+    if (!m_UpdateManager->AddProbeSet(set))
+    {
+        Enlighten::ProbeSet::Destroy(set);
+        ErrorString(Format("Error adding Enlighten probe set: Failed to add probe set %s to update manager.",
+                           HashText(probeSetHash).c_str()).c_str());
+        return false;
+    }
+    RegisteredProbeSet& entry = m_ProbeSetTable[probeSetHash];
+    const uint32_t version = entry.version;  // an existing entry keeps its version
+    entry = RegisteredProbeSet{set, probeSetHash, size_t(first), count, version};
+    m_RegisteredProbeSets.Insert(probeSetHash);
+    m_OwnerOfGuid[probeSetHash] = probeSetHash;
+    return true;
+}
+
+void EnlightenRuntimeManager::RemoveProbeSet(const Hash128& probeSetHash)
+{
+    const auto it = m_ProbeSetTable.find(probeSetHash);
+    if (it == m_ProbeSetTable.end())
+        return;
+    m_UpdateManager->RemoveProbeSet(ToGuid(it->second.guid));
+    m_OwnerOfGuid.erase(it->second.guid);
+    m_ProbeSetTable.erase(it);
+    m_RegisteredProbeSets.Remove(probeSetHash);
+}
+
+bool EnlightenRuntimeManager::CollectProbeOutput()
+{
+    bool changed = false;
+    for (auto& [hash, entry] : m_ProbeSetTable)
+    {
+        if (entry.firstProbe + entry.probeCount > m_ProbeOutput.size())
+            continue;
+        const uint32_t version = entry.set->CopyOutput(m_ProbeOutput[entry.firstProbe].sh,
+                                                       size_t(entry.probeCount) * SphericalHarmonicsL2::kFloatCount);
+        changed |= version != entry.version;
+        entry.version = version;
+    }
+    return changed;
+}
+
+void EnlightenRuntimeManager::HandProbeOutput()
+{
+    if (LightProbes* probes = Probes())
+        probes->SetRealtimeCoefficients(m_ProbeOutput.empty() ? nullptr : m_ProbeOutput.data(), int32_t(m_ProbeOutput.size()));
 }
 
 void EnlightenRuntimeManager::CreateUpdateManager()
@@ -366,6 +496,7 @@ void EnlightenRuntimeManager::CreateUpdateManager()
     m_UpdateManager->SetFalloffTable(MakeLightFalloffTable());
     UpdateParameters(true);
     UpdateSystems(m_Store.LoadedSystems(), true);
+    UpdateProbeSets(m_Store.LoadedProbeSets(), true);
 }
 
 void EnlightenRuntimeManager::ReleaseUpdateManager()
@@ -395,10 +526,96 @@ bool EnlightenRuntimeManager::MarkRendererSystemDirty(int32_t rendererInstanceID
     return true;
 }
 
-bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceID, const ColorRGBAf& /*color*/)
+// sRGB to linear for the emissive colour: the exact curve below 1, 1 at 1, a 2.2 power above.
+float GIEmissiveToLinear(float v)
 {
-    // The kit's emissive buffers are not updated yet: the renderer's system gets a full update.
-    return MarkRendererSystemDirty(rendererInstanceID);
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+
+bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceID, const ColorRGBAf& color)
+{
+    const EnlightenSceneMapping* mapping = Mapping();
+    const EnlightenRendererInformation* renderer = mapping ? mapping->GetRendererInformation(rendererInstanceID) : nullptr;
+    if (!renderer || renderer->systemId < 0 || size_t(renderer->systemId) >= mapping->m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping->m_Systems[size_t(renderer->systemId)];
+    RadiosityData* data = m_Store.FindSystemForUpdate(system.radiositySystemHash);
+    if (!data || !data->materialData || (!data->HasDynamicBuffers() && !data->AllocateDynamicBuffers()))
+        return false;
+    const float linear[3] = {GIEmissiveToLinear(color.r), GIEmissiveToLinear(color.g), GIEmissiveToLinear(color.b)};
+    const Enlighten::ClusterAlbedoWorkspaceMaterialData& material = *data->materialData;
+    void* lookup = Geo::GeoAlloc(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(material), 16,
+                                 "Enlighten::CalcMaterialGuidsLookupWorkspaceSize(radData->materialData) 16");
+    const Geo::GeoGuid instance = ToGuid(renderer->instanceHash), any{~0ull, ~0ull};
+    const bool dynamic = lookup && Enlighten::InitialiseMaterialEmissiveAsDynamic(data->dynamicMaterialWorkspace, material,
+                                                                                   instance, any, any, lookup);
+    const bool set = lookup && Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, material, instance,
+                                                                     any, any, linear, lookup);
+    Geo::GeoFree(lookup);
+    if (!dynamic || !set || !InitialiseEmissiveFromTexture(*data))
+        return false;
+    m_AlbedoIssues.Insert(system.inputSystemHash);
+    return true;
+}
+
+bool EnlightenRuntimeManager::InitialiseEmissiveFromTexture(RadiosityData& data)
+{
+    const Enlighten::TextureParams emissive{data.emissiveTextureData, data.textureWidth, data.textureHeight,
+                                            data.textureWidth * 4};
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data.dynamicMaterialWorkspace, *data.materialData, emissive,
+                                                          1.0f, data.emissiveBuffer, 97.0f);
+}
+
+RadiosityData* EnlightenRuntimeManager::DynamicDataOf(const Hash128& guid)
+{
+    const auto owner = m_OwnerOfGuid.find(guid);
+    RadiosityData* data = owner != m_OwnerOfGuid.end() ? m_Store.FindSystemForUpdate(owner->second) : nullptr;
+    if (!data || !data->materialData || (!data->HasDynamicBuffers() && !data->AllocateDynamicBuffers()))
+        return nullptr;
+    return data;
+}
+
+bool EnlightenRuntimeManager::InitialiseSystemMaterials(const Hash128& guid)
+{
+    RadiosityData* data = DynamicDataOf(guid);
+    if (!data)
+        return false;
+    // The device meta pass is not drawn yet: the precomputed albedo texture of the system stands
+    // in for it when it has the system's size; the emissive texture keeps what it holds.
+    const Geo::GeoRGBXTexture* precomputed = data->rgbxTexture;
+    if (precomputed && precomputed->GetTexels() && precomputed->GetWidth() == data->textureWidth &&
+        precomputed->GetHeight() == data->textureHeight)
+        std::memcpy(data->albedoTextureData, precomputed->GetTexels(),
+                    size_t(data->textureWidth) * size_t(data->textureHeight) * 4);
+    const Enlighten::TextureParams albedo{data->albedoTextureData, data->textureWidth, data->textureHeight,
+                                          data->textureWidth * 4};
+    return Enlighten::InitialiseAlbedoBufferFromTexture(data->dynamicMaterialWorkspace, *data->materialData, albedo, 1.0f,
+                                                        data->albedoBuffer) &&
+           InitialiseEmissiveFromTexture(*data);
+}
+
+void EnlightenRuntimeManager::ProcessDirtySystems()
+{
+    for (size_t i = 0; i < m_DirtySystems.Size(); ++i)
+        if (InitialiseSystemMaterials(m_DirtySystems[i]))
+            m_AlbedoIssues.Insert(m_DirtySystems[i]);
+    m_DirtySystems.Clear();
+}
+
+bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& guid)
+{
+    RadiosityData* data = DynamicDataOf(guid);
+    if (!data)
+        return false;
+    Enlighten::UpdateAlbedoBuffer(data->dynamicMaterialWorkspace, *data->materialData, data->albedoBuffer);
+    Enlighten::UpdateEmissiveBuffer(data->dynamicMaterialWorkspace, *data->materialData, data->emissiveBuffer);
+    return Enlighten::EnqueueSystemAlbedo(*m_UpdateManager, ToGuid(guid), {data->albedoBuffer, data->emissiveBuffer});
 }
 
 void EnlightenRuntimeManager::Update()
@@ -410,21 +627,22 @@ void EnlightenRuntimeManager::Update()
         CreateUpdateManager();
     if (m_UpdateManager->IsBusy())
         return;
-    // Dirty systems move to this frame's albedo issues (their buffers are sent with the kit's
-    // defaults until material updates are built).
-    for (size_t i = 0; i < m_DirtySystems.Size(); ++i)
-        m_AlbedoIssues.Insert(m_DirtySystems[i]);
-    m_DirtySystems.Clear();
-    m_AlbedoIssues.Clear();
+    ProcessDirtySystems();
     UpdateEnvironment();
     UpdateLights();
     UpdateParameters(false);
+    for (size_t i = 0; i < m_AlbedoIssues.Size(); ++i)
+        if (!IssueAlbedoUpdate(m_AlbedoIssues[i]))
+            ErrorString("Failed to issue albedo update.");
+    m_AlbedoIssues.Clear();
     m_UpdateManager->Update();
     ++m_KitUpdates;
     // The kit wrote its outputs inside Update (the commit point): apply what it marked dirty.
     for (auto& [hash, record] : m_Atlases)
         ApplyDirtyAtlasTextures(*record);
     ReleaseUnusedAtlases(false);
+    if (CollectProbeOutput())
+        HandProbeOutput();
 }
 
 void EnlightenRuntimeManager::UpdateEnvironment()

@@ -13,7 +13,9 @@
 // threads see only commands, and the manager flushes the kit before it frees anything a queued
 // command may touch.
 #include <map>
+#include <vector>
 
+#include "Runtime/Core/Math/SphericalHarmonics.h"
 #include "Runtime/Core/Modules/IEnlighten.h"
 #include "Runtime/GI/Enlighten/GIAtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
@@ -22,6 +24,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class EnlightenSceneMapping;
+class LightProbes;
+struct SphericalHarmonicsL2;
 struct GISettings;
 class Texture2D;
 
@@ -54,6 +58,8 @@ struct GISceneInputs
 // The engine's falloff table for point and spot lights: entries 0 and 1 zero, 2 to 14 the light
 // attenuation at the engine's sample distances, 15 the kit's default.
 Enlighten::FalloffTable MakeLightFalloffTable();
+// An emissive colour channel from sRGB to linear (above 1: a 2.2 power).
+float GIEmissiveToLinear(float v);
 // 1 / (1 + 25 d2), faded out linearly between d2 0.64 and 1, 0 beyond.
 float GILightAttenuation(float d2);
 
@@ -74,6 +80,13 @@ public:
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
     // The environment and lights; null (the default): the kit gets neither.
     void SetSceneInputs(const GISceneInputs* inputs) { m_Inputs = inputs; }
+    // The scene's light probes (their probe-set table and the realtime coefficients they take);
+    // not set: the active scene's (GetLightProbes).
+    void SetLightProbes(LightProbes* probes)
+    {
+        m_Probes = probes;
+        m_ProbesSet = true;
+    }
     // True: an unthreaded kit worker (every command runs inside its enqueue).
     void SetUnthreaded(bool unthreaded) { m_Unthreaded = unthreaded; }
 
@@ -89,9 +102,14 @@ public:
     // --- Queries (tests and other subsystems) ---
     HLRTManager* GetUpdateManager() const { return m_UpdateManager; }
     uint32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
+    bool IsProbeSetRegistered(const Hash128& probeSetHash) const { return m_ProbeSetTable.count(probeSetHash) != 0; }
+    size_t RegisteredProbeSetCount() const { return m_ProbeSetTable.size(); }
+    // One record (27 floats) per light probe of the scene, written by the registered probe sets.
+    const std::vector<SphericalHarmonicsL2>& ProbeOutput() const { return m_ProbeOutput; }
     bool IsSystemRegistered(const Hash128& radiosityHash) const { return m_SystemTable.count(radiosityHash) != 0; }
     size_t RegisteredSystemCount() const { return m_SystemTable.size(); }
     const Hash128Set& DirtySystems() const { return m_DirtySystems; }
+    const Hash128Set& AlbedoIssues() const { return m_AlbedoIssues; }
     const GIDataStore& DataStore() const { return m_Store; }
     size_t RegisteredLightCount() const { return m_Lights.size(); }
     // Lights handed to the kit and not removed since (by hash).
@@ -99,6 +117,13 @@ public:
     const Hash128& EnvironmentState() const { return m_EnvironmentState; }
     // Environment cubes handed to the kit.
     uint64_t EnvironmentUploads() const { return m_EnvironmentUploads; }
+    // The kit's system of a registered radiosity hash, or null (its albedo and emissive values are
+    // read by tests between frames of an unthreaded kit).
+    Enlighten::CpuSystem* GetKitSystem(const Hash128& radiosityHash) const
+    {
+        const auto it = m_SystemTable.find(radiosityHash);
+        return it == m_SystemTable.end() ? nullptr : it->second.system;
+    }
     // Texture 0 irradiance, 1 directionality, 2 RGBX copy of the system's atlas, or null.
     Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int32_t index) const;
     size_t AtlasCount() const { return m_Atlases.size(); }
@@ -124,6 +149,14 @@ private:
     bool AddSystem(const Hash128& radiosityHash);
     void RemoveSystem(const Hash128& radiosityHash);
     void RemoveAll(bool unload);
+    LightProbes* Probes() const;
+    void ResizeProbeOutput(int32_t probeCount);
+    void UpdateProbeSets(const Hash128Set& wanted, bool unloadRemoved);
+    bool AddProbeSet(const Hash128& probeSetHash);
+    void RemoveProbeSet(const Hash128& probeSetHash);
+    // Copies each probe set's output into its slice; true when a version changed.
+    bool CollectProbeOutput();
+    void HandProbeOutput();
     void ReleaseUnusedAtlases(bool all);
     void UpdateRealtimeLightmaps();
     bool NeedsRebuild() const;
@@ -132,6 +165,14 @@ private:
     void UpdateLights();
     void SendLight(const GILightInputs& light, const Hash128& hash);
     void UpdateParameters(bool force);
+    // Albedo and emissive updates: dirty systems initialise their buffers and become albedo
+    // issues; each issue sends its buffers to the kit.
+    void ProcessDirtySystems();
+    bool InitialiseSystemMaterials(const Hash128& guid);
+    bool IssueAlbedoUpdate(const Hash128& guid);
+    bool InitialiseEmissiveFromTexture(RadiosityData& data);
+    // The loaded data of a registered system GUID with its dynamic buffers made, or null.
+    RadiosityData* DynamicDataOf(const Hash128& guid);
 
     struct RegisteredSystem
     {
@@ -141,6 +182,14 @@ private:
         Hash128 guid;
     };
 
+    struct RegisteredProbeSet
+    {
+        Enlighten::ProbeSet* set = nullptr;  // owned by the kit once added
+        Hash128 guid;
+        size_t firstProbe = 0;
+        uint32_t probeCount = 0, version = 0;
+    };
+
     Hash128Set m_DirtySystems, m_AlbedoIssues;
     GIDataStore m_Store;
     uint32_t m_WorkerThreadCount = 1;
@@ -148,6 +197,11 @@ private:
     std::map<Hash128, Hash128> m_OwnerOfGuid;              // system GUID -> radiosity hash
     std::map<Hash128, RegisteredSystem> m_SystemTable;     // radiosity hash -> registered system
     Hash128Set m_RegisteredSystems;                        // the table's keys
+    std::map<Hash128, RegisteredProbeSet> m_ProbeSetTable; // probe-set hash -> registered probe set
+    Hash128Set m_RegisteredProbeSets;
+    std::vector<SphericalHarmonicsL2> m_ProbeOutput;
+    LightProbes* m_Probes = nullptr;
+    bool m_ProbesSet = false;
     Geo::GeoGuid m_EnvironmentGuid{0, 8};
     AtlasRecordMap m_Atlases;                              // atlas hash -> record
     std::map<Hash128, int32_t> m_Lights;                   // light hash -> light instance id

@@ -19,12 +19,6 @@ namespace
 using namespace GITestFiles;
 using GIFilesTest = GIFolderTest;
 
-std::string Cut(const std::string& s, size_t drop) { return s.substr(0, s.size() - drop); }
-std::string Word(std::string s, size_t offset, uint32_t value)
-{
-    std::memcpy(s.data() + offset, &value, 4);
-    return s;
-}
 }  // namespace
 
 TEST(GIFileNames, NamesPlatformsAndArchiveFallback)

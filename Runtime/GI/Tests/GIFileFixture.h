@@ -3,6 +3,7 @@
 // test that writes them under their hash names; shared by the GI test programs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,13 @@ inline const Hash128 kSystem(0x1122334455667788ull, 0x99aabbccddeeff00ull);
 inline const Hash128 kProbes(0x0102030405060708ull, 0x1ull);
 
 inline std::string Bytes(const Geo::MemoryStream& s) { return s.Bytes(); }
+// A file's bytes without its last `drop`, and with the 32-bit word at `offset` replaced.
+inline std::string Cut(const std::string& s, size_t drop) { return s.substr(0, s.size() - drop); }
+inline std::string Word(std::string s, size_t offset, uint32_t value)
+{
+    std::memcpy(s.data() + offset, &value, 4);
+    return s;
+}
 
 // The files of one small system (two clusters) and one probe set, as the precompute tool makes them.
 struct GIFiles

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -273,4 +274,144 @@ TEST_F(RuntimeManagerTest, ParametersAreSentWhenMadeAndWhenTheSettingsChange)
     manager->Update();
     manager->Update();
     EXPECT_EQ(manager->ParameterSends(), 2u);
+}
+
+// Dirty systems send their buffers at the next frame; an emissive change of a mapped renderer
+// (its instance hash names the fixture's material (5, 6)) reaches the solver once per frame, in
+// linear colour; unlisted renderers and unknown materials queue nothing.
+TEST_F(RuntimeManagerTest, AlbedoAndEmissiveBuffersReachTheKitAtTheNextFrame)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    mapping.m_Renderers[0].instanceHash = Hash128(5, 6);
+    EnlightenRendererInformation stranger;
+    stranger.renderer = kRenderer + 1;
+    stranger.instanceHash = Hash128(9, 9);
+    mapping.m_Renderers.push_back(stranger);
+    mapping.RebuildRendererIndex();
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    Enlighten::CpuSystem* system = manager->GetKitSystem(kSystem);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->Albedo()[0], 0.5f);  // the kit's default until sent
+    manager->Update();
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    Enlighten::CpuSystem& kit = *system;
+    EXPECT_EQ(kit.Albedo()[0], 0.0f);  // the fixture's albedo texture is black
+
+    EXPECT_TRUE(manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(2, 1, 0.5f, 1)));
+    EXPECT_TRUE(manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(2, 1, 0.5f, 1)));
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 1u);  // one system, queued once
+    EXPECT_EQ(kit.Emissive()[0], 0.0f);            // sent by the frame
+    manager->Update();
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    for (int cluster = 0; cluster < 2; ++cluster)
+    {
+        EXPECT_FLOAT_EQ(kit.Emissive()[cluster * 3 + 0], std::pow(2.0f, 2.2f));
+        EXPECT_FLOAT_EQ(kit.Emissive()[cluster * 3 + 1], 1.0f);
+        EXPECT_NEAR(kit.Emissive()[cluster * 3 + 2], 0.2140f, 1e-4f);
+    }
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 1, ColorRGBAf(1, 1, 1, 1)));  // no such material
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 7, ColorRGBAf(1, 1, 1, 1)));  // not mapped
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+TEST(GIEmissiveColour, SRGBToLinearKeepsOneAndRaisesValuesAboveIt)
+{
+    EXPECT_FLOAT_EQ(GIEmissiveToLinear(0.04f), 0.04f / 12.92f);
+    EXPECT_NEAR(GIEmissiveToLinear(0.5f), 0.2140f, 1e-4f);
+    EXPECT_EQ(GIEmissiveToLinear(1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(GIEmissiveToLinear(2.0f), std::pow(2.0f, 2.2f));
+}
+
+// Material data of another cluster count (a "caw" that does not belong to the system) never gets
+// buffers: the system keeps the kit's defaults, emissive changes fail, and nothing is reported.
+TEST_F(RuntimeManagerTest, MaterialDataThatDoesNotFitFailsEveryInitialisation)
+{
+    GIFiles files;
+    Enlighten::ClusterAlbedoWorkspaceMaterialData foreign;
+    foreign.header = {3, 1, {}};
+    SetRecords(foreign.blocks[0], std::vector<uint32_t>{0, 0, 0});
+    SetRecords(foreign.blocks[1], std::vector<uint64_t>{5, 6});
+    Geo::MemoryStream caw;
+    ASSERT_TRUE(WriteClusterAlbedoWorkspaceMaterialData(foreign, caw));
+    FreeDataBlock(foreign.blocks[0]);
+    FreeDataBlock(foreign.blocks[1]);
+    files.caw = Bytes(caw);
+    PutAll(files);
+    MapSystem();
+    mapping.m_Renderers[0].instanceHash = Hash128(5, 6);
+    mapping.RebuildRendererIndex();
+    manager->SyncSceneSystems(Folder());
+    ASSERT_TRUE(manager->IsSystemRegistered(kSystem));
+    LogCapture log;
+    manager->Update();
+    EXPECT_EQ(manager->DirtySystems().Size(), 0u);  // dropped, not retried
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    EXPECT_EQ(manager->GetKitSystem(kSystem)->Albedo()[0], 0.5f);
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(1, 0, 0, 1)));
+    manager->Update();
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+}
+
+// Hostile files through the whole runtime (load, register, frames): each gives its messages, the
+// system is registered only when its files read, and frames run without touching what failed.
+TEST_F(RuntimeManagerTest, HostileFilesGiveTheirMessagesAndTheFramesRunOn)
+{
+    const GIFiles good;
+    const std::string failed = "Failed reading from: '";
+    const std::string loading = "Failed loading Enlighten system data for hash: 0x" + HashText(kSystem);
+    const std::string missing = "Error adding Enlighten system data: " + HashText(kSystem) + ". RadiosityData is missing.";
+    auto name = [](const char* kind) { return std::string(GetGIFileName(kSystem, kind).c_str()); };
+    Enlighten::ClusterAlbedoWorkspaceMaterialData manyMaterials;
+    manyMaterials.header = {2, 1u << 20, {}};
+    Geo::MemoryStream manyMaterialsCaw;
+    ASSERT_TRUE(WriteClusterAlbedoWorkspaceMaterialData(manyMaterials, manyMaterialsCaw));
+    struct Case
+    {
+        const char* name;
+        const char* kind;
+        std::string bytes;
+        bool registered;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"wrong magic", "iws", Word(good.iws, 0, 0xDEADBEEF), false,
+         {"ReadInputWorkspace failed : invalid data format", failed + name("iws") + "'.\n", loading, missing}},
+        {"wrong version", "rsc", Word(good.rsc, 4, 36), false, {failed + name("rsc") + "'.\n", loading, missing}},
+        {"truncated block", "rsc", Cut(good.rsc, 2), false,
+         {"ReadRadSystemCore failed : corrupt data", failed + name("rsc") + "'.\n", loading, missing}},
+        {"block length past the file", "iws", Word(good.iws, 8 + 16 + 4, 0x7FFFFFF0), false,
+         {"Enlighten: data block of 2147483632 bytes is above the limit", "ReadInputWorkspace failed : corrupt data",
+          failed + name("iws") + "'.\n", loading, missing}},
+        {"cluster count past the blocks", "iws", Word(good.iws, 8, 1000), false, {}},
+        {"caw cut short", "caw", Cut(good.caw, 4), true, {}},
+        {"caw naming a million materials it does not hold", "caw", Bytes(manyMaterialsCaw), true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        manager->SetSceneSource(&mapping, &settings);
+        manager->SetUnthreaded(true);
+        Unmap();
+        PutAll(good);
+        Put(kSystem, c.kind, c.bytes);
+        MapSystem();
+        mapping.m_Renderers[0].instanceHash = Hash128(5, 6);
+        mapping.RebuildRendererIndex();
+        LogCapture log;
+        manager->SyncSceneSystems(Folder());
+        for (int frame = 0; frame < 3; ++frame)
+            manager->Update();
+        manager->SetRendererEmissiveColor(kRenderer, ColorRGBAf(1, 0, 0, 1));
+        manager->Update();
+        EXPECT_EQ(manager->IsSystemRegistered(kSystem), c.registered);
+        for (const std::string& message : c.messages)
+            EXPECT_TRUE(log.Contains(message)) << message << "\n" << log.Console();
+        if (!c.registered)
+            EXPECT_GT(log.Count(), 0u);
+        manager.reset();
+    }
 }
