@@ -264,7 +264,9 @@ ScriptRpcTarget::~ScriptRpcTarget() { ScriptingGCHandle::Release(m_Instance); }
 ScriptingMethodPtr ScriptRpcTarget::FindMethod(const std::string& name) const
 {
     ScriptingObject* instance = ScriptingGCHandle::Resolve(m_Instance);
-    if (instance == nullptr || name.empty() || name.rfind("__", 0) == 0)
+    // Built-in names ("__...") and the runtime's special methods (".ctor", ".cctor") are never
+    // called from the network.
+    if (instance == nullptr || name.empty() || name.rfind("__", 0) == 0 || name[0] == '.')
         return nullptr;
     for (const cv::Class* klass = Scripting::GetObjectClass(instance); klass != nullptr && !IsEngineOrCoreClass(klass);
          klass = klass->parent)

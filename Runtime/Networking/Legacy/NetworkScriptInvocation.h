@@ -42,7 +42,8 @@ bool InvokeNetworkScriptMethod(ScriptingObject* instance, ScriptingMethodPtr met
                                const NetworkMessageInfo& info, int32_t logInstanceID);
 
 // A view's observed script: the methods of its class and of its own base classes (not those of the
-// engine's or the core library's classes) found by exact name; built-in names ("__...") never.
+// engine's or the core library's classes) found by exact name; built-in names ("__...") and
+// constructors (".ctor", ".cctor") never.
 // Holds the instance by a strong handle.
 class ScriptRpcTarget final : public INetworkRpcTarget
 {

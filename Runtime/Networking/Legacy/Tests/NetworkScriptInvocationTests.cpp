@@ -88,7 +88,8 @@ public:
     }
     void Names(cv::Array<cv::Str>*) { gCalls.push_back("Names"); }
     void Throws() { cv::ThrowByName("System", "InvalidOperationException", "broken"); }
-    CV_CLASS(Receiver, Base, CV_METHODS(Mixed, Who, Numbers, Names, Throws));
+    void Constructor() { gCalls.push_back("constructed"); }
+    CV_CLASS(Receiver, Base, CV_METHODS(Mixed, Who, Numbers, Names, Throws), CV_METHOD_AS(Constructor, ".ctor"));
 };
 
 void RegisterNetworkTestAssembly(cv::Image* image)
@@ -232,7 +233,7 @@ TEST_F(NetworkScriptInvocationTest, OnlyTheScriptsOwnMethodsAreFoundAndARaisingC
     for (const char* name : {"Mixed", "Inherited", "Throws"})
         EXPECT_TRUE(target->HasRpcMethod(name)) << name;
     // Wrong case, core-library methods, built-in names.
-    for (const char* name : {"mixed", "ToString", "GetHashCode", "__RPCNetworkInstantiate", "", "Mixed "})
+    for (const char* name : {"mixed", "ToString", "GetHashCode", "__RPCNetworkInstantiate", "", "Mixed ", ".ctor"})
         EXPECT_FALSE(target->HasRpcMethod(name)) << name;
 
     // A raising call was made: the target reports it as made (no mismatch), the standalone call
