@@ -28,6 +28,8 @@ void SerializeRotation(StatePacker& packer, Quaternionf& q)
     q = Quaternionf(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
 }
 
+bool IsFiniteVector(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // A received rotation as a unit quaternion: non-finite or zero ones read as identity.
 Quaternionf UnitRotation(const Quaternionf& q)
 {
@@ -83,7 +85,11 @@ bool WriteTransformState(Transform& transform, StatePacker& packer)
 bool ReadTransformState(Transform& transform, StatePacker& packer)
 {
     const LocalPose pose = SerializeLocalPose(transform, packer);
-    transform.SetLocalTRS(pose.position, UnitRotation(pose.rotation), pose.scale);
+    // A non-finite position or scale from a peer would spread through the hierarchy: keep the
+    // transform's own.
+    const Vector3f position = IsFiniteVector(pose.position) ? pose.position : transform.GetLocalPosition();
+    const Vector3f scale = IsFiniteVector(pose.scale) ? pose.scale : transform.GetLocalScale();
+    transform.SetLocalTRS(position, UnitRotation(pose.rotation), scale);
     return packer.IsChanged();
 }
 

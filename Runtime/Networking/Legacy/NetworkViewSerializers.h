@@ -27,7 +27,8 @@ inline constexpr float kNetworkAnimationPrecision = 0.01f;
 
 bool SerializeRigidbodyState(Rigidbody& body, StatePacker& packer);
 bool WriteTransformState(Transform& transform, StatePacker& packer);
-// Sets the three values in one operation, the rotation normalised (a zero one reads as identity).
+// Sets the three values in one operation, the rotation normalised (a zero or non-finite one reads
+// as identity); a non-finite position or scale keeps the transform's own.
 bool ReadTransformState(Transform& transform, StatePacker& packer);
 // False without the animation module's state provider.
 bool SerializeAnimationState(Animation& animation, StatePacker& packer);

@@ -172,6 +172,40 @@ TEST_F(NetworkViewSerializerTest, AReceivedRotationIsMadeUnitLengthAndABrokenOne
     }
 }
 
+TEST_F(NetworkViewSerializerTest, NonFinitePositionsAndScalesFromAPeerLeaveTheTransformWhereItWas)
+{
+    Transform& mirror = TransformOf(Make("Mirror", {}, Vector3f(1, 2, 3)));
+    mirror.SetLocalScale(Vector3f(2, 2, 2));
+    const float inf = INFINITY;
+    struct Case
+    {
+        float position[3], scale[3];
+    } cases[] = {
+        // The finite halves are the values the transform has, so only the bad ones can move it.
+        {{NAN, 2, 3}, {2, 2, 2}},
+        {{1, inf, 3}, {2, 2, 2}},
+        {{1, 2, 3}, {2, NAN, 2}},
+        {{1, 2, 3}, {2, 2, -inf}},
+    };
+    for (const Case& c : cases)
+    {
+        BitStream stream;
+        for (float v : c.position)
+            stream.WriteFloat(v);
+        for (float v : {0.0f, 0.0f, 0.0f, 1.0f})
+            stream.WriteFloat(v);
+        for (float v : c.scale)
+            stream.WriteFloat(v);
+        StatePacker reader(stream, true, nullptr, nullptr);
+        ReadTransformState(mirror, reader);
+        const Vector3f p = mirror.GetLocalPosition(), k = mirror.GetLocalScale();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.position[0] << " " << c.position[1];
+        EXPECT_TRUE(std::isfinite(k.x) && std::isfinite(k.y) && std::isfinite(k.z)) << c.scale[1] << " " << c.scale[2];
+        EXPECT_LT(Distance(p, Vector3f(1, 2, 3)), 1e-6f);
+        EXPECT_LT(Distance(k, Vector3f(2, 2, 2)), 1e-6f);
+    }
+}
+
 TEST_F(NetworkViewSerializerTest, AnimationStatesGoInStateOrderAndManyOfThemStillFit)
 {
     GameObject& go = Make("Dancer", {"Animation"}, Vector3f(0, 0, 0));
