@@ -1,8 +1,8 @@
 // Fuzz target of the multiplayer layer's packet handling: any bytes as a packet from a connected
 // player of a server, from the server of a client, or from the client's master server (the first
 // byte picks the source), dispatched
-// as the network manager's update dispatches them, with views of both synchronisation modes and a
-// script RPC target registered; then the views' states are written again. Built with clang's
+// as the network manager's update dispatches them, with views of both synchronisation modes, a view
+// of a real transform and a script RPC target registered; then the views' states are written again. Built with clang's
 // -fsanitize=fuzzer (VEXRA_FUZZ) it is a libFuzzer target; otherwise its own main runs the files
 // named on the command line, then random mutations of seed packets (every engine message kind,
 // RPCs, relays and connection events).
@@ -16,7 +16,10 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkViewSerializers.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Tools/Fuzz/FuzzMainThread.h"
 #include "Tools/Fuzz/FuzzSupport.h"
@@ -86,6 +89,9 @@ struct Side
     NetworkManager* manager = nullptr;
     Observed observed[2];
     NetworkView views[2];
+    // View 3 observes a real transform through the state serialisers.
+    ObservedComponent* transformState = nullptr;
+    NetworkView transformView;
     NetSystemAddress peer;  // the player (of the server) or the server (of the client)
 };
 
@@ -147,11 +153,20 @@ void Start()
             side.manager->RegisterView(&side.views[v]);
         }
     }
-    // The server with one player (admitted by its request), whose address owns view 2.
+    for (Side& side : g_Sides)
+    {
+        GameObject* cube = CreateGameObjectWithComponents("Cube", {"Transform"});
+        side.transformState = new ObservedComponent(cube->GetTransform()->GetInstanceID(), side.manager);
+        side.transformView.viewID = NetworkViewID::Scene(3, 0);
+        side.transformView.observed = side.transformState;
+        side.manager->RegisterView(&side.transformView);
+    }
+    // The server with one player (admitted by its request), whose address owns views 2 and 3.
     Side& server = g_Sides[0];
     server.manager->InitializeServer(4, 0);
     server.peer = FakeAddress(40001);
     server.views[1].owner = server.peer;
+    server.transformView.owner = server.peer;
     Deliver(server, {kIdRequestClientInit, 0, 0, 0, 1});
     // The client, accepted by its server and initialised.
     Side& client = g_Sides[1];
@@ -187,7 +202,7 @@ std::vector<std::string> Seeds()
 {
     Start();
     std::vector<std::vector<uint8_t>> packets;
-    for (uint32_t view : {1u, 2u})
+    for (uint32_t view : {1u, 2u, 3u})
         for (uint8_t id : {uint8_t(kIdStateInitial), uint8_t(kIdStateUpdate)})
         {
             packets.push_back(StateMessage(id, view, true));

@@ -600,8 +600,18 @@ bool NetPeer::Send(const uint8_t* data, size_t bytes, int32_t, int32_t reliabili
     entry->reliability = static_cast<uint8_t>(reliability);
     entry->broadcast = broadcast;
     m_Host->QueueEntry(entry);
-    m_Impl->Wake();
+    if (m_DeferredWake)
+        m_SendWaiting = true;
+    else
+        m_Impl->Wake();
     return true;
+}
+
+void NetPeer::Flush()
+{
+    if (m_SendWaiting && m_Host != nullptr)
+        m_Impl->Wake();
+    m_SendWaiting = false;
 }
 
 NetPacket* NetPeer::Receive()

@@ -104,6 +104,12 @@ public:
               const NetSystemAddress& target, bool broadcast);
     bool Send(const uint8_t* data, size_t bytes, int32_t priority, int32_t reliability, int32_t channel,
               const NetSystemAddress& target, bool broadcast);
+    // Deferred wake (off by default): a send leaves a sleeping network thread asleep until Flush
+    // (or its few-millisecond poll), so that the sends of one frame leave in one pass and share
+    // datagrams instead of waking the thread, and going out, one by one. Commands still wake it.
+    void SetDeferredWake(bool deferred) { m_DeferredWake = deferred; }
+    // Wakes the network thread when a deferred send waits.
+    void Flush();
     // The next received packet or event, null when none; every packet goes back by DeallocatePacket.
     NetPacket* Receive();
     void DeallocatePacket(NetPacket* packet);
@@ -142,6 +148,8 @@ public:
     struct Impl;
 
 private:
+    bool m_DeferredWake = false;
+    bool m_SendWaiting = false;
     std::unique_ptr<Impl> m_Impl;
     NetHost* m_Host = nullptr;
     uint16_t m_MaxConnections = 0;

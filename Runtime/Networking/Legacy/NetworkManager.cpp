@@ -74,6 +74,8 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Sup
     m_Peer.RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [this](NetRpcParameters& p) { ReceiveInstantiate(p); });
     m_Peer.RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", [this](NetRpcParameters& p) { ReceiveDestroy(p); });
     m_Peer.SetFallbackRpcHandler([this](NetRpcParameters& p) { ReceiveScriptRPC(p); });
+    // Sends wait for the end of the update (or the next one) to wake the network thread.
+    m_Peer.SetDeferredWake(true);
     m_ViewIDAllocator.Initialise(50, 100, 0, -1);
     m_MinimumAllocatableViewIDs = 100;
     Disconnect(0, true);
@@ -301,6 +303,8 @@ int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const s
 
 void NetworkManager::Update()
 {
+    // The sends made since the last update (RPCs, instantiations) leave together.
+    m_Peer.Flush();
     m_CurrentPacket = nullptr;
     if (m_MessageQueueRunning)
         m_CurrentPacket = m_Peer.Receive();
@@ -340,6 +344,7 @@ void NetworkManager::Update()
         }
         m_LastSendTime = static_cast<float>(now);
     }
+    m_Peer.Flush();
     std::this_thread::yield();
 }
 

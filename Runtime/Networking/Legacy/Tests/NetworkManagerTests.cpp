@@ -15,7 +15,10 @@
 #include "Runtime/Networking/Legacy/NetClock.h"
 #include "Runtime/Networking/Legacy/NetServices.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkViewSerializers.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Networking/Legacy/Tests/NetworkTestClasses.h"
@@ -349,6 +352,38 @@ TEST_F(NetworkManagerTest, AServerViewMovesOnTheClientWithinItsPrecisionAfterEac
         EXPECT_NEAR(mirror.xyz[1], -x, 1.0001e-5f) << tick;
     }
     EXPECT_TRUE(pair.shown.initialStateReceived);
+}
+
+TEST_F(NetworkManagerTest, AnObservedTransformOnTheServerIsFollowedByItsMirrorOnTheClient)
+{
+    ConnectClient();
+    GameObject* cube = CreateGameObjectWithComponents("Cube", {"Transform"});
+    GameObject* copy = CreateGameObjectWithComponents("Cube copy", {"Transform"});
+    auto* moved = static_cast<Transform*>(cube->GetTransform());
+    auto* shown = static_cast<Transform*>(copy->GetTransform());
+    ObservedComponent source(moved->GetInstanceID(), server.manager), mirror(shown->GetInstanceID(), client.manager);
+    NetworkView sent, seen;
+    sent.viewID = seen.viewID = NetworkViewID::Scene(21, 0);
+    sent.observed = &source;
+    seen.observed = &mirror;
+    sent.owner = server.manager->GetPeer().GetInternalID();
+    server.manager->RegisterView(&sent);
+    client.manager->RegisterView(&seen);
+    moved->SetLocalScale(Vector3f(1, 2, 1));
+    for (int tick = 1; tick <= 10; ++tick)
+    {
+        const Vector3f at(0.25f * float(tick), 1.0f, -0.5f * float(tick));
+        moved->SetLocalPosition(at);
+        g_Clock = tick * 0.1;
+        server.manager->Update();
+        ASSERT_TRUE(Run([&] { return Magnitude(shown->GetLocalPosition() - at) <= 1e-5f; })) << tick;
+        EXPECT_LE(Magnitude(shown->GetLocalScale() - Vector3f(1, 2, 1)), 1e-5f) << tick;
+    }
+    EXPECT_TRUE(seen.initialStateReceived);
+    server.manager->UnregisterView(&sent);
+    client.manager->UnregisterView(&seen);
+    DestroyGameObjectHierarchy(*cube);
+    DestroyGameObjectHierarchy(*copy);
 }
 
 TEST_F(NetworkManagerTest, TheSendTickIsStrictAndNeedsAPlayer)

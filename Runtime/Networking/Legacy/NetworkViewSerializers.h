@@ -1,0 +1,51 @@
+#pragma once
+// The state serialisers of a network view's observed component, one per kind: rigid body
+// (position, rotation, velocity, angular velocity), transform (local position, rotation, scale)
+// and legacy animation (enabled, weight and time of every state, in state order, with no count:
+// both peers must have the same states). Each returns the packer's changed flag; the rigid-body
+// and animation ones work in both directions.
+//
+// ObservedComponent is the INetworkObserved a view gets for its observed component: it keeps the
+// component by instance id (a destroyed component reads as none) and classifies it on every
+// call, in the order rigid body, transform, animation; any other kind logs that it cannot be
+// synchronised and writes nothing. Script behaviours (OnSerializeNetworkView) are not classified
+// here yet.
+#include <cstdint>
+
+#include "Runtime/Networking/Legacy/NetworkView.h"
+
+class Rigidbody;
+class Transform;
+class Animation;
+class StatePacker;
+
+// Precisions of the state values: positions, velocities and scales; rotations; animation weights
+// and times.
+inline constexpr float kNetworkVectorPrecision = 1e-5f;
+inline constexpr float kNetworkRotationPrecision = 1e-4f;
+inline constexpr float kNetworkAnimationPrecision = 0.01f;
+
+bool SerializeRigidbodyState(Rigidbody& body, StatePacker& packer);
+bool WriteTransformState(Transform& transform, StatePacker& packer);
+// Sets the three values in one operation, the rotation normalised (a zero or non-finite one reads
+// as identity); a non-finite position or scale keeps the transform's own.
+bool ReadTransformState(Transform& transform, StatePacker& packer);
+// False without the animation module's state provider.
+bool SerializeAnimationState(Animation& animation, StatePacker& packer);
+
+class ObservedComponent final : public INetworkObserved
+{
+public:
+    // manager (may be null) takes the unsupported-kind error, tagged with the view's object.
+    ObservedComponent(int32_t componentInstanceID, NetworkManager* manager, int32_t viewInstanceID = 0)
+        : m_Component(componentInstanceID), m_Manager(manager), m_ViewInstanceID(viewInstanceID)
+    {
+    }
+    void SerializeState(StatePacker& packer, const NetworkMessageInfo* info) override;
+    int32_t GetComponentInstanceID() const { return m_Component; }
+
+private:
+    int32_t m_Component;
+    NetworkManager* m_Manager;
+    int32_t m_ViewInstanceID;
+};
