@@ -98,6 +98,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<LocationInfo>(image);
     cv::RegisterClass<LocationService>(image);
     cv::RegisterClass<Event>(image);
+    cv::RegisterClass<GUIPassExitException>(image);
     cv::RegisterClass<GUIUtility>(image);
     cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);

@@ -292,6 +292,8 @@ public:
 };
 }  // namespace GUIScripts
 
+void RegisterGUIManagedTestScripts(cv::Image* image);   // IMGUIManagedTests.cpp
+
 void RegisterIMGUITestScripts(cv::Image* image)
 {
     cv::RegisterClass<GUIScripts::Controls>(image);
@@ -306,6 +308,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Modal>(image);
     cv::RegisterClass<GUIScripts::Styled>(image);
     cv::RegisterClass<GUIScripts::MeasuredLabel>(image);
+    RegisterGUIManagedTestScripts(image);
 }
 
 namespace
@@ -414,6 +417,8 @@ TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLea
 // the next frame's mouse events).
 TEST_F(IMGUIBindingsTest, AMouseTheGUIUsedIsTakenFromTheScriptsMouseEvents)
 {
+    TestTimeAndInputManagers managers;   // the mouse messages read the input's pointer and button
+    managers.Make(1.0);
     AddScript<GUIScripts::Buttons>(*MakeGameObject("Buttons"));
     GUIManager& manager = *GetGUIManagerIfExists();
     struct Frame
@@ -433,6 +438,7 @@ TEST_F(IMGUIBindingsTest, AMouseTheGUIUsedIsTakenFromTheScriptsMouseEvents)
         manager.Repaint(0);
         EXPECT_EQ(VexraEngine::SendMouseEvents::s_MouseTaken, frame.taken) << "repaint at " << frame.x;
     }
+    managers.Destroy();
 }
 
 // A tap on the window's button clicks it; a drag of its title strip moves the window by the
