@@ -1,6 +1,6 @@
 // The managed GUI's own logic: key descriptions, marking events used, the pass framing and its exit
 // signal, controls refused outside a pass, password masking, texture rectangles, the button grid
-// under toolbars and selection grids, and the mouse messages to scene objects.
+// under toolbars and selection grids.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +17,6 @@
 
 namespace
 {
-std::vector<std::string> gMessages;
 int32_t gSelected = 0;
 bool gChanged = false;
 int32_t gAfterToolbarType = -1;
@@ -27,22 +26,6 @@ int32_t gGridResult = -1;
 namespace GUIManagedScripts
 {
 CV_NAMESPACE("GUIManagedScripts");
-
-// Records the mouse messages it receives as "<object>:<message>".
-class MouseTarget final : public VexraEngine::MonoBehaviour
-{
-public:
-    void Record(const char* message) { gMessages.push_back(Utf8Of(get_gameObject()->get_name()) + ":" + message); }
-    void OnMouseEnter() { Record("Enter"); }
-    void OnMouseOver() { Record("Over"); }
-    void OnMouseExit() { Record("Exit"); }
-    void OnMouseDown() { Record("Down"); }
-    void OnMouseDrag() { Record("Drag"); }
-    void OnMouseUp() { Record("Up"); }
-    void OnMouseUpAsButton() { Record("UpAsButton"); }
-    CV_CLASS(MouseTarget, VexraEngine::MonoBehaviour,
-             CV_METHODS(OnMouseEnter, OnMouseOver, OnMouseExit, OnMouseDown, OnMouseDrag, OnMouseUp, OnMouseUpAsButton));
-};
 
 // A three-segment toolbar without a style (the skin's button, else a plain one).
 class Toolbar final : public VexraEngine::MonoBehaviour
@@ -66,9 +49,11 @@ public:
 };
 }  // namespace GUIManagedScripts
 
+void RegisterMouseMessageTestScripts(cv::Image* image);   // SendMouseEventsTests.cpp
+
 void RegisterGUIManagedTestScripts(cv::Image* image)
 {
-    cv::RegisterClass<GUIManagedScripts::MouseTarget>(image);
+    RegisterMouseMessageTestScripts(image);
     cv::RegisterClass<GUIManagedScripts::Toolbar>(image);
 }
 
@@ -83,7 +68,6 @@ using VexraEngine::GUISkin;
 using VexraEngine::GUIStyle;
 using VexraEngine::GUIUtility;
 using VexraEngine::ScriptableObject;
-using VexraEngine::SendMouseEvents;
 
 class IMGUIManagedTest : public BindingsTest
 {
@@ -93,7 +77,6 @@ protected:
         BindingsTest::SetUp();
         IMGUIModuleInitialize();
         GetGUIEventManager().Clear();
-        gMessages.clear();
     }
     void TearDown() override
     {
