@@ -1713,6 +1713,12 @@ public:
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
+// Forgets the managed GUI's static objects (the current and master events, the shared content,
+// the current skin and error style, the plain styles, the mouse messages' hits and camera buffer):
+// the engine's classes call it as they register, so that a runtime started again in the same
+// process never reaches the objects of the one before.
+void ResetIMGUIManagedState();
+
 // The signal that quietly ends a GUI pass (GUIUtility.ExitGUI): the engine logs nothing for it.
 class GUIPassExitException final : public System::Exception
 {
@@ -1943,7 +1949,9 @@ public:
     // current (null without one: the engine's default styles).
     static inline GUISkin* s_Skin = nullptr;
     static GUISkin* get_skin();
-    static void set_skin(GUISkin* value) { s_Skin = value; }
+    // The skin made current (its font the styles' default); null or a destroyed skin is the
+    // default skin, and without one no skin is current.
+    static void set_skin(GUISkin* value);
     // A slot of the current skin (0 without one), by its accessor.
     static intptr_t SkinStyle(GUIStyle* (GUISkin::*slot)());
     // The current skin's cursor flash speed (the settings' default without a skin).

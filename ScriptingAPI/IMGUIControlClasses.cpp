@@ -225,6 +225,35 @@ GUIStyle* s_PlainBox = nullptr;
 GUIStyle* s_PlainButton = nullptr;
 }  // namespace
 
+void ResetIMGUIManagedState()
+{
+    Event::s_Current = Event::s_MasterEvent = nullptr;
+    GUIContent::s_Text = nullptr;
+    GUI::s_Skin = nullptr;
+    GUISkin::s_Current = nullptr;
+    GUISkin::s_Error = nullptr;
+    s_PlainBox = s_PlainButton = nullptr;
+    SendMouseEvents::s_MouseTaken = false;
+    for (int32_t layer = 0; layer < SendMouseEvents::kLayerCount; ++layer)
+        SendMouseEvents::s_LastHit[layer] = SendMouseEvents::s_PressHit[layer] = SendMouseEvents::s_CurrentHit[layer] =
+            MouseHitInfo();
+    SendMouseEvents::s_Cameras = nullptr;
+}
+
+void GUI::set_skin(GUISkin* value)
+{
+    if (!VexraEngine::Object::op_Implicit(value))
+        value = GUIUtility::GetDefaultSkin(0);
+    s_Skin = value;
+    if (value != nullptr)
+        value->MakeCurrent();
+    else
+    {
+        GUISkin::s_Current = nullptr;
+        GUIStyle::SetDefaultFont(nullptr);
+    }
+}
+
 void GUI::Box(const Rectf& position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIPass();

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/GUIScenarioScript.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/TimeAndInput/KeyNames.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
@@ -47,6 +50,7 @@ public:
     }
     CV_CLASS(Toolbar, VexraEngine::MonoBehaviour);
 };
+
 }  // namespace GUIManagedScripts
 
 void RegisterMouseMessageTestScripts(cv::Image* image);   // SendMouseEventsTests.cpp
@@ -55,6 +59,7 @@ void RegisterGUIManagedTestScripts(cv::Image* image)
 {
     RegisterMouseMessageTestScripts(image);
     cv::RegisterClass<GUIManagedScripts::Toolbar>(image);
+    cv::RegisterClass<GUIScenarioScripts::Dashboard>(image);
 }
 
 namespace IMGUIManagedTesting
@@ -75,6 +80,7 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
+        GetFixedSizeScreenManager().SetSize(800, 600);
         IMGUIModuleInitialize();
         GetGUIEventManager().Clear();
     }
@@ -82,12 +88,17 @@ protected:
     {
         BindingsTest::TearDown();
         IMGUIModuleCleanup();
+        GetFixedSizeScreenManager().SetSize(0, 0);
     }
     // The master event made the current display's, of the type (outside any pass).
     static void CurrentEventOfType(int32_t type)
     {
         Event::Internal_MakeMasterEventCurrent(0);
         Event::get_current()->set_type(type);
+        GUIState& state = *GetGUIStateForDisplay(0);
+        state.event->mousePosition = Vector2f(10, 10);   // on the screen, whatever an earlier test left
+        state.enabled = 1;
+        state.control->hotControl = 0;
     }
 };
 
@@ -366,6 +377,64 @@ TEST_F(IMGUIManagedTest, AToolbarClickSelectsItsSegmentAndAGridWithoutColumnsWar
     EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
     manager.Repaint(0);   // draws the three segments without a device
     EXPECT_EQ(gSelected, 2);
+    managers.Destroy();
+}
+
+// A scripted scenario over the six controls: a click on the button reports it with the changed
+// flag set and its events used; a click on the password field and typed keys reach the field; a
+// click on the toolbar's second segment and the toggle change the script's values.
+TEST_F(IMGUIManagedTest, AScriptedScenarioClicksTheButtonAndTypesIntoThePasswordField)
+{
+    struct HardwareKeyboard
+    {
+        HardwareKeyboard() { IOSKeyboardSetAvailable(false); }
+        ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
+    } keys;
+    TestTimeAndInputManagers managers;
+    managers.Make(1.0);
+    auto* script = AddScript<GUIScenarioScripts::Dashboard>(*MakeGameObject("Dashboard"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    auto queue = [](int64_t type, float x, float y) {
+        InputEvent event(0);
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        GetGUIEventManager().QueueEvent(event);
+    };
+    LogCapture log;
+    manager.Repaint(0);
+    EXPECT_FALSE(GUIScenarioScripts::Dashboard::s_Clicked);
+
+    queue(kEventMouseDown, 20, 28);
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_FALSE(GUIScenarioScripts::Dashboard::s_Clicked);
+    EXPECT_EQ(GUIScenarioScripts::Dashboard::s_TypeAfterButton, 12) << "the press is the button's";
+    queue(kEventMouseUp, 20, 28);
+    manager.DoGUIEventsFromQueue(1.1f);
+    EXPECT_TRUE(GUIScenarioScripts::Dashboard::s_Clicked);
+    EXPECT_TRUE(GUIScenarioScripts::Dashboard::s_Changed);
+    EXPECT_EQ(GUIScenarioScripts::Dashboard::s_TypeAfterButton, 12) << "the click consumed the release";
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
+
+    queue(kEventMouseDown, 20, 70);
+    queue(kEventMouseUp, 20, 70);
+    for (const char16_t c : std::u16string(u"s3cret"))
+    {
+        InputEvent key(0);
+        key.type = kEventKeyDown;
+        key.character = c;
+        GetGUIEventManager().QueueEvent(key);
+    }
+    queue(kEventMouseDown, 100, 50);   // the toolbar's second segment
+    queue(kEventMouseUp, 100, 50);
+    queue(kEventMouseDown, 80, 28);     // the toggle
+    queue(kEventMouseUp, 80, 28);
+    manager.DoGUIEventsFromQueue(1.2f);
+    EXPECT_EQ(Utf8Of(script->password), "s3cret");
+    EXPECT_EQ(script->tab, 1);
+    EXPECT_TRUE(script->on);
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u) << "every event was a control's";
+    manager.Repaint(0);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
     managers.Destroy();
 }
 }  // namespace IMGUIManagedTesting
