@@ -4,6 +4,9 @@
 // text colours) and whose font is s_Font (none: the default). What it saw of its button in the
 // last pass is kept in its statics.
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/Platform/Keyboard.h"
 
 namespace GUIScenarioScripts
 {
@@ -52,4 +55,23 @@ public:
     static inline int32_t s_TypeAfterButton = -1;
     CV_CLASS(Dashboard, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(skin, on, tab, password));
 };
+
+// A hardware keyboard while it lives (text fields take typed keys, no on-screen keyboard opens).
+struct HardwareKeyboard
+{
+    HardwareKeyboard() { IOSKeyboardSetAvailable(false); }
+    ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
+    HardwareKeyboard(const HardwareKeyboard&) = delete;
+    HardwareKeyboard& operator=(const HardwareKeyboard&) = delete;
+};
+
+// Queues an event of display 0 at the GUI point (with a typed character for key events).
+inline void QueueGUIEvent(int64_t type, float x, float y, char16_t character = 0)
+{
+    InputEvent event(0);
+    event.type = type;
+    event.mousePosition = Vector2f(x, y);
+    event.character = character;
+    GetGUIEventManager().QueueEvent(event);
+}
 }  // namespace GUIScenarioScripts

@@ -483,11 +483,7 @@ TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
 // name; the tooltip of the button under the mouse.
 TEST_F(IMGUIBindingsTest, AScriptTextFieldTakesTypedKeysAndNamedFocusAndTheTooltipReadBack)
 {
-    struct HardwareKeyboard
-    {
-        HardwareKeyboard() { IOSKeyboardSetAvailable(false); }
-        ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
-    } keys;
+    GUIScenarioScripts::HardwareKeyboard keys;
     auto* script = AddScript<GUIScripts::Typing>(*MakeGameObject("Typing"));
     GUIManager& manager = *GetGUIManagerIfExists();
     LogCapture log;
@@ -932,11 +928,7 @@ TEST_F(GUIScenarioFrame, TheScenarioScriptsControlsMatchTheirGoldenFramesBeforeA
 {
     if (!m_Started)
         GTEST_SKIP() << "no OpenGL ES device";
-    struct HardwareKeyboard
-    {
-        HardwareKeyboard() { IOSKeyboardSetAvailable(false); }
-        ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
-    } keys;
+    GUIScenarioScripts::HardwareKeyboard keys;
     GUIScenarioScripts::Dashboard::s_Font = static_cast<VexraEngine::Font*>(Scripting::WrapperForObject(m_Font));
     auto* script = AddScript<GUIScenarioScripts::Dashboard>();
     auto draw = [&] {
@@ -945,13 +937,7 @@ TEST_F(GUIScenarioFrame, TheScenarioScriptsControlsMatchTheirGoldenFramesBeforeA
         GetGUIManagerIfExists()->Repaint(0);
         return ReadPixels(0, 0, kFrameSize, kFrameSize);
     };
-    auto queue = [](int64_t type, float x, float y, char16_t character = 0) {
-        InputEvent event(0);
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        event.character = character;
-        GetGUIEventManager().QueueEvent(event);
-    };
+    const auto queue = [](int64_t type, float x, float y, char16_t c = 0) { GUIScenarioScripts::QueueGUIEvent(type, x, y, c); };
     queue(kEventMouseMove, 120, 120);   // the pointer over no control, whatever an earlier test left
     GetGUIManagerIfExists()->DoGUIEventsFromQueue(0.5f);
     GetGUIEventManager().Clear();

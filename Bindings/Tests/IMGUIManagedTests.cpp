@@ -13,7 +13,6 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
-#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/TimeAndInput/KeyNames.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -357,12 +356,7 @@ TEST_F(IMGUIManagedTest, AToolbarClickSelectsItsSegmentAndAGridWithoutColumnsWar
     gChanged = false;
     AddScript<GUIManagedScripts::Toolbar>(*MakeGameObject("Toolbar"));
     GUIManager& manager = *GetGUIManagerIfExists();
-    auto queue = [](int64_t type, float x, float y) {
-        InputEvent event(0);
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        GetGUIEventManager().QueueEvent(event);
-    };
+    const auto queue = [](int64_t type, float x, float y, char16_t c = 0) { GUIScenarioScripts::QueueGUIEvent(type, x, y, c); };
     queue(kEventMouseDown, 250, 10);
     queue(kEventMouseUp, 250, 10);
     LogCapture log;
@@ -385,21 +379,12 @@ TEST_F(IMGUIManagedTest, AToolbarClickSelectsItsSegmentAndAGridWithoutColumnsWar
 // click on the toolbar's second segment and the toggle change the script's values.
 TEST_F(IMGUIManagedTest, AScriptedScenarioClicksTheButtonAndTypesIntoThePasswordField)
 {
-    struct HardwareKeyboard
-    {
-        HardwareKeyboard() { IOSKeyboardSetAvailable(false); }
-        ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
-    } keys;
+    GUIScenarioScripts::HardwareKeyboard keys;
     TestTimeAndInputManagers managers;
     managers.Make(1.0);
     auto* script = AddScript<GUIScenarioScripts::Dashboard>(*MakeGameObject("Dashboard"));
     GUIManager& manager = *GetGUIManagerIfExists();
-    auto queue = [](int64_t type, float x, float y) {
-        InputEvent event(0);
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        GetGUIEventManager().QueueEvent(event);
-    };
+    const auto queue = [](int64_t type, float x, float y, char16_t c = 0) { GUIScenarioScripts::QueueGUIEvent(type, x, y, c); };
     LogCapture log;
     manager.Repaint(0);
     EXPECT_FALSE(GUIScenarioScripts::Dashboard::s_Clicked);
@@ -418,12 +403,7 @@ TEST_F(IMGUIManagedTest, AScriptedScenarioClicksTheButtonAndTypesIntoThePassword
     queue(kEventMouseDown, 20, 70);
     queue(kEventMouseUp, 20, 70);
     for (const char16_t c : std::u16string(u"s3cret"))
-    {
-        InputEvent key(0);
-        key.type = kEventKeyDown;
-        key.character = c;
-        GetGUIEventManager().QueueEvent(key);
-    }
+        queue(kEventKeyDown, 0, 0, c);
     queue(kEventMouseDown, 100, 50);   // the toolbar's second segment
     queue(kEventMouseUp, 100, 50);
     queue(kEventMouseDown, 80, 28);     // the toggle
