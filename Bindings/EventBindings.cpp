@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/TimeAndInput/KeyNames.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
@@ -90,6 +91,26 @@ void Event_Internal_SetNativeEvent(intptr_t record)
     GUIState* state = GetGUIStateForDisplay(GetCurrentGUIDisplayIndex());
     if (state != nullptr && record != 0)
         state->SetEvent(*reinterpret_cast<InputEvent*>(record));
+}
+
+// The key code of a key named as the input vocabulary names it, ignoring case and spaces ("Left
+// Shift", "leftshift"); 0 for a name it does not have.
+int32_t Event_Internal_KeyCodeOfName(ScriptingStringPtr name)
+{
+    const auto squeezed = [](const core::string& text) {
+        core::string out;
+        for (char c : text)
+            if (c != ' ')
+                out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return out;
+    };
+    const core::string wanted = squeezed(Scripting::StringToCoreString(name));
+    if (wanted.empty())
+        return 0;
+    for (int32_t code = 1; code < kKeyCodeCount; ++code)
+        if (squeezed(KeyCodeToName(code)) == wanted)
+            return code;
+    return 0;
 }
 
 int32_t Event_PopEvent(ScriptingObject* event)

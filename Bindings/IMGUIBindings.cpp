@@ -107,8 +107,8 @@ std::u16string TextOf(const cv::Str& text) { return TextOf(text.Get()); }
 
 void AssignText(std::u16string& target, const cv::Str& text)
 {
-    if (text.IsNull())
-        target.clear();
+    if (text.IsNull() || text.Get()->Length() == 0)
+        target.clear();   // the common empty tooltip: no copy at all
     else
         target.assign(text.Get()->Chars(), static_cast<size_t>(text.Get()->Length()));
 }

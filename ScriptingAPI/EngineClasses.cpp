@@ -98,7 +98,9 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Compass>(image);
     cv::RegisterClass<LocationInfo>(image);
     cv::RegisterClass<LocationService>(image);
+    ResetIMGUIManagedState();   // objects of an earlier runtime are not this one's
     cv::RegisterClass<Event>(image);
+    cv::RegisterClass<GUIPassExitException>(image);
     cv::RegisterClass<GUIUtility>(image);
     cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);

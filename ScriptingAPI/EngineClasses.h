@@ -1697,8 +1697,15 @@ public:
         const int32_t type = get_type();
         return (type >= 0 && type <= 3) || type == 16 || type == 20 || type == 21;
     }
-    void Use() { Internal_Use(); }
+    // Marks the event used (type 12); on a repaint or layout event it warns first and still marks it.
+    void Use();
     void Finalize();
+    // A new key-down event from a key description: prefixes "&" alt, "^" and "%" the two further
+    // modifier keys, "#" shift, then a key name (digits and keypad signs, arrows, navigation and
+    // editing keys, "f1".."f15", "escape", "return", "space", ...), a single character, or a key
+    // named as the input vocabulary names it (ignoring case; an unknown one logs and yields no
+    // key code).
+    static Event* ParseKeyEvent(cv::Str key);
     // The event the GUI dispatches (null outside GUI calls until the first dispatch): the master
     // event, whose record the engine makes the current display's (Internal_MakeMasterEventCurrent,
     // called by name before each dispatch).
@@ -1718,10 +1725,24 @@ public:
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
+// Forgets the managed GUI's static objects (the current and master events, the shared content,
+// the current skin and error style, the plain styles, the mouse messages' hits and camera buffer):
+// the engine's classes call it as they register, so that a runtime started again in the same
+// process never reaches the objects of the one before.
+void ResetIMGUIManagedState();
+
+// The signal that quietly ends a GUI pass (GUIUtility.ExitGUI): the engine logs nothing for it.
+class GUIPassExitException final : public System::Exception
+{
+public:
+    CV_CLASS(GUIPassExitException, System::Exception);
+};
+
 // The immediate-mode GUI's utilities: control ids and the hot and keyboard controls of the current
-// display, the default skin, and the three calls the engine makes around every OnGUI by name.
-// BeginGUI starts the behaviour's automatic layout record and EndGUI of a layout event runs its
-// layout pass; EndGUIFromException handles no exception (the engine then logs it).
+// display, the default skin, and the calls the engine makes around every OnGUI by name. BeginGUI
+// starts the behaviour's automatic layout record and EndGUI of a layout event runs its layout pass;
+// both end in Internal_ExitGUI. EndGUIFromException answers whether the exception was the quiet
+// exit signal (true: nothing is logged), looking through target-invocation wrappers.
 class GUIUtility final : public System::Object
 {
 public:
@@ -1736,7 +1757,17 @@ public:
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
     static void EndGUI(int32_t layoutType);
     static bool EndGUIFromException(System::Exception* exception);
-    CV_CLASS(GUIUtility, System::Object, CV_METHODS(BeginGUI, EndGUI, EndGUIFromException));
+    // The same answer for a container's GUI, without ending the pass.
+    static bool EndContainerGUIFromException(System::Exception* exception) { return IsGUIExitException(exception); }
+    static bool IsGUIExitException(System::Exception* exception);
+    // Events the engine offers the managed GUI first: none is taken here.
+    static bool ProcessEvent(int32_t, intptr_t) { return false; }
+    // Raises ArgumentException outside a GUI pass (the GUI depth is 0 there).
+    static void RequireGUIPass();
+    // Ends the current GUI pass quietly.
+    [[noreturn]] static void ExitGUI();
+    CV_CLASS(GUIUtility, System::Object,
+             CV_METHODS(BeginGUI, EndGUI, EndGUIFromException, EndContainerGUIFromException, ProcessEvent));
 };
 
 // The displays a behaviour's GUI method draws on: a script marks its OnGUI with it (the method
@@ -1752,31 +1783,51 @@ public:
     CV_CLASS(GUITargetAttribute, System::Attribute, CV_NONSERIALIZED(displayMask), CV_METHODS(GetGUITargetAttrValue));
 };
 
-// The scripts' mouse events to scene objects, in their least form until they are built: the
-// engine's two calls by name, SetMouseMoved (a GUI event used the mouse) and DoSendMouseEvents,
-// which takes that flag back and sends nothing yet.
+// The mouse messages to scene objects under the pointer, per layer (0 the cameras' GUI-element
+// layers, 1 3D physics, 2 2D physics): "OnMouseEnter", "OnMouseOver" and "OnMouseExit" to the
+// object under the pointer, "OnMouseDown", "OnMouseDrag", "OnMouseUpAsButton" (released over the
+// same object) and "OnMouseUp" to the object the press hit. The engine calls DoSendMouseEvents once
+// a frame and SetMouseMoved when a GUI event used the mouse: that frame's pass then finds no hits.
+// Cameras are taken in the engine's order, so a later camera's hit wins.
+// A hit of one layer: the object and the camera it was hit through.
+struct MouseHitInfo
+{
+    GameObject* target = nullptr;
+    Camera* camera = nullptr;
+    // Both the object and the camera are live.
+    bool IsSet() const;
+    static bool Same(const MouseHitInfo& a, const MouseHitInfo& b);
+    void Notify(cv::Str message) const;
+};
 class SendMouseEvents final : public System::Object
 {
 public:
+    using HitInfo = MouseHitInfo;
+    static constexpr int32_t kLayerCount = 3;
     static void SetMouseMoved() { s_MouseTaken = true; }
     static void DoSendMouseEvents(int32_t skipRenderTargetCameras);
+    static void DeliverForLayer(int32_t layer, const HitInfo& hit);
     static inline bool s_MouseTaken = false;
+    static inline HitInfo s_LastHit[kLayerCount];
+    static inline HitInfo s_PressHit[kLayerCount];
+    static inline HitInfo s_CurrentHit[kLayerCount];
+    static inline cv::Array<Camera*>* s_Cameras = nullptr;
     CV_CLASS(SendMouseEvents, System::Object, CV_METHODS(SetMouseMoved, DoSendMouseEvents));
 };
 
-// What a control shows: a text, an image and a tooltip.
+// What a control shows: a text, an image and a tooltip. The controls that take a string use one
+// shared content (SharedText: the latest text, an empty tooltip), cleared at the end of every
+// pass (ClearShared), so a caller must not keep it.
 class GUIContent final : public System::Object
 {
 public:
     cv::Str m_Text;
     Texture* m_Image = nullptr;
     cv::Str m_Tooltip;
-    static GUIContent* Temp(cv::Str text)
-    {
-        GUIContent* content = cv::New<GUIContent>();
-        content->m_Text = text;
-        return content;
-    }
+    static inline GUIContent* s_Text = nullptr;
+    static GUIContent* SharedText(cv::Str text);
+    static GUIContent* Temp(cv::Str text) { return SharedText(text); }
+    static void ClearShared();
     cv::Str get_text() { return m_Text; }
     void set_text(cv::Str value) { m_Text = value; }
     cv::Str get_tooltip() { return m_Tooltip; }
@@ -1910,21 +1961,26 @@ public:
     // current (null without one: the engine's default styles).
     static inline GUISkin* s_Skin = nullptr;
     static GUISkin* get_skin();
-    static void set_skin(GUISkin* value) { s_Skin = value; }
+    // The skin made current (its font the styles' default); null or a destroyed skin is the
+    // default skin, and without one no skin is current.
+    static void set_skin(GUISkin* value);
     // A slot of the current skin (0 without one), by its accessor.
     static intptr_t SkinStyle(GUIStyle* (GUISkin::*slot)());
     // The current skin's cursor flash speed (the settings' default without a skin).
     static float CursorFlashSpeed();
     static void Label(const Rectf& position, cv::Str text, GUIStyle* style)
     {
+        GUIUtility::RequireGUIPass();
         DoLabel(position, GUIContent::Temp(text), StyleOf(style));
     }
     static bool Button(const Rectf& position, cv::Str text, GUIStyle* style)
     {
+        GUIUtility::RequireGUIPass();
         return DoButton(position, GUIContent::Temp(text), StyleOf(style));
     }
     static bool Toggle(const Rectf& position, bool value, cv::Str text, GUIStyle* style)
     {
+        GUIUtility::RequireGUIPass();
         return DoToggle(position, value, GUIContent::Temp(text), StyleOf(style));
     }
     // A single-line text field: the text as edited (cut to maxLength when that is not negative).
@@ -1948,6 +2004,43 @@ public:
     static bool Button(const Rectf& position, cv::Str text) { return Button(position, GUIContent::Temp(text)); }
     static bool Button(const Rectf& position, GUIContent* content);
     static bool Toggle(const Rectf& position, bool value, cv::Str text);
+    // A framed area in the style (the skin's box without one), drawn on repaint.
+    static void Box(const Rectf& position, GUIContent* content, GUIStyle* style = nullptr);
+    static void Box(const Rectf& position, cv::Str text, GUIStyle* style = nullptr)
+    {
+        Box(position, GUIContent::Temp(text), style);
+    }
+    // True while the button is held with the mouse over it.
+    static bool RepeatButton(const Rectf& position, GUIContent* content, GUIStyle* style = nullptr);
+    // The selected index after one row of buttons, one per content; a null style is the skin's
+    // button, its "left", "mid" and "right" named forms (style name + suffix) the segments.
+    static int32_t Toolbar(const Rectf& position, int32_t selected, cv::Array<GUIContent*>* contents,
+                           GUIStyle* style = nullptr);
+    static int32_t Toolbar(const Rectf& position, int32_t selected, cv::Array<System::String*>* texts, GUIStyle* style = nullptr);
+    // A grid of buttons in rows of xCount: fewer than 1 column warns and keeps the selection.
+    static int32_t SelectionGrid(const Rectf& position, int32_t selected, cv::Array<GUIContent*>* contents,
+                                 int32_t xCount, GUIStyle* style = nullptr);
+    // The mask characters for the password on repaint and mouse-down events, the password on others.
+    static cv::Str MaskPasswordForEvent(cv::Str password, char16_t maskChar);
+    // The screen and source rectangles of a texture drawn in position (scale modes: 0 stretch,
+    // 1 scale and crop, 2 scale to fit); false for an unknown mode, the rectangles untouched.
+    static bool ComputeTextureRects(const Rectf& position, int32_t scaleMode, float imageAspect, Rectf* screenRect,
+                                    Rectf* sourceRect);
+    // The button grid's pieces (public for its tests).
+    struct SegmentStyles
+    {
+        GUIStyle* first = nullptr;
+        GUIStyle* middle = nullptr;
+        GUIStyle* last = nullptr;
+    };
+    static SegmentStyles FindSegmentStyles(GUIStyle*& style);
+    static int32_t SegmentSpacingTotal(int32_t columns, GUIStyle* style, const SegmentStyles& segments);
+    static int32_t ButtonGridControl(const Rectf& position, int32_t selected, cv::Array<GUIContent*>* contents,
+                                     int32_t columns, GUIStyle* style, const SegmentStyles& segments);
+    static cv::Array<Rectf>* ButtonGridRects(const Rectf& position, int32_t count, int32_t columns, float elementWidth,
+                                             float elementHeight, GUIStyle* style, const SegmentStyles& segments,
+                                             bool addBorders);
+    static int32_t ButtonGridHitIndex(cv::Array<Rectf>* rects, const Vector2f& point, bool nearest);
     CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
 };
 

@@ -45,13 +45,19 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
 
 void GUIUtility::EndGUI(int32_t layoutType)
 {
-    if (layoutType != 0 && Event::get_current() != nullptr && Event::get_current()->get_rawType() == 8)
-        GUILayoutUtility::Layout();
+    try
+    {
+        if (layoutType != 0 && Event::get_current() != nullptr && Event::get_current()->get_rawType() == 8)
+            GUILayoutUtility::Layout();
+        GUIContent::ClearShared();
+    }
+    catch (...)
+    {
+        Internal_ExitGUI();
+        throw;
+    }
+    Internal_ExitGUI();
 }
-
-bool GUIUtility::EndGUIFromException(System::Exception*) { return false; }
-
-void SendMouseEvents::DoSendMouseEvents(int32_t) { s_MouseTaken = false; }
 
 void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object*, int32_t, float, float,
                              System::Object*)
@@ -312,15 +318,21 @@ Rectf GUI::ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* func
     return DoModalWindow(id, clientRect, function, GUIContent::Temp(text), SkinStyle(&GUISkin::get_window));
 }
 
-void GUI::Label(const Rectf& position, GUIContent* content) { DoLabel(position, content, SkinStyle(&GUISkin::get_label)); }
+void GUI::Label(const Rectf& position, GUIContent* content)
+{
+    GUIUtility::RequireGUIPass();
+    DoLabel(position, content, SkinStyle(&GUISkin::get_label));
+}
 
 bool GUI::Button(const Rectf& position, GUIContent* content)
 {
+    GUIUtility::RequireGUIPass();
     return DoButton(position, content, SkinStyle(&GUISkin::get_button));
 }
 
 bool GUI::Toggle(const Rectf& position, bool value, cv::Str text)
 {
+    GUIUtility::RequireGUIPass();
     return DoToggle(position, value, GUIContent::Temp(text), SkinStyle(&GUISkin::get_toggle));
 }
 
@@ -332,12 +344,14 @@ float GUI::CursorFlashSpeed()
 
 cv::Str GUI::TextField(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
 {
+    GUIUtility::RequireGUIPass();
     return DoTextField(position, text, maxLength, false,
                        style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField), 0, CursorFlashSpeed());
 }
 
 cv::Str GUI::TextArea(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
 {
+    GUIUtility::RequireGUIPass();
     return DoTextField(position, text, maxLength, true,
                        style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textArea), 0, CursorFlashSpeed());
 }
@@ -345,6 +359,7 @@ cv::Str GUI::TextArea(const Rectf& position, cv::Str text, int32_t maxLength, GU
 cv::Str GUI::PasswordField(const Rectf& position, cv::Str password, char16_t maskChar, int32_t maxLength,
                            GUIStyle* style)
 {
+    GUIUtility::RequireGUIPass();
     return DoTextField(position, password, maxLength, false,
                        style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField), maskChar,
                        CursorFlashSpeed());

@@ -13,6 +13,8 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Player/Tests/GUIFrameSupport.h"
 #include "Bindings/Tests/ScriptFrameTest.h"
+#include "Bindings/Tests/GUIScenarioScript.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -292,6 +294,8 @@ public:
 };
 }  // namespace GUIScripts
 
+void RegisterGUIManagedTestScripts(cv::Image* image);   // IMGUIManagedTests.cpp
+
 void RegisterIMGUITestScripts(cv::Image* image)
 {
     cv::RegisterClass<GUIScripts::Controls>(image);
@@ -306,6 +310,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Modal>(image);
     cv::RegisterClass<GUIScripts::Styled>(image);
     cv::RegisterClass<GUIScripts::MeasuredLabel>(image);
+    RegisterGUIManagedTestScripts(image);
 }
 
 namespace
@@ -414,6 +419,8 @@ TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLea
 // the next frame's mouse events).
 TEST_F(IMGUIBindingsTest, AMouseTheGUIUsedIsTakenFromTheScriptsMouseEvents)
 {
+    TestTimeAndInputManagers managers;   // the mouse messages read the input's pointer and button
+    managers.Make(1.0);
     AddScript<GUIScripts::Buttons>(*MakeGameObject("Buttons"));
     GUIManager& manager = *GetGUIManagerIfExists();
     struct Frame
@@ -433,6 +440,7 @@ TEST_F(IMGUIBindingsTest, AMouseTheGUIUsedIsTakenFromTheScriptsMouseEvents)
         manager.Repaint(0);
         EXPECT_EQ(VexraEngine::SendMouseEvents::s_MouseTaken, frame.taken) << "repaint at " << frame.x;
     }
+    managers.Destroy();
 }
 
 // A tap on the window's button clicks it; a drag of its title strip moves the window by the
@@ -475,11 +483,7 @@ TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
 // name; the tooltip of the button under the mouse.
 TEST_F(IMGUIBindingsTest, AScriptTextFieldTakesTypedKeysAndNamedFocusAndTheTooltipReadBack)
 {
-    struct HardwareKeyboard
-    {
-        HardwareKeyboard() { IOSKeyboardSetAvailable(false); }
-        ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
-    } keys;
+    GUIScenarioScripts::HardwareKeyboard keys;
     auto* script = AddScript<GUIScripts::Typing>(*MakeGameObject("Typing"));
     GUIManager& manager = *GetGUIManagerIfExists();
     LogCapture log;
@@ -909,5 +913,53 @@ TEST_F(GUIScriptFrame, AScriptsLabelShowsItsPixelsWhereItsMeasuredSizeSays)
     for (int32_t px = x; px < x + width; ++px)
         EXPECT_LT(red(px, y), 40) << px;
     script->style->Cleanup();
+}
+
+// The scripted scenario's controls in their changed skin, drawn before and after its input (the
+// button clicked, the toolbar's second segment and the toggle chosen, six characters typed into
+// the password field, then a press on the box alone that leaves no keyboard focus, so no cursor
+// blinks), each frame against its golden.
+// A suite of its own: the frame fixture starts the engine once per process.
+class GUIScenarioFrame : public GUIScriptFrame
+{
+};
+
+TEST_F(GUIScenarioFrame, TheScenarioScriptsControlsMatchTheirGoldenFramesBeforeAndAfterItsInput)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    GUIScenarioScripts::HardwareKeyboard keys;
+    GUIScenarioScripts::Dashboard::s_Font = static_cast<VexraEngine::Font*>(Scripting::WrapperForObject(m_Font));
+    auto* script = AddScript<GUIScenarioScripts::Dashboard>();
+    auto draw = [&] {
+        AimAtBackBuffer(*m_Device, kFrameSize);
+        m_Device->Clear(1 | 2, ColorRGBAf(0.05f, 0.1f, 0.3f, 1.0f), 1.0f, 0);
+        GetGUIManagerIfExists()->Repaint(0);
+        return ReadPixels(0, 0, kFrameSize, kFrameSize);
+    };
+    const auto queue = [](int64_t type, float x, float y, char16_t c = 0) { GUIScenarioScripts::QueueGUIEvent(type, x, y, c); };
+    queue(kEventMouseMove, 120, 120);   // the pointer over no control, whatever an earlier test left
+    GetGUIManagerIfExists()->DoGUIEventsFromQueue(0.5f);
+    GetGUIEventManager().Clear();
+    golden::Expect(draw(), kFrameSize, "GUIScenarioBefore.ppm.txt", 2);
+    for (const Vector2f at : {Vector2f(20, 28), Vector2f(100, 50), Vector2f(80, 28), Vector2f(20, 70)})
+    {
+        queue(kEventMouseDown, at.x, at.y);
+        queue(kEventMouseUp, at.x, at.y);
+    }
+    for (const char16_t c : std::u16string(u"s3cret"))
+        queue(kEventKeyDown, 0, 0, c);
+    queue(kEventMouseDown, 60, 110);
+    queue(kEventMouseUp, 60, 110);
+    queue(kEventMouseMove, 120, 120);
+    GetGUIManagerIfExists()->DoGUIEventsFromQueue(1.0f);
+    GetGUIEventManager().Clear();
+    EXPECT_EQ(Scripting::StringToStdString(script->password.Get()), "s3cret");
+    EXPECT_EQ(script->tab, 1);
+    EXPECT_TRUE(script->on);
+    EXPECT_TRUE(GUIScenarioScripts::Dashboard::s_Clicked || GUIScenarioScripts::Dashboard::s_Changed ||
+                script->tab == 1);
+    golden::Expect(draw(), kFrameSize, "GUIScenarioAfter.ppm.txt", 2);
+    GUIScenarioScripts::Dashboard::s_Font = nullptr;
 }
 }  // namespace

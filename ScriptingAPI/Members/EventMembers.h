@@ -19,5 +19,6 @@ VEXRA_METHOD(Event, Vector2f, Internal_GetMouseDelta, (), "(VexraEngine.Vector2&
 VEXRA_METHOD(Event, void, Internal_Use, (), "()")
 VEXRA_STATIC_METHOD(Event, bool, PopEvent, (VexraEngine::Event*), "(VexraEngine.Event)")
 VEXRA_STATIC_METHOD(Event, void, Internal_SetNativeEvent, (intptr_t), "(System.IntPtr)")
+VEXRA_STATIC_METHOD(Event, int32_t, Internal_KeyCodeOfName, (cv::Str), "(System.String)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -1,0 +1,533 @@
+// The managed GUI's pass framing, key descriptions and the controls built in managed code (box,
+// repeat button, the button grid under toolbars and selection grids, password masking and the
+// texture rectangles); the controls that forward whole to the GUI module are in EventClasses.cpp.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Startup/Log.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace VexraEngine
+{
+namespace
+{
+// Control hints: fixed per kind of control, so that the ids come out the same on every event.
+constexpr int32_t kBoxHint = 0x426f7821;
+constexpr int32_t kRepeatButtonHint = 0x52707442;
+constexpr int32_t kButtonGridHint = 0x42477264;
+constexpr int32_t kFocusPassive = 2;
+constexpr int32_t kEventMouseDown = 0, kEventMouseUp = 1, kEventMouseDrag = 3, kEventRepaint = 7, kEventLayout = 8;
+
+bool Contains(const Rectf& rect, const Vector2f& point)
+{
+    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
+}
+
+Event& CurrentEvent()
+{
+    Event* current = Event::get_current();
+    if (current == nullptr)
+        cv::ThrowByName("System", "ArgumentException", "There is no current GUI event.");
+    return *current;
+}
+
+// A style's margin edge: 0 left, 1 right, 2 top, 3 bottom.
+int32_t Margin(GUIStyle* style, int32_t edge) { return style->Internal_GetOffsetEdge(1, edge); }
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t unit : text)
+    {
+        if (unit < 0x80)
+            out += static_cast<char>(unit);
+        else if (unit < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (unit >> 6));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xE0 | (unit >> 12));
+            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+char16_t Lower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit; }
+
+// The named keys of key descriptions: what each sets, and whether it sets (+1) or clears (-1) the
+// function-key modifier (64).
+struct NamedKey
+{
+    const char16_t* name;
+    char16_t character;
+    int32_t keyCode;
+    int32_t functionKey;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {u"[0]", u'0', 256, 0},       {u"[1]", u'1', 257, 0},      {u"[2]", u'2', 258, 0},
+    {u"[3]", u'3', 259, 0},       {u"[4]", u'4', 260, 0},      {u"[5]", u'5', 261, 0},
+    {u"[6]", u'6', 262, 0},       {u"[7]", u'7', 263, 0},      {u"[8]", u'8', 264, 0},
+    {u"[9]", u'9', 265, 0},       {u"[.]", u'.', 266, 0},      {u"[/]", u'/', 267, 0},
+    {u"[-]", u'-', 269, 0},       {u"[+]", u'+', 270, 0},      {u"[=]", u'=', 272, 0},
+    {u"[equals]", u'=', 272, 0},  {u"[enter]", u'\n', 271, 0}, {u"up", 0, 273, 1},
+    {u"down", 0, 274, 1},         {u"left", 0, 276, 1},        {u"right", 0, 275, 1},
+    {u"insert", 0, 277, 1},       {u"home", 0, 278, 1},        {u"end", 0, 279, 1},
+    {u"pgdown", 0, 281, 1},       {u"page up", 0, 280, 1},     {u"pgup", 0, 280, 1},
+    {u"page down", 0, 281, 1},    {u"backspace", 0, 8, 1},     {u"delete", 0, 127, 1},
+    {u"tab", 0, 9, 0},            {u"f1", 0, 282, 1},          {u"f2", 0, 283, 1},
+    {u"f3", 0, 284, 1},           {u"f4", 0, 285, 1},          {u"f5", 0, 286, 1},
+    {u"f6", 0, 287, 1},           {u"f7", 0, 288, 1},          {u"f8", 0, 289, 1},
+    {u"f9", 0, 290, 1},           {u"f10", 0, 291, 1},         {u"f11", 0, 292, 1},
+    {u"f12", 0, 293, 1},          {u"f13", 0, 294, 1},         {u"f14", 0, 295, 1},
+    {u"f15", 0, 296, 1},          {u"escape", 0, 27, 0},       {u"return", u'\n', 13, -1},
+    {u"space", u' ', 32, -1},
+};
+static_assert(sizeof(kNamedKeys) / sizeof(kNamedKeys[0]) == 49, "one row per key name");
+}  // namespace
+
+void Event::Use()
+{
+    const int32_t type = get_type();
+    if (type == kEventRepaint || type == kEventLayout)
+        WarningString(std::string("Event.Use() should not be called for events of type ")
+                          .append(type == kEventRepaint ? "Repaint" : "Layout")
+                          .c_str());
+    Internal_Use();
+}
+
+Event* Event::ParseKeyEvent(cv::Str key)
+{
+    Event* event = Create(0);
+    event->set_type(4);
+    if (cv::Str::IsNullOrEmpty(key))
+        return event;
+    const char16_t* chars = key.Chars();
+    const int32_t length = key.Length();
+    int32_t at = 0;
+    for (; at < length; ++at)
+    {
+        int32_t bit = 0;
+        switch (chars[at])
+        {
+        case u'&': bit = 4; break;
+        case u'^': bit = 2; break;
+        case u'#': bit = 1; break;
+        case u'%': bit = 8; break;
+        default: break;
+        }
+        if (bit == 0)
+            break;
+        event->set_modifiers(event->get_modifiers() | bit);
+    }
+    std::u16string rest(chars + at, chars + length);
+    for (char16_t& unit : rest)
+        unit = Lower(unit);
+    for (const NamedKey& named : kNamedKeys)
+    {
+        if (rest != named.name)
+            continue;
+        if (named.character != 0)
+            event->set_character(named.character);
+        event->set_keyCode(named.keyCode);
+        if (named.functionKey > 0)
+            event->set_modifiers(event->get_modifiers() | 64);
+        else if (named.functionKey < 0)
+            event->set_modifiers(event->get_modifiers() & ~64);
+        return event;
+    }
+    if (rest.size() == 1)
+    {
+        event->set_character(rest[0]);
+        event->set_keyCode(rest[0]);
+        if (event->get_modifiers() != 0)
+            event->set_character(0);
+        return event;
+    }
+    const int32_t code = rest.empty() ? 0 : Internal_KeyCodeOfName(cv::Str(cv::NewString(rest.data(), static_cast<int32_t>(rest.size()))));
+    if (code == 0)
+    {
+        ErrorString(("Unable to find key name that matches '" + Utf8(rest) + "'").c_str());
+        return event;
+    }
+    event->set_keyCode(code);
+    return event;
+}
+}  // namespace VexraEngine
+
+namespace VexraEngine
+{
+bool GUIUtility::IsGUIExitException(System::Exception* exception)
+{
+    while (exception != nullptr)
+    {
+        if (exception->GetClass() != System::TargetInvocationException::StaticClass())
+            return exception->GetClass() == GUIPassExitException::StaticClass();
+        exception = exception->innerException;
+    }
+    return false;
+}
+
+bool GUIUtility::EndGUIFromException(System::Exception* exception)
+{
+    Internal_ExitGUI();
+    return IsGUIExitException(exception);
+}
+
+void GUIUtility::RequireGUIPass()
+{
+    if (Internal_GetGUIDepth() <= 0)
+        cv::ThrowByName("System", "ArgumentException", "You can only call GUI functions from inside OnGUI.");
+}
+
+void GUIUtility::ExitGUI() { cv::Throw(cv::NewException(GUIPassExitException::StaticClass(), "Exiting the GUI pass.")); }
+
+GUIContent* GUIContent::SharedText(cv::Str text)
+{
+    if (s_Text == nullptr)
+        s_Text = cv::New<GUIContent>();
+    s_Text->m_Text = text;
+    s_Text->m_Image = nullptr;
+    s_Text->m_Tooltip = cv::Str(cv::EmptyString());
+    return s_Text;
+}
+
+void GUIContent::ClearShared()
+{
+    if (s_Text != nullptr)
+    {
+        s_Text->m_Text = nullptr;
+        s_Text->m_Image = nullptr;
+    }
+}
+}  // namespace VexraEngine
+
+namespace VexraEngine
+{
+namespace
+{
+// The skin's style of a slot; without a skin, one plain style per slot made once.
+GUIStyle* SkinStyleObject(GUIStyle* (GUISkin::*slot)(), GUIStyle*& fallback, const char* name)
+{
+    if (GUISkin* skin = GUI::get_skin())
+        if (GUIStyle* style = (skin->*slot)())
+            return style;
+    if (fallback == nullptr)
+        fallback = GUIStyle::Create(cv::Str(name));
+    return fallback;
+}
+GUIStyle* s_PlainBox = nullptr;
+GUIStyle* s_PlainButton = nullptr;
+}  // namespace
+
+void ResetIMGUIManagedState()
+{
+    Event::s_Current = Event::s_MasterEvent = nullptr;
+    GUIContent::s_Text = nullptr;
+    GUI::s_Skin = nullptr;
+    GUISkin::s_Current = nullptr;
+    GUISkin::s_Error = nullptr;
+    s_PlainBox = s_PlainButton = nullptr;
+    SendMouseEvents::s_MouseTaken = false;
+    for (int32_t layer = 0; layer < SendMouseEvents::kLayerCount; ++layer)
+        SendMouseEvents::s_LastHit[layer] = SendMouseEvents::s_PressHit[layer] = SendMouseEvents::s_CurrentHit[layer] =
+            MouseHitInfo();
+    SendMouseEvents::s_Cameras = nullptr;
+}
+
+void GUI::set_skin(GUISkin* value)
+{
+    if (!VexraEngine::Object::op_Implicit(value))
+        value = GUIUtility::GetDefaultSkin(0);
+    s_Skin = value;
+    if (value != nullptr)
+        value->MakeCurrent();
+    else
+    {
+        GUISkin::s_Current = nullptr;
+        GUIStyle::SetDefaultFont(nullptr);
+    }
+}
+
+void GUI::Box(const Rectf& position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    if (style == nullptr)
+        style = SkinStyleObject(&GUISkin::get_box, s_PlainBox, "box");
+    const int32_t id = GUIUtility::Internal_GetNextControlID2(kBoxHint, kFocusPassive, position);
+    if (CurrentEvent().get_type() == kEventRepaint)
+        style->Draw(position, content, id);
+}
+
+bool GUI::RepeatButton(const Rectf& position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    if (style == nullptr)
+        style = SkinStyleObject(&GUISkin::get_button, s_PlainButton, "button");
+    const int32_t id = GUIUtility::Internal_GetNextControlID2(kRepeatButtonHint, kFocusPassive, position);
+    Event& current = CurrentEvent();
+    switch (current.GetTypeForControl(id))
+    {
+    case kEventMouseDown:
+        if (Contains(position, current.get_mousePosition()))
+        {
+            GUIUtility::set_hotControl(id);
+            current.Use();
+        }
+        return false;
+    case kEventMouseUp:
+        if (GUIUtility::get_hotControl() != id)
+            return false;
+        GUIUtility::set_hotControl(0);
+        current.Use();
+        return Contains(position, current.get_mousePosition());
+    case kEventRepaint:
+        style->Draw(position, content, id);
+        return GUIUtility::get_hotControl() == id && Contains(position, current.get_mousePosition());
+    default: return false;
+    }
+}
+
+cv::Str GUI::MaskPasswordForEvent(cv::Str password, char16_t maskChar)
+{
+    const int32_t type = CurrentEvent().get_type();
+    if (type != kEventRepaint && type != kEventMouseDown)
+        return password;
+    const int32_t length = password.IsNull() ? 0 : password.Length();
+    std::u16string masked(static_cast<size_t>(length), maskChar);
+    return cv::Str(cv::NewString(masked.data(), length));
+}
+
+bool GUI::ComputeTextureRects(const Rectf& position, int32_t scaleMode, float imageAspect, Rectf* screenRect,
+                              Rectf* sourceRect)
+{
+    const float d = position.width / position.height;
+    const float a = imageAspect;
+    switch (scaleMode)
+    {
+    case 0:
+        *screenRect = position;
+        *sourceRect = Rectf(0, 0, 1, 1);
+        return true;
+    case 1:
+        *screenRect = position;
+        *sourceRect = a < d ? Rectf(0, (1 - a / d) * 0.5f, 1, a / d) : Rectf((1 - d / a) * 0.5f, 0, d / a, 1);
+        return true;
+    case 2:
+        *sourceRect = Rectf(0, 0, 1, 1);
+        *screenRect = a < d ? Rectf(position.x + (1 - a / d) * position.width * 0.5f, position.y, a / d * position.width,
+                                    position.height)
+                            : Rectf(position.x, position.y + (1 - d / a) * position.height * 0.5f, position.width,
+                                    d / a * position.height);
+        return true;
+    default: return false;
+    }
+}
+
+GUI::SegmentStyles GUI::FindSegmentStyles(GUIStyle*& style)
+{
+    if (style == nullptr)
+        style = SkinStyleObject(&GUISkin::get_button, s_PlainButton, "button");
+    SegmentStyles segments;
+    GUISkin* skin = get_skin();
+    const cv::Str base = style->get_name();
+    auto find = [&](const char16_t* suffix) -> GUIStyle* {
+        if (skin == nullptr)
+            return nullptr;
+        const std::u16string tail(suffix);
+        return skin->FindStyle(cv::Concat({base, cv::Str(cv::NewString(tail.data(), static_cast<int32_t>(tail.size())))}));
+    };
+    segments.middle = find(u"mid");
+    if (segments.middle == nullptr)
+        segments.middle = style;
+    segments.first = find(u"left");
+    if (segments.first == nullptr)
+        segments.first = segments.middle;
+    segments.last = find(u"right");
+    if (segments.last == nullptr)
+        segments.last = segments.middle;
+    return segments;
+}
+
+int32_t GUI::SegmentSpacingTotal(int32_t columns, GUIStyle*, const SegmentStyles& segments)
+{
+    if (columns < 2)
+        return 0;
+    if (columns == 2)
+        return std::max(Margin(segments.first, 1), Margin(segments.last, 0));
+    const int32_t middle = std::max(Margin(segments.middle, 0), Margin(segments.middle, 1));
+    return (columns - 3) * middle + std::max(Margin(segments.first, 1), Margin(segments.middle, 0)) +
+           std::max(Margin(segments.middle, 1), Margin(segments.last, 0));
+}
+
+cv::Array<Rectf>* GUI::ButtonGridRects(const Rectf& position, int32_t count, int32_t columns, float elementWidth,
+                                       float elementHeight, GUIStyle* style, const SegmentStyles& segments,
+                                       bool addBorders)
+{
+    cv::Array<Rectf>* rects = cv::Array<Rectf>::New(count);
+    float x = position.x, y = position.y;
+    int32_t column = 0;
+    GUIStyle* current = count < 2 ? style : segments.first;
+    const float rowGap = static_cast<float>(std::max(Margin(style, 2), Margin(style, 3)));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Rectf r(x, y, elementWidth, elementHeight);
+        if (addBorders)
+            r = Rectf(r.x - Margin(current, 0), r.y - Margin(current, 2), r.width + Margin(current, 0) + Margin(current, 1),
+                      r.height + Margin(current, 2) + Margin(current, 3));
+        r.width = std::nearbyint(r.x + r.width) - std::nearbyint(r.x);
+        r.x = std::nearbyint(r.x);
+        (*rects)[i] = r;
+        GUIStyle* next = i == count - 2 ? segments.last : segments.middle;
+        const float gap = static_cast<float>(std::max(Margin(current, 1), Margin(next, 0)));
+        if (++column < columns)
+            x += elementWidth + gap;
+        else
+        {
+            column = 0;
+            x = position.x;
+            y += elementHeight + rowGap;
+        }
+    }
+    return rects;
+}
+
+int32_t GUI::ButtonGridHitIndex(cv::Array<Rectf>* rects, const Vector2f& point, bool nearest)
+{
+    for (int32_t i = 0; i < rects->Length(); ++i)
+        if (Contains((*rects)[i], point))
+            return i;
+    if (!nearest || rects->Length() == 0)
+        return -1;
+    float best = 10000000.0f;
+    int32_t index = -1;
+    for (int32_t i = 0; i < rects->Length(); ++i)
+    {
+        const Rectf& r = (*rects)[i];
+        const float cx = std::clamp(point.x, r.x, r.x + r.width), cy = std::clamp(point.y, r.y, r.y + r.height);
+        const float distance = (point.x - cx) * (point.x - cx) + (point.y - cy) * (point.y - cy);
+        if (distance < best)
+        {
+            best = distance;
+            index = i;
+        }
+    }
+    return index;
+}
+
+int32_t GUI::ButtonGridControl(const Rectf& position, int32_t selected, cv::Array<GUIContent*>* contents,
+                               int32_t columns, GUIStyle* style, const SegmentStyles& segments)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t count = contents != nullptr ? contents->Length() : 0;
+    if (count == 0)
+        return selected;
+    if (columns < 1)
+    {
+        WarningString("You are trying to create a SelectionGrid with zero or less elements to be displayed in the "
+                      "horizontal direction. Set xCount to a positive value.");
+        return selected;
+    }
+    const int32_t id = GUIUtility::Internal_GetNextControlID2(kButtonGridHint, kFocusPassive, position);
+    const int32_t rows = count / columns + (count % columns != 0 ? 1 : 0);
+    const float spacing = static_cast<float>(SegmentSpacingTotal(columns, style, segments));
+    const float rowGap = static_cast<float>(std::max(Margin(style, 2), Margin(style, 3)));
+    const float fixedWidth = style->get_fixedWidth(), fixedHeight = style->get_fixedHeight();
+    const float elementWidth = fixedWidth != 0 ? fixedWidth : (position.width - spacing) / columns;
+    const float elementHeight = fixedHeight != 0 ? fixedHeight : (position.height - rowGap * (rows - 1)) / rows;
+    Event& current = CurrentEvent();
+    const auto rectsIn = [&](const Rectf& area) {
+        return ButtonGridRects(area, count, columns, elementWidth, elementHeight, style, segments, false);
+    };
+    switch (current.GetTypeForControl(id))
+    {
+    case kEventMouseDown:
+        if (Contains(position, current.get_mousePosition()) &&
+            ButtonGridHitIndex(rectsIn(position), current.get_mousePosition(), true) != -1)
+        {
+            GUIUtility::set_hotControl(id);
+            current.Use();
+        }
+        return selected;
+    case kEventMouseDrag:
+        if (GUIUtility::get_hotControl() == id)
+            current.Use();
+        return selected;
+    case kEventMouseUp:
+    {
+        if (GUIUtility::get_hotControl() != id)
+            return selected;
+        GUIUtility::set_hotControl(0);
+        current.Use();
+        cv::Array<Rectf>* rects = rectsIn(position);
+        set_changed(true);
+        return ButtonGridHitIndex(rects, current.get_mousePosition(), true);
+    }
+    case kEventRepaint:
+    {
+        GUIClip::Push(position, Vector2f(0, 0), Vector2f(0, 0), false);
+        const Rectf local(0, 0, position.width, position.height);
+        cv::Array<Rectf>* rects = rectsIn(local);
+        const bool hot = GUIUtility::get_hotControl() == id;
+        const Vector2f mouse = current.get_mousePosition();
+        const int32_t hover = ButtonGridHitIndex(rects, mouse, hot);
+        GUIUtility::set_mouseUsed(GUIUtility::get_mouseUsed() || Contains(local, mouse));
+        const bool enabled = get_enabled();
+        const bool anyHot = GUIUtility::get_hotControl() != 0;
+        auto segmentOf = [&](int32_t index) {
+            if (count == 1)
+                return style;
+            return index == 0 ? segments.first : index == count - 1 ? segments.last : segments.middle;
+        };
+        auto hovered = [&](int32_t index) { return index == hover && (enabled || hot) && (hot || !anyHot); };
+        for (int32_t i = 0; i < count; ++i)
+            if (i != selected)
+                segmentOf(i)->Draw((*rects)[i], (*contents)[i], hovered(i), hot && enabled, false, false);
+        if (selected >= 0 && selected < count)
+            segmentOf(selected)->Draw((*rects)[selected], (*contents)[selected], hovered(selected), hot, true, false);
+        if (hover >= 0 && (*contents)[hover] != nullptr)
+            set_tooltip((*contents)[hover]->get_tooltip());
+        GUIClip::Pop();
+        return selected;
+    }
+    default: return selected;
+    }
+}
+
+int32_t GUI::Toolbar(const Rectf& position, int32_t selected, cv::Array<GUIContent*>* contents, GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    const SegmentStyles segments = FindSegmentStyles(style);
+    return ButtonGridControl(position, selected, contents, contents != nullptr ? contents->Length() : 0, style,
+                             segments);
+}
+
+int32_t GUI::Toolbar(const Rectf& position, int32_t selected, cv::Array<System::String*>* texts, GUIStyle* style)
+{
+    const int32_t count = texts != nullptr ? texts->Length() : 0;
+    cv::Array<GUIContent*>* contents = cv::Array<GUIContent*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GUIContent* content = cv::New<GUIContent>();
+        content->m_Text = (*texts)[i];
+        (*contents)[i] = content;
+    }
+    return Toolbar(position, selected, contents, style);
+}
+
+int32_t GUI::SelectionGrid(const Rectf& position, int32_t selected, cv::Array<GUIContent*>* contents, int32_t xCount,
+                           GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    if (style == nullptr)
+        style = SkinStyleObject(&GUISkin::get_button, s_PlainButton, "button");
+    SegmentStyles segments;
+    segments.first = segments.middle = segments.last = style;
+    return ButtonGridControl(position, selected, contents, xCount, style, segments);
+}
+}  // namespace VexraEngine
