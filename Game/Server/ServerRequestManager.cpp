@@ -56,8 +56,8 @@ cv::Str ServerEndpoint::Address() const
 
 ServerRequestManager::ServerRequestManager()
     : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
-      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>()),
       login(cv::New<LoginController>()), session(cv::New<GameSessionController>()),
+      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>()),
       textTracker(cv::New<RequestTracker>())
 {
 }

@@ -1,7 +1,9 @@
 // The connection the request manager keeps against the tests' loopback game server: the sequence
 // from login to on-line, the guarded send's rules, the watchdog giving up on unanswered requests
 // (their callers hear 102) and the reconnects, the version comparison and the play-time
-// bookkeeping with its heartbeats and logs. The clock is the session's injected one.
+// bookkeeping with its heartbeats and logs. The clock is the session's injected one. The account
+// requests and text downloads go over HTTP to the tests' loopback account server, so the request
+// layer is a live behaviour and each pumped frame runs the web jobs and coroutines.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +14,12 @@
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Server/Tests/LoopbackAccountServer.h"
 #include "Game/Server/Tests/LoopbackSession.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 #include "Game/Common/Json/JsonUtil.h"
@@ -108,12 +115,39 @@ std::vector<int32_t> gStates;
 int32_t gProgress = 2;
 int32_t Progress() { return gProgress; }
 
+DelayedCallClock gFrameClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadFrameClock() { return gFrameClock; }
+
+// Reads a fixture file of the loopback servers.
+std::string FixtureFile(const char* name)
+{
+    std::string text;
+    EXPECT_TRUE(GameTests::FixtureText::ReadFile(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/" + name, text))
+        << name;
+    return text;
+}
+
 class ConnectionTest : public BindingsTest, public GameTests::LoopbackSession
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        CreateJobQueue(2);
+        InitializeWebRequestModule();
+    }
+    static void TearDownTestSuite() { DestroyJobQueue(); }
+
     void SetUp() override
     {
         BindingsTest::SetUp();
+        if (GetDelayedCallManager() == nullptr)
+            SetGameManager(kDelayedCallManager, ::Object::Produce<DelayedCallManager>());
+        SetDelayedCallClockSource(&ReadFrameClock);
+        m_Frame = [] {
+            gFrameClock.frameCount += 1;
+            GetBackgroundWorker()->ExecuteMainThreadJobs();
+            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+        };
         char pattern[] = "/tmp/server-connection-XXXXXX";
         m_Folder = mkdtemp(pattern);
         VexraEngine::PlayerPrefs::Save();
@@ -121,7 +155,15 @@ protected:
         SecurePrefs::ResetKeyPrefix();
         ResetSingletonsForTests();
         MessageFactory::SetScriptAssembly("Game.dll");
-        StartSession(nullptr);
+        // The request layer as a live behaviour (its HTTP sends run as its coroutines).
+        m_ClientObject = cv::New<VexraEngine::GameObject>();
+        VexraEngine::GameObject::Internal_CreateGameObject(m_ClientObject, CV_LIT(u"ServerClient"));
+        m_ClientObjectHandle = cv::NewStrongHandle(cv::ObjectOf(m_ClientObject));
+        StartSession(nullptr, cv::Cast<ServerClient>(m_ClientObject->Internal_AddComponentWithType(
+                                  cv::TypeObjectForClass(ServerClient::StaticClass()))));
+        m_Account = std::make_unique<GameTests::LoopbackAccountServer>();
+        m_Account->SetAnswer(101, FixtureFile("account-101.json"));
+        m_Account->SetAnswer(102, FixtureFile("account-102.json"));
         gFailed.clear();
         gAnswered.clear();
         Shown().texts.clear();
@@ -140,6 +182,7 @@ protected:
         m_Manager->SetStateChangedHandler(
             cv::Delegate<void(int32_t)>::FromLambda([](int32_t state) { gStates.push_back(state); }));
         ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"device-account"), false);
+        m_Manager->login->baseUrl = cv::Str(m_Account->BaseUrl().c_str());
     }
     void TearDown() override
     {
@@ -153,6 +196,12 @@ protected:
             cv::FreeHandle(Shown().secondHandle);
         Shown() = Dialogs();
         StopSession();
+        m_Account.reset();
+        VexraEngine::Object::DestroyImmediate(m_ClientObject);
+        cv::FreeHandle(m_ClientObjectHandle);
+        GetDelayedCallManager()->ClearAll();
+        SetDelayedCallClockSource(nullptr);
+        m_Frame = nullptr;
         ResetSingletonsForTests();
         ServerRequestManager::ResetForTests();
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
@@ -165,12 +214,24 @@ protected:
         gNow = gNow.load() + seconds;
         m_Manager->Tick();
     }
-    // The account server's accepted login (its answers are JSON over HTTP, which the loopback
-    // game server does not speak): the login controller takes it.
+    // The account server's login answer, taken by the login controller on the title scene (where
+    // the server list is applied and a game server chosen).
     void AcceptLogin(size_t loginsBefore)
     {
-        ASSERT_TRUE(PumpUntil([&] { return SeenCode(101) > loginsBefore; })) << SeenTexts();
-        m_Manager->login->OnLogin(1, nullptr);
+        const bool title = gTitle;
+        gTitle = true;
+        const bool answered = PumpUntil([&] { return AccountSeen("account 101") > loginsBefore && m_Manager->GetState() != 2; });
+        // The title holds the sequence at 3 until the player starts (the title screen's start).
+        m_Manager->SetAutoConnect(true);
+        gTitle = title;
+        ASSERT_TRUE(answered) << LogText();
+    }
+    size_t AccountSeen(const std::string& line)
+    {
+        size_t n = 0;
+        for (const std::string& seen : m_Account->Seen())
+            n += seen == line;
+        return n;
     }
     size_t SeenCode(int32_t code)
     {
@@ -182,7 +243,7 @@ protected:
     // Runs the sequence from a reconnect to on-line against the server's answers.
     void Connect()
     {
-        const size_t logins = SeenCode(101);
+        const size_t logins = AccountSeen("account 101");
         m_Manager->Reconnect();
         m_Manager->Tick();
         ASSERT_NO_FATAL_FAILURE(AcceptLogin(logins));
@@ -210,6 +271,9 @@ protected:
 
     ServerRequestManager* m_Manager = nullptr;
     std::string m_Folder;
+    std::unique_ptr<GameTests::LoopbackAccountServer> m_Account;
+    VexraEngine::GameObject* m_ClientObject = nullptr;
+    uint32_t m_ClientObjectHandle = 0;
 };
 
 TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
@@ -236,7 +300,9 @@ TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
     std::vector<int32_t> codes;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         codes.push_back(frame.Int("code"));
-    EXPECT_EQ(codes, (std::vector<int32_t>{101, 1001}));
+    EXPECT_EQ(codes, (std::vector<int32_t>{1001})) << "the login goes to the account server";
+    EXPECT_EQ(m_Account->Seen(), std::vector<std::string>{"account 101"});
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "token-7") << "the answer's token is stored";
 
 }
 
@@ -1007,14 +1073,7 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     const GameTests::Scenario scenario =
         GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
     ASSERT_TRUE(scenario.ok) << scenario.error;
-    for (const auto& [code, payload] : scenario.payloads)
-        m_Server->SetPayload(code, payload);
-    for (const auto& [code, result] : scenario.results)
-        m_Server->SetResult(code, result);
-    for (const int32_t code : scenario.dropped)
-        m_Server->DropCode(code);
-    for (const auto& [code, milliseconds] : scenario.delays)
-        m_Server->SetDelay(code, milliseconds);
+    GameTests::ApplyScenario(scenario, *m_Server, m_Account.get());
     ServerErrorHandler::Install(m_Client);
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_Manager->playerStateReady = true;
@@ -1046,6 +1105,124 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     std::string log;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         log += std::to_string(frame.Int("code")) + "\n";
-    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1102\n1105\n1218\n");
+    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "1001\n1303\n1319\n1102\n1105\n1218\n");
+}
+}  // namespace ServerConnectionTests
+
+namespace ServerConnectionTests
+{
+std::vector<int32_t> OfferedIds(LoginController* login)
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < login->servers->get_Count(); ++i)
+        ids.push_back(login->servers->get_Item(i)->id);
+    return ids;
+}
+
+// The account server's JSON answers over HTTP, each read by the 101 reader and checked by the
+// login controller on the title scene, as the fixtures and scripted faults give them.
+TEST_F(ConnectionTest, TheAccountServersLoginAnswersGoThroughTheChecks)
+{
+    ServerErrorHandler::Install(m_Client);
+    gTitle = true;
+    LoginController* login = m_Manager->login;
+    const struct
+    {
+        const char* name;
+        const char* fixture;
+        int32_t result;      // scripted result code of the answer
+        int32_t environment;
+        bool blocked;        // before the first connection
+        int32_t state;
+        std::vector<std::string> dialogs;
+        std::vector<std::string> keys;
+        std::string token;
+        std::vector<int32_t> offered;
+        int32_t selected;
+    } cases[] = {
+        {"accepted", "account-101.json", 0, 1, false, 3, {}, {}, "token-7", {7, 1, 5}, 1},
+        {"maintenance only", "account-101-maintenance.json", 0, 1, false, 2, {"back at noon"}, {}, "", {}, 0},
+        {"too old a client", "account-101-old-client.json", 0, 1, false, 2, {"server.update_required"}, {}, "", {}, 0},
+        {"an empty server list", "account-101-no-server.json", 0, 1, false, 2, {}, {"server.no_server"}, "", {}, 0},
+        {"the filter, open", "account-101-filter.json", 0, 1, false, 3, {}, {}, "token-f", {7, 5}, 5},
+        {"the filter, restricted", "account-101-filter.json", 0, 501, false, 3, {}, {}, "token-f", {5}, 5},
+        {"10003 before the first connection", "account-101.json", 10003, 1, true, 2, {"server.session_error"}, {}, "", {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        login->Reset();
+        login->clientVersion = CV_LIT(u"1.10");
+        Shown().texts.clear();
+        gKeys.clear();
+        ASSERT_TRUE(m_Manager->SetEnvironment(c.environment));
+        m_Manager->restrictionLifted = 0;
+        m_Manager->connectionRequired = c.blocked;
+        m_Manager->connectedOnce = !c.blocked;
+        ServerSession::get_Instance()->record->recordText = cv::EmptyString();
+        ServerSession::get_Instance()->SetServerId(0);
+        m_Account->SetAnswer(101, FixtureFile(c.fixture));
+        m_Account->SetResult(101, c.result);
+        m_Manager->SetState(2);
+        const int32_t completed = m_Client->completedCount;
+        ASSERT_TRUE(login->Login(cv::EmptyString(), 0, 0));
+        ASSERT_TRUE(PumpUntil([&] { return m_Client->completedCount > completed; })) << LogText();
+        EXPECT_EQ(m_Manager->GetState(), c.state);
+        EXPECT_EQ(Shown().texts, c.dialogs);
+        EXPECT_EQ(gKeys, c.keys);
+        EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), c.token);
+        EXPECT_EQ(OfferedIds(login), c.offered);
+        EXPECT_EQ(login->selectedServer != nullptr ? login->selectedServer->id : 0, c.selected);
+    }
+    const std::vector<GameTests::SeenFrame> requests = m_Account->SeenRequests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    EXPECT_EQ(requests.back().fields.at("loginId"), "device-account") << "the stored credential goes out";
+    // The check (102) goes to the same server; without an address nothing goes out.
+    const int32_t completed = m_Client->completedCount;
+    ASSERT_TRUE(login->Logout());
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->completedCount > completed; })) << LogText();
+    EXPECT_EQ(m_Account->Seen().back(), "account 102");
+    login->baseUrl = cv::EmptyString();
+    EXPECT_FALSE(login->Login(cv::EmptyString(), 0, 0));
+    EXPECT_EQ(LogCount("Account request 101: no account-server address, not sent"), 1u);
+}
+
+// The scenario's text downloads from the account server: the version document read whole, an
+// error status failing with 2008 and a download that never ends failing with 2007.
+TEST_F(ConnectionTest, TheAccountServersTextsAndTheirFailures)
+{
+    const GameTests::Scenario scenario =
+        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
+    ASSERT_TRUE(scenario.ok) << scenario.error;
+    GameTests::ApplyScenario(scenario, *m_Server, m_Account.get());
+    LoginController* login = m_Manager->login;
+    login->clientVersion = CV_LIT(u"1.10");
+    ASSERT_TRUE(login->FetchVersionInfo());
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Manager->AdvanceTextDownload();
+        return m_Manager->textState == 0;
+    })) << LogText();
+    EXPECT_EQ(login->versionState, 1) << LogText();
+    EXPECT_EQ(Text(login->GetRequiredVersion()), "1.9.9");
+    EXPECT_EQ(Text(login->versionText), "welcome");
+    EXPECT_TRUE(Shown().texts.empty()) << "1.10 is not older than 1.9.9";
+
+    std::vector<std::string> heard;
+    auto* onText = TrackerText::FromLambda([&](cv::Str text) { heard.push_back("text " + Text(text)); });
+    auto* onFail = TrackerError::FromLambda([&](int32_t code, cv::Str) { heard.push_back(std::to_string(code)); });
+    ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"terms"), onText, onFail));
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Manager->AdvanceTextDownload();
+        return !heard.empty();
+    }));
+    EXPECT_EQ(heard, std::vector<std::string>{"2008"}) << "an error page is never the text";
+    heard.clear();
+    ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"notes"), onText, onFail));
+    ASSERT_TRUE(PumpUntil([&] { return AccountSeen("text notes") == 1; }));
+    TickAfter(10);
+    EXPECT_TRUE(heard.empty());
+    TickAfter(20.5);
+    EXPECT_EQ(heard, std::vector<std::string>{"2007"});
+    EXPECT_EQ(m_Account->Seen(), (std::vector<std::string>{"text version", "text terms", "text notes"}));
 }
 }  // namespace ServerConnectionTests
