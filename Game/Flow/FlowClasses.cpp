@@ -35,5 +35,6 @@ void RegisterFlowClasses(cv::Image* image)
             manager->SetMode(mode);
     };
     FlowLink::Set(link);
+    GameSceneManager::InstallConnectionHooks();
 }
 }  // namespace Game

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/Tests/AnswerFixture.h"
@@ -23,6 +24,8 @@
 #include "Kits/UIKit/UserDefaults.h"
 
 #include "Game/Common/Json/JsonUtil.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/UiHooks.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
 #include "Game/Server/MessageBoxLink.h"
@@ -186,10 +189,9 @@ protected:
     }
     void TearDown() override
     {
-        SetMessageDialogShower(nullptr);
-        SetMessageBoxKeyShower(nullptr);
-        ServerRequestManager::SetReturnToTitleHook(nullptr);
-        GameSessionController::SetProgressSource(nullptr);
+        // The game's own hooks again, for the suites that run after this one.
+        InstallUiHooks();
+        GameSceneManager::InstallConnectionHooks();
         if (Shown().handle != 0)
             cv::FreeHandle(Shown().handle);
         if (Shown().secondHandle != 0)
@@ -1224,5 +1226,131 @@ TEST_F(ConnectionTest, TheAccountServersTextsAndTheirFailures)
     TickAfter(20.5);
     EXPECT_EQ(heard, std::vector<std::string>{"2007"});
     EXPECT_EQ(m_Account->Seen(), (std::vector<std::string>{"text version", "text terms", "text notes"}));
+}
+}  // namespace ServerConnectionTests
+
+namespace ServerConnectionTests
+{
+// The folder whose preferences the child run reads (set only in the child).
+constexpr const char* kAccountChildFolder = "VEXRA_ACCOUNT_CHILD_FOLDER";
+
+std::string StoredAccount()
+{
+    ServerSession* session = ServerSession::get_Instance();
+    return "kind=" + std::to_string(session->GetAccountKind()) + " credential=" + Text(session->GetLoginId()) +
+           " token=" + Text(session->GetRecordText());
+}
+
+TEST_F(ConnectionTest, ReturnToTitleKeepsOrForgetsTheStoredAccountAndAlwaysLoadsTheTitle)
+{
+    ServerSession* session = ServerSession::get_Instance();
+    session->SetLogin(2, CV_LIT(u"credential-text-2"), false);
+    session->Save();
+    ASSERT_NO_FATAL_FAILURE(Connect());  // the login stores the answer's token, "token-7"
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    // Keeping the session: the stored account untouched in memory and in the preferences; the
+    // connection closed and the request manager back at its start.
+    scenes->currentSceneName = CV_LIT(u"Home");
+    GameSceneManager::ReturnToTitle(false);
+    EXPECT_EQ(StoredAccount(), "kind=2 credential=credential-text-2 token=token-7");
+    EXPECT_FALSE(m_Client->IsConnected());
+    EXPECT_EQ(m_Manager->GetState(), 0);
+    EXPECT_EQ(Text(scenes->currentSceneName), "Title");
+    VexraEngine::PlayerPrefs::Save();
+    EXPECT_EQ(GameEngineTests::RunChildTest("ConnectionTest.ChildFindsTheStoredAccount", kAccountChildFolder, m_Folder),
+              "kind=2 credential=credential-text-2 token=token-7")
+        << "a second process finds it as stored";
+
+    // Forgetting it: the empty account is written, so a second process finds none, and no file of
+    // the preferences holds the token.
+    GameSceneManager::ReturnToTitle(true);
+    EXPECT_EQ(StoredAccount(), "kind=0 credential= token=");
+    VexraEngine::PlayerPrefs::Save();
+    EXPECT_EQ(GameEngineTests::RunChildTest("ConnectionTest.ChildFindsTheStoredAccount", kAccountChildFolder, m_Folder),
+              "kind=0 credential= token=");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("token-7"), std::string::npos) << entry.path();
+    }
+
+    // A step that raises (the session has lost its record) is logged; the others run and the
+    // title still loads.
+    ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"device-account"), false);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    scenes->currentSceneName = CV_LIT(u"Home");
+    ServerSession::get_Instance()->record = nullptr;
+    GameSceneManager::ReturnToTitle(true);
+    EXPECT_EQ(LogCount("Return to title: forgetting the stored account failed (Object reference not set to an instance "
+                       "of an object); the other steps go on"),
+              1u)
+        << LogText();
+    EXPECT_EQ(m_Manager->GetState(), 0) << "the request manager was reset";
+    EXPECT_EQ(Text(scenes->currentSceneName), "Title");
+}
+
+TEST_F(ConnectionTest, ChildFindsTheStoredAccount)
+{
+    const char* folder = std::getenv(kAccountChildFolder);
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by the return-to-title test in a process of its own";
+    uikit::UserDefaults::ConfigureStandard(folder, "com.example.game", 0, nullptr, nullptr);
+    SecurePrefs::ResetKeyPrefix();
+    ResetSingletonsForTests();
+    std::printf("<<<%s>>>\n", StoredAccount().c_str());
+}
+
+TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    // During a running scene change the home scene is the one stored.
+    scenes->ChangeScene(CV_LIT(u"Field"), false, nullptr);
+    GameSceneManager::ReturnHomeKeepData();
+    EXPECT_EQ(Text(scenes->currentSceneName), "Home");
+    // The status change goes home on its answer and on its failure; the marked one stores its
+    // parameter before the request is queued and sends its mark.
+    const struct
+    {
+        bool marked;
+        int32_t result;
+        const char* mark;
+    } cases[] = {{false, 0, ""}, {false, 10050, ""}, {true, 10050, "marked"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.marked) + " answered with " + std::to_string(c.result));
+        m_Server->SetResult(1309, c.result);
+        scenes->currentSceneName = CV_LIT(u"Field");
+        const size_t before = SeenCode(1309);
+        ASSERT_TRUE(c.marked ? GameSceneManager::SendRequest1309MarkedThenHome() : GameSceneManager::SendRequest1309ThenHome());
+        if (c.marked)
+            EXPECT_EQ(Text(ParameterStore::Get(CV_LIT(GameSceneManager::kHomeMarkParameter), nullptr)), "2");
+        EXPECT_EQ(Text(scenes->currentSceneName), "Field") << "the scene stays until the answer";
+        ASSERT_TRUE(PumpUntil([&] { return Text(scenes->currentSceneName) == "Home"; })) << LogText();
+        ASSERT_EQ(SeenCode(1309), before + 1);
+        const GameTests::SeenFrame& sent = m_Server->Seen().back();
+        EXPECT_EQ(sent.Int("leadNumber"), 3);
+        EXPECT_EQ(sent.fields.at("firstText"), "3");
+        EXPECT_EQ(sent.fields.count("secondText") ? sent.fields.at("secondText") : "", c.mark);
+    }
+}
+
+// The player's registration sets the connection's hooks into the flow, and the flow's start
+// installs the error handler and starts the tick.
+TEST_F(ConnectionTest, TheFlowInstallsTheConnectionsHooksAndStartsIt)
+{
+    GameSceneManager::InstallConnectionHooks();
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    const int32_t returns = scenes->titleReturns;
+    ServerRequestManager::ReturnToTitle(false);
+    EXPECT_EQ(scenes->titleReturns, returns + 1) << "the manager's return reaches the flow's";
+    m_Client->errorListener = nullptr;
+    GameSceneManager::StartConnection();
+    EXPECT_NE(m_Client->errorListener, nullptr);
+    EXPECT_TRUE(m_Manager->ticking);
+    EXPECT_FALSE(m_Manager->StartTicking()) << "one tick routine";
+    m_Manager->StopTicking();
 }
 }  // namespace ServerConnectionTests
