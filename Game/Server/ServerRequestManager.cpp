@@ -339,6 +339,9 @@ cv::Coroutine ServerRequestManager::TickRoutine()
 {
     while (ticking)
     {
+        // The play time is kept on the same step, before the tick (heartbeats and logs go out
+        // from it; nothing else drives it).
+        session->UpdatePlayTime();
         Tick();
         co_yield cv::New<VexraEngine::WaitForSeconds>(0.1f);
     }

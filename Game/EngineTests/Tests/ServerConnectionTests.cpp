@@ -410,6 +410,15 @@ TEST_F(ConnectionTest, TheTickRoutineTicksEveryTenthOfASecondUntilStopped)
     auto* wait = cv::As<VexraEngine::WaitForSeconds>(steps->get_Current());
     ASSERT_NE(wait, nullptr);
     EXPECT_FLOAT_EQ(wait->delay, 0.1f);
+    // Each step also keeps the play time (progress 2 here, connected before): the first step
+    // of six steps starts the count, the five after it add 0.1 s each.
+    m_Manager->connectedOnce = true;
+    for (int i = 0; i < 6; ++i)
+    {
+        gNow = gNow.load() + 0.1;
+        ASSERT_TRUE(steps->MoveNext());
+    }
+    EXPECT_NEAR(m_Manager->session->playTime, 0.5, 1e-6);
     m_Manager->StopTicking();
     EXPECT_FALSE(steps->MoveNext()) << "stopped: the routine ends";
     m_Manager->ticking = true;
@@ -1346,6 +1355,13 @@ TEST_F(ConnectionTest, TheFlowInstallsTheConnectionsHooksAndStartsIt)
     const int32_t returns = scenes->titleReturns;
     ServerRequestManager::ReturnToTitle(false);
     EXPECT_EQ(scenes->titleReturns, returns + 1) << "the manager's return reaches the flow's";
+    // The play time counts from the loaded profile's progress: none before the profile loads.
+    m_Manager->Reconnect();
+    m_Manager->playerStateReady = true;
+    const int32_t heartbeats = m_Manager->session->heartbeatCount;
+    for (int i = 0; i < 40; ++i)
+        TickAfter(1.0);
+    EXPECT_EQ(m_Manager->session->heartbeatCount, heartbeats) << "no profile, no play time";
     m_Client->errorListener = nullptr;
     GameSceneManager::StartConnection();
     EXPECT_NE(m_Client->errorListener, nullptr);
