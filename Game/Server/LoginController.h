@@ -91,6 +91,9 @@ public:
     cv::List<ServerCharacterEntry*>* serverCharacters = nullptr;
     ServerListEntry* selectedServer = nullptr;
 
+    // Starts reset (the lists made, nothing selected): a fresh controller's first login answer
+    // reads its lists.
+    LoginController() { Reset(); }
     void Reset();
     cv::Str GetBaseUrl() const { return cv::Str::IsNullOrEmpty(baseUrlOverride) ? baseUrl : baseUrlOverride; }
     bool HasBaseUrl() const { return !cv::Str::IsNullOrEmpty(GetBaseUrl()); }

@@ -1370,3 +1370,89 @@ TEST_F(ConnectionTest, TheFlowInstallsTheConnectionsHooksAndStartsIt)
     m_Manager->StopTicking();
 }
 }  // namespace ServerConnectionTests
+
+namespace ServerConnectionTests
+{
+// The connection as the game runs it, against both loopback servers on the connection scenario:
+// from the title with a stored device account to on-line, home, a minute of play (its heartbeat
+// and play-time log), then every answer dropped past the time-outs: reconnects are asked for, the
+// connection-lost dialog halts the manager outside the title, and its OK (environment 501) goes
+// back to the title. The two servers' request logs match the golden text.
+TEST_F(ConnectionTest, TheGameRunsFromTheTitleToALostConnectionAndBack)
+{
+    const GameTests::Scenario scenario =
+        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
+    ASSERT_TRUE(scenario.ok) << scenario.error;
+    GameTests::ApplyScenario(scenario, *m_Server, m_Account.get());
+    ServerErrorHandler::Install(m_Client);
+    ServerRequestManager::SetReturnToTitleHook(&GameSceneManager::ReturnToTitle);
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    SceneLoading::SetCurrent(&kScenes);  // the scenes the test switches (the manager's own view is not)
+    ASSERT_TRUE(m_Manager->SetEnvironment(501));
+    gTitle = true;
+
+    // The title: the login over HTTP, the server chosen, the title's start, the session.
+    m_Manager->Reconnect();
+    TickAfter(0.1);
+    ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 3; })) << LogText();
+    m_Manager->SetAutoConnect(true);
+    TickAfter(0.1);
+    ASSERT_EQ(m_Manager->GetState(), 4);
+    ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 5; })) << LogText();
+    TickAfter(0.1);
+    ASSERT_EQ(m_Manager->GetState(), 100);
+    ServerSession::get_Instance()->SetPlayerId(4242);
+    m_Manager->playerStateReady = true;
+
+    // Home, and a minute of play in steps of a second.
+    GameSceneManager::ReturnHomeKeepData();
+    EXPECT_EQ(Text(scenes->currentSceneName), "Home");
+    gTitle = false;
+    for (int second = 0; second <= 61; ++second)
+    {
+        gNow = gNow.load() + 1.0;
+        m_Manager->session->UpdatePlayTime();
+        m_Manager->Tick();
+        m_Client->Update();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0 && SeenCode(1302) == 1; })) << LogText();
+    EXPECT_EQ(SeenCode(1105), 1u) << "the heartbeat at 60 s";
+
+    // Every answer dropped: the time-outs ask for reconnects, then the dialog halts the manager.
+    m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+    SendUnanswered();
+    m_Manager->Tick();
+    const int32_t attempts = m_Manager->reconnectAttempts;
+    for (int32_t timeout = 1; timeout <= m_Manager->requestRetryLimit; ++timeout)
+        TickAfter(10.5);
+    EXPECT_GT(m_Manager->reconnectAttempts, attempts);
+    EXPECT_TRUE(Shown().texts.empty());
+    TickAfter(10.5);
+    // Each reconnect logs in again (the account server still answers).
+    const size_t logins = static_cast<size_t>(m_Manager->login->loginsSent);
+    EXPECT_GT(logins, 1u);
+    EXPECT_TRUE(GameTests::WaitFor([&] { return m_Account->Seen().size() == logins; }));
+    EXPECT_EQ(gFailed, std::vector<int32_t>{102}) << "the waiting caller hears the time-out";
+    EXPECT_TRUE(m_Manager->halted);
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.connection_lost"});
+
+    // OK: back to the title, keeping the stored account; the manager starts over.
+    ASSERT_NE(Shown().lastConfirm, nullptr);
+    Shown().lastConfirm->Invoke();
+    EXPECT_FALSE(m_Manager->halted);
+    EXPECT_EQ(Text(scenes->currentSceneName), "Title");
+    EXPECT_EQ(m_Manager->GetState(), 0);
+    EXPECT_EQ(ServerSession::get_Instance()->GetAccountKind(), 1);
+
+    std::string log = "account server:\n";
+    for (const std::string& line : m_Account->Seen())
+        log += line + "\n";
+    log += "game server:\n";
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        log += std::to_string(frame.Int("code")) + "\n";
+    std::string golden;
+    ASSERT_TRUE(GameTests::FixtureText::ReadFile(
+        std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection-run.golden", golden));
+    EXPECT_EQ(log, golden);
+}
+}  // namespace ServerConnectionTests
