@@ -271,6 +271,15 @@ protected:
         return all;
     }
 
+    // The connection scenario's answers and faults given to both servers.
+    void UseConnectionScenario()
+    {
+        m_Scenario =
+            GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
+        ASSERT_TRUE(m_Scenario.ok) << m_Scenario.error;
+        GameTests::ApplyScenario(m_Scenario, *m_Server, m_Account.get());
+    }
+    GameTests::Scenario m_Scenario;
     ServerRequestManager* m_Manager = nullptr;
     std::string m_Folder;
     std::unique_ptr<GameTests::LoopbackAccountServer> m_Account;
@@ -1081,10 +1090,7 @@ TEST_F(ConnectionTest, TheAccountLinkStoresOnlyAGrantedAccountAndAsksBeforeATake
 
 TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
 {
-    const GameTests::Scenario scenario =
-        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
-    ASSERT_TRUE(scenario.ok) << scenario.error;
-    GameTests::ApplyScenario(scenario, *m_Server, m_Account.get());
+    ASSERT_NO_FATAL_FAILURE(UseConnectionScenario());
     ServerErrorHandler::Install(m_Client);
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_Manager->playerStateReady = true;
@@ -1103,7 +1109,7 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     ASSERT_TRUE(m_Manager->session->SendStart());
     m_Manager->session->SendHeartbeat(false, true);
     ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
-    EXPECT_EQ(scenario.delays, (std::map<int32_t, int32_t>{{1105, 200}}));
+    EXPECT_EQ(m_Scenario.delays, (std::map<int32_t, int32_t>{{1105, 200}}));
     // The dropped request stays outstanding until the watchdog gives up on it with 102.
     gFailed.clear();
     ASSERT_TRUE(ServerCallGate::Send(1218, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
@@ -1202,10 +1208,7 @@ TEST_F(ConnectionTest, TheAccountServersLoginAnswersGoThroughTheChecks)
 // error status failing with 2008 and a download that never ends failing with 2007.
 TEST_F(ConnectionTest, TheAccountServersTextsAndTheirFailures)
 {
-    const GameTests::Scenario scenario =
-        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
-    ASSERT_TRUE(scenario.ok) << scenario.error;
-    GameTests::ApplyScenario(scenario, *m_Server, m_Account.get());
+    ASSERT_NO_FATAL_FAILURE(UseConnectionScenario());
     LoginController* login = m_Manager->login;
     login->clientVersion = CV_LIT(u"1.10");
     ASSERT_TRUE(login->FetchVersionInfo());
@@ -1380,10 +1383,7 @@ namespace ServerConnectionTests
 // back to the title. The two servers' request logs match the golden text.
 TEST_F(ConnectionTest, TheGameRunsFromTheTitleToALostConnectionAndBack)
 {
-    const GameTests::Scenario scenario =
-        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
-    ASSERT_TRUE(scenario.ok) << scenario.error;
-    GameTests::ApplyScenario(scenario, *m_Server, m_Account.get());
+    ASSERT_NO_FATAL_FAILURE(UseConnectionScenario());
     ServerErrorHandler::Install(m_Client);
     ServerRequestManager::SetReturnToTitleHook(&GameSceneManager::ReturnToTitle);
     GameSceneManager* scenes = GameSceneManager::GetInstance();
