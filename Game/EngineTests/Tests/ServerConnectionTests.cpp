@@ -201,6 +201,12 @@ protected:
         m_Account.reset();
         VexraEngine::Object::DestroyImmediate(m_ClientObject);
         cv::FreeHandle(m_ClientObjectHandle);
+        // The stopped routines' records go with their managed handles' finalizers.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            cv::CollectGarbage();
+            cv::RunPendingFinalizers();
+        }
         GetDelayedCallManager()->ClearAll();
         SetDelayedCallClockSource(nullptr);
         m_Frame = nullptr;
@@ -1342,7 +1348,7 @@ TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
         EXPECT_EQ(Text(scenes->currentSceneName), "Field") << "the scene stays until the answer";
         ASSERT_TRUE(PumpUntil([&] { return Text(scenes->currentSceneName) == "Home"; })) << LogText();
         ASSERT_EQ(SeenCode(1309), before + 1);
-        const GameTests::SeenFrame& sent = m_Server->Seen().back();
+        const GameTests::SeenFrame sent = m_Server->Seen().back();  // Seen gives a copy
         EXPECT_EQ(sent.Int("leadNumber"), 3);
         EXPECT_EQ(sent.fields.at("firstText"), "3");
         EXPECT_EQ(sent.fields.count("secondText") ? sent.fields.at("secondText") : "", c.mark);
