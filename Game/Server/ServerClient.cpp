@@ -177,6 +177,11 @@ cv::Coroutine ServerClient::HttpRoutine(WwwResponse* handle, cv::Str url, cv::Ar
             held = true;
         }
         ++sentCount;
+        // The answer is handed out on a later frame, never inside the send: the transfer may have
+        // ended already (a near peer while this thread was held, showing the loading indicator
+        // say), and the caller has not finished its own step (the manager moves its state after
+        // issuing the login, so an answer taken now would come outside its state and be dropped).
+        co_yield nullptr;
         while (!handle->www->get_isDone())
         {
             if (PastTimeout(startedAt))

@@ -4,10 +4,12 @@
 // bookkeeping with its heartbeats and logs. The clock is the session's injected one. The account
 // requests and text downloads go over HTTP to the tests' loopback account server, so the request
 // layer is a live behaviour and each pumped frame runs the web jobs and coroutines.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
@@ -118,6 +120,19 @@ std::vector<int32_t> gStates;
 int32_t gProgress = 2;
 int32_t Progress() { return gProgress; }
 
+// A loading indicator that takes its time to show: it holds the main thread inside the send until
+// the account server has answered, so the transfer has ended before the request layer first looks.
+GameTests::LoopbackAccountServer* gSlowServer = nullptr;
+size_t gSeenBefore = 0;
+void ShowLoadingSlowly(bool visible)
+{
+    if (!visible || gSlowServer == nullptr)
+        return;
+    GameTests::WaitFor([] { return gSlowServer->Seen().size() > gSeenBefore; }, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+const SceneLoading kSlowScenes{&NoLoading, &ShowLoadingSlowly, &TitleActive};
+
 DelayedCallClock gFrameClock{0.0, 0.0, 0.0, 0};
 DelayedCallClock ReadFrameClock() { return gFrameClock; }
 
@@ -174,6 +189,7 @@ protected:
         gStates.clear();
         gTitle = false;
         gProgress = 2;
+        gSlowServer = nullptr;
         SetMessageDialogShower(&RecordDialog);
         SetMessageBoxKeyShower(&RecordKey);
         gKeys.clear();
@@ -462,6 +478,33 @@ TEST_F(ConnectionTest, AnswersOutsideTheirStateMoveNothing)
     EXPECT_EQ(m_Manager->GetState(), 3);
 }
 
+// An HTTP answer that is complete before the send returns is still handed out on a later frame,
+// never from inside the send: the caller has not finished its own step yet (the manager moves to 2
+// only after issuing the login, so a login answer taken inside the send came in state 1, was
+// dropped as outside its state, and left the sequence waiting in 2 for good).
+TEST_F(ConnectionTest, AnAnswerReadyWithinTheSendArrivesOnALaterFrame)
+{
+    gSlowServer = m_Account.get();
+    SceneLoading::SetCurrent(&kSlowScenes);
+    // The request layer alone.
+    gSeenBefore = m_Account->Seen().size();
+    const cv::Str address((m_Account->BaseUrl() + "/api").c_str());
+    ASSERT_TRUE(m_Client->SendHttpTo(address, 101, cv::New<ParamBag>(), true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    EXPECT_TRUE(gAnswered.empty()) << "the answer was handed out inside the send";
+    ASSERT_TRUE(PumpUntil([] { return !gAnswered.empty() || !gFailed.empty(); })) << LogText();
+    EXPECT_EQ(gAnswered.size(), 1u);
+    EXPECT_TRUE(gFailed.empty());
+    // The connection sequence: the login answer moves it on.
+    const size_t logins = AccountSeen("account 101");
+    gSeenBefore = m_Account->Seen().size();
+    m_Manager->Reconnect();
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 2) << "login issued";
+    ASSERT_NO_FATAL_FAILURE(AcceptLogin(logins));
+    EXPECT_EQ(m_Manager->GetState(), 3);
+    gSlowServer = nullptr;
+}
+
 TEST_F(ConnectionTest, TheGuardedSendRules)
 {
     // Codes below 1100 go out even while reconnecting and with no session.
@@ -692,7 +735,9 @@ TEST_F(ConnectionTest, PlayTimeGrowsAtMostASecondPerStepAndSendsHeartbeatsAndLog
 
     // The three tracked heartbeats waited for the connection and go out with its resend.
     ASSERT_NO_FATAL_FAILURE(Connect());
-    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1105) == 3; })) << SeenTexts();
+    // Answered too, before the clock jumps: one still waiting for its answer then is due again
+    // and goes out a second time.
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1105) == 3 && m_Client->PendingCount() == 0; })) << SeenTexts();
     const size_t before = m_Server->Seen().size();
     // Ready and on-line: one heartbeat at 60 s (the ready period) and a log at the minute.
     session->Reset();
