@@ -1170,6 +1170,8 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     EXPECT_EQ(gFailed, std::vector<int32_t>{102});
     EXPECT_TRUE(gAnswered.empty());
 
+    // The server reads on its own thread: the dropped request may not have been read yet.
+    EXPECT_TRUE(GameTests::WaitFor([&] { return SeenCode(1218) == 1; })) << SeenTexts();
     std::string log;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         log += std::to_string(frame.Int("code")) + "\n";
@@ -1495,6 +1497,8 @@ TEST_F(ConnectionTest, TheGameRunsFromTheTitleToALostConnectionAndBack)
     EXPECT_EQ(m_Manager->GetState(), 0);
     EXPECT_EQ(ServerSession::get_Instance()->GetAccountKind(), 1);
 
+    // The server reads on its own thread: the unanswered request may not have been read yet.
+    EXPECT_TRUE(GameTests::WaitFor([&] { return SeenCode(kTracked) == 1; })) << SeenTexts();
     std::string log = "account server:\n";
     for (const std::string& line : m_Account->Seen())
         log += line + "\n";
