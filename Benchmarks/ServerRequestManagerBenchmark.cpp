@@ -138,7 +138,10 @@ void BM_GuardedCalls(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
 }
-BENCHMARK(BM_GuardedCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+// 25 repetitions a side: a round trip on the loopback follows the machine's load (cv 14-19% over 9
+// repetitions), and the checks the pair tells apart cost a few field reads.
+constexpr int kCallRepetitions = 25;
+BENCHMARK(BM_GuardedCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kCallRepetitions)->ReportAggregatesOnly(true);
 
 void BM_RequestLayerCalls(benchmark::State& state)
 {
@@ -157,7 +160,7 @@ void BM_RequestLayerCalls(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
 }
-BENCHMARK(BM_RequestLayerCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RequestLayerCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kCallRepetitions)->ReportAggregatesOnly(true);
 
 // The tick over 50 tracked requests that are pending and unanswered, within the time-out.
 void BM_TickWithOutstanding(benchmark::State& state)

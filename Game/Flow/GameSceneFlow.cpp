@@ -120,6 +120,7 @@ void GameSceneManager::Start()
     screenResolution = VexraEngine::Screen::get_currentResolution();
     ApplyFrameRate();
     ApplyResolution();
+    StartConnection();
     StartCoroutine(PlayRoutine::Make([](GameSceneManager* self) -> cv::Coroutine {
         co_yield cv::New<VexraEngine::WaitForSeconds>(self->startupCheckSeconds);
         self->RunStartupCheck();

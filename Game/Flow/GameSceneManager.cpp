@@ -83,15 +83,6 @@ void GameSceneManager::StartGameFlow()
         ++manager->flowStarts;
 }
 
-void GameSceneManager::ReturnToTitle(bool wipeAccount)
-{
-    if (GameSceneManager* manager = GetExisting())
-    {
-        ++manager->titleReturns;
-        manager->lastTitleWipe = wipeAccount;
-    }
-}
-
 void GameSceneManager::OnErrorBoxClosed()
 {
     if (GameSceneManager* manager = GetExisting())

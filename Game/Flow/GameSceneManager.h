@@ -327,11 +327,31 @@ public:
     // A ray straight down from the origin, at most the distance long: true when it reaches a cell
     // of the grid (the field's ground).
     bool RaycastGround(Vector3f origin, float distance) const;
-    // The game flow starts (after the account check); back to the title screen, wiping the saved
-    // account when asked; the server error box was closed. Nothing without an instance.
+    // The game flow starts (after the account check); the server error box was closed (counted;
+    // nothing without an instance).
     static void StartGameFlow();
-    static void ReturnToTitle(bool wipeAccount);
     static void OnErrorBoxClosed();
+    // Ending a phase of the game (GameSceneReturns.cpp). Back to the title: the connection closed,
+    // the player data and the request manager reset and, when wipeAccount, the stored account
+    // emptied and written, then the title loaded at once. Back home: with full the play's current
+    // record dropped, then the play data reset and the faded change to the home scene. Every step
+    // runs even when an earlier one raised (each failure is logged): the scene change always
+    // comes. The two 1309 variants send the status change (the marked one stores its parameter
+    // first) and go home on its answer and on its failure alike. QuitGame resets the request
+    // manager and quits. All use the instance (made when there is none).
+    static void ReturnToTitle(bool wipeAccount);
+    static void ReturnHome(bool full);
+    static void ReturnHomeKeepData() { ReturnHome(false); }
+    static bool SendRequest1309ThenHome();
+    static bool SendRequest1309MarkedThenHome();
+    static void QuitGame();
+    // The server connection's hooks into the flow and the player data (set at registration), and
+    // its start from the game's first scene (the request layer's error handler, the tick).
+    static void InstallConnectionHooks();
+    static void StartConnection();
+    // The parameter the marked variant stores (the integer 2) and the mark it sends.
+    static constexpr char16_t kHomeMarkParameter[] = u"home_return_mark";
+    static constexpr char16_t kHomeMarkText[] = u"marked";
 
     // Colours by a type number (2 to 5; any other value: colorOther). GetTypeColor keeps the
     // colour with alpha 0.3; GetTypeTint sets green to 0.7 (2), 0.2 (3) or 0.4 (5), alpha 0.15.

@@ -33,9 +33,24 @@ public:
     cv::Str f101e;
     int32_t f101f = 0;
     cv::Str f101g;
+    // The login's own values, which the login controller checks (absent members keep these).
+    int32_t serverId = 0;
+    cv::Str token;
+    int64_t tokenTime = 0;  // Unix milliseconds
+    int32_t restrictionLifted = 0;
+    int32_t maintenance = 0;
+    cv::Str maintenanceText;
+    cv::Str serverList;        // JSON text: the offered game servers
+    cv::Str serverCharacters;  // JSON text: the player's character per server
+    int32_t defaultServerId = 0;
+    cv::Str requiredVersion;
+    int32_t clientAllowed = 1;
+    cv::Str noticeText;
     CV_CLASS(AccountAnswer, System::Object,
              CV_SERIALIZED(loginType, accountState, sessionText, sessionTime, sessionNumber, f101a, f101b, accountText,
-                           f101c, serverTime, f101d, f101e, f101f, f101g));
+                           f101c, serverTime, f101d, f101e, f101f, f101g, serverId, token, tokenTime,
+                           restrictionLifted, maintenance, maintenanceText, serverList, serverCharacters,
+                           defaultServerId, requiredVersion, clientAllowed, noticeText));
 };
 
 class AccountCheckAnswer final : public System::Object

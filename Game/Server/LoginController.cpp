@@ -5,6 +5,7 @@
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/Records/SmallRecordTypes.h"
 #include "Game/Server/ParamBag.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/WireKeys.h"
@@ -93,6 +94,15 @@ bool LoginController::OnVersionInfo(cv::Str json)
     if (IsClientTooOld(clientVersion, GetRequiredVersion()))
         ShowBox(CV_LIT(u"server.update_required"), nullptr);
     return true;
+}
+
+bool LoginController::FetchVersionInfo()
+{
+    return ServerRequestManager::GetInstance()->FetchText(
+        CV_LIT(kVersionKey), TrackerText::FromLambda([this](cv::Str text) { OnVersionInfo(text); }),
+        TrackerError::FromLambda([](int32_t code, cv::Str why) {
+            GameLog::Error(cv::Format(CV_LIT(u"Version document not read: {0} {1}"), code, why));
+        }));
 }
 
 cv::Str LoginController::GetRequiredVersion() const
@@ -229,6 +239,17 @@ void LoginController::SelectServer(ServerListEntry* entry)
         session->SetServerId(entry->id);
 }
 
+bool LoginController::SendAccountRequest(int32_t requestCode, ParamBag* params, ResultHandler* handler)
+{
+    if (!HasBaseUrl())
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Account request {0}: no account-server address, not sent"), requestCode));
+        return false;
+    }
+    const cv::Str address = GetBaseUrl() + cv::Str(CV_LIT(kAccountPath));
+    return ServerClient::Instance()->SendHttpTo(address, requestCode, params, true, handler, nullptr, nullptr, nullptr);
+}
+
 bool LoginController::Login(cv::Str credential, int32_t accountKind, int32_t serverId)
 {
     // An empty credential and kind 0 leave the message's own sources (the stored account) in place.
@@ -239,32 +260,44 @@ bool LoginController::Login(cv::Str credential, int32_t accountKind, int32_t ser
         params->Set(CV_LIT(WireKeys::loginType), cv::BoxValue<int32_t>(accountKind));
     if (serverId != 0)
         ServerSession::get_Instance()->SetServerId(serverId);
+    if (!SendAccountRequest(
+            101, params,
+            cv::Delegate<void(int32_t, RequestCallbacks*)>::FromLambda(
+                [this](int32_t kind, RequestCallbacks* message) { OnLogin(kind, message); })))
+        return false;
     ++loginsSent;
-    return ServerRequestManager::GetInstance()->SendDirect(
-        101, params, true,
-        cv::Delegate<void(int32_t, RequestCallbacks*)>::FromLambda([this](int32_t kind, RequestCallbacks* message) {
-            OnLogin(kind, message);
-        }),
-        nullptr, nullptr, nullptr);
+    return true;
 }
 
 bool LoginController::Logout()
 {
     auto* params = cv::New<ParamBag>();
     params->Set(CV_LIT(WireKeys::mainArg), cv::BoxValue<int32_t>(0));
-    return ServerRequestManager::GetInstance()->SendDirect(102, params, true, nullptr, nullptr, nullptr, nullptr);
+    return SendAccountRequest(102, params, nullptr);
 }
 
-void LoginController::OnLogin(int32_t, RequestCallbacks*)
+void LoginController::OnLogin(int32_t, RequestCallbacks* message)
 {
-    ServerRequestManager* manager = ServerRequestManager::GetInstance();
-    if (manager->GetState() != 2)
+    auto* bag = message != nullptr ? cv::As<ResponseBag>(message->Result()) : nullptr;
+    if (bag == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"Login answer: nothing to read, ignored"));
         return;
-    ++loginsAccepted;
-    ServerSession* session = ServerSession::get_Instance();
-    if (session->GetServerId() == 0)
-        session->SetServerId(1);
-    manager->SetState(3);
+    }
+    auto* answer = cv::New<LoginAnswer>();
+    answer->serverId = bag->GetIntOrDefault(CV_LIT(u"serverId"), 0);
+    answer->token = bag->GetString(CV_LIT(u"token"));
+    answer->tokenTimeMillis = bag->GetLongOrDefault(CV_LIT(u"tokenTime"), 0);
+    answer->restrictionLifted = bag->GetIntOrDefault(CV_LIT(u"restrictionLifted"), 0);
+    answer->maintenance = bag->GetIntOrDefault(CV_LIT(u"maintenance"), 0);
+    answer->maintenanceText = bag->GetString(CV_LIT(u"maintenanceText"));
+    answer->serverList = bag->GetString(CV_LIT(u"serverList"));
+    answer->serverCharacters = bag->GetString(CV_LIT(u"serverCharacters"));
+    answer->defaultServerId = bag->GetIntOrDefault(CV_LIT(u"defaultServerId"), 0);
+    answer->requiredVersion = bag->GetString(CV_LIT(u"requiredVersion"));
+    answer->clientAllowed = bag->GetIntOrDefault(CV_LIT(u"clientAllowed"), 1);
+    answer->noticeText = bag->GetString(CV_LIT(u"noticeText"));
+    AcceptLogin(answer);
 }
 
 bool LoginController::ParseVersion(cv::Str text, int32_t* components, int32_t* count)

@@ -5,8 +5,8 @@
 // version (dotted components compared as numbers), the game-server list's filter and choice, and
 // the session token stored. The version document the account server publishes (OnVersionInfo)
 // gives the required version, two texts, the environment by name and the account-server address
-// that wins over the configured one; an answer given to OnLogin without these values keeps the
-// stored game server, else takes id 1.
+// that wins over the configured one. The account requests (101, 102) go over HTTP to the account
+// server, whose JSON answer the 101 reader puts in the message's bag for OnLogin.
 //
 //     Game::LoginController* login = Game::ServerRequestManager::GetInstance()->login;
 //     login->Login(cv::EmptyString(), 0, 0);
@@ -91,6 +91,9 @@ public:
     cv::List<ServerCharacterEntry*>* serverCharacters = nullptr;
     ServerListEntry* selectedServer = nullptr;
 
+    // Starts reset (the lists made, nothing selected): a fresh controller's first login answer
+    // reads its lists.
+    LoginController() { Reset(); }
     void Reset();
     cv::Str GetBaseUrl() const { return cv::Str::IsNullOrEmpty(baseUrlOverride) ? baseUrl : baseUrlOverride; }
     bool HasBaseUrl() const { return !cv::Str::IsNullOrEmpty(GetBaseUrl()); }
@@ -99,15 +102,24 @@ public:
     // named environment, takes a non-empty address as the override and, when the client is older
     // than the required version, shows the update-required box.
     bool OnVersionInfo(cv::Str json);
+    // Downloads the version document (the text of kVersionKey) and reads it with OnVersionInfo; a
+    // failed download is logged with its code and the built-in values stay. False when a download
+    // is already under way.
+    static constexpr char16_t kVersionKey[] = u"version";
+    bool FetchVersionInfo();
     // The version document's required version once read, else the built-in one.
     cv::Str GetRequiredVersion() const;
     void SetEnvironment(int32_t value) { environment = value; }
-    // Sends 101 through the manager's unguarded send (tracked); false when it did not go out.
+    // The account requests go over HTTP to the account server's address and this path, tracked;
+    // without an address they are logged and not sent (false).
+    static constexpr char16_t kAccountPath[] = u"/api";
+    bool SendAccountRequest(int32_t requestCode, ParamBag* params, ResultHandler* handler);
+    // Sends 101 (tracked); false when it did not go out.
     bool Login(cv::Str credential, int32_t accountKind, int32_t serverId);
     // Sends 102 with its one int, 0.
     bool Logout();
-    // The login answer: in state 2 a game server is chosen when none is and the manager moves to 3;
-    // in any other state the answer moves nothing.
+    // The login answer: its values (the 101 reader's bag) go through AcceptLogin; a message without
+    // an answer is logged and ignored.
     void OnLogin(int32_t deliveryKind, RequestCallbacks* message);
     // The login answer's checks in order; true when the login went through (the token stored and,
     // from state 2, the manager moved to 3). Maintenance shows only its box; a refused notice or a

@@ -119,9 +119,30 @@ bool ServerClient::SendHttp(int32_t requestCode, ParamBag* params, bool blocking
         return true;
     if (ServerUrlConfig::FormatMode() != 1)
         ServerUrlConfig::Configure(address, 1, true);
+    StartHttp(message, params, blocking);
+    return true;
+}
 
+bool ServerClient::SendHttpTo(cv::Str address, int32_t requestCode, ParamBag* params, bool blocking,
+                              ResultHandler* handler, RequestListener* completed, RequestListener* failed,
+                              System::Object* userData)
+{
+    Init();
+    if (cv::Str::IsNullOrEmpty(address))
+        return false;
+    RequestCallbacks* message = CreateMessage(requestCode, handler, completed, failed, userData);
+    if (message == nullptr)
+        return false;
+    // The next socket request switches the settings back to its own endpoint.
+    ServerUrlConfig::Configure(address, 1, false);
+    StartHttp(message, params, blocking);
+    return true;
+}
+
+void ServerClient::StartHttp(RequestCallbacks* message, ParamBag* params, bool blocking)
+{
     // The body comes from the current request text, before the reset starts the next one.
-    address = ServerUrlConfig::ServerAddress();
+    cv::Str address = ServerUrlConfig::ServerAddress();
     message->BuildBodyWithoutHeader(params);
     cv::Array<uint8_t>* body = message->Body;
     cv::Str url = address;
@@ -140,7 +161,6 @@ bool ServerClient::SendHttp(int32_t requestCode, ParamBag* params, bool blocking
     handle->attempts = 1;
     StartCoroutine(HttpRoutine(handle, url, postBody, blocking));
     ServerUrlConfig::ResetRequestText();
-    return true;
 }
 
 cv::Coroutine ServerClient::HttpRoutine(WwwResponse* handle, cv::Str url, cv::Array<uint8_t>* postBody, bool blocking)
@@ -157,6 +177,11 @@ cv::Coroutine ServerClient::HttpRoutine(WwwResponse* handle, cv::Str url, cv::Ar
             held = true;
         }
         ++sentCount;
+        // The answer is handed out on a later frame, never inside the send: the transfer may have
+        // ended already (a near peer while this thread was held, showing the loading indicator
+        // say), and the caller has not finished its own step (the manager moves its state after
+        // issuing the login, so an answer taken now would come outside its state and be dropped).
+        co_yield nullptr;
         while (!handle->www->get_isDone())
         {
             if (PastTimeout(startedAt))

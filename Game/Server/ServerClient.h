@@ -81,6 +81,10 @@ public:
     // made (an empty HTTP address then sends nothing).
     bool SendHttp(int32_t requestCode, ParamBag* params, bool blocking, ResultHandler* handler,
                   RequestListener* completed, RequestListener* failed, System::Object* userData);
+    // An HTTP send to the given address (the account server), whatever mode the settings are in:
+    // they switch to that address; false for an empty address or no message class.
+    bool SendHttpTo(cv::Str address, int32_t requestCode, ParamBag* params, bool blocking, ResultHandler* handler,
+                    RequestListener* completed, RequestListener* failed, System::Object* userData);
     // The socket path (see above). Null or false when there is no message class for the code, the
     // socket endpoint is empty or the client is in HTTP mode.
     SocketRequest* PrepareSocketRequest(int32_t requestCode, ParamBag* params, bool blocking, ResultHandler* handler,
@@ -137,6 +141,7 @@ public:
 
 private:
     void FollowUp(SocketRequest* request);
+    void StartHttp(RequestCallbacks* message, ParamBag* params, bool blocking);
     cv::Coroutine HttpRoutine(WwwResponse* handle, cv::Str url, cv::Array<uint8_t>* postBody, bool blocking);
 };
 }  // namespace Game

@@ -357,6 +357,7 @@ public:
 namespace
 {
 cv::Str Unescaped(cv::Str text) { return VexraEngine::WWW::UnEscapeURL(text); }
+cv::Str TextOrEmpty(cv::Str text) { return text.IsNull() ? cv::Str(cv::EmptyString()) : text; }
 }  // namespace
 
 // Account login, answered in JSON: the request carries no previous identity, and the answer goes
@@ -395,6 +396,19 @@ public:
         resultBag->Set(CV_LIT(u"f101e"), answer->f101e.Get());
         resultBag->Set(CV_LIT(u"f101f"), cv::BoxValue<int32_t>(answer->f101f));
         resultBag->Set(CV_LIT(u"f101g"), answer->f101g.Get());
+        // The login's values under their member names (LoginController::OnLogin reads them).
+        resultBag->Set(CV_LIT(u"serverId"), cv::BoxValue<int32_t>(answer->serverId));
+        resultBag->Set(CV_LIT(u"token"), TextOrEmpty(answer->token).Get());
+        resultBag->Set(CV_LIT(u"tokenTime"), cv::BoxValue<int64_t>(answer->tokenTime));
+        resultBag->Set(CV_LIT(u"restrictionLifted"), cv::BoxValue<int32_t>(answer->restrictionLifted));
+        resultBag->Set(CV_LIT(u"maintenance"), cv::BoxValue<int32_t>(answer->maintenance));
+        resultBag->Set(CV_LIT(u"maintenanceText"), TextOrEmpty(answer->maintenanceText).Get());
+        resultBag->Set(CV_LIT(u"serverList"), TextOrEmpty(answer->serverList).Get());
+        resultBag->Set(CV_LIT(u"serverCharacters"), TextOrEmpty(answer->serverCharacters).Get());
+        resultBag->Set(CV_LIT(u"defaultServerId"), cv::BoxValue<int32_t>(answer->defaultServerId));
+        resultBag->Set(CV_LIT(u"requiredVersion"), TextOrEmpty(answer->requiredVersion).Get());
+        resultBag->Set(CV_LIT(u"clientAllowed"), cv::BoxValue<int32_t>(answer->clientAllowed));
+        resultBag->Set(CV_LIT(u"noticeText"), TextOrEmpty(answer->noticeText).Get());
     }
     CV_CLASS(ServerMessage101, TableMessage);
 };

@@ -56,8 +56,8 @@ cv::Str ServerEndpoint::Address() const
 
 ServerRequestManager::ServerRequestManager()
     : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
-      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>()),
       login(cv::New<LoginController>()), session(cv::New<GameSessionController>()),
+      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>()),
       textTracker(cv::New<RequestTracker>())
 {
 }
@@ -339,6 +339,9 @@ cv::Coroutine ServerRequestManager::TickRoutine()
 {
     while (ticking)
     {
+        // The play time is kept on the same step, before the tick (heartbeats and logs go out
+        // from it; nothing else drives it).
+        session->UpdatePlayTime();
         Tick();
         co_yield cv::New<VexraEngine::WaitForSeconds>(0.1f);
     }

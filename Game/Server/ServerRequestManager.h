@@ -1,6 +1,7 @@
 #pragma once
 // The one object through which the game talks to its server: the gate of every numbered call
-// (Send guarded, SendDirect for the login and logout that go out before a session exists), the
+// (Send guarded, SendDirect unguarded; the login and logout go to the account server over HTTP,
+// LoginController::SendAccountRequest), the
 // connection sequence advanced by Tick every 0.1 s, the watchdog over the request layer's
 // outstanding requests and the reconnects; beside them the two endpoints the client reads its
 // addresses from, the HTTP send, the session-check and connection-lost flags and the environment.
@@ -148,7 +149,7 @@ public:
     void Reconnect();
     void OnConnected();
     void Tick();
-    // Runs Tick, then waits 0.1 s, for as long as ticking is set.
+    // Runs the session's UpdatePlayTime and Tick, then waits 0.1 s, for as long as ticking is set.
     cv::Coroutine TickRoutine();
     // Starts TickRoutine on the request layer's behaviour (once; false when it already runs).
     bool StartTicking();

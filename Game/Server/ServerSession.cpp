@@ -92,5 +92,7 @@ void ServerSession::Reset()
     r->accountState = 0;
     r->recordText = cv::EmptyString();
     r->recordTimeMillis = 0;
+    // No longer logged in.
+    playerId = 0;
 }
 }  // namespace Game

@@ -2,7 +2,9 @@
 // player. It listens on 127.0.0.1 (an ephemeral port, printed as "listening on 127.0.0.1:PORT"),
 // answers each request code from the scenario's fixture file (codes it does not name get an empty
 // answer) and prints one line per request it reads ("request CODE rid=N"), so a scenario's golden
-// text can check the traffic.
+// text can check the traffic. Beside it the account server speaks HTTP on a port of its own
+// (printed as "account server on http://127.0.0.1:PORT/account"): the scenario's account answers
+// (101, 102) and text downloads, one line per request ("request account 101", "request text KEY").
 //
 //     vexra-loopback-server --scenario Game/Server/Tests/Fixtures/exchanges.scenario [--requests N]
 //
@@ -13,10 +15,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Server/Tests/LoopbackAccountServer.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
 
 namespace
@@ -71,21 +75,23 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::atomic<long> seen{0};
-    GameTests::LoopbackGameServer server([&](const GameTests::SeenFrame& frame) {
-        std::printf("request %d rid=%d\n", frame.Int("code"), frame.Int("rid"));
+    std::mutex printLock;
+    const auto print = [&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(printLock);
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+    };
+    GameTests::LoopbackGameServer server([&](const GameTests::SeenFrame& frame) {
+        print("request " + std::to_string(frame.Int("code")) + " rid=" + std::to_string(frame.Int("rid")));
         seen += 1;
     });
-    for (const auto& [code, payload] : scenario.payloads)
-        server.SetPayload(code, payload);
-    for (const auto& [code, result] : scenario.results)
-        server.SetResult(code, result);
-    for (const int32_t code : scenario.dropped)
-        server.DropCode(code);
-    for (const auto& [code, milliseconds] : scenario.delays)
-        server.SetDelay(code, milliseconds);
-    std::printf("listening on %s\n", server.Address().c_str());
-    std::fflush(stdout);
+    GameTests::LoopbackAccountServer account([&](const std::string& line) {
+        print("request " + line);
+        seen += 1;
+    });
+    GameTests::ApplyScenario(scenario, server, &account);
+    print("listening on " + server.Address());
+    print("account server on " + account.BaseUrl());
     while (gStop == 0 && (requests < 0 || seen.load() < requests))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The last answer leaves before the server closes.

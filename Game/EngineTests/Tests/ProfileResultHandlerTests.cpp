@@ -446,6 +446,14 @@ TEST_F(ProfileResultTest, TheAccountCheckAnswersByItsResultCode)
     for (const Case& c : cases)
     {
         GameSceneManager::SetInstance(cv::New<GameSceneManager>());
+        // A return to the title of an earlier case reset the request manager and closed the
+        // connection.
+        ServerRequestManager::GetInstance()->playerStateReady = true;
+        if (!m_Client->IsConnected())
+        {
+            ASSERT_TRUE(m_Client->EnsureConnection());
+            m_Client->connection->Connect();
+        }
         UserProfile* profile = UserProfile::get_Instance();
         profile->flagC = false;
         profile->readyFlag = true;
@@ -456,12 +464,13 @@ TEST_F(ProfileResultTest, TheAccountCheckAnswersByItsResultCode)
             << c.code;
         GameSceneManager* scenes = GameSceneManager::GetInstance();
         EXPECT_EQ(profile->flagC, c.flagC) << c.code;
-        EXPECT_EQ(profile->readyFlag, c.ready) << c.code;
+        // A return to the title resets the player data (the ready flag and the progress with it).
+        EXPECT_EQ(profile->readyFlag, c.ready && c.titles == 0) << c.code;
         EXPECT_EQ(scenes->flowStarts, c.starts) << c.code;
         EXPECT_EQ(scenes->titleReturns, c.titles) << c.code;
         EXPECT_EQ(scenes->lastTitleWipe, c.wiped) << c.code;
         EXPECT_EQ(MessageBoxManager::ShownCount() - shown, c.boxes) << c.code;
-        EXPECT_EQ(profile->GetProgressStep(), c.code == 1001 ? 3 : 2) << c.code;
+        EXPECT_EQ(profile->GetProgressStep(), c.titles != 0 ? 0 : (c.code == 1001 ? 3 : 2)) << c.code;
     }
     MessageBoxManager::LastDialog()->onConfirm->Invoke();
     EXPECT_EQ(GameSceneManager::GetInstance()->errorBoxesClosed, 1);

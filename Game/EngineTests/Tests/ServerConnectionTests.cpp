@@ -1,21 +1,33 @@
 // The connection the request manager keeps against the tests' loopback game server: the sequence
 // from login to on-line, the guarded send's rules, the watchdog giving up on unanswered requests
 // (their callers hear 102) and the reconnects, the version comparison and the play-time
-// bookkeeping with its heartbeats and logs. The clock is the session's injected one.
+// bookkeeping with its heartbeats and logs. The clock is the session's injected one. The account
+// requests and text downloads go over HTTP to the tests' loopback account server, so the request
+// layer is a live behaviour and each pumped frame runs the web jobs and coroutines.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Server/Tests/LoopbackAccountServer.h"
 #include "Game/Server/Tests/LoopbackSession.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 #include "Game/Common/Json/JsonUtil.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/UiHooks.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
 #include "Game/Server/MessageBoxLink.h"
@@ -108,12 +120,52 @@ std::vector<int32_t> gStates;
 int32_t gProgress = 2;
 int32_t Progress() { return gProgress; }
 
+// A loading indicator that takes its time to show: it holds the main thread inside the send until
+// the account server has answered, so the transfer has ended before the request layer first looks.
+GameTests::LoopbackAccountServer* gSlowServer = nullptr;
+size_t gSeenBefore = 0;
+void ShowLoadingSlowly(bool visible)
+{
+    if (!visible || gSlowServer == nullptr)
+        return;
+    GameTests::WaitFor([] { return gSlowServer->Seen().size() > gSeenBefore; }, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+const SceneLoading kSlowScenes{&NoLoading, &ShowLoadingSlowly, &TitleActive};
+
+DelayedCallClock gFrameClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadFrameClock() { return gFrameClock; }
+
+// Reads a fixture file of the loopback servers.
+std::string FixtureFile(const char* name)
+{
+    std::string text;
+    EXPECT_TRUE(GameTests::FixtureText::ReadFile(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/" + name, text))
+        << name;
+    return text;
+}
+
 class ConnectionTest : public BindingsTest, public GameTests::LoopbackSession
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        CreateJobQueue(2);
+        InitializeWebRequestModule();
+    }
+    static void TearDownTestSuite() { DestroyJobQueue(); }
+
     void SetUp() override
     {
         BindingsTest::SetUp();
+        if (GetDelayedCallManager() == nullptr)
+            SetGameManager(kDelayedCallManager, ::Object::Produce<DelayedCallManager>());
+        SetDelayedCallClockSource(&ReadFrameClock);
+        m_Frame = [] {
+            gFrameClock.frameCount += 1;
+            GetBackgroundWorker()->ExecuteMainThreadJobs();
+            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+        };
         char pattern[] = "/tmp/server-connection-XXXXXX";
         m_Folder = mkdtemp(pattern);
         VexraEngine::PlayerPrefs::Save();
@@ -121,7 +173,15 @@ protected:
         SecurePrefs::ResetKeyPrefix();
         ResetSingletonsForTests();
         MessageFactory::SetScriptAssembly("Game.dll");
-        StartSession(nullptr);
+        // The request layer as a live behaviour (its HTTP sends run as its coroutines).
+        m_ClientObject = cv::New<VexraEngine::GameObject>();
+        VexraEngine::GameObject::Internal_CreateGameObject(m_ClientObject, CV_LIT(u"ServerClient"));
+        m_ClientObjectHandle = cv::NewStrongHandle(cv::ObjectOf(m_ClientObject));
+        StartSession(nullptr, cv::Cast<ServerClient>(m_ClientObject->Internal_AddComponentWithType(
+                                  cv::TypeObjectForClass(ServerClient::StaticClass()))));
+        m_Account = std::make_unique<GameTests::LoopbackAccountServer>();
+        m_Account->SetAnswer(101, FixtureFile("account-101.json"));
+        m_Account->SetAnswer(102, FixtureFile("account-102.json"));
         gFailed.clear();
         gAnswered.clear();
         Shown().texts.clear();
@@ -129,6 +189,7 @@ protected:
         gStates.clear();
         gTitle = false;
         gProgress = 2;
+        gSlowServer = nullptr;
         SetMessageDialogShower(&RecordDialog);
         SetMessageBoxKeyShower(&RecordKey);
         gKeys.clear();
@@ -140,19 +201,31 @@ protected:
         m_Manager->SetStateChangedHandler(
             cv::Delegate<void(int32_t)>::FromLambda([](int32_t state) { gStates.push_back(state); }));
         ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"device-account"), false);
+        m_Manager->login->baseUrl = cv::Str(m_Account->BaseUrl().c_str());
     }
     void TearDown() override
     {
-        SetMessageDialogShower(nullptr);
-        SetMessageBoxKeyShower(nullptr);
-        ServerRequestManager::SetReturnToTitleHook(nullptr);
-        GameSessionController::SetProgressSource(nullptr);
+        // The game's own hooks again, for the suites that run after this one.
+        InstallUiHooks();
+        GameSceneManager::InstallConnectionHooks();
         if (Shown().handle != 0)
             cv::FreeHandle(Shown().handle);
         if (Shown().secondHandle != 0)
             cv::FreeHandle(Shown().secondHandle);
         Shown() = Dialogs();
         StopSession();
+        m_Account.reset();
+        VexraEngine::Object::DestroyImmediate(m_ClientObject);
+        cv::FreeHandle(m_ClientObjectHandle);
+        // The stopped routines' records go with their managed handles' finalizers.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            cv::CollectGarbage();
+            cv::RunPendingFinalizers();
+        }
+        GetDelayedCallManager()->ClearAll();
+        SetDelayedCallClockSource(nullptr);
+        m_Frame = nullptr;
         ResetSingletonsForTests();
         ServerRequestManager::ResetForTests();
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
@@ -165,12 +238,24 @@ protected:
         gNow = gNow.load() + seconds;
         m_Manager->Tick();
     }
-    // The account server's accepted login (its answers are JSON over HTTP, which the loopback
-    // game server does not speak): the login controller takes it.
+    // The account server's login answer, taken by the login controller on the title scene (where
+    // the server list is applied and a game server chosen).
     void AcceptLogin(size_t loginsBefore)
     {
-        ASSERT_TRUE(PumpUntil([&] { return SeenCode(101) > loginsBefore; })) << SeenTexts();
-        m_Manager->login->OnLogin(1, nullptr);
+        const bool title = gTitle;
+        gTitle = true;
+        const bool answered = PumpUntil([&] { return AccountSeen("account 101") > loginsBefore && m_Manager->GetState() != 2; });
+        // The title holds the sequence at 3 until the player starts (the title screen's start).
+        m_Manager->SetAutoConnect(true);
+        gTitle = title;
+        ASSERT_TRUE(answered) << LogText();
+    }
+    size_t AccountSeen(const std::string& line)
+    {
+        size_t n = 0;
+        for (const std::string& seen : m_Account->Seen())
+            n += seen == line;
+        return n;
     }
     size_t SeenCode(int32_t code)
     {
@@ -182,7 +267,7 @@ protected:
     // Runs the sequence from a reconnect to on-line against the server's answers.
     void Connect()
     {
-        const size_t logins = SeenCode(101);
+        const size_t logins = AccountSeen("account 101");
         m_Manager->Reconnect();
         m_Manager->Tick();
         ASSERT_NO_FATAL_FAILURE(AcceptLogin(logins));
@@ -208,8 +293,20 @@ protected:
         return all;
     }
 
+    // The connection scenario's answers and faults given to both servers.
+    void UseConnectionScenario()
+    {
+        m_Scenario =
+            GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
+        ASSERT_TRUE(m_Scenario.ok) << m_Scenario.error;
+        GameTests::ApplyScenario(m_Scenario, *m_Server, m_Account.get());
+    }
+    GameTests::Scenario m_Scenario;
     ServerRequestManager* m_Manager = nullptr;
     std::string m_Folder;
+    std::unique_ptr<GameTests::LoopbackAccountServer> m_Account;
+    VexraEngine::GameObject* m_ClientObject = nullptr;
+    uint32_t m_ClientObjectHandle = 0;
 };
 
 TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
@@ -236,7 +333,9 @@ TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
     std::vector<int32_t> codes;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         codes.push_back(frame.Int("code"));
-    EXPECT_EQ(codes, (std::vector<int32_t>{101, 1001}));
+    EXPECT_EQ(codes, (std::vector<int32_t>{1001})) << "the login goes to the account server";
+    EXPECT_EQ(m_Account->Seen(), std::vector<std::string>{"account 101"});
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "token-7") << "the answer's token is stored";
 
 }
 
@@ -342,6 +441,15 @@ TEST_F(ConnectionTest, TheTickRoutineTicksEveryTenthOfASecondUntilStopped)
     auto* wait = cv::As<VexraEngine::WaitForSeconds>(steps->get_Current());
     ASSERT_NE(wait, nullptr);
     EXPECT_FLOAT_EQ(wait->delay, 0.1f);
+    // Each step also keeps the play time (progress 2 here, connected before): the first step
+    // of six steps starts the count, the five after it add 0.1 s each.
+    m_Manager->connectedOnce = true;
+    for (int i = 0; i < 6; ++i)
+    {
+        gNow = gNow.load() + 0.1;
+        ASSERT_TRUE(steps->MoveNext());
+    }
+    EXPECT_NEAR(m_Manager->session->playTime, 0.5, 1e-6);
     m_Manager->StopTicking();
     EXPECT_FALSE(steps->MoveNext()) << "stopped: the routine ends";
     m_Manager->ticking = true;
@@ -368,6 +476,33 @@ TEST_F(ConnectionTest, AnswersOutsideTheirStateMoveNothing)
     ServerSession::get_Instance()->SetServerId(0);
     m_Manager->Tick();
     EXPECT_EQ(m_Manager->GetState(), 3);
+}
+
+// An HTTP answer that is complete before the send returns is still handed out on a later frame,
+// never from inside the send: the caller has not finished its own step yet (the manager moves to 2
+// only after issuing the login, so a login answer taken inside the send came in state 1, was
+// dropped as outside its state, and left the sequence waiting in 2 for good).
+TEST_F(ConnectionTest, AnAnswerReadyWithinTheSendArrivesOnALaterFrame)
+{
+    gSlowServer = m_Account.get();
+    SceneLoading::SetCurrent(&kSlowScenes);
+    // The request layer alone.
+    gSeenBefore = m_Account->Seen().size();
+    const cv::Str address((m_Account->BaseUrl() + "/api").c_str());
+    ASSERT_TRUE(m_Client->SendHttpTo(address, 101, cv::New<ParamBag>(), true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    EXPECT_TRUE(gAnswered.empty()) << "the answer was handed out inside the send";
+    ASSERT_TRUE(PumpUntil([] { return !gAnswered.empty() || !gFailed.empty(); })) << LogText();
+    EXPECT_EQ(gAnswered.size(), 1u);
+    EXPECT_TRUE(gFailed.empty());
+    // The connection sequence: the login answer moves it on.
+    const size_t logins = AccountSeen("account 101");
+    gSeenBefore = m_Account->Seen().size();
+    m_Manager->Reconnect();
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 2) << "login issued";
+    ASSERT_NO_FATAL_FAILURE(AcceptLogin(logins));
+    EXPECT_EQ(m_Manager->GetState(), 3);
+    gSlowServer = nullptr;
 }
 
 TEST_F(ConnectionTest, TheGuardedSendRules)
@@ -600,7 +735,9 @@ TEST_F(ConnectionTest, PlayTimeGrowsAtMostASecondPerStepAndSendsHeartbeatsAndLog
 
     // The three tracked heartbeats waited for the connection and go out with its resend.
     ASSERT_NO_FATAL_FAILURE(Connect());
-    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1105) == 3; })) << SeenTexts();
+    // Answered too, before the clock jumps: one still waiting for its answer then is due again
+    // and goes out a second time.
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1105) == 3 && m_Client->PendingCount() == 0; })) << SeenTexts();
     const size_t before = m_Server->Seen().size();
     // Ready and on-line: one heartbeat at 60 s (the ready period) and a log at the minute.
     session->Reset();
@@ -1004,17 +1141,7 @@ TEST_F(ConnectionTest, TheAccountLinkStoresOnlyAGrantedAccountAndAsksBeforeATake
 
 TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
 {
-    const GameTests::Scenario scenario =
-        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
-    ASSERT_TRUE(scenario.ok) << scenario.error;
-    for (const auto& [code, payload] : scenario.payloads)
-        m_Server->SetPayload(code, payload);
-    for (const auto& [code, result] : scenario.results)
-        m_Server->SetResult(code, result);
-    for (const int32_t code : scenario.dropped)
-        m_Server->DropCode(code);
-    for (const auto& [code, milliseconds] : scenario.delays)
-        m_Server->SetDelay(code, milliseconds);
+    ASSERT_NO_FATAL_FAILURE(UseConnectionScenario());
     ServerErrorHandler::Install(m_Client);
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_Manager->playerStateReady = true;
@@ -1033,7 +1160,7 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     ASSERT_TRUE(m_Manager->session->SendStart());
     m_Manager->session->SendHeartbeat(false, true);
     ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
-    EXPECT_EQ(scenario.delays, (std::map<int32_t, int32_t>{{1105, 200}}));
+    EXPECT_EQ(m_Scenario.delays, (std::map<int32_t, int32_t>{{1105, 200}}));
     // The dropped request stays outstanding until the watchdog gives up on it with 102.
     gFailed.clear();
     ASSERT_TRUE(ServerCallGate::Send(1218, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
@@ -1043,16 +1170,344 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     EXPECT_EQ(gFailed, std::vector<int32_t>{102});
     EXPECT_TRUE(gAnswered.empty());
 
-    // The server logs a request on its own thread: wait until the dropped 1218 is in its log.
-    ASSERT_TRUE(PumpUntil([&] {
-        for (const GameTests::SeenFrame& frame : m_Server->Seen())
-            if (frame.Int("code") == 1218)
-                return true;
-        return false;
-    }));
+    // The server reads on its own thread: the dropped request may not have been read yet.
+    EXPECT_TRUE(GameTests::WaitFor([&] { return SeenCode(1218) == 1; })) << SeenTexts();
     std::string log;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         log += std::to_string(frame.Int("code")) + "\n";
-    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1102\n1105\n1218\n");
+    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "1001\n1303\n1319\n1102\n1105\n1218\n");
+}
+}  // namespace ServerConnectionTests
+
+namespace ServerConnectionTests
+{
+std::vector<int32_t> OfferedIds(LoginController* login)
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < login->servers->get_Count(); ++i)
+        ids.push_back(login->servers->get_Item(i)->id);
+    return ids;
+}
+
+// The account server's JSON answers over HTTP, each read by the 101 reader and checked by the
+// login controller on the title scene, as the fixtures and scripted faults give them.
+TEST_F(ConnectionTest, TheAccountServersLoginAnswersGoThroughTheChecks)
+{
+    ServerErrorHandler::Install(m_Client);
+    gTitle = true;
+    LoginController* login = m_Manager->login;
+    const struct
+    {
+        const char* name;
+        const char* fixture;
+        int32_t result;      // scripted result code of the answer
+        int32_t environment;
+        bool blocked;        // before the first connection
+        int32_t state;
+        std::vector<std::string> dialogs;
+        std::vector<std::string> keys;
+        std::string token;
+        std::vector<int32_t> offered;
+        int32_t selected;
+    } cases[] = {
+        {"accepted", "account-101.json", 0, 1, false, 3, {}, {}, "token-7", {7, 1, 5}, 1},
+        {"maintenance only", "account-101-maintenance.json", 0, 1, false, 2, {"back at noon"}, {}, "", {}, 0},
+        {"too old a client", "account-101-old-client.json", 0, 1, false, 2, {"server.update_required"}, {}, "", {}, 0},
+        {"an empty server list", "account-101-no-server.json", 0, 1, false, 2, {}, {"server.no_server"}, "", {}, 0},
+        {"the filter, open", "account-101-filter.json", 0, 1, false, 3, {}, {}, "token-f", {7, 5}, 5},
+        {"the filter, restricted", "account-101-filter.json", 0, 501, false, 3, {}, {}, "token-f", {5}, 5},
+        {"10003 before the first connection", "account-101.json", 10003, 1, true, 2, {"server.session_error"}, {}, "", {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        login->Reset();
+        login->clientVersion = CV_LIT(u"1.10");
+        Shown().texts.clear();
+        gKeys.clear();
+        ASSERT_TRUE(m_Manager->SetEnvironment(c.environment));
+        m_Manager->restrictionLifted = 0;
+        m_Manager->connectionRequired = c.blocked;
+        m_Manager->connectedOnce = !c.blocked;
+        ServerSession::get_Instance()->record->recordText = cv::EmptyString();
+        ServerSession::get_Instance()->SetServerId(0);
+        m_Account->SetAnswer(101, FixtureFile(c.fixture));
+        m_Account->SetResult(101, c.result);
+        m_Manager->SetState(2);
+        const int32_t completed = m_Client->completedCount;
+        ASSERT_TRUE(login->Login(cv::EmptyString(), 0, 0));
+        ASSERT_TRUE(PumpUntil([&] { return m_Client->completedCount > completed; })) << LogText();
+        EXPECT_EQ(m_Manager->GetState(), c.state);
+        EXPECT_EQ(Shown().texts, c.dialogs);
+        EXPECT_EQ(gKeys, c.keys);
+        EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), c.token);
+        EXPECT_EQ(OfferedIds(login), c.offered);
+        EXPECT_EQ(login->selectedServer != nullptr ? login->selectedServer->id : 0, c.selected);
+    }
+    const std::vector<GameTests::SeenFrame> requests = m_Account->SeenRequests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    EXPECT_EQ(requests.back().fields.at("loginId"), "device-account") << "the stored credential goes out";
+    // The check (102) goes to the same server; without an address nothing goes out.
+    const int32_t completed = m_Client->completedCount;
+    ASSERT_TRUE(login->Logout());
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->completedCount > completed; })) << LogText();
+    EXPECT_EQ(m_Account->Seen().back(), "account 102");
+    login->baseUrl = cv::EmptyString();
+    EXPECT_FALSE(login->Login(cv::EmptyString(), 0, 0));
+    EXPECT_EQ(LogCount("Account request 101: no account-server address, not sent"), 1u);
+}
+
+// The scenario's text downloads from the account server: the version document read whole, an
+// error status failing with 2008 and a download that never ends failing with 2007.
+TEST_F(ConnectionTest, TheAccountServersTextsAndTheirFailures)
+{
+    ASSERT_NO_FATAL_FAILURE(UseConnectionScenario());
+    LoginController* login = m_Manager->login;
+    login->clientVersion = CV_LIT(u"1.10");
+    ASSERT_TRUE(login->FetchVersionInfo());
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Manager->AdvanceTextDownload();
+        return m_Manager->textState == 0;
+    })) << LogText();
+    EXPECT_EQ(login->versionState, 1) << LogText();
+    EXPECT_EQ(Text(login->GetRequiredVersion()), "1.9.9");
+    EXPECT_EQ(Text(login->versionText), "welcome");
+    EXPECT_TRUE(Shown().texts.empty()) << "1.10 is not older than 1.9.9";
+
+    std::vector<std::string> heard;
+    auto* onText = TrackerText::FromLambda([&](cv::Str text) { heard.push_back("text " + Text(text)); });
+    auto* onFail = TrackerError::FromLambda([&](int32_t code, cv::Str) { heard.push_back(std::to_string(code)); });
+    ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"terms"), onText, onFail));
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Manager->AdvanceTextDownload();
+        return !heard.empty();
+    }));
+    EXPECT_EQ(heard, std::vector<std::string>{"2008"}) << "an error page is never the text";
+    heard.clear();
+    ASSERT_TRUE(m_Manager->FetchText(CV_LIT(u"notes"), onText, onFail));
+    ASSERT_TRUE(PumpUntil([&] { return AccountSeen("text notes") == 1; }));
+    TickAfter(10);
+    EXPECT_TRUE(heard.empty());
+    TickAfter(20.5);
+    EXPECT_EQ(heard, std::vector<std::string>{"2007"});
+    EXPECT_EQ(m_Account->Seen(), (std::vector<std::string>{"text version", "text terms", "text notes"}));
+}
+}  // namespace ServerConnectionTests
+
+namespace ServerConnectionTests
+{
+// The folder whose preferences the child run reads (set only in the child).
+constexpr const char* kAccountChildFolder = "VEXRA_ACCOUNT_CHILD_FOLDER";
+
+std::string StoredAccount()
+{
+    ServerSession* session = ServerSession::get_Instance();
+    return "kind=" + std::to_string(session->GetAccountKind()) + " credential=" + Text(session->GetLoginId()) +
+           " token=" + Text(session->GetRecordText());
+}
+
+TEST_F(ConnectionTest, ReturnToTitleKeepsOrForgetsTheStoredAccountAndAlwaysLoadsTheTitle)
+{
+    ServerSession* session = ServerSession::get_Instance();
+    session->SetLogin(2, CV_LIT(u"credential-text-2"), false);
+    session->Save();
+    ASSERT_NO_FATAL_FAILURE(Connect());  // the login stores the answer's token, "token-7"
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    // Keeping the session: the stored account untouched in memory and in the preferences; the
+    // connection closed and the request manager back at its start.
+    scenes->currentSceneName = CV_LIT(u"Home");
+    GameSceneManager::ReturnToTitle(false);
+    EXPECT_EQ(StoredAccount(), "kind=2 credential=credential-text-2 token=token-7");
+    EXPECT_FALSE(m_Client->IsConnected());
+    EXPECT_EQ(m_Manager->GetState(), 0);
+    EXPECT_EQ(Text(scenes->currentSceneName), "Title");
+    VexraEngine::PlayerPrefs::Save();
+    EXPECT_EQ(GameEngineTests::RunChildTest("ConnectionTest.ChildFindsTheStoredAccount", kAccountChildFolder, m_Folder),
+              "kind=2 credential=credential-text-2 token=token-7")
+        << "a second process finds it as stored";
+
+    // Forgetting it: the empty account is written, so a second process finds none, and no file of
+    // the preferences holds the token.
+    GameSceneManager::ReturnToTitle(true);
+    EXPECT_EQ(StoredAccount(), "kind=0 credential= token=");
+    VexraEngine::PlayerPrefs::Save();
+    EXPECT_EQ(GameEngineTests::RunChildTest("ConnectionTest.ChildFindsTheStoredAccount", kAccountChildFolder, m_Folder),
+              "kind=0 credential= token=");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("token-7"), std::string::npos) << entry.path();
+    }
+
+    // A step that raises (the session has lost its record) is logged; the others run and the
+    // title still loads.
+    ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"device-account"), false);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    scenes->currentSceneName = CV_LIT(u"Home");
+    ServerSession::get_Instance()->record = nullptr;
+    GameSceneManager::ReturnToTitle(true);
+    EXPECT_EQ(LogCount("Return to title: forgetting the stored account failed (Object reference not set to an instance "
+                       "of an object); the other steps go on"),
+              1u)
+        << LogText();
+    EXPECT_EQ(m_Manager->GetState(), 0) << "the request manager was reset";
+    EXPECT_EQ(Text(scenes->currentSceneName), "Title");
+}
+
+TEST_F(ConnectionTest, ChildFindsTheStoredAccount)
+{
+    const char* folder = std::getenv(kAccountChildFolder);
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by the return-to-title test in a process of its own";
+    uikit::UserDefaults::ConfigureStandard(folder, "com.example.game", 0, nullptr, nullptr);
+    SecurePrefs::ResetKeyPrefix();
+    ResetSingletonsForTests();
+    std::printf("<<<%s>>>\n", StoredAccount().c_str());
+}
+
+TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    // During a running scene change the home scene is the one stored.
+    scenes->ChangeScene(CV_LIT(u"Field"), false, nullptr);
+    GameSceneManager::ReturnHomeKeepData();
+    EXPECT_EQ(Text(scenes->currentSceneName), "Home");
+    // The status change goes home on its answer and on its failure; the marked one stores its
+    // parameter before the request is queued and sends its mark.
+    const struct
+    {
+        bool marked;
+        int32_t result;
+        const char* mark;
+    } cases[] = {{false, 0, ""}, {false, 10050, ""}, {true, 10050, "marked"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.marked) + " answered with " + std::to_string(c.result));
+        m_Server->SetResult(1309, c.result);
+        scenes->currentSceneName = CV_LIT(u"Field");
+        const size_t before = SeenCode(1309);
+        ASSERT_TRUE(c.marked ? GameSceneManager::SendRequest1309MarkedThenHome() : GameSceneManager::SendRequest1309ThenHome());
+        if (c.marked)
+            EXPECT_EQ(Text(ParameterStore::Get(CV_LIT(GameSceneManager::kHomeMarkParameter), nullptr)), "2");
+        EXPECT_EQ(Text(scenes->currentSceneName), "Field") << "the scene stays until the answer";
+        ASSERT_TRUE(PumpUntil([&] { return Text(scenes->currentSceneName) == "Home"; })) << LogText();
+        ASSERT_EQ(SeenCode(1309), before + 1);
+        const GameTests::SeenFrame sent = m_Server->Seen().back();  // Seen gives a copy
+        EXPECT_EQ(sent.Int("leadNumber"), 3);
+        EXPECT_EQ(sent.fields.at("firstText"), "3");
+        EXPECT_EQ(sent.fields.count("secondText") ? sent.fields.at("secondText") : "", c.mark);
+    }
+}
+
+// The player's registration sets the connection's hooks into the flow, and the flow's start
+// installs the error handler and starts the tick.
+TEST_F(ConnectionTest, TheFlowInstallsTheConnectionsHooksAndStartsIt)
+{
+    GameSceneManager::InstallConnectionHooks();
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    const int32_t returns = scenes->titleReturns;
+    ServerRequestManager::ReturnToTitle(false);
+    EXPECT_EQ(scenes->titleReturns, returns + 1) << "the manager's return reaches the flow's";
+    // The play time counts from the loaded profile's progress: none before the profile loads.
+    m_Manager->Reconnect();
+    m_Manager->playerStateReady = true;
+    const int32_t heartbeats = m_Manager->session->heartbeatCount;
+    for (int i = 0; i < 40; ++i)
+        TickAfter(1.0);
+    EXPECT_EQ(m_Manager->session->heartbeatCount, heartbeats) << "no profile, no play time";
+    m_Client->errorListener = nullptr;
+    GameSceneManager::StartConnection();
+    EXPECT_NE(m_Client->errorListener, nullptr);
+    EXPECT_TRUE(m_Manager->ticking);
+    EXPECT_FALSE(m_Manager->StartTicking()) << "one tick routine";
+    m_Manager->StopTicking();
+}
+}  // namespace ServerConnectionTests
+
+namespace ServerConnectionTests
+{
+// The connection as the game runs it, against both loopback servers on the connection scenario:
+// from the title with a stored device account to on-line, home, a minute of play (its heartbeat
+// and play-time log), then every answer dropped past the time-outs: reconnects are asked for, the
+// connection-lost dialog halts the manager outside the title, and its OK (environment 501) goes
+// back to the title. The two servers' request logs match the golden text.
+TEST_F(ConnectionTest, TheGameRunsFromTheTitleToALostConnectionAndBack)
+{
+    ASSERT_NO_FATAL_FAILURE(UseConnectionScenario());
+    ServerErrorHandler::Install(m_Client);
+    ServerRequestManager::SetReturnToTitleHook(&GameSceneManager::ReturnToTitle);
+    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    SceneLoading::SetCurrent(&kScenes);  // the scenes the test switches (the manager's own view is not)
+    ASSERT_TRUE(m_Manager->SetEnvironment(501));
+    gTitle = true;
+
+    // The title: the login over HTTP, the server chosen, the title's start, the session.
+    m_Manager->Reconnect();
+    TickAfter(0.1);
+    ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 3; })) << LogText();
+    m_Manager->SetAutoConnect(true);
+    TickAfter(0.1);
+    ASSERT_EQ(m_Manager->GetState(), 4);
+    ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 5; })) << LogText();
+    TickAfter(0.1);
+    ASSERT_EQ(m_Manager->GetState(), 100);
+    ServerSession::get_Instance()->SetPlayerId(4242);
+    m_Manager->playerStateReady = true;
+
+    // Home, and a minute of play in steps of a second.
+    GameSceneManager::ReturnHomeKeepData();
+    EXPECT_EQ(Text(scenes->currentSceneName), "Home");
+    gTitle = false;
+    for (int second = 0; second <= 61; ++second)
+    {
+        gNow = gNow.load() + 1.0;
+        m_Manager->session->UpdatePlayTime();
+        m_Manager->Tick();
+        m_Client->Update();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0 && SeenCode(1302) == 1; })) << LogText();
+    EXPECT_EQ(SeenCode(1105), 1u) << "the heartbeat at 60 s";
+
+    // Every answer dropped: the time-outs ask for reconnects, then the dialog halts the manager.
+    m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+    SendUnanswered();
+    m_Manager->Tick();
+    const int32_t attempts = m_Manager->reconnectAttempts;
+    for (int32_t timeout = 1; timeout <= m_Manager->requestRetryLimit; ++timeout)
+        TickAfter(10.5);
+    EXPECT_GT(m_Manager->reconnectAttempts, attempts);
+    EXPECT_TRUE(Shown().texts.empty());
+    TickAfter(10.5);
+    // Each reconnect logs in again (the account server still answers).
+    const size_t logins = static_cast<size_t>(m_Manager->login->loginsSent);
+    EXPECT_GT(logins, 1u);
+    EXPECT_TRUE(GameTests::WaitFor([&] { return m_Account->Seen().size() == logins; }));
+    EXPECT_EQ(gFailed, std::vector<int32_t>{102}) << "the waiting caller hears the time-out";
+    EXPECT_TRUE(m_Manager->halted);
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.connection_lost"});
+
+    // OK: back to the title, keeping the stored account; the manager starts over.
+    ASSERT_NE(Shown().lastConfirm, nullptr);
+    Shown().lastConfirm->Invoke();
+    EXPECT_FALSE(m_Manager->halted);
+    EXPECT_EQ(Text(scenes->currentSceneName), "Title");
+    EXPECT_EQ(m_Manager->GetState(), 0);
+    EXPECT_EQ(ServerSession::get_Instance()->GetAccountKind(), 1);
+
+    // The server reads on its own thread: the unanswered request may not have been read yet.
+    EXPECT_TRUE(GameTests::WaitFor([&] { return SeenCode(kTracked) == 1; })) << SeenTexts();
+    std::string log = "account server:\n";
+    for (const std::string& line : m_Account->Seen())
+        log += line + "\n";
+    log += "game server:\n";
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        log += std::to_string(frame.Int("code")) + "\n";
+    std::string golden;
+    ASSERT_TRUE(GameTests::FixtureText::ReadFile(
+        std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection-run.golden", golden));
+    EXPECT_EQ(log, golden);
 }
 }  // namespace ServerConnectionTests

@@ -507,7 +507,7 @@ TEST_F(ServerRequestLoopbackTest, TheLoginAnswersInJsonAndSetsTheServerClock)
     ASSERT_EQ(gOutcome.completed, std::vector<int32_t>{0}) << Describe(gOutcome);
     ASSERT_NE(answeredHandle, 0u);
     auto* answered = cv::Cast<Game::ResponseBag>(cv::HandleTarget(answeredHandle));
-    EXPECT_EQ(answered->get_Count(), 14);
+    EXPECT_EQ(answered->get_Count(), 26) << "the account answer's 14 members and the login's own 12";
     EXPECT_EQ(answered->GetInt(CV_LIT(u"loginType")), 1) << "the server saw the bag's login type";
     EXPECT_EQ(Scripting::StringToCoreString(answered->GetString(CV_LIT(u"sessionText")).Get()), "s t");
     const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -6,6 +6,11 @@
 //     1204 answer-1204.txt
 //     fault 1105 result 10003   scripted faults: that code answered with the result code,
 //     fault 1302 drop           or never answered
+//     account 101 account-101.json   the account server's JSON answer (data object) of 101 or 102
+//     text version version.json      a text download's body by key (letters, digits, "_.-")
+//     fault account 101 result 10003 an account request answered with a result code
+//     fault text terms status 404    a text answered with an HTTP status (400 to 599)
+//     fault text terms stall         a text whose download never ends
 //
 //     # answer-1204.txt
 //     long 7                 int, long, float, text (the rest of the line; "text" alone is empty)
@@ -17,6 +22,7 @@
 //
 // Blank lines and lines starting with '#' are skipped. A line that is none of these, a number that
 // does not parse or does not fit, or an unclosed part is an error naming the file and the line.
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -170,6 +176,12 @@ struct Scenario
     std::map<int32_t, int32_t> results;       // request code: scripted result code
     std::vector<int32_t> dropped;             // request codes never answered
     std::map<int32_t, int32_t> delays;        // request code: milliseconds before its answer
+    // The account server's side (LoopbackAccountServer.h).
+    std::map<int32_t, std::string> accountAnswers;  // 101 or 102: the answer's JSON data object
+    std::map<int32_t, int32_t> accountResults;      // 101 or 102: scripted result code
+    std::map<std::string, std::string> texts;       // text key: the download's body
+    std::map<std::string, int32_t> textStatus;      // text key: scripted HTTP status (400-599)
+    std::vector<std::string> stalledTexts;          // text keys whose download never ends
 };
 
 // The longest scripted delay of one answer.
@@ -198,11 +210,62 @@ inline Scenario LoadScenario(const std::string& path)
             continue;
         const size_t space = line.find_first_of(" \t");
         int64_t code = 0;
-        if (line.substr(0, space) == "fault")
+        const std::string word = line.substr(0, space);
+        std::istringstream words(space == std::string::npos ? "" : line.substr(space));
+        std::string first, second, third, fourth;
+        words >> first >> second >> third >> fourth;
+        const auto fail = [&](const std::string& why) {
+            scenario.error = path + ":" + std::to_string(number) + ": " + why;
+            return scenario;
+        };
+        const auto isKey = [](const std::string& key) {
+            if (key.empty() || key.size() > 64)
+                return false;
+            for (const char c : key)
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-')
+                    return false;
+            return true;
+        };
+        if (word == "account" || word == "text")
         {
-            std::istringstream words(line.substr(space));
-            std::string codeText, kind, valueText;
-            words >> codeText >> kind >> valueText;
+            std::string body;
+            const std::string file = second;
+            const bool keyOk = word == "text" ? isKey(first)
+                                              : FixtureText::ParseInteger(first, 101, 102, code);
+            if (!keyOk || file.empty() || !third.empty())
+                return fail("expected 'account 101|102 FILE' or 'text KEY FILE'");
+            if (!FixtureText::ReadFile(file[0] == '/' ? file : folder + file, body))
+                return fail(file + " cannot be read");
+            if (word == "account")
+            {
+                const std::string trimmed = FixtureText::Trim(body);
+                if (trimmed.empty() || trimmed.front() != '{' || trimmed.back() != '}')
+                    return fail(file + " is not a JSON object");
+                scenario.accountAnswers[static_cast<int32_t>(code)] = trimmed;
+            }
+            else
+                scenario.texts[first] = body;
+            continue;
+        }
+        if (word == "fault" && (first == "account" || first == "text"))
+        {
+            int64_t value = 0;
+            if (first == "account" && FixtureText::ParseInteger(second, 101, 102, code) && third == "result" &&
+                FixtureText::ParseInteger(fourth, 1, std::numeric_limits<int32_t>::max(), value))
+                scenario.accountResults[static_cast<int32_t>(code)] = static_cast<int32_t>(value);
+            else if (first == "text" && isKey(second) && third == "status" && FixtureText::ParseInteger(fourth, 400, 599, value))
+                scenario.textStatus[second] = static_cast<int32_t>(value);
+            else if (first == "text" && isKey(second) && third == "stall" && fourth.empty())
+                scenario.stalledTexts.push_back(second);
+            else
+                return fail("expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'");
+            continue;
+        }
+        if (word == "fault")
+        {
+            const std::string& codeText = first;
+            const std::string& kind = second;
+            const std::string valueText = fourth.empty() ? third : std::string("?");
             int64_t value = 0;
             const bool codeOk = FixtureText::ParseInteger(codeText, 1, std::numeric_limits<int32_t>::max(), code);
             if (codeOk && kind == "drop" && valueText.empty())

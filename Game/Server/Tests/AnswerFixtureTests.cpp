@@ -82,4 +82,47 @@ TEST(AnswerFixtureTest, ScenarioFaultLines)
     }
     std::filesystem::remove_all(folder);
 }
+
+TEST(AnswerFixtureTest, ScenarioAccountServerLines)
+{
+    char pattern[] = "/tmp/scenario-account-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    std::ofstream(folder + "/login.json") << "  {\"token\":\"t\"}\n";
+    std::ofstream(folder + "/list.json") << "[1]";
+    std::ofstream(folder + "/doc.txt") << "any text";
+    const auto write = [&](const std::string& text) {
+        std::ofstream(folder + "/s.scenario") << text;
+        return GameTests::LoadScenario(folder + "/s.scenario");
+    };
+    const GameTests::Scenario account =
+        write("account 101 login.json\ntext version doc.txt\nfault account 102 result 10003\n"
+              "fault text terms status 404\nfault text notes stall\n");
+    ASSERT_TRUE(account.ok) << account.error;
+    EXPECT_EQ(account.accountAnswers, (std::map<int32_t, std::string>{{101, "{\"token\":\"t\"}"}}));
+    EXPECT_EQ(account.texts, (std::map<std::string, std::string>{{"version", "any text"}}));
+    EXPECT_EQ(account.accountResults, (std::map<int32_t, int32_t>{{102, 10003}}));
+    EXPECT_EQ(account.textStatus, (std::map<std::string, int32_t>{{"terms", 404}}));
+    EXPECT_EQ(account.stalledTexts, std::vector<std::string>{"notes"});
+    const struct
+    {
+        const char* line;
+        const char* why;
+    } refused[] = {
+        {"account 1001 login.json\n", "expected 'account 101|102 FILE' or 'text KEY FILE'"},
+        {"account 101\n", "expected 'account 101|102 FILE' or 'text KEY FILE'"},
+        {"text ../up doc.txt\n", "expected 'account 101|102 FILE' or 'text KEY FILE'"},
+        {"account 101 list.json\n", "list.json is not a JSON object"},
+        {"text version missing.txt\n", "missing.txt cannot be read"},
+        {"fault text terms status 200\n", "expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'"},
+        {"fault text terms stall 3\n", "expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'"},
+        {"fault account 1105 result 3\n", "expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'"},
+    };
+    for (const auto& c : refused)
+    {
+        const GameTests::Scenario scenario = write(c.line);
+        EXPECT_FALSE(scenario.ok) << c.line;
+        EXPECT_EQ(scenario.error, folder + "/s.scenario:1: " + c.why) << c.line;
+    }
+    std::filesystem::remove_all(folder);
+}
 }  // namespace

@@ -78,6 +78,24 @@ inline std::string Unescape(const std::string& text)
     return out;
 }
 
+// A request body ("s=" and the URL-escaped signed text, or the text alone) with its fields.
+inline SeenFrame ReadRequestText(const std::string& body)
+{
+    SeenFrame seen;
+    seen.text = Unescape(body.rfind("s=", 0) == 0 ? body.substr(2) : body);
+    for (size_t start = 0; start < seen.text.size();)
+    {
+        size_t end = seen.text.find('&', start);
+        if (end == std::string::npos)
+            end = seen.text.size();
+        const std::string pair = seen.text.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        seen.fields[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
+        start = end + 1;
+    }
+    return seen;
+}
+
 class LoopbackGameServer
 {
 public:
@@ -247,18 +265,7 @@ private:
             std::string body(static_cast<size_t>(length), '\0');
             if (!ReadExact(fd, body.data(), body.size()))
                 return;
-            SeenFrame seen;
-            seen.text = Unescape(body.rfind("s=", 0) == 0 ? body.substr(2) : body);
-            for (size_t start = 0; start < seen.text.size();)
-            {
-                size_t end = seen.text.find('&', start);
-                if (end == std::string::npos)
-                    end = seen.text.size();
-                const std::string pair = seen.text.substr(start, end - start);
-                const size_t eq = pair.find('=');
-                seen.fields[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
-                start = end + 1;
-            }
+            SeenFrame seen = ReadRequestText(body);
             // The account requests carry their operation instead of a code; they are logged under
             // their codes and not answered (their JSON answers come from the account server).
             bool accountRequest = false;

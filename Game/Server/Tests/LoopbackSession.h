@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -80,8 +81,9 @@ class LoopbackSession
 {
 protected:
     // A new server and a new client that the request layer uses; the client's failure lines go
-    // to clientLog (null: the engine's log).
-    void StartSession(Game::ServerClient::LogSink clientLog)
+    // to clientLog (null: the engine's log). A client given (a live behaviour, which can run the
+    // HTTP sends' coroutines) is used instead of a plain object.
+    void StartSession(Game::ServerClient::LogSink clientLog, Game::ServerClient* client = nullptr)
     {
         Game::ServerUrlConfig::ResetForTests();
         Game::ServerRequestManager::ResetForTests();
@@ -92,7 +94,7 @@ protected:
         ClearLog();
         m_Server = std::make_unique<LoopbackGameServer>();
         UseAddress(m_Server->Address());
-        m_Client = cv::New<Game::ServerClient>();
+        m_Client = client != nullptr ? client : cv::New<Game::ServerClient>();
         m_ClientHandle = cv::NewStrongHandle(cv::ObjectOf(m_Client));
         m_Client->Init();
         Game::ServerClient::SetInstance(m_Client);
@@ -116,12 +118,15 @@ protected:
         Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = cv::Str(address.c_str());
         Game::ServerUrlConfig::ConfigureSocket(cv::Str(address.c_str()));
     }
-    // Runs frames until the condition holds (false after 10 s).
+    // Runs frames until the condition holds (false after 10 s): the client's update, then the
+    // fixture's own frame step when it set one.
     template <class Done>
     bool PumpUntil(Done done)
     {
         return WaitFor([&] {
             m_Client->Update();
+            if (m_Frame)
+                m_Frame();
             return done();
         });
     }
@@ -129,5 +134,6 @@ protected:
     std::unique_ptr<LoopbackGameServer> m_Server;
     Game::ServerClient* m_Client = nullptr;
     uint32_t m_ClientHandle = 0;
+    std::function<void()> m_Frame;
 };
 }  // namespace GameTests

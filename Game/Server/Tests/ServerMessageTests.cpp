@@ -489,7 +489,8 @@ TEST_F(ServerMessageTest, TheLoginAnswersInJsonAndSetsTheServerClock)
     EXPECT_EQ(GameTests::Seen().completed, std::vector<int32_t>{0});
     ResponseBag* bag = GameTests::LastBag();
     ASSERT_NE(bag, nullptr);
-    EXPECT_EQ(bag->get_Count(), 14);
+    EXPECT_EQ(bag->get_Count(), 26) << "the account answer's 14 members and the login's own 12";
+    EXPECT_EQ(bag->GetInt(CV_LIT(u"clientAllowed")), 1) << "an absent member keeps its default";
     EXPECT_EQ(Utf8(bag->GetString(CV_LIT(WireKeys::sessionText))), "a b");
     EXPECT_EQ(Utf8(bag->GetString(CV_LIT(WireKeys::accountText))), "e ight");
     EXPECT_EQ(Utf8(bag->GetString(CV_LIT(u"f101g"))), "four&teen");

@@ -1,0 +1,204 @@
+#pragma once
+// The account server of the tests' own on 127.0.0.1 (an ephemeral port), speaking HTTP beside the
+// socket game server (LoopbackGameServer.h): the account requests posted to "/account/api" (their
+// "operation" names them: "login" is 101, "check" 102) are answered with the JSON envelope
+// {"code":N,"message":"","data":ANSWER} whose data is the text the test or the scenario set for
+// the code ("{}" otherwise); text downloads ("/account/text/KEY?t=...") are answered with the text
+// set for the key, 404 for a key without one. Scripted faults: an account code answered with a
+// result code (SetResult), a text answered with an HTTP status (SetTextStatus) or never finished
+// (StallText: one byte, then nothing until the server stops or 5 s pass). Every request is noted
+// ("account 101", "text version") and given to the log, when set, on the serving thread.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Server/Tests/LoopbackGameServer.h"
+
+namespace GameTests
+{
+class LoopbackAccountServer
+{
+public:
+    explicit LoopbackAccountServer(std::function<void(const std::string&)> requestLog = {})
+        : m_RequestLog(std::move(requestLog))
+    {
+        m_Server.Post("/account/api", [this](const httplib::Request& request, httplib::Response& response) {
+            AnswerAccount(request.body, response);
+        });
+        m_Server.Get(R"(/account/text/([A-Za-z0-9_.-]+))", [this](const httplib::Request& request, httplib::Response& response) {
+            AnswerText(request.matches[1], response);
+        });
+        m_Port = m_Server.bind_to_any_port("127.0.0.1");
+        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+        while (!m_Server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackAccountServer()
+    {
+        m_Stop = true;
+        m_Server.stop();
+        m_Thread.join();
+    }
+    int Port() const { return m_Port; }
+    // The account server's address as the login controller takes it.
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/account"; }
+
+    void SetAnswer(int32_t requestCode, const std::string& json)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Answers[requestCode] = json;
+    }
+    void SetResult(int32_t requestCode, int32_t result)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Results[requestCode] = result;
+    }
+    void SetText(const std::string& key, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Texts[key] = text;
+    }
+    void SetTextStatus(const std::string& key, int status)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_TextStatus[key] = status;
+    }
+    void StallText(const std::string& key)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Stalled.insert(key);
+    }
+    std::vector<std::string> Seen()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Seen;
+    }
+    // The fields of the account requests, in order.
+    std::vector<SeenFrame> SeenRequests()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Requests;
+    }
+
+private:
+    void Note(const std::string& line)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Seen.push_back(line);
+        }
+        if (m_RequestLog)
+            m_RequestLog(line);
+    }
+    void AnswerAccount(const std::string& body, httplib::Response& response)
+    {
+        SeenFrame seen = ReadRequestText(body);
+        const std::string& operation = seen.fields["operation"];
+        const int32_t code = operation == "login" ? 101 : (operation == "check" ? 102 : 0);
+        seen.fields["code"] = std::to_string(code);
+        std::string data = "{}";
+        int32_t result = 0;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Requests.push_back(seen);
+            if (auto it = m_Answers.find(code); it != m_Answers.end())
+                data = it->second;
+            if (auto it = m_Results.find(code); it != m_Results.end())
+                result = it->second;
+        }
+        Note("account " + std::to_string(code));
+        if (code == 0)
+        {
+            response.status = 400;
+            return;
+        }
+        response.set_content(result != 0 ? R"({"code":)" + std::to_string(result) + R"(,"message":"scripted"})"
+                                         : R"({"code":0,"message":"","data":)" + data + "}",
+                             "application/json");
+    }
+    void AnswerText(const std::string& key, httplib::Response& response)
+    {
+        std::string text;
+        bool known = false;
+        int status = 0;
+        bool stalled = false;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (auto it = m_Texts.find(key); it != m_Texts.end())
+            {
+                known = true;
+                text = it->second;
+            }
+            if (auto it = m_TextStatus.find(key); it != m_TextStatus.end())
+                status = it->second;
+            stalled = m_Stalled.count(key) != 0;
+        }
+        Note("text " + key);
+        if (stalled)
+        {
+            response.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                sink.write("x", 1);
+                for (int i = 0; i < 500 && !m_Stop.load() && sink.is_writable(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return false;
+            });
+            return;
+        }
+        if (status != 0 || !known)
+        {
+            response.status = status != 0 ? status : 404;
+            response.set_content("no such text", "text/plain");
+            return;
+        }
+        response.set_content(text, "text/plain");
+    }
+
+    httplib::Server m_Server;
+    int m_Port = 0;
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+    std::mutex m_Lock;
+    std::map<int32_t, std::string> m_Answers;
+    std::map<int32_t, int32_t> m_Results;
+    std::map<std::string, std::string> m_Texts;
+    std::map<std::string, int> m_TextStatus;
+    std::set<std::string> m_Stalled;
+    std::vector<std::string> m_Seen;
+    std::vector<SeenFrame> m_Requests;
+    std::function<void(const std::string&)> m_RequestLog;
+};
+
+// A scenario's answers and faults given to the two servers (the account server's may be absent).
+inline void ApplyScenario(const Scenario& scenario, LoopbackGameServer& game, LoopbackAccountServer* account)
+{
+    for (const auto& [code, payload] : scenario.payloads)
+        game.SetPayload(code, payload);
+    for (const auto& [code, result] : scenario.results)
+        game.SetResult(code, result);
+    for (const int32_t code : scenario.dropped)
+        game.DropCode(code);
+    for (const auto& [code, milliseconds] : scenario.delays)
+        game.SetDelay(code, milliseconds);
+    if (account == nullptr)
+        return;
+    for (const auto& [code, json] : scenario.accountAnswers)
+        account->SetAnswer(code, json);
+    for (const auto& [code, result] : scenario.accountResults)
+        account->SetResult(code, result);
+    for (const auto& [key, text] : scenario.texts)
+        account->SetText(key, text);
+    for (const auto& [key, status] : scenario.textStatus)
+        account->SetTextStatus(key, status);
+    for (const std::string& key : scenario.stalledTexts)
+        account->StallText(key);
+}
+}  // namespace GameTests

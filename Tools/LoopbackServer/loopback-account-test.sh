@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Starts the loopback server on the connection scenario and asks its account server (HTTP) for the
+# login answer and the version document with curl: the envelope carries the fixture's data, the
+# text is the fixture's, a text scripted with an error status answers with it, and each request
+# prints its traffic line.
+set -euo pipefail
+server="$1"
+scenario="$2"
+work="$(mktemp -d)"
+trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+"$server" --scenario "$scenario" --requests 3 >"$work/out" &
+pid=$!
+for _ in $(seq 100); do grep -q "^account server on" "$work/out" 2>/dev/null && break; sleep 0.05; done
+base="$(sed -n 's/^account server on \(http:\/\/127\.0\.0\.1:[0-9]*\/account\)$/\1/p' "$work/out")"
+[ -n "$base" ] || { echo "no account server address printed"; cat "$work/out"; exit 1; }
+
+curl -sS --max-time 5 --data 's=operation%3Dlogin%26loginId%3Dme' "$base/api" >"$work/login"
+grep -q '^{"code":0,"message":"","data":{' "$work/login" || { echo "not an envelope"; cat "$work/login"; exit 1; }
+grep -q '"token":"token-7"' "$work/login" || { echo "not the fixture's answer"; cat "$work/login"; exit 1; }
+curl -sS --max-time 5 "$base/text/version?t=1" >"$work/version"
+grep -q '"required_version":"1.9.9"' "$work/version" || { echo "not the version document"; cat "$work/version"; exit 1; }
+status="$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' "$base/text/terms?t=1")"
+[ "$status" = 404 ] || { echo "terms answered $status"; exit 1; }
+wait "$pid"
+pid=
+for line in "request account 101" "request text version" "request text terms"; do
+  grep -qx "$line" "$work/out" || { echo "no line '$line'"; cat "$work/out"; exit 1; }
+done
+echo ok
