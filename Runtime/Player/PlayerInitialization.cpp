@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerInitialization.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Camera/RendererScene.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/ShaderVariantCollection.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderGroupRegistry.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
@@ -415,12 +417,33 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
+namespace
+{
+// The job workers "-job-workers N" asks for (1 to 128), or 0 for the queue's own count (one fewer
+// than the processors the process may use). Lets a run use as many workers as another machine
+// would, whatever this one has; a value that is not such a count is logged and the default used.
+int32_t JobWorkersFromCommandLine()
+{
+    const char* value = GetFirstValueForARGV("job-workers");
+    if (value == nullptr)
+        return 0;
+    char* end = nullptr;
+    const long count = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || count < 1 || count > 128)
+    {
+        PrintConsole("-job-workers: \"%s\" is not a count from 1 to 128; the processors decide the workers.\n", value);
+        return 0;
+    }
+    return static_cast<int32_t>(count);
+}
+}  // namespace
+
 bool InitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
         return true;
     PrintConsole("Initialize engine version: %s\n", GetEngineVersionString());
-    CreateJobQueue();
+    CreateJobQueue(JobWorkersFromCommandLine());
     CreateGlobalShaderProperties();
     CallPostInitializeClassCallbacks(*GetTypeRegistry());
     if (!MessageHandler::Get().AreClassesInitialized())
