@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the given preset (default: "default") and runs every test.
+# With VEXRA_BATCH_SIZE=<n> it configures the preset with batches of n sources instead of the
+# preset's own (.ci/run: a cold build's batches, docs/Build.md).
 # With VEXRA_PHASE_TIMES=<file> it appends "<preset> <phase> <wall seconds> <CPU seconds>" for its
 # configure, build and test phases (Tools/ci-time.sh reads them).
 set -euo pipefail
@@ -25,7 +27,7 @@ phase() {
   phase_cpu=$cpu
 }
 ./Tools/setup.sh
-cmake --preset "$preset" >/dev/null
+cmake --preset "$preset" ${VEXRA_BATCH_SIZE:+"-DVEXRA_BATCH_SIZE=$VEXRA_BATCH_SIZE"} >/dev/null
 phase configure
 cmake --build --preset "$preset"
 phase build
