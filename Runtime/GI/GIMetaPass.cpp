@@ -10,6 +10,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -90,6 +93,27 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
     std::memcpy(destination, a.data(), size_t(w) * size_t(h) * 4);
 }
 
+namespace
+{
+void SetMetaPassGlobals(MetaPassKind kind, const MetaPassDraw& draw, bool drawing)
+{
+    ShaderPropertySheet* globals = GetDefaultPassContext().m_GlobalProperties;
+    if (globals == nullptr)
+        return;
+    const bool albedo = kind == MetaPassKind::kAlbedo;
+    globals->SetVector(ShaderPropertyName::Find("vexra_MetaVertexControl"),
+                       drawing ? Vector4f(0, 1, 0, 0) : Vector4f(0, 0, 0, 0));
+    globals->SetVector(ShaderPropertyName::Find("vexra_MetaFragmentControl"),
+                       !drawing ? Vector4f(0, 0, 0, 0) : albedo ? Vector4f(1, 0, 0, 0) : Vector4f(0, 1, 0, 0));
+    if (!drawing)
+        return;
+    globals->SetFloat(ShaderPropertyName::Find("vexra_OneOverOutputBoost"),
+                      draw.albedoBoost > 0.0f ? 1.0f / draw.albedoBoost : 1.0f);
+    globals->SetFloat(ShaderPropertyName::Find("vexra_MaxOutputValue"), 0.97f);
+    globals->SetFloat(ShaderPropertyName::Find("vexra_UseLinearSpace"), draw.linearColorSpace ? 1.0f : 0.0f);
+}
+}  // namespace
+
 bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t width, int32_t height, uint8_t* rgba)
 {
     if (!rgba || width <= 0 || height <= 0 || !IsGfxDevice())
@@ -124,6 +148,7 @@ bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t 
     device.SetViewMatrix(identity);
     device.SetWorldMatrix(identity);
 
+    SetMetaPassGlobals(kind, draw, true);
     if (draw.draw)
     {
         draw.draw(kind, draw.user);
@@ -132,6 +157,7 @@ bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t 
         draw.draw(kind, draw.user);
         device.SetWireframe(savedWire);
     }
+    SetMetaPassGlobals(kind, draw, false);
     ImageReference image{kTexFormatARGB32, width, height, width * 4, rgba};
     const bool read = device.ReadbackImage(image, 0, 0, width, height, 0, 0);
 

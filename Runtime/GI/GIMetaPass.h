@@ -29,10 +29,16 @@ enum class MetaPassKind : int32_t
     kAlbedo = 0,
     kEmissive = 1,
 };
+// While the draw runs the global properties (when the default pass context has a global sheet)
+// hold "vexra_MetaVertexControl" (0, 1, 0, 0), "vexra_MetaFragmentControl" (1, 0, 0, 0) for albedo
+// or (0, 1, 0, 0) for emission, "vexra_OneOverOutputBoost" 1 / albedoBoost,
+// "vexra_MaxOutputValue" 0.97 and "vexra_UseLinearSpace"; afterwards both controls are zero.
 struct MetaPassDraw
 {
     void (*draw)(MetaPassKind kind, void* user) = nullptr;
     void* user = nullptr;
+    float albedoBoost = 1.0f;       // the scene's GI settings
+    bool linearColorSpace = false;  // the project's colour space
 };
 
 // rgba: width x height x 4 bytes. False (and rgba left zero) when no temporary target could be
