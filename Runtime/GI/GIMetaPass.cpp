@@ -4,12 +4,23 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/BatchRendering/MeshDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -90,6 +101,27 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
     std::memcpy(destination, a.data(), size_t(w) * size_t(h) * 4);
 }
 
+namespace
+{
+void SetMetaPassGlobals(MetaPassKind kind, const MetaPassDraw& draw, bool drawing)
+{
+    ShaderPropertySheet* globals = GetDefaultPassContext().m_GlobalProperties;
+    if (globals == nullptr)
+        return;
+    const bool albedo = kind == MetaPassKind::kAlbedo;
+    globals->SetVector(ShaderPropertyName::Find("vexra_MetaVertexControl"),
+                       drawing ? Vector4f(0, 1, 0, 0) : Vector4f(0, 0, 0, 0));
+    globals->SetVector(ShaderPropertyName::Find("vexra_MetaFragmentControl"),
+                       !drawing ? Vector4f(0, 0, 0, 0) : albedo ? Vector4f(1, 0, 0, 0) : Vector4f(0, 1, 0, 0));
+    if (!drawing)
+        return;
+    globals->SetFloat(ShaderPropertyName::Find("vexra_OneOverOutputBoost"),
+                      draw.albedoBoost > 0.0f ? 1.0f / draw.albedoBoost : 1.0f);
+    globals->SetFloat(ShaderPropertyName::Find("vexra_MaxOutputValue"), 0.97f);
+    globals->SetFloat(ShaderPropertyName::Find("vexra_UseLinearSpace"), draw.linearColorSpace ? 1.0f : 0.0f);
+}
+}  // namespace
+
 bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t width, int32_t height, uint8_t* rgba)
 {
     if (!rgba || width <= 0 || height <= 0 || !IsGfxDevice())
@@ -124,6 +156,7 @@ bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t 
     device.SetViewMatrix(identity);
     device.SetWorldMatrix(identity);
 
+    SetMetaPassGlobals(kind, draw, true);
     if (draw.draw)
     {
         draw.draw(kind, draw.user);
@@ -132,6 +165,7 @@ bool RenderMetaPassToImage(MetaPassKind kind, const MetaPassDraw& draw, int32_t 
         draw.draw(kind, draw.user);
         device.SetWireframe(savedWire);
     }
+    SetMetaPassGlobals(kind, draw, false);
     ImageReference image{kTexFormatARGB32, width, height, width * 4, rgba};
     const bool read = device.ReadbackImage(image, 0, 0, width, height, 0, 0);
 
@@ -191,4 +225,155 @@ bool RenderGIEmissive(int32_t width, int32_t height, const MetaPassDraw& draw, u
                       int32_t passes, const ChartIndexMap* charts)
 {
     return RenderAndReduce(MetaPassKind::kEmissive, width, height, draw, destination, steps, passes, charts);
+}
+
+int32_t FindMetaPass(const Lumaform::SubShader& subShader)
+{
+    const ShaderTagID meta = kLightModeTagValueIDs[kLightModeMeta];
+    for (int32_t index = subShader.GetPassCount() - 1; index >= 0; --index)
+    {
+        const Lumaform::Pass* pass = subShader.GetPass(index);
+        if (pass != nullptr && pass->GetTag(kShaderTagLightMode) == meta)
+            return index;
+    }
+    return -1;
+}
+
+int32_t FindMetaPass(Material* material)
+{
+    if (material == nullptr)
+        return -1;
+    Shader* shader = material->GetShader();
+    if (shader == nullptr)
+        shader = Shader::GetErrorShader();
+    Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return -1;
+    return FindMetaPass(runtime->GetActiveSubShader());
+}
+
+MetaPassChoice ChooseMetaPass(MetaPassKind kind, Material* own, int32_t ownPass, Material* fallback,
+                              int32_t fallbackPass)
+{
+    MetaPassChoice choice;
+    if (own != nullptr && ownPass >= 0)
+        choice = MetaPassChoice{own, ownPass, true};
+    else if (fallback != nullptr && fallbackPass >= 0)
+        choice = MetaPassChoice{fallback, fallbackPass, true};
+    else
+        return choice;
+    if (kind == MetaPassKind::kEmissive)
+    {
+        const uint32_t flags = choice.material->GetLightmapFlags();
+        choice.drawn = (flags & kMaterialRealtimeEmissive) != 0 && (flags & kMaterialEmissiveIsBlack) == 0;
+    }
+    return choice;
+}
+
+namespace
+{
+// The two built-in lightmap vectors hold a renderer's scale and offset while it draws.
+class LightmapSTScope
+{
+public:
+    LightmapSTScope(BuiltinShaderParamValues& values, const float (&st)[4]) : m_Values(values)
+    {
+        const Vector4f value(st[0], st[1], st[2], st[3]);
+        for (int i = 0; i < 2; ++i)
+        {
+            GetBuiltinVectorParamIndex(kNames[i], m_Slots[i]);
+            if (m_Slots[i] < 0)
+                continue;
+            m_Saved[i] = m_Values.vectors[m_Slots[i]];
+            m_Values.SetVector(m_Slots[i], value);
+        }
+    }
+    ~LightmapSTScope()
+    {
+        for (int i = 0; i < 2; ++i)
+            if (m_Slots[i] >= 0)
+                m_Values.SetVector(m_Slots[i], m_Saved[i]);
+    }
+    LightmapSTScope(const LightmapSTScope&) = delete;
+    LightmapSTScope& operator=(const LightmapSTScope&) = delete;
+
+private:
+    static constexpr const char* kNames[2] = {"vexra_LightmapST", "vexra_DynamicLightmapST"};
+    BuiltinShaderParamValues& m_Values;
+    int32_t m_Slots[2] = {-1, -1};
+    Vector4f m_Saved[2];
+};
+
+const char* NameOr(const char* name)
+{
+    return name != nullptr && name[0] != '\0' ? name : "N/A";
+}
+
+void DrawRendererMetaPass(MetaPassKind kind, MeshRenderer& renderer, const MetaPassRendererRecord& record,
+                          Material* fallback, int32_t fallbackPass)
+{
+    Mesh* mesh = renderer.GetCachedMesh();
+    const int32_t slots = renderer.GetMaterialCount();
+    if (mesh == nullptr || slots <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    PassApplyContext& context = GetDefaultPassContext();
+    const ShaderPropertySheet* block = renderer.GetPropertyBlock();
+    Mesh* streams = renderer.GetAdditionalVertexStreamsMesh();
+    LightmapSTScope lightmapST(device.GetBuiltinParamValues(), record.lightmapST);
+    for (int32_t slot = 0; slot < slots; ++slot)
+    {
+        Material* own = renderer.GetMaterial(slot).GetIfLoaded();
+        const MetaPassChoice choice = ChooseMetaPass(kind, own, FindMetaPass(own), fallback, fallbackPass);
+        if (choice.material == nullptr)
+        {
+            PrintConsole("GI: material '%s' does not have Meta pass, and could not find default material. Object '%s' "
+                         "will not be affecting GI.\n",
+                         own != nullptr ? NameOr(own->GetName()) : "N/A", NameOr(renderer.GetName()));
+            continue;
+        }
+        if (!choice.drawn)
+            continue;
+        Shader* shader = choice.material->GetShader();
+        const int32_t subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
+        const int32_t channels = choice.material->SetPass(choice.pass, context, subShader < 0 ? 0 : subShader);
+        if (channels < 0)
+        {
+            core::string message = Format("GI: Setting up material '%s' failed. Does your shader have compilation "
+                                          "errors? Object '%s' will not be affecting GI.",
+                                          NameOr(choice.material->GetName()), NameOr(renderer.GetName()));
+            ErrorStringObject(message.c_str(), renderer.GetInstanceID());
+            continue;
+        }
+        if (block != nullptr)
+            device.SetShaderPropertiesCopied(*block);
+        DrawMeshSubsetWithChannels(static_cast<uint32_t>(channels), *mesh, renderer.GetSubMeshIndex(slot), streams);
+    }
+}
+
+void DrawRenderersCallback(MetaPassKind kind, void* user)
+{
+    const MetaPassRenderers& renderers = *static_cast<const MetaPassRenderers*>(user);
+    DrawMetaPass(kind, renderers.records, renderers.count);
+}
+}  // namespace
+
+void DrawMetaPass(MetaPassKind kind, const MetaPassRendererRecord* records, int32_t count)
+{
+    if (records == nullptr || count <= 0)
+        return;
+    Material* fallback = Material::GetDefaultMaterial();
+    const int32_t fallbackPass = FindMetaPass(fallback);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        Object* object = Object::IDToPointer(records[index].renderer);
+        if (object == nullptr || !object->Is<MeshRenderer>())
+            continue;
+        DrawRendererMetaPass(kind, *static_cast<MeshRenderer*>(object), records[index], fallback, fallbackPass);
+    }
+}
+
+MetaPassDraw MakeRendererMetaPassDraw(MetaPassRenderers& renderers, float albedoBoost, bool linearColorSpace)
+{
+    return MetaPassDraw{&DrawRenderersCallback, &renderers, albedoBoost, linearColorSpace};
 }

@@ -333,3 +333,25 @@ void RenderSkybox(Material* material, Camera& camera)
     device.SetWorldMatrix(savedWorld);
     device.SetProjectionMatrix(savedProjection);
 }
+
+bool DrawSkyboxAroundOrigin(Material& material, int32_t onlyPass, float scale)
+{
+    Shader* shader = material.GetShader();
+    Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    Matrix4x4f world;
+    world.SetScale(Vector3f(scale, scale, scale));
+    device.SetWorldMatrix(world);
+    PassApplyContext context = GetDefaultPassContext();
+    SetupSkyboxSun(device.GetBuiltinParamValues(), context);
+    DrawSkyboxPasses(runtime->GetActiveSubShader(), false, [&](Lumaform::Pass& pass, int32_t index) {
+        if (onlyPass >= 0 && index != onlyPass)
+            return false;
+        return material.SetPassWithShader(pass, context, shader, index) != -1;
+    });
+    device.SetWorldMatrix(savedWorld);
+    return true;
+}

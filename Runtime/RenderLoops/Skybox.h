@@ -44,6 +44,12 @@ void RenderSkybox(Material* material, Camera& camera);
 // null without render settings or a skybox material.
 Material* GetCameraSkyboxMaterial(Camera& camera);
 
+// The skybox drawn around the origin with the device's view and projection as they are (for
+// renders into cube faces that are not a camera's): the geometry scaled by scale, the sun set up,
+// only pass onlyPass when it is 0 or more, else every pass RenderSkybox draws. The world matrix
+// comes back. False, with nothing drawn, when the material's shader has no runtime form.
+bool DrawSkyboxAroundOrigin(Material& material, int32_t onlyPass, float scale);
+
 // Applies pass index of the subshader for a skybox draw; false: the pass is skipped.
 using SkyboxPassApply = std::function<bool(Lumaform::Pass& pass, int32_t index)>;
 // The draws of RenderSkybox once the matrices and the sun are set: the six faces or the sphere

@@ -11,7 +11,10 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GI/GISystemTextures.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -581,18 +584,71 @@ RadiosityData* EnlightenRuntimeManager::DynamicDataOf(const Hash128& guid)
     return data;
 }
 
+namespace
+{
+// The mapping's renderers of the system whose input hash is guid, as meta-pass records; empty
+// when none of them is a loaded mesh renderer.
+void GatherMetaPassRecords(const EnlightenSceneMapping* mapping, const Hash128& guid,
+                           std::vector<MetaPassRendererRecord>& records)
+{
+    records.clear();
+    if (mapping == nullptr)
+        return;
+    bool anyLoaded = false;
+    for (const EnlightenSystemInformation& system : mapping->m_Systems)
+    {
+        if (system.inputSystemHash != guid)
+            continue;
+        const size_t begin = system.rendererIndex, end = begin + system.rendererSize;
+        for (size_t i = begin; i < end && i < mapping->m_Renderers.size(); ++i)
+        {
+            const EnlightenRendererInformation& renderer = mapping->m_Renderers[i];
+            MetaPassRendererRecord record;
+            record.renderer = renderer.renderer;
+            const Vector4f& st = renderer.dynamicLightmapSTInSystem;
+            record.lightmapST[0] = st.x, record.lightmapST[1] = st.y, record.lightmapST[2] = st.z,
+            record.lightmapST[3] = st.w;
+            records.push_back(record);
+            const Object* object = Object::IDToPointer(renderer.renderer);
+            anyLoaded = anyLoaded || (object != nullptr && object->Is<MeshRenderer>());
+        }
+        break;
+    }
+    if (!anyLoaded)
+        records.clear();
+}
+}  // namespace
+
 bool EnlightenRuntimeManager::InitialiseSystemMaterials(const Hash128& guid)
 {
     RadiosityData* data = DynamicDataOf(guid);
     if (!data)
         return false;
-    // The device meta pass is not drawn yet: the precomputed albedo texture of the system stands
-    // in for it when it has the system's size; the emissive texture keeps what it holds.
-    const Geo::GeoRGBXTexture* precomputed = data->rgbxTexture;
-    if (precomputed && precomputed->GetTexels() && precomputed->GetWidth() == data->textureWidth &&
-        precomputed->GetHeight() == data->textureHeight)
-        std::memcpy(data->albedoTextureData, precomputed->GetTexels(),
-                    size_t(data->textureWidth) * size_t(data->textureHeight) * 4);
+    std::vector<MetaPassRendererRecord> records;
+    GatherMetaPassRecords(Mapping(), guid, records);
+    if (!records.empty())
+    {
+        // The system's renderers drawn with their META passes at twice the output size, reduced
+        // once after one dilation pass within the charts; emissive only after albedo.
+        MetaPassRenderers renderers{records.data(), static_cast<int32_t>(records.size())};
+        const GISettings* settings = Settings();
+        const MetaPassDraw draw = MakeRendererMetaPassDraw(renderers, settings ? settings->m_AlbedoBoost : 1.0f,
+                                                           GetActiveColorSpace() == kLinearColorSpace);
+        const int32_t w = data->textureWidth * 2, h = data->textureHeight * 2;
+        if (!RenderGIAlbedo(w, h, draw, data->albedoTextureData, 1, 1, data->chartIndexMap) ||
+            !RenderGIEmissive(w, h, draw, data->emissiveTextureData, 1, 1, data->chartIndexMap))
+            return false;
+    }
+    else
+    {
+        // Systems whose renderers are not loaded (precomputed data alone): the precomputed albedo
+        // texture stands in when it has the system's size; the emissive texture keeps what it holds.
+        const Geo::GeoRGBXTexture* precomputed = data->rgbxTexture;
+        if (precomputed && precomputed->GetTexels() && precomputed->GetWidth() == data->textureWidth &&
+            precomputed->GetHeight() == data->textureHeight)
+            std::memcpy(data->albedoTextureData, precomputed->GetTexels(),
+                        size_t(data->textureWidth) * size_t(data->textureHeight) * 4);
+    }
     const Enlighten::TextureParams albedo{data->albedoTextureData, data->textureWidth, data->textureHeight,
                                           data->textureWidth * 4};
     return Enlighten::InitialiseAlbedoBufferFromTexture(data->dynamicMaterialWorkspace, *data->materialData, albedo, 1.0f,

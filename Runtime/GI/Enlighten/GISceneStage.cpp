@@ -5,7 +5,10 @@
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/RenderLoops/Skybox.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/EnlightenSceneMapping.h"
@@ -86,9 +89,31 @@ void GetGIMaterialInputs(const Material& material, GIMaterialInputs& out)
     out.albedoBoost = lightmaps != nullptr ? lightmaps->GetGISettings().m_AlbedoBoost : 1.0f;
 }
 
+namespace
+{
+// The skybox's geometry is a unit cube or sphere; scaled so that it lies between the environment
+// cube's near (0.1) and far (10) planes in every direction.
+constexpr float kEnvironmentSkyboxScale = 5.0f;
+
+Lumaform::RuntimeShader* SkyboxRuntime(Material& material)
+{
+    Shader* shader = material.GetShader();
+    Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr && runtime->GetSubShaderCount() > 0 ? runtime : nullptr;
+}
+
+// One face of the environment cube: the skybox drawn around the face's view, a six-pass shader
+// with the face's pass only, any other with all its sky passes.
+void DrawEnvironmentSkybox(int32_t, int32_t facePass, void* user)
+{
+    DrawSkyboxAroundOrigin(*static_cast<Material*>(user), facePass, kEnvironmentSkyboxScale);
+}
+}  // namespace
+
 void GatherGISceneInputs(GISceneInputs& out)
 {
     out.ambient = GIAmbientInputs();
+    out.ambient.linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
     if (const RenderSettings* settings = GetRenderSettings())
     {
         out.ambient.mode = settings->GetAmbientMode();
@@ -96,12 +121,16 @@ void GatherGISceneInputs(GISceneInputs& out)
         out.ambient.equator = settings->GetAmbientEquatorColor();
         out.ambient.ground = settings->GetAmbientGroundColor();
         out.ambient.intensity = settings->GetAmbientIntensity();
-        if (const Material* skybox = settings->GetSkyboxMaterial())
+        if (Material* skybox = settings->GetSkyboxMaterial())
         {
             GIMaterialInputs material;
             GetGIMaterialInputs(*skybox, material);
             out.ambient.hasSkybox = true;
             out.ambient.skyboxMaterialHash = ComputeGIMaterialHash(material);
+            // The draw is used within this frame's update, while the material is alive.
+            if (Lumaform::RuntimeShader* runtime = SkyboxRuntime(*skybox))
+                out.ambient.skyboxDraw = GISkyboxDraw{&DrawEnvironmentSkybox, skybox,
+                                                      runtime->GetActiveSubShader().GetPassCount()};
         }
         if (const Object* sun = settings->GetSun(); sun != nullptr && sun->Is<Light>())
             out.ambient.sunDirection = static_cast<const Light*>(sun)->GetForward();

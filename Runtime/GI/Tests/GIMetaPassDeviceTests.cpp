@@ -12,6 +12,9 @@
 #include "Runtime/GI/GIDataFiles.h"
 #include "Runtime/GI/GIInputs.h"
 #include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/Tests/TextureOnMesa.h"
 
@@ -118,6 +121,67 @@ TEST_F(MetaPassOnMesa, TheAlbedoOfTwoChartsMatchesItsGoldenImage)
     ASSERT_TRUE(RenderGIAlbedo(4, 4, draw.AsDraw(), mixed.data(), 1, 1, nullptr));
     EXPECT_NEAR(mixed[4 + 0], 95, 2);
     EXPECT_NEAR(mixed[4 + 2], 95, 2);
+}
+
+// The META passes read the pass's values from the global properties while the draw runs.
+struct GlobalsDraw
+{
+    ShaderPropertySheet* sheet = nullptr;
+    std::vector<Vector4f> seen;   // vertex control, fragment control, (boost, max, linear, 0)
+
+    static Vector4f Vector(const ShaderPropertySheet& sheet, const char* name)
+    {
+        const int32_t at = sheet.FindPropertyIndex(ShaderPropertyName::Find(name), kShaderPropertyVector);
+        return at < 0 ? Vector4f(-1, -1, -1, -1) : sheet.GetVector(at);
+    }
+    static float Float(const ShaderPropertySheet& sheet, const char* name)
+    {
+        const int32_t at = sheet.FindPropertyIndex(ShaderPropertyName::Find(name), kShaderPropertyFloat);
+        return at < 0 ? -1.0f : sheet.GetFloat(at);
+    }
+    static void Draw(MetaPassKind, void* user)
+    {
+        GlobalsDraw& self = *static_cast<GlobalsDraw*>(user);
+        self.seen = {Vector(*self.sheet, "vexra_MetaVertexControl"), Vector(*self.sheet, "vexra_MetaFragmentControl"),
+                     Vector4f(Float(*self.sheet, "vexra_OneOverOutputBoost"), Float(*self.sheet, "vexra_MaxOutputValue"),
+                              Float(*self.sheet, "vexra_UseLinearSpace"), 0)};
+    }
+};
+
+TEST_F(MetaPassOnMesa, TheDrawSeesTheMetaValuesOfItsKindAndTheControlsAreZeroAfterwards)
+{
+    ShaderPropertySheet* sheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::Shader)(MemLabel::Shader);
+    ShaderPropertySheet* saved = GetDefaultPassContext().m_GlobalProperties;
+    GetDefaultPassContext().m_GlobalProperties = sheet;
+    struct Case
+    {
+        MetaPassKind kind;
+        float boost;
+        bool linear;
+        Vector4f fragment;
+        Vector4f values;
+    };
+    const Case cases[] = {
+        {MetaPassKind::kAlbedo, 2.0f, false, Vector4f(1, 0, 0, 0), Vector4f(0.5f, 0.97f, 0, 0)},
+        {MetaPassKind::kEmissive, 4.0f, true, Vector4f(0, 1, 0, 0), Vector4f(0.25f, 0.97f, 1, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        GlobalsDraw globals;
+        globals.sheet = sheet;
+        MetaPassDraw draw{&GlobalsDraw::Draw, &globals, c.boost, c.linear};
+        std::vector<uint8_t> image(2 * 2 * 4);
+        ASSERT_TRUE(RenderMetaPassToImage(c.kind, draw, 2, 2, image.data()));
+        ASSERT_EQ(globals.seen.size(), 3u);
+        EXPECT_EQ(globals.seen[0], Vector4f(0, 1, 0, 0));
+        EXPECT_EQ(globals.seen[1], c.fragment);
+        EXPECT_EQ(globals.seen[2], c.values);
+        EXPECT_EQ(GlobalsDraw::Vector(*sheet, "vexra_MetaVertexControl"), Vector4f(0, 0, 0, 0));
+        EXPECT_EQ(GlobalsDraw::Vector(*sheet, "vexra_MetaFragmentControl"), Vector4f(0, 0, 0, 0));
+        EXPECT_FLOAT_EQ(GlobalsDraw::Float(*sheet, "vexra_MaxOutputValue"), 0.97f);   // kept
+    }
+    GetDefaultPassContext().m_GlobalProperties = saved;
+    VEXRA_DELETE(sheet, MemLabel::Shader);
 }
 
 TEST_F(MetaPassOnMesa, NoRendererRecordsGiveAZeroImageAndStillSucceed)

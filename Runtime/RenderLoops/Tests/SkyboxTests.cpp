@@ -440,3 +440,39 @@ TEST_F(SkyboxGlesTest, TheSphereSkyReadsBackSkyAboveAndGroundBelowTheHorizon)
         EXPECT_NEAR(bottom[2], 0, 2);
     }
 }
+
+TEST_F(SkyboxGlesTest, AroundTheOriginTheSkyFillsAFaceViewUpwardsAndTheGroundOneDownwards)
+{
+    Material* sphere = m_Scene.SkyMaterial("SkySphere");
+    ASSERT_TRUE(sphere->GetShader()->GetIsSupported());
+    sphere->SetColor(ShaderPropertyName::Find("_SkyTint"), ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f));
+    sphere->SetColor(ShaderPropertyName::Find("_GroundTint"), ColorRGBAf(0.4f, 0.8f, 0.0f, 1.0f));
+    // A cube-face render: 90 degrees, near 0.1, far 10, the view at the origin.
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+    m_Device->SetProjectionMatrix(projection);
+    const Matrix4x4f world = m_Device->GetWorldMatrix();
+    struct Face
+    {
+        float forwardY;  // the view looks along (0, forwardY, 0)
+        uint8_t rgb[3];
+    };
+    for (const Face& face : {Face{1.0f, {51, 102, 255}}, Face{-1.0f, {102, 204, 0}}})
+    {
+        Matrix4x4f view;
+        view.SetIdentity();
+        view.Get(1, 1) = 0.0f;
+        view.Get(1, 2) = face.forwardY;
+        view.Get(2, 1) = -face.forwardY;
+        view.Get(2, 2) = 0.0f;
+        m_Device->SetViewMatrix(view);
+        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        ASSERT_TRUE(DrawSkyboxAroundOrigin(*sphere, -1, 5.0f));
+        const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSkyBackBufferSize, kSkyBackBufferSize);
+        // Every pixel of the face sees the sky (or the ground): the sphere lies within the planes.
+        for (size_t at = 0; at < pixels.size(); at += 4)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(pixels[at + c], face.rgb[c], 2) << "looking " << face.forwardY << ", texel " << at / 4;
+        EXPECT_TRUE(SameMatrix(m_Device->GetWorldMatrix(), world));
+    }
+}

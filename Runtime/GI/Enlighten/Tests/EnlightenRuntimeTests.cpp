@@ -8,6 +8,11 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Tests/GIFileFixture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Textures/EnlightenSceneMapping.h"
 
 using namespace GITestFiles;
@@ -315,6 +320,75 @@ TEST_F(RuntimeManagerTest, AlbedoAndEmissiveBuffersReachTheKitAtTheNextFrame)
     EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 1, ColorRGBAf(1, 1, 1, 1)));  // no such material
     EXPECT_FALSE(manager->SetRendererEmissiveColor(kRenderer + 7, ColorRGBAf(1, 1, 1, 1)));  // not mapped
     EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+namespace
+{
+// The manager over a scene whose mapped renderer may be a loaded mesh renderer, on a device of
+// no real kind.
+class RuntimeManagerRendererTest : public RuntimeManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeManagerTest::SetUp();
+        StartRendererObjectModel({}, true);
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        RuntimeManagerTest::TearDown();
+        if (go != nullptr)
+            DestroyGameObjectHierarchy(*go);
+        if (mesh != nullptr)
+            Object::Delete(mesh);
+        Object::Delete(Material::GetDefaultMaterial());
+        SetGfxDevice(nullptr);
+        StopObjectModel();
+    }
+    int32_t MakeMeshRenderer()
+    {
+        go = CreateGameObjectWithComponents("Wall", {"Transform", "MeshFilter", "MeshRenderer"});
+        mesh = Object::Produce<Mesh>(MemLabel::BaseObject);
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        return renderer.GetInstanceID();
+    }
+
+    SpyGfxDevice device{kGfxRendererNull};
+    GameObject* go = nullptr;
+    Mesh* mesh = nullptr;
+};
+}  // namespace
+
+TEST_F(RuntimeManagerRendererTest, ALoadedRendererTakesItsAlbedoFromTheMetaPassAndWithoutADeviceNone)
+{
+    PutAll(GIFiles());
+    MapSystem();
+    mapping.m_Renderers[0].renderer = MakeMeshRenderer();
+    mapping.RebuildRendererIndex();
+    LogCapture log;
+    manager->SyncSceneSystems(Folder());
+    Enlighten::CpuSystem* system = manager->GetKitSystem(kSystem);
+    ASSERT_NE(system, nullptr);
+    manager->Update();
+    // The precomputed albedo is not used for a system whose renderers are loaded: the meta pass
+    // needs a device, so the kit keeps its default and the error is reported.
+    EXPECT_EQ(system->Albedo()[0], 0.5f);
+    EXPECT_EQ(manager->AlbedoIssues().Size(), 0u);
+    EXPECT_NE(log.Console().find("Error: Global Illumination requires a graphics device to render albedo."),
+              std::string::npos)
+        << log.Console();
+
+    // The renderer no longer loaded: the precomputed albedo (black) stands in again.
+    DestroyGameObjectHierarchy(*go);
+    go = nullptr;
+    log.Clear();
+    EXPECT_TRUE(manager->MarkRendererSystemDirty(mapping.m_Renderers[0].renderer));
+    manager->Update();
+    EXPECT_EQ(system->Albedo()[0], 0.0f);
     EXPECT_EQ(log.Count(), 0u) << log.Console();
 }
 
