@@ -187,6 +187,11 @@ TEST_F(NetworkViewComponentTest, AnInstantiatedPrefabIsClonedWithItsViewsOnBothS
     ASSERT_NE(server->FindView(turretID), nullptr);
     ASSERT_NE(client->FindView(turretID), nullptr);
     EXPECT_EQ(client->FindView(turretID)->component->GetGameObjectPtr()->GetName(), std::string("Turret"));
+    // The stored fields came with the clone: the turret sends nothing, and the ship observes its
+    // own clone's transform, not the prefab's.
+    EXPECT_EQ(client->FindView(turretID)->stateSynchronization, kStateSyncOff);
+    EXPECT_EQ(clientClone->component->GetObserved(), &TransformOf(*clientClone->component));
+    EXPECT_EQ(serverClone->component->GetObserved(), &TransformOf(*serverClone->component));
     EXPECT_TRUE(root.GetState().viewID.IsUnassigned());
 
     const int32_t serverShipID = serverShip->GetInstanceID(), clientShipID = clientShip->GetInstanceID();
