@@ -45,9 +45,9 @@ protected:
     void TearDown() override
     {
         SetGameManager(kNetworkManager, nullptr);
-        for (GameObject* go : objects)
-            if (Object::IDToPointer(go->GetInstanceID()) != nullptr)
-                DestroyGameObjectHierarchy(*go);
+        for (int32_t id : objects)
+            if (Object* go = Object::IDToPointer(id))
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(go));
         Object::Delete(client);
         Object::Delete(server);
         StopObjectModel();
@@ -74,7 +74,7 @@ protected:
         if (parent != nullptr)
             static_cast<Transform*>(go->GetTransform())->SetParent(parent);
         else
-            objects.push_back(go);
+            objects.push_back(go->GetInstanceID());
         auto* view = static_cast<NetworkView*>(AddComponentByName(*go, "NetworkView", nullptr));
         EXPECT_NE(view, nullptr);
         return *view;
@@ -83,7 +83,7 @@ protected:
     {
         return *static_cast<Transform*>(component.GetGameObjectPtr()->GetTransform());
     }
-    std::vector<GameObject*> objects;
+    std::vector<int32_t> objects;  // roots by instance id: a test may destroy some itself
 };
 
 TEST_F(NetworkViewComponentTest, AViewIsInItsManagerWhileEnabledWithAnIdAndItsObservedTransformIsFollowed)
