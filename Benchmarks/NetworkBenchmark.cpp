@@ -54,7 +54,7 @@ void StartObjects()
 struct CountingScript : INetworkRpcTarget
 {
     NetworkManager* manager = nullptr;
-    NetworkView* view = nullptr;
+    NetworkViewState* view = nullptr;
     long hits = 0;
     bool ackDue = false;
     bool HasRpcMethod(const std::string& name) const override { return name == "Hit" || name == "End" || name == "Ack"; }
@@ -70,7 +70,7 @@ struct CountingScript : INetworkRpcTarget
     }
 };
 
-void RegisterCountingView(NetworkManager& manager, NetworkView& view, CountingScript& script)
+void RegisterCountingView(NetworkManager& manager, NetworkViewState& view, CountingScript& script)
 {
     view.viewID = kViewID;
     view.rpcTarget = &script;
@@ -99,7 +99,7 @@ int RunPeer()
     if (!server->InitializeServer(4, 0))
         return 1;
     CountingScript script;
-    NetworkView view;
+    NetworkViewState view;
     RegisterCountingView(*server, view, script);
     ENetAddress any{ENET_HOST_ANY, 0};
     ENetHost* raw = enet_host_create(&any, 4, 2, 0, 0);
@@ -183,7 +183,7 @@ void BM_Rpc64Bytes(benchmark::State& state)
     Far& far = GetFar();
     NetworkManager* client = Object::Produce<NetworkManager>();
     CountingScript script;
-    NetworkView view;
+    NetworkViewState view;
     RegisterCountingView(*client, view, script);
     bool connected = client->Connect("127.0.0.1", far.managerPort) == 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -274,7 +274,7 @@ void BM_StateBytes100ViewsAt15Hz(benchmark::State& state)
     for (auto _ : state)
     {
         std::vector<TransformValues> values(kViews);
-        std::vector<NetworkView> views(kViews);
+        std::vector<NetworkViewState> views(kViews);
         deltaBytes = fullBytes = 0;
         for (int v = 0; v < kViews; ++v)
         {
@@ -294,7 +294,7 @@ void BM_StateBytes100ViewsAt15Hz(benchmark::State& state)
                     t.rotation[1] = std::sin(angle / 2);
                     t.rotation[3] = std::cos(angle / 2);
                 }
-                NetworkView& view = views[size_t(v)];
+                NetworkViewState& view = views[size_t(v)];
                 BitStream delta;
                 std::vector<uint8_t> next;
                 const bool initial = tick == 0;

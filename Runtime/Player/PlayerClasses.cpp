@@ -5,6 +5,7 @@
 #include "Runtime/Networking/Connect/ConnectSettings.h"
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/LegacyAnimation/Animation.h"
@@ -293,6 +294,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &NetworkManager::MakeRegistration},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &MasterServerInterface::MakeRegistration},  // base GlobalGameManager
+    {1131, "NetworkView", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &NetworkView::MakeRegistration},  // base Behaviour
     {292, "VexraAdsManager", "", 6, kClassFlagNone, 0, nullptr, &VexraAdsManager::InitializeClass,
      &VexraAdsManager::PostInitializeClass, &VexraAdsManager::CleanupClass,
      &VexraAdsManager::MakeRegistration},  // base GlobalGameManager

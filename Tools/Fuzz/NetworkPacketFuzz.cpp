@@ -56,8 +56,8 @@ struct Observed : INetworkObserved, INetworkRpcTarget
 // Clones of prefab 1 (two views each), at most 64 views alive; prefab 2 is no prefab.
 struct Factory : INetworkObjectFactory
 {
-    std::list<NetworkView> views;
-    Result Instantiate(int32_t prefab, uint8_t componentIndex, const float*, const float*, std::vector<NetworkView*>& out) override
+    std::list<NetworkViewState> views;
+    Result Instantiate(int32_t prefab, uint8_t componentIndex, const float*, const float*, std::vector<NetworkViewState*>& out) override
     {
         if (prefab != 1 || views.size() >= 64)
             return kNotAPrefab;
@@ -72,7 +72,7 @@ struct Factory : INetworkObjectFactory
         return kCreated;
     }
     int32_t CountViews(int32_t prefab) override { return prefab == 1 ? 2 : 0; }
-    void Destroy(NetworkView& view) override
+    void Destroy(NetworkViewState& view) override
     {
         for (auto it = views.begin(); it != views.end(); ++it)
             if (&*it == &view)
@@ -88,10 +88,10 @@ struct Side
     Factory factory;
     NetworkManager* manager = nullptr;
     Observed observed[2];
-    NetworkView views[2];
+    NetworkViewState views[2];
     // View 3 observes a real transform through the state serialisers.
     ObservedComponent* transformState = nullptr;
-    NetworkView transformView;
+    NetworkViewState transformView;
     NetSystemAddress peer;  // the player (of the server) or the server (of the client)
 };
 
@@ -324,7 +324,7 @@ void Run(const uint8_t* data, size_t size)
         Deliver(side, {kIdRequestClientInit, 0, 0, 0, 1});
     if (&side == &g_Sides[1] && side.manager->GetPeerType() != kClient)
         AdmitClient(side);
-    for (NetworkView& view : side.views)
+    for (NetworkViewState& view : side.views)
     {
         BitStream out;
         std::vector<uint8_t> next;
@@ -339,9 +339,9 @@ void Stop()
                 g_RpcsCalled, g_Clones);
     for (Side& side : g_Sides)
     {
-        for (NetworkView& view : side.views)
+        for (NetworkViewState& view : side.views)
             side.manager->UnregisterView(&view);
-        for (NetworkView& view : side.factory.views)
+        for (NetworkViewState& view : side.factory.views)
             side.manager->UnregisterView(&view);
         Object::Delete(side.manager);
         side.manager = nullptr;

@@ -14,6 +14,7 @@
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
 #include "Runtime/Networking/Legacy/NetPing.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -69,6 +70,9 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(NetworkManager)
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_Clock(&GetTimeSinceStartup)
 {
+    // The engine's prefabs and network view components, unless a test or tool sets its own.
+    static NetworkPrefabFactory engineFactory;
+    m_Factory = &engineFactory;
     m_Peer.RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", [this](NetRpcParameters& p) { ReceiveViewIDBatch(p); });
     m_Peer.RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", [this](NetRpcParameters& p) { RequestViewIDBatch(p); });
     m_Peer.RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [this](NetRpcParameters& p) { ReceiveInstantiate(p); });
@@ -118,7 +122,7 @@ void NetworkManager::MainThreadCleanup()
     delete m_Tester;
     m_Tester = nullptr;
     m_Peer.Shutdown(0);
-    for (NetworkView* view : m_AllViews)
+    for (NetworkViewState* view : m_AllViews)
         view->manager = nullptr;
     m_SynchronisedViews.clear();
     m_OtherViews.clear();
@@ -333,7 +337,7 @@ void NetworkManager::Update()
     if (now > double(m_LastSendTime) + 1.0 / double(m_SendRate) && !m_Players.empty())
     {
         const NetSystemAddress own = m_Peer.GetInternalID();
-        for (NetworkView* view : std::vector<NetworkView*>(m_SynchronisedViews))
+        for (NetworkViewState* view : std::vector<NetworkViewState*>(m_SynchronisedViews))
         {
             if (view->group >= 32 || (m_SendingGroups & (1u << view->group)) == 0)
                 continue;
@@ -748,7 +752,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetSecurity)
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0f;
     m_UsedInitIndices.clear();
-    for (NetworkView* view : m_AllViews)
+    for (NetworkViewState* view : m_AllViews)
     {
         view->initialStateSent.clear();
         view->owner.binaryAddress = 0;
@@ -799,25 +803,29 @@ bool NetworkManager::MaySendToPlayerGroup(const NetSystemAddress& address, uint3
     return group < 32 && (entry->sendGroups & (1u << group)) != 0;
 }
 
-void NetworkManager::RegisterView(NetworkView* view)
+void NetworkManager::RegisterView(NetworkViewState* view)
 {
     VEXRA_ASSERT(view != nullptr);
+    // Entered again (a component entered on its awake, then given its instantiated id; or its mode
+    // changed): filed once, in the list of its current mode.
+    if (view->manager != nullptr)
+        view->manager->UnregisterView(view);
     view->manager = this;
     m_AllViews.push_back(view);
     (view->stateSynchronization != kStateSyncOff ? m_SynchronisedViews : m_OtherViews).push_back(view);
 }
 
-void NetworkManager::UnregisterView(NetworkView* view)
+void NetworkManager::UnregisterView(NetworkViewState* view)
 {
-    for (std::vector<NetworkView*>* list : {&m_SynchronisedViews, &m_OtherViews, &m_AllViews})
+    for (std::vector<NetworkViewState*>* list : {&m_SynchronisedViews, &m_OtherViews, &m_AllViews})
         list->erase(std::remove(list->begin(), list->end(), view), list->end());
     view->manager = nullptr;
 }
 
-NetworkView* NetworkManager::FindView(const NetworkViewID& viewID)
+NetworkViewState* NetworkManager::FindView(const NetworkViewID& viewID)
 {
-    for (std::vector<NetworkView*>* list : {&m_SynchronisedViews, &m_OtherViews})
-        for (NetworkView* view : *list)
+    for (std::vector<NetworkViewState*>* list : {&m_SynchronisedViews, &m_OtherViews})
+        for (NetworkViewState* view : *list)
             if (view->viewID == viewID)
                 return view;
     return nullptr;
@@ -877,7 +885,7 @@ int32_t NetworkManager::AllocateInitIndex()
         if (m_UsedInitIndices[i])
             continue;
         m_UsedInitIndices[i] = true;
-        for (NetworkView* view : m_AllViews)
+        for (NetworkViewState* view : m_AllViews)
         {
             view->SetInitialStateSent(int32_t(i), false);
             view->SetScope(int32_t(i), true);
@@ -886,12 +894,12 @@ int32_t NetworkManager::AllocateInitIndex()
     }
     m_UsedInitIndices.push_back(true);
     const int32_t index = int32_t(m_UsedInitIndices.size() - 1);
-    for (NetworkView* view : m_AllViews)
+    for (NetworkViewState* view : m_AllViews)
         view->SetScope(index, true);
     return index;
 }
 
-void NetworkManager::SendState(NetworkView& view, const NetSystemAddress& address, bool broadcast)
+void NetworkManager::SendState(NetworkViewState& view, const NetSystemAddress& address, bool broadcast)
 {
     const std::vector<PlayerTableEntry> players = m_Players;
     std::vector<PlayerTableEntry> updates, initials;
@@ -919,7 +927,7 @@ void NetworkManager::SendState(NetworkView& view, const NetSystemAddress& addres
         SendStateTo(view, initials, kIdStateInitial);
 }
 
-void NetworkManager::SendStateTo(NetworkView& view, const std::vector<PlayerTableEntry>& players, uint8_t identifier)
+void NetworkManager::SendStateTo(NetworkViewState& view, const std::vector<PlayerTableEntry>& players, uint8_t identifier)
 {
     const bool initial = identifier == kIdStateInitial;
     const bool delta = view.IsDeltaCompressed();
@@ -975,7 +983,7 @@ void NetworkManager::ReceiveState(const NetSystemAddress& source)
     }
     info.sender = FindPlayerID(source);
     info.viewID = viewID;
-    NetworkView* view = FindView(viewID);
+    NetworkViewState* view = FindView(viewID);
     if (view == nullptr)
     {
         NET_ERROR("View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str());
@@ -1014,7 +1022,7 @@ void NetworkManager::ReceiveState(const NetSystemAddress& source)
     ApplyState(*view, m_Stream, info, identifier);
 }
 
-void NetworkManager::ApplyState(NetworkView& view, BitStream& stream, const NetworkMessageInfo& info, uint8_t identifier)
+void NetworkManager::ApplyState(NetworkViewState& view, BitStream& stream, const NetworkMessageInfo& info, uint8_t identifier)
 {
     if (identifier == kIdStateInitial)
     {
@@ -1057,7 +1065,7 @@ void WriteScriptRPCStream(BitStream& out, int32_t mode, const NetworkViewID& vie
 }
 }  // namespace
 
-bool NetworkManager::InvokeLocally(NetworkView& view, const std::string& name, BitStream& arguments,
+bool NetworkManager::InvokeLocally(NetworkViewState& view, const std::string& name, BitStream& arguments,
                                    const NetworkMessageInfo& info)
 {
     // Only a method of the view's observed scripts, by its exact name: nothing else is callable.
@@ -1076,7 +1084,7 @@ bool NetworkManager::InvokeLocally(NetworkView& view, const std::string& name, B
     return true;
 }
 
-bool NetworkManager::RPC(const char* name, NetworkView& view, int32_t mode, const BitStream& arguments)
+bool NetworkManager::RPC(const char* name, NetworkViewState& view, int32_t mode, const BitStream& arguments)
 {
     if (name == nullptr || std::strlen(name) > NetPeer::kMaxRpcNameBytes || std::strncmp(name, "__", 2) == 0 ||
         mode < 0 || mode > 7 || (mode & 3) == 3)
@@ -1253,7 +1261,7 @@ void NetworkManager::ReceiveScriptRPC(NetRpcParameters& parameters)
                         parameters.sender.ToString().c_str());
         return;
     }
-    NetworkView* view = FindView(viewID);
+    NetworkViewState* view = FindView(viewID);
     if (view == nullptr)
     {
         NetworkLogError(0, "Could't invoke RPC function '%s' because the networkView '%s' doesn't exist",
@@ -1310,7 +1318,7 @@ void WriteInstantiatePayload(BitStream& out, uint32_t group, const NetworkAssetG
 }
 }  // namespace
 
-void NetworkManager::SetViewID(NetworkView& view, const NetworkViewID& viewID)
+void NetworkManager::SetViewID(NetworkViewState& view, const NetworkViewID& viewID)
 {
     NET_LOG_FULL(0, "Assigning a view ID: old view ID '%s', new view ID '%s'\n", view.viewID.ToString().c_str(),
                  viewID.ToString().c_str());
@@ -1409,7 +1417,7 @@ bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAdd
     for (float& value : pose)
         if (!std::isfinite(value))
             value = 0;
-    std::vector<NetworkView*> views;
+    std::vector<NetworkViewState*> views;
     const INetworkObjectFactory::Result result = m_Factory->Instantiate(prefab->second, componentIndex, pose, pose + 3, views);
     if (result == INetworkObjectFactory::kNotAPrefab)
     {
@@ -1453,7 +1461,7 @@ void NetworkManager::ReceiveInstantiate(NetRpcParameters& parameters)
              parameters.sender, in);
 }
 
-void NetworkManager::Destroy(NetworkView& view)
+void NetworkManager::Destroy(NetworkViewState& view)
 {
     BitStream payload;
     NetworkViewID::Write(view.viewID, payload);
@@ -1478,7 +1486,7 @@ void NetworkManager::ReceiveDestroy(NetRpcParameters& parameters)
     }
     NET_LOG_FULL(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
     uint32_t group = 0;
-    NetworkView* view = FindView(viewID);
+    NetworkViewState* view = FindView(viewID);
     if (view != nullptr)
     {
         group = view->group;

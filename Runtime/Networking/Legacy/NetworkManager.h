@@ -16,7 +16,7 @@
 
 #include "Runtime/Networking/Legacy/BitStream.h"
 #include "Runtime/Networking/Legacy/NetPeer.h"
-#include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Runtime/Networking/Legacy/NetworkViewState.h"
 #include "Runtime/Networking/Legacy/NetworkViewID.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Objects/GameManager.h"
@@ -155,19 +155,19 @@ public:
     bool MaySendToPlayerGroup(const NetSystemAddress& address, uint32_t group);
 
     // Views: synchronised views send state each tick; every registered view has scopes.
-    void RegisterView(NetworkView* view);
-    void UnregisterView(NetworkView* view);
-    NetworkView* FindView(const NetworkViewID& viewID);
+    void RegisterView(NetworkViewState* view);
+    void UnregisterView(NetworkViewState* view);
+    NetworkViewState* FindView(const NetworkViewID& viewID);
     // A fresh allocated view id from this peer's batches (0 when none is left); asks the server
     // for another batch when fewer than the minimum remain.
     NetworkViewID AllocateViewID();
     int32_t AllocateInitIndex();
-    void SendState(NetworkView& view, const NetSystemAddress& address, bool broadcast);
+    void SendState(NetworkViewState& view, const NetSystemAddress& address, bool broadcast);
     void ReceiveState(const NetSystemAddress& source);
 
     // Calls a script method of the view's observed scripts on the receivers the mode names; the
     // server relays and buffers what clients send (RelayRPC). False when nothing could be sent.
-    bool RPC(const char* name, NetworkView& view, int32_t mode, const BitStream& arguments);
+    bool RPC(const char* name, NetworkViewState& view, int32_t mode, const BitStream& arguments);
     void SendRPCToPlayers(const char* name, const BitStream& stream, int32_t priority, const NetSystemAddress& excluded,
                           const uint32_t* timestamp, uint32_t group);
     void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group, uint32_t timestamp,
@@ -181,13 +181,14 @@ public:
     // Network instantiation: only prefabs of the asset map ("m_AssetToPrefab"; here prefab ids
     // the factory knows) can be made, by anyone.
     void SetAssetToPrefab(const NetworkAssetGUID& guid, int32_t prefab) { m_AssetToPrefab[guid] = prefab; }
+    // The engine's NetworkPrefabFactory (NetworkView.h) until another is set.
     void SetObjectFactory(INetworkObjectFactory* factory) { m_Factory = factory; }
     // Makes the prefab here and on every other peer (buffered for later players); the clone's
     // views get fresh ids of this peer. False when nothing was made.
     bool Instantiate(const NetworkAssetGUID& guid, uint8_t componentIndex, const float* position, const float* rotation,
                      uint32_t group);
     // Destroys the view's object here and on the other peers.
-    void Destroy(NetworkView& view);
+    void Destroy(NetworkViewState& view);
     // Starts a connection test against the tester address (the NAT-type test, or the test of
     // this peer's listening port from outside); the update polls it into the tester status.
     void StartConnectionTest(bool natTest);
@@ -198,7 +199,7 @@ public:
     void QueuePing(class PingTime* ping);
     size_t QueuedPings() const { return m_PingQueue.size(); }
     // Gives the view an id and the owner address that id's owner has.
-    void SetViewID(NetworkView& view, const NetworkViewID& viewID);
+    void SetViewID(NetworkViewState& view, const NetworkViewID& viewID);
 
     void NetworkLogInfo(int32_t instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void NetworkLogFull(int32_t instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -253,15 +254,15 @@ private:
     void HandleClientInit();
     void RemovePlayer(const NetSystemAddress& address);
     void HandleServerDisconnect(int32_t reason);
-    void ApplyState(NetworkView& view, BitStream& stream, const NetworkMessageInfo& info, uint8_t identifier);
-    void SendStateTo(NetworkView& view, const std::vector<PlayerTableEntry>& players, uint8_t identifier);
+    void ApplyState(NetworkViewState& view, BitStream& stream, const NetworkMessageInfo& info, uint8_t identifier);
+    void SendStateTo(NetworkViewState& view, const std::vector<PlayerTableEntry>& players, uint8_t identifier);
     void RequestViewIDBatch(NetRpcParameters& parameters);
     void ReceiveScriptRPC(NetRpcParameters& parameters);
     void ReceiveInstantiate(NetRpcParameters& parameters);
     void ReceiveDestroy(NetRpcParameters& parameters);
     bool InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender);
     void ReceiveRemoveRPCs();
-    bool InvokeLocally(NetworkView& view, const std::string& name, BitStream& arguments, const NetworkMessageInfo& info);
+    bool InvokeLocally(NetworkViewState& view, const std::string& name, BitStream& arguments, const NetworkMessageInfo& info);
     bool SendRPCTo(const PlayerTableEntry& entry, const char* name, const BitStream& stream, int32_t priority,
                    const uint32_t* timestamp);
     void ReceiveViewIDBatch(NetRpcParameters& parameters);
@@ -281,7 +282,7 @@ private:
     BitStream m_Stream;
     NetSystemAddress m_ServerAddress;
     std::string m_ConnectPassword;
-    std::vector<NetworkView*> m_SynchronisedViews, m_OtherViews, m_AllViews;
+    std::vector<NetworkViewState*> m_SynchronisedViews, m_OtherViews, m_AllViews;
     std::vector<PlayerTableEntry> m_Players;
     std::vector<BufferedRPC> m_RPCBuffer;
     std::map<NetworkAssetGUID, int32_t> m_AssetToPrefab;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "Runtime/Mono/ScriptingAPI.h"
-#include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Runtime/Networking/Legacy/NetworkViewState.h"
 
 class BitStream;
 

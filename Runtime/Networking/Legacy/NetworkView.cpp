@@ -1,60 +1,177 @@
 #include "Runtime/Networking/Legacy/NetworkView.h"
 
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
-#include "Runtime/Networking/Legacy/StatePacker.h"
+#include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
+#include "Runtime/Networking/Legacy/NetworkViewSerializers.h"
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
-void NetworkView::SetScope(int32_t index, bool in)
+VEXRA_IMPLEMENT_OBJECT_CLASS(NetworkView)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(NetworkView)
+
+namespace
 {
-    if (index < 0)
-        return;
-    const bool within = size_t(index) < scope.size();
-    if (!within)
-        scope.resize(size_t(index) + 1, false);
-    scope[size_t(index)] = in;
-    if (manager != nullptr)
-        manager->NetworkLogInfo(0, within ? "Scope index %d is now %s scope for %s" : "New scope index %d is now %s scope for %s",
-                                index, in ? "in" : "out of", viewID.ToString().c_str());
+NetworkManager* GetNetworkManagerIfExists()
+{
+    Object* manager = GetGameManagerIfExists(kNetworkManager);
+    return manager != nullptr && manager->Is<NetworkManager>() ? static_cast<NetworkManager*>(manager) : nullptr;
+}
+}  // namespace
+
+NetworkView::NetworkView(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) { m_State.component = this; }
+
+NetworkView::~NetworkView()
+{
+    // A view destroyed without leaving (its manager went first, or it was never awoken) leaves
+    // no record behind in a live manager.
+    if (m_State.manager != nullptr)
+        m_State.manager->UnregisterView(&m_State);
 }
 
-bool NetworkView::IsInScope(int32_t index)
+Component* NetworkView::GetObserved() const
 {
-    if (index < 0)
-        return false;
-    if (size_t(index) < scope.size())
-        return scope[size_t(index)];
-    SetScope(index, true);
-    return true;
+    Object* object = Object::IDToPointer(m_Observed.GetInstanceID());
+    return object != nullptr && object->Is<Component>() ? static_cast<Component*>(object) : nullptr;
 }
 
-void NetworkView::SetInitialStateSent(int32_t index, bool sent)
+void NetworkView::SetObserved(Component* observed)
 {
-    if (index < 0)
+    m_Observed = PPtr<Component>::FromInstanceID(observed != nullptr ? observed->GetInstanceID() : 0);
+    if (IsAddedToManager())
+        AddToManager();
+}
+
+void NetworkView::SetStateSynchronization(int32_t mode)
+{
+    m_StateSynchronization = mode;
+    if (IsAddedToManager())
+        AddToManager();
+}
+
+void NetworkView::SetSceneViewID(const NetworkViewID& viewID)
+{
+    m_SceneID = viewID.id;
+    m_ScenePrefix = viewID.levelPrefix;
+    m_State.viewID = viewID;
+    if (IsAddedToManager())
+        AddToManager();
+}
+
+void NetworkView::BuildObserved(NetworkManager* manager)
+{
+    m_State.observed = nullptr;
+    m_State.rpcTarget = nullptr;
+    m_ObservedAdapter.reset();
+    m_RpcTarget.reset();
+    Component* observed = GetObserved();
+    if (observed == nullptr)
         return;
-    if (size_t(index) < initialStateSent.size())
+    if (observed->Is<MonoBehaviour>())
     {
-        initialStateSent[size_t(index)] = sent;
-        if (manager != nullptr)
-            manager->NetworkLogInfo(0, "Initial state being sent to index %d", index);
-        return;
+        MonoBehaviour& script = *static_cast<MonoBehaviour*>(observed);
+        m_ObservedAdapter = std::make_unique<ScriptStateObserver>(script.GetInstanceID(), GetInstanceID());
+        if (ScriptingObject* instance = script.GetInstance())
+            m_RpcTarget = std::make_unique<ScriptRpcTarget>(instance, GetInstanceID());
     }
-    if (sent)
-    {
-        initialStateSent.resize(size_t(index) + 1, false);
-        initialStateSent[size_t(index)] = true;
-    }
+    else
+        m_ObservedAdapter = std::make_unique<ObservedComponent>(observed->GetInstanceID(), manager, GetInstanceID());
+    m_State.observed = m_ObservedAdapter.get();
+    m_State.rpcTarget = m_RpcTarget.get();
 }
 
-bool NetworkView::WriteState(BitStream& stream, uint8_t identifier, bool proxyPrefix, uint32_t timeMs,
-                             const std::vector<uint8_t>* previous, std::vector<uint8_t>* newState)
+void NetworkView::AddToManager()
 {
-    if (proxyPrefix)
-        stream.WriteU8(133);
-    stream.WriteU8(27);
-    stream.WriteU64(timeMs);
-    stream.WriteU8(identifier);
-    NetworkViewID::Write(viewID, stream);
-    StatePacker packer(stream, false, previous, newState);
-    if (observed != nullptr)
-        observed->SerializeState(packer, nullptr);
-    return packer.IsChanged();
+    NetworkManager* manager = GetNetworkManagerIfExists();
+    m_State.stateSynchronization = m_StateSynchronization;
+    if (m_State.viewID.IsUnassigned() && m_SceneID != 0)
+        m_State.viewID = NetworkViewID::Scene(m_SceneID, m_ScenePrefix);
+    BuildObserved(manager);
+    // A view without an id (a prefab's, or a clone's before the manager gives it its instantiated
+    // id and enters it itself) is in no list: it could be neither sent nor found.
+    if (manager != nullptr && !m_State.viewID.IsUnassigned())
+        manager->RegisterView(&m_State);
+    else if (m_State.manager != nullptr)
+        m_State.manager->UnregisterView(&m_State);
+}
+
+void NetworkView::RemoveFromManager()
+{
+    if (m_State.manager != nullptr)
+        m_State.manager->UnregisterView(&m_State);
+    m_State.observed = nullptr;
+    m_State.rpcTarget = nullptr;
+    m_ObservedAdapter.reset();
+    m_RpcTarget.reset();
+}
+
+namespace
+{
+GameObject* FindPrefab(int32_t prefab)
+{
+    Object* object = Object::IDToPointer(prefab);
+    return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+}
+
+// Depth first, each game object's views in component order.
+void CollectViews(Transform& transform, std::vector<NetworkViewState*>* views, int32_t& count)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Component& component = gameObject->GetComponentAtIndex(i);
+            if (!component.Is<NetworkView>())
+                continue;
+            ++count;
+            if (views != nullptr)
+                views->push_back(&static_cast<NetworkView&>(component).GetState());
+        }
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectViews(transform.GetChild(i), views, count);
+}
+}  // namespace
+
+INetworkObjectFactory::Result NetworkPrefabFactory::Instantiate(int32_t prefab, uint8_t componentIndex, const float* position,
+                                                                const float* rotation, std::vector<NetworkViewState*>& views)
+{
+    GameObject* source = FindPrefab(prefab);
+    if (source == nullptr)
+        return kNotAPrefab;
+    if (componentIndex != 255 && componentIndex >= source->GetComponentCount())
+        return kComponentOutOfBounds;
+    Object* clone = ::Instantiate(*source, Vector3f(position[0], position[1], position[2]),
+                                  Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
+    if (clone == nullptr || !clone->Is<GameObject>())
+        return kNotAPrefab;
+    Component* transform = static_cast<GameObject*>(clone)->GetTransform();
+    int32_t count = 0;
+    if (transform != nullptr)
+        CollectViews(*static_cast<Transform*>(transform), &views, count);
+    return kCreated;
+}
+
+int32_t NetworkPrefabFactory::CountViews(int32_t prefab)
+{
+    GameObject* source = FindPrefab(prefab);
+    Component* transform = source != nullptr ? source->GetTransform() : nullptr;
+    int32_t count = 0;
+    if (transform != nullptr)
+        CollectViews(*static_cast<Transform*>(transform), nullptr, count);
+    return count;
+}
+
+void NetworkPrefabFactory::Destroy(NetworkViewState& view)
+{
+    if (view.component == nullptr)
+        return;
+    if (GameObject* gameObject = view.component->GetGameObjectPtr())
+        DestroyObject(gameObject);
+    else
+        DestroyObject(view.component);
 }

@@ -1,111 +1,88 @@
 #pragma once
-// The network view's state side: its id, owner, group, mode, the state records and the per-player
-// bit sets (scope and initial state sent, by init index).
+// The network view component (class 1131, registered in the player's class list) and the engine's
+// factory of network instantiation.
 //
-// Least form until the component is built: a plain record the manager keeps in its lists, whose
-// observed object is an INetworkObserved (the component's serialisers of transforms, rigid
-// bodies, animations and scripts come with it).
+// A view owns the manager's record of it (NetworkViewState) and fills it from its stored fields:
+// "m_StateSynchronization" (int: 0 off, 1 reliable delta compressed, 2 unreliable), "m_Observed"
+// (PPtr<Component>: the component whose state it sends; may be none) and "m_ViewID" (the scene
+// view id, "m_ID" unsigned int, its level prefix "m_Prefix" unsigned int; 0: none). While it is
+// enabled on an active game object its record is in the network manager's lists (slot 13; none:
+// in none) once it has an id: the synchronised list when it sends state, the other one when it
+// does not. A view without an id (a prefab's; a clone's until the manager gives it its
+// instantiated id and enters it) is in neither.
+//
+// The observed component decides what is sent: a rigid body, transform or legacy animation goes
+// through their serialisers (ObservedComponent); a script behaviour through its
+// OnSerializeNetworkView(BitStream, NetworkMessageInfo), and its own methods are the view's RPC
+// targets. The observed object is resolved again when the view is entered, so a changed
+// "m_Observed" takes effect at the next enable.
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "Runtime/Networking/Legacy/BitStream.h"
-#include "Runtime/Networking/Legacy/NetworkViewID.h"
+#include "Runtime/Networking/Legacy/NetworkViewState.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/PPtr.h"
 
-class NetworkManager;
-class StatePacker;
-
-struct NetworkMessageInfo
+class NetworkView final : public Vexra::Behaviour
 {
-    double timestamp = -1.0;  // seconds; -1 when the message has none
-    int32_t sender = -1;      // player id of the source, -1 without an entry
-    NetworkViewID viewID;
-};
-
-class INetworkObserved
-{
+    VEXRA_DECLARE_OBJECT_CLASS(NetworkView, Vexra::Behaviour)
 public:
-    virtual ~INetworkObserved() = default;
-    // Writes (packer writing) or reads the observed values; info is given when reading.
-    virtual void SerializeState(StatePacker& packer, const NetworkMessageInfo* info) = 0;
+    NetworkView(MemoryLabel label, ObjectCreationMode mode);
+    ~NetworkView() override;
+
+    static ClassID GetClassIDStatic() { return 1131; }
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    NetworkViewState& GetState() { return m_State; }
+    const NetworkViewState& GetState() const { return m_State; }
+    Component* GetObserved() const;
+    // Takes effect at once when the view is entered (it is entered again).
+    void SetObserved(Component* observed);
+    int32_t GetStateSynchronization() const { return m_StateSynchronization; }
+    void SetStateSynchronization(int32_t mode);
+    // The scene view id a loaded view starts with (an enabled view is entered with it).
+    void SetSceneViewID(const NetworkViewID& viewID);
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    void BuildObserved(class NetworkManager* manager);
+
+    NetworkViewState m_State;
+    PPtr<Component> m_Observed;
+    int32_t m_StateSynchronization = kStateSyncReliableDeltaCompressed;
+    uint32_t m_SceneID = 0, m_ScenePrefix = 0;
+    std::unique_ptr<INetworkObserved> m_ObservedAdapter;
+    std::unique_ptr<INetworkRpcTarget> m_RpcTarget;
 };
 
-// The script methods a view's RPCs may call: only methods of the view's observed scripts, found
-// by their exact name. Least form until the script side is built.
-class INetworkRpcTarget
+template <class TransferFunction>
+void NetworkView::Transfer(TransferFunction& transfer)
 {
-public:
-    virtual ~INetworkRpcTarget() = default;
-    virtual bool HasRpcMethod(const std::string& name) const = 0;
-    // Reads the arguments and calls the method; false when they do not match its parameters.
-    virtual bool InvokeRpc(const std::string& name, BitStream& arguments, const NetworkMessageInfo& info) = 0;
-};
-
-// A prefab's asset GUID, four 32-bit words (ordered as unsigned numbers from the first).
-struct NetworkAssetGUID
-{
-    uint32_t words[4] = {};
-    bool operator<(const NetworkAssetGUID& o) const
+    Super::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
     {
-        for (int i = 0; i < 4; ++i)
-            if (words[i] != o.words[i])
-                return words[i] < o.words[i];
-        return false;
+        transfer.Transfer(m_Observed, "m_Observed");
+        return;
     }
-    bool operator==(const NetworkAssetGUID& o) const
-    {
-        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] && words[3] == o.words[3];
-    }
-};
+    transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
+    transfer.Transfer(m_Observed, "m_Observed");
+    transfer.Transfer(m_SceneID, "m_ID");
+    transfer.Transfer(m_ScenePrefix, "m_Prefix");
+}
 
-// Makes and destroys the objects of network instantiation: least form until the network view
-// component and the engine's prefab cloning are wired here. The manager checks the asset map,
-// the payload and the view ids; the factory only clones and destroys.
-class INetworkObjectFactory
+// Clones prefabs (game objects by instance id) at the pose with the engine's instantiation and
+// hands back the clones' network views, depth first in component order; destroys a view's game
+// object. Component index 255 clones the whole prefab; any other index must name a component
+// of the prefab's game object (the clone is of the whole game object either way).
+class NetworkPrefabFactory final : public INetworkObjectFactory
 {
 public:
-    virtual ~INetworkObjectFactory() = default;
-    enum Result { kCreated, kNotAPrefab, kComponentOutOfBounds };
-    // Clones the prefab (component index 255: its game object; else that component) at the pose
-    // and hands back the clone's network views in component order, depth first.
-    virtual Result Instantiate(int32_t prefab, uint8_t componentIndex, const float* position, const float* rotation,
-                               std::vector<class NetworkView*>& views) = 0;
-    // The number of network views a clone of the prefab has (what a sender allocates ids for).
-    virtual int32_t CountViews(int32_t prefab) = 0;
-    virtual void Destroy(class NetworkView& view) = 0;
-};
-
-enum NetworkStateSynchronization : int32_t
-{
-    kStateSyncOff = 0,
-    kStateSyncReliableDeltaCompressed = 1,
-    kStateSyncUnreliable = 2,
-};
-
-class NetworkView
-{
-public:
-    NetworkViewID viewID;
-    INetworkObserved* observed = nullptr;
-    INetworkRpcTarget* rpcTarget = nullptr;
-    NetSystemAddress owner{0, 0};  // IPv4 part 0: not this peer's own view
-    uint32_t group = 0;
-    int32_t stateSynchronization = kStateSyncReliableDeltaCompressed;
-    std::vector<uint8_t> lastSentState, lastReceivedState;
-    bool initialStateReceived = false;
-    std::vector<bool> initialStateSent, scope;
-    NetworkManager* manager = nullptr;  // for the logs; set when registered
-
-    bool IsDeltaCompressed() const { return stateSynchronization == kStateSyncReliableDeltaCompressed; }
-    void SetScope(int32_t index, bool in);
-    bool IsInScope(int32_t index);
-    void SetInitialStateSent(int32_t index, bool sent);
-    bool WasInitialStateSent(int32_t index) const
-    {
-        return index >= 0 && size_t(index) < initialStateSent.size() && initialStateSent[size_t(index)];
-    }
-    // Frames a state message ([133] when relayed by a client, [27][time][identifier][view id], the
-    // payload) and returns whether the packer saw a change.
-    bool WriteState(BitStream& stream, uint8_t identifier, bool proxyPrefix, uint32_t timeMs,
-                    const std::vector<uint8_t>* previous, std::vector<uint8_t>* newState);
+    Result Instantiate(int32_t prefab, uint8_t componentIndex, const float* position, const float* rotation,
+                       std::vector<NetworkViewState*>& views) override;
+    int32_t CountViews(int32_t prefab) override;
+    void Destroy(NetworkViewState& view) override;
 };

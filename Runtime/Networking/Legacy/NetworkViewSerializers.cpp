@@ -7,6 +7,11 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationStateNetworkProvider.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -153,4 +158,37 @@ void ObservedComponent::SerializeState(StatePacker& packer, const NetworkMessage
         m_Manager->NetworkLogError(m_ViewInstanceID,
                                    "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
                                    object->GetClassName());
+}
+
+bool SerializeScriptState(MonoBehaviour& behaviour, StatePacker& packer, const NetworkMessageInfo& info)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    ScriptingObject* instance = behaviour.GetInstance();
+    ScriptingMethodPtr method = behaviour.GetMethod(kSerializeNetView);
+    ScriptingClassPtr streamClass = GetCoreScriptingClasses().bitStream;
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || instance == nullptr || method == nullptr ||
+        streamClass == nullptr)
+        return packer.IsChanged();
+    ScriptingObject* stream = Scripting::NewObjectNoException(streamClass);
+    if (stream == nullptr)
+        return packer.IsChanged();
+    Scripting::SetNativePointerOfWrapper(stream, &packer);
+    NetworkMessageInfoValue value{info.timestamp, info.sender, info.viewID};
+    ScriptingInvocation call;
+    call.InitForObject(instance, method);
+    call.instanceID = behaviour.GetInstanceID();
+    call.AddObject(stream);
+    call.AddObject(static_cast<void*>(&value));
+    call.Invoke();  // an exception is logged against the behaviour
+    Scripting::SetNativePointerOfWrapper(stream, nullptr);
+    return packer.IsChanged();
+}
+
+void ScriptStateObserver::SerializeState(StatePacker& packer, const NetworkMessageInfo* info)
+{
+    Object* object = Object::IDToPointer(m_Behaviour);
+    if (object == nullptr || !object->Is<MonoBehaviour>())
+        return;
+    const NetworkMessageInfo none;
+    SerializeScriptState(*static_cast<MonoBehaviour*>(object), packer, info != nullptr ? *info : none);
 }

@@ -8,11 +8,11 @@
 // ObservedComponent is the INetworkObserved a view gets for its observed component: it keeps the
 // component by instance id (a destroyed component reads as none) and classifies it on every
 // call, in the order rigid body, transform, animation; any other kind logs that it cannot be
-// synchronised and writes nothing. Script behaviours (OnSerializeNetworkView) are not classified
-// here yet.
+// synchronised and writes nothing. A script behaviour observed by a view is ScriptStateObserver's:
+// its OnSerializeNetworkView(BitStream, NetworkMessageInfo) packs and reads the state itself.
 #include <cstdint>
 
-#include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Runtime/Networking/Legacy/NetworkViewState.h"
 
 class Rigidbody;
 class Transform;
@@ -32,6 +32,29 @@ bool WriteTransformState(Transform& transform, StatePacker& packer);
 bool ReadTransformState(Transform& transform, StatePacker& packer);
 // False without the animation module's state provider.
 bool SerializeAnimationState(Animation& animation, StatePacker& packer);
+
+// Skipped (the changed flag as it was) when the behaviour's game object is not active in the
+// hierarchy, it has no script instance or its class has no OnSerializeNetworkView, or the engine
+// assembly has no BitStream class. Else the method is called with a BitStream whose native
+// pointer is the packer for the length of the call (cleared after it, so a stream a script
+// kept does nothing); an exception is logged against the behaviour and what was packed stands.
+bool SerializeScriptState(class MonoBehaviour& behaviour, StatePacker& packer, const NetworkMessageInfo& info);
+
+// The observed script of a view, kept by instance id (a destroyed one reads as none).
+class ScriptStateObserver final : public INetworkObserved
+{
+public:
+    explicit ScriptStateObserver(int32_t behaviourInstanceID, int32_t viewInstanceID = 0)
+        : m_Behaviour(behaviourInstanceID), m_ViewInstanceID(viewInstanceID)
+    {
+    }
+    // Writing, the message info of a state writer: time stamp -1, sender -1, the view's id.
+    void SerializeState(StatePacker& packer, const NetworkMessageInfo* info) override;
+
+private:
+    int32_t m_Behaviour;
+    int32_t m_ViewInstanceID;
+};
 
 class ObservedComponent final : public INetworkObserved
 {

@@ -125,7 +125,7 @@ struct FakePacket
 struct MirroredView
 {
     Position source, mirror;
-    NetworkView sent, shown;
+    NetworkViewState sent, shown;
     NetworkManager& server;
     NetworkManager& client;
     MirroredView(NetworkManager& s, NetworkManager& c, uint32_t sceneID, int32_t mode) : server(s), client(c)
@@ -239,7 +239,7 @@ TEST_F(NetworkManagerTest, HostilePacketsFromAConnectedPeerAreReportedAndChangeN
 
     // A server-owned view the attacker would like to move.
     Position position;
-    NetworkView view;
+    NetworkViewState view;
     view.viewID = server.manager->AllocateViewID();
     view.observed = &position;
     view.owner = server.manager->GetPeer().GetInternalID();
@@ -308,7 +308,7 @@ TEST_F(NetworkManagerTest, AClientMayNotMoveAViewItDoesNotOwn)
 {
     ConnectClient();
     Position serverSide;
-    NetworkView view;
+    NetworkViewState view;
     view.viewID = NetworkViewID::Scene(3, 0);
     view.observed = &serverSide;
     view.owner = server.manager->GetPeer().GetInternalID();
@@ -362,7 +362,7 @@ TEST_F(NetworkManagerTest, AnObservedTransformOnTheServerIsFollowedByItsMirrorOn
     auto* moved = static_cast<Transform*>(cube->GetTransform());
     auto* shown = static_cast<Transform*>(copy->GetTransform());
     ObservedComponent source(moved->GetInstanceID(), server.manager), mirror(shown->GetInstanceID(), client.manager);
-    NetworkView sent, seen;
+    NetworkViewState sent, seen;
     sent.viewID = seen.viewID = NetworkViewID::Scene(21, 0);
     sent.observed = &source;
     seen.observed = &mirror;
@@ -390,7 +390,7 @@ TEST_F(NetworkManagerTest, TheSendTickIsStrictAndNeedsAPlayer)
 {
     const uint16_t port = StartServer();
     Position source;
-    NetworkView view;
+    NetworkViewState view;
     view.viewID = NetworkViewID::Scene(2, 0);
     view.observed = &source;
     server.manager->RegisterView(&view);
@@ -417,7 +417,7 @@ TEST_F(NetworkManagerTest, ViewsGoOnlyWhereTheyMayAndADeltaBeforeTheInitialState
     // A server view owned by the client is not sent back to it; a client view it does not own is
     // never sent.
     Position ownedByClient, notOwned, clientCopy, serverCopy;
-    NetworkView serverView, clientView, clientOther, serverOther;
+    NetworkViewState serverView, clientView, clientOther, serverOther;
     serverView.viewID = clientView.viewID = NetworkViewID::Scene(4, 0);
     clientOther.viewID = serverOther.viewID = NetworkViewID::Scene(5, 0);
     serverView.owner = ClientAddress();
@@ -452,9 +452,9 @@ TEST_F(NetworkManagerTest, ViewsGoOnlyWhereTheyMayAndADeltaBeforeTheInitialState
         return log.Contains("Received state update for view ID SceneID: 6 Level Prefix: 0 but no initial state has ever been sent. Ignoring message.\n");
     }));
     EXPECT_EQ(pair.mirror.reads, 0);
-    for (NetworkView* v : {&serverView, &serverOther})
+    for (NetworkViewState* v : {&serverView, &serverOther})
         server.manager->UnregisterView(v);
-    for (NetworkView* v : {&clientView, &clientOther})
+    for (NetworkViewState* v : {&clientView, &clientOther})
         client.manager->UnregisterView(v);
 }
 
@@ -511,7 +511,7 @@ struct ExtraClient
 {
     NetworkManager* manager = Object::Produce<NetworkManager>();
     HitScript script;
-    NetworkView view;
+    NetworkViewState view;
     ExtraClient()
     {
         view.viewID = NetworkViewID::Scene(9, 0);
@@ -531,7 +531,7 @@ TEST_F(NetworkManagerTest, RPCModesAreRelayedAndBufferedAndLateJoinersGetTheBuff
 {
     const uint16_t port = StartServer();
     HitScript serverScript;
-    NetworkView serverView;
+    NetworkViewState serverView;
     serverView.viewID = NetworkViewID::Scene(9, 0);
     serverView.rpcTarget = &serverScript;
     serverView.stateSynchronization = kStateSyncOff;
@@ -632,7 +632,7 @@ TEST_F(NetworkManagerTest, OnlyTheViewsScriptMethodsWithMatchingArgumentsCanBeCa
 {
     ConnectClient();
     HitScript serverScript, clientScript;
-    NetworkView serverView, clientView;
+    NetworkViewState serverView, clientView;
     serverView.viewID = clientView.viewID = NetworkViewID::Scene(11, 0);
     serverView.rpcTarget = &serverScript;
     clientView.rpcTarget = &clientScript;
@@ -726,10 +726,10 @@ namespace
 struct FakeFactory : INetworkObjectFactory
 {
     int32_t viewsPerClone = 2;
-    std::list<NetworkView> views;
+    std::list<NetworkViewState> views;
     std::vector<uint8_t> componentIndices;
     int destroyed = 0;
-    Result Instantiate(int32_t prefab, uint8_t componentIndex, const float*, const float*, std::vector<NetworkView*>& out) override
+    Result Instantiate(int32_t prefab, uint8_t componentIndex, const float*, const float*, std::vector<NetworkViewState*>& out) override
     {
         if (prefab != 1)
             return kNotAPrefab;
@@ -743,7 +743,7 @@ struct FakeFactory : INetworkObjectFactory
         return kCreated;
     }
     int32_t CountViews(int32_t prefab) override { return prefab == 1 ? viewsPerClone : 0; }
-    void Destroy(NetworkView&) override { ++destroyed; }
+    void Destroy(NetworkViewState&) override { ++destroyed; }
 };
 const NetworkAssetGUID kPrefabGUID{{1, 2, 3, 4}};
 }  // namespace
@@ -813,11 +813,11 @@ TEST_F(NetworkManagerTest, AnInstantiatedPrefabAppearsEverywhereIncludingLaterPl
     }));
     EXPECT_EQ(serverFactory.destroyed, 1);
     EXPECT_EQ(client.manager->FindView(clientFactory.views.front().viewID), nullptr);
-    for (NetworkView& v : serverFactory.views)
+    for (NetworkViewState& v : serverFactory.views)
         server.manager->UnregisterView(&v);
-    for (NetworkView& v : clientFactory.views)
+    for (NetworkViewState& v : clientFactory.views)
         client.manager->UnregisterView(&v);
-    for (NetworkView& v : lateFactory.views)
+    for (NetworkViewState& v : lateFactory.views)
         late->UnregisterView(&v);
     Object::Delete(late);
 }
@@ -850,7 +850,7 @@ TEST_F(NetworkManagerTest, AClientsOwnViewGetsItsOwnerAndMovesOnTheServer)
 {
     ConnectClient();
     Position own, atServer;
-    NetworkView clientView, serverView;
+    NetworkViewState clientView, serverView;
     clientView.viewID = serverView.viewID = client.manager->AllocateViewID();
     clientView.observed = &own;
     serverView.observed = &atServer;

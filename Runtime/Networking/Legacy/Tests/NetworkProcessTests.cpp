@@ -57,8 +57,8 @@ struct Script : INetworkRpcTarget
 
 struct Factory : INetworkObjectFactory
 {
-    std::list<NetworkView> views;
-    Result Instantiate(int32_t prefab, uint8_t, const float*, const float*, std::vector<NetworkView*>& out) override
+    std::list<NetworkViewState> views;
+    Result Instantiate(int32_t prefab, uint8_t, const float*, const float*, std::vector<NetworkViewState*>& out) override
     {
         if (prefab != 1)
             return kNotAPrefab;
@@ -69,9 +69,9 @@ struct Factory : INetworkObjectFactory
         return kCreated;
     }
     int32_t CountViews(int32_t prefab) override { return prefab == 1 ? 1 : 0; }
-    void Destroy(NetworkView& view) override
+    void Destroy(NetworkViewState& view) override
     {
-        views.remove_if([&](const NetworkView& v) { return &v == &view; });
+        views.remove_if([&](const NetworkViewState& v) { return &v == &view; });
         std::printf("GONE\n");
     }
 };
@@ -83,7 +83,7 @@ struct Side
     Cube cube;
     Script script;
     Factory factory;
-    NetworkView view;
+    NetworkViewState view;
     void Register(NetworkManager& manager)
     {
         view.viewID = NetworkViewID::Scene(1, 0);
@@ -269,7 +269,7 @@ void RunServerWithClientProcess(bool throughProxy)
     peer.Register(*server);
     Cube& cube = peer.cube;
     Factory& factory = peer.factory;
-    NetworkView& view = peer.view;
+    NetworkViewState& view = peer.view;
     // Buffered before anybody joined.
     BitStream arguments;
     arguments.WriteI32(42);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 
 inline void StartNetworkObjects()
@@ -16,5 +17,7 @@ inline void StartNetworkObjects()
                        &NetworkManager::MakeRegistration});
     entries.push_back({155, "MasterServerInterface", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                        &MasterServerInterface::MakeRegistration});
+    entries.push_back({1131, "NetworkView", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                       &NetworkView::MakeRegistration});
     StartObjectModelWithClasses(entries);
 }

@@ -251,7 +251,7 @@ TEST_F(NetworkViewSerializerTest, AnUnsupportedKindLogsOnEverySendAndAGoneCompon
 {
     GameObject& go = Make("Crate", {"Rigidbody", "BoxCollider"}, Vector3f(0, 0, 0));
     BoxCollider& collider = *go.QueryComponent<BoxCollider>();
-    NetworkView view;
+    NetworkViewState view;
     view.viewID = NetworkViewID::Scene(3, 0);
     ObservedComponent observed(collider.GetInstanceID(), &Network());
     view.observed = &observed;
