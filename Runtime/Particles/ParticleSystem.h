@@ -63,6 +63,16 @@ struct SubEmitterEntry
     ParticleSystem* system;
 };
 
+// A collision plane of an update: unit normal, distance (n . x + d = 0 on the plane) and the
+// instance id of the plane's Transform; world space until the update carries it into the
+// simulation space.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float distance;
+    int32_t id;
+};
+
 // The input of one update (on the stack for immediate updates, in job memory for jobs).
 struct ParticleUpdateContext
 {
@@ -76,6 +86,8 @@ struct ParticleUpdateContext
     // The closed-form path (Update's kUpdateProcedural): the steps emit and age the particles,
     // and the update ends with their motion in closed form.
     bool closedForm = false;
+    // The collision module's planes (ParticleCollision.h), prepared on the main thread.
+    dynamic_array<ParticleCollisionPlane> collisionPlanes{MemLabel::TempJobAlloc};
 
     const SubEmitterEntry* Births() const { return subEmitters.data(); }
     const SubEmitterEntry* Deaths() const { return subEmitters.data() + birthCount + collisionCount; }

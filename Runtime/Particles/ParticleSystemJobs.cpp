@@ -7,6 +7,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -74,6 +75,7 @@ void ParticleSystem::FinishUpdate()
                 sync->MarkChanged(*renderer);
         }
     m_Playback->transformChangePending = false;
+    SendParticleCollisionMessages(*this);
 }
 
 void ParticleSystem::BeginModulesUpdate(ParticleUpdateContext& context)
@@ -133,6 +135,7 @@ void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget,
     context.clock = GetParticleClock();
     UpdateTransforms();
     BeginModulesUpdate(context);
+    PrepareCollisionPlanes(*this, context);
     Update(context, flags, collisionBudget, dt);
     FinishUpdate();
 }
@@ -223,6 +226,8 @@ ParticleUpdateContext* ParticleSystem::PrepareUpdateJob(ParticleSystem& system, 
             batch->KickJobs();
         JobFence::Sync(system.m_UpdateFence);
     }
+    // After the system's previous job: the module's cache is that job's.
+    PrepareCollisionPlanes(system, *context);
     system.m_JobPending = true;
     return context;
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
+#include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace
@@ -503,6 +504,8 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     UpdateModules(*system.m_Modules, *context.settings, *context.playback, store, from, count, dt, gravity);
     Integrate(context, from, dt, killCount);
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
+    if (system.m_Modules->collision.enabled)
+        UpdateParticleCollisions(context, from, dt);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
         store.trailPoints.Reset();
 }
@@ -581,6 +584,8 @@ void ParticleSystem::Update(ParticleUpdateContext& context, uint32_t flags, uint
     }
     store.collisionEvents.clear();
     system.ConfigureStreams();
+    if (m.collision.enabled)
+        CollisionPlanesToSimulationSpace(context);
     const float scaled = std::fmax(s.simulationSpeed, 0.0f) * dt;
     float step;
     if ((flags & kUpdateFixedStep) != 0)

@@ -403,8 +403,9 @@ void UVModule::CheckConsistency()
 {
     frameOverTime.ClampScalars(0.0f, 0.9999f, 0.9999f);
     startFrame.ClampScalars(0.0f, 0.9999f, 0.0f);
-    tilesX = std::max(tilesX, 1);
-    tilesY = std::max(tilesY, 1);
+    // The renderer packs a tile count into 12 bits.
+    tilesX = ClampInt(tilesX, 1, kMaxSheetTiles);
+    tilesY = ClampInt(tilesY, 1, kMaxSheetTiles);
     animationType = ClampInt(animationType, 0, 1);
     rowIndex = ClampInt(rowIndex, 0, tilesY - 1);
     cycles = std::isnan(cycles) ? 1.0f : std::fmax(std::trunc(std::fmin(cycles, kMaxValue)), 1.0f);
@@ -687,6 +688,9 @@ void CollisionModule::CheckConsistency()
         radiusScale = 0.01f;
     if (maxCollisionShapes < 0)
         maxCollisionShapes = 0;
+    // The cache divides by the voxel size.
+    if (!(voxelSize >= kMinVoxelSize))
+        voxelSize = kMinVoxelSize;
 }
 
 template <class TransferFunction>

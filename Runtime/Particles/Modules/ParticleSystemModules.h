@@ -216,6 +216,7 @@ struct ColorModule : ParticleSystemModule
 struct UVModule : ParticleSystemModule
 {
     VEXRA_PARTICLE_MODULE_RECORD(UVModule)
+    static constexpr int32_t kMaxSheetTiles = 4095;
     UVModule() { ResetDefaults(); }
     void CheckConsistency();
     MinMaxCurve frameOverTime, startFrame;
@@ -323,8 +324,28 @@ struct ColorBySpeedModule : ParticleSystemModule
     Vector2f range = Vector2f(0.0f, 1.0f);
 };
 
+class ParticleCollisionCache;
+
+// The collision module's cell cache for world collision at reduced quality: made on first need,
+// freed with the module; a copied module starts without one (caches are never shared).
+class ParticleCollisionCacheSlot
+{
+public:
+    ParticleCollisionCacheSlot() = default;
+    ParticleCollisionCacheSlot(const ParticleCollisionCacheSlot&) {}
+    ParticleCollisionCacheSlot& operator=(const ParticleCollisionCacheSlot&) { return *this; }
+    ~ParticleCollisionCacheSlot();
+    ParticleCollisionCache* Get() const { return m_Cache; }
+    ParticleCollisionCache& GetOrCreate();
+
+private:
+    ParticleCollisionCache* m_Cache = nullptr;
+};
+
 struct CollisionModule : ParticleSystemModule
 {
+    // The smallest voxel size used: the cache divides positions by it.
+    static constexpr float kMinVoxelSize = 0.0001f;
     enum { kPlaneCount = 6 };
     VEXRA_PARTICLE_MODULE_RECORD(CollisionModule)
     CollisionModule() { ResetDefaults(); }
@@ -344,6 +365,7 @@ struct CollisionModule : ParticleSystemModule
     bool collidesWithDynamic = true;
     bool interiorCollisions = true;
     RandX4 random;
+    ParticleCollisionCacheSlot cache;
 };
 
 struct TriggerModule : ParticleSystemModule

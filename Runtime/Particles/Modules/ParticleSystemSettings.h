@@ -71,6 +71,7 @@ struct ParticleSystemPlayback
     bool needRestart = true;
     bool stopEmitting = false;
     uint64_t collisionBudget = 0;
+    int32_t collisionRaycastCursor = 0;  // where the next world-collision window starts
     bool isSubEmitter = false;
     bool canBeProcedural = true;
     bool proceduralBroken = false;

@@ -1,0 +1,497 @@
+#include "Runtime/Particles/ParticleCollision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Modules/IRaycast.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Utilities/ParticleCollisionCache.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/Physics2DInterface.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+// ---- The module's cache slot --------------------------------------------------------------------
+
+ParticleCollisionCacheSlot::~ParticleCollisionCacheSlot() { delete m_Cache; }
+
+ParticleCollisionCache& ParticleCollisionCacheSlot::GetOrCreate()
+{
+    if (m_Cache == nullptr)
+        m_Cache = new ParticleCollisionCache();
+    return *m_Cache;
+}
+
+namespace
+{
+bool SimulatesInWorld(const ParticleUpdateContext& context) { return context.settings->moveWithTransform == 1; }
+
+Vector3f Position(const ParticleStore& s, size_t i) { return Vector3f(s.positionX[i], s.positionY[i], s.positionZ[i]); }
+Vector3f Velocity(const ParticleStore& s, size_t i) { return Vector3f(s.velocityX[i], s.velocityY[i], s.velocityZ[i]); }
+Vector3f AnimatedVelocity(const ParticleStore& s, size_t i)
+{
+    return Vector3f(s.animatedVelocityX[i], s.animatedVelocityY[i], s.animatedVelocityZ[i]);
+}
+
+float CollisionSize(const ParticleStore& s, size_t i)
+{
+    return s.has3DSize ? std::max(s.sizeX[i], std::max(s.sizeY[i], s.sizeZ[i])) : s.sizeX[i];
+}
+
+// The rotation of a matrix without its scale (for normals coming back from world space).
+void RotationAxes(const Matrix4x4f& m, Vector3f axes[3])
+{
+    const Vector3f c0(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0));
+    const Vector3f c1(m.Get(0, 1), m.Get(1, 1), m.Get(2, 1));
+    const float l0 = Magnitude(c0);
+    const Vector3f x = l0 > 1e-30f ? c0 / l0 : Vector3f(1, 0, 0);
+    const Vector3f y0 = c1 - x * Dot(x, c1);
+    const float l1 = Magnitude(y0);
+    if (!(l0 > 1e-30f) || !(l1 > 1e-30f))
+    {
+        axes[0] = Vector3f(1, 0, 0);
+        axes[1] = Vector3f(0, 1, 0);
+        axes[2] = Vector3f(0, 0, 1);
+        return;
+    }
+    axes[0] = x;
+    axes[1] = y0 / l1;
+    axes[2] = Cross(axes[0], axes[1]);
+}
+
+struct StepParameters
+{
+    CollisionModule* module;
+    ParticleCollisionCache* cache;  // world collision at Medium or Low only
+    float radiusFactor;
+    float voxelSize;
+    float dt;
+};
+
+float LookAhead(const StepParameters& sp) { return 4.0f * sp.voxelSize; }
+
+// The rays of particles start..end in world space as packets of four; the free entries of the
+// last packet copy its first ray with the index `end`, which the queries skip.
+void BuildRays(const ParticleUpdateContext& context, const StepParameters& sp, size_t start, size_t end,
+               dynamic_array<ParticleCollisionPacket>& packets)
+{
+    const ParticleStore& store = context.system->GetStore();
+    const bool toWorld = !SimulatesInWorld(context);
+    const Matrix4x4f& localToWorld = context.playback->localToWorld;
+    const size_t n = end - start;
+    packets.resize_uninitialized((n + 3) / 4);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const size_t i = start + k;
+        const Vector3f p = Position(store, i);
+        const Vector3f a = p - (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
+        Vector3f e = p;
+        if (sp.cache != nullptr)
+        {
+            // Cached qualities look a fixed length ahead; a resting particle casts a zero-length ray.
+            const Vector3f d = p - a;
+            const float q = SqrMagnitude(d);
+            e = q > 0.00001f ? a + d * (LookAhead(sp) / std::sqrt(q)) : a;
+        }
+        Vector3f from = a;
+        if (toWorld)
+        {
+            from = localToWorld.MultiplyPoint3(a);
+            e = localToWorld.MultiplyPoint3(e);
+        }
+        ParticleCollisionPacket& packet = packets[k / 4];
+        const size_t lane = k % 4;
+        packet.index[lane] = static_cast<int32_t>(i);
+        packet.startX[lane] = from.x;
+        packet.startY[lane] = from.y;
+        packet.startZ[lane] = from.z;
+        packet.endX[lane] = e.x;
+        packet.endY[lane] = e.y;
+        packet.endZ[lane] = e.z;
+        packet.radius[lane] = CollisionSize(store, i) * sp.radiusFactor;
+    }
+    if (n % 4 != 0)
+    {
+        ParticleCollisionPacket& last = packets[n / 4];
+        for (size_t lane = n % 4; lane < 4; ++lane)
+        {
+            last.index[lane] = static_cast<int32_t>(end);
+            last.startX[lane] = last.startX[0];
+            last.startY[lane] = last.startY[0];
+            last.startZ[lane] = last.startZ[0];
+            last.endX[lane] = last.endX[0];
+            last.endY[lane] = last.endY[0];
+            last.endZ[lane] = last.endZ[0];
+            last.radius[lane] = last.radius[0];
+        }
+    }
+}
+
+// A hit found in world space into the simulation space (and into the cache).
+void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp, int32_t index, const Vector3f& start,
+                 const Vector3f& direction, Vector3f normal, Vector3f point, int32_t colliderID, int32_t bodyID,
+                 dynamic_array<ParticleCollisionHit>& hits)
+{
+    if (!SimulatesInWorld(context))
+    {
+        const Matrix4x4f& worldToLocal = context.playback->worldToLocal;
+        point = worldToLocal.MultiplyPoint3(point);
+        Vector3f axes[3];
+        RotationAxes(worldToLocal, axes);
+        normal = axes[0] * normal.x + axes[1] * normal.y + axes[2] * normal.z;
+    }
+    if (sp.cache != nullptr)
+        sp.cache->Store(start, direction, point, normal, colliderID, bodyID, sp.voxelSize);
+    hits.push_back(ParticleCollisionHit{index, start, direction, normal, point, colliderID, bodyID});
+}
+
+void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, size_t from, size_t end,
+                dynamic_array<ParticleCollisionHit>& hits)
+{
+    const ParticleStore& store = context.system->GetStore();
+    const bool toWorld = !SimulatesInWorld(context);
+    const Matrix4x4f& localToWorld = context.playback->localToWorld;
+    for (size_t i = from; i < end; ++i)
+    {
+        Vector3f p = Position(store, i);
+        Vector3f a = p - (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
+        if (toWorld)
+        {
+            p = localToWorld.MultiplyPoint3(p);
+            a = localToWorld.MultiplyPoint3(a);
+        }
+        ParticleCollisionHit hit;
+        if (sp.cache->Find(a, p - a, sp.voxelSize, hit.point, hit.normal, hit.colliderID, hit.bodyID))
+        {
+            hit.index = static_cast<int32_t>(i);
+            hit.start = a;
+            hit.vector = p - a;
+            hits.push_back(hit);
+        }
+    }
+}
+
+void CastRays(ParticleUpdateContext& context, const StepParameters& sp, size_t from,
+              dynamic_array<ParticleCollisionHit>& hits)
+{
+    const CollisionModule& module = *sp.module;
+    ParticleSystemPlayback& p = *context.playback;
+    const size_t count = context.system->GetStore().GetCount();
+    size_t start = from, end = count;
+    if (sp.cache != nullptr)
+    {
+        // The window within the budget; the cursor sweeps over the particles and wraps.
+        const size_t cursor = static_cast<size_t>(std::max(p.collisionRaycastCursor, 0));
+        start = cursor >= count ? from : std::max(from, cursor);
+        const uint64_t budget = p.collisionBudget;
+        end = static_cast<size_t>(std::min<uint64_t>(count, start + budget));
+        p.collisionRaycastCursor = static_cast<int32_t>(std::min<uint64_t>(start + budget, INT32_MAX));
+        const uint64_t left = budget - (end - start);
+        p.collisionBudget = left > 0 ? (left + 3) & ~uint64_t(3) : 0;
+    }
+    const bool is2D = module.collisionMode == 1;
+    IRaycast* raycast = is2D ? nullptr : GetRaycastInterface();
+    IPhysics2D* physics2D = is2D ? GetIPhysics2D() : nullptr;
+    if (start < end && module.maxCollisionShapes > 0 && (raycast != nullptr || physics2D != nullptr))
+    {
+        dynamic_array<ParticleCollisionPacket> packets(MemLabel::TempJobAlloc);
+        BuildRays(context, sp, start, end, packets);
+        const uint32_t mask = module.collidesWith.m_Bits;
+        if (raycast != nullptr)
+        {
+            std::vector<ParticleCollisionRecord> records;
+            // Dynamic colliders only at High: the cache would keep the planes of moving bodies.
+            const bool includeDynamic = sp.cache == nullptr && module.collidesWithDynamic;
+            raycast->BatchParticleCollision(packets.data(), packets.size(), end, records, mask, includeDynamic,
+                                            module.maxCollisionShapes, 0, module.interiorCollisions);
+            for (const ParticleCollisionRecord& r : records)
+                if (r.particleIndex >= static_cast<int32_t>(start) && r.particleIndex < static_cast<int32_t>(end))
+                    AddWorldHit(context, sp, r.particleIndex, r.start, r.direction, r.normal, r.center, r.colliderID,
+                                r.rigidbodyID, hits);
+        }
+        else
+        {
+            static_assert(sizeof(ParticleBlock2D) == sizeof(ParticleCollisionPacket), "the 2D block is the packet");
+            dynamic_array<ParticleBlock2D> blocks(MemLabel::TempJobAlloc);
+            blocks.resize_uninitialized(packets.size());
+            for (size_t k = 0; k < packets.size(); ++k)
+            {
+                const ParticleCollisionPacket& from4 = packets[k];
+                ParticleBlock2D& to = blocks[k];
+                std::copy_n(from4.index, 4, to.index);
+                std::copy_n(from4.startX, 4, to.previousX);
+                std::copy_n(from4.startY, 4, to.previousY);
+                std::copy_n(from4.startZ, 4, to.previousZ);
+                std::copy_n(from4.endX, 4, to.currentX);
+                std::copy_n(from4.endY, 4, to.currentY);
+                std::copy_n(from4.endZ, 4, to.currentZ);
+                std::copy_n(from4.radius, 4, to.radius);
+            }
+            std::vector<ParticleCollision2D> records;
+            physics2D->IntersectParticles(blocks.data(), blocks.size(), static_cast<uint32_t>(end), records,
+                                          static_cast<int32_t>(mask), module.maxCollisionShapes);
+            for (const ParticleCollision2D& r : records)
+                if (r.particleIndex >= static_cast<int32_t>(start) && r.particleIndex < static_cast<int32_t>(end))
+                    AddWorldHit(context, sp, r.particleIndex, r.start, r.direction, r.normal,
+                                Vector3f(r.contact.x, r.contact.y, r.contactZ), r.colliderID, r.bodyID, hits);
+        }
+    }
+    if (sp.cache != nullptr)
+    {
+        QueryCache(context, sp, from, std::max(from, std::min(start, count)), hits);
+        QueryCache(context, sp, std::max(end, from), count, hits);
+    }
+}
+
+// Reflects o about the plane of n and applies the dampen and bounce factors:
+// x' = (1 - dampen) (x_t - bounce x_n).
+Vector3f Respond(const Vector3f& o, const Vector3f& n, float dampenFactor, float bounceFactor)
+{
+    Vector3f w = o - n * (2.0f * Dot(o, n));
+    w = w * dampenFactor;
+    return w - n * (bounceFactor * Dot(n, w));
+}
+
+void ApplyCollisions(ParticleUpdateContext& context, const StepParameters& sp,
+                     const dynamic_array<ParticleCollisionHit>& hits)
+{
+    CollisionModule& module = *sp.module;
+    ParticleStore& store = context.system->GetStore();
+    const size_t count = store.GetCount();
+    const size_t n = hits.size();
+    const size_t padded = (n + 3) & ~size_t(3);
+    dynamic_array<float> factors(MemLabel::TempJobAlloc);
+    factors.resize_uninitialized(padded * 3);
+    float* bounceFactor = factors.data();
+    float* lossFactor = bounceFactor + padded;
+    float* dampenFactor = lossFactor + padded;
+    const float times[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (size_t k = 0; k < padded; k += 4)
+    {
+        float r[4];
+        module.random.GetFloat(r);
+        module.bounce.EvaluateFour(times, r, bounceFactor + k);
+        module.random.GetFloat(r);
+        module.energyLossOnCollision.EvaluateFour(times, r, lossFactor + k);
+        module.random.GetFloat(r);
+        module.dampen.EvaluateFour(times, r, dampenFactor + k);
+        for (size_t j = k; j < k + 4; ++j)
+        {
+            bounceFactor[j] = 1.0f - bounceFactor[j];
+            dampenFactor[j] = 1.0f - dampenFactor[j];
+        }
+    }
+    const float minKill2 = module.minKillSpeed * module.minKillSpeed;
+    const float maxKill2 = module.maxKillSpeed * module.maxKillSpeed;
+    const bool local = !SimulatesInWorld(context);
+    const Matrix4x4f& localToWorld = context.playback->localToWorld;
+    for (size_t k = n; k-- > 0;)
+    {
+        const ParticleCollisionHit& hit = hits[k];
+        const size_t i = static_cast<size_t>(hit.index);
+        VEXRA_ASSERT(i < count);
+        const Vector3f& nrm = hit.normal;
+        const Vector3f p = Position(store, i);
+        const Vector3f a = AnimatedVelocity(store, i);
+        const Vector3f v = Velocity(store, i) + a;
+        Vector3f h = hit.point;
+        if (sp.cache != nullptr)
+        {
+            // A cached plane may lie far from this particle: respond only where the step's path
+            // crosses it from the front.
+            const Vector3f m = v * sp.dt;
+            const float s = Dot(nrm, m);
+            if (s >= 0.0f || std::fabs(s) < 1.1920929e-07f)
+                continue;
+            const float f = -(Dot(nrm, p - m) - Dot(nrm, h)) / s;
+            if (f < 0.0f || f > 1.0f)
+                continue;
+            h = p - m + m * f;
+        }
+        float& age = store.agePercent[i];
+        age += lossFactor[k] * 100.0f;
+        const float speed2 = SqrMagnitude(v);
+        if (age > 100.0f || speed2 < minKill2 || speed2 > maxKill2)
+            age = ParticleSystem::kMaxAgePercent;
+        const Vector3f position = h + Respond(p - h, nrm, dampenFactor[k], bounceFactor[k]);
+        const Vector3f velocity = Respond(v, nrm, dampenFactor[k], bounceFactor[k]) - a;
+        store.positionX[i] = position.x;
+        store.positionY[i] = position.y;
+        store.positionZ[i] = position.z;
+        store.velocityX[i] = velocity.x;
+        store.velocityY[i] = velocity.y;
+        store.velocityZ[i] = velocity.z;
+        if (context.collisionCount > 0)
+            ParticleSystem::EmitSubEmitterCollisions(context, i);
+        if (store.recordCollisionEvents && hit.colliderID != 0)
+        {
+            Vector3f worldPoint = h, worldNormal = nrm, worldVelocity = v;
+            if (local)
+            {
+                worldPoint = localToWorld.MultiplyPoint3(h);
+                worldNormal = localToWorld.MultiplyVector3(nrm);
+                worldVelocity = localToWorld.MultiplyVector3(v);
+            }
+            ParticleCollisionEvent event;
+            event.intersection[0] = worldPoint.x;
+            event.intersection[1] = worldPoint.y;
+            event.intersection[2] = worldPoint.z;
+            event.normal[0] = worldNormal.x;
+            event.normal[1] = worldNormal.y;
+            event.normal[2] = worldNormal.z;
+            event.velocity[0] = worldVelocity.x;
+            event.velocity[1] = worldVelocity.y;
+            event.velocity[2] = worldVelocity.z;
+            event.colliderInstanceID = hit.colliderID;
+            event.componentInstanceID = hit.bodyID;
+            store.collisionEvents.push_back(event);
+        }
+    }
+    // Spawning into children never changes this system's particles.
+    VEXRA_ASSERT(store.GetCount() == count);
+}
+}  // namespace
+
+void PrepareCollisionPlanes(ParticleSystem& system, ParticleUpdateContext& context)
+{
+    context.collisionPlanes.clear();
+    CollisionModule& module = system.GetModules().collision;
+    if (!module.enabled)
+        return;
+    if (module.type == 1 && module.quality >= 1)
+        module.cache.GetOrCreate();
+    if (module.type != 0)
+        return;
+    for (const PPtr<Transform>& reference : module.planes)
+    {
+        const Transform* transform = reference.GetIfLoaded();
+        if (transform == nullptr)
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        Vector3f normal = RotateVectorByQuat(rotation, Vector3f(0, 1, 0));
+        float distance = -Dot(normal, position);
+        const float length = Magnitude(normal);
+        normal = normal / length;
+        distance /= length;
+        context.collisionPlanes.push_back(ParticleCollisionPlane{normal, distance, transform->GetInstanceID()});
+    }
+}
+
+void CollisionPlanesToSimulationSpace(ParticleUpdateContext& context)
+{
+    const CollisionModule& module = context.system->GetModules().collision;
+    if (module.type != 0 || SimulatesInWorld(context))
+        return;
+    const Matrix4x4f& m = context.playback->worldToLocal;
+    for (ParticleCollisionPlane& plane : context.collisionPlanes)
+    {
+        Vector3f n = m.MultiplyVector3(plane.normal);
+        const Vector3f q = m.MultiplyPoint3(plane.normal * -plane.distance);
+        const float length = Magnitude(n);
+        n = length > 0.00001f ? n / length : Vector3f(0, 0, 1);
+        float d = -Dot(n, q);
+        const float again = Magnitude(n);
+        plane.normal = n / again;
+        plane.distance = d / again;
+    }
+}
+
+void CollideParticlesWithPlanes(const ParticleStore& store, const ParticleCollisionPlane* planes, size_t planeCount,
+                                size_t from, float radiusFactor, dynamic_array<ParticleCollisionHit>& out)
+{
+    const size_t count = store.GetCount();
+    for (size_t i = from; i < count; ++i)
+    {
+        const Vector3f p = Position(store, i);
+        const Vector3f v = Velocity(store, i) + AnimatedVelocity(store, i);
+        const float r = CollisionSize(store, i) * radiusFactor;
+        for (size_t k = 0; k < planeCount; ++k)
+        {
+            const ParticleCollisionPlane& plane = planes[k];
+            const float dist = Dot(plane.normal, p) + plane.distance;
+            if (dist > r)
+                continue;
+            const float vn = Dot(plane.normal, v);
+            if (vn == 0.0f)
+                continue;
+            out.push_back(ParticleCollisionHit{static_cast<int32_t>(i), p, v, plane.normal,
+                                               p + v * (-(dist - r) / vn), plane.id, plane.id});
+            break;
+        }
+    }
+}
+
+void UpdateParticleCollisions(ParticleUpdateContext& context, size_t from, float dt)
+{
+    ParticleSystem& system = *context.system;
+    ParticleStore& store = system.GetStore();
+    CollisionModule& module = system.GetModules().collision;
+    const size_t count = store.GetCount();
+    if (from >= count)
+        return;
+    store.SetCollisionEventsEnabled(module.collisionMessages);
+    StepParameters sp;
+    sp.module = &module;
+    sp.cache = module.type == 1 && module.quality >= 1 ? &module.cache.GetOrCreate() : nullptr;
+    sp.radiusFactor = module.radiusScale * 0.5f;
+    // A script may store any voxel size; the cache divides by it.
+    sp.voxelSize = module.voxelSize >= CollisionModule::kMinVoxelSize ? module.voxelSize : CollisionModule::kMinVoxelSize;
+    sp.dt = dt;
+    dynamic_array<ParticleCollisionHit> hits(MemLabel::TempJobAlloc);
+    hits.reserve(std::min<size_t>(32, count));
+    if (module.type == 0)
+        CollideParticlesWithPlanes(store, context.collisionPlanes.data(), context.collisionPlanes.size(), from,
+                                   sp.radiusFactor, hits);
+    else
+        CastRays(context, sp, from, hits);
+    if (hits.empty())
+        return;
+    ApplyCollisions(context, sp, hits);
+    if (store.recordCollisionEvents)
+        std::sort(store.collisionEvents.begin(), store.collisionEvents.end(),
+                  [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+                      return a.componentInstanceID < b.componentInstanceID;
+                  });
+}
+
+void SendParticleCollisionMessages(ParticleSystem& system)
+{
+    // Each delivery may destroy objects or change the events: the list is copied and every object
+    // looked up again before each send.
+    const dynamic_array<ParticleCollisionEvent>& events = system.GetStore().collisionEvents;
+    if (events.empty())
+        return;
+    std::vector<int32_t> bodies;
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].componentInstanceID != 0 && (bodies.empty() || bodies.back() != events[i].componentInstanceID))
+            bodies.push_back(events[i].componentInstanceID);
+    const int32_t systemID = system.GetInstanceID();
+    for (int32_t body : bodies)
+    {
+        const auto resolve = [](int32_t id) -> GameObject* {
+            const Vexra::Component* component = dynamic_cast<const Vexra::Component*>(Object::IDToPointer(id));
+            return component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        };
+        GameObject* own = resolve(systemID);
+        GameObject* other = resolve(body);
+        if (own == nullptr || other == nullptr)
+            continue;
+        MessageData toSystem;
+        toSystem.SetObject(other, kOnParticleCollision.parameterType);
+        own->SendMessage(kOnParticleCollision, toSystem);
+        own = resolve(systemID);
+        other = resolve(body);
+        if (own == nullptr || other == nullptr)
+            continue;
+        MessageData toOther;
+        toOther.SetObject(own, kOnParticleCollision.parameterType);
+        other->SendMessage(kOnParticleCollision, toOther);
+    }
+}
