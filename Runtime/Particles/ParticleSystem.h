@@ -25,6 +25,8 @@
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/ParticleStore.h"
 
+class Collider;
+class Collider2D;
 class JobBatchDispatcher;
 class Transform;
 class TypeRegistry;
@@ -86,8 +88,11 @@ struct ParticleUpdateContext
     // The closed-form path (Update's kUpdateProcedural): the steps emit and age the particles,
     // and the update ends with their motion in closed form.
     bool closedForm = false;
-    // The collision module's planes (ParticleCollision.h), prepared on the main thread.
+    // The collision module's planes (ParticleCollision.h) and the trigger module's colliders
+    // (ParticleTrigger.h), resolved on the main thread.
     dynamic_array<ParticleCollisionPlane> collisionPlanes{MemLabel::TempJobAlloc};
+    dynamic_array<Collider*> triggerColliders{MemLabel::TempJobAlloc};
+    dynamic_array<Collider2D*> triggerColliders2D{MemLabel::TempJobAlloc};
 
     const SubEmitterEntry* Births() const { return subEmitters.data(); }
     const SubEmitterEntry* Deaths() const { return subEmitters.data() + birthCount + collisionCount; }

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleTrigger.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -75,7 +76,11 @@ void ParticleSystem::FinishUpdate()
                 sync->MarkChanged(*renderer);
         }
     m_Playback->transformChangePending = false;
+    // Receivers may destroy the system.
+    const int32_t id = GetInstanceID();
     SendParticleCollisionMessages(*this);
+    if (Object::IDToPointer(id) == this)
+        DeliverParticleTriggers(*this);
 }
 
 void ParticleSystem::BeginModulesUpdate(ParticleUpdateContext& context)
@@ -136,6 +141,7 @@ void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget,
     UpdateTransforms();
     BeginModulesUpdate(context);
     PrepareCollisionPlanes(*this, context);
+    PrepareTriggerColliders(*this, context);
     Update(context, flags, collisionBudget, dt);
     FinishUpdate();
 }
@@ -228,6 +234,7 @@ ParticleUpdateContext* ParticleSystem::PrepareUpdateJob(ParticleSystem& system, 
     }
     // After the system's previous job: the module's cache is that job's.
     PrepareCollisionPlanes(system, *context);
+    PrepareTriggerColliders(system, *context);
     system.m_JobPending = true;
     return context;
 }

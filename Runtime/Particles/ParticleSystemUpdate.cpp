@@ -8,6 +8,7 @@
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleTrigger.h"
 
 namespace
 {
@@ -506,6 +507,8 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
     if (system.m_Modules->collision.enabled)
         UpdateParticleCollisions(context, from, dt);
+    if (system.m_Modules->trigger.enabled)
+        UpdateParticleTriggers(context, from, dt);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
         store.trailPoints.Reset();
 }
