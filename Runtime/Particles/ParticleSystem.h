@@ -93,6 +93,9 @@ struct ParticleUpdateContext
     dynamic_array<ParticleCollisionPlane> collisionPlanes{MemLabel::TempJobAlloc};
     dynamic_array<Collider*> triggerColliders{MemLabel::TempJobAlloc};
     dynamic_array<Collider2D*> triggerColliders2D{MemLabel::TempJobAlloc};
+    // Set by the trigger preparation: a child's spawn ages its block in a context of its own,
+    // without resolved colliders, and runs no trigger pass.
+    bool triggersResolved = false;
 
     const SubEmitterEntry* Births() const { return subEmitters.data(); }
     const SubEmitterEntry* Deaths() const { return subEmitters.data() + birthCount + collisionCount; }

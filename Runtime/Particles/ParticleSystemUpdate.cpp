@@ -8,6 +8,7 @@
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleTrails.h"
 #include "Runtime/Particles/ParticleTrigger.h"
 
 namespace
@@ -430,6 +431,13 @@ void ParticleSystem::KillDeadParticles(ParticleUpdateContext& context, size_t fr
         {
             if (i < count && store.agePercent[i] > 100.0f)
             {
+                if (KeepsDeadParticleForItsTrail(context.system->m_Modules->trail, store, i))
+                {
+                    // Still, without new points, until its trail has expired.
+                    store.velocityX[i] = store.velocityY[i] = store.velocityZ[i] = 0.0f;
+                    store.animatedVelocityX[i] = store.animatedVelocityY[i] = store.animatedVelocityZ[i] = 0.0f;
+                    continue;
+                }
                 KillParticle(context, i, count);
                 removed = true;
                 if (killCount != nullptr && *killCount > 0)
@@ -509,6 +517,8 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
         UpdateParticleCollisions(context, from, dt);
     if (system.m_Modules->trigger.enabled)
         UpdateParticleTriggers(context, from, dt);
+    if (system.m_Modules->trail.enabled)
+        UpdateParticleTrails(context, from, dt);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
         store.trailPoints.Reset();
 }
@@ -617,5 +627,7 @@ void ParticleSystem::Update(ParticleUpdateContext& context, uint32_t flags, uint
             ApplyClosedFormMotion(m, s, p, store, GetParticleGravity(m));
         context.closedForm = false;
         system.UpdateBounds();
+        if (m.trail.enabled)
+            system.m_Modules->trail.vertexCount = CountTrailVertices(store);
     }
 }

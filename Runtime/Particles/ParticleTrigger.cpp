@@ -62,6 +62,7 @@ void PrepareTriggerColliders(ParticleSystem& system, ParticleUpdateContext& cont
 {
     context.triggerColliders.clear();
     context.triggerColliders2D.clear();
+    context.triggersResolved = true;
     const TriggerModule& module = system.GetModules().trigger;
     if (!module.enabled)
         return;
@@ -94,6 +95,8 @@ void UpdateParticleTriggers(ParticleUpdateContext& context, size_t from, float d
 {
     ParticleStore& store = context.system->GetStore();
     const TriggerModule& module = context.system->GetModules().trigger;
+    if (!context.triggersResolved)
+        return;
     store.triggerLists[kTriggerInside].clear();
     store.triggerLists[kTriggerOutside].clear();
     const size_t count = store.GetCount();

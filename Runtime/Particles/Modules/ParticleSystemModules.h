@@ -431,6 +431,16 @@ struct TrailModule : ParticleSystemModule
     MinMaxGradient colorOverLifetime;
     MinMaxCurve widthOverTrail;
     MinMaxGradient colorOverTrail;
+
+    // Run time (never stored): the trail clock the points are stamped with, the "worldSpace" the
+    // points were recorded in (a change empties every trail), the strip vertices of the last
+    // update, and the most points a ring keeps (at least 4; a point beyond it drops the oldest,
+    // so that a trail with "minVertexDistance" 0 and a long lifetime stays bounded).
+    static constexpr uint64_t kDefaultMaxPointsPerTrail = 256;
+    float trailClock = 0.0f;
+    bool recordedWorldSpace = false;
+    uint64_t vertexCount = 0;
+    uint64_t maxPointsPerTrail = kDefaultMaxPointsPerTrail;
 };
 
 struct CustomDataModule : ParticleSystemModule
