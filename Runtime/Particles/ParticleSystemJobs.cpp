@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Particles/ParticleCollision.h"
+#include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleTrigger.h"
 
@@ -142,6 +143,7 @@ void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget,
     BeginModulesUpdate(context);
     PrepareCollisionPlanes(*this, context);
     PrepareTriggerColliders(*this, context);
+    PrepareParticleLights(*this);
     Update(context, flags, collisionBudget, dt);
     FinishUpdate();
 }
@@ -235,6 +237,7 @@ ParticleUpdateContext* ParticleSystem::PrepareUpdateJob(ParticleSystem& system, 
     // After the system's previous job: the module's cache is that job's.
     PrepareCollisionPlanes(system, *context);
     PrepareTriggerColliders(system, *context);
+    PrepareParticleLights(system);
     system.m_JobPending = true;
     return context;
 }
@@ -410,6 +413,8 @@ void ParticleSystem::EndUpdateAll()
         {
             system->m_Playback->playState = 0;
             system->m_Modules->lights.ratioAccumulator = 0.0f;
+            if (ParticleLightState* lights = system->m_Modules->lights.state.Get())
+                lights->ClearActive();
             live->Remove(*system);
         }
         else

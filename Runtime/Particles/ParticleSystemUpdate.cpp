@@ -7,6 +7,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleCollision.h"
+#include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleTrails.h"
 #include "Runtime/Particles/ParticleTrigger.h"
@@ -269,6 +270,8 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
     size_t end = blockStart + count;
     InitialModuleStart(m, s, store, blockStart, end, t);
     ShapeModuleStart(m, p, emission, emitMatrix, store, blockStart, end);
+    if (m.lights.enabled)
+        SelectLightParticles(m.lights, store, blockStart, count);
 
     // Start speed along the emission direction, then the inherited emitter velocity.
     const Float4 t4(t / s.lengthInSec);
@@ -517,6 +520,8 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
         UpdateParticleCollisions(context, from, dt);
     if (system.m_Modules->trigger.enabled)
         UpdateParticleTriggers(context, from, dt);
+    if (system.m_Modules->lights.enabled && from == 0)
+        UpdateParticleLights(context);
     if (system.m_Modules->trail.enabled)
         UpdateParticleTrails(context, from, dt);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)

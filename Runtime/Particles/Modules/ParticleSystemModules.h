@@ -397,6 +397,25 @@ struct SubModule : ParticleSystemModule
     dynamic_array<SubEmitterData> subEmitters{MemLabel::DynamicArray};
 };
 
+class ParticleLightState;
+
+// The lights module's nodes and source light (Runtime/Particles/ParticleLights.h): made on first
+// need; freeing it releases only the module's own references, so nodes the render loop still
+// holds live until their last holder lets go. A copied module starts without one.
+class ParticleLightStateSlot
+{
+public:
+    ParticleLightStateSlot() = default;
+    ParticleLightStateSlot(const ParticleLightStateSlot&) {}
+    ParticleLightStateSlot& operator=(const ParticleLightStateSlot&) { return *this; }
+    ~ParticleLightStateSlot();
+    ParticleLightState* Get() const { return m_State; }
+    ParticleLightState& GetOrCreate();
+
+private:
+    ParticleLightState* m_State = nullptr;
+};
+
 struct LightsModule : ParticleSystemModule
 {
     VEXRA_PARTICLE_MODULE_RECORD(LightsModule)
@@ -412,6 +431,7 @@ struct LightsModule : ParticleSystemModule
     int32_t maxLights = 20;
     Rand random;
     float ratioAccumulator = 0.0f;
+    ParticleLightStateSlot state;
 };
 
 struct TrailModule : ParticleSystemModule
