@@ -16,17 +16,6 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
-// ---- The module's cache slot --------------------------------------------------------------------
-
-ParticleCollisionCacheSlot::~ParticleCollisionCacheSlot() { delete m_Cache; }
-
-ParticleCollisionCache& ParticleCollisionCacheSlot::GetOrCreate()
-{
-    if (m_Cache == nullptr)
-        m_Cache = new ParticleCollisionCache();
-    return *m_Cache;
-}
-
 namespace
 {
 bool SimulatesInWorld(const ParticleUpdateContext& context) { return context.settings->moveWithTransform == 1; }

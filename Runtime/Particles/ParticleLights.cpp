@@ -11,16 +11,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
-// ---- The module's slot and the state ------------------------------------------------------------
-
-ParticleLightStateSlot::~ParticleLightStateSlot() { delete m_State; }
-
-ParticleLightState& ParticleLightStateSlot::GetOrCreate()
-{
-    if (m_State == nullptr)
-        m_State = new ParticleLightState();
-    return *m_State;
-}
+// ---- The state ---------------------------------------------------------------------------------
 
 ParticleLightState::ParticleLightState() : active(MemLabel::Particles), pool(MemLabel::Particles) {}
 

@@ -325,21 +325,37 @@ struct ColorBySpeedModule : ParticleSystemModule
 };
 
 class ParticleCollisionCache;
+class ParticleLightState;
 
-// The collision module's cell cache for world collision at reduced quality: made on first need,
-// freed with the module; a copied module starts without one (caches are never shared).
-class ParticleCollisionCacheSlot
+// A module's run-time object (the collision cache, the lights' nodes): made on first need (by code
+// that sees the whole class), freed with the module; a copied module starts without one, so
+// run-time objects are never shared.
+template <class T>
+class ParticleModuleRuntimeSlot
 {
 public:
-    ParticleCollisionCacheSlot() = default;
-    ParticleCollisionCacheSlot(const ParticleCollisionCacheSlot&) {}
-    ParticleCollisionCacheSlot& operator=(const ParticleCollisionCacheSlot&) { return *this; }
-    ~ParticleCollisionCacheSlot();
-    ParticleCollisionCache* Get() const { return m_Cache; }
-    ParticleCollisionCache& GetOrCreate();
+    ParticleModuleRuntimeSlot() = default;
+    ParticleModuleRuntimeSlot(const ParticleModuleRuntimeSlot&) {}
+    ParticleModuleRuntimeSlot& operator=(const ParticleModuleRuntimeSlot&) { return *this; }
+    ~ParticleModuleRuntimeSlot()
+    {
+        if (m_Object != nullptr)
+            m_Destroy(m_Object);
+    }
+    T* Get() const { return m_Object; }
+    T& GetOrCreate()
+    {
+        if (m_Object == nullptr)
+        {
+            m_Object = new T();
+            m_Destroy = [](T* object) { delete object; };
+        }
+        return *m_Object;
+    }
 
 private:
-    ParticleCollisionCache* m_Cache = nullptr;
+    T* m_Object = nullptr;
+    void (*m_Destroy)(T*) = nullptr;
 };
 
 struct CollisionModule : ParticleSystemModule
@@ -365,7 +381,7 @@ struct CollisionModule : ParticleSystemModule
     bool collidesWithDynamic = true;
     bool interiorCollisions = true;
     RandX4 random;
-    ParticleCollisionCacheSlot cache;
+    ParticleModuleRuntimeSlot<ParticleCollisionCache> cache;
 };
 
 struct TriggerModule : ParticleSystemModule
@@ -397,25 +413,6 @@ struct SubModule : ParticleSystemModule
     dynamic_array<SubEmitterData> subEmitters{MemLabel::DynamicArray};
 };
 
-class ParticleLightState;
-
-// The lights module's nodes and source light (Runtime/Particles/ParticleLights.h): made on first
-// need; freeing it releases only the module's own references, so nodes the render loop still
-// holds live until their last holder lets go. A copied module starts without one.
-class ParticleLightStateSlot
-{
-public:
-    ParticleLightStateSlot() = default;
-    ParticleLightStateSlot(const ParticleLightStateSlot&) {}
-    ParticleLightStateSlot& operator=(const ParticleLightStateSlot&) { return *this; }
-    ~ParticleLightStateSlot();
-    ParticleLightState* Get() const { return m_State; }
-    ParticleLightState& GetOrCreate();
-
-private:
-    ParticleLightState* m_State = nullptr;
-};
-
 struct LightsModule : ParticleSystemModule
 {
     VEXRA_PARTICLE_MODULE_RECORD(LightsModule)
@@ -431,7 +428,9 @@ struct LightsModule : ParticleSystemModule
     int32_t maxLights = 20;
     Rand random;
     float ratioAccumulator = 0.0f;
-    ParticleLightStateSlot state;
+    // Its nodes and source light (ParticleLights.h): freeing them releases only the module's own
+    // references, so nodes the render loop still holds live until their last holder lets go.
+    ParticleModuleRuntimeSlot<ParticleLightState> state;
 };
 
 struct TrailModule : ParticleSystemModule
