@@ -7,6 +7,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleCollision.h"
+#include "Runtime/Particles/ParticleCustomData.h"
 #include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleTrails.h"
@@ -514,6 +515,8 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     const Float4 dt4(dt);
     const Vector3f gravity = GetParticleGravity(*system.m_Modules);
     UpdateModules(*system.m_Modules, *context.settings, *context.playback, store, from, count, dt, gravity);
+    if (system.m_Modules->customData.enabled)
+        UpdateParticleCustomData(system.m_Modules->customData, store, from, count);
     Integrate(context, from, dt, killCount);
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
     if (system.m_Modules->collision.enabled)
