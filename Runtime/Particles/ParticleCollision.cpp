@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Modules/IRaycast.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -239,7 +243,7 @@ void CastRays(ParticleUpdateContext& context, const StepParameters& sp, size_t f
 
 // Reflects o about the plane of n and applies the dampen and bounce factors:
 // x' = (1 - dampen) (x_t - bounce x_n).
-Vector3f Respond(const Vector3f& o, const Vector3f& n, float dampenFactor, float bounceFactor)
+inline Vector3f Respond(const Vector3f& o, const Vector3f& n, float dampenFactor, float bounceFactor)
 {
     Vector3f w = o - n * (2.0f * Dot(o, n));
     w = w * dampenFactor;
@@ -392,29 +396,89 @@ void CollisionPlanesToSimulationSpace(ParticleUpdateContext& context)
     }
 }
 
+namespace
+{
+// The record of particle i against the plane (collides: within its radius and not moving along it).
+void AddPlaneHit(const ParticleStore& store, size_t i, const ParticleCollisionPlane& plane, float r,
+                 dynamic_array<ParticleCollisionHit>& out)
+{
+    const Vector3f p = Position(store, i);
+    const Vector3f v = Velocity(store, i) + AnimatedVelocity(store, i);
+    const float dist = Dot(plane.normal, p) + plane.distance;
+    const float vn = Dot(plane.normal, v);
+    out.push_back(ParticleCollisionHit{static_cast<int32_t>(i), p, v, plane.normal, p + v * (-(dist - r) / vn), plane.id,
+                                       plane.id});
+}
+
+void CollideOneWithPlanes(const ParticleStore& store, const ParticleCollisionPlane* planes, size_t planeCount, size_t i,
+                          float radiusFactor, dynamic_array<ParticleCollisionHit>& out)
+{
+    const Vector3f p = Position(store, i);
+    const Vector3f v = Velocity(store, i) + AnimatedVelocity(store, i);
+    const float r = CollisionSize(store, i) * radiusFactor;
+    for (size_t k = 0; k < planeCount; ++k)
+    {
+        const ParticleCollisionPlane& plane = planes[k];
+        if (Dot(plane.normal, p) + plane.distance > r || Dot(plane.normal, v) == 0.0f)
+            continue;
+        AddPlaneHit(store, i, plane, r, out);
+        return;
+    }
+}
+}  // namespace
+
 void CollideParticlesWithPlanes(const ParticleStore& store, const ParticleCollisionPlane* planes, size_t planeCount,
                                 size_t from, float radiusFactor, dynamic_array<ParticleCollisionHit>& out)
 {
     const size_t count = store.GetCount();
-    for (size_t i = from; i < count; ++i)
+    size_t i = from;
+#if defined(__SSE2__)
+    // Four particles at a time from the first whole group (the arrays hold whole groups of four):
+    // each plane tested for the lanes that have not collided yet, the first plane kept per lane.
+    if (!store.has3DSize && planeCount > 0)
     {
-        const Vector3f p = Position(store, i);
-        const Vector3f v = Velocity(store, i) + AnimatedVelocity(store, i);
-        const float r = CollisionSize(store, i) * radiusFactor;
-        for (size_t k = 0; k < planeCount; ++k)
+        for (; i < count && (i & 3) != 0; ++i)
+            CollideOneWithPlanes(store, planes, planeCount, i, radiusFactor, out);
+        const __m128 factor = _mm_set1_ps(radiusFactor);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 laneIndex = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+        for (; i < count; i += 4)
         {
-            const ParticleCollisionPlane& plane = planes[k];
-            const float dist = Dot(plane.normal, p) + plane.distance;
-            if (dist > r)
-                continue;
-            const float vn = Dot(plane.normal, v);
-            if (vn == 0.0f)
-                continue;
-            out.push_back(ParticleCollisionHit{static_cast<int32_t>(i), p, v, plane.normal,
-                                               p + v * (-(dist - r) / vn), plane.id, plane.id});
-            break;
+            const __m128 px = _mm_load_ps(store.positionX.data() + i);
+            const __m128 py = _mm_load_ps(store.positionY.data() + i);
+            const __m128 pz = _mm_load_ps(store.positionZ.data() + i);
+            const __m128 vx = _mm_add_ps(_mm_load_ps(store.velocityX.data() + i), _mm_load_ps(store.animatedVelocityX.data() + i));
+            const __m128 vy = _mm_add_ps(_mm_load_ps(store.velocityY.data() + i), _mm_load_ps(store.animatedVelocityY.data() + i));
+            const __m128 vz = _mm_add_ps(_mm_load_ps(store.velocityZ.data() + i), _mm_load_ps(store.animatedVelocityZ.data() + i));
+            const __m128 r = _mm_mul_ps(_mm_load_ps(store.sizeX.data() + i), factor);
+            // Lanes past the count never collide.
+            __m128 open = _mm_cmplt_ps(laneIndex, _mm_set1_ps(static_cast<float>(count - i)));
+            int32_t first[4] = {-1, -1, -1, -1};
+            for (size_t k = 0; k < planeCount && _mm_movemask_ps(open) != 0; ++k)
+            {
+                const ParticleCollisionPlane& plane = planes[k];
+                const __m128 nx = _mm_set1_ps(plane.normal.x), ny = _mm_set1_ps(plane.normal.y), nz = _mm_set1_ps(plane.normal.z);
+                const __m128 dist = _mm_add_ps(
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, px), _mm_mul_ps(ny, py)), _mm_mul_ps(nz, pz)), _mm_set1_ps(plane.distance));
+                const __m128 vn = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, vx), _mm_mul_ps(ny, vy)), _mm_mul_ps(nz, vz));
+                const __m128 hit = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(dist, r), _mm_cmpneq_ps(vn, zero)), open);
+                const int lanes = _mm_movemask_ps(hit);
+                if (lanes == 0)
+                    continue;
+                for (int l = 0; l < 4; ++l)
+                    if ((lanes >> l) & 1)
+                        first[l] = static_cast<int32_t>(k);
+                open = _mm_andnot_ps(hit, open);
+            }
+            for (int l = 0; l < 4; ++l)
+                if (first[l] >= 0)
+                    AddPlaneHit(store, i + l, planes[first[l]], store.sizeX[i + l] * radiusFactor, out);
         }
+        return;
     }
+#endif
+    for (; i < count; ++i)
+        CollideOneWithPlanes(store, planes, planeCount, i, radiusFactor, out);
 }
 
 void UpdateParticleCollisions(ParticleUpdateContext& context, size_t from, float dt)
@@ -433,8 +497,25 @@ void UpdateParticleCollisions(ParticleUpdateContext& context, size_t from, float
     // A script may store any voxel size; the cache divides by it.
     sp.voxelSize = module.voxelSize >= CollisionModule::kMinVoxelSize ? module.voxelSize : CollisionModule::kMinVoxelSize;
     sp.dt = dt;
-    dynamic_array<ParticleCollisionHit> hits(MemLabel::TempJobAlloc);
+    // The records of a step in a per-thread array kept between steps (no allocation once grown);
+    // a collision child's spawn runs its own stage inside this one, one level deeper.
+    struct Scratch
+    {
+        dynamic_array<ParticleCollisionHit> hits{MemLabel::Particles};
+    };
+    constexpr int kScratchLevels = 4;
+    thread_local Scratch scratch[kScratchLevels];
+    thread_local int depth = 0;
+    dynamic_array<ParticleCollisionHit> own(MemLabel::TempJobAlloc);
+    dynamic_array<ParticleCollisionHit>& hits = depth < kScratchLevels ? scratch[depth].hits : own;
+    hits.clear();
     hits.reserve(std::min<size_t>(32, count));
+    struct Level
+    {
+        int& depth;
+        explicit Level(int& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(depth);
     if (module.type == 0)
         CollideParticlesWithPlanes(store, context.collisionPlanes.data(), context.collisionPlanes.size(), from,
                                    sp.radiusFactor, hits);
