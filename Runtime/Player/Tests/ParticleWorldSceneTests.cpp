@@ -5,9 +5,12 @@
 // the Medium and Low fountains (the same seed, a small ray budget and the cell cache) stay within
 // one voxel of the High answer for most of their particles (the figures are printed); and what a
 // receiver of "OnParticleCollision" reads through the script access is the system's record of
-// that collider.
+// that collider. From the same scene, a stream through a trigger box gives its enter, inside and
+// exit lists per frame, and a rocket chain (eight sparks per rocket death, in the rocket's colour)
+// its spark counts and colours per frame, as the golden text Golden/ParticleWorldEvents.txt says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -93,6 +96,44 @@ public:
 VEXRA_IMPLEMENT_OBJECT_CLASS(ParticleCollisionReceiver)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(ParticleCollisionReceiver)
 
+// On the stream: at each "OnParticleTrigger" the enter, inside and exit lists of that delivery.
+class ParticleTriggerReceiver : public Vexra::Component
+{
+    VEXRA_DECLARE_OBJECT_CLASS(ParticleTriggerReceiver, Vexra::Component)
+public:
+    ParticleTriggerReceiver(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+
+    static inline int s_Frame = 0;
+    static inline std::string s_Log;
+
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnParticleTrigger,
+            [](Object* receiver, int32_t, MessageData&) {
+                const ParticleStore& store =
+                    static_cast<Vexra::Component*>(receiver)->GetGameObjectPtr()->QueryComponent<ParticleSystem>()->GetStore();
+                std::string line = Format("frame %d", s_Frame).c_str();
+                const char* const names[4] = {"inside", "outside", "enter", "exit"};
+                for (int list : {2, 0, 3})
+                {
+                    line += std::string(" ") + names[list];
+                    for (uint32_t index : store.triggerLists[list])
+                        line += Format(" %u", index).c_str();
+                }
+                s_Log += line + "\n";
+            },
+            nullptr);
+    }
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS(ParticleTriggerReceiver)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(ParticleTriggerReceiver)
+
 std::vector<Vector3f> Positions(const char* name)
 {
     std::vector<Vector3f> out;
@@ -119,6 +160,9 @@ protected:
         ClassRegistration receiver = ParticleCollisionReceiver::MakeRegistration(90612);
         receiver.initializeClass = &ParticleCollisionReceiver::InitializeClass;
         RegisterClass(registry, receiver);
+        ClassRegistration trigger = ParticleTriggerReceiver::MakeRegistration(90613);
+        trigger.initializeClass = &ParticleTriggerReceiver::InitializeClass;
+        RegisterClass(registry, trigger);
     }
     void SetUp() override
     {
@@ -210,4 +254,43 @@ TEST_F(ParticleWorldSceneTest, FountainsMeetThePlaneAndTheCollidersAtEachQuality
         EXPECT_GE(near, least) << name << ": " << near << " of " << high.size();
         std::printf("%s: %zu of %zu particles within a voxel of the High answer\n", name, near, high.size());
     }
+}
+
+TEST_F(ParticleWorldSceneTest, TheTriggerListsAndTheRocketsSparksFollowTheirGoldenText)
+{
+    ParticleTriggerReceiver::s_Log.clear();
+    ASSERT_TRUE(WriteAndLoad(2));
+    GameObject* stream = scenetest::FindByName("Stream");
+    ASSERT_NE(AddComponentByName(*stream, "ParticleTriggerReceiver", nullptr), nullptr);
+    for (const char* name : {"Stream", "Rocket", "Sparks"})
+    {
+        ParticleSystem* system = scenetest::FindByName(name)->QueryComponent<ParticleSystem>();
+        system->Stop(ParticleSystem::kStopEmittingAndClear);
+        if (std::string(name) != "Sparks")
+            system->Play();
+    }
+    const ParticleStore& sparks = scenetest::FindByName("Sparks")->QueryComponent<ParticleSystem>()->GetStore();
+    std::string chain;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        ParticleTriggerReceiver::s_Frame = frame;
+        s_Clock += kFrameTime;
+        PlayerLoop();
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        s_ParticleClock.time += kFrameTime;
+        // The sparks of each frame: their count and the colours they took from their rockets.
+        std::vector<uint32_t> colors(sparks.color.begin(), sparks.color.begin() + sparks.GetCount());
+        std::sort(colors.begin(), colors.end());
+        colors.erase(std::unique(colors.begin(), colors.end()), colors.end());
+        chain += Format("frame %d sparks %d", frame, static_cast<int>(sparks.GetCount())).c_str();
+        for (uint32_t c : colors)
+            chain += Format(" %08x", c).c_str();
+        chain += "\n";
+    }
+    // Every spark has one of its rockets' colours: between #ff4020 and white, never the sparks' own.
+    EXPECT_NE(chain.find("sparks 8 "), std::string::npos);
+    EXPECT_NE(ParticleTriggerReceiver::s_Log.find("enter 0"), std::string::npos);
+    goldentext::ExpectMatchesFile("# trigger lists\n" + ParticleTriggerReceiver::s_Log + "# sparks\n" + chain,
+                                  VEXRA_SOURCE_DIR "/Runtime/Player/Tests/Golden/ParticleWorldEvents.txt");
 }
