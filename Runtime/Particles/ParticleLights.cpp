@@ -13,10 +13,25 @@
 
 // ---- The state ---------------------------------------------------------------------------------
 
-ParticleLightState::ParticleLightState() : active(MemLabel::Particles), pool(MemLabel::Particles) {}
+namespace
+{
+// Every lights state, for the light culling (created and destroyed on the main thread).
+dynamic_array<ParticleLightState*>& LightStates()
+{
+    static dynamic_array<ParticleLightState*> states(MemLabel::Particles);
+    return states;
+}
+}  // namespace
+
+ParticleLightState::ParticleLightState() : active(MemLabel::Particles), pool(MemLabel::Particles)
+{
+    LightStates().push_back(this);
+}
 
 ParticleLightState::~ParticleLightState()
 {
+    dynamic_array<ParticleLightState*>& states = LightStates();
+    states.erase(std::remove(states.begin(), states.end(), this), states.end());
     SetSource(nullptr, sourceID);
     // Only the module's references: a node a culling record still holds lives on.
     for (dynamic_array<ParticleLightNode*>* list : {&active, &pool})
@@ -108,6 +123,7 @@ void PrepareParticleLights(ParticleSystem& system)
     if (!module.enabled)
         return;
     ParticleLightState& state = module.state.GetOrCreate();
+    state.owner = &system;
     Light* light = module.light.GetIfLoaded();
     state.SetSource(light != nullptr ? light->GetSharedLightData() : nullptr,
                     light != nullptr ? light->GetInstanceID() : state.sourceID);
@@ -244,11 +260,14 @@ void ParticleLightCulling(int32_t lightType, const LightCullingParameters& param
     records.clear();
     lights = nullptr;
     count = 0;
-    LiveParticleSystems* live = GetLiveParticleSystems();
-    if (live == nullptr)
-        return;
-    for (ParticleSystem* system : live->systems)
+    // A copy: a sync below may finish an update whose messages make or destroy systems.
+    const dynamic_array<ParticleLightState*> states(LightStates());
+    for (ParticleLightState* state : states)
     {
+        ParticleSystem* system = state->owner;
+        const dynamic_array<ParticleLightState*>& now = LightStates();
+        if (system == nullptr || std::find(now.begin(), now.end(), state) == now.end())
+            continue;
         if (!system->GetModules().lights.enabled)
             continue;
         const GameObject* go = system->GetGameObjectPtr();

@@ -46,6 +46,9 @@ public:
     // Every active node back into the pool.
     void ClearActive();
 
+    // The system whose module holds this state (set by PrepareParticleLights, main thread); the
+    // light culling asks every state with an owner, playing or paused, for its nodes.
+    ParticleSystem* owner = nullptr;
     dynamic_array<ParticleLightNode*> active;  // this step's nodes, in particle order
     dynamic_array<ParticleLightNode*> pool;
     SharedLightData* source = nullptr;
@@ -64,6 +67,7 @@ void UpdateParticleLights(ParticleUpdateContext& context);
 // Appends records (no reference held by them) of at most "maxLights" visible nodes of type.
 void AddVisibleParticleLights(ParticleSystem& system, int32_t lightType, const LightCullingParameters& params,
                               dynamic_array<ActiveLight>& out);
-// The light-culling callback over the live systems; registered with the particle classes.
+// The light-culling callback over every lights state with an owner (the states register
+// themselves, main thread); registered with the particle classes.
 void RegisterParticleLightCulling();
 void UnregisterParticleLightCulling();

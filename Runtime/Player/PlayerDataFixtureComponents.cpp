@@ -409,6 +409,23 @@ bool SetTriggerShape(Object& component, const core::string& name, SceneAssets&, 
     return false;
 }
 
+bool SetLightSource(Object& component, const core::string& name, SceneAssets&, core::string& error)
+{
+    GameObject* go = NamedGameObject(name, "lightSource", error);
+    if (go == nullptr)
+        return false;
+    Light* light = go->QueryComponent<Light>();
+    if (light == nullptr)
+    {
+        error = Format("ParticleSystem setting 'lightSource' names '%s', which has no light", name.c_str());
+        return false;
+    }
+    LightsModule& lights = ParticleModules(component).lights;
+    lights.enabled = true;
+    lights.light = light;
+    return true;
+}
+
 const Setting kParticleSystemSettings[] = {
     {"looping", kBool, [](Object& c, double v) { Particles(c).GetSettings().looping = v != 0.0; }, nullptr},
     {"prewarm", kBool, [](Object& c, double v) { Particles(c).GetSettings().prewarm = v != 0.0; }, nullptr},
@@ -602,6 +619,11 @@ const Setting kParticleSystemSettings[] = {
     {"triggerOutside", kInt, [](Object& c, double v) { ParticleModules(c).trigger.outside = static_cast<int32_t>(v); }, nullptr},
     {"triggerEnter", kInt, [](Object& c, double v) { ParticleModules(c).trigger.enter = static_cast<int32_t>(v); }, nullptr},
     {"triggerExit", kInt, [](Object& c, double v) { ParticleModules(c).trigger.exit = static_cast<int32_t>(v); }, nullptr},
+    // The lights module, on with "lightSource" (a game object made above whose light the particles
+    // copy), its ratio and its most lights per culling.
+    {"lightSource", kAsset, nullptr, &SetLightSource},
+    {"lightRatio", kNumber, [](Object& c, double v) { ParticleModules(c).lights.ratio = static_cast<float>(v); }, nullptr},
+    {"maxLights", kInt, [](Object& c, double v) { ParticleModules(c).lights.maxLights = static_cast<int32_t>(v); }, nullptr},
 };
 
 ParticleSystemRenderer& ParticleDrawer(Object& component) { return static_cast<ParticleSystemRenderer&>(component); }

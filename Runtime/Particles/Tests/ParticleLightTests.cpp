@@ -62,6 +62,7 @@ protected:
         m_Source->range = 3.0f;
         m_Source->intensity = 2.0f;
         lights.state.GetOrCreate().SetSource(m_Source, 77);
+        lights.state.Get()->owner = &system;
         return system;
     }
     static void Step(ParticleSystem& system)
@@ -151,9 +152,8 @@ TEST_F(ParticleLightTest, AtMostMaxLightsOfTheSourcesTypeAreHandedOverAndDirecti
 TEST_F(ParticleLightTest, NodesTheRenderLoopHoldsAreNeitherRewrittenNorFreedUnderIt)
 {
     ParticleSystem& system = LitSystem(30);
-    system.Play();
     Step(system);
-    // The culling callback over the live systems: the culling's copies hold the nodes.
+    // The culling callback over the systems with lights: the culling's copies hold the nodes.
     dynamic_array<ActiveLight> storage(MemLabel::TempAlloc);
     ExtraActiveLights extra;
     InvokeLightCullingCallbacks(CameraParameters(), storage, extra);
