@@ -18,6 +18,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace
@@ -481,6 +482,136 @@ void CollideParticlesWithPlanes(const ParticleStore& store, const ParticleCollis
         CollideOneWithPlanes(store, planes, planeCount, i, radiusFactor, out);
 }
 
+namespace
+{
+#if defined(__SSE2__)
+inline __m128 Dot3(__m128 ax, __m128 ay, __m128 az, __m128 bx, __m128 by, __m128 bz)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, bx), _mm_mul_ps(ay, by)), _mm_mul_ps(az, bz));
+}
+
+// Plane collision in one pass, four particles at a time, for the common case: constant response
+// curves, no collision children, no events, one size per particle. The same first-plane test and
+// response as the record path, lane by lane under masks; the module's generator advances as the
+// record path's draws would (three per group of four records). Answers the number of collisions.
+size_t CollidePlanesFourWide(ParticleUpdateContext& context, const CollisionModule& module, size_t from,
+                             float radiusFactor)
+{
+    ParticleStore& store = context.system->GetStore();
+    const ParticleCollisionPlane* planes = context.collisionPlanes.data();
+    const size_t count = store.GetCount();
+    const __m128 bounce = _mm_set1_ps(1.0f - module.bounce.scalar);
+    const __m128 dampen = _mm_set1_ps(1.0f - module.dampen.scalar);
+    const __m128 loss = _mm_set1_ps(module.energyLossOnCollision.scalar * 100.0f);
+    const __m128 minKill2 = _mm_set1_ps(module.minKillSpeed * module.minKillSpeed);
+    const __m128 maxKill2 = _mm_set1_ps(module.maxKillSpeed * module.maxKillSpeed);
+    const __m128 hundred = _mm_set1_ps(100.0f), dead = _mm_set1_ps(ParticleSystem::kMaxAgePercent);
+    const __m128 two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps(), factor = _mm_set1_ps(radiusFactor);
+    const __m128 laneIndex = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    // The planes' normals and distances in all four lanes, once per call.
+    __m128 planeX[CollisionModule::kPlaneCount], planeY[CollisionModule::kPlaneCount],
+        planeZ[CollisionModule::kPlaneCount], planeD[CollisionModule::kPlaneCount];
+    const size_t planeCount = std::min<size_t>(context.collisionPlanes.size(), CollisionModule::kPlaneCount);
+    for (size_t k = 0; k < planeCount; ++k)
+    {
+        planeX[k] = _mm_set1_ps(planes[k].normal.x);
+        planeY[k] = _mm_set1_ps(planes[k].normal.y);
+        planeZ[k] = _mm_set1_ps(planes[k].normal.z);
+        planeD[k] = _mm_set1_ps(planes[k].distance);
+    }
+    size_t hits = 0;
+    for (size_t i = from & ~size_t(3); i < count; i += 4)
+    {
+        float* px_ = store.positionX.data() + i;
+        float* py_ = store.positionY.data() + i;
+        float* pz_ = store.positionZ.data() + i;
+        float* vx_ = store.velocityX.data() + i;
+        float* vy_ = store.velocityY.data() + i;
+        float* vz_ = store.velocityZ.data() + i;
+        const __m128 px = _mm_load_ps(px_), py = _mm_load_ps(py_), pz = _mm_load_ps(pz_);
+        const __m128 ax = _mm_load_ps(store.animatedVelocityX.data() + i);
+        const __m128 ay = _mm_load_ps(store.animatedVelocityY.data() + i);
+        const __m128 az = _mm_load_ps(store.animatedVelocityZ.data() + i);
+        const __m128 sx = _mm_load_ps(vx_), sy = _mm_load_ps(vy_), sz = _mm_load_ps(vz_);
+        const __m128 vx = _mm_add_ps(sx, ax), vy = _mm_add_ps(sy, ay), vz = _mm_add_ps(sz, az);
+        const __m128 r = _mm_mul_ps(_mm_load_ps(store.sizeX.data() + i), factor);
+        // Lanes before from or past the count never collide.
+        const float first = static_cast<float>(i < from ? from - i : 0);
+        __m128 open = _mm_and_ps(_mm_cmplt_ps(laneIndex, _mm_set1_ps(static_cast<float>(count - i))),
+                                 _mm_cmpge_ps(laneIndex, _mm_set1_ps(first)));
+        __m128 nx = zero, ny = zero, nz = zero, dist = zero, vn = zero;
+        for (size_t k = 0; k < planeCount && _mm_movemask_ps(open) != 0; ++k)
+        {
+            const __m128 kx = planeX[k], ky = planeY[k], kz = planeZ[k];
+            const __m128 d = _mm_add_ps(Dot3(kx, ky, kz, px, py, pz), planeD[k]);
+            const __m128 n = Dot3(kx, ky, kz, vx, vy, vz);
+            const __m128 hit = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(d, r), _mm_cmpneq_ps(n, zero)), open);
+            if (_mm_movemask_ps(hit) == 0)
+                continue;
+            nx = _mm_or_ps(nx, _mm_and_ps(hit, kx));
+            ny = _mm_or_ps(ny, _mm_and_ps(hit, ky));
+            nz = _mm_or_ps(nz, _mm_and_ps(hit, kz));
+            dist = _mm_or_ps(dist, _mm_and_ps(hit, d));
+            vn = _mm_or_ps(vn, _mm_and_ps(hit, n));
+            open = _mm_andnot_ps(hit, open);
+        }
+        const __m128 hit = _mm_cmpneq_ps(vn, zero);
+        const int lanes = _mm_movemask_ps(hit);
+        if (lanes == 0)
+            continue;
+        hits += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(lanes)));
+        // Contact centre back along the path, then the reflected offset and velocity.
+        const __m128 t = _mm_div_ps(_mm_sub_ps(r, dist), _mm_or_ps(vn, _mm_andnot_ps(hit, _mm_set1_ps(1.0f))));
+        const __m128 hx = _mm_add_ps(px, _mm_mul_ps(vx, t)), hy = _mm_add_ps(py, _mm_mul_ps(vy, t)),
+                     hz = _mm_add_ps(pz, _mm_mul_ps(vz, t));
+        const auto respond = [&](__m128 x, __m128 y, __m128 z, __m128& ox, __m128& oy, __m128& oz) {
+            const __m128 s = _mm_mul_ps(two, Dot3(x, y, z, nx, ny, nz));
+            x = _mm_mul_ps(_mm_sub_ps(x, _mm_mul_ps(nx, s)), dampen);
+            y = _mm_mul_ps(_mm_sub_ps(y, _mm_mul_ps(ny, s)), dampen);
+            z = _mm_mul_ps(_mm_sub_ps(z, _mm_mul_ps(nz, s)), dampen);
+            const __m128 b = _mm_mul_ps(bounce, Dot3(nx, ny, nz, x, y, z));
+            ox = _mm_sub_ps(x, _mm_mul_ps(nx, b));
+            oy = _mm_sub_ps(y, _mm_mul_ps(ny, b));
+            oz = _mm_sub_ps(z, _mm_mul_ps(nz, b));
+        };
+        __m128 ox, oy, oz, wx, wy, wz;
+        respond(_mm_sub_ps(px, hx), _mm_sub_ps(py, hy), _mm_sub_ps(pz, hz), ox, oy, oz);
+        respond(vx, vy, vz, wx, wy, wz);
+        const auto select = [&](__m128 on, __m128 off) { return _mm_or_ps(_mm_and_ps(hit, on), _mm_andnot_ps(hit, off)); };
+        _mm_store_ps(px_, select(_mm_add_ps(hx, ox), px));
+        _mm_store_ps(py_, select(_mm_add_ps(hy, oy), py));
+        _mm_store_ps(pz_, select(_mm_add_ps(hz, oz), pz));
+        _mm_store_ps(vx_, select(_mm_sub_ps(wx, ax), sx));
+        _mm_store_ps(vy_, select(_mm_sub_ps(wy, ay), sy));
+        _mm_store_ps(vz_, select(_mm_sub_ps(wz, az), sz));
+        float* age_ = store.agePercent.data() + i;
+        const __m128 age = _mm_add_ps(_mm_load_ps(age_), loss);
+        const __m128 speed2 = Dot3(vx, vy, vz, vx, vy, vz);
+        const __m128 killed = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(age, hundred), _mm_cmplt_ps(speed2, minKill2)),
+                                        _mm_cmpgt_ps(speed2, maxKill2));
+        const __m128 aged = _mm_or_ps(_mm_and_ps(killed, dead), _mm_andnot_ps(killed, age));
+        _mm_store_ps(age_, select(aged, _mm_load_ps(age_)));
+    }
+    return hits;
+}
+#endif
+
+// Whether the four-wide plane path gives the record path's result for this step.
+bool TakesFourWidePlanePath(const ParticleUpdateContext& context, const CollisionModule& module)
+{
+#if defined(__SSE2__)
+    const ParticleStore& store = context.system->GetStore();
+    return GetParticleSpecialisedLoops() && module.type == 0 && !store.has3DSize && !store.recordCollisionEvents &&
+           context.collisionCount == 0 && module.bounce.GetMode() == kMinMaxConstant &&
+           module.dampen.GetMode() == kMinMaxConstant && module.energyLossOnCollision.GetMode() == kMinMaxConstant;
+#else
+    (void)context;
+    (void)module;
+    return false;
+#endif
+}
+}  // namespace
+
 void UpdateParticleCollisions(ParticleUpdateContext& context, size_t from, float dt)
 {
     ParticleSystem& system = *context.system;
@@ -497,6 +628,19 @@ void UpdateParticleCollisions(ParticleUpdateContext& context, size_t from, float
     // A script may store any voxel size; the cache divides by it.
     sp.voxelSize = module.voxelSize >= CollisionModule::kMinVoxelSize ? module.voxelSize : CollisionModule::kMinVoxelSize;
     sp.dt = dt;
+#if defined(__SSE2__)
+    if (TakesFourWidePlanePath(context, module))
+    {
+        const size_t hits = CollidePlanesFourWide(context, module, from, sp.radiusFactor);
+        // The record path draws three numbers per group of four records.
+        for (size_t k = 0; k < (hits + 3) / 4 * 3; ++k)
+        {
+            uint32_t skipped[4];
+            module.random.Get(skipped);
+        }
+        return;
+    }
+#endif
     // The records of a step in a per-thread array kept between steps (no allocation once grown);
     // a collision child's spawn runs its own stage inside this one, one level deeper.
     struct Scratch

@@ -1,6 +1,7 @@
 // Particles against planes and the physics world: the response, lifetime loss, kill speeds, the
 // ray windows of the reduced qualities, the cell cache and the collision events and messages.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Math/Rotations.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
@@ -243,6 +245,57 @@ TEST_F(ParticleCollisionTest, OfTwoTouchedPlanesOnlyTheLowerSlotResponds)
     ASSERT_EQ(store.collisionEvents.size(), 1u);
     EXPECT_EQ(store.collisionEvents[0].colliderInstanceID, wall.GetInstanceID());
     EXPECT_TRUE(CompareApproximately(VelocityOf(store, 0), Vector3f(1, -1, 0), 1e-5f));
+}
+
+TEST_F(ParticleCollisionTest, TheFourWidePlanePathGivesTheRecordPathsParticlesBitForBit)
+{
+    // Six planes, 203 particles (a partial last group) from index 2, some touching two planes,
+    // some too slow or too fast: the same particles, ages and generator state on both paths.
+    const Vector3f origins[6] = {Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 3, 0),
+                                 Vector3f(1, 0, 0), Vector3f(0, 0, 2), Vector3f(0, 0, -2)};
+    const float angles[6] = {0.0f, 1.2f, 3.0f, -1.5f, 2.0f, -0.4f};
+    std::vector<std::vector<float>> results[2];
+    RandX4 generators[2];
+    for (int path = 0; path < 2; ++path)
+    {
+        SetParticleSpecialisedLoops(path == 0);
+        ParticleSystem& system = CollidingSystem(203);
+        CollisionModule& module = system.GetModules().collision;
+        module.bounce.scalar = 0.6f;
+        module.dampen.scalar = 0.15f;
+        module.energyLossOnCollision.scalar = 0.3f;
+        module.minKillSpeed = 0.5f;
+        module.maxKillSpeed = 6.0f;
+        module.random.SetSeed(5);
+        for (int k = 0; k < 6; ++k)
+            module.planes[k] = &Plane(origins[k], AxisAngleToQuaternion(Vector3f(0, 0, 1), angles[k]));
+        ParticleStore& store = system.GetStore();
+        for (size_t i = 0; i < 203; ++i)
+        {
+            const float f = static_cast<float>((i * 37) % 101) / 101.0f;
+            SetParticle(store, i, Vector3f(3.0f * f - 1.5f, 4.0f * f - 0.5f, 1.0f - 2.0f * f),
+                        Vector3f(1.0f - 2.0f * f, -3.0f * f, 0.5f - f), 0.2f + f);
+            store.animatedVelocityX[i] = 0.25f * f;
+            store.agePercent[i] = 90.0f * f;
+        }
+        ParticleUpdateContext context;
+        ContextFor(system, context);
+        PrepareCollisionPlanes(system, context);
+        UpdateParticleCollisions(context, 2, 0.05f);
+        for (ParticleFloats* a : {&store.positionX, &store.positionY, &store.positionZ, &store.velocityX, &store.velocityY,
+                                  &store.velocityZ, &store.agePercent})
+            results[path].emplace_back(a->begin(), a->begin() + 203);
+        generators[path] = module.random;
+    }
+    SetParticleSpecialisedLoops(true);
+    for (size_t a = 0; a < results[0].size(); ++a)
+        for (size_t i = 0; i < 203; ++i)
+            EXPECT_EQ(results[0][a][i], results[1][a][i]) << "array " << a << " particle " << i;
+    EXPECT_EQ(std::memcmp(&generators[0], &generators[1], sizeof(RandX4)), 0);
+    size_t moved = 0;
+    for (size_t i = 0; i < 203; ++i)
+        moved += results[0][4][i] != -3.0f * static_cast<float>((i * 37) % 101) / 101.0f ? 1 : 0;
+    EXPECT_GT(moved, 20u);  // collisions happened
 }
 
 TEST_F(ParticleCollisionTest, EventsAreInWorldSpaceSortedByBodyWithTheVelocityBeforeTheBounce)
