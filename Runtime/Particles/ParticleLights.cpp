@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -15,7 +17,9 @@
 
 namespace
 {
-// Every lights state, for the light culling (created and destroyed on the main thread).
+// Every lights state, for the light culling: made on the main thread, destroyed there or on the
+// object deletion thread, hence the lock.
+std::mutex gLightStatesLock;
 dynamic_array<ParticleLightState*>& LightStates()
 {
     static dynamic_array<ParticleLightState*> states(MemLabel::Particles);
@@ -25,13 +29,24 @@ dynamic_array<ParticleLightState*>& LightStates()
 
 ParticleLightState::ParticleLightState() : active(MemLabel::Particles), pool(MemLabel::Particles)
 {
+    std::lock_guard<std::mutex> lock(gLightStatesLock);
     LightStates().push_back(this);
+}
+
+void ParticleLightState::SetOwner(ParticleSystem& system)
+{
+    std::lock_guard<std::mutex> lock(gLightStatesLock);
+    owner = &system;
+    ownerID = system.GetInstanceID();
 }
 
 ParticleLightState::~ParticleLightState()
 {
-    dynamic_array<ParticleLightState*>& states = LightStates();
-    states.erase(std::remove(states.begin(), states.end(), this), states.end());
+    {
+        std::lock_guard<std::mutex> lock(gLightStatesLock);
+        dynamic_array<ParticleLightState*>& states = LightStates();
+        states.erase(std::remove(states.begin(), states.end(), this), states.end());
+    }
     SetSource(nullptr, sourceID);
     // Only the module's references: a node a culling record still holds lives on.
     for (dynamic_array<ParticleLightNode*>* list : {&active, &pool})
@@ -123,7 +138,7 @@ void PrepareParticleLights(ParticleSystem& system)
     if (!module.enabled)
         return;
     ParticleLightState& state = module.state.GetOrCreate();
-    state.owner = &system;
+    state.SetOwner(system);
     Light* light = module.light.GetIfLoaded();
     state.SetSource(light != nullptr ? light->GetSharedLightData() : nullptr,
                     light != nullptr ? light->GetInstanceID() : state.sourceID);
@@ -260,21 +275,34 @@ void ParticleLightCulling(int32_t lightType, const LightCullingParameters& param
     records.clear();
     lights = nullptr;
     count = 0;
-    // A copy: a sync below may finish an update whose messages make or destroy systems.
-    const dynamic_array<ParticleLightState*> states(LightStates());
-    for (ParticleLightState* state : states)
+    // The owners, read under the lock; an owner still in the object table cannot be freed before
+    // the main thread (this one) commits its deletion, so each is safe to use once found there.
+    // A sync below may finish an update whose messages destroy systems: each is looked up again.
+    struct Owner
     {
-        ParticleSystem* system = state->owner;
-        const dynamic_array<ParticleLightState*>& now = LightStates();
-        if (system == nullptr || std::find(now.begin(), now.end(), state) == now.end())
+        ParticleSystem* system;
+        int32_t id;
+    };
+    std::vector<Owner> owners;
+    {
+        std::lock_guard<std::mutex> lock(gLightStatesLock);
+        for (const ParticleLightState* state : LightStates())
+            if (state->owner != nullptr)
+                owners.push_back(Owner{state->owner, state->ownerID});
+    }
+    for (const Owner& owner : owners)
+    {
+        if (Object::IDToPointer(owner.id) != owner.system)
             continue;
+        ParticleSystem* system = owner.system;
         if (!system->GetModules().lights.enabled)
             continue;
         const GameObject* go = system->GetGameObjectPtr();
         if (go == nullptr || !go->IsActiveInHierarchy())
             continue;
         system->SyncJobs(false);
-        AddVisibleParticleLights(*system, lightType, params, records);
+        if (Object::IDToPointer(owner.id) == system)
+            AddVisibleParticleLights(*system, lightType, params, records);
     }
     lights = records.data();
     count = static_cast<int32_t>(records.size());

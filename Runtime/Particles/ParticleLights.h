@@ -49,6 +49,9 @@ public:
     // The system whose module holds this state (set by PrepareParticleLights, main thread); the
     // light culling asks every state with an owner, playing or paused, for its nodes.
     ParticleSystem* owner = nullptr;
+    int32_t ownerID = 0;
+    // Sets both (main thread).
+    void SetOwner(ParticleSystem& system);
     dynamic_array<ParticleLightNode*> active;  // this step's nodes, in particle order
     dynamic_array<ParticleLightNode*> pool;
     SharedLightData* source = nullptr;
@@ -67,7 +70,8 @@ void UpdateParticleLights(ParticleUpdateContext& context);
 // Appends records (no reference held by them) of at most "maxLights" visible nodes of type.
 void AddVisibleParticleLights(ParticleSystem& system, int32_t lightType, const LightCullingParameters& params,
                               dynamic_array<ActiveLight>& out);
-// The light-culling callback over every lights state with an owner (the states register
-// themselves, main thread); registered with the particle classes.
+// The light-culling callback over every lights state with an owner that is still a live object
+// (the states register themselves; a state may be destroyed on the object deletion thread, after
+// its system left the object table on the main thread); registered with the particle classes.
 void RegisterParticleLightCulling();
 void UnregisterParticleLightCulling();

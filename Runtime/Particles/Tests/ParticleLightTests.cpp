@@ -62,7 +62,7 @@ protected:
         m_Source->range = 3.0f;
         m_Source->intensity = 2.0f;
         lights.state.GetOrCreate().SetSource(m_Source, 77);
-        lights.state.Get()->owner = &system;
+        lights.state.Get()->SetOwner(system);
         return system;
     }
     static void Step(ParticleSystem& system)
