@@ -71,8 +71,10 @@ float LookAhead(const StepParameters& sp) { return 4.0f * sp.voxelSize; }
 
 // The rays of particles start..end in world space as packets of four; the free entries of the
 // last packet copy its first ray with the index `end`, which the queries skip.
+// With a list, the rays of the listed particles instead (start 0, end the list's length), the free
+// entries carrying `skip`.
 void BuildRays(const ParticleUpdateContext& context, const StepParameters& sp, size_t start, size_t end,
-               dynamic_array<ParticleCollisionPacket>& packets)
+               dynamic_array<ParticleCollisionPacket>& packets, const int32_t* list = nullptr, size_t skip = 0)
 {
     const ParticleStore& store = context.system->GetStore();
     const bool toWorld = !SimulatesInWorld(context);
@@ -81,7 +83,7 @@ void BuildRays(const ParticleUpdateContext& context, const StepParameters& sp, s
     packets.resize_uninitialized((n + 3) / 4);
     for (size_t k = 0; k < n; ++k)
     {
-        const size_t i = start + k;
+        const size_t i = list != nullptr ? static_cast<size_t>(list[k]) : start + k;
         const Vector3f p = Position(store, i);
         const Vector3f a = p - (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
         Vector3f e = p;
@@ -114,7 +116,7 @@ void BuildRays(const ParticleUpdateContext& context, const StepParameters& sp, s
         ParticleCollisionPacket& last = packets[n / 4];
         for (size_t lane = n % 4; lane < 4; ++lane)
         {
-            last.index[lane] = static_cast<int32_t>(end);
+            last.index[lane] = static_cast<int32_t>(list != nullptr ? skip : end);
             last.startX[lane] = last.startX[0];
             last.startY[lane] = last.startY[0];
             last.startZ[lane] = last.startZ[0];
@@ -131,6 +133,11 @@ void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp,
                  const Vector3f& direction, Vector3f normal, Vector3f point, int32_t colliderID, int32_t bodyID,
                  dynamic_array<ParticleCollisionHit>& hits)
 {
+    // The cell keeps the plane under the axis a particle must travel along to meet it (against its
+    // world normal), not the axis of the ray that found it: a particle sliding along the floor
+    // towards a wall finds the floor under -y and the wall under +z, instead of one overwriting the
+    // other in its +z entry. A degenerate normal keeps the ray's axis.
+    const Vector3f against = SqrMagnitude(normal) > 0.0f ? -normal : direction;
     if (!SimulatesInWorld(context))
     {
         const Matrix4x4f& worldToLocal = context.playback->worldToLocal;
@@ -140,12 +147,15 @@ void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp,
         normal = axes[0] * normal.x + axes[1] * normal.y + axes[2] * normal.z;
     }
     if (sp.cache != nullptr)
-        sp.cache->Store(start, direction, point, normal, colliderID, bodyID, sp.voxelSize);
+        sp.cache->Store(start, against, point, normal, colliderID, bodyID, sp.voxelSize);
     hits.push_back(ParticleCollisionHit{index, start, direction, normal, point, colliderID, bodyID});
 }
 
+// Appends the cached planes of particles from..end; lists in `behind` the particles that start a
+// step behind a plane kept for their cell and axis (a cell four voxels tall keeps the top of a low
+// wall above the floor next to it), whose planes the cache cannot answer.
 void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, size_t from, size_t end,
-                dynamic_array<ParticleCollisionHit>& hits)
+                dynamic_array<ParticleCollisionHit>& hits, dynamic_array<int32_t>* behind = nullptr)
 {
     const ParticleStore& store = context.system->GetStore();
     const bool toWorld = !SimulatesInWorld(context);
@@ -154,19 +164,74 @@ void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, 
     {
         Vector3f p = Position(store, i);
         Vector3f a = p - (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
+        const Vector3f simulationStart = a;
         if (toWorld)
         {
             p = localToWorld.MultiplyPoint3(p);
             a = localToWorld.MultiplyPoint3(a);
         }
-        ParticleCollisionHit hit;
-        if (sp.cache->Find(a, p - a, sp.voxelSize, hit.point, hit.normal, hit.colliderID, hit.bodyID))
+        // Every plane of the cell on an axis the particle moves along, the dominant axis's first
+        // (applied last); the response keeps only those the step's path crosses from the front.
+        ParticleCollisionCache::Record found[3];
+        const int n = sp.cache->FindAlongMotion(a, p - a, sp.voxelSize, found);
+        bool answered = true;
+        const float radius = CollisionSize(store, i) * sp.radiusFactor;
+        for (int k = 0; k < n; ++k)
         {
-            hit.index = static_cast<int32_t>(i);
-            hit.start = a;
-            hit.vector = p - a;
-            hits.push_back(hit);
+            hits.push_back(ParticleCollisionHit{static_cast<int32_t>(i), a, p - a, found[k].normal, found[k].point,
+                                                found[k].wordA, found[k].wordB});
+            answered = answered && Dot(found[k].normal, simulationStart - found[k].point) >= -radius;
         }
+        if (!answered && behind != nullptr)
+            behind->push_back(static_cast<int32_t>(i));
+    }
+}
+
+// Asks the physics for the rays of packets and keeps the records of particles start..end (the
+// query skips indices from end on).
+void QueryWorld(ParticleUpdateContext& context, const StepParameters& sp, IRaycast* raycast, IPhysics2D* physics2D,
+                const dynamic_array<ParticleCollisionPacket>& packets, size_t start, size_t end,
+                dynamic_array<ParticleCollisionHit>& hits)
+{
+    const CollisionModule& module = *sp.module;
+    const uint32_t mask = module.collidesWith.m_Bits;
+    if (raycast != nullptr)
+    {
+        std::vector<ParticleCollisionRecord> records;
+        // Dynamic colliders only at High: the cache would keep the planes of moving bodies.
+        const bool includeDynamic = sp.cache == nullptr && module.collidesWithDynamic;
+        raycast->BatchParticleCollision(packets.data(), packets.size(), end, records, mask, includeDynamic,
+                                        module.maxCollisionShapes, 0, module.interiorCollisions);
+        for (const ParticleCollisionRecord& r : records)
+            if (r.particleIndex >= static_cast<int32_t>(start) && r.particleIndex < static_cast<int32_t>(end))
+                AddWorldHit(context, sp, r.particleIndex, r.start, r.direction, r.normal, r.center, r.colliderID,
+                            r.rigidbodyID, hits);
+    }
+    else
+    {
+        static_assert(sizeof(ParticleBlock2D) == sizeof(ParticleCollisionPacket), "the 2D block is the packet");
+        dynamic_array<ParticleBlock2D> blocks(MemLabel::TempJobAlloc);
+        blocks.resize_uninitialized(packets.size());
+        for (size_t k = 0; k < packets.size(); ++k)
+        {
+            const ParticleCollisionPacket& from4 = packets[k];
+            ParticleBlock2D& to = blocks[k];
+            std::copy_n(from4.index, 4, to.index);
+            std::copy_n(from4.startX, 4, to.previousX);
+            std::copy_n(from4.startY, 4, to.previousY);
+            std::copy_n(from4.startZ, 4, to.previousZ);
+            std::copy_n(from4.endX, 4, to.currentX);
+            std::copy_n(from4.endY, 4, to.currentY);
+            std::copy_n(from4.endZ, 4, to.currentZ);
+            std::copy_n(from4.radius, 4, to.radius);
+        }
+        std::vector<ParticleCollision2D> records;
+        physics2D->IntersectParticles(blocks.data(), blocks.size(), static_cast<uint32_t>(end), records,
+                                      static_cast<int32_t>(mask), module.maxCollisionShapes);
+        for (const ParticleCollision2D& r : records)
+            if (r.particleIndex >= static_cast<int32_t>(start) && r.particleIndex < static_cast<int32_t>(end))
+                AddWorldHit(context, sp, r.particleIndex, r.start, r.direction, r.normal,
+                            Vector3f(r.contact.x, r.contact.y, r.contactZ), r.colliderID, r.bodyID, hits);
     }
 }
 
@@ -195,50 +260,24 @@ void CastRays(ParticleUpdateContext& context, const StepParameters& sp, size_t f
     {
         dynamic_array<ParticleCollisionPacket> packets(MemLabel::TempJobAlloc);
         BuildRays(context, sp, start, end, packets);
-        const uint32_t mask = module.collidesWith.m_Bits;
-        if (raycast != nullptr)
-        {
-            std::vector<ParticleCollisionRecord> records;
-            // Dynamic colliders only at High: the cache would keep the planes of moving bodies.
-            const bool includeDynamic = sp.cache == nullptr && module.collidesWithDynamic;
-            raycast->BatchParticleCollision(packets.data(), packets.size(), end, records, mask, includeDynamic,
-                                            module.maxCollisionShapes, 0, module.interiorCollisions);
-            for (const ParticleCollisionRecord& r : records)
-                if (r.particleIndex >= static_cast<int32_t>(start) && r.particleIndex < static_cast<int32_t>(end))
-                    AddWorldHit(context, sp, r.particleIndex, r.start, r.direction, r.normal, r.center, r.colliderID,
-                                r.rigidbodyID, hits);
-        }
-        else
-        {
-            static_assert(sizeof(ParticleBlock2D) == sizeof(ParticleCollisionPacket), "the 2D block is the packet");
-            dynamic_array<ParticleBlock2D> blocks(MemLabel::TempJobAlloc);
-            blocks.resize_uninitialized(packets.size());
-            for (size_t k = 0; k < packets.size(); ++k)
-            {
-                const ParticleCollisionPacket& from4 = packets[k];
-                ParticleBlock2D& to = blocks[k];
-                std::copy_n(from4.index, 4, to.index);
-                std::copy_n(from4.startX, 4, to.previousX);
-                std::copy_n(from4.startY, 4, to.previousY);
-                std::copy_n(from4.startZ, 4, to.previousZ);
-                std::copy_n(from4.endX, 4, to.currentX);
-                std::copy_n(from4.endY, 4, to.currentY);
-                std::copy_n(from4.endZ, 4, to.currentZ);
-                std::copy_n(from4.radius, 4, to.radius);
-            }
-            std::vector<ParticleCollision2D> records;
-            physics2D->IntersectParticles(blocks.data(), blocks.size(), static_cast<uint32_t>(end), records,
-                                          static_cast<int32_t>(mask), module.maxCollisionShapes);
-            for (const ParticleCollision2D& r : records)
-                if (r.particleIndex >= static_cast<int32_t>(start) && r.particleIndex < static_cast<int32_t>(end))
-                    AddWorldHit(context, sp, r.particleIndex, r.start, r.direction, r.normal,
-                                Vector3f(r.contact.x, r.contact.y, r.contactZ), r.colliderID, r.bodyID, hits);
-        }
+        QueryWorld(context, sp, raycast, physics2D, packets, start, end, hits);
     }
     if (sp.cache != nullptr)
     {
-        QueryCache(context, sp, from, std::max(from, std::min(start, count)), hits);
-        QueryCache(context, sp, std::max(end, from), count, hits);
+        dynamic_array<int32_t> behind(MemLabel::TempJobAlloc);
+        QueryCache(context, sp, from, std::max(from, std::min(start, count)), hits, &behind);
+        QueryCache(context, sp, std::max(end, from), count, hits, &behind);
+        // The window's own particles too: a look-ahead ray answers only its nearest plane (the
+        // floor a sliding particle touches), and the cell's other planes (the wall ahead) must
+        // still turn it in this step.
+        QueryCache(context, sp, std::max(from, std::min(start, count)), std::max(end, from), hits);
+        // A particle behind its cell's plane casts a ray of its own in this step.
+        if (!behind.empty() && module.maxCollisionShapes > 0 && (raycast != nullptr || physics2D != nullptr))
+        {
+            dynamic_array<ParticleCollisionPacket> packets(MemLabel::TempJobAlloc);
+            BuildRays(context, sp, 0, behind.size(), packets, behind.data(), count);
+            QueryWorld(context, sp, raycast, physics2D, packets, 0, count, hits);
+        }
     }
 }
 

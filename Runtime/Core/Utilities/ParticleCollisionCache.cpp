@@ -95,6 +95,31 @@ bool ParticleCollisionCache::Find(const Vector3f& position, const Vector3f& dire
     return true;
 }
 
+int ParticleCollisionCache::FindAlongMotion(const Vector3f& position, const Vector3f& motion, float voxelSize,
+                                            Record out[3]) const
+{
+    int32_t cell[3];
+    ComputeCell(position, voxelSize, cell);
+    const uint64_t hash = CityHash64(cell, sizeof(cell));
+    // The dominant axis first, then the other two in x, y, z order.
+    const int dominant = DirectionIndex(motion) / 2;
+    const int axes[3] = {dominant, dominant == 0 ? 1 : 0, dominant == 2 ? 1 : 2};
+    int found = 0;
+    for (int axis : axes)
+    {
+        const float component = motion[axis];
+        if (!(component != 0.0f))
+            continue;
+        uint64_t key = hash ^ static_cast<uint64_t>(axis * 2 + (component > 0.0f ? 0 : 1));
+        if (key == kEmptyKey || key == kDeletedKey)
+            key = kRemappedKey;
+        const auto it = m_Table->map.find(key);
+        if (it != m_Table->map.end())
+            out[found++] = it->second;
+    }
+    return found;
+}
+
 void ParticleCollisionCache::Clear() { m_Table->map.clear(); }
 
 void ParticleCollisionCache::Release()

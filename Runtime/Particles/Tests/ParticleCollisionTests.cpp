@@ -509,6 +509,77 @@ TEST_F(ParticleCollisionTest, CachedPlanesRespondOnlyWhereThePathCrossesThem)
     EXPECT_LT(store.velocityY[1], 0.0f);
 }
 
+// Answers a floor for particle 0's ray and a wall ahead for particle 1's, nothing for the others.
+class FloorAndWallRaycast : public IRaycast
+{
+public:
+    GameObject* RaycastClosest(const Ray&, float, uint32_t) override { return nullptr; }
+    void BatchParticleCollision(const ParticleCollisionPacket* packets, size_t packetCount, size_t particleCount,
+                                std::vector<ParticleCollisionRecord>& out, uint32_t, bool, int32_t, int32_t,
+                                bool) override
+    {
+        for (size_t k = 0; k < packetCount; ++k)
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const ParticleCollisionPacket& p = packets[k];
+                const int32_t i = p.index[lane];
+                if (static_cast<size_t>(i) >= particleCount)
+                    continue;
+                ++rays;
+                const Vector3f start(p.startX[lane], p.startY[lane], p.startZ[lane]);
+                const Vector3f d = NormalizeSafe(Vector3f(p.endX[lane], p.endY[lane], p.endZ[lane]) - start, Vector3f(0, 0, 1));
+                if (i == 0)
+                    out.push_back(ParticleCollisionRecord{i, start, d, Vector3f(0, 1, 0), Vector3f(0.6f, 0.05f, 2.5f), 7, 9});
+                else if (i == 1)
+                    out.push_back(ParticleCollisionRecord{i, start, d, Vector3f(0, 0, -1), Vector3f(0.6f, 0.05f, 2.7f), 8, 9});
+                else if (below != nullptr && i == 4)
+                    out.push_back(ParticleCollisionRecord{i, start, d, Vector3f(0, 1, 0), *below, 7, 9});
+            }
+    }
+    int rays = 0;
+    const Vector3f* below = nullptr;
+};
+
+TEST_F(ParticleCollisionTest, ACellKeepsEachPlaneUnderTheAxisThatMeetsItAndAParticleBehindOneCastsItsOwnRay)
+{
+    // Two rays along +z in one cell find the floor they slide on and the wall ahead: both stay,
+    // under -y and +z, and a particle outside the window that crosses both in one step is turned
+    // by both (one entry per ray axis kept only the wall, and the particle sank into the floor).
+    FloorAndWallRaycast raycast;
+    SetRaycastInterface(&raycast);
+    ParticleSystem& system = CollidingSystem(5);
+    CollisionModule& module = system.GetModules().collision;
+    module.type = 1;
+    module.quality = 1;
+    module.bounce.scalar = 1.0f;
+    module.dampen.scalar = 0.0f;
+    ParticleStore& store = system.GetStore();
+    SetParticle(store, 0, Vector3f(0.6f, 0.05f, 2.6f), Vector3f(0, 0, 1));
+    SetParticle(store, 1, Vector3f(0.7f, 0.05f, 2.6f), Vector3f(0, 0, 1));
+    SetParticle(store, 4, Vector3f(0.6f, 0.03f, 2.75f), Vector3f(0, -0.5f, 1), 0.01f);
+    system.GetPlayback().collisionBudget = 4;
+    Step(system);
+    ASSERT_NE(module.cache.Get(), nullptr);
+    EXPECT_EQ(module.cache.Get()->GetCount(), 2u);
+    EXPECT_EQ(raycast.rays, 4);  // the window only: particle 4 is in front of both planes
+    EXPECT_GT(store.velocityY[4], 0.0f);
+    EXPECT_LT(store.velocityZ[4], 0.0f);
+
+    // A plane kept high above (the top of a low wall in a cell four voxels tall) cannot answer a
+    // particle on the floor beneath it: that particle casts its own ray in the step and is turned.
+    const Vector3f floorHit(0.6f, 0.05f, 2.6f);
+    raycast.below = &floorHit;
+    module.cache.Get()->Store(Vector3f(0.6f, 0.5f, 2.6f), Vector3f(0, -1, 0), Vector3f(0.6f, 1.05f, 2.6f),
+                              Vector3f(0, 1, 0), 8, 9, module.voxelSize);
+    raycast.rays = 0;
+    SetParticle(store, 4, Vector3f(0.6f, 0.03f, 2.6f), Vector3f(0, -0.5f, 0), 0.01f);
+    system.GetPlayback().collisionBudget = 0;
+    system.GetPlayback().collisionRaycastCursor = 0;
+    Step(system);
+    EXPECT_EQ(raycast.rays, 1);
+    EXPECT_GT(store.velocityY[4], 0.0f);
+}
+
 TEST_F(ParticleCollisionTest, TwoDimensionalModeAsksThe2DWorldWithMaskAndShapeCountOnly)
 {
     RecordingRaycast raycast;
