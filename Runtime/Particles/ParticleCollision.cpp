@@ -163,7 +163,8 @@ void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, 
     for (size_t i = from; i < end; ++i)
     {
         Vector3f p = Position(store, i);
-        Vector3f a = p - (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
+        const Vector3f m = (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
+        Vector3f a = p - m;
         const Vector3f simulationStart = a;
         if (toWorld)
         {
@@ -171,16 +172,20 @@ void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, 
             a = localToWorld.MultiplyPoint3(a);
         }
         // Every plane of the cell on an axis the particle moves along, the dominant axis's first
-        // (applied last); the response keeps only those the step's path crosses from the front.
+        // (applied last), that the step's path crosses from the front (the response tests the
+        // crossing again, after the particle's other planes).
         ParticleCollisionCache::Record found[3];
         const int n = sp.cache->FindAlongMotion(a, p - a, sp.voxelSize, found);
         bool answered = true;
         const float radius = CollisionSize(store, i) * sp.radiusFactor;
         for (int k = 0; k < n; ++k)
         {
-            hits.push_back(ParticleCollisionHit{static_cast<int32_t>(i), a, p - a, found[k].normal, found[k].point,
-                                                found[k].wordA, found[k].wordB});
-            answered = answered && Dot(found[k].normal, simulationStart - found[k].point) >= -radius;
+            const float ahead = Dot(found[k].normal, simulationStart - found[k].point);
+            answered = answered && ahead >= -radius;
+            const float toward = Dot(found[k].normal, m);
+            if (toward < 0.0f && ahead >= 0.0f && ahead <= -toward)
+                hits.push_back(ParticleCollisionHit{static_cast<int32_t>(i), a, p - a, found[k].normal, found[k].point,
+                                                    found[k].wordA, found[k].wordB});
         }
         if (!answered && behind != nullptr)
             behind->push_back(static_cast<int32_t>(i));
@@ -242,12 +247,17 @@ void CastRays(ParticleUpdateContext& context, const StepParameters& sp, size_t f
     ParticleSystemPlayback& p = *context.playback;
     const size_t count = context.system->GetStore().GetCount();
     size_t start = from, end = count;
+    uint64_t fallbackAllowance = 0;
     if (sp.cache != nullptr)
     {
         // The window within the budget; the cursor sweeps over the particles and wraps.
         const size_t cursor = static_cast<size_t>(std::max(p.collisionRaycastCursor, 0));
         start = cursor >= count ? from : std::max(from, cursor);
-        const uint64_t budget = p.collisionBudget;
+        // The rays cast outside the last windows come off this one.
+        const uint64_t debt = std::min(p.collisionRaycastDebt, p.collisionBudget);
+        p.collisionRaycastDebt -= debt;
+        fallbackAllowance = p.collisionBudget;
+        const uint64_t budget = p.collisionBudget - debt;
         end = static_cast<size_t>(std::min<uint64_t>(count, start + budget));
         p.collisionRaycastCursor = static_cast<int32_t>(std::min<uint64_t>(start + budget, INT32_MAX));
         const uint64_t left = budget - (end - start);
@@ -271,12 +281,23 @@ void CastRays(ParticleUpdateContext& context, const StepParameters& sp, size_t f
         // floor a sliding particle touches), and the cell's other planes (the wall ahead) must
         // still turn it in this step.
         QueryCache(context, sp, std::max(from, std::min(start, count)), std::max(end, from), hits);
-        // A particle behind its cell's plane casts a ray of its own in this step.
+        // A particle behind its cell's plane casts a ray of its own in this step, within this
+        // step's budget again; the next windows pay for them.
+        if (behind.size() > fallbackAllowance)
+            behind.resize_uninitialized(static_cast<size_t>(fallbackAllowance));
         if (!behind.empty() && module.maxCollisionShapes > 0 && (raycast != nullptr || physics2D != nullptr))
         {
+            p.collisionRaycastDebt += behind.size();
+            // In runs of neighbouring particles: one query gathers the colliders of the box around
+            // all its rays, and the box around scattered particles holds every collider.
+            constexpr size_t kRun = 64;
             dynamic_array<ParticleCollisionPacket> packets(MemLabel::TempJobAlloc);
-            BuildRays(context, sp, 0, behind.size(), packets, behind.data(), count);
-            QueryWorld(context, sp, raycast, physics2D, packets, 0, count, hits);
+            for (size_t first = 0; first < behind.size(); first += kRun)
+            {
+                const size_t n = std::min(kRun, behind.size() - first);
+                BuildRays(context, sp, 0, n, packets, behind.data() + first, count);
+                QueryWorld(context, sp, raycast, physics2D, packets, 0, count, hits);
+            }
         }
     }
 }

@@ -8,13 +8,15 @@
 
 namespace
 {
-// Buckets are picked by the upper 32 bits of the key: the lower bits carry the direction.
-struct UpperWordHash
+// Buckets are picked by the key's own low bits: the six directions of a cell, which differ only
+// in the lowest three, land in neighbouring buckets instead of one probe chain (looking a cell up
+// along three axes walked that chain three times).
+struct KeyHash
 {
-    size_t operator()(uint64_t key) const noexcept { return static_cast<size_t>(key >> 32); }
+    size_t operator()(uint64_t key) const noexcept { return static_cast<size_t>(key); }
 };
 
-using CollisionMap = core::dense_hash_map<uint64_t, ParticleCollisionCache::Record, UpperWordHash>;
+using CollisionMap = core::dense_hash_map<uint64_t, ParticleCollisionCache::Record, KeyHash>;
 
 int32_t CellCoordinate(float value)
 {

@@ -547,7 +547,7 @@ TEST_F(ParticleCollisionTest, ACellKeepsEachPlaneUnderTheAxisThatMeetsItAndAPart
     // by both (one entry per ray axis kept only the wall, and the particle sank into the floor).
     FloorAndWallRaycast raycast;
     SetRaycastInterface(&raycast);
-    ParticleSystem& system = CollidingSystem(5);
+    ParticleSystem& system = CollidingSystem(9);
     CollisionModule& module = system.GetModules().collision;
     module.type = 1;
     module.quality = 1;
@@ -562,22 +562,28 @@ TEST_F(ParticleCollisionTest, ACellKeepsEachPlaneUnderTheAxisThatMeetsItAndAPart
     ASSERT_NE(module.cache.Get(), nullptr);
     EXPECT_EQ(module.cache.Get()->GetCount(), 2u);
     EXPECT_EQ(raycast.rays, 4);  // the window only: particle 4 is in front of both planes
+    EXPECT_EQ(system.GetPlayback().collisionRaycastCursor, 4);
     EXPECT_GT(store.velocityY[4], 0.0f);
     EXPECT_LT(store.velocityZ[4], 0.0f);
 
     // A plane kept high above (the top of a low wall in a cell four voxels tall) cannot answer a
-    // particle on the floor beneath it: that particle casts its own ray in the step and is turned.
+    // particle on the floor beneath it: that particle casts its own ray in the step and is turned,
+    // and the next window is one ray shorter.
     const Vector3f floorHit(0.6f, 0.05f, 2.6f);
     raycast.below = &floorHit;
     module.cache.Get()->Store(Vector3f(0.6f, 0.5f, 2.6f), Vector3f(0, -1, 0), Vector3f(0.6f, 1.05f, 2.6f),
                               Vector3f(0, 1, 0), 8, 9, module.voxelSize);
     raycast.rays = 0;
     SetParticle(store, 4, Vector3f(0.6f, 0.03f, 2.6f), Vector3f(0, -0.5f, 0), 0.01f);
-    system.GetPlayback().collisionBudget = 0;
-    system.GetPlayback().collisionRaycastCursor = 0;
+    system.GetPlayback().collisionBudget = 4;
+    system.GetPlayback().collisionRaycastCursor = 5;  // the window: resting particles 5 to 8
     Step(system);
-    EXPECT_EQ(raycast.rays, 1);
+    EXPECT_EQ(raycast.rays, 5);
     EXPECT_GT(store.velocityY[4], 0.0f);
+    raycast.rays = 0;
+    system.GetPlayback().collisionBudget = 4;
+    Step(system);
+    EXPECT_EQ(raycast.rays, 3);  // particles 0 to 2, after the wrap
 }
 
 TEST_F(ParticleCollisionTest, TwoDimensionalModeAsksThe2DWorldWithMaskAndShapeCountOnly)
