@@ -11,7 +11,9 @@
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 // ---- The state ---------------------------------------------------------------------------------
 
@@ -145,6 +147,9 @@ void PrepareParticleLights(ParticleSystem& system)
     const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
     state.linearIntensity = settings != nullptr && settings->GetLightsUseLinearIntensity();
     state.colorSpace = GetActiveColorSpace();
+    const ParticleSystemRenderer* renderer =
+        system.GetGameObjectPtr() != nullptr ? system.GetGameObjectPtr()->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    state.meshRenderer = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderMesh;
 }
 
 void UpdateParticleLights(ParticleUpdateContext& context)
@@ -159,7 +164,16 @@ void UpdateParticleLights(ParticleUpdateContext& context)
     if (state->source == nullptr)
         return;
     const SharedLightData& source = *state->source;
-    const ParticleStore& store = system.GetStore();
+    ParticleStore& store = system.GetStore();
+    // The colours and sizes as drawn: the colour and size modules' factors (over lifetime, by
+    // speed) on the stored ones, computed once for the step when a light follows them.
+    const ParticleSystemModules& modules = system.GetModules();
+    const bool tinted = (module.color || module.intensity) && (modules.color.enabled || modules.colorBySpeed.enabled);
+    const bool scaled = module.range && (modules.size.enabled || modules.sizeBySpeed.enabled);
+    ParticleRenderAttributes drawn;
+    if (tinted || scaled)
+        ComputeRenderAttributes(modules, store, drawn);
+    const bool meshRange = store.has3DSize && state->meshRenderer;
     const bool world = context.settings->moveWithTransform == 1;
     const Matrix4x4f M = world ? Matrix4x4f::identity : context.playback->localToWorld;
     const Vector3f& scale = context.playback->systemScale;
@@ -198,7 +212,7 @@ void UpdateParticleLights(ParticleUpdateContext& context)
         const uint32_t seed = store.randomSeed[i];
         const float rangeMul = module.rangeCurve.Evaluate(t, RandomFromSeed(seed, kLightRangeSalt));
         const float intensityMul = module.intensityCurve.Evaluate(t, RandomFromSeed(seed, kLightIntensitySalt));
-        const uint32_t c = store.color[i];
+        const uint32_t c = tinted ? drawn.color[i] : store.color[i];
         node.color = module.color ? ColorRGBAf(static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
                                                static_cast<float>((c >> 16) & 0xFF) / 255.0f,
                                                static_cast<float>(c >> 24) / 255.0f)
@@ -209,7 +223,17 @@ void UpdateParticleLights(ParticleUpdateContext& context)
         const float R = LocalRange(source);
         float S = 1.0f;
         if (module.range)
-            S = store.has3DSize ? std::sqrt(store.sizeX[i] * store.sizeY[i]) : store.sizeX[i];
+        {
+            const float sx = scaled ? drawn.sizeX[i] : store.sizeX[i];
+            if (!store.has3DSize)
+                S = sx;
+            else
+            {
+                const float sy = scaled ? drawn.sizeY[i] : store.sizeY[i];
+                const float sz = scaled ? drawn.sizeZ[i] : store.sizeZ[i];
+                S = meshRange ? std::pow(sx * sy * sz, 0.33333334f) : std::sqrt(sx * sy);
+            }
+        }
         node.range = (k * rangeMul) * (S * R);
         node.type = source.type;
         node.cullingMask = source.cullingMask;

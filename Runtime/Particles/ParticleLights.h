@@ -58,6 +58,9 @@ public:
     int32_t sourceID = 0;
     bool linearIntensity = false;
     int32_t colorSpace = 0;
+    // The system's renderer draws meshes (main thread, before the update): a 3D-sized particle's
+    // light range follows the cube root of its volume instead of the root of its face.
+    bool meshRenderer = false;
 };
 
 // Marks which of the n new particles from first carry a light: at random with probability

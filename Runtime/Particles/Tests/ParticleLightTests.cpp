@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Particles/ParticleLights.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
 namespace
@@ -120,6 +121,54 @@ TEST_F(ParticleLightTest, NodesFollowTheParticlesColourAlphaAndSize)
     EXPECT_EQ(state.active[0]->intensity, 2.0f);
     EXPECT_EQ(state.active[0]->range, 3.0f);
     EXPECT_EQ(state.active[0]->color.g, m_Source->color.g);
+}
+
+TEST_F(ParticleLightTest, TheColourAndSizeModulesScaleTheLightAndMeshesTakeTheVolumesRoot)
+{
+    // Red at half alpha, size 2 (2 x 4 x 8 in 3D), range 3; colour over lifetime halves every
+    // channel, size over lifetime scales by 1.5.
+    ParticleSystem& system = LitSystem(1);
+    ParticleSystemModules& m = system.GetModules();
+    m.color.enabled = true;
+    m.color.gradient.Initialize(1);
+    Gradient& g = m.color.gradient.GetOrCreateMaxGradient();
+    const Gradient::ColorKey colors[2] = {{ColorRGBAf(0.5f, 0.5f, 0.5f, 1), 0.0f}, {ColorRGBAf(0.5f, 0.5f, 0.5f, 1), 1.0f}};
+    const Gradient::AlphaKey alphas[2] = {{0.5f, 0.0f}, {0.5f, 1.0f}};
+    g.SetColorKeys(colors, 2);
+    g.SetAlphaKeys(alphas, 2);
+    m.size.enabled = true;
+    m.size.curve.SetScalarAndMode(kMinMaxConstant, 1.5f);
+    Step(system);
+    const ParticleLightState& state = *m.lights.state.Get();
+    ASSERT_EQ(state.active.size(), 1u);
+    EXPECT_NEAR(state.active[0]->color.r, 0.5f, 1.5f / 255.0f);
+    EXPECT_NEAR(state.active[0]->intensity, 2.0f * 0.25f, 2.0f * 1.5f / 255.0f);
+    EXPECT_NEAR(state.active[0]->range, 9.0f, 1e-5f);  // 2 x 1.5 x range 3
+
+    // 3D sizes: the root of the face for billboards, the cube root of the volume for meshes (the
+    // renderer's mode read when the update is prepared).
+    m.color.enabled = m.size.enabled = false;
+    ParticleStore& store = system.GetStore();
+    store.Enable3DSize();
+    store.sizeX[0] = 2.0f;
+    store.sizeY[0] = 4.0f;
+    store.sizeZ[0] = 8.0f;
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        AddComponent(*system.GetGameObjectPtr(), ParticleSystemRenderer::GetClassTypeStatic()));
+    const struct
+    {
+        uint16_t mode;
+        float range;
+    } cases[] = {{kParticleRenderBillboard, std::sqrt(8.0f) * 3.0f}, {kParticleRenderMesh, 4.0f * 3.0f}};
+    for (const auto& c : cases)
+    {
+        renderer->m_Settings.renderMode = c.mode;
+        PrepareParticleLights(system);
+        m.lights.state.Get()->SetSource(m_Source, 77);  // the fixture's source is no Light component
+        Step(system);
+        ASSERT_EQ(state.active.size(), 1u);
+        EXPECT_NEAR(state.active[0]->range, c.range, 1e-4f) << c.mode;
+    }
 }
 
 TEST_F(ParticleLightTest, AtMostMaxLightsOfTheSourcesTypeAreHandedOverAndDirectionalOnesNever)
