@@ -21,10 +21,11 @@ using CollisionMap = core::dense_hash_map<uint64_t, ParticleCollisionCache::Reco
 int32_t CellCoordinate(float value)
 {
     // Far-away or invalid positions land in the outermost cells instead of overflowing.
-    const double f = std::floor(static_cast<double>(value));
-    if (!(f > -2147483648.0))
+    // In float: every float at or above 2^31 is out of range, and below it the floor is exact.
+    const float f = std::floor(value);
+    if (!(f > -2147483648.0f))
         return INT32_MIN;
-    if (f > 2147483647.0)
+    if (f >= 2147483648.0f)
         return INT32_MAX;
     return static_cast<int32_t>(f);
 }
