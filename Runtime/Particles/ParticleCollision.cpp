@@ -163,8 +163,7 @@ void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, 
     for (size_t i = from; i < end; ++i)
     {
         Vector3f p = Position(store, i);
-        const Vector3f m = (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
-        Vector3f a = p - m;
+        Vector3f a = p - (Velocity(store, i) + AnimatedVelocity(store, i)) * sp.dt;
         const Vector3f simulationStart = a;
         if (toWorld)
         {
@@ -172,20 +171,18 @@ void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, 
             a = localToWorld.MultiplyPoint3(a);
         }
         // Every plane of the cell on an axis the particle moves along, the dominant axis's first
-        // (applied last), that the step's path crosses from the front (the response tests the
-        // crossing again, after the particle's other planes).
+        // (applied last); the response keeps only those the step's path crosses from the front,
+        // tested after the particle's other planes have turned it (a floor's response can bring
+        // the wall ahead into this step's path).
         ParticleCollisionCache::Record found[3];
         const int n = sp.cache->FindAlongMotion(a, p - a, sp.voxelSize, found);
         bool answered = true;
         const float radius = CollisionSize(store, i) * sp.radiusFactor;
         for (int k = 0; k < n; ++k)
         {
-            const float ahead = Dot(found[k].normal, simulationStart - found[k].point);
-            answered = answered && ahead >= -radius;
-            const float toward = Dot(found[k].normal, m);
-            if (toward < 0.0f && ahead >= 0.0f && ahead <= -toward)
-                hits.push_back(ParticleCollisionHit{static_cast<int32_t>(i), a, p - a, found[k].normal, found[k].point,
-                                                    found[k].wordA, found[k].wordB});
+            hits.push_back(ParticleCollisionHit{static_cast<int32_t>(i), a, p - a, found[k].normal, found[k].point,
+                                                found[k].wordA, found[k].wordB});
+            answered = answered && Dot(found[k].normal, simulationStart - found[k].point) >= -radius;
         }
         if (!answered && behind != nullptr)
             behind->push_back(static_cast<int32_t>(i));
