@@ -152,7 +152,7 @@ void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp,
 }
 
 // Appends the cached planes of particles from..end; lists in `behind` the particles that start a
-// step behind a plane kept for their cell and axis (a cell four voxels tall keeps the top of a low
+// step behind a plane kept for their cell and axis (by more than a hundredth of their radius) (a cell four voxels tall keeps the top of a low
 // wall above the floor next to it), whose planes the cache cannot answer.
 void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, size_t from, size_t end,
                 dynamic_array<ParticleCollisionHit>& hits, dynamic_array<int32_t>* behind = nullptr)
@@ -182,7 +182,7 @@ void QueryCache(const ParticleUpdateContext& context, const StepParameters& sp, 
         {
             hits.push_back(ParticleCollisionHit{static_cast<int32_t>(i), a, p - a, found[k].normal, found[k].point,
                                                 found[k].wordA, found[k].wordB});
-            answered = answered && Dot(found[k].normal, simulationStart - found[k].point) >= -radius;
+            answered = answered && Dot(found[k].normal, simulationStart - found[k].point) >= -0.01f * radius;
         }
         if (!answered && behind != nullptr)
             behind->push_back(static_cast<int32_t>(i));

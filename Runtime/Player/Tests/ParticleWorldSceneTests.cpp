@@ -250,7 +250,7 @@ TEST_F(ParticleWorldSceneTest, FountainsMeetThePlaneAndTheCollidersAtEachQuality
         // Medium keeps 295 of the 299 particles within a voxel (two of the four are the High
         // fountain's own particles below the floor at the wall's base), short of 99 %; Low, with a
         // budget one frame in five, lets the first particles fall through the floor before any ray
-        // has found it and keeps 259. The bounds below guard what is reached.
+        // has found it and keeps 262. The bounds below guard what is reached.
         const size_t least = std::string(name) == "FountainMedium" ? high.size() * 98 / 100 : high.size() * 85 / 100;
         EXPECT_GE(near, least) << name << ": " << near << " of " << high.size();
         std::printf("%s: %zu of %zu particles within a voxel of the High answer\n", name, near, high.size());
