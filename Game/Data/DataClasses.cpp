@@ -2,8 +2,10 @@
 
 #include <type_traits>
 
+#include "Game/Data/Items/UserItemData.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/CodeNameTables.h"
+#include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/AccountBonusTable.h"
@@ -31,6 +33,8 @@ void RegisterTable(cv::Image* image)
 void RegisterDataClasses(cv::Image* image)
 {
     cv::RegisterClass<MasterTablePatch>(image);
+    cv::RegisterClass<ServerResponseBase>(image);
+    cv::RegisterClass<UserItemData>(image);
     cv::RegisterClass<PoolDraw>(image);
     cv::RegisterClass<PoolDrawCache>(image);
     cv::RegisterClass<PoolRows>(image);
@@ -45,6 +49,10 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<Singleton<MasterDataRegistry>>(image);
     cv::RegisterClass<MasterDataRegistry>(image);
     cv::RegisterClass<StatBlock>(image);
+    cv::RegisterClass<LazySingleton<GameDataContainer>>(image);
+    cv::RegisterClass<GameDataContainer>(image);
+    cv::RegisterClass<LazySingleton<SecondDataContainer>>(image);
+    cv::RegisterClass<SecondDataContainer>(image);
     cv::RegisterClass<LazySingleton<AccountBonusTable>>(image);
     cv::RegisterClass<AccountBonusTable>(image);
     cv::RegisterClass<BonusKindNames>(image);

@@ -47,6 +47,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<UserViewBinder>(image);
     cv::RegisterClass<SceneOverlayCloser>(image);
     cv::RegisterClass<TouchSceneChange>(image);
+    cv::RegisterClass<ScenarioSession>(image);
     cv::RegisterClass<TextHolder>(image);
     cv::RegisterClass<AccountProviderBase>(image);
     cv::RegisterClass<LocalAccountProvider>(image);

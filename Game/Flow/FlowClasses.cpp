@@ -35,5 +35,7 @@ void RegisterFlowClasses(cv::Image* image)
             manager->SetMode(mode);
     };
     FlowLink::Set(link);
+    // The request layer's return to the title (ServerRequestManager::SetReturnToTitleHook) is set
+    // here once the flow's return to the title is built.
 }
 }  // namespace Game

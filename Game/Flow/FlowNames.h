@@ -19,6 +19,8 @@ inline constexpr char16_t kScene5[] = u"Event";
 inline constexpr char16_t kLoadingScene[] = u"Loading";
 // The object CreateQuad makes.
 inline constexpr char16_t kQuadObject[] = u"Quad";
+// The object the shatter puts an object's pieces under.
+inline constexpr char16_t kShatterContainer[] = u"ShatterPieces";
 // Prefabs under the resources folder.
 inline constexpr char16_t kFadeQuadPrefab[] = u"Flow/FadeQuad";
 inline constexpr char16_t kLoadingCoverPrefab[] = u"Flow/LoadingCover";

@@ -6,6 +6,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
 #include "Kits/NGUI/UICamera.h"
@@ -236,6 +237,104 @@ VexraEngine::Coroutine* GameSceneManager::FlashMaterial(VexraEngine::Material* m
                                                         ColorRGBAf second, ColorRGBAf third)
 {
     return StartCoroutine(FlashMaterialRoutine(material, hold, toSecondSeconds, toThirdSeconds, first, second, third));
+}
+
+namespace
+{
+cv::Coroutine FadeInPanelSteps(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    cv::Ref<NGUI::UIPanel>(panel)->get_gameObject()->SetActive(true);
+    panel->set_alpha(0.0f);
+    if (delay > 0.0f)
+        co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
+    for (;;)
+    {
+        const float alpha = cv::Ref<NGUI::UIPanel>(panel)->get_alpha();
+        if (!(alpha < 1.0f))
+            break;
+        panel->set_alpha(alpha + VexraEngine::Time::get_deltaTime() * static_cast<float>(speed));
+        co_yield nullptr;
+    }
+    panel->set_alpha(1.0f);
+}
+
+cv::Coroutine FadeOutPanelSteps(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    if (delay > 0.0f)
+        co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
+    for (;;)
+    {
+        const float alpha = cv::Ref<NGUI::UIPanel>(panel)->get_alpha();
+        if (!(alpha > 0.0f))
+            break;
+        panel->set_alpha(alpha - VexraEngine::Time::get_deltaTime() * static_cast<float>(speed));
+        co_yield nullptr;
+    }
+    panel->set_alpha(1.0f);
+    panel->get_gameObject()->SetActive(false);
+}
+}  // namespace
+
+PlayRoutine* GameSceneManager::FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return PlayRoutine::Make(FadeInPanelSteps(panel, speed, delay));
+}
+
+PlayRoutine* GameSceneManager::FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return PlayRoutine::Make(FadeOutPanelSteps(panel, speed, delay));
+}
+
+VexraEngine::Coroutine* GameSceneManager::FadeInPanel(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return StartCoroutine(FadeInPanelRoutine(panel, speed, delay));
+}
+
+VexraEngine::Coroutine* GameSceneManager::FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay)
+{
+    return StartCoroutine(FadeOutPanelRoutine(panel, speed, delay));
+}
+
+namespace
+{
+cv::Coroutine ShatterSteps(FragmentController* controller, VexraEngine::GameObject* source, int32_t push)
+{
+    co_yield nullptr;
+    auto* container = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(container, CV_LIT(FlowNames::kShatterContainer));
+    VexraEngine::Transform* containerTransform = container->get_transform();
+    const Vector3f sourcePosition = cv::Ref<VexraEngine::GameObject>(source)->get_transform()->get_position();
+    auto* filter = source->GetComponent<VexraEngine::MeshFilter>();
+    const AABB bounds = cv::Ref<VexraEngine::Mesh>(cv::Ref<VexraEngine::MeshFilter>(filter)->get_mesh())->get_bounds();
+    containerTransform->set_position(bounds.GetCenter() + sourcePosition);
+    cv::Ref<FragmentController>(controller)->Begin(containerTransform, push, sourcePosition + Vector3f(0.0f, 0.2f, 0.0f));
+    co_yield cv::New<VexraEngine::WaitForSeconds>(1.6f);
+    cv::Ref<VexraEngine::Transform> pieces(containerTransform);
+    for (int32_t i = 0; i < pieces->get_childCount(); ++i)
+        if (auto* collider = pieces->GetChild(i)->GetComponent<VexraEngine::Collider>())
+            collider->set_enabled(false);
+    VexraEngine::Object::Destroy(container, 1.0f);
+}
+}  // namespace
+
+void GameSceneManager::Shatter(VexraEngine::Transform* target, int32_t push)
+{
+    if (cv::Ref<VexraEngine::Transform>(target).IsNull())
+        return;
+    VexraEngine::GameObject* gameObject = target->get_gameObject();
+    gameObject->set_layer(kFragmentLayer);
+    auto* controller = gameObject->AddComponent<FragmentController>();
+    gameObject->AddComponent<FragmentSlicer>();
+    if (gameObject->GetComponent<VexraEngine::Collider>() == nullptr)
+        gameObject->AddComponent<VexraEngine::BoxCollider>();
+    gameObject->AddComponent<VexraEngine::Rigidbody>()->set_drag(1.0f);
+    StartCoroutine(ShatterRoutine(controller, gameObject, push));
+}
+
+PlayRoutine* GameSceneManager::ShatterRoutine(FragmentController* controller, VexraEngine::GameObject* source,
+                                              int32_t push)
+{
+    return PlayRoutine::Make(ShatterSteps(controller, source, push));
 }
 
 PlayRoutine* GameSceneManager::CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale)
@@ -476,5 +575,6 @@ void RegisterSceneEffectRoutines(cv::Image* image)
     cv::RegisterClass<ShakeRoutine>(image);
     cv::RegisterClass<ScreenEffect>(image);
     cv::RegisterClass<CameraEffect>(image);
+    RegisterFragmentClasses(image);
 }
 }  // namespace Game

@@ -5,7 +5,11 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/PlayerStateManager.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -143,7 +147,8 @@ void GameSceneManager::RunStartupCheck()
     const int32_t index = ActiveBuildIndex();
     if (index != 2 && index != 1)
         return;
-    // The start-up report goes out with the server result handlers, which are not built yet.
+    // The start-up report: request 1225 with the value 0, answered by its default handler.
+    ServerResultHandlers::Send1225(kStartupReportValue, nullptr, nullptr);
 }
 
 VexraEngine::Transform* GameSceneManager::InstantiateResource(VexraEngine::Transform* parent, cv::Str path)
@@ -195,10 +200,22 @@ void GameSceneManager::UpdateBusyIndicator(bool visible)
         busyIndicator->get_gameObject()->SetActive(visible);
 }
 
+int32_t GameSceneManager::SceneNumber(cv::Str name)
+{
+    if (name.IsNull())
+        return 0;
+    const cv::Str numbered[] = {CV_LIT(FlowNames::kScene1), CV_LIT(FlowNames::kScene2), CV_LIT(FlowNames::kScene3),
+                                CV_LIT(FlowNames::kScene4), CV_LIT(FlowNames::kScene5)};
+    for (int32_t i = 0; i < 5; ++i)
+        if (name == numbered[i])
+            return i + 1;
+    return 0;
+}
+
 void GameSceneManager::ChangeScene(cv::Str name, bool immediate, cv::Delegate<void()>* onFadedOut)
 {
     currentSceneName = name;
-    // The user profile's scene number comes with the profile's scene record (not built yet).
+    UserProfile::get_Instance()->SetCurrentScene(SceneNumber(name));
     RefreshPopups();
     if (immediate)
     {
@@ -214,6 +231,34 @@ void GameSceneManager::ChangeScene(cv::Str name, bool immediate, cv::Delegate<vo
 
 bool GameSceneManager::IsTitleScene() { return ActiveBuildIndex() == 0; }
 
+void GameSceneManager::ProceedFromTitle()
+{
+    if (!IsTitleScene() || !ServerRequestManager::GetInstance()->CanSend())
+        return;
+    cv::Str target = CV_LIT(FlowNames::kScene2);
+    ServerSession* session = ServerSession::get_Instance();
+    // The session holds an account once it has a login kind.
+    if (session->GetAccountKind() != 0)
+    {
+        UserProfile* profile = UserProfile::get_Instance();
+        UserProfileData* data = profile->levelInfo != nullptr ? profile->levelInfo->record : nullptr;
+        const bool profileNamesPlayer = data != nullptr && data->PlayerId != 0;
+        if (!session->IsReady() && profileNamesPlayer)
+            return;
+        if (!session->IsReady())
+        {
+            PlayerStateManager::get_Instance()->Reset();
+            GameDataContainer::get_Instance()->Reset();
+            SecondDataContainer::get_Instance()->Reset();
+        }
+        GameDataContainer* container = GameDataContainer::get_Instance();
+        const int32_t playMode = profile->get_IsLoaded() ? profile->GetStateCode() : 0;
+        if (playMode == 1 && container->GetFlag() && session->IsReady() && !container->IsComplete())
+            target = CV_LIT(FlowNames::kScene4);
+    }
+    ChangeScene(target, false, nullptr);
+}
+
 void GameSceneManager::ShowLoadingCover(bool show)
 {
     if (!SessionReady())
@@ -227,8 +272,6 @@ void GameSceneManager::ShowLoadingCover(bool show)
         loadingCover->get_gameObject()->set_layer(12);
         loadingCover->set_localPosition(Vector3f(0.0f, 20.0f, 0.0f));
     }
-    // The cover's panel fades with the UI kit's panels; until they are built it shows or hides
-    // at once.
     if (show && loadingCover->get_childCount() > 0)
     {
         VexraEngine::Transform* pictures = loadingCover->GetChild(0);
@@ -237,7 +280,18 @@ void GameSceneManager::ShowLoadingCover(bool show)
         for (int32_t i = 0; i < count; ++i)
             pictures->GetChild(i)->get_gameObject()->SetActive(i == chosen);
     }
-    loadingCover->get_gameObject()->SetActive(show);
+    auto* panel = loadingCover->GetComponent<NGUI::UIPanel>();
+    if (panel == nullptr)
+    {
+        loadingCover->get_gameObject()->SetActive(show);
+        return;
+    }
+    // The routine itself is ended (disposed), not the engine's record of it: a finished fade's
+    // record may already serve another coroutine.
+    if (loadingCoverFade != nullptr)
+        loadingCoverFade->Dispose();
+    loadingCoverFade = show ? FadeInPanelRoutine(panel, 1, 0.0f) : FadeOutPanelRoutine(panel, 1, 0.0f);
+    StartCoroutine(loadingCoverFade);
 }
 
 void GameSceneManager::ShowLoadingCoverThen(cv::Delegate<void()>* then)

@@ -20,12 +20,14 @@
 
 #include "Game/Player/GridCell.h"
 #include "Kits/NGUI/UICamera.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
 {
 class IGuideMarker;
+class FragmentController;
 
 // What the manager asks of the screens above it (the popups and the field's guide), set by their
 // registrations; an unset entry does nothing (or answers false).
@@ -67,6 +69,9 @@ public:
     // The start's resolution, halved (truncated) when the low-resolution option is set.
     void ApplyResolution();
     static void Quit() { VexraEngine::Application::Quit(); }
+    // Once the session is ready, on the scene of build index 1 or 2: the start-up report (request
+    // 1225 with kStartupReportValue).
+    static constexpr int32_t kStartupReportValue = 0;
     void RunStartupCheck();
 
     // --- Resources ------------------------------------------------------------------------------
@@ -91,11 +96,24 @@ public:
     bool isTransitioning = false;
     bool fadeFinished = false;
     VexraEngine::Transform* loadingCover = nullptr;
-    // Stores the name; immediate: loads it now; else starts the fade-out routine and shows the
-    // loading cover.
+    // The cover panel's fade running (a new one stops it, so a quick show and hide do not fight).
+    PlayRoutine* loadingCoverFade = nullptr;
+    // The scene's number: the five numbered scenes (FlowNames::kScene1 to kScene5) 1 to 5, any
+    // other name (null too) 0.
+    static int32_t SceneNumber(cv::Str name);
+    // Stores the name and tells the user profile its number; immediate: loads it now; else starts
+    // the fade-out routine and shows the loading cover.
     void ChangeScene(cv::Str name, bool immediate, cv::Delegate<void()>* onFadedOut);
     static bool IsTitleScene();
-    // Nothing while the server session is not ready.
+    // Leaves the title for scene 2, or for scene 4 when the signed-in player's profile is in play
+    // mode 1 with the game data container set up and not complete; nothing outside the title or
+    // while the request manager cannot send, nor while a stored account's session is still being
+    // restored (not ready, its profile naming a player). A stored account whose session is not
+    // ready resets the player state and both game data containers first.
+    void ProceedFromTitle();
+    // Nothing while the server session is not ready. Shows one of the cover's pictures (its first
+    // child's children) and fades the cover's panel in at speed 1, or fades it out; a cover without
+    // a panel shows and hides at once.
     void ShowLoadingCover(bool show);
     void ShowLoadingCoverThen(cv::Delegate<void()>* then);
     // The fade routines (made, not started). The scene change ends with isTransitioning still set
@@ -165,6 +183,24 @@ public:
     // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). The particle burst of
     // each child's landing comes with the particle emitters' managed class.
     PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
+    // The shatter: on the target's game object (layer kFragmentLayer) the fragment components
+    // (Game/Scene/Fragments.h), a box collider when it has no collider and a rigidbody of drag 1,
+    // then the shatter routine on the manager with `push`; nothing for a null target.
+    static constexpr int32_t kFragmentLayer = 20;
+    void Shatter(VexraEngine::Transform* target, int32_t push);
+    // One frame, then a container (FlowNames::kShatterContainer) at the source's position plus its
+    // mesh's bounds centre gets the pieces (cut through the point 0.2 above the source, pushed by
+    // `push`); 1.6 s later their colliders are disabled and the container is destroyed a second
+    // after (made, not started). A source without a mesh filter or mesh ends it at the container
+    // with the engine's null-reference error; the empty container stays.
+    PlayRoutine* ShatterRoutine(FragmentController* controller, VexraEngine::GameObject* source, int32_t push);
+    // Panel fades: in activates the panel at alpha 0, waits the delay (when positive), then raises
+    // the alpha by speed x the frame time a frame to 1; out waits the delay, lowers it to 0, then
+    // sets it back to 1 and deactivates the panel. The starters run them on the manager.
+    VexraEngine::Coroutine* FadeInPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
+    VexraEngine::Coroutine* FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
+    static PlayRoutine* FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
+    static PlayRoutine* FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full
     // volume in two seconds) to 0, then the music object's game object destroyed.
@@ -378,7 +414,7 @@ public:
                               colorOther, setupMarked, optionValue, musicObject, counterValue, screenWidth,
                               screenHeight, screenResolution, startupCheckSeconds, startupCheckDone,
                               isCommunicating, isProcessing, busyIndicator, currentSceneName, isTransitioning,
-                              fadeFinished, loadingCover, uiEventCamera, uiLockOverride, uiLocked,
+                              fadeFinished, loadingCover, loadingCoverFade, uiEventCamera, uiLockOverride, uiLocked,
                               uiMaskUnlocked, uiMaskLocked, savedCullingMask, restrictedCullingMask,
                               overlayRoot, overlayRenderer, screenEffectCoroutine),
              CV_METHODS(Awake, Start));

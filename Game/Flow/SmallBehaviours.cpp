@@ -1,6 +1,7 @@
 #include "Game/Flow/SmallBehaviours.h"
 
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/ServerSession.h"
 
 namespace Game
 {
@@ -23,5 +24,12 @@ void TouchSceneChange::Update()
             cv::Ref<GameSceneManager>(GameSceneManager::GetInstance())->ChangeScene(scene, false, nullptr);
             return;
         }
+}
+
+void ScenarioSession::Awake()
+{
+    ServerSession* session = ServerSession::get_Instance();
+    if (playerId != 0 && !session->IsReady())
+        session->SetPlayerId(playerId);
 }
 }  // namespace Game

@@ -2,7 +2,9 @@
 // Two small scene behaviours: SceneOverlayCloser hides the scene overlay when its scene starts
 // (the game/scene manager's overlay with the empty name and fraction 1) and then waits one frame
 // in a coroutine; TextHolder only holds a text set in the scene; TouchSceneChange asks the manager
-// for its scene at the first touch that begins. Main thread only.
+// for its scene at the first touch that begins; ScenarioSession marks the server session signed in
+// as a player (the login's answer does that in the game) for a scripted scenario without a
+// server. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Coroutine.h"
@@ -39,5 +41,14 @@ public:
     void Update();
     CV_CLASS(TouchSceneChange, VexraEngine::MonoBehaviour, CV_SERIALIZED(scene), CV_NONSERIALIZED(changed),
              CV_METHODS(Update));
+};
+
+class ScenarioSession final : public VexraEngine::MonoBehaviour
+{
+public:
+    // The player id the session takes when it has none (0: the behaviour does nothing).
+    int32_t playerId = 0;
+    void Awake();
+    CV_CLASS(ScenarioSession, VexraEngine::MonoBehaviour, CV_SERIALIZED(playerId), CV_METHODS(Awake));
 };
 }  // namespace Game

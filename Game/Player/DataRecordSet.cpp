@@ -38,10 +38,10 @@ void ServerResultHandlers::OnResult1209(int32_t, RequestCallbacks* request)
     GuardedResult(1209, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         const int64_t ownerId = ResultReader::Long(answer, CV_LIT(u"mainLongArg"));
-        ServerRecord* record = answer->GetObject<ServerRecord>(CV_LIT(u"f1209l"));
+        UserRouteData* record = answer->GetObject<UserRouteData>(CV_LIT(u"f1209l"));
         if (record == nullptr)
             cv::ThrowNullReference();
-        const int32_t number = ServerRecords::Int(record, 0);
+        const int32_t number = record->Code;
         if (ownerId == 0 && (number <= 100 || number > 1000))
             DataRecordSet::get_Instance()->SetCurrent(record);
     });

@@ -8,6 +8,7 @@
 #include "Game/Common/Singleton.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/MessageTable.h"
+#include "Game/Server/Records/PossessionRecords.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
@@ -38,10 +39,10 @@ public:
     // The first record was marked active (ActivateFirst) since the set was made or reset.
     bool firstActive = false;
     // The stage record the server last made current, and the rule record it last sent.
-    ServerRecord* currentStage = nullptr;
+    UserRouteData* currentStage = nullptr;
     ServerRecord* rules = nullptr;
 
-    void SetCurrent(ServerRecord* record) { currentStage = record; }
+    void SetCurrent(UserRouteData* record) { currentStage = record; }
     void ApplyRules(ServerRecord* record) { rules = record; }
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }

@@ -1,5 +1,6 @@
 #include "Game/Player/PartyCollection.h"
 #include "Game/Player/ServerResultHandlers.h"
+#include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -444,15 +445,17 @@ void ServerResultHandlers::OnResult1205(int32_t, RequestCallbacks* request)
         if (list == nullptr)
             cv::ThrowNullReference();
         auto* parties = cv::New<cv::List<PartyData*>>();
-        for (ServerRecord* record : *ServerRecords::Of(list))
+        for (System::Object* entry : *list)
         {
+            auto* record = cv::Cast<UserPartyData>(entry);
             auto* party = cv::New<PartyData>();
-            party->kind = ServerRecords::Int(record, 0);
-            party->number = ServerRecords::Int(record, 1);
-            const cv::Str members = ServerRecords::Text(record, 2);
-            if (!cv::Str::IsNullOrEmpty(members))
-                if (cv::List<int64_t>* keys = JsonUtil::Deserialize<cv::List<int64_t>>(members))
-                    party->members = keys;
+            party->kind = record->PartyKind;
+            party->number = record->PartyNumber;
+            // The party gets its own list: the collection changes its members, the answer's record
+            // stays as the server sent it.
+            if (record->MemberIds != nullptr)
+                for (int64_t member : *record->MemberIds)
+                    party->members->Add(member);
             party->active = party->number == 1 ? 1 : 0;
             parties->Add(party);
         }

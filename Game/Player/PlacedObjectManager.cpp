@@ -1,5 +1,6 @@
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/ServerCacheA.h"
+#include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -335,9 +336,11 @@ void ServerResultHandlers::OnResult1206(int32_t, RequestCallbacks* request)
         cv::List<ServerRecord*>* entries = ServerRecords::Of(states);
         auto* objects = cv::New<cv::List<PlacedObjectData*>>();
         // Each placed object: its placement, its character and its level.
-        for (ServerRecord* record : *ServerRecords::Of(placed))
-            objects->Add(cv::New<PlacedObjectData>(ServerRecords::Int(record, 1), ServerRecords::Int(record, 0),
-                                                   ServerRecords::Int(record, 2)));
+        for (System::Object* entry : *placed)
+        {
+            auto* record = cv::Cast<UserPlacedObjectData>(entry);
+            objects->Add(cv::New<PlacedObjectData>(record->MasterId, record->GroupId, record->Level));
+        }
         if (merge != 0)
             PlacedObjectManager::get_Instance()->MergeFromServer(objects);
         else

@@ -174,6 +174,9 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<IPlayController>(image);
     cv::RegisterClass<IFieldTargetSearch>(image);
     cv::RegisterClass<IGuideMarker>(image);
+    // The possession records the stores hold, before the stores (the transport's registration
+    // comes later in some programs; registering again does nothing).
+    RegisterPossessionRecords(image);
 #define GAME_REGISTER_MANAGER(T)                       \
     cv::RegisterClass<LazySingleton<T>>(image); \
     cv::RegisterClass<T>(image);

@@ -10,7 +10,7 @@ namespace Game
 {
 ServerStorage::ServerStorage()
     : box1(cv::New<cv::List<ListEntry*>>()), box2(cv::New<cv::List<ListEntry*>>()), sellable(cv::New<cv::List<ListEntry*>>()),
-      items(cv::New<cv::List<ServerRecord*>>())
+      items(cv::New<cv::List<UserItemData*>>())
 {
 }
 
@@ -51,10 +51,59 @@ ListEntry* ServerApiCall::FindEntry(cv::Str itemKey)
     return nullptr;
 }
 
-void ServerStorage::ReplaceAll(cv::List<ServerRecord*>* records) { items = ServerRecords::Copy(records); }
-void ServerStorage::MergeAll(cv::List<ServerRecord*>* records) { ServerRecords::MergeById(items, ServerRecords::Copy(records)); }
-void ServerStorageB::ReplaceAll(cv::List<ServerRecord*>* records) { materials = ServerRecords::Copy(records); }
-void ServerStorageB::MergeAll(cv::List<ServerRecord*>* records) { ServerRecords::MergeById(materials, ServerRecords::Copy(records)); }
+namespace
+{
+// The stacks of an answer's list (the reader made each one of the list's record class).
+template <class T>
+cv::List<T*>* StacksOf(cv::List<System::Object*>* list)
+{
+    if (list == nullptr)
+        cv::ThrowNullReference();
+    auto* stacks = cv::New<cv::List<T*>>();
+    for (System::Object* entry : *list)
+        stacks->Add(cv::Cast<T>(entry));
+    return stacks;
+}
+
+// Each stack replaces the held one of its unique id, or joins the list.
+template <class T>
+void MergeByUniqueId(cv::List<T*>* held, cv::List<T*>* records, int64_t T::*uniqueId)
+{
+    if (records == nullptr)
+        cv::ThrowNullReference();
+    for (T* record : *records)
+    {
+        bool replaced = false;
+        for (int32_t i = 0; i < held->get_Count() && !replaced; ++i)
+            if (held->get_Item(i)->*uniqueId == record->*uniqueId)
+            {
+                held->set_Item(i, record);
+                replaced = true;
+            }
+        if (!replaced)
+            held->Add(record);
+    }
+}
+
+template <class T>
+cv::List<T*>* CopyOf(cv::List<T*>* records)
+{
+    if (records == nullptr)
+        cv::ThrowNullReference();
+    auto* copy = cv::New<cv::List<T*>>();
+    for (T* record : *records)
+        copy->Add(record);
+    return copy;
+}
+}  // namespace
+
+void ServerStorage::ReplaceAll(cv::List<UserItemData*>* records) { items = CopyOf(records); }
+void ServerStorage::MergeAll(cv::List<UserItemData*>* records) { MergeByUniqueId(items, records, &UserItemData::key); }
+void ServerStorageB::ReplaceAll(cv::List<UserMaterialData*>* records) { materials = CopyOf(records); }
+void ServerStorageB::MergeAll(cv::List<UserMaterialData*>* records)
+{
+    MergeByUniqueId(materials, records, &UserMaterialData::UniqueId);
+}
 
 // Items and materials: with neither merge value both are replaced (items first); merge kind 3
 // merges the materials only; any other merge merges the items only. Another player's answer
@@ -66,8 +115,8 @@ void ServerResultHandlers::OnResult1208(int32_t, RequestCallbacks* request)
         const int64_t ownerId = ResultReader::Long(answer, CV_LIT(u"mainLongArg"));
         const int32_t mergeKind = ResultReader::Int(answer, CV_LIT(u"modeNumber"));
         const int64_t mergeStamp = ResultReader::Long(answer, CV_LIT(u"secondLongArg"));
-        cv::List<ServerRecord*>* items = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1208a")));
-        cv::List<ServerRecord*>* materials = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1208b")));
+        cv::List<UserItemData*>* items = StacksOf<UserItemData>(ResultReader::List(answer, CV_LIT(u"f1208a")));
+        cv::List<UserMaterialData*>* materials = StacksOf<UserMaterialData>(ResultReader::List(answer, CV_LIT(u"f1208b")));
         if (ownerId != 0)
             return;
         if (mergeStamp == 0 && mergeKind == 0)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Items/UserItemData.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Server/ListEntry.h"
@@ -36,10 +37,10 @@ public:
     bool IsFull(int32_t box);
     // The stacks of box 1 whose id and item key are the given ones, in list order.
     cv::List<ListEntry*>* FindAll(int32_t id, cv::Str itemKey);
-    // The item records the server keeps (id first), replaced whole or merged by id.
-    cv::List<ServerRecord*>* items = nullptr;
-    void ReplaceAll(cv::List<ServerRecord*>* records);
-    void MergeAll(cv::List<ServerRecord*>* records);
+    // The item stacks the server keeps, replaced whole or merged by unique id.
+    cv::List<UserItemData*>* items = nullptr;
+    void ReplaceAll(cv::List<UserItemData*>* records);
+    void MergeAll(cv::List<UserItemData*>* records);
     CV_CLASS(ServerStorage, LazySingleton<ServerStorage>, CV_NONSERIALIZED(box1, box2, sellable, items));
 };
 

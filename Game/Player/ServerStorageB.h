@@ -6,7 +6,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Player/ItemInventory.h"
-#include "Game/Server/MessageTable.h"
+#include "Game/Server/Records/PossessionRecords.h"
 
 namespace Game
 {
@@ -17,11 +17,11 @@ public:
     void SetUp() { MaterialInventory::get_Instance()->Clear(); }
     void ClearAll() { MaterialInventory::get_Instance()->Clear(); }
     void ClearAndSave() { MaterialInventory::get_Instance()->Clear(); }
-    // The material records the server keeps (id first), replaced whole or merged by id.
-    cv::List<ServerRecord*>* materials = nullptr;
-    ServerStorageB() : materials(cv::New<cv::List<ServerRecord*>>()) {}
-    void ReplaceAll(cv::List<ServerRecord*>* records);
-    void MergeAll(cv::List<ServerRecord*>* records);
+    // The material stacks the server keeps, replaced whole or merged by unique id.
+    cv::List<UserMaterialData*>* materials = nullptr;
+    ServerStorageB() : materials(cv::New<cv::List<UserMaterialData*>>()) {}
+    void ReplaceAll(cv::List<UserMaterialData*>* records);
+    void MergeAll(cv::List<UserMaterialData*>* records);
     CV_CLASS(ServerStorageB, LazySingleton<ServerStorageB>, CV_NONSERIALIZED(materials));
 };
 }  // namespace Game

@@ -346,6 +346,14 @@ int32_t UserProfile::GetStateCode()
     return Record()->StateCode;
 }
 
+bool UserProfile::SetCurrentScene(int32_t number)
+{
+    if (number == currentScene)
+        return false;
+    currentScene = number;
+    return true;
+}
+
 bool UserProfile::SetStateCode(int32_t code, bool notify)
 {
     if (levelInfo == nullptr)

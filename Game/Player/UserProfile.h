@@ -83,6 +83,8 @@ public:
     cv::List<System::Object*>* spareListB = nullptr;
     cv::List<EventProgressRecord*>* eventProgress = nullptr;
     int32_t preservedValue = 0;
+    // The scene the game/scene manager changed to last, by its number (1 to 5; 0: another scene).
+    int32_t currentScene = 0;
 
     UserProfile();
 
@@ -115,6 +117,11 @@ public:
     // in the order they run (tests; null: not reported).
     using StepTrace = void (*)(const char* step);
     static void SetStepTrace(StepTrace trace);
+
+    // --- Current scene ------------------------------------------------------------------------
+    // Stores the scene number; true when it changed.
+    bool SetCurrentScene(int32_t number);
+    int32_t GetCurrentScene() const { return currentScene; }
 
     // --- State code -----------------------------------------------------------------------------
     int32_t GetStateCode();
@@ -279,7 +286,7 @@ public:
     CV_CLASS(UserProfile, Singleton<UserProfile>,
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
                               flagB, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
-                              spareRecord, spareListA, spareListB, eventProgress, preservedValue));
+                              spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene));
 
 private:
     UserProfileData* Record() const;

@@ -4,7 +4,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/ProfileRecords.h"
-#include "Game/Server/Records/RecordKeys.h"
+#include "Game/Data/Records/RecordKeys.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game

@@ -1,6 +1,6 @@
 #include "Game/Server/MessageTable.h"
 
-#include "Game/Server/Records/RecordFields.h"
+#include "Game/Data/Records/RecordFields.h"
 
 #include <atomic>
 
@@ -148,12 +148,14 @@ void ReadFields(ResponseReader* reader, const AnswerField* fields, int32_t count
 System::Object* ReadAnswerValue(ResponseReader* reader, const AnswerField& field, ShortRead& shortRead);
 
 // An element of a record class: its wire fields set in order through the class's conversions.
-ServerRecord* ReadClassRecord(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
+System::Object* ReadClassRecord(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
 {
-    ServerRecord* record = shape.make();
-    record->kind = KeyText(shape.kind);
+    const MadeRecord made = shape.make();
+    System::Object* record = made.record;
+    if (made.answerRecord != nullptr)
+        made.answerRecord->kind = KeyText(shape.kind);
     // The message tables pair every wire field with a row (ServerRecordTest checks each shape).
-    const RecordFieldTable* table = record->FieldTable();
+    const RecordFieldTable* table = made.table;
     const int32_t rows = table != nullptr ? table->Count() : 0;
     for (int32_t i = 0; i < shape.count; ++i)
     {

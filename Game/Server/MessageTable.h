@@ -102,6 +102,16 @@ struct AnswerField
 };
 
 class ServerRecord;
+class RecordFieldTable;
+
+// An element made by its record class: the object, its field table, and the object as an answer
+// record (its kind set by the reader), null for the player's own records (ServerResponseBase).
+struct MadeRecord
+{
+    System::Object* record;
+    const RecordFieldTable* table;
+    ServerRecord* answerRecord;
+};
 
 struct RecordShape
 {
@@ -113,7 +123,7 @@ struct RecordShape
     // set in wire order through the class's conversions. One value that does not convert, or an
     // element or list cut short, refuses the whole answer (logged with the request code, the key
     // and the value), so no half-filled record reaches a result handler. Null: generic records.
-    ServerRecord* (*make)() = nullptr;
+    MadeRecord (*make)() = nullptr;
 };
 
 // Whose handler a message gets when the caller sets none.

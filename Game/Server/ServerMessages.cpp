@@ -1,11 +1,14 @@
 // The message classes of every request code the game sends, as data: per code its request fields
 // and answer fields (MessageTable.h), one thin class per code under the factory's name.
 #include <iterator>
+#include <type_traits>
 
+#include "Game/Data/Items/UserItemData.h"
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/Records/KeyedUpload.h"
 #include "Game/Server/Records/MirrorRecords.h"
 #include "Game/Server/Records/PossessionRecords.h"
+#include "Game/Server/Records/RecordRun.h"
 #include "Game/Server/Records/SmallRecordTypes.h"
 #include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
@@ -22,9 +25,13 @@ namespace Game
 namespace
 {
 template <class T>
-ServerRecord* MakeRecord()
+MadeRecord MakeRecord()
 {
-    return cv::New<T>();
+    T* record = cv::New<T>();
+    if constexpr (std::is_base_of_v<ServerRecord, T>)
+        return {record, record->FieldTable(), record};
+    else
+        return {record, record->FieldTable(), nullptr};
 }
 
 constexpr AnswerField kServerEntry1201AFields[] = {{u"f1201a", WireType::Text}, {WireKeys::labelField, WireType::Text}};
@@ -38,19 +45,19 @@ constexpr RecordShape kUserUnitData{u"UserUnitData", Holder::KeyedRecord, kUserU
 constexpr AnswerField kUnitSlotRecordFields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}};
 constexpr RecordShape kUnitSlotRecord{u"UnitSlotRecord", Holder::TypedRecord, kUnitSlotRecordFields, std::size(kUnitSlotRecordFields), &MakeRecord<Response1204Entry>};
 constexpr AnswerField kServerEntry1205Fields[] = {{u"f1205c", WireType::Int}, {u"f1205d", WireType::Int}, {u"f1205e", WireType::Text}};
-constexpr RecordShape kServerEntry1205{u"ServerEntry1205", Holder::KeyedRecord, kServerEntry1205Fields, std::size(kServerEntry1205Fields)};
+constexpr RecordShape kServerEntry1205{u"ServerEntry1205", Holder::KeyedRecord, kServerEntry1205Fields, std::size(kServerEntry1205Fields), &MakeRecord<UserPartyData>};
 constexpr AnswerField kServerEntry1206AFields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}};
 constexpr RecordShape kServerEntry1206A{u"ServerEntry1206A", Holder::TypedRecord, kServerEntry1206AFields, std::size(kServerEntry1206AFields), &MakeRecord<Response1206Entry>};
 constexpr AnswerField kServerEntry1206BFields[] = {{WireKeys::selectC, WireType::Int}, {WireKeys::entryNumber, WireType::Int}, {WireKeys::entryMark, WireType::Int}};
-constexpr RecordShape kServerEntry1206B{u"ServerEntry1206B", Holder::KeyedRecord, kServerEntry1206BFields, std::size(kServerEntry1206BFields)};
+constexpr RecordShape kServerEntry1206B{u"ServerEntry1206B", Holder::KeyedRecord, kServerEntry1206BFields, std::size(kServerEntry1206BFields), &MakeRecord<UserPlacedObjectData>};
 constexpr AnswerField kServerEntry1207Fields[] = {{WireKeys::recordId, WireType::Long}, {WireKeys::entryKind, WireType::Int}, {WireKeys::entryNumber, WireType::Int}, {WireKeys::recordValue, WireType::Int}, {WireKeys::entryTime, WireType::Long}, {u"f1207a", WireType::Long}, {u"f1207b", WireType::Int}, {u"f1207c", WireType::Int}, {u"f1207d", WireType::Int}, {u"f1207e", WireType::Int}, {u"f1207f", WireType::Int}, {WireKeys::tallyA, WireType::Int}, {WireKeys::tallyB, WireType::Int}, {WireKeys::tallyC, WireType::Int}, {WireKeys::entryNote, WireType::Text}};
-constexpr RecordShape kServerEntry1207{u"ServerEntry1207", Holder::KeyedRecord, kServerEntry1207Fields, std::size(kServerEntry1207Fields)};
+constexpr RecordShape kServerEntry1207{u"ServerEntry1207", Holder::KeyedRecord, kServerEntry1207Fields, std::size(kServerEntry1207Fields), &MakeRecord<UserEquipmentData>};
 constexpr AnswerField kServerEntry1208AFields[] = {{WireKeys::recordId, WireType::Long}, {WireKeys::entryKind, WireType::Int}, {WireKeys::entryNumber, WireType::Int}, {WireKeys::recordValue, WireType::Int}, {WireKeys::entryTime, WireType::Long}};
-constexpr RecordShape kServerEntry1208A{u"ServerEntry1208A", Holder::KeyedRecord, kServerEntry1208AFields, std::size(kServerEntry1208AFields)};
+constexpr RecordShape kServerEntry1208A{u"ServerEntry1208A", Holder::KeyedRecord, kServerEntry1208AFields, std::size(kServerEntry1208AFields), &MakeRecord<UserItemData>};
 constexpr AnswerField kServerEntry1208BFields[] = {{WireKeys::recordId, WireType::Long}, {WireKeys::entryKind, WireType::Int, nullptr, true, 3}, {WireKeys::entryNumber, WireType::Int}, {WireKeys::recordValue, WireType::Int}, {WireKeys::entryTime, WireType::Long}};
-constexpr RecordShape kServerEntry1208B{u"ServerEntry1208B", Holder::KeyedRecord, kServerEntry1208BFields, std::size(kServerEntry1208BFields)};
+constexpr RecordShape kServerEntry1208B{u"ServerEntry1208B", Holder::KeyedRecord, kServerEntry1208BFields, std::size(kServerEntry1208BFields), &MakeRecord<UserMaterialData>};
 constexpr AnswerField kServerEntry1209Fields[] = {{u"f1209a", WireType::Int}, {u"f1209b", WireType::Int}, {u"f1209c", WireType::Text}, {u"f1209d", WireType::Int}, {u"f1209e", WireType::Int}, {u"f1209f", WireType::Text}, {u"f1209g", WireType::Text}, {u"f1209h", WireType::Text}, {u"f1209i", WireType::Text}, {u"f1209j", WireType::Int}, {u"f1209k", WireType::Int}};
-constexpr RecordShape kServerEntry1209{u"ServerEntry1209", Holder::KeyedRecord, kServerEntry1209Fields, std::size(kServerEntry1209Fields)};
+constexpr RecordShape kServerEntry1209{u"ServerEntry1209", Holder::KeyedRecord, kServerEntry1209Fields, std::size(kServerEntry1209Fields), &MakeRecord<UserRouteData>};
 constexpr AnswerField kServerEntry1210Fields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}};
 constexpr RecordShape kServerEntry1210{u"ServerEntry1210", Holder::TypedRecord, kServerEntry1210Fields, std::size(kServerEntry1210Fields), &MakeRecord<TimedEntryRecord>};
 constexpr AnswerField kServerEntry1211Fields[] = {{WireKeys::entryId, WireType::Long}, {WireKeys::entryNumber, WireType::Int}, {u"f1211a", WireType::Int}, {u"f1211b", WireType::Text}, {u"f1211c", WireType::Int}};
@@ -425,6 +432,7 @@ void RegisterServerMessages(cv::Image* image)
     RegisterSmallRecordTypes(image);
     RegisterMirrorRecords(image);
     RegisterKeyedUploadClasses(image);
+    RegisterRecordRunClasses(image);
     cv::RegisterClass<TableMessage>(image);
     cv::RegisterClass<ServerMessage1001>(image);
 #define GAME_REGISTER_TABLE_MESSAGE(code) cv::RegisterClass<ServerMessage##code>(image);

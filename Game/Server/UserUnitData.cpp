@@ -6,7 +6,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Server/Records/RecordKeys.h"
+#include "Game/Data/Records/RecordKeys.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Corlib.h"
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "Game/Data/Items/PoolDraws.h"
-#include "Game/Server/Records/ServerResponseBase.h"
+#include "Game/Data/Records/ServerResponseBase.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"

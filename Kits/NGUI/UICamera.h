@@ -6,12 +6,11 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/NGUI/NGUINamespace.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace NGUI
 {
-CV_NAMESPACE("");
-
 class UICamera : public VexraEngine::MonoBehaviour
 {
 public:

@@ -4,7 +4,9 @@
 // claims the attribute text (rewriting the generic binding's attribute) and binds it on a target.
 //
 // This is the least form of the animator's binding registry until the animator is built: the
-// animation interface's implementation forwards its registrations here; nothing walks clips yet.
+// animation interface's implementation forwards its registrations here. The legacy animation
+// component's curves reach it through the animation module's generic curve binder
+// (BindAnimatedComponentCurve): script fields first, then the registered bindings.
 // Main thread; bindings are static records of their modules and outlive the registry's entries.
 #include <cstdint>
 #include <vector>
@@ -12,7 +14,10 @@
 #include "Runtime/Core/Containers/String.h"
 
 class IAnimationBinding;
+class MonoScript;
 class Object;
+class Transform;
+struct AnimationBoundCurve;
 struct BoundCurve;
 struct ClassType;
 struct GenericBinding;
@@ -24,6 +29,10 @@ public:
     void Register(const ClassType& type, int32_t bindingType, const IAnimationBinding& binding);
     void Unregister(const ClassType& type, int32_t bindingType);
     const IAnimationBinding* Find(const ClassType& type, int32_t bindingType) const;
+    // The first registration for type or one of its bases (the class it was registered for and its
+    // binding type in the out values), or null.
+    const IAnimationBinding* FindForClass(const ClassType& type, const ClassType*& registeredType,
+                                          int32_t& bindingType) const;
     // Claims and binds attribute on target through its class's binding of bindingType: fills
     // binding (its attribute) and bound (target word, binding type, the binding, the target), and
     // returns the value's class; null when no binding is registered, it does not claim the
@@ -43,3 +52,10 @@ private:
 };
 
 AnimationBindingRegistry& GetAnimationBindingRegistry();
+
+// The animation module's generic curve binder: a curve of a script's field binds as the script
+// field binder does; a curve of another component class binds through the binding registered for
+// that class (the game object's first component of the curve's class, a float curve; the bound
+// curve writes through the binding). False when neither binds it.
+bool BindAnimatedComponentCurve(Transform& transform, const ClassType* type, const core::string& attribute,
+                                MonoScript* script, AnimationBoundCurve& bound);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationPlayables.h"
 
 #include "Runtime/LegacyAnimation/Animation.h"
@@ -129,7 +130,7 @@ void InitializeAnimationModule()
     AnimationClip::SetClipChangedHook(&AnimationState::OnClipChanged);
     gLists = VEXRA_NEW(AnimationUpdateLists, MemLabel::Animation)();
     SetAnimationModuleHooks(&kHooks);
-    SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
+    SetAnimationGenericCurveBinder(&BindAnimatedComponentCurve);
     gProvider = VEXRA_NEW(AnimationStateNetworkProvider, MemLabel::Animation)();
     SetIAnimationStateNetworkProvider(gProvider);
     RegisterAnimationFieldRenames();

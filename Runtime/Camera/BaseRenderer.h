@@ -33,6 +33,7 @@ enum RendererType : int32_t
     kRendererTrail = 5,
     kRendererLine = 6,
     kRendererParticleSystem = 7,
+    kRendererLegacyParticle = 8,   // the older emitters' particle renderer
     kRendererIntermediate = 9,   // renderers without a component
     kRendererTypeCount = 10,
 };

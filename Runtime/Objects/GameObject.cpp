@@ -169,6 +169,7 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
 
 GameObject::~GameObject()
 {
+    EndMessageDeliveries();
     UnlinkFromActiveList();
 }
 
@@ -464,6 +465,10 @@ void GameObject::ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynami
 void GameObject::WillDestroyGameObject()
 {
     m_ActivationState |= kBeingDestroyed;
+    // Destruction frees the game object once its batches are unregistered, possibly on the
+    // deletion thread while a handler is still on the stack: the deliveries end here, on the
+    // main thread, before anything is freed.
+    EndMessageDeliveries();
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component)
             component->WillDestroyComponent();
@@ -550,15 +555,28 @@ void GameObject::SetSupportedMessagesDirty()
                 component->SupportedMessagesDidChange(m_SupportedMessages);
 }
 
+void GameObject::EndMessageDeliveries()
+{
+    for (MessageDelivery* delivery = m_MessageDeliveries; delivery != nullptr; delivery = delivery->outer)
+        delivery->destroyed = true;
+    m_MessageDeliveries = nullptr;
+}
+
 void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data)
 {
+    MessageDelivery delivery{m_MessageDeliveries, false};
+    m_MessageDeliveries = &delivery;
     // Index-based: a handler may add or remove components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const ComponentPair pair = m_Component[i];
-        if (pair.component != nullptr && GameObjectMessages::ClassHandles(pair.classIndex, message))
-            GameObjectMessages::DeliverToComponent(*pair.component, message, data);
+        if (pair.component == nullptr || !GameObjectMessages::ClassHandles(pair.classIndex, message))
+            continue;
+        GameObjectMessages::DeliverToComponent(*pair.component, message, data);
+        if (delivery.destroyed)
+            return;   // the game object is gone or going: touch none of it
     }
+    m_MessageDeliveries = delivery.outer;
 }
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)

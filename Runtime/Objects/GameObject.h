@@ -151,7 +151,8 @@ public:
     // Whether AwakeFromLoad has run: the game object is live (made from code, cloned, or loaded
     // and woken), no longer one that a load is still putting together.
     bool HasAwoken() const { return m_HasAwoken; }
-    // Marks destruction and tells every component.
+    // Marks destruction, ends every message delivery in progress (see SendMessage) and tells
+    // every component.
     void WillDestroyGameObject();
 
     // --- Layer, tag, hide flags, messages ---
@@ -162,6 +163,10 @@ public:
     void SetTag(uint16_t tag);
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
     void SetSupportedMessagesDirty();
+    // Delivers to each component whose class handles the message, in list order, re-reading the
+    // count after every delivery (a handler may add or remove components). A handler that
+    // destroys the game object ends the delivery, nested deliveries included: nothing of the
+    // game object is read after that handler returns.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
     bool WillHandleMessage(const MessageIdentifier& message);
 
@@ -205,6 +210,16 @@ private:
     void UnlinkFromActiveList();
     void ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynamic_array<int32_t>& awakeQueue);
     void RemoveComponentPairsAt(size_t index) { m_Component.erase(m_Component.begin() + index); }
+    // Marks every delivery in progress as ended by destruction and forgets them.
+    void EndMessageDeliveries();
+
+    // The innermost SendMessage in progress on this game object (a frame on its caller's stack,
+    // linked to the enclosing ones), or null.
+    struct MessageDelivery
+    {
+        MessageDelivery* outer;
+        bool destroyed;
+    };
 
     Container m_Component;
     uint32_t m_Layer;
@@ -216,6 +231,7 @@ private:
     uint32_t m_SupportedMessages;
     ConstantString m_Name;
     GameObjectListNode m_ActiveGONode;
+    MessageDelivery* m_MessageDeliveries = nullptr;
 };
 
 // Class-test query with derived classes.

@@ -42,11 +42,11 @@ size_t LegacyParticleEmitter::ComputeCapacity() const
     return c > 0.0 ? static_cast<size_t>(c) : 0;
 }
 
-void LegacyParticleEmitter::Update(float dt, const LegacyEmitterPlacement& placement, LegacyParticleAnimation* animator,
+bool LegacyParticleEmitter::Update(float dt, const LegacyEmitterPlacement& placement, LegacyParticleAnimation* animator,
                                    LegacyParticleWorldCollision* collider, bool playerPlaying)
 {
     if (!enabled)
-        return;
+        return false;
     m_FrameInfo.maxSize = m_FrameInfo.maxGrownSize = maxSize;
     m_FrameInfo.maxEnergy = std::clamp(maxEnergy, 0.0f, 1e20f);
     m_FrameInfo.useWorldSpace = useWorldSpace;
@@ -55,10 +55,10 @@ void LegacyParticleEmitter::Update(float dt, const LegacyEmitterPlacement& place
     if (emit && !(oneShot && animator != nullptr && m_Particles.empty() &&
                   animator->ShouldAutodestruct(m_FrameInfo, playerPlaying)))
         TimedEmit(dt, placement);
-    if (animator != nullptr)
-        animator->Update(m_Particles, m_FrameInfo, dt, playerPlaying);
+    const bool destroy = animator != nullptr && animator->Update(m_Particles, m_FrameInfo, dt, playerPlaying);
     if (collider != nullptr)
         collider->Update(m_Particles, m_FrameInfo, dt, placement);
+    return destroy;
 }
 
 void LegacyParticleEmitter::TimedEmit(float dt, const LegacyEmitterPlacement& placement)
@@ -216,6 +216,7 @@ void LegacyParticleWorldCollision::Update(dynamic_array<LegacyParticle>& particl
     const auto toLocalVector = [&](const Vector3f& v) {
         return local ? placement.worldRotation.MultiplyVector3Transpose(v) : v;
     };
+    dynamic_array<GameObject*> hits(MemLabel::TempAlloc);
     for (size_t i = 0; i < particles.size();)
     {
         LegacyParticle& particle = particles[i];
@@ -241,6 +242,7 @@ void LegacyParticleWorldCollision::Update(dynamic_array<LegacyParticle>& particl
         velocity = velocity - normal * (2.0f * Dot(velocity, normal));
         particle.velocity = toLocalVector(velocity);
         particle.position = toLocalPoint(point + normal * (0.51f * particle.size));
+        hits.push_back(hit);
         particle.energy -= collisionEnergyLoss;
         if (!(particle.energy > 0.0f) || SqrMagnitude(velocity) < minKillVelocity * minKillVelocity)
         {
@@ -254,6 +256,8 @@ void LegacyParticleWorldCollision::Update(dynamic_array<LegacyParticle>& particl
                                   std::max(info.boundsMax.z, p.z));
         ++i;
     }
+    if (!hits.empty())
+        OnParticlesHit(hits.data(), hits.size());
 }
 
 void UpdateLegacyParticles(LegacyParticleEmitter* const* emitters, const LegacyEmitterPlacement* placements,

@@ -50,6 +50,7 @@ Rand& GetLegacyAnimatorRandom();
 void ReseedLegacyEmitterRandom();
 
 class LegacyParticleAnimation;
+class GameObject;
 class LegacyParticleWorldCollision;
 
 class LegacyParticleEmitter
@@ -58,8 +59,9 @@ public:
     virtual ~LegacyParticleEmitter() = default;
 
     // One frame: frame info, timed emission (a one-shot emitter whose animator would destroy it
-    // emits nothing more), then the animator and the collider (each when given).
-    void Update(float dt, const LegacyEmitterPlacement& placement, LegacyParticleAnimation* animator,
+    // emits nothing more), then the animator and the collider (each when given). True when the
+    // animator asks for the game object's destruction (autodestruct with no particle left).
+    bool Update(float dt, const LegacyEmitterPlacement& placement, LegacyParticleAnimation* animator,
                 LegacyParticleWorldCollision* collider = nullptr, bool playerPlaying = true);
     void TimedEmit(float dt, const LegacyEmitterPlacement& placement);
     // n particles more (at most up to 16250), started by SetupParticles.
@@ -72,6 +74,7 @@ public:
     size_t ComputeCapacity() const;
 
     dynamic_array<LegacyParticle>& GetParticles() { return m_Particles; }
+    const dynamic_array<LegacyParticle>& GetParticles() const { return m_Particles; }
     const LegacyParticleFrameInfo& GetFrameInfo() const { return m_FrameInfo; }
 
     float minSize = 0.1f, maxSize = 0.1f;
@@ -86,6 +89,8 @@ public:
     bool oneShot = false;
 
 protected:
+    // Where the last emission placed the emitter (the origin for particles in its own space).
+    const Vector3f& GetCurrentEmitterPosition() const { return m_CurrentPosition; }
     // Start values of particles [first, count) (positions, velocities, sizes, energies, colours).
     virtual void SetupParticles(LegacyParticle* particles, const Vector3f& velocity, const Matrix3x3f& rotation,
                                 size_t first, size_t count) = 0;
@@ -114,7 +119,8 @@ public:
     Vector3f force = Vector3f(0, 0, 0);
     float damping = 1.0f;
     float sizeGrow = 0.0f;
-    uint32_t colorAnimation[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    static constexpr size_t kColorKeyCount = 5;
+    uint32_t colorAnimation[kColorKeyCount] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     int32_t autodestruct = 0;  // 0 off, 1 armed, 2 armed and particles seen
     bool doesAnimateColor = true;
     bool stopSimulation = false;
@@ -130,6 +136,7 @@ public:
 class LegacyParticleWorldCollision
 {
 public:
+    virtual ~LegacyParticleWorldCollision() = default;
     void Update(dynamic_array<LegacyParticle>& particles, LegacyParticleFrameInfo& info, float dt,
                 const LegacyEmitterPlacement& placement);
 
@@ -137,6 +144,11 @@ public:
     float bounceFactor = 0.5f;
     float collisionEnergyLoss = 0.0f;
     uint32_t collidesWith = 0xFFFFFFFFu;
+
+protected:
+    // Each hit of this pass, in hit order, once the pass is over (the particles are no longer
+    // walked, so a receiver may change or destroy anything); hit is the hit game object or null.
+    virtual void OnParticlesHit(GameObject* const* /*hits*/, size_t /*count*/) {}
 };
 
 // The stage: every emitter once, nothing for a paused frame (dt below 0.0001) or while the player

@@ -173,6 +173,15 @@ int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data, bo
 // of another chunk or layout than the first drawn node, are left out); returns the sub-draws.
 // trails: the nodes' trails (24-byte vertices) instead of their particles.
 int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count, bool trails = false);
+// The render node of a renderer whose quads (and trails) data describes, drawn by the particle
+// nodes' drawing (material slot 1: the trails): nothing without quads, a node abandoned when the
+// first material has no shader, deferred from a job when its materials or the page buffer are
+// not ready. The render-node callbacks of types 7 and 8.
+struct RenderNodePrepareJob;
+struct SceneNode;
+class BaseRenderer;
+void AddParticleRenderNode(RenderNodePrepareJob& job, const SceneNode& entry, BaseRenderer& renderer,
+                           const ParticleNodeData& data, bool inJob);
 // Renderer type 7's rows: the visibility callback (the camera's preparation) and the render-node
 // callbacks; registered by the renderer's class initialisation.
 void RegisterParticleRendererType();

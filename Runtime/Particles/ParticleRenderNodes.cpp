@@ -227,11 +227,27 @@ template <bool kInJob>
 void PrepareParticleNode(RenderNodePrepareJob& job, const SceneNode& entry)
 {
     ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(entry.renderer);
-    const ParticleNodeData& data = renderer.drawData;
+    AddParticleRenderNode(job, entry, renderer, renderer.drawData, kInJob);
+}
+
+void PrepareParticleRenderNodesOnMainThread(RenderNodePrepareJob& job)
+{
+    ForEachRenderNodeRunEntry(job, &PrepareParticleNode<false>);
+}
+
+void PrepareParticleRenderNodesInJob(RenderNodePrepareJob& job)
+{
+    ForEachRenderNodeRunEntry(job, &PrepareParticleNode<true>);
+}
+}  // namespace
+
+void AddParticleRenderNode(RenderNodePrepareJob& job, const SceneNode& entry, BaseRenderer& renderer,
+                           const ParticleNodeData& data, bool inJob)
+{
     if (data.particleCount == 0 || !data.chunk.IsValid())
         return;
     RenderNode& node = job.nodes[job.outputIndex];
-    const bool materials = FillPreparedRenderNode(job, entry, renderer, node, kInJob);
+    const bool materials = FillPreparedRenderNode(job, entry, renderer, node, inJob);
     if (materials && !FirstSlotHasShader(node))
     {
         AbandonMeshRenderNode(node, job.references.tally);
@@ -241,7 +257,7 @@ void PrepareParticleNode(RenderNodePrepareJob& job, const SceneNode& entry)
     if (memory == nullptr)
     {
         AbandonMeshRenderNode(node, job.references.tally);
-        if (kInJob)
+        if (inJob)
             DeferRenderNodePrepare(job);
         return;
     }
@@ -256,17 +272,6 @@ void PrepareParticleNode(RenderNodePrepareJob& job, const SceneNode& entry)
     node.cleanup = &CleanupParticleNode;
     ++job.outputIndex;
 }
-
-void PrepareParticleRenderNodesOnMainThread(RenderNodePrepareJob& job)
-{
-    ForEachRenderNodeRunEntry(job, &PrepareParticleNode<false>);
-}
-
-void PrepareParticleRenderNodesInJob(RenderNodePrepareJob& job)
-{
-    ForEachRenderNodeRunEntry(job, &PrepareParticleNode<true>);
-}
-}  // namespace
 
 void RegisterParticleRendererType()
 {

@@ -88,6 +88,8 @@ struct ParticleUpdateContext
     // The closed-form path (Update's kUpdateProcedural): the steps emit and age the particles,
     // and the update ends with their motion in closed form.
     bool closedForm = false;
+    // The wind zones the external forces read, gathered before the update (freed with the context).
+    ParticleWindZones windZones{MemLabel::TempJobAlloc};
     // The collision module's planes (ParticleCollision.h) and the trigger module's colliders
     // (ParticleTrigger.h), resolved on the main thread.
     dynamic_array<ParticleCollisionPlane> collisionPlanes{MemLabel::TempJobAlloc};
@@ -287,6 +289,9 @@ private:
     void ReleaseData();
     void FinishUpdate();
     static void UpdateJob(void* userData);
+    // The end of an update (on its thread): the mesh references of the system and of the
+    // sub-emitter children it spawned into, the wind zones.
+    static void ReleaseModuleData(ParticleUpdateContext& context);
     static void MarkSubEmitters(ParticleSystem& system, int depth);
     struct WorkEntry
     {

@@ -88,6 +88,12 @@ void ParticleSystem::BeginModulesUpdate(ParticleUpdateContext& context)
 {
     context.subEmitters.clear();
     context.birthCount = context.collisionCount = context.deathCount = 0;
+    context.windZones.clear();
+    if (m_Modules->externalForces.enabled)
+        ExternalForcesModule::GatherWindZones(context.windZones, static_cast<float>(context.clock.time));
+    // A sub-emitter child's mesh data is taken by its parent (whose job spawns into it).
+    if (m_Modules->shape.enabled && !m_Playback->isSubEmitter)
+        m_Modules->shape.PrepareMeshData(m_Playback->worldToLocal);
     const SubModule& sub = m_Modules->sub;
     if (!sub.enabled)
         return;
@@ -125,11 +131,21 @@ void ParticleSystem::BeginModulesUpdate(ParticleUpdateContext& context)
             context.subEmitters.insert(context.subEmitters.begin() + at, e);
             (type == 0 ? context.birthCount : type == 1 ? context.collisionCount : context.deathCount)++;
             child->ConfigureStreams();
+            if (child->m_Modules->shape.enabled)
+                child->m_Modules->shape.PrepareMeshData(child->m_Playback->worldToLocal);
             child->m_Playback->stopEmitting = true;
             child->m_Playback->isSubEmitter = true;
             child->m_Playback->proceduralBroken = true;
         }
     }
+}
+
+void ParticleSystem::ReleaseModuleData(ParticleUpdateContext& context)
+{
+    context.system->m_Modules->shape.ReleaseMeshData();
+    for (const SubEmitterEntry& child : context.subEmitters)
+        child.system->m_Modules->shape.ReleaseMeshData();
+    context.windZones.clear();
 }
 
 void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget, float dt)
@@ -145,6 +161,7 @@ void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget,
     PrepareTriggerColliders(*this, context);
     PrepareParticleLights(*this);
     Update(context, flags, collisionBudget, dt);
+    ReleaseModuleData(context);
     FinishUpdate();
 }
 
@@ -155,6 +172,7 @@ void ParticleSystem::UpdateJob(void* userData)
     if (observer != nullptr)
         observer(*context->system, false);
     Update(*context, 0, static_cast<uint32_t>(context->system->m_CollisionBudget), context->frameDelta);
+    ReleaseModuleData(*context);
     if (observer != nullptr)
         observer(*context->system, true);
     VEXRA_DELETE(context, MemLabel::TempJobAlloc);

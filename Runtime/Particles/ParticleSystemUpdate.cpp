@@ -270,7 +270,7 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
     const ParticleSystemPlayback& p = *context.playback;
     size_t end = blockStart + count;
     InitialModuleStart(m, s, store, blockStart, end, t);
-    ShapeModuleStart(m, p, emission, emitMatrix, store, blockStart, end);
+    ShapeModuleStart(m, p, emission, spread, emitMatrix, store, blockStart, end);
     if (m.lights.enabled)
         SelectLightParticles(m.lights, store, blockStart, count);
 
@@ -326,6 +326,8 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
             continue;
         }
         UpdateModulesGroup(m, s, p, store, i, age, gravity);
+        if (m.noise.enabled)  // the catch-up of new particles: no scroll
+            m.noise.Update(s, store, i, i + 4, 0.0f, false, p.cycleTime);
         const Float4 back = (Float4(delayFraction) + f) * Float4(dt);
         const ParticleFloats* vel[3] = {&store.velocityX, &store.velocityY, &store.velocityZ};
         const ParticleFloats* anim[3] = {&store.animatedVelocityX, &store.animatedVelocityY, &store.animatedVelocityZ};
@@ -515,6 +517,13 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     const Float4 dt4(dt);
     const Vector3f gravity = GetParticleGravity(*system.m_Modules);
     UpdateModules(*system.m_Modules, *context.settings, *context.playback, store, from, count, dt, gravity);
+    // The noise and wind fields, after the whole velocity pass: the step of the live particles
+    // (from 0) advances the noise scroll, a catch-up of new particles does not.
+    ParticleSystemModules& modules = *system.m_Modules;
+    if (modules.noise.enabled)
+        modules.noise.Update(*context.settings, store, from, count, dt, from == 0, context.playback->cycleTime);
+    if (modules.externalForces.enabled)
+        modules.externalForces.Update(context.windZones, *context.settings, *context.playback, store, from, count, dt);
     if (system.m_Modules->customData.enabled)
         UpdateParticleCustomData(system.m_Modules->customData, store, from, count);
     Integrate(context, from, dt, killCount);
@@ -556,6 +565,8 @@ int32_t ParticleSystem::UpdateSteps(ParticleUpdateContext& context, float s, uin
         const float after = p.cycleTime;
         if (after >= length && !settings.looping)
             system.StopUnsynced(kStopEmitting, context.clock.time);
+        if (system.m_Modules->shape.enabled)
+            system.m_Modules->shape.Update(p.cycleTime / length, h);
         if ((flags & kUpdateProcedural) != 0)
             AgeParticles(context, h);
         else

@@ -34,11 +34,13 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/WindZone.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -183,6 +185,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &RectTransform::MakeRegistration},  // base Transform
     {198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &ParticleSystem::MakeRegistration},  // base Component
+    {182, "WindZone", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &WindZone::MakeRegistration},  // base Behaviour
     {54, "Rigidbody", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &Rigidbody::MakeRegistration},  // base Component
     {57, "Joint", "Vexra", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
@@ -228,7 +232,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &UI::CanvasGroup::MakeRegistration},  // base Behaviour
     {222, "CanvasRenderer", "UI", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &UI::CanvasRenderer::MakeRegistration},  // base Component
-    {88, "ParticleEmitter", "", 2, kClassFlagAbstract},  // base Component
+    {88, "ParticleEmitter", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &ParticleEmitter::MakeRegistration},  // base Component
     {23, "MeshRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &MeshRenderer::MakeRegistration},  // base Renderer
     {81, "AudioListener", "", 180, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

@@ -12,7 +12,7 @@ class TypeRegistry;
 using PlayerClassEntry = ClassListEntry;
 using PlayerClassRegistrationFunction = ClassListRegistrationFunction;
 
-inline constexpr int32_t kPlayerClassCount = 104;    // engine classes besides Object
+inline constexpr int32_t kPlayerClassCount = 105;    // engine classes besides Object
 inline constexpr int32_t kPseudoTypeCount = 12;
 
 // The entries in registration order.

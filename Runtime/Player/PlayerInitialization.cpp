@@ -9,6 +9,7 @@
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
+#include "Runtime/Networking/Connect/AdvertisingIdCache.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -131,6 +132,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterRenderLoopsStatic,
     &RegisterRenderGroupStartupRecord,
     &RegisterSkinningStageStartupRecord,
+    &VexraEngine::Connect::RegisterAdvertisingIdCacheStatic,
 };
 
 constexpr int32_t kDontSaveInEditorHideFlag = 4;

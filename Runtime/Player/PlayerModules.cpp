@@ -16,6 +16,7 @@
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -156,6 +157,25 @@ void RegisterParticleSystemModule(ModuleCallbacks& block)
 {
     block.moduleInitialize.Register(&InitializeParticles);
     block.moduleCleanup.Register(&CleanupParticles);
+}
+
+// The older emitters' stage, in its slot and while a loaded scene is integrated (its emitters
+// take their first frame before the scene's first player-loop frame).
+void UpdateLegacyParticlesAfterSceneAwake(int32_t, AwakeFromLoadQueue&, int32_t) { UpdateLegacyParticles(); }
+void InitializeLegacyParticles()
+{
+    PlayerLoopSlots[kLegacyParticleStageSlot] = &UpdateLegacyParticles;
+    GetGlobalCallbackArrays().afterSceneAwake.Register(&UpdateLegacyParticlesAfterSceneAwake);
+}
+void CleanupLegacyParticles()
+{
+    PlayerLoopSlots[kLegacyParticleStageSlot] = nullptr;
+    GetGlobalCallbackArrays().afterSceneAwake.Unregister(&UpdateLegacyParticlesAfterSceneAwake);
+}
+void RegisterLegacyParticlesModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeLegacyParticles);
+    block.moduleCleanup.Register(&CleanupLegacyParticles);
 }
 
 // The 3D physics' fixed step runs in its slot while the frame plays.
@@ -503,7 +523,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Audio", &RegisterAudioModule},
     {"CloudWebServices", &RegisterCloudWebServicesModule},
     {"ParticleSystem", &RegisterParticleSystemModule},
-    {"ParticlesLegacy", nullptr},
+    {"ParticlesLegacy", &RegisterLegacyParticlesModule},
     {"PerformanceReporting", &RegisterPerformanceReportingModule},
     {"Physics", &RegisterPhysicsModule},
     {"Physics2D", &RegisterPhysics2DModule},

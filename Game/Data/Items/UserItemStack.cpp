@@ -14,8 +14,8 @@ UserItemStack::UserItemStack(const UserItemData* source)
     Link();
 }
 
-UserItemStack::UserItemStack(int32_t kind, cv::Str key, int32_t itemId, int32_t count)
-    : itemData(cv::New<UserItemData>(kind, key, itemId, count))
+UserItemStack::UserItemStack(int32_t slotCode, int64_t uniqueId, int32_t itemId, int32_t count)
+    : itemData(cv::New<UserItemData>(slotCode, uniqueId, itemId, count))
 {
     Link();
 }
@@ -34,7 +34,7 @@ ItemRecord* UserItemStack::GetItemRow()
 }
 
 int32_t UserItemStack::GetItemId() { return GetItemRow() != nullptr ? itemData->itemId : 0; }
-cv::Str UserItemStack::GetKey() { return GetItemRow() != nullptr ? itemData->key : cv::Str(); }
+int64_t UserItemStack::GetKey() { return GetItemRow() != nullptr ? itemData->key : 0; }
 int32_t UserItemStack::GetCount() { return GetItemRow() != nullptr ? itemData->count : 0; }
 
 UserItemData* UserItemStack::SwapData(UserItemData* replacement)

@@ -30,17 +30,17 @@ public:
     UserItemStack();
     // A copy of the record (null raises NullReferenceException), then Link.
     explicit UserItemStack(const UserItemData* source);
-    // A new record of the four values, then Link.
-    UserItemStack(int32_t kind, cv::Str key, int32_t itemId, int32_t count);
+    // A new record of the four values (obtained now), then Link.
+    UserItemStack(int32_t slotCode, int64_t uniqueId, int32_t itemId, int32_t count);
 
     // The row of the record's item id; whether there is one.
     bool Link();
     // The linked row, linking it first when none is; null when the table lacks the item id.
     ItemRecord* GetItemRow();
-    // The record's item id, key and count while a row is linked (after linking it when needed);
-    // 0 and the null text otherwise.
+    // The record's item id, key (the unique id) and count while a row is linked (after linking it
+    // when needed); 0 otherwise.
     int32_t GetItemId();
-    cv::Str GetKey();
+    int64_t GetKey();
     int32_t GetCount();
     // Puts another record in place of this one (null raises NullReferenceException) and links its
     // row; the record given before.

@@ -107,7 +107,7 @@ TEST_F(GameBundleTest, EveryPrefabPathHoldsItsRootAndTheFadeQuadHasItsRenderer)
     };
     const Prefab prefabs[] = {
         {Game::FlowNames::kFadeQuadPrefab, "FadeQuad", 0},
-        {Game::FlowNames::kLoadingCoverPrefab, "LoadingCover", 1},
+        {Game::FlowNames::kLoadingCoverPrefab, "LoadingCover", 2},  // its pictures, its camera
         {Game::FlowNames::kBusyIndicatorPrefab, "BusyIndicator", 1},
         {Game::FlowNames::kOverlayPrefab, "Overlay", 1},
     };

@@ -1,23 +1,32 @@
 // The game's scene manager as a behaviour in the engine: its creation, display arithmetic, the
 // scene-change fade through the loading scene, the enter fade, UI locks, the main camera's mask,
 // the overlay and the object routines, on a scene of game objects with a clock the test steps.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/SceneLoader.h"
 #include "Kits/NGUI/UICamera.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -49,6 +58,18 @@ std::string Utf8(const char16_t* text)
     for (; *text != 0; ++text)
         out += static_cast<char>(*text);
     return out;
+}
+
+// Frames of `seconds` until the routine has finished (at most `limit`): how many ran.
+int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int limit)
+{
+    int frames = 0;
+    while (!routine->IsFinished() && frames < limit)
+    {
+        step();
+        ++frames;
+    }
+    return frames;
 }
 
 // Layers of the names the manager's masks use.
@@ -317,6 +338,244 @@ TEST_F(GameSceneManagerTest, TheLoadingCoverWaitsForTheSessionThenShowsOnePictur
     Game::ServerSession::get_Instance()->SetPlayerId(0);
 }
 
+// Panel fades at 60 and 4 frames a second: in from 0 at the speed after the delay, to 1 exactly;
+// out to 0, then back at 1 and deactivated; the panel's renderers follow its alpha.
+TEST_F(GameSceneManagerTest, PanelsFadeInAndOutAtTheirSpeedAfterTheirDelay)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* panelObject = MakeGameObject("Panel");
+    GameObject* widget = MakeQuad("Widget", &TransformOf(panelObject));
+    auto* panel = AddScript<NGUI::UIPanel>(panelObject);
+    auto* renderer = static_cast<VexraEngine::Renderer*>(Wrap(widget->QueryComponent<MeshRenderer>()));
+    const int32_t color = VexraEngine::Shader::PropertyToID(cv::Str("_Color"));
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        auto step = [&] { Step(seconds); };
+        Warm(seconds);
+        struct Case
+        {
+            int32_t speed;
+            float delay;
+            double seconds;  // the whole fade
+        };
+        for (const Case& c : {Case{1, 0.0f, 1.0}, Case{4, 0.0f, 0.25}, Case{2, 0.5f, 1.0}})
+        {
+            SCOPED_TRACE(c.speed);
+            panelObject->Deactivate();
+            Game::PlayRoutine* in = GameSceneManager::FadeInPanelRoutine(panel, c.speed, c.delay);
+            manager->StartCoroutine(in);
+            EXPECT_TRUE(panelObject->IsActive());
+            // From 0: its first step (in the start) already raised it, unless it waits first.
+            const float first = c.delay > 0.0f ? 0.0f : static_cast<float>(c.speed * seconds);
+            EXPECT_NEAR(panel->get_alpha(), first, 1e-6);
+            EXPECT_NEAR(renderer->get_material()->GetColorImpl(color).a, first, 1e-6);
+            const int frames = RunToEnd(in, step, 1000);
+            EXPECT_NEAR(frames, c.seconds * perSecond, 1);
+            EXPECT_EQ(panel->get_alpha(), 1.0f);
+            EXPECT_EQ(renderer->get_material()->GetColorImpl(color).a, 1.0f);
+
+            Game::PlayRoutine* out = GameSceneManager::FadeOutPanelRoutine(panel, c.speed, c.delay);
+            manager->StartCoroutine(out);
+            std::vector<float> alphas;
+            for (int i = 0; i < 1000 && !out->IsFinished(); ++i)
+            {
+                step();
+                alphas.push_back(renderer->get_material()->GetColorImpl(color).a);
+            }
+            EXPECT_NEAR(static_cast<double>(alphas.size()), c.seconds * perSecond, 1);
+            EXPECT_FALSE(panelObject->IsActive());
+            EXPECT_EQ(panel->get_alpha(), 1.0f) << "ready for the next showing";
+            for (size_t i = 1; i + 1 < alphas.size(); ++i)
+                EXPECT_LE(alphas[i], alphas[i - 1]) << i;
+        }
+        // Out on a panel already at 0: on its first frame back at 1 and hidden.
+        panelObject->Activate();
+        panel->set_alpha(0.0f);
+        Game::PlayRoutine* none = GameSceneManager::FadeOutPanelRoutine(panel, 1, 0.0f);
+        EXPECT_FALSE(none->MoveNext());
+        EXPECT_FALSE(panelObject->IsActive());
+        EXPECT_EQ(panel->get_alpha(), 1.0f);
+    }
+}
+
+// The loading cover with a panel fades in when shown and out when hidden; a hide during the
+// fade-in stops it, so the cover ends hidden instead of the two fades fighting.
+TEST_F(GameSceneManagerTest, TheLoadingCoversPanelFadesAndAQuickHideWins)
+{
+    GameObject* cover = MakeGameObject("Cover");
+    GameObject* pictures = MakeGameObject("Pictures", &TransformOf(cover));
+    MakeQuad("Picture", &TransformOf(pictures));
+    AddScript<NGUI::UIPanel>(cover);
+    AddPrefab(Game::FlowNames::kLoadingCoverPrefab, cover);
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    Game::ServerSession::get_Instance()->SetPlayerId(42);
+    Warm(1.0 / 60.0);
+    manager->ShowLoadingCover(true);
+    ASSERT_NE(manager->loadingCover, nullptr);
+    auto* panel = manager->loadingCover->GetComponent<NGUI::UIPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(manager->loadingCover->get_gameObject()->get_activeSelf());
+    EXPECT_NEAR(panel->get_alpha(), 1.0f / 60.0f, 1e-6) << "from 0, one frame's step in the start";
+    for (int i = 0; i < 30; ++i)
+        Step(1.0 / 60.0);
+    EXPECT_NEAR(panel->get_alpha(), 0.5f, 0.02f) << "half a second of a one-second fade";
+    manager->ShowLoadingCover(false);
+    int frames = 0;
+    for (; frames < 200 && manager->loadingCover->get_gameObject()->get_activeSelf(); ++frames)
+        Step(1.0 / 60.0);
+    EXPECT_NEAR(frames, 31, 2) << "out from where the fade-in stood";
+    for (int i = 0; i < 60; ++i)
+        Step(1.0 / 60.0);
+    EXPECT_FALSE(manager->loadingCover->get_gameObject()->get_activeSelf()) << "no fade-in left running";
+    EXPECT_EQ(panel->get_alpha(), 1.0f);
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+}
+
+namespace
+{
+int32_t s_BuildIndex = -1;
+int32_t RecordedBuildIndex(int32_t) { return s_BuildIndex; }
+
+// The active scene's build index is s_BuildIndex while it lives.
+struct BuildIndexOverride
+{
+    BuildIndexOverride()
+    {
+        ICallFn_Scene_GetBuildIndexInternal* recorder = &RecordedBuildIndex;
+        kICallSlot_Scene_GetBuildIndexInternal.cached = reinterpret_cast<cv::InternalFunction>(recorder);
+    }
+    ~BuildIndexOverride() { kICallSlot_Scene_GetBuildIndexInternal.cached = body; }
+    cv::InternalFunction body = kICallSlot_Scene_GetBuildIndexInternal.cached;
+};
+}  // namespace
+
+// The start-up check sends the report (request 1225, value 0) once the session is ready and only
+// on the scenes of build index 1 and 2.
+TEST_F(GameSceneManagerTest, TheStartupCheckReportsOnScenesOneAndTwoOfAReadySession)
+{
+    BuildIndexOverride buildIndex;
+    Game::ServerRequestManager::ResetForTests();
+    // An address (nothing listens): a blocking request is then made and held in the pending table.
+    Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = cv::Str("127.0.0.1:9");
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    struct Case
+    {
+        int32_t buildIndex;
+        int64_t playerId;
+        int32_t reports;
+    };
+    for (const Case& c : {Case{1, 42, 1}, Case{2, 42, 1}, Case{0, 42, 0}, Case{3, 42, 0}, Case{2, 0, 0}})
+    {
+        SCOPED_TRACE(c.buildIndex);
+        SCOPED_TRACE(c.playerId);
+        Game::ServerClient::Instance()->ClearPending();
+        s_BuildIndex = c.buildIndex;
+        Game::ServerSession::get_Instance()->SetPlayerId(c.playerId);
+        manager->RunStartupCheck();
+        EXPECT_TRUE(manager->startupCheckDone);
+        cv::List<Game::ServerRequest*>* sent = Game::ServerClient::Instance()->FindPendingByCode(1225);
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(sent->get_Count(), c.reports);
+    }
+    Game::ServerClient::Instance()->ClearPending();
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    Game::ServerRequestManager::ResetForTests();
+}
+
+// A scene change tells the user profile the scene's number: the five numbered scenes 1 to 5, the
+// title, the loading scene and any other name 0; the profile reports whether it changed.
+TEST_F(GameSceneManagerTest, TheSceneChangeTellsTheUserProfileTheScenesNumber)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    const std::pair<const char16_t*, int32_t> cases[] = {
+        {Game::FlowNames::kScene1, 1}, {Game::FlowNames::kScene2, 2}, {Game::FlowNames::kScene3, 3},
+        {Game::FlowNames::kScene4, 4}, {Game::FlowNames::kScene5, 5}, {Game::FlowNames::kTitleScene, 0},
+        {Game::FlowNames::kLoadingScene, 0}, {u"Nowhere", 0}};
+    for (const auto& [name, number] : cases)
+    {
+        SCOPED_TRACE(Utf8(name));
+        cv::Str scene = cv::Str(Utf8(name).c_str());
+        EXPECT_EQ(GameSceneManager::SceneNumber(scene), number);
+        manager->ChangeScene(scene, true, nullptr);
+        EXPECT_EQ(profile->GetCurrentScene(), number);
+    }
+    EXPECT_EQ(GameSceneManager::SceneNumber(cv::Str()), 0);
+    EXPECT_TRUE(profile->SetCurrentScene(3));
+    EXPECT_FALSE(profile->SetCurrentScene(3)) << "unchanged";
+}
+
+// Leaving the title: only on the title while requests can go; scene 2, or scene 4 for a signed-in
+// player in play mode 1 whose game data is set up and not complete; a stored account still being
+// restored waits; one not signed in resets the player state and both containers first.
+TEST_F(GameSceneManagerTest, ProceedFromTitlePicksTheSceneByTheSessionAndTheProfile)
+{
+    BuildIndexOverride buildIndex;
+    struct Case
+    {
+        const char* what;
+        int32_t buildIndex;
+        bool connectionRequired;
+        int32_t accountKind;
+        int64_t sessionPlayer;  // 0: the session is not ready
+        int64_t profilePlayer;
+        int32_t playMode;
+        bool containerSetUp, complete;
+        const char16_t* target;  // null: no scene change
+        int32_t resets;
+    };
+    const Case cases[] = {
+        {"not on the title", 2, false, 1, 42, 42, 1, true, false, nullptr, 0},
+        {"requests cannot go", 0, true, 1, 42, 42, 1, true, false, nullptr, 0},
+        {"no account", 0, false, 0, 0, 0, 0, false, false, Game::FlowNames::kScene2, 0},
+        {"a player in mode 1 set up", 0, false, 1, 42, 42, 1, true, false, Game::FlowNames::kScene4, 0},
+        {"complete", 0, false, 1, 42, 42, 1, true, true, Game::FlowNames::kScene2, 0},
+        {"not set up", 0, false, 1, 42, 42, 1, false, false, Game::FlowNames::kScene2, 0},
+        {"another mode", 0, false, 1, 42, 42, 2, true, false, Game::FlowNames::kScene2, 0},
+        {"being restored", 0, false, 1, 0, 42, 1, true, false, nullptr, 0},
+        {"not signed in", 0, false, 1, 0, 0, 1, true, false, Game::FlowNames::kScene2, 1},
+    };
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Game::ServerRequestManager::ResetForTests();
+        Game::GameDataContainer* container = Game::GameDataContainer::get_Instance();
+        container->flag = c.containerSetUp;
+        container->complete = c.complete;
+        container->resets = 0;
+        Game::SecondDataContainer::get_Instance()->resets = 0;
+        s_BuildIndex = c.buildIndex;
+        Game::ServerRequestManager::GetInstance()->connectionRequired = c.connectionRequired;
+        Game::ServerSession* session = Game::ServerSession::get_Instance();
+        session->record->loginType = c.accountKind;
+        session->SetPlayerId(c.sessionPlayer);
+        Game::UserProfile* profile = Game::UserProfile::get_Instance();
+        if (profile->levelInfo == nullptr)
+            profile->levelInfo = cv::New<Game::PlayerLevelInfo>();
+        profile->loaded = true;
+        profile->levelInfo->record->PlayerId = c.profilePlayer;
+        profile->levelInfo->record->StateCode = c.playMode;
+        manager->StopAllCoroutines();
+        manager->isTransitioning = false;
+        manager->currentSceneName = cv::Str(CV_LIT(Game::FlowNames::kTitleScene));
+
+        manager->ProceedFromTitle();
+        const std::string expected = Utf8(c.target != nullptr ? c.target : Game::FlowNames::kTitleScene);
+        EXPECT_TRUE(manager->currentSceneName == cv::Str(expected.c_str())) << expected;
+        EXPECT_EQ(manager->isTransitioning, c.target != nullptr) << "through the fade";
+        EXPECT_EQ(container->resets, c.resets);
+        EXPECT_EQ(Game::SecondDataContainer::get_Instance()->resets, c.resets);
+    }
+    manager->StopAllCoroutines();
+    manager->isTransitioning = false;
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    Game::ServerSession::get_Instance()->record->loginType = 0;
+    Game::ServerRequestManager::ResetForTests();
+}
+
 TEST_F(GameSceneManagerTest, TheSceneChangeFadeWritesOneColourAFrameThenLoadsTheLoadingScene)
 {
     for (const auto& [seconds, colours] : {std::pair{1.0 / 60.0, 60}, std::pair{0.25, 4}})
@@ -382,10 +641,29 @@ TEST_F(GameSceneManagerTest, ACallbackThatRaisesEndsTheChangeWithoutBlockingTheN
     EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kLoadingScene)});
 }
 
+namespace
+{
+// The engine's unused-asset unload, counted, with whether the fade quad was shown when it ran.
+int s_Unloads = 0;
+GameObject* s_FadeQuad = nullptr;
+bool s_QuadShownAtUnload = false;
+ScriptingObject* RecordUnload()
+{
+    ++s_Unloads;
+    s_QuadShownAtUnload = s_FadeQuad != nullptr && s_FadeQuad->IsActive();
+    return nullptr;
+}
+}  // namespace
+
 TEST_F(GameSceneManagerTest, TheEnterFadeWaitsForIdleRequestsThenFadesInAndUnlocks)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
     NGUI::UICamera* events = MakeUiRoot();
+    const cv::InternalFunction unloadBody = kICallSlot_Resources_UnloadUnusedAssets.cached;
+    ICallFn_Resources_UnloadUnusedAssets* unloader = &RecordUnload;
+    kICallSlot_Resources_UnloadUnusedAssets.cached = reinterpret_cast<cv::InternalFunction>(unloader);
+    s_Unloads = 0;
+    s_FadeQuad = static_cast<GameObject*>(Native(FadeQuadOf(manager)->get_gameObject()));
     Warm(0.25);
     manager->isTransitioning = true;
     manager->SetUiLock(true);
@@ -395,8 +673,12 @@ TEST_F(GameSceneManagerTest, TheEnterFadeWaitsForIdleRequestsThenFadesInAndUnloc
     for (int i = 0; i < 3; ++i)
         Step(0.25);
     EXPECT_FALSE(manager->IsFadeQuadVisible()) << "nothing happens while a request is under way";
+    EXPECT_EQ(s_Unloads, 0);
     Game::ServerRequestManager::GetInstance()->busy = false;
     Step(0.25);
+    EXPECT_EQ(s_Unloads, 1) << "once the requests are idle";
+    EXPECT_FALSE(s_QuadShownAtUnload) << "the unused assets go before the fade starts";
+    kICallSlot_Resources_UnloadUnusedAssets.cached = unloadBody;
     EXPECT_TRUE(manager->IsFadeQuadVisible());
     EXPECT_FLOAT_EQ(FadeAlpha(manager), 0.75f);
     EXPECT_FALSE(manager->fadeFinished);
@@ -689,18 +971,6 @@ TEST_F(GameSceneManagerTest, AShakeStoppedEarlyReleasesTheUiLockItTook)
     EXPECT_FALSE(manager->IsUiLocked());
 }
 
-// Frames of `seconds` until the routine has finished (at most `limit`): how many ran.
-int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int limit)
-{
-    int frames = 0;
-    while (!routine->IsFinished() && frames < limit)
-    {
-        step();
-        ++frames;
-    }
-    return frames;
-}
-
 TEST_F(GameSceneManagerTest, TheMusicFadeReachesZeroInTwoSecondsThenDestroysTheMusicObject)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
@@ -882,3 +1152,209 @@ TEST_F(GameSceneManagerTest, TheMoveReachesItsTargetAtItsSpeed)
     EXPECT_FLOAT_EQ(transform->get_localPosition().x, 3.0f);
 }
 }  // namespace
+
+namespace
+{
+// A closed box mesh from min to max: 8 corners, 12 triangles, readable.
+VexraEngine::Mesh* BoxMesh(Vector3f min, Vector3f max)
+{
+    auto* mesh = cv::New<VexraEngine::Mesh>();
+    mesh->Construct();
+    auto* vertices = cv::Array<Vector3f>::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+        (*vertices)[i] = Vector3f((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+    mesh->set_vertices(vertices);
+    static constexpr int32_t kFaces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    auto* triangles = cv::Array<int32_t>::New(36);
+    std::copy(std::begin(kFaces), std::end(kFaces), triangles->begin());
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+}  // namespace
+
+class ShatterTest : public GameSceneManagerTest
+{
+protected:
+    // A unit box standing on the ground (y from 0 to 1) at the position, drawn by a mesh renderer.
+    GameObject* MakeBox(const char* name, Vector3f position)
+    {
+        GameObject* box = MakeQuad(name);
+        auto* filter = static_cast<VexraEngine::MeshFilter*>(Wrap(AddComponent(*box, MeshFilter::GetClassTypeStatic())));
+        filter->set_sharedMesh(BoxMesh(Vector3f(-0.5f, 0.0f, -0.5f), Vector3f(0.5f, 1.0f, 0.5f)));
+        TransformOf(box).SetPosition(position);
+        return box;
+    }
+    // A frame with its fixed steps too: the engine's delayed destruction counts from the earlier
+    // of the fixed and the frame clocks.
+    void Frame(double seconds)
+    {
+        ++s_Frame;
+        TestTimeAndInputManagers::now += seconds;
+        m_Time.time->Update();
+        while (m_Time.time->StepFixedTime())
+        {
+        }
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    }
+    static float MassOf(VexraEngine::GameObject* piece)
+    {
+        return static_cast<Rigidbody*>(Native(piece->GetComponent<VexraEngine::Rigidbody>()))->GetMass();
+    }
+};
+
+// Planes given by the test: a plane through the middle halves the box, one that misses it keeps
+// it whole, two crossing planes make quarters; the masses share 1 by the pieces' bounds.
+TEST_F(ShatterTest, ThePlanesCutTheMeshIntoPiecesUnderTheParentAndDestroyTheSource)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<Vector3f, Vector3f>> planes;  // world point, normal
+        size_t pieces;
+        float widestX;  // the widest piece's x size
+    };
+    const Case cases[] = {
+        {"through the middle", {{Vector3f(3, 0.5f, 0), Vector3f(1, 0, 0)}}, 2, 0.5f},
+        {"missing the box", {{Vector3f(3, 5.0f, 0), Vector3f(0, 1, 0)}}, 1, 1.0f},
+        {"two crossing", {{Vector3f(3, 0.5f, 0), Vector3f(1, 0, 0)}, {Vector3f(3, 0.5f, 0), Vector3f(0, 0, 1)}}, 4, 0.5f},
+        {"off centre", {{Vector3f(3.25f, 0.5f, 0), Vector3f(-1, 0, 0)}}, 2, 0.75f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* box = MakeBox("Box", Vector3f(3, 0, 0));
+        AddComponent(*box, Rigidbody::GetClassTypeStatic());
+        AddComponent(*box, BoxCollider::GetClassTypeStatic());
+        auto* slicer = AddScript<Game::FragmentSlicer>(box);
+        auto* parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
+        auto* points = cv::Array<Vector3f>::New(static_cast<int32_t>(c.planes.size()));
+        auto* normals = cv::Array<Vector3f>::New(static_cast<int32_t>(c.planes.size()));
+        for (size_t i = 0; i < c.planes.size(); ++i)
+        {
+            (*points)[static_cast<int32_t>(i)] = c.planes[i].first;
+            (*normals)[static_cast<int32_t>(i)] = c.planes[i].second;
+        }
+        const int32_t boxID = box->GetInstanceID();
+        cv::Array<VexraEngine::GameObject*>* pieces = slicer->CutWithPlanes(points, normals, parent, 10);
+        ASSERT_NE(pieces, nullptr);
+        ASSERT_EQ(static_cast<size_t>(pieces->Length()), c.pieces);
+        EXPECT_EQ(parent->get_childCount(), pieces->Length());
+        float mass = 0.0f, widest = 0.0f;
+        for (VexraEngine::GameObject* piece : *pieces)
+        {
+            auto* mesh = piece->GetComponent<VexraEngine::MeshFilter>()->get_sharedMesh();
+            ASSERT_NE(mesh, nullptr);
+            const AABB bounds = mesh->get_bounds();
+            widest = std::max(widest, bounds.GetExtent().x * 2.0f);
+            // The piece keeps its place: its bounds stay inside the box.
+            EXPECT_GE(bounds.GetMin().x, -0.5f - 1e-5f);
+            EXPECT_LE(bounds.GetMax().x, 0.5f + 1e-5f);
+            auto* collider = piece->GetComponent<VexraEngine::BoxCollider>();
+            EXPECT_NEAR(collider->get_size().x, bounds.GetExtent().x * 2.0f, 1e-5);
+            EXPECT_NEAR(collider->get_center().y, bounds.GetCenter().y, 1e-5);
+            EXPECT_EQ(piece->GetComponent<Game::FragmentSlicer>()->meshData, mesh) << "a piece can shatter again";
+            EXPECT_EQ(piece->get_transform()->get_parent(), parent);
+            EXPECT_NEAR(piece->get_transform()->get_position().x, 3.0f, 1e-5);
+            mass += MassOf(piece);
+        }
+        EXPECT_NEAR(mass, 1.0f, 1e-5);
+        EXPECT_NEAR(widest, c.widestX, 1e-4);
+        Step(1.0 / 60.0);
+        EXPECT_EQ(Object::IDToPointer(boxID), nullptr) << "the source is destroyed";
+    }
+}
+
+TEST_F(ShatterTest, NothingIsCutWithoutPlanesOrMesh)
+{
+    GameObject* box = MakeBox("Box", Vector3f(0, 0, 0));
+    auto* slicer = AddScript<Game::FragmentSlicer>(box);
+    auto* parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
+    EXPECT_EQ(slicer->CutWithPlanes(cv::Array<Vector3f>::New(0), cv::Array<Vector3f>::New(0), parent, 1), nullptr);
+    auto* filter = slicer->get_gameObject()->GetComponent<VexraEngine::MeshFilter>();
+    auto* empty = cv::New<VexraEngine::Mesh>();
+    empty->Construct();
+    filter->set_sharedMesh(empty);
+    auto* points = cv::Array<Vector3f>::New(1);
+    auto* normals = cv::Array<Vector3f>::New(1);
+    (*normals)[0] = Vector3f(1, 0, 0);
+    EXPECT_EQ(slicer->CutWithPlanes(points, normals, parent, 1), nullptr) << "an empty mesh";
+    EXPECT_EQ(parent->get_childCount(), 0);
+    Step(1.0 / 60.0);
+    EXPECT_NE(Object::IDToPointer(box->GetInstanceID()), nullptr) << "nothing cut, nothing destroyed";
+}
+
+// The manager's shatter at 60 and 4 frames a second: one frame, then the pieces under the
+// container at the box plus its mesh's centre; their colliders off 1.6 s later, the container
+// gone a second after that.
+TEST_F(ShatterTest, TheShatterRoutineCutsAfterAFrameDisablesCollidersAndDestroysTheContainer)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        Warm(seconds);
+        GameObject* box = MakeBox("Box", Vector3f(2, 0, 0));
+        const int32_t boxID = box->GetInstanceID();
+        auto* target = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(box)));
+        manager->Shatter(target, 40);
+        auto* source = target->get_gameObject();
+        EXPECT_EQ(source->get_layer(), GameSceneManager::kFragmentLayer);
+        EXPECT_NE(source->GetComponent<VexraEngine::BoxCollider>(), nullptr);
+        EXPECT_FLOAT_EQ(source->GetComponent<VexraEngine::Rigidbody>()->get_drag(), 1.0f);
+        EXPECT_EQ(GameSceneManager::Find(CV_LIT(Game::FlowNames::kShatterContainer)), nullptr) << "one frame first";
+
+        Frame(seconds);
+        VexraEngine::GameObject* container = GameSceneManager::Find(CV_LIT(Game::FlowNames::kShatterContainer));
+        ASSERT_NE(container, nullptr);
+        const int32_t containerID = static_cast<GameObject*>(Native(container))->GetInstanceID();
+        VexraEngine::Transform* pieces = container->get_transform();
+        EXPECT_NEAR(pieces->get_position().y, 0.5f, 1e-5) << "the mesh's centre above the box";
+        EXPECT_NEAR(pieces->get_position().x, 2.0f, 1e-5);
+        // Two random cuts through a point inside the box: three or four pieces.
+        EXPECT_GE(pieces->get_childCount(), 3);
+        EXPECT_LE(pieces->get_childCount(), 4);
+        Frame(seconds);
+        EXPECT_EQ(Object::IDToPointer(boxID), nullptr);
+
+        auto collidersOn = [&] {
+            int on = 0;
+            for (int32_t i = 0; i < pieces->get_childCount(); ++i)
+                on += pieces->GetChild(i)->GetComponent<VexraEngine::Collider>()->get_enabled() ? 1 : 0;
+            return on;
+        };
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        int frames = 1;
+        while (collidersOn() > 0 && frames < 1000)
+        {
+            Frame(seconds);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 1 + perSecond * 8 / 5, 2) << "1.6 s after the cut";
+        int gone = 0;
+        while (Object::IDToPointer(containerID) != nullptr && gone < 1000)
+        {
+            Frame(seconds);
+            ++gone;
+        }
+        EXPECT_NEAR(gone, perSecond, 2) << "destroyed a second later";
+    }
+    manager->Shatter(nullptr, 40);  // nothing
+}
+
+TEST_F(ShatterTest, ASourceWithoutAMeshEndsTheRoutineWithTheLoggedErrorAndLeavesTheContainer)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* bare = MakeGameObject("Bare");
+    auto* target = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(bare)));
+    LogCapture log;
+    manager->Shatter(target, 40);
+    Step(1.0 / 60.0);
+    Step(1.0 / 60.0);
+    EXPECT_NE(log.Console().find("NullReferenceException"), std::string::npos) << log.Console();
+    VexraEngine::GameObject* container = GameSceneManager::Find(CV_LIT(Game::FlowNames::kShatterContainer));
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->get_transform()->get_childCount(), 0);
+    EXPECT_NE(Object::IDToPointer(bare->GetInstanceID()), nullptr);
+}

@@ -1043,6 +1043,13 @@ TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
     EXPECT_EQ(gFailed, std::vector<int32_t>{102});
     EXPECT_TRUE(gAnswered.empty());
 
+    // The server logs a request on its own thread: wait until the dropped 1218 is in its log.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const GameTests::SeenFrame& frame : m_Server->Seen())
+            if (frame.Int("code") == 1218)
+                return true;
+        return false;
+    }));
     std::string log;
     for (const GameTests::SeenFrame& frame : m_Server->Seen())
         log += std::to_string(frame.Int("code")) + "\n";

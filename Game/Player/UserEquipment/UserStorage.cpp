@@ -1,5 +1,6 @@
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -555,30 +556,34 @@ bool UserStorage::RequestSetMark(DataEntry* entry, int32_t mark, RequestListener
 }
 namespace
 {
-// One equipment record of the server: uid, code, equipment, plus level, acquired (Unix seconds),
-// wearer, five stats, three options and the marks as a JSON list.
-DataEntryValue* EquipmentFrom(ServerRecord* record)
+// One equipment record of the server: uid, code, equipment, plus level, acquired, wearer, five
+// stats, three options and the marks. The server sends the acquired time in Unix seconds where the
+// record's field holds milliseconds: the wire number is taken back from the field and read as
+// seconds. Marks the server leaves empty keep the piece's one mark 0.
+DataEntryValue* EquipmentFrom(UserEquipmentData* record)
 {
-    using R = ServerRecords;
     auto* value = cv::New<DataEntryValue>();
-    value->uid = R::Long(record, 0);
-    value->code = R::Int(record, 1);
-    value->equipmentId = R::Int(record, 2);
-    value->plusLevel = R::Int(record, 3);
-    value->acquiredAt = ServerClockState::FromUnixMillis(R::Long(record, 4) * 1000);
-    value->ownerUid = R::Long(record, 5);
-    value->statA = R::Int(record, 6);
-    value->statB = R::Int(record, 7);
-    value->statC = R::Int(record, 8);
-    value->statD = R::Int(record, 9);
-    value->statE = R::Int(record, 10);
-    value->option1Id = R::Int(record, 11);
-    value->option2Id = R::Int(record, 12);
-    value->option3Id = R::Int(record, 13);
-    const cv::Str marks = R::Text(record, 14);
-    if (!cv::Str::IsNullOrEmpty(marks))
-        if (cv::List<int32_t>* list = JsonUtil::Deserialize<cv::List<int32_t>>(marks))
-            value->marks = list;
+    value->uid = record->UniqueId;
+    value->code = record->SlotCode;
+    value->equipmentId = record->EquipmentId;
+    value->plusLevel = record->Count;
+    value->acquiredAt = ServerClockState::FromUnixMillis(ServerClockState::ToUnixMillis(record->AcquiredAt) * 1000);
+    value->ownerUid = record->OwnerUnitId;
+    value->statA = record->Stat1;
+    value->statB = record->Stat2;
+    value->statC = record->Stat3;
+    value->statD = record->Stat4;
+    value->statE = record->Stat5;
+    value->option1Id = record->Option1;
+    value->option2Id = record->Option2;
+    value->option3Id = record->Option3;
+    if (record->Tags != nullptr && record->Tags->get_Count() > 0)
+    {
+        // The piece's own list: the storage changes its marks, the answer's record stays as sent.
+        value->marks = cv::New<cv::List<int32_t>>();
+        for (int32_t mark : *record->Tags)
+            value->marks->Add(mark);
+    }
     return value;
 }
 }  // namespace
@@ -596,8 +601,8 @@ void ServerResultHandlers::OnResult1207(int32_t, RequestCallbacks* request)
         if (list == nullptr)
             cv::ThrowNullReference();
         auto* values = cv::New<cv::List<DataEntryValue*>>();
-        for (ServerRecord* record : *ServerRecords::Of(list))
-            values->Add(EquipmentFrom(record));
+        for (System::Object* record : *list)
+            values->Add(EquipmentFrom(cv::Cast<UserEquipmentData>(record)));
         if (ownerId != 0)
             return;
         if (mergeStamp != 0 || mergeKind != 0)

@@ -5,8 +5,8 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
 #include "Kits/Corvic/Format.h"
-#include "Game/Server/Records/RecordKeys.h"
-#include "Game/Server/Records/ServerResponseBase.h"
+#include "Game/Data/Records/RecordKeys.h"
+#include "Game/Data/Records/ServerResponseBase.h"
 
 namespace Game
 {
@@ -349,24 +349,6 @@ bool TimedEntryRecord::IsExpiredAt(int64_t nowUnixMillis) const
 }
 
 bool TimedEntryRecord::IsExpired() const { return IsExpiredAt(ServerClock::NowUnixMillis()); }
-
-cv::List<cv::Str>* ServerResponseBase::GetKeys() const
-{
-    const RecordFieldTable* table = FieldTable();
-    return table != nullptr ? table->Keys() : cv::New<cv::List<cv::Str>>();
-}
-
-System::Object* ServerResponseBase::GetValue(cv::Str key)
-{
-    const RecordFieldTable* table = FieldTable();
-    return table != nullptr ? table->Get(this, key) : nullptr;
-}
-
-void ServerResponseBase::SetValue(cv::Str key, System::Object* value)
-{
-    if (const RecordFieldTable* table = FieldTable())
-        table->Set(this, key, value);
-}
 
 void RegisterDataResponseRecords(cv::Image* image)
 {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Game/Server/MessageTable.h"
-#include "Game/Server/Records/RecordFields.h"
+#include "Game/Data/Records/RecordFields.h"
 
 // The boilerplate of a keyed record class: the constructor and its table.
 #define GAME_KEYED_RECORD(Name)                                      \

@@ -8,6 +8,16 @@
 
 namespace Game
 {
+namespace
+{
+// A value's uploaded text: a list handed out live as its JSON text (as the other lists read),
+// every other value in its text form.
+cv::Str UploadText(FieldKind kind, System::Object* value)
+{
+    return kind == FieldKind::IntListLive ? JsonUtil::Serialize(value) : RecordConvert::ToText(value);
+}
+}  // namespace
+
 cv::List<RecordFieldEntry*>* KeyedUpload::Entries(System::Object* record, const RecordFieldTable& table,
                                                    cv::List<cv::Str>* keys)
 {
@@ -16,12 +26,13 @@ cv::List<RecordFieldEntry*>* KeyedUpload::Entries(System::Object* record, const 
         return entries;
     for (cv::Str key : *keys)
     {
-        System::Object* value = table.Get(record, key);
+        const int32_t index = table.Find(key);
+        System::Object* value = index >= 0 ? table.GetAt(record, index) : nullptr;
         if (value == nullptr)
             continue;
         auto* entry = cv::New<RecordFieldEntry>();
         entry->key = key;
-        entry->value = RecordConvert::ToText(value);
+        entry->value = UploadText(table.Row(index).kind, value);
         entries->Add(entry);
     }
     return entries;
@@ -84,7 +95,7 @@ void AppendDecimal(std::u16string& out, int64_t number)
 }
 
 // One pair's value: integers and texts straight from the field, every other kind through its
-// boxed value's text form (as Entries gives it). False when the field reads null.
+// boxed value's upload text (as Entries gives it). False when the field reads null.
 bool AppendValue(std::u16string& out, System::Object* record, const RecordFieldTable& table, int32_t index)
 {
     const RecordField& row = table.Row(index);
@@ -108,7 +119,7 @@ bool AppendValue(std::u16string& out, System::Object* record, const RecordFieldT
         System::Object* value = table.GetAt(record, index);
         if (value == nullptr)
             return false;
-        const cv::Str text = RecordConvert::ToText(value);
+        const cv::Str text = UploadText(row.kind, value);
         AppendJsonString(out, text.Chars(), text.Length());
         return true;
     }

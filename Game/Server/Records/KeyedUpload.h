@@ -8,7 +8,7 @@
 #include "Game/Common/GameNamespace.h"
 
 #include "Game/Server/ParamBag.h"
-#include "Game/Server/Records/RecordFields.h"
+#include "Game/Data/Records/RecordFields.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game

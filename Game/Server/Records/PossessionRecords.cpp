@@ -2,7 +2,7 @@
 
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
-#include "Game/Server/Records/RecordKeys.h"
+#include "Game/Data/Records/RecordKeys.h"
 #include "Game/Server/SmallRecords.h"
 #include "Kits/Corvic/Runtime.h"
 

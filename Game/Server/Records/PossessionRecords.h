@@ -11,7 +11,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Server/Records/ServerResponseBase.h"
+#include "Game/Data/Records/ServerResponseBase.h"
 #include "Kits/Corvic/Collections.h"
 
 #define GAME_OWNED_RECORD(Name)                                      \

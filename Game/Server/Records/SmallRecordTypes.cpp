@@ -4,7 +4,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
-#include "Game/Server/Records/RecordKeys.h"
+#include "Game/Data/Records/RecordKeys.h"
 #include "Game/Server/SmallRecords.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -7,6 +7,7 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
+#include "Game/Data/Items/UserItemData.h"
 #include "Game/Server/Records/MirrorRecords.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/Records/SmallRecordTypes.h"
@@ -77,6 +78,63 @@ TEST_F(PossessionRecordTest, EquipmentTagsResetAndSharedCopies)
     EXPECT_EQ(Utf8(cv::Str(cv::Cast<System::String>(fresh->GetValue(Text("tags"))))), "[1,2]");
     EXPECT_EQ(cv::UnboxAs<System::DateTime>(fresh->GetValue(Text("acquired_at"))), System::DateTime(2017, 7, 14, 2, 40, 0));
     EXPECT_EQ(GameTests::KeyList(stack->GetKeys()), "unique_id,slot_code,master_id,count,acquired_at");
+}
+
+// The item stack is the material stack's twin over the same five keys: made with its values (the
+// device's time), copied whole, reset to its slot, filled by key with the stacks' conversions.
+TEST_F(PossessionRecordTest, ItemStacksAreKeyedOverTheStackKeys)
+{
+    auto* fresh = cv::New<UserItemData>();
+    EXPECT_EQ(fresh->timeStamp.get_Ticks(), 0) << "the minimum time";
+    EXPECT_EQ(GameTests::KeyList(fresh->GetKeys()), "unique_id,slot_code,master_id,count,acquired_at");
+    EXPECT_EQ(fresh->GetKeys(), cv::New<UserItemData>()->GetKeys()) << "one list for the class";
+
+    const System::DateTime before = System::DateTime::get_Now();
+    auto* stack = cv::New<UserItemData>(2, 9000000000000001, 203001, 40);
+    EXPECT_GE(stack->timeStamp.get_Ticks(), before.get_Ticks()) << "obtained now";
+    auto* copy = cv::New<UserItemData>(stack);
+    stack->Reset();
+    EXPECT_EQ(stack->kind, 2) << "reset keeps the slot";
+    EXPECT_EQ(stack->key + stack->itemId + stack->count + stack->timeStamp.get_Ticks(), 0);
+    EXPECT_EQ(copy->key, 9000000000000001);
+    EXPECT_EQ(copy->itemId, 203001);
+    EXPECT_EQ(copy->count, 40);
+    EXPECT_THROW(cv::New<UserItemData>(static_cast<const UserItemData*>(nullptr)), System::NullReferenceException*);
+
+    const struct
+    {
+        const char* key;
+        System::Object* value;
+        const char* json;
+    } cases[] = {
+        {"unique_id", Text("9000000000000001").Get(), R"("key":9000000000000001)"},
+        {"slot_code", cv::BoxValue<bool>(true), R"("kind":1)"},
+        {"master_id", Text("12").Get(), R"("itemId":12)"},
+        {"count", nullptr, R"("count":0)"},
+        {"count", Text("").Get(), R"("count":0)"},
+        {"acquired_at", cv::BoxValue<int64_t>(0), R"("timeStamp":"1970-01-01T00:00:00")"},
+        {"acquired_at", cv::BoxValue<int64_t>(1500000000000), R"("timeStamp":"2017-07-14T02:40:00")"},
+    };
+    for (const auto& c : cases)
+    {
+        auto* item = cv::New<UserItemData>();
+        item->count = 5;
+        item->SetValue(Text(c.key), c.value);
+        EXPECT_NE(Json(item).find(c.json), std::string::npos) << c.key << ": " << Json(item);
+    }
+    auto* item = cv::New<UserItemData>();
+    item->SetValue(Text("unique_id"), cv::BoxValue<int64_t>(9000000000000001));
+    item->SetValue(Text("acquired_at"), cv::BoxValue<int64_t>(1500000000000));
+    EXPECT_EQ(cv::UnboxAs<int64_t>(item->GetValue(Text("unique_id"))), 9000000000000001);
+    EXPECT_EQ(item->GetValue(Text("unique_id"))->GetClass(), cv::TypeOf<int64_t>()) << "boxed at its own type";
+    EXPECT_EQ(cv::UnboxAs<System::DateTime>(item->GetValue(Text("acquired_at"))), System::DateTime(2017, 7, 14, 2, 40, 0));
+    EXPECT_THROW(item->SetValue(Text("acquired_at"), cv::BoxValue<int64_t>(300000000000000000)), System::ArgumentException*);
+    EXPECT_THROW(item->SetValue(Text("count"), Text("many").Get()), System::ArgumentException*);
+    EXPECT_EQ(cv::UnboxAs<System::DateTime>(item->GetValue(Text("acquired_at"))), System::DateTime(2017, 7, 14, 2, 40, 0))
+        << "a refused time keeps the old one";
+    EXPECT_EQ(item->GetValue(Text("Count")), nullptr) << "keys are case-sensitive";
+    item->SetValue(cv::Str(), cv::BoxValue<int32_t>(3));
+    EXPECT_EQ(item->count, 0);
 }
 
 TEST_F(PossessionRecordTest, RoutePositionReadsAndKinds)
@@ -208,6 +266,7 @@ TEST_F(PossessionRecordTest, MirrorsHoldTheirClassesKeysWithTheServersStorage)
         {"route", &UserRouteRecord::Fields(), &UserRouteData::Fields()},
         {"equipment", &UserEquipmentRecord::Fields(), &UserEquipmentData::Fields()},
         {"stack", &UserStackRecord::Fields(), &UserMaterialData::Fields()},
+        {"item stack", &UserStackRecord::Fields(), &UserItemData::Fields()},
         {"party", &UserPartyRecord::Fields(), &UserPartyData::Fields()},
         {"unit", &UserUnitRecord::Fields(), &UserUnitData::Fields()},
         {"placed object", &UserPlacedObjectRecord::Fields(), &UserPlacedObjectData::Fields()},

@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/Tests/ServerTestMessages.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerUrlConfig.h"
+#include "Game/Data/Items/UserItemData.h"
 #include "Game/Server/Records/DataResponseRecords.h"
+#include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/WireKeys.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
@@ -76,10 +79,11 @@ protected:
         EXPECT_TRUE(message->TryReadResponse(reader)) << code;
         return cv::Cast<ResponseBag>(message->Result());
     }
-    static ServerRecord* RecordAt(ResponseBag* bag, const char16_t* key, int32_t index)
+    template <class T = ServerRecord>
+    static T* RecordAt(ResponseBag* bag, const char16_t* key, int32_t index)
     {
         auto* list = cv::Cast<cv::List<System::Object*>>(bag->Get(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key)))));
-        return cv::Cast<ServerRecord>(list->get_Item(index));
+        return cv::Cast<T>(list->get_Item(index));
     }
 };
 
@@ -174,11 +178,18 @@ TEST_F(ServerMessageTest, GoldenAnswersDecodeIntoTheirRecords)
     p1208.Int32(1).BeginPart().Int64(10).Int32(9).Int32(11).Int32(12).Int64(13).EndPart();
     p1208.Int32(1).BeginPart().Int64(20).Int32(21).Int32(22).Int64(23).Bytes("more").EndPart();
     ResponseBag* a1208 = Read(1208, p1208.Get());
-    EXPECT_EQ(RecordAt(a1208, u"f1208a", 0)->fields->GetInt(CV_LIT(WireKeys::entryKind)), 9);
-    ServerRecord* second = RecordAt(a1208, u"f1208b", 0);
-    EXPECT_EQ(second->fields->GetInt(CV_LIT(WireKeys::entryKind)), 3);
-    EXPECT_EQ(second->fields->GetInt(CV_LIT(WireKeys::entryNumber)), 21);
-    EXPECT_EQ(second->fields->GetLong(CV_LIT(WireKeys::entryTime)), 23);
+    auto* item = RecordAt<UserItemData>(a1208, u"f1208a", 0);
+    EXPECT_EQ(item->key, 10);
+    EXPECT_EQ(item->kind, 9);
+    EXPECT_EQ(item->itemId, 11);
+    EXPECT_EQ(item->count, 12);
+    EXPECT_EQ(ServerClockState::ToUnixMillis(item->timeStamp), 13);
+    auto* second = RecordAt<UserMaterialData>(a1208, u"f1208b", 0);
+    EXPECT_EQ(second->UniqueId, 20);
+    EXPECT_EQ(second->SlotCode, 3);
+    EXPECT_EQ(second->MaterialId, 21);
+    EXPECT_EQ(second->Count, 22);
+    EXPECT_EQ(ServerClockState::ToUnixMillis(second->AcquiredAt), 23);
 
     // 1216: the first record takes the answer's selectC before reading its own values.
     ReplyWriter p1216;
@@ -253,6 +264,53 @@ TEST_F(ServerMessageTest, ShortAnswersGiveZerosAndOneLine)
 // Lists of the record classes: an answer holding one value that does not convert, or a list whose
 // entries are cut short, is refused whole with one line naming the code, the key and the value;
 // a good answer reads into the classes, 64-bit ids exactly.
+// The possession lists (parties, placed objects, equipment, item and material stacks, the route)
+// read into the player's own record classes, each wire field into the row of its place.
+TEST_F(ServerMessageTest, PossessionListsReadIntoTheirRecords)
+{
+    ReplyWriter p1205;
+    p1205.Int32(0).Int32(0).Int32(2);
+    p1205.BeginPart().Int32(2).Int32(1).Text("[9000000000000001,0,3]").EndPart();
+    p1205.BeginPart().Int32(4).Int32(2).Text("").EndPart();
+    ResponseBag* a1205 = Read(1205, p1205.Get());
+    auto* party = RecordAt<UserPartyData>(a1205, u"f1205f", 0);
+    EXPECT_EQ(party->PartyKind, 2);
+    EXPECT_EQ(party->PartyNumber, 1);
+    ASSERT_EQ(party->MemberIds->get_Count(), 3);
+    EXPECT_EQ(party->MemberIds->get_Item(0), 9000000000000001) << "64-bit member ids read exactly";
+    EXPECT_EQ(RecordAt<UserPartyData>(a1205, u"f1205f", 1)->MemberIds->get_Count(), 0);
+
+    ReplyWriter p1206;
+    p1206.Int32(0).Int32(0).Int32(0).Int32(0).Int32(1).BeginPart().Int32(11).Int32(501).Int32(3).EndPart();
+    auto* placed = RecordAt<UserPlacedObjectData>(Read(1206, p1206.Get()), u"f1206b", 0);
+    EXPECT_EQ(placed->GroupId, 11);
+    EXPECT_EQ(placed->MasterId, 501);
+    EXPECT_EQ(placed->Level, 3);
+
+    ReplyWriter p1207;
+    p1207.Int64(0).Int32(0).Int64(0).Int32(1).BeginPart().Int64(9000000000000001).Int32(100).Int32(210001).Int32(2);
+    p1207.Int64(1500000000000).Int64(77).Int32(1).Int32(2).Int32(3).Int32(4).Int32(5).Int32(6).Int32(7).Int32(8);
+    p1207.Text("[0,4]").EndPart();
+    auto* piece = RecordAt<UserEquipmentData>(Read(1207, p1207.Get()), u"f1207g", 0);
+    EXPECT_EQ(piece->UniqueId, 9000000000000001);
+    EXPECT_EQ(piece->SlotCode, UserEquipmentData::kWornSlot);
+    EXPECT_EQ(piece->EquipmentId, 210001);
+    EXPECT_EQ(piece->AcquiredAt, System::DateTime(2017, 7, 14, 2, 40, 0));
+    EXPECT_EQ(piece->OwnerUnitId, 77);
+    EXPECT_EQ(piece->Stat5 * 100 + piece->Option3, 508);
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(piece->Tags)), "[0,4]");
+
+    ReplyWriter p1209;
+    p1209.Int64(0).Int32(7).Int32(2).Text("[400001,400002]").Int32(4).Int32(5).Text("a").Text("b");
+    p1209.Text("[11,12]").Text("").Int32(10).Int32(11);
+    auto* route = Read(1209, p1209.Get())->GetObject<UserRouteData>(CV_LIT(u"f1209l"));
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->GetCurrentStageId(), 400002);
+    EXPECT_EQ(route->GetCurrentMapId(), 12);
+    EXPECT_EQ(Utf8(route->Text2), "b");
+    EXPECT_EQ(route->Property11, 11);
+}
+
 TEST_F(ServerMessageTest, RecordListsWithABadValueRefuseTheWholeAnswer)
 {
     auto entry1210 = [](ReplyWriter& p, int64_t id, int64_t startMillis) {
@@ -305,6 +363,34 @@ TEST_F(ServerMessageTest, RecordListsWithABadValueRefuseTheWholeAnswer)
          }, "Server answer 1203 refused: its ServerEntry1203 list ends before its last entry"},
         {"a count no payload can hold", 1203, [&] { return ReplyWriter().Int64(1).Int64(2).Int32(1000000).Get(); },
          "Server answer 1203 refused: its ServerEntry1203 list ends before its last entry"},
+        {"equipment tags that are not JSON", 1207, [&] {
+             ReplyWriter p;
+             p.Int64(0).Int32(0).Int64(0).Int32(1).BeginPart().Int64(1).Int32(2).Int32(3).Int32(4).Int64(5).Int64(6);
+             p.Int32(7).Int32(8).Int32(9).Int32(10).Int32(11).Int32(12).Int32(13).Int32(14).Text("[0,").EndPart();
+             return p.Get();
+         }, "Server answer 1207 refused: Value for key 'tags' refused: '[0,'"},
+        {"an item stack time past the date range", 1208, [&] {
+             ReplyWriter p;
+             p.Int64(0).Int32(0).Int64(0).Int32(1).BeginPart().Int64(1).Int32(1).Int32(2).Int32(3);
+             p.Int64(300000000000000000).EndPart().Int32(0);
+             return p.Get();
+         }, "Server answer 1208 refused: Value for key 'acquired_at' refused: '300000000000000000'"},
+        {"a material list cut short", 1208, [&] {
+             ReplyWriter p;
+             p.Int64(0).Int32(0).Int64(0).Int32(0).Int32(2).BeginPart().Int64(1).Int32(2).Int32(3).Int64(4).EndPart();
+             return p.Get();
+         }, "Server answer 1208 refused: its ServerEntry1208B list ends before its last entry"},
+        {"party members that are not a list of numbers", 1205, [&] {
+             ReplyWriter p;
+             p.Int32(0).Int32(0).Int32(1).BeginPart().Int32(1).Int32(1).Text("[1,\"x\"]").EndPart();
+             return p.Get();
+         }, "Server answer 1205 refused: Value for key 'member_ids' refused"},
+        {"a route whose stage list is not JSON", 1209, [&] {
+             ReplyWriter p;
+             p.Int64(0).Int32(7).Int32(1).Text("[4000").Int32(0).Int32(0).Text("").Text("").Text("").Text("");
+             p.Int32(0).Int32(0);
+             return p.Get();
+         }, "Server answer 1209 refused: Value for key 'stage_ids' refused: '[4000'"},
     };
     for (const auto& c : cases)
     {

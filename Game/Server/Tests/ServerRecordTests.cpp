@@ -11,6 +11,7 @@
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/Records/KeyedUpload.h"
+#include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
@@ -458,8 +459,12 @@ bool WireFits(WireType wire, FieldKind kind)
     switch (wire)
     {
     case WireType::Int: return kind == FieldKind::Int;
-    case WireType::Long: return kind == FieldKind::Long || kind == FieldKind::Time || kind == FieldKind::TimeNumber;
-    case WireType::Text: return kind == FieldKind::Text || kind == FieldKind::JsonText;
+    case WireType::Long:
+        return kind == FieldKind::Long || kind == FieldKind::Time || kind == FieldKind::TimeNumber ||
+               kind == FieldKind::Date;
+    case WireType::Text:
+        return kind == FieldKind::Text || kind == FieldKind::JsonText || kind == FieldKind::IntList ||
+               kind == FieldKind::IntListLive || kind == FieldKind::LongList;
     case WireType::Float: return kind == FieldKind::Float;
     default: return false;
     }
@@ -473,8 +478,9 @@ void CheckShape(const RecordShape& shape, int32_t code, int32_t& classShapes)
     if (shape.make == nullptr)
         return;
     ++classShapes;
-    ServerRecord* record = shape.make();
-    const RecordFieldTable* table = record->FieldTable();
+    const MadeRecord made = shape.make();
+    const RecordFieldTable* table = made.table;
+    ASSERT_NE(made.record, nullptr) << code;
     ASSERT_NE(table, nullptr) << code;
     ASSERT_LE(shape.count, table->Count()) << code;
     for (int32_t i = 0; i < shape.count; ++i)
@@ -494,7 +500,7 @@ TEST_F(ServerRecordTest, EveryRecordClassShapeFitsItsWireFields)
             if (descriptor.answer[f].shape != nullptr)
                 CheckShape(*descriptor.answer[f].shape, descriptor.code, classShapes);
     }
-    EXPECT_GE(classShapes, 20) << "the data responses' lists read into their classes";
+    EXPECT_GE(classShapes, 26) << "the data responses' and the possessions' lists read into their classes";
 }
 
 // The ranking, event and window records: copies take every field, the summary's float is keyed
@@ -600,3 +606,24 @@ TEST_F(ServerRecordTest, KeyedUploadTextIsTheJsonLibrarysTextOfItsPairs)
     EXPECT_TRUE(KeyedUpload::Json(summary, *summary->FieldTable(), cv::New<cv::List<cv::Str>>()).IsNull())
         << "no pair: nothing to send";
 }
+
+namespace
+{
+// A list field handed out live (the route's stage ids) is uploaded as its JSON text, by both
+// forms of the keyed upload, like the lists read back as text.
+TEST_F(ServerRecordTest, KeyedUploadSendsALiveListAsItsJsonText)
+{
+    auto* route = cv::New<UserRouteData>();
+    route->SetValue(Text(u"stage_ids"), Text(u"[400001,400002]"));
+    route->SetValue(Text(u"map_ids"), Text(u"[11]"));
+    const RecordFieldTable& table = UserRouteData::Fields();
+    std::string values;
+    for (RecordFieldEntry* entry : *KeyedUpload::Entries(route, table, route->GetKeys()))
+        if (Utf8(entry->key) == "stage_ids" || Utf8(entry->key) == "map_ids")
+            values += Utf8(entry->key) + "=" + Utf8(entry->value) + " ";
+    EXPECT_EQ(values, "stage_ids=[400001,400002] map_ids=[11] ");
+    const std::string json = Utf8(KeyedUpload::Json(route, table, route->GetKeys()));
+    EXPECT_NE(json.find(R"({"key":"stage_ids","value":"[400001,400002]"})"), std::string::npos) << json;
+    EXPECT_EQ(json, Utf8(JsonUtil::Serialize(KeyedUpload::Entries(route, table, route->GetKeys()))));
+}
+}  // namespace

@@ -648,7 +648,8 @@ TEST_F(OwnedResultTest, EachCodesAnswerHasItsEffectAndItsInt64BoxedIntsFailTheHa
          [] {
              ASSERT_EQ(ServerStorage::get_Instance()->items->get_Count(), 1);
              ASSERT_EQ(ServerStorageB::get_Instance()->materials->get_Count(), 1);
-             EXPECT_EQ(ServerRecords::Id(ServerStorageB::get_Instance()->materials->get_Item(0)), 31);
+             EXPECT_EQ(ServerStorageB::get_Instance()->materials->get_Item(0)->UniqueId, 31);
+             EXPECT_EQ(ServerStorage::get_Instance()->items->get_Item(0)->key, 21);
          },
          {}},
         {1209,

@@ -205,33 +205,46 @@ void EvaluatePart(const uint16_t* times, int count, bool fixed, float t, float* 
         out[c] = a[c] + f * (b[c] - a[c]);
 }
 
-ColorRGBAf EvaluateNamed(const Gradient& g, bool fixed, float t)
+// The key times of a gradient, copied once for the evaluations of several times.
+struct NamedKeyTimes
 {
-    const int colorCount = std::min<int>(g.GetNumColorKeys(), Gradient::kMaxKeys);
-    const int alphaCount = std::min<int>(g.GetNumAlphaKeys(), Gradient::kMaxKeys);
-    uint16_t colorTimes[Gradient::kMaxKeys];
-    uint16_t alphaTimes[Gradient::kMaxKeys];
-    for (int i = 0; i < Gradient::kMaxKeys; ++i)
+    explicit NamedKeyTimes(const Gradient& g)
+        : colorCount(std::min<int>(g.GetNumColorKeys(), Gradient::kMaxKeys)),
+          alphaCount(std::min<int>(g.GetNumAlphaKeys(), Gradient::kMaxKeys))
     {
-        colorTimes[i] = g.GetColorTime(i);
-        alphaTimes[i] = g.GetAlphaTime(i);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+        {
+            color[i] = g.GetColorTime(i);
+            alpha[i] = g.GetAlphaTime(i);
+        }
     }
+    int colorCount, alphaCount;
+    uint16_t color[Gradient::kMaxKeys];
+    uint16_t alpha[Gradient::kMaxKeys];
+};
+
+ColorRGBAf EvaluateNamed(const Gradient& g, const NamedKeyTimes& times, bool fixed, float t)
+{
     float rgb[3];
     float a;
-    EvaluatePart<3>(colorTimes, colorCount, fixed, t, rgb, [&g](int i, float* v) {
+    EvaluatePart<3>(times.color, times.colorCount, fixed, t, rgb, [&g](int i, float* v) {
         v[0] = g.GetKey(i).r;
         v[1] = g.GetKey(i).g;
         v[2] = g.GetKey(i).b;
     });
-    EvaluatePart<1>(alphaTimes, alphaCount, fixed, t, &a, [&g](int i, float* v) { v[0] = g.GetKey(i).a; });
+    EvaluatePart<1>(times.alpha, times.alphaCount, fixed, t, &a, [&g](int i, float* v) { v[0] = g.GetKey(i).a; });
     return ColorRGBAf(rgb[0], rgb[1], rgb[2], a);
 }
 
+ColorRGBAf EvaluateNamed(const Gradient& g, bool fixed, float t) { return EvaluateNamed(g, NamedKeyTimes(g), fixed, t); }
+
 void EvaluateNamed4(const Gradient& g, bool fixed, const float t[4], Gradient::Channels4& out)
 {
+    // The key times once for the four evaluations.
+    const NamedKeyTimes times(g);
     for (int i = 0; i < 4; ++i)
     {
-        const ColorRGBAf c = EvaluateNamed(g, fixed, t[i]);
+        const ColorRGBAf c = EvaluateNamed(g, times, fixed, t[i]);
         out.r[i] = c.r;
         out.g[i] = c.g;
         out.b[i] = c.b;

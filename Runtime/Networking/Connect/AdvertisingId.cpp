@@ -12,6 +12,7 @@ AdvertisingIdSource g_Source = nullptr;
 }  // namespace
 
 void SetAdvertisingIdSource(AdvertisingIdSource source) { g_Source = source; }
+AdvertisingIdSource GetAdvertisingIdSource() { return g_Source; }
 
 void AdvertisingIdService::AddListener(IAdsIdListener& listener)
 {

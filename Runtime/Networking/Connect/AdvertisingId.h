@@ -33,6 +33,7 @@ struct AdvertisingIdAnswer
 using AdvertisingIdSource = void (*)(AdvertisingIdAnswer& out);
 // The shell's source (null: none). Main thread, at start-up.
 void SetAdvertisingIdSource(AdvertisingIdSource source);
+AdvertisingIdSource GetAdvertisingIdSource();
 inline constexpr const char* kNoAdvertisingIdSource = "No advertising identifier on this platform.";
 
 class AdvertisingIdService

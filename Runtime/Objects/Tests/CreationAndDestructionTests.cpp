@@ -334,3 +334,78 @@ TEST_F(DestructionTest, DestroyingAgainFromTheDestructionCallbackIsRefused)
               2u);
     EXPECT_EQ(Object::IDToPointer(childID), nullptr);
 }
+
+// A message handler may destroy another component or the whole game object. Once the
+// game object is gone the message ends: no later component hears it and nothing reads the freed
+// game object (under the address sanitizer a read of its component list is a use after free).
+TEST_F(DestructionTest, AHandlerThatDestroysItsGameObjectEndsTheMessage)
+{
+    enum Action
+    {
+        kDestroyNext,
+        kDestroyGameObject,
+        kDestroyGameObjectFromANestedMessage,
+    };
+    struct Case
+    {
+        const char* name;
+        Action action;
+        bool deletionThread;
+        std::vector<int32_t> heard;   // probe values, in the order they heard a message
+        bool gameObjectLives;
+    };
+    const Case cases[] = {
+        {"the next component", kDestroyNext, false, {1, 3}, true},
+        {"the game object", kDestroyGameObject, false, {1}, false},
+        {"the game object, deletion thread", kDestroyGameObject, true, {1}, false},
+        {"the game object from a nested message", kDestroyGameObjectFromANestedMessage, false, {1, 1}, false},
+    };
+    static Action s_Action;
+    static std::vector<int32_t> s_Heard;
+    TransformProbe::s_OnMessage = [](TransformProbe& probe) {
+        s_Heard.push_back(probe.value);
+        if (probe.value != 1 || s_Heard.size() > 2)
+            return;
+        GameObject& g = probe.GetGameObject();
+        switch (s_Action)
+        {
+            case kDestroyNext: DestroyObject(&g.GetComponentAtIndex(2)); break;   // after the transform and this
+            case kDestroyGameObject: DestroyObject(&g); break;
+            case kDestroyGameObjectFromANestedMessage:
+                if (s_Heard.size() == 1)
+                {
+                    MessageData inner;
+                    g.SendMessage(kOnTransformChildrenChanged, inner);
+                }
+                else
+                    DestroyObject(&g);
+                break;
+        }
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* g = MakeGameObject("G", nullptr, true);
+        g->QueryComponent<TransformProbe>()->value = 1;
+        for (int32_t value : {2, 3})
+        {
+            TransformProbe* probe = Object::Produce<TransformProbe>();
+            probe->value = value;
+            g->AddComponentInternal(probe);
+        }
+        const int32_t id = g->GetInstanceID();
+        s_Action = c.action;
+        s_Heard.clear();
+        if (c.deletionThread)
+            CreateBatchDeleteThread();
+        MessageData data;
+        g->SendMessage(kOnTransformParentChanged, data);
+        if (c.deletionThread)
+            StopBatchDeleteThread();
+        EXPECT_EQ(s_Heard, c.heard);
+        EXPECT_EQ(Object::IDToPointer(id) != nullptr, c.gameObjectLives);
+        if (c.gameObjectLives)
+            DestroyObject(g);
+    }
+    TransformProbe::s_OnMessage = nullptr;
+}

@@ -36,6 +36,8 @@ namespace
 void Record(Object* receiver, const char* message, const std::string& suffix = std::string())
 {
     TransformProbe::s_Log.push_back(std::string(static_cast<Component*>(receiver)->GetName()) + ":" + message + suffix);
+    if (TransformProbe::s_OnMessage != nullptr)
+        TransformProbe::s_OnMessage(*static_cast<TransformProbe*>(receiver));
 }
 void OnChanged(Object* r, int32_t, MessageData& d)
 {
@@ -122,6 +124,7 @@ void TransformFixture::SetUp()
     TransformProbe::s_DestructorsOnDeletionThread = 0;
     TransformProbe::s_DestructorsElsewhere = 0;
     TransformProbe::s_OnMainThreadCleanup = nullptr;
+    TransformProbe::s_OnMessage = nullptr;
 }
 
 void TransformFixture::TearDown()

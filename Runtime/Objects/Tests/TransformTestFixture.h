@@ -68,6 +68,8 @@ public:
     }
     static inline void (*s_OnWillDestroy)(TransformProbe&) = nullptr;
     static inline void (*s_OnMainThreadCleanup)(TransformProbe&) = nullptr;
+    // Called after each recorded message, with the receiving probe.
+    static inline void (*s_OnMessage)(TransformProbe&) = nullptr;
     static std::vector<std::string> s_Log;
     static std::atomic<int32_t> s_DestructorsOnDeletionThread;
     static std::atomic<int32_t> s_DestructorsElsewhere;

@@ -47,9 +47,6 @@ ColorRGBAf StartColor(const MinMaxGradient& value, float t, float r)
     }
 }
 
-// A float in [0, 1] from the system's emission generator.
-float Draw(Rand& random) { return random.GetFloat(); }
-
 // Channel by channel a x b / 255 rounded to nearest, in integers as (u + (u >> 8)) >> 8 with
 // u = a x b + 128: opaque white leaves a colour as it is.
 [[gnu::always_inline]] inline uint32_t MultiplyChannel(uint32_t a, uint32_t b, int shift)
@@ -409,64 +406,42 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
     ApplyStartOverrides(initial.startOverrides, initial.randomizeRotationDirection, store, first, end);
 }
 
-void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
-                      EmissionState& emission, const Matrix4x4f& emitMatrix, ParticleStore& store, size_t first,
-                      size_t end)
+void ShapeModuleStart(ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
+                      const EmissionState& emission, size_t rateCount, const Matrix4x4f& emitMatrix,
+                      ParticleStore& store, size_t first, size_t end)
 {
-    const ShapeModule& shape = modules.shape;
-    const Vector3f scale = playback.shapeScale;
-    for (size_t p = first; p < end; ++p)
+    // Every particle starts at the emit matrix's origin moving along its z axis; the shape then
+    // moves it onto the shape and turns its direction.
+    const Vector3f origin = emitMatrix.MultiplyPoint3(Vector3f(0, 0, 0));
+    const Vector3f heading = NormalizeSafe(emitMatrix.MultiplyVector3(Vector3f(0, 0, 1)), Vector3f(0, 0, 1));
+    for (size_t p = first; p < ((end + 3) & ~size_t(3)); ++p)
     {
-        Vector3f position(0, 0, 0), direction(0, 0, 1);
-        if (shape.enabled)
-        {
-            const float radius = shape.radius.value;
-            switch (shape.type)
-            {
-            case 0:  // sphere
-            case 1:  // hemisphere
-            {
-                const float z = 2.0f * Draw(emission.random) - 1.0f;
-                const float phi = 6.2831853f * Draw(emission.random);
-                const float planar = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
-                direction = Vector3f(planar * std::cos(phi), planar * std::sin(phi), shape.type == 1 ? std::fabs(z) : z);
-                position = direction * (radius * std::cbrt(Draw(emission.random)));
-                break;
-            }
-            case 2:  // cone
-            case 3:
-            case 4:  // cone base
-            {
-                const float arc = shape.arc.value * kDegToRad;
-                const float phi = arc * Draw(emission.random);
-                const float along = std::sqrt(Draw(emission.random));
-                const float angle = shape.angle * kDegToRad;
-                const float c = std::cos(phi), s = std::sin(phi);
-                position = Vector3f(c * radius * along, s * radius * along, 0.0f);
-                const float spread = std::sin(angle) * along;
-                direction = NormalizeSafe(Vector3f(c * spread, s * spread, std::cos(angle)), Vector3f(0, 0, 1));
-                break;
-            }
-            case 5:  // box
-            {
-                position = Vector3f((Draw(emission.random) - 0.5f) * shape.boxX, (Draw(emission.random) - 0.5f) * shape.boxY,
-                                    (Draw(emission.random) - 0.5f) * shape.boxZ);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        position = Vector3f(position.x * scale.x, position.y * scale.y, position.z * scale.z);
-        const Vector3f placed = emitMatrix.MultiplyPoint3(position);
-        const Vector3f heading = NormalizeSafe(emitMatrix.MultiplyVector3(direction), Vector3f(0, 0, 1));
-        store.positionX[p] = placed.x;
-        store.positionY[p] = placed.y;
-        store.positionZ[p] = placed.z;
+        store.positionX[p] = origin.x;
+        store.positionY[p] = origin.y;
+        store.positionZ[p] = origin.z;
         store.velocityX[p] = heading.x;
         store.velocityY[p] = heading.y;
         store.velocityZ[p] = heading.z;
     }
+    ShapeModule& shape = modules.shape;
+    if (!shape.enabled)
+        return;
+    Vector3f place[3], direction[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        Vector3f axis(0, 0, 0);
+        axis[a] = 1.0f;
+        place[a] = emitMatrix.MultiplyVector3(axis);
+        direction[a] = NormalizeSafe(place[a], axis);
+    }
+    ShapeModule::EmitTiming timing;
+    timing.fractionPerParticle = emission.emitInterval;
+    timing.firstParticleOffset = emission.emitRemainder;
+    timing.rateCount = rateCount;
+    const Vector3f& axisOverride = modules.initial.startOverrides.rotationAxis;
+    const bool setRotationAxis = SqrMagnitude(axisOverride) < 0.00001f;
+    shape.ApplyToNewParticles(store, timing, place, direction, playback.shapeScale, first, end, setRotationAxis,
+                              end - first);
 }
 
 Vector3f GetParticleGravity(const ParticleSystemModules& modules)

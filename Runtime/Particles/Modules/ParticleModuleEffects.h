@@ -39,12 +39,13 @@ inline constexpr uint32_t kLimitVelocity = 0x13371337u;
 // positions at the origin, for cycle time t.
 void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSettings& settings, ParticleStore& store,
                         size_t first, size_t end, float t);
-// Places [first, end) on the emitter shape and writes their unit directions into the velocity
-// arrays, through emitMatrix (shape scale applied first). Without the shape module enabled the
-// particles start at the emit matrix's origin moving along its z axis.
-void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
-                      EmissionState& emission, const Matrix4x4f& emitMatrix, ParticleStore& store, size_t first,
-                      size_t end);
+// Starts [first, end) at the emit matrix's origin moving along its z axis (unit velocities), then,
+// with the shape module enabled, places them on the shape and turns them to its directions
+// (ShapeModule::ApplyToNewParticles) with the shape scale; the first rateCount are spread back
+// over the step by the emission state's interval and remainder. The module's draws advance.
+void ShapeModuleStart(ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
+                      const EmissionState& emission, size_t rateCount, const Matrix4x4f& emitMatrix,
+                      ParticleStore& store, size_t first, size_t end);
 // The velocity pass of one group of four particles at index i (a multiple of 4) with per-lane
 // step lengths dt: the main module clears the animated velocity and applies gravity, then the
 // rotation (over lifetime and by speed, added to angular velocities cleared first, turning the way

@@ -187,6 +187,7 @@ void ShapeModule::ResetDefaults()
     alignToDirection = false;
     randomDirectionAmount = 0.0f;
     sphericalDirectionAmount = 0.0f;
+    radiusPhase = previousRadiusPhase = arcPhase = previousArcPhase = 0.0f;
 }
 
 void ShapeModule::CheckConsistency()
@@ -208,6 +209,8 @@ void ShapeModule::CheckConsistency()
     placementMode = ClampInt(placementMode, 0, 2);
     randomDirectionAmount = ClampFloat(randomDirectionAmount, 0.0f, 1.0f, 0.0f);
     sphericalDirectionAmount = ClampFloat(sphericalDirectionAmount, 0.0f, 1.0f, 0.0f);
+    if (cachedMesh != nullptr)
+        meshMaterialIndex = std::max(std::min(meshMaterialIndex, cachedMesh->GetSubMeshCount() - 1), 0);
 }
 
 template <class TransferFunction>
@@ -221,8 +224,26 @@ void ShapeModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(boxX, "boxX");
     transfer.Transfer(boxY, "boxY");
     transfer.Transfer(boxZ, "boxZ");
-    transfer.Transfer(radius, "radius");
-    transfer.Transfer(arc, "arc");
+    if (transfer.IsReading() && transfer.IsStoredVersionAtMost(3))
+    {
+        // Radius and arc were plain numbers.
+        float storedRadius = 1.0f, storedArc = 360.0f;
+        transfer.Transfer(storedRadius, "radius");
+        transfer.Transfer(storedArc, "arc");
+        radius.value = storedRadius;
+        arc.value = storedArc;
+        for (MultiModeParameter* p : {&radius, &arc})
+        {
+            p->mode = 0;
+            p->spread = 0.0f;
+            SetConstant(p->speed, 1.0f);
+        }
+    }
+    else
+    {
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(arc, "arc");
+    }
     transfer.Transfer(placementMode, "placementMode");
     transfer.Transfer(mesh, "m_Mesh");
     transfer.Transfer(meshRenderer, "m_MeshRenderer");
@@ -234,7 +255,15 @@ void ShapeModule::Transfer(TransferFunction& transfer)
     TransferBool(transfer, useMeshColors, "m_UseMeshColors");
     TransferBool(transfer, alignToDirection, "alignToDirection");
     transfer.Align();
-    transfer.Transfer(randomDirectionAmount, "randomDirectionAmount");
+    if (transfer.IsReading() && transfer.IsStoredVersionAtMost(2))
+    {
+        // A switch stood for the amount.
+        bool randomDirection = false;
+        TransferBool(transfer, randomDirection, "randomDirection");
+        randomDirectionAmount = randomDirection ? 1.0f : 0.0f;
+    }
+    else
+        transfer.Transfer(randomDirectionAmount, "randomDirectionAmount");
     transfer.Transfer(sphericalDirectionAmount, "sphericalDirectionAmount");
 }
 
@@ -949,7 +978,7 @@ void ParticleSystemModules::ResetDefaults()
 void ParticleSystemModules::Reseed(uint32_t seed)
 {
     initial.random.SetSeed(seed);
-    shape.random.SetSeed(seed);
+    shape.ResetRandom(seed);
     collision.random.SetSeed(seed);
     lights.random.SetSeed(seed);
     lights.ratioAccumulator = 0.0f;

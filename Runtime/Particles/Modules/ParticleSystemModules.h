@@ -30,7 +30,10 @@ using Vexra::Component;
 class Light;
 class Mesh;
 class MeshRenderer;
+class ParticleStore;
 class ParticleSystem;
+struct ParticleSystemSettings;
+struct ParticleSystemPlayback;
 class SkinnedMeshRenderer;
 class Transform;
 
@@ -96,6 +99,19 @@ struct ShapeTriangle
     uint16_t subMeshOrdinal;
 };
 
+// What a skinned mesh source deforms by during one update, taken on the main thread before the
+// job and freed after it: the skin matrices (system space from each bone's bind pose) and the
+// blend-shape weights with a copy of the mesh's blend shapes when any weight is active. The job
+// reads nothing else of the renderer or the mesh.
+struct ShapeSkinSnapshot
+{
+    dynamic_array<Matrix4x4f, 16> skinMatrices{MemLabel::Particles};
+    int32_t bonesPerVertex = 4;  // 1, 2 or 4
+    dynamic_array<float> weights = dynamic_array<float>(MemLabel::Particles);
+    BlendShapeData shapes{MemLabel::Particles};
+    bool HasBlendShapes() const { return !weights.empty(); }
+};
+
 // The shape module's place in its cached mesh's list of users. A copy starts unlinked; it leaves
 // the list when destroyed.
 struct ShapeMeshUser
@@ -112,6 +128,28 @@ struct ShapeModule : ParticleSystemModule
     VEXRA_PARTICLE_MODULE_RECORD(ShapeModule)
     ShapeModule() { enabled = true; ResetDefaults(); }
     void CheckConsistency();
+
+    // The values of "type".
+    enum : int32_t
+    {
+        kSphere = 0,
+        kSphereSurface = 1,
+        kHemisphere = 2,
+        kHemisphereSurface = 3,
+        kConeBase = 4,
+        kBox = 5,
+        kMesh = 6,
+        kConeBaseRim = 7,
+        kConeVolume = 8,
+        kConeSide = 9,
+        kCircle = 10,
+        kCircleRim = 11,
+        kEdge = 12,
+        kMeshRenderer = 13,
+        kSkinnedMeshRenderer = 14,
+        kBoxSurface = 15,
+        kBoxEdge = 16,
+    };
 
     int32_t type = 4;
     float angle = 25.0f;
@@ -130,19 +168,72 @@ struct ShapeModule : ParticleSystemModule
     bool alignToDirection = false;
     float randomDirectionAmount = 0.0f;
     float sphericalDirectionAmount = 0.0f;
-    RandX4 random;
+    RandX4 random;  // the emitters' own draws, one element per particle of a group
 
-    // The mesh-source cache (never stored; main thread, between updates). Sources other than
-    // "m_Mesh" (the renderer types 13 and 14) cache no mesh yet.
+    // The phases the radius and arc "speed" advance once per step (never wrapped here): the arc's
+    // in turns, the radius's in length units; the previous ones are those before the last step.
+    float radiusPhase = 0.0f, previousRadiusPhase = 0.0f;
+    float arcPhase = 0.0f, previousArcPhase = 0.0f;
+    // Once per regular simulation step while enabled: advances the phases by step times each
+    // "speed" at the cycle time t (0 to 1), its upper value.
+    void Update(float t, float step);
+    // Reseeds the generator (element k from seed + 367 k) and zeroes the phases.
+    void ResetRandom(uint32_t seed);
+    // The box [outMin, outMax] the shape's emission volume, widened by the start directions over the
+    // travel range (least, greatest distance along the start direction), covers. A positive random
+    // direction amount makes the travel values absolute (written back).
+    void CalculateBounds(Vector3f& outMin, Vector3f& outMax, const Vector3f& scale, float travel[2]) const;
+
+    // When a new particle of the call was born: clamp(fractionPerParticle x (firstParticleOffset
+    // + i), 0, 1) of the step before its end for the first rateCount particles, 0 (the step's end)
+    // for the rest.
+    struct EmitTiming
+    {
+        float fractionPerParticle = 0.0f;
+        float firstParticleOffset = 0.0f;
+        size_t rateCount = 0;
+    };
+    // Places the new particles [first, end) on the shape, in groups of four (the last may
+    // write up to three slots past the count): their offsets, scaled by scale component by
+    // component, go through placeAxes (the images of the local axes) onto their positions; their
+    // velocities keep their lengths and take the shape's directions through directionAxes; with
+    // 3D rotation and alignToDirection the rotation turns toward the direction; with
+    // setRotationAxis the rotation axis is derived. batchCount spreads the even-spread mode.
+    void ApplyToNewParticles(ParticleStore& store, const EmitTiming& timing, const Vector3f placeAxes[3],
+                             const Vector3f directionAxes[3], const Vector3f& scale, size_t first, size_t end,
+                             bool setRotationAxis, size_t batchCount);
+
+    // The mesh-source cache (never stored; main thread, between updates): "m_Mesh" for type 6
+    // (and every non-mesh type), the mesh of "m_MeshRenderer" for 13 and of
+    // "m_SkinnedMeshRenderer" for 14.
     void Refresh(Object& owner);         // joins the source mesh's users and builds the tables
     void UpdateMeshCache();
     void BuildTriangleTable();           // "OnDidModifyMesh"
     void ForgetMesh() { cachedMesh = nullptr; }  // "OnDidModifyMeshDelete"
     void DetachFromMesh();
+    // One colour per included sub-mesh: the renderer's material's "_Color" (else "_TintColor",
+    // else white) for the renderer types with mesh colours on, white otherwise.
+    void UpdateSubMeshColors();
+    // Main thread, before an update of a mesh type: checks the source still gives the cached mesh
+    // (rebuilding the cache when not), takes a reference on its shared data, renews the colours
+    // and (type 14) the skin snapshot in the space of worldToLocal. A snapshot whose bones do not
+    // match the mesh's bind poses is refused: no particles from it this update.
+    void PrepareMeshData(const Matrix4x4f& worldToLocal);
+    // At the end of the update: drops the shared data and the snapshot.
+    void ReleaseMeshData();
     Mesh* cachedMesh = nullptr;
     AABB cachedBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     float totalArea = 0.0f;
     dynamic_array<ShapeTriangle> triangles{MemLabel::Particles};
+    uint32_t maxTriangleIndex = 0;  // the largest vertex index of the table
+    // The running sums of the table's areas in table order (each entry the float sum of the areas
+    // up to and including its triangle): the area search finds the first sum at or above its
+    // target by halving, which picks the triangle a walk summing from the first would.
+    dynamic_array<float> cumulativeAreas = dynamic_array<float>(MemLabel::Particles);
+    dynamic_array<uint32_t> subMeshColors = dynamic_array<uint32_t>(MemLabel::Particles);
+    SharedMeshData* sharedMeshData = nullptr;
+    ShapeSkinSnapshot* skinSnapshot = nullptr;
+    bool skinRefused = false;
     ShapeMeshUser meshUser;
 };
 
@@ -258,11 +349,33 @@ struct ForceModule : ParticleSystemModule
     mutable RandX4 random;
 };
 
+// One wind zone as an update reads it (world space), gathered before the update job.
+struct ParticleWindZone
+{
+    Vector3f position;
+    Vector3f forward;  // the zone's local z axis in the world, not normalised
+    int32_t mode;      // 0 directional, 1 spherical, anything else ignored
+    float radius;
+    float strength;    // the main strength pulsed at the wind time
+};
+using ParticleWindZones = dynamic_array<ParticleWindZone, 16>;
+
 struct ExternalForcesModule : ParticleSystemModule
 {
     VEXRA_PARTICLE_MODULE_RECORD(ExternalForcesModule)
     ExternalForcesModule() { ResetDefaults(); }
     float multiplier = 1.0f;
+
+    // Main thread: one record per zone of the scene's active list, in list order, with
+    // strength = main x (pulse magnitude x (cos a + cos 0.375a + cos 0.05a) x 0.333 + 1),
+    // a = windTime x pi x pulse frequency.
+    static void GatherWindZones(ParticleWindZones& out, float windTime);
+    // The velocity pass over [first, end) with step dt: each directional zone adds its forward
+    // axis x strength x multiplier x dt; a spherical zone that reaches the system's last bounds
+    // pulls toward its centre with that strength times 1 - (distance / radius)^2 (none at the
+    // radius or beyond). Zones are taken into the simulation space first.
+    void Update(const ParticleWindZones& zones, const ParticleSystemSettings& settings,
+                const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt) const;
 };
 
 struct ClampVelocityModule : ParticleSystemModule
@@ -293,6 +406,20 @@ struct NoiseModule : ParticleSystemModule
     MinMaxCurve remap, remapY, remapZ;
     bool remapEnabled = false;
     float scrollOffset = 0.0f;  // run time
+
+    // Adds the curl noise of [first, end) to their animated velocities, in jobs of at most 500
+    // particles on the job queue (the first on the calling thread; returns when all are done).
+    // firstStep marks the step of the live particles: only it advances the scroll by step times
+    // the scroll speed at systemTime / lengthInSec. A quality outside 0 to 2 is reported and
+    // changes nothing.
+    void Update(const ParticleSystemSettings& settings, ParticleStore& store, size_t first, size_t end, float step,
+                bool firstStep, float systemTime);
+    void ResetScroll() { scrollOffset = 0.0f; }
+    // The job split of n particles: jobs = (n + 499) / 500, each of chunk particles (a multiple
+    // of 4) but the last.
+    static void SplitJobs(size_t n, size_t& jobs, size_t& chunk);
+    // The field offsets of a system seed, 100 times three draws of a generator of that seed.
+    static Vector3f FieldOffsets(uint32_t randomSeed);
 };
 
 struct SizeBySpeedModule : ParticleSystemModule

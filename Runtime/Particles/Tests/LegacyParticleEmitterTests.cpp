@@ -9,6 +9,7 @@
 #include "Runtime/Core/Modules/IRaycast.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Particles/LegacyParticleEmitter.h"
+#include "Runtime/Particles/Tests/RecordingFloor.h"
 
 namespace
 {
@@ -128,35 +129,6 @@ TEST(LegacyParticleAnimation, AgesColoursPushesAndBoundsItsParticles)
 
 namespace
 {
-// A floor at y = 0 facing up; records every ray it is asked.
-class RecordingFloor final : public IRaycast
-{
-public:
-    GameObject* RaycastClosest(const Ray&, float, uint32_t) override { return nullptr; }
-    bool RaycastNearestHit(const Ray& ray, float distance, uint32_t mask, Vector3f& point, Vector3f& normal,
-                    GameObject*& hit) override
-    {
-        rays.push_back({ray.m_Origin, ray.m_Direction, distance, mask});
-        const float dy = ray.m_Direction.y;
-        if (dy >= 0.0f || ray.m_Origin.y < 0.0f)
-            return false;
-        const float t = -ray.m_Origin.y / dy;
-        if (t > distance)
-            return false;
-        point = ray.m_Origin + ray.m_Direction * t;
-        normal = Vector3f(0, 1, 0);
-        hit = nullptr;
-        return true;
-    }
-    struct Cast
-    {
-        Vector3f origin, direction;
-        float distance;
-        uint32_t mask;
-    };
-    std::vector<Cast> rays;
-};
-
 TEST(LegacyParticleWorldCollision, ParticlesBounceOffTheWorldAndDieOfTheirEnergyLoss)
 {
     LegacyParticleWorldCollision collider;

@@ -1,7 +1,8 @@
 #pragma once
 // The object model of the particle tests, benchmark and fuzz target: the object-model test list
-// with the particle system (198), its renderer (199, over the renderer base 25), material (21) and mesh (43, the
-// shapes' and renderers' meshes) classes added, started as the player's start-up does.
+// with the particle system (198), its renderer (199, over the renderer base 25), material (21), mesh (43, the
+// shapes' and renderers' meshes) and wind zone (182) classes added, and the caller's extra rows, started as
+// the player's start-up does.
 #include <vector>
 
 #include "Runtime/Materials/Material.h"
@@ -9,8 +10,9 @@
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/WindZone.h"
 
-inline void StartParticleObjectModel()
+inline void StartParticleObjectModel(const std::vector<ClassListEntry>& extra = {})
 {
     static std::vector<ClassListEntry> entries;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
@@ -25,5 +27,8 @@ inline void StartParticleObjectModel()
                                      nullptr, &ParticleSystemRenderer::MakeRegistration});
     entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                      &Mesh::MakeRegistration});
+    entries.push_back(ClassListEntry{182, "WindZone", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                                     &WindZone::MakeRegistration});
+    entries.insert(entries.end(), extra.begin(), extra.end());
     StartObjectModelWithClasses(entries);
 }

@@ -58,9 +58,12 @@ inline void QuarterTurnAboutZ(float scale, Matrix4x4f& toWorld, Matrix4x4f& toLo
 class ParticleTest : public testing::Test
 {
 protected:
+    // Class-list rows a fixture adds to the particle object model.
+    virtual std::vector<ClassListEntry> ExtraClasses() const { return {}; }
+
     void SetUp() override
     {
-        StartParticleObjectModel();
+        StartParticleObjectModel(ExtraClasses());
         particletest::gClock = ParticleClock();
         particletest::gClock.playing = true;
         SetParticleClockSource(&particletest::TestClock);

@@ -67,7 +67,14 @@ protected:
         void TestBody() override {}
         void Start() { SetUp(); }
         void Stop() { TearDown(); }
+        void RegisterTestClasses(TypeRegistry& registry) override
+        {
+            if (m_ExtraClasses != nullptr)
+                m_ExtraClasses(registry);
+        }
         using PlayerClassesTest::m_Messages;
+        // A test's own classes beside the player's (set in its constructor).
+        void (*m_ExtraClasses)(TypeRegistry&) = nullptr;
     } m_Classes;
     const int32_t m_Size;
     bool m_Started = false;

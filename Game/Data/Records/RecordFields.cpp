@@ -1,4 +1,4 @@
-#include "Game/Server/Records/RecordFields.h"
+#include "Game/Data/Records/RecordFields.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,7 @@
 //     System::Object* text = unit->GetValue(CV_LIT(u"unit_skill_levels"));   // "[]"
 #include "Game/Common/GameNamespace.h"
 
-#include "Game/Server/Records/RecordFields.h"
+#include "Game/Data/Records/RecordFields.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game

@@ -1,0 +1,21 @@
+#include "Kits/NGUI/UIPanel.h"
+
+namespace NGUI
+{
+void UIPanel::set_alpha(float value)
+{
+    mAlpha = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    const int32_t color = VexraEngine::Shader::PropertyToID(CV_LIT(u"_Color"));
+    cv::Array<VexraEngine::Component*>* renderers =
+        get_gameObject()->GetComponentsInChildren(cv::TypeObjectForClass(VexraEngine::Renderer::StaticClass()), true);
+    for (VexraEngine::Component* component : *renderers)
+    {
+        VexraEngine::Material* material = static_cast<VexraEngine::Renderer*>(component)->get_material();
+        if (material == nullptr)
+            continue;
+        ColorRGBAf now = material->GetColorImpl(color);
+        now.a = mAlpha;
+        material->SetColorImpl(color, now);
+    }
+}
+}  // namespace NGUI
