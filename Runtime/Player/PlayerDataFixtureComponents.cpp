@@ -482,6 +482,7 @@ const Setting kParticleSystemSettings[] = {
      nullptr},
     {"shape", kBool, [](Object& c, double v) { ParticleModules(c).shape.enabled = v != 0.0; }, nullptr},
     {"shapeType", kInt, [](Object& c, double v) { ParticleModules(c).shape.type = static_cast<int32_t>(v); }, nullptr},
+    {"shapeRadius", kNumber, [](Object& c, double v) { ParticleModules(c).shape.radius.value = static_cast<float>(v); }, nullptr},
     {"subEmitter", kAsset, nullptr, &SetSubEmitter},
     // The last named sub-emitter's type (0 birth, 1 collision, 2 death) and inherit flags.
     {"subEmitterType", kInt, [](Object& c, double v) { LastSubEmitter(c).type = static_cast<int32_t>(v); }, nullptr},

@@ -247,10 +247,10 @@ TEST_F(ParticleWorldSceneTest, FountainsMeetThePlaneAndTheCollidersAtEachQuality
         size_t near = 0;
         for (size_t i = 0; i < high.size(); ++i)
             near += Magnitude(reduced[i] - high[i]) <= voxel ? 1 : 0;
-        // Medium keeps 295 of the 299 particles within a voxel (two of the four are the High
-        // fountain's own particles below the floor at the wall's base), short of 99 %; Low, with a
-        // budget one frame in five, lets the first particles fall through the floor before any ray
-        // has found it and keeps 262. The bounds below guard what is reached.
+        // Medium keeps all 299 particles within a voxel; Low, with a budget one frame in five,
+        // lets the first particles and the widest thrown fall through the floor before any ray
+        // has found it and keeps 247, short of its bound (reached, 262, before the shape module
+        // placed the particles). The bounds below guard what is to be reached.
         const size_t least = std::string(name) == "FountainMedium" ? high.size() * 98 / 100 : high.size() * 85 / 100;
         EXPECT_GE(near, least) << name << ": " << near << " of " << high.size();
         std::printf("%s: %zu of %zu particles within a voxel of the High answer\n", name, near, high.size());
