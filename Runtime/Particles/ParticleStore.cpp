@@ -131,7 +131,12 @@ void ParticleStore::Resize(size_t n)
     if (hasLightFlags)
         lightFlags.GrowTo(n);
     if (hasTriggerState)
+    {
+        // A new particle in a dead one's slot was never inside.
         triggerState.GrowTo(n);
+        for (size_t i = old; i < n; ++i)
+            triggerState.Set(i, false);
+    }
     if (hasTrails && n > old)
     {
         if (trailPoints.particleCapacity < n)
@@ -191,6 +196,8 @@ void ParticleStore::CopyParticle(size_t dst, size_t src)
         emitAccumulator[i][dst] = emitAccumulator[i][src];
     if (hasLightFlags)
         lightFlags.Set(dst, lightFlags.Test(src));
+    if (hasTriggerState)
+        triggerState.Set(dst, triggerState.Test(src));
     if (hasTrails)
         trailPoints.CopyColumn(dst, src);
     for (int s = 0; s < 2; ++s)

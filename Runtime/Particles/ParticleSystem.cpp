@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleAnimationBinding.h"
 
 #include <cstdio>
@@ -130,10 +131,12 @@ void ParticleSystem::InitializeClass()
     if (gLiveSystems == nullptr)
         gLiveSystems = VEXRA_NEW(LiveParticleSystems, MemLabel::Particles)();
     RegisterParticleSystemAnimationBinding();
+    RegisterParticleLightCulling();
 }
 
 void ParticleSystem::CleanupClass()
 {
+    UnregisterParticleLightCulling();
     if (gLiveSystems != nullptr)
     {
         for (JobFence& fence : gLiveSystems->fences)

@@ -25,6 +25,8 @@
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/ParticleStore.h"
 
+class Collider;
+class Collider2D;
 class JobBatchDispatcher;
 class Transform;
 class TypeRegistry;
@@ -63,6 +65,16 @@ struct SubEmitterEntry
     ParticleSystem* system;
 };
 
+// A collision plane of an update: unit normal, distance (n . x + d = 0 on the plane) and the
+// instance id of the plane's Transform; world space until the update carries it into the
+// simulation space.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float distance;
+    int32_t id;
+};
+
 // The input of one update (on the stack for immediate updates, in job memory for jobs).
 struct ParticleUpdateContext
 {
@@ -78,6 +90,14 @@ struct ParticleUpdateContext
     bool closedForm = false;
     // The wind zones the external forces read, gathered before the update (freed with the context).
     ParticleWindZones windZones{MemLabel::TempJobAlloc};
+    // The collision module's planes (ParticleCollision.h) and the trigger module's colliders
+    // (ParticleTrigger.h), resolved on the main thread.
+    dynamic_array<ParticleCollisionPlane> collisionPlanes{MemLabel::TempJobAlloc};
+    dynamic_array<Collider*> triggerColliders{MemLabel::TempJobAlloc};
+    dynamic_array<Collider2D*> triggerColliders2D{MemLabel::TempJobAlloc};
+    // Set by the trigger preparation: a child's spawn ages its block in a context of its own,
+    // without resolved colliders, and runs no trigger pass.
+    bool triggersResolved = false;
 
     const SubEmitterEntry* Births() const { return subEmitters.data(); }
     const SubEmitterEntry* Deaths() const { return subEmitters.data() + birthCount + collisionCount; }

@@ -7,7 +7,10 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Particles/ParticleCollision.h"
+#include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleTrigger.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -74,6 +77,11 @@ void ParticleSystem::FinishUpdate()
                 sync->MarkChanged(*renderer);
         }
     m_Playback->transformChangePending = false;
+    // Receivers may destroy the system.
+    const int32_t id = GetInstanceID();
+    SendParticleCollisionMessages(*this);
+    if (Object::IDToPointer(id) == this)
+        DeliverParticleTriggers(*this);
 }
 
 void ParticleSystem::BeginModulesUpdate(ParticleUpdateContext& context)
@@ -149,6 +157,9 @@ void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget,
     context.clock = GetParticleClock();
     UpdateTransforms();
     BeginModulesUpdate(context);
+    PrepareCollisionPlanes(*this, context);
+    PrepareTriggerColliders(*this, context);
+    PrepareParticleLights(*this);
     Update(context, flags, collisionBudget, dt);
     ReleaseModuleData(context);
     FinishUpdate();
@@ -241,6 +252,10 @@ ParticleUpdateContext* ParticleSystem::PrepareUpdateJob(ParticleSystem& system, 
             batch->KickJobs();
         JobFence::Sync(system.m_UpdateFence);
     }
+    // After the system's previous job: the module's cache is that job's.
+    PrepareCollisionPlanes(system, *context);
+    PrepareTriggerColliders(system, *context);
+    PrepareParticleLights(system);
     system.m_JobPending = true;
     return context;
 }
@@ -416,6 +431,8 @@ void ParticleSystem::EndUpdateAll()
         {
             system->m_Playback->playState = 0;
             system->m_Modules->lights.ratioAccumulator = 0.0f;
+            if (ParticleLightState* lights = system->m_Modules->lights.state.Get())
+                lights->ClearActive();
             live->Remove(*system);
         }
         else

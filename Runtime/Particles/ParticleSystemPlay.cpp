@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
@@ -193,6 +194,8 @@ void ParticleSystem::ClearParticles()
     m_Playback->emissionBatches.clear();
     m_Playback->playStartTime = 0.0;
     m_Playback->stopTime = 0.0;
+    if (ParticleLightState* lights = m_Modules->lights.state.Get())
+        lights->ClearActive();
 }
 
 void ParticleSystem::ClearUnsynced()

@@ -152,6 +152,7 @@ public:
     void Reset() override;
     void SmartReset() override;
     float GetSortingFudge() const { return m_Settings.sortingFudge; }
+    uint16_t GetRenderMode() const { return m_Settings.renderMode; }
     // The renderer's notifications, then the system's culling: visible leaves it (catching up),
     // invisible enters it for a system that can be culled.
     void RendererBecameVisible() override;

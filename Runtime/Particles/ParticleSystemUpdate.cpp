@@ -6,7 +6,12 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
+#include "Runtime/Particles/ParticleCollision.h"
+#include "Runtime/Particles/ParticleCustomData.h"
+#include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleTrails.h"
+#include "Runtime/Particles/ParticleTrigger.h"
 
 namespace
 {
@@ -266,6 +271,8 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
     size_t end = blockStart + count;
     InitialModuleStart(m, s, store, blockStart, end, t);
     ShapeModuleStart(m, p, emission, spread, emitMatrix, store, blockStart, end);
+    if (m.lights.enabled)
+        SelectLightParticles(m.lights, store, blockStart, count);
 
     // Start speed along the emission direction, then the inherited emitter velocity.
     const Float4 t4(t / s.lengthInSec);
@@ -430,6 +437,13 @@ void ParticleSystem::KillDeadParticles(ParticleUpdateContext& context, size_t fr
         {
             if (i < count && store.agePercent[i] > 100.0f)
             {
+                if (KeepsDeadParticleForItsTrail(context.system->m_Modules->trail, store, i))
+                {
+                    // Still, without new points, until its trail has expired.
+                    store.velocityX[i] = store.velocityY[i] = store.velocityZ[i] = 0.0f;
+                    store.animatedVelocityX[i] = store.animatedVelocityY[i] = store.animatedVelocityZ[i] = 0.0f;
+                    continue;
+                }
                 KillParticle(context, i, count);
                 removed = true;
                 if (killCount != nullptr && *killCount > 0)
@@ -510,8 +524,18 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
         modules.noise.Update(*context.settings, store, from, count, dt, from == 0, context.playback->cycleTime);
     if (modules.externalForces.enabled)
         modules.externalForces.Update(context.windZones, *context.settings, *context.playback, store, from, count, dt);
+    if (system.m_Modules->customData.enabled)
+        UpdateParticleCustomData(system.m_Modules->customData, store, from, count);
     Integrate(context, from, dt, killCount);
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
+    if (system.m_Modules->collision.enabled)
+        UpdateParticleCollisions(context, from, dt);
+    if (system.m_Modules->trigger.enabled)
+        UpdateParticleTriggers(context, from, dt);
+    if (system.m_Modules->lights.enabled && from == 0)
+        UpdateParticleLights(context);
+    if (system.m_Modules->trail.enabled)
+        UpdateParticleTrails(context, from, dt);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
         store.trailPoints.Reset();
 }
@@ -592,6 +616,8 @@ void ParticleSystem::Update(ParticleUpdateContext& context, uint32_t flags, uint
     }
     store.collisionEvents.clear();
     system.ConfigureStreams();
+    if (m.collision.enabled)
+        CollisionPlanesToSimulationSpace(context);
     const float scaled = std::fmax(s.simulationSpeed, 0.0f) * dt;
     float step;
     if ((flags & kUpdateFixedStep) != 0)
@@ -620,5 +646,7 @@ void ParticleSystem::Update(ParticleUpdateContext& context, uint32_t flags, uint
             ApplyClosedFormMotion(m, s, p, store, GetParticleGravity(m));
         context.closedForm = false;
         system.UpdateBounds();
+        if (m.trail.enabled)
+            system.m_Modules->trail.vertexCount = CountTrailVertices(store);
     }
 }

@@ -510,7 +510,8 @@ void PhysXRaycast::BatchParticleCollision(const ParticleCollisionPacket* packets
                                           int32_t triggerInteraction, bool acceptOverlap)
 {
     physx::PxScene* scene = GetPhysicsScene();
-    static Candidates candidates;
+    // One scratch per thread: the particle systems' update jobs query from several workers at once.
+    thread_local Candidates candidates;
     Bounds query;
     if (maxShapes < 1 || scene == nullptr || !BeginBatch(packets, packetCount, query, candidates))
         return;
@@ -582,7 +583,8 @@ void PhysXRaycast::BatchParticleCollision(const ParticleCollisionPacket* packets
 void PhysXRaycast::BatchParticleTrigger(ParticleTriggerPacket* packets, size_t packetCount, Collider* const* colliders,
                                         size_t colliderCount)
 {
-    static Candidates candidates;
+    // One scratch per thread: the particle systems' update jobs query from several workers at once.
+    thread_local Candidates candidates;
     Bounds query;
     if (colliders == nullptr || !BeginBatch(packets, packetCount, query, candidates))
         return;

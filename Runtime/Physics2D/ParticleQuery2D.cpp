@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>
@@ -27,6 +28,11 @@ namespace
 constexpr float kSmallestCollidingRadius = 0.0001f;
 constexpr float kBoundsMargin = 0.00001f;
 constexpr float kLinearSlop = 0.005f;
+
+// Box2D's time of impact and distance routines count their calls and iterations in process-wide
+// variables, so two of them must never run at once: the particle systems' update jobs query from
+// several workers, one query at a time under this lock.
+std::mutex s_ImpactMutex;
 
 struct Candidate
 {
@@ -208,6 +214,7 @@ void IntersectParticles2D(const ParticleBlock2D* blocks, size_t blockCount, uint
     if (!(bounds.lowerBound.x <= bounds.upperBound.x) || !(bounds.lowerBound.y <= bounds.upperBound.y))
         return;
 
+    std::lock_guard<std::mutex> lock(s_ImpactMutex);
     const Physics2DSettings* settings = GetPhysics2DSettings();
     CandidateQuery query{layerMask, static_cast<size_t>(capacity), settings != nullptr && settings->GetQueriesHitTriggers(), {}};
     query.candidates.reserve(static_cast<size_t>(capacity));

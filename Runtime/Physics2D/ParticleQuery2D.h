@@ -9,7 +9,9 @@
 //     IntersectParticles2D(blocks, blockCount, particleCount, records, layerMask, capacity);
 //
 // A particle is a circle of its radius moving in x and y from its previous to its current
-// position. Main thread, never while the world steps.
+// position. Any thread, never while the world steps or changes: the particle systems' update jobs
+// call these from several workers while the main thread waits for them (IntersectParticles2D
+// runs one call at a time: Box2D's time of impact is not safe on two threads at once).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -358,6 +358,74 @@ bool SetSubEmitter(Object& component, const core::string& name, SceneAssets&, co
     return false;
 }
 
+// The game object made above with that name, or an error naming the setting.
+GameObject* NamedGameObject(const core::string& name, const char* setting, core::string& error)
+{
+    dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(GameObject::GetClassTypeStatic(), objects);
+    for (Object* object : objects)
+        if (name == static_cast<GameObject*>(object)->GetName())
+            return static_cast<GameObject*>(object);
+    error = Format("ParticleSystem setting '%s' names no game object '%s'", setting, name.c_str());
+    return nullptr;
+}
+
+bool SetCollisionPlane(Object& component, const core::string& name, SceneAssets&, core::string& error)
+{
+    GameObject* go = NamedGameObject(name, "collisionPlane", error);
+    if (go == nullptr)
+        return false;
+    CollisionModule& collision = ParticleModules(component).collision;
+    for (PPtr<Transform>& plane : collision.planes)
+        if (plane.GetInstanceID() == 0)
+        {
+            plane = static_cast<Transform*>(go->GetTransform());
+            return true;
+        }
+    error = "ParticleSystem setting 'collisionPlane' given more than six times";
+    return false;
+}
+
+bool SetTriggerShape(Object& component, const core::string& name, SceneAssets&, core::string& error)
+{
+    GameObject* go = NamedGameObject(name, "triggerShape", error);
+    if (go == nullptr)
+        return false;
+    Collider* collider = go->QueryComponent<Collider>();
+    if (collider == nullptr)
+    {
+        error = Format("ParticleSystem setting 'triggerShape' names '%s', which has no collider", name.c_str());
+        return false;
+    }
+    TriggerModule& trigger = ParticleModules(component).trigger;
+    trigger.enabled = true;
+    for (PPtr<Vexra::Component>& shape : trigger.collisionShapes)
+        if (shape.GetInstanceID() == 0)
+        {
+            shape = collider;
+            return true;
+        }
+    error = "ParticleSystem setting 'triggerShape' given more than six times";
+    return false;
+}
+
+bool SetLightSource(Object& component, const core::string& name, SceneAssets&, core::string& error)
+{
+    GameObject* go = NamedGameObject(name, "lightSource", error);
+    if (go == nullptr)
+        return false;
+    Light* light = go->QueryComponent<Light>();
+    if (light == nullptr)
+    {
+        error = Format("ParticleSystem setting 'lightSource' names '%s', which has no light", name.c_str());
+        return false;
+    }
+    LightsModule& lights = ParticleModules(component).lights;
+    lights.enabled = true;
+    lights.light = light;
+    return true;
+}
+
 const Setting kParticleSystemSettings[] = {
     {"looping", kBool, [](Object& c, double v) { Particles(c).GetSettings().looping = v != 0.0; }, nullptr},
     {"prewarm", kBool, [](Object& c, double v) { Particles(c).GetSettings().prewarm = v != 0.0; }, nullptr},
@@ -414,6 +482,7 @@ const Setting kParticleSystemSettings[] = {
      nullptr},
     {"shape", kBool, [](Object& c, double v) { ParticleModules(c).shape.enabled = v != 0.0; }, nullptr},
     {"shapeType", kInt, [](Object& c, double v) { ParticleModules(c).shape.type = static_cast<int32_t>(v); }, nullptr},
+    {"shapeRadius", kNumber, [](Object& c, double v) { ParticleModules(c).shape.radius.value = static_cast<float>(v); }, nullptr},
     {"subEmitter", kAsset, nullptr, &SetSubEmitter},
     // The last named sub-emitter's type (0 birth, 1 collision, 2 death) and inherit flags.
     {"subEmitterType", kInt, [](Object& c, double v) { LastSubEmitter(c).type = static_cast<int32_t>(v); }, nullptr},
@@ -528,6 +597,34 @@ const Setting kParticleSystemSettings[] = {
      nullptr},
     {"rotationBySpeedRange", kNumber,
      [](Object& c, double v) { SetSpeedRange(ParticleModules(c).rotationBySpeed.range, v); }, nullptr},
+    // The collision module, on with "collision" (0 planes, 1 world): "collisionPlane" names a game
+    // object made above whose transform fills the next plane slot; the response, quality, voxel
+    // size and messages. The trigger module, on with "triggerShape" (a game object made above whose
+    // collider fills the next slot), and its four actions.
+    {"collision", kInt,
+     [](Object& c, double v) {
+         ParticleModules(c).collision.enabled = true;
+         ParticleModules(c).collision.type = static_cast<int32_t>(v);
+     },
+     nullptr},
+    {"collisionPlane", kAsset, nullptr, &SetCollisionPlane},
+    {"collisionQuality", kInt, [](Object& c, double v) { ParticleModules(c).collision.quality = static_cast<int32_t>(v); }, nullptr},
+    {"voxelSize", kNumber, [](Object& c, double v) { ParticleModules(c).collision.voxelSize = static_cast<float>(v); }, nullptr},
+    {"bounce", kNumber, [](Object& c, double v) { SetConstantCurve(ParticleModules(c).collision.bounce, v); }, nullptr},
+    {"dampen", kNumber, [](Object& c, double v) { SetConstantCurve(ParticleModules(c).collision.dampen, v); }, nullptr},
+    {"lifetimeLoss", kNumber,
+     [](Object& c, double v) { SetConstantCurve(ParticleModules(c).collision.energyLossOnCollision, v); }, nullptr},
+    {"collisionMessages", kBool, [](Object& c, double v) { ParticleModules(c).collision.collisionMessages = v != 0.0; }, nullptr},
+    {"triggerShape", kAsset, nullptr, &SetTriggerShape},
+    {"triggerInside", kInt, [](Object& c, double v) { ParticleModules(c).trigger.inside = static_cast<int32_t>(v); }, nullptr},
+    {"triggerOutside", kInt, [](Object& c, double v) { ParticleModules(c).trigger.outside = static_cast<int32_t>(v); }, nullptr},
+    {"triggerEnter", kInt, [](Object& c, double v) { ParticleModules(c).trigger.enter = static_cast<int32_t>(v); }, nullptr},
+    {"triggerExit", kInt, [](Object& c, double v) { ParticleModules(c).trigger.exit = static_cast<int32_t>(v); }, nullptr},
+    // The lights module, on with "lightSource" (a game object made above whose light the particles
+    // copy), its ratio and its most lights per culling.
+    {"lightSource", kAsset, nullptr, &SetLightSource},
+    {"lightRatio", kNumber, [](Object& c, double v) { ParticleModules(c).lights.ratio = static_cast<float>(v); }, nullptr},
+    {"maxLights", kInt, [](Object& c, double v) { ParticleModules(c).lights.maxLights = static_cast<int32_t>(v); }, nullptr},
 };
 
 ParticleSystemRenderer& ParticleDrawer(Object& component) { return static_cast<ParticleSystemRenderer&>(component); }

@@ -509,6 +509,36 @@ TEST(ParticleCollisionCache, CellsDirectionsAndRecords)
     EXPECT_NE(ParticleCollisionCache::kRemappedKey, ParticleCollisionCache::kEmptyKey);
 }
 
+TEST(ParticleCollisionCache, FindAlongMotionProbesEachMovingAxisDominantFirst)
+{
+    // One cell with a plane under -y, +z and +x (each stored by an axis vector), a far cell with -y.
+    ParticleCollisionCache cache;
+    cache.Store(Vector3f(0.5f, 1, 0.5f), Vector3f(0, -1, 0), Vector3f(0, 0, 0), Vector3f(0, 1, 0), 1, 0, 1.0f);
+    cache.Store(Vector3f(0.5f, 1, 0.5f), Vector3f(0, 0, 1), Vector3f(0, 0, 3), Vector3f(0, 0, -1), 2, 0, 1.0f);
+    cache.Store(Vector3f(0.5f, 1, 0.5f), Vector3f(1, 0, 0), Vector3f(3, 0, 0), Vector3f(-1, 0, 0), 3, 0, 1.0f);
+    cache.Store(Vector3f(5.5f, 1, 0.5f), Vector3f(0, -1, 0), Vector3f(5, 0, 0), Vector3f(0, 1, 0), 4, 0, 1.0f);
+    const struct
+    {
+        Vector3f position, motion;
+        std::vector<int32_t> ids;  // wordA of the records, in order
+    } cases[] = {
+        {Vector3f(0.1f, 3.9f, 0.9f), Vector3f(0.1f, -0.2f, 1), {2, 3, 1}},  // +z dominant, then x, then y
+        {Vector3f(0.1f, 3.9f, 0.9f), Vector3f(0, -1, 0.5f), {1, 2}},        // x does not move: not probed
+        {Vector3f(0.1f, 3.9f, 0.9f), Vector3f(-1, 1, 0), {}},               // -x and +y hold nothing
+        {Vector3f(0.1f, 3.9f, 0.9f), Vector3f(0, 0, 0), {}},                // at rest: nothing
+        {Vector3f(5.1f, 0.1f, 0.1f), Vector3f(0, -1, 0), {4}},              // another cell's own plane
+    };
+    for (const auto& c : cases)
+    {
+        ParticleCollisionCache::Record found[3];
+        const int n = cache.FindAlongMotion(c.position, c.motion, 1.0f, found);
+        std::vector<int32_t> ids;
+        for (int k = 0; k < n; ++k)
+            ids.push_back(found[k].wordA);
+        EXPECT_EQ(ids, c.ids) << c.motion.x << " " << c.motion.y << " " << c.motion.z;
+    }
+}
+
 TEST(SHA1Digest, StandardDigests)
 {
     EXPECT_EQ(ToStdString(ComputeSHA1HexString("abc", 3)), "a9993e364706816aba3e25717850c26c9cd0d89d");

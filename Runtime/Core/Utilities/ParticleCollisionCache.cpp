@@ -8,21 +8,24 @@
 
 namespace
 {
-// Buckets are picked by the upper 32 bits of the key: the lower bits carry the direction.
-struct UpperWordHash
+// Buckets are picked by the key's own low bits: the six directions of a cell, which differ only
+// in the lowest three, land in neighbouring buckets instead of one probe chain (looking a cell up
+// along three axes walked that chain three times).
+struct KeyHash
 {
-    size_t operator()(uint64_t key) const noexcept { return static_cast<size_t>(key >> 32); }
+    size_t operator()(uint64_t key) const noexcept { return static_cast<size_t>(key); }
 };
 
-using CollisionMap = core::dense_hash_map<uint64_t, ParticleCollisionCache::Record, UpperWordHash>;
+using CollisionMap = core::dense_hash_map<uint64_t, ParticleCollisionCache::Record, KeyHash>;
 
 int32_t CellCoordinate(float value)
 {
     // Far-away or invalid positions land in the outermost cells instead of overflowing.
-    const double f = std::floor(static_cast<double>(value));
-    if (!(f > -2147483648.0))
+    // In float: every float at or above 2^31 is out of range, and below it the floor is exact.
+    const float f = std::floor(value);
+    if (!(f > -2147483648.0f))
         return INT32_MIN;
-    if (f > 2147483647.0)
+    if (f >= 2147483648.0f)
         return INT32_MAX;
     return static_cast<int32_t>(f);
 }
@@ -93,6 +96,31 @@ bool ParticleCollisionCache::Find(const Vector3f& position, const Vector3f& dire
     wordA = it->second.wordA;
     wordB = it->second.wordB;
     return true;
+}
+
+int ParticleCollisionCache::FindAlongMotion(const Vector3f& position, const Vector3f& motion, float voxelSize,
+                                            Record out[3]) const
+{
+    int32_t cell[3];
+    ComputeCell(position, voxelSize, cell);
+    const uint64_t hash = CityHash64(cell, sizeof(cell));
+    // The dominant axis first, then the other two in x, y, z order.
+    const int dominant = DirectionIndex(motion) / 2;
+    const int axes[3] = {dominant, dominant == 0 ? 1 : 0, dominant == 2 ? 1 : 2};
+    int found = 0;
+    for (int axis : axes)
+    {
+        const float component = motion[axis];
+        if (!(component != 0.0f))
+            continue;
+        uint64_t key = hash ^ static_cast<uint64_t>(axis * 2 + (component > 0.0f ? 0 : 1));
+        if (key == kEmptyKey || key == kDeletedKey)
+            key = kRemappedKey;
+        const auto it = m_Table->map.find(key);
+        if (it != m_Table->map.end())
+            out[found++] = it->second;
+    }
+    return found;
 }
 
 void ParticleCollisionCache::Clear() { m_Table->map.clear(); }

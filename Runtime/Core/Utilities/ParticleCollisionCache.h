@@ -36,6 +36,10 @@ public:
                int32_t wordA, int32_t wordB, float voxelSize);
     bool Find(const Vector3f& position, const Vector3f& direction, float voxelSize, Vector3f& hitPoint,
               Vector3f& hitNormal, int32_t& wordA, int32_t& wordB) const;
+    // The hits kept for the cell of position along each signed axis that motion moves on (a
+    // non-zero component), the dominant axis first: at most three, written to out in that order.
+    // Answers how many were found.
+    int FindAlongMotion(const Vector3f& position, const Vector3f& motion, float voxelSize, Record out[3]) const;
     // Empties the table back to 32 buckets.
     void Clear();
     // Frees the bucket storage; the cache is empty and usable afterwards.

@@ -1174,6 +1174,13 @@ float SheetFrac(float x)
 }
 }  // namespace
 
+float SheetRandomRow(int32_t tilesY, float random)
+{
+    // A draw of exactly 1 would pick the row one past the last.
+    const float rows = static_cast<float>(tilesY);
+    return std::fmax(std::fmin(SheetFloor(rows * random), rows - 1.0f), 0.0f);
+}
+
 void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynamic_array<float, 16>& out)
 {
     const size_t count = store.GetCount();
@@ -1194,7 +1201,8 @@ void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynam
             out[i] = whole;
         else
         {
-            const float start = module.randomRow ? SheetFloor(tilesY * RandomFromSeed(seed, kRandomRowSalt)) * h : fixedStart;
+            const float start =
+                module.randomRow ? SheetRandomRow(module.tilesY, RandomFromSeed(seed, kRandomRowSalt)) * h : fixedStart;
             out[i] = start + whole * ((h + start) - start);
         }
     }

@@ -89,6 +89,8 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
 // repeats the last particle's frame): the whole sheet, or one row (random or rowIndex's).
 struct UVModule;
 void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynamic_array<float, 16>& out);
+// The row a random draw in [0, 1] picks of tilesY rows: floor(tilesY x random), at most the last.
+float SheetRandomRow(int32_t tilesY, float random);
 
 // (0, -9.81, 0) while no physics module is present; zero when the gravity modifier's scalar is 0.
 Vector3f GetParticleGravity(const ParticleSystemModules& modules);

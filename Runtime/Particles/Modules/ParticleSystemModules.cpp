@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 
 #include "Runtime/Camera/Light.h"
@@ -432,8 +433,9 @@ void UVModule::CheckConsistency()
 {
     frameOverTime.ClampScalars(0.0f, 0.9999f, 0.9999f);
     startFrame.ClampScalars(0.0f, 0.9999f, 0.0f);
-    tilesX = std::max(tilesX, 1);
-    tilesY = std::max(tilesY, 1);
+    // The renderer packs a tile count into 12 bits.
+    tilesX = ClampInt(tilesX, 1, kMaxSheetTiles);
+    tilesY = ClampInt(tilesY, 1, kMaxSheetTiles);
     animationType = ClampInt(animationType, 0, 1);
     rowIndex = ClampInt(rowIndex, 0, tilesY - 1);
     cycles = std::isnan(cycles) ? 1.0f : std::fmax(std::trunc(std::fmin(cycles, kMaxValue)), 1.0f);
@@ -716,6 +718,9 @@ void CollisionModule::CheckConsistency()
         radiusScale = 0.01f;
     if (maxCollisionShapes < 0)
         maxCollisionShapes = 0;
+    // The cache divides by the voxel size.
+    if (!(voxelSize >= kMinVoxelSize))
+        voxelSize = kMinVoxelSize;
 }
 
 template <class TransferFunction>
@@ -742,6 +747,24 @@ void CollisionModule::Transfer(TransferFunction& transfer)
     TransferBool(transfer, collidesWithDynamic, "collidesWithDynamic");
     TransferBool(transfer, interiorCollisions, "interiorCollisions");
     transfer.Align();
+    if (transfer.IsReading() && transfer.IsStoredVersionAtMost(1))
+    {
+        // Plain floats then; an absent one leaves its curve as read.
+        MinMaxCurve* const curves[3] = {&dampen, &bounce, &energyLossOnCollision};
+        static const char* const kOldNames[3] = {"dampen", "bounce", "energyLossOnCollision"};
+        for (int k = 0; k < 3; ++k)
+        {
+            float value = std::numeric_limits<float>::quiet_NaN();
+            transfer.Transfer(value, kOldNames[k]);
+            if (!std::isnan(value))
+            {
+                curves[k]->scalar = value;
+                curves[k]->BuildOptimizedCurves();
+            }
+        }
+    }
+    if (transfer.IsReading() && transfer.IsStoredVersionAtMost(2) && type == 1 && collisionMode == 0)
+        radiusScale = 0.01f;
 }
 
 void TriggerModule::ResetDefaults()
@@ -790,6 +813,22 @@ void SubModule::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     TransferEnabled(transfer, *this);
     transfer.Transfer(subEmitters, "subEmitters");
+    if (transfer.IsReading() && transfer.IsStoredVersionAtMost(1))
+    {
+        // Two references per type then; an absent or empty one adds nothing.
+        static const char* const kOldNames[6] = {"subEmitterBirth",     "subEmitterBirth1", "subEmitterCollision",
+                                                 "subEmitterCollision1", "subEmitterDeath",  "subEmitterDeath1"};
+        subEmitters.clear();
+        for (int k = 0; k < 6; ++k)
+        {
+            PPtr<ParticleSystem> emitter;
+            transfer.Transfer(emitter, kOldNames[k]);
+            if (emitter.GetInstanceID() != 0)
+                subEmitters.push_back(SubEmitterData{emitter, k / 2, 0});
+        }
+        if (subEmitters.empty())
+            subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(), 0, 0});
+    }
 }
 
 void LightsModule::ResetDefaults()

@@ -307,6 +307,7 @@ struct ColorModule : ParticleSystemModule
 struct UVModule : ParticleSystemModule
 {
     VEXRA_PARTICLE_MODULE_RECORD(UVModule)
+    static constexpr int32_t kMaxSheetTiles = 4095;
     UVModule() { ResetDefaults(); }
     void CheckConsistency();
     MinMaxCurve frameOverTime, startFrame;
@@ -450,8 +451,44 @@ struct ColorBySpeedModule : ParticleSystemModule
     Vector2f range = Vector2f(0.0f, 1.0f);
 };
 
+class ParticleCollisionCache;
+class ParticleLightState;
+
+// A module's run-time object (the collision cache, the lights' nodes): made on first need (by code
+// that sees the whole class), freed with the module; a copied module starts without one, so
+// run-time objects are never shared.
+template <class T>
+class ParticleModuleRuntimeSlot
+{
+public:
+    ParticleModuleRuntimeSlot() = default;
+    ParticleModuleRuntimeSlot(const ParticleModuleRuntimeSlot&) {}
+    ParticleModuleRuntimeSlot& operator=(const ParticleModuleRuntimeSlot&) { return *this; }
+    ~ParticleModuleRuntimeSlot()
+    {
+        if (m_Object != nullptr)
+            m_Destroy(m_Object);
+    }
+    T* Get() const { return m_Object; }
+    T& GetOrCreate()
+    {
+        if (m_Object == nullptr)
+        {
+            m_Object = new T();
+            m_Destroy = [](T* object) { delete object; };
+        }
+        return *m_Object;
+    }
+
+private:
+    T* m_Object = nullptr;
+    void (*m_Destroy)(T*) = nullptr;
+};
+
 struct CollisionModule : ParticleSystemModule
 {
+    // The smallest voxel size used: the cache divides positions by it.
+    static constexpr float kMinVoxelSize = 0.0001f;
     enum { kPlaneCount = 6 };
     VEXRA_PARTICLE_MODULE_RECORD(CollisionModule)
     CollisionModule() { ResetDefaults(); }
@@ -471,6 +508,7 @@ struct CollisionModule : ParticleSystemModule
     bool collidesWithDynamic = true;
     bool interiorCollisions = true;
     RandX4 random;
+    ParticleModuleRuntimeSlot<ParticleCollisionCache> cache;
 };
 
 struct TriggerModule : ParticleSystemModule
@@ -517,6 +555,9 @@ struct LightsModule : ParticleSystemModule
     int32_t maxLights = 20;
     Rand random;
     float ratioAccumulator = 0.0f;
+    // Its nodes and source light (ParticleLights.h): freeing them releases only the module's own
+    // references, so nodes the render loop still holds live until their last holder lets go.
+    ParticleModuleRuntimeSlot<ParticleLightState> state;
 };
 
 struct TrailModule : ParticleSystemModule
@@ -536,6 +577,16 @@ struct TrailModule : ParticleSystemModule
     MinMaxGradient colorOverLifetime;
     MinMaxCurve widthOverTrail;
     MinMaxGradient colorOverTrail;
+
+    // Run time (never stored): the trail clock the points are stamped with, the "worldSpace" the
+    // points were recorded in (a change empties every trail), the strip vertices of the last
+    // update, and the most points a ring keeps (at least 4; a point beyond it drops the oldest,
+    // so that a trail with "minVertexDistance" 0 and a long lifetime stays bounded).
+    static constexpr uint64_t kDefaultMaxPointsPerTrail = 256;
+    float trailClock = 0.0f;
+    bool recordedWorldSpace = false;
+    uint64_t vertexCount = 0;
+    uint64_t maxPointsPerTrail = kDefaultMaxPointsPerTrail;
 };
 
 struct CustomDataModule : ParticleSystemModule

@@ -71,6 +71,10 @@ struct ParticleSystemPlayback
     bool needRestart = true;
     bool stopEmitting = false;
     uint64_t collisionBudget = 0;
+    int32_t collisionRaycastCursor = 0;  // where the next world-collision window starts
+    // Rays cast outside the window for particles behind their cell's plane, taken from the next
+    // window.
+    uint64_t collisionRaycastDebt = 0;
     bool isSubEmitter = false;
     bool canBeProcedural = true;
     bool proceduralBroken = false;

@@ -110,16 +110,20 @@ TEST(ParticleStore, CloseGapMovesTheTailOfTheBlockDownAndEndsWithOldCountPlusAdd
     }
 }
 
-TEST(ParticleStore, CopyParticleLeavesTheTriggerBitWithItsSlot)
+TEST(ParticleStore, CopyParticleMovesTheTriggerBitWithTheParticle)
 {
+    // The bit says whether the particle was inside a trigger: it goes where the particle goes,
+    // and a slot grown again starts outside.
     ParticleStore store;
     store.SetTriggerStateEnabled(true);
     Fill(store, 4);
     store.triggerState.Set(3, true);
     store.CopyParticle(1, 3);
     EXPECT_EQ(store.positionX[1], 3.0f);
-    EXPECT_FALSE(store.triggerState.Test(1));
-    EXPECT_TRUE(store.triggerState.Test(3));
+    EXPECT_TRUE(store.triggerState.Test(1));
+    store.Resize(3);
+    store.Resize(4);
+    EXPECT_FALSE(store.triggerState.Test(3));
 }
 
 TEST(ParticleStore, TrailRingsKeepTheirPointsInRingOrderWhenReLaid)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
 namespace
@@ -248,6 +250,64 @@ TEST_F(ParticleSubEmitterTest, ACollisionChildEmitsItsFirstBurstPerCollisionAndN
         ParticleSystem::EmitSubEmitterCollisions(context, 1);
         EXPECT_EQ(child->GetStore().GetCount(), burstCount == 0 ? 0u : 90u) << burstCount;
         EXPECT_EQ(parent->GetStore().GetCount(), 2u);  // a collision kills nothing
+    }
+}
+}  // namespace
+
+namespace
+{
+class ParticleSubEmitterWorldTest : public ParticleSubEmitterTest
+{
+};
+
+TEST_F(ParticleSubEmitterWorldTest, AChildListedForBirthAndDeathRunsForBoth)
+{
+    MakePair(kSubEmitterBirth, 0);
+    SubModule& sub = parent->GetModules().sub;
+    sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(child), kSubEmitterDeath, 0});
+    sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(child), kSubEmitterBirth, 0});
+    ParticleUpdateContext context;
+    ContextFor(*parent, context);
+    parent->BeginModulesUpdate(context);
+    EXPECT_EQ(context.birthCount, 1u);
+    EXPECT_EQ(context.collisionCount, 0u);
+    EXPECT_EQ(context.deathCount, 1u);
+}
+
+TEST_F(ParticleSubEmitterWorldTest, APlaneCollisionSpawnsTheCollisionChildWithTheParticlesColourAndSize)
+{
+    MakePair(kSubEmitterCollision, kInheritColor | kInheritSize);
+    EmissionModule& e = child->GetModules().emission;
+    e.burstCount = 1;
+    e.bursts[0].minCount = e.bursts[0].maxCount = 4;
+    GameObject* floor = CreateGameObject("Floor");
+    m_Objects.push_back(floor);
+    CollisionModule& collision = parent->GetModules().collision;
+    collision.enabled = true;
+    collision.planes[0] = static_cast<Transform*>(floor->GetTransform());
+    SeedParticles(*parent, 2);
+    ParticleStore& store = parent->GetStore();
+    store.positionY[0] = 0.2f;  // touches the floor (radius 0.5) moving down
+    store.velocityY[0] = -1.0f;
+    store.positionY[1] = 3.0f;  // far above it
+    store.velocityY[1] = -1.0f;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        store.sizeX[i] = 1.0f;
+        store.color[i] = 0xFF2040C0u;
+    }
+    store.sizeX[0] = 1.5f;
+    ParticleUpdateContext context;
+    ContextFor(*parent, context);
+    parent->BeginModulesUpdate(context);
+    PrepareCollisionPlanes(*parent, context);
+    UpdateParticleCollisions(context, 0, 0.02f);
+    const ParticleStore& spawned = child->GetStore();
+    ASSERT_EQ(spawned.GetCount(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(spawned.color[i], 0xFF2040C0u) << i;
+        EXPECT_EQ(spawned.sizeX[i], 1.5f) << i;
     }
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -307,3 +308,48 @@ TEST_F(ParticleQuery2DTest, TheTriggerTestFlagsPathsThatCrossOrStartInsideTheCol
         EXPECT_EQ(block.touched[i], paths[i].touched) << i;
 }
 }  // namespace
+
+// Box2D's time of impact and distance keep process-wide counters (exported with the library).
+extern int32_t b2_toiCalls;
+
+TEST_F(ParticleQuery2DTest, QueriesFromSeveralThreadsAtOnceAnswerAsOneAloneAndCountEveryImpactTest)
+{
+    // The particle systems' update jobs query from several workers at once: each thread gets the
+    // records one query alone gives, and Box2D's counters lose no update (its time of impact is
+    // not safe to run on two threads at once).
+    Box(Vector3f(0, 0, 0), Vector2f(4, 1));
+    std::vector<ParticleBlock2D> blocks(64);
+    for (int k = 0; k < 256; ++k)
+    {
+        const float x = -1.9f + 3.8f * static_cast<float>(k) / 255.0f;
+        Put(blocks[static_cast<size_t>(k / 4)], k % 4, k, Vector2f(x, 2), Vector2f(x, 0), 0.1f);
+    }
+    std::vector<ParticleCollision2D> alone;
+    const int32_t before = b2_toiCalls;
+    GetIPhysics2D()->IntersectParticles(blocks.data(), blocks.size(), 256, alone, ~0, 16);
+    const int32_t perQuery = b2_toiCalls - before;
+    ASSERT_EQ(alone.size(), 256u);
+    ASSERT_GT(perQuery, 0);
+
+    constexpr int kThreads = 4, kQueries = 150;
+    std::vector<int> mismatches(kThreads, 0);
+    const int32_t start = b2_toiCalls;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int q = 0; q < kQueries; ++q)
+            {
+                std::vector<ParticleCollision2D> records;
+                GetIPhysics2D()->IntersectParticles(blocks.data(), blocks.size(), 256, records, ~0, 16);
+                bool same = records.size() == alone.size();
+                for (size_t i = 0; same && i < records.size(); ++i)
+                    same = records[i].particleIndex == alone[i].particleIndex && records[i].contact == alone[i].contact &&
+                           records[i].normal == alone[i].normal && records[i].colliderID == alone[i].colliderID;
+                mismatches[static_cast<size_t>(t)] += same ? 0 : 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(b2_toiCalls - start, perQuery * kThreads * kQueries);
+}

@@ -1,10 +1,8 @@
 // Mesh particles, trails and death children drawn through the camera frame on the OpenGL ES
 // device into 128 x 128, against a golden image kept as text: a system of cube copies, a system
 // whose particles carry trails coloured over the trail, and a parent whose dying particles leave
-// bursts of its death child.
-//
-// The trail module's recording of points is not built yet, so the test stores each particle's
-// points itself: four points back along its velocity, the oldest farthest.
+// bursts of its death child. The trail points are the trail module's own, recorded while the
+// systems simulate.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +16,6 @@
 namespace
 {
 constexpr int32_t kSize = 128;
-constexpr size_t kTrailPoints = 4;
 using scenerender::CameraLine;
 
 class ParticleMeshTrailFrame : public SceneRenderTest
@@ -65,39 +62,12 @@ protected:
         ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0.05f, 0.05f, 0.1f, 1.0f));
     }
 
-    // Each trail particle's points: back along its velocity, newest first at 0.15 s steps.
-    void StoreTrailPoints()
-    {
-        ParticleStore& store = ComponentOf<ParticleSystem>("Trails").GetStore();
-        store.trailPoints.Reserve(store.GetCapacity(), kTrailPoints);
-        store.EnableTrails();
-        ParticleTrailRing& ring = store.trailPoints;
-        const uint64_t C = ring.pointsPerParticle;
-        for (size_t i = 0; i < store.GetCount(); ++i)
-        {
-            for (size_t j = 0; j < kTrailPoints; ++j)
-            {
-                // Slot j holds the j-th oldest point.
-                const float back = 0.15f * static_cast<float>(kTrailPoints - j);
-                ParticleTrailRing::Point& p = ring.points[i * C + j];
-                p.v[0] = store.positionX[i] - back * store.velocityX[i];
-                p.v[1] = store.positionY[i] - back * store.velocityY[i];
-                p.v[2] = store.positionZ[i] - back * store.velocityZ[i];
-                p.v[3] = 0.0f;
-            }
-            ring.start[i] = 0;
-            ring.count[i] = kTrailPoints;
-            ring.head[i] = kTrailPoints - 1;
-        }
-    }
-
     // Every system restarted and simulated 2 s (the child first: the parent's deaths add to it),
-    // the trail points stored, then the frame.
+    // then the frame.
     std::vector<uint8_t> Frame()
     {
         for (const char* name : {"Cubes", "Trails", "Sparks", "Parent"})
             ComponentOf<ParticleSystem>(name).Simulate(ParticleSystem::kSimulateRestart, 2.0f);
-        StoreTrailPoints();
         return RenderFrame();
     }
 
