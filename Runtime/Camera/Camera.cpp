@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
@@ -60,6 +61,14 @@ constexpr float kDefaultFieldOfView = 60.0f;
 constexpr float kMinNearPlane = 0.01f;
 const ColorRGBAf kDefaultBackground(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f);
 
+// Guards the list's changes: a camera freed on the batch-deletion thread looks for itself in it
+// (it was taken off by its clean-up on the main thread, which may change the list meanwhile).
+std::mutex& CameraListLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 dynamic_array<Camera*>& AllCameras()
 {
     if (gAllCameras == nullptr)
@@ -70,6 +79,7 @@ dynamic_array<Camera*>& AllCameras()
 // Swaps the last camera into the hole (the list keeps no order); nothing when absent.
 void RemoveFromCameraList(Camera& camera)
 {
+    std::lock_guard<std::mutex> guard(CameraListLock());
     if (gAllCameras == nullptr)
         return;
     dynamic_array<Camera*>& all = *gAllCameras;
@@ -334,6 +344,7 @@ void Camera::CleanupClass()
     RemoveScriptImageEffects();
     SetRenderingCameraQuery(nullptr);
     Graphics::CleanupBlitMaterials();
+    std::lock_guard<std::mutex> guard(CameraListLock());
     if (gAllCameras != nullptr && gAllCameras->empty())
     {
         VEXRA_DELETE(gAllCameras, MemLabel::Renderer);
@@ -373,6 +384,7 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
         m->SetIdentity();
     m_ImplicitWorldToCamera = m_ImplicitProjection = m_ImplicitSkyboxProjection = m_ImplicitStereoView =
         m_ImplicitStereoProjection = m_ImplicitCullingMatrix = m_ImplicitAspect = true;
+    std::lock_guard<std::mutex> guard(CameraListLock());
     AllCameras().push_back(this);
 }
 
