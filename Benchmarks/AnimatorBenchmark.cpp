@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Benchmarks/InterleavedComparison.h"
+#include "Benchmarks/LocomotionController.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllers.h"
@@ -52,28 +53,6 @@ const ClassList& BenchmarkClassList()
                                    gBenchmarkClassRecords, nullptr, 0, nullptr, &ControllerClassList()};
     return list;
 }
-
-constexpr const char* kLocomotion = R"(
-parameter Speed float 0
-parameter Jump trigger
-parameter Grounded bool 1
-machine Base
-  default Locomotion
-  state Locomotion loop
-    tree
-      blend1d Speed children 1 2 3 thresholds 0 0.5 1
-      leaf 0
-      leaf 1
-      leaf 2
-  state Jump
-    tree
-      leaf 3
-    transition Locomotion exit 0.9 duration 0.1
-      when if Grounded
-  anystate Jump duration 0.05 interrupt 2
-    when if Jump
-layer Base machine 0 weight 1
-)";
 
 std::vector<std::string> BonePaths()
 {

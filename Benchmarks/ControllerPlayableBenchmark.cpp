@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Benchmarks/InterleavedComparison.h"
+#include "Benchmarks/LocomotionController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
@@ -39,28 +40,6 @@ const char* const kClipSources[] = {
     "name run\nmuscle 0 0.5\nloop 1\ndense 2 1 2 0  0 2\ndelta 0 2\nbinding 0 500 23 0 0\n",
     "name jump\nmuscle 0 1.2\ndense 2 1 0.8333333 0  0 3\ndelta 0 3\nbinding 0 500 23 0 0\n",
 };
-
-constexpr const char* kLocomotion = R"(
-parameter Speed float 0
-parameter Jump trigger
-parameter Grounded bool 1
-machine Base
-  default Locomotion
-  state Locomotion loop
-    tree
-      blend1d Speed children 1 2 3 thresholds 0 0.5 1
-      leaf 0
-      leaf 1
-      leaf 2
-  state Jump
-    tree
-      leaf 3
-    transition Locomotion exit 0.9 duration 0.1
-      when if Grounded
-  anystate Jump duration 0.05 interrupt 2
-    when if Jump
-layer Base machine 0 weight 1
-)";
 
 std::vector<std::pair<int, std::string>> Lines(const char* text)
 {
