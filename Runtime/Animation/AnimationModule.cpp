@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/OrvaneAnimation.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -134,6 +135,7 @@ void InitializeAnimationModule()
     gProvider = VEXRA_NEW(AnimationStateNetworkProvider, MemLabel::Animation)();
     SetIAnimationStateNetworkProvider(gProvider);
     RegisterAnimationFieldRenames();
+    RegisterStateMachineBehaviourMessages();
     GetGlobalCallbackArrays().scriptCacheBuilt.Register(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(&IsPlayerPlaying);
     SetIAnimation(&GetOrvaneAnimation());
@@ -157,6 +159,7 @@ void CleanupAnimationModule()
     VEXRA_DELETE(gLists, MemLabel::Animation);
     gLists = nullptr;
     SetIAnimationStateNetworkProvider(nullptr);
+    UnregisterStateMachineBehaviourMessages();
     VEXRA_DELETE(gProvider, MemLabel::Animation);
     gProvider = nullptr;
 }
