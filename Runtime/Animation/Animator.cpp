@@ -155,6 +155,17 @@ void Animator::SetAvatar(Avatar* avatar)
 {
     m_Avatar = avatar;
     Rebind();
+    RebuildAfterChange();
+}
+
+void Animator::RebuildAfterChange()
+{
+    // Released data is rebuilt only by a use, and the director's frames reach an animator only
+    // through its graph, which went with the data: outside a pass it is built again at once
+    // (inside one the pending rebind is taken at the next use, which the next frame makes).
+    if (m_Reentrancy == 0 && GetGraph() == nullptr && GetEnabled() && GetGameObjectPtr() != nullptr &&
+        GetGameObjectPtr()->IsActiveInHierarchy())
+        IsInitialized();
 }
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
@@ -184,6 +195,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         return;
     }
     Rebind();
+    RebuildAfterChange();
 }
 
 void Animator::SetUpdateMode(int32_t mode)

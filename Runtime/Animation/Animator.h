@@ -285,6 +285,8 @@ private:
     void FinishWrite(float delta);
     bool HasLiveRuntimeData() const { return m_ControllerPlayable != nullptr && m_EvaluationOutput != nullptr; }
     void ReleaseRuntimeData();
+    // After an avatar or controller change: the data built again unless a pass runs.
+    void RebuildAfterChange();
     void CollectControllerPlayables();
     void CheckStoredInput();
     template <class Call>

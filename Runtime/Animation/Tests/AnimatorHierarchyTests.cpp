@@ -965,8 +965,8 @@ TEST_F(AnimatorHierarchyTest, OnAnimatorIKReachesAHumanAnimatorsReceiversPerLaye
     Avatar* avatar = Object::Produce<Avatar>();
     avatar->SetAvatarConstant(avatartest::BuildRig(avatar->GetAllocator(), avatartest::RigOptions{}), 0);
     ASSERT_TRUE(avatar->IsHuman());
+    // The change rebuilds the animator's data at once: the next frames play it without a query.
     animator.SetAvatar(avatar);
-    ASSERT_TRUE(animator.IsInitialized());
     // Layers 0 and 2 each frame (layer 1 has its IK pass off).
     RunFrames(2, 0.05f);
     EXPECT_EQ(receiver->calls, "0 2 0 2 ");
