@@ -125,6 +125,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AnimationEvent>(image);
     cv::RegisterClass<Animation>(image);
     cv::RegisterClass<Animator>(image);
+    cv::RegisterClass<StateMachineBehaviour>(image);
     cv::RegisterClass<CharacterInfo>(image);
     cv::RegisterClass<UIVertex>(image);
     cv::RegisterClass<UICharInfo>(image);

@@ -2257,6 +2257,23 @@ public:
     CV_CLASS(Animator, Behaviour);
 };
 
+// The base of the scripts a controller's states and state machines carry. Its own message methods
+// are empty and never called: the animator calls a derived class's methods of these names.
+class StateMachineBehaviour : public ScriptableObject
+{
+public:
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMachineEnter(Animator*, int32_t) {}
+    void OnStateMachineExit(Animator*, int32_t) {}
+    CV_CLASS(StateMachineBehaviour, ScriptableObject, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract),
+             CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter,
+                        OnStateMachineExit));
+};
+
 // A float curve a script owns: its one field is the native curve (created by Init, from the
 // constructor, destroyed by Cleanup or the finalizer). A curve whose native curve is gone raises
 // a null-reference exception ("GetRef") on every call.

@@ -49,6 +49,8 @@ void RegisterWebRequestTestScripts(cv::Image* image);
 void RegisterAudioFilterTestScripts(cv::Image* image);
 // Its receivers of animation events (AnimationEventBindingsTests.cpp).
 void RegisterAnimationEventTestScripts(cv::Image* image);
+// Its state machine behaviours (StateMachineBehaviourBindingsTests.cpp).
+void RegisterStateMachineBehaviourTestScripts(cv::Image* image);
 // Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
 void RegisterCameraCullingTestScripts(cv::Image* image);
 // Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).
