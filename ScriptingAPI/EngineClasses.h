@@ -1694,6 +1694,11 @@ public:
     // named as the input vocabulary names it (ignoring case; an unknown one logs and yields no
     // key code).
     static Event* ParseKeyEvent(cv::Str key);
+    // Value equality: the same type and modifiers (bit 32 aside), then the key code for key events
+    // and the mouse position (approximately) for mouse events; other events equal only themselves.
+    bool Equals(System::Object* other);
+    int32_t GetHashCode();
+    cv::Str ToString();
     // The event the GUI dispatches (null outside GUI calls until the first dispatch): the master
     // event, whose record the engine makes the current display's (Internal_MakeMasterEventCurrent,
     // called by name before each dispatch).
@@ -1709,7 +1714,8 @@ public:
         s_Current = s_MasterEvent;
         Internal_SetNativeEvent(reinterpret_cast<intptr_t>(s_MasterEvent->m_Ptr));
     }
-    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Internal_MakeMasterEventCurrent));
+    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(),
+             CV_METHODS(Internal_MakeMasterEventCurrent, Equals, GetHashCode, ToString));
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
@@ -2014,6 +2020,11 @@ public:
     // 1 scale and crop, 2 scale to fit); false for an unknown mode, the rectangles untouched.
     static bool ComputeTextureRects(const Rectf& position, int32_t scaleMode, float imageAspect, Rectf* screenRect,
                                     Rectf* sourceRect);
+    // The texture in position on repaint events, in the GUI colour: scale mode as above, alpha
+    // blended (the GUI blend material) or copied (the blit material), imageAspect 0 taking the
+    // texture's own; a null or destroyed texture warns and draws nothing.
+    static void DrawTexture(const Rectf& position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
+                            float imageAspect = 0.0f);
     // The button grid's pieces (public for its tests).
     struct SegmentStyles
     {

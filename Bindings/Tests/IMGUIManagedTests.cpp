@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/TimeAndInput/KeyNames.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -168,6 +169,70 @@ TEST_F(IMGUIManagedTest, UseOnRepaintOrLayoutWarnsAndStillMarksTheEvent)
     Event* gone = Event::Create(0);
     gone->Cleanup();
     EXPECT_MANAGED_THROW(gone->Use(), System::NullReferenceException, "GetRef");
+}
+
+// Events compare by type and modifiers (the caps-lock bit aside), then key code or mouse position;
+// their hashes follow the same fields, and their text names the type and what the type carries.
+TEST_F(IMGUIManagedTest, EventsCompareHashAndPrintByWhatTheirTypeCarries)
+{
+    struct Fields
+    {
+        int32_t type;
+        int32_t modifiers;
+        int32_t keyCode;
+        Vector2f mouse;
+    };
+    auto make = [](const Fields& f) {
+        Event* event = Event::Create(0);
+        event->set_type(f.type);
+        event->set_modifiers(f.modifiers);
+        event->set_keyCode(f.keyCode);
+        static_cast<InputEvent*>(event->m_Ptr)->mousePosition = f.mouse;
+        return event;
+    };
+    struct Case
+    {
+        const char* what;
+        Fields a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same key", {4, 1, 97, {1, 1}}, {4, 1, 97, {9, 9}}, true},   // a key event's position does not count
+        {"other key", {4, 0, 97, {}}, {4, 0, 98, {}}, false},
+        {"caps lock only", {0, 32, 0, {5, 6}}, {0, 0, 0, {5, 6}}, true},
+        {"shift differs", {0, 1, 0, {5, 6}}, {0, 0, 0, {5, 6}}, false},
+        {"mouse moved", {0, 0, 0, {5, 6}}, {0, 0, 0, {5, 7}}, false},
+        {"mouse within 1e-5", {3, 0, 0, {5, 6}}, {3, 0, 0, {5.000001f, 6}}, true},
+        {"type differs", {0, 0, 0, {5, 6}}, {1, 0, 0, {5, 6}}, false},
+        {"two repaints", {7, 0, 0, {}}, {7, 0, 0, {}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        Event* a = make(c.a);
+        Event* b = make(c.b);
+        EXPECT_EQ(a->Equals(b), c.equal) << c.what;
+        EXPECT_EQ(b->Equals(a), c.equal) << c.what;
+    }
+    Event* repaint = make({7, 0, 0, {}});
+    EXPECT_TRUE(repaint->Equals(repaint));
+    EXPECT_FALSE(repaint->Equals(nullptr));
+    EXPECT_FALSE(repaint->Equals(GUIContent::Temp(CV_LIT(u"x"))));
+
+    // 1 (or the key code's low 16 bits, or the position's hash) times 37, or-ed with the modifiers.
+    EXPECT_EQ(make({7, 2, 0, {}})->GetHashCode(), 37 | 2);
+    EXPECT_EQ(make({4, 1, 0x10061, {}})->GetHashCode(), (0x61 * 37) | 1);
+    const Vector2f at(5, 6);
+    const int32_t mouseHash = static_cast<int32_t>(static_cast<uint32_t>(VexraEngine::Vector2::GetHashCode(at)) * 37u);
+    EXPECT_EQ(make({0, 0, 0, at})->GetHashCode(), mouseHash);
+    EXPECT_EQ(make({0, 32, 0, at})->GetHashCode(), mouseHash | 32);
+
+    Event* typed = make({4, 1, 97, {}});
+    typed->set_character(u'a');
+    EXPECT_EQ(Utf8Of(typed->ToString()), "Event:KeyDown   Character:97   Modifiers:Shift   KeyCode:97");
+    EXPECT_EQ(Utf8Of(make({5, 4 | 64, 276, {}})->ToString()), "Event:KeyUp   Modifiers:Alt, FunctionKey   KeyCode:276");
+    EXPECT_EQ(Utf8Of(make({0, 0, 0, {5, 6.5f}})->ToString()), "Event:MouseDown   Position:(5.00, 6.50) Modifiers:None");
+    EXPECT_EQ(Utf8Of(make({7, 0, 0, {}})->ToString()), "Repaint");
+    EXPECT_EQ(Utf8Of(make({99, 0, 0, {}})->ToString()), "99");
 }
 
 TEST_F(IMGUIManagedTest, TheExitSignalIsFoundThroughTargetInvocationWrappers)
