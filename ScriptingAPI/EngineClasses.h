@@ -2025,6 +2025,16 @@ public:
     // texture's own; a null or destroyed texture warns and draws nothing.
     static void DrawTexture(const Rectf& position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
                             float imageAspect = 0.0f);
+    // The paging repeat shared by sliders and scroll bars: the next step's moment (milliseconds of
+    // the system clock) and the side of the thumb the press was on (-1, 0 none, 1).
+    static inline int64_t s_NextScrollStepTime = 0;
+    static inline int32_t s_TroughClickSide = 0;
+    // A slider of value between start and end (size: the thumb's extent in value units, 0 for a
+    // plain slider) in the two styles; id 0 takes the next control id.
+    static float Slider(const Rectf& position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horizontal, int32_t id);
+    static float HorizontalSlider(const Rectf& position, float value, float leftValue, float rightValue);
+    static float VerticalSlider(const Rectf& position, float value, float topValue, float bottomValue);
     // The button grid's pieces (public for its tests).
     struct SegmentStyles
     {
@@ -2532,6 +2542,10 @@ public:
     VEXRA_SKIN_SLOT(textArea, m_textArea)
     VEXRA_SKIN_SLOT(window, m_window)
     VEXRA_SKIN_SLOT(scrollView, m_ScrollView)
+    VEXRA_SKIN_SLOT(horizontalSlider, m_horizontalSlider)
+    VEXRA_SKIN_SLOT(horizontalSliderThumb, m_horizontalSliderThumb)
+    VEXRA_SKIN_SLOT(verticalSlider, m_verticalSlider)
+    VEXRA_SKIN_SLOT(verticalSliderThumb, m_verticalSliderThumb)
 #undef VEXRA_SKIN_SLOT
     CV_CLASS(GUISkin, ScriptableObject,
              CV_SERIALIZED(m_Font, m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window,

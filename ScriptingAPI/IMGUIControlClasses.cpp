@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/SliderHandler.h"
 
 namespace VexraEngine
 {
@@ -19,6 +20,7 @@ namespace
 constexpr int32_t kBoxHint = 0x426f7821;
 constexpr int32_t kRepeatButtonHint = 0x52707442;
 constexpr int32_t kButtonGridHint = 0x42477264;
+constexpr int32_t kSliderHint = 0x536c6472;
 constexpr int32_t kFocusPassive = 2;
 constexpr int32_t kEventMouseDown = 0, kEventMouseUp = 1, kEventMouseDrag = 3, kEventRepaint = 7, kEventLayout = 8;
 
@@ -333,6 +335,10 @@ GUIStyle* SkinStyleObject(GUIStyle* (GUISkin::*slot)(), GUIStyle*& fallback, con
 }
 GUIStyle* s_PlainBox = nullptr;
 GUIStyle* s_PlainButton = nullptr;
+GUIStyle* s_PlainHorizontalSlider = nullptr;
+GUIStyle* s_PlainHorizontalThumb = nullptr;
+GUIStyle* s_PlainVerticalSlider = nullptr;
+GUIStyle* s_PlainVerticalThumb = nullptr;
 }  // namespace
 
 void ResetIMGUIManagedState()
@@ -343,6 +349,10 @@ void ResetIMGUIManagedState()
     GUISkin::s_Current = nullptr;
     GUISkin::s_Error = nullptr;
     s_PlainBox = s_PlainButton = nullptr;
+    s_PlainHorizontalSlider = s_PlainHorizontalThumb = s_PlainVerticalSlider = s_PlainVerticalThumb = nullptr;
+    GUI::s_NextScrollStepTime = 0;
+    GUI::s_TroughClickSide = 0;
+    ForgetSliderDragStates();
     SendMouseEvents::s_MouseTaken = false;
     for (int32_t layer = 0; layer < SendMouseEvents::kLayerCount; ++layer)
         SendMouseEvents::s_LastHit[layer] = SendMouseEvents::s_PressHit[layer] = SendMouseEvents::s_CurrentHit[layer] =
@@ -457,6 +467,33 @@ void GUI::DrawTexture(const Rectf& position, Texture* image, int32_t scaleMode, 
     arguments.mat = alphaBlend ? get_blendMaterial() : get_blitMaterial();
     ComputeTextureRects(position, scaleMode, imageAspect, &arguments.screenRect, &arguments.sourceRect);
     Graphics::Internal_DrawTexture(arguments);
+}
+
+float GUI::Slider(const Rectf& position, float value, float size, float start, float end, GUIStyle* slider,
+                 GUIStyle* thumb, bool horizontal, int32_t id)
+{
+    GUIUtility::RequireGUIPass();
+    if (id == 0)
+        id = GUIUtility::Internal_GetNextControlID2(kSliderHint, kFocusPassive, position);
+    return SliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).RunEvent();
+}
+
+float GUI::HorizontalSlider(const Rectf& position, float value, float leftValue, float rightValue)
+{
+    GUIUtility::RequireGUIPass();
+    return Slider(position, value, 0.0f, leftValue, rightValue,
+                  SkinStyleObject(&GUISkin::get_horizontalSlider, s_PlainHorizontalSlider, "horizontalslider"),
+                  SkinStyleObject(&GUISkin::get_horizontalSliderThumb, s_PlainHorizontalThumb, "horizontalsliderthumb"),
+                  true, 0);
+}
+
+float GUI::VerticalSlider(const Rectf& position, float value, float topValue, float bottomValue)
+{
+    GUIUtility::RequireGUIPass();
+    return Slider(position, value, 0.0f, topValue, bottomValue,
+                  SkinStyleObject(&GUISkin::get_verticalSlider, s_PlainVerticalSlider, "verticalslider"),
+                  SkinStyleObject(&GUISkin::get_verticalSliderThumb, s_PlainVerticalThumb, "verticalsliderthumb"),
+                  false, 0);
 }
 
 GUI::SegmentStyles GUI::FindSegmentStyles(GUIStyle*& style)
