@@ -22,12 +22,11 @@ constexpr int32_t kRepeatButtonHint = 0x52707442;
 constexpr int32_t kButtonGridHint = 0x42477264;
 constexpr int32_t kSliderHint = 0x536c6472;
 constexpr int32_t kFocusPassive = 2;
-constexpr int32_t kEventMouseDown = 0, kEventMouseUp = 1, kEventMouseDrag = 3, kEventRepaint = 7, kEventLayout = 8;
+constexpr int32_t kEventMouseDown = GUIControlEvents::kMouseDown, kEventMouseUp = GUIControlEvents::kMouseUp,
+                  kEventMouseDrag = GUIControlEvents::kMouseDrag, kEventRepaint = GUIControlEvents::kRepaint,
+                  kEventLayout = GUIControlEvents::kLayout;
 
-bool Contains(const Rectf& rect, const Vector2f& point)
-{
-    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
-}
+bool Contains(const Rectf& rect, const Vector2f& point) { return GUIRectContains(rect, point); }
 
 Event& CurrentEvent()
 {

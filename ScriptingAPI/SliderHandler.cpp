@@ -9,7 +9,6 @@ namespace VexraEngine
 {
 namespace
 {
-constexpr int32_t kEventMouseDown = 0, kEventMouseUp = 1, kEventMouseDrag = 3, kEventRepaint = 7;
 constexpr float kMinimumHitSize = 12.0f;
 constexpr int64_t kFirstRepeatMs = 250, kRepeatMs = 30;
 
@@ -23,11 +22,6 @@ int64_t NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-bool Contains(const Rectf& rect, const Vector2f& point)
-{
-    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
 }
 
 // The style's padding edge: 0 left, 1 right, 2 top, 3 bottom.
@@ -52,10 +46,10 @@ float SliderHandler::RunEvent()
     m_Mouse = current->get_mousePosition();
     switch (current->GetTypeForControl(m_ID))
     {
-    case kEventMouseDown: return HandlePress();
-    case kEventMouseUp: return HandleRelease();
-    case kEventMouseDrag: return HandleDrag();
-    case kEventRepaint: return HandlePaint();
+    case GUIControlEvents::kMouseDown: return HandlePress();
+    case GUIControlEvents::kMouseUp: return HandleRelease();
+    case GUIControlEvents::kMouseDrag: return HandleDrag();
+    case GUIControlEvents::kRepaint: return HandlePaint();
     default: return m_CurrentValue;
     }
 }
@@ -155,12 +149,12 @@ bool SliderHandler::PagingEnabled() const { return m_Size != 0.0f && GUI::get_us
 
 float SliderHandler::HandlePress() const
 {
-    if (!Contains(m_Position, m_Mouse) || IsDegenerate())
+    if (!GUIRectContains(m_Position, m_Mouse) || IsDegenerate())
         return m_CurrentValue;
     GUI::s_TroughClickSide = 0;
     GUIUtility::set_hotControl(m_ID);
     Event::get_current()->Use();
-    if (Contains(HitBox(), m_Mouse))
+    if (GUIRectContains(HitBox(), m_Mouse))
     {
         StartThumbDrag(ClampedValue());
         return m_CurrentValue;
@@ -205,9 +199,9 @@ float SliderHandler::HandlePaint() const
     m_Slider->Draw(m_Position, GUIContent::Temp(cv::Str()), m_ID);
     if (!IsDegenerate())
         m_Thumb->Draw(ThumbBox(), GUIContent::Temp(cv::Str()), m_ID);
-    if (GUIUtility::get_hotControl() != m_ID || !Contains(m_Position, m_Mouse) || IsDegenerate())
+    if (GUIUtility::get_hotControl() != m_ID || !GUIRectContains(m_Position, m_Mouse) || IsDegenerate())
         return m_CurrentValue;
-    if (Contains(ThumbBox(), m_Mouse))
+    if (GUIRectContains(ThumbBox(), m_Mouse))
     {
         if (GUI::s_TroughClickSide != 0)
             GUIUtility::set_hotControl(0);

@@ -15,6 +15,17 @@
 
 namespace VexraEngine
 {
+// What the managed controls share: the event types they react to, and whether a rectangle holds a
+// point (x <= point x < x + width, the same for y).
+namespace GUIControlEvents
+{
+constexpr int32_t kMouseDown = 0, kMouseUp = 1, kMouseDrag = 3, kRepaint = 7, kLayout = 8;
+}
+inline bool GUIRectContains(const Rectf& rect, const Vector2f& point)
+{
+    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
+}
+
 struct SliderDragState
 {
     float dragStartPos = 0.0f;
