@@ -2,6 +2,7 @@
 // from the front (an empty queue leaves the event as it was), marking an event used, and the
 // error of an event whose record is gone.
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/FinalizerReleaseCounting.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 
 namespace
@@ -110,5 +111,63 @@ TEST_F(EventBindings, ANewEventIsIgnoredOnItsDisplayAndTheSettersStoreTheirWidth
     EXPECT_EQ(record.mousePosition, Vector2f(5, 6));
     EXPECT_EQ(record.displayIndex, 2);
     event->Cleanup();
+}
+}  // namespace
+
+namespace
+{
+// Events parsed from key descriptions and styles copied from another, made and dropped under
+// collector stress: each record is freed once, by its finalizer on the main thread.
+__attribute__((noinline)) void DropEventsAndStyleCopies(int count, VexraEngine::GUIStyle* original,
+                                                         ReleaseCounting& counting)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        counting.Track(Event::ParseKeyEvent(i % 2 == 0 ? CV_LIT(u"#a") : CV_LIT(u"[enter]")));
+        counting.Track(VexraEngine::GUIStyle::CopyOf(original));
+        if (i % 100 == 99)
+            cv::RunPendingFinalizers();
+    }
+}
+
+class EventRecords : public BindingsTest
+{
+};
+
+TEST_F(EventRecords, DroppedEventsAndStyleCopiesAreFreedOnceByTheirFinalizersUnderCollectorStress)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr uint32_t kEveryAllocations = 70;
+#else
+    constexpr uint32_t kEveryAllocations = 7;
+#endif
+    using ReleaseCountingDetail::CountingRelease;
+    using VexraEngine::GUIStyle;
+    ReleaseCounting counting(
+        kICallSlot_Event_Cleanup, reinterpret_cast<cv::InternalFunction>(&CountingRelease<Event, &Event_Cleanup, 0>),
+        reinterpret_cast<cv::InternalFunction>(&Event_Cleanup), kICallSlot_GUIStyle_Cleanup,
+        reinterpret_cast<cv::InternalFunction>(&CountingRelease<GUIStyle, &GUIStyle_Cleanup, 1>),
+        reinterpret_cast<cv::InternalFunction>(&GUIStyle_Cleanup));
+    GUIStyle* original = GUIStyle::Create(CV_LIT(u"original"));
+    const uint32_t handle = cv::NewStrongHandle(original);
+    const uint32_t previousStress = cv::GetGCStress();
+    cv::SetSampledGCStress(kEveryAllocations);
+    DropEventsAndStyleCopies(300, original, counting);
+    cv::SetSampledGCStress(previousStress);
+    counting.CollectDropped();
+    const size_t left = counting.Alive();
+    EXPECT_LE(left, 8u) << "of " << counting.Tracked();
+    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
+              counting.Tracked() - left);
+    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
+    counting.ReleaseSurvivors([](System::Object* object) {
+        if (auto* event = dynamic_cast<Event*>(object))
+            event->Cleanup();
+        else
+            static_cast<GUIStyle*>(object)->Cleanup();
+    });
+    EXPECT_EQ(ReleaseCounting::Released(0), 300);
+    EXPECT_EQ(ReleaseCounting::Released(1), 300);
+    cv::FreeHandle(handle);
 }
 }  // namespace
