@@ -118,13 +118,14 @@ namespace
 {
 // Events parsed from key descriptions and styles copied from another, made and dropped under
 // collector stress: each record is freed once, by its finalizer on the main thread.
-__attribute__((noinline)) void DropEventsAndStyleCopies(int count, VexraEngine::GUIStyle* original,
-                                                         ReleaseCounting& counting)
+VexraEngine::GUIStyle* gOriginal = nullptr;
+
+__attribute__((noinline)) void DropEventsAndStyleCopies(int count, ReleaseCounting& counting)
 {
     for (int i = 0; i < count; ++i)
     {
         counting.Track(Event::ParseKeyEvent(i % 2 == 0 ? CV_LIT(u"#a") : CV_LIT(u"[enter]")));
-        counting.Track(VexraEngine::GUIStyle::CopyOf(original));
+        counting.Track(VexraEngine::GUIStyle::CopyOf(gOriginal));
         if (i % 100 == 99)
             cv::RunPendingFinalizers();
     }
@@ -136,11 +137,6 @@ class EventRecords : public BindingsTest
 
 TEST_F(EventRecords, DroppedEventsAndStyleCopiesAreFreedOnceByTheirFinalizersUnderCollectorStress)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr uint32_t kEveryAllocations = 70;
-#else
-    constexpr uint32_t kEveryAllocations = 7;
-#endif
     using ReleaseCountingDetail::CountingRelease;
     using VexraEngine::GUIStyle;
     ReleaseCounting counting(
@@ -148,18 +144,9 @@ TEST_F(EventRecords, DroppedEventsAndStyleCopiesAreFreedOnceByTheirFinalizersUnd
         reinterpret_cast<cv::InternalFunction>(&Event_Cleanup), kICallSlot_GUIStyle_Cleanup,
         reinterpret_cast<cv::InternalFunction>(&CountingRelease<GUIStyle, &GUIStyle_Cleanup, 1>),
         reinterpret_cast<cv::InternalFunction>(&GUIStyle_Cleanup));
-    GUIStyle* original = GUIStyle::Create(CV_LIT(u"original"));
-    const uint32_t handle = cv::NewStrongHandle(original);
-    const uint32_t previousStress = cv::GetGCStress();
-    cv::SetSampledGCStress(kEveryAllocations);
-    DropEventsAndStyleCopies(300, original, counting);
-    cv::SetSampledGCStress(previousStress);
-    counting.CollectDropped();
-    const size_t left = counting.Alive();
-    EXPECT_LE(left, 8u) << "of " << counting.Tracked();
-    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
-              counting.Tracked() - left);
-    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
+    gOriginal = GUIStyle::Create(CV_LIT(u"original"));
+    const uint32_t handle = cv::NewStrongHandle(gOriginal);
+    DropUnderCollectorStress(counting, &DropEventsAndStyleCopies, 300);
     counting.ReleaseSurvivors([](System::Object* object) {
         if (auto* event = dynamic_cast<Event*>(object))
             event->Cleanup();
@@ -169,5 +156,6 @@ TEST_F(EventRecords, DroppedEventsAndStyleCopiesAreFreedOnceByTheirFinalizersUnd
     EXPECT_EQ(ReleaseCounting::Released(0), 300);
     EXPECT_EQ(ReleaseCounting::Released(1), 300);
     cv::FreeHandle(handle);
+    gOriginal = nullptr;
 }
 }  // namespace
