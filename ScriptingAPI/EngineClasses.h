@@ -1706,6 +1706,11 @@ public:
     // named as the input vocabulary names it (ignoring case; an unknown one logs and yields no
     // key code).
     static Event* ParseKeyEvent(cv::Str key);
+    // Value equality: the same type and modifiers (bit 32 aside), then the key code for key events
+    // and the mouse position (approximately) for mouse events; other events equal only themselves.
+    bool Equals(System::Object* other);
+    int32_t GetHashCode();
+    cv::Str ToString();
     // The event the GUI dispatches (null outside GUI calls until the first dispatch): the master
     // event, whose record the engine makes the current display's (Internal_MakeMasterEventCurrent,
     // called by name before each dispatch).
@@ -1721,7 +1726,8 @@ public:
         s_Current = s_MasterEvent;
         Internal_SetNativeEvent(reinterpret_cast<intptr_t>(s_MasterEvent->m_Ptr));
     }
-    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Internal_MakeMasterEventCurrent));
+    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(),
+             CV_METHODS(Internal_MakeMasterEventCurrent, Equals, GetHashCode, ToString));
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
@@ -2026,6 +2032,21 @@ public:
     // 1 scale and crop, 2 scale to fit); false for an unknown mode, the rectangles untouched.
     static bool ComputeTextureRects(const Rectf& position, int32_t scaleMode, float imageAspect, Rectf* screenRect,
                                     Rectf* sourceRect);
+    // The texture in position on repaint events, in the GUI colour: scale mode as above, alpha
+    // blended (the GUI blend material) or copied (the blit material), imageAspect 0 taking the
+    // texture's own; a null or destroyed texture warns and draws nothing.
+    static void DrawTexture(const Rectf& position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
+                            float imageAspect = 0.0f);
+    // The paging repeat shared by sliders and scroll bars: the next step's moment (milliseconds of
+    // the system clock) and the side of the thumb the press was on (-1, 0 none, 1).
+    static inline int64_t s_NextScrollStepTime = 0;
+    static inline int32_t s_TroughClickSide = 0;
+    // A slider of value between start and end (size: the thumb's extent in value units, 0 for a
+    // plain slider) in the two styles; id 0 takes the next control id.
+    static float Slider(const Rectf& position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horizontal, int32_t id);
+    static float HorizontalSlider(const Rectf& position, float value, float leftValue, float rightValue);
+    static float VerticalSlider(const Rectf& position, float value, float topValue, float bottomValue);
     // The button grid's pieces (public for its tests).
     struct SegmentStyles
     {
@@ -2550,6 +2571,10 @@ public:
     VEXRA_SKIN_SLOT(textArea, m_textArea)
     VEXRA_SKIN_SLOT(window, m_window)
     VEXRA_SKIN_SLOT(scrollView, m_ScrollView)
+    VEXRA_SKIN_SLOT(horizontalSlider, m_horizontalSlider)
+    VEXRA_SKIN_SLOT(horizontalSliderThumb, m_horizontalSliderThumb)
+    VEXRA_SKIN_SLOT(verticalSlider, m_verticalSlider)
+    VEXRA_SKIN_SLOT(verticalSliderThumb, m_verticalSliderThumb)
 #undef VEXRA_SKIN_SLOT
     CV_CLASS(GUISkin, ScriptableObject,
              CV_SERIALIZED(m_Font, m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window,
