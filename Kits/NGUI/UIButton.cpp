@@ -17,16 +17,17 @@ UIButton::UIButton() : onClick(cv::New<cv::List<EventDelegate*>>()) {}
 void UIButton::set_isEnabled(bool enabled)
 {
     isEnabled = enabled;
-    state = enabled ? kNormal : kDisabled;
+    SetState(enabled ? kNormal : kDisabled);
 }
 
 void UIButton::OnPress(bool pressed)
 {
-    if (!isEnabled)
+    if (!isEnabled || !pressFeedback)
         return;
-    state = pressed ? kPressed : kNormal;
     if (s_PressHook != nullptr)
         s_PressHook(this, pressed);
+    else
+        SetState(pressed ? kPressed : kNormal);
 }
 
 void UIButton::OnClick()

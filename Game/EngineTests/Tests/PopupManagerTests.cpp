@@ -17,7 +17,9 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Game/Server/HashedNames.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
 
@@ -327,6 +329,43 @@ TEST_F(PopupManagerTest, ALabelPrintsWithTheCurrentLanguagesOffset)
     Game::ModelTable::get_Instance()->Set(cv::Str("Deutsch"), cv::Str("-1"));
     EXPECT_EQ(label->GetPrintedFontSize(), 19) << "asked again, not cached";
     EXPECT_EQ(label->mFontSize, 20);
+}
+
+// The game's sprite variants (installed with the game's hooks): a live copy of the atlas
+// material with the variant's switch at 1, made once per atlas and variant and shared.
+TEST_F(PopupManagerTest, ASpriteVariantIsACopyOfTheAtlasMaterialWithItsSwitchOn)
+{
+    auto* atlas = AddScript<NGUI::UIAtlas>(MakeGameObject("Atlas"));
+    atlas->material = NewMaterial("AtlasMaterial");
+    auto* sprite = AddScript<NGUI::UISprite>(MakeGameObject("Sprite"));
+    auto* other = AddScript<NGUI::UISprite>(MakeGameObject("Other"));
+    sprite->set_atlas(atlas);
+    other->set_atlas(atlas);
+    const int32_t fade = Game::HashedNames::Get(Game::HashedNames::kFade);
+    const int32_t outline = Game::HashedNames::Get(Game::HashedNames::kOutlineColor);
+    const struct
+    {
+        bool a, b;
+        int32_t on, off;
+    } cases[] = {{true, false, fade, outline}, {false, true, outline, fade}, {true, true, fade, outline}};
+    for (const auto& c : cases)
+    {
+        sprite->SetVariantA(c.a);
+        sprite->SetVariantB(c.b);
+        other->SetVariantA(c.a);
+        other->SetVariantB(c.b);
+        VexraEngine::Material* variant = sprite->get_material();
+        ASSERT_NE(variant, nullptr);
+        EXPECT_NE(variant, atlas->material);
+        EXPECT_FALSE(variant->CvEqualsNull()) << "a live material";
+        EXPECT_EQ(other->get_material(), variant) << "shared by the atlas's sprites";
+        EXPECT_EQ(variant->GetFloat(c.on), 1.0f);
+        EXPECT_EQ(variant->GetFloat(c.off), 0.0f);
+        EXPECT_EQ(atlas->material->GetFloat(c.on), 0.0f) << "the atlas's own material is left alone";
+    }
+    sprite->SetVariantA(false);
+    sprite->SetVariantB(false);
+    EXPECT_EQ(sprite->get_material(), atlas->material);
 }
 
 // --- The openers ------------------------------------------------------------------------------------
