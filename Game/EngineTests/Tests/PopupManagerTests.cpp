@@ -16,6 +16,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Game/Server/HashedNames.h"
 #include "Kits/NGUI/UILabel.h"
@@ -366,6 +367,41 @@ TEST_F(PopupManagerTest, ASpriteVariantIsACopyOfTheAtlasMaterialWithItsSwitchOn)
     sprite->SetVariantA(false);
     sprite->SetVariantB(false);
     EXPECT_EQ(sprite->get_material(), atlas->material);
+}
+
+// The kit's child helper on engine objects: a prefab's copy keeps the prefab's local placement
+// under the new parent and takes the parent's layer; its own children keep theirs.
+TEST_F(PopupManagerTest, AKitChildKeepsItsPrefabsLocalPlacementAndTakesItsParentsLayer)
+{
+    auto* parent = cv::New<VexraEngine::GameObject>();
+    parent->Construct(cv::Str("Parent"));
+    parent->get_transform()->set_localPosition(Vector3f(100.0f, 50.0f, 0.0f));
+    parent->get_transform()->set_localScale(Vector3f(2.0f, 2.0f, 2.0f));
+    parent->set_layer(5);
+    auto* prefab = cv::New<VexraEngine::GameObject>();
+    prefab->Construct(cv::Str("Prefab"));
+    prefab->get_transform()->set_localPosition(Vector3f(3.0f, -4.0f, 0.5f));
+    prefab->get_transform()->set_localScale(Vector3f(0.5f, 1.5f, 1.0f));
+    prefab->set_layer(2);
+    auto* inner = cv::New<VexraEngine::GameObject>();
+    inner->Construct(cv::Str("Inner"));
+    inner->set_layer(3);
+    inner->get_transform()->SetParent(prefab->get_transform(), false);
+
+    VexraEngine::GameObject* child = NGUI::NGUITools::AddChild(parent, prefab);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->get_transform()->get_parent(), parent->get_transform());
+    EXPECT_EQ(child->get_transform()->get_localPosition(), Vector3f(3.0f, -4.0f, 0.5f));
+    EXPECT_EQ(child->get_transform()->get_localScale(), Vector3f(0.5f, 1.5f, 1.0f));
+    EXPECT_EQ(child->get_layer(), 5);
+    EXPECT_EQ(child->get_transform()->GetChild(0)->get_gameObject()->get_layer(), 3);
+    EXPECT_EQ(prefab->get_transform()->get_parent(), nullptr) << "the prefab stays where it was";
+
+    VexraEngine::GameObject* empty = NGUI::NGUITools::AddChild(parent);
+    EXPECT_EQ(empty->get_transform()->get_parent(), parent->get_transform());
+    EXPECT_EQ(empty->get_transform()->get_localPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(empty->get_layer(), 5);
+    EXPECT_EQ(NGUI::NGUITools::AddChild(parent, nullptr), nullptr);
 }
 
 // --- The openers ------------------------------------------------------------------------------------
