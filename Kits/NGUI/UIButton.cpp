@@ -17,6 +17,11 @@ UIButton::UIButton() : onClick(cv::New<cv::List<EventDelegate*>>()) {}
 void UIButton::set_isEnabled(bool enabled)
 {
     isEnabled = enabled;
+    // The collider goes with the state, so that touches pass through a disabled button.
+    if (!CvEqualsNull())
+        if (VexraEngine::Collider* collider = GetComponent<VexraEngine::Collider>();
+            collider != nullptr && !collider->CvEqualsNull())
+            collider->set_enabled(enabled);
     SetState(enabled ? kNormal : kDisabled);
 }
 

@@ -26,6 +26,7 @@ public:
     UIButton();
     // The button whose click list runs (null outside a click).
     static UIButton* current;
+    // The state and the button's collider (a disabled button lets touches through).
     void set_isEnabled(bool enabled);
     // The touch goes down (true) or up (false) on the button: the hook when one is installed,
     // else the pressed state (and back to normal).

@@ -17,8 +17,11 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/NGUITools.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UICamera.h"
 #include "Game/Server/HashedNames.h"
+#include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -402,6 +405,46 @@ TEST_F(PopupManagerTest, AKitChildKeepsItsPrefabsLocalPlacementAndTakesItsParent
     EXPECT_EQ(empty->get_transform()->get_localPosition(), Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(empty->get_layer(), 5);
     EXPECT_EQ(NGUI::NGUITools::AddChild(parent, nullptr), nullptr);
+}
+
+// The kit camera's touches on engine colliders: the ray from the camera through the touch lands
+// on the nearest collider, a disabled button lets it through, and the press, release and click
+// reach the kit's button as messages.
+TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabledButton)
+{
+    GetFixedSizeScreenManager().SetSize(128, 80);
+    GameObject* eye = MakeGameObject("UICamera");
+    TransformOf(eye).SetPosition(Vector3f(0, 0, -10));
+    AddComponentByName(*eye, "Camera", nullptr);
+    auto* camera = AddScript<NGUI::UICamera>(eye);
+    auto* view = camera->GetComponent<VexraEngine::Camera>();
+    std::vector<std::string> clicks;
+    auto button = [&](const char* name, const Vector3f& at) {
+        GameObject* object = MakeGameObject(name);
+        TransformOf(object).SetPosition(at);
+        AddComponentByName(*object, "BoxCollider", nullptr);
+        auto* kit = AddScript<NGUI::UIButton>(object);
+        NGUI::EventDelegate::Add(kit->onClick,
+                                 cv::Delegate<void()>::FromLambda([&clicks, name] { clicks.push_back(name); }));
+        return kit;
+    };
+    button("Front", Vector3f(0, 0, 0));
+    button("Behind", Vector3f(0, 0, 5));
+    NGUI::UIButton* disabled = button("Disabled", Vector3f(3, 0, 0));
+    button("BehindDisabled", Vector3f(4.5f, 0, 5));  // on the ray from the camera through the disabled one
+    disabled->set_isEnabled(false);
+    NGUI::UIButton::SetPressHook(nullptr);
+    auto tap = [&](const Vector3f& at) {
+        const Vector3f screen = view->WorldToScreenPoint(at);
+        camera->ProcessTouch(0, 0, Vector2f(screen.x, screen.y));
+        camera->ProcessTouch(0, 3, Vector2f(screen.x, screen.y));
+    };
+    tap(Vector3f(0, 0, 0));
+    tap(Vector3f(3, 0, 0));
+    tap(Vector3f(-6, 0, 0));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "BehindDisabled"}));
+    Game::InstallUiHooks();
+    GetFixedSizeScreenManager().SetSize(0, 0);
 }
 
 // --- The openers ------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // button's state and click list with and without a press hook, the label's text, printed size and
 // ticker rule with and without an offset provider; the widget's alpha, size, pivot and rectangle,
 // the root's reference size, the button's colour states, the atlas's variant materials and the
-// sprite's geometry.
+// sprite's geometry; the camera's touch dispatch over a recording hit test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -392,5 +392,85 @@ TEST_F(KitTest, ASimpleSpriteIsOneQuadAndASlicedOneKeepsItsBordersOrShrinksThem)
     EXPECT_EQ((std::vector<float>{quads[0].x0, quads[0].x1, quads[1].x0, quads[1].x1}),
               (std::vector<float>{0, 2, 2, 4}))
         << "borders wider than the widget shrink in proportion";
+}
+// The touch dispatch over a recording hit test (screen x below 100: button A, 100 to 199: button
+// B, else nothing) and a recording delivery: "<object> <event> <finger>".
+std::vector<std::string>& Dispatched()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+VexraEngine::GameObject* s_ButtonA;
+VexraEngine::GameObject* s_ButtonB;
+VexraEngine::GameObject* HitByX(NGUI::UICamera*, Vector2f p)
+{
+    return p.x < 100 ? s_ButtonA : (p.x < 200 ? s_ButtonB : nullptr);
+}
+void RecordEvent(VexraEngine::GameObject* target, int32_t event, Vector2f delta)
+{
+    static const char* const kNames[] = {"press", "release", "click", "dragstart", "drag", "dragend"};
+    std::string line = std::string(target == s_ButtonA ? "A " : "B ") + kNames[event] + " " +
+                       std::to_string(NGUI::UICamera::currentTouchID);
+    if (event == NGUI::UICamera::kDrag)
+        line += " " + std::to_string(static_cast<int>(delta.x));
+    Dispatched().push_back(line);
+}
+
+TEST_F(KitTest, TouchesPressDragReleaseAndClickInTheKitsOrderFingerByFinger)
+{
+    s_ButtonA = cv::New<VexraEngine::GameObject>();
+    s_ButtonB = cv::New<VexraEngine::GameObject>();
+    NGUI::UICamera::SetHitTest(&HitByX);
+    NGUI::UICamera::SetDelivery(&RecordEvent);
+    constexpr int32_t kBegan = 0, kMoved = 1, kEnded = 3, kCanceled = 4;
+    struct Step
+    {
+        int32_t finger, phase;
+        float x;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"tap", {{0, kBegan, 10}, {0, kEnded, 12}}, {"A press 0", "A release 0", "A click 0"}},
+        {"a small move is no drag", {{0, kBegan, 10}, {0, kMoved, 40}, {0, kEnded, 40}},
+         {"A press 0", "A release 0", "A click 0"}},
+        {"press and drag off",
+         {{0, kBegan, 10}, {0, kMoved, 60}, {0, kMoved, 150}, {0, kEnded, 150}},
+         {"A press 0", "A dragstart 0", "A drag 0 50", "A drag 0 90", "A dragend 0", "A release 0"}},
+        {"dragged away and back still clicks",
+         {{0, kBegan, 10}, {0, kMoved, 150}, {0, kMoved, 20}, {0, kEnded, 20}},
+         {"A press 0", "A dragstart 0", "A drag 0 140", "A drag 0 -130", "A dragend 0", "A release 0", "A click 0"}},
+        {"two fingers",
+         {{0, kBegan, 10}, {1, kBegan, 150}, {0, kEnded, 10}, {1, kEnded, 150}},
+         {"A press 0", "B press 1", "A release 0", "A click 0", "B release 1", "B click 1"}},
+        {"a cancelled touch releases without a click", {{2, kBegan, 150}, {2, kCanceled, 150}},
+         {"B press 2", "B release 2"}},
+        {"down on nothing", {{0, kBegan, 300}, {0, kMoved, 10}, {0, kEnded, 10}}, {}},
+        {"a release of a finger never seen", {{5, kEnded, 10}}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        Dispatched().clear();
+        auto* camera = cv::New<NGUI::UICamera>();
+        for (const Step& step : c.steps)
+            camera->ProcessTouch(step.finger, step.phase, Vector2f(step.x, 0.0f));
+        EXPECT_EQ(Dispatched(), c.events) << c.name;
+        EXPECT_EQ(NGUI::UICamera::currentTouchID, NGUI::UICamera::kNoTouch) << c.name;
+    }
+    // Fingers beyond the followed ones are ignored until one is released.
+    Dispatched().clear();
+    auto* camera = cv::New<NGUI::UICamera>();
+    for (int32_t finger = 0; finger <= NGUI::UICamera::kMaxFingers; ++finger)
+        camera->ProcessTouch(finger, kBegan, Vector2f(10.0f, 0.0f));
+    EXPECT_EQ(Dispatched().size(), static_cast<size_t>(NGUI::UICamera::kMaxFingers));
+    camera->ProcessTouch(NGUI::UICamera::kMaxFingers, kEnded, Vector2f(10.0f, 0.0f));
+    camera->ProcessTouch(0, kEnded, Vector2f(10.0f, 0.0f));
+    camera->ProcessTouch(NGUI::UICamera::kMaxFingers, kBegan, Vector2f(150.0f, 0.0f));
+    EXPECT_EQ(Dispatched().back(), "B press 16") << "a freed slot takes the next finger";
+    NGUI::UICamera::SetHitTest(nullptr);
+    NGUI::UICamera::SetDelivery(nullptr);
 }
 }  // namespace
