@@ -1,5 +1,7 @@
 #include "Kits/NGUI/UIButton.h"
 
+#include "Kits/NGUI/UICamera.h"
+
 namespace NGUI
 {
 namespace
@@ -37,7 +39,9 @@ void UIButton::OnPress(bool pressed)
 
 void UIButton::OnClick()
 {
-    if (!isEnabled || current != nullptr)
+    // Touch ids -2 and -3 are the kit's secondary mouse buttons, which never click a button.
+    const int32_t touch = UICamera::currentTouchID;
+    if (!isEnabled || current != nullptr || touch == -2 || touch == -3)
         return;
     current = this;
     EventDelegate::Execute(onClick);

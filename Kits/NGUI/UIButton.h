@@ -31,7 +31,8 @@ public:
     // The touch goes down (true) or up (false) on the button: the hook when one is installed,
     // else the pressed state (and back to normal).
     void OnPress(bool pressed);
-    // The click: the click list runs with `current` set, when the button is enabled.
+    // The click: the click list runs with `current` set, when the button is enabled, no other
+    // click runs and the current touch is not a secondary mouse button (-2, -3).
     void OnClick();
 
     CV_CLASS(UIButton, UIButtonColor, CV_SERIALIZED(isEnabled), CV_NONSERIALIZED(onClick),

@@ -102,6 +102,14 @@ TEST_F(KitTest, AButtonClicksWhenEnabledWithItselfAsCurrentAndPressesReachTheHoo
     button->OnClick();
     EXPECT_EQ(seen, button);
     EXPECT_EQ(NGUI::UIButton::current, nullptr);
+    for (const int32_t secondary : {-2, -3})
+    {
+        seen = nullptr;
+        NGUI::UICamera::currentTouchID = secondary;
+        button->OnClick();
+        EXPECT_EQ(seen, nullptr) << "touch " << secondary;
+    }
+    NGUI::UICamera::currentTouchID = NGUI::UICamera::kNoTouch;
 
     Presses().clear();
     NGUI::UIButton::SetPressHook(&RecordPress);
