@@ -11,6 +11,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/Encoding.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"

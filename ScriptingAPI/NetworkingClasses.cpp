@@ -80,6 +80,8 @@ void RegisterNetworkingClasses(cv::Image* image)
     cv::RegisterClass<UploadHandlerRaw>(image);
     cv::RegisterClass<VexraWebRequestAsyncOperation>(image);
     cv::RegisterClass<VexraWebRequest>(image);
+    cv::RegisterClass<VexraEngine::WebTranscoder>(image);
+    cv::RegisterClass<VexraEngine::WebForm>(image);
     cv::RegisterClass<VexraEngine::WWW>(image);
     cv::RegisterClass<VexraEngineInternal::WebRequestUtils>(image);
 }
