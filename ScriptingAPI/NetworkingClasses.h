@@ -66,14 +66,16 @@ class VexraWebRequest final : public System::Object
 public:
     void* m_Ptr = nullptr;
     // The method numbers InternalSetMethod takes.
-    static constexpr int32_t kGet = 0, kPost = 1, kPut = 2, kHead = 3;
+    static constexpr int32_t kGet = 0, kPost = 1, kPut = 2, kHead = 3, kCustom = 4;
 #include "ScriptingAPI/Members/VexraWebRequestMembers.h"
     // A request to url with the given method (GET without one).
     static VexraWebRequest* Create(cv::Str url, cv::Str method = cv::Str());
     static VexraWebRequest* Get(cv::Str url) { return Create(url); }
     // A POST of the bytes with a buffer download handler.
     static VexraWebRequest* Post(cv::Str url, cv::Array<uint8_t>* body);
-    void set_url(cv::Str url) { InternalSetUrl(url); }
+    void set_url(cv::Str url);
+    // GET, POST, PUT or HEAD in any case gives its code, any other text the custom method
+    // upper-cased; null or empty raises ArgumentException.
     void set_method(cv::Str method);
     VexraWebRequestAsyncOperation* SendWebRequest() { return InternalBegin(); }
     UploadHandler* get_uploadHandler() { return GetUploadHandler(); }
@@ -82,6 +84,18 @@ public:
     CV_CLASS(VexraWebRequest, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(SendWebRequest, Dispose));
 };
 CV_ASSERT_OFFSET(VexraWebRequest, m_Ptr, 16)
+
+// The request URL as the native request gets it, resolved against a base: "//host/x" takes the
+// base's scheme, "/x" its scheme and host, "host.name/x" its scheme; anything else must parse as
+// an absolute URL or relative to the base (System.UriFormatException otherwise). A target holding
+// "%" is already escaped and comes back as given; any other comes back in curl's escaped form.
+class WebRequestUrls final : public System::Object
+{
+public:
+    static constexpr const char* kLocalBase = "http://localhost/";
+    static cv::Str NormalizeRequestUrl(cv::Str target, cv::Str base);
+    CV_CLASS(WebRequestUrls, System::Object, CV_METHODS(NormalizeRequestUrl));
+};
 
 // Registers the classes above (part of RegisterEngineScriptingClasses).
 void RegisterNetworkingClasses(cv::Image* image);

@@ -8,6 +8,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Networking/WWW.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
@@ -174,6 +175,30 @@ TEST_F(WWWTextTest, BoundariesAndPngDetection)
                  System::NullReferenceException*);
 }
 
+TEST_F(WWWTextTest, RequestUrlsResolveAgainstTheBase)
+{
+    using VexraEngine::Networking::WebRequestUrls;
+    struct Case
+    {
+        const char* target;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"/only/path?q=1", "https://base.test:8443/only/path?q=1"},
+        {"//other.test/x", "https:/" "/other.test/x"},
+        {"www.example.com/a", "https://www.example.com/a"},
+        {"http://h.test/a b", "http://h.test/a%20b"},         // escaped by the parse
+        {"http://h.test/a%2Fb%zz?x=%41", "http://h.test/a%2Fb%zz?x=%41"},  // kept exactly
+        {"rel/page", "https://base.test:8443/dir/rel/page"},
+        {"HTTP://h.test", "http://h.test/"},
+    };
+    const cv::Str base = Text("https://base.test:8443/dir/file");
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8Of(WebRequestUrls::NormalizeRequestUrl(Text(c.target), base)), c.url) << c.target;
+    EXPECT_THROW(WebRequestUrls::NormalizeRequestUrl(Text("http://[bad"), base), System::UriFormatException*);
+    EXPECT_THROW(WebRequestUrls::NormalizeRequestUrl(Text("x"), Text("no base")), System::UriFormatException*);
+}
+
 // Against the loopback server and a raw peer.
 class WWWResponseTest : public BindingsTest
 {
@@ -181,6 +206,7 @@ protected:
     static void SetUpTestSuite()
     {
         CreateJobQueue(2);
+        InitializeWebRequestModule();
         s_Server = new LoopbackServer();
         httplib::Server& server = s_Server->server();
         // /charset?type=... answers "caf" and e-acute in ISO-8859-1 under the given content type.
@@ -223,6 +249,33 @@ protected:
     static LoopbackServer* s_Server;
 };
 LoopbackServer* WWWResponseTest::s_Server = nullptr;
+
+TEST_F(WWWResponseTest, RequestMethodsAndTheLocalBase)
+{
+    using VexraEngine::Networking::VexraWebRequest;
+    VexraWebRequest* request = VexraWebRequest::Create(Text("/api"));
+    ::VexraWebRequest* native = static_cast<::VexraWebRequest*>(request->m_Ptr);
+    EXPECT_EQ(native->GetUrl(), "http://localhost/api");
+    struct Case
+    {
+        const char* method;
+        int32_t code;
+        const char* custom;
+    };
+    const Case cases[] = {{"post", VexraWebRequest::kPost, ""}, {"Get", VexraWebRequest::kGet, ""},
+                          {"HEAD", VexraWebRequest::kHead, ""}, {"put", VexraWebRequest::kPut, ""},
+                          {"patch", VexraWebRequest::kCustom, "PATCH"}};
+    for (const Case& c : cases)
+    {
+        request->set_method(Text(c.method));
+        EXPECT_EQ(native->GetMethod(), c.code) << c.method;
+        EXPECT_EQ(native->GetCustomMethod(), c.custom) << c.method;
+    }
+    EXPECT_THROW(request->set_method(Text("")), System::ArgumentException*);
+    EXPECT_THROW(request->set_method(cv::Str()), System::ArgumentException*);
+    EXPECT_EQ(native->GetCustomMethod(), "PATCH") << "a refused method changes nothing";
+    request->Dispose();
+}
 
 TEST_F(WWWResponseTest, TextIsDecodedByTheResponseCharset)
 {

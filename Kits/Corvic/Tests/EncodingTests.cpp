@@ -63,3 +63,21 @@ TEST_F(EncodingTest, InvalidBytesBecomeReplacementCharacters)
     EXPECT_EQ(cv::Encoding::UTF8()->GetBytes(cv::Str()), "");
 }
 }  // namespace
+
+#include "Kits/Corvic/Regex.h"
+
+namespace
+{
+TEST_F(EncodingTest, RegexMatchesAndRefusesBadPatterns)
+{
+    const cv::Regex host("^[a-z0-9-]+(\\.[a-z0-9-]+)+(:[0-9]+)?(/.*)?$", cv::Regex::kIgnoreCase);
+    ASSERT_TRUE(host.Valid());
+    EXPECT_TRUE(host.IsMatch("Example.COM/path"));
+    EXPECT_TRUE(host.IsMatch(cv::Str("a.b:80")));
+    EXPECT_FALSE(host.IsMatch("http://a.b/"));
+    EXPECT_FALSE(host.IsMatch(cv::Str()));
+    const cv::Regex broken("(unclosed");
+    EXPECT_FALSE(broken.Valid());
+    EXPECT_FALSE(broken.IsMatch("(unclosed"));
+}
+}  // namespace
