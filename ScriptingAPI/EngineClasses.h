@@ -2888,7 +2888,21 @@ class AndroidJNIHelper final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/AndroidJNIHelperMembers.h"
-    CV_CLASS(AndroidJNIHelper, System::Object);
+    // JNI type signatures: null "Ljava/lang/Object;", the primitives I Z B S J F D C (other
+    // primitives ""), a string "Ljava/lang/String;", a one-dimensional array "[" and its element's;
+    // anything else raises System.Exception naming the type.
+    static cv::Str SignatureOf(System::Object* value);
+    // "(" the arguments' signatures ")V"; a null array raises NullReferenceException.
+    static cv::Str SignatureOfArguments(cv::Array<System::Object*>* arguments);
+    CV_CLASS(AndroidJNIHelper, System::Object, CV_METHODS(SignatureOf, SignatureOfArguments));
+};
+// A Java object with its class. Without the other platform's virtual machine no class is found,
+// so construction by name raises System.Exception, as a null object reference does.
+class JavaObjectHandle final : public System::Object
+{
+public:
+    static JavaObjectHandle* Create(cv::Str className, cv::Array<System::Object*>* arguments);
+    CV_CLASS(JavaObjectHandle, System::Object);
 };
 class AndroidJNI final : public System::Object
 {

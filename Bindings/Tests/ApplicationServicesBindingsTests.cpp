@@ -318,4 +318,40 @@ TEST_F(ApplicationServices, ThePlayerConnectionDispatchesToTheSubscribersOfAMess
     cv::FreeHandle(root);
     cv::FreeHandle(root2);
 }
+TEST_F(ApplicationServices, JniSignaturesAndTheInertObjectHandle)
+{
+    using VexraEngine::AndroidJNIHelper;
+    struct Case
+    {
+        System::Object* value;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {nullptr, "Ljava/lang/Object;"},        {cv::BoxValue(int32_t{1}), "I"},  {cv::BoxValue(true), "Z"},
+        {cv::BoxValue(uint8_t{1}), "B"},        {cv::BoxValue(int16_t{1}), "S"},  {cv::BoxValue(int64_t{1}), "J"},
+        {cv::BoxValue(1.0f), "F"},              {cv::BoxValue(1.0), "D"},         {cv::BoxValue(u'c'), "C"},
+        {cv::BoxValue(uint32_t{1}), ""},        {cv::NewStringUTF8("s"), "Ljava/lang/String;"},
+        {cv::Array<int32_t>::New(2), "[I"},     {cv::Array<System::String*>::New(1), "[Ljava/lang/String;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8Of(AndroidJNIHelper::SignatureOf(c.value)), c.signature) << c.signature;
+    EXPECT_THROW(AndroidJNIHelper::SignatureOf(cv::New<cv::List<int32_t>>()), System::Exception*);
+
+    auto* arguments = cv::Array<System::Object*>::New(3);
+    (*arguments)[0] = cv::BoxValue(int32_t{1});
+    (*arguments)[1] = cv::BoxValue(true);
+    (*arguments)[2] = cv::NewStringUTF8("s");
+    EXPECT_EQ(Utf8Of(AndroidJNIHelper::SignatureOfArguments(arguments)), "(IZLjava/lang/String;)V");
+    EXPECT_EQ(Utf8Of(AndroidJNIHelper::SignatureOfArguments(cv::Array<System::Object*>::New(0))), "()V");
+    EXPECT_THROW(AndroidJNIHelper::SignatureOfArguments(nullptr), System::NullReferenceException*);
+    try
+    {
+        VexraEngine::JavaObjectHandle::Create(cv::Str("java.lang.Object"), nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (System::Exception* e)
+    {
+        EXPECT_EQ(e->GetClass(), System::Exception::StaticClass()) << "the plain exception";
+    }
+}
 }  // namespace
