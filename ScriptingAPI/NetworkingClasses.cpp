@@ -108,7 +108,7 @@ struct CurlUrl
     }
 };
 
-std::string Utf8Text(cv::Str text)
+std::string RequestUrlUtf8(cv::Str text)
 {
     char* utf8 = cv::StringToUTF8Malloc(text.Get());
     std::string result = utf8 != nullptr ? utf8 : "";
@@ -123,7 +123,7 @@ cv::Str WebRequestUrls::NormalizeRequestUrl(cv::Str target, cv::Str base)
         cv::ThrowByName("System", "ArgumentNullException", "The request URL is null.");
     // A host name without a scheme: labels of letters, digits and hyphens, a port, then a path.
     static const cv::Regex domain("^([a-z0-9]([a-z0-9-]*[a-z0-9])?\\.)+[a-z]{2,}(:[0-9]+)?([/?#].*)?$", cv::Regex::kIgnoreCase);
-    const std::string baseText = Utf8Text(base);
+    const std::string baseText = RequestUrlUtf8(base);
     CurlUrl baseUrl;
     if (!baseUrl.Set(baseText, CURLU_NON_SUPPORT_SCHEME))
         cv::ThrowByName("System", "UriFormatException", "Invalid URI: the base URL could not be parsed.");
@@ -132,7 +132,7 @@ cv::Str WebRequestUrls::NormalizeRequestUrl(cv::Str target, cv::Str base)
     const std::string port = baseUrl.Get(CURLUPART_PORT);
     if (!port.empty())
         host += ":" + port;
-    std::string text = Utf8Text(target);
+    std::string text = RequestUrlUtf8(target);
     if (text.rfind("//", 0) == 0)
         text = scheme + ":" + text;
     if (text.rfind("/", 0) == 0)

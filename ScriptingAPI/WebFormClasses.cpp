@@ -12,17 +12,17 @@ namespace VexraEngine
 {
 namespace
 {
-constexpr char kLowerDigits[] = "0123456789abcdef";
-constexpr char kUpperDigits[] = "0123456789ABCDEF";
+constexpr char kWebLowerDigits[] = "0123456789abcdef";
+constexpr char kWebUpperDigits[] = "0123456789ABCDEF";
 // Printable bytes each escape must escape too (RFC 3986 reserved and unsafe; RFC 2047 specials).
-constexpr std::string_view kUrlReserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
-constexpr std::string_view kQReserved = "=?_\"'()<>@,;:\\/[]{}";
-constexpr std::string_view kStatusPrefix = "HTTP/";
-const char16_t kStatusKey[] = u"STATUS";
-const char16_t kListSeparator[] = u", ";
-constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::string_view kWebUrlReserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
+constexpr std::string_view kWebQReserved = "=?_\"'()<>@,;:\\/[]{}";
+constexpr std::string_view kWebStatusPrefix = "HTTP/";
+const char16_t kWebStatusKey[] = u"STATUS";
+const char16_t kWebListSeparator[] = u", ";
+constexpr uint8_t kWebPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
-int HexDigit(uint8_t b)
+int WebHexDigit(uint8_t b)
 {
     if (b >= '0' && b <= '9')
         return b - '0';
@@ -33,14 +33,14 @@ int HexDigit(uint8_t b)
     return -1;
 }
 
-std::string_view View(cv::Array<uint8_t>* bytes)
+std::string_view WebBytes(cv::Array<uint8_t>* bytes)
 {
     if (bytes == nullptr || bytes->Length() == 0)
         return std::string_view();
     return std::string_view(reinterpret_cast<const char*>(bytes->Elements()), static_cast<size_t>(bytes->Length()));
 }
 
-cv::Array<uint8_t>* ToArray(std::string_view bytes)
+cv::Array<uint8_t>* WebByteArray(std::string_view bytes)
 {
     auto* array = cv::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
     if (!bytes.empty())
@@ -48,10 +48,10 @@ cv::Array<uint8_t>* ToArray(std::string_view bytes)
     return array;
 }
 
-cv::Str AsciiString(std::string_view bytes) { return cv::Str(cv::Encoding::ASCII()->GetString(bytes.data(), bytes.size())); }
+cv::Str WebAsciiString(std::string_view bytes) { return cv::Str(cv::Encoding::ASCII()->GetString(bytes.data(), bytes.size())); }
 
 // ASCII letters upper-cased (header names are tokens: ASCII only).
-cv::Str Upper(const char16_t* units, int32_t length)
+cv::Str WebUpper(const char16_t* units, int32_t length)
 {
     System::String* s = cv::NewStringToFill(length);
     char16_t* out = s->Chars();
@@ -60,22 +60,22 @@ cv::Str Upper(const char16_t* units, int32_t length)
     return cv::Str(s);
 }
 
-std::u16string_view Units(cv::Str text) { return std::u16string_view(text.Chars(), static_cast<size_t>(text.Length())); }
+std::u16string_view WebUnits(cv::Str text) { return std::u16string_view(text.Chars(), static_cast<size_t>(text.Length())); }
 
-bool EqualsIgnoringAsciiCase(char16_t a, char16_t b)
+bool WebEqualsIgnoringCase(char16_t a, char16_t b)
 {
     auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
     return fold(a) == fold(b);
 }
 
-size_t FindIgnoringCase(std::u16string_view text, std::u16string_view what)
+size_t WebFindIgnoringCase(std::u16string_view text, std::u16string_view what)
 {
     if (what.size() > text.size())
         return std::u16string_view::npos;
     for (size_t i = 0; i + what.size() <= text.size(); ++i)
     {
         size_t k = 0;
-        while (k < what.size() && EqualsIgnoringAsciiCase(text[i + k], what[k]))
+        while (k < what.size() && WebEqualsIgnoringCase(text[i + k], what[k]))
             ++k;
         if (k == what.size())
             return i;
@@ -83,18 +83,18 @@ size_t FindIgnoringCase(std::u16string_view text, std::u16string_view what)
     return std::u16string_view::npos;
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+bool WebIsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
-std::u16string_view Trim(std::u16string_view v)
+std::u16string_view WebTrim(std::u16string_view v)
 {
-    while (!v.empty() && IsSpace(v.front()))
+    while (!v.empty() && WebIsSpace(v.front()))
         v.remove_prefix(1);
-    while (!v.empty() && IsSpace(v.back()))
+    while (!v.empty() && WebIsSpace(v.back()))
         v.remove_suffix(1);
     return v;
 }
 
-std::u16string_view TrimQuotes(std::u16string_view v)
+std::u16string_view WebTrimQuotes(std::u16string_view v)
 {
     while (!v.empty() && (v.front() == u'"' || v.front() == u'\''))
         v.remove_prefix(1);
@@ -103,10 +103,10 @@ std::u16string_view TrimQuotes(std::u16string_view v)
     return v;
 }
 
-void Append(std::string& out, cv::Str text) { out += cv::Encoding::UTF8()->GetBytes(text); }
+void WebAppend(std::string& out, cv::Str text) { out += cv::Encoding::UTF8()->GetBytes(text); }
 
 // A multipart parameter value: UTF-8 as it is when seven-bit clean, else an RFC 2047 word.
-void AppendHeaderWord(std::string& out, cv::Str text)
+void WebAppendHeaderWord(std::string& out, cv::Str text)
 {
     const std::string utf8 = cv::Encoding::UTF8()->GetBytes(text);
     if (WebTranscoder::IsSevenBitClean(utf8) && utf8.find("=?") == std::string::npos)
@@ -115,16 +115,16 @@ void AppendHeaderWord(std::string& out, cv::Str text)
         return;
     }
     out += "=?utf-8?Q?";
-    out += WebTranscoder::EscapeBytes(utf8, '=', '_', kQReserved, true);
+    out += WebTranscoder::EscapeBytes(utf8, '=', '_', kWebQReserved, true);
     out += "?=";
 }
 
-void ThrowNotDone(const char* message) { cv::Throw(VexraException::New(cv::Str(message))); }
+void WebThrowNotDone(const char* message) { cv::Throw(VexraException::New(cv::Str(message))); }
 }  // namespace
 
 std::string WebTranscoder::EscapeBytes(std::string_view input, char escape, char space, std::string_view reserved, bool upperCase)
 {
-    const char* digits = upperCase ? kUpperDigits : kLowerDigits;
+    const char* digits = upperCase ? kWebUpperDigits : kWebLowerDigits;
     std::string out;
     out.reserve(input.size() * 2);
     for (char c : input)
@@ -146,8 +146,8 @@ std::string WebTranscoder::EscapeBytes(std::string_view input, char escape, char
 
 uint8_t WebTranscoder::HexPairToByte(std::string_view input, size_t index)
 {
-    const int high = HexDigit(static_cast<uint8_t>(input[index]));
-    const int low = HexDigit(static_cast<uint8_t>(input[index + 1]));
+    const int high = WebHexDigit(static_cast<uint8_t>(input[index]));
+    const int low = WebHexDigit(static_cast<uint8_t>(input[index + 1]));
     if (high < 0 || low < 0)
         return '?';
     return static_cast<uint8_t>(high * 16 + low);
@@ -185,17 +185,17 @@ bool WebTranscoder::IsSevenBitClean(cv::Str text, const cv::Encoding* encoding) 
 
 cv::Array<uint8_t>* WebTranscoder::PercentEncode(cv::Array<uint8_t>* bytes)
 {
-    return ToArray(EscapeBytes(View(bytes), '%', '+', kUrlReserved, false));
+    return WebByteArray(EscapeBytes(WebBytes(bytes), '%', '+', kWebUrlReserved, false));
 }
 
 cv::Str WebTranscoder::PercentEncodeText(cv::Str text, const cv::Encoding* encoding)
 {
-    return AsciiString(EscapeBytes(encoding->GetBytes(text), '%', '+', kUrlReserved, false));
+    return WebAsciiString(EscapeBytes(encoding->GetBytes(text), '%', '+', kWebUrlReserved, false));
 }
 
 cv::Str WebTranscoder::QEncodeText(cv::Str text, const cv::Encoding* encoding)
 {
-    return AsciiString(EscapeBytes(encoding->GetBytes(text), '=', '_', kQReserved, true));
+    return WebAsciiString(EscapeBytes(encoding->GetBytes(text), '=', '_', kWebQReserved, true));
 }
 
 cv::Str WebTranscoder::PercentDecodeText(cv::Str text, const cv::Encoding* encoding)
@@ -229,7 +229,7 @@ void WebForm::AppendTextField(cv::Str name, cv::Str value, const cv::Encoding* e
     const std::string bytes = encoding->GetBytes(value);
     m_Names->Add(name);
     m_FileNames->Add(cv::Str());
-    m_Bodies->Add(ToArray(bytes));
+    m_Bodies->Add(WebByteArray(bytes));
     m_Types->Add(cv::Concat({cv::Str("text/plain; charset=\""), cv::Str(encoding->WebName().c_str()), cv::Str("\"")}));
 }
 
@@ -238,7 +238,7 @@ void WebForm::AppendFileField(cv::Str name, cv::Array<uint8_t>* body, cv::Str fi
     m_HasFileParts = true;
     if (body == nullptr)
         cv::ThrowNullReference();
-    const bool png = body->Length() > 8 && std::memcmp(body->Elements(), kPngSignature, 8) == 0;
+    const bool png = body->Length() > 8 && std::memcmp(body->Elements(), kWebPngSignature, 8) == 0;
     if (fileName.IsNull())
         fileName = name + cv::Str(png ? ".png" : ".dat");
     if (mediaType.IsNull())
@@ -254,7 +254,7 @@ cv::Dictionary<cv::Str, cv::Str>* WebForm::RequestHeaders()
     auto* headers = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
     if (m_HasFileParts)
     {
-        const std::string boundary(View(m_Boundary));
+        const std::string boundary(WebBytes(m_Boundary));
         headers->set_Item(cv::Str("Content-Type"), cv::Str(("multipart/form-data; boundary=\"" + boundary + "\"").c_str()));
     }
     else
@@ -272,37 +272,37 @@ cv::Array<uint8_t>* WebForm::EncodedBody()
         {
             if (i > 0)
                 out.push_back('&');
-            out += WebTranscoder::EscapeBytes(cv::Encoding::UTF8()->GetBytes(m_Names->get_Item(i)), '%', '+', kUrlReserved, false);
+            out += WebTranscoder::EscapeBytes(cv::Encoding::UTF8()->GetBytes(m_Names->get_Item(i)), '%', '+', kWebUrlReserved, false);
             out.push_back('=');
-            out += WebTranscoder::EscapeBytes(View(m_Bodies->get_Item(i)), '%', '+', kUrlReserved, false);
+            out += WebTranscoder::EscapeBytes(WebBytes(m_Bodies->get_Item(i)), '%', '+', kWebUrlReserved, false);
         }
-        return ToArray(out);
+        return WebByteArray(out);
     }
     out.reserve(1024);
-    const std::string_view boundary = View(m_Boundary);
+    const std::string_view boundary = WebBytes(m_Boundary);
     for (int32_t i = 0; i < count; ++i)
     {
         out += "\r\n--";
         out += boundary;
         out += "\r\nContent-Type: ";
-        Append(out, m_Types->get_Item(i));
+        WebAppend(out, m_Types->get_Item(i));
         out += "\r\nContent-disposition: form-data; name=\"";
-        AppendHeaderWord(out, m_Names->get_Item(i));
+        WebAppendHeaderWord(out, m_Names->get_Item(i));
         out.push_back('"');
         const cv::Str fileName = m_FileNames->get_Item(i);
         if (!fileName.IsNull())
         {
             out += "; filename=\"";
-            AppendHeaderWord(out, fileName);
+            WebAppendHeaderWord(out, fileName);
             out.push_back('"');
         }
         out += "\r\n\r\n";
-        out += View(m_Bodies->get_Item(i));
+        out += WebBytes(m_Bodies->get_Item(i));
     }
     out += "\r\n--";
     out += boundary;
     out += "--\r\n";
-    return ToArray(out);
+    return WebByteArray(out);
 }
 
 WWW* WWW::Create(cv::Str url, WebForm* form)
@@ -340,7 +340,7 @@ cv::Dictionary<cv::Str, cv::Str>* WWW::ParseHeaderLines(cv::Str text)
     if (text.IsNull())
         cv::ThrowByName("System", "ArgumentException", "The header text is null.");
     auto* headers = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
-    const std::u16string_view all = Units(text);
+    const std::u16string_view all = WebUnits(text);
     size_t start = 0;
     int32_t counter = 0;
     while (start < all.size())
@@ -354,21 +354,21 @@ cv::Dictionary<cv::Str, cv::Str>* WWW::ParseHeaderLines(cv::Str text)
             start = (all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n') ? end + 2 : end + 1;
         const bool first = counter == 0;
         --counter;
-        if (first && line.size() >= kStatusPrefix.size() &&
-            std::equal(kStatusPrefix.begin(), kStatusPrefix.end(), line.begin()))
+        if (first && line.size() >= kWebStatusPrefix.size() &&
+            std::equal(kWebStatusPrefix.begin(), kWebStatusPrefix.end(), line.begin()))
         {
-            headers->set_Item(cv::Str(cv::NewString(kStatusKey, 6)),
+            headers->set_Item(cv::Str(cv::NewString(kWebStatusKey, 6)),
                               cv::Str(cv::NewString(line.data(), static_cast<int32_t>(line.size()))));
             continue;
         }
         const size_t separator = line.find(u": ");
         if (separator == std::u16string_view::npos)
             continue;
-        const cv::Str key = Upper(line.data(), static_cast<int32_t>(separator));
+        const cv::Str key = WebUpper(line.data(), static_cast<int32_t>(separator));
         cv::Str value(cv::NewString(line.data() + separator + 2, static_cast<int32_t>(line.size() - separator - 2)));
         cv::Str old;
         if (headers->TryGetValue(key, old))
-            value = cv::Concat({old, cv::Str(cv::NewString(kListSeparator, 2)), value});
+            value = cv::Concat({old, cv::Str(cv::NewString(kWebListSeparator, 2)), value});
         headers->set_Item(key, value);
     }
     return headers;
@@ -379,13 +379,13 @@ cv::Str WWW::FindHeader(cv::Dictionary<cv::Str, cv::Str>* headers, cv::Str name)
     cv::Str value;
     if (headers == nullptr || name.IsNull())
         return value;
-    if (headers->TryGetValue(Upper(name.Chars(), name.Length()), value))
+    if (headers->TryGetValue(WebUpper(name.Chars(), name.Length()), value))
         return value;
     // A dictionary not made by ParseHeaderLines (the form's, a script's) keeps its keys as given.
-    const std::u16string_view wanted = Units(name);
+    const std::u16string_view wanted = WebUnits(name);
     headers->ForEach([&](cv::Str& key, cv::Str& entry) {
-        const std::u16string_view units = Units(key);
-        if (value.IsNull() && units.size() == wanted.size() && FindIgnoringCase(units, wanted) == 0)
+        const std::u16string_view units = WebUnits(key);
+        if (value.IsNull() && units.size() == wanted.size() && WebFindIgnoringCase(units, wanted) == 0)
             value = entry;
     });
     return value;
@@ -394,7 +394,7 @@ cv::Str WWW::FindHeader(cv::Dictionary<cv::Str, cv::Str>* headers, cv::Str name)
 cv::Dictionary<cv::Str, cv::Str>* WWW::ParsedHeaders()
 {
     if (!get_isDone())
-        ThrowNotDone("WWW is not finished downloading yet: its headers are not complete.");
+        WebThrowNotDone("WWW is not finished downloading yet: its headers are not complete.");
     return ParseHeaderLines(get_responseHeadersString());
 }
 
@@ -403,14 +403,14 @@ const cv::Encoding* WWW::ResponseEncoding()
     const cv::Str contentType = FindHeader(ParsedHeaders(), cv::Str("Content-Type"));
     if (contentType.IsNull())
         return cv::Encoding::UTF8();
-    const std::u16string_view value = Units(contentType);
-    const size_t name = FindIgnoringCase(value, u"charset");
+    const std::u16string_view value = WebUnits(contentType);
+    const size_t name = WebFindIgnoringCase(value, u"charset");
     if (name == std::u16string_view::npos)
         return cv::Encoding::UTF8();
     const size_t equals = value.find(u'=', name);
     if (equals == std::u16string_view::npos)
         return cv::Encoding::UTF8();
-    std::u16string_view charset = Trim(TrimQuotes(Trim(value.substr(equals + 1))));
+    std::u16string_view charset = WebTrim(WebTrimQuotes(WebTrim(value.substr(equals + 1))));
     const size_t semicolon = charset.find(u';');
     if (semicolon != std::u16string_view::npos)
         charset = charset.substr(0, semicolon);
@@ -425,9 +425,9 @@ const cv::Encoding* WWW::ResponseEncoding()
 cv::Str WWW::DecodedText()
 {
     if (!get_isDone())
-        ThrowNotDone("WWW is not finished downloading yet: its text is not complete.");
+        WebThrowNotDone("WWW is not finished downloading yet: its text is not complete.");
     cv::Array<uint8_t>* body = get_bytes();
-    const std::string_view bytes = View(body);
+    const std::string_view bytes = WebBytes(body);
     return cv::Str(ResponseEncoding()->GetString(bytes.data(), bytes.size()));
 }
 
@@ -444,7 +444,7 @@ cv::Str WWW::UnescapeFromUrl(cv::Str text, const cv::Encoding* encoding)
 {
     if (text.IsNull())
         return text;
-    const std::u16string_view units = Units(text);
+    const std::u16string_view units = WebUnits(text);
     if (units.find(u'%') == std::u16string_view::npos && units.find(u'+') == std::u16string_view::npos)
         return text;
     return WebTranscoder::PercentDecodeText(text, encoding);
