@@ -156,6 +156,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Display>(image);
     cv::RegisterClass<AndroidJNIHelper>(image);
     cv::RegisterClass<AndroidJNI>(image);
+    cv::RegisterClass<JavaObjectHandle>(image);
     cv::RegisterClass<Random>(image);
     cv::RegisterClass<Resolution>(image);
     cv::RegisterClass<Screen>(image);

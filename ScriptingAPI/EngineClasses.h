@@ -11,6 +11,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/Encoding.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
@@ -3034,7 +3035,21 @@ class AndroidJNIHelper final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/AndroidJNIHelperMembers.h"
-    CV_CLASS(AndroidJNIHelper, System::Object);
+    // JNI type signatures: null "Ljava/lang/Object;", the primitives I Z B S J F D C (other
+    // primitives ""), a string "Ljava/lang/String;", a one-dimensional array "[" and its element's;
+    // anything else raises System.Exception naming the type.
+    static cv::Str SignatureOf(System::Object* value);
+    // "(" the arguments' signatures ")V"; a null array raises NullReferenceException.
+    static cv::Str SignatureOfArguments(cv::Array<System::Object*>* arguments);
+    CV_CLASS(AndroidJNIHelper, System::Object, CV_METHODS(SignatureOf, SignatureOfArguments));
+};
+// A Java object with its class. Without the other platform's virtual machine no class is found,
+// so construction by name raises System.Exception, as a null object reference does.
+class JavaObjectHandle final : public System::Object
+{
+public:
+    static JavaObjectHandle* Create(cv::Str className, cv::Array<System::Object*>* arguments);
+    CV_CLASS(JavaObjectHandle, System::Object);
 };
 class AndroidJNI final : public System::Object
 {
@@ -3670,6 +3685,41 @@ public:
     static bool MatchesId(System::Guid id, const MessageTypeSubscribers* record);
     CV_CLASS(MessageTypeSubscribers, System::Object, CV_NONSERIALIZED(m_messageTypeId, subscriberCount),
              CV_NATIVE(messageCallback), CV_METHODS(get_MessageTypeId, set_MessageTypeId, MatchesId));
+};
+// The subscriptions of the tool's messages and the events of tools connecting and leaving.
+class EditorConnectionEvents final : public System::Object
+{
+public:
+    using PlayerIdEvent = cv::Event<void(int32_t)>;
+    cv::List<MessageTypeSubscribers*>* subscriptions = nullptr;
+    PlayerIdEvent connectionEvent;
+    PlayerIdEvent disconnectionEvent;
+    static EditorConnectionEvents* New();
+    // Hands the message to each subscription of the id in list order (a handler that raises ends
+    // the walk and the exception goes on); without one, an error naming the id is logged.
+    void InvokeMessageIdSubscribers(System::Guid messageId, cv::Array<uint8_t>* data, int32_t playerId);
+    CV_CLASS(EditorConnectionEvents, System::Object, CV_NONSERIALIZED(subscriptions), CV_NATIVE(connectionEvent),
+             CV_NATIVE(disconnectionEvent));
+};
+
+// The player's end of the development tool connection: one hidden instance, made at first use,
+// which the native side reaches through the static callbacks by name.
+class PlayerConnection final : public ScriptableObject
+{
+public:
+    EditorConnectionEvents* events = nullptr;
+    cv::List<int32_t>* connectedPlayers = nullptr;
+    static PlayerConnection* GetInstance();
+    static void ConnectedCallbackInternal(int32_t playerId);
+    static void DisconnectedCallback(int32_t playerId);
+    // The message's bytes copied (null for size 0), then its id parsed as an identifier; a text
+    // that is none raises FormatException. The native caller uses DeliverMessage, which logs it.
+    static void MessageCallbackInternal(const void* data, uint64_t size, int32_t playerId, cv::Str messageId);
+    // MessageCallbackInternal for native callers: nothing raised unwinds into native frames, an
+    // exception is logged and false returned.
+    static bool DeliverMessage(const void* data, uint64_t size, int32_t playerId, cv::Str messageId);
+    CV_CLASS(PlayerConnection, ScriptableObject, CV_NONSERIALIZED(events, connectedPlayers),
+             CV_METHODS(ConnectedCallbackInternal, DisconnectedCallback));
 };
 void RegisterPlayerConnectionClasses(cv::Image* image);
 }  // namespace VexraEngine::Networking::PlayerConnection

@@ -138,6 +138,19 @@ protected:
             if (Object* object = Object::IDToPointer(id))
                 DestroyObject(object);
         m_Made.clear();
+        for (uint32_t handle : m_Kept)
+            cv::FreeHandle(handle);
+        m_Kept.clear();
+    }
+
+    // Keeps a managed object alive until the test ends. The fixture itself is native memory the
+    // collector does not scan, so an object held only in a fixture member is collected at the next
+    // allocation: keep it here at once, before anything else allocates.
+    template <class T>
+    T* Keep(T* object)
+    {
+        m_Kept.push_back(cv::NewStrongHandle(object));
+        return object;
     }
 
     GameObject* MakeGameObject(const char* name, Transform* parent = nullptr)
@@ -176,6 +189,7 @@ protected:
     static Object* Native(ScriptingObject* wrapper) { return static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper)); }
 
     std::vector<int32_t> m_Made;
+    std::vector<uint32_t> m_Kept;
 };
 
 // The same over a recording device with the texture lookup map (textures, fonts, downloads, canvases).
