@@ -141,10 +141,20 @@ void OnSymbol(void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t)
     std::free(demangled);
 }
 
+// Serialises the lookups: the lookup state is made for threads, but it synchronises through its
+// own atomic operations, which the thread sanitizer does not see (it then reports the state's
+// vectors as written by two threads at once), and a log line's trace is rare enough to wait.
+std::mutex& LookupLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 std::vector<Frame> Resolve(const uintptr_t* addresses, int32_t count, bool needFileInfo)
 {
     std::vector<Frame> frames;
     backtrace_state* state = LookupState();
+    std::lock_guard<std::mutex> guard(LookupLock());
     for (int32_t i = 0; i < count; ++i)
     {
         // The captured addresses already point into their calls (the unwinder steps back one).
