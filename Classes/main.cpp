@@ -25,6 +25,7 @@
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/ProcessHooks.h"
+#include "Classes/ShellClasses.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/VexraAppController.h"
 #include "Kits/UIKit/Application.h"
@@ -142,8 +143,10 @@ int main(int argc, char** argv)
     PrintConsole("-> registered mono modules %p\n", static_cast<const void*>(kScriptModules));
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};
     SetInternalCallInstallers(kInternalCallInstallers, 1);
-    // The classes of the areas above the player that its class list names.
+    // The classes of the areas above the player that its class list names, and the shell's rows
+    // over the player's list (the concrete older emitter the game's effects are made of).
     SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
+    InstallShellClasses();
     InstallAssetBundleHooks();
 
     // A write to a socket closed while in the background must not end the process.

@@ -22,6 +22,10 @@ public:
 #include "ScriptingAPI/Members/CustomEventDataMembers.h"
     // A new event of that name (what the managed constructor does).
     static CustomEventData* Create(cv::Str name);
+    // Each pair as a typed parameter by the value's exact type (null as the text "null", a float
+    // through its 7-digit decimal form, a decimal as a double, another value type as its text);
+    // a value of another reference type raises ArgumentException, the pairs before it stay.
+    bool Add(cv::Dictionary<cv::Str, System::Object*>* parameters);
     // Destroys the native event at once; later adds raise NullReferenceException.
     void Dispose();
     void Finalize();
@@ -40,6 +44,17 @@ public:
     CV_CLASS(VexraAnalyticsHandler, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose));
 };
 CV_ASSERT_OFFSET(VexraAnalyticsHandler, m_Ptr, 16)
+
+// The scripts' entry: one shared handler, made at first use and kept.
+class AnalyticsService final : public System::Object
+{
+public:
+    static VexraAnalyticsHandler* GetHandler();
+    // A null or empty name raises ArgumentException; a null dictionary sends the name alone,
+    // any other (an empty one too) an event of its pairs. The native result code (1: no service).
+    static int32_t ReportCustomEvent(cv::Str eventName, cv::Dictionary<cv::Str, System::Object*>* eventData);
+    CV_CLASS(AnalyticsService, System::Object);
+};
 
 // Registers the classes above (part of RegisterEngineScriptingClasses).
 void RegisterAnalyticsClasses(cv::Image* image);

@@ -377,9 +377,107 @@ bool MessageTypeSubscribers::MatchesId(System::Guid id, const MessageTypeSubscri
     return record != nullptr && record->get_MessageTypeId() == id;
 }
 
+EditorConnectionEvents* EditorConnectionEvents::New()
+{
+    EditorConnectionEvents* events = cv::New<EditorConnectionEvents>();
+    events->subscriptions = cv::New<cv::List<MessageTypeSubscribers*>>();
+    return events;
+}
+
+void EditorConnectionEvents::InvokeMessageIdSubscribers(System::Guid messageId, cv::Array<uint8_t>* data, int32_t playerId)
+{
+    MessageEventArgs* message = nullptr;
+    const int32_t count = subscriptions->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        MessageTypeSubscribers* subscription = subscriptions->get_Item(i);
+        if (!MessageTypeSubscribers::MatchesId(messageId, subscription))
+            continue;
+        if (message == nullptr)
+        {
+            message = cv::New<MessageEventArgs>();
+            message->playerId = playerId;
+            message->data = data;
+        }
+        if (MessageTypeSubscribers::MessageHandler* handler = subscription->messageCallback.Get())
+            handler->Invoke(message);
+    }
+    if (message == nullptr)
+        Debug::LogError(cv::Concat({cv::Str("No actions found for messageId: "), messageId.ToString()}));
+}
+
+namespace
+{
+struct PlayerConnectionStatics
+{
+    PlayerConnection* instance = nullptr;
+};
+PlayerConnectionStatics& ConnectionStatics() { return cv::Statics<PlayerConnectionStatics>(); }
+}  // namespace
+
+PlayerConnection* PlayerConnection::GetInstance()
+{
+    PlayerConnection*& instance = ConnectionStatics().instance;
+    if (!Object::op_Implicit(instance))
+    {
+        instance = ScriptableObject::CreateInstance<PlayerConnection>();
+        instance->events = EditorConnectionEvents::New();
+        instance->connectedPlayers = cv::New<cv::List<int32_t>>();
+        instance->set_hideFlags(61);
+    }
+    return instance;
+}
+
+void PlayerConnection::ConnectedCallbackInternal(int32_t playerId)
+{
+    PlayerConnection* connection = GetInstance();
+    connection->connectedPlayers->Add(playerId);
+    if (EditorConnectionEvents::PlayerIdEvent::DelegateType* handler = connection->events->connectionEvent.Get())
+        handler->Invoke(playerId);
+}
+
+void PlayerConnection::DisconnectedCallback(int32_t playerId)
+{
+    if (EditorConnectionEvents::PlayerIdEvent::DelegateType* handler = GetInstance()->events->disconnectionEvent.Get())
+        handler->Invoke(playerId);
+}
+
+void PlayerConnection::MessageCallbackInternal(const void* data, uint64_t size, int32_t playerId, cv::Str messageId)
+{
+    cv::Array<uint8_t>* bytes = nullptr;
+    if (size != 0)
+    {
+        if (size > static_cast<uint64_t>(INT32_MAX))
+            cv::ThrowByName("System", "OverflowException", "The message is too large for a managed array.");
+        bytes = cv::Array<uint8_t>::New(static_cast<int32_t>(size));
+        std::memcpy(bytes->Elements(), data, static_cast<size_t>(size));
+    }
+    System::Guid id;
+    if (!System::Guid::TryParse(messageId, id))
+        cv::ThrowByName("System", "FormatException",
+                        "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx).");
+    GetInstance()->events->InvokeMessageIdSubscribers(id, bytes, playerId);
+}
+
+bool PlayerConnection::DeliverMessage(const void* data, uint64_t size, int32_t playerId, cv::Str messageId)
+{
+    try
+    {
+        MessageCallbackInternal(data, size, playerId, messageId);
+        return true;
+    }
+    catch (System::Exception* exception)
+    {
+        Debug::LogException(exception);
+        return false;
+    }
+}
+
 void RegisterPlayerConnectionClasses(cv::Image* image)
 {
     cv::RegisterClass<MessageEventArgs>(image);
     cv::RegisterClass<MessageTypeSubscribers>(image);
+    cv::RegisterClass<EditorConnectionEvents>(image);
+    cv::RegisterClass<PlayerConnection>(image);
 }
 }  // namespace VexraEngine::Networking::PlayerConnection

@@ -125,6 +125,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AnimationEvent>(image);
     cv::RegisterClass<Animation>(image);
     cv::RegisterClass<Animator>(image);
+    cv::RegisterClass<StateMachineBehaviour>(image);
     cv::RegisterClass<CharacterInfo>(image);
     cv::RegisterClass<UIVertex>(image);
     cv::RegisterClass<UICharInfo>(image);
@@ -155,6 +156,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Display>(image);
     cv::RegisterClass<AndroidJNIHelper>(image);
     cv::RegisterClass<AndroidJNI>(image);
+    cv::RegisterClass<JavaObjectHandle>(image);
     cv::RegisterClass<Random>(image);
     cv::RegisterClass<Resolution>(image);
     cv::RegisterClass<Screen>(image);

@@ -11,6 +11,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/Encoding.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
@@ -1706,6 +1707,11 @@ public:
     // named as the input vocabulary names it (ignoring case; an unknown one logs and yields no
     // key code).
     static Event* ParseKeyEvent(cv::Str key);
+    // Value equality: the same type and modifiers (bit 32 aside), then the key code for key events
+    // and the mouse position (approximately) for mouse events; other events equal only themselves.
+    bool Equals(System::Object* other);
+    int32_t GetHashCode();
+    cv::Str ToString();
     // The event the GUI dispatches (null outside GUI calls until the first dispatch): the master
     // event, whose record the engine makes the current display's (Internal_MakeMasterEventCurrent,
     // called by name before each dispatch).
@@ -1721,7 +1727,8 @@ public:
         s_Current = s_MasterEvent;
         Internal_SetNativeEvent(reinterpret_cast<intptr_t>(s_MasterEvent->m_Ptr));
     }
-    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Internal_MakeMasterEventCurrent));
+    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(),
+             CV_METHODS(Internal_MakeMasterEventCurrent, Equals, GetHashCode, ToString));
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
@@ -2026,6 +2033,21 @@ public:
     // 1 scale and crop, 2 scale to fit); false for an unknown mode, the rectangles untouched.
     static bool ComputeTextureRects(const Rectf& position, int32_t scaleMode, float imageAspect, Rectf* screenRect,
                                     Rectf* sourceRect);
+    // The texture in position on repaint events, in the GUI colour: scale mode as above, alpha
+    // blended (the GUI blend material) or copied (the blit material), imageAspect 0 taking the
+    // texture's own; a null or destroyed texture warns and draws nothing.
+    static void DrawTexture(const Rectf& position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
+                            float imageAspect = 0.0f);
+    // The paging repeat shared by sliders and scroll bars: the next step's moment (milliseconds of
+    // the system clock) and the side of the thumb the press was on (-1, 0 none, 1).
+    static inline int64_t s_NextScrollStepTime = 0;
+    static inline int32_t s_TroughClickSide = 0;
+    // A slider of value between start and end (size: the thumb's extent in value units, 0 for a
+    // plain slider) in the two styles; id 0 takes the next control id.
+    static float Slider(const Rectf& position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horizontal, int32_t id);
+    static float HorizontalSlider(const Rectf& position, float value, float leftValue, float rightValue);
+    static float VerticalSlider(const Rectf& position, float value, float topValue, float bottomValue);
     // The button grid's pieces (public for its tests).
     struct SegmentStyles
     {
@@ -2255,6 +2277,23 @@ class Animator final : public Behaviour
 public:
 #include "ScriptingAPI/Members/AnimatorMembers.h"
     CV_CLASS(Animator, Behaviour);
+};
+
+// The base of the scripts a controller's states and state machines carry. Its own message methods
+// are empty and never called: the animator calls a derived class's methods of these names.
+class StateMachineBehaviour : public ScriptableObject
+{
+public:
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMachineEnter(Animator*, int32_t) {}
+    void OnStateMachineExit(Animator*, int32_t) {}
+    CV_CLASS(StateMachineBehaviour, ScriptableObject, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract),
+             CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter,
+                        OnStateMachineExit));
 };
 
 // A float curve a script owns: its one field is the native curve (created by Init, from the
@@ -2533,6 +2572,10 @@ public:
     VEXRA_SKIN_SLOT(textArea, m_textArea)
     VEXRA_SKIN_SLOT(window, m_window)
     VEXRA_SKIN_SLOT(scrollView, m_ScrollView)
+    VEXRA_SKIN_SLOT(horizontalSlider, m_horizontalSlider)
+    VEXRA_SKIN_SLOT(horizontalSliderThumb, m_horizontalSliderThumb)
+    VEXRA_SKIN_SLOT(verticalSlider, m_verticalSlider)
+    VEXRA_SKIN_SLOT(verticalSliderThumb, m_verticalSliderThumb)
 #undef VEXRA_SKIN_SLOT
     CV_CLASS(GUISkin, ScriptableObject,
              CV_SERIALIZED(m_Font, m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window,
@@ -2992,7 +3035,21 @@ class AndroidJNIHelper final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/AndroidJNIHelperMembers.h"
-    CV_CLASS(AndroidJNIHelper, System::Object);
+    // JNI type signatures: null "Ljava/lang/Object;", the primitives I Z B S J F D C (other
+    // primitives ""), a string "Ljava/lang/String;", a one-dimensional array "[" and its element's;
+    // anything else raises System.Exception naming the type.
+    static cv::Str SignatureOf(System::Object* value);
+    // "(" the arguments' signatures ")V"; a null array raises NullReferenceException.
+    static cv::Str SignatureOfArguments(cv::Array<System::Object*>* arguments);
+    CV_CLASS(AndroidJNIHelper, System::Object, CV_METHODS(SignatureOf, SignatureOfArguments));
+};
+// A Java object with its class. Without the other platform's virtual machine no class is found,
+// so construction by name raises System.Exception, as a null object reference does.
+class JavaObjectHandle final : public System::Object
+{
+public:
+    static JavaObjectHandle* Create(cv::Str className, cv::Array<System::Object*>* arguments);
+    CV_CLASS(JavaObjectHandle, System::Object);
 };
 class AndroidJNI final : public System::Object
 {
@@ -3628,6 +3685,41 @@ public:
     static bool MatchesId(System::Guid id, const MessageTypeSubscribers* record);
     CV_CLASS(MessageTypeSubscribers, System::Object, CV_NONSERIALIZED(m_messageTypeId, subscriberCount),
              CV_NATIVE(messageCallback), CV_METHODS(get_MessageTypeId, set_MessageTypeId, MatchesId));
+};
+// The subscriptions of the tool's messages and the events of tools connecting and leaving.
+class EditorConnectionEvents final : public System::Object
+{
+public:
+    using PlayerIdEvent = cv::Event<void(int32_t)>;
+    cv::List<MessageTypeSubscribers*>* subscriptions = nullptr;
+    PlayerIdEvent connectionEvent;
+    PlayerIdEvent disconnectionEvent;
+    static EditorConnectionEvents* New();
+    // Hands the message to each subscription of the id in list order (a handler that raises ends
+    // the walk and the exception goes on); without one, an error naming the id is logged.
+    void InvokeMessageIdSubscribers(System::Guid messageId, cv::Array<uint8_t>* data, int32_t playerId);
+    CV_CLASS(EditorConnectionEvents, System::Object, CV_NONSERIALIZED(subscriptions), CV_NATIVE(connectionEvent),
+             CV_NATIVE(disconnectionEvent));
+};
+
+// The player's end of the development tool connection: one hidden instance, made at first use,
+// which the native side reaches through the static callbacks by name.
+class PlayerConnection final : public ScriptableObject
+{
+public:
+    EditorConnectionEvents* events = nullptr;
+    cv::List<int32_t>* connectedPlayers = nullptr;
+    static PlayerConnection* GetInstance();
+    static void ConnectedCallbackInternal(int32_t playerId);
+    static void DisconnectedCallback(int32_t playerId);
+    // The message's bytes copied (null for size 0), then its id parsed as an identifier; a text
+    // that is none raises FormatException. The native caller uses DeliverMessage, which logs it.
+    static void MessageCallbackInternal(const void* data, uint64_t size, int32_t playerId, cv::Str messageId);
+    // MessageCallbackInternal for native callers: nothing raised unwinds into native frames, an
+    // exception is logged and false returned.
+    static bool DeliverMessage(const void* data, uint64_t size, int32_t playerId, cv::Str messageId);
+    CV_CLASS(PlayerConnection, ScriptableObject, CV_NONSERIALIZED(events, connectedPlayers),
+             CV_METHODS(ConnectedCallbackInternal, DisconnectedCallback));
 };
 void RegisterPlayerConnectionClasses(cv::Image* image);
 }  // namespace VexraEngine::Networking::PlayerConnection

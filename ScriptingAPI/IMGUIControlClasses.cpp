@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/SliderHandler.h"
 
 namespace VexraEngine
 {
@@ -17,13 +20,13 @@ namespace
 constexpr int32_t kBoxHint = 0x426f7821;
 constexpr int32_t kRepeatButtonHint = 0x52707442;
 constexpr int32_t kButtonGridHint = 0x42477264;
+constexpr int32_t kSliderHint = 0x536c6472;
 constexpr int32_t kFocusPassive = 2;
-constexpr int32_t kEventMouseDown = 0, kEventMouseUp = 1, kEventMouseDrag = 3, kEventRepaint = 7, kEventLayout = 8;
+constexpr int32_t kEventMouseDown = GUIControlEvents::kMouseDown, kEventMouseUp = GUIControlEvents::kMouseUp,
+                  kEventMouseDrag = GUIControlEvents::kMouseDrag, kEventRepaint = GUIControlEvents::kRepaint,
+                  kEventLayout = GUIControlEvents::kLayout;
 
-bool Contains(const Rectf& rect, const Vector2f& point)
-{
-    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
-}
+bool Contains(const Rectf& rect, const Vector2f& point) { return GUIRectContains(rect, point); }
 
 Event& CurrentEvent()
 {
@@ -91,13 +94,58 @@ constexpr NamedKey kNamedKeys[] = {
 static_assert(sizeof(kNamedKeys) / sizeof(kNamedKeys[0]) == 49, "one row per key name");
 }  // namespace
 
+namespace
+{
+bool IsKeyType(int32_t type) { return type == 4 || type == 5; }
+bool IsMouseType(int32_t type) { return (type >= 0 && type <= 3) || type == 16 || type == 20 || type == 21; }
+
+std::string EventTypeText(int32_t type)
+{
+    static const char* const kNames[] = {
+        "MouseDown",   "MouseUp",       "MouseMove",       "MouseDrag",        "KeyDown",         "KeyUp",
+        "ScrollWheel", "Repaint",       "Layout",          "DragUpdated",      "DragPerform",     "Ignore",
+        "Used",        "ValidateCommand", "ExecuteCommand", "DragExited",      "ContextClick",    "MouseDownOutside",
+        "TouchDown",   "TouchUp",       "MouseEnterWindow", "MouseLeaveWindow",
+    };
+    if (type >= 0 && type < static_cast<int32_t>(std::size(kNames)))
+        return kNames[type];
+    return std::to_string(type);
+}
+
+// The modifier bits as their flag names joined by ", " ("None" without any, the number for bits
+// without a name).
+std::string ModifiersText(int32_t modifiers)
+{
+    static const char* const kNames[] = {"Shift", "Control", "Alt", "Command", "Numeric", "CapsLock", "FunctionKey"};
+    if (modifiers == 0)
+        return "None";
+    if ((modifiers & ~0x7F) != 0)
+        return std::to_string(modifiers);
+    std::string text;
+    for (int32_t bit = 0; bit < 7; ++bit)
+    {
+        if ((modifiers & (1 << bit)) == 0)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += kNames[bit];
+    }
+    return text;
+}
+
+std::string FloatText(float value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%.2f", static_cast<double>(value));
+    return buffer;
+}
+}  // namespace
+
 void Event::Use()
 {
     const int32_t type = get_type();
     if (type == kEventRepaint || type == kEventLayout)
-        WarningString(std::string("Event.Use() should not be called for events of type ")
-                          .append(type == kEventRepaint ? "Repaint" : "Layout")
-                          .c_str());
+        WarningString(("Event.Use() should not be called for events of type " + EventTypeText(type)).c_str());
     Internal_Use();
 }
 
@@ -157,6 +205,69 @@ Event* Event::ParseKeyEvent(cv::Str key)
     }
     event->set_keyCode(code);
     return event;
+}
+
+bool Event::Equals(System::Object* other)
+{
+    if (other == nullptr)
+        return false;
+    if (other == this)
+        return true;
+    if (other->GetClass() != GetClass())
+        return false;
+    Event* event = static_cast<Event*>(other);
+    const int32_t type = get_type();
+    constexpr int32_t kIgnoredModifier = 32;
+    if (type != event->get_type() || ((get_modifiers() ^ event->get_modifiers()) & ~kIgnoredModifier) != 0)
+        return false;
+    if (IsKeyType(type))
+        return get_keyCode() == event->get_keyCode();
+    if (IsMouseType(type))
+        return Vector2::op_Equality(get_mousePosition(), event->get_mousePosition());
+    return false;
+}
+
+int32_t Event::GetHashCode()
+{
+    uint32_t hash = 1;
+    const int32_t type = get_type();
+    if (IsKeyType(type))
+        hash = static_cast<uint32_t>(get_keyCode()) & 0xFFFFu;
+    else if (IsMouseType(type))
+        hash = static_cast<uint32_t>(Vector2::GetHashCode(get_mousePosition()));
+    return static_cast<int32_t>((hash * 37u) | static_cast<uint32_t>(get_modifiers()));
+}
+
+cv::Str Event::ToString()
+{
+    const int32_t type = get_type();
+    std::string text;
+    if (IsKeyType(type))
+    {
+        const char16_t character = get_character();
+        if (character != 0)
+            text = "Event:" + EventTypeText(type) + "   Character:" + std::to_string(static_cast<int32_t>(character)) +
+                   "   Modifiers:" + ModifiersText(get_modifiers()) + "   KeyCode:" + std::to_string(get_keyCode());
+        else
+            text = "Event:" + EventTypeText(type) + "   Modifiers:" + ModifiersText(get_modifiers()) +
+                   "   KeyCode:" + std::to_string(get_keyCode());
+    }
+    else if (IsMouseType(type))
+    {
+        const Vector2f position = get_mousePosition();
+        text = "Event:" + EventTypeText(type) + "   Position:(" + FloatText(position.x) + ", " + FloatText(position.y) +
+               ") Modifiers:" + ModifiersText(get_modifiers());
+    }
+    else if (type == 13 || type == 14)
+    {
+        const cv::Str command = get_commandName();
+        text = "Event:" + EventTypeText(type) + "  \"" +
+               (command.IsNull() ? std::string() : Utf8(std::u16string(command.Chars(), command.Chars() + command.Length()))) +
+               "\"";
+    }
+    else
+        text = EventTypeText(type);
+    return cv::Str(cv::NewStringUTF8(text.data(), text.size()));
 }
 }  // namespace VexraEngine
 
@@ -223,6 +334,10 @@ GUIStyle* SkinStyleObject(GUIStyle* (GUISkin::*slot)(), GUIStyle*& fallback, con
 }
 GUIStyle* s_PlainBox = nullptr;
 GUIStyle* s_PlainButton = nullptr;
+GUIStyle* s_PlainHorizontalSlider = nullptr;
+GUIStyle* s_PlainHorizontalThumb = nullptr;
+GUIStyle* s_PlainVerticalSlider = nullptr;
+GUIStyle* s_PlainVerticalThumb = nullptr;
 }  // namespace
 
 void ResetIMGUIManagedState()
@@ -233,6 +348,10 @@ void ResetIMGUIManagedState()
     GUISkin::s_Current = nullptr;
     GUISkin::s_Error = nullptr;
     s_PlainBox = s_PlainButton = nullptr;
+    s_PlainHorizontalSlider = s_PlainHorizontalThumb = s_PlainVerticalSlider = s_PlainVerticalThumb = nullptr;
+    GUI::s_NextScrollStepTime = 0;
+    GUI::s_TroughClickSide = 0;
+    ForgetSliderDragStates();
     SendMouseEvents::s_MouseTaken = false;
     for (int32_t layer = 0; layer < SendMouseEvents::kLayerCount; ++layer)
         SendMouseEvents::s_LastHit[layer] = SendMouseEvents::s_PressHit[layer] = SendMouseEvents::s_CurrentHit[layer] =
@@ -327,6 +446,53 @@ bool GUI::ComputeTextureRects(const Rectf& position, int32_t scaleMode, float im
         return true;
     default: return false;
     }
+}
+
+void GUI::DrawTexture(const Rectf& position, Texture* image, int32_t scaleMode, bool alphaBlend, float imageAspect)
+{
+    GUIUtility::RequireGUIPass();
+    if (CurrentEvent().get_type() != kEventRepaint)
+        return;
+    if (!VexraEngine::Object::op_Implicit(image))
+    {
+        WarningString("GUI.DrawTexture: the texture is null.");
+        return;
+    }
+    if (imageAspect == 0.0f)
+        imageAspect = static_cast<float>(image->get_width()) / static_cast<float>(image->get_height());
+    Internal_DrawTextureArguments arguments;
+    arguments.color = ColorRGBA32(get_color());
+    arguments.texture = image;
+    arguments.mat = alphaBlend ? get_blendMaterial() : get_blitMaterial();
+    ComputeTextureRects(position, scaleMode, imageAspect, &arguments.screenRect, &arguments.sourceRect);
+    Graphics::Internal_DrawTexture(arguments);
+}
+
+float GUI::Slider(const Rectf& position, float value, float size, float start, float end, GUIStyle* slider,
+                 GUIStyle* thumb, bool horizontal, int32_t id)
+{
+    GUIUtility::RequireGUIPass();
+    if (id == 0)
+        id = GUIUtility::Internal_GetNextControlID2(kSliderHint, kFocusPassive, position);
+    return SliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).RunEvent();
+}
+
+float GUI::HorizontalSlider(const Rectf& position, float value, float leftValue, float rightValue)
+{
+    GUIUtility::RequireGUIPass();
+    return Slider(position, value, 0.0f, leftValue, rightValue,
+                  SkinStyleObject(&GUISkin::get_horizontalSlider, s_PlainHorizontalSlider, "horizontalslider"),
+                  SkinStyleObject(&GUISkin::get_horizontalSliderThumb, s_PlainHorizontalThumb, "horizontalsliderthumb"),
+                  true, 0);
+}
+
+float GUI::VerticalSlider(const Rectf& position, float value, float topValue, float bottomValue)
+{
+    GUIUtility::RequireGUIPass();
+    return Slider(position, value, 0.0f, topValue, bottomValue,
+                  SkinStyleObject(&GUISkin::get_verticalSlider, s_PlainVerticalSlider, "verticalslider"),
+                  SkinStyleObject(&GUISkin::get_verticalSliderThumb, s_PlainVerticalThumb, "verticalsliderthumb"),
+                  false, 0);
 }
 
 GUI::SegmentStyles GUI::FindSegmentStyles(GUIStyle*& style)

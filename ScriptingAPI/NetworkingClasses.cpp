@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Kits/Corvic/Regex.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Platform/WebConnection/CurlEntryPoints.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -46,7 +47,7 @@ VexraWebRequest* VexraWebRequest::Create(cv::Str url, cv::Str method)
 {
     VexraWebRequest* request = cv::New<VexraWebRequest>();
     request->InternalCreate();
-    request->InternalSetUrl(url);
+    request->set_url(url);
     if (!method.IsNull())
         request->set_method(method);
     return request;
@@ -62,14 +63,91 @@ VexraWebRequest* VexraWebRequest::Post(cv::Str url, cv::Array<uint8_t>* body)
 
 void VexraWebRequest::set_method(cv::Str method)
 {
+    if (cv::Str::IsNullOrEmpty(method))
+        cv::ThrowByName("System", "ArgumentException", "Cannot set a null or empty request method.");
+    System::String* upper = cv::NewStringToFill(method.Length());
+    for (int32_t i = 0; i < method.Length(); ++i)
+    {
+        const char16_t c = method.Chars()[i];
+        upper->Chars()[i] = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    }
     static const char* const kMethods[] = {"GET", "POST", "PUT", "HEAD"};
     for (int32_t i = 0; i < 4; ++i)
-        if (method == kMethods[i])
+        if (cv::Str(upper) == kMethods[i])
         {
             InternalSetMethod(i);
             return;
         }
-    InternalSetCustomMethod(method);
+    InternalSetCustomMethod(cv::Str(upper));
+}
+
+void VexraWebRequest::set_url(cv::Str url)
+{
+    InternalSetUrl(WebRequestUrls::NormalizeRequestUrl(url, cv::Str(WebRequestUrls::kLocalBase)));
+}
+
+namespace
+{
+// A curl URL handle freed with its strings at the end of the scope.
+struct CurlUrl
+{
+    CURLU* url = Curl().url();
+    ~CurlUrl() { Curl().url_cleanup(url); }
+    std::string Get(CURLUPart part, unsigned int flags = 0) const
+    {
+        char* text = nullptr;
+        std::string result;
+        if (url != nullptr && Curl().url_get(url, part, &text, flags) == CURLUE_OK && text != nullptr)
+            result = text;
+        Curl().free(text);
+        return result;
+    }
+    bool Set(const std::string& text, unsigned int flags)
+    {
+        return url != nullptr && Curl().url_set(url, CURLUPART_URL, text.c_str(), flags) == CURLUE_OK;
+    }
+};
+
+std::string RequestUrlUtf8(cv::Str text)
+{
+    char* utf8 = cv::StringToUTF8Malloc(text.Get());
+    std::string result = utf8 != nullptr ? utf8 : "";
+    std::free(utf8);
+    return result;
+}
+}  // namespace
+
+cv::Str WebRequestUrls::NormalizeRequestUrl(cv::Str target, cv::Str base)
+{
+    if (target.IsNull())
+        cv::ThrowByName("System", "ArgumentNullException", "The request URL is null.");
+    // A host name without a scheme: labels of letters, digits and hyphens, a port, then a path.
+    static const cv::Regex domain("^([a-z0-9]([a-z0-9-]*[a-z0-9])?\\.)+[a-z]{2,}(:[0-9]+)?([/?#].*)?$", cv::Regex::kIgnoreCase);
+    const std::string baseText = RequestUrlUtf8(base);
+    CurlUrl baseUrl;
+    if (!baseUrl.Set(baseText, CURLU_NON_SUPPORT_SCHEME))
+        cv::ThrowByName("System", "UriFormatException", "Invalid URI: the base URL could not be parsed.");
+    const std::string scheme = baseUrl.Get(CURLUPART_SCHEME);
+    std::string host = baseUrl.Get(CURLUPART_HOST);
+    const std::string port = baseUrl.Get(CURLUPART_PORT);
+    if (!port.empty())
+        host += ":" + port;
+    std::string text = RequestUrlUtf8(target);
+    if (text.rfind("//", 0) == 0)
+        text = scheme + ":" + text;
+    if (text.rfind("/", 0) == 0)
+        text = scheme + "://" + host + text;
+    if (domain.IsMatch(text))
+        text = scheme + "://" + text;
+    const bool escaped = text.find('%') != std::string::npos;
+    const unsigned int flags = CURLU_NON_SUPPORT_SCHEME | (escaped ? 0u : static_cast<unsigned int>(CURLU_URLENCODE));
+    CurlUrl absolute;
+    if (absolute.Set(text, flags))
+        return escaped ? cv::Str(text.c_str()) : cv::Str(absolute.Get(CURLUPART_URL).c_str());
+    CurlUrl relative;
+    if (!relative.Set(baseText, CURLU_NON_SUPPORT_SCHEME) || !relative.Set(text, flags))
+        cv::ThrowByName("System", "UriFormatException", "Invalid URI: the format of the URI could not be determined.");
+    return cv::Str(relative.Get(CURLUPART_URL).c_str());
 }
 
 void RegisterNetworkingClasses(cv::Image* image)
@@ -80,6 +158,9 @@ void RegisterNetworkingClasses(cv::Image* image)
     cv::RegisterClass<UploadHandlerRaw>(image);
     cv::RegisterClass<VexraWebRequestAsyncOperation>(image);
     cv::RegisterClass<VexraWebRequest>(image);
+    cv::RegisterClass<WebRequestUrls>(image);
+    cv::RegisterClass<VexraEngine::WebTranscoder>(image);
+    cv::RegisterClass<VexraEngine::WebForm>(image);
     cv::RegisterClass<VexraEngine::WWW>(image);
     cv::RegisterClass<VexraEngineInternal::WebRequestUtils>(image);
 }

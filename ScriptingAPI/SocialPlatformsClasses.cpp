@@ -22,6 +22,25 @@ cv::Array<T*>* NewList(int32_t size)
     return cv::Array<T*>::New(size > 0 ? size : 0);
 }
 
+// The cache sized for `size` entries: one of that length already there is kept with what it holds.
+template <class T>
+void SafeClearArray(cv::Array<T*>*& cache, int32_t size)
+{
+    if (cache == nullptr || cache->Length() != (size > 0 ? size : 0))
+        cache = NewList<T>(size);
+}
+
+// The records the service handed over; a null array from the platform is logged and answered as
+// empty, since nothing raised here may unwind into the service's callback.
+template <class T>
+cv::Array<T*>* RecordsOrEmpty(cv::Array<T*>* records, const char* what)
+{
+    if (records != nullptr)
+        return records;
+    Debug::Log(cv::Concat({cv::Str("GameCenter: the platform returned no "), cv::Str(what), cv::Str(" array; answering with none.")}));
+    return NewList<T>(0);
+}
+
 template <class T>
 void SetAt(cv::Array<T*>* list, int32_t number, T* value)
 {
@@ -61,7 +80,7 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result, cv::Str err
 
 void GameCenterPlatform::ClearFriends(int32_t size)
 {
-    s_Friends = NewList<GcUserProfileData>(size);
+    SafeClearArray(s_Friends, size);
 }
 
 void GameCenterPlatform::SetFriends(GcUserProfileData* data, int32_t number)
@@ -81,7 +100,7 @@ void GameCenterPlatform::TriggerFriendsCallbackWrapper(System::Object* callback,
 
 void GameCenterPlatform::ClearUsers(int32_t size)
 {
-    s_Users = NewList<GcUserProfileData>(size);
+    SafeClearArray(s_Users, size);
 }
 
 void GameCenterPlatform::SetUser(GcUserProfileData* data, int32_t number)
@@ -123,7 +142,7 @@ void GameCenterPlatform::TriggerAchievementDescriptionCallback(System::Object* c
 
 void GameCenterPlatform::AchievementCallbackWrapper(System::Object* callback, cv::Array<GcAchievementData*>* achievements)
 {
-    InvokeIf<AchievementsCallback>(callback, achievements != nullptr ? achievements : NewList<GcAchievementData>(0));
+    InvokeIf<AchievementsCallback>(callback, RecordsOrEmpty(achievements, "achievement"));
 }
 
 void GameCenterPlatform::ProgressCallbackWrapper(System::Object* callback, int32_t success)
@@ -138,7 +157,7 @@ void GameCenterPlatform::ScoreCallbackWrapper(System::Object* callback, int32_t 
 
 void GameCenterPlatform::ScoreLoaderCallbackWrapper(System::Object* callback, cv::Array<GcScoreData*>* scores)
 {
-    InvokeIf<ScoresCallback>(callback, scores != nullptr ? scores : NewList<GcScoreData>(0));
+    InvokeIf<ScoresCallback>(callback, RecordsOrEmpty(scores, "score"));
 }
 
 void GameCenterPlatform::LeaderboardCallbackWrapper(System::Object* callback, int32_t success)
@@ -176,7 +195,7 @@ void GameCenterPlatform::ClearState()
 
 void GcLeaderboard::SetScores(cv::Array<GcScoreData*>* scores)
 {
-    m_Scores = scores;
+    m_Scores = RecordsOrEmpty(scores, "score");
 }
 
 void GcLeaderboard::SetLocalScore(GcScoreData* score)

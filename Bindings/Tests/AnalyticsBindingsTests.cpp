@@ -136,6 +136,42 @@ TEST_F(AnalyticsBindings, AnEventWithOneKeyOfEachTypeIsSentWithTheExactValues)
     handler->Dispose();
 }
 
+TEST_F(AnalyticsBindings, TheServiceSendsADictionaryByTypeAndANullOneByNameAlone)
+{
+    using VexraEngine::Analytics::AnalyticsService;
+    RecordingAnalyticsScope scope;
+    EXPECT_THROW(AnalyticsService::ReportCustomEvent(cv::Str(""), nullptr), System::ArgumentException*);
+    EXPECT_THROW(AnalyticsService::ReportCustomEvent(cv::Str(), nullptr), System::ArgumentException*);
+    EXPECT_EQ(scope.analytics->lastName, "") << "nothing sent";
+    scope.analytics->lastParameters.push_back({"stale", Value(int32_t{1})});
+    EXPECT_EQ(AnalyticsService::ReportCustomEvent(cv::Str("opened"), nullptr), 5) << "the name-only call";
+    EXPECT_TRUE(scope.analytics->lastParameters.empty());
+
+    auto* parameters = cv::New<cv::Dictionary<cv::Str, System::Object*>>();
+    parameters->set_Item(cv::Str("text"), cv::NewStringUTF8("t"));
+    parameters->set_Item(cv::Str("none"), nullptr);
+    parameters->set_Item(cv::Str("int"), cv::BoxValue(int32_t{-4}));
+    parameters->set_Item(cv::Str("flag"), cv::BoxValue(true));
+    parameters->set_Item(cv::Str("float"), cv::BoxValue(0.1f));
+    parameters->set_Item(cv::Str("long"), cv::BoxValue(int64_t{1} << 40));
+    EXPECT_EQ(AnalyticsService::ReportCustomEvent(cv::Str("level"), parameters), 6);
+    const std::vector<std::pair<std::string, Value>> expected = {
+        {"text", Value(std::string("t"))}, {"none", Value(std::string("null"))}, {"int", Value(int32_t{-4})},
+        {"flag", Value(true)},  {"float", Value(0.1)},  // through the float's decimal text, not 0.100000001490116
+        {"long", Value(int64_t{1} << 40)},
+    };
+    const auto& sent = scope.analytics->lastParameters;
+    ASSERT_EQ(sent.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(sent[i].key, expected[i].first);
+        EXPECT_TRUE(sent[i].value == expected[i].second) << expected[i].first;
+    }
+    auto* refused = cv::New<cv::Dictionary<cv::Str, System::Object*>>();
+    refused->set_Item(cv::Str("object"), cv::New<cv::List<int32_t>>());
+    EXPECT_THROW(AnalyticsService::ReportCustomEvent(cv::Str("bad"), refused), System::ArgumentException*);
+}
+
 TEST_F(AnalyticsBindings, TransactionsPassTheirTextsAndNullReceiptsBecomeEmpty)
 {
     RecordingAnalyticsScope scope;

@@ -269,4 +269,89 @@ TEST_F(ApplicationServices, ASubscriberRecordParsesItsIdAtEveryReadAndMatchesByI
     record->m_messageTypeId = cv::Str();
     EXPECT_THROW(record->get_MessageTypeId(), System::FormatException*);
 }
+TEST_F(ApplicationServices, ThePlayerConnectionDispatchesToTheSubscribersOfAMessageId)
+{
+    namespace PC = VexraEngine::Networking::PlayerConnection;
+    PC::PlayerConnection* connection = PC::PlayerConnection::GetInstance();
+    EXPECT_EQ(PC::PlayerConnection::GetInstance(), connection);
+    EXPECT_EQ(connection->get_hideFlags(), 61);
+    std::vector<int32_t> connected;
+    auto* onConnect = PC::EditorConnectionEvents::PlayerIdEvent::DelegateType::FromLambda([&](int32_t id) { connected.push_back(id); });
+    const uint32_t root = cv::NewStrongHandle(onConnect);
+    connection->events->connectionEvent.Add(onConnect);
+    PC::PlayerConnection::ConnectedCallbackInternal(7);
+    EXPECT_EQ(connected, std::vector<int32_t>{7});
+    EXPECT_EQ(connection->connectedPlayers->get_Count(), 1);
+
+    const System::Guid id = System::Guid::NewGuid();
+    PC::MessageTypeSubscribers* subscription = PC::MessageTypeSubscribers::New();
+    subscription->set_MessageTypeId(id);
+    std::vector<std::string> heard;
+    auto* onMessage = PC::MessageTypeSubscribers::MessageHandler::FromLambda([&](PC::MessageEventArgs* message) {
+        heard.push_back(std::to_string(message->playerId) + ":" +
+                        (message->data == nullptr ? std::string("null")
+                                                  : std::string(reinterpret_cast<const char*>(message->data->Elements()),
+                                                                static_cast<size_t>(message->data->Length()))));
+    });
+    const uint32_t root2 = cv::NewStrongHandle(onMessage);
+    subscription->messageCallback.Add(onMessage);
+    connection->events->subscriptions->Add(subscription);
+    PC::PlayerConnection::MessageCallbackInternal("abc", 3, 7, id.ToString());
+    PC::PlayerConnection::MessageCallbackInternal("ignored", 0, 8, id.ToString());
+    EXPECT_EQ(heard, (std::vector<std::string>{"7:abc", "8:null"})) << "size 0 delivers null data";
+    {
+        LogCapture log;
+        PC::PlayerConnection::MessageCallbackInternal("x", 1, 7, System::Guid::NewGuid().ToString());
+        EXPECT_EQ(log.Count(), 1u) << "no subscriber: one error";
+    }
+    // The id is no identifier: the managed entry raises, the native callers' entry logs instead.
+    EXPECT_THROW(PC::PlayerConnection::MessageCallbackInternal("x", 1, 7, cv::Str("not-an-id")), System::FormatException*);
+    {
+        LogCapture log;
+        EXPECT_FALSE(PC::PlayerConnection::DeliverMessage("x", 1, 7, cv::Str("not-an-id")));
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(PC::PlayerConnection::DeliverMessage("y", 1, 9, id.ToString()));
+    }
+    EXPECT_EQ(heard.back(), "9:y");
+    connection->events->subscriptions->Clear();
+    connection->events->connectionEvent.Remove(onConnect);
+    cv::FreeHandle(root);
+    cv::FreeHandle(root2);
+}
+TEST_F(ApplicationServices, JniSignaturesAndTheInertObjectHandle)
+{
+    using VexraEngine::AndroidJNIHelper;
+    struct Case
+    {
+        System::Object* value;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {nullptr, "Ljava/lang/Object;"},        {cv::BoxValue(int32_t{1}), "I"},  {cv::BoxValue(true), "Z"},
+        {cv::BoxValue(uint8_t{1}), "B"},        {cv::BoxValue(int16_t{1}), "S"},  {cv::BoxValue(int64_t{1}), "J"},
+        {cv::BoxValue(1.0f), "F"},              {cv::BoxValue(1.0), "D"},         {cv::BoxValue(u'c'), "C"},
+        {cv::BoxValue(uint32_t{1}), ""},        {cv::NewStringUTF8("s"), "Ljava/lang/String;"},
+        {cv::Array<int32_t>::New(2), "[I"},     {cv::Array<System::String*>::New(1), "[Ljava/lang/String;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8Of(AndroidJNIHelper::SignatureOf(c.value)), c.signature) << c.signature;
+    EXPECT_THROW(AndroidJNIHelper::SignatureOf(cv::New<cv::List<int32_t>>()), System::Exception*);
+
+    auto* arguments = cv::Array<System::Object*>::New(3);
+    (*arguments)[0] = cv::BoxValue(int32_t{1});
+    (*arguments)[1] = cv::BoxValue(true);
+    (*arguments)[2] = cv::NewStringUTF8("s");
+    EXPECT_EQ(Utf8Of(AndroidJNIHelper::SignatureOfArguments(arguments)), "(IZLjava/lang/String;)V");
+    EXPECT_EQ(Utf8Of(AndroidJNIHelper::SignatureOfArguments(cv::Array<System::Object*>::New(0))), "()V");
+    EXPECT_THROW(AndroidJNIHelper::SignatureOfArguments(nullptr), System::NullReferenceException*);
+    try
+    {
+        VexraEngine::JavaObjectHandle::Create(cv::Str("java.lang.Object"), nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (System::Exception* e)
+    {
+        EXPECT_EQ(e->GetClass(), System::Exception::StaticClass()) << "the plain exception";
+    }
+}
 }  // namespace

@@ -49,6 +49,8 @@ void RegisterWebRequestTestScripts(cv::Image* image);
 void RegisterAudioFilterTestScripts(cv::Image* image);
 // Its receivers of animation events (AnimationEventBindingsTests.cpp).
 void RegisterAnimationEventTestScripts(cv::Image* image);
+// Its state machine behaviours (StateMachineBehaviourBindingsTests.cpp).
+void RegisterStateMachineBehaviourTestScripts(cv::Image* image);
 // Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
 void RegisterCameraCullingTestScripts(cv::Image* image);
 // Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).
@@ -76,6 +78,16 @@ inline bool StartBindingsScripting()
     const char* argv[] = {"BindingsTests"};
     if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv))
         return false;
+    // The player shuts the managed runtime down as it quits, which runs every finalizer (and so
+    // frees each native record a managed object owns: styles, events, curves); a test process does
+    // the same as it exits, so that the leak checker reports only what nothing would ever free.
+    static std::once_flag shutdownAtExit;
+    std::call_once(shutdownAtExit, [] {
+        std::atexit([] {
+            if (cv::IsInitialized())
+                cv::Shutdown();
+        });
+    });
     MonoManager* manager = Object::Produce<MonoManager>();
     const char* names[] = {"VexraEngine.dll", "Game.dll", "Sample.dll"};
     manager->SetAssemblyNames(names, 3);
@@ -126,6 +138,19 @@ protected:
             if (Object* object = Object::IDToPointer(id))
                 DestroyObject(object);
         m_Made.clear();
+        for (uint32_t handle : m_Kept)
+            cv::FreeHandle(handle);
+        m_Kept.clear();
+    }
+
+    // Keeps a managed object alive until the test ends. The fixture itself is native memory the
+    // collector does not scan, so an object held only in a fixture member is collected at the next
+    // allocation: keep it here at once, before anything else allocates.
+    template <class T>
+    T* Keep(T* object)
+    {
+        m_Kept.push_back(cv::NewStrongHandle(object));
+        return object;
     }
 
     GameObject* MakeGameObject(const char* name, Transform* parent = nullptr)
@@ -164,6 +189,7 @@ protected:
     static Object* Native(ScriptingObject* wrapper) { return static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper)); }
 
     std::vector<int32_t> m_Made;
+    std::vector<uint32_t> m_Kept;
 };
 
 // The same over a recording device with the texture lookup map (textures, fonts, downloads, canvases).

@@ -2,6 +2,7 @@
 // from the front (an empty queue leaves the event as it was), marking an event used, and the
 // error of an event whose record is gone.
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/FinalizerReleaseCounting.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 
 namespace
@@ -110,5 +111,51 @@ TEST_F(EventBindings, ANewEventIsIgnoredOnItsDisplayAndTheSettersStoreTheirWidth
     EXPECT_EQ(record.mousePosition, Vector2f(5, 6));
     EXPECT_EQ(record.displayIndex, 2);
     event->Cleanup();
+}
+}  // namespace
+
+namespace
+{
+// Events parsed from key descriptions and styles copied from another, made and dropped under
+// collector stress: each record is freed once, by its finalizer on the main thread.
+VexraEngine::GUIStyle* gOriginal = nullptr;
+
+__attribute__((noinline)) void DropEventsAndStyleCopies(int count, ReleaseCounting& counting)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        counting.Track(Event::ParseKeyEvent(i % 2 == 0 ? CV_LIT(u"#a") : CV_LIT(u"[enter]")));
+        counting.Track(VexraEngine::GUIStyle::CopyOf(gOriginal));
+        if (i % 100 == 99)
+            cv::RunPendingFinalizers();
+    }
+}
+
+class EventRecords : public BindingsTest
+{
+};
+
+TEST_F(EventRecords, DroppedEventsAndStyleCopiesAreFreedOnceByTheirFinalizersUnderCollectorStress)
+{
+    using ReleaseCountingDetail::CountingRelease;
+    using VexraEngine::GUIStyle;
+    ReleaseCounting counting(
+        kICallSlot_Event_Cleanup, reinterpret_cast<cv::InternalFunction>(&CountingRelease<Event, &Event_Cleanup, 0>),
+        reinterpret_cast<cv::InternalFunction>(&Event_Cleanup), kICallSlot_GUIStyle_Cleanup,
+        reinterpret_cast<cv::InternalFunction>(&CountingRelease<GUIStyle, &GUIStyle_Cleanup, 1>),
+        reinterpret_cast<cv::InternalFunction>(&GUIStyle_Cleanup));
+    gOriginal = GUIStyle::Create(CV_LIT(u"original"));
+    const uint32_t handle = cv::NewStrongHandle(gOriginal);
+    DropUnderCollectorStress(counting, &DropEventsAndStyleCopies, 300);
+    counting.ReleaseSurvivors([](System::Object* object) {
+        if (auto* event = dynamic_cast<Event*>(object))
+            event->Cleanup();
+        else
+            static_cast<GUIStyle*>(object)->Cleanup();
+    });
+    EXPECT_EQ(ReleaseCounting::Released(0), 300);
+    EXPECT_EQ(ReleaseCounting::Released(1), 300);
+    cv::FreeHandle(handle);
+    gOriginal = nullptr;
 }
 }  // namespace

@@ -99,3 +99,25 @@ private:
     cv::InternalFunction m_SecondBody;
     std::vector<uint32_t> m_Handles;
 };
+
+// Runs drop (count objects made, tracked and dropped) under collector stress, collects what was
+// dropped and expects every collected object's record freed once, on the main thread (a few
+// conservative survivors allowed: the caller releases them).
+inline void DropUnderCollectorStress(ReleaseCounting& counting, void (*drop)(int, ReleaseCounting&), int count)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr uint32_t kEveryAllocations = 70;  // a collection scans the sanitizers' large static data
+#else
+    constexpr uint32_t kEveryAllocations = 7;
+#endif
+    const uint32_t previousStress = cv::GetGCStress();
+    cv::SetSampledGCStress(kEveryAllocations);
+    drop(count, counting);
+    cv::SetSampledGCStress(previousStress);
+    counting.CollectDropped();
+    const size_t alive = counting.Alive();
+    EXPECT_LE(alive, 8u) << "of " << counting.Tracked();
+    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
+              counting.Tracked() - alive);
+    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
+}

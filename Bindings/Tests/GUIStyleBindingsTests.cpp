@@ -179,11 +179,6 @@ __attribute__((noinline)) void DropStyles(int count, ReleaseCounting& counting)
 
 TEST_F(GUIStyleBindings, DroppedStylesAndStatesAreFreedOnceByTheirFinalizersUnderCollectorStress)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr uint32_t kEveryAllocations = 70;
-#else
-    constexpr uint32_t kEveryAllocations = 7;
-#endif
     using ReleaseCountingDetail::CountingRelease;
     ReleaseCounting counting(
         kICallSlot_GUIStyle_Cleanup,
@@ -191,16 +186,7 @@ TEST_F(GUIStyleBindings, DroppedStylesAndStatesAreFreedOnceByTheirFinalizersUnde
         reinterpret_cast<cv::InternalFunction>(&GUIStyle_Cleanup), kICallSlot_GUIStyleState_Cleanup,
         reinterpret_cast<cv::InternalFunction>(&CountingRelease<ManagedState, &GUIStyleState_Cleanup, 1>),
         reinterpret_cast<cv::InternalFunction>(&GUIStyleState_Cleanup));
-    const uint32_t previousStress = cv::GetGCStress();
-    cv::SetSampledGCStress(kEveryAllocations);
-    DropStyles(500, counting);
-    cv::SetSampledGCStress(previousStress);
-    counting.CollectDropped();
-    const size_t left = counting.Alive();
-    EXPECT_LE(left, 8u) << "of " << counting.Tracked();
-    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
-              counting.Tracked() - left);
-    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
+    DropUnderCollectorStress(counting, &DropStyles, 500);
     counting.ReleaseSurvivors([](System::Object* object) {
         if (auto* style = dynamic_cast<ManagedStyle*>(object))
             style->Cleanup();

@@ -227,6 +227,33 @@ TEST_F(GameCenterBindings, ALeaderboardLoadsAndDisposingTwiceIsHarmless)
     board->Dispose();
     EXPECT_FALSE(board->Loading());
 }
+TEST_F(GameCenterBindings, ClearingToTheSameSizeKeepsTheCacheAndNullRecordsAnswerEmpty)
+{
+    using namespace VexraEngine::SocialPlatforms::GameCenter;
+    GameCenterPlatform::ClearFriends(3);
+    cv::Array<GcUserProfileData*>* first = GameCenterPlatform::s_Friends;
+    GcUserProfileData* friendData = cv::New<GcUserProfileData>();
+    GameCenterPlatform::SetFriends(friendData, 1);
+    GameCenterPlatform::ClearFriends(3);
+    EXPECT_EQ(GameCenterPlatform::s_Friends, first) << "the first array and what it holds stay";
+    EXPECT_EQ((*GameCenterPlatform::s_Friends)[1], friendData);
+    GameCenterPlatform::ClearFriends(2);
+    ASSERT_NE(GameCenterPlatform::s_Friends, first);
+    EXPECT_EQ(GameCenterPlatform::s_Friends->Length(), 2);
+    EXPECT_EQ((*GameCenterPlatform::s_Friends)[0], nullptr);
+
+    int32_t achievements = -1, scores = -1;
+    auto* onAchievements = GameCenterPlatform::AchievementsCallback::FromLambda(
+        [&](cv::Array<GcAchievementData*>* list) { achievements = list->Length(); });
+    auto* onScores = GameCenterPlatform::ScoresCallback::FromLambda([&](cv::Array<GcScoreData*>* list) { scores = list->Length(); });
+    LogCapture log;
+    GameCenterPlatform::AchievementCallbackWrapper(onAchievements, nullptr);
+    GameCenterPlatform::ScoreLoaderCallbackWrapper(onScores, nullptr);
+    EXPECT_EQ(achievements, 0);
+    EXPECT_EQ(scores, 0);
+    EXPECT_EQ(log.Count(), 2u) << "each null array is logged";
+    GameCenterPlatform::ClearState();
+}
 }  // namespace
 
 namespace

@@ -106,24 +106,6 @@ __attribute__((noinline)) void DropRecords(int count, ReleaseCounting& counting)
 // main thread (a record released twice would be a double free under the sanitizers, one never
 // released a leak at exit). What the collector keeps conservatively (a stray word on the stack)
 // the caller releases.
-void DropUnderCollectorStress(ReleaseCounting& counting, void (*drop)(int, ReleaseCounting&), int count)
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr uint32_t kEveryAllocations = 70;  // a collection scans the sanitizers' large static data
-#else
-    constexpr uint32_t kEveryAllocations = 7;
-#endif
-    const uint32_t previousStress = cv::GetGCStress();
-    cv::SetSampledGCStress(kEveryAllocations);
-    drop(count, counting);
-    cv::SetSampledGCStress(previousStress);
-    counting.CollectDropped();
-    const size_t alive = counting.Alive();
-    EXPECT_LE(alive, 8u) << "of " << counting.Tracked();
-    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
-              counting.Tracked() - alive);
-    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
-}
 
 TEST_F(GradientRectOffsetBindings, DroppedRecordsAreFreedByTheirFinalizersUnderCollectorStress)
 {

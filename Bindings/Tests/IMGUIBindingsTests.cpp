@@ -19,6 +19,11 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/GUITexture.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -286,6 +291,28 @@ public:
     CV_CLASS(MeasuredLabel, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(style, font, x, y, width, height));
 };
 
+// A four-texel strip (red, green, blue, white) drawn stretched, cropped, fitted, tinted half
+// transparent without alpha blending, in an unknown mode, and without a texture.
+class Textured final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using namespace VexraEngine;
+        GUI::DrawTexture(Rectf(0, 0, 64, 32), texture);
+        GUI::DrawTexture(Rectf(64, 0, 32, 32), texture, 1);
+        GUI::DrawTexture(Rectf(0, 48, 64, 64), texture, 2);
+        GUI::DrawTexture(Rectf(64, 96, 32, 32), texture, 3);
+        GUI::DrawTexture(Rectf(0, 0, 128, 128), nullptr);
+        const ColorRGBAf color = GUI::get_color();
+        GUI::set_color(ColorRGBAf(1, 1, 1, 0.5f));
+        GUI::DrawTexture(Rectf(96, 48, 32, 32), texture, 0, false);
+        GUI::set_color(color);
+    }
+    VexraEngine::Texture* texture = nullptr;
+    CV_CLASS(Textured, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(texture));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -310,6 +337,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Modal>(image);
     cv::RegisterClass<GUIScripts::Styled>(image);
     cv::RegisterClass<GUIScripts::MeasuredLabel>(image);
+    cv::RegisterClass<GUIScripts::Textured>(image);
     RegisterGUIManagedTestScripts(image);
 }
 
@@ -913,6 +941,71 @@ TEST_F(GUIScriptFrame, AScriptsLabelShowsItsPixelsWhereItsMeasuredSizeSays)
     for (int32_t px = x; px < x + width; ++px)
         EXPECT_LT(red(px, y), 40) << px;
     script->style->Cleanup();
+}
+
+// GUI.DrawTexture on the device: each scale mode puts the strip's texels where its rectangles say,
+// the GUI colour tints it, the blit material draws when blending is off, and an unknown mode or a
+// missing texture shows nothing (the latter warns once per repaint).
+// A suite of its own: the frame fixture starts the engine once per process.
+class GUITextureFrame : public GUIScriptFrame
+{
+};
+
+TEST_F(GUITextureFrame, DrawnTexturesFollowTheirScaleModeColourAndMaterial)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Texture2D* strip = Object::Produce<Texture2D>();
+    strip->Reset();
+    ASSERT_TRUE(strip->InitTexture(4, 1, kTexFormatRGBA32, 0, 1, 1, 0));
+    const ColorRGBA32 texels[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    ASSERT_TRUE(strip->SetPixels32(0, texels, 4));
+    strip->Apply(false, false);
+    m_Objects.insert(m_Objects.begin(), strip);
+    auto* script = AddScript<GUIScripts::Textured>();
+    script->texture = static_cast<VexraEngine::Texture*>(Scripting::WrapperForObject(strip));
+    AimAtBackBuffer(*m_Device, kFrameSize);
+    m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    std::vector<uint8_t> pixels;
+    {
+        LogCapture log;
+        GetGUIManagerIfExists()->Repaint(0);
+        pixels = ReadPixels(0, 0, kFrameSize, kFrameSize);
+        EXPECT_EQ(log.CountOf("GUI.DrawTexture: the texture is null."), 1u) << log.Console();
+    }
+    // Rows of the read-back run from the bottom: GUI point (x, y) is pixel (x, 127 - y).
+    auto at = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(kFrameSize - 1 - y) * kFrameSize + x) * 4];
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    };
+    struct Probe
+    {
+        const char* what;
+        int32_t x, y;
+        ColorRGBA32 expected;
+    };
+    const Probe probes[] = {
+        {"stretched: first texel", 8, 16, {255, 0, 0, 255}},
+        {"stretched: last texel", 56, 16, {255, 255, 255, 255}},
+        {"cropped: the middle two texels only", 66, 16, {0, 255, 0, 255}},
+        {"cropped: right", 94, 16, {0, 0, 255, 255}},
+        {"fitted: above the strip", 8, 66, {0, 0, 0, 255}},
+        {"fitted: the strip, centred", 8, 80, {255, 0, 0, 255}},
+        {"fitted: its last texel", 56, 80, {255, 255, 255, 255}},
+        {"fitted: below the strip", 8, 94, {0, 0, 0, 255}},
+        {"unknown mode", 80, 112, {0, 0, 0, 255}},
+        {"half-transparent tint", 100, 64, {128, 0, 0, 255}},
+    };
+    for (const Probe& p : probes)
+    {
+        const ColorRGBA32 got = at(p.x, p.y);
+        EXPECT_NEAR(got.r, p.expected.r, 24) << p.what;
+        EXPECT_NEAR(got.g, p.expected.g, 24) << p.what;
+        EXPECT_NEAR(got.b, p.expected.b, 24) << p.what;
+    }
+    static const int32_t mainTex = ShaderPropertyName::Find("_MainTex");
+    ASSERT_NE(GetGUIBlitMaterial(), nullptr);
+    EXPECT_EQ(GetGUIBlitMaterial()->GetTexture(mainTex), strip);
 }
 
 // The scripted scenario's controls in their changed skin, drawn before and after its input (the

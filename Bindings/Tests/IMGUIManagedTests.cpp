@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/TimeAndInput/KeyNames.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -50,6 +51,26 @@ public:
     CV_CLASS(Toolbar, VexraEngine::MonoBehaviour);
 };
 
+// One slider of the test's choosing: its value kept between events, its thumb box recorded.
+class Slider final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using VexraEngine::GUI;
+        if (vertical)
+            value = GUI::VerticalSlider(position, value, start, end);
+        else
+            value = GUI::Slider(position, value, size, start, end, slider, thumb, true, 0);
+    }
+    static inline Rectf position;
+    static inline float value = 0, size = 0, start = 0, end = 0;
+    static inline bool vertical = false;
+    static inline VexraEngine::GUIStyle* slider = nullptr;
+    static inline VexraEngine::GUIStyle* thumb = nullptr;
+    CV_CLASS(Slider, VexraEngine::MonoBehaviour);
+};
+
 }  // namespace GUIManagedScripts
 
 void RegisterMouseMessageTestScripts(cv::Image* image);   // SendMouseEventsTests.cpp
@@ -58,6 +79,7 @@ void RegisterGUIManagedTestScripts(cv::Image* image)
 {
     RegisterMouseMessageTestScripts(image);
     cv::RegisterClass<GUIManagedScripts::Toolbar>(image);
+    cv::RegisterClass<GUIManagedScripts::Slider>(image);
     cv::RegisterClass<GUIScenarioScripts::Dashboard>(image);
 }
 
@@ -168,6 +190,70 @@ TEST_F(IMGUIManagedTest, UseOnRepaintOrLayoutWarnsAndStillMarksTheEvent)
     Event* gone = Event::Create(0);
     gone->Cleanup();
     EXPECT_MANAGED_THROW(gone->Use(), System::NullReferenceException, "GetRef");
+}
+
+// Events compare by type and modifiers (the caps-lock bit aside), then key code or mouse position;
+// their hashes follow the same fields, and their text names the type and what the type carries.
+TEST_F(IMGUIManagedTest, EventsCompareHashAndPrintByWhatTheirTypeCarries)
+{
+    struct Fields
+    {
+        int32_t type;
+        int32_t modifiers;
+        int32_t keyCode;
+        Vector2f mouse;
+    };
+    auto make = [](const Fields& f) {
+        Event* event = Event::Create(0);
+        event->set_type(f.type);
+        event->set_modifiers(f.modifiers);
+        event->set_keyCode(f.keyCode);
+        static_cast<InputEvent*>(event->m_Ptr)->mousePosition = f.mouse;
+        return event;
+    };
+    struct Case
+    {
+        const char* what;
+        Fields a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same key", {4, 1, 97, {1, 1}}, {4, 1, 97, {9, 9}}, true},   // a key event's position does not count
+        {"other key", {4, 0, 97, {}}, {4, 0, 98, {}}, false},
+        {"caps lock only", {0, 32, 0, {5, 6}}, {0, 0, 0, {5, 6}}, true},
+        {"shift differs", {0, 1, 0, {5, 6}}, {0, 0, 0, {5, 6}}, false},
+        {"mouse moved", {0, 0, 0, {5, 6}}, {0, 0, 0, {5, 7}}, false},
+        {"mouse within 1e-5", {3, 0, 0, {5, 6}}, {3, 0, 0, {5.000001f, 6}}, true},
+        {"type differs", {0, 0, 0, {5, 6}}, {1, 0, 0, {5, 6}}, false},
+        {"two repaints", {7, 0, 0, {}}, {7, 0, 0, {}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        Event* a = make(c.a);
+        Event* b = make(c.b);
+        EXPECT_EQ(a->Equals(b), c.equal) << c.what;
+        EXPECT_EQ(b->Equals(a), c.equal) << c.what;
+    }
+    Event* repaint = make({7, 0, 0, {}});
+    EXPECT_TRUE(repaint->Equals(repaint));
+    EXPECT_FALSE(repaint->Equals(nullptr));
+    EXPECT_FALSE(repaint->Equals(GUIContent::Temp(CV_LIT(u"x"))));
+
+    // 1 (or the key code's low 16 bits, or the position's hash) times 37, or-ed with the modifiers.
+    EXPECT_EQ(make({7, 2, 0, {}})->GetHashCode(), 37 | 2);
+    EXPECT_EQ(make({4, 1, 0x10061, {}})->GetHashCode(), (0x61 * 37) | 1);
+    const Vector2f at(5, 6);
+    const int32_t mouseHash = static_cast<int32_t>(static_cast<uint32_t>(VexraEngine::Vector2::GetHashCode(at)) * 37u);
+    EXPECT_EQ(make({0, 0, 0, at})->GetHashCode(), mouseHash);
+    EXPECT_EQ(make({0, 32, 0, at})->GetHashCode(), mouseHash | 32);
+
+    Event* typed = make({4, 1, 97, {}});
+    typed->set_character(u'a');
+    EXPECT_EQ(Utf8Of(typed->ToString()), "Event:KeyDown   Character:97   Modifiers:Shift   KeyCode:97");
+    EXPECT_EQ(Utf8Of(make({5, 4 | 64, 276, {}})->ToString()), "Event:KeyUp   Modifiers:Alt, FunctionKey   KeyCode:276");
+    EXPECT_EQ(Utf8Of(make({0, 0, 0, {5, 6.5f}})->ToString()), "Event:MouseDown   Position:(5.00, 6.50) Modifiers:None");
+    EXPECT_EQ(Utf8Of(make({7, 0, 0, {}})->ToString()), "Repaint");
+    EXPECT_EQ(Utf8Of(make({99, 0, 0, {}})->ToString()), "99");
 }
 
 TEST_F(IMGUIManagedTest, TheExitSignalIsFoundThroughTargetInvocationWrappers)
@@ -371,6 +457,98 @@ TEST_F(IMGUIManagedTest, AToolbarClickSelectsItsSegmentAndAGridWithoutColumnsWar
     EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
     manager.Repaint(0);   // draws the three segments without a device
     EXPECT_EQ(gSelected, 2);
+    managers.Destroy();
+}
+
+// Sliders over a 110-pixel track with a 10-pixel thumb (one pixel per unit over 0..100): a press on
+// the track centres the thumb under the pointer and drags from there, a press just beside a thin
+// thumb drags it without a jump, a sized thumb pages by 90 % of its size (once at the press, again
+// only when the repeat moment has come), a reversed range pages the other way, values stay in
+// range, and a degenerate range or a missing thumb style never changes the value.
+TEST_F(IMGUIManagedTest, SlidersDragJumpAndPageWithinTheirRange)
+{
+    using Script = GUIManagedScripts::Slider;
+    TestTimeAndInputManagers managers;
+    managers.Make(1.0);
+    GUIStyle* track = GUIStyle::Create(CV_LIT(u"track"));
+    GUIStyle* thumb = GUIStyle::Create(CV_LIT(u"thumb"));
+    thumb->set_fixedWidth(10);
+    Script::slider = track;
+    AddScript<Script>(*MakeGameObject("Slider"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    struct Step
+    {
+        int64_t type;   // kEventRepaint: a repaint instead of a queued event
+        float x, y;
+        float value;    // after the step
+    };
+    struct Case
+    {
+        const char* what;
+        float value, size, start, end;
+        bool vertical, thumbStyle;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"jump, then drag", 50, 0, 0, 100, false, true,
+         {{kEventMouseDown, 20, 210, 15}, {kEventMouseDrag, 40, 210, 35}, {kEventMouseUp, 40, 210, 35},
+          {kEventMouseDrag, 90, 210, 35}}},
+        {"beside a thin thumb", 50, 0, 0, 100, false, true,
+         {{kEventMouseDown, 49.5f, 210, 50}, {kEventMouseDrag, 59.5f, 210, 60}, {kEventMouseUp, 59.5f, 210, 60}}},
+        {"dragged past the end", 50, 0, 0, 100, false, true,
+         {{kEventMouseDown, 55, 210, 50}, {kEventMouseDrag, 1000, 210, 100}, {kEventMouseDrag, -500, 210, 0},
+          {kEventMouseUp, 0, 210, 0}}},
+        {"paging", 0, 10, 0, 100, false, true,
+         {{kEventMouseDown, 100, 210, 9}, {kEventRepaint, 100, 210, 9}, {kEventMouseUp, 100, 210, 9}}},
+        {"reversed paging", 80, 10, 100, 0, false, true,
+         {{kEventMouseDown, 100, 210, 71}, {kEventMouseUp, 100, 210, 71}}},
+        {"degenerate", 5, 0, 5, 5, false, true, {{kEventMouseDown, 20, 210, 5}, {kEventMouseUp, 20, 210, 5}}},
+        {"no thumb style", 50, 0, 0, 100, false, false,
+         {{kEventMouseDown, 20, 210, 50}, {kEventMouseDrag, 40, 210, 50}, {kEventMouseUp, 40, 210, 50}}},
+        {"vertical, the skin's styles", 0, 0, 0, 100, true, true, {{kEventMouseDown, 150, 230, 30}, {kEventMouseUp, 150, 230, 30}}},
+    };
+    for (const Case& c : cases)
+    {
+        Script::position = c.vertical ? Rectf(140, 200, 20, 100) : Rectf(0, 200, 110, 20);
+        Script::value = c.value;
+        Script::size = c.size;
+        Script::start = c.start;
+        Script::end = c.end;
+        Script::vertical = c.vertical;
+        Script::thumb = c.thumbStyle ? thumb : nullptr;
+        for (const Step& step : c.steps)
+        {
+            if (step.type == kEventRepaint)
+                manager.Repaint(0);
+            else
+            {
+                GUIScenarioScripts::QueueGUIEvent(step.type, step.x, step.y);
+                manager.DoGUIEventsFromQueue(1.0f);
+            }
+            EXPECT_FLOAT_EQ(Script::value, step.value) << c.what << ", event " << step.type;
+        }
+        EXPECT_EQ(GUIUtility::get_hotControl(), 0) << c.what;
+    }
+
+    // Holding on the track pages again once the repeat moment has come, until the thumb reaches the
+    // pointer.
+    Script::position = Rectf(0, 200, 110, 20);
+    Script::value = 0;
+    Script::size = 10;
+    Script::start = 0;
+    Script::end = 100;
+    Script::vertical = false;
+    GUIScenarioScripts::QueueGUIEvent(kEventMouseDown, 60, 210);
+    manager.DoGUIEventsFromQueue(1.0f);
+    std::vector<float> values{Script::value};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        GUI::s_NextScrollStepTime = 0;
+        manager.Repaint(0);
+        values.push_back(Script::value);
+    }
+    EXPECT_EQ(values, (std::vector<float>{9, 18, 27, 36, 45, 45, 45})) << "the thumb (45..65) is under the pointer";
+    EXPECT_EQ(GUIUtility::get_hotControl(), 0);
     managers.Destroy();
 }
 

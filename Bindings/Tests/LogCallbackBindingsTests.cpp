@@ -132,32 +132,28 @@ protected:
     {
         BindingsTest::SetUp();
         s_Heard = new HeardMessages();
-        m_Main = Application::LogCallback::FromLambda([](cv::Str text, cv::Str, LogType type) {
+        // Each handler is kept before the next one is made: making that one may collect.
+        m_Main = Keep(Application::LogCallback::FromLambda([](cv::Str text, cv::Str, LogType type) {
             std::lock_guard<std::mutex> lock(s_Heard->mutex);
             s_Heard->main.push_back(Utf8Of(text) + " " + std::to_string(int(type)));
-        });
-        m_Threaded = Application::LogCallback::FromLambda([](cv::Str text, cv::Str, LogType type) {
+        }));
+        m_Threaded = Keep(Application::LogCallback::FromLambda([](cv::Str text, cv::Str, LogType type) {
             if (!CurrentThreadIsMainThread())
                 s_Heard->threadedOffMain.fetch_add(1);
             std::lock_guard<std::mutex> lock(s_Heard->mutex);
             s_Heard->threaded.push_back(Utf8Of(text) + " " + std::to_string(int(type)));
-        });
-        m_Roots = cv::NewStrongHandle(m_Main);
-        m_Roots2 = cv::NewStrongHandle(m_Threaded);
+        }));
     }
     void TearDown() override
     {
         Application::remove_logMessageReceived(m_Main);
         Application::remove_logMessageReceivedThreaded(m_Threaded);
-        cv::FreeHandle(m_Roots);
-        cv::FreeHandle(m_Roots2);
         delete s_Heard;
         s_Heard = nullptr;
         BindingsTest::TearDown();
     }
     Application::LogCallback* m_Main = nullptr;
     Application::LogCallback* m_Threaded = nullptr;
-    uint32_t m_Roots = 0, m_Roots2 = 0;
 };
 
 TEST_F(ApplicationLogBindings, OnlyTheThreadedHandlerHearsAnotherThread)

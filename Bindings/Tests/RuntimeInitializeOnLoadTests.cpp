@@ -50,6 +50,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterWebRequestTestScripts(image);
     RegisterAudioFilterTestScripts(image);
     RegisterAnimationEventTestScripts(image);
+    RegisterStateMachineBehaviourTestScripts(image);
     RegisterCameraCullingTestScripts(image);
     RegisterRenderManagerTestScripts(image);
     RegisterComponentRuleTestScripts(image);

@@ -3,6 +3,7 @@
 #include "Game/Field/FieldUiLink.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/GameUi.h"
+#include "Game/Server/HashedNames.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
@@ -10,6 +11,7 @@
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
+#include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 
@@ -120,12 +122,24 @@ int32_t LanguageFontSizeOffset()
     GameSceneManager* flow = GameSceneManager::GetExisting();
     return flow != nullptr ? flow->GetLanguageFontSizeOffset() : 0;
 }
+// A sprite variant: a copy of the atlas material with the variant's switch on (the sixth and
+// seventh shader property ids of the hashed names).
+VexraEngine::Material* MakeSpriteVariant(VexraEngine::Material* base, int32_t variant)
+{
+    auto* material = cv::New<VexraEngine::Material>();
+    material->ConstructWithMaterial(base);
+    material->SetFloat(HashedNames::Get(variant == NGUI::UIAtlas::kVariantA ? HashedNames::kFade
+                                                                             : HashedNames::kOutlineColor),
+                       1.0f);
+    return material;
+}
 }  // namespace
 
 void InstallUiHooks()
 {
     NGUI::UIButton::SetPressHook(&PressFeedback);
     NGUI::UILabel::SetFontSizeOffsetProvider(&LanguageFontSizeOffset);
+    NGUI::UIAtlas::SetVariantMaterialMaker(&MakeSpriteVariant);
     SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);

@@ -239,6 +239,7 @@ void RegisterCorlib(Image* image)
     RegisterClass<System::DivideByZeroException>(image);
     RegisterClass<System::OverflowException>(image);
     RegisterClass<System::FormatException>(image);
+    RegisterClass<System::UriFormatException>(image);
     RegisterClass<System::KeyNotFoundException>(image);
     RegisterClass<System::OutOfMemoryException>(image);
     RegisterClass<System::TypeInitializationException>(image);

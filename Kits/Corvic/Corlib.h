@@ -86,6 +86,7 @@ CV_DETAIL_EXCEPTION(ArithmeticException, SystemException);
 CV_DETAIL_EXCEPTION(DivideByZeroException, ArithmeticException);
 CV_DETAIL_EXCEPTION(OverflowException, ArithmeticException);
 CV_DETAIL_EXCEPTION(FormatException, SystemException);
+CV_DETAIL_EXCEPTION(UriFormatException, FormatException);
 CV_DETAIL_EXCEPTION(KeyNotFoundException, SystemException);
 CV_DETAIL_EXCEPTION(OutOfMemoryException, SystemException);
 CV_DETAIL_EXCEPTION(TypeInitializationException, SystemException);

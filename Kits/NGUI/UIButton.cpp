@@ -1,5 +1,7 @@
 #include "Kits/NGUI/UIButton.h"
 
+#include "Kits/NGUI/UICamera.h"
+
 namespace NGUI
 {
 namespace
@@ -17,21 +19,29 @@ UIButton::UIButton() : onClick(cv::New<cv::List<EventDelegate*>>()) {}
 void UIButton::set_isEnabled(bool enabled)
 {
     isEnabled = enabled;
-    state = enabled ? kNormal : kDisabled;
+    // The collider goes with the state, so that touches pass through a disabled button.
+    if (!CvEqualsNull())
+        if (VexraEngine::Collider* collider = GetComponent<VexraEngine::Collider>();
+            collider != nullptr && !collider->CvEqualsNull())
+            collider->set_enabled(enabled);
+    SetState(enabled ? kNormal : kDisabled);
 }
 
 void UIButton::OnPress(bool pressed)
 {
-    if (!isEnabled)
+    if (!isEnabled || !pressFeedback)
         return;
-    state = pressed ? kPressed : kNormal;
     if (s_PressHook != nullptr)
         s_PressHook(this, pressed);
+    else
+        SetState(pressed ? kPressed : kNormal);
 }
 
 void UIButton::OnClick()
 {
-    if (!isEnabled || current != nullptr)
+    // Touch ids -2 and -3 are the kit's secondary mouse buttons, which never click a button.
+    const int32_t touch = UICamera::currentTouchID;
+    if (!isEnabled || current != nullptr || touch == -2 || touch == -3)
         return;
     current = this;
     EventDelegate::Execute(onClick);

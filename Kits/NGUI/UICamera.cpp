@@ -3,14 +3,132 @@
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIButtonColor.h"
+#include "Kits/NGUI/UIRect.h"
+#include "Kits/NGUI/UIRoot.h"
+#include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UIWidget.h"
+
+#include <algorithm>
 
 namespace NGUI
 {
+namespace
+{
+VexraEngine::GameObject* RaycastHitTest(UICamera* camera, Vector2f screenPosition)
+{
+    return camera->Raycast(screenPosition);
+}
+
+void SendKitMessage(VexraEngine::GameObject* target, int32_t event, Vector2f delta)
+{
+    if (target == nullptr || target->CvEqualsNull())
+        return;
+    switch (event)
+    {
+        case UICamera::kPress: target->SendMessage(CV_LIT(u"OnPress"), cv::BoxValue<bool>(true), 1); break;
+        case UICamera::kRelease: target->SendMessage(CV_LIT(u"OnPress"), cv::BoxValue<bool>(false), 1); break;
+        case UICamera::kClick: target->SendMessage(CV_LIT(u"OnClick"), nullptr, 1); break;
+        case UICamera::kDragStart: target->SendMessage(CV_LIT(u"OnDragStart"), nullptr, 1); break;
+        case UICamera::kDrag: target->SendMessage(CV_LIT(u"OnDrag"), cv::BoxValue<Vector2f>(delta), 1); break;
+        case UICamera::kDragEnd: target->SendMessage(CV_LIT(u"OnDragEnd"), nullptr, 1); break;
+        default: break;
+    }
+}
+
+UICamera::HitTest s_HitTest = &RaycastHitTest;     // main thread only
+UICamera::Delivery s_Delivery = &SendKitMessage;  // main thread only
+}  // namespace
+
+int32_t UICamera::currentTouchID = UICamera::kNoTouch;
+
+void UICamera::SetHitTest(HitTest test) { s_HitTest = test != nullptr ? test : &RaycastHitTest; }
+void UICamera::SetDelivery(Delivery delivery) { s_Delivery = delivery != nullptr ? delivery : &SendKitMessage; }
+
+VexraEngine::GameObject* UICamera::Raycast(Vector2f screenPosition)
+{
+    if (CvEqualsNull())
+        return nullptr;
+    VexraEngine::Camera* camera = GetComponent<VexraEngine::Camera>();
+    if (camera == nullptr || camera->CvEqualsNull())
+        return nullptr;
+    const Ray ray = camera->ScreenPointToRay(Vector3f(screenPosition.x, screenPosition.y, 0.0f));
+    VexraEngine::RaycastHit hit{};
+    const int32_t mask = eventReceiverMask.m_Mask & camera->get_cullingMask();
+    if (!VexraEngine::Physics::Raycast(ray, &hit, camera->get_farClipPlane() - camera->get_nearClipPlane(), mask))
+        return nullptr;
+    VexraEngine::Collider* collider = hit.get_collider();
+    return collider != nullptr && !collider->CvEqualsNull() ? collider->get_gameObject() : nullptr;
+}
+
+void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition)
+{
+    Finger* const end = m_Fingers + m_FingerCount;
+    Finger* found = std::find_if(m_Fingers, end, [fingerId](const Finger& f) { return f.id == fingerId; });
+    auto forget = [this](Finger* finger) {
+        *finger = m_Fingers[--m_FingerCount];
+        m_Fingers[m_FingerCount] = Finger{};
+    };
+    currentTouchID = fingerId;
+    if (phase == static_cast<int32_t>(VexraEngine::TouchPhase::Began))
+    {
+        // A finger that went down again without its release starts over.
+        if (found != end)
+            forget(found);
+        if (m_FingerCount < kMaxFingers)
+        {
+            VexraEngine::GameObject* target = s_HitTest(this, screenPosition);
+            m_Fingers[m_FingerCount++] = Finger{fingerId, target, screenPosition, screenPosition, false};
+            if (target != nullptr)
+                s_Delivery(target, kPress, Vector2f(0.0f, 0.0f));
+        }
+    }
+    else if (found != end && phase == static_cast<int32_t>(VexraEngine::TouchPhase::Moved))
+    {
+        Finger& finger = *found;
+        const Vector2f delta(screenPosition.x - finger.last.x, screenPosition.y - finger.last.y);
+        finger.last = screenPosition;
+        const float dx = screenPosition.x - finger.start.x;
+        const float dy = screenPosition.y - finger.start.y;
+        if (finger.pressed != nullptr && !finger.dragStarted && dx * dx + dy * dy > kTouchDragThreshold * kTouchDragThreshold)
+        {
+            finger.dragStarted = true;
+            s_Delivery(finger.pressed, kDragStart, Vector2f(0.0f, 0.0f));
+        }
+        if (finger.pressed != nullptr && finger.dragStarted)
+            s_Delivery(finger.pressed, kDrag, delta);
+    }
+    else if (found != end && (phase == static_cast<int32_t>(VexraEngine::TouchPhase::Ended) ||
+                                           phase == static_cast<int32_t>(VexraEngine::TouchPhase::Canceled)))
+    {
+        const Finger finger = *found;
+        forget(found);
+        if (finger.pressed != nullptr)
+        {
+            if (finger.dragStarted)
+                s_Delivery(finger.pressed, kDragEnd, Vector2f(0.0f, 0.0f));
+            s_Delivery(finger.pressed, kRelease, Vector2f(0.0f, 0.0f));
+            if (phase == static_cast<int32_t>(VexraEngine::TouchPhase::Ended) &&
+                s_HitTest(this, screenPosition) == finger.pressed)
+                s_Delivery(finger.pressed, kClick, Vector2f(0.0f, 0.0f));
+        }
+    }
+    currentTouchID = kNoTouch;
+}
+
 void RegisterClasses(cv::Image* image)
 {
     cv::RegisterClass<UICamera>(image);
     cv::RegisterClass<UIPanel>(image);
     cv::RegisterClass<EventDelegate>(image);
+    cv::RegisterClass<UIRect>(image);
+    cv::RegisterClass<UIWidget>(image);
+    cv::RegisterClass<UIRoot>(image);
+    cv::RegisterClass<UISpriteData>(image);
+    cv::RegisterClass<UIAtlas>(image);
+    cv::RegisterClass<UISprite>(image);
+    cv::RegisterClass<UIButtonColor>(image);
     cv::RegisterClass<UIButton>(image);
     cv::RegisterClass<UILabel>(image);
 }

@@ -1,8 +1,16 @@
 #pragma once
-// The UI kit's event camera, as far as the game's scene manager uses it: the component beside the
-// UI camera whose event receiver mask picks the layers whose widgets receive touches (a layer
-// mask; -1, every layer, until someone narrows it). The kit's touch dispatch, hover and selection
-// are not built yet. Main thread only.
+// The UI kit's event camera: the component beside the UI camera whose event receiver mask picks
+// the layers whose widgets receive touches (a layer mask; -1, every layer, until someone narrows
+// it), and the touch dispatch. Each finger is followed on its own: the touch going down presses
+// the object its ray hits first ("OnPress" true); moving farther than the drag threshold from
+// where it went down starts a drag of the pressed object ("OnDragStart", then "OnDrag" with the
+// move); the release ends the drag ("OnDragEnd"), releases the pressed object ("OnPress" false)
+// and clicks it ("OnClick") only when the finger is still over it; a cancelled touch releases
+// without a click. `currentTouchID` is the finger's id while its events go out (kNoTouch
+// otherwise); at most kMaxFingers are followed at once. The hit test and the delivery can be replaced (tests, other input); by default the
+// ray goes from the camera through the touch onto the colliders of the receiving layers and the
+// events are messages to the hit game object. Hover and selection are not built yet. Main thread
+// only.
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
@@ -23,7 +31,46 @@ public:
         return layer >= 0 && layer < 32 && ((eventReceiverMask.m_Mask >> layer) & 1) != 0;
     }
 
-    CV_CLASS(UICamera, VexraEngine::MonoBehaviour, CV_SERIALIZED(eventReceiverMask));
+    enum Event : int32_t
+    {
+        kPress,
+        kRelease,
+        kClick,
+        kDragStart,
+        kDrag,
+        kDragEnd,
+    };
+    static constexpr int32_t kNoTouch = -100;
+    static constexpr float kTouchDragThreshold = 40.0f;
+    // Fingers followed at once; a touch going down beyond them is ignored until one is released.
+    static constexpr int32_t kMaxFingers = 16;
+    // The object a touch at that screen position lands on, or null.
+    using HitTest = VexraEngine::GameObject* (*)(UICamera* camera, Vector2f screenPosition);
+    // One event to its object (`delta`: the move of a drag).
+    using Delivery = void (*)(VexraEngine::GameObject* target, int32_t event, Vector2f delta);
+    static void SetHitTest(HitTest test);
+    static void SetDelivery(Delivery delivery);
+    static int32_t currentTouchID;
+
+    // One finger's step: Began, Moved, Stationary, Ended or Canceled (TouchPhase's numbers).
+    void ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition);
+    // The first collider of a receiving layer under the screen position, through this camera.
+    VexraEngine::GameObject* Raycast(Vector2f screenPosition);
+
+    CV_CLASS(UICamera, VexraEngine::MonoBehaviour, CV_SERIALIZED(eventReceiverMask),
+             CV_METHODS(ProcessTouch, Raycast));
+
+private:
+    struct Finger
+    {
+        int32_t id;
+        VexraEngine::GameObject* pressed;
+        Vector2f start;
+        Vector2f last;
+        bool dragStarted;
+    };
+    Finger m_Fingers[kMaxFingers] = {};
+    int32_t m_FingerCount = 0;
 };
 
 // Registers the kit's classes into the image of the assembly that carries them.

@@ -1,11 +1,13 @@
 #include "Kits/NGUI/UIPanel.h"
 
+#include "Kits/NGUI/UIRect.h"
+
 namespace NGUI
 {
 void UIPanel::set_alpha(float value)
 {
     // Not a number (a ratio over a maximum of 0 upstream) is stored as 0, not passed on.
-    mAlpha = !(value > 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value);
+    mAlpha = ClampAlpha(value);
     const int32_t color = VexraEngine::Shader::PropertyToID(CV_LIT(u"_Color"));
     cv::Array<VexraEngine::Component*>* renderers =
         get_gameObject()->GetComponentsInChildren(cv::TypeObjectForClass(VexraEngine::Renderer::StaticClass()), true);

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/OrvaneAnimation.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -135,6 +136,7 @@ void InitializeAnimationModule()
     gProvider = VEXRA_NEW(AnimationStateNetworkProvider, MemLabel::Animation)();
     SetIAnimationStateNetworkProvider(gProvider);
     RegisterAnimationFieldRenames();
+    RegisterStateMachineBehaviourMessages();
     GetGlobalCallbackArrays().scriptCacheBuilt.Register(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(&IsPlayerPlaying);
     SetIAnimation(&GetOrvaneAnimation());
@@ -158,6 +160,7 @@ void CleanupAnimationModule()
     VEXRA_DELETE(gLists, MemLabel::Animation);
     gLists = nullptr;
     SetIAnimationStateNetworkProvider(nullptr);
+    UnregisterStateMachineBehaviourMessages();
     VEXRA_DELETE(gProvider, MemLabel::Animation);
     gProvider = nullptr;
 }

@@ -155,6 +155,17 @@ void Animator::SetAvatar(Avatar* avatar)
 {
     m_Avatar = avatar;
     Rebind();
+    RebuildAfterChange();
+}
+
+void Animator::RebuildAfterChange()
+{
+    // Released data is rebuilt only by a use, and the director's frames reach an animator only
+    // through its graph, which went with the data: outside a pass it is built again at once
+    // (inside one the pending rebind is taken at the next use, which the next frame makes).
+    if (m_Reentrancy == 0 && GetGraph() == nullptr && GetEnabled() && GetGameObjectPtr() != nullptr &&
+        GetGameObjectPtr()->IsActiveInHierarchy())
+        IsInitialized();
 }
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
@@ -184,6 +195,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         return;
     }
     Rebind();
+    RebuildAfterChange();
 }
 
 void Animator::SetUpdateMode(int32_t mode)
@@ -561,6 +573,7 @@ namespace
 // The behaviour messages of the evaluation (enter, exit, update), of the move pass and of the IK pass.
 constexpr uint32_t kStateMachineMessagesOfEvaluation = 7;
 constexpr uint32_t kStateMachineMessageMove = 8;
+constexpr uint32_t kStateMachineMessageIK = 16;
 
 // Through pass-through playables to the first animation playable.
 AnimationPlayable* ResolveSourcePlayable(Playable* source)
@@ -956,6 +969,8 @@ void Animator::WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t cou
         batch.groups.emplace_back(begin, end);
         begin = end;
     }
+    // The human animators' IK callbacks run on the main thread before the writes.
+    RunIKCallbackPasses(batch);
     JobFence fence;
     ScheduleJobForEach(fence, &Animator::WriteJobItem, &batch, static_cast<int32_t>(batch.groups.size()));
     WaitForJobFence(fence);
@@ -964,6 +979,58 @@ void Animator::WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t cou
     for (AnimatorJobEntry& entry : batch.entries)
         if (Animator* animator = LiveAnimator(entry))
             animator->FinishWrite(entry.delta);
+}
+
+void Animator::RunIKCallbackPasses(const AnimatorPassBatch& batch)
+{
+    const auto humanAnimator = [](const AnimatorJobEntry& entry) -> Animator* {
+        Animator* animator = LiveAnimator(entry);
+        if (animator == nullptr || !animator->HasLiveRuntimeData())
+            return nullptr;
+        const Avatar* avatar = animator->GetAvatar();
+        return avatar != nullptr && avatar->IsHuman() ? animator : nullptr;
+    };
+    int32_t layers = 0;
+    for (const AnimatorJobEntry& entry : batch.entries)
+        if (Animator* animator = humanAnimator(entry))
+            for (const AnimatorControllerPlayable* controller : animator->m_ControllerPlayables)
+                layers = std::max(layers, controller != nullptr ? controller->GetLayerCount() : 0);
+    for (int32_t layer = 0; layer < layers; ++layer)
+        for (const AnimatorJobEntry& entry : batch.entries)
+            // A callback may have destroyed or reset any animator of the batch.
+            if (Animator* animator = humanAnimator(entry); animator != nullptr && animator->LayerHasIKPass(layer))
+                animator->IKCallbackPass(layer);
+}
+
+bool Animator::LayerHasIKPass(int32_t layer) const
+{
+    for (const AnimatorControllerPlayable* controller : m_ControllerPlayables)
+    {
+        const orvane::animation::ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
+        if (constant != nullptr && controller->IsInitialized() && layer >= 0 && layer < controller->GetLayerCount() &&
+            constant->m_LayerArray[layer]->m_IKPass)
+            return true;
+    }
+    return false;
+}
+
+void Animator::IKCallbackPass(int32_t layer)
+{
+    PassScope scope(*this, kInIKPass);
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    DisallowImmediateDestroyScope noImmediateDestruction(1);
+    if (go->WillHandleMessage(kOnAnimatorIK))
+    {
+        MessageData data;
+        data.SetInt(layer, kOnAnimatorIK.parameterType);
+        go->SendMessage(kOnAnimatorIK, data);
+    }
+    const std::vector<AnimatorControllerPlayable*> controllers = m_ControllerPlayables;
+    for (AnimatorControllerPlayable* controller : controllers)
+        if (HasLiveRuntimeData())
+            controller->SendStateMachineMessages(kStateMachineMessageIK);
 }
 
 void Animator::WriteJobItem(void* context, unsigned index)

@@ -259,12 +259,19 @@ public:
     void EvaluatePass(AnimationPlayableOutput* output) override;
     void WritePass(AnimationPlayableOutput* output) override;
     int32_t GetEvaluationCount() const { return m_EvaluationCount; }
+    // Whether a controller playable of the animator has the layer with its IK pass on.
+    bool LayerHasIKPass(int32_t layer) const;
+    // The IK callbacks of a layer (main thread): "OnAnimatorIK" with the layer index to the game
+    // object's receivers, then the behaviours' IK message; immediate destruction disallowed.
+    void IKCallbackPass(int32_t layer);
 
 private:
     static void CollectJobs(AnimationPlayableOutput* const* outputs, int32_t count, bool evaluating, bool manual,
                             AnimatorPassBatch& batch);
     static void EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
     static void WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
+    // The IK callback passes of the human animators of a write pass, layer by layer.
+    static void RunIKCallbackPasses(const AnimatorPassBatch& batch);
     static void EvaluateJobItem(void* batch, unsigned index);
     static void WriteJobItem(void* batch, unsigned index);
     // The worker's share: one animator's evaluation, one animator's transform writes.
@@ -278,6 +285,8 @@ private:
     void FinishWrite(float delta);
     bool HasLiveRuntimeData() const { return m_ControllerPlayable != nullptr && m_EvaluationOutput != nullptr; }
     void ReleaseRuntimeData();
+    // After an avatar or controller change: the data built again unless a pass runs.
+    void RebuildAfterChange();
     void CollectControllerPlayables();
     void CheckStoredInput();
     template <class Call>

@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 
+#include "Runtime/Core/Startup/Assert.h"
+
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
@@ -95,6 +97,7 @@ namespace
 {
 // The asset bundle's registration, set by the shell: its area sits above the player.
 constinit PlayerClassRegistrationFunction gAssetBundleRegistration = nullptr;
+constinit const ClassList* gClassListExtension = nullptr;
 ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace);
 // The network manager's script messages go to every active game object.
 void InitializeNetworkManagerClass() { NetworkManager::SetScriptMessageDelivery(&BroadcastMessageToActiveGameObjects); }
@@ -409,7 +412,13 @@ ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry)
     return MakeClassListRegistration(kPlayerClassList, entry);
 }
 
+void SetPlayerClassListExtension(const ClassList* extension)
+{
+    VEXRA_ASSERT(extension == nullptr || extension->base == &kPlayerClassList);
+    gClassListExtension = extension;
+}
+
 void RegisterPlayerClasses(TypeRegistry& registry)
 {
-    RegisterClassList(registry, kPlayerClassList);
+    RegisterClassList(registry, gClassListExtension != nullptr ? *gClassListExtension : kPlayerClassList);
 }

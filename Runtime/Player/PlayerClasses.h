@@ -33,6 +33,12 @@ ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry);
 // entry is registered from the list alone (a record of this list, no factory).
 void SetAssetBundleClassRegistration(PlayerClassRegistrationFunction makeRegistration);
 
+// A program's class list over the player's (its `base` is GetPlayerClassList()), set by the shell
+// before the engine starts: RegisterPlayerClasses then registers it, the player's rows first, so
+// that classes the player's list leaves out (the concrete older particle emitter) can be loaded.
+// Null (the default) registers the player's list alone.
+void SetPlayerClassListExtension(const ClassList* extension);
+
 // Registers the 12 pseudo types, then the 95 engine classes, in list order, and makes the list the
 // object model's current one. Object is registered by the registry's start-up record.
 void RegisterPlayerClasses(TypeRegistry& registry);

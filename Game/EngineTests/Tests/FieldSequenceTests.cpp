@@ -98,7 +98,8 @@ protected:
     void SetUp() override
     {
         FieldSceneTest::SetUp();
-        m_Factory = cv::New<FieldViews::RecordingFactory>();
+        // Kept at once: fetching the binder may make it, and that allocation may collect.
+        m_Factory = Keep(cv::New<FieldViews::RecordingFactory>());
         m_Binder = UserViewBinder::get_Instance();
         m_Binder->SetViewFactory(m_Factory);
     }

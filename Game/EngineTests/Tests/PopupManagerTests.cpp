@@ -16,8 +16,14 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Kits/NGUI/NGUITools.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UICamera.h"
+#include "Game/Server/HashedNames.h"
+#include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
 
@@ -327,6 +333,118 @@ TEST_F(PopupManagerTest, ALabelPrintsWithTheCurrentLanguagesOffset)
     Game::ModelTable::get_Instance()->Set(cv::Str("Deutsch"), cv::Str("-1"));
     EXPECT_EQ(label->GetPrintedFontSize(), 19) << "asked again, not cached";
     EXPECT_EQ(label->mFontSize, 20);
+}
+
+// The game's sprite variants (installed with the game's hooks): a live copy of the atlas
+// material with the variant's switch at 1, made once per atlas and variant and shared.
+TEST_F(PopupManagerTest, ASpriteVariantIsACopyOfTheAtlasMaterialWithItsSwitchOn)
+{
+    auto* atlas = AddScript<NGUI::UIAtlas>(MakeGameObject("Atlas"));
+    atlas->material = NewMaterial("AtlasMaterial");
+    auto* sprite = AddScript<NGUI::UISprite>(MakeGameObject("Sprite"));
+    auto* other = AddScript<NGUI::UISprite>(MakeGameObject("Other"));
+    sprite->set_atlas(atlas);
+    other->set_atlas(atlas);
+    const int32_t fade = Game::HashedNames::Get(Game::HashedNames::kFade);
+    const int32_t outline = Game::HashedNames::Get(Game::HashedNames::kOutlineColor);
+    const struct
+    {
+        bool a, b;
+        int32_t on, off;
+    } cases[] = {{true, false, fade, outline}, {false, true, outline, fade}, {true, true, fade, outline}};
+    for (const auto& c : cases)
+    {
+        sprite->SetVariantA(c.a);
+        sprite->SetVariantB(c.b);
+        other->SetVariantA(c.a);
+        other->SetVariantB(c.b);
+        VexraEngine::Material* variant = sprite->get_material();
+        ASSERT_NE(variant, nullptr);
+        EXPECT_NE(variant, atlas->material);
+        EXPECT_FALSE(variant->CvEqualsNull()) << "a live material";
+        EXPECT_EQ(other->get_material(), variant) << "shared by the atlas's sprites";
+        EXPECT_EQ(variant->GetFloat(c.on), 1.0f);
+        EXPECT_EQ(variant->GetFloat(c.off), 0.0f);
+        EXPECT_EQ(atlas->material->GetFloat(c.on), 0.0f) << "the atlas's own material is left alone";
+    }
+    sprite->SetVariantA(false);
+    sprite->SetVariantB(false);
+    EXPECT_EQ(sprite->get_material(), atlas->material);
+}
+
+// The kit's child helper on engine objects: a prefab's copy keeps the prefab's local placement
+// under the new parent and takes the parent's layer; its own children keep theirs.
+TEST_F(PopupManagerTest, AKitChildKeepsItsPrefabsLocalPlacementAndTakesItsParentsLayer)
+{
+    auto* parent = cv::New<VexraEngine::GameObject>();
+    parent->Construct(cv::Str("Parent"));
+    parent->get_transform()->set_localPosition(Vector3f(100.0f, 50.0f, 0.0f));
+    parent->get_transform()->set_localScale(Vector3f(2.0f, 2.0f, 2.0f));
+    parent->set_layer(5);
+    auto* prefab = cv::New<VexraEngine::GameObject>();
+    prefab->Construct(cv::Str("Prefab"));
+    prefab->get_transform()->set_localPosition(Vector3f(3.0f, -4.0f, 0.5f));
+    prefab->get_transform()->set_localScale(Vector3f(0.5f, 1.5f, 1.0f));
+    prefab->set_layer(2);
+    auto* inner = cv::New<VexraEngine::GameObject>();
+    inner->Construct(cv::Str("Inner"));
+    inner->set_layer(3);
+    inner->get_transform()->SetParent(prefab->get_transform(), false);
+
+    VexraEngine::GameObject* child = NGUI::NGUITools::AddChild(parent, prefab);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->get_transform()->get_parent(), parent->get_transform());
+    EXPECT_EQ(child->get_transform()->get_localPosition(), Vector3f(3.0f, -4.0f, 0.5f));
+    EXPECT_EQ(child->get_transform()->get_localScale(), Vector3f(0.5f, 1.5f, 1.0f));
+    EXPECT_EQ(child->get_layer(), 5);
+    EXPECT_EQ(child->get_transform()->GetChild(0)->get_gameObject()->get_layer(), 3);
+    EXPECT_EQ(prefab->get_transform()->get_parent(), nullptr) << "the prefab stays where it was";
+
+    VexraEngine::GameObject* empty = NGUI::NGUITools::AddChild(parent);
+    EXPECT_EQ(empty->get_transform()->get_parent(), parent->get_transform());
+    EXPECT_EQ(empty->get_transform()->get_localPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(empty->get_layer(), 5);
+    EXPECT_EQ(NGUI::NGUITools::AddChild(parent, nullptr), nullptr);
+}
+
+// The kit camera's touches on engine colliders: the ray from the camera through the touch lands
+// on the nearest collider, a disabled button lets it through, and the press, release and click
+// reach the kit's button as messages.
+TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabledButton)
+{
+    GetFixedSizeScreenManager().SetSize(128, 80);
+    GameObject* eye = MakeGameObject("UICamera");
+    TransformOf(eye).SetPosition(Vector3f(0, 0, -10));
+    AddComponentByName(*eye, "Camera", nullptr);
+    auto* camera = AddScript<NGUI::UICamera>(eye);
+    auto* view = camera->GetComponent<VexraEngine::Camera>();
+    std::vector<std::string> clicks;
+    auto button = [&](const char* name, const Vector3f& at) {
+        GameObject* object = MakeGameObject(name);
+        TransformOf(object).SetPosition(at);
+        AddComponentByName(*object, "BoxCollider", nullptr);
+        auto* kit = AddScript<NGUI::UIButton>(object);
+        NGUI::EventDelegate::Add(kit->onClick,
+                                 cv::Delegate<void()>::FromLambda([&clicks, name] { clicks.push_back(name); }));
+        return kit;
+    };
+    button("Front", Vector3f(0, 0, 0));
+    button("Behind", Vector3f(0, 0, 5));
+    NGUI::UIButton* disabled = button("Disabled", Vector3f(3, 0, 0));
+    button("BehindDisabled", Vector3f(4.5f, 0, 5));  // on the ray from the camera through the disabled one
+    disabled->set_isEnabled(false);
+    NGUI::UIButton::SetPressHook(nullptr);
+    auto tap = [&](const Vector3f& at) {
+        const Vector3f screen = view->WorldToScreenPoint(at);
+        camera->ProcessTouch(0, 0, Vector2f(screen.x, screen.y));
+        camera->ProcessTouch(0, 3, Vector2f(screen.x, screen.y));
+    };
+    tap(Vector3f(0, 0, 0));
+    tap(Vector3f(3, 0, 0));
+    tap(Vector3f(-6, 0, 0));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "BehindDisabled"}));
+    Game::InstallUiHooks();
+    GetFixedSizeScreenManager().SetSize(0, 0);
 }
 
 // --- The openers ------------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // The kit's classes that need no engine, on the managed runtime alone: the callback entries, the
 // button's state and click list with and without a press hook, the label's text, printed size and
-// ticker rule with and without an offset provider.
+// ticker rule with and without an offset provider; the widget's alpha, size, pivot and rectangle,
+// the root's reference size, the button's colour states, the atlas's variant materials and the
+// sprite's geometry; the camera's touch dispatch over a recording hit test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIRoot.h"
+#include "Kits/NGUI/UISprite.h"
 
 namespace
 {
@@ -97,6 +102,14 @@ TEST_F(KitTest, AButtonClicksWhenEnabledWithItselfAsCurrentAndPressesReachTheHoo
     button->OnClick();
     EXPECT_EQ(seen, button);
     EXPECT_EQ(NGUI::UIButton::current, nullptr);
+    for (const int32_t secondary : {-2, -3})
+    {
+        seen = nullptr;
+        NGUI::UICamera::currentTouchID = secondary;
+        button->OnClick();
+        EXPECT_EQ(seen, nullptr) << "touch " << secondary;
+    }
+    NGUI::UICamera::currentTouchID = NGUI::UICamera::kNoTouch;
 
     Presses().clear();
     NGUI::UIButton::SetPressHook(&RecordPress);
@@ -149,5 +162,323 @@ TEST_F(KitTest, TheTickerScrollsOnlyATooWideTextOfALeftOrCentrePivot)
     label->overflowMethod = NGUI::UILabel::kClampContent;
     label->mPivot = 3;
     EXPECT_FALSE(label->TickerApplies(500)) << "only the ticker overflow";
+}
+TEST_F(KitTest, AlphaIsClampedAsStoredAndAWidgetKeepsItInItsColour)
+{
+    auto* rect = cv::New<NGUI::UIRect>();
+    auto* widget = cv::New<NGUI::UIWidget>();
+    const struct
+    {
+        float given, stored;
+    } cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::nanf(""), 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        NGUI::UIRect* asRect = widget;
+        rect->set_alpha(c.given);
+        asRect->set_alpha(c.given);
+        EXPECT_EQ(rect->get_alpha(), c.stored) << c.given;
+        EXPECT_EQ(asRect->get_alpha(), c.stored) << "through the base: " << c.given;
+        EXPECT_EQ(widget->get_color().a, c.stored);
+    }
+}
+
+TEST_F(KitTest, AWidgetCountsOnlyRealChangesKeepsItsLeastSizeAndRefusesAnUnknownPivot)
+{
+    auto* widget = cv::New<NGUI::UIWidget>();
+    widget->SetDimensions(100, 100);
+    widget->set_depth(0);
+    widget->set_pivot(NGUI::UIWidget::kCenter);
+    widget->set_color(ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(widget->changeCount, 0) << "nothing changed";
+    widget->SetDimensions(-5, 1);
+    EXPECT_EQ(widget->get_width(), NGUI::UIWidget::kMinSize);
+    EXPECT_EQ(widget->get_height(), NGUI::UIWidget::kMinSize);
+    widget->set_depth(3);
+    widget->set_pivot(9);
+    widget->set_pivot(-1);
+    EXPECT_EQ(widget->get_pivot(), NGUI::UIWidget::kCenter);
+    EXPECT_EQ(widget->changeCount, 2);
+    widget->MakePixelPerfect();  // no engine object: nothing to place, and no fault
+}
+
+TEST_F(KitTest, APivotAnchorsTheWidgetsRectangle)
+{
+    auto* widget = cv::New<NGUI::UIWidget>();
+    widget->SetDimensions(40, 20);
+    const struct
+    {
+        int32_t pivot;
+        float left, bottom, right, top;
+    } cases[] = {{0, 0, -20, 40, 0},   {1, -20, -20, 20, 0}, {2, -40, -20, 0, 0},
+                 {3, 0, -10, 40, 10},  {4, -20, -10, 20, 10}, {5, -40, -10, 0, 10},
+                 {6, 0, 0, 40, 20},    {7, -20, 0, 20, 20},   {8, -40, 0, 0, 20}};
+    for (const auto& c : cases)
+    {
+        widget->set_pivot(c.pivot);
+        const Vector4f r = widget->get_drawingDimensions();
+        EXPECT_EQ((std::vector<float>{r.x, r.y, r.z, r.w}), (std::vector<float>{c.left, c.bottom, c.right, c.top}))
+            << "pivot " << c.pivot;
+    }
+}
+
+TEST_F(KitTest, TheRootFitsItsReferenceSizeToTheScreen)
+{
+    auto* root = cv::New<NGUI::UIRoot>();
+    const struct
+    {
+        bool fitWidth, fitHeight;
+        int32_t screenWidth, screenHeight, activeHeight;
+    } cases[] = {{false, true, 1136, 640, 800},  {false, true, 1024, 768, 800}, {true, false, 1136, 640, 721},
+                 {true, true, 1024, 768, 960},   {true, true, 2048, 1024, 800}, {true, true, 1280, 800, 800},
+                 {true, true, 0, 0, 800}};
+    for (const auto& c : cases)
+    {
+        root->fitWidth = c.fitWidth;
+        root->fitHeight = c.fitHeight;
+        EXPECT_EQ(root->GetActiveHeight(c.screenWidth, c.screenHeight), c.activeHeight)
+            << c.fitWidth << c.fitHeight << " " << c.screenWidth << "x" << c.screenHeight;
+    }
+    root->fitWidth = false;
+    EXPECT_FLOAT_EQ(root->GetPixelSizeAdjustment(800, 400), 2.0f);
+    EXPECT_FLOAT_EQ(root->GetPixelSizeAdjustment(800, 0), 1.0f);
+}
+
+TEST_F(KitTest, AButtonShowsItsStateColoursOnItsTargetUnlessTheGamesHookTakesThePress)
+{
+    auto* widget = cv::New<NGUI::UIWidget>();
+    widget->set_color(ColorRGBAf(1, 0, 0, 1));
+    auto* button = cv::New<NGUI::UIButton>();
+    button->tweenTarget = widget;
+    auto colour = [&] {
+        const ColorRGBAf c = widget->get_color();
+        return std::vector<float>{c.r, c.g, c.b, c.a};
+    };
+    button->OnPress(true);
+    EXPECT_EQ(colour(), (std::vector<float>{183.0f / 255.0f, 163.0f / 255.0f, 123.0f / 255.0f, 1.0f}));
+    button->OnPress(false);
+    EXPECT_EQ(colour(), (std::vector<float>{1, 0, 0, 1})) << "the normal colour is the target's first one";
+
+    Presses().clear();
+    NGUI::UIButton::SetPressHook(&RecordPress);
+    button->OnPress(true);
+    EXPECT_EQ(colour(), (std::vector<float>{1, 0, 0, 1})) << "the hook replaces the kit's pressed tint";
+    EXPECT_EQ(button->state, NGUI::UIButton::kNormal);
+    button->pressFeedback = false;
+    button->OnPress(false);
+    EXPECT_EQ(Presses(), (std::vector<std::string>{"down"})) << "no press behaviour at all without feedback";
+    button->set_isEnabled(false);
+    EXPECT_EQ(colour(), (std::vector<float>{0.5f, 0.5f, 0.5f, 1.0f}));
+    button->set_isEnabled(true);
+    EXPECT_EQ(colour(), (std::vector<float>{1, 0, 0, 1}));
+}
+
+std::vector<int32_t>& MadeVariants()
+{
+    static std::vector<int32_t> made;
+    return made;
+}
+int s_LiveMaterial;  // the address a live material's wrapper points at
+VexraEngine::Material* LiveMaterial()
+{
+    auto* material = cv::New<VexraEngine::Material>();
+    material->m_CachedPtr = &s_LiveMaterial;
+    return material;
+}
+VexraEngine::Material* MakeVariant(VexraEngine::Material*, int32_t variant)
+{
+    MadeVariants().push_back(variant);
+    return LiveMaterial();
+}
+
+NGUI::UISpriteData* SpriteData(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t border)
+{
+    auto* data = cv::New<NGUI::UISpriteData>();
+    data->name = cv::Str(name);
+    data->x = x;
+    data->y = y;
+    data->width = w;
+    data->height = h;
+    data->borderLeft = data->borderRight = data->borderTop = data->borderBottom = border;
+    return data;
+}
+
+struct AtlasMaker
+{
+    AtlasMaker() { MadeVariants().clear(); }
+    ~AtlasMaker() { NGUI::UIAtlas::SetVariantMaterialMaker(nullptr); }
+};
+
+TEST_F(KitTest, SpritesDrawWithTheAtlasVariantsMadeOnceAndSharedAndAFlagAlwaysRebuilds)
+{
+    AtlasMaker restore;
+    auto* atlas = cv::New<NGUI::UIAtlas>();
+    atlas->material = LiveMaterial();
+    auto* a = cv::New<NGUI::UISprite>();
+    auto* b = cv::New<NGUI::UISprite>();
+    EXPECT_EQ(a->get_material(), nullptr) << "no atlas";
+    a->set_atlas(atlas);
+    b->set_atlas(atlas);
+    a->SetVariantB(true);
+    EXPECT_EQ(a->get_material(), atlas->material) << "no maker installed: the plain material";
+
+    NGUI::UIAtlas::SetVariantMaterialMaker(&MakeVariant);
+    b->SetVariantB(true);
+    VexraEngine::Material* variantB = a->get_material();
+    EXPECT_NE(variantB, atlas->material);
+    EXPECT_EQ(b->get_material(), variantB) << "one variant for every sprite of the atlas";
+    a->SetVariantA(true);
+    VexraEngine::Material* variantA = a->get_material();
+    EXPECT_NE(variantA, variantB) << "both flags: variant A";
+    EXPECT_EQ(MadeVariants(), (std::vector<int32_t>{NGUI::UIAtlas::kVariantB, NGUI::UIAtlas::kVariantA}));
+
+    const int32_t before = b->changeCount;
+    b->SetVariantB(false);
+    EXPECT_EQ(b->get_material(), atlas->material);
+    b->SetVariantB(true);
+    b->SetVariantB(true);
+    EXPECT_EQ(b->changeCount, before + 3) << "every flag setting marks a rebuild";
+    EXPECT_EQ(b->get_material(), variantB);
+
+    variantB->m_CachedPtr = nullptr;  // destroyed
+    EXPECT_NE(b->get_material(), variantB) << "a destroyed variant is made again";
+    EXPECT_EQ(MadeVariants().size(), 3u);
+}
+
+TEST_F(KitTest, AnAtlasDefersToTheLastOfItsReplacementsAndALoopGivesNothing)
+{
+    auto* first = cv::New<NGUI::UIAtlas>();
+    auto* last = cv::New<NGUI::UIAtlas>();
+    first->material = LiveMaterial();
+    last->material = LiveMaterial();
+    last->spriteList->Add(SpriteData("icon", 0, 0, 8, 8, 0));
+    first->replacement = last;
+    EXPECT_EQ(first->get_spriteMaterial(), last->material);
+    EXPECT_NE(first->GetSprite(cv::Str("icon")), nullptr);
+    EXPECT_EQ(first->GetSprite(cv::Str("other")), nullptr);
+    EXPECT_EQ(first->GetSprite(nullptr), nullptr);
+    last->replacement = first;
+    EXPECT_EQ(first->get_spriteMaterial(), nullptr) << "a loop of replacements ends";
+    EXPECT_EQ(first->GetSprite(cv::Str("icon")), nullptr);
+}
+
+TEST_F(KitTest, ASimpleSpriteIsOneQuadAndASlicedOneKeepsItsBordersOrShrinksThem)
+{
+    auto* atlas = cv::New<NGUI::UIAtlas>();
+    atlas->textureWidth = 64;
+    atlas->textureHeight = 32;
+    atlas->spriteList->Add(SpriteData("frame", 16, 0, 16, 16, 4));
+    auto* sprite = cv::New<NGUI::UISprite>();
+    std::vector<NGUI::SpriteQuad> quads;
+    sprite->FillGeometry(quads);
+    EXPECT_TRUE(quads.empty()) << "no sprite";
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(cv::Str("frame"));
+    sprite->set_pivot(NGUI::UIWidget::kBottomLeft);
+    sprite->MakePixelPerfect();
+    EXPECT_EQ(sprite->get_width(), 16) << "a simple sprite takes its sprite's size";
+    sprite->FillGeometry(quads);
+    ASSERT_EQ(quads.size(), 1u);
+    const auto q = quads[0];
+    EXPECT_EQ((std::vector<float>{q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}),
+              (std::vector<float>{0, 0, 16, 16, 0.25f, 0.5f, 0.5f, 1.0f}));
+
+    sprite->set_type(NGUI::UISprite::kSliced);
+    sprite->SetDimensions(40, 24);
+    sprite->MakePixelPerfect();
+    EXPECT_EQ(sprite->get_width(), 40) << "a sliced sprite keeps its size";
+    sprite->FillGeometry(quads);
+    ASSERT_EQ(quads.size(), 9u);
+    EXPECT_EQ((std::vector<float>{quads[0].x1, quads[0].y1, quads[4].x0, quads[4].x1, quads[8].x0, quads[8].y0}),
+              (std::vector<float>{4, 4, 4, 36, 36, 20}))
+        << "borders at their pixel size, the middle stretched";
+    EXPECT_EQ((std::vector<float>{quads[4].u0, quads[4].u1, quads[4].v0, quads[4].v1}),
+              (std::vector<float>{20.0f / 64, 28.0f / 64, 0.5f + 4.0f / 32, 1.0f - 4.0f / 32}));
+
+    sprite->SetDimensions(4, 40);
+    sprite->FillGeometry(quads);
+    ASSERT_EQ(quads.size(), 6u) << "no middle column once the borders fill the width";
+    EXPECT_EQ((std::vector<float>{quads[0].x0, quads[0].x1, quads[1].x0, quads[1].x1}),
+              (std::vector<float>{0, 2, 2, 4}))
+        << "borders wider than the widget shrink in proportion";
+}
+// The touch dispatch over a recording hit test (screen x below 100: button A, 100 to 199: button
+// B, else nothing) and a recording delivery: "<object> <event> <finger>".
+std::vector<std::string>& Dispatched()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+VexraEngine::GameObject* s_ButtonA;
+VexraEngine::GameObject* s_ButtonB;
+VexraEngine::GameObject* HitByX(NGUI::UICamera*, Vector2f p)
+{
+    return p.x < 100 ? s_ButtonA : (p.x < 200 ? s_ButtonB : nullptr);
+}
+void RecordEvent(VexraEngine::GameObject* target, int32_t event, Vector2f delta)
+{
+    static const char* const kNames[] = {"press", "release", "click", "dragstart", "drag", "dragend"};
+    std::string line = std::string(target == s_ButtonA ? "A " : "B ") + kNames[event] + " " +
+                       std::to_string(NGUI::UICamera::currentTouchID);
+    if (event == NGUI::UICamera::kDrag)
+        line += " " + std::to_string(static_cast<int>(delta.x));
+    Dispatched().push_back(line);
+}
+
+TEST_F(KitTest, TouchesPressDragReleaseAndClickInTheKitsOrderFingerByFinger)
+{
+    s_ButtonA = cv::New<VexraEngine::GameObject>();
+    s_ButtonB = cv::New<VexraEngine::GameObject>();
+    NGUI::UICamera::SetHitTest(&HitByX);
+    NGUI::UICamera::SetDelivery(&RecordEvent);
+    constexpr int32_t kBegan = 0, kMoved = 1, kEnded = 3, kCanceled = 4;
+    struct Step
+    {
+        int32_t finger, phase;
+        float x;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"tap", {{0, kBegan, 10}, {0, kEnded, 12}}, {"A press 0", "A release 0", "A click 0"}},
+        {"a small move is no drag", {{0, kBegan, 10}, {0, kMoved, 40}, {0, kEnded, 40}},
+         {"A press 0", "A release 0", "A click 0"}},
+        {"press and drag off",
+         {{0, kBegan, 10}, {0, kMoved, 60}, {0, kMoved, 150}, {0, kEnded, 150}},
+         {"A press 0", "A dragstart 0", "A drag 0 50", "A drag 0 90", "A dragend 0", "A release 0"}},
+        {"dragged away and back still clicks",
+         {{0, kBegan, 10}, {0, kMoved, 150}, {0, kMoved, 20}, {0, kEnded, 20}},
+         {"A press 0", "A dragstart 0", "A drag 0 140", "A drag 0 -130", "A dragend 0", "A release 0", "A click 0"}},
+        {"two fingers",
+         {{0, kBegan, 10}, {1, kBegan, 150}, {0, kEnded, 10}, {1, kEnded, 150}},
+         {"A press 0", "B press 1", "A release 0", "A click 0", "B release 1", "B click 1"}},
+        {"a cancelled touch releases without a click", {{2, kBegan, 150}, {2, kCanceled, 150}},
+         {"B press 2", "B release 2"}},
+        {"down on nothing", {{0, kBegan, 300}, {0, kMoved, 10}, {0, kEnded, 10}}, {}},
+        {"a release of a finger never seen", {{5, kEnded, 10}}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        Dispatched().clear();
+        auto* camera = cv::New<NGUI::UICamera>();
+        for (const Step& step : c.steps)
+            camera->ProcessTouch(step.finger, step.phase, Vector2f(step.x, 0.0f));
+        EXPECT_EQ(Dispatched(), c.events) << c.name;
+        EXPECT_EQ(NGUI::UICamera::currentTouchID, NGUI::UICamera::kNoTouch) << c.name;
+    }
+    // Fingers beyond the followed ones are ignored until one is released.
+    Dispatched().clear();
+    auto* camera = cv::New<NGUI::UICamera>();
+    for (int32_t finger = 0; finger <= NGUI::UICamera::kMaxFingers; ++finger)
+        camera->ProcessTouch(finger, kBegan, Vector2f(10.0f, 0.0f));
+    EXPECT_EQ(Dispatched().size(), static_cast<size_t>(NGUI::UICamera::kMaxFingers));
+    camera->ProcessTouch(NGUI::UICamera::kMaxFingers, kEnded, Vector2f(10.0f, 0.0f));
+    camera->ProcessTouch(0, kEnded, Vector2f(10.0f, 0.0f));
+    camera->ProcessTouch(NGUI::UICamera::kMaxFingers, kBegan, Vector2f(150.0f, 0.0f));
+    EXPECT_EQ(Dispatched().back(), "B press 16") << "a freed slot takes the next finger";
+    NGUI::UICamera::SetHitTest(nullptr);
+    NGUI::UICamera::SetDelivery(nullptr);
 }
 }  // namespace

@@ -13,6 +13,8 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/OrvaneAnimation.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Tests/AvatarTestSupport.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
@@ -72,6 +74,33 @@ public:
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestMoveReceiver)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestMoveReceiver)
 
+// A script-like receiver of "OnAnimatorIK": it notes the layer of each call and how it came.
+class TestIKReceiver : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestIKReceiver, Behaviour)
+public:
+    TestIKReceiver(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnAnimatorIK,
+            [](Object* self, int32_t, MessageData& data) {
+                auto& receiver = *static_cast<TestIKReceiver*>(self);
+                const Animator* animator = receiver.GetGameObject().QueryComponent<Animator>();
+                receiver.calls += Format("%d%s%s ", data.GetInt(), animator != nullptr && animator->CheckIfInIKPass() ? "" : " (outside the pass)",
+                                         CurrentThreadIsMainThread() && GetDisallowImmediateDestroyFlags() != 0 ? "" : " (unguarded)")
+                                      .c_str();
+            },
+            kOnAnimatorIK.parameterType);
+    }
+    static void CleanupClass() {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    std::string calls;
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestIKReceiver)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestIKReceiver)
+
 // A body that takes the built-in root motion ("OnAnimatorMoveBuiltin").
 class TestRootMotionReceiver : public Behaviour
 {
@@ -110,6 +139,8 @@ constexpr ClassListEntry kCullingTestClasses[] = {
     {1900041, "TestMoveReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestMoveReceiver::MakeRegistration},
     {1900042, "TestRootMotionReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TestRootMotionReceiver::MakeRegistration},
+    {1900043, "TestIKReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestIKReceiver::MakeRegistration},
+    {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},
 };
 constinit ClassType gCullingTestClassRecords[std::size(kCullingTestClasses)];
 
@@ -913,4 +944,33 @@ TEST_F(AnimatorHierarchyTest, TheGenericSceneMatchesItsGoldensOnOneAndFourWorker
     goldentext::ExpectMatchesFile(one.transforms, (golden + "Transforms.txt").c_str(), 1e-4);
     goldentext::ExpectMatchesFile(one.moves, (golden + "Moves.txt").c_str(), 1e-4);
     goldentext::ExpectMatchesFile(one.events, (golden + "Events.txt").c_str(), 1e-4);
+}
+
+// A human animator's write pass calls "OnAnimatorIK" on the main thread once per layer whose IK
+// pass is on, with the layer index, inside the pass; a generic animator's never does.
+TEST_F(AnimatorHierarchyTest, OnAnimatorIKReachesAHumanAnimatorsReceiversPerLayerWithItsIKPass)
+{
+    CreateJobQueue(4);
+    controller = MakeTestController("Layers", "machine Base\n  state Play\n    tree\n      leaf 0\n"
+                                              "layer Base machine 0 weight 1\nlayer Upper machine 0 weight 1 noik\n"
+                                              "layer Hands machine 0 weight 1\n");
+    controller->GetClipList().push_back(PPtr<AnimationClip>(MakeSlideClip()));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Animator& animator = AnimatedCube(controller);
+    auto* receiver = static_cast<TestIKReceiver*>(AddComponent(*m_Cube, TestIKReceiver::GetClassTypeStatic()));
+    ASSERT_NE(receiver, nullptr);
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(receiver->calls, "") << "a generic animator has no IK pass";
+
+    Avatar* avatar = Object::Produce<Avatar>();
+    avatar->SetAvatarConstant(avatartest::BuildRig(avatar->GetAllocator(), avatartest::RigOptions{}), 0);
+    ASSERT_TRUE(avatar->IsHuman());
+    // The change rebuilds the animator's data at once: the next frames play it without a query.
+    animator.SetAvatar(avatar);
+    // Layers 0 and 2 each frame (layer 1 has its IK pass off).
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(receiver->calls, "0 2 0 2 ");
+    EXPECT_FALSE(animator.CheckIfInIKPass());
+    animator.SetAvatar(nullptr);
+    Object::Delete(avatar);
 }

@@ -725,6 +725,10 @@ void IOThread::Complete(WWWConnection* connection, CURLcode result)
         std::lock_guard<std::mutex> lock(connection->mutex);
         connection->transferEnded = true;
     }
+    // A peer that closes before its header block ends leaves curl with nothing to complain of;
+    // without a complete response there is nothing to report as a success.
+    if (result == CURLE_OK && !connection->headersComplete)
+        result = CURLE_WEIRD_SERVER_REPLY;
     if (result != CURLE_OK && !connection->stoppedByRecord.load(std::memory_order_acquire))
     {
         const PlatformError error = PlatformErrorFor(connection, result);

@@ -1,0 +1,28 @@
+#pragma once
+// The kit's interface root: the reference size the interface is laid out in (the game's 1280 x
+// 800), fitted to the screen by height, by width, or by whichever keeps the whole reference size
+// visible when both are set. Main thread only.
+#include <cstdint>
+
+#include "Kits/NGUI/NGUINamespace.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace NGUI
+{
+class UIRoot : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t manualWidth = 1280;
+    int32_t manualHeight = 800;
+    bool fitWidth = false;
+    bool fitHeight = true;
+
+    // The interface height the screen shows, in interface units.
+    int32_t GetActiveHeight(int32_t screenWidth, int32_t screenHeight) const;
+    // Interface units per screen pixel (1 for a screen without height).
+    float GetPixelSizeAdjustment(int32_t screenWidth, int32_t screenHeight) const;
+
+    CV_CLASS(UIRoot, VexraEngine::MonoBehaviour, CV_SERIALIZED(manualWidth, manualHeight, fitWidth, fitHeight),
+             CV_METHODS(GetActiveHeight, GetPixelSizeAdjustment));
+};
+}  // namespace NGUI

@@ -1,0 +1,117 @@
+#include "Kits/NGUI/UISprite.h"
+
+namespace NGUI
+{
+void UISprite::set_atlas(UIAtlas* atlas)
+{
+    if (atlas == mAtlas)
+        return;
+    mAtlas = atlas;
+    MarkAsChanged();
+}
+
+void UISprite::set_spriteName(cv::Str name)
+{
+    if (name == mSpriteName)
+        return;
+    mSpriteName = name;
+    MarkAsChanged();
+}
+
+void UISprite::set_type(int32_t type)
+{
+    if (type >= kSimple && type <= kSliced)
+        ChangeSetting(mType, type);
+}
+
+void UISprite::SetVariantA(bool on)
+{
+    variantA = on;
+    MarkAsChanged();
+}
+
+void UISprite::SetVariantB(bool on)
+{
+    variantB = on;
+    MarkAsChanged();
+}
+
+VexraEngine::Material* UISprite::get_material()
+{
+    if (mAtlas == nullptr)
+        return nullptr;
+    if (variantA)
+        return mAtlas->GetVariantAMaterial();
+    if (variantB)
+        return mAtlas->GetVariantBMaterial();
+    return mAtlas->get_spriteMaterial();
+}
+
+UISpriteData* UISprite::GetAtlasSprite()
+{
+    return mAtlas != nullptr ? mAtlas->GetSprite(mSpriteName) : nullptr;
+}
+
+void UISprite::MakePixelPerfect()
+{
+    UISpriteData* sprite = GetAtlasSprite();
+    if (sprite != nullptr && mType == kSimple)
+        SetDimensions(sprite->width, sprite->height);
+    UIWidget::MakePixelPerfect();
+}
+
+namespace
+{
+// Splits [from, to] at the two border sizes; borders that do not fit shrink in proportion.
+void SplitSpan(float from, float to, float first, float last, float out[4])
+{
+    const float length = to - from;
+    if (first + last > length && first + last > 0.0f)
+    {
+        const float scale = length / (first + last);
+        first *= scale;
+        last *= scale;
+    }
+    out[0] = from;
+    out[1] = from + first;
+    out[2] = to - last;
+    out[3] = to;
+}
+}  // namespace
+
+void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
+{
+    quads.clear();
+    UISpriteData* sprite = GetAtlasSprite();
+    if (sprite == nullptr)
+        return;
+    const float texW = static_cast<float>(mAtlas->GetLastTextureWidth());
+    const float texH = static_cast<float>(mAtlas->GetLastTextureHeight());
+    const Vector4f rect = get_drawingDimensions();
+    // Texture coordinates from the bottom: the sprite's rectangle is given from the top.
+    const float u0 = sprite->x / texW;
+    const float u1 = (sprite->x + sprite->width) / texW;
+    const float v1 = 1.0f - sprite->y / texH;
+    const float v0 = 1.0f - (sprite->y + sprite->height) / texH;
+    const bool bordered = sprite->borderLeft + sprite->borderRight + sprite->borderTop + sprite->borderBottom > 0;
+    if (mType == kSimple || !bordered)
+    {
+        quads.push_back(SpriteQuad{rect.x, rect.y, rect.z, rect.w, u0, v0, u1, v1});
+        return;
+    }
+    float xs[4], ys[4];
+    SplitSpan(rect.x, rect.z, static_cast<float>(sprite->borderLeft), static_cast<float>(sprite->borderRight), xs);
+    SplitSpan(rect.y, rect.w, static_cast<float>(sprite->borderBottom), static_cast<float>(sprite->borderTop), ys);
+    const float us[4] = {u0, u0 + sprite->borderLeft / texW, u1 - sprite->borderRight / texW, u1};
+    const float vs[4] = {v0, v0 + sprite->borderBottom / texH, v1 - sprite->borderTop / texH, v1};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            // A side of no size draws nothing.
+            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row])
+                continue;
+            quads.push_back(SpriteQuad{xs[column], ys[row], xs[column + 1], ys[row + 1], us[column], vs[row],
+                                       us[column + 1], vs[row + 1]});
+        }
+}
+}  // namespace NGUI

@@ -1,0 +1,58 @@
+#pragma once
+// The kit's atlas sprite: a widget drawing one sprite of its atlas, whole (simple) or sliced (the
+// border stays at its pixel size and the middle stretches; a border wider than the widget shrinks
+// in proportion). The game's variant flags pick the atlas's variant material A (over B) or B
+// instead of the plain one; setting a flag always marks the sprite for a rebuild. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "Kits/Corvic/String.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIWidget.h"
+
+namespace NGUI
+{
+// One quad of a sprite's geometry: the rectangle in the widget's space and its texture
+// coordinates (0..1, from the texture's bottom).
+struct SpriteQuad
+{
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+};
+
+class UISprite : public UIWidget
+{
+public:
+    enum Type : int32_t
+    {
+        kSimple,
+        kSliced,
+    };
+
+    UIAtlas* mAtlas = nullptr;
+    cv::Str mSpriteName;
+    int32_t mType = kSimple;
+    bool variantA = false;
+    bool variantB = false;
+
+    UIAtlas* get_atlas() const { return mAtlas; }
+    void set_atlas(UIAtlas* atlas);
+    cv::Str get_spriteName() const { return mSpriteName; }
+    void set_spriteName(cv::Str name);
+    int32_t get_type() const { return mType; }
+    void set_type(int32_t type);
+    void SetVariantA(bool on);
+    void SetVariantB(bool on);
+    // No atlas: none; else variant A, variant B or the atlas's material.
+    VexraEngine::Material* get_material();
+    UISpriteData* GetAtlasSprite();
+    // A simple sprite takes its sprite's pixel size, then the widget's placement.
+    void MakePixelPerfect() override;
+    // The quads to draw (none without a sprite): one for a simple sprite, up to nine sliced.
+    void FillGeometry(std::vector<SpriteQuad>& quads);
+
+    CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB),
+             CV_METHODS(get_atlas, set_atlas, get_spriteName, set_spriteName, get_type, set_type, SetVariantA,
+                        SetVariantB, get_material, GetAtlasSprite, MakePixelPerfect));
+};
+}  // namespace NGUI

@@ -1,0 +1,78 @@
+#include "Kits/NGUI/UIWidget.h"
+
+#include <cmath>
+
+namespace NGUI
+{
+void UIWidget::set_alpha(float value)
+{
+    const float alpha = ClampAlpha(value);
+    if (alpha == mColor.a)
+        return;
+    mColor.a = alpha;
+    MarkAsChanged();
+}
+
+void UIWidget::set_color(const ColorRGBAf& value)
+{
+    const ColorRGBAf color(value.r, value.g, value.b, ClampAlpha(value.a));
+    if (color.r == mColor.r && color.g == mColor.g && color.b == mColor.b && color.a == mColor.a)
+        return;
+    mColor = color;
+    MarkAsChanged();
+}
+
+void UIWidget::ChangeSetting(int32_t& setting, int32_t value)
+{
+    if (value == setting)
+        return;
+    setting = value;
+    MarkAsChanged();
+}
+
+void UIWidget::set_depth(int32_t value) { ChangeSetting(mDepth, value); }
+
+void UIWidget::set_pivot(int32_t value)
+{
+    if (value >= kTopLeft && value <= kBottomRight)
+        ChangeSetting(mPivot, value);
+}
+
+void UIWidget::SetDimensions(int32_t width, int32_t height)
+{
+    width = width < kMinSize ? kMinSize : width;
+    height = height < kMinSize ? kMinSize : height;
+    if (width == mWidth && height == mHeight)
+        return;
+    mWidth = width;
+    mHeight = height;
+    MarkAsChanged();
+}
+
+Vector2f UIWidget::get_pivotOffset() const
+{
+    const int32_t column = mPivot % 3;
+    const int32_t row = mPivot / 3;
+    return Vector2f(column * 0.5f, 1.0f - row * 0.5f);
+}
+
+Vector4f UIWidget::get_drawingDimensions() const
+{
+    const Vector2f offset = get_pivotOffset();
+    const float left = -offset.x * static_cast<float>(mWidth);
+    const float bottom = -offset.y * static_cast<float>(mHeight);
+    return Vector4f(left, bottom, left + static_cast<float>(mWidth), bottom + static_cast<float>(mHeight));
+}
+
+void UIWidget::MakePixelPerfect()
+{
+    // A widget made without its engine object (the kit's own tests) has no transform to place.
+    if (CvEqualsNull())
+        return;
+    VexraEngine::Transform* transform = get_transform();
+    const Vector3f position = transform->get_localPosition();
+    transform->set_localPosition(Vector3f(std::round(position.x), std::round(position.y), std::round(position.z)));
+    const Vector3f scale = transform->get_localScale();
+    transform->set_localScale(Vector3f(scale.x < 0.0f ? -1.0f : 1.0f, scale.y < 0.0f ? -1.0f : 1.0f, 1.0f));
+}
+}  // namespace NGUI

@@ -1,0 +1,70 @@
+#pragma once
+// The kit's widget: a rectangle of the interface drawn in a colour (its alpha is the colour's),
+// with a depth that orders it among its panel's widgets, a pivot (0..8, top-left to
+// bottom-right, row by row) that anchors the rectangle at the transform, and a width and height
+// of at least kMinSize. Every change that alters what is drawn counts in `changeCount`, which the
+// panel's draw calls read to know they must be rebuilt. Main thread only.
+#include <cstdint>
+
+#include "Kits/NGUI/UIRect.h"
+
+namespace NGUI
+{
+class UIWidget : public UIRect
+{
+public:
+    enum Pivot : int32_t
+    {
+        kTopLeft,
+        kTop,
+        kTopRight,
+        kLeft,
+        kCenter,
+        kRight,
+        kBottomLeft,
+        kBottom,
+        kBottomRight,
+    };
+    static constexpr int32_t kMinSize = 2;
+
+    ColorRGBAf mColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    int32_t mPivot = kCenter;
+    int32_t mWidth = 100;
+    int32_t mHeight = 100;
+    int32_t mDepth = 0;
+    int32_t changeCount = 0;
+
+    float get_alpha() const override { return mColor.a; }
+    void set_alpha(float value) override;
+    ColorRGBAf get_color() const { return mColor; }
+    void set_color(const ColorRGBAf& value);
+    int32_t get_depth() const { return mDepth; }
+    void set_depth(int32_t value);
+    int32_t get_pivot() const { return mPivot; }
+    // A pivot outside 0..8 is refused (the widget keeps its pivot).
+    void set_pivot(int32_t value);
+    int32_t get_width() const { return mWidth; }
+    void set_width(int32_t value) { SetDimensions(value, mHeight); }
+    int32_t get_height() const { return mHeight; }
+    void set_height(int32_t value) { SetDimensions(mWidth, value); }
+    // Each side raised to kMinSize at least.
+    void SetDimensions(int32_t width, int32_t height);
+    // The pivot as a fraction of the size from the bottom-left: (0, 1) top-left .. (1, 0)
+    // bottom-right.
+    Vector2f get_pivotOffset() const;
+    // The rectangle in the widget's own space: left, bottom, right, top.
+    Vector4f get_drawingDimensions() const;
+    // Whole-unit placement: the local position rounded, the local scale 1 (its sign kept).
+    // Sprites and labels first take their content's size.
+    virtual void MakePixelPerfect();
+    void MarkAsChanged() { ++changeCount; }
+
+    CV_CLASS(UIWidget, UIRect, CV_SERIALIZED(mColor, mPivot, mWidth, mHeight, mDepth), CV_NONSERIALIZED(changeCount),
+             CV_METHODS(get_alpha, set_alpha, get_color, set_color, get_depth, set_depth, get_pivot, set_pivot,
+                        get_width, set_width, get_height, set_height, SetDimensions, MakePixelPerfect));
+
+protected:
+    // Stores a setting and marks the widget changed when it differs.
+    void ChangeSetting(int32_t& setting, int32_t value);
+};
+}  // namespace NGUI
