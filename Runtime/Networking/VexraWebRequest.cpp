@@ -378,8 +378,10 @@ struct LiveRequests
 };
 LiveRequests& GetLiveRequests()
 {
-    static LiveRequests live;
-    return live;
+    // Never destroyed: a request can be freed after static destruction has begun (a finalizer run
+    // by the managed runtime's shut-down at process exit), and it still unlinks itself.
+    static LiveRequests* live = new LiveRequests;
+    return *live;
 }
 }  // namespace
 
