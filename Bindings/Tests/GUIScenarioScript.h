@@ -5,8 +5,10 @@
 // last pass is kept in its statics.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace GUIScenarioScripts
 {
@@ -63,6 +65,25 @@ struct HardwareKeyboard
     ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
     HardwareKeyboard(const HardwareKeyboard&) = delete;
     HardwareKeyboard& operator=(const HardwareKeyboard&) = delete;
+};
+
+// A bindings test with the GUI module running on an 800 x 600 screen, its event queue empty.
+class ManagedGUITest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        GetFixedSizeScreenManager().SetSize(800, 600);
+        IMGUIModuleInitialize();
+        GetGUIEventManager().Clear();
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        IMGUIModuleCleanup();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+    }
 };
 
 // Queues an event of display 0 at the GUI point (with a typed character for key events).
