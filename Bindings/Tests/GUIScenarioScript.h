@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "Samples/Scripts/SampleScripts.h"
 
 namespace GUIScenarioScripts
 {
@@ -25,13 +26,7 @@ public:
             skin = static_cast<GUISkin*>(
                 ScriptableObject::CreateInstanceFromType(cv::TypeObjectForClass(GUISkin::StaticClass())));
             skin->m_Font = s_Font;
-            skin->get_label()->SetTextColor(0, ColorRGBAf(1, 1, 1, 1));
-            skin->get_button()->SetPadding(6, 6, 3, 3);
-            skin->get_button()->SetTextColor(0, ColorRGBAf(1, 1, 0, 1));
-            skin->get_toggle()->SetTextColor(0, ColorRGBAf(0, 1, 0, 1));
-            skin->get_toggle()->SetTextColor(4, ColorRGBAf(0, 1, 1, 1));
-            skin->get_textField()->SetPadding(2, 2, 2, 2);
-            skin->get_textField()->SetTextColor(0, ColorRGBAf(1, 0.5f, 0, 1));
+            Sample::ChangeDashboardSkin(*skin);
         }
         GUI::set_skin(skin);
         GUI::Box(Rectf(0, 0, 128, 128), CV_LIT(u""));
