@@ -308,27 +308,6 @@ void GUI_INTERNAL_CALL_DragWindow(const Rectf* position)
         GUIWindows::DragWindow(*state, *position);
 }
 
-// A password's mask character (0: none) and the cursor's flash speed come from the managed side;
-// the blink runs from the display's last input.
-ScriptingStringPtr GUI_INTERNAL_CALL_DoTextField(const Rectf* position, ScriptingStringPtr text, int32_t maxLength,
-                                                 int32_t multiline, intptr_t style, char16_t maskCharacter,
-                                                 float cursorFlashSpeed)
-{
-    GUIState* state = CurrentState();
-    if (state == nullptr)
-        return text;
-    std::u16string value = TextOf(text);
-    const size_t before = value.size();
-    GUITextFieldOptions options;
-    options.maskCharacter = maskCharacter;
-    const TimeManager* time = GetTimeManagerIfExists();
-    options.cursorShown = GUICursorBlinkShown(cursorFlashSpeed, time != nullptr ? time->GetRealtimeSinceStartup() : 0.0,
-                                              LastInputTime());
-    const bool changed = GUIStyleOps::DoTextField(*state, *position, value, maxLength, multiline != 0,
-                                                  StyleOf(style, DefaultKind::kTextField), options);
-    return changed || value.size() != before ? NewText(value) : text;
-}
-
 void GUI_SetNextControlName(ScriptingStringPtr name)
 {
     if (GUIState* state = CurrentState())

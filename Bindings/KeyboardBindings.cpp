@@ -92,6 +92,7 @@ int32_t TouchScreenKeyboard_get_wasCanceled(ScriptingObject* self)
     return IsOpen(self) && IOSKeyboardWasCanceled() ? 1 : 0;
 }
 int32_t TouchScreenKeyboard_get_canGetSelection(ScriptingObject*) { return IOSKeyboardIsInitialized() ? 1 : 0; }
+int32_t TouchScreenKeyboard_get_isAvailable() { return IOSKeyboardIsAvailable() ? 1 : 0; }
 
 void TouchScreenKeyboard_INTERNAL_get_area(Rectf* out)
 {

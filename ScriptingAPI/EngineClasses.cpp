@@ -112,6 +112,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIClip>(image);
     cv::RegisterClass<GUILayout>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
+    cv::RegisterClass<GUIControlStateTable>(image);
+    cv::RegisterClass<GUITextEditor>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Gradient>(image);

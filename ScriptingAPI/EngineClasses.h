@@ -45,6 +45,7 @@ class GameObject;
 class Component;
 class ScriptableObject;
 class GUISkin;
+class GUITextEditor;
 class RectOffset;
 class Font;
 class AsyncOperation;
@@ -1773,8 +1774,21 @@ public:
     static void RequireGUIPass();
     // Ends the current GUI pass quietly.
     [[noreturn]] static void ExitGUI();
+    // The state object a control keeps from event to event (GUIControlStateTable::GetState).
+    static System::Object* GetControlState(System::Type* type, int32_t controlID);
     CV_CLASS(GUIUtility, System::Object,
              CV_METHODS(BeginGUI, EndGUI, EndGUIFromException, EndContainerGUIFromException, ProcessEvent));
+};
+
+// The controls' state objects by control id: an entry is added or replaced, never removed. GetState
+// answers the object stored for the id when its class is exactly the type's, otherwise a new
+// instance made with its parameterless constructor, stored in its place.
+class GUIControlStateTable final : public System::Object
+{
+public:
+    static inline cv::Dictionary<int32_t, System::Object*>* s_StateCache = nullptr;
+    static System::Object* GetState(System::Type* type, int32_t controlID);
+    CV_CLASS(GUIControlStateTable, System::Object);
 };
 
 // The displays a behaviour's GUI method draws on: a script marks its OnGUI with it (the method
@@ -1946,6 +1960,9 @@ public:
     void set_font(Font* value) { SetFontInternal(value); }
     float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
     intptr_t Native() const { return reinterpret_cast<intptr_t>(m_Ptr); }
+    // The shared empty style (made once).
+    static inline GUIStyle* s_None = nullptr;
+    static GUIStyle* get_none();
     CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
              CV_METHODS(InternalOnAfterDeserialize));
 };
@@ -2063,6 +2080,19 @@ public:
                                              float elementHeight, GUIStyle* style, const SegmentStyles& segments,
                                              bool addBorders);
     static int32_t ButtonGridHitIndex(cv::Array<Rectf>* rects, const Vector2f& point, bool nearest);
+    // Text fields (TextEditorClasses.cpp): the content's text edited in the field for the current
+    // event through the id's text editor, by the on-screen keyboard where the device has one, else
+    // by the mouse and keys. A password field passes its password as the secure text with its
+    // mask character. s_HotTextField is the field holding the on-screen keyboard (-1: none).
+    static inline int32_t s_HotTextField = -1;
+    static void TextFieldControl(const Rectf& position, int32_t id, GUIContent* content, bool multiline,
+                                 int32_t maxLength, GUIStyle* style, cv::Str secureText = cv::Str(),
+                                 char16_t maskChar = 0);
+    static void HandleTextFieldTouch(const Rectf& position, int32_t id, GUIContent* content, bool multiline,
+                                     int32_t maxLength, GUIStyle* style, cv::Str secureText, char16_t maskChar,
+                                     GUITextEditor* editor);
+    static void HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUIContent* content, bool multiline,
+                                             int32_t maxLength, GUIStyle* style, GUITextEditor* editor);
     CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
 };
 
@@ -3647,6 +3677,7 @@ struct PlayableHandle
 #include "ScriptingAPI/NotificationClasses.h"
 #include "ScriptingAPI/AnalyticsClasses.h"
 #include "ScriptingAPI/SocialPlatformsClasses.h"
+#include "ScriptingAPI/TextEditorClasses.h"
 
 #undef VEXRA_ROW
 

@@ -342,26 +342,4 @@ float GUI::CursorFlashSpeed()
     return skin != nullptr ? skin->get_settings()->get_cursorFlashSpeed() : GUISettings::Internal_GetCursorFlashSpeed();
 }
 
-cv::Str GUI::TextField(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
-{
-    GUIUtility::RequireGUIPass();
-    return DoTextField(position, text, maxLength, false,
-                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField), 0, CursorFlashSpeed());
-}
-
-cv::Str GUI::TextArea(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
-{
-    GUIUtility::RequireGUIPass();
-    return DoTextField(position, text, maxLength, true,
-                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textArea), 0, CursorFlashSpeed());
-}
-
-cv::Str GUI::PasswordField(const Rectf& position, cv::Str password, char16_t maskChar, int32_t maxLength,
-                           GUIStyle* style)
-{
-    GUIUtility::RequireGUIPass();
-    return DoTextField(position, password, maxLength, false,
-                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField), maskChar,
-                       CursorFlashSpeed());
-}
 }  // namespace VexraEngine

@@ -340,6 +340,6 @@ cv::Str GUILayout::TextField(cv::Str text, int32_t maxLength, GUIStyle* style)
 {
     GUIStyle* used = SkinSlot(style, &GUISkin::get_textField);
     const Rectf position = GUILayoutUtility::GetRect(GUIContent::Temp(text), used);
-    return GUI::DoTextField(position, text, maxLength, false, GUI::StyleOf(used), 0, GUI::CursorFlashSpeed());
+    return GUI::TextField(position, text, maxLength, used);
 }
 }  // namespace VexraEngine

@@ -338,7 +338,15 @@ GUIStyle* s_PlainHorizontalSlider = nullptr;
 GUIStyle* s_PlainHorizontalThumb = nullptr;
 GUIStyle* s_PlainVerticalSlider = nullptr;
 GUIStyle* s_PlainVerticalThumb = nullptr;
+GUIStyle* s_PlainTextField = nullptr;
+GUIStyle* s_PlainTextArea = nullptr;
 }  // namespace
+
+GUIStyle* GUITextFieldStyle(bool area)
+{
+    return area ? SkinStyleObject(&GUISkin::get_textArea, s_PlainTextArea, "textarea")
+                : SkinStyleObject(&GUISkin::get_textField, s_PlainTextField, "textfield");
+}
 
 void ResetIMGUIManagedState()
 {
@@ -349,6 +357,10 @@ void ResetIMGUIManagedState()
     GUISkin::s_Error = nullptr;
     s_PlainBox = s_PlainButton = nullptr;
     s_PlainHorizontalSlider = s_PlainHorizontalThumb = s_PlainVerticalSlider = s_PlainVerticalThumb = nullptr;
+    s_PlainTextField = s_PlainTextArea = nullptr;
+    GUIStyle::s_None = nullptr;
+    GUIControlStateTable::s_StateCache = nullptr;
+    GUI::s_HotTextField = -1;
     GUI::s_NextScrollStepTime = 0;
     GUI::s_TroughClickSide = 0;
     ForgetSliderDragStates();

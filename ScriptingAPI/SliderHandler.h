@@ -25,6 +25,8 @@ inline bool GUIRectContains(const Rectf& rect, const Vector2f& point)
 {
     return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
 }
+// The current skin's text field (or text area) style; without a skin, a plain one made once.
+GUIStyle* GUITextFieldStyle(bool area);
 
 struct SliderDragState
 {

@@ -263,6 +263,9 @@ TEST_F(CameraBindingsTest, RaycastTryAsksTheServiceOnlyForARealRayAndTheCamerasL
     ScriptingObject* target = Wrap(scene.object);
     const Vector3f origin(0, 0, 0);
     const Ray forward(origin, Vector3f(0, 0, 1));
+    // The physics module's service is put back afterwards: later tests of the process cast through it.
+    IRaycast* const physics = GetRaycastInterface();
+    SetRaycastInterface(nullptr);
     EXPECT_EQ(ICall_Camera_INTERNAL_CALL_RaycastTry(wrapper, &forward, 10.0f, -1), nullptr)
         << "no service registered";
     SetRaycastInterface(&scene);
@@ -305,7 +308,7 @@ TEST_F(CameraBindingsTest, RaycastTryAsksTheServiceOnlyForARealRayAndTheCamerasL
     ICall_Camera_set_eventMask(wrapper, 1 << 3);   // the event mask narrows the layers too
     EXPECT_EQ(ICall_Camera_INTERNAL_CALL_RaycastTry(wrapper, &forward, 10.0f, -1), nullptr);
     EXPECT_EQ(scene.lastMask, 1u << 3);
-    SetRaycastInterface(nullptr);
+    SetRaycastInterface(physics);
 }
 
 TEST_F(CameraBindingsTest, RaycastTry2DAsksThe2DPhysicsOnlyForARealRayAndTheCamerasLayers)

@@ -5,8 +5,11 @@
 // last pass is kept in its statics.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Samples/Scripts/SampleScripts.h"
 
 namespace GUIScenarioScripts
 {
@@ -23,13 +26,7 @@ public:
             skin = static_cast<GUISkin*>(
                 ScriptableObject::CreateInstanceFromType(cv::TypeObjectForClass(GUISkin::StaticClass())));
             skin->m_Font = s_Font;
-            skin->get_label()->SetTextColor(0, ColorRGBAf(1, 1, 1, 1));
-            skin->get_button()->SetPadding(6, 6, 3, 3);
-            skin->get_button()->SetTextColor(0, ColorRGBAf(1, 1, 0, 1));
-            skin->get_toggle()->SetTextColor(0, ColorRGBAf(0, 1, 0, 1));
-            skin->get_toggle()->SetTextColor(4, ColorRGBAf(0, 1, 1, 1));
-            skin->get_textField()->SetPadding(2, 2, 2, 2);
-            skin->get_textField()->SetTextColor(0, ColorRGBAf(1, 0.5f, 0, 1));
+            Sample::ChangeDashboardSkin(*skin);
         }
         GUI::set_skin(skin);
         GUI::Box(Rectf(0, 0, 128, 128), CV_LIT(u""));
@@ -63,6 +60,25 @@ struct HardwareKeyboard
     ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
     HardwareKeyboard(const HardwareKeyboard&) = delete;
     HardwareKeyboard& operator=(const HardwareKeyboard&) = delete;
+};
+
+// A bindings test with the GUI module running on an 800 x 600 screen, its event queue empty.
+class ManagedGUITest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        GetFixedSizeScreenManager().SetSize(800, 600);
+        IMGUIModuleInitialize();
+        GetGUIEventManager().Clear();
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        IMGUIModuleCleanup();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+    }
 };
 
 // Queues an event of display 0 at the GUI point (with a typed character for key events).

@@ -153,6 +153,7 @@ TEST_F(GUIStyleBindings, IndexesOutsideTheStatesAndOffsetsAndDestroyedStylesAreR
     EXPECT_MANAGED_THROW(target->InitCopy(nullptr), System::NullReferenceException, "GetRef");
     EXPECT_MANAGED_THROW(gone->GetStyleStatePtr(0), System::NullReferenceException, "GetRef");
     EXPECT_MANAGED_THROW(style->SetState(0, nullptr), System::NullReferenceException, "GetRef");
+    EXPECT_MANAGED_THROW(style->SetOffset(2, nullptr), System::NullReferenceException, "GetRef");
     own->Cleanup();
     EXPECT_MANAGED_THROW(own->set_textColor(ColorRGBAf(0, 0, 0, 0)), System::NullReferenceException, "GetRef");
     offset->Cleanup();

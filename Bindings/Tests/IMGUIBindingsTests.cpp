@@ -706,6 +706,12 @@ TEST_F(IMGUIBindingsTest, ASkinFindsItsStylesByNameAndAnswersTheErrorStyleForOth
     skin->MakeCurrent();
     EXPECT_EQ(VexraEngine::GUI::get_skin(), skin);
     VexraEngine::GUISkin::s_Current = nullptr;
+
+    // A destroyed skin logs and finds nothing.
+    VexraEngine::Object::DestroyImmediate(skin);
+    LogCapture destroyed;
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"button")), nullptr);
+    EXPECT_TRUE(destroyed.Contains("GUISkin is NULL")) << destroyed.Console();
 }
 // The layout event records the requests and the pass places them: margins collapse between
 // neighbours, a horizontal group puts its buttons side by side; a tap on the second button's

@@ -74,10 +74,12 @@ public:
 }  // namespace GUIManagedScripts
 
 void RegisterMouseMessageTestScripts(cv::Image* image);   // SendMouseEventsTests.cpp
+void RegisterTextFieldTestScripts(cv::Image* image);      // TextFieldManagedTests.cpp
 
 void RegisterGUIManagedTestScripts(cv::Image* image)
 {
     RegisterMouseMessageTestScripts(image);
+    RegisterTextFieldTestScripts(image);
     cv::RegisterClass<GUIManagedScripts::Toolbar>(image);
     cv::RegisterClass<GUIManagedScripts::Slider>(image);
     cv::RegisterClass<GUIScenarioScripts::Dashboard>(image);
@@ -95,22 +97,9 @@ using VexraEngine::GUIStyle;
 using VexraEngine::GUIUtility;
 using VexraEngine::ScriptableObject;
 
-class IMGUIManagedTest : public BindingsTest
+class IMGUIManagedTest : public GUIScenarioScripts::ManagedGUITest
 {
 protected:
-    void SetUp() override
-    {
-        BindingsTest::SetUp();
-        GetFixedSizeScreenManager().SetSize(800, 600);
-        IMGUIModuleInitialize();
-        GetGUIEventManager().Clear();
-    }
-    void TearDown() override
-    {
-        BindingsTest::TearDown();
-        IMGUIModuleCleanup();
-        GetFixedSizeScreenManager().SetSize(0, 0);
-    }
     // The master event made the current display's, of the type (outside any pass).
     static void CurrentEventOfType(int32_t type)
     {

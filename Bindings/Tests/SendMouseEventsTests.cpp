@@ -1,7 +1,9 @@
-// The mouse messages to scene objects: two cubes seen through the 3D ray-cast service and a GUI
-// text seen through the camera's GUI layer receive enter, over, exit, down, drag and up in order
-// for a scripted drag; a pass after the GUI took the mouse finds nothing; the later camera wins,
-// and cameras drawing into a texture are left out when asked.
+// The mouse messages to scene objects: two cubes (box colliders in the physics world, found through
+// the ray-cast service the physics module publishes as the player's classes start) and a GUI text
+// seen through the camera's GUI layer receive enter, over, exit, down, drag and up in order for a
+// scripted drag; a pass after the GUI took the mouse finds nothing; without a physics module only
+// the GUI text is found; the later camera wins, and cameras drawing into a texture are left out
+// when asked.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -54,24 +59,13 @@ namespace MouseMessageTesting
 {
 using VexraEngine::SendMouseEvents;
 
-// Two cubes, left and right of the camera's axis: a ray going left hits the left one.
-class TwoCubes final : public IRaycast
-{
-public:
-    GameObject* RaycastClosest(const Ray& ray, float, uint32_t) override
-    {
-        return ray.GetDirection().x < 0 ? left : right;
-    }
-    GameObject* left = nullptr;
-    GameObject* right = nullptr;
-};
-
 class SendMouseEventsTest : public BindingsDeviceTest
 {
 protected:
     void SetUp() override
     {
         BindingsDeviceTest::SetUp();
+        m_Raycast = GetRaycastInterface();
         GetFixedSizeScreenManager().SetSize(800, 600);
         m_Managers.Make(1.0);
         gMouseMessages.clear();
@@ -82,7 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRaycastInterface(nullptr);
+        SetRaycastInterface(m_Raycast);
         m_Managers.Destroy();
         GetFixedSizeScreenManager().SetSize(0, 0);
         BindingsDeviceTest::TearDown();
@@ -92,6 +86,15 @@ protected:
         GameObject* object = MakeGameObject(name);
         AddScript<MouseMessageScripts::Receiver>(*object);
         return object;
+    }
+    // A cube with a receiver and a box collider in the physics world, centred at centre, 4 on a side.
+    GameObject* MakeCube(const char* name, const Vector3f& centre)
+    {
+        GameObject* cube = MakeReceiver(name);
+        TransformOf(cube).SetPosition(centre);
+        TransformOf(cube).SetLocalScale(Vector3f(4, 4, 4));
+        EXPECT_NE(AddComponentByName(*cube, "BoxCollider", nullptr), nullptr);
+        return cube;
     }
     Camera* MakeCamera(const char* name)
     {
@@ -132,18 +135,23 @@ protected:
         return taken;
     }
     TestTimeAndInputManagers m_Managers;
+    IRaycast* m_Raycast = nullptr;
 };
 
 using Messages = std::vector<std::string>;
 
 TEST_F(SendMouseEventsTest, AScriptedDragOverTwoCubesAndAGUITextSendsTheMessagesInOrder)
 {
+    ASSERT_NE(GetPhysicsScene(), nullptr);
+    ASSERT_NE(dynamic_cast<PhysXRaycast*>(GetRaycastInterface()), nullptr)
+        << "the physics module publishes the scene's ray casts as its class starts";
+    // The camera at the origin looks down +z (60 degrees, 800 x 600): the pixel (200, 300) looks
+    // at the left cube, (600, 300) at the right one, the centre between them, and the GUI text's
+    // corner at the left cube's upper part.
     MakeCamera("Eye");
-    TwoCubes cubes;
-    cubes.left = MakeReceiver("Left");
-    cubes.right = MakeReceiver("Right");
+    MakeCube("Left", Vector3f(-3, 1.5f, 8));
+    GameObject* right = MakeCube("Right", Vector3f(3, 1.5f, 8));
     MakeLabel();
-    SetRaycastInterface(&cubes);
 
     Frame(200, 300, true);   // press over the left cube
     EXPECT_EQ(Take(), (Messages{"Left:Down", "Left:Enter", "Left:Over"}));
@@ -154,16 +162,32 @@ TEST_F(SendMouseEventsTest, AScriptedDragOverTwoCubesAndAGUITextSendsTheMessages
     Frame(600, 300, true);
     Frame(600, 300, false);  // pressed and released over the same one: a click
     EXPECT_EQ(Take(), (Messages{"Right:Down", "Right:Over", "Right:UpAsButton", "Right:Up", "Right:Over"}));
+    Frame(400, 300, false);  // between the cubes the ray meets nothing
+    EXPECT_EQ(Take(), (Messages{"Right:Exit"}));
 
     // Over the GUI text (its layer is delivered first) and the left cube behind it.
     Frame(85, 535, false);
-    EXPECT_EQ(Take(), (Messages{"Label:Enter", "Label:Over", "Right:Exit", "Left:Enter", "Left:Over"}));
+    EXPECT_EQ(Take(), (Messages{"Label:Enter", "Label:Over", "Left:Enter", "Left:Over"}));
     // The GUI took the mouse: the next pass finds no hits, the one after finds them again.
     SendMouseEvents::SetMouseMoved();
     Frame(85, 535, false);
     EXPECT_EQ(Take(), (Messages{"Label:Exit", "Left:Exit"}));
     Frame(85, 535, false);
     EXPECT_EQ(Take(), (Messages{"Label:Enter", "Label:Over", "Left:Enter", "Left:Over"}));
+
+    // The colliders follow their objects: the right cube moved onto the axis is met there, and put
+    // on the Ignore Raycast layer it is passed through.
+    TransformOf(right).SetPosition(Vector3f(0, 1.5f, 8));
+    Frame(400, 300, false);
+    EXPECT_EQ(Take(), (Messages{"Label:Exit", "Left:Exit", "Right:Enter", "Right:Over"}));
+    right->SetLayer(2);
+    Frame(400, 300, false);
+    EXPECT_EQ(Take(), (Messages{"Right:Exit"}));
+
+    // Without a physics module the cubes are not found; the GUI text still is.
+    SetRaycastInterface(nullptr);
+    Frame(85, 535, false);
+    EXPECT_EQ(Take(), (Messages{"Label:Enter", "Label:Over"}));
 }
 
 TEST_F(SendMouseEventsTest, TheLaterCameraWinsAndRenderTextureCamerasAreSkippedWhenAsked)

@@ -341,4 +341,46 @@ TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
     EXPECT_NE(output.find("-> ran 150 frames"), std::string::npos) << output;
     std::filesystem::remove_all(sandbox);
 }
+
+// The GUI scenario through the shell's scripted input, in the manual display mode: taps on the
+// dashboard's button, the toolbar's second segment, the toggle and the password field, whose
+// on-screen keyboard takes typed text and its Done, then a tap on the box alone. The button's
+// click sets the changed flag and uses its event, the typed text reaches the field, and the frames
+// before and after the input match their goldens beside the bundle's sources within 2 a channel.
+TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatchTheirGoldens)
+{
+    char pattern[] = "/tmp/vexra-gui-scenario-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const std::string scenario = sandbox + "/input.txt";
+    std::ofstream(scenario) << "5 touch began finger=1 x=20 y=28\n6 touch ended finger=1 x=20 y=28\n"     // Apply
+                               "8 touch began finger=1 x=100 y=50\n9 touch ended finger=1 x=100 y=50\n"   // Hard
+                               "11 touch began finger=1 x=80 y=28\n12 touch ended finger=1 x=80 y=28\n"   // Snd
+                               "14 touch began finger=1 x=20 y=70\n15 touch ended finger=1 x=20 y=70\n"   // the field
+                               "18 keyboard text=\"s3cret\"\n20 keyboard-done\n"
+                               "24 touch began finger=1 x=60 y=110\n25 touch ended finger=1 x=60 y=110\n"
+                               "45 quit\n";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_SCENARIO_BUNDLE, "-screen", "128x128@1",
+                                "-scenario", scenario, "-display-mode", "manual"},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    for (const char* line : {"GUIDashboard on 'GUI': clicked Apply, changed on, event type 12 after it\n",
+                             "GUIDashboard on 'GUI': tab 1\n", "GUIDashboard on 'GUI': sound on\n",
+                             "GUIDashboard on 'GUI': password 's3cret'\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << output;
+    EXPECT_EQ(output.find("GUIDashboard on 'GUI': password", output.find("password 's3cret'") + 1), std::string::npos)
+        << "the password changed once";
+    for (const char* frame : {"gui-scenario-before", "gui-scenario-after"})
+    {
+        SCOPED_TRACE(frame);
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/GUIScenarioBundle/" + frame + ".ppm.txt",
+                                   2);
+    }
+    std::filesystem::remove_all(sandbox);
+}
 }  // namespace

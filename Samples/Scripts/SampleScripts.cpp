@@ -721,6 +721,56 @@ void GUISample::DoWindow(int32_t)
     GUI::DragWindow(Rectf(0, 0, 10000, 20));
 }
 
+// --- GUIDashboard -----------------------------------------------------------------------------
+
+void ChangeDashboardSkin(VexraEngine::GUISkin& skin)
+{
+    skin.get_label()->SetTextColor(0, ColorRGBAf(1, 1, 1, 1));
+    skin.get_button()->SetPadding(6, 6, 3, 3);
+    skin.get_button()->SetTextColor(0, ColorRGBAf(1, 1, 0, 1));
+    skin.get_toggle()->SetTextColor(0, ColorRGBAf(0, 1, 0, 1));
+    skin.get_toggle()->SetTextColor(4, ColorRGBAf(0, 1, 1, 1));
+    skin.get_textField()->SetPadding(2, 2, 2, 2);
+    skin.get_textField()->SetTextColor(0, ColorRGBAf(1, 0.5f, 0, 1));
+}
+
+void GUIDashboard::OnGUI()
+{
+    using namespace VexraEngine;
+    if (skin == nullptr)
+    {
+        GUISkin* standard = GUI::get_skin();
+        skin = static_cast<GUISkin*>(
+            ScriptableObject::CreateInstanceFromType(cv::TypeObjectForClass(GUISkin::StaticClass())));
+        skin->m_Font = standard != nullptr ? standard->get_font() : nullptr;
+        ChangeDashboardSkin(*skin);
+        password = CV_LIT(u"");
+    }
+    GUI::set_skin(skin);
+    GUI::Box(Rectf(0, 0, 128, 128), CV_LIT(u""));
+    GUI::Label(Rectf(4, 2, 120, 16), CV_LIT(u"Player"));
+    GUI::set_changed(false);
+    if (GUI::Button(Rectf(4, 20, 60, 18), CV_LIT(u"Apply")))
+        Report(*this, cv::Format(CV_LIT(u"clicked Apply, changed {0}, event type {1} after it"),
+                                 cv::Str(GUI::get_changed() ? "on" : "off"), Event::get_current()->get_type()));
+    const bool wasOn = sound;
+    sound = GUI::Toggle(Rectf(68, 20, 56, 18), sound, CV_LIT(u"Snd"));
+    if (sound != wasOn)
+        Report(*this, cv::Format(CV_LIT(u"sound {0}"), cv::Str(sound ? "on" : "off")));
+    auto* tabs = cv::Array<System::String*>::New(2);
+    (*tabs)[0] = CV_LIT(u"Easy");
+    (*tabs)[1] = CV_LIT(u"Hard");
+    const int32_t wasTab = tab;
+    tab = GUI::Toolbar(Rectf(4, 42, 120, 16), tab, tabs);
+    if (tab != wasTab)
+        Report(*this, cv::Format(CV_LIT(u"tab {0}"), tab));
+    const cv::Str before = password;
+    password = GUI::PasswordField(Rectf(4, 62, 120, 18), password, u'*', 8);
+    if (!(password == before))
+        Report(*this, cv::Format(CV_LIT(u"password {0}"), Quoted(password)));
+    GUI::set_skin(nullptr);
+}
+
 // --- CullingWatcher ---------------------------------------------------------------------------
 
 void CullingWatcher::Start()
@@ -1015,6 +1065,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Clock>(image);
     cv::RegisterClass<Pointer>(image);
     cv::RegisterClass<GUISample>(image);
+    cv::RegisterClass<GUIDashboard>(image);
     cv::RegisterClass<Orienter>(image);
     cv::RegisterClass<Typist>(image);
     cv::RegisterClass<Tilt>(image);

@@ -290,6 +290,27 @@ public:
              CV_NONSERIALIZED(sound, reportedSkin, pendingLayout, text), CV_METHODS(DoWindow));
 };
 
+// The GUI scenario's dashboard on a 128 x 128 screen: a box, a label, a button, a toggle, a
+// toolbar and a password field of at most 8 characters, in a skin of its own (the default skin's
+// font; the button's and the text field's padding and text colours changed). It logs a click with
+// the changed flag and the event's type after the button, the toolbar's and the toggle's new
+// values and the password's new text.
+// The dashboard's changes to a skin: white label text, the button's padding and yellow text, the
+// toggle's green (cyan when on) text, the text field's padding and orange text.
+void ChangeDashboardSkin(VexraEngine::GUISkin& skin);
+
+class GUIDashboard final : public VexraEngine::MonoBehaviour
+{
+public:
+    VexraEngine::GUISkin* skin = nullptr;
+    bool sound = false;
+    int32_t tab = 0;
+    cv::Str password;
+
+    void OnGUI();
+    CV_CLASS(GUIDashboard, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(skin, sound, tab, password));
+};
+
 class SamplePipeline final : public System::Object, public VexraEngine::Experimental::Rendering::IPipeline
 {
 public:

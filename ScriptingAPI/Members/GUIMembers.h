@@ -1,5 +1,5 @@
-// The internal-call members of VexraEngine.GUI: the label, button, toggle, window and text field
-// (with its password mask and cursor flash speed) controls of the current display's GUI state, named controls, the tooltip, and the GUI's enabled
+// The internal-call members of VexraEngine.GUI: the label, button, toggle and window controls of
+// the current display's GUI state, named controls, the tooltip, and the GUI's enabled
 // and changed flags, the colour, the two GUI materials and the calls that do nothing here.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/IMGUIBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
@@ -10,7 +10,6 @@ VEXRA_STATIC_INTERNAL_CALL(GUI, bool, DoToggle, (Rectf, bool, VexraEngine::GUICo
 VEXRA_STATIC_INTERNAL_CALL(GUI, Rectf, DoWindow, (int32_t, Rectf, System::Object*, VexraEngine::GUIContent*, intptr_t), "(System.Int32,VexraEngine.Rect&,VexraEngine.GUI/WindowFunction,VexraEngine.GUIContent,System.IntPtr,VexraEngine.Rect&)")
 VEXRA_STATIC_INTERNAL_CALL(GUI, Rectf, DoModalWindow, (int32_t, Rectf, System::Object*, VexraEngine::GUIContent*, intptr_t), "(System.Int32,VexraEngine.Rect&,VexraEngine.GUI/WindowFunction,VexraEngine.GUIContent,System.IntPtr,VexraEngine.Rect&)")
 VEXRA_STATIC_INTERNAL_CALL(GUI, void, DragWindow, (Rectf), "(VexraEngine.Rect&)")
-VEXRA_STATIC_INTERNAL_CALL(GUI, cv::Str, DoTextField, (Rectf, cv::Str, int32_t, bool, intptr_t, char16_t, float), "(VexraEngine.Rect&,System.String,System.Int32,System.Boolean,System.IntPtr,System.Char,System.Single)")
 VEXRA_STATIC_METHOD(GUI, void, SetNextControlName, (cv::Str), "(System.String)")
 VEXRA_STATIC_METHOD(GUI, cv::Str, GetNameOfFocusedControl, (), "()")
 VEXRA_STATIC_METHOD(GUI, void, FocusControl, (cv::Str), "(System.String)")

@@ -10,6 +10,7 @@ VEXRA_PROPERTY(TouchScreenKeyboard, bool, active, "System.Boolean")
 VEXRA_GETTER(TouchScreenKeyboard, bool, done)
 VEXRA_GETTER(TouchScreenKeyboard, bool, wasCanceled)
 VEXRA_GETTER(TouchScreenKeyboard, bool, canGetSelection)
+VEXRA_STATIC_GETTER(TouchScreenKeyboard, bool, isAvailable)
 VEXRA_STATIC_METHOD(TouchScreenKeyboard, Rectf, INTERNAL_get_area, (), "(VexraEngine.Rect&)")
 VEXRA_METHOD(TouchScreenKeyboard, void, GetSelectionInternal, (int32_t*, int32_t*), "(System.Int32&,System.Int32&)")
 #undef VEXRA_ROWS_NAMESPACE
