@@ -122,6 +122,10 @@ TEST_F(GIAtlasTest, OutputsLandInTheSystemRectangleAndTheAtlasGoesWithItsLastSys
     ASSERT_NE(rgb9e5, nullptr);
     EXPECT_STREQ(rgb9e5->GetName(), "Vexra GI (4x4) Irradiance RGB9e5");
     const int32_t rgb9e5ID = rgb9e5->GetInstanceID();
+    // The renderers draw the new textures, never the ids of the ones just released.
+    ASSERT_EQ(manager->RealtimeTextureIDs().size(), 3u);
+    EXPECT_EQ(manager->RealtimeTextureIDs()[0], rgb9e5->GetTextureID());
+    EXPECT_EQ(manager->RealtimeTextureIDs()[1], manager->GetSystemOutputTexture(kSystem, 1)->GetTextureID());
 
     mapping.Clear();
     manager->SyncSceneSystems("");
