@@ -102,6 +102,11 @@ protected:
         Material* material = Material::CreateMaterial(m_Shader, 0);
         material->SetColor(ShaderPropertyName::Find("_Tint"), tint);
         material->SetLightmapFlags(lightmapFlags);
+        return MakeRenderer(material);
+    }
+    // A mesh renderer of the quad with the material (owned by the fixture from now on).
+    int32_t MakeRenderer(Material* material)
+    {
         m_Materials.push_back(material);
         GameObject* go = CreateGameObjectWithComponents("Surface", {"Transform", "MeshFilter", "MeshRenderer"});
         m_Objects.push_back(go);
@@ -188,17 +193,10 @@ TEST_F(MetaPassShaderOnMesa, ATexturedMaterialGivesItsGoldenAlbedoDilatedOnlyIns
     Material* material = Material::CreateMaterial(diffuse, 0);
     material->SetColor(ShaderPropertyName::Find("_Color"), ColorRGBAf(0.5f, 0.75f, 1.0f, 1.0f));
     material->SetTexture(ShaderPropertyName::Find("_MainTex"), texture);
-    m_Materials.push_back(material);
-    GameObject* go = CreateGameObjectWithComponents("Textured", {"Transform", "MeshFilter", "MeshRenderer"});
-    m_Objects.push_back(go);
-    go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(m_Mesh));
-    MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(PPtr<Material>(material), 0);
     EXPECT_EQ(FindMetaPass(material), 1);
 
     MetaPassRendererRecord record;
-    record.renderer = renderer.GetInstanceID();
+    record.renderer = MakeRenderer(material);
     record.lightmapST[0] = record.lightmapST[1] = 0.5f;   // render texels 0..3 x 0..3
     record.lightmapST[2] = record.lightmapST[3] = 0.0f;
     MetaPassRenderers renderers{&record, 1};
