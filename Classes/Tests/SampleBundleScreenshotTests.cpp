@@ -345,9 +345,10 @@ TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
 
 // The realtime GI bundle (Samples/GIBundle, its GI files precomputed at build time by
 // vexra-gi-precompute): a red wall beside a white floor whose surfaces show only the realtime
-// lightmap the GI kit solves in the player from one point light. Frame 30 matches its golden within
-// 3 per channel; the floor next to the wall is red above green by a quarter, clearly more than the
-// floor at the far side; the light goes off at frame 31 and by frame 33 the floor is dark.
+// lightmap the GI kit solves in the player from one point light and the scene's dim blue skybox.
+// Frame 30 matches its golden within 3 per channel; the floor next to the wall is red above green
+// by a fifth, clearly more than the floor at the far side; the light goes off at frame 31 and by
+// frame 33 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue.
 namespace
 {
 constexpr int kGIFloorTop = 38, kGIFloorBottom = 44;   // rows from the top
@@ -395,9 +396,11 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
     MeanOf(lit, kGINearWall, near);
     MeanOf(lit, kGIFarSide, far);
     EXPECT_GT(near[1], 40.0f) << "the floor is lit";
-    EXPECT_GT(near[0], 1.25f * near[1]) << near[0] << " " << near[1];
+    EXPECT_GT(near[0], 1.2f * near[1]) << near[0] << " " << near[1];
     EXPECT_GT(near[0] / near[1], far[0] / far[1] + 0.1f) << far[0] << " " << far[1];
     MeanOf(dark, kGINearWall, off);
     EXPECT_LT(off[0], 0.1f * near[0]) << "within three frames of the light going off";
+    EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
+    EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
     std::filesystem::remove_all(sandbox);
 }
