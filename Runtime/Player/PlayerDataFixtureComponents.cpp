@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -1169,12 +1170,10 @@ bool ParseHash128Text(const std::string& text, Hash128& hash)
     uint8_t bytes[16];
     for (size_t i = 0; i < 16; ++i)
     {
-        char* end = nullptr;
         const std::string pair = text.substr(2 * i, 2);
-        const unsigned long value = std::strtoul(pair.c_str(), &end, 16);
-        if (end != pair.c_str() + 2)
+        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])))
             return false;
-        bytes[i] = static_cast<uint8_t>(value);
+        bytes[i] = static_cast<uint8_t>(std::strtoul(pair.c_str(), nullptr, 16));
     }
     std::memcpy(&hash, bytes, 16);
     return true;

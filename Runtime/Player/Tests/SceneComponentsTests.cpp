@@ -477,6 +477,8 @@ TEST_F(SceneComponentsTest, RenderersOnGIChartsGiveTheScenesGIMappingAndItsFiles
         {nullptr, "= LightmapSettings gi=\"gi\"\nWall\n+ MeshRenderer giChart=\"roof\"\n", "no chart 'roof' in the GI listing"},
         {"chart wall 0 0 4 4\n", "= LightmapSettings gi=\"gi\"\n", "gi/gi-mapping.txt line 1: expected"},
         {"system box radiosity 0011 atlas 8\n", "= LightmapSettings gi=\"gi\"\n", "gi/gi-mapping.txt line 1: expected"},
+        {"system box radiosity -1112233445566778899aabbccddeeff atlas 8\n", "= LightmapSettings gi=\"gi\"\n",
+         "gi/gi-mapping.txt line 1: expected"},
         {"system box radiosity 00112233445566778899aabbccddeeff atlas 8\nchart wall 6 0 4 4\n",
          "= LightmapSettings gi=\"gi\"\n", "gi/gi-mapping.txt line 2: expected"},
         {"system box radiosity 00112233445566778899aabbccddeeff atlas 99999\n", "= LightmapSettings gi=\"gi\"\n",
