@@ -384,3 +384,65 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
     std::filesystem::remove_all(sandbox);
 }
 }  // namespace
+
+// The realtime GI bundle (Samples/GIBundle, its GI files precomputed at build time by
+// vexra-gi-precompute): a red wall beside a white floor whose surfaces show only the realtime
+// lightmap the GI kit solves in the player from one point light and the scene's dim blue skybox.
+// Frame 30 matches its golden within 3 per channel; the floor next to the wall is red above green
+// by a fifth, clearly more than the floor at the far side; the light goes off at frame 31 and by
+// frame 33 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue.
+namespace
+{
+constexpr int kGIFloorTop = 38, kGIFloorBottom = 44;   // rows from the top
+constexpr int kGINearWall[2] = {20, 24}, kGIFarSide[2] = {32, 36};
+
+// The mean red, green and blue of a rectangle (rows from the top, ends excluded).
+void MeanOf(const Picture& picture, const int columns[2], float mean[3])
+{
+    mean[0] = mean[1] = mean[2] = 0.0f;
+    int count = 0;
+    for (int y = kGIFloorTop; y < kGIFloorBottom; ++y)
+        for (int x = columns[0]; x < columns[1]; ++x, ++count)
+            for (int c = 0; c < 3; ++c)
+                mean[c] += picture.rgb[(size_t(y) * picture.width + size_t(x)) * 3 + size_t(c)];
+    for (int c = 0; c < 3; ++c)
+        mean[c] /= float(count);
+}
+}  // namespace
+
+TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLight)
+{
+    char pattern[] = "/tmp/vexra-gi-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "36", "-screen", "64x48@1",
+                                "-display-mode", "manual"},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("LightSwitch on 'Lamp': light off at frame 31"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Error adding Enlighten"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Failed opening GI file"), std::string::npos) << output;
+    EXPECT_EQ(output.find("is missing."), std::string::npos) << output;
+
+    Picture lit, dark;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box.png", lit, error)) << error << "\n" << output;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-dark.png", dark, error)) << error << "\n" << output;
+    ASSERT_EQ(lit.width, 64u);
+    ASSERT_EQ(lit.height, 48u);
+    ExpectPictureMatchesGolden(lit, std::string(VEXRA_SOURCE_DIR) + "/Samples/GIBundle/gi-box.ppm.txt", 3);
+
+    float near[3], far[3], off[3];
+    MeanOf(lit, kGINearWall, near);
+    MeanOf(lit, kGIFarSide, far);
+    EXPECT_GT(near[1], 40.0f) << "the floor is lit";
+    EXPECT_GT(near[0], 1.2f * near[1]) << near[0] << " " << near[1];
+    EXPECT_GT(near[0] / near[1], far[0] / far[1] + 0.1f) << far[0] << " " << far[1];
+    MeanOf(dark, kGINearWall, off);
+    EXPECT_LT(off[0], 0.1f * near[0]) << "within three frames of the light going off";
+    EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
+    EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
+    std::filesystem::remove_all(sandbox);
+}

@@ -158,6 +158,10 @@ public:
     ShaderPropertySheet& GetWritablePropertyBlock();
     void SetPropertyBlockFrom(const ShaderPropertySheet& sheet);
     void ClearPropertyBlock();
+    // The realtime lightmap's scale and offset of the renderer's lightmap UVs (its rectangle in
+    // the GI atlas of its dynamic lightmap index).
+    void SetLightmapTilingOffsetDynamic(const Vector4f& st) { m_LightmapTilingOffsetDynamic = st; }
+    const Vector4f& GetLightmapTilingOffsetDynamic() const { return m_LightmapTilingOffsetDynamic; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -259,9 +259,11 @@ void LoadSceneOperation::RegisterLevelManagers()
             }
         }
         m_Scene->SetLevelManagerID(index, chosen != nullptr ? chosen->GetInstanceID() : 0);
+        // Installed by pointer: the file's objects are not registered by their ids until the
+        // scene wakes, and the listeners of the awake read the slots.
+        if (m_Mode != kSceneLoadAdditive)
+            SetGameManager(slot, chosen);
     }
-    if (m_Mode != kSceneLoadAdditive)
-        InstallLevelManagers(*m_Scene);
 }
 
 void LoadSceneOperation::WakeScene()

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerSettingsSource.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
@@ -547,7 +549,63 @@ struct SceneSource
     SceneAssets assets;
     // Made by the first "= RenderSettings" line; written with the scene (none: the scene has none).
     RenderSettings* renderSettings = nullptr;
+    // Made by the "= LightmapSettings gi=..." line: the scene's realtime GI mapping, filled when
+    // the scene is written from the renderers put on the folder's charts.
+    LightmapSettings* lightmapSettings = nullptr;
 };
+
+// "= LightmapSettings gi="folder"": the scene's lightmap settings with realtime GI from the files
+// the GI precompute tool wrote into that folder beside the sources. False with the reason.
+bool ParseSceneLightmapSettings(Produced& produced, const dynamic_array<ScriptField>& fields, SceneSource& scene,
+                                core::string& reason)
+{
+    if (scene.lightmapSettings != nullptr)
+    {
+        reason = "the scene has its LightmapSettings already";
+        return false;
+    }
+    if (fields.size() != 1 || fields[0].name != "gi" || fields[0].kind != ScriptField::kString)
+    {
+        reason = "LightmapSettings takes gi=\"<folder>\" alone";
+        return false;
+    }
+    scene.lightmapSettings = static_cast<LightmapSettings*>(produced.Add(ProduceByName("LightmapSettings")));
+    if (scene.lightmapSettings == nullptr)
+    {
+        reason = "cannot produce LightmapSettings";
+        return false;
+    }
+    scene.lightmapSettings->Reset();
+    return scene.assets.SetGIFolder(fields[0].text, reason);
+}
+
+// The GI files of the scene into <data>/Assets/Scenes/GI/<scene name>, the folder the player's
+// realtime GI reads for the scene's build path.
+bool CopySceneGIFiles(const SceneSource& source, const core::string& data, const core::string& sceneName,
+                      core::string& error)
+{
+    const core::string& from = source.assets.GetGIFolder();
+    if (from.empty())
+        return true;
+    const core::string to = AppendPathName(data, "Assets/Scenes/GI/" + sceneName);
+    std::set<core::string> files;
+    GetFolderContentsAtPath(from, true, files, kFolderContentsRelativeToBase, from);
+    for (const core::string& file : files)
+    {
+        const core::string path = AppendPathName(from, file);
+        if (IsDirectoryCreated(path))
+            continue;
+        core::string bytes;
+        const core::string target = AppendPathName(to, file);
+        if (!ReadStringFromFile(&bytes, path) || !CreateDirectoryRecursive(DeleteLastPathNameComponent(target)) ||
+            !WriteBytesToFile(bytes.data(), bytes.size(), target))
+        {
+            error = core::string("cannot copy the GI file ") + path + " to " + target;
+            return false;
+        }
+    }
+    return true;
+}
 
 // "@x,y,z": three finite floats.
 bool ParsePosition(const core::string& word, Vector3f& position)
@@ -602,9 +660,23 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             continue;
         if (words[0] == "=")
         {
+            if (words.size() >= 2 && words[1] == "LightmapSettings")
+            {
+                dynamic_array<ScriptField> settings(MemLabel::TempAlloc);
+                core::string reason;
+                if (!parseFields(words, lineNumber, settings))
+                    return false;
+                if (!ParseSceneLightmapSettings(produced, settings, scene, reason))
+                {
+                    error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
+                    return false;
+                }
+                continue;
+            }
             if (words.size() < 2 || words[1] != "RenderSettings")
             {
-                error = Format("%s line %d: '=' needs the scene manager RenderSettings", sourceName, lineNumber);
+                error = Format("%s line %d: '=' needs the scene manager RenderSettings or LightmapSettings", sourceName,
+                               lineNumber);
                 return false;
             }
             if (scene.renderSettings == nullptr)
@@ -810,6 +882,11 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
     }
     if (source.renderSettings != nullptr)
         scene.AddObject(pathID++, *source.renderSettings);
+    if (source.lightmapSettings != nullptr)
+    {
+        source.assets.FillGIMapping(source.lightmapSettings->GetEnlightenSceneMapping());
+        scene.AddObject(pathID++, *source.lightmapSettings);
+    }
     return WriteFile(scene, folder, sceneName, error);
 }
 
@@ -1054,7 +1131,8 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
     {
         const core::string scene = Format("level%d", static_cast<int>(i));
         const core::string shared = Format("sharedassets%d.assets", static_cast<int>(i));
-        if (!WriteScene(produced, sceneSources[i], scripting.scriptClasses, data, scene.c_str(), shared.c_str(), error))
+        if (!WriteScene(produced, sceneSources[i], scripting.scriptClasses, data, scene.c_str(), shared.c_str(), error) ||
+            !CopySceneGIFiles(sceneSources[i], data, sceneNames[i], error))
             return false;
     }
     // Each prefab in its own file (the root first) with the assets it names beside it.

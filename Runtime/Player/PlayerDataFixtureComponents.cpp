@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Math/SpookyHash.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshFilter.h"
@@ -43,6 +45,7 @@
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/MaterialSource.h"
+#include "Runtime/Textures/EnlightenSceneMapping.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/MeshSource/MeshSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
@@ -210,8 +213,14 @@ const Setting kMeshFilterSettings[] = {
     {"mesh", kAsset, nullptr, &SetFilterMesh},
 };
 
+bool SetRendererGIChart(Object& component, const core::string& chart, SceneAssets& assets, core::string& error)
+{
+    return assets.MapRendererToGIChart(component, chart, error);
+}
+
 const Setting kMeshRendererSettings[] = {
     {"materials", kAssetList, nullptr, &AddRendererMaterial},
+    {"giChart", kAsset, nullptr, &SetRendererGIChart},
     {"enabled", kBool, [](Object& c, double v) { MeshRendererOf(c).SetEnabled(v != 0.0); }, nullptr},
     {"castShadows", kInt, [](Object& c, double v) { MeshRendererOf(c).SetShadowCastingMode(static_cast<int32_t>(v)); }, nullptr},
     {"receiveShadows", kBool, [](Object& c, double v) { MeshRendererOf(c).SetReceiveShadows(v != 0.0f); }, nullptr},
@@ -1149,6 +1158,132 @@ Material* SceneAssets::ProceduralMaterialFromText(const core::string& file, core
     if (!made)
         error = Format("%s: %s", file.c_str(), error.c_str());
     return made ? material : nullptr;
+}
+
+namespace
+{
+// 32 hexadecimal digits, byte 0 first (the GI files' names); false for anything else.
+bool ParseHash128Text(const std::string& text, Hash128& hash)
+{
+    if (text.size() != 32)
+        return false;
+    uint8_t bytes[16];
+    for (size_t i = 0; i < 16; ++i)
+    {
+        const std::string pair = text.substr(2 * i, 2);
+        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])))
+            return false;
+        bytes[i] = static_cast<uint8_t>(std::strtoul(pair.c_str(), nullptr, 16));
+    }
+    std::memcpy(&hash, bytes, 16);
+    return true;
+}
+}  // namespace
+
+bool SceneAssets::SetGIFolder(const core::string& folder, core::string& error)
+{
+    const core::string listing = AppendPathName(folder, core::string("gi-mapping.txt"));
+    core::string text;
+    if (!ReadSource(listing, "GI listing", text, error))
+        return false;
+    m_GICharts.clear();
+    m_GIAtlasSize = m_GIWidth = m_GIHeight = 0;
+    bool hasSystem = false;
+    std::istringstream lines(std::string(text.c_str(), text.size()));
+    int lineNumber = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        ++lineNumber;
+        std::istringstream in(line);
+        std::string word, name, radiosity, hash, atlas;
+        in >> word;
+        bool good = true;
+        if (word == "system")
+        {
+            good = bool(in >> name >> radiosity >> hash >> atlas >> m_GIAtlasSize) && radiosity == "radiosity" &&
+                   atlas == "atlas" && ParseHash128Text(hash, m_GISystem) && m_GIAtlasSize > 0 &&
+                   m_GIAtlasSize <= 4096 && !hasSystem;
+            hasSystem = true;
+        }
+        else if (word == "chart")
+        {
+            GIChart chart;
+            good = bool(in >> name >> chart.x >> chart.y >> chart.width >> chart.height) && chart.x >= 0 &&
+                   chart.y >= 0 && chart.width > 0 && chart.height > 0 && chart.x + chart.width <= m_GIAtlasSize &&
+                   chart.y + chart.height <= m_GIAtlasSize && hasSystem;
+            chart.name = core::string(name.c_str(), name.size());
+            m_GIWidth = std::max(m_GIWidth, chart.x + chart.width);
+            m_GIHeight = std::max(m_GIHeight, chart.y + chart.height);
+            m_GICharts.push_back(chart);
+        }
+        else if (!word.empty() && word != "probes")
+            good = false;
+        if (!good)
+        {
+            error = Format("%s line %d: expected \"system <name> radiosity <hash> atlas <size>\" first, then "
+                           "\"chart <name> <x> <y> <width> <height>\" inside the atlas",
+                           listing.c_str(), lineNumber);
+            return false;
+        }
+    }
+    if (!hasSystem)
+    {
+        error = listing + ": no system";
+        return false;
+    }
+    m_GIFolder = AppendPathName(m_Sources, folder);
+    return true;
+}
+
+bool SceneAssets::MapRendererToGIChart(Object& renderer, const core::string& chart, core::string& error)
+{
+    if (m_GIFolder.empty())
+    {
+        error = "giChart needs the scene's \"= LightmapSettings gi=...\" line before it";
+        return false;
+    }
+    for (const GIChart& candidate : m_GICharts)
+    {
+        if (candidate.name != chart)
+            continue;
+        const float atlas = static_cast<float>(m_GIAtlasSize);
+        MeshRenderer& mesh = MeshRendererOf(renderer);
+        mesh.SetLightmapTilingOffsetDynamic(Vector4f(candidate.width / atlas, candidate.height / atlas,
+                                                     candidate.x / atlas, candidate.y / atlas));
+        Renderer::SetLightmapIndicesOf(renderer.GetInstanceID(), mesh.GetLightmapIndex(), 0);
+        GIRenderer entry;
+        entry.instanceID = renderer.GetInstanceID();
+        const float w = static_cast<float>(m_GIWidth), h = static_cast<float>(m_GIHeight);
+        entry.stInSystem = Vector4f(candidate.width / w, candidate.height / h, candidate.x / w, candidate.y / h);
+        const core::string owner = mesh.GetGameObject().GetName();
+        SpookyHash::Hash128(owner.c_str(), owner.size(), &entry.instanceHash.hash1, &entry.instanceHash.hash2);
+        m_GIRenderers.push_back(entry);
+        return true;
+    }
+    error = Format("no chart '%s' in the GI listing of %s", chart.c_str(), m_GIFolder.c_str());
+    return false;
+}
+
+void SceneAssets::FillGIMapping(EnlightenSceneMapping& mapping) const
+{
+    mapping.Clear();
+    EnlightenSystemInformation system;
+    system.rendererIndex = 0;
+    system.rendererSize = static_cast<uint32_t>(m_GIRenderers.size());
+    system.inputSystemHash = m_GISystem;   // the kit's core carries the system's hash as its GUID
+    system.radiositySystemHash = m_GISystem;
+    mapping.m_Systems.push_back(system);
+    mapping.m_SystemAtlases.push_back({m_GIAtlasSize, m_GISystem, 0});
+    for (const GIRenderer& renderer : m_GIRenderers)
+    {
+        EnlightenRendererInformation info;
+        info.renderer = renderer.instanceID;
+        info.dynamicLightmapSTInSystem = renderer.stInSystem;
+        info.systemId = 0;
+        info.instanceHash = renderer.instanceHash;
+        mapping.m_Renderers.push_back(info);
+    }
+    mapping.RebuildRendererIndex();
 }
 
 bool SceneAssets::ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const

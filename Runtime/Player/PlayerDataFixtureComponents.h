@@ -23,12 +23,15 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Math/Hash128.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Math/Vector2.h"
 
 class AnimationClip;
 class AudioClip;
 class Material;
+class EnlightenSceneMapping;
 class Mesh;
 class MeshSourceSet;
 class Texture;
@@ -88,6 +91,20 @@ public:
     Sprite* SpriteFromText(const core::string& file, core::string& error);
     bool Empty() const { return m_Assets.empty(); }
 
+    // --- Realtime GI ---
+    // The folder (beside the sources) the GI precompute tool wrote the scene's files into, read
+    // from its "gi-mapping.txt" listing (one system, its atlas size and the charts' rectangles);
+    // false with the reason ("gi.txt line 2: ...").
+    bool SetGIFolder(const core::string& folder, core::string& error);
+    // The folder as a path (empty: the scene has no realtime GI).
+    const core::string& GetGIFolder() const { return m_GIFolder; }
+    // Puts the mesh renderer on the chart of that name: its realtime lightmap index 0 with the
+    // chart's rectangle in the atlas, and an entry of the scene's GI mapping.
+    bool MapRendererToGIChart(Object& renderer, const core::string& chart, core::string& error);
+    // The GI mapping of the renderers mapped so far: the system (atlas 0 at its corner) and one
+    // renderer entry each, its rectangle in the system and its game object's name hashed.
+    void FillGIMapping(EnlightenSceneMapping& mapping) const;
+
     // Adds the assets to the shared-assets writer (from firstPathID, after the preload data), maps
     // them for the scene's references through the scene's external file sharedFileIndex, names
     // the files the materials' shaders are in as its external references, and writes the audio
@@ -121,8 +138,24 @@ private:
         int64_t pathID;
     };
 
+    struct GIChart
+    {
+        core::string name;
+        int32_t x = 0, y = 0, width = 0, height = 0;
+    };
+    struct GIRenderer
+    {
+        int32_t instanceID = 0;
+        Vector4f stInSystem;
+        Hash128 instanceHash;
+    };
     core::string m_Sources;
     core::string m_Data;
+    core::string m_GIFolder;
+    Hash128 m_GISystem;
+    int32_t m_GIAtlasSize = 0, m_GIWidth = 0, m_GIHeight = 0;
+    std::vector<GIChart> m_GICharts;
+    std::vector<GIRenderer> m_GIRenderers;
     dynamic_array<Asset*> m_Assets{MemLabel::TempAlloc};
     MeshSourceSet* m_Meshes = nullptr;
     TextureSourceSet* m_Textures = nullptr;

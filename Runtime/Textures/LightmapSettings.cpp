@@ -1,9 +1,14 @@
 #include "Runtime/Textures/LightmapSettings.h"
 
+#include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+
 #include <algorithm>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -190,8 +195,10 @@ Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
 
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues()
 {
-    constexpr float kNotSharedExponent = 5.0f;
-    return Vector4f(kNotSharedExponent, GetActiveColorSpace() == 0 ? 1.0f / 2.2f : 1.0f, 0.0f, 0.0f);
+    // The shared-exponent output holds the irradiance itself; RGBM scales by 5.
+    const IEnlighten* gi = GetIEnlighten();
+    const float scale = gi != nullptr && gi->IsRealtimeGIOutputSharedExponent() ? 1.0f : 5.0f;
+    return Vector4f(scale, GetActiveColorSpace() == 0 ? 1.0f / 2.2f : 1.0f, 0.0f, 0.0f);
 }
 
 void LightmapSettings::RebuildBakedTextureIDs()

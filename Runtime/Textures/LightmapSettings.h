@@ -117,8 +117,8 @@ public:
     // encoding, its stored colour space as the linear flag under a linear active colour space;
     // encoding 0 with flag 0 without a lightmap texture.
     Vector4f GetBakedLightmapDecodeValues() const;
-    // (5, 1/2.2 under a gamma active colour space else 1, 0, 0): the realtime GI output is never
-    // in the shared-exponent format (the realtime GI runtime is not built).
+    // (x, 1/2.2 under a gamma active colour space else 1, 0, 0): x is 1 when the realtime GI
+    // module's output is in the shared-exponent format, else 5 (RGBM).
     static Vector4f GetRealtimeLightmapDecodeValues();
     // The snapshot with one more reference; the caller releases it.
     SharedLightmapSettingsData* GetSharedData() const;

@@ -189,6 +189,22 @@ void Screenshot::Update()
                              file));
 }
 
+// --- LightSwitch ------------------------------------------------------------------------------
+
+void LightSwitch::Update()
+{
+    if (VexraEngine::Time::get_frameCount() != frame)
+        return;
+    VexraEngine::Light* light = GetComponent<VexraEngine::Light>();
+    if (!VexraEngine::Object::op_Implicit(light))
+    {
+        Debug::LogError(CV_LIT(u"LightSwitch: no light on its game object"), this);
+        return;
+    }
+    light->set_enabled(false);
+    Report(*this, cv::Format(CV_LIT(u"light off at frame {0}"), frame));
+}
+
 // --- Dancer -------------------------------------------------------------------------------------
 
 namespace
@@ -1081,5 +1097,6 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<SamplePipeline>(image);
     cv::RegisterClass<SamplePipelineAsset>(image);
     cv::RegisterClass<Screenshot>(image);
+    cv::RegisterClass<LightSwitch>(image);
 }
 }  // namespace Sample

@@ -60,6 +60,7 @@
 //   Screenshot  at frame "frame" asks for a screenshot of that frame into "file" (relative to the
 //             persistent data folder, "superSize" times the screen's size) and reports where it
 //             goes;
+//   LightSwitch  at frame "frame" turns its game object's light off and reports it;
 //   GreyscaleEffect, InvertEffect  image effects of the camera on their game object: at their
 //             first OnRenderImage they make a material of the shader named "shader" and report
 //             where they render to; every call blits the source into the destination with it. The
@@ -351,6 +352,15 @@ public:
 
     void Update();
     CV_CLASS(Screenshot, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame, superSize, file));
+};
+
+class LightSwitch final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frame = 0;
+
+    void Update();
+    CV_CLASS(LightSwitch, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame));
 };
 
 class GreyscaleEffect final : public VexraEngine::MonoBehaviour

@@ -22,4 +22,7 @@ public:
     // (a scene unload) only removes what the mapping no longer names.
     virtual void SyncSceneSystems(const core::string& folder) = 0;
     virtual void MarkAllSystemsDirty() = 0;
+    // True when the realtime lightmaps are in the shared-exponent format (22), which holds the
+    // irradiance itself; false for RGBM (4).
+    virtual bool IsRealtimeGIOutputSharedExponent() const = 0;
 };

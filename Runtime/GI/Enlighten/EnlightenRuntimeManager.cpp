@@ -511,6 +511,11 @@ void EnlightenRuntimeManager::ReleaseUpdateManager()
     m_UpdateManager = nullptr;
 }
 
+bool EnlightenRuntimeManager::IsRealtimeGIOutputSharedExponent() const
+{
+    return m_OutputFormat == kTexFormatRGB9e5Float;
+}
+
 void EnlightenRuntimeManager::MarkAllSystemsDirty()
 {
     for (const auto& [hash, entry] : m_SystemTable)
@@ -680,7 +685,13 @@ void EnlightenRuntimeManager::Update()
     if (!settings || !settings->m_EnableRealtimeLightmaps || !m_UpdateManager)
         return;
     if (NeedsRebuild())
+    {
+        // The systems added again have new output textures (the old ones went with their
+        // atlases): the renderers are handed those, and the new kit gets every system's albedo.
         CreateUpdateManager();
+        UpdateRealtimeLightmaps();
+        MarkAllSystemsDirty();
+    }
     if (m_UpdateManager->IsBusy())
         return;
     ProcessDirtySystems();

@@ -95,6 +95,9 @@ public:
     void LoadSceneGI(const core::string& scenePath) override;
     void SyncSceneSystems(const core::string& folder) override;
     void MarkAllSystemsDirty() override;
+    // The format of the output textures the atlases hold (chosen by the device when the update
+    // manager is made; a change re-makes it with textures of the new format).
+    bool IsRealtimeGIOutputSharedExponent() const override;
 
     void Update();
     static core::string GetSceneGIFolder(const core::string& scenePath);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Image/SharedTextureData.h"
@@ -152,6 +153,28 @@ void ReleaseAtlasTextureRecord(AtlasTextureRecord* record)
     delete record;
 }
 
+namespace
+{
+// The kit's new pixels into the device texture made when the atlas was: the level is replaced in
+// place (the size, format and single level never change), which a full upload would re-create.
+// A texture not on the device yet, or stored at another size there, takes the full upload.
+void UploadAtlasTexture(Texture2D& texture)
+{
+    const SharedTextureData* data = texture.GetCPUData();
+    const bool inPlace = data != nullptr && IsGfxDevice() && texture.IsUploaded() && !texture.HasMipMap() &&
+                         texture.GetGLWidth() == texture.GetDataWidth() && texture.GetGLHeight() == texture.GetDataHeight();
+    if (!inPlace)
+    {
+        texture.Apply(false, false);
+        return;
+    }
+    RectInt rect;
+    rect.width = texture.GetDataWidth();
+    rect.height = texture.GetDataHeight();
+    GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), data->GetData(), 0, rect, texture.GetTextureFormat());
+}
+}  // namespace
+
 void ApplyDirtyAtlasTextures(AtlasTextureRecord& record)
 {
     for (int i = 0; i < 3; ++i)
@@ -160,7 +183,7 @@ void ApplyDirtyAtlasTextures(AtlasTextureRecord& record)
             continue;
         record.dirty[i] = 0;
         if (Texture2D* texture = TextureOf(record.textures[i]))
-            texture->Apply(false, false);
+            UploadAtlasTexture(*texture);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
@@ -55,6 +56,7 @@
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
@@ -414,6 +416,86 @@ TEST_F(SceneComponentsTest, MeshFiltersAndRenderersLoadWithTheirMesh)
     EXPECT_EQ(WriteError("Cube\n+ MeshRenderer shiny=1\n").find("MeshRenderer has no setting 'shiny'") != std::string::npos, true);
 }
 
+// A scene with realtime GI: its lightmap settings carry the mapping of the GI tool's listing (one
+// system, atlas 0 at its corner) with an entry per renderer put on a chart, each renderer has
+// realtime lightmap 0 with its chart's rectangle in the atlas, and the tool's files are copied to
+// where the player reads the scene's GI folder. Bad listings and chart names name their line.
+TEST_F(SceneComponentsTest, RenderersOnGIChartsGiveTheScenesGIMappingAndItsFiles)
+{
+    const std::string hash = "00112233445566778899aabbccddeeff";
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string((m_Sources + "/gi/00").c_str())));
+    ASSERT_TRUE(WriteText("system box radiosity " + hash + " atlas 8\nchart wall 0 0 4 4\nchart floor 4 0 4 2\n",
+                          m_Sources + "/gi/gi-mapping.txt"));
+    ASSERT_TRUE(WriteText("core bytes", m_Sources + "/gi/00/" + hash + ".rsc.neo"));
+    ASSERT_TRUE(WriteText("Mesh name=\"tri\"\nvertices\n0 0 0\n2 0 0\n0 2 0\nsubmesh triangles\n0 1 2\n",
+                          m_Sources + "/tri.mesh"));
+    WriteAndLoad("= LightmapSettings gi=\"gi\"\n"
+                 "Wall\n+ MeshFilter mesh=\"tri.mesh\"\n+ MeshRenderer giChart=\"wall\"\n"
+                 "Floor\n+ MeshFilter mesh=\"tri.mesh\"\n+ MeshRenderer giChart=\"floor\"\n"
+                 "Plain\n+ MeshFilter mesh=\"tri.mesh\"\n+ MeshRenderer\n");
+    LightmapSettings* settings = GetLightmapSettingsIfExists();
+    ASSERT_NE(settings, nullptr);
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    ASSERT_EQ(mapping.m_Systems.size(), 1u);
+    ASSERT_EQ(mapping.m_SystemAtlases.size(), 1u);
+    EXPECT_EQ(mapping.m_SystemAtlases[0].atlasSize, 8);
+    EXPECT_EQ(std::string(Hash128ToString(&mapping.m_Systems[0].radiositySystemHash).c_str()), hash);
+    EXPECT_EQ(mapping.m_Systems[0].inputSystemHash, mapping.m_Systems[0].radiositySystemHash);
+    EXPECT_EQ(mapping.m_Systems[0].rendererSize, 2u);
+    MeshRenderer* wall = FindByName("Wall")->QueryComponent<MeshRenderer>();
+    MeshRenderer* floor = FindByName("Floor")->QueryComponent<MeshRenderer>();
+    MeshRenderer* plain = FindByName("Plain")->QueryComponent<MeshRenderer>();
+    ASSERT_TRUE(wall != nullptr && floor != nullptr && plain != nullptr);
+    const EnlightenRendererInformation* floorInfo = mapping.GetRendererInformation(floor->GetInstanceID());
+    ASSERT_NE(floorInfo, nullptr);
+    EXPECT_EQ(floorInfo->dynamicLightmapSTInSystem, Vector4f(0.5f, 0.5f, 0.5f, 0.0f));   // the system is 8 x 4
+    EXPECT_NE(mapping.GetRendererInformation(wall->GetInstanceID()), nullptr);
+    EXPECT_EQ(mapping.GetRendererInformation(plain->GetInstanceID()), nullptr);
+    uint16_t baked = 0, dynamic = 0;
+    ASSERT_TRUE(Renderer::GetLightmapIndicesOf(floor->GetInstanceID(), baked, dynamic));
+    EXPECT_EQ(dynamic, 0);
+    EXPECT_EQ(floor->GetLightmapTilingOffsetDynamic(), Vector4f(0.5f, 0.25f, 0.5f, 0.0f));   // in the atlas of 8
+    ASSERT_TRUE(Renderer::GetLightmapIndicesOf(plain->GetInstanceID(), baked, dynamic));
+    EXPECT_EQ(dynamic, LightmapSettings::kFirstReservedIndex + 1);
+    core::string copied;
+    EXPECT_TRUE(ReadStringFromFile(&copied, AppendPathName(m_Bundle.folder, core::string(("Data/Assets/Scenes/GI/level0/00/" +
+                                                                                         hash + ".rsc.neo").c_str()))));
+    EXPECT_EQ(std::string(copied.c_str()), "core bytes");
+
+    struct Case
+    {
+        const char* listing;   // null: the listing above
+        const char* level0;
+        const char* error;
+    };
+    const Case cases[] = {
+        {nullptr, "= LightmapSettings gi=\"nothing\"\n", "cannot read the GI listing 'nothing/gi-mapping.txt'"},
+        {nullptr, "= LightmapSettings\n", "level0.scene line 1: LightmapSettings takes gi=\"<folder>\" alone"},
+        {nullptr, "= LightmapSettings gi=\"gi\"\n= LightmapSettings gi=\"gi\"\n",
+         "level0.scene line 2: the scene has its LightmapSettings already"},
+        {nullptr, "Wall\n+ MeshRenderer giChart=\"wall\"\n", "giChart needs the scene's \"= LightmapSettings gi=...\" line before it"},
+        {nullptr, "= LightmapSettings gi=\"gi\"\nWall\n+ MeshRenderer giChart=\"roof\"\n", "no chart 'roof' in the GI listing"},
+        {"chart wall 0 0 4 4\n", "= LightmapSettings gi=\"gi\"\n", "gi/gi-mapping.txt line 1: expected"},
+        {"system box radiosity 0011 atlas 8\n", "= LightmapSettings gi=\"gi\"\n", "gi/gi-mapping.txt line 1: expected"},
+        {"system box radiosity -1112233445566778899aabbccddeeff atlas 8\n", "= LightmapSettings gi=\"gi\"\n",
+         "gi/gi-mapping.txt line 1: expected"},
+        {"system box radiosity 00112233445566778899aabbccddeeff atlas 8\nchart wall 6 0 4 4\n",
+         "= LightmapSettings gi=\"gi\"\n", "gi/gi-mapping.txt line 2: expected"},
+        {"system box radiosity 00112233445566778899aabbccddeeff atlas 99999\n", "= LightmapSettings gi=\"gi\"\n",
+         "gi/gi-mapping.txt line 1: expected"},
+        {"", "= LightmapSettings gi=\"gi\"\n", "gi/gi-mapping.txt: no system"},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.listing != nullptr)
+        {
+            ASSERT_TRUE(WriteText(c.listing, m_Sources + "/gi/gi-mapping.txt"));
+        }
+        const std::string error = WriteError(c.level0);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.level0 << " gave " << error;
+    }
+}
+
 // Renderer materials, the skybox and a camera's background from the scene sources: each material
 // names the built-in file's shader through its external reference and its textures by their
 // source files; a file named twice is one asset.
@@ -488,8 +570,8 @@ TEST_F(SceneComponentsTest, RenderSettingsLoadWithTheSceneAndTheirErrorsNameTheL
         const char* error;
     };
     const Case cases[] = {
-        {"= Camera\n", "level0.scene line 1: '=' needs the scene manager RenderSettings"},
-        {"=\n", "level0.scene line 1: '=' needs the scene manager RenderSettings"},
+        {"= Camera\n", "level0.scene line 1: '=' needs the scene manager RenderSettings or LightmapSettings"},
+        {"=\n", "level0.scene line 1: '=' needs the scene manager RenderSettings or LightmapSettings"},
         {"= RenderSettings fogginess=1\n", "level0.scene line 1: RenderSettings has no setting 'fogginess'"},
         {"= RenderSettings fogColor=1\n", "level0.scene line 1: RenderSettings setting 'fogColor' takes a quoted colour"},
         {"= RenderSettings fogColor=\"1,0\"\n", "level0.scene line 1: RenderSettings setting 'fogColor' has an unknown colour \"1,0\""},

@@ -467,6 +467,31 @@ TEST_F(SceneManagerTest, UnloadingRefusesLoadingScenesAndTheLastLoadedSceneAndMo
     EXPECT_NE(FindByName("Ground"), nullptr);
 }
 
+// The scene's own level managers (those of its file too, whose objects are registered only as the
+// scene wakes) are in their slots when the listeners after the awake run: the lightmap listeners
+// hand realtime GI the loaded scene's mapping there.
+TEST_F(SceneManagerTest, ASingleLoadInstallsTheManagersOfItsFileBeforeTheListenersAfterTheAwake)
+{
+    WriteScene("lit", {"Lamp"}, 1);
+    static Object* s_SeenRenderSettings;
+    static Object* s_SeenLightmapSettings;
+    s_SeenRenderSettings = s_SeenLightmapSettings = nullptr;
+    auto record = [](int32_t, AwakeFromLoadQueue&, int32_t) {
+        s_SeenRenderSettings = GetGameManagerIfExists(kRenderSettings);
+        s_SeenLightmapSettings = GetGameManagerIfExists(kLightmapSettings);
+    };
+    GetGlobalCallbackArrays().afterSceneAwake.Register(record);
+    VexraScene* scene = LoadNow("lit", "", kSceneLoadSingle, -1);
+    GetGlobalCallbackArrays().afterSceneAwake.Unregister(record);
+    ASSERT_NE(scene, nullptr);
+    Object* fromFile = scene->GetLevelManager(kRenderSettings - kOcclusionCullingSettings);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_TRUE(fromFile->Is<RenderSettings>());
+    EXPECT_EQ(s_SeenRenderSettings, fromFile);
+    EXPECT_NE(s_SeenLightmapSettings, nullptr);
+    EXPECT_EQ(s_SeenLightmapSettings, scene->GetLevelManager(kLightmapSettings - kOcclusionCullingSettings));
+}
+
 TEST_F(SceneManagerTest, ASceneTakesItsFirstLevelManagerOfEachClassReportsEveryExtraAndGetsDefaultsForTheRest)
 {
     WriteScene("crowded", {"Lamp"}, 3);

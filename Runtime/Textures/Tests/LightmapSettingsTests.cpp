@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -700,4 +702,28 @@ TEST_F(LightmapSettingsTest, TheDecodeValuesFollowTheFirstLightmapAndTheActiveCo
     SetActiveColorSpaceQuery(nullptr);
     EXPECT_FLOAT_EQ(LightmapSettings::GetRealtimeLightmapDecodeValues().y, 1.0f) << "no settings: as linear";
     Object::Delete(lightmap);
+}
+
+// The realtime GI output in the shared-exponent format holds the irradiance itself (alpha 1): its
+// decode scale is 1, where the RGBM output's is 5; without the GI module the output is RGBM.
+TEST_F(LightmapSettingsTest, TheRealtimeDecodeScaleFollowsTheGIOutputFormat)
+{
+    struct OutputFormat final : IEnlighten
+    {
+        bool sharedExponent = false;
+        bool SetRendererEmissiveColor(int32_t, const ColorRGBAf&) override { return false; }
+        bool MarkRendererSystemDirty(int32_t) override { return false; }
+        void LoadSceneGI(const core::string&) override {}
+        void SyncSceneSystems(const core::string&) override {}
+        void MarkAllSystemsDirty() override {}
+        bool IsRealtimeGIOutputSharedExponent() const override { return sharedExponent; }
+    } gi;
+    IEnlighten* const previous = GetIEnlighten();
+    SetIEnlighten(nullptr);
+    EXPECT_FLOAT_EQ(LightmapSettings::GetRealtimeLightmapDecodeValues().x, 5.0f) << "no GI module";
+    SetIEnlighten(&gi);
+    EXPECT_FLOAT_EQ(LightmapSettings::GetRealtimeLightmapDecodeValues().x, 5.0f) << "RGBM output";
+    gi.sharedExponent = true;
+    EXPECT_FLOAT_EQ(LightmapSettings::GetRealtimeLightmapDecodeValues().x, 1.0f) << "shared-exponent output";
+    SetIEnlighten(previous);
 }

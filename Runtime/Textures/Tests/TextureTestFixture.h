@@ -12,6 +12,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -82,6 +83,13 @@ public:
         blockUploads.push_back(
             {kTexDimCubeArray, {texture, format, faceSize, faceSize, mipCount, uploadFlags, {data, data + size}}, 6 * cubes});
     }
+    // A level replaced in place: the device texture stays.
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t mipLevel, const RectInt& rect,
+                                int32_t format) override
+    {
+        const size_t bytes = size_t(rect.width) * size_t(rect.height) * size_t(GetBytesPerPixel(format));
+        subUploads.push_back({texture, format, rect.width, rect.height, mipLevel, 0, std::vector<uint8_t>(data, data + bytes)});
+    }
     void SetTextureParams(TextureID texture, int32_t dimension, const GfxTextureSettings& settings) override
     {
         params.push_back({texture, dimension, settings});
@@ -94,6 +102,7 @@ public:
     }
 
     std::vector<Upload> uploads;
+    std::vector<Upload> subUploads;   // mipCount holds the level
     std::vector<CubeUpload> cubeUploads;
     struct BlockUpload
     {

@@ -101,10 +101,16 @@ TEST_F(GIAtlasTest, OutputsLandInTheSystemRectangleAndTheAtlasGoesWithItsLastSys
     EXPECT_EQ(manager->RealtimeTextureIDs()[0], irradiance->GetTextureID());
 
     EXPECT_FALSE(manager->AreOutputsUpToDate()) << "nothing solved yet";
-    const size_t uploadsBefore = device.uploads.size();
+    // The solved outputs replace the device textures' pixels in place; none is made again.
+    const size_t uploadsBefore = device.uploads.size(), subUploadsBefore = device.subUploads.size();
+    const int32_t remadeBefore = device.uploadsOverLiveTextures;
     for (int frame = 0; frame < 3; ++frame)
         manager->Update();
-    EXPECT_GT(device.uploads.size(), uploadsBefore);
+    EXPECT_EQ(device.uploads.size(), uploadsBefore);
+    EXPECT_EQ(device.uploadsOverLiveTextures, remadeBefore);
+    ASSERT_GT(device.subUploads.size(), subUploadsBefore);
+    EXPECT_EQ(device.subUploads.back().width, 4);
+    EXPECT_EQ(device.subUploads.back().bytes.size(), 4u * 4u * 4u);
     EXPECT_TRUE(manager->AreOutputsUpToDate());
     const uint8_t* inside = Texel(irradiance, 1, 2);
     EXPECT_GT(inside[0] + inside[1] + inside[2] + inside[3], 0) << "the sky lights the system";
@@ -122,6 +128,10 @@ TEST_F(GIAtlasTest, OutputsLandInTheSystemRectangleAndTheAtlasGoesWithItsLastSys
     ASSERT_NE(rgb9e5, nullptr);
     EXPECT_STREQ(rgb9e5->GetName(), "Vexra GI (4x4) Irradiance RGB9e5");
     const int32_t rgb9e5ID = rgb9e5->GetInstanceID();
+    // The renderers draw the new textures, never the ids of the ones just released.
+    ASSERT_EQ(manager->RealtimeTextureIDs().size(), 3u);
+    EXPECT_EQ(manager->RealtimeTextureIDs()[0], rgb9e5->GetTextureID());
+    EXPECT_EQ(manager->RealtimeTextureIDs()[1], manager->GetSystemOutputTexture(kSystem, 1)->GetTextureID());
 
     mapping.Clear();
     manager->SyncSceneSystems("");
@@ -157,9 +167,9 @@ TEST_F(GIAtlasTest, ARecordInUseKeepsItsTexturesAndMissingTexturesAreNotApplied)
     record->textures[1] = texture->GetInstanceID();
     record->textures[2] = 0x7fff0001;               // gone
     record->dirty[0] = record->dirty[1] = record->dirty[2] = 1;
-    const size_t uploads = device.uploads.size();
+    const size_t uploads = device.uploads.size() + device.subUploads.size();
     ApplyDirtyAtlasTextures(*record);
-    EXPECT_EQ(device.uploads.size(), uploads + 1);
+    EXPECT_EQ(device.uploads.size() + device.subUploads.size(), uploads + 1);
     EXPECT_EQ(record->dirty[0] | record->dirty[1] | record->dirty[2], 0);
 
     record->inUse.store(1);
