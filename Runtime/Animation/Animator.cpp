@@ -902,7 +902,18 @@ void Animator::EvaluateEntry(AnimatorJobEntry& entry)
         const orvane::animation::AvatarConstant& avatar = *m_EvaluationConstant.avatar;
         humanScale = avatar.m_Human->m_Scale;
         // The evaluated pose is the one the write pass retargets; the root turns around the feet.
-        *m_AvatarWorkspace->humanPoses[1] = *m_EvaluationOutput->pose;
+        orvane::human::HumanPose& pose = *m_AvatarWorkspace->humanPoses[1];
+        pose = *m_EvaluationOutput->pose;
+        // The clips place the pose on their motion transform, which the root motion moves the
+        // avatar by: the pose is taken relative to it on the ground (its height and tilt kept),
+        // or the body would travel twice (and the feet, planted in the clip, would pull the pivot
+        // back by the whole motion).
+        orvane::math::xform ground = m_EvaluationOutput->motion->motionX;
+        ground.t.y = 0.0f;
+        ground.s = {1.0f, 1.0f, 1.0f, 0.0f};
+        pose.m_RootX = orvane::math::InverseCompose(ground, pose.m_RootX);
+        for (orvane::human::HumanGoal& goal : pose.m_GoalArray)
+            goal.m_X = orvane::math::InverseCompose(ground, goal.m_X);
         orvane::animation::EvaluateAvatarRoot(avatar, input, *m_AvatarMemory, *m_AvatarOutput, *m_AvatarWorkspace);
         orvane::math::float3& target = m_EvaluationOutput->motion->targetX.t;
         target = {target.x * humanScale, target.y * humanScale, target.z * humanScale, 0.0f};

@@ -59,6 +59,15 @@ float StabilizedFraction(float speed, float distance, float dt, float slow, floa
     return std::min(speed, whole) / whole;
 }
 
+// The feet spacing's move of a foot goal: sideways in the goal's frame, on the ground.
+float3 FeetSpacingOffset(bool isLeft, const human::Human& human, const float4& goalRotation, float avatarScale)
+{
+    const float u = (isLeft ? -1.0f : 1.0f) * human.m_Scale * human.m_FeetSpacing;
+    float3 offset = Scale(Rotate(goalRotation, float3{u, 0.0f, 0.0f, 0.0f}), avatarScale);
+    offset.y = 0.0f;
+    return offset;
+}
+
 void ClearPoseWeights(human::HumanPose& pose)
 {
     for (human::HumanGoal& goal : pose.m_GoalArray)
@@ -108,9 +117,12 @@ void EvaluateAvatarRoot(const AvatarConstant& avatar, const AvatarInput& input, 
 
     if (!memory.m_FirstEval)
     {
-        // Where this frame's feet were at the frame's start, each less its own move.
-        const float3 carriedLeft = Add(d, Rotate(r, Sub(left, m.leftFootX.t)));
-        const float3 carriedRight = Add(d, Rotate(r, Sub(right, m.rightFootX.t)));
+        // Where this frame's feet are, seen from the frame's start (carried by the frame's delta).
+        // The clip's foot transforms are not taken off: they are the feet carried by the delta
+        // seen from the current foot, not a displacement in the root's space, and are not 0
+        // for a planted foot under a moving root (a planted foot would drift by them).
+        const float3 carriedLeft = Add(d, Rotate(r, left));
+        const float3 carriedRight = Add(d, Rotate(r, right));
         const float3 pivot = Lerp(carriedLeft, carriedRight, memory.m_PivotWeight);
         float3 drift = Sub(ToFloat3(memory.m_Pivot), pivot);
         const float k = input.pivotFactor * m.horizontalMotionWeight;
@@ -199,13 +211,10 @@ void StabilizeFootGoal(bool isLeft, const AvatarConstant& avatar, const AvatarIn
         remembered.q = NormalizeOrIdentity(QMul(remembered.q, turn));
         goal.m_X = remembered;
     }
-    const float u = (isLeft ? -1.0f : 1.0f) * human->m_Scale * human->m_FeetSpacing;
-    float3 offset = Scale(Rotate(goal.m_X.q, float3{u, 0.0f, 0.0f, 0.0f}), memory.m_AvatarX.s.x);
-    offset.y = 0.0f;
-    goal.m_X.t = Add(goal.m_X.t, offset);
+    goal.m_X.t = Add(goal.m_X.t, FeetSpacingOffset(isLeft, *human, goal.m_X.q, memory.m_AvatarX.s.x));
 }
 
-void EvaluateHumanIK(const AvatarConstant& avatar, const AvatarInput&, AvatarWorkspace& workspace, AvatarMemory& memory,
+void EvaluateHumanIK(const AvatarConstant& avatar, const AvatarInput& input, AvatarWorkspace& workspace, AvatarMemory& memory,
                      AvatarOutput& output, bool ikPass)
 {
     const human::Human* human = HumanOf(avatar);
@@ -225,8 +234,16 @@ void EvaluateHumanIK(const AvatarConstant& avatar, const AvatarInput&, AvatarWor
         if (work)
             human::SolveHumanIK(*human, pose, local, global, *output.skeletonPoses[2]);
     }
+    // The feet remembered without the spacing the stabilization added: it is added again to the
+    // next frame's goals, and a held foot would otherwise move out by it every frame.
     memory.m_LeftFootX = pose.m_GoalArray[0].m_X;
     memory.m_RightFootX = pose.m_GoalArray[1].m_X;
+    if (input.runFootStabilization)
+    {
+        memory.m_LeftFootX.t = Sub(memory.m_LeftFootX.t, FeetSpacingOffset(true, *human, memory.m_LeftFootX.q, memory.m_AvatarX.s.x));
+        memory.m_RightFootX.t =
+            Sub(memory.m_RightFootX.t, FeetSpacingOffset(false, *human, memory.m_RightFootX.q, memory.m_AvatarX.s.x));
+    }
     ClearPoseWeights(pose);
 }
 

@@ -145,7 +145,7 @@ TEST_F(AvatarStepsTest, ThePivotsDriftIsTakenOutOfTheRootMotion)
         m_Motion.deltaTime = 0.1f;
         m_Motion.horizontalMotionWeight = 1.0f;
         m_Motion.velocity = F3(0, 0, 1);
-        m_Motion.leftFootX.t = F3(0, 0, 0.05f);
+        m_Motion.leftFootX.t = F3(0, 0, 0.05f);  // the left foot moves: the pivot stays on the right
         Pose().m_GoalArray[0].m_X.t = F3(-0.1f, 0.0f, 0.2f);
         Pose().m_GoalArray[1].m_X.t = F3(0.1f, 0.03f, c.rightZ);
         EvaluateAvatarRoot(*m_Avatar, m_Input, m_Memory, *m_Output, *m_Workspace);
@@ -256,5 +256,30 @@ TEST_F(AvatarStepsTest, TheRestPoseWritesBackAsRestAndAFootGoalIsReached)
     EXPECT_NEAR(foot.z, target.z, 2e-3f);
     EXPECT_EQ(goal.m_WeightT, 0.0f);
     EXPECT_NEAR(m_Memory.m_LeftFootX.t.y, target.y, 1e-6f);
+}
+// With feet spacing, a stabilized foot that is held stays where it is from frame to frame: the
+// spacing moves the goal out once, not once more every frame.
+TEST_F(AvatarStepsTest, AHeldFootWithFeetSpacingStaysPut)
+{
+    human::Human& human = const_cast<human::Human&>(*m_Human);  // the avatar's own copy
+    human.m_FeetSpacing = 0.05f;
+    m_Memory.m_FirstEval = false;
+    m_Memory.m_LeftFootX.t = F3(-0.1f, 0.08f, 0.0f);
+    m_Input.deltaTime = 1.0f / 30.0f;
+    m_Input.stabilizeFeet = true;
+    m_Input.runFootStabilization = true;
+    m_Output->rootX = m_Memory.m_AvatarX;
+    std::vector<float> xs;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        human::HumanGoal& goal = Pose().m_GoalArray[0];
+        goal = human::HumanGoal{};
+        goal.m_X.t = F3(-0.1f, 0.08f, 0.001f);  // 3 mm a second from the remembered foot: held
+        StabilizeFootGoal(true, *m_Avatar, m_Input, m_Memory, *m_Output, *m_Workspace);
+        xs.push_back(goal.m_X.t.x);
+        EvaluateHumanIK(*m_Avatar, m_Input, *m_Workspace, m_Memory, *m_Output, false);
+    }
+    for (float x : xs)
+        EXPECT_NEAR(x, -0.15f, 1e-6f) << "the spacing applied once";
 }
 }  // namespace
