@@ -3,7 +3,9 @@
 // immediate write when one becomes visible, paused sources, renderers that go away).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -911,7 +913,8 @@ bool ReadSceneFixture(const char* path, SceneFixture& scene)
 std::string* s_SceneEvents = nullptr;
 void LogSceneEvent(const AnimationEvent& event, GameObject& target, AnimationState*)
 {
-    *s_SceneEvents += Format("  %s event %s %s\n", target.GetName(), event.functionName.c_str(), event.data.c_str()).c_str();
+    if (s_SceneEvents != nullptr)
+        *s_SceneEvents += Format("  %s event %s %s\n", target.GetName(), event.functionName.c_str(), event.data.c_str()).c_str();
 }
 
 // The scene's clips and its controller over them (the fixture's controller), events logged.
@@ -1204,6 +1207,66 @@ TEST_F(AnimatorHierarchyTest, TheHumanoidSceneMatchesItsGoldensOnOneAndFourWorke
     goldentext::ExpectMatchesFile(one.moves, (golden + "Moves.txt").c_str(), 1e-4);
     goldentext::ExpectMatchesFile(one.ik, (golden + "IK.txt").c_str(), 1e-4);
     goldentext::ExpectMatchesFile(one.events, (golden + "Events.txt").c_str(), 1e-4);
+}
+
+// A human animator on a hierarchy that has only a few of its avatar's nodes binds those and
+// plays; goals, look-at targets and weights that are not finite from a script are refused (a
+// NaN would pass every clamp and reach the pose): every written transform stays finite.
+TEST_F(AnimatorHierarchyTest, AHumanAnimatorOnAPartialHierarchyWithNaNGoalsWritesFiniteTransforms)
+{
+    SceneFixture scene;
+    ASSERT_TRUE(ReadSceneFixture(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Scenes/HumanoidLocomotion.scene", scene));
+    ASSERT_TRUE(MakeSceneController(scene, "HumanLocomotion", m_Clips, controller));
+    std::vector<Object*> objects;
+    Avatar* avatar = humanoidfixture::ReadFixtureHumanoid(objects);
+    ASSERT_NE(avatar, nullptr);
+    CreateJobQueue(4);
+    GameObject* root = CreateGameObject("Partial");
+    std::vector<Transform*> bones;
+    const std::pair<const char*, Vector3f> nodes[] = {
+        {"Hips", Vector3f(0, 1, 0)}, {"Hips/Spine", Vector3f(0, 0.1f, 0)}, {"Hips/LeftUpperLeg", Vector3f(-0.1f, -0.05f, 0)}};
+    for (const auto& [path, position] : nodes)
+    {
+        const std::string p = path;
+        const size_t slash = p.rfind('/');
+        Transform* parent = slash == std::string::npos ? root->QueryComponent<Transform>()
+                                                       : root->QueryComponent<Transform>()->FindRelativeTransformWithPath(p.substr(0, slash).c_str());
+        ASSERT_NE(parent, nullptr);
+        GameObject* bone = CreateGameObject(p.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+        bone->QueryComponent<Transform>()->SetParent(parent);
+        bone->QueryComponent<Transform>()->SetLocalPosition(position);
+        bones.push_back(bone->QueryComponent<Transform>());
+    }
+    auto* animator = static_cast<Animator*>(AddComponent(*root, Animator::GetClassTypeStatic()));
+    animator->SetApplyRootMotion(true);
+    animator->SetAvatar(avatar);
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_TRUE(animator->IsHumanBound());
+    EXPECT_EQ(animator->GetBoundAvatarTransformCount(), 4u) << "the root and the three nodes present";
+    auto* script = static_cast<TestHumanIKScript*>(AddComponent(*root, TestHumanIKScript::GetClassTypeStatic()));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    script->lookAt = Vector3f(nan, 1, 1);
+    script->lookAtWeight = 1.0f;
+    script->goals[0] = Vector3f(0.3f, nan, 0.4f);  // the left leg's goal: its upper leg is bound
+    script->weights[0] = 1.0f;
+    animator->SetFloatByName("Speed", 1.0f);
+    RunFrames(10, 1.0f / 30.0f);
+    animator->SetIKPositionWeight(0, nan);
+    EXPECT_EQ(animator->GetIKPositionWeight(0), 0.0f);
+    animator->SetIKRotation(1, Quaternionf(nan, 0, 0, 1));
+    EXPECT_TRUE(std::isfinite(animator->GetIKRotation(1).x));
+    EXPECT_GT(root->QueryComponent<Transform>()->GetPosition().z, 0.1f) << "it walked";
+    for (Transform* bone : bones)
+    {
+        const Vector3f p = bone->GetLocalPosition();
+        const Quaternionf q = bone->GetLocalRotation();
+        for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+            EXPECT_TRUE(std::isfinite(v)) << bone->GetGameObject().GetName();
+    }
+    DestroyGameObjectHierarchy(*root);
+    for (Object* object : objects)
+        Object::Delete(object);
 }
 
 // A human animator's write pass calls "OnAnimatorIK" on the main thread once per layer whose IK
