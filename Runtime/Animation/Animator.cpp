@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarSteps.h"
 #include "Runtime/Animation/OrvaneAnimation.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
@@ -56,10 +57,14 @@ int32_t AnimatorNameHash(const char* name)
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Allocator(label), m_AvatarMemory(orvane::animation::CreateAvatarMemory(m_Allocator)), m_Playback(label)
 {
+    // Declared before the allocator: made here, once the allocator is.
+    m_AvatarInput = orvane::animation::CreateAvatarInput(m_Allocator);
 }
 
 Animator::~Animator()
 {
+    ReleaseAvatarBindings();
+    orvane::animation::DestroyAvatarInput(m_AvatarInput, m_Allocator);
     orvane::animation::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
 }
 
@@ -485,10 +490,17 @@ void Animator::BindController()
     m_EvaluationConstant.floatBindings = m_Bindings->floatBindings;
     m_EvaluationConstant.floatBindingCount = m_Bindings->floatBindingCount;
     m_EvaluationConstant.curveCountsFromBindingSet = bindings.curveCountSource == 4;
-    m_EvaluationConstant.isGenericWithRootMotion = (bindings.flags & kClipBindingSetRootMotion) != 0;
+    // A human avatar's clips evaluate into a human pose, which the write pass retargets.
+    Avatar* avatar = m_Avatar.Get();
+    const bool human = avatar != nullptr && avatar->IsHuman();
+    m_EvaluationConstant.avatar = human ? avatar->GetAvatarConstant() : nullptr;
+    m_EvaluationConstant.isHuman = human;
+    m_EvaluationConstant.isGenericWithRootMotion = !human && (bindings.flags & kClipBindingSetRootMotion) != 0;
     m_EvaluationConstant.valid = true;
     m_EvaluationOutput = orvane::animation::CreateEvaluationOutput(
-        *bindings.valueConstant, m_EvaluationConstant.isGenericWithRootMotion ? 1u : 0u, false, 0u, m_Allocator);
+        *bindings.valueConstant, m_EvaluationConstant.isGenericWithRootMotion ? 1u : 0u, human, 0u, m_Allocator);
+    if (human)
+        BindAvatar(paths);
     for (Playable* p : graph->GetPlayables())
         if (AnimationPlayable* a = dynamic_cast<AnimationPlayable*>(p))
         {
@@ -497,8 +509,56 @@ void Animator::BindController()
         }
 }
 
+void Animator::BindAvatar(const std::vector<std::pair<uint32_t, Transform*>>& paths)
+{
+    const orvane::animation::AvatarConstant* constant = m_EvaluationConstant.avatar;
+    if (constant == nullptr || m_EvaluationOutput == nullptr || m_EvaluationOutput->motion == nullptr || m_EvaluationOutput->pose == nullptr)
+        return;
+    m_AvatarWorkspace = orvane::animation::CreateAvatarWorkspace(*constant, false, m_Allocator);
+    m_AvatarOutput = orvane::animation::CreateAvatarOutput(*constant, m_Allocator);
+    // The workspace reads the evaluation's motion (not its own; dropped before the workspace goes).
+    m_AvatarWorkspace->motion = m_EvaluationOutput->motion;
+    if (!orvane::animation::HasHumanSteps(*constant, *m_AvatarWorkspace, *m_AvatarOutput))
+    {
+        ReleaseAvatarBindings();
+        return;
+    }
+    // Each avatar skeleton node binds the transform at its path (its id is the path's CRC-32).
+    const orvane::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
+    m_AvatarTransforms.assign(skeleton.m_Count, nullptr);
+    for (uint32_t n = 0; n < skeleton.m_Count; ++n)
+    {
+        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == skeleton.m_ID[n]; });
+        if (at == paths.end())
+            continue;
+        m_AvatarTransforms[n] = at->second;
+        if (!Object::HasEvent(at->second, &Animator::OnBoundTransformEvent, this))
+            Object::AddEvent(at->second, &Animator::OnBoundTransformEvent, this);
+    }
+}
+
+void Animator::ReleaseAvatarBindings()
+{
+    for (Transform* t : m_AvatarTransforms)
+        if (t != nullptr && Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    m_AvatarTransforms.clear();
+    if (m_AvatarWorkspace != nullptr)
+        m_AvatarWorkspace->motion = nullptr;
+    orvane::animation::DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
+    orvane::animation::DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
+    m_AvatarWorkspace = nullptr;
+    m_AvatarOutput = nullptr;
+}
+
+size_t Animator::GetBoundAvatarTransformCount() const
+{
+    return static_cast<size_t>(std::count_if(m_AvatarTransforms.begin(), m_AvatarTransforms.end(), [](Transform* t) { return t != nullptr; }));
+}
+
 void Animator::ReleaseBindings()
 {
+    ReleaseAvatarBindings();
     PlayableGraph* own = GetGraph();
     if (own != nullptr)
         for (Playable* p : own->GetPlayables())
@@ -537,6 +597,9 @@ void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t event
     for (Transform*& t : self.m_BoundTransformPointers)
         if (t != nullptr && static_cast<const Object*>(t) == gone)
             t = nullptr;
+    for (Transform*& t : self.m_AvatarTransforms)
+        if (t != nullptr && static_cast<const Object*>(t) == gone)
+            t = nullptr;
 }
 
 void Animator::OnBoundTargetGone(Object& target)
@@ -558,6 +621,13 @@ struct AnimatorJobEntry
     Transform* own = nullptr;
     float delta = 0.0f;
     bool needsRebind = false;  // set by the job: the main thread binds and evaluates it
+    // Write pass: a human animator whose pose is retargeted and solved; the write job writes the
+    // entry while writePending is set (and clears it); ikNeeded asks the IK job to solve again;
+    // ikCalled: an IK callback pass ran for it.
+    bool human = false;
+    bool writePending = false;
+    bool ikNeeded = false;
+    bool ikCalled = false;
 };
 
 struct AnimatorPassBatch
@@ -566,6 +636,7 @@ struct AnimatorPassBatch
     // [begin, end) into entries, one per transform hierarchy, entries sorted by hierarchy.
     std::vector<std::pair<uint32_t, uint32_t>> groups;
     std::atomic<int32_t> writeOrder{0};
+    bool ikFirst = false;  // the IK job's first pass (hints from the skeleton)
 };
 
 namespace
@@ -794,8 +865,11 @@ void Animator::EvaluateEntry(AnimatorJobEntry& entry)
     m_DeltaPosition = m_Velocity = m_AngularVelocity = Vector3f(0, 0, 0);
     if (m_EvaluationOutput == nullptr)
         return;
-    orvane::animation::AvatarInput input;
+    orvane::animation::AvatarInput& input = *m_AvatarInput;
     input.deltaTime = entry.delta;
+    input.linearVelocityBlending = m_LinearVelocityBlending;
+    input.stabilizeFeet = m_StabilizeFeet;
+    input.pivotFactor = m_FeetPivotActive;
     AnimationEvaluationInput evaluationInput;
     evaluationInput.avatarInput = &input;
     AnimationEvaluationResult result{m_EvaluationOutput, false};
@@ -821,14 +895,38 @@ void Animator::EvaluateEntry(AnimatorJobEntry& entry)
                                                 *m_EvaluationOutput->values, *m_ExtraUnwritten, std::min(weight, 1.0f));
     }
     AnimationPlayable::FinishEvaluation(m_EvaluationConstant, input, *m_EvaluationOutput);
+    input.runFootStabilization = result.applyFootIK;
+    float humanScale = 1.0f;
+    if (IsHumanBound() && m_EvaluationConstant.avatar != nullptr && m_EvaluationOutput->pose != nullptr && m_AvatarMemory != nullptr)
+    {
+        const orvane::animation::AvatarConstant& avatar = *m_EvaluationConstant.avatar;
+        humanScale = avatar.m_Human->m_Scale;
+        // The evaluated pose is the one the write pass retargets; the root turns around the feet.
+        orvane::human::HumanPose& pose = *m_AvatarWorkspace->humanPoses[1];
+        pose = *m_EvaluationOutput->pose;
+        // The clips place the pose on their motion transform, which the root motion moves the
+        // avatar by: the pose is taken relative to it on the ground (its height and tilt kept),
+        // or the body would travel twice (and the feet, planted in the clip, would pull the pivot
+        // back by the whole motion).
+        orvane::math::xform ground = m_EvaluationOutput->motion->motionX;
+        ground.t.y = 0.0f;
+        ground.s = {1.0f, 1.0f, 1.0f, 0.0f};
+        pose.m_RootX = orvane::math::InverseCompose(ground, pose.m_RootX);
+        for (orvane::human::HumanGoal& goal : pose.m_GoalArray)
+            goal.m_X = orvane::math::InverseCompose(ground, goal.m_X);
+        orvane::animation::EvaluateAvatarRoot(avatar, input, *m_AvatarMemory, *m_AvatarOutput, *m_AvatarWorkspace);
+        orvane::math::float3& target = m_EvaluationOutput->motion->targetX.t;
+        target = {target.x * humanScale, target.y * humanScale, target.z * humanScale, 0.0f};
+    }
 
-    // Root motion of a generic rig with a root-motion bone, in world space.
-    if (m_EvaluationConstant.isGenericWithRootMotion && m_EvaluationOutput->motion != nullptr && m_AvatarMemory != nullptr)
+    // Root motion of a human or of a generic rig with a root-motion bone, in world space.
+    if ((m_EvaluationConstant.isGenericWithRootMotion || m_EvaluationConstant.isHuman) && m_EvaluationOutput->motion != nullptr &&
+        m_AvatarMemory != nullptr)
     {
         orvane::math::xform& avatarX = m_AvatarMemory->m_AvatarX;
         const orvane::animation::MotionOutput& motion = *m_EvaluationOutput->motion;
         const Quaternionf q = NormalizeSafe(ToQuaternion(avatarX.q));
-        const Vector3f s = ToVector(avatarX.s);
+        const Vector3f s = ToVector(avatarX.s) * humanScale;
         auto scaled = [&](const Vector3f& v) { return Vector3f(v.x * s.x, v.y * s.y, v.z * s.z); };
         m_DeltaPosition = RotateVectorByQuat(q, scaled(ToVector(orvane::animation::GetMotionDeltaPosition(motion))));
         m_Velocity = RotateVectorByQuat(q, scaled(ToVector(motion.velocity)));
@@ -969,11 +1067,55 @@ void Animator::WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t cou
         batch.groups.emplace_back(begin, end);
         begin = end;
     }
-    // The human animators' IK callbacks run on the main thread before the writes.
-    RunIKCallbackPasses(batch);
-    JobFence fence;
-    ScheduleJobForEach(fence, &Animator::WriteJobItem, &batch, static_cast<int32_t>(batch.groups.size()));
-    WaitForJobFence(fence);
+    // Human animators: retargeting and the first IK solve on the jobs, their writes; then the IK
+    // callbacks on the main thread, and the solve and writes again for those whose callbacks ran.
+    bool anyHuman = false;
+    for (AnimatorJobEntry& entry : batch.entries)
+    {
+        entry.human = entry.animator->HumanPoseSolvable();
+        entry.writePending = entry.ikNeeded = entry.human;
+        anyHuman = anyHuman || entry.human;
+    }
+    const int32_t entryCount = static_cast<int32_t>(batch.entries.size());
+    if (anyHuman)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &Animator::HumanPoseJobItem, &batch, entryCount);
+        WaitForJobFence(fence);
+        batch.ikFirst = true;
+        ScheduleJobForEach(fence, &Animator::IKJobItem, &batch, entryCount);
+        WaitForJobFence(fence);
+        RunWriteJobs(batch);
+    }
+    if (RunIKCallbackPasses(batch))
+    {
+        bool solve = false;
+        for (AnimatorJobEntry& entry : batch.entries)
+        {
+            // A callback may have released the animator's data: it is left alone then.
+            Animator* animator = LiveAnimator(entry);
+            entry.human = entry.human && animator != nullptr && animator->HumanPoseSolvable();
+            entry.writePending = entry.ikNeeded = entry.human && entry.ikCalled;
+            solve = solve || entry.ikNeeded;
+        }
+        if (solve)
+        {
+            batch.ikFirst = false;
+            JobFence fence;
+            ScheduleJobForEach(fence, &Animator::IKJobItem, &batch, entryCount);
+            WaitForJobFence(fence);
+            RunWriteJobs(batch);
+        }
+    }
+    // The other animators' writes.
+    bool others = false;
+    for (AnimatorJobEntry& entry : batch.entries)
+    {
+        entry.writePending = !entry.human && LiveAnimator(entry) != nullptr;
+        others = others || entry.writePending;
+    }
+    if (others)
+        RunWriteJobs(batch);
 
     DisallowImmediateDestroyScope noImmediateDestruction(1);
     for (AnimatorJobEntry& entry : batch.entries)
@@ -981,7 +1123,49 @@ void Animator::WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t cou
             animator->FinishWrite(entry.delta);
 }
 
-void Animator::RunIKCallbackPasses(const AnimatorPassBatch& batch)
+void Animator::RunWriteJobs(AnimatorPassBatch& batch)
+{
+    JobFence fence;
+    ScheduleJobForEach(fence, &Animator::WriteJobItem, &batch, static_cast<int32_t>(batch.groups.size()));
+    WaitForJobFence(fence);
+}
+
+bool Animator::HumanPoseSolvable() const
+{
+    return HasLiveRuntimeData() && IsHumanBound() && m_EvaluationConstant.avatar != nullptr && m_EvaluationOutput->pose != nullptr &&
+           m_AvatarMemory != nullptr && m_AvatarInput != nullptr;
+}
+
+void Animator::HumanPoseJobItem(void* context, unsigned index)
+{
+    AnimatorJobEntry& entry = static_cast<AnimatorPassBatch*>(context)->entries[index];
+    if (!entry.human)
+        return;
+    Animator& self = *entry.animator;
+    // The base pose is kept unless a controller blends several layers.
+    bool keepBase = true;
+    for (const AnimatorControllerPlayable* controller : self.m_ControllerPlayables)
+        keepBase = keepBase && (controller == nullptr || !controller->IsInitialized() || controller->GetLayerCount() <= 1);
+    orvane::animation::RetargetHumanPose(*self.m_EvaluationConstant.avatar, *self.m_AvatarInput, *self.m_AvatarWorkspace,
+                                         *self.m_AvatarMemory, *self.m_AvatarOutput, keepBase);
+}
+
+void Animator::IKJobItem(void* context, unsigned index)
+{
+    AnimatorPassBatch& batch = *static_cast<AnimatorPassBatch*>(context);
+    AnimatorJobEntry& entry = batch.entries[index];
+    if (!entry.human || !entry.ikNeeded)
+        return;
+    entry.ikNeeded = false;
+    Animator& self = *entry.animator;
+    const orvane::animation::AvatarConstant& avatar = *self.m_EvaluationConstant.avatar;
+    orvane::animation::EvaluateHumanIK(avatar, *self.m_AvatarInput, *self.m_AvatarWorkspace, *self.m_AvatarMemory, *self.m_AvatarOutput,
+                                       batch.ikFirst);
+    orvane::animation::WriteHumanSkeletonPose(avatar, *self.m_AvatarInput, *self.m_AvatarWorkspace, *self.m_AvatarMemory,
+                                              *self.m_AvatarOutput);
+}
+
+bool Animator::RunIKCallbackPasses(AnimatorPassBatch& batch)
 {
     const auto humanAnimator = [](const AnimatorJobEntry& entry) -> Animator* {
         Animator* animator = LiveAnimator(entry);
@@ -995,11 +1179,16 @@ void Animator::RunIKCallbackPasses(const AnimatorPassBatch& batch)
         if (Animator* animator = humanAnimator(entry))
             for (const AnimatorControllerPlayable* controller : animator->m_ControllerPlayables)
                 layers = std::max(layers, controller != nullptr ? controller->GetLayerCount() : 0);
+    bool ran = false;
     for (int32_t layer = 0; layer < layers; ++layer)
-        for (const AnimatorJobEntry& entry : batch.entries)
+        for (AnimatorJobEntry& entry : batch.entries)
             // A callback may have destroyed or reset any animator of the batch.
             if (Animator* animator = humanAnimator(entry); animator != nullptr && animator->LayerHasIKPass(layer))
+            {
                 animator->IKCallbackPass(layer);
+                entry.ikCalled = ran = true;
+            }
+    return ran;
 }
 
 bool Animator::LayerHasIKPass(int32_t layer) const
@@ -1038,15 +1227,32 @@ void Animator::WriteJobItem(void* context, unsigned index)
     AnimatorPassBatch& batch = *static_cast<AnimatorPassBatch*>(context);
     const auto [begin, end] = batch.groups[index];
     for (uint32_t i = begin; i < end; ++i)
-        batch.entries[i].animator->WriteEntry(batch.entries[i], batch.writeOrder.fetch_add(1, std::memory_order_relaxed));
+        if (batch.entries[i].writePending)
+            batch.entries[i].animator->WriteEntry(batch.entries[i], batch.writeOrder.fetch_add(1, std::memory_order_relaxed));
 }
 
-void Animator::WriteEntry(const AnimatorJobEntry& entry, int32_t order)
+void Animator::WriteEntry(AnimatorJobEntry& entry, int32_t order)
 {
+    entry.writePending = false;
     m_LastWriteThread = static_cast<uint64_t>(Thread::CurrentThreadID());
     m_LastWriteOrder = order;
     if (m_EvaluationOutput == nullptr || m_Bindings == nullptr)
         return;
+    // A human animator's skeleton: the avatar pose's local transforms from the second node on
+    // (the first, the root, is the move pass's).
+    if (entry.human && m_AvatarWorkspace != nullptr && m_AvatarWorkspace->skeletonPose != nullptr)
+    {
+        const orvane::skeleton::SkeletonPose& pose = *m_AvatarWorkspace->skeletonPose;
+        const size_t nodes = std::min<size_t>(m_AvatarTransforms.size(), pose.m_Count);
+        for (size_t n = 1; n < nodes; ++n)
+        {
+            Transform* t = m_AvatarTransforms[n];
+            if (t == nullptr || t == entry.own)
+                continue;
+            t->SetLocalPositionWithoutNotification(ToVector(pose.m_X[n].t));
+            t->SetLocalRotationWithoutNotification(NormalizeSafe(ToQuaternion(pose.m_X[n].q)));
+        }
+    }
     const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
     uint32_t counters[4] = {};
     const size_t count = m_BoundTransformPointers.size();
@@ -1384,6 +1590,19 @@ bool Animator::GetBoolByID(int32_t id)
 
 // --- Look-at, IK and layers ---
 
+namespace
+{
+bool IsFiniteVector(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+orvane::human::HumanPose* Animator::IKPose() const
+{
+    return IsHumanBound() ? m_AvatarWorkspace->humanPoses[1] : nullptr;
+}
+
 void Animator::SetLookAtWeight(float weight, float body, float head, float eyes, float clamp)
 {
     weight = AnimatorScriptWeight(weight);
@@ -1391,28 +1610,89 @@ void Animator::SetLookAtWeight(float weight, float body, float head, float eyes,
     m_LookAtWeight[2] = std::clamp(weight * AnimatorScriptWeight(head), 0.0f, 1.0f);
     m_LookAtWeight[3] = std::clamp(weight * AnimatorScriptWeight(eyes), 0.0f, 1.0f);
     m_LookAtWeight[0] = std::clamp(AnimatorScriptWeight(clamp), 0.0f, 1.0f);
+    if (orvane::human::HumanPose* pose = IKPose())
+        pose->m_LookAtWeight = {m_LookAtWeight[0], m_LookAtWeight[1], m_LookAtWeight[2], m_LookAtWeight[3]};
+}
+
+void Animator::SetLookAtPosition(const Vector3f& position)
+{
+    // A position that is not finite would reach the pose through the solve: it is refused.
+    if (orvane::human::HumanPose* pose = IKPose(); pose != nullptr && IsFiniteVector(position))
+        pose->m_LookAtPosition = {position.x, position.y, position.z, 0.0f};
 }
 
 void Animator::SetIKPositionWeight(int32_t goal, float weight)
 {
-    if (goal >= 0 && goal < 4)
-        m_IKPositionWeight[goal] = std::clamp(AnimatorScriptWeight(weight), 0.0f, 1.0f);
+    if (goal < 0 || goal >= 4)
+        return;
+    m_IKPositionWeight[goal] = std::clamp(AnimatorScriptWeight(weight), 0.0f, 1.0f);
+    if (orvane::human::HumanPose* pose = IKPose())
+        pose->m_GoalArray[goal].m_WeightT = m_IKPositionWeight[goal];
 }
 
 void Animator::SetIKRotationWeight(int32_t goal, float weight)
 {
-    if (goal >= 0 && goal < 4)
-        m_IKRotationWeight[goal] = std::clamp(AnimatorScriptWeight(weight), 0.0f, 1.0f);
+    if (goal < 0 || goal >= 4)
+        return;
+    m_IKRotationWeight[goal] = std::clamp(AnimatorScriptWeight(weight), 0.0f, 1.0f);
+    if (orvane::human::HumanPose* pose = IKPose())
+        pose->m_GoalArray[goal].m_WeightR = m_IKRotationWeight[goal];
 }
 
 float Animator::GetIKPositionWeight(int32_t goal) const
 {
-    return goal >= 0 && goal < 4 ? m_IKPositionWeight[goal] : 0.0f;
+    if (goal < 0 || goal >= 4)
+        return 0.0f;
+    const orvane::human::HumanPose* pose = IKPose();
+    return pose != nullptr ? pose->m_GoalArray[goal].m_WeightT : m_IKPositionWeight[goal];
 }
 
 float Animator::GetIKRotationWeight(int32_t goal) const
 {
-    return goal >= 0 && goal < 4 ? m_IKRotationWeight[goal] : 0.0f;
+    if (goal < 0 || goal >= 4)
+        return 0.0f;
+    const orvane::human::HumanPose* pose = IKPose();
+    return pose != nullptr ? pose->m_GoalArray[goal].m_WeightR : m_IKRotationWeight[goal];
+}
+
+void Animator::SetIKPosition(int32_t goal, const Vector3f& position)
+{
+    if (orvane::human::HumanPose* pose = IKPose(); pose != nullptr && goal >= 0 && goal < 4 && IsFiniteVector(position))
+        pose->m_GoalArray[goal].m_X.t = {position.x, position.y, position.z, 0.0f};
+}
+
+void Animator::SetIKRotation(int32_t goal, const Quaternionf& rotation)
+{
+    const bool finite = std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w);
+    if (orvane::human::HumanPose* pose = IKPose(); pose != nullptr && goal >= 0 && goal < 4 && finite)
+    {
+        const Quaternionf q = NormalizeSafe(rotation);
+        pose->m_GoalArray[goal].m_X.q = {q.x, q.y, q.z, q.w};
+    }
+}
+
+Vector3f Animator::GetIKPosition(int32_t goal) const
+{
+    const orvane::human::HumanPose* pose = IKPose();
+    return pose != nullptr && goal >= 0 && goal < 4 ? ToVector(pose->m_GoalArray[goal].m_X.t) : Vector3f(0, 0, 0);
+}
+
+Quaternionf Animator::GetIKRotation(int32_t goal) const
+{
+    const orvane::human::HumanPose* pose = IKPose();
+    return pose != nullptr && goal >= 0 && goal < 4 ? ToQuaternion(pose->m_GoalArray[goal].m_X.q) : Quaternionf(0, 0, 0, 1);
+}
+
+void Animator::SetIKHintPosition(int32_t goal, const Vector3f& position)
+{
+    if (orvane::human::HumanPose* pose = IKPose(); pose != nullptr && goal >= 0 && goal < 4 && IsFiniteVector(position))
+        pose->m_GoalArray[goal].m_HintT = {position.x, position.y, position.z, 0.0f};
+}
+
+void Animator::SetIKHintPositionWeight(int32_t goal, float weight)
+{
+    if (orvane::human::HumanPose* pose = IKPose(); pose != nullptr && goal >= 0 && goal < 4)
+        pose->m_GoalArray[goal].m_HintWeightT = std::clamp(AnimatorScriptWeight(weight), 0.0f, 1.0f);
 }
 
 void Animator::SetLayerWeight(int32_t layer, float weight)

@@ -22,6 +22,7 @@
 // Everything else, and every script callback ("OnAnimatorMove", animation events, behaviour
 // messages), runs on the main thread between the jobs, with immediate destruction disallowed.
 // Entered on the main thread only.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -42,10 +44,17 @@ struct AnimatorJobEntry;
 struct AnimatorPassBatch;
 namespace orvane::animation
 {
+struct AvatarInput;
 struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
 struct EvaluationOutput;
 struct ValueArray;
 struct ValueArrayMask;
+}
+namespace orvane::human
+{
+struct HumanPose;
 }
 class RuntimeAnimatorController;
 
@@ -226,6 +235,29 @@ public:
     float GetIKRotationWeight(int32_t goal) const;
     void SetLayerWeight(int32_t layer, float weight);
     float GetLayerWeight(int32_t layer) const;
+    // IK goals (0 left foot, 1 right foot, 2 left hand, 3 right hand), their hints and the look-at
+    // target, in world space, for a human animator; scripts set them in "OnAnimatorIK" (the
+    // retargeting clears the weights each frame and the solve after each IK pass clears them
+    // again). Without a human avatar the weights are only kept and nothing is solved.
+    void SetIKPosition(int32_t goal, const Vector3f& position);
+    void SetIKRotation(int32_t goal, const Quaternionf& rotation);
+    Vector3f GetIKPosition(int32_t goal) const;
+    Quaternionf GetIKRotation(int32_t goal) const;
+    void SetIKHintPosition(int32_t goal, const Vector3f& position);
+    void SetIKHintPositionWeight(int32_t goal, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    // Foot stabilization (the feet move from where they were only as fast as the body and the
+    // feet move) and the pivot factor between the feet (0 none, 1 whole).
+    bool GetStabilizeFeet() const { return m_StabilizeFeet; }
+    void SetStabilizeFeet(bool on) { m_StabilizeFeet = on; }
+    float GetFeetPivotActive() const { return m_FeetPivotActive; }
+    void SetFeetPivotActive(float factor) { m_FeetPivotActive = std::isnan(factor) ? 0.0f : factor < 0 ? 0.0f : factor > 1 ? 1.0f : factor; }
+    // A human avatar bound with its retargeting records (workspace, output, skeleton transforms).
+    bool IsHumanBound() const { return m_AvatarWorkspace != nullptr && m_AvatarOutput != nullptr; }
+    const orvane::animation::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
+    const orvane::animation::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
+    // How many avatar skeleton nodes found their transform (tests).
+    size_t GetBoundAvatarTransformCount() const;
     void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     bool IsInTransition(int32_t layer) const;
 
@@ -270,14 +302,26 @@ private:
                             AnimatorPassBatch& batch);
     static void EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
     static void WriteOutputs(AnimationPlayableOutput* const* outputs, int32_t count, bool manual);
-    // The IK callback passes of the human animators of a write pass, layer by layer.
-    static void RunIKCallbackPasses(const AnimatorPassBatch& batch);
+    // The IK callback passes of the human animators of a write pass, layer by layer; marks the
+    // entries whose callbacks ran. Answers whether any ran.
+    static bool RunIKCallbackPasses(AnimatorPassBatch& batch);
     static void EvaluateJobItem(void* batch, unsigned index);
     static void WriteJobItem(void* batch, unsigned index);
+    // The human animators' retargeting and IK solve (one item per entry; others are skipped).
+    static void HumanPoseJobItem(void* batch, unsigned index);
+    static void IKJobItem(void* batch, unsigned index);
+    static void RunWriteJobs(AnimatorPassBatch& batch);
+    void BindAvatar(const std::vector<std::pair<uint32_t, Transform*>>& paths);
+    void ReleaseAvatarBindings();
+    // Whether the write pass retargets and solves this animator's human pose.
+    bool HumanPoseSolvable() const;
+    // The pose scripts' IK goals and look-at go to (the workspace's evaluated pose); null unless
+    // a human avatar is bound.
+    orvane::human::HumanPose* IKPose() const;
     // The worker's share: one animator's evaluation, one animator's transform writes.
     void EvaluateEntry(AnimatorJobEntry& entry);
     void AllocateForeignSources(AnimatorJobEntry& entry, bool force);
-    void WriteEntry(const AnimatorJobEntry& entry, int32_t order);
+    void WriteEntry(AnimatorJobEntry& entry, int32_t order);
     // Main thread, between the jobs.
     void FireAnimationEvents(AnimatorJobEntry& entry);
     void MovePass();
@@ -351,6 +395,14 @@ private:
     std::vector<Transform*> m_BoundTransformPointers;
     bool m_OwnTransformBound = false;  // a transform binding names the animator's own transform
     std::vector<BoundCurve> m_FloatCurves;
+    // A human avatar's records: the retargeting workspace and output, the input of the frame,
+    // and one transform per avatar skeleton node (null: nothing at its path, or destroyed since).
+    orvane::animation::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    orvane::animation::AvatarOutput* m_AvatarOutput = nullptr;
+    orvane::animation::AvatarInput* m_AvatarInput = nullptr;
+    std::vector<Transform*> m_AvatarTransforms;
+    bool m_StabilizeFeet = false;
+    float m_FeetPivotActive = 1.0f;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is
     int32_t m_UsedAvatar = 0;
     float m_PlaybackTime = 0.0f;

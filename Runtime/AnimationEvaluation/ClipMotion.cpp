@@ -298,11 +298,8 @@ void ComputeClipMotion(const ClipMuscleConstant& constant, const ClipMotionInput
 
     if (isHuman)
     {
-        for (int f = 0; f < 2; ++f)
-        {
-            footPrevious[f] = math::InverseCompose(rootPrevious, footPrevious[f]);
-            footCurrent[f] = math::InverseCompose(rootCurrent, footCurrent[f]);
-        }
+        // The goals' values are already in the space of their root (the pose places them on it,
+        // ComputeClipHumanPose); taking them into it again counted the root's move twice.
         if (constant.m_LoopTime && constant.m_LoopBlend)
         {
             // The loop's mismatch: where the stop frame stands against the start frame, each seen
@@ -391,7 +388,10 @@ void ComputeClipMotion(const ClipMuscleConstant& constant, const ClipMotionInput
         float* angular[2] = {&output.leftFootAngularSpeed, &output.rightFootAngularSpeed};
         for (int f = 0; f < 2; ++f)
         {
-            *feet[f] = math::InverseCompose(footCurrent[f], math::Compose(delta, footPrevious[f]));
+            // The previous foot carried into the current root's space (by the delta's inverse:
+            // current root = previous root · delta), seen from the current foot: identity for a
+            // foot planted while the root moves.
+            *feet[f] = math::InverseCompose(footCurrent[f], math::InverseCompose(delta, footPrevious[f]));
             *speeds[f] = bone::Length(feet[f]->t) / output.deltaTime;
             *angular[f] = FootAngularSpeed(feet[f]->q, output.deltaTime);
         }

@@ -58,7 +58,7 @@ struct SourceNode
 struct SourceState
 {
     std::string name;
-    bool loop = false, mirror = false;
+    bool loop = false, mirror = false, footIK = true;
     float speed = 1.0f, cycle = 0.0f;
     std::string tag;
     std::vector<int32_t> treeIndexes;
@@ -131,12 +131,20 @@ public:
         ++m_Next;
         return true;
     }
+    // A whole number of 32 bits, read as an integer (a float holds only 24 bits exactly, so a
+    // mask word read through one lost its low bits or, at 2^32 - 1, became 2^32).
     bool Unsigned(uint32_t& value)
     {
-        float f;
-        if (!Number(f) || f < 0.0f || f != std::floor(f) || f > 4294967295.0f)
+        if (Empty())
             return false;
-        value = static_cast<uint32_t>(f);
+        const std::string& w = m_Words[m_Next];
+        if (w.empty() || w.size() > 10 || w.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long long v = std::strtoull(w.c_str(), nullptr, 10);
+        if (v > 4294967295ull)
+            return false;
+        value = static_cast<uint32_t>(v);
+        ++m_Next;
         return true;
     }
     // Numbers up to the next word that is not one.
@@ -344,6 +352,8 @@ bool Parse(const std::vector<std::pair<int, std::string>>& lines, Source& source
                     state->loop = true;
                 else if (option == "mirror")
                     state->mirror = true;
+                else if (option == "nofootik")
+                    state->footIK = false;
                 else if (option == "speed")
                     ok = t.Number(state->speed);
                 else if (option == "cycle")
@@ -650,6 +660,7 @@ public:
             state.m_CycleOffset = source.cycle;
             state.m_Loop = source.loop;
             state.m_Mirror = source.mirror;
+            state.m_IKOnFeet = source.footIK;
             if (machine.defaultState == source.name)
                 constant.m_DefaultState = static_cast<uint32_t>(s);
             Array(state.m_BlendTreeConstantIndexArray, state.m_BlendTreeConstantIndexCount, source.treeIndexes);

@@ -6,7 +6,7 @@
 //     parameter Speed float 0           # name, float|int|bool|trigger, default (optional)
 //     machine Base                      # a state machine (its name prefixes its states' paths)
 //       motionsets 1                    #   motion set count (default 1); default <state> (0)
-//       state Walk loop speed 1         #   a state: loop, mirror, speed S, cycle C, tag T
+//       state Walk loop speed 1         #   a state: loop, mirror, speed S, cycle C, tag T, nofootik (IK on feet, on by default, off)
 //         tree                          #     a blend tree for the next motion set; "nomotion": -1
 //           blend1d Speed children 1 2 thresholds 0 1
 //           blend2d simple|freeform|cartesian X Y children 1 2 positions 0 1 1 0

@@ -59,6 +59,7 @@ struct MuscleSource
     bool loop = false;
     bool loopBlend = false;
     bool mirror = false;
+    bool keepOriginalPositionY = true;
     uint32_t streamedCurves = 0;
     std::vector<uint32_t> streamed;
     int32_t denseFrames = 0;
@@ -114,6 +115,7 @@ void LayOutMuscleClip(AnimationClip& clip, const MuscleSource& source)
     constant->m_LoopTime = source.loop;
     constant->m_LoopBlend = source.loopBlend;
     constant->m_Mirror = source.mirror;
+    constant->m_KeepOriginalPositionY = source.keepOriginalPositionY;
     for (const auto& [value, curve] : source.indexes)
         constant->m_IndexArray[value] = curve;
     clip.SetMuscleClip(constant, static_cast<uint32_t>(allocator.GetCurrentPosition() - first));
@@ -161,7 +163,7 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
         if (op == "name")
             clip.SetName(Rest(line, 1).c_str());
         else if (op == "legacy" || op == "compressed" || op == "highquality" || op == "loop" || op == "loopblend" ||
-                 op == "mirror")
+                 op == "mirror" || op == "keepy")
         {
             bool value = false;
             if (!flag(value))
@@ -176,6 +178,8 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
                 muscle.loopBlend = value;
             else if (op == "mirror")
                 muscle.mirror = value;
+            else if (op == "keepy")
+                muscle.keepOriginalPositionY = value;
             else
                 muscle.loop = value;
         }

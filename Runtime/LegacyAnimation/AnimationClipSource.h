@@ -16,6 +16,7 @@
 //     muscle 0.2 1.2                 # a muscle clip of that range, then its data:
 //     loop 1                         #   loop time
 //     loopblend 1                    #   loop blend (the values' loop mismatch spread over the cycle)
+//     keepy 0                        #   the root's height kept as it is (1, the default: from the start)
 //     mirror 1                       #   a humanoid clip plays mirrored
 //     streamed 2                     #   streamed curve count; "frame <time> (<curve> c0 c1 c2 c3)..."
 //     dense 2 3 30 0  1 2 3 4 5 6    #   frames, curves, rate, begin time, the samples

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarSource.h"
 #include "Runtime/Animation/Tests/GoldenText.h"
+#include "Runtime/Animation/Tests/HumanoidFixture.h"
 #include "Runtime/Animation/Tests/TestAnimator.h"
 #include "Runtime/AnimationEvaluation/AnimatedValueNames.h"
 #include "Runtime/AnimationEvaluation/ClipMotion.h"
@@ -31,14 +32,7 @@ const char* const kLayeredGolden = VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Go
 const char* const kHumanoidGolden = VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Golden/HumanoidClipPoses.txt";
 constexpr float kDelta = 1.0f / 30.0f;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path);
-    EXPECT_TRUE(file.good()) << path;
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using humanoidfixture::ReadText;
 
 constexpr ClassListEntry kGoldenClasses[] = {
     {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},
@@ -205,21 +199,7 @@ std::string DescribePose(int frame, const human::HumanPose& pose)
     return text;
 }
 
-// The fixture humanoid; null (with a failure) when it does not read as a human.
-Avatar* ReadFixtureHumanoid(std::vector<Object*>& objects)
-{
-    Avatar* avatar = Object::Produce<Avatar>();
-    objects.push_back(avatar);
-    std::vector<std::pair<int, std::string>> lines;
-    std::istringstream in(ReadText(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Avatars/humanoid.avatar"));
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n)
-        lines.emplace_back(n, line);
-    core::string error;
-    EXPECT_TRUE(ReadAvatarSource(lines, *avatar, error)) << error.c_str();
-    EXPECT_TRUE(avatar->IsHuman());
-    return avatar->IsHuman() ? avatar : nullptr;
-}
+using humanoidfixture::ReadFixtureHumanoid;
 
 // A target match on a humanoid follows the goals of the clip's pose at the target time.
 TEST_F(AnimationPlayableGolden, HumanoidTargetMatchFollowsTheGoalsAtTheTargetTime)

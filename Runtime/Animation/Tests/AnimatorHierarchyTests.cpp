@@ -3,7 +3,9 @@
 // immediate write when one becomes visible, paused sources, renderers that go away).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,6 +19,8 @@
 #include "Runtime/Animation/Tests/AvatarTestSupport.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/Animation/Tests/GoldenText.h"
+#include "Runtime/Animation/Tests/HumanoidFixture.h"
+#include "Runtime/AnimationEvaluation/AnimatedValueNames.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -123,6 +127,62 @@ public:
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestRootMotionReceiver)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestRootMotionReceiver)
 
+// A script-like "OnAnimatorIK" user of a human animator: it logs each call with the feet goals as
+// the first solve left them, and on layer 0 sets its look-at target and IK goals (given in the
+// character's space) with their weights.
+class TestHumanIKScript : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestHumanIKScript, Behaviour)
+public:
+    TestHumanIKScript(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnAnimatorIK,
+            [](Object* self, int32_t, MessageData& data) { static_cast<TestHumanIKScript*>(self)->OnAnimatorIK(data.GetInt()); },
+            kOnAnimatorIK.parameterType);
+    }
+    static void CleanupClass() {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    void OnAnimatorIK(int32_t layer)
+    {
+        Animator* animator = GetGameObject().QueryComponent<Animator>();
+        Transform* root = GetGameObject().QueryComponent<Transform>();
+        if (animator == nullptr || root == nullptr)
+            return;
+        if (log != nullptr)
+        {
+            const Vector3f l = animator->GetIKPosition(0), r = animator->GetIKPosition(1);
+            *log += Format("  %s ik layer %d feet %.6f %.6f %.6f  %.6f %.6f %.6f\n", GetGameObject().GetName(), layer, l.x, l.y, l.z, r.x,
+                           r.y, r.z)
+                        .c_str();
+        }
+        if (layer != 0)
+            return;
+        if (lookAtWeight > 0.0f)
+        {
+            animator->SetLookAtPosition(root->TransformPoint(lookAt));
+            animator->SetLookAtWeight(lookAtWeight, 0.3f, 0.8f, 1.0f, 0.5f);
+        }
+        for (int32_t goal = 0; goal < 4; ++goal)
+            if (weights[goal] > 0.0f)
+            {
+                animator->SetIKPosition(goal, root->TransformPoint(goals[goal]));
+                animator->SetIKPositionWeight(goal, weights[goal]);
+            }
+    }
+
+    Vector3f lookAt = Vector3f(0, 0, 0);
+    float lookAtWeight = 0.0f;
+    Vector3f goals[4] = {};
+    float weights[4] = {};
+    std::string* log = nullptr;
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestHumanIKScript)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestHumanIKScript)
+
 namespace
 {
 
@@ -140,6 +200,7 @@ constexpr ClassListEntry kCullingTestClasses[] = {
     {1900042, "TestRootMotionReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TestRootMotionReceiver::MakeRegistration},
     {1900043, "TestIKReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestIKReceiver::MakeRegistration},
+    {1900044, "TestHumanIKScript", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestHumanIKScript::MakeRegistration},
     {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},
 };
 constinit ClassType gCullingTestClassRecords[std::size(kCullingTestClasses)];
@@ -763,21 +824,28 @@ struct SceneFixture
         std::string kind;
         std::string name;
         float value;
+        std::vector<float> numbers;  // an IK or look-at step's position and weight
     };
     std::vector<Node> nodes;
+    std::string avatar;  // the avatar whose nodes make the hierarchy (instead of nodes)
     std::vector<std::string> clips;
     std::string controller;
     std::vector<std::pair<std::string, bool>> characters;  // name, root motion to a script
+    std::vector<std::string> stabilized, ikScripted;     // characters with stabilized feet, an IK script
     std::vector<Step> script;
 };
 
-// "@<path>" words become the CRC-32 of the path.
+// "@<path>" words become the CRC-32 of the path, "%<index>" the CRC-32 of that animated value's name.
 std::string HashPaths(const std::string& line)
 {
     std::istringstream words(line);
     std::string word, out;
     while (words >> word)
-        out += (word[0] == '@' ? std::to_string(PathHash(word.c_str() + 1)) : word) + " ";
+    {
+        char name[64];
+        const char* value = word[0] == '%' ? orvane::animation::GetAnimatedValueName(std::atoi(word.c_str() + 1), name) : nullptr;
+        out += (word[0] == '@' ? std::to_string(PathHash(word.c_str() + 1)) : value != nullptr ? std::to_string(PathHash(value)) : word) + " ";
+    }
     return out + "\n";
 }
 
@@ -810,17 +878,28 @@ bool ReadSceneFixture(const char* path, SceneFixture& scene)
             block = &scene.clips.emplace_back();
         else if (keyword == "controller")
             block = &scene.controller;
+        else if (keyword == "avatar")
+            words >> scene.avatar;
         else if (keyword == "character")
         {
-            std::string name, motion;
+            std::string name, motion, option;
             words >> name >> motion;
             scene.characters.emplace_back(name, motion == "script");
+            while (words >> option)
+                (option == "ik" ? scene.ikScripted : scene.stabilized).push_back(name);
+            words.clear();
         }
         else if (keyword == "at")
         {
-            SceneFixture::Step step{0, {}, {}, 1.0f};
-            words >> step.frame >> step.kind >> step.name;
-            words >> step.value;
+            SceneFixture::Step step{0, {}, {}, 1.0f, {}};
+            words >> step.frame >> step.kind;
+            if (step.kind != "lookat")
+                words >> step.name;
+            if (step.kind == "ik" || step.kind == "lookat")
+                for (float number = 0; words >> number;)
+                    step.numbers.push_back(number);
+            else
+                words >> step.value;
             scene.script.push_back(step);
         }
         else
@@ -828,13 +907,36 @@ bool ReadSceneFixture(const char* path, SceneFixture& scene)
         if (words.fail() && keyword != "at" && keyword != "clip" && keyword != "controller")
             return false;
     }
-    return !scene.nodes.empty() && block == nullptr;
+    return (!scene.nodes.empty() || !scene.avatar.empty()) && block == nullptr;
 }
 
 std::string* s_SceneEvents = nullptr;
 void LogSceneEvent(const AnimationEvent& event, GameObject& target, AnimationState*)
 {
-    *s_SceneEvents += Format("  %s event %s %s\n", target.GetName(), event.functionName.c_str(), event.data.c_str()).c_str();
+    if (s_SceneEvents != nullptr)
+        *s_SceneEvents += Format("  %s event %s %s\n", target.GetName(), event.functionName.c_str(), event.data.c_str()).c_str();
+}
+
+// The scene's clips and its controller over them (the fixture's controller), events logged.
+bool MakeSceneController(const SceneFixture& scene, const char* name, std::vector<AnimationClip*>& made, AnimatorController*& controller)
+{
+    std::vector<AnimationClip*> clips;
+    for (const std::string& source : scene.clips)
+    {
+        clips.push_back(ProduceClipFromSource(source.c_str()));
+        if (clips.back() == nullptr)
+        {
+            ADD_FAILURE() << source;
+            return false;
+        }
+        made.push_back(clips.back());
+    }
+    controller = MakeTestController(name, scene.controller.c_str());
+    for (AnimationClip* clip : clips)
+        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetAnimationEventDispatcher(&LogSceneEvent);
+    return true;
 }
 }  // namespace
 
@@ -846,18 +948,7 @@ TEST_F(AnimatorHierarchyTest, TheGenericSceneMatchesItsGoldensOnOneAndFourWorker
 {
     SceneFixture scene;
     ASSERT_TRUE(ReadSceneFixture(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Scenes/GenericLocomotion.scene", scene));
-    std::vector<AnimationClip*> clips;
-    for (const std::string& source : scene.clips)
-    {
-        clips.push_back(ProduceClipFromSource(source.c_str()));
-        ASSERT_NE(clips.back(), nullptr) << source;
-        m_Clips.push_back(clips.back());
-    }
-    controller = MakeTestController("Locomotion", scene.controller.c_str());
-    for (AnimationClip* clip : clips)
-        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
-    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
-    SetAnimationEventDispatcher(&LogSceneEvent);
+    ASSERT_TRUE(MakeSceneController(scene, "Locomotion", m_Clips, controller));
 
     struct Logs
     {
@@ -944,6 +1035,238 @@ TEST_F(AnimatorHierarchyTest, TheGenericSceneMatchesItsGoldensOnOneAndFourWorker
     goldentext::ExpectMatchesFile(one.transforms, (golden + "Transforms.txt").c_str(), 1e-4);
     goldentext::ExpectMatchesFile(one.moves, (golden + "Moves.txt").c_str(), 1e-4);
     goldentext::ExpectMatchesFile(one.events, (golden + "Events.txt").c_str(), 1e-4);
+}
+
+// The humanoid fixture scene for 180 frames: the avatar's nodes as the hierarchy, its script of
+// speeds, look-at targets and IK goals. The world transforms of the body's main bones, the
+// "OnAnimatorMove" and "OnAnimatorIK" calls and the clip events match their goldens, on one
+// worker and on four alike; the feet stay on the ground where they are not lifted.
+TEST_F(AnimatorHierarchyTest, TheHumanoidSceneMatchesItsGoldensOnOneAndFourWorkers)
+{
+    SceneFixture scene;
+    ASSERT_TRUE(ReadSceneFixture(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Scenes/HumanoidLocomotion.scene", scene));
+    std::vector<Object*> objects;
+    Avatar* avatar = humanoidfixture::ReadFixtureHumanoid(objects);
+    ASSERT_NE(avatar, nullptr);
+    // The avatar source's nodes: name, parent, global rest position.
+    struct AvatarNode
+    {
+        std::string name, parent;
+        Vector3f position;
+    };
+    std::vector<AvatarNode> avatarNodes;
+    {
+        std::istringstream lines(humanoidfixture::ReadText(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Avatars/" + scene.avatar));
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::istringstream words(line);
+            std::string keyword;
+            AvatarNode node;
+            if (words >> keyword && keyword == "node" && words >> node.name >> node.parent >> node.position.x >> node.position.y >> node.position.z)
+                avatarNodes.push_back(node);
+        }
+    }
+    ASSERT_GT(avatarNodes.size(), 25u);
+    ASSERT_TRUE(MakeSceneController(scene, "HumanLocomotion", m_Clips, controller));
+    const char* const logged[] = {"Hips", "Spine", "Head", "LeftHand", "RightHand", "LeftFoot", "RightFoot"};
+    auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+
+    struct Logs
+    {
+        std::string transforms, moves, ik, events;
+        float lowestFoot = 1e9f, highestFoot = -1e9f;
+    };
+    auto run = [&](int workers) {
+        CreateJobQueue(workers);
+        Logs logs;
+        s_SceneEvents = &logs.events;
+        struct Character
+        {
+            GameObject* root;
+            Animator* animator;
+            TestHumanIKScript* script;
+            std::vector<std::pair<std::string, Transform*>> bones;
+        };
+        std::vector<Character> characters;
+        float x = -1.0f;
+        for (const auto& [name, scripted] : scene.characters)
+        {
+            Character c{CreateGameObject(name.c_str()), nullptr, nullptr, {}};
+            Transform& top = *c.root->QueryComponent<Transform>();
+            top.SetPosition(Vector3f(x, 0, 0));
+            x += 2.0f;
+            std::vector<std::pair<std::string, Transform*>> made;
+            for (const AvatarNode& node : avatarNodes)
+            {
+                if (node.parent == "-")
+                {
+                    made.emplace_back(node.name, &top);
+                    continue;
+                }
+                auto parent = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == node.parent; });
+                const auto parentNode = std::find_if(avatarNodes.begin(), avatarNodes.end(), [&](const AvatarNode& n) { return n.name == node.parent; });
+                EXPECT_NE(parent, made.end()) << node.name;
+                if (parent == made.end())
+                    break;
+                GameObject* bone = CreateGameObject(node.name.c_str());
+                bone->QueryComponent<Transform>()->SetParent(parent->second);
+                bone->QueryComponent<Transform>()->SetLocalPosition(node.position - parentNode->position);
+                made.emplace_back(node.name, bone->QueryComponent<Transform>());
+            }
+            for (const char* bone : logged)
+                for (const auto& m : made)
+                    if (m.first == bone)
+                        c.bones.emplace_back(bone, m.second);
+            c.animator = static_cast<Animator*>(AddComponent(*c.root, Animator::GetClassTypeStatic()));
+            c.animator->SetApplyRootMotion(true);
+            c.animator->SetAvatar(avatar);
+            c.animator->SetRuntimeAnimatorController(controller);
+            c.animator->SetStabilizeFeet(has(scene.stabilized, name));
+            EXPECT_TRUE(c.animator->IsInitialized());
+            EXPECT_TRUE(c.animator->IsHumanBound());
+            EXPECT_EQ(c.animator->GetBoundAvatarTransformCount(), avatarNodes.size()) << "every node binds its transform";
+            if (scripted)
+                static_cast<TestMoveReceiver*>(AddComponent(*c.root, TestMoveReceiver::GetClassTypeStatic()))->log = &logs.moves;
+            if (has(scene.ikScripted, name))
+            {
+                c.script = static_cast<TestHumanIKScript*>(AddComponent(*c.root, TestHumanIKScript::GetClassTypeStatic()));
+                c.script->log = &logs.ik;
+            }
+            characters.push_back(std::move(c));
+        }
+        for (int frame = 0; frame < 180; ++frame)
+        {
+            for (const SceneFixture::Step& step : scene.script)
+                if (step.frame == frame)
+                    for (Character& c : characters)
+                    {
+                        if (step.kind == "float")
+                            c.animator->SetFloatByName(step.name.c_str(), step.value);
+                        else if ((step.kind == "ik" || step.kind == "lookat") && step.numbers.size() == 4)
+                        {
+                            if (c.script == nullptr)
+                                continue;
+                            const Vector3f at(step.numbers[0], step.numbers[1], step.numbers[2]);
+                            const int goal = step.kind == "ik" ? std::stoi(step.name) : -1;
+                            if (goal < 0)
+                                c.script->lookAt = at, c.script->lookAtWeight = step.numbers[3];
+                            else if (goal < 4)
+                                c.script->goals[goal] = at, c.script->weights[goal] = step.numbers[3];
+                        }
+                        else
+                            ADD_FAILURE() << "unknown script step " << step.kind;
+                    }
+            const std::string heading = Format("frame %d\n", frame).c_str();
+            logs.transforms += heading;
+            logs.moves += heading;
+            logs.ik += heading;
+            logs.events += heading;
+            RunFrames(1, 1.0f / 30.0f);
+            for (Character& c : characters)
+            {
+                auto put = [&](const char* path, Transform& t) {
+                    const Vector3f p = t.GetPosition();
+                    const Quaternionf q = t.GetRotation();
+                    logs.transforms += Format("  %s/%s %.6f %.6f %.6f  %.6f %.6f %.6f %.6f\n", c.root->GetName(), path, p.x, p.y, p.z, q.x,
+                                              q.y, q.z, q.w)
+                                           .c_str();
+                };
+                put("", *c.root->QueryComponent<Transform>());
+                for (const auto& [name, bone] : c.bones)
+                {
+                    put(name.c_str(), *bone);
+                    if (c.script == nullptr && (name == "LeftFoot" || name == "RightFoot"))
+                    {
+                        logs.lowestFoot = std::min(logs.lowestFoot, bone->GetPosition().y);
+                        logs.highestFoot = std::max(logs.highestFoot, bone->GetPosition().y);
+                    }
+                }
+            }
+        }
+        for (Character& c : characters)
+            DestroyGameObjectHierarchy(*c.root);
+        DestroyJobQueue();
+        s_SceneEvents = nullptr;
+        return logs;
+    };
+    const Logs one = run(1);
+    const Logs four = run(4);
+    for (Object* object : objects)
+        Object::Delete(object);
+    EXPECT_EQ(four.transforms, one.transforms);
+    EXPECT_EQ(four.moves, one.moves);
+    EXPECT_EQ(four.ik, one.ik);
+    EXPECT_EQ(four.events, one.events);
+    // The walker's ankles (8 cm above the ground at rest) stay near the ground.
+    EXPECT_GT(one.lowestFoot, 0.0f);
+    EXPECT_LT(one.highestFoot, 0.2f);
+    const std::string golden = VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Golden/HumanoidScene";
+    goldentext::ExpectMatchesFile(one.transforms, (golden + "Transforms.txt").c_str(), 1e-4);
+    goldentext::ExpectMatchesFile(one.moves, (golden + "Moves.txt").c_str(), 1e-4);
+    goldentext::ExpectMatchesFile(one.ik, (golden + "IK.txt").c_str(), 1e-4);
+    goldentext::ExpectMatchesFile(one.events, (golden + "Events.txt").c_str(), 1e-4);
+}
+
+// A human animator on a hierarchy that has only a few of its avatar's nodes binds those and
+// plays; goals, look-at targets and weights that are not finite from a script are refused (a
+// NaN would pass every clamp and reach the pose): every written transform stays finite.
+TEST_F(AnimatorHierarchyTest, AHumanAnimatorOnAPartialHierarchyWithNaNGoalsWritesFiniteTransforms)
+{
+    SceneFixture scene;
+    ASSERT_TRUE(ReadSceneFixture(VEXRA_SOURCE_DIR "/Runtime/Animation/Tests/Scenes/HumanoidLocomotion.scene", scene));
+    ASSERT_TRUE(MakeSceneController(scene, "HumanLocomotion", m_Clips, controller));
+    std::vector<Object*> objects;
+    Avatar* avatar = humanoidfixture::ReadFixtureHumanoid(objects);
+    ASSERT_NE(avatar, nullptr);
+    CreateJobQueue(4);
+    GameObject* root = CreateGameObject("Partial");
+    std::vector<Transform*> bones;
+    const std::pair<const char*, Vector3f> nodes[] = {
+        {"Hips", Vector3f(0, 1, 0)}, {"Hips/Spine", Vector3f(0, 0.1f, 0)}, {"Hips/LeftUpperLeg", Vector3f(-0.1f, -0.05f, 0)}};
+    for (const auto& [path, position] : nodes)
+    {
+        const std::string p = path;
+        const size_t slash = p.rfind('/');
+        Transform* parent = slash == std::string::npos ? root->QueryComponent<Transform>()
+                                                       : root->QueryComponent<Transform>()->FindRelativeTransformWithPath(p.substr(0, slash).c_str());
+        ASSERT_NE(parent, nullptr);
+        GameObject* bone = CreateGameObject(p.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+        bone->QueryComponent<Transform>()->SetParent(parent);
+        bone->QueryComponent<Transform>()->SetLocalPosition(position);
+        bones.push_back(bone->QueryComponent<Transform>());
+    }
+    auto* animator = static_cast<Animator*>(AddComponent(*root, Animator::GetClassTypeStatic()));
+    animator->SetApplyRootMotion(true);
+    animator->SetAvatar(avatar);
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_TRUE(animator->IsHumanBound());
+    EXPECT_EQ(animator->GetBoundAvatarTransformCount(), 4u) << "the root and the three nodes present";
+    auto* script = static_cast<TestHumanIKScript*>(AddComponent(*root, TestHumanIKScript::GetClassTypeStatic()));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    script->lookAt = Vector3f(nan, 1, 1);
+    script->lookAtWeight = 1.0f;
+    script->goals[0] = Vector3f(0.3f, nan, 0.4f);  // the left leg's goal: its upper leg is bound
+    script->weights[0] = 1.0f;
+    animator->SetFloatByName("Speed", 1.0f);
+    RunFrames(10, 1.0f / 30.0f);
+    animator->SetIKPositionWeight(0, nan);
+    EXPECT_EQ(animator->GetIKPositionWeight(0), 0.0f);
+    animator->SetIKRotation(1, Quaternionf(nan, 0, 0, 1));
+    EXPECT_TRUE(std::isfinite(animator->GetIKRotation(1).x));
+    EXPECT_GT(root->QueryComponent<Transform>()->GetPosition().z, 0.1f) << "it walked";
+    for (Transform* bone : bones)
+    {
+        const Vector3f p = bone->GetLocalPosition();
+        const Quaternionf q = bone->GetLocalRotation();
+        for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+            EXPECT_TRUE(std::isfinite(v)) << bone->GetGameObject().GetName();
+    }
+    DestroyGameObjectHierarchy(*root);
+    for (Object* object : objects)
+        Object::Delete(object);
 }
 
 // A human animator's write pass calls "OnAnimatorIK" on the main thread once per layer whose IK

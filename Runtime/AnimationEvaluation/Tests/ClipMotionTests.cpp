@@ -271,13 +271,24 @@ TEST_F(ClipMotion, HumanPoseFromSlotsPlacedOnTheRoot)
     EXPECT_NEAR(pose.m_RootX.t.x, -0.5f, 1e-6f);
     EXPECT_NEAR(pose.m_RightHandPose.m_DoFArray[5], -0.2f, 1e-6f);
     EXPECT_NEAR(pose.m_LeftHandPose.m_DoFArray[0], 0.4f, 1e-6f);
-    // In root space the foot went from 0 to 1 while the root's delta carried it 0.5: it moved 0.5
-    // past where the root took it, in half a second. The right foot stayed with the root.
+    // The goals are in their root's space (as the pose reads them): the left foot went from 0 to
+    // 1.5 beside a root that moved 0.5, 2 in all, in half a second. The right foot (no curves)
+    // went with the root, 0.5; a foot planted while the root moves has no speed.
     input.mirror = false;
     ComputeClipMotion(*clip, input, s.previous.data(), s.current.data(), motion, true);
-    EXPECT_NEAR(motion.leftFootX.t.x, -0.5f, 1e-6f);
-    EXPECT_NEAR(motion.leftFootSpeed, 1.0f, 1e-5f);
-    EXPECT_NEAR(motion.rightFootSpeed, 2.0f, 1e-5f) << "no right foot curves: the foot stays behind at the origin";
+    EXPECT_NEAR(motion.leftFootX.t.x, -2.0f, 1e-6f);
+    EXPECT_NEAR(motion.leftFootSpeed, 4.0f, 1e-5f);
+    EXPECT_NEAR(motion.rightFootSpeed, 1.0f, 1e-5f) << "no right foot curves: the foot goes with the root";
+    {
+        // Left foot planted at 1 while the root goes from 0 to 1: in root space 1 then 0.
+        ClipMuscleConstant* planted = MakeDenseClip(allocator, {7, 14}, {0, 1}, {1, 0});
+        planted->m_KeepOriginalPositionY = false;
+        const Sampled p = Sample(*planted, input);
+        MotionOutput still;
+        ComputeClipMotion(*planted, input, p.previous.data(), p.current.data(), still, true);
+        EXPECT_NEAR(still.leftFootSpeed, 0.0f, 1e-5f) << "a planted foot does not move";
+        EXPECT_NEAR(still.rightFootSpeed, 1.0f, 1e-5f);
+    }
     human::HumanPose start;
     DeltaStartToHumanPose(*clip, start);
     EXPECT_EQ(start.m_DoFArray[3], 0.0f);

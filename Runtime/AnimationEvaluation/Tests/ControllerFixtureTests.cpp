@@ -165,6 +165,29 @@ TEST(ControllerFixtures, SourceErrorsNameTheirLine)
     }
 }
 
+// A layer's body mask words and a state's IK on feet (on unless turned off) come through as written: words above 2^24
+// are not rounded (a full word once read as 0), one past 2^32 is refused.
+TEST(ControllerFixtures, LayerMasksKeepEveryBitAndStatesTheirFootIK)
+{
+    ChainedAllocator allocator(MemLabel::Test);
+    std::string error;
+    const ControllerConstant* constant = ReadControllerSource(
+        SplitSourceLines("machine A\n  state S\n    nomotion\n  state T nofootik\n    nomotion\n"
+                         "layer A machine 0 weight 1 mask 4294967295 16777217 63\n"),
+        allocator, error);
+    ASSERT_NE(constant, nullptr) << error;
+    const LayerConstant& layer = *constant->m_LayerArray[0];
+    EXPECT_EQ(layer.m_BodyMask.word0, 4294967295u);
+    EXPECT_EQ(layer.m_BodyMask.word1, 16777217u);
+    EXPECT_EQ(layer.m_BodyMask.word2, 63u);
+    const StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+    EXPECT_TRUE(machine.m_StateConstantArray[0]->m_IKOnFeet);
+    EXPECT_FALSE(machine.m_StateConstantArray[1]->m_IKOnFeet);
+    EXPECT_EQ(ReadControllerSource(SplitSourceLines("machine A\n  state S\n    nomotion\nlayer A machine 0 mask 4294967296 0 0\n"),
+                                   allocator, error),
+              nullptr);
+}
+
 namespace
 {
 // One state machine driven frame by frame from its memory records: the current (and next) state
