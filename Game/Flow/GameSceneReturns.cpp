@@ -6,7 +6,9 @@
 #include "Game/Flow/GameSceneManager.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ParameterStore.h"
@@ -68,8 +70,18 @@ void GameSceneManager::ReturnHome(bool full)
             records->Reset(false);
             records->ActivateFirst();
         });
-    // The play's own stores (the run context, story triggers, weekly events, battle units, the
-    // roster's temporary states) are reset here as they are built.
+    // Every unit of the roster recomputes what its skills add (the play may have left effects on
+    // it). The play's other stores (the run context, story triggers, weekly events, battle units,
+    // the units' temporary states and the user state helper's mode) are reset here as they are
+    // built.
+    RunStep(kHomeReturn, "recomputing the roster's unit effects", [] {
+        cv::List<CharacterUnitModel*>* units = UnitRosterManager::get_Instance()->mainUnits;
+        if (units == nullptr)
+            return;
+        for (int32_t i = 0; i < units->get_Count(); ++i)
+            if (CharacterUnitModel* unit = units->get_Item(i))
+                unit->RefreshEffects();
+    });
     RunStep(kHomeReturn, "changing to the home scene", [manager] { manager->ChangeScene(CV_LIT(FlowNames::kScene1), false, nullptr); });
 }
 

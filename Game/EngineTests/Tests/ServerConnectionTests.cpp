@@ -27,6 +27,8 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
@@ -1486,8 +1488,16 @@ TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
     GameSceneManager* scenes = GameSceneManager::GetInstance();
     // During a running scene change the home scene is the one stored.
     scenes->ChangeScene(CV_LIT(u"Field"), false, nullptr);
+    // The roster's units recompute their effects on the way home (an empty place is passed over).
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    auto* unit = cv::New<CharacterUnitModel>();
+    unit->recomputed = false;
+    roster->mainUnits->Add(unit);
+    roster->mainUnits->Add(nullptr);
     GameSceneManager::ReturnHomeKeepData();
     EXPECT_EQ(Text(scenes->currentSceneName), "Home");
+    EXPECT_TRUE(unit->recomputed);
+    roster->mainUnits->Clear();
     // The status change goes home on its answer and on its failure; the marked one stores its
     // parameter before the request is queued and sends its mark.
     const struct
