@@ -200,6 +200,7 @@ inline void ApplyScenario(const Scenario& scenario, LoopbackGameServer& game, Lo
         game.DropCode(code);
     for (const auto& [code, milliseconds] : scenario.delays)
         game.SetDelay(code, milliseconds);
+    game.DropAllAfter(scenario.dropAllAfter);
     if (account == nullptr)
         return;
     account->SetGameServerAddress(game.Address());
