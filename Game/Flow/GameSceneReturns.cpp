@@ -10,6 +10,7 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Server/DeviceInfo.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerCallGate.h"
@@ -125,6 +126,13 @@ void GameSceneManager::InstallConnectionHooks()
         return profile->get_IsLoaded() ? profile->GetProgressStep() : 0;
     });
     GameSessionController::SetProfileLoadedSource([] { return UserProfile::get_Instance()->get_IsLoaded(); });
+    // A new player (a grant without one): no player data, the preferences reset keeping the device's
+    // identity and the stored account, then the title is left.
+    GameSessionController::SetNewPlayerPath([] {
+        RunStep("New player", "resetting the player data", [] { UserProfile::get_Instance()->ResetAll(); });
+        RunStep("New player", "resetting the preferences", [] { DeviceInfo::ResetData(DeviceInfo::get_Instance(), true); });
+        RunStep("New player", "leaving the title", [] { GetInstance()->ProceedFromTitle(); });
+    });
 }
 
 void GameSceneManager::StartConnection()

@@ -21,6 +21,7 @@ struct SessionControllerState
     GameSessionController::ProgressSource progress = nullptr;
     GameSessionController::ProfileLoadedSource profileLoaded = nullptr;
     GameSessionController::SavedEntryReset savedEntryReset = nullptr;
+    GameSessionController::NewPlayerPath newPlayer = nullptr;
 };
 
 void ResetSavedEntry(int32_t kind)
@@ -61,6 +62,8 @@ bool GameSessionController::SendStart()
     params->Set(CV_LIT(WireKeys::mainArg), cv::BoxValue<int32_t>(loaded != nullptr && loaded() ? 3 : 1));
     return ServerRequestManager::GetInstance()->Send(1102, params, true, nullptr, nullptr, nullptr, nullptr);
 }
+
+void GameSessionController::SetNewPlayerPath(NewPlayerPath path) { cv::Statics<SessionControllerState>().newPlayer = path; }
 
 void GameSessionController::SetProgressSource(ProgressSource source)
 {
@@ -195,6 +198,8 @@ void GameSessionController::OnConnected(int32_t, RequestCallbacks* message)
         ServerRequestManager::NotifyConnected();
     if (stored->HasAccount())
         SendStart();
+    else if (NewPlayerPath path = cv::Statics<SessionControllerState>().newPlayer)
+        path();
     else
         GameLog::Info(CV_LIT(u"Session granted without a player: the start request waits for the new player"));
 }

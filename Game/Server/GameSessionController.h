@@ -21,8 +21,8 @@
 // carries a user id and a token: the token and its time are stored with the chosen server, the
 // grant (server, address, user id, the player's profile text) becomes the session's; a grant
 // naming a player (ServerSession::HasAccount) sends the start request 1102 (tracked; start kind 3
-// when the player data is loaded, else 1; SetProfileLoadedSource); without one it sends nothing and
-// logs that the new-player path is left to the scene manager. Not built yet: the linked message to
+// when the player data is loaded, else 1; SetProfileLoadedSource); one without takes the new
+// player's path (SetNewPlayerPath). Not built yet: the linked message to
 // the popup and the log of the profile's day change. Times are seconds on ServerClient::Now. Main
 // thread only.
 #include "Game/Common/GameNamespace.h"
@@ -77,6 +77,11 @@ public:
     bool SendStart();
     using ProfileLoadedSource = bool (*)();
     static void SetProfileLoadedSource(ProfileLoadedSource source);
+
+    // A grant without a player (a new one): the player data reset, the preferences reset keeping
+    // the identity and the title left (above this layer). Unset: logged.
+    using NewPlayerPath = void (*)();
+    static void SetNewPlayerPath(NewPlayerPath path);
 
     using ProgressSource = int32_t (*)();
     static void SetProgressSource(ProgressSource source);

@@ -121,6 +121,8 @@ void SetLoading(bool) {}
 const SceneLoading kScenes{&NoLoading, &SetLoading, &TitleActive};
 
 std::vector<int32_t> gStates;
+int32_t gNewPlayers = 0;  // grants without a player
+void RecordNewPlayer() { ++gNewPlayers; }
 int32_t gProgress = 2;
 int32_t Progress() { return gProgress; }
 
@@ -213,6 +215,8 @@ protected:
         ServerRequestManager::SetReturnToTitleHook(&RecordReturn);
         SceneLoading::SetCurrent(&kScenes);
         GameSessionController::SetProgressSource(&Progress);
+        GameSessionController::SetNewPlayerPath(&RecordNewPlayer);
+        gNewPlayers = 0;
         m_Manager = ServerRequestManager::GetInstance();
         m_Manager->SetStateChangedHandler(
             cv::Delegate<void(int32_t)>::FromLambda([](int32_t state) { gStates.push_back(state); }));
@@ -373,6 +377,7 @@ TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
     EXPECT_EQ(grant->userId, 4242);
     EXPECT_EQ(Text(grant->profileText), "");
     EXPECT_FALSE(stored->HasAccount()) << "a user id without a profile text is a new player";
+    EXPECT_EQ(gNewPlayers, 1) << "the new player's path";
 }
 
 // The session request goes to the game server the login chose, and every later request with it
@@ -426,13 +431,10 @@ TEST_F(ConnectionTest, TheSessionAndEveryLaterRequestGoToTheChosenGameServer)
         m_Manager->session->serverId = 3;
         m_Manager->session->address = cv::Str(c.address.c_str());
         EXPECT_FALSE(m_Manager->session->Connect());
-        if (c.log != nullptr)
-            EXPECT_EQ(LogCount(c.log), 1u) << LogText();
-        else
-            EXPECT_EQ(LogCount("Session request: the address of game server 3 is not host:port (" + std::string(64, 'x') +
-                               "...); not sent"),
-                      1u)
-                << LogText();
+        const std::string logged = c.log != nullptr ? std::string(c.log)
+                                                    : "Session request: the address of game server 3 is not host:port (" +
+                                                          std::string(64, 'x') + "...); not sent";
+        EXPECT_EQ(LogCount(logged), 1u) << LogText();
     }
     EXPECT_EQ(codesOf(chosen).size(), 3u) << "nothing more was sent";
 }
@@ -1547,6 +1549,14 @@ TEST_F(ConnectionTest, TheFlowInstallsTheConnectionsHooksAndStartsIt)
     EXPECT_TRUE(m_Manager->ticking);
     EXPECT_FALSE(m_Manager->StartTicking()) << "one tick routine";
     m_Manager->StopTicking();
+    // A grant without a player takes the flow's new-player path: the preferences reset keeping the
+    // stored account (no title here to leave).
+    ServerSession::get_Instance()->Save();
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(u"some.setting"), CV_LIT(u"on"));
+    m_Manager->session->OnConnected(1, SessionAnswer(9, "session-9", ""));
+    EXPECT_FALSE(VexraEngine::PlayerPrefs::HasKey(CV_LIT(u"some.setting")));
+    EXPECT_FALSE(cv::Str::IsNullOrEmpty(VexraEngine::PlayerPrefs::GetString(CV_LIT(ServerSession::kPrefsKey), cv::EmptyString())));
+    EXPECT_EQ(LogCount("Session granted without a player: the start request waits for the new player"), 0u);
 }
 }  // namespace ServerConnectionTests
 
