@@ -48,6 +48,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<SceneOverlayCloser>(image);
     cv::RegisterClass<TouchSceneChange>(image);
     cv::RegisterClass<ScenarioSession>(image);
+    cv::RegisterClass<ConnectionRun>(image);
     cv::RegisterClass<TextHolder>(image);
     cv::RegisterClass<AccountProviderBase>(image);
     cv::RegisterClass<LocalAccountProvider>(image);

@@ -6,8 +6,11 @@
 #include "Game/Flow/GameSceneManager.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Server/DeviceInfo.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerCallGate.h"
@@ -68,8 +71,18 @@ void GameSceneManager::ReturnHome(bool full)
             records->Reset(false);
             records->ActivateFirst();
         });
-    // The play's own stores (the run context, story triggers, weekly events, battle units, the
-    // roster's temporary states) are reset here as they are built.
+    // Every unit of the roster recomputes what its skills add (the play may have left effects on
+    // it). The play's other stores (the run context, story triggers, weekly events, battle units,
+    // the units' temporary states and the user state helper's mode) are reset here as they are
+    // built.
+    RunStep(kHomeReturn, "recomputing the roster's unit effects", [] {
+        cv::List<CharacterUnitModel*>* units = UnitRosterManager::get_Instance()->mainUnits;
+        if (units == nullptr)
+            return;
+        for (int32_t i = 0; i < units->get_Count(); ++i)
+            if (CharacterUnitModel* unit = units->get_Item(i))
+                unit->RefreshEffects();
+    });
     RunStep(kHomeReturn, "changing to the home scene", [manager] { manager->ChangeScene(CV_LIT(FlowNames::kScene1), false, nullptr); });
 }
 
@@ -113,6 +126,13 @@ void GameSceneManager::InstallConnectionHooks()
         return profile->get_IsLoaded() ? profile->GetProgressStep() : 0;
     });
     GameSessionController::SetProfileLoadedSource([] { return UserProfile::get_Instance()->get_IsLoaded(); });
+    // A new player (a grant without one): no player data, the preferences reset keeping the device's
+    // identity and the stored account, then the title is left.
+    GameSessionController::SetNewPlayerPath([] {
+        RunStep("New player", "resetting the player data", [] { UserProfile::get_Instance()->ResetAll(); });
+        RunStep("New player", "resetting the preferences", [] { DeviceInfo::ResetData(DeviceInfo::get_Instance(), true); });
+        RunStep("New player", "leaving the title", [] { GetInstance()->ProceedFromTitle(); });
+    });
 }
 
 void GameSceneManager::StartConnection()

@@ -1,7 +1,14 @@
 #include "Game/Flow/SmallBehaviours.h"
 
+#include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/GameSessionController.h"
+#include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
@@ -31,5 +38,70 @@ void ScenarioSession::Awake()
     ServerSession* session = ServerSession::get_Instance();
     if (playerId != 0 && !session->IsReady())
         session->SetPlayerId(playerId);
+}
+
+namespace
+{
+struct ConnectionRunState
+{
+    bool started = false;
+    int32_t progress = 0;
+};
+ConnectionRunState& RunState() { return cv::Statics<ConnectionRunState>(); }
+double EngineClock() { return VexraEngine::Time::get_realtimeSinceStartup(); }
+}  // namespace
+
+void ConnectionRun::Start()
+{
+    if (RunState().started)
+    {
+        GameLog::Info(CV_LIT(u"ConnectionRun: back on the title"));
+        return;
+    }
+    RunState().started = true;
+    VexraEngine::Object::DontDestroyOnLoad(get_gameObject());
+    if (engineClock != 0)
+        ServerClient::SetClock(&EngineClock);
+    // The scene manager's start installs the error handler and starts the manager's tick.
+    GameSceneManager::GetInstance();
+    ServerRequestManager* manager = ServerRequestManager::GetInstance();
+    if (!manager->SetEnvironment(environment))
+        GameLog::Error(cv::Format(CV_LIT(u"ConnectionRun: environment {0} refused"), environment));
+    manager->login->baseUrl = account.IsNull() ? cv::Str(cv::EmptyString()) : account;
+    ServerSession* session = ServerSession::get_Instance();
+    if (session->GetAccountKind() == 0)
+        session->SetLogin(1, cv::EmptyString(), true);
+    RunState().progress = progress;
+    GameSessionController::SetProgressSource([]() -> int32_t { return RunState().progress; });
+    manager->playerStateReady = true;
+    manager->SetStateChangedHandler(cv::Delegate<void(int32_t)>::FromLambda(
+        [](int32_t state) { GameLog::Info(cv::Format(CV_LIT(u"ConnectionRun: state {0}"), state)); }));
+    manager->Reconnect();
+}
+
+void ConnectionRun::Update()
+{
+    ServerRequestManager* manager = ServerRequestManager::GetInstance();
+    // The title's start: the accepted login waits at 3 until the player starts.
+    if (!startedFromTitle && manager->GetState() == 3)
+    {
+        startedFromTitle = true;
+        manager->SetAutoConnect(true);
+    }
+    if (claimed || claimCode == 0 || manager->session->GetPlayTimeSeconds() < claimAt)
+        return;
+    claimed = true;
+    const int32_t code = claimCode;
+    GameLog::Info(cv::Format(CV_LIT(u"ConnectionRun: {0} sent"), code));
+    ServerCallGate::Send(
+        code, nullptr, true,
+        ResultHandler::FromLambda([code](int32_t, RequestCallbacks*) {
+            GameLog::Info(cv::Format(CV_LIT(u"ConnectionRun: {0} answered"), code));
+        }),
+        nullptr,
+        RequestListener::FromLambda([code](ServerRequest* request) {
+            GameLog::Info(cv::Format(CV_LIT(u"ConnectionRun: {0} failed with {1}"), code, request->resultCode));
+        }),
+        nullptr);
 }
 }  // namespace Game

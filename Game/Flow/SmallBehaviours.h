@@ -4,7 +4,8 @@
 // in a coroutine; TextHolder only holds a text set in the scene; TouchSceneChange asks the manager
 // for its scene at the first touch that begins; ScenarioSession marks the server session signed in
 // as a player (the login's answer does that in the game) for a scripted scenario without a
-// server. Main thread only.
+// server; ConnectionRun runs the connection of a scripted player run against the loopback
+// servers (Tools/LoopbackServer). Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Coroutine.h"
@@ -50,5 +51,33 @@ public:
     int32_t playerId = 0;
     void Awake();
     CV_CLASS(ScenarioSession, VexraEngine::MonoBehaviour, CV_SERIALIZED(playerId), CV_METHODS(Awake));
+};
+
+// The connection of a scripted run, once a process: at its start it gives the request manager
+// the account server's address (`account`, "http://host:port/path"), the environment, a stored
+// device account when none is stored and, with `engineClock` set, the engine's real time as the
+// request layer's clock (the manual display mode makes it the frames' time, so the connection's
+// periods are counted in frames); the player's progress for the play time is `progress`. It then
+// reconnects, starts from the title once the login is accepted (state 3), logs every state
+// change ("ConnectionRun: state N") and, once `claimAt` seconds of play time have passed, sends
+// the tracked request `claimCode` (0: none), logging its answer or failure. A later start (the
+// title loaded again) only logs "ConnectionRun: back on the title".
+//
+//     + Game.ConnectionRun account="http://127.0.0.1:40123/account" environment=501 claimCode=1303 claimAt=70
+class ConnectionRun final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str account = cv::EmptyString();
+    int32_t environment = 1;
+    int32_t progress = 2;
+    int32_t engineClock = 1;
+    int32_t claimCode = 0;
+    int32_t claimAt = 0;
+    bool startedFromTitle = false, claimed = false;
+    void Start();
+    void Update();
+    CV_CLASS(ConnectionRun, VexraEngine::MonoBehaviour,
+             CV_SERIALIZED(account, environment, progress, engineClock, claimCode, claimAt),
+             CV_NONSERIALIZED(startedFromTitle, claimed), CV_METHODS(Start, Update));
 };
 }  // namespace Game

@@ -21,6 +21,7 @@ struct SessionControllerState
     GameSessionController::ProgressSource progress = nullptr;
     GameSessionController::ProfileLoadedSource profileLoaded = nullptr;
     GameSessionController::SavedEntryReset savedEntryReset = nullptr;
+    GameSessionController::NewPlayerPath newPlayer = nullptr;
 };
 
 void ResetSavedEntry(int32_t kind)
@@ -61,6 +62,8 @@ bool GameSessionController::SendStart()
     params->Set(CV_LIT(WireKeys::mainArg), cv::BoxValue<int32_t>(loaded != nullptr && loaded() ? 3 : 1));
     return ServerRequestManager::GetInstance()->Send(1102, params, true, nullptr, nullptr, nullptr, nullptr);
 }
+
+void GameSessionController::SetNewPlayerPath(NewPlayerPath path) { cv::Statics<SessionControllerState>().newPlayer = path; }
 
 void GameSessionController::SetProgressSource(ProgressSource source)
 {
@@ -124,6 +127,9 @@ void GameSessionController::OnAccountLinkError(ServerRequest* request)
 
 void GameSessionController::Reset()
 {
+    serverId = 0;
+    address = cv::EmptyString();
+    addressOverride = cv::EmptyString();
     connectStage = 0;
     connectStartedAt = kNever;
     lastPlayTickAt = kNever;
@@ -135,6 +141,22 @@ void GameSessionController::Reset()
 
 bool GameSessionController::Connect()
 {
+    if (!HasAddress())
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Session request: no game server chosen (server {0}); not sent"), serverId));
+        return false;
+    }
+    const cv::Str target = GetAddress();
+    if (!ServerClient::IsSocketAddress(target))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Session request: the address of game server {0} is not host:port ({1}); not sent"),
+                                  serverId, target.Length() > 64 ? cv::ConcatParts({cv::TextPart(target.Chars(), 64), CV_LIT(u"...")}) : target));
+        return false;
+    }
+    // Every later request goes to the chosen server too: the socket endpoint's address is the one
+    // the request layer switches back to after an account request.
+    ServerRequestManager::GetInstance()->SocketEndpoint()->overrideAddress = target;
+    ServerClient::Instance()->UseServer(target);
     connectStage = 2;
     connectStartedAt = ServerClient::Now();
     return ServerRequestManager::GetInstance()->Send(
@@ -145,13 +167,39 @@ bool GameSessionController::Connect()
         nullptr, nullptr, nullptr);
 }
 
-void GameSessionController::OnConnected(int32_t, RequestCallbacks*)
+void GameSessionController::OnConnected(int32_t, RequestCallbacks* message)
 {
+    // A grant carries the user id and the session token; anything else changes nothing (the
+    // watchdog and the error handler take it from there).
+    auto* answer = message != nullptr ? cv::As<ResponseBag>(message->Result()) : nullptr;
+    const int64_t userId = answer != nullptr && answer->Contains(CV_LIT(WireKeys::grantedUserId))
+                               ? answer->GetInt(CV_LIT(WireKeys::grantedUserId))
+                               : 0;
+    const cv::Str token = answer != nullptr ? answer->GetString(CV_LIT(WireKeys::sessionText)) : cv::Str(cv::EmptyString());
+    if (userId == 0 || cv::Str::IsNullOrEmpty(token))
+    {
+        GameLog::Error(CV_LIT(u"Session answer: not granted (no user id or no token); nothing stored"));
+        return;
+    }
+    ServerSession* stored = ServerSession::get_Instance();
+    stored->record->recordText = token;
+    stored->record->recordTimeMillis =
+        answer->Contains(CV_LIT(WireKeys::sessionTime)) ? answer->GetLong(CV_LIT(WireKeys::sessionTime)) : 0;
+    stored->Save();
+    stored->SetServerId(serverId);
+    auto* grant = cv::New<SessionGrantRecord>();
+    grant->serverId = serverId;
+    grant->serverAddress = GetAddress().IsNull() ? cv::Str(cv::EmptyString()) : GetAddress();
+    grant->userId = userId;
+    grant->profileText = answer->GetString(CV_LIT(WireKeys::grantedProfileText));
+    stored->SetSessionGrant(grant);
     connectStage = 3;
     if (ServerRequestManager::GetInstance()->GetState() == 4)
         ServerRequestManager::NotifyConnected();
-    if (ServerSession::get_Instance()->IsReady())
+    if (stored->HasAccount())
         SendStart();
+    else if (NewPlayerPath path = cv::Statics<SessionControllerState>().newPlayer)
+        path();
     else
         GameLog::Info(CV_LIT(u"Session granted without a player: the start request waits for the new player"));
 }

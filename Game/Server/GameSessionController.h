@@ -14,12 +14,17 @@
 // changes nothing and shows nothing; an accepted one stores the kind, credential and token and
 // shows the linked box; a failure 10092 asks in a two-button box whether to take the other account
 // over (take over: stored, back to the title keeping the session; cancel: as any other failure),
-// any other failure resets the saved entry of the requested kind (SetSavedEntryReset). A granted
-// session with a known player sends the start request 1102 (tracked; start kind 3 when the player
-// data is loaded, else 1; SetProfileLoadedSource); without a player it sends nothing and logs that
-// the new-player path is left to the scene manager. Not built yet: the reading of the 1001 answer
-// into the session record, the linked message to the popup and the log of the profile's day
-// change. Times are seconds on ServerClient::Now. Main thread only.
+// any other failure resets the saved entry of the requested kind (SetSavedEntryReset).
+//
+// The session request goes to the game server the login chose (serverId and address, set by
+// LoginController::SelectServer), and so does every later request. Its answer is granted when it
+// carries a user id and a token: the token and its time are stored with the chosen server, the
+// grant (server, address, user id, the player's profile text) becomes the session's; a grant
+// naming a player (ServerSession::HasAccount) sends the start request 1102 (tracked; start kind 3
+// when the player data is loaded, else 1; SetProfileLoadedSource); one without takes the new
+// player's path (SetNewPlayerPath). Not built yet: the linked message to
+// the popup and the log of the profile's day change. Times are seconds on ServerClient::Now. Main
+// thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Game/Server/RequestCallbacks.h"
@@ -36,6 +41,11 @@ public:
     static constexpr char16_t kPlayMinutesKey[] = u"play_minutes_total";
     static constexpr char16_t kPlayReportedKey[] = u"play_minutes_reported";
 
+    // The game server the login chose (LoginController::SelectServer); the override wins when not
+    // empty. The session request goes to that address, and every later request with it.
+    int32_t serverId = 0;
+    cv::Str address = cv::EmptyString();
+    cv::Str addressOverride = cv::EmptyString();
     int32_t connectStage = 0;  // 2 while 1001 is outstanding, 3 once granted
     double connectStartedAt = kNever;
     double lastPlayTickAt = kNever;
@@ -51,7 +61,11 @@ public:
     GameSessionController() { Reset(); }
     // The session and the play-time bookkeeping start afresh; heartbeatCount stays.
     void Reset();
-    // Sends 1001 through the manager (tracked); false when it did not go out.
+    cv::Str GetAddress() const { return cv::Str::IsNullOrEmpty(addressOverride) ? address : addressOverride; }
+    bool HasAddress() const { return serverId != 0 && !cv::Str::IsNullOrEmpty(GetAddress()); }
+    // Points the request layer at the chosen game server and sends 1001 through the manager
+    // (tracked); false (logged, nothing sent) without a chosen server or with an address that is
+    // not "host:port", and when it did not go out.
     bool Connect();
     // The session answer: granted; the manager completes the connection only from state 4.
     void OnConnected(int32_t deliveryKind, RequestCallbacks* message);
@@ -63,6 +77,11 @@ public:
     bool SendStart();
     using ProfileLoadedSource = bool (*)();
     static void SetProfileLoadedSource(ProfileLoadedSource source);
+
+    // A grant without a player (a new one): the player data reset, the preferences reset keeping
+    // the identity and the title left (above this layer). Unset: logged.
+    using NewPlayerPath = void (*)();
+    static void SetNewPlayerPath(NewPlayerPath path);
 
     using ProgressSource = int32_t (*)();
     static void SetProgressSource(ProgressSource source);
@@ -76,7 +95,7 @@ public:
     static void SetSavedEntryReset(SavedEntryReset reset);
 
     CV_CLASS(GameSessionController, System::Object,
-             CV_NONSERIALIZED(connectStage, connectStartedAt, lastPlayTickAt, lastAccumulatedAt, playTime,
+             CV_NONSERIALIZED(serverId, address, addressOverride, connectStage, connectStartedAt, lastPlayTickAt, lastAccumulatedAt, playTime,
                               lastPlayMinute, lastPlaySecond, heartbeatCount, heartbeatIntervalSeconds,
                               heartbeatIntervalReadySeconds, playLogIntervalMinutes));
 };

@@ -233,6 +233,8 @@ void LoginController::SelectServer(ServerListEntry* entry)
 {
     selectedServer = entry;
     ServerRequestManager* manager = ServerRequestManager::GetInstance();
+    manager->session->serverId = entry->id;
+    manager->session->address = entry->address.IsNull() ? cv::Str(cv::EmptyString()) : entry->address;
     manager->serverMode = entry->modeText == cv::Str(CV_LIT(kSpecialModeText)) ? 10 : 1;
     ServerSession* session = ServerSession::get_Instance();
     if (session->GetServerId() != entry->id)

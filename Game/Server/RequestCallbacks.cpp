@@ -269,6 +269,7 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<ParameterEntry>(image);
     cv::RegisterClass<ParameterStore>(image);
     cv::RegisterClass<ServerSessionRecord>(image);
+    cv::RegisterClass<SessionGrantRecord>(image);
     cv::RegisterClass<Singleton<ServerSession>>(image);
     cv::RegisterClass<ServerSession>(image);
     cv::RegisterClass<Singleton<DeviceInfo>>(image);

@@ -97,6 +97,12 @@ public:
     // Makes the connection from the configured "host:port" (false for any other shape; a port
     // that is not a number raises FormatException).
     bool EnsureConnection();
+    // Whether a text from outside (a server list's address) is a socket address: a host of up to
+    // 253 letters, digits, '.' and '-', one ':' and a port of 1 to 65535 in decimal digits.
+    static bool IsSocketAddress(cv::Str address);
+    // Points the socket transport at the address (a checked one): a connection to another server
+    // is closed, the next send opens one to this address.
+    void UseServer(cv::Str address);
     bool Reconnect();
     void Disconnect();
     void CloseConnection() { Disconnect(); }

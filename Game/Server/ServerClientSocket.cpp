@@ -167,6 +167,46 @@ bool ServerClient::EnsureConnection()
     return true;
 }
 
+bool ServerClient::IsSocketAddress(cv::Str address)
+{
+    if (address.IsNull())
+        return false;
+    const int32_t length = address.Length();
+    const char16_t* chars = address.Chars();
+    int32_t colon = -1;
+    for (int32_t i = 0; i < length; ++i)
+        if (chars[i] == u':')
+        {
+            if (colon >= 0)
+                return false;
+            colon = i;
+        }
+    if (colon < 1 || colon > 253 || length - colon - 1 < 1 || length - colon - 1 > 5)
+        return false;
+    for (int32_t i = 0; i < colon; ++i)
+    {
+        const char16_t c = chars[i];
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-'))
+            return false;
+    }
+    int32_t port = 0;
+    for (int32_t i = colon + 1; i < length; ++i)
+    {
+        if (chars[i] < u'0' || chars[i] > u'9')
+            return false;
+        port = port * 10 + (chars[i] - u'0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
+void ServerClient::UseServer(cv::Str address)
+{
+    Init();
+    if (connection != nullptr && ServerUrlConfig::ServerAddress() != address)
+        Disconnect();
+    ServerUrlConfig::ConfigureSocket(address);
+}
+
 bool ServerClient::Reconnect()
 {
     if (connection == nullptr)

@@ -9,7 +9,7 @@
 
 namespace Game
 {
-ServerSession::ServerSession()
+ServerSession::ServerSession() : grant(cv::New<SessionGrantRecord>())
 {
     // A preference store that cannot be read (none in this process) leaves the record empty.
     cv::Str stored = cv::EmptyString();
@@ -94,5 +94,6 @@ void ServerSession::Reset()
     r->recordTimeMillis = 0;
     // No longer logged in.
     playerId = 0;
+    grant = cv::New<SessionGrantRecord>();
 }
 }  // namespace Game

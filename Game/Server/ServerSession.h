@@ -5,6 +5,9 @@
 // token (the session text) are kept in the encrypted store (SecurePrefs, kCredentialKey and
 // kTokenKey) and never in the plain record. The singleton reads the stored record when it is made;
 // a stored text that is not a record is logged and an empty record (account kind 0) is used.
+// Beside it, in memory only, what the game server granted at the last connection (the session
+// answer's grant: server, address, user id and the player's profile text); HasAccount tells
+// whether that grant names an existing player.
 //
 //     Game::ServerSession::get_Instance()->SetLogin(1, CV_LIT(u""), true);   // the device id
 //     int32_t type = Game::ServerSession::get_Instance()->GetLoginType();
@@ -27,6 +30,21 @@ public:
              CV_SERIALIZED(loginType, loginId, accountState, recordText, recordTimeMillis));
 };
 
+// What the game server granted at the last connection (the session answer); a new one holds
+// nothing.
+class SessionGrantRecord final : public System::Object
+{
+public:
+    int32_t serverId = 0;
+    cv::Str serverAddress = cv::EmptyString();
+    int64_t userId = 0;
+    cv::Str profileText = cv::EmptyString();
+    int64_t value5 = 0;
+    int64_t timeMillis = 0;  // Unix milliseconds; 0 in a grant
+    CV_CLASS(SessionGrantRecord, System::Object,
+             CV_NONSERIALIZED(serverId, serverAddress, userId, profileText, value5, timeMillis));
+};
+
 class ServerSession final : public Singleton<ServerSession>
 {
 public:
@@ -40,8 +58,15 @@ public:
     // The access token the server gave this session; not stored.
     cv::Str accessToken = cv::EmptyString();
     int32_t serverId = 0;
+    SessionGrantRecord* grant = nullptr;
 
     ServerSession();
+    // The last connection's grant (a new, empty one before the first and after Reset).
+    SessionGrantRecord* GetSessionGrant() const { return grant; }
+    void SetSessionGrant(SessionGrantRecord* value) { grant = value != nullptr ? value : cv::New<SessionGrantRecord>(); }
+    int64_t GetUserId() const { return grant != nullptr ? grant->userId : 0; }
+    // The grant names an existing player: a user id and a profile text.
+    bool HasAccount() const { return grant != nullptr && grant->userId != 0 && !cv::Str::IsNullOrEmpty(grant->profileText); }
     cv::Str GetLoginId() const { return Record()->loginId; }
     int32_t GetLoginType() const { return Record()->loginType; }
     int32_t GetAccountState() const { return Record()->accountState; }
@@ -61,10 +86,10 @@ public:
     void SetLogin(int32_t loginType, cv::Str loginId, bool save);
     // Writes the record as JSON text under kPrefsKey (the preference store saves it to disk).
     void Save();
-    // Clears the login fields and the time.
+    // Clears the login fields, the time and the grant.
     void Reset();
 
-    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId, accessToken, serverId));
+    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId, accessToken, serverId, grant));
 
 private:
     // NullReferenceException when the record is missing.

@@ -63,5 +63,6 @@ inline constexpr char16_t kindCode[] = u"kindCode";
 inline constexpr char16_t kindText[] = u"kindText";
 inline constexpr char16_t grantedUserId[] = u"grantedUserId";
 inline constexpr char16_t grantedSessionKey[] = u"grantedSessionKey";
+inline constexpr char16_t grantedProfileText[] = u"grantedProfileText";
 inline constexpr char16_t confirmByte[] = u"confirmByte";
 }  // namespace Game::WireKeys

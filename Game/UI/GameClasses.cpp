@@ -27,6 +27,7 @@ void RegisterUiClasses(cv::Image* image)
 {
     cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
+    cv::RegisterClass<TouchConfirmsMessageBox>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupScreenComponent>(image);

@@ -50,4 +50,18 @@ bool MessageBoxManager::IsBusy()
 
 cv::Str MessageBoxManager::LastKey() { return MessageBoxState().lastKey; }
 int32_t MessageBoxManager::ShownCount() { return MessageBoxState().shown; }
+
+void TouchConfirmsMessageBox::Update()
+{
+    if (!MessageBoxManager::IsBusy())
+        return;
+    for (int32_t i = 0; i < VexraEngine::Input::get_touchCount(); ++i)
+        if (VexraEngine::Input::GetTouch(i).get_phase() == VexraEngine::TouchPhase::Began)
+        {
+            MessageDialog* dialog = MessageBoxManager::LastDialog();
+            GameLog::Info(cv::Str("Message box confirmed: ") + (dialog->text.IsNull() ? cv::Str("<null>") : dialog->text));
+            dialog->Confirm();
+            return;
+        }
+}
 }  // namespace Game

@@ -10,6 +10,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -32,6 +33,15 @@ public:
     }
     CV_CLASS(MessageDialog, System::Object,
              CV_NONSERIALIZED(type, text, iconName, valueText, text3, text4, onConfirm, onSecond, open));
+};
+
+// A scene behaviour for scripted runs: the first touch that begins while a box waits for its
+// answer confirms it, standing in for the box's button until the popup layer draws the boxes.
+class TouchConfirmsMessageBox final : public VexraEngine::MonoBehaviour
+{
+public:
+    void Update();
+    CV_CLASS(TouchConfirmsMessageBox, VexraEngine::MonoBehaviour, CV_METHODS(Update));
 };
 
 class MessageBoxManager final : public System::Object

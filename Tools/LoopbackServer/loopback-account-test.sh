@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the loopback server on the connection scenario and asks its account server (HTTP) for the
 # login answer and the version document with curl: the envelope carries the fixture's data, the
-# text is the fixture's, a text scripted with an error status answers with it, and each request
+# text is the fixture's (a server list's "{game-server}" the game server's address), a text scripted with an error status answers with it, and each request
 # prints its traffic line.
 set -euo pipefail
 server="$1"
@@ -18,6 +18,9 @@ base="$(sed -n 's/^account server on \(http:\/\/127\.0\.0\.1:[0-9]*\/account\)$/
 curl -sS --max-time 5 --data 's=operation%3Dlogin%26loginId%3Dme' "$base/api" >"$work/login"
 grep -q '^{"code":0,"message":"","data":{' "$work/login" || { echo "not an envelope"; cat "$work/login"; exit 1; }
 grep -q '"token":"token-7"' "$work/login" || { echo "not the fixture's answer"; cat "$work/login"; exit 1; }
+# The server list names the game server the program listens on.
+port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
+grep -qF "\\\"address\\\":\\\"127.0.0.1:$port\\\"" "$work/login" || { echo "no game server address $port"; cat "$work/login"; exit 1; }
 curl -sS --max-time 5 "$base/text/version?t=1" >"$work/version"
 grep -q '"required_version":"1.9.9"' "$work/version" || { echo "not the version document"; cat "$work/version"; exit 1; }
 status="$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' "$base/text/terms?t=1")"

@@ -27,6 +27,8 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
@@ -38,6 +40,8 @@
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/WireKeys.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace ServerConnectionTests
@@ -117,6 +121,8 @@ void SetLoading(bool) {}
 const SceneLoading kScenes{&NoLoading, &SetLoading, &TitleActive};
 
 std::vector<int32_t> gStates;
+int32_t gNewPlayers = 0;  // grants without a player
+void RecordNewPlayer() { ++gNewPlayers; }
 int32_t gProgress = 2;
 int32_t Progress() { return gProgress; }
 
@@ -143,6 +149,15 @@ std::string FixtureFile(const char* name)
     EXPECT_TRUE(GameTests::FixtureText::ReadFile(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/" + name, text))
         << name;
     return text;
+}
+
+// The session answer of the fixtures: granted, with a user id and a token and no player yet.
+std::string GrantPayload()
+{
+    const GameTests::FixtureResult grant =
+        GameTests::LoadAnswerFixture(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/answer-1001.txt");
+    EXPECT_TRUE(grant.ok) << grant.error;
+    return grant.payload;
 }
 
 class ConnectionTest : public BindingsTest, public GameTests::LoopbackSession
@@ -180,6 +195,9 @@ protected:
         StartSession(nullptr, cv::Cast<ServerClient>(m_ClientObject->Internal_AddComponentWithType(
                                   cv::TypeObjectForClass(ServerClient::StaticClass()))));
         m_Account = std::make_unique<GameTests::LoopbackAccountServer>();
+        m_Account->SetGameServerAddress(m_Server->Address());
+        // The session is granted (a user id and a token, no player yet) unless a test says otherwise.
+        m_Server->SetPayload(1001, GrantPayload());
         m_Account->SetAnswer(101, FixtureFile("account-101.json"));
         m_Account->SetAnswer(102, FixtureFile("account-102.json"));
         gFailed.clear();
@@ -197,6 +215,8 @@ protected:
         ServerRequestManager::SetReturnToTitleHook(&RecordReturn);
         SceneLoading::SetCurrent(&kScenes);
         GameSessionController::SetProgressSource(&Progress);
+        GameSessionController::SetNewPlayerPath(&RecordNewPlayer);
+        gNewPlayers = 0;
         m_Manager = ServerRequestManager::GetInstance();
         m_Manager->SetStateChangedHandler(
             cv::Delegate<void(int32_t)>::FromLambda([](int32_t state) { gStates.push_back(state); }));
@@ -284,6 +304,17 @@ protected:
     }
     // A code of the table whose answer changes nothing the tests look at.
     static constexpr int32_t kTracked = 1303;
+    // A session answer as the 1001 reader leaves it.
+    static RequestCallbacks* SessionAnswer(int32_t userId, const char* token, const char* profileText)
+    {
+        auto* message = cv::New<ServerMessage>();
+        message->resultBag = cv::New<ResponseBag>();
+        message->resultBag->Set(CV_LIT(WireKeys::grantedUserId), cv::BoxValue<int32_t>(userId));
+        message->resultBag->Set(CV_LIT(WireKeys::sessionText), cv::Str(token).Get());
+        message->resultBag->Set(CV_LIT(WireKeys::sessionTime), cv::BoxValue<int64_t>(1774746000000));
+        message->resultBag->Set(CV_LIT(WireKeys::grantedProfileText), cv::Str(profileText).Get());
+        return message;
+    }
 
     std::string SeenTexts()
     {
@@ -335,8 +366,77 @@ TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
         codes.push_back(frame.Int("code"));
     EXPECT_EQ(codes, (std::vector<int32_t>{1001})) << "the login goes to the account server";
     EXPECT_EQ(m_Account->Seen(), std::vector<std::string>{"account 101"});
-    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "token-7") << "the answer's token is stored";
+    // The session answer into the session: its token replaces the login's, and the grant names the
+    // chosen server, its address, the user id and (here) no player yet.
+    ServerSession* stored = ServerSession::get_Instance();
+    EXPECT_EQ(Text(stored->GetRecordText()), "session-text-1") << "the session's token is stored";
+    EXPECT_EQ(stored->GetRecordTimeMillis(), INT64_C(1774746000000));
+    SessionGrantRecord* grant = stored->GetSessionGrant();
+    EXPECT_EQ(grant->serverId, 1);
+    EXPECT_EQ(Text(grant->serverAddress), m_Server->Address());
+    EXPECT_EQ(grant->userId, 4242);
+    EXPECT_EQ(Text(grant->profileText), "");
+    EXPECT_FALSE(stored->HasAccount()) << "a user id without a profile text is a new player";
+    EXPECT_EQ(gNewPlayers, 1) << "the new player's path";
+}
 
+// The session request goes to the game server the login chose, and every later request with it
+// (also after an account request has switched the request layer to HTTP); an address from the list
+// that is not host:port is logged and refused, and nothing is sent.
+TEST_F(ConnectionTest, TheSessionAndEveryLaterRequestGoToTheChosenGameServer)
+{
+    LoopbackGameServer chosen;
+    chosen.SetPayload(1001, GrantPayload());
+    m_Account->SetAnswer(101, R"({"token":"token-c","maintenance":0,"requiredVersion":"1.0","clientAllowed":1,)"
+                              R"("serverList":"[{\"id\":3,\"status\":1,\"address\":\")" +
+                                  chosen.Address() + R"(\",\"order\":1}]"})");
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    EXPECT_EQ(m_Manager->session->serverId, 3);
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetSessionGrant()->serverAddress), chosen.Address());
+    m_Manager->playerStateReady = true;
+    m_Manager->session->SendHeartbeat(false, true);
+    // An account request in between (the request layer switches to HTTP and back).
+    const int32_t completed = m_Client->completedCount;
+    ASSERT_TRUE(m_Manager->login->Logout());
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->completedCount > completed; })) << LogText();
+    m_Manager->session->SendHeartbeat(false, true);
+    auto codesOf = [](LoopbackGameServer& server) {
+        std::vector<int32_t> codes;
+        for (const GameTests::SeenFrame& frame : server.Seen())
+            codes.push_back(frame.Int("code"));
+        return codes;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return chosen.Seen().size() >= 3 && m_Client->PendingCount() == 0; })) << LogText();
+    EXPECT_EQ(codesOf(chosen), (std::vector<int32_t>{1001, 1105, 1105}));
+    EXPECT_TRUE(m_Server->Seen().empty()) << "the configured server hears nothing";
+
+    const std::string longHost(10000, 'x');
+    const struct
+    {
+        std::string address;
+        const char* log;
+    } refused[] = {
+        {"", "Session request: no game server chosen (server 3); not sent"},
+        {"127.0.0.1:port", "Session request: the address of game server 3 is not host:port (127.0.0.1:port); not sent"},
+        {"127.0.0.1:70000", "Session request: the address of game server 3 is not host:port (127.0.0.1:70000); not sent"},
+        {"127.0.0.1", "Session request: the address of game server 3 is not host:port (127.0.0.1); not sent"},
+        {"a:1:2", "Session request: the address of game server 3 is not host:port (a:1:2); not sent"},
+        {"bad host:1", "Session request: the address of game server 3 is not host:port (bad host:1); not sent"},
+        {longHost + ":1", nullptr},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.address.substr(0, 20));
+        GameTests::ClearLog();
+        m_Manager->session->serverId = 3;
+        m_Manager->session->address = cv::Str(c.address.c_str());
+        EXPECT_FALSE(m_Manager->session->Connect());
+        const std::string logged = c.log != nullptr ? std::string(c.log)
+                                                    : "Session request: the address of game server 3 is not host:port (" +
+                                                          std::string(64, 'x') + "...); not sent";
+        EXPECT_EQ(LogCount(logged), 1u) << LogText();
+    }
+    EXPECT_EQ(codesOf(chosen).size(), 3u) << "nothing more was sent";
 }
 
 bool gProfileLoaded = false;
@@ -352,19 +452,33 @@ TEST_F(ConnectionTest, AGrantedSessionWithAPlayerAsksForTheStartState)
         bool loaded;
         int32_t kind;
     } cases[] = {{false, false, 1}, {true, false, 1}, {true, true, 3}};
-    ServerSession::get_Instance()->SetPlayerId(77);
     m_Manager->playerStateReady = true;
     for (const auto& c : cases)
     {
         gProfileLoaded = c.loaded;
         GameSessionController::SetProfileLoadedSource(c.hook ? &ProfileLoaded : nullptr);
         const size_t before = SeenCode(1102);
-        m_Manager->session->OnConnected(1, nullptr);
+        m_Manager->session->OnConnected(1, SessionAnswer(77, "session-77", "Aster"));
         ASSERT_TRUE(PumpUntil([&] { return SeenCode(1102) > before; })) << SeenTexts() << LogText();
         EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), c.kind) << c.hook << c.loaded;
+        EXPECT_TRUE(ServerSession::get_Instance()->HasAccount());
+        EXPECT_EQ(ServerSession::get_Instance()->GetUserId(), 77);
     }
     GameSessionController::SetProfileLoadedSource(nullptr);
     EXPECT_EQ(m_Manager->GetState(), 100) << "a grant outside state 4 moves nothing";
+    // Answers that grant nothing (no user id, no token, no values) leave the session as it was.
+    const size_t starts = SeenCode(1102);
+    for (RequestCallbacks* answer : {SessionAnswer(0, "session-0", "Aster"), SessionAnswer(78, "", "Aster"),
+                                     static_cast<RequestCallbacks*>(nullptr)})
+        m_Manager->session->OnConnected(1, answer);
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "session-77");
+    EXPECT_EQ(ServerSession::get_Instance()->GetUserId(), 77);
+    EXPECT_EQ(LogCount("Session answer: not granted (no user id or no token); nothing stored"), 3u);
+    // A grant of a new player (no profile text): no start request.
+    m_Manager->session->OnConnected(1, SessionAnswer(79, "session-79", ""));
+    EXPECT_FALSE(ServerSession::get_Instance()->HasAccount());
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
+    EXPECT_EQ(SeenCode(1102), starts);
 }
 
 TextDownload* gDownload = nullptr;
@@ -468,9 +582,10 @@ TEST_F(ConnectionTest, AnswersOutsideTheirStateMoveNothing)
     m_Manager->login->OnLogin(1, nullptr);
     EXPECT_EQ(m_Manager->GetState(), 1);
     m_Manager->SetState(2);
-    m_Manager->session->OnConnected(1, nullptr);
+    m_Manager->session->OnConnected(1, SessionAnswer(5, "session-5", ""));
     EXPECT_EQ(m_Manager->GetState(), 2);
     EXPECT_EQ(m_Manager->session->connectStage, 3) << "the session is stored all the same";
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "session-5");
     // State 3 waits for a chosen game server.
     m_Manager->SetState(3);
     ServerSession::get_Instance()->SetServerId(0);
@@ -1311,19 +1426,19 @@ TEST_F(ConnectionTest, ReturnToTitleKeepsOrForgetsTheStoredAccountAndAlwaysLoads
     ServerSession* session = ServerSession::get_Instance();
     session->SetLogin(2, CV_LIT(u"credential-text-2"), false);
     session->Save();
-    ASSERT_NO_FATAL_FAILURE(Connect());  // the login stores the answer's token, "token-7"
+    ASSERT_NO_FATAL_FAILURE(Connect());  // the session stores its answer's token, "session-text-1"
     GameSceneManager* scenes = GameSceneManager::GetInstance();
     // Keeping the session: the stored account untouched in memory and in the preferences; the
     // connection closed and the request manager back at its start.
     scenes->currentSceneName = CV_LIT(u"Home");
     GameSceneManager::ReturnToTitle(false);
-    EXPECT_EQ(StoredAccount(), "kind=2 credential=credential-text-2 token=token-7");
+    EXPECT_EQ(StoredAccount(), "kind=2 credential=credential-text-2 token=session-text-1");
     EXPECT_FALSE(m_Client->IsConnected());
     EXPECT_EQ(m_Manager->GetState(), 0);
     EXPECT_EQ(Text(scenes->currentSceneName), "Title");
     VexraEngine::PlayerPrefs::Save();
     EXPECT_EQ(GameEngineTests::RunChildTest("ConnectionTest.ChildFindsTheStoredAccount", kAccountChildFolder, m_Folder),
-              "kind=2 credential=credential-text-2 token=token-7")
+              "kind=2 credential=credential-text-2 token=session-text-1")
         << "a second process finds it as stored";
 
     // Forgetting it: the empty account is written, so a second process finds none, and no file of
@@ -1338,11 +1453,13 @@ TEST_F(ConnectionTest, ReturnToTitleKeepsOrForgetsTheStoredAccountAndAlwaysLoads
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find("token-7"), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find("session-text-1"), std::string::npos) << entry.path();
     }
 
     // A step that raises (the session has lost its record) is logged; the others run and the
     // title still loads.
     ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"device-account"), false);
+    SceneLoading::SetCurrent(&kScenes);  // the title the test switches (this one has no scenes to load)
     ASSERT_NO_FATAL_FAILURE(Connect());
     scenes->currentSceneName = CV_LIT(u"Home");
     ServerSession::get_Instance()->record = nullptr;
@@ -1373,8 +1490,16 @@ TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
     GameSceneManager* scenes = GameSceneManager::GetInstance();
     // During a running scene change the home scene is the one stored.
     scenes->ChangeScene(CV_LIT(u"Field"), false, nullptr);
+    // The roster's units recompute their effects on the way home (an empty place is passed over).
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    auto* unit = cv::New<CharacterUnitModel>();
+    unit->recomputed = false;
+    roster->mainUnits->Add(unit);
+    roster->mainUnits->Add(nullptr);
     GameSceneManager::ReturnHomeKeepData();
     EXPECT_EQ(Text(scenes->currentSceneName), "Home");
+    EXPECT_TRUE(unit->recomputed);
+    roster->mainUnits->Clear();
     // The status change goes home on its answer and on its failure; the marked one stores its
     // parameter before the request is queued and sends its mark.
     const struct
@@ -1424,6 +1549,14 @@ TEST_F(ConnectionTest, TheFlowInstallsTheConnectionsHooksAndStartsIt)
     EXPECT_TRUE(m_Manager->ticking);
     EXPECT_FALSE(m_Manager->StartTicking()) << "one tick routine";
     m_Manager->StopTicking();
+    // A grant without a player takes the flow's new-player path: the preferences reset keeping the
+    // stored account (no title here to leave).
+    ServerSession::get_Instance()->Save();
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(u"some.setting"), CV_LIT(u"on"));
+    m_Manager->session->OnConnected(1, SessionAnswer(9, "session-9", ""));
+    EXPECT_FALSE(VexraEngine::PlayerPrefs::HasKey(CV_LIT(u"some.setting")));
+    EXPECT_FALSE(cv::Str::IsNullOrEmpty(VexraEngine::PlayerPrefs::GetString(CV_LIT(ServerSession::kPrefsKey), cv::EmptyString())));
+    EXPECT_EQ(LogCount("Session granted without a player: the start request waits for the new player"), 0u);
 }
 }  // namespace ServerConnectionTests
 

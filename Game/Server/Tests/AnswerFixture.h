@@ -176,6 +176,7 @@ struct Scenario
     std::map<int32_t, int32_t> results;       // request code: scripted result code
     std::vector<int32_t> dropped;             // request codes never answered
     std::map<int32_t, int32_t> delays;        // request code: milliseconds before its answer
+    int32_t dropAllAfter = 0;                 // after this code's answer every answer is dropped
     // The account server's side (LoopbackAccountServer.h).
     std::map<int32_t, std::string> accountAnswers;  // 101 or 102: the answer's JSON data object
     std::map<int32_t, int32_t> accountResults;      // 101 or 102: scripted result code
@@ -259,6 +260,14 @@ inline Scenario LoadScenario(const std::string& path)
                 scenario.stalledTexts.push_back(second);
             else
                 return fail("expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'");
+            continue;
+        }
+        if (word == "fault" && first == "after")
+        {
+            if (!FixtureText::ParseInteger(second, 1, std::numeric_limits<int32_t>::max(), code) || third != "drop" ||
+                !fourth.empty())
+                return fail("expected 'fault after CODE drop'");
+            scenario.dropAllAfter = static_cast<int32_t>(code);
             continue;
         }
         if (word == "fault")

@@ -80,6 +80,16 @@ TEST(AnswerFixtureTest, ScenarioFaultLines)
                                            "'fault CODE delay MS' (1 to 60000)")
             << text;
     }
+    // The server going silent after a code's answer.
+    const GameTests::Scenario silent = write("fault after 1302 drop\n");
+    ASSERT_TRUE(silent.ok) << silent.error;
+    EXPECT_EQ(silent.dropAllAfter, 1302);
+    for (const char* text : {"fault after drop\n", "fault after x drop\n", "fault after 1302\n", "fault after 1302 drop 2\n"})
+    {
+        const GameTests::Scenario scenario = write(text);
+        EXPECT_FALSE(scenario.ok) << text;
+        EXPECT_EQ(scenario.error, folder + "/s.scenario:1: expected 'fault after CODE drop'") << text;
+    }
     std::filesystem::remove_all(folder);
 }
 

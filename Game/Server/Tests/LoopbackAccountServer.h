@@ -7,7 +7,9 @@
 // set for the key, 404 for a key without one. Scripted faults: an account code answered with a
 // result code (SetResult), a text answered with an HTTP status (SetTextStatus) or never finished
 // (StallText: one byte, then nothing until the server stops or 5 s pass). Every request is noted
-// ("account 101", "text version") and given to the log, when set, on the serving thread.
+// ("account 101", "text version") and given to the log, when set, on the serving thread. An
+// answer's "{game-server}" stands for the game server's address (SetGameServerAddress; the
+// scenario gives the loopback game server's), so a server list can name the port it listens on.
 #include <httplib.h>
 
 #include <atomic>
@@ -56,6 +58,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Answers[requestCode] = json;
+    }
+    static constexpr const char* kGameServerMark = "{game-server}";
+    void SetGameServerAddress(const std::string& address)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_GameServer = address;
     }
     void SetResult(int32_t requestCode, int32_t result)
     {
@@ -112,6 +120,9 @@ private:
             m_Requests.push_back(seen);
             if (auto it = m_Answers.find(code); it != m_Answers.end())
                 data = it->second;
+            const std::string mark = kGameServerMark;
+            for (size_t at = data.find(mark); at != std::string::npos; at = data.find(mark, at + m_GameServer.size()))
+                data.replace(at, mark.size(), m_GameServer);
             if (auto it = m_Results.find(code); it != m_Results.end())
                 result = it->second;
         }
@@ -169,6 +180,7 @@ private:
     std::mutex m_Lock;
     std::map<int32_t, std::string> m_Answers;
     std::map<int32_t, int32_t> m_Results;
+    std::string m_GameServer;
     std::map<std::string, std::string> m_Texts;
     std::map<std::string, int> m_TextStatus;
     std::set<std::string> m_Stalled;
@@ -188,8 +200,10 @@ inline void ApplyScenario(const Scenario& scenario, LoopbackGameServer& game, Lo
         game.DropCode(code);
     for (const auto& [code, milliseconds] : scenario.delays)
         game.SetDelay(code, milliseconds);
+    game.DropAllAfter(scenario.dropAllAfter);
     if (account == nullptr)
         return;
+    account->SetGameServerAddress(game.Address());
     for (const auto& [code, json] : scenario.accountAnswers)
         account->SetAnswer(code, json);
     for (const auto& [code, result] : scenario.accountResults)

@@ -154,6 +154,9 @@ public:
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Delays[requestCode] = milliseconds;
     }
+    // Once the code's answer has gone out, every later answer is dropped (the server goes silent
+    // for the rest of the run, as a lost connection looks); 0: never.
+    void DropAllAfter(int32_t requestCode) { m_DropAllAfter = requestCode; }
     void DropCode(int32_t requestCode, bool drop = true)
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -307,7 +310,11 @@ private:
             const std::string frame =
                 ReplyFrame(scripted != 0 ? scripted : (code == 1 ? 1 : 0), seen.Int("rid"), code, payload, m_Gzip.load());
             if (m_Mode == Mode::Answer)
+            {
                 Write(frame);
+                if (code != 0 && code == m_DropAllAfter.load())
+                    m_Mode = Mode::Drop;
+            }
             else if (m_Mode == Mode::Hold)
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
@@ -322,6 +329,7 @@ private:
     std::atomic<bool> m_Stop{false};
     std::atomic<Mode> m_Mode{Mode::Answer};
     std::atomic<bool> m_Gzip{false};
+    std::atomic<int32_t> m_DropAllAfter{0};
     std::atomic<int> m_Connections{0};
     std::mutex m_Lock;
     std::mutex m_WriteLock;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The player's scripted run from the title to a lost connection and back, against the loopback
+# servers: the program serves the player-connection scenario (the game server goes silent after
+# the play-time log's answer). A copy of the game bundle's title holds the connection's run
+# (Game.ConnectionRun, pointed at the printed account server) and a touch that changes to the home
+# scene; the home scene a touch that confirms the waiting box. The player runs under the shell's
+# -scenario in the manual display mode, so the connection's periods are counted in frames. Both
+# servers' request lines and the run's lines of the player's log match the golden text
+# (VEXRA_UPDATE_GOLDENS=1 rewrites it).
+#   connection-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+work="$(mktemp -d)"
+trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+"$server" --scenario "$scenario" >"$work/server.out" &
+pid=$!
+for _ in $(seq 100); do grep -q "^account server on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+account="$(sed -n 's/^account server on \(http:\/\/127\.0\.0\.1:[0-9]*\/account\)$/\1/p' "$work/server.out")"
+[ -n "$account" ] || { echo "no account server printed"; cat "$work/server.out"; exit 1; }
+
+cp -r "$sources" "$work/sources"
+cat >"$work/sources/Title.scene" <<SCENE
+# The scene "Title" of the connection's run.
+MainCamera
++ Camera clearFlags=2 backgroundColor="0.8,0.2,0.2" orthographic=1 orthographicSize=1
+Session
++ Game.ScenarioSession playerId=7
+Connection
++ Game.ConnectionRun account="$account" environment=501 progress=2 claimCode=1303 claimAt=62
+Touch
++ Game.TouchSceneChange scene="Home"
+SCENE
+printf 'Dialogs\n+ Game.TouchConfirmsMessageBox\n' >>"$work/sources/Home.scene"
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+
+# Home at tick 300 (the session is on-line by then); the box is confirmed at tick 9000, past the
+# minute of play, the claim and the six time-outs of 10 s.
+cat >"$work/input.txt" <<INPUT
+300 touch began finger=1 x=64 y=40
+302 touch ended finger=1 x=64 y=40
+9000 touch began finger=1 x=64 y=40
+9002 touch ended finger=1 x=64 y=40
+9300 quit
+INPUT
+mkdir -p "$work/sandbox"
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400 -screen 128x80@1 \
+  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+
+# How many reconnects fit into the silence depends on how soon each login's answer arrives, which
+# the machine's load moves by frames: the reconnect rounds after the server goes silent (a login
+# and a session request each, the claim's resends, the per-code boxes and the states they pass)
+# are checked apart and shown once in the golden.
+sed -n 's/^request \([0-9]*\) rid=.*/game \1/p; s/^request \(account .*\)$/\1/p' "$work/server.out" >"$work/requests"
+grep -o 'ConnectionRun: .*\|Message box.*\|Return to title.*' "$work/player.log" >"$work/run" || true
+silent="$(grep -n -m1 '^game 1303$' "$work/requests" | cut -d: -f1)"
+[ -n "$silent" ] || { echo "the claim never reached the server"; cat "$work/requests"; exit 1; }
+rounds="$(tail -n +"$((silent + 1))" "$work/requests" | grep -c '^account 101$' || true)"
+[ "$rounds" -ge 2 ] || { echo "only $rounds reconnects while the server was silent"; cat "$work/requests"; exit 1; }
+if tail -n +"$((silent + 1))" "$work/requests" | grep -qvx 'account 101\|game 1001\|game 1303'; then
+  echo "other requests while the server was silent:"; cat "$work/requests"; exit 1
+fi
+{
+  echo "servers:"
+  head -n "$silent" "$work/requests"
+  echo "(reconnects while silent: account 101, game 1001)"
+  echo "player:"
+  awk '/^ConnectionRun: 1303 sent$/ { silent = 1 }
+       silent && (/^ConnectionRun: state / || /^Message box: server\.error\.102$/) { next }
+       { print }' "$work/run"
+} >"$work/lines"
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/lines" "$golden"
+fi
+diff -u "$golden" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
+echo ok
