@@ -472,7 +472,9 @@ TEST_F(ProfileResultTest, TheAccountCheckAnswersByItsResultCode)
         EXPECT_EQ(MessageBoxManager::ShownCount() - shown, c.boxes) << c.code;
         EXPECT_EQ(profile->GetProgressStep(), c.titles != 0 ? 0 : (c.code == 1001 ? 3 : 2)) << c.code;
     }
-    MessageBoxManager::LastDialog()->onConfirm->Invoke();
+    // Answered through the box, as the player does, so that no box is left waiting for a later test.
+    MessageBoxManager::LastDialog()->Confirm();
+    EXPECT_FALSE(MessageBoxManager::IsBusy());
     EXPECT_EQ(GameSceneManager::GetInstance()->errorBoxesClosed, 1);
 }
 
