@@ -397,11 +397,7 @@ void* AndroidJNIHelper::ToJavaArray(System::Array* array)
         void* javaArray = nullptr;
         try
         {
-            javaArray = Guarded([&] {
-                void* made = nullptr;
-                AndroidJNI::ToObjectArray(references, &made);  // the element class is not passed on here
-                return made;
-            });
+            javaArray = AndroidJNIGuarded::ToObjectArray(references, elementClass);
         }
         catch (System::Object*)
         {
@@ -417,7 +413,7 @@ void* AndroidJNIHelper::ToJavaArray(System::Array* array)
 void* AndroidJNIHelper::CreateJavaProxy(AndroidJavaProxy* proxy)
 {
     void* handle = nullptr;
-    AndroidJNIHelper::CreateJavaProxy(0, proxy, &handle);
+    AndroidJNIHelper::CreateJavaProxy(static_cast<System::Object*>(proxy), &handle);
     return handle;
 }
 

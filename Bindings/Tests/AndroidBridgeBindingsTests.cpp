@@ -138,6 +138,14 @@ void FakeNewGlobalRef(void* reference, void** handle)
     *handle = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(reference) + 1);
 }
 void FakeGetObjectClass(void*, void** handle) { *handle = reinterpret_cast<void*>(0x200); }
+// Each object's class follows from the object; the element class ToObjectArray was given.
+void FakeClassOfObject(void* object, void** handle) { *handle = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(object) + 0x1000); }
+void* gElementClass = nullptr;
+void FakeToObjectArray(System::Array*, void* elementClass, void** handle)
+{
+    gElementClass = elementClass;
+    *handle = reinterpret_cast<void*>(0x900);
+}
 
 // Puts test bodies in front of native entries for its lifetime.
 class ReplacedEntries
@@ -240,5 +248,43 @@ TEST_F(AndroidBridge, AHandleOverAReferenceReleasesBothGlobalReferencesOnce)
     AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
     EXPECT_TRUE(gDeletedLocal.empty()) << "borrowed references are not deleted";
     type->Dispose();
+}
+
+TEST_F(AndroidBridge, AnArrayOfObjectHandlesTakesTheirCommonClassOrTheRootObjectClass)
+{
+    ReplacedEntries replaced{
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_NewGlobalRef, Body(&FakeNewGlobalRef)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_GetObjectClass, Body(&FakeClassOfObject)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_FindClass, Body(&FakeFindClass)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_ToObjectArray, Body(&FakeToObjectArray)},
+        {&kICallSlot_AndroidJNI_DeleteGlobalRef, Body(&FakeDeleteGlobalRef)},
+        {&kICallSlot_AndroidJNI_DeleteLocalRef, Body(&FakeDeleteLocalRef)},
+    };
+    using VexraEngine::JavaObjectHandle;
+    JavaObjectHandle* first = Keep(JavaObjectHandle::FromReference(reinterpret_cast<void*>(0x10)));
+    JavaObjectHandle* same = Keep(JavaObjectHandle::FromReference(reinterpret_cast<void*>(0x10)));
+    JavaObjectHandle* other = Keep(JavaObjectHandle::FromReference(reinterpret_cast<void*>(0x20)));
+    struct Case
+    {
+        const char* what;
+        std::vector<JavaObjectHandle*> elements;
+        void* elementClass;
+    };
+    const Case cases[] = {
+        {"one class", {first, nullptr, same}, first->ClassReference()},
+        {"two classes", {first, other}, reinterpret_cast<void*>(0x100)},  // the root object class FindClass gave
+        {"all null", {nullptr, nullptr}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        auto* array = cv::Array<JavaObjectHandle*>::New(static_cast<int32_t>(c.elements.size()));
+        for (size_t i = 0; i < c.elements.size(); ++i)
+            (*array)[static_cast<int32_t>(i)] = c.elements[i];
+        gElementClass = reinterpret_cast<void*>(0xdead);
+        EXPECT_EQ(AndroidJNIHelper::ToJavaArray(array), reinterpret_cast<void*>(0x900)) << c.what;
+        EXPECT_EQ(gElementClass, c.elementClass) << c.what;
+    }
+    for (JavaObjectHandle* handle : {first, same, other})
+        handle->Dispose();
 }
 }  // namespace

@@ -242,6 +242,13 @@ TEST_F(GameCenterBindings, ClearingToTheSameSizeKeepsTheCacheAndNullRecordsAnswe
     ASSERT_NE(GameCenterPlatform::s_Friends, first);
     EXPECT_EQ(GameCenterPlatform::s_Friends->Length(), 2);
     EXPECT_EQ((*GameCenterPlatform::s_Friends)[0], nullptr);
+    GameCenterPlatform::SetFriends(friendData, 0);
+    auto* photo = Keep(cv::New<VexraEngine::Texture2D>());
+    for (int32_t outside : {-1, 2})
+        GameCenterPlatform::SetFriendImage(photo, outside);
+    EXPECT_EQ(friendData->image, nullptr) << "an index outside the cache changes nothing";
+    GameCenterPlatform::SetFriendImage(photo, 0);
+    EXPECT_EQ(friendData->image, photo);
 
     int32_t achievements = -1, scores = -1;
     auto* onAchievements = GameCenterPlatform::AchievementsCallback::FromLambda(
@@ -496,8 +503,10 @@ TEST_F(GameCenterBindings, ASignInResultRefreshesTheLocalPlayerAndGoesToTheLates
     for (const Seen& frame : frames)
         EXPECT_TRUE(frame.empty()) << frame.front();
     EXPECT_EQ(textCalls, 1);
+    player->SetUserName(cv::Str("stale"));
     GameCenterPlatform::AuthenticateCallbackWrapper(1, cv::Str());
     EXPECT_EQ(textCalls, 1) << "cleared after one result";
+    EXPECT_EQ(Text(player->get_userName()), "Me") << "a result without a callback still refreshes the local player";
     // Once filled, reading the local player does not ask the platform again.
     player->SetUserID(cv::Str("G:kept"));
     EXPECT_EQ(Text(SocialService::get_localPlayer()->get_id()), "G:kept");
