@@ -64,9 +64,19 @@ bool SignedInOrAnswered(D* callback, A answer)
 }
 
 template <class T>
-void SetAt(cv::Array<T*>* list, int32_t number, T* value)
+bool InsideList(cv::Array<T*>* list, int32_t number)
 {
     if (list != nullptr && number >= 0 && number < list->Length())
+        return true;
+    Debug::Log(cv::Concat({cv::Str("GameCenter: index "), cv::DecimalText(number), cv::Str(" is outside the list of "),
+                           cv::DecimalText(list != nullptr ? list->Length() : 0), cv::Str("; nothing stored.")}));
+    return false;
+}
+
+template <class T>
+void SetAt(cv::Array<T*>* list, int32_t number, T* value)
+{
+    if (InsideList(list, number))
         (*list)[number] = value;
 }
 
@@ -74,7 +84,7 @@ void SetAt(cv::Array<T*>* list, int32_t number, T* value)
 template <class T>
 void SetImageAt(cv::Array<T*>* list, int32_t number, Texture2D* texture)
 {
-    if (list != nullptr && number >= 0 && number < list->Length() && (*list)[number] != nullptr)
+    if (InsideList(list, number) && (*list)[number] != nullptr)
         (*list)[number]->image = texture;
 }
 }  // namespace

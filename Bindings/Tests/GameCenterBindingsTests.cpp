@@ -244,9 +244,13 @@ TEST_F(GameCenterBindings, ClearingToTheSameSizeKeepsTheCacheAndNullRecordsAnswe
     EXPECT_EQ((*GameCenterPlatform::s_Friends)[0], nullptr);
     GameCenterPlatform::SetFriends(friendData, 0);
     auto* photo = Keep(cv::New<VexraEngine::Texture2D>());
-    for (int32_t outside : {-1, 2})
-        GameCenterPlatform::SetFriendImage(photo, outside);
-    EXPECT_EQ(friendData->image, nullptr) << "an index outside the cache changes nothing";
+    {
+        LogCapture outsideLog;
+        for (int32_t outside : {-1, 2})
+            GameCenterPlatform::SetFriendImage(photo, outside);
+        EXPECT_EQ(friendData->image, nullptr) << "an index outside the cache changes nothing";
+        EXPECT_EQ(outsideLog.Count(), 2u) << "each logged";
+    }
     GameCenterPlatform::SetFriendImage(photo, 0);
     EXPECT_EQ(friendData->image, photo);
 
