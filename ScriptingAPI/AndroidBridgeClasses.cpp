@@ -762,6 +762,199 @@ void JavaObjectHandle::InvokeStatic(cv::Str methodName, cv::Array<System::Object
     InvokeVoid(methodName, arguments, true);
 }
 
+namespace
+{
+template <class T>
+constexpr bool kNoJavaForm = std::is_same_v<T, int8_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t> ||
+                             std::is_same_v<T, uint64_t>;
+
+template <class T>
+const cv::Class* ClassOfResult()
+{
+    if constexpr (std::is_same_v<T, cv::Str>)
+        return System::String::StaticClass();
+    else if constexpr (std::is_pointer_v<T>)
+        return std::remove_pointer_t<T>::StaticClass();
+    else
+        return cv::TypeOf<T>();
+}
+
+// A call's result by its type: instance calls on the object, static ones on the class.
+template <class T>
+T CallOfType(void* target, void* method, cv::Array<jvalue>* values, bool isStatic)
+{
+    using G = AndroidJNIGuarded;
+    if constexpr (std::is_same_v<T, int32_t>)
+        return isStatic ? G::CallStaticIntMethod(target, method, values) : G::CallIntMethod(target, method, values);
+    else if constexpr (std::is_same_v<T, bool>)
+        return isStatic ? G::CallStaticBooleanMethod(target, method, values) : G::CallBooleanMethod(target, method, values);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return isStatic ? G::CallStaticByteMethod(target, method, values) : G::CallByteMethod(target, method, values);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return isStatic ? G::CallStaticShortMethod(target, method, values) : G::CallShortMethod(target, method, values);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return isStatic ? G::CallStaticLongMethod(target, method, values) : G::CallLongMethod(target, method, values);
+    else if constexpr (std::is_same_v<T, float>)
+        return isStatic ? G::CallStaticFloatMethod(target, method, values) : G::CallFloatMethod(target, method, values);
+    else if constexpr (std::is_same_v<T, double>)
+        return isStatic ? G::CallStaticDoubleMethod(target, method, values) : G::CallDoubleMethod(target, method, values);
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return isStatic ? G::CallStaticCharMethod(target, method, values) : G::CallCharMethod(target, method, values);
+    else if constexpr (kNoJavaForm<T>)
+        return T{};
+    else if constexpr (std::is_same_v<T, cv::Str>)
+        return isStatic ? G::CallStaticStringMethod(target, method, values) : G::CallStringMethod(target, method, values);
+    else
+    {
+        void* result = isStatic ? G::CallStaticObjectMethod(target, method, values) : G::CallObjectMethod(target, method, values);
+        if (result == nullptr)
+            return nullptr;
+        if constexpr (std::is_same_v<T, JavaClassHandle*>)
+            return JavaObjectHandle::WrapClassAndDeleteLocal(result);
+        else
+            return JavaObjectHandle::WrapObjectAndDeleteLocal(result);
+    }
+}
+
+template <class T>
+T StaticFieldOfType(void* javaClass, void* field)
+{
+    using G = AndroidJNIGuarded;
+    if constexpr (std::is_same_v<T, int32_t>)
+        return G::GetStaticIntField(javaClass, field);
+    else if constexpr (std::is_same_v<T, bool>)
+        return G::GetStaticBooleanField(javaClass, field);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return G::GetStaticByteField(javaClass, field);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return G::GetStaticShortField(javaClass, field);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return G::GetStaticLongField(javaClass, field);
+    else if constexpr (std::is_same_v<T, float>)
+        return G::GetStaticFloatField(javaClass, field);
+    else if constexpr (std::is_same_v<T, double>)
+        return G::GetStaticDoubleField(javaClass, field);
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return G::GetStaticCharField(javaClass, field);
+    else if constexpr (kNoJavaForm<T>)
+        return T{};
+    else if constexpr (std::is_same_v<T, cv::Str>)
+        return G::GetStaticStringField(javaClass, field);
+    else
+    {
+        void* result = G::GetStaticObjectField(javaClass, field);
+        if (result == nullptr)
+            return nullptr;
+        if constexpr (std::is_same_v<T, JavaClassHandle*>)
+            return JavaObjectHandle::WrapClassAndDeleteLocal(result);
+        else
+            return JavaObjectHandle::WrapObjectAndDeleteLocal(result);
+    }
+}
+}  // namespace
+
+template <class T>
+T JavaObjectHandle::InvokeTyped(cv::Str methodName, cv::Array<System::Object*>* arguments, bool isStatic)
+{
+    arguments = ArgumentsOrOneNull(arguments);
+    void* method = AndroidJNIHelper::LookUpMethod(m_ClassReference, methodName,
+                                                  AndroidJNIHelper::SignatureOfCall(ClassOfResult<T>(), arguments), isStatic);
+    cv::Array<jvalue>* values = nullptr;
+    T result{};
+    try
+    {
+        values = AndroidJNIHelper::BuildArgumentValues(arguments);
+        result = CallOfType<T>(isStatic ? m_ClassReference : m_ObjectReference, method, values, isStatic);
+    }
+    catch (System::Object*)
+    {
+        AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
+        throw;
+    }
+    AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
+    return result;
+}
+
+template <class T>
+T JavaObjectHandle::Invoke(cv::Str methodName, cv::Array<System::Object*>* arguments)
+{
+    return InvokeTyped<T>(methodName, arguments, false);
+}
+
+template <class T>
+T JavaObjectHandle::InvokeStatic(cv::Str methodName, cv::Array<System::Object*>* arguments)
+{
+    return InvokeTyped<T>(methodName, arguments, true);
+}
+
+template <class T>
+T JavaObjectHandle::ReadStaticField(cv::Str fieldName)
+{
+    const cv::Str signature(SignatureOfType(ClassOfResult<T>(), nullptr, true, 0).c_str());
+    void* field = AndroidJNIHelper::LookUpField(m_ClassReference, fieldName, signature, true);
+    return StaticFieldOfType<T>(m_ClassReference, field);
+}
+
+template <class T>
+void JavaObjectHandle::WriteField(cv::Str fieldName, T value)
+{
+    const cv::Str signature(SignatureOfType(ClassOfResult<T>(), nullptr, true, 0).c_str());
+    void* field = AndroidJNIHelper::LookUpField(m_ClassReference, fieldName, signature, false);
+    using G = AndroidJNIGuarded;
+    void* object = m_ObjectReference;
+    if constexpr (std::is_same_v<T, int32_t>)
+        G::SetIntField(object, field, value);
+    else if constexpr (std::is_same_v<T, bool>)
+        G::SetBooleanField(object, field, value);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        G::SetByteField(object, field, value);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        G::SetShortField(object, field, value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        G::SetLongField(object, field, value);
+    else if constexpr (std::is_same_v<T, float>)
+        G::SetFloatField(object, field, value);
+    else if constexpr (std::is_same_v<T, double>)
+        G::SetDoubleField(object, field, value);
+    else if constexpr (std::is_same_v<T, char16_t>)
+        G::SetCharField(object, field, value);
+    else if constexpr (kNoJavaForm<T>)
+        return;
+    else if constexpr (std::is_same_v<T, cv::Str>)
+        G::SetStringField(object, field, value);
+    else
+    {
+        if (value == nullptr)
+            cv::ThrowNullReference();
+        if constexpr (std::is_same_v<T, JavaClassHandle*>)
+            G::SetObjectField(object, field, value->ClassReference());
+        else
+            G::SetObjectField(object, field, value->ObjectReference());
+    }
+}
+
+#define VEXRA_JNI_TYPED(T)                                                                          \
+    template T JavaObjectHandle::Invoke<T>(cv::Str, cv::Array<System::Object*>*);                   \
+    template T JavaObjectHandle::InvokeStatic<T>(cv::Str, cv::Array<System::Object*>*);             \
+    template T JavaObjectHandle::ReadStaticField<T>(cv::Str);                                       \
+    template void JavaObjectHandle::WriteField<T>(cv::Str, T);
+VEXRA_JNI_TYPED(int32_t)
+VEXRA_JNI_TYPED(bool)
+VEXRA_JNI_TYPED(uint8_t)
+VEXRA_JNI_TYPED(int16_t)
+VEXRA_JNI_TYPED(int64_t)
+VEXRA_JNI_TYPED(float)
+VEXRA_JNI_TYPED(double)
+VEXRA_JNI_TYPED(char16_t)
+VEXRA_JNI_TYPED(int8_t)
+VEXRA_JNI_TYPED(uint16_t)
+VEXRA_JNI_TYPED(uint32_t)
+VEXRA_JNI_TYPED(uint64_t)
+VEXRA_JNI_TYPED(cv::Str)
+VEXRA_JNI_TYPED(JavaObjectHandle*)
+VEXRA_JNI_TYPED(JavaClassHandle*)
+#undef VEXRA_JNI_TYPED
+
 void JavaObjectHandle::Dispose(bool)
 {
     if (m_Disposed)

@@ -80,6 +80,19 @@ public:
     // Calls without a result; the method is looked up before the arguments are converted.
     void Invoke(cv::Str methodName, cv::Array<System::Object*>* arguments);
     void InvokeStatic(cv::Str methodName, cv::Array<System::Object*>* arguments);
+    // Typed calls and field access, for T one of int32_t, bool, uint8_t, int16_t, int64_t, float,
+    // double, char16_t (the Java primitives), int8_t, uint16_t, uint32_t, uint64_t (no Java form:
+    // the default value, nothing called or written), cv::Str, JavaObjectHandle* and JavaClassHandle*
+    // (a null Java result gives null, any other a new handle; the local reference is deleted).
+    template <class T>
+    T Invoke(cv::Str methodName, cv::Array<System::Object*>* arguments);
+    template <class T>
+    T InvokeStatic(cv::Str methodName, cv::Array<System::Object*>* arguments);
+    template <class T>
+    T ReadStaticField(cv::Str fieldName);
+    // A null handle value raises NullReferenceException; a null string is written as null.
+    template <class T>
+    void WriteField(cv::Str fieldName, T value);
     void Dispose() { Dispose(true); }
     virtual void Dispose(bool disposing);
     void Finalize();
@@ -95,6 +108,8 @@ public:
 
 protected:
     void InvokeVoid(cv::Str methodName, cv::Array<System::Object*>* arguments, bool isStatic);
+    template <class T>
+    T InvokeTyped(cv::Str methodName, cv::Array<System::Object*>* arguments, bool isStatic);
 };
 
 // A Java class alone (object reference 0), through which static members are reached.

@@ -287,4 +287,57 @@ TEST_F(AndroidBridge, AnArrayOfObjectHandlesTakesTheirCommonClassOrTheRootObject
     for (JavaObjectHandle* handle : {first, same, other})
         handle->Dispose();
 }
+
+void* gObjectResult = nullptr;
+int gIntCalls = 0, gStringWrites = 0;
+bool gWrittenNull = false;
+void FakeCallObjectMethod(void*, void*, System::Array*, void** handle) { *handle = gObjectResult; }
+int32_t FakeCallIntMethod(void*, void*, System::Array*)
+{
+    ++gIntCalls;
+    return 7;
+}
+void FakeSetStringField(void*, void*, System::String* value)
+{
+    ++gStringWrites;
+    gWrittenNull = value == nullptr;
+}
+
+TEST_F(AndroidBridge, TypedCallsWrapObjectResultsAndUnsupportedPrimitivesCallNothing)
+{
+    ReplacedEntries replaced{
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_NewGlobalRef, Body(&FakeNewGlobalRef)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_GetObjectClass, Body(&FakeGetObjectClass)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_CallObjectMethod, Body(&FakeCallObjectMethod)},
+        {&kICallSlot_AndroidJNI_CallIntMethod, Body(&FakeCallIntMethod)},
+        {&kICallSlot_AndroidJNI_SetStringField, Body(&FakeSetStringField)},
+        {&kICallSlot_AndroidJNI_DeleteGlobalRef, Body(&FakeDeleteGlobalRef)},
+        {&kICallSlot_AndroidJNI_DeleteLocalRef, Body(&FakeDeleteLocalRef)},
+    };
+    using VexraEngine::JavaClassHandle;
+    using VexraEngine::JavaObjectHandle;
+    JavaObjectHandle* handle = Keep(JavaObjectHandle::FromReference(reinterpret_cast<void*>(0x10)));
+    gObjectResult = nullptr;
+    EXPECT_EQ(handle->Invoke<JavaClassHandle*>(cv::Str("getClass"), cv::Array<System::Object*>::New(0)), nullptr);
+    gObjectResult = reinterpret_cast<void*>(0x70);
+    gDeletedLocal.clear();
+    JavaClassHandle* result = Keep(handle->Invoke<JavaClassHandle*>(cv::Str("getClass"), cv::Array<System::Object*>::New(0)));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->ClassReference(), reinterpret_cast<void*>(0x71)) << "a global reference of its own";
+    EXPECT_EQ(gDeletedLocal, (std::vector<void*>{reinterpret_cast<void*>(0x70)})) << "the result's local reference";
+
+    gIntCalls = 0;
+    EXPECT_EQ(handle->Invoke<int32_t>(cv::Str("size"), nullptr), 7);
+    EXPECT_EQ(handle->Invoke<uint32_t>(cv::Str("size"), nullptr), 0u);
+    EXPECT_EQ(handle->InvokeStatic<int8_t>(cv::Str("size"), nullptr), 0);
+    EXPECT_EQ(gIntCalls, 1) << "no Java form: nothing called";
+
+    gStringWrites = 0;
+    handle->WriteField<cv::Str>(cv::Str("name"), cv::Str());
+    EXPECT_EQ(gStringWrites, 1);
+    EXPECT_TRUE(gWrittenNull) << "a null string is written";
+    EXPECT_EQ(Raised([&] { handle->WriteField<JavaObjectHandle*>(cv::Str("next"), nullptr); }), "NullReferenceException");
+    result->Dispose();
+    handle->Dispose();
+}
 }  // namespace
