@@ -59,6 +59,23 @@ decltype(auto) Guarded(F&& call)
     }
 }
 
+// The body, then the clean-up in every case: also when the body raises (the body's exception
+// leaves after it).
+template <class Body, class Cleanup>
+void ThenAlways(Body&& body, Cleanup&& cleanup)
+{
+    try
+    {
+        body();
+    }
+    catch (System::Object*)
+    {
+        cleanup();
+        throw;
+    }
+    cleanup();
+}
+
 // The array with one null element that a call with a null argument array means.
 cv::Array<System::Object*>* ArgumentsOrOneNull(cv::Array<System::Object*>* arguments)
 {
@@ -236,26 +253,21 @@ void AndroidJNIGuarded::CheckPendingException()
         DeleteLocalRef(logClass);
     };
     cv::Str description, stackTrace;
-    try
-    {
-        AndroidJNI::FindClass(cv::Str("java/lang/Throwable"), &throwableClass);
-        AndroidJNI::FindClass(cv::Str("android/util/Log"), &logClass);
-        void* toString = nullptr;
-        void* getStackTraceString = nullptr;
-        AndroidJNI::GetMethodID(throwableClass, cv::Str("toString"), cv::Str("()Ljava/lang/String;"), &toString);
-        AndroidJNI::GetStaticMethodID(logClass, cv::Str("getStackTraceString"), cv::Str("(Ljava/lang/Throwable;)Ljava/lang/String;"),
-                                      &getStackTraceString);
-        description = AndroidJNI::CallStringMethod(throwable, toString, cv::Array<jvalue>::New(0));
-        auto* argument = cv::Array<jvalue>::New(1);
-        Store(argument->Elements()[0], throwable);
-        stackTrace = AndroidJNI::CallStaticStringMethod(logClass, getStackTraceString, argument);
-    }
-    catch (System::Object*)
-    {
-        release();
-        throw;
-    }
-    release();
+    ThenAlways(
+        [&] {
+            AndroidJNI::FindClass(cv::Str("java/lang/Throwable"), &throwableClass);
+            AndroidJNI::FindClass(cv::Str("android/util/Log"), &logClass);
+            void* toString = nullptr;
+            void* getStackTraceString = nullptr;
+            AndroidJNI::GetMethodID(throwableClass, cv::Str("toString"), cv::Str("()Ljava/lang/String;"), &toString);
+            AndroidJNI::GetStaticMethodID(logClass, cv::Str("getStackTraceString"), cv::Str("(Ljava/lang/Throwable;)Ljava/lang/String;"),
+                                          &getStackTraceString);
+            description = AndroidJNI::CallStringMethod(throwable, toString, cv::Array<jvalue>::New(0));
+            auto* argument = cv::Array<jvalue>::New(1);
+            Store(argument->Elements()[0], throwable);
+            stackTrace = AndroidJNI::CallStaticStringMethod(logClass, getStackTraceString, argument);
+        },
+        release);
     cv::Throw(JavaCallException::New(description, stackTrace));
 }
 
@@ -395,16 +407,11 @@ void* AndroidJNIHelper::ToJavaArray(System::Array* array)
                 elementClass = elementClass == nullptr ? handle->ClassReference() : fallback;
         }
         void* javaArray = nullptr;
-        try
-        {
-            javaArray = AndroidJNIGuarded::ToObjectArray(references, elementClass);
-        }
-        catch (System::Object*)
-        {
-            AndroidJNIGuarded::DeleteLocalRef(fallback);
-            throw;
-        }
-        AndroidJNIGuarded::DeleteLocalRef(fallback);
+        ThenAlways(
+            [&] {
+                javaArray = AndroidJNIGuarded::ToObjectArray(references, elementClass);
+            },
+            [&] { AndroidJNIGuarded::DeleteLocalRef(fallback); });
         return javaArray;
     }
     ThrowPlain("JNI: Unknown array type '" + NameOf(element) + "'");
@@ -429,21 +436,16 @@ void* AndroidJNIHelper::LookUpConstructor(void* javaClass, cv::Str signature)
     void* member = nullptr;
     const auto release = [&] { AndroidJNIGuarded::DeleteLocalRef(member); };
     void* id = nullptr;
-    try
-    {
-        id = LookUpWithFallback(
-            [&] {
-                member = JavaReflectionBridge::FindConstructorMember(javaClass, signature);
-                return AndroidJNIGuarded::FromReflectedMethod(member);
-            },
-            [&] { return AndroidJNIGuarded::GetMethodID(javaClass, cv::Str("<init>"), signature); });
-    }
-    catch (System::Object*)
-    {
-        release();
-        throw;
-    }
-    release();
+    ThenAlways(
+        [&] {
+            id = LookUpWithFallback(
+                [&] {
+                    member = JavaReflectionBridge::FindConstructorMember(javaClass, signature);
+                    return AndroidJNIGuarded::FromReflectedMethod(member);
+                },
+                [&] { return AndroidJNIGuarded::GetMethodID(javaClass, cv::Str("<init>"), signature); });
+        },
+        release);
     return id;
 }
 
@@ -469,21 +471,16 @@ void* AndroidJNIHelper::LookUpMethod(void* javaClass, cv::Str methodName, cv::St
 {
     void* member = nullptr;
     void* id = nullptr;
-    try
-    {
-        id = LookUpWithFallback(
-            [&] {
-                member = JavaReflectionBridge::FindMethodMember(javaClass, methodName, signature, isStatic);
-                return AndroidJNIGuarded::FromReflectedMethod(member);
-            },
-            [&] { return LookUpMethodDirect(javaClass, methodName, signature, isStatic); });
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIGuarded::DeleteLocalRef(member);
-        throw;
-    }
-    AndroidJNIGuarded::DeleteLocalRef(member);
+    ThenAlways(
+        [&] {
+            id = LookUpWithFallback(
+                [&] {
+                    member = JavaReflectionBridge::FindMethodMember(javaClass, methodName, signature, isStatic);
+                    return AndroidJNIGuarded::FromReflectedMethod(member);
+                },
+                [&] { return LookUpMethodDirect(javaClass, methodName, signature, isStatic); });
+        },
+        [&] { AndroidJNIGuarded::DeleteLocalRef(member); });
     return id;
 }
 
@@ -496,24 +493,19 @@ void* AndroidJNIHelper::LookUpField(void* javaClass, cv::Str fieldName, cv::Str 
 {
     void* member = nullptr;
     void* id = nullptr;
-    try
-    {
-        id = LookUpWithFallback(
-            [&] {
-                member = JavaReflectionBridge::FindFieldMember(javaClass, fieldName, signature, isStatic);
-                return AndroidJNIGuarded::FromReflectedField(member);
-            },
-            [&] {
-                return isStatic ? AndroidJNIGuarded::GetStaticFieldID(javaClass, fieldName, signature)
-                                : AndroidJNIGuarded::GetFieldID(javaClass, fieldName, signature);
-            });
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIGuarded::DeleteLocalRef(member);
-        throw;
-    }
-    AndroidJNIGuarded::DeleteLocalRef(member);
+    ThenAlways(
+        [&] {
+            id = LookUpWithFallback(
+                [&] {
+                    member = JavaReflectionBridge::FindFieldMember(javaClass, fieldName, signature, isStatic);
+                    return AndroidJNIGuarded::FromReflectedField(member);
+                },
+                [&] {
+                    return isStatic ? AndroidJNIGuarded::GetStaticFieldID(javaClass, fieldName, signature)
+                                    : AndroidJNIGuarded::GetFieldID(javaClass, fieldName, signature);
+                });
+        },
+        [&] { AndroidJNIGuarded::DeleteLocalRef(member); });
     return id;
 }
 
@@ -523,16 +515,11 @@ void* JavaReflectionBridge::StaticMethodIdOf(cv::Str className, cv::Str methodNa
 {
     void* javaClass = AndroidJNIGuarded::FindClass(className);
     void* id = nullptr;
-    try
-    {
-        id = AndroidJNIGuarded::GetStaticMethodID(javaClass, methodName, signature);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIGuarded::DeleteLocalRef(javaClass);
-        throw;
-    }
-    AndroidJNIGuarded::DeleteLocalRef(javaClass);
+    ThenAlways(
+        [&] {
+            id = AndroidJNIGuarded::GetStaticMethodID(javaClass, methodName, signature);
+        },
+        [&] { AndroidJNIGuarded::DeleteLocalRef(javaClass); });
     return id;
 }
 
@@ -563,16 +550,11 @@ void* JavaReflectionBridge::FindConstructorMember(void* javaClass, cv::Str signa
     void* text = AndroidJNIGuarded::NewStringUTF(signature);
     Store(arguments->Elements()[1], text);
     void* member = nullptr;
-    try
-    {
-        member = AndroidJNIGuarded::CallStaticObjectMethod(s_ReflectionHelperClass, s_GetConstructorId, arguments);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIGuarded::DeleteLocalRef(text);
-        throw;
-    }
-    AndroidJNIGuarded::DeleteLocalRef(text);
+    ThenAlways(
+        [&] {
+            member = AndroidJNIGuarded::CallStaticObjectMethod(s_ReflectionHelperClass, s_GetConstructorId, arguments);
+        },
+        [&] { AndroidJNIGuarded::DeleteLocalRef(text); });
     return member;
 }
 
@@ -586,21 +568,14 @@ void* FindMember(void* methodId, void* javaClass, cv::Str name, cv::Str signatur
     Store(arguments->Elements()[1], nameText);
     void* signatureText = nullptr;
     void* member = nullptr;
-    try
-    {
-        signatureText = AndroidJNIGuarded::NewStringUTF(signature);
-        Store(arguments->Elements()[2], signatureText);
-        Store(arguments->Elements()[3], isStatic);
-        member = AndroidJNIGuarded::CallStaticObjectMethod(JavaReflectionBridge::s_ReflectionHelperClass, methodId, arguments);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIGuarded::DeleteLocalRef(nameText);
-        AndroidJNIGuarded::DeleteLocalRef(signatureText);
-        throw;
-    }
-    AndroidJNIGuarded::DeleteLocalRef(nameText);
-    AndroidJNIGuarded::DeleteLocalRef(signatureText);
+    ThenAlways(
+        [&] {
+            signatureText = AndroidJNIGuarded::NewStringUTF(signature);
+            Store(arguments->Elements()[2], signatureText);
+            Store(arguments->Elements()[3], isStatic);
+            member = AndroidJNIGuarded::CallStaticObjectMethod(JavaReflectionBridge::s_ReflectionHelperClass, methodId, arguments);
+        },
+        [&] { AndroidJNIGuarded::DeleteLocalRef(nameText); AndroidJNIGuarded::DeleteLocalRef(signatureText); });
     return member;
 }
 }  // namespace
@@ -645,16 +620,11 @@ JavaObjectHandle* JavaObjectHandle::LookUpClassByName(cv::Str className)
                                                    cv::Str("(Ljava/lang/String;)Ljava/lang/Class;"), true);
     cv::Array<jvalue>* values = AndroidJNIHelper::BuildArgumentValues(arguments);
     void* found = nullptr;
-    try
-    {
-        found = AndroidJNIGuarded::CallStaticObjectMethod(classes->ClassReference(), forName, values);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
-        throw;
-    }
-    AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
+    ThenAlways(
+        [&] {
+            found = AndroidJNIGuarded::CallStaticObjectMethod(classes->ClassReference(), forName, values);
+        },
+        [&] { AndroidJNIHelper::ReleaseArgumentValues(arguments, values); });
     return found != nullptr ? WrapObjectAndDeleteLocal(found) : nullptr;
 }
 
@@ -673,32 +643,22 @@ JavaObjectHandle* JavaObjectHandle::FromReference(void* objectReference)
 JavaObjectHandle* JavaObjectHandle::WrapObjectAndDeleteLocal(void* localReference)
 {
     JavaObjectHandle* handle = nullptr;
-    try
-    {
-        handle = FromReference(localReference);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIGuarded::DeleteLocalRef(localReference);
-        throw;
-    }
-    AndroidJNIGuarded::DeleteLocalRef(localReference);
+    ThenAlways(
+        [&] {
+            handle = FromReference(localReference);
+        },
+        [&] { AndroidJNIGuarded::DeleteLocalRef(localReference); });
     return handle;
 }
 
 JavaClassHandle* JavaObjectHandle::WrapClassAndDeleteLocal(void* localReference)
 {
     JavaClassHandle* handle = nullptr;
-    try
-    {
-        handle = JavaClassHandle::FromReference(localReference);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIGuarded::DeleteLocalRef(localReference);
-        throw;
-    }
-    AndroidJNIGuarded::DeleteLocalRef(localReference);
+    ThenAlways(
+        [&] {
+            handle = JavaClassHandle::FromReference(localReference);
+        },
+        [&] { AndroidJNIGuarded::DeleteLocalRef(localReference); });
     return handle;
 }
 
@@ -711,23 +671,16 @@ JavaObjectHandle* JavaObjectHandle::Create(cv::Str className, cv::Array<System::
         ThrowPlain(kNullClassMessage);
     auto* handle = cv::New<JavaObjectHandle>();
     cv::Array<jvalue>* values = nullptr;
-    try
-    {
-        AndroidJNI::NewGlobalRef(found->ObjectReference(), &handle->m_ClassReference);
-        values = AndroidJNIHelper::BuildArgumentValues(arguments);
-        void* constructor = AndroidJNIHelper::LookUpConstructor(handle->m_ClassReference, arguments);
-        void* object = AndroidJNIGuarded::NewObject(handle->m_ClassReference, constructor, values);
-        AndroidJNI::NewGlobalRef(object, &handle->m_ObjectReference);
-        AndroidJNIGuarded::DeleteLocalRef(object);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
-        found->Dispose();
-        throw;
-    }
-    AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
-    found->Dispose();
+    ThenAlways(
+        [&] {
+            AndroidJNI::NewGlobalRef(found->ObjectReference(), &handle->m_ClassReference);
+            values = AndroidJNIHelper::BuildArgumentValues(arguments);
+            void* constructor = AndroidJNIHelper::LookUpConstructor(handle->m_ClassReference, arguments);
+            void* object = AndroidJNIGuarded::NewObject(handle->m_ClassReference, constructor, values);
+            AndroidJNI::NewGlobalRef(object, &handle->m_ObjectReference);
+            AndroidJNIGuarded::DeleteLocalRef(object);
+        },
+        [&] { AndroidJNIHelper::ReleaseArgumentValues(arguments, values); found->Dispose(); });
     return handle;
 }
 
@@ -736,20 +689,15 @@ void JavaObjectHandle::InvokeVoid(cv::Str methodName, cv::Array<System::Object*>
     arguments = ArgumentsOrOneNull(arguments);
     void* method = AndroidJNIHelper::LookUpMethod(m_ClassReference, methodName, arguments, isStatic);
     cv::Array<jvalue>* values = nullptr;
-    try
-    {
-        values = AndroidJNIHelper::BuildArgumentValues(arguments);
-        if (isStatic)
-            AndroidJNIGuarded::CallStaticVoidMethod(m_ClassReference, method, values);
-        else
-            AndroidJNIGuarded::CallVoidMethod(m_ObjectReference, method, values);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
-        throw;
-    }
-    AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
+    ThenAlways(
+        [&] {
+            values = AndroidJNIHelper::BuildArgumentValues(arguments);
+            if (isStatic)
+                AndroidJNIGuarded::CallStaticVoidMethod(m_ClassReference, method, values);
+            else
+                AndroidJNIGuarded::CallVoidMethod(m_ObjectReference, method, values);
+        },
+        [&] { AndroidJNIHelper::ReleaseArgumentValues(arguments, values); });
 }
 
 void JavaObjectHandle::Invoke(cv::Str methodName, cv::Array<System::Object*>* arguments)
@@ -861,17 +809,12 @@ T JavaObjectHandle::InvokeTyped(cv::Str methodName, cv::Array<System::Object*>* 
                                                   AndroidJNIHelper::SignatureOfCall(ClassOfResult<T>(), arguments), isStatic);
     cv::Array<jvalue>* values = nullptr;
     T result{};
-    try
-    {
-        values = AndroidJNIHelper::BuildArgumentValues(arguments);
-        result = CallOfType<T>(isStatic ? m_ClassReference : m_ObjectReference, method, values, isStatic);
-    }
-    catch (System::Object*)
-    {
-        AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
-        throw;
-    }
-    AndroidJNIHelper::ReleaseArgumentValues(arguments, values);
+    ThenAlways(
+        [&] {
+            values = AndroidJNIHelper::BuildArgumentValues(arguments);
+            result = CallOfType<T>(isStatic ? m_ClassReference : m_ObjectReference, method, values, isStatic);
+        },
+        [&] { AndroidJNIHelper::ReleaseArgumentValues(arguments, values); });
     return result;
 }
 
