@@ -113,14 +113,14 @@ LocalPlayerProfile* GameCenterPlatform::get_localPlayer()
     return s_LocalPlayer;
 }
 
-void GameCenterPlatform::Authenticate(LocalPlayerProfile*, BoolCallback* callback)
+void GameCenterPlatform::Authenticate(ILocalPlayer*, BoolCallback* callback)
 {
     // The script's callback is stored as it is: the result calls it with the flag alone.
     s_AuthenticateCallback = callback;
     Internal_Authenticate();
 }
 
-void GameCenterPlatform::Authenticate(LocalPlayerProfile*, BoolTextCallback* callback)
+void GameCenterPlatform::Authenticate(ILocalPlayer*, BoolTextCallback* callback)
 {
     s_AuthenticateCallback = callback;
     Internal_Authenticate();
@@ -466,6 +466,9 @@ void GcLeaderboard::Finalize()
 
 void RegisterSocialPlatformsClasses(cv::Image* image)
 {
+    cv::RegisterClass<IPlayerProfile>(image);
+    cv::RegisterClass<ILocalPlayer>(image);
+    cv::RegisterClass<IScoreBoardQuery>(image);
     cv::RegisterClass<PlayerProfile>(image);
     cv::RegisterClass<LocalPlayerProfile>(image);
     cv::RegisterClass<AchievementEntry>(image);
@@ -473,6 +476,7 @@ void RegisterSocialPlatformsClasses(cv::Image* image)
     cv::RegisterClass<ScoreEntry>(image);
     cv::RegisterClass<ScoreWindow>(image);
     cv::RegisterClass<ScoreBoard>(image);
+    cv::RegisterClass<ISocialBackend>(image);
     cv::RegisterClass<GcUserProfileData>(image);
     cv::RegisterClass<GcAchievementDescriptionData>(image);
     cv::RegisterClass<GcAchievementData>(image);

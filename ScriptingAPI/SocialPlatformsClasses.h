@@ -35,9 +35,39 @@ struct SocialDefaults
     static cv::Str FormattedValue() { return cv::Str("0"); }
 };
 
+struct ScoreWindow;
+
+// The operation sets scripts work against; the records below and the back end implement them.
+class IPlayerProfile : public System::Interface
+{
+public:
+    virtual cv::Str get_userName() = 0;
+    virtual cv::Str get_id() = 0;
+    virtual bool get_isFriend() = 0;
+    virtual int32_t get_state() = 0;
+    CV_INTERFACE(IPlayerProfile, CV_METHODS(get_userName, get_id, get_isFriend, get_state));
+
+protected:
+    ~IPlayerProfile() = default;
+};
+
+// The local player's own operations (its profile ones are IPlayerProfile's, which every local
+// player also implements).
+class ILocalPlayer : public System::Interface
+{
+public:
+    virtual void Authenticate(cv::Delegate<void(bool)>* callback) = 0;
+    virtual bool get_authenticated() = 0;
+    virtual bool get_underage() = 0;
+    CV_INTERFACE(ILocalPlayer, CV_METHODS(Authenticate, get_authenticated, get_underage));
+
+protected:
+    ~ILocalPlayer() = default;
+};
+
 // A player as the platform describes one. State 3 is the presence code every profile made here
 // gets.
-class PlayerProfile : public System::Object
+class PlayerProfile : public System::Object, public IPlayerProfile
 {
 public:
     cv::Str m_UserName, m_ID;
@@ -48,17 +78,19 @@ public:
     // The defaults: the default name and id, no friend, state 3, a new 32 x 32 image.
     static PlayerProfile* Create();
     static PlayerProfile* Create(cv::Str userName, cv::Str id, bool isFriend, int32_t state, Texture2D* image);
-    cv::Str get_userName() { return m_UserName; }
-    cv::Str get_id() { return m_ID; }
-    bool get_isFriend() { return m_IsFriend; }
-    int32_t get_state() { return m_State; }
+    cv::Str get_userName() override { return m_UserName; }
+    cv::Str get_id() override { return m_ID; }
+    bool get_isFriend() override { return m_IsFriend; }
+    int32_t get_state() override { return m_State; }
+    System::Object* CvObject() noexcept override { return this; }
     Texture2D* get_image() { return m_Image; }
     void SetUserName(cv::Str name) { m_UserName = name; }
     void SetUserID(cv::Str id) { m_ID = id; }
     void SetImage(Texture2D* image) { m_Image = image; }
     // id, user name, friend, state with " - " between them.
     cv::Str ToString();
-    CV_CLASS(PlayerProfile, System::Object, CV_NONSERIALIZED(m_UserName, m_ID, m_IsFriend, m_State, m_Image),
+    CV_CLASS(PlayerProfile, System::Object, CV_INTERFACES(IPlayerProfile),
+             CV_NONSERIALIZED(m_UserName, m_ID, m_IsFriend, m_State, m_Image),
              CV_METHODS(get_userName, get_id, get_isFriend, get_state, ToString));
 
 protected:
@@ -66,7 +98,7 @@ protected:
 };
 
 // The player signed in on this device, with the friends the back end loaded.
-class LocalPlayerProfile final : public PlayerProfile
+class LocalPlayerProfile final : public PlayerProfile, public ILocalPlayer
 {
 public:
     cv::Array<PlayerProfile*>* m_Friends = nullptr;
@@ -75,14 +107,15 @@ public:
 
     static LocalPlayerProfile* Create();
     cv::Array<PlayerProfile*>* get_friends() { return m_Friends; }
-    bool get_authenticated() { return m_Authenticated; }
-    bool get_underage() { return m_Underage; }
+    bool get_authenticated() override { return m_Authenticated; }
+    bool get_underage() override { return m_Underage; }
+    System::Object* CvObject() noexcept override { return this; }
     void SetFriends(cv::Array<PlayerProfile*>* friends) { m_Friends = friends; }
     void SetAuthenticated(bool value) { m_Authenticated = value; }
     void SetUnderage(bool value) { m_Underage = value; }
     // Signs in through the active back end; the callback gets the result on a later frame.
-    void Authenticate(cv::Delegate<void(bool)>* callback);
-    CV_CLASS(LocalPlayerProfile, PlayerProfile, CV_NONSERIALIZED(m_Friends, m_Authenticated, m_Underage),
+    void Authenticate(cv::Delegate<void(bool)>* callback) override;
+    CV_CLASS(LocalPlayerProfile, PlayerProfile, CV_INTERFACES(ILocalPlayer), CV_NONSERIALIZED(m_Friends, m_Authenticated, m_Underage),
              CV_METHODS(get_friends, get_authenticated, get_underage));
 };
 
@@ -179,9 +212,23 @@ struct ScoreWindow
     CV_STRUCT(ScoreWindow, CV_NONSERIALIZED(from, count));
 };
 
+// What a score query asks for.
+class IScoreBoardQuery : public System::Interface
+{
+public:
+    virtual cv::Str get_id() = 0;
+    virtual int32_t get_userScope() = 0;
+    virtual ScoreWindow get_range() = 0;
+    virtual int32_t get_timeScope() = 0;
+    CV_INTERFACE(IScoreBoardQuery, CV_METHODS(get_id, get_userScope, get_range, get_timeScope));
+
+protected:
+    ~IScoreBoardQuery() = default;
+};
+
 // A score board query and what it loaded. A new one asks for ranks 1 to 10 of every player (user
 // scope 0) of all time (time scope 2), with no user filter.
-class ScoreBoard final : public System::Object
+class ScoreBoard final : public System::Object, public IScoreBoardQuery
 {
 public:
     bool m_Loading = false;
@@ -196,18 +243,19 @@ public:
     int32_t m_TimeScope = 2;
 
     static ScoreBoard* Create();
-    cv::Str get_id() { return m_ID; }
+    cv::Str get_id() override { return m_ID; }
     void set_id(cv::Str id) { m_ID = id; }
-    int32_t get_userScope() { return m_UserScope; }
+    int32_t get_userScope() override { return m_UserScope; }
     void set_userScope(int32_t scope) { m_UserScope = scope; }
-    ScoreWindow get_range() { return ScoreWindow{m_RangeFrom, m_RangeCount}; }
+    ScoreWindow get_range() override { return ScoreWindow{m_RangeFrom, m_RangeCount}; }
     void set_range(ScoreWindow window)
     {
         m_RangeFrom = window.from;
         m_RangeCount = window.count;
     }
-    int32_t get_timeScope() { return m_TimeScope; }
+    int32_t get_timeScope() override { return m_TimeScope; }
     void set_timeScope(int32_t scope) { m_TimeScope = scope; }
+    System::Object* CvObject() noexcept override { return this; }
     cv::Array<cv::Str>* GetUserFilter() { return m_UserIDs; }
     void SetUserFilter(cv::Array<cv::Str>* ids) { m_UserIDs = ids; }
     bool get_loading() { return m_Loading; }
@@ -221,10 +269,24 @@ public:
     void SetTitle(cv::Str title) { m_Title = title; }
     // Ten labelled values; a null scores or user-filter array raises NullReferenceException.
     cv::Str ToString();
-    CV_CLASS(ScoreBoard, System::Object,
+    CV_CLASS(ScoreBoard, System::Object, CV_INTERFACES(IScoreBoardQuery),
              CV_NONSERIALIZED(m_Loading, m_LocalUserScore, m_MaxRange, m_Scores, m_Title, m_UserIDs, m_ID, m_UserScope,
                               m_RangeFrom, m_RangeCount, m_TimeScope),
              CV_METHODS(get_id, get_userScope, get_timeScope, get_loading, get_title, ToString));
+};
+
+// The social service's back end: its local player and the sign-in; the other requests (friends,
+// achievements, scores, users, views) are the implementation's own.
+class ISocialBackend : public System::Interface
+{
+public:
+    virtual LocalPlayerProfile* get_localPlayer() = 0;
+    virtual void Authenticate(ILocalPlayer* player, cv::Delegate<void(bool)>* callback) = 0;
+    virtual void Authenticate(ILocalPlayer* player, cv::Delegate<void(bool, cv::Str)>* callback) = 0;
+    CV_INTERFACE(ISocialBackend, CV_METHODS(get_localPlayer));
+
+protected:
+    ~ISocialBackend() = default;
 };
 }  // namespace VexraEngine::SocialPlatforms
 
@@ -274,7 +336,7 @@ public:
 
 class GcLeaderboard;
 
-class GameCenterPlatform final : public System::Object
+class GameCenterPlatform final : public System::Object, public ISocialBackend
 {
 public:
     using BoolCallback = cv::Delegate<void(bool)>;
@@ -318,9 +380,10 @@ public:
     // The social service's operations (SocialService::current). Those that need a signed-in player
     // answer at once with failure or an empty array otherwise, after VerifyAuthentication's message,
     // and never reach the platform. Every callback may be null.
-    LocalPlayerProfile* get_localPlayer();
-    void Authenticate(LocalPlayerProfile* player, BoolCallback* callback);
-    void Authenticate(LocalPlayerProfile* player, BoolTextCallback* callback);
+    LocalPlayerProfile* get_localPlayer() override;
+    void Authenticate(ILocalPlayer* player, BoolCallback* callback) override;
+    void Authenticate(ILocalPlayer* player, BoolTextCallback* callback) override;
+    System::Object* CvObject() noexcept override { return this; }
     void LoadFriends(LocalPlayerProfile* player, BoolCallback* callback);
     void LoadAchievementDescriptions(InfosCallback* callback);
     void ReportProgress(cv::Str id, double progress, BoolCallback* callback);
@@ -368,7 +431,7 @@ public:
     // Forgets the lists and callbacks (shut-down, tests).
     static void ClearState();
 
-    CV_CLASS(GameCenterPlatform, System::Object,
+    CV_CLASS(GameCenterPlatform, System::Object, CV_INTERFACES(ISocialBackend),
              CV_METHODS(AuthenticateCallbackWrapper, ClearFriends, SetFriends, SetFriendImage,
                         TriggerFriendsCallbackWrapper, ClearUsers, SetUser, SetUserImage, TriggerUsersCallbackWrapper,
                         ClearAchievementDescriptions, SetAchievementDescription, SetAchievementDescriptionImage,

@@ -445,15 +445,21 @@ TEST_F(GameCenterBindings, TheRecordsStartWithTheirDefaultsAndTheServicesRecords
 TEST_F(GameCenterBindings, AScriptedSignInScoreReportAndFriendsLoadArriveOneAFrameOnTheMainThread)
 {
     UseService(gamekit::ExampleService());
+    // Through the operation sets, as scripts hold them.
+    Social::ISocialBackend* backend = SocialService::get_current();
+    Social::ILocalPlayer* local = backend->get_localPlayer();
     Social::LocalPlayerProfile* player = SocialService::get_localPlayer();
-    EXPECT_FALSE(player->get_authenticated());
-    player->Authenticate(Recorder("signed-in"));
+    EXPECT_EQ(local, static_cast<Social::ILocalPlayer*>(player));
+    EXPECT_EQ(local->CvObject(), static_cast<System::Object*>(player));
+    EXPECT_FALSE(local->get_authenticated());
+    local->Authenticate(Recorder("signed-in"));
     EXPECT_TRUE(g_Seen.empty()) << "nothing before a frame";
     EXPECT_EQ(Frames(), (FrameList{{"signed-in(true)"}}));
-    EXPECT_TRUE(player->get_authenticated());
-    EXPECT_EQ(Text(player->get_userName()), "Me");
-    EXPECT_EQ(Text(player->get_id()), "G:1");
-    EXPECT_TRUE(player->get_underage());
+    EXPECT_TRUE(local->get_authenticated());
+    Social::IPlayerProfile* profile = player;
+    EXPECT_EQ(Text(profile->get_userName()), "Me");
+    EXPECT_EQ(Text(profile->get_id()), "G:1");
+    EXPECT_TRUE(local->get_underage());
     EXPECT_EQ(SocialService::get_localPlayer(), player);
 
     GameCenterPlatform* service = SocialService::get_current();
@@ -476,6 +482,9 @@ TEST_F(GameCenterBindings, AScriptedSignInScoreReportAndFriendsLoadArriveOneAFra
     // A board query fills the board through its companion; the earliest companion answers.
     Social::ScoreBoard* board = Keep(service->CreateScoreBoard());
     board->set_id(cv::Str("board"));
+    Social::IScoreBoardQuery* query = board;
+    EXPECT_EQ(query->get_range().count, 10);
+    EXPECT_EQ(Text(query->get_id()), "board");
     service->LoadScores(board, Recorder("board"));
     const FrameList frames = Frames();
     ASSERT_FALSE(frames.empty());
