@@ -15,7 +15,7 @@ void ClearHandle(void** handle)
 }  // namespace
 
 void AndroidJNIHelper_set_debug(int32_t) {}
-void AndroidJNIHelper_INTERNAL_CALL_CreateJavaProxy(int32_t, System::Object*, void** handle) { ClearHandle(handle); }
+void AndroidJNIHelper_INTERNAL_CALL_CreateJavaProxy(System::Object*, void** handle) { ClearHandle(handle); }
 void AndroidJNI_INTERNAL_CALL_FindClass(System::String*, void** handle) { ClearHandle(handle); }
 void AndroidJNI_INTERNAL_CALL_FromReflectedMethod(void*, void** handle) { ClearHandle(handle); }
 void AndroidJNI_INTERNAL_CALL_FromReflectedField(void*, void** handle) { ClearHandle(handle); }
@@ -82,7 +82,7 @@ void AndroidJNI_INTERNAL_CALL_ToIntArray(System::Array*, void** handle) { ClearH
 void AndroidJNI_INTERNAL_CALL_ToLongArray(System::Array*, void** handle) { ClearHandle(handle); }
 void AndroidJNI_INTERNAL_CALL_ToFloatArray(System::Array*, void** handle) { ClearHandle(handle); }
 void AndroidJNI_INTERNAL_CALL_ToDoubleArray(System::Array*, void** handle) { ClearHandle(handle); }
-void AndroidJNI_INTERNAL_CALL_ToObjectArray(System::Array*, void** handle) { ClearHandle(handle); }
+void AndroidJNI_INTERNAL_CALL_ToObjectArray(System::Array*, void*, void** handle) { ClearHandle(handle); }
 System::Array* AndroidJNI_FromBooleanArray(void*) { return nullptr; }
 System::Array* AndroidJNI_FromByteArray(void*) { return nullptr; }
 System::Array* AndroidJNI_FromCharArray(void*) { return nullptr; }

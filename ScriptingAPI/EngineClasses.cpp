@@ -156,9 +156,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Application>(image);
     cv::RegisterClass<SystemInfo>(image);
     cv::RegisterClass<Display>(image);
-    cv::RegisterClass<AndroidJNIHelper>(image);
-    cv::RegisterClass<AndroidJNI>(image);
-    cv::RegisterClass<JavaObjectHandle>(image);
+    RegisterAndroidBridgeClasses(image);
     cv::RegisterClass<Random>(image);
     cv::RegisterClass<Resolution>(image);
     cv::RegisterClass<Screen>(image);

@@ -3059,34 +3059,7 @@ public:
 };
 CV_ASSERT_OFFSET(Display, nativeDisplay, 16)
 
-// The other platform's bridge to its virtual machine: every entry binds and does nothing here
-// (results are zero, handles null).
-class AndroidJNIHelper final : public System::Object
-{
-public:
-#include "ScriptingAPI/Members/AndroidJNIHelperMembers.h"
-    // JNI type signatures: null "Ljava/lang/Object;", the primitives I Z B S J F D C (other
-    // primitives ""), a string "Ljava/lang/String;", a one-dimensional array "[" and its element's;
-    // anything else raises System.Exception naming the type.
-    static cv::Str SignatureOf(System::Object* value);
-    // "(" the arguments' signatures ")V"; a null array raises NullReferenceException.
-    static cv::Str SignatureOfArguments(cv::Array<System::Object*>* arguments);
-    CV_CLASS(AndroidJNIHelper, System::Object, CV_METHODS(SignatureOf, SignatureOfArguments));
-};
-// A Java object with its class. Without the other platform's virtual machine no class is found,
-// so construction by name raises System.Exception, as a null object reference does.
-class JavaObjectHandle final : public System::Object
-{
-public:
-    static JavaObjectHandle* Create(cv::Str className, cv::Array<System::Object*>* arguments);
-    CV_CLASS(JavaObjectHandle, System::Object);
-};
-class AndroidJNI final : public System::Object
-{
-public:
-#include "ScriptingAPI/Members/AndroidJNIMembers.h"
-    CV_CLASS(AndroidJNI, System::Object);
-};
+// The other platform's Java bridge: AndroidBridgeClasses.h (included below).
 
 // Random numbers from the engine's one generator (main thread only): value in [0, 1] with both
 // ends included, Range between two floats (either order) or integers (min included, max excluded;
@@ -3678,6 +3651,7 @@ struct PlayableHandle
 #include "ScriptingAPI/AnalyticsClasses.h"
 #include "ScriptingAPI/SocialPlatformsClasses.h"
 #include "ScriptingAPI/TextEditorClasses.h"
+#include "ScriptingAPI/AndroidBridgeClasses.h"
 
 #undef VEXRA_ROW
 

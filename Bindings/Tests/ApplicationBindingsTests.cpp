@@ -385,7 +385,7 @@ TEST_F(ApplicationBindings, TheOtherPlatformsBridgeBindsAndDoesNothing)
     AndroidJNI::NewObjectArray(3, &marker, &marker, &handle);
     EXPECT_EQ(handle, nullptr);
     handle = &marker;
-    VexraEngine::AndroidJNIHelper::CreateJavaProxy(1, nullptr, &handle);
+    VexraEngine::AndroidJNIHelper::CreateJavaProxy(nullptr, &handle);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(AndroidJNI::CallIntMethod(&marker, &marker, nullptr), 0);
     EXPECT_FALSE(AndroidJNI::CallStaticBooleanMethod(&marker, nullptr, nullptr));

@@ -71,6 +71,11 @@ struct WWWOutcome
     bool archive = false;
 };
 WWWOutcome gWWW;
+// What the Exchange coroutine read of each download, one line each, and the frame it read it in.
+std::vector<std::string> gExchange;
+std::vector<uint32_t> gExchangeFrames;
+bool gExchangeDone = false;
+uint32_t CurrentRequestFrame();
 // The download of the last Download coroutine, with a reference of the test's.
 WWW* gNativeWWW = nullptr;
 }  // namespace
@@ -138,6 +143,60 @@ public:
         www->Dispose();
     }
 
+    // The game's road: each download is made, then polled once a frame (or yielded on) until done,
+    // then its error, bytes, headers and text are read. A line per download goes to gExchange.
+    cv::Coroutine Exchange(cv::Str base)
+    {
+        using VexraEngine::WWW;
+        const auto url = [&](const char* path) { return cv::Concat({base, cv::Str(path)}); };
+        const auto note = [](const char* what, WWW* www) {
+            cv::Str error = www->get_error();
+            cv::Array<uint8_t>* bytes = www->get_bytes();
+            std::string line = std::string(what) + "|" + (error.IsNull() ? "-" : Utf8Of(error)) + "|" +
+                               std::string(reinterpret_cast<const char*>(bytes->Elements()), static_cast<size_t>(bytes->Length())) +
+                               "|" + Utf8Of(WWW::FindHeader(www->ParsedHeaders(), cv::Str("content-type"))) + "|" +
+                               Utf8Of(www->DecodedText());
+            gExchange.push_back(line);
+            gExchangeFrames.push_back(CurrentRequestFrame());
+            www->Dispose();
+        };
+        WWW* latin = WWW::Create(url("/charset?type=text/plain;%20charset%3DISO-8859-1"));
+        while (!latin->get_isDone())
+            co_yield nullptr;  // polled every frame, as the game's request coroutine does
+        note("latin", latin);
+
+        WWW* utf8 = WWW::Create(url("/utf8"));
+        co_yield utf8;
+        note("utf8", utf8);
+
+        WWW* unknown = WWW::Create(url("/charset?type=text/plain;%20charset%3Dx-no-such-set"));
+        co_yield unknown;
+        note("unknown", unknown);
+
+        VexraEngine::WebForm* form = VexraEngine::WebForm::Create();
+        form->AppendTextField(cv::Str("who"), cv::Str("a b&c"));
+        WWW* encoded = WWW::Create(url("/echo"), form);
+        co_yield encoded;
+        note("form", encoded);
+
+        auto* file = cv::Array<uint8_t>::New(3);
+        std::memcpy(file->Elements(), "BIN", 3);
+        form->AppendFileField(cv::Str("up"), file, cv::Str("up.bin"), cv::Str("application/x-test"));
+        WWW* multipart = WWW::Create(url("/echo"), form);
+        co_yield multipart;
+        note("multipart", multipart);
+
+        auto* headers = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+        headers->set_Item(cv::Str("Content-Type"), cv::Str("application/json"));
+        auto* raw = cv::Array<uint8_t>::New(7);
+        std::memcpy(raw->Elements(), "{\"k\":1}", 7);
+        WWW* posted = WWW::Create(url("/echo"), raw, headers);
+        while (!posted->get_isDone())
+            co_yield nullptr;
+        note("raw", posted);
+        gExchangeDone = true;
+    }
+
     CV_CLASS(Client, VexraEngine::MonoBehaviour);
 };
 }  // namespace Web
@@ -153,6 +212,10 @@ DelayedCallClock gRequestClock{0.0, 0.0, 0.0, 0};
 DelayedCallClock ReadRequestClock()
 {
     return gRequestClock;
+}
+uint32_t CurrentRequestFrame()
+{
+    return static_cast<uint32_t>(gRequestClock.frameCount);
 }
 
 class WebRequestBindingsTest : public BindingsTest
@@ -211,6 +274,23 @@ protected:
             response.set_header("Location", "file:///etc/hostname");
         });
         s_Server->AddStallRoute("/stall");
+        // "caf" and e-acute in ISO-8859-1 under the content type the query names.
+        server.Get("/charset", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("caf\xE9", request.get_param_value("type"));
+        });
+        server.Get("/utf8", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("caf\xC3\xA9", "text/plain; charset=utf-8");
+        });
+        // What the server read of a POST: its content type and the body or the form's parts.
+        server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            std::string seen = request.get_header_value("Content-Type").substr(0, 19) + ":";
+            if (request.is_multipart_form_data())
+                for (const auto& [name, file] : request.files)
+                    seen += name + "=" + file.content + "(" + file.filename + ");";
+            else
+                seen += request.body;
+            response.set_content(seen, "text/plain; charset=us-ascii");
+        });
         server.Get("/megabyte", [](const httplib::Request& request, httplib::Response& response) {
             s_Server->Record(request);
             response.set_header("X-Served-By", "loopback");
@@ -240,6 +320,9 @@ protected:
         gScriptOutcome = ScriptOutcome();
         gWWW = WWWOutcome();
         gInFlight = nullptr;
+        gExchange.clear();
+        gExchangeFrames.clear();
+        gExchangeDone = false;
     }
     void TearDown() override
     {
@@ -477,6 +560,38 @@ TEST_F(WebRequestBindingsTest, TheArchiveTestWaitsForTheSignatureAcrossSmallFirs
         EXPECT_EQ(c.archive, gWWW.archive) << c.body.substr(0, 12);
         EXPECT_EQ(c.body.size(), gWWW.byteCount);
     }
+}
+
+TEST_F(WebRequestBindingsTest, AScriptsCoroutineGetsAndPostsThroughWWWAndReadsEachAnswerOnceItIsDone)
+{
+    LogCapture log;
+    const uint32_t start = CurrentRequestFrame();
+    m_Native->StartCoroutine(cv::ObjectOf(m_Script->Exchange(cv::Str(s_Server->Url("").c_str())).AsEnumerator()), nullptr,
+                             nullptr);
+    FramesUntil([] { return gExchangeDone; });
+    ASSERT_TRUE(gExchangeDone) << gExchange.size() << " downloads read";
+    const std::vector<std::string> expected = {
+        "latin|-|caf\xE9|text/plain; charset=ISO-8859-1|caf\xC3\xA9",
+        "utf8|-|caf\xC3\xA9|text/plain; charset=utf-8|caf\xC3\xA9",
+        "unknown|-|caf\xE9|text/plain; charset=x-no-such-set|caf\xEF\xBF\xBD",
+        "form|-|application/x-www-f:who=a+b%26c|text/plain; charset=us-ascii|application/x-www-f:who=a+b%26c",
+        "multipart|-|multipart/form-data:up=BIN(up.bin);who=a b&c();|text/plain; charset=us-ascii|"
+        "multipart/form-data:up=BIN(up.bin);who=a b&c();",
+        "raw|-|application/json:{\"k\":1}|text/plain; charset=us-ascii|application/json:{\"k\":1}",
+    };
+    EXPECT_EQ(gExchange, expected);
+    // Each answer is read in a frame after the one its request was made in.
+    ASSERT_EQ(gExchangeFrames.size(), expected.size());
+    uint32_t previous = start;
+    for (uint32_t frame : gExchangeFrames)
+    {
+        EXPECT_GT(frame, previous);
+        previous = frame;
+    }
+    size_t charsetLogs = 0;
+    for (const CapturedMessage& message : log.Messages())
+        charsetLogs += message.message.find("x-no-such-set") != std::string::npos;
+    EXPECT_EQ(charsetLogs, 1u) << log.Console();
 }
 
 TEST_F(WebRequestBindingsTest, ACoroutineWaitingForAWWWWhoseBehaviourGoesFirstIsNotResumedAndTheDownloadStops)

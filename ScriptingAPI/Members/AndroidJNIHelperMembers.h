@@ -5,6 +5,6 @@
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
 VEXRA_STATIC_METHOD(AndroidJNIHelper, void, set_debug, (bool), "(System.Boolean)")
-VEXRA_STATIC_INTERNAL_CALL(AndroidJNIHelper, void, CreateJavaProxy, (int32_t, System::Object*, void**), "(System.Int32,VexraEngine.AndroidJavaProxy,System.IntPtr&)")
+VEXRA_STATIC_INTERNAL_CALL(AndroidJNIHelper, void, CreateJavaProxy, (System::Object*, void**), "(VexraEngine.AndroidJavaProxy,System.IntPtr&)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -70,7 +70,7 @@ VEXRA_STATIC_INTERNAL_CALL(AndroidJNI, void, ToIntArray, (System::Array*, void**
 VEXRA_STATIC_INTERNAL_CALL(AndroidJNI, void, ToLongArray, (System::Array*, void**), "(System.Int64[],System.IntPtr&)")
 VEXRA_STATIC_INTERNAL_CALL(AndroidJNI, void, ToFloatArray, (System::Array*, void**), "(System.Single[],System.IntPtr&)")
 VEXRA_STATIC_INTERNAL_CALL(AndroidJNI, void, ToDoubleArray, (System::Array*, void**), "(System.Double[],System.IntPtr&)")
-VEXRA_STATIC_INTERNAL_CALL(AndroidJNI, void, ToObjectArray, (System::Array*, void**), "(System.IntPtr[],System.IntPtr&)")
+VEXRA_STATIC_INTERNAL_CALL(AndroidJNI, void, ToObjectArray, (System::Array*, void*, void**), "(System.IntPtr[],System.IntPtr,System.IntPtr&)")
 VEXRA_STATIC_METHOD(AndroidJNI, System::Array*, FromBooleanArray, (void*), "(System.IntPtr)")
 VEXRA_STATIC_METHOD(AndroidJNI, System::Array*, FromByteArray, (void*), "(System.IntPtr)")
 VEXRA_STATIC_METHOD(AndroidJNI, System::Array*, FromCharArray, (void*), "(System.IntPtr)")
