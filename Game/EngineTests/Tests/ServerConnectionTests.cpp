@@ -710,6 +710,54 @@ TEST_F(ConnectionTest, TheWatchdogAsksForReconnectsThenDropsEveryRequestWithItsF
     }
 }
 
+TEST_F(ConnectionTest, ATrackedRequestThatTimesOutIsHeardOnceWhateverComesOfItsResends)
+{
+    const struct
+    {
+        const char* name;
+        bool answersTheResend;
+    } cases[] = {
+        {"the server stays silent: the failure once, when the watchdog gives up", false},
+        {"the resend is answered: the answer alone", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Manager->Reset();
+        gFailed.clear();
+        gAnswered.clear();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+        SendUnanswered();
+        m_Manager->Tick();  // arms the watchdog
+        if (c.answersTheResend)
+            m_Server->SetMode(LoopbackGameServer::Mode::Answer);
+        // The socket's own time-out: the request stays in the table and goes out again.
+        gNow = gNow.load() + 10.5;
+        m_Client->Update();
+        EXPECT_EQ(m_Client->PendingCount(), 1);
+        EXPECT_TRUE(gFailed.empty()) << "a time-out that is sent again is no outcome yet";
+        if (c.answersTheResend)
+        {
+            ASSERT_TRUE(PumpUntil([] { return !gAnswered.empty(); })) << LogText();
+            EXPECT_EQ(m_Client->PendingCount(), 0);
+        }
+        else
+            for (int32_t timeout = 1; timeout <= m_Manager->requestRetryLimit + 1; ++timeout)
+            {
+                TickAfter(10.5);
+                m_Client->Update();
+            }
+        EXPECT_EQ(gFailed, c.answersTheResend ? std::vector<int32_t>{} : std::vector<int32_t>{102});
+        EXPECT_EQ(gAnswered.size(), c.answersTheResend ? 1u : 0u);
+        m_Server->SetMode(LoopbackGameServer::Mode::Answer);
+        if (m_Manager->halted && Shown().lastConfirm != nullptr)
+            Shown().lastConfirm->Invoke();
+        GameTests::ClearLog();
+    }
+}
+
 TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTheLimit)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -729,7 +777,9 @@ TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTh
         EXPECT_EQ(m_Manager->GetState(), 1) << "attempt " << attempt;
         EXPECT_EQ(m_Manager->consecutiveReconnects, attempt);
         if (attempt == 5)
+        {
             EXPECT_FALSE(m_Client->IsConnected()) << "the fifth attempt resets the network";
+        }
     }
     EXPECT_TRUE(Shown().texts.empty());
     m_Manager->SetState(2);
@@ -1516,7 +1566,9 @@ TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
         const size_t before = SeenCode(1309);
         ASSERT_TRUE(c.marked ? GameSceneManager::SendRequest1309MarkedThenHome() : GameSceneManager::SendRequest1309ThenHome());
         if (c.marked)
+        {
             EXPECT_EQ(Text(ParameterStore::Get(CV_LIT(GameSceneManager::kHomeMarkParameter), nullptr)), "2");
+        }
         EXPECT_EQ(Text(scenes->currentSceneName), "Field") << "the scene stays until the answer";
         ASSERT_TRUE(PumpUntil([&] { return Text(scenes->currentSceneName) == "Home"; })) << LogText();
         ASSERT_EQ(SeenCode(1309), before + 1);
