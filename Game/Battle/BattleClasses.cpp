@@ -5,6 +5,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -88,6 +89,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<BattleUnitList>(image);
     cv::RegisterClass<LazySingleton<BattleRegistry>>(image);
     cv::RegisterClass<BattleRegistry>(image);
+    cv::RegisterClass<LazySingleton<BattleUnitRegistry>>(image);
+    cv::RegisterClass<BattleUnitRegistry>(image);
     cv::RegisterClass<Singleton<SkillRegistry>>(image);
     cv::RegisterClass<SkillRegistry>(image);
     cv::RegisterClass<SkillActionFactory>(image);

@@ -36,6 +36,9 @@ struct FlowScreenLink
     void (*refreshAllPopups)() = nullptr;
     void (*clearPopups)() = nullptr;
     bool (*isGuideVisible)() = nullptr;
+    // The saved service data's reset (SaveData::ResetAll, Game/UI) for a return to the title that
+    // forgets the account.
+    void (*resetSavedData)() = nullptr;
     static void Set(const FlowScreenLink& link);
     static const FlowScreenLink& Get();
 };
@@ -342,6 +345,9 @@ public:
     static void ReturnToTitle(bool wipeAccount);
     static void ReturnHome(bool full);
     static void ReturnHomeKeepData() { ReturnHome(false); }
+    // Told each step of a return (the operation's and the step's names) before it runs; null: none.
+    using ReturnStepObserver = void (*)(const char* operation, const char* step);
+    static void SetReturnStepObserver(ReturnStepObserver observer);
     static bool SendRequest1309ThenHome();
     static bool SendRequest1309MarkedThenHome();
     static void QuitGame();

@@ -5,9 +5,11 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 
+#include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Common/GameLog.h"
-#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/PlayStores.h"
+#include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/DeviceInfo.h"
@@ -25,10 +27,14 @@ namespace Game
 {
 namespace
 {
+GameSceneManager::ReturnStepObserver gStepObserver = nullptr;
+
 // Runs one step; a managed exception it raises is logged with the operation and the step.
 template <class Body>
 void RunStep(const char* operation, const char* step, Body body)
 {
+    if (gStepObserver != nullptr)
+        gStepObserver(operation, step);
     try
     {
         body();
@@ -44,6 +50,8 @@ constexpr char kTitleReturn[] = "Return to title";
 constexpr char kHomeReturn[] = "Return home";
 }  // namespace
 
+void GameSceneManager::SetReturnStepObserver(ReturnStepObserver observer) { gStepObserver = observer; }
+
 void GameSceneManager::ReturnToTitle(bool wipeAccount)
 {
     GameSceneManager* manager = GetInstance();
@@ -53,12 +61,18 @@ void GameSceneManager::ReturnToTitle(bool wipeAccount)
     RunStep(kTitleReturn, "resetting the player data", [] { UserProfile::get_Instance()->ResetAll(); });
     RunStep(kTitleReturn, "resetting the request manager", [] { ServerRequestManager::GetInstance()->Reset(); });
     if (wipeAccount)
+    {
+        RunStep(kTitleReturn, "resetting the saved service data", [] {
+            if (FlowScreenLink::Get().resetSavedData != nullptr)
+                FlowScreenLink::Get().resetSavedData();
+        });
         RunStep(kTitleReturn, "forgetting the stored account", [] {
             // The empty account is written before the title loads: the next start finds none.
             ServerSession* session = ServerSession::get_Instance();
             session->Reset();
             session->Save();
         });
+    }
     RunStep(kTitleReturn, "loading the title", [manager] { manager->ChangeScene(CV_LIT(FlowNames::kTitleScene), true, nullptr); });
 }
 
@@ -66,23 +80,27 @@ void GameSceneManager::ReturnHome(bool full)
 {
     GameSceneManager* manager = GetInstance();
     if (full)
+    {
         RunStep(kHomeReturn, "dropping the play's current record", [] {
             DataRecordSet* records = DataRecordSet::get_Instance();
             records->Reset(false);
             records->ActivateFirst();
         });
+        RunStep(kHomeReturn, "emptying and writing the pending records", [] {
+            PendingRecordSet* pending = PendingRecordSet::get_Instance();
+            pending->ClearLists();
+            pending->Flush();
+        });
+    }
+    // The play's stores, in this order, whatever the play left in them.
+    RunStep(kHomeReturn, "resetting the stage run's context", [] { StageRunManager::get_Instance()->ResetContext(); });
+    RunStep(kHomeReturn, "resetting the story triggers", [] { StoryTriggerList::get_Instance()->Reset(); });
+    RunStep(kHomeReturn, "clearing the weekly event", [] { WeeklyEventManager::get_Instance()->ClearAll(); });
+    RunStep(kHomeReturn, "clearing the battle units", [] { BattleUnitRegistry::get_Instance()->Clear(); });
     // Every unit of the roster recomputes what its skills add (the play may have left effects on
-    // it). The play's other stores (the run context, story triggers, weekly events, battle units,
-    // the units' temporary states and the user state helper's mode) are reset here as they are
-    // built.
-    RunStep(kHomeReturn, "recomputing the roster's unit effects", [] {
-        cv::List<CharacterUnitModel*>* units = UnitRosterManager::get_Instance()->mainUnits;
-        if (units == nullptr)
-            return;
-        for (int32_t i = 0; i < units->get_Count(); ++i)
-            if (CharacterUnitModel* unit = units->get_Item(i))
-                unit->RefreshEffects();
-    });
+    // it) and drops its temporary state.
+    RunStep(kHomeReturn, "resetting the roster's unit states", [] { UnitRosterManager::get_Instance()->ResetUnitStates(); });
+    RunStep(kHomeReturn, "setting the user state's mode", [] { UserStateHelperA::get_Instance()->SetMode(1); });
     RunStep(kHomeReturn, "changing to the home scene", [manager] { manager->ChangeScene(CV_LIT(FlowNames::kScene1), false, nullptr); });
 }
 

@@ -73,6 +73,9 @@ public:
     bool remoteUnit = false;
     // recomputing while RefreshEffects runs; recomputed (the effects applied) once it has finished.
     bool recomputing = false, recomputed = false;
+    // What a play leaves on the unit for its length, in its least form until the play's unit
+    // states are built; a return home clears it (UnitRosterManager::ResetUnitStates).
+    System::Object* temporaryState = nullptr;
 
     // The empty unit: a fresh data and extra-state record, no rows, element 0, an empty slot set
     // for key 0 and a default placed-object record.
@@ -419,6 +422,6 @@ public:
 
     CV_CLASS(CharacterUnitModel, UnitModel, CV_INTERFACES(IBattleController),
              CV_NONSERIALIZED(growth, classRow, band, linkedSet, characterRecord, customData, elementCode, remoteUnit,
-                              recomputing, recomputed));
+                              recomputing, recomputed, temporaryState));
 };
 }  // namespace Game

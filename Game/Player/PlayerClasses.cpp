@@ -2,6 +2,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/PlayStores.h"
 #include "Game/Player/FeatureLevelManager.h"
 #include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
@@ -185,6 +186,10 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(CharacterPresetStore)
     GAME_REGISTER_MANAGER(PlacedObjectManager)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
+    GAME_REGISTER_MANAGER(StoryTriggerList)
+    GAME_REGISTER_MANAGER(WeeklyEventManager)
+    GAME_REGISTER_MANAGER(UserStateHelperA)
+    GAME_REGISTER_MANAGER(PendingRecordSet)
     cv::RegisterClass<PendingEntry>(image);
     cv::RegisterClass<CurrentRecord>(image);
     cv::RegisterClass<KeyedEntry>(image);

@@ -466,6 +466,18 @@ bool UnitRosterManager::AddStoredRecord(UserUnitData* record)
     return true;
 }
 
+void UnitRosterManager::ResetUnitStates()
+{
+    if (mainUnits == nullptr)
+        return;
+    for (int32_t i = 0; i < mainUnits->get_Count(); ++i)
+        if (CharacterUnitModel* unit = mainUnits->get_Item(i))
+        {
+            unit->RefreshEffects();
+            unit->temporaryState = nullptr;
+        }
+}
+
 void UnitRosterManager::Reset()
 {
     loaded = false;

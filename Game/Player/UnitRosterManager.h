@@ -173,6 +173,8 @@ public:
     void RelinkUnits();
     void RelinkAndSaveExtras();
     void Reset();
+    // A play ends: every unit of the roster recomputes its effects and drops its temporary state.
+    void ResetUnitStates();
     void LoadStored();
     bool LoadFromServer(cv::List<UserUnitData*>* dataList);
     void InitNewPlayer();

@@ -307,7 +307,7 @@ void ServerClient::OnSuccess(ServerRequest* request)
     OnError(request, 104, text);
 }
 
-void ServerClient::OnError(ServerRequest* request, int32_t code, cv::Str message)
+void ServerClient::OnError(ServerRequest* request, int32_t code, cv::Str message, bool toCaller)
 {
     if (request->resultCode != code)
     {
@@ -325,7 +325,7 @@ void ServerClient::OnError(ServerRequest* request, int32_t code, cv::Str message
         {
         }
     }
-    if (request->message != nullptr)
+    if (toCaller && request->message != nullptr)
         request->message->RaiseFailed(request);
 }
 }  // namespace Game

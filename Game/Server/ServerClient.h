@@ -24,7 +24,10 @@
 // handles one completed reply and one push. Results 0 and 1 are success; pushes reach a fresh
 // message's default handler (code 1, the keep-alive, is ignored). Blocking requests of code 1100
 // and above stay in the pending table until a final result and are resent on time-outs, at most
-// maxAttempts sends; then the request manager's connection-lost flag is set. A blocking request
+// maxAttempts sends; then the request manager's connection-lost flag is set. A caller hears one
+// outcome a request: a time-out that stays in the table to be sent again runs no failure callback
+// (it is logged and the error listener hears it); the answer to a later send, the last attempt's
+// time-out or the request manager's give-up (GiveUpOnPending) is the outcome. A blocking request
 // that is not pending (below 1100) gives back its hold on a time-out.
 //
 //     ServerClient* client = ServerClient::get_Instance();
@@ -121,8 +124,11 @@ public:
     void ClearPending();
     int32_t PendingCount() const;
     void RetryPending(int64_t key);
-    // skipKey 0 skips nothing.
+    // skipKey 0 skips nothing. A request past maxAttempts leaves the table with its failure (102).
     bool CheckPendingTimeouts(int64_t skipKey);
+    // The outcome of a tracked request given up without an answer: time-out 102 to its failure
+    // callback (a callback that raises is logged).
+    static void FailUnanswered(ServerRequest* request);
 
     // 0 shows (or adds a hold), 1 releases a hold; other modes do nothing.
     void ShowLoading(int32_t mode);
@@ -130,7 +136,9 @@ public:
     // The outcome of an HTTP send (called by its coroutine once the download ended).
     void HandleHttpResult(WwwResponse* request);
     void OnSuccess(ServerRequest* request);
-    void OnError(ServerRequest* request, int32_t code, cv::Str message);
+    // toCaller false: the failure is logged and the error listener hears it, the request's own
+    // failure callback does not (a tracked time-out that is sent again).
+    void OnError(ServerRequest* request, int32_t code, cv::Str message, bool toCaller = true);
 
     // The clock the time-out is judged on: seconds from any fixed start (null: the system's
     // monotonic clock).
@@ -147,6 +155,7 @@ public:
 
 private:
     void FollowUp(SocketRequest* request);
+    bool AwaitsResend(const SocketRequest* request) const;
     void StartHttp(RequestCallbacks* message, ParamBag* params, bool blocking);
     cv::Coroutine HttpRoutine(WwwResponse* handle, cv::Str url, cv::Array<uint8_t>* postBody, bool blocking);
 };

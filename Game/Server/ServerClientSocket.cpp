@@ -253,8 +253,15 @@ void ServerClient::HandleSocketReply(SocketRequest* request)
     if (IsSocketSuccess(request->resultCode))
         OnSuccess(request);
     else
-        OnError(request, request->resultCode, request->errorMessage);
+        OnError(request, request->resultCode, request->errorMessage, !AwaitsResend(request));
     FollowUp(request);
+}
+
+bool ServerClient::AwaitsResend(const SocketRequest* request) const
+{
+    // What FollowUp keeps in the table to send again: its caller hears the later outcome instead.
+    return request->blocking && (request->timedOut || request->resultCode == 102) &&
+           request->attempts < maxAttempts && HasPending(request->pendingKey);
 }
 
 void ServerClient::HandleSocketPush(SocketRequest* request)
@@ -404,7 +411,26 @@ bool ServerClient::CheckPendingTimeouts(int64_t skipKey)
         return true;
     for (int32_t i = 0; i < giveUp->get_Count(); ++i)
         RemovePending(static_cast<SocketRequest*>(giveUp->get_Item(i))->pendingKey);
+    for (int32_t i = 0; i < giveUp->get_Count(); ++i)
+        FailUnanswered(giveUp->get_Item(i));
     ServerRequestManager::GetInstance()->SetConnectionLost(true);
     return true;
+}
+
+void ServerClient::FailUnanswered(ServerRequest* request)
+{
+    request->timedOut = true;
+    request->resultCode = 102;
+    request->errorMessage = CV_LIT(u"The server did not answer");
+    if (request->message == nullptr)
+        return;
+    try
+    {
+        request->message->RaiseFailed(request);
+    }
+    catch (System::Exception*)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Server request {0}: its failure callback raised"), request->requestCode));
+    }
 }
 }  // namespace Game

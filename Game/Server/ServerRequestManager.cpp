@@ -315,22 +315,7 @@ void ServerRequestManager::GiveUpOnPending()
         client->pending->ForEach([&](int64_t, ServerRequest* request) { dropped->Add(request); });
     client->ClearPending();
     for (int32_t i = 0; i < dropped->get_Count(); ++i)
-    {
-        ServerRequest* request = dropped->get_Item(i);
-        request->timedOut = true;
-        request->resultCode = 102;
-        request->errorMessage = CV_LIT(u"The server did not answer");
-        if (request->message == nullptr)
-            continue;
-        try
-        {
-            request->message->RaiseFailed(request);
-        }
-        catch (System::Exception*)
-        {
-            GameLog::Error(cv::Format(CV_LIT(u"Server request {0}: its failure callback raised"), request->requestCode));
-        }
-    }
+        ServerClient::FailUnanswered(dropped->get_Item(i));
     droppedRequests += dropped->get_Count();
     GameLog::Error(cv::Format(CV_LIT(u"Server connection lost: {0} outstanding requests dropped"), dropped->get_Count()));
 }

@@ -17,6 +17,7 @@
 #include "Game/UI/UIManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/SceneLoader.h"
+#include "Game/UI/SaveData.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/UiWidgets.h"
@@ -45,6 +46,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);
     cv::RegisterClass<SceneLoader>(image);
+    cv::RegisterClass<LazySingleton<SaveData>>(image);
+    cv::RegisterClass<SaveData>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

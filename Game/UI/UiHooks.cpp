@@ -8,6 +8,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Game/UI/SaveData.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
@@ -144,5 +145,8 @@ void InstallUiHooks()
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);
     FieldUiLink::Install(&kFieldUiHooks);
+    FlowScreenLink screens = FlowScreenLink::Get();
+    screens.resetSavedData = [] { SaveData::GetInstance()->ResetAll(); };
+    FlowScreenLink::Set(screens);
 }
 }  // namespace Game

@@ -27,8 +27,12 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlayStores.h"
+#include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/UI/SaveData.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
@@ -710,6 +714,54 @@ TEST_F(ConnectionTest, TheWatchdogAsksForReconnectsThenDropsEveryRequestWithItsF
     }
 }
 
+TEST_F(ConnectionTest, ATrackedRequestThatTimesOutIsHeardOnceWhateverComesOfItsResends)
+{
+    const struct
+    {
+        const char* name;
+        bool answersTheResend;
+    } cases[] = {
+        {"the server stays silent: the failure once, when the watchdog gives up", false},
+        {"the resend is answered: the answer alone", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Manager->Reset();
+        gFailed.clear();
+        gAnswered.clear();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+        SendUnanswered();
+        m_Manager->Tick();  // arms the watchdog
+        if (c.answersTheResend)
+            m_Server->SetMode(LoopbackGameServer::Mode::Answer);
+        // The socket's own time-out: the request stays in the table and goes out again.
+        gNow = gNow.load() + 10.5;
+        m_Client->Update();
+        EXPECT_EQ(m_Client->PendingCount(), 1);
+        EXPECT_TRUE(gFailed.empty()) << "a time-out that is sent again is no outcome yet";
+        if (c.answersTheResend)
+        {
+            ASSERT_TRUE(PumpUntil([] { return !gAnswered.empty(); })) << LogText();
+            EXPECT_EQ(m_Client->PendingCount(), 0);
+        }
+        else
+            for (int32_t timeout = 1; timeout <= m_Manager->requestRetryLimit + 1; ++timeout)
+            {
+                TickAfter(10.5);
+                m_Client->Update();
+            }
+        EXPECT_EQ(gFailed, c.answersTheResend ? std::vector<int32_t>{} : std::vector<int32_t>{102});
+        EXPECT_EQ(gAnswered.size(), c.answersTheResend ? 1u : 0u);
+        m_Server->SetMode(LoopbackGameServer::Mode::Answer);
+        if (m_Manager->halted && Shown().lastConfirm != nullptr)
+            Shown().lastConfirm->Invoke();
+        GameTests::ClearLog();
+    }
+}
+
 TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTheLimit)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -729,7 +781,9 @@ TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTh
         EXPECT_EQ(m_Manager->GetState(), 1) << "attempt " << attempt;
         EXPECT_EQ(m_Manager->consecutiveReconnects, attempt);
         if (attempt == 5)
+        {
             EXPECT_FALSE(m_Client->IsConnected()) << "the fifth attempt resets the network";
+        }
     }
     EXPECT_TRUE(Shown().texts.empty());
     m_Manager->SetState(2);
@@ -1516,7 +1570,9 @@ TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
         const size_t before = SeenCode(1309);
         ASSERT_TRUE(c.marked ? GameSceneManager::SendRequest1309MarkedThenHome() : GameSceneManager::SendRequest1309ThenHome());
         if (c.marked)
+        {
             EXPECT_EQ(Text(ParameterStore::Get(CV_LIT(GameSceneManager::kHomeMarkParameter), nullptr)), "2");
+        }
         EXPECT_EQ(Text(scenes->currentSceneName), "Field") << "the scene stays until the answer";
         ASSERT_TRUE(PumpUntil([&] { return Text(scenes->currentSceneName) == "Home"; })) << LogText();
         ASSERT_EQ(SeenCode(1309), before + 1);
@@ -1525,6 +1581,113 @@ TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
         EXPECT_EQ(sent.fields.at("firstText"), "3");
         EXPECT_EQ(sent.fields.count("secondText") ? sent.fields.at("secondText") : "", c.mark);
     }
+}
+
+std::vector<std::string> gSteps;  // the returns' steps as they start
+
+// Each return runs its steps in its order, and each step reaches its store: the play's stores
+// going home (with the pending records and the current record when full), the saved service data
+// when the title return forgets the account.
+TEST_F(ConnectionTest, TheReturnsResetTheirStoresStepByStepInOrder)
+{
+    InstallUiHooks();  // the saved data's reset, as the game's registration sets it
+    GameSceneManager::SetReturnStepObserver(
+        [](const char* operation, const char* step) { gSteps.push_back(std::string(operation) + ": " + step); });
+    const std::vector<std::string> playSteps = {
+        "Return home: resetting the stage run's context", "Return home: resetting the story triggers",
+        "Return home: clearing the weekly event",         "Return home: clearing the battle units",
+        "Return home: resetting the roster's unit states", "Return home: setting the user state's mode",
+        "Return home: changing to the home scene"};
+    std::vector<std::string> fullHome = {"Return home: dropping the play's current record",
+                                         "Return home: emptying and writing the pending records"};
+    fullHome.insert(fullHome.end(), playSteps.begin(), playSteps.end());
+    const std::vector<std::string> title = {"Return to title: closing the connection",
+                                            "Return to title: resetting the player data",
+                                            "Return to title: resetting the request manager",
+                                            "Return to title: loading the title"};
+    std::vector<std::string> wipingTitle = title;
+    wipingTitle.insert(wipingTitle.end() - 1, {"Return to title: resetting the saved service data",
+                                               "Return to title: forgetting the stored account"});
+    const struct
+    {
+        const char* name;
+        void (*run)();
+        std::vector<std::string> steps;
+        bool home, full, wipe;
+    } cases[] = {
+        {"home, full", [] { GameSceneManager::ReturnHome(true); }, fullHome, true, true, false},
+        {"home keeping the data", &GameSceneManager::ReturnHomeKeepData, playSteps, true, false, false},
+        {"title forgetting the account", [] { GameSceneManager::ReturnToTitle(true); }, wipingTitle, false, false, true},
+        {"title keeping the account", [] { GameSceneManager::ReturnToTitle(false); }, title, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // What a play and the account services left behind.
+        PendingRecordSet* pending = PendingRecordSet::get_Instance();
+        pending->recordIds->Add(7);
+        pending->recordIds->Add(9);
+        pending->thirdList->Add(cv::New<PlayEntryContext>());
+        pending->flag = true;
+        pending->flushedText = CV_LIT(u"unchanged");
+        StageRunManager* run = StageRunManager::get_Instance();
+        run->context->position = 3;
+        run->enemies->Add(nullptr);
+        StoryTriggerList* triggers = StoryTriggerList::get_Instance();
+        triggers->entries->Add(cv::New<PlayEntryContext>());
+        triggers->selected = cv::New<PlayEntryContext>();
+        WeeklyEventManager* weekly = WeeklyEventManager::get_Instance();
+        weekly->currentOpponent = cv::New<PlayEntryContext>();
+        weekly->eventListF->Add(cv::New<PlayEntryContext>());
+        weekly->eventFlag = true;
+        BattleUnitRegistry* battle = BattleUnitRegistry::get_Instance();
+        battle->fallenUnits->Add(nullptr);
+        battle->count = 1;
+        UnitRosterManager* roster = UnitRosterManager::get_Instance();
+        auto* unit = cv::New<CharacterUnitModel>();
+        unit->recomputed = false;
+        unit->temporaryState = cv::New<PlayEntryContext>();
+        roster->mainUnits->Clear();
+        roster->mainUnits->Add(unit);
+        UserStateHelperA::get_Instance()->mode = 0;
+        SaveData* saved = SaveData::GetInstance();
+        saved->table->Clear();
+        saved->table->Add(4, cv::New<PlayEntryContext>());
+        static int entryResets;
+        entryResets = 0;
+        saved->RegisterEntry(2, cv::Delegate<void()>::FromLambda([] { ++entryResets; }));
+        VexraEngine::PlayerPrefs::SetInt(CV_LIT(SaveData::kFlagKey), 5);
+        gSteps.clear();
+
+        c.run();
+        EXPECT_EQ(gSteps, c.steps);
+        EXPECT_EQ(pending->recordIds->get_Count(), c.full ? 0 : 2);
+        EXPECT_EQ(pending->thirdList->get_Count(), c.full ? 0 : 1);
+        EXPECT_EQ(pending->flag, !c.full);
+        EXPECT_EQ(Text(pending->flushedText), c.full ? "[]" : "unchanged") << "the emptied list is written";
+        EXPECT_EQ(run->context->position, c.home ? 0 : 3);
+        EXPECT_EQ(run->enemies->get_Count(), c.home ? 0 : 1);
+        EXPECT_EQ(triggers->entries->get_Count(), c.home ? 0 : 1);
+        EXPECT_EQ(triggers->selected == nullptr, c.home);
+        EXPECT_EQ(weekly->currentOpponent == nullptr, c.home);
+        EXPECT_EQ(weekly->eventListF->get_Count(), c.home ? 0 : 1);
+        EXPECT_EQ(weekly->eventFlag, !c.home);
+        EXPECT_EQ(battle->fallenUnits->get_Count(), c.home ? 0 : 1);
+        EXPECT_EQ(battle->count, c.home ? 0 : 1);
+        EXPECT_EQ(unit->recomputed, c.home);
+        EXPECT_EQ(unit->temporaryState == nullptr, c.home);
+        EXPECT_EQ(UserStateHelperA::get_Instance()->mode, c.home ? 1 : 0);
+        EXPECT_EQ(saved->table->get_Count(), c.wipe ? 0 : 1);
+        EXPECT_EQ(entryResets, c.wipe ? 1 : 0);
+        EXPECT_EQ(VexraEngine::PlayerPrefs::GetInt(CV_LIT(SaveData::kFlagKey), -1), c.wipe ? 0 : 5);
+        roster->mainUnits->Clear();
+        pending->ClearLists();
+        run->ResetContext();
+        triggers->Reset();
+        weekly->ClearAll();
+        battle->Clear();
+    }
+    GameSceneManager::SetReturnStepObserver(nullptr);
 }
 
 // The player's registration sets the connection's hooks into the flow, and the flow's start

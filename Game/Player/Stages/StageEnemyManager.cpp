@@ -1,4 +1,5 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageRunManager.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -102,6 +103,9 @@ void RegisterEnemyClasses(cv::Image* image)
     cv::RegisterClass<EnemyState>(image);
     cv::RegisterClass<EnemyPlacement>(image);
     cv::RegisterClass<EnemyUnitModel>(image);
+    cv::RegisterClass<PlayEntryContext>(image);
+    cv::RegisterClass<LazySingleton<StageRunManager>>(image);
+    cv::RegisterClass<StageRunManager>(image);
     cv::RegisterClass<StageEnemyEntry>(image);
     cv::RegisterClass<Singleton<StageEnemyManager>>(image);
     cv::RegisterClass<StageEnemyManager>(image);

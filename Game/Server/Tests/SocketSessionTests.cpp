@@ -186,7 +186,7 @@ TEST_F(SocketSessionTest, ABlockingRequestIsSentTenTimesThenTheConnectionIsLost)
     EXPECT_EQ(m_Server->SeenCount(), 10u);
     EXPECT_EQ(m_Client->PendingCount(), 0);
     EXPECT_TRUE(ServerRequestManager::GetInstance()->connectionLost);
-    EXPECT_EQ(Seen().failed, std::vector<int32_t>(10, 102));
+    EXPECT_EQ(Seen().failed, std::vector<int32_t>{102}) << "the caller hears the last time-out alone, once";
     for (const auto& frame : m_Server->Seen())
         EXPECT_EQ(frame.Int("rid"), request->sequence) << "resends repeat the same request";
 }

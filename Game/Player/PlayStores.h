@@ -1,0 +1,85 @@
+#pragma once
+// The play's stores that a return home resets (the stage run's is in Stages/StageRunManager.h), in
+// their least form until their areas are built: each holds the lists its reset empties and the one
+// operation the scene manager's returns call (GameSceneReturns.cpp).
+//
+//     StoryTriggerList::get_Instance()->Reset();         // no trigger entries, none selected
+//     WeeklyEventManager::get_Instance()->ClearAll();    // every event list empty, the flag cleared
+//     UserStateHelperA::get_Instance()->SetMode(1);
+//     PendingRecordSet::get_Instance()->ClearLists();    // four lists empty, the flag cleared
+//     PendingRecordSet::get_Instance()->Flush();         // the first list's record ids as JSON
+//
+// Least forms: StoryTriggerList's entries and WeeklyEventManager's lists hold
+// plain objects (their record types come with the story and the weekly event); PendingRecordSet's
+// Flush keeps its JSON text (flushedText) rather than handing it to the store the user profile's
+// state selects, which is not built. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
+
+namespace Game
+{
+
+class StoryTriggerList final : public LazySingleton<StoryTriggerList>
+{
+public:
+    cv::List<System::Object*>* entries = nullptr;
+    System::Object* selected = nullptr;
+    StoryTriggerList();
+    // The trigger entries emptied, the selected entry forgotten.
+    void Reset();
+    CV_CLASS(StoryTriggerList, LazySingleton<StoryTriggerList>, CV_NONSERIALIZED(entries, selected));
+};
+
+class WeeklyEventManager final : public LazySingleton<WeeklyEventManager>
+{
+public:
+    System::Object* currentOpponent = nullptr;
+    cv::List<System::Object*>* opponentCandidates = nullptr;
+    cv::List<System::Object*>* eventListB = nullptr;
+    cv::List<System::Object*>* eventListC = nullptr;
+    cv::List<System::Object*>* eventTable = nullptr;
+    cv::List<System::Object*>* eventListD = nullptr;
+    cv::List<System::Object*>* eventListE = nullptr;
+    cv::List<System::Object*>* eventListF = nullptr;
+    cv::List<System::Object*>* opponentCodes = nullptr;
+    bool eventFlag = false;
+    WeeklyEventManager();
+    // No current opponent; the candidates, the event lists and table and the opponent codes
+    // emptied; the event flag cleared.
+    void ClearAll();
+    CV_CLASS(WeeklyEventManager, LazySingleton<WeeklyEventManager>,
+             CV_NONSERIALIZED(currentOpponent, opponentCandidates, eventListB, eventListC, eventTable, eventListD,
+                              eventListE, eventListF, opponentCodes, eventFlag));
+};
+
+class UserStateHelperA final : public LazySingleton<UserStateHelperA>
+{
+public:
+    int32_t mode = 0;
+    void SetMode(int32_t value) { mode = value; }
+    CV_CLASS(UserStateHelperA, LazySingleton<UserStateHelperA>, CV_NONSERIALIZED(mode));
+};
+
+// The records a play gathers before they are handed on: the first list's records carry ids.
+class PendingRecordSet final : public LazySingleton<PendingRecordSet>
+{
+public:
+    cv::List<int64_t>* recordIds = nullptr;
+    cv::List<System::Object*>* secondList = nullptr;
+    cv::List<System::Object*>* thirdList = nullptr;
+    cv::List<System::Object*>* fourthList = nullptr;
+    bool flag = false;
+    cv::Str flushedText = cv::EmptyString();
+    PendingRecordSet();
+    // The flag cleared and the four lists emptied.
+    void ClearLists();
+    // The first list's ids as a JSON list ("[]" when empty), kept in flushedText.
+    void Flush();
+    CV_CLASS(PendingRecordSet, LazySingleton<PendingRecordSet>,
+             CV_NONSERIALIZED(recordIds, secondList, thirdList, fourthList, flag, flushedText));
+};
+}  // namespace Game
