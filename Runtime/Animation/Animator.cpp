@@ -106,10 +106,13 @@ void Animator::Reset()
 void Animator::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     // The stored input is checked and the old runtime data let go before the behaviour joins the
-    // update, which builds the graph of what was loaded.
+    // update, which builds the graph of what was loaded; one awoken again while it already plays
+    // builds it here.
     CheckStoredInput();
     Rebind();
     Super::AwakeFromLoad(mode);
+    if (!m_Controller.IsNull())
+        RebuildAfterChange();
 }
 
 void Animator::CheckStoredInput()
