@@ -1290,12 +1290,16 @@ namespace
 struct ControllerClips
 {
     dynamic_array<std::pair<int64_t, AnimationClip*>> clips{MemLabel::TempAlloc};
+    int64_t unknown = 0;  // the first number no "asset" line gave
 };
 int32_t ResolveControllerClip(int64_t pathID, void* user)
 {
-    for (const auto& [number, clip] : static_cast<ControllerClips*>(user)->clips)
+    ControllerClips& known = *static_cast<ControllerClips*>(user);
+    for (const auto& [number, clip] : known.clips)
         if (number == pathID)
             return clip->GetInstanceID();
+    if (known.unknown == 0)
+        known.unknown = pathID;
     return 0;
 }
 }  // namespace
@@ -1335,10 +1339,12 @@ AnimatorController* SceneAssets::AnimatorControllerFromText(const core::string& 
     }
     AnimatorController* controller = Object::Produce<AnimatorController>();
     core::string reason;
-    if (!ReadAnimatorControllerSource(lines, *controller, &ResolveControllerClip, &clips, reason))
+    const bool read = ReadAnimatorControllerSource(lines, *controller, &ResolveControllerClip, &clips, reason);
+    if (!read || clips.unknown != 0)
     {
         Object::Delete(controller);
-        error = Format("%s %s", file.c_str(), reason.c_str());
+        error = read ? Format("%s: %lld names no \"asset\" line", file.c_str(), static_cast<long long>(clips.unknown))
+                     : Format("%s %s", file.c_str(), reason.c_str());
         return nullptr;
     }
     if (controller->GetName()[0] == '\0')
