@@ -482,7 +482,10 @@ void AnimatorDriver::LateUpdate()
 {
     if (updated != frame || frame >= frames)
         return;
-    LogLine(CV_LIT(u"AnimatorTransforms"), cv::Format(CV_LIT(u"frame {0}"), frame));
+    // One log entry a frame (each entry costs a stack trace), every line with the log's prefix.
+    char text[256];
+    std::snprintf(text, sizeof(text), "AnimatorTransforms: frame %d", static_cast<int>(frame));
+    std::string block = text;
     ++frame;
     for (int32_t c = 0;; ++c)
     {
@@ -496,14 +499,14 @@ void AnimatorDriver::LateUpdate()
         auto put = [&](const cv::Str& path, VexraEngine::Transform* transform) {
             if (transform == nullptr)
             {
-                LogLine(CV_LIT(u"AnimatorTransforms"), cv::Format(CV_LIT(u"  {0}/{1} is missing"), name, path));
+                block += "\nAnimatorTransforms:   " + AsciiOf(name) + "/" + AsciiOf(path) + " is missing";
                 return;
             }
             const Vector3f p = transform->get_localPosition();
             const Quaternionf q = transform->get_localRotation();
-            char text[192];
-            std::snprintf(text, sizeof(text), "%.6f %.6f %.6f  %.6f %.6f %.6f %.6f", p.x, p.y, p.z, q.x, q.y, q.z, q.w);
-            LogLine(CV_LIT(u"AnimatorTransforms"), cv::Format(CV_LIT(u"  {0}/{1} {2}"), name, path, cv::Str(text)));
+            std::snprintf(text, sizeof(text), "\nAnimatorTransforms:   %s/%s %.6f %.6f %.6f  %.6f %.6f %.6f %.6f", AsciiOf(name).c_str(),
+                          AsciiOf(path).c_str(), p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+            block += text;
         };
         put(CV_LIT(u""), top);
         for (int32_t i = 0;; ++i)
@@ -514,6 +517,7 @@ void AnimatorDriver::LateUpdate()
             put(path, top->Find(path));
         }
     }
+    Debug::Log(cv::Str(block.c_str()));
 }
 
 void MoveLogger::OnAnimatorMove()
