@@ -2,7 +2,8 @@
 // the legacy animation's play, cross-fade, queued play, stop and sample, its states by name with
 // their time and name, the managed AnimationEvent handed to event handlers that take one, and the
 // animator's parameter-name hash (the CRC-32 of the name's UTF-8 bytes up to the first zero byte,
-// as a signed integer; 0 for a null name), and the playable handle's validity
+// as a signed integer; 0 for a null name), its parameters and layer weights set by name and index
+// and its last root motion, and the playable handle's validity
 // (Runtime/Animation/PlayableHandle.h).
 //
 // A state's managed object is made on first request and kept by the state: its m_Ptr is the state,
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/PlayableHandle.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
@@ -134,6 +136,27 @@ int32_t Animator_StringToHash(ScriptingStringPtr name)
     const core::string text = Scripting::StringToCoreString(name);
     return static_cast<int32_t>(CRC32::Compute(text.c_str(), std::strlen(text.c_str())));
 }
+
+static Animator& ThisAnimator(ScriptingObject* self) { return *ScriptingObjectToNative<Animator>(&self); }
+
+void Animator_SetFloatString(ScriptingObject* self, ScriptingStringPtr name, float value)
+{
+    ThisAnimator(self).SetFloatByName(Scripting::StringToCoreString(name).c_str(), value);
+}
+
+void Animator_SetBoolString(ScriptingObject* self, ScriptingStringPtr name, int32_t value)
+{
+    ThisAnimator(self).SetBoolByName(Scripting::StringToCoreString(name).c_str(), value != 0);
+}
+
+void Animator_SetTriggerString(ScriptingObject* self, ScriptingStringPtr name)
+{
+    ThisAnimator(self).SetTriggerByName(Scripting::StringToCoreString(name).c_str());
+}
+
+void Animator_SetLayerWeight(ScriptingObject* self, int32_t layer, float weight) { ThisAnimator(self).SetLayerWeight(layer, weight); }
+
+void Animator_INTERNAL_get_deltaPosition(ScriptingObject* self, Vector3f* value) { *value = ThisAnimator(self).GetDeltaPosition(); }
 
 // The managed handle has the native one's layout: the node's pointer, then the version.
 static_assert(sizeof(VexraEngine::Experimental::Director::PlayableHandle) == sizeof(HandleOfPlayable));

@@ -1,5 +1,26 @@
 # Helpers of the scripts that run the player and compare what its scripts log with golden text.
 
+# Writes the bundle of the text sources into the folder (the test fails when the writer does).
+function(write_bundle tool sources bundle)
+  execute_process(COMMAND ${tool} bundle ${sources} ${bundle} RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "bundle: ${err}")
+  endif()
+endfunction()
+
+# Runs the player on the bundle for the frames in the manual display mode without graphics, on the
+# job workers; its standard output into `out` (the test fails when it ends with an error).
+function(run_player_with_workers player bundle frames workers out)
+  execute_process(COMMAND ${player} -bundle ${bundle} -frames ${frames} -display-mode manual -nographics
+                          -job-workers ${workers}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE log ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the player with ${workers} job workers ended with ${code}\n${log}\n${err}")
+  endif()
+  set(${out} "${log}" PARENT_SCOPE)
+  set(${out}_err "${err}" PARENT_SCOPE)
+endfunction()
+
 # Fails when the log shows any of the texts after the first argument.
 function(refuse_in_log log)
   foreach(unwanted IN LISTS ARGN)

@@ -7,10 +7,7 @@
 # with six decimals), and each sampled pose the pose of the frame that passed its time.
 include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${TOOL} bundle ${SOURCES} ${WORK}/bundle RESULT_VARIABLE code ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "bundle: ${err}")
-endif()
+write_bundle(${TOOL} ${SOURCES} ${WORK}/bundle)
 execute_process(COMMAND ${PLAYER} -bundle ${WORK}/bundle -frames ${FRAMES} -display-mode manual -nographics
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)

@@ -6,17 +6,9 @@
 # lines must match the golden text, numbers within 1e-5 (words of three decimals exactly).
 include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${TOOL} bundle ${SOURCES} ${WORK}/bundle RESULT_VARIABLE code ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "bundle: ${err}")
-endif()
+write_bundle(${TOOL} ${SOURCES} ${WORK}/bundle)
 foreach(workers 1 4)
-  execute_process(COMMAND ${PLAYER} -bundle ${WORK}/bundle -frames ${FRAMES} -display-mode manual -nographics
-                          -job-workers ${workers}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "the player with ${workers} job workers ended with ${code}\n${out}\n${err}")
-  endif()
-  refuse_in_log("${out}${err}" "Exception: " "PhysicsProbe: " "is missing")
+  run_player_with_workers(${PLAYER} ${WORK}/bundle ${FRAMES} ${workers} out)
+  refuse_in_log("${out}${out_err}" "Exception: " "PhysicsProbe: " "is missing")
   compare_with_golden("${out}" "Probe on " ${GOLDEN} ${WORK}/probes-${workers}.txt)
 endforeach()

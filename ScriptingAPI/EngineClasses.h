@@ -2301,11 +2301,16 @@ public:
 };
 
 // The animator component as far as scripts use it: StringToHash gives the 32-bit id that names an
-// animator parameter (the CRC-32 of the name's UTF-8 bytes; 0 for null).
+// animator parameter (the CRC-32 of the name's UTF-8 bytes; 0 for null); SetFloat, SetBool and
+// SetTrigger set a parameter by name (an unknown name logs a warning), SetLayerWeight a layer's
+// weight; deltaPosition is the last evaluation's root motion.
 class Animator final : public Behaviour
 {
 public:
 #include "ScriptingAPI/Members/AnimatorMembers.h"
+    void SetFloat(cv::Str name, float value) { SetFloatString(name, value); }
+    void SetBool(cv::Str name, bool value) { SetBoolString(name, value); }
+    void SetTrigger(cv::Str name) { SetTriggerString(name); }
     CV_CLASS(Animator, Behaviour);
 };
 

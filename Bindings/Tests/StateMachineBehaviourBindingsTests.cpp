@@ -2,6 +2,7 @@
 // the methods of their signature: a class that only inherits the base methods receives nothing, a
 // method with a wrong parameter type is never called, a disabled copy is skipped, and an exception
 // in one behaviour does not keep the next from its message.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -256,4 +257,55 @@ TEST_F(StateMachineBehaviourBindingsTest, TheDispatchRefusesAMessageOfTwoBitsAnd
     info.fullPathID = CRC32::Compute("Base.Walk", 9);
     EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), info, 0, kOnStateEnter));
     EXPECT_EQ(Calls(), "");
+}
+
+// The managed animator's parameter calls by name and its layer weight reach the native animator;
+// an unknown name or a parameter of the other type leaves the values and logs its warning once.
+TEST_F(StateMachineBehaviourBindingsTest, ScriptsSetAnimatorParametersAndLayerWeightsByName)
+{
+    AnimatorController* controller = Object::Produce<AnimatorController>();
+    m_Owned.push_back(controller);
+    controller->SetName("Parameters");
+    std::string error;
+    orvane::animation::ControllerConstant* constant = orvane::animation::ReadControllerSource(
+        orvane::animation::SplitSourceLines("parameter Speed float 0\nparameter Grounded bool 0\nparameter Jump trigger\n"
+                                            "machine Base\n  state Idle\n    nomotion\nmachine Upper\n  state Wave\n    nomotion\n"
+                                            "layer Base machine 0 weight 1\nlayer Upper machine 1 weight 0\n"),
+        controller->GetAllocator(), error);
+    ASSERT_NE(constant, nullptr) << error;
+    controller->SetControllerConstant(constant, 4096);
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    m_Animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(m_Animator->IsInitialized());
+    auto* managed = static_cast<VexraEngine::Animator*>(BehaviourProbe::gAnimator);
+    auto hash = [](const char* name) { return static_cast<int32_t>(CRC32::Compute(name, std::strlen(name))); };
+
+    LogCapture log;
+    managed->SetFloat(cv::Str("Speed"), 0.75f);
+    managed->SetBool(cv::Str("Grounded"), true);
+    managed->SetTrigger(cv::Str("Jump"));
+    managed->SetLayerWeight(1, 0.5f);
+    float speed = 0.0f;
+    bool grounded = false, jump = false;
+    EXPECT_EQ(m_Animator->GetControllerPlayable()->GetFloat(static_cast<uint32_t>(hash("Speed")), speed), kParameterOK);
+    EXPECT_EQ(speed, 0.75f);
+    EXPECT_EQ(m_Animator->GetBool(hash("Grounded"), grounded), kParameterOK);
+    EXPECT_TRUE(grounded);
+    EXPECT_EQ(m_Animator->GetBool(hash("Jump"), jump), kParameterOK);
+    EXPECT_TRUE(jump);
+    EXPECT_EQ(m_Animator->GetLayerWeight(1), 0.5f);
+    EXPECT_EQ(log.Count(), 0u);
+
+    managed->SetFloat(cv::Str("Missing"), 1.0f);
+    managed->SetBool(cv::Str("Speed"), false);
+    managed->SetTrigger(cv::Str());
+    EXPECT_EQ(m_Animator->GetControllerPlayable()->GetFloat(static_cast<uint32_t>(hash("Speed")), speed), kParameterOK);
+    EXPECT_EQ(speed, 0.75f);
+    EXPECT_EQ(log.CountOf("Parameter 'Missing' does not exist."), 1u);
+    EXPECT_EQ(log.CountOf("Parameter type 'Speed' does not match."), 1u);
+    EXPECT_EQ(log.CountOf("Parameter '' does not exist."), 1u);
+    EXPECT_EQ(log.Count(), 3u);
+    // No frame has run: no root motion.
+    const Vector3f delta = managed->get_deltaPosition();
+    EXPECT_EQ(delta.x + delta.y + delta.z, 0.0f);
 }

@@ -105,9 +105,14 @@ void Animator::Reset()
 
 void Animator::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    Super::AwakeFromLoad(mode);
+    // The stored input is checked and the old runtime data let go before the behaviour joins the
+    // update, which builds the graph of what was loaded; one awoken again while it already plays
+    // builds it here.
     CheckStoredInput();
     Rebind();
+    Super::AwakeFromLoad(mode);
+    if (!m_Controller.IsNull())
+        RebuildAfterChange();
 }
 
 void Animator::CheckStoredInput()
@@ -141,6 +146,10 @@ void Animator::MainThreadCleanup()
 
 void Animator::AddToManager()
 {
+    // An animator loaded with its controller has no graph until something uses it: joining the
+    // update builds it, or nothing would ever evaluate it.
+    if (GetGraph() == nullptr && m_Reentrancy == 0 && !m_Controller.IsNull())
+        IsInitialized();
     if (PlayableGraph* graph = GetGraph(); graph != nullptr && m_ControllerPlayable != nullptr)
         graph->Play();
 }

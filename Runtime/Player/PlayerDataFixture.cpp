@@ -19,6 +19,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -87,6 +88,9 @@ struct Produced
         for (int32_t id : gameObjects)
             if (Object* object = Object::IDToPointer(id))
                 DestroyObject(object);
+        // An animator given its controller built a playable graph, whose release its destruction
+        // posted to the director: nothing else runs the director's commands while writing.
+        DirectorManager::Get().ProcessCommands();
     }
     Object* Add(Object* object)
     {

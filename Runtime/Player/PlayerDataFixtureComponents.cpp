@@ -12,6 +12,9 @@
 
 #include "Kits/FMOD/FMOD.h"
 #include "Kits/FMOD/SoundBank.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllerSource.h"
+#include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
@@ -152,6 +155,24 @@ const Setting kAnimationSettings[] = {
     {"wrapMode", kInt, [](Object& c, double v) { Legacy(c).SetWrapMode(static_cast<int32_t>(v)); }, nullptr},
     {"cullingType", kInt, [](Object& c, double v) { Legacy(c).SetCullingType(static_cast<int32_t>(v)); }, nullptr},
     {"animatePhysics", kBool, [](Object& c, double v) { Legacy(c).SetAnimatePhysics(v != 0.0f); }, nullptr},
+};
+
+Animator& AnimatorOf(Object& component) { return static_cast<Animator&>(component); }
+bool SetAnimatorController(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
+{
+    AnimatorController* controller = assets.AnimatorControllerFromText(file, error);
+    if (controller != nullptr)
+        AnimatorOf(component).SetRuntimeAnimatorController(controller);
+    return controller != nullptr;
+}
+
+// The controller from its source file; enabled or not, the root motion applied or not, the culling
+// mode (0 always animate, 1 cull update transforms, 2 cull completely).
+const Setting kAnimatorSettings[] = {
+    {"enabled", kBool, [](Object& c, double v) { AnimatorOf(c).SetEnabled(v != 0.0); }, nullptr},
+    {"controller", kAsset, nullptr, &SetAnimatorController},
+    {"applyRootMotion", kBool, [](Object& c, double v) { AnimatorOf(c).SetApplyRootMotion(v != 0.0); }, nullptr},
+    {"cullingMode", kInt, [](Object& c, double v) { AnimatorOf(c).SetCullingMode(static_cast<int32_t>(v)); }, nullptr},
 };
 
 Camera& View(Object& component) { return static_cast<Camera&>(component); }
@@ -731,6 +752,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("AudioSource", kAudioSourceSettings),
     Row("BoxCollider2D", kBoxCollider2DSettings),
     Row("Animation", kAnimationSettings),
+    Row("Animator", kAnimatorSettings),
     Row("BoxCollider", kBoxColliderSettings),
     Row("SphereCollider", kSphereColliderSettings),
     Row("Rigidbody", kRigidbodySettings),
@@ -1396,6 +1418,74 @@ AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core
         clip->SetName(FileStem(file).c_str());
     Add(file, *clip, true);
     return clip;
+}
+
+namespace
+{
+struct ControllerClips
+{
+    dynamic_array<std::pair<int64_t, AnimationClip*>> clips{MemLabel::TempAlloc};
+    int64_t unknown = 0;  // the first number no "asset" line gave
+};
+int32_t ResolveControllerClip(int64_t pathID, void* user)
+{
+    ControllerClips& known = *static_cast<ControllerClips*>(user);
+    for (const auto& [number, clip] : known.clips)
+        if (number == pathID)
+            return clip->GetInstanceID();
+    if (known.unknown == 0)
+        known.unknown = pathID;
+    return 0;
+}
+}  // namespace
+
+AnimatorController* SceneAssets::AnimatorControllerFromText(const core::string& file, core::string& error)
+{
+    if (Asset* asset = Find(file))
+        return static_cast<AnimatorController*>(
+            Reuse(*asset, AnimatorController::GetClassTypeStatic(), "another kind of asset, not an animator controller", error));
+    core::string text;
+    std::vector<SourceLine> split;
+    if (!ReadSource(file, "animator controller", text, error) || !SplitSourceLines(text, file, split, error))
+        return nullptr;
+    ControllerClips clips;
+    std::vector<std::pair<int, std::string>> lines;
+    for (const SourceLine& line : split)
+    {
+        if (!line.words.empty() && line.words[0] == "asset")
+        {
+            char* end = nullptr;
+            const long long number = line.words.size() == 3 ? std::strtoll(line.words[1].c_str(), &end, 10) : 0;
+            if (number <= 0 || end == nullptr || *end != '\0')
+            {
+                error = Format("%s line %d: malformed asset statement (asset <number> \"<clip file>\")", file.c_str(), line.number);
+                return nullptr;
+            }
+            AnimationClip* clip = AnimationClipFromText(core::string(line.words[2].c_str()), error);
+            if (clip == nullptr)
+                return nullptr;
+            clips.clips.push_back({number, clip});
+            continue;
+        }
+        std::string joined;
+        for (const auto& word : line.words)
+            joined += (joined.empty() ? "" : " ") + std::string(word.c_str());
+        lines.emplace_back(line.number, joined);
+    }
+    AnimatorController* controller = Object::Produce<AnimatorController>();
+    core::string reason;
+    const bool read = ReadAnimatorControllerSource(lines, *controller, &ResolveControllerClip, &clips, reason);
+    if (!read || clips.unknown != 0)
+    {
+        Object::Delete(controller);
+        error = read ? Format("%s: %lld names no \"asset\" line", file.c_str(), static_cast<long long>(clips.unknown))
+                     : Format("%s %s", file.c_str(), reason.c_str());
+        return nullptr;
+    }
+    if (controller->GetName()[0] == '\0')
+        controller->SetName(FileStem(file).c_str());
+    Add(file, *controller, true);
+    return controller;
 }
 
 bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,

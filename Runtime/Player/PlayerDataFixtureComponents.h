@@ -64,6 +64,8 @@ struct SceneFieldValue
     core::string text;
 };
 
+class AnimatorController;
+
 class SceneAssets
 {
 public:
@@ -79,6 +81,10 @@ public:
     // The clip of a file (made at the first use); null with the reason in error.
     AudioClip* AudioClipFromWav(const core::string& file, core::string& error);
     AnimationClip* AnimationClipFromText(const core::string& file, core::string& error);
+    // The controller of a ".controller" source (made at the first use): "asset <n> <file>" lines
+    // name the clip sources its "clip <n>" statements refer to, the rest is the controller source
+    // (Runtime/Animation/AnimatorControllerSource.h); null with the reason in error.
+    AnimatorController* AnimatorControllerFromText(const core::string& file, core::string& error);
     // The mesh of a ".mesh" text source (made at the first use); null with the reason in error.
     Mesh* MeshFromText(const core::string& file, core::string& error);
     // The texture of a ".texture" text source, the material of a ".material" one (its textures

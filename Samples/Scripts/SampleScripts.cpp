@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "Kits/Corvic/Format.h"
 
@@ -408,6 +410,148 @@ void ClipProbe::LateUpdate()
 
 void ClipProbe::Step(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
 void ClipProbe::Land(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
+
+// --- AnimatorDriver, MoveLogger, EventLogger ----------------------------------------------------
+
+namespace
+{
+// The ASCII text of a word (the step lists are ASCII).
+std::string AsciiOf(const cv::Str& word)
+{
+    std::string text;
+    for (int32_t i = 0; i < word.Length(); ++i)
+        text += static_cast<char>(word.Chars()[i] < 128 ? word.Chars()[i] : u'?');
+    return text;
+}
+
+void LogLine(const cv::Str& log, const cv::Str& text)
+{
+    Debug::Log(cv::Format(CV_LIT(u"{0}: {1}"), log, text));
+}
+
+void LogEvent(VexraEngine::MonoBehaviour& behaviour, VexraEngine::AnimationEvent* event, const cv::Str& name)
+{
+    LogLine(CV_LIT(u"AnimatorEvents"), cv::Format(CV_LIT(u"  {0} event {1} {2}"), behaviour.get_name(), name,
+                                          event != nullptr ? event->get_stringParameter() : cv::Str()));
+}
+}  // namespace
+
+void AnimatorDriver::Awake()
+{
+    VexraEngine::Application::set_targetFrameRate(30);
+}
+
+void AnimatorDriver::Update()
+{
+    // The first frames' times are the player's start-up ones: the animators start at frame 0.
+    if (warmup > 0)
+    {
+        --warmup;
+        return;
+    }
+    if (frame >= frames)
+        return;
+    const cv::Str heading = cv::Format(CV_LIT(u"frame {0}"), frame);
+    LogLine(CV_LIT(u"AnimatorMoves"), heading);
+    LogLine(CV_LIT(u"AnimatorEvents"), heading);
+    for (int32_t c = 0;; ++c)
+    {
+        const cv::Str name = WordOf(characters, c);
+        if (name.IsNull())
+            break;
+        VexraEngine::GameObject* character = VexraEngine::GameObject::Find(name);
+        VexraEngine::Animator* animator = character != nullptr ? character->GetComponent<VexraEngine::Animator>() : nullptr;
+        if (!VexraEngine::Object::op_Implicit(animator))
+        {
+            Debug::LogError(cv::Format(CV_LIT(u"AnimatorDriver: no animator on '{0}'"), name), this);
+            continue;
+        }
+        if (frame == 0)
+            animator->set_enabled(true);
+        for (int32_t w = 0;;)
+        {
+            const cv::Str at = WordOf(steps, w), kind = WordOf(steps, w + 1), parameter = WordOf(steps, w + 2);
+            if (at.IsNull() || kind.IsNull() || parameter.IsNull())
+                break;
+            const std::string how = AsciiOf(kind);
+            const cv::Str value = how == "trigger" ? cv::Str() : WordOf(steps, w + 3);
+            w += how == "trigger" ? 3 : 4;
+            if (std::atoi(AsciiOf(at).c_str()) != frame)
+                continue;
+            const float number = value.IsNull() ? 0.0f : static_cast<float>(std::atof(AsciiOf(value).c_str()));
+            if (how == "float")
+                animator->SetFloat(parameter, number);
+            else if (how == "bool")
+                animator->SetBool(parameter, number != 0.0f);
+            else if (how == "trigger")
+                animator->SetTrigger(parameter);
+            else if (how == "layer")
+                animator->SetLayerWeight(std::atoi(AsciiOf(parameter).c_str()), number);
+            else
+                Debug::LogError(cv::Format(CV_LIT(u"AnimatorDriver: unknown step '{0}'"), kind), this);
+        }
+    }
+    updated = frame;
+}
+
+void AnimatorDriver::LateUpdate()
+{
+    if (updated != frame || frame >= frames)
+        return;
+    // One log entry a frame (each entry costs a stack trace), every line with the log's prefix.
+    char text[256];
+    std::snprintf(text, sizeof(text), "AnimatorTransforms: frame %d", static_cast<int>(frame));
+    std::string block = text;
+    ++frame;
+    for (int32_t c = 0;; ++c)
+    {
+        const cv::Str name = WordOf(characters, c);
+        if (name.IsNull())
+            break;
+        VexraEngine::GameObject* character = VexraEngine::GameObject::Find(name);
+        if (character == nullptr)
+            continue;
+        VexraEngine::Transform* top = character->get_transform();
+        auto put = [&](const cv::Str& path, VexraEngine::Transform* transform) {
+            if (transform == nullptr)
+            {
+                block += "\nAnimatorTransforms:   " + AsciiOf(name) + "/" + AsciiOf(path) + " is missing";
+                return;
+            }
+            const Vector3f p = transform->get_localPosition();
+            const Quaternionf q = transform->get_localRotation();
+            std::snprintf(text, sizeof(text), "\nAnimatorTransforms:   %s/%s %.6f %.6f %.6f  %.6f %.6f %.6f %.6f", AsciiOf(name).c_str(),
+                          AsciiOf(path).c_str(), p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+            block += text;
+        };
+        put(CV_LIT(u""), top);
+        for (int32_t i = 0;; ++i)
+        {
+            const cv::Str path = WordOf(paths, i);
+            if (path.IsNull())
+                break;
+            put(path, top->Find(path));
+        }
+    }
+    Debug::Log(cv::Str(block.c_str()));
+}
+
+void MoveLogger::OnAnimatorMove()
+{
+    VexraEngine::Animator* animator = GetComponent<VexraEngine::Animator>();
+    if (!VexraEngine::Object::op_Implicit(animator))
+        return;
+    const Vector3f d = animator->get_deltaPosition();
+    char text[128];
+    std::snprintf(text, sizeof(text), "%.6f %.6f %.6f", d.x, d.y, d.z);
+    LogLine(CV_LIT(u"AnimatorMoves"), cv::Format(CV_LIT(u"  {0} move {1}"), get_name(), cv::Str(text)));
+}
+
+void EventLogger::Breathe(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"Breathe")); }
+void EventLogger::FootDown(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"FootDown")); }
+void EventLogger::TakeOff(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"TakeOff")); }
+void EventLogger::Land(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"Land")); }
+void EventLogger::Wave(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"Wave")); }
 
 // --- PlatformReport -----------------------------------------------------------------------------
 
@@ -1092,6 +1236,9 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<PhysicsProbe>(image);
     cv::RegisterClass<Physics2DProbe>(image);
     cv::RegisterClass<ClipProbe>(image);
+    cv::RegisterClass<AnimatorDriver>(image);
+    cv::RegisterClass<MoveLogger>(image);
+    cv::RegisterClass<EventLogger>(image);
     cv::RegisterClass<PlatformReport>(image);
     cv::RegisterClass<EventBurst>(image);
     cv::RegisterClass<SamplePipeline>(image);

@@ -187,6 +187,47 @@ public:
              CV_NONSERIALIZED(frame), CV_METHODS(Step, Land));
 };
 
+// The animator scene's scripts (Samples/AnimatorBundle). AnimatorDriver waits "warmup" frames (the
+// player's start-up frames, whose times differ), enables the animators of the game objects
+// "characters" names and drives them for "frames" frames: "steps" is a list of "<frame>
+// float|bool <parameter> <value>", "<frame> trigger <parameter>" and "<frame> layer <index>
+// <weight>", each set in that frame's Update before the animators run; it starts each frame's lines of the three
+// logs ("AnimatorTransforms: ", "AnimatorMoves: ", "AnimatorEvents: ") with "frame <n>" and, in
+// LateUpdate, logs each character's local pose and those of its "paths". It asks for 30 frames a
+// second. MoveLogger takes its animator's root motion ("OnAnimatorMove") and logs its
+// deltaPosition; EventLogger logs the clip events its game object receives.
+class AnimatorDriver final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frames = 180, warmup = 3;
+    cv::Str characters, paths, steps;
+    int32_t frame = 0, updated = -1;  // the frame whose Update ran
+
+    void Awake();
+    void Update();
+    void LateUpdate();
+    CV_CLASS(AnimatorDriver, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, warmup, characters, paths, steps),
+             CV_NONSERIALIZED(frame, updated));
+};
+
+class MoveLogger final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnAnimatorMove();
+    CV_CLASS(MoveLogger, VexraEngine::MonoBehaviour, CV_METHODS(OnAnimatorMove));
+};
+
+class EventLogger final : public VexraEngine::MonoBehaviour
+{
+public:
+    void Breathe(VexraEngine::AnimationEvent* event);
+    void FootDown(VexraEngine::AnimationEvent* event);
+    void TakeOff(VexraEngine::AnimationEvent* event);
+    void Land(VexraEngine::AnimationEvent* event);
+    void Wave(VexraEngine::AnimationEvent* event);
+    CV_CLASS(EventLogger, VexraEngine::MonoBehaviour, CV_METHODS(Breathe, FootDown, TakeOff, Land, Wave));
+};
+
 class EventBurst final : public VexraEngine::MonoBehaviour
 {
 public:

@@ -492,6 +492,35 @@ TEST_F(AnimatorHierarchyTest, AnimatorsOfOneHierarchyAreWrittenByOneWorkerInThei
     EXPECT_NEAR(BoneOf(*others[0], "Bone1/Bone2").GetLocalPosition().x, 0.5f, 1e-4f);
 }
 
+// An animator awoken from a load with its controller plays it: awoken while enabled, awoken while
+// disabled and enabled later, and awoken again while it already played.
+TEST_F(AnimatorHierarchyTest, AnAnimatorAwokenFromALoadPlaysItsController)
+{
+    AnimationClip* slide = MakeSlideClip();
+    controller = OneStateController("Slider", slide);
+    enum Kind
+    {
+        kEnabled,
+        kEnabledLater,
+        kAwokenAgain
+    };
+    for (const Kind kind : {kEnabled, kEnabledLater, kAwokenAgain})
+    {
+        Animator& animator = AnimatedCube(controller);
+        if (kind == kAwokenAgain)
+            RunFrames(2, 0.1f);
+        if (kind == kEnabledLater)
+            animator.SetEnabled(false);
+        animator.AwakeFromLoad(kDidLoadFromDisk);
+        if (kind == kEnabledLater)
+            animator.SetEnabled(true);
+        RunFrames(3, 0.1f);
+        // The first frame of a newly played graph moves no time: 0.2 s of the 1 s slide to x 2.
+        EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 0.4f, 1e-4f) << kind;
+        animator.SetEnabled(false);
+    }
+}
+
 // "OnAnimatorMove" runs on the main thread with immediate destruction disallowed (an immediate
 // destruction from it is refused with its error) and switches the built-in root motion off for the
 // frame.

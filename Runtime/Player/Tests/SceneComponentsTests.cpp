@@ -13,6 +13,8 @@
 #include "Kits/FMOD/SoundBank.h"
 #include "Kits/FMOD/Tests/AudioFixtures.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -735,6 +737,54 @@ TEST_F(SceneComponentsTest, BadComponentLinesNameTheFileAndLine)
     ASSERT_TRUE(WriteText("external \"library/vexra default resources\"\nshader 2 72\n", m_Sources + "/far.material"));
     for (const Case& c : cases)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
+}
+
+// An animator's ".controller" source: its "asset" lines name the clip files its "clip" statements
+// take; the loaded animator has the controller, its clips and its settings. A bad source names
+// its file and line.
+TEST_F(SceneComponentsTest, AnimatorsLoadTheirControllerSourcesOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("# one state\nasset 1 \"spin.clip\"\nname Spinner\nclip 1\nmachine Base\n  state Spin\n    tree\n"
+                          "      leaf 0\nlayer Base machine 0 weight 1\n",
+                          m_Sources + "/spin.controller"));
+    ASSERT_TRUE(WriteText("asset one spin.clip\n", m_Sources + "/word.controller"));
+    ASSERT_TRUE(WriteText("asset 1 none.clip\n", m_Sources + "/lost.controller"));
+    ASSERT_TRUE(WriteText("asset 1 spin.clip\nclip 1\nfrobnicate 3\n", m_Sources + "/bad.controller"));
+    ASSERT_TRUE(WriteText("asset 1 spin.clip\nclip 1\nclip 2\n", m_Sources + "/far.controller"));
+    struct Case
+    {
+        const char* level0;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"A\n+ Animator controller=\"missing.controller\"\n", "level0.scene line 2: cannot read the animator controller 'missing.controller'"},
+        {"A\n+ Animator controller=\"word.controller\"\n",
+         "level0.scene line 2: word.controller line 1: malformed asset statement (asset <number> \"<clip file>\")"},
+        {"A\n+ Animator controller=\"lost.controller\"\n", "level0.scene line 2: cannot read the animation clip 'none.clip'"},
+        {"A\n+ Animator controller=\"bad.controller\"\n", "level0.scene line 2: bad.controller line 3: unknown statement \"frobnicate\""},
+        {"A\n+ Animator controller=\"far.controller\"\n", "level0.scene line 2: far.controller: 2 names no \"asset\" line"},
+        {"A\n+ Animation clip=\"spin.clip\"\n+ Animator controller=\"spin.clip\"\n",
+         "level0.scene line 3: 'spin.clip' is another kind of asset, not an animator controller"},
+        {"A\n+ Animator culling=1\n", "level0.scene line 2: Animator has no setting 'culling'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
+
+    WriteAndLoad("Spinner\n+ Animator controller=\"spin.controller\" applyRootMotion=1 enabled=0 cullingMode=1\n");
+    GameObject* spinner = scenetest::FindByName("Spinner");
+    ASSERT_NE(spinner, nullptr);
+    Animator* animator = spinner->QueryComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_FALSE(animator->GetEnabled());
+    EXPECT_TRUE(animator->GetApplyRootMotion());
+    EXPECT_EQ(animator->GetCullingMode(), 1);
+    auto* controller = dynamic_cast<AnimatorController*>(animator->GetRuntimeAnimatorController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_STREQ(controller->GetName(), "Spinner");
+    ASSERT_EQ(controller->GetClipList().size(), 1u);
+    ASSERT_NE(controller->GetClipList()[0].Get(), nullptr);
+    EXPECT_STREQ(controller->GetClipList()[0]->GetName(), "spin");
+    EXPECT_NE(controller->GetControllerConstant(), nullptr);
 }
 
 namespace
