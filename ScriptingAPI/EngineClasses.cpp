@@ -168,6 +168,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<QualitySettings>(image);
     cv::RegisterClass<RenderSettings>(image);
+    cv::RegisterClass<DynamicGI>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     cv::RegisterClass<Rendering::CommandBuffer>(image);

@@ -3148,6 +3148,16 @@ public:
     CV_CLASS(RenderSettings, System::Object);
 };
 
+// The realtime GI of the loaded scenes. SetEmissive gives a renderer's realtime emission a new
+// colour (its material's own emission stays); the lightmaps and probes follow within the GI's next
+// updates. A renderer the scenes' GI does not list, a null or destroyed one, does nothing.
+class DynamicGI final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/DynamicGIMembers.h"
+    CV_CLASS(DynamicGI, System::Object);
+};
+
 // What the preferences raise when the store refuses a write (the earlier value of the key stays).
 class PreferencesWriteException final : public System::Exception
 {

@@ -348,7 +348,8 @@ TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
 // lightmap the GI kit solves in the player from one point light and the scene's dim blue skybox.
 // Frame 30 matches its golden within 3 per channel; the floor next to the wall is red above green
 // by a fifth, clearly more than the floor at the far side; the light goes off at frame 31 and by
-// frame 33 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue.
+// frame 33 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue;
+// the wall's script gives it a green realtime emission at frame 34 and frame 35 shows it on the floor.
 namespace
 {
 constexpr int kGIFloorTop = 38, kGIFloorBottom = 44;   // rows from the top
@@ -380,6 +381,7 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("LightSwitch on 'Lamp': light off at frame 31"), std::string::npos) << output;
+    EXPECT_NE(output.find("Glow on 'Wall': emission 0 0.6 0 at frame 34"), std::string::npos) << output;
     EXPECT_EQ(output.find("Error adding Enlighten"), std::string::npos) << output;
     EXPECT_EQ(output.find("Failed opening GI file"), std::string::npos) << output;
     EXPECT_EQ(output.find("is missing."), std::string::npos) << output;
@@ -402,5 +404,15 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
     EXPECT_LT(off[0], 0.1f * near[0]) << "within three frames of the light going off";
     EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
     EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
+
+    // The wall's green emission, set by its script at frame 34, is on the floor by frame 35.
+    Picture glow;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-glow.png", glow, error)) << error << "\n" << output;
+    float glowNear[3], glowFar[3];
+    MeanOf(glow, kGINearWall, glowNear);
+    MeanOf(glow, kGIFarSide, glowFar);
+    EXPECT_GT(glowNear[1], off[1] + 20.0f) << "green " << glowNear[1] << " after the emission, " << off[1] << " before";
+    EXPECT_GT(glowNear[1], 2.0f * glowNear[0]) << glowNear[0] << " " << glowNear[1];
+    EXPECT_GT(glowNear[1], glowFar[1]) << "the floor nearer the wall takes more of its glow";
     std::filesystem::remove_all(sandbox);
 }
