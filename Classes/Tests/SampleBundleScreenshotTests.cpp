@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -350,6 +351,8 @@ TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
 // by a fifth, clearly more than the floor at the far side; the light goes off at frame 31 and by
 // frame 33 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue;
 // the wall's script gives it a green realtime emission at frame 34 and frame 35 shows it on the floor.
+// The probe at the box centre (the GI listing's, the scene's light probes) reports at frame 30 an
+// ambient term whose red exceeds its blue.
 namespace
 {
 constexpr int kGIFloorTop = 38, kGIFloorBottom = 44;   // rows from the top
@@ -382,6 +385,16 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("LightSwitch on 'Lamp': light off at frame 31"), std::string::npos) << output;
     EXPECT_NE(output.find("Glow on 'Wall': emission 0 0.6 0 at frame 34"), std::string::npos) << output;
+    // The probe at the box centre, lit by the GI at frame 30: its ambient term's red above its blue
+    // by 5 percent (the wall's red against the blue sky it also sees).
+    const std::string probeLine = "ProbeReport on 'Centre': ambient ";
+    const size_t probeAt = output.find(probeLine);
+    ASSERT_NE(probeAt, std::string::npos) << output;
+    float ambient[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(output.c_str() + probeAt + probeLine.size(), "%f %f %f", &ambient[0], &ambient[1], &ambient[2]), 3)
+        << output.substr(probeAt, 80);
+    EXPECT_GT(ambient[0], 0.05f) << "the centre probe is lit";
+    EXPECT_GT(ambient[0], 1.05f * ambient[2]) << ambient[0] << " " << ambient[1] << " " << ambient[2];
     EXPECT_EQ(output.find("Error adding Enlighten"), std::string::npos) << output;
     EXPECT_EQ(output.find("Failed opening GI file"), std::string::npos) << output;
     EXPECT_EQ(output.find("is missing."), std::string::npos) << output;

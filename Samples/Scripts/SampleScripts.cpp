@@ -221,6 +221,17 @@ void Glow::Update()
     Report(*this, cv::Format(CV_LIT(u"emission {0} {1} {2} at frame {3}"), red, green, blue, frame));
 }
 
+// --- ProbeReport --------------------------------------------------------------------------------
+
+void ProbeReport::Update()
+{
+    if (VexraEngine::Time::get_frameCount() != frame)
+        return;
+    VexraEngine::Rendering::SphericalHarmonicsL2 probe;
+    VexraEngine::LightProbes::GetInterpolatedProbe(get_transform()->get_position(), nullptr, &probe);
+    Report(*this, cv::Format(CV_LIT(u"ambient {0} {1} {2} at frame {3}"), probe.shr0, probe.shg0, probe.shb0, frame));
+}
+
 // --- Dancer -------------------------------------------------------------------------------------
 
 namespace
@@ -1064,5 +1075,6 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Screenshot>(image);
     cv::RegisterClass<LightSwitch>(image);
     cv::RegisterClass<Glow>(image);
+    cv::RegisterClass<ProbeReport>(image);
 }
 }  // namespace Sample
