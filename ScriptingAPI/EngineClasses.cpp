@@ -168,9 +168,12 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<QualitySettings>(image);
     cv::RegisterClass<RenderSettings>(image);
+    cv::RegisterClass<DynamicGI>(image);
+    cv::RegisterClass<LightProbes>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     cv::RegisterClass<Rendering::CommandBuffer>(image);
+    cv::RegisterClass<Rendering::SphericalHarmonicsL2>(image);
     cv::RegisterClass<Sprites::DataUtility>(image);
     cv::RegisterClass<Experimental::Director::PlayableHandle>(image);
     Networking::RegisterNetworkingClasses(image);

@@ -3156,6 +3156,31 @@ public:
     CV_CLASS(RenderSettings, System::Object);
 };
 
+// The realtime GI of the loaded scenes. SetEmissive gives a renderer's realtime emission a new
+// colour (its material's own emission stays); the lightmaps and probes follow within the GI's next
+// updates. A renderer the scenes' GI does not list, a null or destroyed one, does nothing.
+class DynamicGI final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/DynamicGIMembers.h"
+    CV_CLASS(DynamicGI, System::Object);
+};
+
+namespace Rendering
+{
+struct SphericalHarmonicsL2;
+}
+
+// The active scene's light probes. GetInterpolatedProbe gives the probes' lighting at a point: the
+// baked and realtime coefficients weighted over the probe cell holding it, or those of the nearest
+// probe when the probes have no cells; zero without probes. The renderer is not read yet.
+class LightProbes final : public Object
+{
+public:
+#include "ScriptingAPI/Members/LightProbesMembers.h"
+    CV_CLASS(LightProbes, Object);
+};
+
 // What the preferences raise when the store refuses a write (the earlier value of the key stays).
 class PreferencesWriteException final : public System::Exception
 {
@@ -3620,6 +3645,19 @@ public:
     CV_CLASS(CommandBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
 };
 CV_ASSERT_OFFSET(CommandBuffer, m_Ptr, 16)
+
+// An order-2 spherical-harmonics lighting term: nine coefficients of red, then of green, then of
+// blue (the first of each the ambient term), as the engine's probes hold them.
+struct SphericalHarmonicsL2
+{
+    float shr0 = 0, shr1 = 0, shr2 = 0, shr3 = 0, shr4 = 0, shr5 = 0, shr6 = 0, shr7 = 0, shr8 = 0;
+    float shg0 = 0, shg1 = 0, shg2 = 0, shg3 = 0, shg4 = 0, shg5 = 0, shg6 = 0, shg7 = 0, shg8 = 0;
+    float shb0 = 0, shb1 = 0, shb2 = 0, shb3 = 0, shb4 = 0, shb5 = 0, shb6 = 0, shb7 = 0, shb8 = 0;
+    CV_STRUCT(SphericalHarmonicsL2, CV_PRIVATE(shr0, shr1, shr2, shr3, shr4, shr5, shr6, shr7, shr8, shg0, shg1, shg2,
+                                               shg3, shg4, shg5, shg6, shg7, shg8, shb0, shb1, shb2, shb3, shb4, shb5,
+                                               shb6, shb7, shb8));
+};
+static_assert(sizeof(SphericalHarmonicsL2) == 108);
 }  // namespace VexraEngine::Rendering
 
 namespace VexraEngine::Sprites

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -390,7 +391,10 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
 // lightmap the GI kit solves in the player from one point light and the scene's dim blue skybox.
 // Frame 30 matches its golden within 3 per channel; the floor next to the wall is red above green
 // by a fifth, clearly more than the floor at the far side; the light goes off at frame 31 and by
-// frame 33 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue.
+// frame 33 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue;
+// the wall's script gives it a green realtime emission at frame 34 and frame 35 shows it on the floor.
+// The probe at the box centre (the GI listing's, the scene's light probes) reports at frame 30 an
+// ambient term whose red exceeds its blue.
 namespace
 {
 constexpr int kGIFloorTop = 38, kGIFloorBottom = 44;   // rows from the top
@@ -422,6 +426,17 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("LightSwitch on 'Lamp': light off at frame 31"), std::string::npos) << output;
+    EXPECT_NE(output.find("Glow on 'Wall': emission 0 0.6 0 at frame 34"), std::string::npos) << output;
+    // The probe at the box centre, lit by the GI at frame 30: its ambient term's red above its blue
+    // by 5 percent (the wall's red against the blue sky it also sees).
+    const std::string probeLine = "ProbeReport on 'Centre': ambient ";
+    const size_t probeAt = output.find(probeLine);
+    ASSERT_NE(probeAt, std::string::npos) << output;
+    float ambient[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(output.c_str() + probeAt + probeLine.size(), "%f %f %f", &ambient[0], &ambient[1], &ambient[2]), 3)
+        << output.substr(probeAt, 80);
+    EXPECT_GT(ambient[0], 0.05f) << "the centre probe is lit";
+    EXPECT_GT(ambient[0], 1.05f * ambient[2]) << ambient[0] << " " << ambient[1] << " " << ambient[2];
     EXPECT_EQ(output.find("Error adding Enlighten"), std::string::npos) << output;
     EXPECT_EQ(output.find("Failed opening GI file"), std::string::npos) << output;
     EXPECT_EQ(output.find("is missing."), std::string::npos) << output;
@@ -444,5 +459,15 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
     EXPECT_LT(off[0], 0.1f * near[0]) << "within three frames of the light going off";
     EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
     EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
+
+    // The wall's green emission, set by its script at frame 34, is on the floor by frame 35.
+    Picture glow;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-glow.png", glow, error)) << error << "\n" << output;
+    float glowNear[3], glowFar[3];
+    MeanOf(glow, kGINearWall, glowNear);
+    MeanOf(glow, kGIFarSide, glowFar);
+    EXPECT_GT(glowNear[1], off[1] + 20.0f) << "green " << glowNear[1] << " after the emission, " << off[1] << " before";
+    EXPECT_GT(glowNear[1], 2.0f * glowNear[0]) << glowNear[0] << " " << glowNear[1];
+    EXPECT_GT(glowNear[1], glowFar[1]) << "the floor nearer the wall takes more of its glow";
     std::filesystem::remove_all(sandbox);
 }

@@ -37,6 +37,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerSettingsSource.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -556,6 +557,8 @@ struct SceneSource
     // Made by the "= LightmapSettings gi=..." line: the scene's realtime GI mapping, filled when
     // the scene is written from the renderers put on the folder's charts.
     LightmapSettings* lightmapSettings = nullptr;
+    // Made with the lightmap settings when their GI listing names a probe set; written before them.
+    LightProbes* lightProbes = nullptr;
 };
 
 // "= LightmapSettings gi="folder"": the scene's lightmap settings with realtime GI from the files
@@ -580,7 +583,24 @@ bool ParseSceneLightmapSettings(Produced& produced, const dynamic_array<ScriptFi
         return false;
     }
     scene.lightmapSettings->Reset();
-    return scene.assets.SetGIFolder(fields[0].text, reason);
+    if (!scene.assets.SetGIFolder(fields[0].text, reason))
+        return false;
+    // The listing's probe set becomes the scene's light probes, the set's slice starting at probe 0.
+    const std::vector<Vector3f>& positions = scene.assets.GetGIProbes();
+    if (positions.empty())
+        return true;
+    scene.lightProbes = static_cast<LightProbes*>(produced.Add(ProduceByName("LightProbes")));
+    if (scene.lightProbes == nullptr)
+    {
+        reason = "cannot produce LightProbes";
+        return false;
+    }
+    for (const Vector3f& position : positions)
+        scene.lightProbes->GetData().positions.push_back(position);
+    const SortedKeyRecord table[] = {{scene.assets.GetGIProbeSet(), 0}};
+    scene.lightProbes->SetProbeSetTable(table, 1);
+    scene.lightmapSettings->SetLightProbesID(scene.lightProbes->GetInstanceID());
+    return true;
 }
 
 // The GI files of the scene into <data>/Assets/Scenes/GI/<scene name>, the folder the player's
@@ -886,6 +906,8 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
     }
     if (source.renderSettings != nullptr)
         scene.AddObject(pathID++, *source.renderSettings);
+    if (source.lightProbes != nullptr)
+        scene.AddObject(pathID++, *source.lightProbes);
     if (source.lightmapSettings != nullptr)
     {
         source.assets.FillGIMapping(source.lightmapSettings->GetEnlightenSceneMapping());

@@ -1184,6 +1184,8 @@ Material* SceneAssets::ProceduralMaterialFromText(const core::string& file, core
 
 namespace
 {
+constexpr int kMaxGIProbes = 4096;
+
 // 32 hexadecimal digits, byte 0 first (the GI files' names); false for anything else.
 bool ParseHash128Text(const std::string& text, Hash128& hash)
 {
@@ -1209,8 +1211,11 @@ bool SceneAssets::SetGIFolder(const core::string& folder, core::string& error)
     if (!ReadSource(listing, "GI listing", text, error))
         return false;
     m_GICharts.clear();
+    m_GIProbes.clear();
+    m_GIProbeSet = Hash128();
     m_GIAtlasSize = m_GIWidth = m_GIHeight = 0;
-    bool hasSystem = false;
+    bool hasSystem = false, hasProbes = false;
+    int64_t probeCount = 0;
     std::istringstream lines(std::string(text.c_str(), text.size()));
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
@@ -1238,19 +1243,41 @@ bool SceneAssets::SetGIFolder(const core::string& folder, core::string& error)
             m_GIHeight = std::max(m_GIHeight, chart.y + chart.height);
             m_GICharts.push_back(chart);
         }
-        else if (!word.empty() && word != "probes")
+        else if (word == "probes")
+        {
+            std::string count;
+            good = bool(in >> hash >> count >> probeCount) && count == "count" && ParseHash128Text(hash, m_GIProbeSet) &&
+                   probeCount > 0 && probeCount <= kMaxGIProbes && hasSystem && !hasProbes;
+            hasProbes = true;
+        }
+        else if (word == "probe")
+        {
+            Vector3f position;
+            good = bool(in >> position.x >> position.y >> position.z) && std::isfinite(position.x) &&
+                   std::isfinite(position.y) && std::isfinite(position.z) && hasProbes &&
+                   int64_t(m_GIProbes.size()) < probeCount;
+            m_GIProbes.push_back(position);
+        }
+        else if (!word.empty())
             good = false;
         if (!good)
         {
             error = Format("%s line %d: expected \"system <name> radiosity <hash> atlas <size>\" first, then "
-                           "\"chart <name> <x> <y> <width> <height>\" inside the atlas",
-                           listing.c_str(), lineNumber);
+                           "\"chart <name> <x> <y> <width> <height>\" inside the atlas, \"probes <hash> count <n>\" "
+                           "(n from 1 to %d) once and n lines \"probe <x> <y> <z>\" after it",
+                           listing.c_str(), lineNumber, kMaxGIProbes);
             return false;
         }
     }
     if (!hasSystem)
     {
         error = listing + ": no system";
+        return false;
+    }
+    if (int64_t(m_GIProbes.size()) != probeCount)
+    {
+        error = Format("%s: the probe set lists %d of its %d probes", listing.c_str(), int(m_GIProbes.size()),
+                       int(probeCount));
         return false;
     }
     m_GIFolder = AppendPathName(m_Sources, folder);
@@ -1277,8 +1304,9 @@ bool SceneAssets::MapRendererToGIChart(Object& renderer, const core::string& cha
         entry.instanceID = renderer.GetInstanceID();
         const float w = static_cast<float>(m_GIWidth), h = static_cast<float>(m_GIHeight);
         entry.stInSystem = Vector4f(candidate.width / w, candidate.height / h, candidate.x / w, candidate.y / h);
-        const core::string owner = mesh.GetGameObject().GetName();
-        SpookyHash::Hash128(owner.c_str(), owner.size(), &entry.instanceHash.hash1, &entry.instanceHash.hash2);
+        // The GI files name the chart's material instance by the chart's name (the GI tool's quad).
+        SpookyHash::Hash128(candidate.name.c_str(), candidate.name.size(), &entry.instanceHash.hash1,
+                            &entry.instanceHash.hash2);
         m_GIRenderers.push_back(entry);
         return true;
     }
@@ -1305,6 +1333,8 @@ void SceneAssets::FillGIMapping(EnlightenSceneMapping& mapping) const
         info.instanceHash = renderer.instanceHash;
         mapping.m_Renderers.push_back(info);
     }
+    if (!m_GIProbes.empty())
+        mapping.m_Probesets.push_back(m_GIProbeSet);
     mapping.RebuildRendererIndex();
 }
 

@@ -25,6 +25,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Math/Hash128.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Math/Vector2.h"
 
@@ -108,8 +109,13 @@ public:
     // chart's rectangle in the atlas, and an entry of the scene's GI mapping.
     bool MapRendererToGIChart(Object& renderer, const core::string& chart, core::string& error);
     // The GI mapping of the renderers mapped so far: the system (atlas 0 at its corner) and one
-    // renderer entry each, its rectangle in the system and its game object's name hashed.
+    // renderer entry each, its rectangle in the system and its chart's name hashed (the GI tool
+    // names the chart's material instance so); with the listing's probe set, that set too.
     void FillGIMapping(EnlightenSceneMapping& mapping) const;
+    // The probe set the listing names ("probes <hash> count <n>", then n lines "probe <x> <y> <z>"):
+    // its hash and its probes' positions, none when it names no set.
+    const Hash128& GetGIProbeSet() const { return m_GIProbeSet; }
+    const std::vector<Vector3f>& GetGIProbes() const { return m_GIProbes; }
 
     // Adds the assets to the shared-assets writer (from firstPathID, after the preload data), maps
     // them for the scene's references through the scene's external file sharedFileIndex, names
@@ -159,6 +165,8 @@ private:
     core::string m_Data;
     core::string m_GIFolder;
     Hash128 m_GISystem;
+    Hash128 m_GIProbeSet;
+    std::vector<Vector3f> m_GIProbes;
     int32_t m_GIAtlasSize = 0, m_GIWidth = 0, m_GIHeight = 0;
     std::vector<GIChart> m_GICharts;
     std::vector<GIRenderer> m_GIRenderers;

@@ -5,6 +5,18 @@ RenderNodeLightProbeSample MakeProbeLookup(int32_t index)
     return RenderNodeLightProbeSample{{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, index};
 }
 
+void AddProbeCoefficients(const LightProbeDrawData& probes, int32_t probe, float weight, float (&out)[27])
+{
+    if (probe < 0)
+        return;
+    if (probe < probes.probeCount && probes.coefficients != nullptr)
+        for (int32_t i = 0; i < 27; ++i)
+            out[i] += probes.coefficients[probe].values[i] * weight;
+    if (probes.secondCoefficients != nullptr && probe < probes.secondCount)
+        for (int32_t i = 0; i < 27; ++i)
+            out[i] += probes.secondCoefficients[probe].values[i] * probes.indirectOutputScale * weight;
+}
+
 float ProbeOcclusionOf(const LightProbeDrawData& probes, int32_t probe, int32_t lightID)
 {
     if (probes.occlusion == nullptr || probe < 0 || probe >= probes.occlusionCount)

@@ -53,6 +53,9 @@ struct LightProbeDrawData
     }
 };
 
+// Adds weight times the probe's coefficients (the baked ones, and the second table's scaled by
+// the indirect output scale) into out; nothing for an index outside the probes.
+void AddProbeCoefficients(const LightProbeDrawData& probes, int32_t probe, float weight, float (&out)[27]);
 // A probe sample naming the index with zero weights.
 RenderNodeLightProbeSample MakeProbeLookup(int32_t index);
 // One probe's baked occlusion for a light (its occlusion light index); 1 when the probe has no

@@ -1,8 +1,10 @@
 #include "Runtime/RenderLoop/LightProbes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Serialize/SerializeHash128.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Textures/LightmapSettings.h"
 
@@ -47,6 +49,30 @@ void LightProbes::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Data, "m_Data");
+    transfer.Transfer(m_ProbeSetHashes, "m_ProbeSetHashes");
+    transfer.Transfer(m_ProbeSetFirstProbes, "m_ProbeSetFirstProbes");
+    if (transfer.IsReading())
+    {
+        const size_t count = std::min(m_ProbeSetHashes.size(), m_ProbeSetFirstProbes.size());
+        m_ProbeSetHashes.resize_uninitialized(count);
+        m_ProbeSetFirstProbes.resize_uninitialized(count);
+        std::vector<SortedKeyRecord> records(count);
+        for (size_t i = 0; i < count; ++i)
+            records[i] = SortedKeyRecord{m_ProbeSetHashes[i], m_ProbeSetFirstProbes[i]};
+        m_ProbeSets.Rebuild(records.data(), count);
+    }
+}
+
+void LightProbes::SetProbeSetTable(const SortedKeyRecord* records, size_t count)
+{
+    m_ProbeSets.Rebuild(records, count);
+    m_ProbeSetHashes.clear();
+    m_ProbeSetFirstProbes.clear();
+    for (size_t i = 0; i < count; ++i)
+    {
+        m_ProbeSetHashes.push_back(records[i].key);
+        m_ProbeSetFirstProbes.push_back(records[i].value);
+    }
 }
 
 void LightProbes::AwakeFromLoad(AwakeFromLoadMode mode)

@@ -8,7 +8,8 @@
 //     if (const LightProbes* probes = GetLightProbes())   // the active scene's set, or null
 //         const LightProbeDrawData view = probes->GetDrawData();
 //
-// Stored form: "m_Name", "m_Data" (LightProbeData). Also here: the sorted key index, a lookup of
+// Stored form: "m_Name", "m_Data" (LightProbeData), "m_ProbeSetHashes" (vector of Hash128) and
+// "m_ProbeSetFirstProbes" (vector of SInt64). Also here: the sorted key index, a lookup of
 // 128-bit keys to integers that the baked scene data uses.
 #include <cstdint>
 
@@ -74,9 +75,9 @@ public:
     int32_t GetRealtimeCoefficientCount() const { return int32_t(m_RealtimeCoefficients.size()); }
     const SphericalHarmonicsL2* GetRealtimeCoefficients() const { return m_RealtimeCoefficients.data(); }
     // The realtime GI probe-set table: each probe set's hash with the index of its first probe.
-    // Least form until the baked probe data stores it: runtime only (never stored), set by the
-    // code that builds the scene's probes.
-    void SetProbeSetTable(const SortedKeyRecord* records, size_t count) { m_ProbeSets.Rebuild(records, count); }
+    // Stored beside the probes ("m_ProbeSetHashes", "m_ProbeSetFirstProbes", pairs by index; a
+    // longer list's extra entries are dropped at load).
+    void SetProbeSetTable(const SortedKeyRecord* records, size_t count);
     // The first probe of the set, -1 when the hash is absent.
     int64_t FindProbeSetFirstProbe(const Hash128& hash) const { return m_ProbeSets.Find(hash); }
 
@@ -84,6 +85,8 @@ private:
     LightProbeData m_Data;
     dynamic_array<SphericalHarmonicsL2> m_RealtimeCoefficients;
     SortedKeyIndex m_ProbeSets;
+    dynamic_array<Hash128> m_ProbeSetHashes;
+    dynamic_array<int64_t> m_ProbeSetFirstProbes;
 };
 
 // The light-probe set of the active scene's lightmap settings, or null without settings, without a

@@ -81,18 +81,6 @@ int32_t SignClass(float x)
 {
     return x < 0.0f ? -1 : (x > 0.0f ? 1 : 0);
 }
-
-void AddProbeCoefficients(const LightProbeDrawData& probes, int32_t probe, float weight, float (&out)[27])
-{
-    if (probe < 0)
-        return;
-    if (probe < probes.probeCount && probes.coefficients != nullptr)
-        for (int32_t i = 0; i < 27; ++i)
-            out[i] += probes.coefficients[probe].values[i] * weight;
-    if (probes.secondCoefficients != nullptr && probe < probes.secondCount)
-        for (int32_t i = 0; i < 27; ++i)
-            out[i] += probes.secondCoefficients[probe].values[i] * probes.indirectOutputScale * weight;
-}
 }  // namespace
 
 NodeBatchContext::NodeBatchContext(PassApplyContext& passContext, RenderNodeQueue& queue, bool dynamicBatching,

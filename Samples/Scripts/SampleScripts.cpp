@@ -207,6 +207,33 @@ void LightSwitch::Update()
     Report(*this, cv::Format(CV_LIT(u"light off at frame {0}"), frame));
 }
 
+// --- Glow ---------------------------------------------------------------------------------------
+
+void Glow::Update()
+{
+    if (VexraEngine::Time::get_frameCount() != frame)
+        return;
+    VexraEngine::Renderer* renderer = GetComponent<VexraEngine::Renderer>();
+    if (!VexraEngine::Object::op_Implicit(renderer))
+    {
+        Debug::LogError(CV_LIT(u"Glow: no renderer on its game object"), this);
+        return;
+    }
+    VexraEngine::DynamicGI::SetEmissive(renderer, ColorRGBAf(red, green, blue, 1.0f));
+    Report(*this, cv::Format(CV_LIT(u"emission {0} {1} {2} at frame {3}"), red, green, blue, frame));
+}
+
+// --- ProbeReport --------------------------------------------------------------------------------
+
+void ProbeReport::Update()
+{
+    if (VexraEngine::Time::get_frameCount() != frame)
+        return;
+    VexraEngine::Rendering::SphericalHarmonicsL2 probe;
+    VexraEngine::LightProbes::GetInterpolatedProbe(get_transform()->get_position(), nullptr, &probe);
+    Report(*this, cv::Format(CV_LIT(u"ambient {0} {1} {2} at frame {3}"), probe.shr0, probe.shg0, probe.shb0, frame));
+}
+
 // --- Dancer -------------------------------------------------------------------------------------
 
 namespace
@@ -1245,5 +1272,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<SamplePipelineAsset>(image);
     cv::RegisterClass<Screenshot>(image);
     cv::RegisterClass<LightSwitch>(image);
+    cv::RegisterClass<Glow>(image);
+    cv::RegisterClass<ProbeReport>(image);
 }
 }  // namespace Sample

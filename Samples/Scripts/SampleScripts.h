@@ -61,6 +61,10 @@
 //             persistent data folder, "superSize" times the screen's size) and reports where it
 //             goes;
 //   LightSwitch  at frame "frame" turns its game object's light off and reports it;
+//   Glow      at frame "frame" gives its game object's renderer the realtime GI emission "red",
+//             "green", "blue" (DynamicGI.SetEmissive) and reports it;
+//   ProbeReport  at frame "frame" reports the ambient (first) terms of the light probes' red,
+//             green and blue at its position (LightProbes.GetInterpolatedProbe);
 //   GreyscaleEffect, InvertEffect  image effects of the camera on their game object: at their
 //             first OnRenderImage they make a material of the shader named "shader" and report
 //             where they render to; every call blits the source into the destination with it. The
@@ -402,6 +406,26 @@ public:
 
     void Update();
     CV_CLASS(LightSwitch, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame));
+};
+
+class Glow final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frame = 0;
+    float red = 0.0f, green = 0.0f, blue = 0.0f;
+
+    void Update();
+    CV_CLASS(Glow, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame), CV_SERIALIZED(red), CV_SERIALIZED(green),
+             CV_SERIALIZED(blue));
+};
+
+class ProbeReport final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frame = 0;
+
+    void Update();
+    CV_CLASS(ProbeReport, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame));
 };
 
 class GreyscaleEffect final : public VexraEngine::MonoBehaviour

@@ -92,6 +92,8 @@
 #include "ScriptingAPI/Members/TimeMembers.h"
 #include "ScriptingAPI/Members/QualitySettingsMembers.h"
 #include "ScriptingAPI/Members/RenderSettingsMembers.h"
+#include "ScriptingAPI/Members/DynamicGIMembers.h"
+#include "ScriptingAPI/Members/LightProbesMembers.h"
 #include "ScriptingAPI/Members/CullingGroupMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"

@@ -14,7 +14,8 @@
 // factors between clusters are ray-cast against every quad; the probes of the scene form one probe
 // set over the system. Files are written under the folder by the hash's text form (two-digit
 // folder, then "<hash>.<kind>", with ".neo" after "iws", "rsc" and "rpc"), beside a
-// "gi-mapping.txt" listing the system's hashes, atlas size and the quads' rectangles.
+// "gi-mapping.txt" listing the system's hashes, atlas size, the probe set's hash with its probes'
+// positions and the quads' rectangles.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -401,7 +402,11 @@ bool WriteFiles(const std::string& folder, const Scene& scene, const Hash128& sy
     mapping << "system " << scene.system << " radiosity " << Hash128ToString(&system).c_str() << " atlas "
             << std::max(b.width, b.height) << "\n";
     if (!scene.probes.empty())
+    {
         mapping << "probes " << Hash128ToString(&probes).c_str() << " count " << scene.probes.size() << "\n";
+        for (const V3& p : scene.probes)
+            mapping << "probe " << p.x << " " << p.y << " " << p.z << "\n";
+    }
     for (size_t q = 0; q < scene.quads.size(); ++q)
         mapping << "chart " << scene.quads[q].name << " " << b.charts[q].x << " " << b.charts[q].y << " "
                 << b.charts[q].width << " " << b.charts[q].height << "\n";

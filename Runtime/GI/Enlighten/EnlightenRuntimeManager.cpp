@@ -180,8 +180,12 @@ void EnlightenRuntimeManager::SyncSceneSystems(const core::string& folder)
     const int32_t probeCount = probes ? probes->GetProbeCount() : 0;
     if (size_t(probeCount) != m_ProbeOutput.size() || !(wantedProbeSets == m_Store.LoadedProbeSets()))
         ResizeProbeOutput(probeCount);
-    if (!m_UpdateManager)
-        CreateUpdateManager();
+    // The kit is made by the first sync that wants data, with the settings in force then (the
+    // player's sync before its first scene wants nothing: a kit made there was made again at the
+    // first frame, under the scene's settings, with every system added twice).
+    if (wantedSystems.Size() != 0 || wantedProbeSets.Size() != 0)
+        if (!m_UpdateManager || NeedsRebuild())
+            CreateUpdateManager();
     UpdateSystems(wantedSystems, true);
     UpdateProbeSets(wantedProbeSets, true);
     m_Store.CommitPending();

@@ -17,6 +17,7 @@
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Materials/Material.h"
@@ -35,6 +36,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Math/SpookyHash.h"
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Sprite.h"
@@ -421,7 +423,7 @@ TEST_F(SceneComponentsTest, MeshFiltersAndRenderersLoadWithTheirMesh)
 // A scene with realtime GI: its lightmap settings carry the mapping of the GI tool's listing (one
 // system, atlas 0 at its corner) with an entry per renderer put on a chart, each renderer has
 // realtime lightmap 0 with its chart's rectangle in the atlas, and the tool's files are copied to
-// where the player reads the scene's GI folder. Bad listings and chart names name their line.
+// where the player reads the scene's GI folder; each entry's instance is its chart's hash. Bad listings and chart names name their line.
 TEST_F(SceneComponentsTest, RenderersOnGIChartsGiveTheScenesGIMappingAndItsFiles)
 {
     const std::string hash = "00112233445566778899aabbccddeeff";
@@ -451,6 +453,11 @@ TEST_F(SceneComponentsTest, RenderersOnGIChartsGiveTheScenesGIMappingAndItsFiles
     const EnlightenRendererInformation* floorInfo = mapping.GetRendererInformation(floor->GetInstanceID());
     ASSERT_NE(floorInfo, nullptr);
     EXPECT_EQ(floorInfo->dynamicLightmapSTInSystem, Vector4f(0.5f, 0.5f, 0.5f, 0.0f));   // the system is 8 x 4
+    // The instance is the chart's as the GI files name it (the GI tool hashes the quad's name), not
+    // the game object's.
+    Hash128 floorChart;
+    SpookyHash::Hash128("floor", 5, &floorChart.hash1, &floorChart.hash2);
+    EXPECT_EQ(floorInfo->instanceHash, floorChart);
     EXPECT_NE(mapping.GetRendererInformation(wall->GetInstanceID()), nullptr);
     EXPECT_EQ(mapping.GetRendererInformation(plain->GetInstanceID()), nullptr);
     uint16_t baked = 0, dynamic = 0;
@@ -495,6 +502,53 @@ TEST_F(SceneComponentsTest, RenderersOnGIChartsGiveTheScenesGIMappingAndItsFiles
         }
         const std::string error = WriteError(c.level0);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.level0 << " gave " << error;
+    }
+}
+
+// A GI listing's probe set becomes the scene's light probes: their positions, the set's slice from
+// probe 0 (kept through the written file) and the set in the GI mapping. A listing whose probes
+// do not match their count names its line or the shortfall.
+TEST_F(SceneComponentsTest, TheGIListingsProbeSetBecomesTheScenesLightProbes)
+{
+    const std::string system = "00112233445566778899aabbccddeeff", probeSet = "ffeeddccbbaa99887766554433221100";
+    const std::string head = "system box radiosity " + system + " atlas 8\nchart wall 0 0 4 4\n";
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string((m_Sources + "/gi").c_str())));
+    ASSERT_TRUE(WriteText(head + "probes " + probeSet + " count 2\nprobe 1 1 1\nprobe 0.5 -2 3\n",
+                          m_Sources + "/gi/gi-mapping.txt"));
+    WriteAndLoad("= LightmapSettings gi=\"gi\"\nBox\n");
+    LightProbes* probes = GetLightProbes();
+    ASSERT_NE(probes, nullptr);
+    // The set is an object of the scene's file that the scene's unload leaves (as its other
+    // assets): it goes here, so that the next scene's objects do not meet it under its path id.
+    struct DeleteAtEnd
+    {
+        LightProbes* probes;
+        ~DeleteAtEnd() { Object::Delete(probes); }
+    } deleteAtEnd{probes};
+    ASSERT_EQ(probes->GetProbeCount(), 2);
+    EXPECT_EQ(probes->GetData().positions[1], Vector3f(0.5f, -2, 3));
+    const EnlightenSceneMapping& mapping = GetLightmapSettingsIfExists()->GetEnlightenSceneMapping();
+    ASSERT_EQ(mapping.m_Probesets.size(), 1u);
+    EXPECT_EQ(std::string(Hash128ToString(&mapping.m_Probesets[0]).c_str()), probeSet);
+    EXPECT_EQ(probes->FindProbeSetFirstProbe(mapping.m_Probesets[0]), 0);
+    EXPECT_EQ(probes->FindProbeSetFirstProbe(mapping.m_Systems[0].radiositySystemHash), -1);
+
+    const struct
+    {
+        const char* probes;
+        const char* error;
+    } cases[] = {
+        {"probes ffeeddccbbaa99887766554433221100 count 2\nprobe 1 1 1\n", "the probe set lists 1 of its 2 probes"},
+        {"probes ffeeddccbbaa99887766554433221100 count 1\nprobe 1 1 1\nprobe 2 2 2\n", "gi-mapping.txt line 5: expected"},
+        {"probe 1 1 1\n", "gi-mapping.txt line 3: expected"},
+        {"probes ffeeddccbbaa99887766554433221100 count 0\n", "gi-mapping.txt line 3: expected"},
+        {"probes ffeeddccbbaa99887766554433221100 count 1\nprobe 1 nan 1\n", "gi-mapping.txt line 4: expected"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(WriteText(head + c.probes, m_Sources + "/gi/gi-mapping.txt"));
+        const std::string error = WriteError("= LightmapSettings gi=\"gi\"\nBox\n");
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.probes << " gave " << error;
     }
 }
 

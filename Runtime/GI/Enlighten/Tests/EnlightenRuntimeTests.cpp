@@ -92,6 +92,25 @@ TEST_F(RuntimeManagerTest, SceneWithoutGIDataReportsNothingAndRegistersNothing)
     EXPECT_TRUE(manager->RealtimeTextureIDs().empty());
 }
 
+// The player syncs once before its first scene (the unload of the scenes before it) while no
+// scene's settings are in force: that sync wants nothing and makes no kit, so that the scene's own
+// sync makes the one kit its settings need and its first frame keeps it (one set of workers).
+TEST_F(RuntimeManagerTest, OnlyASyncThatWantsDataMakesTheKitAndTheFirstFrameKeepsIt)
+{
+    PutAll(GIFiles());
+    manager->SyncSceneSystems("");
+    EXPECT_EQ(manager->GetUpdateManager(), nullptr);
+    manager->Update();
+    MapSystem();
+    manager->SyncSceneSystems(Folder());
+    const HLRTManager* kit = manager->GetUpdateManager();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_TRUE(manager->IsSystemRegistered(kSystem));
+    manager->Update();
+    EXPECT_EQ(manager->GetUpdateManager(), kit);
+    EXPECT_EQ(manager->KitUpdateCount(), 1u);
+}
+
 TEST_F(RuntimeManagerTest, SyncFollowsTheMappingAndUnloadsWhatItNoLongerNames)
 {
     PutAll(GIFiles());
