@@ -76,6 +76,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UserValueRecord>(image);
     cv::RegisterClass<UserValueFormatter>(image);
     cv::RegisterClass<ListEntry>(image);
+    cv::RegisterClass<ServerDataEntry>(image);
     cv::RegisterClass<RequestParams>(image);
     cv::RegisterClass<SkinEntry>(image);
     cv::RegisterClass<SkinBonusEntry>(image);
@@ -202,8 +203,12 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(ServerCacheA)
     GAME_REGISTER_MANAGER(ServerCacheB)
     GAME_REGISTER_MANAGER(RewardManager)
-    GAME_REGISTER_MANAGER(ItemInventory)
-    GAME_REGISTER_MANAGER(MaterialInventory)
+    cv::RegisterClass<Singleton<ItemInventory>>(image);
+    cv::RegisterClass<GenericRegistry<ItemInventory>>(image);
+    cv::RegisterClass<ItemInventory>(image);
+    cv::RegisterClass<Singleton<MaterialInventory>>(image);
+    cv::RegisterClass<GenericRegistry<MaterialInventory>>(image);
+    cv::RegisterClass<MaterialInventory>(image);
     GAME_REGISTER_MANAGER(AreaRewardStore)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)

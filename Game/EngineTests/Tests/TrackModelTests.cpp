@@ -506,9 +506,9 @@ protected:
         auto* entry = cv::New<Game::ListEntry>();
         entry->row = Game::MasterDataRegistry::get_Instance()->get_ItemTable()->Find(
             [&](Game::ItemRecord* r) { return r->nameKey == T(itemKey); });
-        entry->id = id;
+        entry->data->itemId = id;
         entry->entryKey = T(entryKey);
-        entry->count = count;
+        entry->data->count = count;
         storage->box1->Add(entry);
         if (sellable)
             storage->sellable->Add(entry);
