@@ -33,9 +33,13 @@
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
+class CharacterUnitModel;
+class ServerRequest;
+
 // One owned stack: its master id, the server's entry key and the count.
 class OwnedCount final : public System::Object
 {
@@ -150,6 +154,33 @@ public:
     void SortSlot1();
     void SortSlot2();
 
+    // --- Use and combination through the server (action request 1400; ItemUse.cpp)
+    // The action numbers of the three actions.
+    static constexpr int32_t kUseAction = 5;
+    static constexpr int32_t kCombineMaterialAction = 72;
+    static constexpr int32_t kCombineItemAction = 73;
+    // The use rules' number of a category key: 1 to 12, 0 for another key and none.
+    static int32_t CategoryNumber(cv::Str categoryKey);
+    // Checks the stack's category rules for the unit (0 for none) and sends the use; a refusal
+    // shows its message and sends nothing. A count of 0 or less (or no stack) closes the menu
+    // screens. False when nothing was sent. The stacks change only by the server's answers.
+    bool UseItem(ListEntry* stack, int32_t count, int64_t unitUniqueId);
+    // The effect of an accepted use on the unit (category 1: value A restored by the row's amount,
+    // 2: value B), then the item-used message to popup 11.
+    void OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t unitUniqueId, int32_t category);
+    // The use request's error path: every menu screen closed.
+    static void CloseMenus();
+    // Combines times x the recipe's input count of the slot's stacks of the input key (the first
+    // ones in inventory order); on success the callback runs once for each sent stack still held.
+    bool Combine(int32_t slotCode, cv::Str inputKey, int32_t times, cv::Delegate<void(ListEntry*)>* callback);
+    // The message keys of the use and combination rules.
+    static cv::Str NoTargetKey() { return CV_LIT(u"msg_item_no_target"); }
+    static cv::Str StatFullKey() { return CV_LIT(u"msg_item_stat_full"); }
+    static cv::Str TopBandKey() { return CV_LIT(u"msg_item_top_band"); }
+    static cv::Str NoRecipeKey() { return CV_LIT(u"msg_combine_no_recipe"); }
+    static cv::Str NotEnoughKey() { return CV_LIT(u"msg_combine_not_enough"); }
+    static cv::Str ItemUsedKey() { return CV_LIT(u"msg_item_used"); }
+
     // --- The reward path's counts per box (see the header)
     // The id of the item table's first row whose name key equals the key; 0 when none.
     static int32_t FindIdByKey(cv::Str nameKey);
@@ -239,6 +270,9 @@ public:
     // material_cat_01 100, material_cat_04 0, material_cat_07 99; every other key, and none, 10.
     static int32_t CategoryRank(MaterialRecord* row);
     void SortEntries();
+    // Combines times x the recipe's input count of the first stack of the input key in the slot
+    // (action 72 with the stack's unique id and the times); the callback once on success.
+    bool Combine(int32_t slotCode, cv::Str inputKey, int32_t times, cv::Delegate<void()>* callback);
 
     // The reward path's counts per box, as the item inventory's.
     static int32_t FindIdByKey(cv::Str nameKey);

@@ -3,6 +3,8 @@
 // received log in the encrypted preferences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +17,17 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ListEntry.h"
+#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/UI/UIManager.h"
 
 namespace
 {
@@ -27,7 +39,11 @@ using Game::MaterialInventory;
 using Game::SecurePrefs;
 using Game::ServerDataEntry;
 using Game::UserItemData;
+using Game::CharacterUnitModel;
+using Game::UIManager;
+using Game::UnitRosterManager;
 using Game::UserProfile;
+using Game::UserValueRecord;
 
 class InventoryTest : public BindingsTest
 {
@@ -296,5 +312,187 @@ TEST_F(InventoryTest, MaterialsJoinAStackThatTakesThemWhole)
     EXPECT_EQ(materials->FindEntry(63)->GetValueIfValid(), 6);
     EXPECT_TRUE(materials->Consume(220002, 6));
     EXPECT_EQ(materials->FindEntry(63), nullptr) << "emptied: removed";
+}
+
+// --- Use and combination through the action request ----------------------------------------------
+
+class ItemActionTest : public InventoryTest
+{
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        UserProfile* profile = UserProfile::get_Instance();
+        profile->loaded = true;
+        profile->readyFlag = true;
+        profile->levelInfo->record->CurrencyA = 100000;
+        profile->levelInfo->CapacityA = 50;
+        Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        Game::ServerClient::SetInstance(nullptr);
+        m_Earlier = Pending()->get_Count();
+        UIManager::GetInstance()->ClearCalls();
+        items = ItemInventory::get_Instance();
+        materials = MaterialInventory::get_Instance();
+    }
+    void TearDown() override
+    {
+        Game::ServerClient::SetInstance(nullptr);
+        InventoryTest::TearDown();
+    }
+    static cv::List<Game::ServerRequest*>* Pending() { return Game::ServerClient::Instance()->FindPendingByCode(1400); }
+    // The action records of the 1400 requests sent in this test, in order.
+    std::vector<UserValueRecord*> Sent() const
+    {
+        std::vector<UserValueRecord*> sent;
+        cv::List<Game::ServerRequest*>* pending = Pending();
+        for (int32_t i = m_Earlier; i < pending->get_Count(); ++i)
+            sent.push_back(Game::JsonUtil::Deserialize<UserValueRecord>(Game::CommonUtil::ToText(
+                (*pending)[i]->get_Params()->Get(Game::RewardManager::ActionDataKey()))));
+        return sent;
+    }
+    CharacterUnitModel* AddUnit(int64_t key)
+    {
+        CharacterUnitModel* unit = CharacterUnitModel::Create(key, 100002, 0, 0, 1, 0);
+        EXPECT_NE(unit, nullptr);
+        EXPECT_TRUE(UnitRosterManager::get_Instance()->AddUnit(unit, false));
+        return unit;
+    }
+    // The first item row of the category.
+    static int32_t ItemOf(const char* category)
+    {
+        auto* row = Data()->get_ItemTable()->Find([&](Game::ItemRecord* r) { return Utf8Of(r->categoryKey) == category; });
+        EXPECT_NE(row, nullptr) << category;
+        return row != nullptr ? row->id : 0;
+    }
+    // The counts of every stack, to show a refusal changed nothing.
+    std::vector<int32_t> Counts() const
+    {
+        std::vector<int32_t> counts;
+        for (ListEntry* stack : *items->stacks)
+            counts.push_back(stack->get_Count());
+        for (ServerDataEntry* stack : *materials->stacks)
+            counts.push_back(stack->get_Count());
+        return counts;
+    }
+    int32_t m_Earlier = 0;
+    ItemInventory* items = nullptr;
+    MaterialInventory* materials = nullptr;
+};
+
+TEST_F(ItemActionTest, AUseIsCheckedByItsCategoryAndSentAsActionFive)
+{
+    CharacterUnitModel* unit = AddUnit(900001);
+    const int32_t potion = ItemOf("item_category_01"), booster = ItemOf("item_category_03");
+    ASSERT_TRUE(items->AddItem(1, 71, potion, 1, false));
+    ASSERT_TRUE(items->AddItem(1, 72, booster, 1, false));
+    Game::UserUnitData* data = unit->get_UnitData();
+    const std::vector<int32_t> before = Counts();
+
+    struct Case
+    {
+        const char* what;
+        int64_t stack;
+        int32_t count;
+        int64_t unit;
+        std::function<void()> state;
+        std::vector<std::string> boxes;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"category 1 on a unit at its total refuses", 71, 1, 900001,
+         [&] { unit->SetCurrentStatA(unit->ComputeStatA()); }, {"msg_item_stat_full"}, false},
+        {"category 1 on a unit not in the roster: no target", 71, 1, 900099, [] {}, {}, false},
+        {"category 1 below the total is sent", 71, 1, 900001, [&] { unit->SetCurrentStatA(0); }, {}, true},
+        {"category 3 below the level cap is sent without a dialog", 72, 1, 900001,
+         [&] { data->level = 10, data->levelCap = 20; }, {}, true},
+        {"category 3 at the cap in band 5 shows the top-band message", 72, 1, 900001,
+         [&] { data->level = data->levelCap = 250, data->band = 5; }, {"msg_item_top_band"}, false},
+        {"more than the stack holds", 71, 2, 900001, [] {}, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        c.state();
+        CapturedLog::Lines().clear();
+        const size_t sentBefore = Sent().size();
+        items->UseItem(items->FindEntry(c.stack), c.count, c.unit);
+        EXPECT_EQ(Boxes(), c.boxes) << c.what;
+        EXPECT_EQ(Sent().size(), sentBefore + (c.sent ? 1 : 0)) << c.what;
+        EXPECT_EQ(Counts(), before) << c.what << ": the stacks change only by the server's answers";
+    }
+    std::vector<UserValueRecord*> sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]->GetA(), 5);
+    EXPECT_EQ(Utf8(sent[0]->GetB()), "71");
+    EXPECT_EQ(Utf8(sent[0]->GetC()), "900001");
+    EXPECT_EQ(Utf8(sent[1]->GetB()), "72");
+
+    // The answer restores value A by the row's amount, clamped to the total.
+    unit->SetCurrentStatA(0);
+    items->OnItemUsed(nullptr, items->FindEntry(71), 900001, 1);
+    EXPECT_EQ(unit->GetCurrentStatA(), std::min(unit->ComputeStatA(), Data()->get_ItemTable()->Get(potion)->amount));
+
+    // A use of no count closes the menu screens and sends nothing.
+    items->UseItem(items->FindEntry(71), 0, 900001);
+    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kCloseAllMenus), 1);
+    EXPECT_EQ(Sent().size(), 2u);
+}
+
+TEST_F(ItemActionTest, CombiningSendsTheFirstStacksUniqueIdsOrRefuses)
+{
+    // A recipe of three of an item for nothing, and a material one of 20 for 40.
+    Game::ItemRecord* input = Data()->get_ItemTable()->Get(203001);
+    const std::string inputKey = Utf8(input->nameKey);
+    Game::ItemCombineRecord* recipe = Data()->get_ItemCombineTable()->Get(605002);
+    Patch(Data()->get_ItemCombineTable(), 605002, "\"inputKey\":\"" + Utf8(recipe->inputKey) + "\"",
+          "\"inputKey\":\"" + inputKey + "\"");
+    Patch(Data()->get_ItemCombineTable(), 605002, "\"inputCount\":30", "\"inputCount\":3");
+    for (int64_t uid = 1; uid <= 7; ++uid)
+        ASSERT_TRUE(items->AddItem(1, uid * 10, 203001, 1, false));
+    ASSERT_TRUE(items->AddItem(2, 99, 203001, 1, false));  // another slot: not an input
+    const std::vector<int32_t> before = Counts();
+
+    std::vector<int64_t> called;
+    auto* callback = cv::Delegate<void(ListEntry*)>::FromLambda([&](ListEntry* s) { called.push_back(s->get_UniqueId()); });
+    EXPECT_TRUE(items->Combine(1, input->nameKey, 2, callback));
+    std::vector<UserValueRecord*> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->GetA(), 73);
+    EXPECT_EQ(Utf8(sent[0]->GetB()), "[10,20,30,40,50,60]");
+    EXPECT_EQ(Counts(), before);
+
+    struct Refusal
+    {
+        const char* what;
+        std::string key;
+        int32_t times;
+        const char* box;
+    };
+    const Refusal refusals[] = {
+        {"three times needs nine stacks", inputKey, 3, "msg_combine_not_enough"},
+        {"no recipe for the key", "no_such_item", 1, "msg_combine_no_recipe"},
+        {"no times", inputKey, 0, "msg_combine_not_enough"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        CapturedLog::Lines().clear();
+        EXPECT_FALSE(items->Combine(1, cv::Str(r.key.c_str()), r.times, callback)) << r.what;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{r.box}) << r.what;
+        EXPECT_EQ(Sent().size(), 1u) << r.what;
+        EXPECT_EQ(Counts(), before) << r.what;
+    }
+
+    // A material: 20 of 220001 a time at 40.
+    ASSERT_TRUE(materials->AddMaterial(1, 500, 220001, 45, false));
+    cv::Str materialKey = Data()->get_MaterialTable()->Get(220001)->nameKey;
+    CapturedLog::Lines().clear();
+    EXPECT_FALSE(materials->Combine(1, materialKey, 3, nullptr)) << "60 of 45";
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"msg_combine_not_enough"});
+    EXPECT_TRUE(materials->Combine(1, materialKey, 2, nullptr));
+    sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]->GetA(), 72);
+    EXPECT_EQ(Utf8(sent[1]->GetB()), "500");
+    EXPECT_EQ(Utf8(sent[1]->GetC()), "2");
+    EXPECT_EQ(materials->GetCountByUid(500), 45) << "the server's answer changes the stacks";
 }
 }  // namespace
