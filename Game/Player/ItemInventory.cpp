@@ -154,6 +154,44 @@ int32_t PickRowId(cv::List<PoolRecord*>* rows, cv::Str poolKey, IdOf idOf)
         return 0;
     return idOf((*rows)[index]);
 }
+// The index of the first stack of each unique id, kept beside the stack list: a whole answer's
+// merge looks every record up.
+template <class Stack>
+void IndexStack(cv::Dictionary<int64_t, Stack*>* index, Stack* stack)
+{
+    if (!index->ContainsKey(stack->get_UniqueId()))
+        index->set_Item(stack->get_UniqueId(), stack);
+}
+
+template <class Stack>
+void UnindexStack(cv::Dictionary<int64_t, Stack*>* index, cv::List<Stack*>* stacks, Stack* stack)
+{
+    const int64_t uid = stack->get_UniqueId();
+    Stack* indexed = nullptr;
+    if (!index->TryGetValue(uid, indexed) || indexed != stack)
+        return;
+    index->Remove(uid);
+    if (Stack* next = FirstOf(stacks, [&](Stack* s) { return s->get_UniqueId() == uid; }))
+        index->set_Item(uid, next);
+}
+
+// The first stack of the unique id in list order; the list is walked only when the indexed stack
+// no longer carries the id (a stack a failed count change cleared).
+template <class Stack>
+Stack* FindIndexed(cv::Dictionary<int64_t, Stack*>* index, cv::List<Stack*>* stacks, int64_t uid)
+{
+    Stack* indexed = nullptr;
+    if (!index->TryGetValue(uid, indexed))
+        return nullptr;
+    if (indexed->get_UniqueId() == uid)
+        return indexed;
+    index->Remove(uid);
+    Stack* found = FirstOf(stacks, [&](Stack* s) { return s->get_UniqueId() == uid; });
+    if (found != nullptr)
+        index->set_Item(uid, found);
+    return found;
+}
+
 // The consumption and slot rules both inventories share (over the inventory's own Remove,
 // FindStack and AddRecord).
 template <class Inventory, class Stack>
@@ -317,7 +355,8 @@ bool MaterialInventory::IsValidBundle(cv::Str bundleKey)
 ItemInventory::ItemInventory()
     : stacks(cv::New<cv::List<ListEntry*>>()), slotCodes(cv::New<cv::List<int32_t>>()),
       receivedLog(cv::New<cv::List<ListEntry*>>()), slot1Entries(cv::New<cv::List<ListEntry*>>()),
-      slot2Entries(cv::New<cv::List<ListEntry*>>()), owned(cv::New<OwnedCountList>())
+      slot2Entries(cv::New<cv::List<ListEntry*>>()), byUniqueId(cv::New<cv::Dictionary<int64_t, ListEntry*>>()),
+      owned(cv::New<OwnedCountList>())
 {
     slotCodes->Add(1);
     slotCodes->Add(2);
@@ -353,6 +392,7 @@ bool ItemInventory::MergeRecords(cv::List<UserItemData*>* records)
 void ItemInventory::ClearLists()
 {
     stacks->Clear();
+    byUniqueId->Clear();
     receivedLog->Clear();
     slot1Entries->Clear();
     slot2Entries->Clear();
@@ -395,6 +435,7 @@ bool ItemInventory::AddItem(int32_t slotCode, int64_t uniqueId, int32_t id, int3
     if (!stack->IsValid())
         return false;
     stacks->Add(stack);
+    IndexStack(byUniqueId, stack);
     if (cv::List<ListEntry*>* slot = slotCode == 1 ? slot1Entries : slotCode == 2 ? slot2Entries : nullptr)
         slot->Add(stack);
     if (stack->get_Count() == 0)
@@ -432,6 +473,7 @@ ListEntry* ItemInventory::SetCountByUid(int64_t uniqueId, int32_t id, int32_t co
         if (!stack->IsValid())
             return nullptr;
         stacks->Add(stack);
+        IndexStack(byUniqueId, stack);
         slot1Entries->Add(stack);
         Register(UidText(uniqueId));
     }
@@ -451,6 +493,7 @@ bool ItemInventory::Remove(ListEntry* stack)
 {
     if (!stacks->Remove(stack))
         return false;
+    UnindexStack(byUniqueId, stacks, stack);
     if (!slot1Entries->Remove(stack))
         slot2Entries->Remove(stack);
     return true;
@@ -462,10 +505,7 @@ ListEntry* ItemInventory::FindConsumable(int32_t id, int32_t count) { return cou
 bool ItemInventory::Consume(int32_t id, int32_t count) { return ConsumeCount(this, id, count); }
 bool ItemInventory::ConsumeFrom(ListEntry* stack, int32_t count) { return ConsumeFromStack(this, stack, count); }
 
-ListEntry* ItemInventory::FindEntry(int64_t uniqueId)
-{
-    return FirstOf(stacks, [&](ListEntry* s) { return s->get_UniqueId() == uniqueId; });
-}
+ListEntry* ItemInventory::FindEntry(int64_t uniqueId) { return FindIndexed(byUniqueId, stacks, uniqueId); }
 
 ListEntry* ItemInventory::FindByUidAndSlot(int32_t slotCode, int64_t uniqueId)
 {
@@ -569,7 +609,7 @@ void ItemInventory::SortSlot2()
 
 MaterialInventory::MaterialInventory()
     : stacks(cv::New<cv::List<ServerDataEntry*>>()), receivedLog(cv::New<cv::List<ServerDataEntry*>>()),
-      owned(cv::New<OwnedCountList>())
+      byUniqueId(cv::New<cv::Dictionary<int64_t, ServerDataEntry*>>()), owned(cv::New<OwnedCountList>())
 {
 }
 
@@ -605,6 +645,7 @@ bool MaterialInventory::MergeRecords(cv::List<UserMaterialData*>* records)
 void MaterialInventory::ClearLists()
 {
     stacks->Clear();
+    byUniqueId->Clear();
     receivedLog->Clear();
 }
 
@@ -653,6 +694,7 @@ bool MaterialInventory::AddMaterial(int32_t slotCode, int64_t uniqueId, int32_t 
         if (!stack->IsValid())
             return false;
         stacks->Add(stack);
+        IndexStack(byUniqueId, stack);
     }
     if (stack->get_Count() == 0)
         return Remove(stack);
@@ -690,6 +732,7 @@ ServerDataEntry* MaterialInventory::SetCountByUid(int64_t uniqueId, int32_t id, 
         if (!stack->IsValid())
             return nullptr;
         stacks->Add(stack);
+        IndexStack(byUniqueId, stack);
     }
     auto* copy = cv::New<ServerDataEntry>(stack->get_Data());
     copy->get_Data()->Count = count;
@@ -704,12 +747,15 @@ ServerDataEntry* MaterialInventory::SetCountByKey(int64_t uniqueId, cv::Str name
     return row != nullptr ? SetCountByUid(uniqueId, row->id, count) : nullptr;
 }
 
-bool MaterialInventory::Remove(ServerDataEntry* stack) { return stacks->Remove(stack); }
-
-ServerDataEntry* MaterialInventory::FindEntry(int64_t uniqueId)
+bool MaterialInventory::Remove(ServerDataEntry* stack)
 {
-    return FirstOf(stacks, [&](ServerDataEntry* s) { return s->get_UniqueId() == uniqueId; });
+    if (!stacks->Remove(stack))
+        return false;
+    UnindexStack(byUniqueId, stacks, stack);
+    return true;
 }
+
+ServerDataEntry* MaterialInventory::FindEntry(int64_t uniqueId) { return FindIndexed(byUniqueId, stacks, uniqueId); }
 
 ServerDataEntry* MaterialInventory::FindStack(int32_t id, int32_t count) { return StackTaking(stacks, id, count); }
 bool MaterialInventory::CanConsume(int32_t id, int32_t count) { return count > 0 && FindStack(id, -count) != nullptr; }

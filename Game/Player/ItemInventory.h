@@ -81,6 +81,8 @@ public:
     cv::List<ListEntry*>* receivedLog = nullptr;
     cv::List<ListEntry*>* slot1Entries = nullptr;
     cv::List<ListEntry*>* slot2Entries = nullptr;
+    // The first stack of each unique id (FindEntry).
+    cv::Dictionary<int64_t, ListEntry*>* byUniqueId = nullptr;
     OwnedCountList* owned = nullptr;
 
     ItemInventory();
@@ -203,7 +205,7 @@ public:
         ClearLists();
     }
     CV_CLASS(ItemInventory, GenericRegistry<ItemInventory>,
-             CV_NONSERIALIZED(loaded, stacks, slotCodes, receivedLog, slot1Entries, slot2Entries, owned));
+             CV_NONSERIALIZED(loaded, stacks, slotCodes, receivedLog, slot1Entries, slot2Entries, byUniqueId, owned));
 };
 
 class MaterialInventory final : public GenericRegistry<MaterialInventory>
@@ -214,6 +216,7 @@ public:
     bool loaded = false;
     cv::List<ServerDataEntry*>* stacks = nullptr;
     cv::List<ServerDataEntry*>* receivedLog = nullptr;
+    cv::Dictionary<int64_t, ServerDataEntry*>* byUniqueId = nullptr;
     OwnedCountList* owned = nullptr;
 
     MaterialInventory();
@@ -289,6 +292,6 @@ public:
         ClearLists();
     }
     CV_CLASS(MaterialInventory, GenericRegistry<MaterialInventory>,
-             CV_NONSERIALIZED(loaded, stacks, receivedLog, owned));
+             CV_NONSERIALIZED(loaded, stacks, receivedLog, byUniqueId, owned));
 };
 }  // namespace Game

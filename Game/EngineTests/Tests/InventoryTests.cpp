@@ -117,6 +117,15 @@ TEST_F(InventoryTest, EachReceivedItemIsAStackOfItsOwn)
     EXPECT_EQ(items->FindByUidAndSlot(2, 12), nullptr);
     EXPECT_EQ(items->FindByIdAndSlot(2, 203001), (*items->stacks)[2]);
     EXPECT_EQ(items->GetListBySlot(3)->get_Count(), 0);
+
+    // Two stacks of one unique id: the first in list order answers, the later one once it is gone.
+    ASSERT_TRUE(items->AddItem(1, 12, 203002, 1, false));
+    ListEntry* first = items->FindEntry(12);
+    EXPECT_EQ(first->GetIdIfValid(), 203001);
+    EXPECT_TRUE(items->Remove(first));
+    ASSERT_NE(items->FindEntry(12), nullptr);
+    EXPECT_EQ(items->FindEntry(12)->GetIdIfValid(), 203002);
+    EXPECT_EQ(items->FindEntry(77), nullptr);
 }
 
 TEST_F(InventoryTest, SettingACountByUniqueIdLeavesRemovesOrAddsAndLogs)
@@ -336,6 +345,8 @@ protected:
     }
     void TearDown() override
     {
+        // The requests sent here wait on no server: the later suites start without them.
+        Game::ServerClient::Instance()->ClearPending();
         Game::ServerClient::SetInstance(nullptr);
         InventoryTest::TearDown();
     }
