@@ -135,6 +135,23 @@ void WriteReceivedLog(cv::List<Stack*>* log, cv::Str key)
 
 cv::Str UidText(int64_t uniqueId) { return cv::DecimalText(uniqueId); }
 
+// The unique id a reward's entry key names: its decimal digits (1 to 18 of them, so it fits 63
+// bits); 0 for any other key.
+int64_t UidOfEntryKey(cv::Str entryKey)
+{
+    if (entryKey.IsNull() || entryKey.Length() == 0 || entryKey.Length() > 18)
+        return 0;
+    int64_t uid = 0;
+    for (int32_t i = 0; i < entryKey.Length(); ++i)
+    {
+        const char16_t c = entryKey.Chars()[i];
+        if (c < u'0' || c > u'9')
+            return 0;
+        uid = uid * 10 + (c - u'0');
+    }
+    return uid;
+}
+
 template <class PoolRecord>
 cv::List<PoolRecord*>* PositiveRows(cv::List<PoolRecord*>* pool)
 {
@@ -287,8 +304,11 @@ bool ItemInventory::CanChange(int32_t box, int32_t id, int32_t amount)
 
 void ItemInventory::GrantById(cv::Str entryKey, int32_t id, int32_t count)
 {
-    if (HasId(id))
-        owned->SetCount(1, id, entryKey, count);
+    if (!HasId(id))
+        return;
+    owned->SetCount(1, id, entryKey, count);
+    if (const int64_t uid = UidOfEntryKey(entryKey))
+        SetCountByUid(uid, id, count);
 }
 
 void ItemInventory::GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count)
@@ -328,8 +348,11 @@ bool MaterialInventory::CanChange(int32_t box, int32_t id, int32_t amount)
 
 void MaterialInventory::GrantById(cv::Str entryKey, int32_t id, int32_t count)
 {
-    if (HasId(id))
-        owned->SetCount(1, id, entryKey, count);
+    if (!HasId(id))
+        return;
+    owned->SetCount(1, id, entryKey, count);
+    if (const int64_t uid = UidOfEntryKey(entryKey))
+        SetCountByUid(uid, id, count);
 }
 
 void MaterialInventory::GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count)

@@ -190,7 +190,9 @@ public:
     // False without a message for an id outside the item table; true when the amount is not 0 and
     // the owned count plus the amount is at least 0; otherwise shows the shortage message.
     bool CanChange(int32_t box, int32_t id, int32_t amount);
-    // The server's count of the item into box 1; nothing for an id (or key) outside the table.
+    // The server's count of the item into box 1; nothing for an id (or key) outside the table. An
+    // entry key of decimal digits is the stack's unique id: the stacks take the count as
+    // SetCountByUid gives it.
     void GrantById(cv::Str entryKey, int32_t id, int32_t count);
     void GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count);
     int32_t GetCount(int32_t box, int32_t id) { return owned->GetCount(box, id); }
