@@ -30,6 +30,7 @@
 #include "Game/Data/Items/UserItemData.h"
 #include "Game/Player/GenericRegistry.h"
 #include "Game/Server/ListEntry.h"
+#include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -152,6 +153,10 @@ public:
     bool WouldOverflow(int32_t slotCode, int32_t extra);
     // Moves a valid stack held here to the other slot (to the end of the lists).
     bool ChangeSlot(ListEntry* stack, int32_t slotCode);
+    // Asks the server to move a valid stack to another slot (request 1308: 1, the unique id and
+    // the slot code as decimal texts, the empty text), with the callbacks. False, nothing sent,
+    // for an invalid stack or one already in that slot.
+    bool SendSlotChange(ListEntry* stack, int32_t slotCode, RequestListener* success, RequestListener* error);
     static int32_t Compare(ListEntry* a, ListEntry* b) { return ListEntry::CompareForList(a, b); }
     void SortSlot1();
     void SortSlot2();
@@ -252,6 +257,8 @@ public:
     bool Consume(int32_t id, int32_t count);
     bool ConsumeFrom(ServerDataEntry* stack, int32_t count);
     bool ChangeSlot(ServerDataEntry* stack, int32_t slotCode);
+    // As the item inventory's, with 2 first.
+    bool SendSlotChange(ServerDataEntry* stack, int32_t slotCode, RequestListener* success, RequestListener* error);
     static MaterialRecord* FindMaterialRowByKey(cv::Str nameKey);
     static int32_t GetMaterialIdByKey(cv::Str nameKey);
     static cv::List<MaterialPoolRecord*>* FindPoolRows(cv::Str poolKey);

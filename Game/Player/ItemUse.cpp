@@ -11,6 +11,7 @@
 #include "Game/Player/GameUi.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/RewardManager.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
@@ -100,6 +101,35 @@ bool LevelCapAllowsUse(CharacterUnitModel* unit)
     return false;
 }
 }  // namespace
+
+namespace
+{
+constexpr int32_t kSlotChangeRequest = 1308;
+
+template <class Stack>
+bool SendStackSlotChange(int32_t inventory, Stack* stack, int32_t slotCode, RequestListener* success,
+                         RequestListener* error)
+{
+    if (stack == nullptr || !stack->IsValid() || stack->get_SlotCode() == slotCode)
+        return false;
+    // Blocking: a request the gate cannot send now waits and is sent again, so it counts as asked.
+    ServerResultHandlers::SendShared(kSlotChangeRequest, cv::BoxValue<int32_t>(inventory),
+                                     cv::DecimalText(stack->get_UniqueId()), cv::DecimalText(slotCode), cv::EmptyString(),
+                                     true, success, error);
+    return true;
+}
+}  // namespace
+
+bool ItemInventory::SendSlotChange(ListEntry* stack, int32_t slotCode, RequestListener* success, RequestListener* error)
+{
+    return SendStackSlotChange(1, stack, slotCode, success, error);
+}
+
+bool MaterialInventory::SendSlotChange(ServerDataEntry* stack, int32_t slotCode, RequestListener* success,
+                                       RequestListener* error)
+{
+    return SendStackSlotChange(2, stack, slotCode, success, error);
+}
 
 int32_t ItemInventory::CategoryNumber(cv::Str categoryKey)
 {

@@ -24,6 +24,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ListEntry.h"
+#include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -505,5 +506,29 @@ TEST_F(ItemActionTest, CombiningSendsTheFirstStacksUniqueIdsOrRefuses)
     EXPECT_EQ(Utf8(sent[1]->GetB()), "500");
     EXPECT_EQ(Utf8(sent[1]->GetC()), "2");
     EXPECT_EQ(materials->GetCountByUid(500), 45) << "the server's answer changes the stacks";
+}
+
+TEST_F(ItemActionTest, ASlotChangeIsAskedOfTheServerAndChangesNothingHere)
+{
+    ASSERT_TRUE(items->AddItem(1, 81, 203001, 1, false));
+    ASSERT_TRUE(materials->AddMaterial(1, 82, 220001, 5, false));
+    Game::ServerClient::Instance()->ClearPending();
+    EXPECT_FALSE(items->SendSlotChange(items->FindEntry(81), 1, nullptr, nullptr)) << "already in slot 1";
+    EXPECT_FALSE(items->SendSlotChange(cv::New<ListEntry>(1, 83, 209999, 1), 2, nullptr, nullptr)) << "not valid";
+    EXPECT_TRUE(items->SendSlotChange(items->FindEntry(81), 2, nullptr, nullptr));
+    EXPECT_TRUE(materials->SendSlotChange(materials->FindEntry(82), 2, nullptr, nullptr));
+    cv::List<Game::ServerRequest*>* sent = Game::ServerClient::Instance()->FindPendingByCode(1308);
+    ASSERT_EQ(sent->get_Count(), 2);
+    std::vector<std::string> values;
+    for (Game::ServerRequest* request : *sent)
+    {
+        std::string line;
+        for (Game::ParamBagEntry* entry : *request->get_Params()->ToArray())
+            line += Utf8(Game::CommonUtil::ToText(entry->second)) + "|";
+        values.push_back(line);
+    }
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"1|81|2||", "2|82|2||"}));
+    EXPECT_EQ(items->FindEntry(81)->get_SlotCode(), 1) << "the server's answer moves it";
 }
 }  // namespace
