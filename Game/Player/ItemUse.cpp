@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <iterator>
 
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/CharacterBondTracker.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Player/ItemInventory.h"
@@ -16,6 +19,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/Corvic/Format.h"
 
@@ -118,6 +122,29 @@ bool SendStackSlotChange(int32_t inventory, Stack* stack, int32_t slotCode, Requ
                                      true, success, error);
     return true;
 }
+
+// Category 9's effect: the answer's action record carries the unit's character's new bond points
+// as its C text. An answer without the record, or a text that is no int, is logged and changes
+// nothing.
+void SetBondPointsFromAnswer(ServerRequest* answer, int64_t unitUniqueId)
+{
+    CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(unitUniqueId);
+    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
+    if (unit == nullptr || bag == nullptr || !bag->Contains(RewardManager::ActionDataKey()))
+        return;
+    try
+    {
+        UserValueRecord* record = JsonUtil::Deserialize<UserValueRecord>(bag->GetText(RewardManager::ActionDataKey()));
+        if (record == nullptr || cv::Str::IsNullOrEmpty(record->GetC()))
+            return;
+        const int32_t points = CommonUtil::ToInt(record->GetC().Get());
+        CharacterBondTracker::get_Instance()->SetPoints(unit->get_UnitData()->get_CharacterId(), points);
+    }
+    catch (System::Exception* e)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The bond points of an item's use were not read: {0}"), e->get_Message()));
+    }
+}
 }  // namespace
 
 bool ItemInventory::SendSlotChange(ListEntry* stack, int32_t slotCode, RequestListener* success, RequestListener* error)
@@ -183,7 +210,7 @@ bool ItemInventory::UseItem(ListEntry* stack, int32_t count, int64_t unitUniqueI
     return RewardManager::get_Instance()->SendUserAction(record, onUsed, onError, 1);
 }
 
-void ItemInventory::OnItemUsed(ServerRequest*, ListEntry* stack, int64_t unitUniqueId, int32_t category)
+void ItemInventory::OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t unitUniqueId, int32_t category)
 {
     if ((category == 1 || category == 2) && stack != nullptr && stack->row != nullptr)
     {
@@ -196,6 +223,8 @@ void ItemInventory::OnItemUsed(ServerRequest*, ListEntry* stack, int64_t unitUni
             unit->AdjustStatB(false, static_cast<float>(stack->row->amount));
         GameUi::RefreshPopup(kUnitValuePopup);
     }
+    if (category == 9)
+        SetBondPointsFromAnswer(answer, unitUniqueId);
     GameUi::SendToPopup11(ItemUsedKey());
 }
 

@@ -19,11 +19,13 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Json/JsonUtil.h"
+#include "Game/Player/CharacterBondTracker.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ListEntry.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ServerClient.h"
@@ -530,5 +532,38 @@ TEST_F(ItemActionTest, ASlotChangeIsAskedOfTheServerAndChangesNothingHere)
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<std::string>{"1|81|2||", "2|82|2||"}));
     EXPECT_EQ(items->FindEntry(81)->get_SlotCode(), 1) << "the server's answer moves it";
+}
+
+// The answer of a user action as its listeners hear it: the record under the action key.
+Game::ServerRequest* ActionAnswer(UserValueRecord* record)
+{
+    auto* message = cv::New<Game::ServerMessage>();
+    message->resultBag = cv::New<Game::ResponseBag>();
+    message->resultBag->Set(Game::RewardManager::ActionModeKey(), cv::BoxValue<int32_t>(record->code));
+    message->resultBag->Set(Game::RewardManager::ActionDataKey(), Game::JsonUtil::Serialize(record).Get());
+    auto* request = cv::New<Game::ServerRequest>();
+    request->message = message;
+    return request;
+}
+
+TEST_F(ItemActionTest, ABondItemsAnswerSetsTheCharactersBondPoints)
+{
+    CharacterUnitModel* unit = AddUnit(900002);
+    const int32_t bondItem = ItemOf("item_category_10");
+    ASSERT_TRUE(items->AddItem(1, 91, bondItem, 1, false));
+    EXPECT_FALSE(items->UseItem(items->FindEntry(91), 1, 0)) << "a bond item needs a unit";
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(items->UseItem(items->FindEntry(91), 1, 900002));
+    ASSERT_EQ(Sent().size(), 1u);
+    const int32_t character = unit->get_UnitData()->get_CharacterId();
+    Game::CharacterBondTracker* bonds = Game::CharacterBondTracker::get_Instance();
+    const int32_t before = bonds->GetPoints(character);
+    auto* record = UserValueRecord::Make(5, {cv::Str("91"), cv::Str("x")});
+    items->OnItemUsed(ActionAnswer(record), items->FindEntry(91), 900002, 9);
+    EXPECT_EQ(bonds->GetPoints(character), before) << "a text that is no int changes nothing";
+    EXPECT_NE(ErrorsText().find("The bond points of an item's use were not read"), std::string::npos) << ErrorsText();
+    record->SetC(cv::Str("150"));
+    items->OnItemUsed(ActionAnswer(record), items->FindEntry(91), 900002, 9);
+    EXPECT_EQ(bonds->GetPoints(character), 150);
 }
 }  // namespace
