@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Common/GameLog.h"
@@ -534,17 +535,7 @@ TEST_F(ItemActionTest, ASlotChangeIsAskedOfTheServerAndChangesNothingHere)
     EXPECT_EQ(items->FindEntry(81)->get_SlotCode(), 1) << "the server's answer moves it";
 }
 
-// The answer of a user action as its listeners hear it: the record under the action key.
-Game::ServerRequest* ActionAnswer(UserValueRecord* record)
-{
-    auto* message = cv::New<Game::ServerMessage>();
-    message->resultBag = cv::New<Game::ResponseBag>();
-    message->resultBag->Set(Game::RewardManager::ActionModeKey(), cv::BoxValue<int32_t>(record->code));
-    message->resultBag->Set(Game::RewardManager::ActionDataKey(), Game::JsonUtil::Serialize(record).Get());
-    auto* request = cv::New<Game::ServerRequest>();
-    request->message = message;
-    return request;
-}
+using GameTests::ActionAnswer;
 
 TEST_F(ItemActionTest, ABondItemsAnswerSetsTheCharactersBondPoints)
 {
