@@ -719,4 +719,27 @@ TEST_F(ProfileResultTest, TheStorageAnswerFillsTheStacksAndTheActionsChangeThemB
     EXPECT_EQ(m_Server->SeenCount(), before);
     EXPECT_EQ(materials->GetCountByUid(9000000000000301), 10);
 }
+
+// A use the server answers with an error: the menu screens close, and the stack stays as it was
+// (the inventories change only by a successful answer).
+TEST_F(ProfileResultTest, AnItemUseTheServerRefusesClosesTheMenuScreensAndKeepsTheStack)
+{
+    ItemInventory* items = ItemInventory::get_Instance();
+    ASSERT_TRUE(Exchange(1208, FixtureAnswer("answer-1208.txt"))) << LogText();
+    CharacterUnitModel* unit = UnitRosterManager::get_Instance()->mainUnits->get_Item(0);
+    unit->SetCurrentStatA(0);
+    const int32_t valueA = unit->GetCurrentStatA();
+    UIManager::GetInstance()->ClearCalls();
+    m_Server->SetResult(1400, 10050);
+    const size_t before = m_Server->SeenCount();
+    ASSERT_TRUE(items->UseItem(items->FindEntry(9000000000000201), 1, unit->get_UnitData()->get_UnitKey()));
+    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kCloseAllMenus), 0) << "nothing closes before the answer";
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; })) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 5);
+    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kCloseAllMenus), 1) << LogText();
+    ASSERT_NE(items->FindEntry(9000000000000201), nullptr);
+    EXPECT_EQ(items->FindEntry(9000000000000201)->GetCountIfValid(), 1);
+    EXPECT_EQ(items->stacks->get_Count(), 2);
+    EXPECT_EQ(unit->GetCurrentStatA(), valueA) << "no value restored";
+}
 }  // namespace ProfileResultHandlerTests
