@@ -20,6 +20,7 @@
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Server/CountedEntryStore.h"
+#include "Game/Player/InventoryRun.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Server/NoticeService.h"
@@ -209,6 +210,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<Singleton<MaterialInventory>>(image);
     cv::RegisterClass<GenericRegistry<MaterialInventory>>(image);
     cv::RegisterClass<MaterialInventory>(image);
+    RegisterInventoryRunClasses(image);
     GAME_REGISTER_MANAGER(AreaRewardStore)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
