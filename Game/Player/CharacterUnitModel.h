@@ -299,7 +299,10 @@ public:
     // (RewardManager::CanApply); then action 32 {unit key, slot} goes out through
     // RewardManager::SendUserAction and the roster saves. Reset: enabled slot, currency 2 must
     // cover "skill_slot_reset_cost" (default 100); action 85. The level and points change only when
-    // the server's answer arrives (HandleLevelUpAnswer / HandleResetAnswer). onDone may be null.
+    // the server's answer arrives (HandleLevelUpAnswer / HandleResetAnswer): the action record's
+    // JSON in it, read with the game's JSON library, gives the outcome (B text) and the skill points
+    // (C text) as ints; an answer without them is logged and read as a failed one (level up) or
+    // leaves the skill points (reset). onDone may be null.
     bool LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone);
     bool ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone);
     // The answers: level up on result 1 raises the slot's level by one and takes the server's skill
@@ -310,9 +313,6 @@ public:
     // Skill points = points; every skill level becomes 1.
     void SetSkillPointsAndResetLevels(int32_t points);
     static constexpr int32_t kSkillSlotResetRequest = 85;
-    // The keys of the two ints of the slot actions' answer (A: the result, B: the skill points).
-    static cv::Str SkillAnswerAKey();
-    static cv::Str SkillAnswerBKey();
     static cv::Str PartyEffectKind();
     static cv::Str SelfEffectKind();
     static cv::Str SkillMaxLevelMessage();

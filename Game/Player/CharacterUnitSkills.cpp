@@ -7,6 +7,7 @@
 #include "Game/Player/BattleLink.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
@@ -27,23 +28,38 @@ constexpr int32_t kOwnUnitState = 2;
 
 bool HasKind(SkillRecord* skill, cv::Str kind) { return skill != nullptr && skill->triggerKind == kind; }
 
-// The answer's result object: its two ints A and B; false when either is missing.
-bool ReadSkillAnswer(ServerRequest* answer, int32_t& a, int32_t& b)
+// The slot actions' answer: the action record's JSON under the action data key, read with the
+// game's JSON library; its B text is the outcome (a), its C text the new skill points (b), each a
+// decimal int. An answer that holds no such record, or a value that is no int, is logged and gives
+// false.
+bool ReadSkillAnswer(ServerRequest* answer, cv::Str action, int32_t& a, int32_t& b)
 {
-    auto* bag = answer != nullptr ? dynamic_cast<ParamBag*>(answer->get_Result()) : nullptr;
-    if (bag == nullptr || !bag->Contains(CharacterUnitModel::SkillAnswerAKey()) ||
-        !bag->Contains(CharacterUnitModel::SkillAnswerBKey()))
+    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
+    auto* text = bag != nullptr ? cv::As<System::String>(bag->Get(RewardManager::ActionDataKey())) : nullptr;
+    if (cv::Str::IsNullOrEmpty(text))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The {0} answer holds no action record."), action));
         return false;
+    }
+    UserValueRecord* record = nullptr;
     try
     {
-        a = bag->GetInt(CharacterUnitModel::SkillAnswerAKey());
-        b = bag->GetInt(CharacterUnitModel::SkillAnswerBKey());
-        return true;
+        record = JsonUtil::Deserialize<UserValueRecord>(text);
     }
-    catch (System::Exception*)
+    catch (System::Exception* e)
     {
+        GameLog::Error(cv::Format(CV_LIT(u"The {0} answer's action record is not read: {1}"), action,
+                                  e->get_Message()));
         return false;
     }
+    if (record == nullptr || !UserValueRecord::TryParseInt(record->GetB(), a) ||
+        !UserValueRecord::TryParseInt(record->GetC(), b))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The {0} answer's outcome or skill points are no ints: {1}"),
+                                  action, cv::Str(text)));
+        return false;
+    }
+    return true;
 }
 
 // After a slot changed: the registry's party and neutral sets afresh, the party's skills again, and
@@ -59,8 +75,6 @@ void AfterSlotChange(CharacterUnitModel* unit)
 }
 }  // namespace
 
-cv::Str CharacterUnitModel::SkillAnswerAKey() { return CV_LIT(u"result"); }
-cv::Str CharacterUnitModel::SkillAnswerBKey() { return CV_LIT(u"skillPoints"); }
 cv::Str CharacterUnitModel::PartyEffectKind() { return RowText(&MasterTexts::kTriggerParty); }
 cv::Str CharacterUnitModel::SelfEffectKind() { return RowText(&MasterTexts::kTriggerPassive); }
 cv::Str CharacterUnitModel::SkillMaxLevelMessage() { return CV_LIT(u"msg_skill_level_max"); }
@@ -235,7 +249,7 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
     auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
         int32_t a = 0, b = 0;
         // An answer without its result is a failed one.
-        if (!ReadSkillAnswer(result, a, b))
+        if (!ReadSkillAnswer(result, CV_LIT(u"skill level up"), a, b))
             a = 0;
         HandleLevelUpAnswer(slot, a, b, onDone);
     });
@@ -272,7 +286,7 @@ bool CharacterUnitModel::ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)
     auto* record = UserValueRecord::Make(kSkillSlotResetRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
     auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
         int32_t a = 0, b = 0;
-        if (ReadSkillAnswer(result, a, b))
+        if (ReadSkillAnswer(result, CV_LIT(u"slot reset"), a, b))
         {
             HandleResetAnswer(slot, a, b, onDone);
             return;

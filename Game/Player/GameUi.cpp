@@ -65,6 +65,7 @@ bool GameUi::IsPopupOpen(int32_t id) { return GAME_UI_QUERY(isPopupOpen, id); }
 void GameUi::RefreshPopup(int32_t id) { GAME_UI_CALL(refreshPopup, id); }
 void GameUi::ClosePopup(int32_t id) { GAME_UI_CALL(closePopup, id); }
 void GameUi::SendToPopup11(cv::Str message) { GAME_UI_CALL(sendToPopup11, message); }
+void GameUi::CloseAllMenus() { GAME_UI_CALL(closeAllMenus); }
 void GameUi::Refresh4(int32_t page) { GAME_UI_CALL(refresh4, page); }
 void GameUi::SetPanelLabel(int32_t id, System::Object* value) { GAME_UI_CALL(setPanelLabel, id, value); }
 bool GameUi::CheckManagerStates() { return GAME_UI_QUERY(checkManagerStates); }

@@ -69,10 +69,14 @@ public:
         void (*setSpriteName)(System::Object* sprite, cv::Str name);
         void (*setLabelText)(System::Object* label, cv::Str text);
         void (*setWidgetModeFlag)(System::Object* widget, bool flag);
+        // The menu screens (MenuScreenManager.CloseAll): every one closed.
+        void (*closeAllMenus)();
     };
 
     // Installs the table (kept, not copied); null removes it.
     static void Install(const Hooks* hooks);
+    // Closes every menu screen.
+    static void CloseAllMenus();
 
     // The reward popup for one granted reward, and a granted reward's short notice (the UI ignores
     // kinds without a notice).

@@ -74,6 +74,28 @@ public:
     int32_t Remove(int64_t key);
     // Each empty slot takes the nearest member after it; the members keep their order.
     void Compact();
+
+    // The same operations under the names the screens and the battle use.
+    PartyData* GetRecord() const { return data; }
+    void SetRecord(PartyData* record);
+    cv::List<int32_t>* GetRosterIndexes() const { return positions; }
+    void SetRosterIndexes(cv::List<int32_t>* indexes) { positions = indexes != nullptr ? indexes : cv::New<cv::List<int32_t>>(); }
+    bool IsActive() const { return data->active == 1; }
+    cv::List<int64_t>* GetMemberIds() const { return data->members; }
+    int32_t GetSlotCount() const { return SlotCount(); }
+    // 0 for a slot out of range.
+    int64_t GetMemberIdAt(int32_t slot) const;
+    // -1 for a slot out of range of the cache.
+    int32_t GetRosterIndexAt(int32_t slot) const;
+    void RebuildIndexes() { RefreshPositions(); }
+    int32_t CountEmpty() const { return EmptySlotCount(); }
+    int32_t CountFilled() const { return FilledSlotCount(); }
+    bool HasEmpty() const { return EmptySlotCount() > 0; }
+    bool IsFilled(int32_t slot) const { return GetMemberIdAt(slot) > 0; }
+    bool SetMemberById(int32_t slot, int64_t key) { return SetMember(slot, key); }
+    bool AddMemberById(int64_t key) { return AddMember(key); }
+    // Empties every slot holding the key and its cached index; the number emptied.
+    int32_t RemoveMemberById(int64_t key);
     CV_CLASS(UnitParty, System::Object, CV_NONSERIALIZED(data, positions));
 };
 

@@ -21,6 +21,7 @@
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Server/CountedEntryStore.h"
+#include "Game/Player/InventoryRun.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Server/NoticeService.h"
@@ -77,6 +78,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UserValueRecord>(image);
     cv::RegisterClass<UserValueFormatter>(image);
     cv::RegisterClass<ListEntry>(image);
+    cv::RegisterClass<ServerDataEntry>(image);
     cv::RegisterClass<RequestParams>(image);
     cv::RegisterClass<SkinEntry>(image);
     cv::RegisterClass<SkinBonusEntry>(image);
@@ -207,8 +209,13 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(ServerCacheA)
     GAME_REGISTER_MANAGER(ServerCacheB)
     GAME_REGISTER_MANAGER(RewardManager)
-    GAME_REGISTER_MANAGER(ItemInventory)
-    GAME_REGISTER_MANAGER(MaterialInventory)
+    cv::RegisterClass<Singleton<ItemInventory>>(image);
+    cv::RegisterClass<GenericRegistry<ItemInventory>>(image);
+    cv::RegisterClass<ItemInventory>(image);
+    cv::RegisterClass<Singleton<MaterialInventory>>(image);
+    cv::RegisterClass<GenericRegistry<MaterialInventory>>(image);
+    cv::RegisterClass<MaterialInventory>(image);
+    RegisterInventoryRunClasses(image);
     GAME_REGISTER_MANAGER(AreaRewardStore)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)

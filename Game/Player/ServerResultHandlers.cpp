@@ -389,14 +389,14 @@ bool ServerResultHandlers::Send1402(System::Object* text, int32_t number)
 }
 
 bool ServerResultHandlers::SendShared(int32_t code, System::Object* kind, cv::Str a, cv::Str b, cv::Str c,
-                                      bool blocking)
+                                      bool blocking, RequestListener* completed, RequestListener* failed)
 {
     auto* bag = cv::New<ParamBag>();
     bag->Set(ResultKey(ResultKeys::kind), kind);
     bag->Set(ResultKey(ResultKeys::argA), a.Get());
     bag->Set(ResultKey(ResultKeys::argB), b.Get());
     bag->Set(ResultKey(ResultKeys::argC), c.Get());
-    return ServerCallGate::Send(code, bag, blocking, nullptr, nullptr, nullptr, nullptr);
+    return ServerCallGate::Send(code, bag, blocking, nullptr, completed, failed, nullptr);
 }
 
 // --- Empty callbacks --------------------------------------------------------------------------

@@ -143,7 +143,8 @@ public:
     static bool Send1402(System::Object* text, int32_t number);
     // A request of the shared four keys (kind, argA, argB, argC, in this order) without callbacks;
     // the answer goes to the code's default handler.
-    static bool SendShared(int32_t code, System::Object* kind, cv::Str a, cv::Str b, cv::Str c, bool blocking);
+    static bool SendShared(int32_t code, System::Object* kind, cv::Str a, cv::Str b, cv::Str c, bool blocking,
+                           RequestListener* completed = nullptr, RequestListener* failed = nullptr);
 
     // Empty callbacks, for callers that must pass one: they change nothing.
     static void IgnoreResult(int32_t requestCode, RequestCallbacks* request);

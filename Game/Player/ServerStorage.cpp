@@ -36,7 +36,7 @@ cv::List<ListEntry*>* ServerStorage::FindAll(int32_t id, cv::Str itemKey)
 {
     auto* found = cv::New<cv::List<ListEntry*>>();
     for (ListEntry* entry : *box1)
-        if (entry != nullptr && entry->id == id && entry->GetItemKey() == itemKey)
+        if (entry != nullptr && entry->get_Id() == id && entry->GetItemKey() == itemKey)
             found->Add(entry);
     return found;
 }
@@ -123,11 +123,19 @@ void ServerResultHandlers::OnResult1208(int32_t, RequestCallbacks* request)
         {
             ServerStorage::get_Instance()->ReplaceAll(items);
             ServerStorageB::get_Instance()->ReplaceAll(materials);
+            ItemInventory::get_Instance()->LoadFromRecords(items);
+            MaterialInventory::get_Instance()->LoadFromRecords(materials);
         }
         else if (mergeKind == 3)
+        {
             ServerStorageB::get_Instance()->MergeAll(materials);
+            MaterialInventory::get_Instance()->MergeRecords(materials);
+        }
         else
+        {
             ServerStorage::get_Instance()->MergeAll(items);
+            ItemInventory::get_Instance()->MergeRecords(items);
+        }
     });
 }
 }  // namespace Game

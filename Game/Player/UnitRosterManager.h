@@ -188,6 +188,25 @@ public:
     int32_t GetCurrentKind();
     UnitParty* GetCurrentParty();
     UnitParty* FindParty(int32_t kind, int32_t number) { return parties->FindOrActive(kind, number); }
+    // The party-list operations over the collection (UnitRosterParties.cpp).
+    void SetParties(cv::List<UnitParty*>* list);
+    // An existing party of the record's kind and number takes it, else a new one unless its kind
+    // holds "party_count_per_kind" parties; sent (1305) when notify. True when stored.
+    bool AddOrUpdateParty(PartyData* record, bool notify);
+    // The server's whole party list (false for an empty one): the defaults, each record, one
+    // active party per kind, loaded.
+    bool ReplaceParties(cv::List<PartyData*>* records);
+    // The server's partial list (false for an empty one): each record, saved, normalised.
+    bool MergeParties(cv::List<PartyData*>* records);
+    void NormalizeActiveParties();
+    void SaveParties();
+    // The number of the kind's first active party; 0 when none.
+    int32_t GetActivePartyNumber(int32_t kind);
+    int32_t CountParties(int32_t kind);
+    UnitParty* FindActiveParty(int32_t kind);
+    int32_t FindActivePartyNumber(int32_t kind) { return GetActivePartyNumber(kind); }
+    // A record of `slotCount` empty slots, active when the number is 1, through AddOrUpdateParty.
+    bool CreateParty(int32_t kind, int32_t number, int32_t slotCount, bool notify);
     bool AddParty(int32_t kind, int32_t size, bool sync) { return parties->AddParty(kind, size, sync); }
     cv::List<CharacterUnitModel*>* GetPartyMembers(int32_t kind, int32_t number, bool includeEmpty);
     bool PartyContains(int32_t kind, int32_t number, int64_t key);

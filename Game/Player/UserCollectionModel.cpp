@@ -70,20 +70,7 @@ int32_t OwnedMaterial(MaterialRecord* material)
     return material == nullptr ? 0 : MaterialInventory::get_Instance()->GetCount(1, material->id);
 }
 
-// A decimal text's int; false for anything else (null, empty, garbage, beyond 32 bits).
-bool TryParseInt(cv::Str text, int32_t& value)
-{
-    if (cv::Str::IsNullOrEmpty(text))
-        return false;
-    bool negative = false, overflow = false;
-    uint64_t magnitude = 0;
-    if (!cv::ParseInteger(text.Chars(), text.Length(), negative, magnitude, overflow) || overflow)
-        return false;
-    if (magnitude > (negative ? uint64_t{2147483648u} : uint64_t{2147483647u}))
-        return false;
-    value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
-    return true;
-}
+bool TryParseInt(cv::Str text, int32_t& value) { return UserValueRecord::TryParseInt(text, value); }
 
 ParamBag* TrackParams(int32_t action, cv::Str a, cv::Str b, cv::Str c)
 {

@@ -144,7 +144,7 @@ void UserCollectionModel::AutoProcessItems(cv::List<cv::Str>* itemKeys, Callback
             ListEntry* entry = ServerApiCall::FindEntry(key);
             if (entry == nullptr)
                 continue;
-            const int32_t id = entry->id;
+            const int32_t id = entry->get_Id();
             const cv::Str itemKey = entry->GetItemKey();
             const int32_t owned = storage->FindAll(id, itemKey)->get_Count();
             ItemCombineRecord* recipe = RecipeOf(key);
@@ -165,11 +165,11 @@ void UserCollectionModel::AutoProcessItems(cv::List<cv::Str>* itemKeys, Callback
     for (cv::Str key : *itemKeys)
     {
         ListEntry* entry = ServerApiCall::FindEntry(key);
-        if (entry != nullptr && entry->count > 0 && storage->sellable->Contains(entry))
+        if (entry != nullptr && entry->get_Count() > 0 && storage->sellable->Contains(entry))
             candidates->Add(key);
     }
     ListEntry* first = ServerApiCall::FindEntry((*itemKeys)[0]);
-    RequestBulkAction(kItemSaleAction, first != nullptr ? first->id : 0, candidates, onDone, onError);
+    RequestBulkAction(kItemSaleAction, first != nullptr ? first->get_Id() : 0, candidates, onDone, onError);
 }
 
 void UserCollectionModel::AutoSellEquipment(cv::List<cv::Str>* equipmentKeys, Callback* onDone, Callback* onError)

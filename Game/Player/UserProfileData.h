@@ -123,6 +123,12 @@ public:
     // likewise with LevelB and B1, B2; A with LevelA and bonus A. A missing row gives the table's
     // first row's capacity without bonus; an empty table 16 (C, B) or 100 (A).
     void Recompute();
+    // The same as Recompute (the name the profile's writers of a level call).
+    void Recalculate() { Recompute(); }
+    UserProfileData* get_ProfileData() const { return record; }
+    // Adopts the record (a fresh one for null) without recomputing: the capacities stay those of
+    // the record before until Recalculate.
+    void set_ProfileData(UserProfileData* value) { record = value != nullptr ? value : cv::New<UserProfileData>(); }
 
     CV_CLASS(PlayerLevelInfo, System::Object,
              CV_NONSERIALIZED(record, CapacityC, CapacityB, CapacityA, bonusC1, bonusB1, bonusC2, bonusB2, bonusA,

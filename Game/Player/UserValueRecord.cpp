@@ -1,5 +1,6 @@
 #include "Game/Player/UserValueRecord.h"
 
+#include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Format.h"
 #include "Game/Common/GameLog.h"
@@ -63,5 +64,19 @@ bool RequestParams::Build(UserValueRecord* record, RequestDone* callback)
         return false;
     }
     return gSender(record, callback);
+}
+
+bool UserValueRecord::TryParseInt(cv::Str text, int32_t& value)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return false;
+    bool negative = false, overflow = false;
+    uint64_t magnitude = 0;
+    if (!cv::ParseInteger(text.Chars(), text.Length(), negative, magnitude, overflow) || overflow)
+        return false;
+    if (magnitude > (negative ? uint64_t{2147483648u} : uint64_t{2147483647u}))
+        return false;
+    value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
+    return true;
 }
 }  // namespace Game

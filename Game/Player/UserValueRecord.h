@@ -71,6 +71,9 @@ public:
     void SetF(int32_t value) { number = value; }
     int32_t GetF() const { return number; }
     void AddEntry(int32_t int1, cv::Str entryText1, int32_t int2, cv::Str entryText2, cv::Str entryText3);
+    // A text of an answered record as an int: a decimal text within 32 bits; false for anything
+    // else (null, empty, a fraction, garbage, beyond 32 bits).
+    static bool TryParseInt(cv::Str text, int32_t& value);
 
     CV_CLASS(UserValueRecord, System::Object, CV_SERIALIZED(code, entries, text1, text2, text3, text4, number));
 };

@@ -43,6 +43,7 @@ class UIManager final : public LazySingleton<UIManager>
 {
 public:
     static constexpr const char16_t* kRewardPopup = u"RewardPopup";
+    static constexpr const char16_t* kCloseAllMenus = u"CloseAllMenus";
     static constexpr const char16_t* kRewardNotice = u"RewardNotice";
     static constexpr const char16_t* kMaterialDisplay = u"MaterialDisplay";
     static constexpr const char16_t* kRefreshRoutine = u"RefreshRoutine";

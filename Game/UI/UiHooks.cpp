@@ -84,6 +84,8 @@ constexpr GameUi::Hooks kGameUiHooks = {
             if (UIWidget* shown = cv::As<UIWidget>(widget))
                 shown->SetModeFlag(flag);
         },
+    // The menu screens are not built yet: the call is recorded.
+    .closeAllMenus = [] { TheUi()->RecordCall(UIManager::kCloseAllMenus, 0, 0); },
 };
 
 constexpr FieldUiLink::Hooks kFieldUiHooks = {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -127,5 +129,38 @@ int32_t PickWeightedIndex(cv::List<int32_t>* weights)
             return i;
     }
     return -1;
+}
+
+int32_t PickWeightedIndex(cv::List<int32_t>* weights, cv::Str poolName)
+{
+    if (weights != nullptr)
+        for (int32_t weight : *weights)
+            if (weight < 0)
+            {
+                GameLog::Error(cv::Format(CV_LIT(u"The pool \"{0}\" holds a negative weight ({1}); it counts as 0."),
+                                          poolName, weight));
+                break;
+            }
+    return PickWeightedIndex(weights);
+}
+
+bool RollPerThousand(int32_t chance)
+{
+    if (chance <= 0)
+        return false;
+    if (chance >= 1000)
+        return true;
+    return RandomUtil::Range(1, 1001) > 1000 - chance;
+}
+
+int32_t RoundDownToMultiple(int32_t value, int32_t step)
+{
+    if (value <= step)
+        return value;
+    // In 64 bits: INT32_MIN by -1 has no 32-bit remainder.
+    int64_t remainder = step == 0 ? value : int64_t{value} % step;
+    if (remainder < 0)
+        remainder = 0;
+    return static_cast<int32_t>(value - remainder);
 }
 }  // namespace Game

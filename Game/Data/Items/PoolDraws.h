@@ -97,4 +97,22 @@ public:
 // of non-zero weight whose running sum exceeds r. Weights below 0 count as 0, and weights whose
 // sum is 0 or does not fit 32 bits give -1 (the draw cannot be made).
 int32_t PickWeightedIndex(cv::List<int32_t>* weights);
+// The same pick; a weight below 0 (master rows a server patch can change) is logged with the
+// pool's name, once per call, and counts as 0.
+int32_t PickWeightedIndex(cv::List<int32_t>* weights, cv::Str poolName);
+// A chance in thousandths: 0 or less false and 1000 or more true, both without a draw; otherwise
+// one draw r = RandomUtil::Range(1, 1001) and r > 1000 - chance.
+bool RollPerThousand(int32_t chance);
+// The value when it is not above the step; otherwise the value less its remainder by the step (the
+// remainder with the value's sign; a step of 0 leaves the value as the remainder; a negative
+// remainder counts as 0): 17 by 5 gives 15, by 0 gives 0, by -1 gives 17.
+int32_t RoundDownToMultiple(int32_t value, int32_t step);
+
+// The three as the game's utility class names them.
+struct WeightedPick
+{
+    static int32_t PickWeightedIndex(cv::List<int32_t>* weights) { return Game::PickWeightedIndex(weights); }
+    static bool RollPerThousand(int32_t chance) { return Game::RollPerThousand(chance); }
+    static int32_t RoundDownToMultiple(int32_t value, int32_t step) { return Game::RoundDownToMultiple(value, step); }
+};
 }  // namespace Game

@@ -18,6 +18,7 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/Player/PartyCollection.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerStateManager.h"
@@ -641,5 +642,106 @@ TEST_F(ProfileResultTest, HostileFixtureAnswersAreRefusedWholeAndLeaveThePlayers
             << c.fixture;
         EXPECT_EQ(UserProfile::get_Instance()->GetGroupList(1)->get_Count(), 10) << c.fixture;
     }
+}
+
+// The possessions against the loopback game server: the storage answer fills the item and
+// material stacks; a use of a category-1 item on a unit and a material combination go out as
+// action requests (the record's JSON as the server reads it), their answers' grants change the
+// stacks; a refused use shows its message and sends nothing.
+std::string UseAnswer(const std::string& recordJson)
+{
+    ReplyWriter payload;
+    payload.Int32(0).Text(recordJson);
+    return payload.Get();
+}
+
+TEST_F(ProfileResultTest, TheStorageAnswerFillsTheStacksAndTheActionsChangeThemByTheirAnswers)
+{
+    ItemInventory* items = ItemInventory::get_Instance();
+    MaterialInventory* materials = MaterialInventory::get_Instance();
+    ASSERT_TRUE(Exchange(1208, FixtureAnswer("answer-1208.txt"))) << LogText();
+    ASSERT_EQ(items->stacks->get_Count(), 2);
+    EXPECT_EQ(items->FindEntry(9000000000000201)->GetCountIfValid(), 1) << "12 of an item: one piece a stack";
+    EXPECT_EQ(items->FindEntry(9000000000000202)->GetSlotCodeIfValid(), 2);
+    ASSERT_EQ(materials->stacks->get_Count(), 1);
+    EXPECT_EQ(materials->GetCountByUid(9000000000000301), 40);
+
+    CharacterUnitModel* unit = UnitRosterManager::get_Instance()->mainUnits->get_Item(0);
+    const int64_t unitKey = unit->get_UnitData()->get_UnitKey();
+    const std::string unitText = std::to_string(unitKey);
+    UserProfile::get_Instance()->levelInfo->record->CurrencyA = 100000;
+
+    // Refused: the unit's value A is at its total. A message box, nothing sent, nothing changed.
+    unit->SetCurrentStatA(unit->ComputeStatA());
+    size_t before = m_Server->SeenCount();
+    EXPECT_FALSE(items->UseItem(items->FindEntry(9000000000000201), 1, unitKey));
+    EXPECT_EQ(GameTests::LogCount("Message box: msg_item_stat_full"), 1u) << LogText();
+    EXPECT_EQ(m_Server->SeenCount(), before);
+    EXPECT_EQ(items->stacks->get_Count(), 2);
+
+    // Sent: action 5 with the stack's and the unit's unique ids; the answer takes the stack.
+    unit->SetCurrentStatA(0);
+    m_Server->SetPayload(1400, UseAnswer(R"({"code":5,"entries":[{"int1":21,"text1":"203001","int2":-1,)"
+                                         R"("text2":"9000000000000201","text3":"0"}],"text1":"","text2":"",)"
+                                         R"("text3":"","text4":"","number":0})"));
+    before = m_Server->SeenCount();
+    ASSERT_TRUE(items->UseItem(items->FindEntry(9000000000000201), 1, unitKey));
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; })) << LogText();
+    GameTests::SeenFrame sent = m_Server->Seen().back();
+    EXPECT_EQ(sent.Int("mainArg"), 5);
+    EXPECT_EQ(GameTests::Unescape(sent.fields.at("f1400a")),
+              R"({"code":5,"entries":[],"text1":"9000000000000201","text2":")" + unitText +
+                  R"(","text3":"","text4":"","number":0})");
+    EXPECT_EQ(items->FindEntry(9000000000000201), nullptr) << "the server took the stack\n" << LogText();
+    EXPECT_EQ(items->stacks->get_Count(), 1);
+    EXPECT_GT(unit->GetCurrentStatA(), 0) << "value A restored";
+
+    // A material combination: action 72 with the stack's unique id and the times; the answer's
+    // grant sets the stack's new count.
+    Game::MaterialRecord* input = MasterDataRegistry::get_Instance()->get_MaterialTable()->Get(220009);
+    ItemCombineRecord* recipe = MasterDataRegistry::get_Instance()->get_ItemCombineTable()->Get(605002);
+    recipe->inputKey = input->nameKey;
+    recipe->inputCount = 30;
+    m_Server->SetPayload(1400, UseAnswer(R"({"code":72,"entries":[{"int1":41,"text1":"220009","int2":-30,)"
+                                         R"("text2":"9000000000000301","text3":"10"}],"text1":"","text2":"",)"
+                                         R"("text3":"","text4":"","number":0})"));
+    before = m_Server->SeenCount();
+    ASSERT_TRUE(materials->Combine(3, input->nameKey, 1, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; })) << LogText();
+    sent = m_Server->Seen().back();
+    EXPECT_EQ(sent.Int("mainArg"), 72);
+    EXPECT_EQ(GameTests::Unescape(sent.fields.at("f1400a")),
+              R"({"code":72,"entries":[],"text1":"9000000000000301","text2":"1","text3":"","text4":"","number":0})");
+    EXPECT_EQ(materials->GetCountByUid(9000000000000301), 10) << LogText();
+
+    // Refused: twice the recipe is more than the stack holds; nothing sent.
+    before = m_Server->SeenCount();
+    EXPECT_FALSE(materials->Combine(3, input->nameKey, 2, nullptr));
+    EXPECT_EQ(GameTests::LogCount("Message box: msg_combine_not_enough"), 1u) << LogText();
+    EXPECT_EQ(m_Server->SeenCount(), before);
+    EXPECT_EQ(materials->GetCountByUid(9000000000000301), 10);
+}
+
+// A use the server answers with an error: the menu screens close, and the stack stays as it was
+// (the inventories change only by a successful answer).
+TEST_F(ProfileResultTest, AnItemUseTheServerRefusesClosesTheMenuScreensAndKeepsTheStack)
+{
+    ItemInventory* items = ItemInventory::get_Instance();
+    ASSERT_TRUE(Exchange(1208, FixtureAnswer("answer-1208.txt"))) << LogText();
+    CharacterUnitModel* unit = UnitRosterManager::get_Instance()->mainUnits->get_Item(0);
+    unit->SetCurrentStatA(0);
+    const int32_t valueA = unit->GetCurrentStatA();
+    UIManager::GetInstance()->ClearCalls();
+    m_Server->SetResult(1400, 10050);
+    const size_t before = m_Server->SeenCount();
+    ASSERT_TRUE(items->UseItem(items->FindEntry(9000000000000201), 1, unit->get_UnitData()->get_UnitKey()));
+    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kCloseAllMenus), 0) << "nothing closes before the answer";
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; })) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 5);
+    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kCloseAllMenus), 1) << LogText();
+    ASSERT_NE(items->FindEntry(9000000000000201), nullptr);
+    EXPECT_EQ(items->FindEntry(9000000000000201)->GetCountIfValid(), 1);
+    EXPECT_EQ(items->stacks->get_Count(), 2);
+    EXPECT_EQ(unit->GetCurrentStatA(), valueA) << "no value restored";
 }
 }  // namespace ProfileResultHandlerTests

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
@@ -702,13 +703,34 @@ std::string StoredUnits()
 // The server's answer to a slot action, as the request's success listener hears it.
 Game::ServerRequest* SlotAnswer(std::initializer_list<std::pair<const char*, int32_t>> values)
 {
+    // The action record: B the outcome, C the skill points.
+    auto* record = Game::UserValueRecord::Make(32, {});
+    for (auto [key, value] : values)
+        (std::string(key) == "result" ? record->text1 : record->text2) = cv::DecimalText(value);
+    return GameTests::ActionAnswer(record);
+}
+// An answer whose action data is the given value as it came.
+Game::ServerRequest* RawSlotAnswer(System::Object* data)
+{
     auto* message = cv::New<Game::ServerMessage>();
     message->resultBag = cv::New<Game::ResponseBag>();
-    for (auto [key, value] : values)
-        message->resultBag->Set(cv::Str(key), cv::BoxValue(value));
+    if (data != nullptr)
+        message->resultBag->Set(RewardManager::ActionDataKey(), data);
     auto* request = cv::New<Game::ServerRequest>();
     request->message = message;
     return request;
+}
+// Unit 6 in the roster, band 5 (every slot open), 310501 in slots 0-2; null when the roster refuses it.
+CharacterUnitModel* SlotUnit()
+{
+    CharacterUnitModel* unit = CharacterUnitModel::Create(6, 100002, 0, 0, 5, 0);
+    if (!UnitRosterManager::get_Instance()->AddUnit(unit, false))
+        return nullptr;
+    auto* ids = cv::New<cv::List<int32_t>>();
+    for (int32_t id : {310501, 310501, 310501, 0})
+        ids->Add(id);
+    unit->SetSkills(ids);
+    return unit;
 }
 // A fresh request manager and client.
 void StartClient()
@@ -785,13 +807,8 @@ TEST_F(RewardManagerTest, SkillLevelUpChecksCapCounterAndTheProfilesCurrency)
 TEST_F(RewardManagerTest, PaidSlotActionsChangeTheUnitOnlyWithTheServersAnswer)
 {
     StartClient();
-    // Band 5: every slot open; 310501 in slots 0-2.
-    CharacterUnitModel* unit = CharacterUnitModel::Create(6, 100002, 0, 0, 5, 0);
-    ASSERT_TRUE(UnitRosterManager::get_Instance()->AddUnit(unit, false));
-    auto* ids = cv::New<cv::List<int32_t>>();
-    for (int32_t id : {310501, 310501, 310501, 0})
-        ids->Add(id);
-    unit->SetSkills(ids);
+    CharacterUnitModel* unit = SlotUnit();
+    ASSERT_NE(unit, nullptr);
     UserProfile* profile = UserProfile::get_Instance();
     profile->SetCurrencyA(5000);
     profile->SetCurrencyB(150);
@@ -872,6 +889,57 @@ TEST_F(RewardManagerTest, PaidSlotActionsChangeTheUnitOnlyWithTheServersAnswer)
     EXPECT_EQ(unit->data->skillPoints, 12);
     for (int32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(unit->GetSkillLevel(slot), 1);
+}
+
+TEST_F(RewardManagerTest, TheSlotAnswersRecordIsReadAsJsonAndItsValuesAsInts)
+{
+    StartClient();
+    CharacterUnitModel* unit = SlotUnit();
+    ASSERT_NE(unit, nullptr);
+    profile->SetCurrencyA(5000);
+    unit->data->skillPoints = 3;
+    int32_t done = 0;
+    ASSERT_TRUE(unit->LevelUpSkill(1, cv::Delegate<void()>::FromLambda([&done] { ++done; })));
+    std::vector<SentAction> sent = SentActions();
+    ASSERT_EQ(sent.size(), size_t(1));
+    Game::RequestListener* answer = sent[0].request->message->Completed;
+    ASSERT_NE(answer, nullptr);
+
+    const std::string notRead = "The skill level up answer's action record is not read";
+    const std::string noInts = "The skill level up answer's outcome or skill points are no ints";
+    struct Case
+    {
+        const char* what;
+        const char* data;  // null: no action record in the answer
+        std::string log;       // the error line's start; "" for none
+        int32_t level, points;
+    };
+    const Case cases[] = {
+        {"no record", nullptr, "The skill level up answer holds no action record.", 1, 3},
+        {"not JSON", "{\"text1\":", notRead, 1, 3},
+        {"a number where a text goes", "{\"text1\":1,\"text2\":\"7\"}", notRead, 1, 3},
+        {"outcome missing", "{\"text2\":\"7\"}", noInts, 1, 3},
+        {"points missing", "{\"text1\":\"1\"}", noInts, 1, 3},
+        {"a fraction", "{\"text1\":\"1\",\"text2\":\"7.5\"}", noInts, 1, 3},
+        {"past 32 bits", "{\"text1\":\"1\",\"text2\":\"3000000000\"}", noInts, 1, 3},
+        {"garbage", "{\"text1\":\"one\",\"text2\":\"7\"}", noInts, 1, 3},
+        {"outcome 0", "{\"text1\":\"0\",\"text2\":\"7\"}", "", 1, 3},
+        {"outcome 1", "{\"code\":32,\"text1\":\"1\",\"text2\":\"-2\"}", "", 2, -2},
+    };
+    for (const Case& c : cases)
+    {
+        gLines.clear();
+        answer->Invoke(RawSlotAnswer(c.data != nullptr ? cv::Str(c.data).Get() : nullptr));
+        EXPECT_EQ(unit->GetSkillLevel(1), c.level) << c.what;
+        EXPECT_EQ(unit->data->skillPoints, c.points) << c.what;
+        EXPECT_EQ(done, c.level == 2 ? 1 : 0) << c.what;
+        EXPECT_EQ(Count(c.log.empty() ? "The skill level up answer" : c.log), c.log.empty() ? 0u : 1u) << c.what;
+    }
+    // Action data that is no text is refused the same way.
+    gLines.clear();
+    answer->Invoke(RawSlotAnswer(cv::BoxValue<int32_t>(5)));
+    EXPECT_EQ(Count("The skill level up answer holds no action record."), size_t(1));
+    EXPECT_EQ(unit->GetSkillLevel(1), 2);
 }
 
 }  // namespace RewardManagerTests

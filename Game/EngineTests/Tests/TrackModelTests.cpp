@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Common/CommonUtil.h"
@@ -89,17 +90,7 @@ struct Sent
     }
 };
 
-// The answer of a user action as its listeners hear it: the record under the action key.
-Game::ServerRequest* ActionAnswer(Game::UserValueRecord* record)
-{
-    auto* message = cv::New<Game::ServerMessage>();
-    message->resultBag = cv::New<Game::ResponseBag>();
-    message->resultBag->Set(Game::RewardManager::ActionModeKey(), cv::BoxValue<int32_t>(record->code));
-    message->resultBag->Set(Game::RewardManager::ActionDataKey(), Game::JsonUtil::Serialize(record).Get());
-    auto* request = cv::New<Game::ServerRequest>();
-    request->message = message;
-    return request;
-}
+using GameTests::ActionAnswer;
 
 // A result handler's message with the answer bag.
 Game::ServerMessage* Answer(int32_t code, std::initializer_list<std::pair<const char*, System::Object*>> values)
@@ -506,9 +497,9 @@ protected:
         auto* entry = cv::New<Game::ListEntry>();
         entry->row = Game::MasterDataRegistry::get_Instance()->get_ItemTable()->Find(
             [&](Game::ItemRecord* r) { return r->nameKey == T(itemKey); });
-        entry->id = id;
+        entry->data->itemId = id;
         entry->entryKey = T(entryKey);
-        entry->count = count;
+        entry->data->count = count;
         storage->box1->Add(entry);
         if (sellable)
             storage->sellable->Add(entry);

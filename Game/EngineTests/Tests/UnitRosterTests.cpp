@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -860,5 +861,89 @@ TEST_F(UnitRosterTest, AUnitsAllocationFlagsAndCurrentStatsGoOutUnderItsExactKey
     EXPECT_NE(Sent()[1].c.find("\"statA\""), std::string::npos) << Sent()[1].c;
     unit->AdjustStatA(false, -1);
     EXPECT_EQ(Sent().size(), 2u) << "not sent without save";
+}
+}  // namespace UnitRosterTests
+
+namespace UnitRosterTests
+{
+// The parties through the roster: the cached indexes rebuilt when a member left, one unit of a
+// character per party, a move within the party, the kind's party limit, one active party per
+// kind, and a slot upgrade's answer by its outcome.
+TEST_F(UnitRosterTest, PartiesRebuildKeepOneUnitOfACharacterAndMoveMembers)
+{
+    CharacterUnitModel* five = Add(5, 100002);
+    CharacterUnitModel* seven = Add(7, 100003);
+    CharacterUnitModel* nine = Add(9, 100002);  // the character of unit 5
+    auto* record = cv::New<PartyData>(2, 1, 3);
+    (*record->members)[0] = 5, (*record->members)[1] = 7;
+    ASSERT_TRUE(roster->AddOrUpdateParty(record, false));
+    UnitParty* party = roster->FindParty(2, 1);
+    ASSERT_NE(party, nullptr);
+    auto ids = [&] { return std::vector<int64_t>{party->GetMemberIdAt(0), party->GetMemberIdAt(1), party->GetMemberIdAt(2)}; };
+    auto indexes = [&] {
+        return std::vector<int32_t>{party->GetRosterIndexAt(0), party->GetRosterIndexAt(1), party->GetRosterIndexAt(2)};
+    };
+    const int32_t indexOfFive = roster->mainUnits->IndexOf(five);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int64_t> members;
+    };
+    const Case cases[] = {
+        {"unit 9 of unit 5's character into slot 2 empties slot 0", [&] { party->SetMember(2, nine); }, {0, 7, 9}},
+        {"unit 9 from slot 2 into slot 0 moves it", [&] { party->SetMember(0, nine); }, {9, 7, 0}},
+        {"the same slot again changes nothing", [&] { EXPECT_FALSE(party->SetMember(0, nine)); }, {9, 7, 0}},
+        {"unit 5 back over 9", [&] { party->SetMember(0, five); }, {5, 7, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        EXPECT_EQ(ids(), c.members) << c.what;
+    }
+
+    // Unit 7 leaves the roster: the rebuild empties its slot and its index.
+    ASSERT_TRUE(roster->RemoveUnit(seven, false));
+    party->RebuildIndexes();
+    EXPECT_EQ(ids(), (std::vector<int64_t>{5, 0, 0}));
+    EXPECT_EQ(indexes(), (std::vector<int32_t>{roster->mainUnits->IndexOf(five), -1, -1}));
+    EXPECT_EQ(roster->mainUnits->IndexOf(five), indexOfFive);
+    EXPECT_EQ(party->GetMemberIdAt(-1), 0);
+    EXPECT_EQ(party->GetRosterIndexAt(-1), -1);
+
+    // A second party of a kind that holds its one: refused, nothing changes.
+    const int32_t before = roster->CountParties(2);
+    EXPECT_FALSE(roster->CreateParty(2, 2, 3, false));
+    EXPECT_EQ(roster->CountParties(2), before);
+    EXPECT_EQ(roster->GetActivePartyNumber(2), 1);
+    EXPECT_EQ(roster->FindActiveParty(2), party);
+}
+
+TEST_F(UnitRosterTest, ASlotUpgradeRaisesTheSlotOnlyForOutcomeOne)
+{
+    CharacterUnitModel* unit = Add(11, 100002);
+    cv::List<int32_t>* levels = unit->get_UnitData()->SkillLevels();
+    for (int32_t i = 0; i < levels->get_Count(); ++i)
+        (*levels)[i] = 1;
+    struct Case
+    {
+        int32_t outcome, points;
+        std::vector<int32_t> levels;
+        int32_t skillPoints;
+        int32_t calls;
+    };
+    const Case cases[] = {{0, 9, {1, 1, 1, 1}, 0, 0}, {2, 9, {1, 1, 1, 1}, 0, 0}, {1, 4, {1, 1, 2, 1}, 4, 1}};
+    int32_t called = 0;
+    auto* onDone = cv::Delegate<void()>::FromLambda([&] { ++called; });
+    unit->get_UnitData()->skillPoints = 0;
+    for (const Case& c : cases)
+    {
+        unit->HandleLevelUpAnswer(2, c.outcome, c.points, onDone);
+        std::vector<int32_t> now(levels->begin(), levels->end());
+        EXPECT_EQ(now, c.levels) << "outcome " << c.outcome;
+        EXPECT_EQ(unit->get_UnitData()->skillPoints, c.skillPoints) << "outcome " << c.outcome;
+        EXPECT_EQ(called, c.calls) << "outcome " << c.outcome;
+    }
 }
 }  // namespace UnitRosterTests

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The player's scripted inventory run against the loopback server: a copy of the game bundle's
+# title scene holds a ServerRecordRun (the start-up requests 1204 and 1208) and an InventoryRun
+# (standing in for the inventory screen); three scripted touches use a category-1 item on a unit,
+# combine a material and repeat the use on the unit at its total. The run's lines (the stacks, each
+# action request's number and record as sent, the refusal's message box) match the golden text
+# (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server saw 1204, 1208 and the one 1400, in order.
+#   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+work="$(mktemp -d)"
+trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+"$server" --scenario "$scenario" --requests 3 >"$work/server.out" &
+pid=$!
+for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
+[ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
+
+cp -r "$sources" "$work/sources"
+printf '# The inventory run.\nServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:%s" codes="1204 1208"\n+ Game.InventoryRun\n' \
+  "$port" >>"$work/sources/Title.scene"
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+
+mkdir -p "$work/sandbox"
+{
+  for tick in 60 100 140; do
+    printf '%s touch began finger=1 x=64 y=40\n%s touch ended finger=1 x=64 y=40\n' "$tick" "$((tick + 2))"
+  done
+  printf '180 quit\n'
+} >"$work/input.txt"
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 220 -screen 128x80@1 \
+  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+# The server ends after its three requests; one that saw fewer is stopped here and fails below.
+for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+
+# The new player's unit key comes from the clock: written as UNIT.
+grep -o -E '(InventoryRun: .*|Message box: .*)' "$work/player.log" |
+  sed -E 's/ on [0-9]+$/ on UNIT/; s/"text2":"[0-9]{12,}"/"text2":"UNIT"/' >"$work/lines" || true
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/lines" "$golden"
+fi
+diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
+seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
+[ "$seen" = "1204 1208 1400 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
+echo ok
