@@ -3647,6 +3647,7 @@ struct PlayableHandle
 #include "ScriptingAPI/NotificationClasses.h"
 #include "ScriptingAPI/AnalyticsClasses.h"
 #include "ScriptingAPI/SocialPlatformsClasses.h"
+#include "ScriptingAPI/LegacyNetworkClasses.h"
 
 #undef VEXRA_ROW
 

@@ -233,6 +233,7 @@ public:
     void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
     int32_t GetDebugLevel() const { return m_DebugLevel; }
     void SetSendRate(float rate) { m_SendRate = rate; }
+    float GetSendRate() const { return m_SendRate; }
     float GetLastSendTime() const { return m_LastSendTime; }
     void SetMinimumAllocatableViewIDs(int32_t count) { m_MinimumAllocatableViewIDs = count; }
     void SetUseProxy(bool use) { m_UseProxy = use; }

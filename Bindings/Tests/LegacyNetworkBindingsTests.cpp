@@ -1,0 +1,300 @@
+// The legacy multiplayer classes as scripts meet them: a script's OnSerializeNetworkView packs its
+// state through a BitStream on a server and its copy on a client reads it back, within the
+// precisions it asked for; RPCs reach script methods with the message's NetworkMessageInfo; a
+// stream kept past its call raises; the static Network and the value types answer from the network
+// manager of slot 13.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Networking/Legacy/BitStream.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
+#include "Runtime/Networking/Legacy/NetworkViewSerializers.h"
+#include "Runtime/Networking/Legacy/StatePacker.h"
+#include "Runtime/Networking/Legacy/Tests/NetworkUpdateLoop.h"
+#include "Runtime/Objects/ManagerContext.h"
+
+namespace NetScriptProbe
+{
+CV_NAMESPACE("NetProbe");
+using VexraEngine::BitStream;
+using VexraEngine::NetworkMessageInfo;
+
+// A script that synchronises its fields itself and takes RPCs.
+class SyncedScript final : public VexraEngine::MonoBehaviour
+{
+public:
+    Vector3f position = Vector3f(0, 0, 0);
+    Quaternionf rotation = Quaternionf(0, 0, 0, 1);
+    int32_t count = 0;
+    bool flag = false;
+    float speed = 0;  // sent with a precision of 0.5
+    VexraEngine::NetworkViewID target;
+    VexraEngine::NetworkPlayer player;
+    int32_t reads = 0, writes = 0;
+    NetworkMessageInfo lastInfo;
+    BitStream* kept = nullptr;  // the last stream, kept past its call
+    int32_t hits = 0, lastDamage = 0;
+    NetworkMessageInfo hitInfo;
+
+    void OnSerializeNetworkView(BitStream* stream, NetworkMessageInfo info)
+    {
+        stream->Serialize(position);
+        stream->Serialize(rotation);
+        stream->Serialize(count);
+        stream->Serialize(flag);
+        stream->Serialize(speed, 0.5f);
+        stream->Serialize(target);
+        stream->Serialize(player);
+        if (stream->get_isReading())
+            ++reads;
+        if (stream->get_isWriting())
+            ++writes;
+        lastInfo = info;
+        kept = stream;
+    }
+    void Hit(int32_t damage, NetworkMessageInfo info)
+    {
+        ++hits;
+        lastDamage = damage;
+        hitInfo = info;
+    }
+    CV_CLASS(SyncedScript, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(kept), CV_METHODS(OnSerializeNetworkView, Hit));
+};
+}  // namespace NetScriptProbe
+
+void RegisterLegacyNetworkTestScripts(cv::Image* image) { cv::RegisterClass<NetScriptProbe::SyncedScript>(image); }
+
+namespace
+{
+using NetScriptProbe::SyncedScript;
+
+double g_Clock = 0;
+double TestClock() { return g_Clock; }
+
+class LegacyNetworkBindingsTest : public BindingsTest
+{
+protected:
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    std::vector<std::string> serverMessages, clientMessages;
+
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        server = Object::Produce<NetworkManager>();
+        client = Object::Produce<NetworkManager>();
+        server->SetScriptMessageSink(&Record, &serverMessages);
+        client->SetScriptMessageSink(&Record, &clientMessages);
+        server->SetRealTimeClock(&TestClock);
+        client->SetRealTimeClock(&TestClock);
+        g_Clock = 0;
+    }
+    void TearDown() override
+    {
+        SetGameManager(kNetworkManager, nullptr);
+        Object::Delete(client);
+        Object::Delete(server);
+        BindingsTest::TearDown();
+    }
+    static void Record(void* user, const char* message, bool hasArgument, int32_t argument)
+    {
+        static_cast<std::vector<std::string>*>(user)->push_back(hasArgument ? std::string(message) + " " +
+                                                                                  std::to_string(argument)
+                                                                            : std::string(message));
+    }
+    static bool Has(const std::vector<std::string>& messages, const std::string& message)
+    {
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+    bool Run(const std::function<bool()>& done) { return UpdateBothUntil(*server, *client, done); }
+    void ConnectClient()
+    {
+        ASSERT_TRUE(server->InitializeServer(8, 0));
+        ASSERT_EQ(client->Connect("127.0.0.1", server->GetPeer().GetInternalID().port), 0);
+        ASSERT_TRUE(Run([&] { return Has(clientMessages, "OnConnectedToServer") && Has(serverMessages, "OnPlayerConnected 1"); }));
+    }
+    SyncedScript* NewScript(const char* name, MonoBehaviour** behaviour)
+    {
+        GameObject* host = MakeGameObject(name);
+        SyncedScript* script = Keep(AddScript<SyncedScript>(*host));
+        *behaviour = static_cast<MonoBehaviour*>(Native(script));
+        return script;
+    }
+};
+
+TEST_F(LegacyNetworkBindingsTest, AScriptsStateCrossesThroughItsStreamWithinThePrecisionsItAskedFor)
+{
+    ConnectClient();
+    MonoBehaviour *sourceBehaviour = nullptr, *mirrorBehaviour = nullptr;
+    SyncedScript* source = NewScript("Source", &sourceBehaviour);
+    SyncedScript* mirror = NewScript("Mirror", &mirrorBehaviour);
+    ScriptStateObserver writer(sourceBehaviour->GetInstanceID()), reader(mirrorBehaviour->GetInstanceID());
+    NetworkViewState sent, seen;
+    sent.viewID = seen.viewID = ::NetworkViewID::Scene(7, 2);
+    sent.observed = &writer;
+    seen.observed = &reader;
+    sent.owner = server->GetPeer().GetInternalID();
+    server->RegisterView(&sent);
+    client->RegisterView(&seen);
+
+    source->count = 41;
+    source->flag = true;
+    source->target.b = 9;  // allocated id 9
+    source->player.index = 1;
+    // The speed moves by 0.3 a tick: with its precision of 0.5 every second tick reaches the client.
+    const float expectedSpeed[] = {0.0f, 0.6f, 0.6f, 1.2f, 1.2f, 1.8f};
+    for (int tick = 1; tick <= 6; ++tick)
+    {
+        source->position = Vector3f(0.25f * float(tick), 1.0f, -0.5f * float(tick));
+        source->rotation = Quaternionf(0.0f, std::sin(0.1f * float(tick)), 0.0f, std::cos(0.1f * float(tick)));
+        source->speed = 0.3f * float(tick);
+        g_Clock = tick * 0.1;
+        const int32_t readsBefore = mirror->reads;
+        server->Update();
+        ASSERT_TRUE(Run([&] { return mirror->reads > readsBefore; })) << tick;
+        EXPECT_LE(Magnitude(mirror->position - source->position), 1e-5f) << tick;
+        EXPECT_LE(std::fabs(mirror->rotation.y - source->rotation.y), 1e-5f) << tick;
+        EXPECT_FLOAT_EQ(mirror->speed, expectedSpeed[tick - 1]) << tick;
+    }
+    EXPECT_EQ(mirror->count, 41);
+    EXPECT_TRUE(mirror->flag);
+    EXPECT_EQ(mirror->target.b, 9);
+    EXPECT_EQ(mirror->target.c, 0);
+    EXPECT_EQ(mirror->player.index, 1);
+    EXPECT_EQ(mirror->writes, 0);
+    EXPECT_GE(source->writes, 6);
+    EXPECT_EQ(source->reads, 0);
+    // The writer's info has no time stamp and no sender; the reader's names the server and the view.
+    EXPECT_EQ(source->lastInfo.get_timestamp(), -1.0);
+    EXPECT_EQ(source->lastInfo.get_sender().index, -1);
+    EXPECT_EQ(mirror->lastInfo.get_sender().index, 0);
+    EXPECT_EQ(mirror->lastInfo.get_viewID().b, 7);
+    EXPECT_EQ(mirror->lastInfo.get_viewID().a, 2);
+    EXPECT_EQ(mirror->lastInfo.get_viewID().c, 1);
+    EXPECT_GE(mirror->lastInfo.get_timestamp(), 0.0);
+
+    // The stream is the packer's only while the call lasts.
+    ASSERT_NE(mirror->kept, nullptr);
+    int32_t value = 0;
+    EXPECT_MANAGED_THROW(mirror->kept->Serialize(value), System::NullReferenceException,
+                         "The BitStream is only valid during the OnSerializeNetworkView call it was passed to.");
+    EXPECT_MANAGED_THROW(mirror->kept->get_isReading(), System::NullReferenceException,
+                         "The BitStream is only valid during the OnSerializeNetworkView call it was passed to.");
+    server->UnregisterView(&sent);
+    client->UnregisterView(&seen);
+}
+
+TEST_F(LegacyNetworkBindingsTest, AnRpcReachesTheScriptMethodWithItsMessageInfo)
+{
+    ConnectClient();
+    MonoBehaviour *serverBehaviour = nullptr, *clientBehaviour = nullptr;
+    SyncedScript* onServer = NewScript("Server script", &serverBehaviour);
+    SyncedScript* onClient = NewScript("Client script", &clientBehaviour);
+    ScriptRpcTarget serverTarget(onServer, serverBehaviour->GetInstanceID());
+    ScriptRpcTarget clientTarget(onClient, clientBehaviour->GetInstanceID());
+    NetworkViewState serverView, clientView;
+    serverView.viewID = clientView.viewID = ::NetworkViewID::Scene(3, 0);
+    serverView.rpcTarget = &serverTarget;
+    clientView.rpcTarget = &clientTarget;
+    serverView.stateSynchronization = clientView.stateSynchronization = kStateSyncOff;
+    serverView.owner = server->GetPeer().GetInternalID();
+    server->RegisterView(&serverView);
+    client->RegisterView(&clientView);
+
+    BitStream arguments;
+    arguments.WriteI32(-17);  // the int parameter, as the argument encoding writes it
+    g_Clock = 2.5;
+    ASSERT_TRUE(client->RPC("Hit", clientView, kRPCServer, arguments));
+    ASSERT_TRUE(Run([&] { return onServer->hits == 1; }));
+    EXPECT_EQ(onServer->lastDamage, -17);
+    EXPECT_EQ(onServer->hitInfo.get_sender().index, 1) << "the client's player id";
+    EXPECT_EQ(onServer->hitInfo.get_viewID().b, 3);
+    EXPECT_EQ(onServer->hitInfo.get_viewID().c, 1);
+    EXPECT_GT(onServer->hitInfo.get_timestamp(), 0.0);
+    EXPECT_EQ(onClient->hits, 0) << "mode 0 runs on the server only";
+
+    // Sent to all, the server's own script runs at once and the client's when it arrives.
+    BitStream again;
+    again.WriteI32(5);
+    ASSERT_TRUE(server->RPC("Hit", serverView, kRPCAll, again));
+    ASSERT_TRUE(Run([&] { return onClient->hits == 1; }));
+    EXPECT_EQ(onServer->hits, 2);
+    EXPECT_EQ(onClient->lastDamage, 5);
+    EXPECT_EQ(onClient->hitInfo.get_sender().index, 0) << "the server's player id";
+    server->UnregisterView(&serverView);
+    client->UnregisterView(&clientView);
+}
+
+TEST_F(LegacyNetworkBindingsTest, TheNetworkClassAndTheValueTypesAnswerFromTheManagerOfItsSlot)
+{
+    using VexraEngine::Network;
+    using VexraEngine::NetworkPeerType;
+    // Without a manager: the disconnected answers, and calls fail with their log line.
+    SetGameManager(kNetworkManager, nullptr);
+    EXPECT_EQ(Network::get_peerType(), NetworkPeerType::Disconnected);
+    EXPECT_EQ(Network::get_player().index, -1);
+    EXPECT_EQ(Network::get_connections()->Length(), 0u);
+    {
+        LogCapture log;
+        EXPECT_FALSE(Network::InitializeServer(4, 0));
+        EXPECT_TRUE(log.Contains("Network.InitializeServer: there is no network manager."));
+    }
+
+    SetGameManager(kNetworkManager, server);
+    EXPECT_TRUE(Network::InitializeServer(4, 0));
+    EXPECT_TRUE(Network::get_isServer());
+    EXPECT_FALSE(Network::get_isClient());
+    EXPECT_EQ(Network::get_player().index, 0);
+    const int32_t port = Network::get_player().get_port();
+    EXPECT_EQ(port, server->GetPeer().GetInternalID().port);
+    EXPECT_TRUE(Network::get_player().get_ipAddress() == cv::Str("127.0.0.1"));
+    ASSERT_EQ(client->Connect("127.0.0.1", uint16_t(port)), 0);
+    ASSERT_TRUE(Run([&] { return Has(serverMessages, "OnPlayerConnected 1"); }));
+    cv::Array<VexraEngine::NetworkPlayer>* players = Network::get_connections();
+    ASSERT_EQ(players->Length(), 1u);
+    VexraEngine::NetworkPlayer joined = (*players)[0];
+    EXPECT_EQ(joined.index, 1);
+    EXPECT_TRUE(joined.ToString() == cv::Str("1"));
+    EXPECT_EQ(joined.get_port(), client->GetPeer().GetInternalID().port);
+    EXPECT_FALSE(joined.get_guid() == cv::Str(""));
+    VexraEngine::NetworkPlayer stranger;
+    stranger.index = 42;
+    EXPECT_TRUE(stranger.get_ipAddress() == cv::Str(""));
+    EXPECT_EQ(stranger.get_port(), 0);
+
+    // View ids: the batches of the server's own are its; a scene id's text names its prefix.
+    VexraEngine::NetworkViewID mine;
+    mine.b = int32_t(server->AllocateViewID().id);
+    EXPECT_TRUE(mine.get_isMine());
+    EXPECT_EQ(mine.get_owner().index, 0);
+    EXPECT_FALSE(VexraEngine::NetworkViewID::get_unassigned().get_isMine());
+    VexraEngine::NetworkViewID scene;
+    scene.a = 3;
+    scene.b = 12;
+    scene.c = 1;
+    EXPECT_TRUE(scene.ToString() == cv::Str("SceneID: 12 Level Prefix: 3"));
+    EXPECT_TRUE(VexraEngine::NetworkViewID::op_Inequality(scene, mine));
+
+    // The send rate: a positive number is taken, anything else refused with its line.
+    Network::set_sendRate(30.0f);
+    EXPECT_EQ(Network::get_sendRate(), 30.0f);
+    for (float bad : {0.0f, -1.0f, std::nanf("")})
+    {
+        LogCapture log;
+        Network::set_sendRate(bad);
+        EXPECT_TRUE(log.Contains("Network.sendRate must be a positive number of updates per second.")) << bad;
+        EXPECT_EQ(Network::get_sendRate(), 30.0f) << bad;
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(Network::Connect(cv::Str("127.0.0.1"), 70000, cv::Str("")), -1);
+        EXPECT_TRUE(log.Contains("Network.Connect: a host and a port of 1 to 65535 are needed."));
+    }
+    Network::Disconnect(0);
+    EXPECT_EQ(Network::get_peerType(), NetworkPeerType::Disconnected);
+}
+}  // namespace

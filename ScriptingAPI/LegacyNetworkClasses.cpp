@@ -1,0 +1,29 @@
+// The managed logic of the legacy multiplayer classes (LegacyNetworkClasses.h).
+#include "Kits/Corvic/Convert.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace VexraEngine
+{
+cv::Str NetworkPlayer::ToString() { return cv::StringFormat(CV_LIT(u"{0}"), cv::BoxValue(index)); }
+
+cv::Array<NetworkPlayer>* Network::get_connections()
+{
+    const int32_t count = Internal_GetConnectionCount();
+    cv::Array<NetworkPlayer>* players = cv::Array<NetworkPlayer>::New(count > 0 ? count : 0);
+    for (int32_t i = 0; i < int32_t(players->Length()); ++i)
+        (*players)[i].index = Internal_GetConnectionPlayer(i);
+    return players;
+}
+
+void RegisterLegacyNetworkClasses(cv::Image* image)
+{
+    cv::RegisterClass<NetworkPlayer>(image);
+    cv::RegisterClass<NetworkViewID>(image);
+    cv::RegisterClass<NetworkMessageInfo>(image);
+    cv::RegisterClass<BitStream>(image);
+    static constexpr const char* kPeerTypeNames[] = {"Disconnected", "Server", "Client", "Connecting"};
+    static constexpr int64_t kPeerTypeValues[] = {0, 1, 2, 3};
+    cv::RegisterEnum<NetworkPeerType>(image, "NetworkPeerType", "VexraEngine", kPeerTypeNames, kPeerTypeValues, 4);
+    cv::RegisterClass<Network>(image);
+}
+}  // namespace VexraEngine
