@@ -3,11 +3,14 @@
 // NetworkPlayer, NetworkViewID and Network over the network manager of slot 13 (none: the
 // disconnected answers).
 #include <cmath>
+#include <cstring>
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -224,4 +227,116 @@ void Network_Disconnect(int32_t timeoutMs)
 {
     if (NetworkManager* manager = Manager())
         manager->Disconnect(timeoutMs > 0 ? uint32_t(timeoutMs) : 0u, true);
+}
+
+// --- NetworkView --------------------------------------------------------------------------------
+
+namespace
+{
+::NetworkView& ThisView(ScriptingObject* const* self) { return *ScriptingObjectToNative<::NetworkView>(self); }
+
+bool IsEngineValue(const cv::Class* klass, const char* name)
+{
+    return klass->elementKind == cv::ElementKind::ValueType && std::strcmp(klass->nameSpace, "VexraEngine") == 0 &&
+           std::strcmp(klass->name, name) == 0;
+}
+
+// One argument in the form the receiving method reads it (NetworkScriptInvocation.h); false for a
+// value of another type (or a string past the bound).
+bool WriteArgument(ScriptingObject* value, StatePacker& packer, BitStream& stream)
+{
+    if (value == nullptr)
+        return false;
+    const cv::Class* klass = Scripting::GetObjectClass(value);
+    void* data = klass->elementKind == cv::ElementKind::String ? nullptr : Scripting::Unbox(value);
+    switch (klass->elementKind)
+    {
+    case cv::ElementKind::Boolean:
+    {
+        bool flag = *static_cast<const uint8_t*>(data) != 0;
+        packer.SerializeBool(flag);
+        return true;
+    }
+    case cv::ElementKind::I4: packer.SerializeInt(*static_cast<int32_t*>(data)); return true;
+    case cv::ElementKind::R4: packer.SerializeFloat(*static_cast<float*>(data), 0.0f); return true;
+    case cv::ElementKind::String:
+        return WriteNetworkArgumentString(stream, Scripting::StringToStdString(static_cast<ScriptingStringPtr>(value)));
+    default: break;
+    }
+    if (IsEngineValue(klass, "NetworkPlayer"))
+        packer.SerializeInt(static_cast<VexraEngine::NetworkPlayer*>(data)->index);
+    else if (IsEngineValue(klass, "NetworkViewID"))
+    {
+        ::NetworkViewID id = ToNative(*static_cast<VexraEngine::NetworkViewID*>(data));
+        packer.SerializeViewID(id);
+    }
+    else if (IsEngineValue(klass, "Vector3"))
+        packer.SerializeVector3(static_cast<float*>(data), 0.0f);
+    else if (IsEngineValue(klass, "Quaternion"))
+        packer.SerializeQuaternion(static_cast<float*>(data), 0.0f);
+    else
+        return false;
+    return true;
+}
+}  // namespace
+
+VexraEngine::NetworkViewID NetworkView_INTERNAL_get_viewID(ScriptingObject* self)
+{
+    const ::NetworkViewID id = ThisView(&self).GetState().viewID;
+    VexraEngine::NetworkViewID value;
+    value.a = int32_t(id.levelPrefix);
+    value.b = int32_t(id.id);
+    value.c = id.kind;
+    return value;
+}
+
+int32_t NetworkView_get_stateSynchronization(ScriptingObject* self) { return ThisView(&self).GetStateSynchronization(); }
+
+void NetworkView_set_stateSynchronization(ScriptingObject* self, int32_t mode)
+{
+    if (mode < kStateSyncOff || mode > kStateSyncUnreliable)
+    {
+        ErrorString("NetworkView.stateSynchronization must be 0 (off), 1 (reliable delta compressed) or 2 (unreliable).");
+        return;
+    }
+    ThisView(&self).SetStateSynchronization(mode);
+}
+
+int32_t NetworkView_get_group(ScriptingObject* self) { return int32_t(ThisView(&self).GetState().group); }
+
+void NetworkView_set_group(ScriptingObject* self, int32_t group)
+{
+    if (group < 0 || group > 31)
+    {
+        ErrorString("NetworkView.group must be 0 to 31.");
+        return;
+    }
+    ThisView(&self).GetState().group = uint32_t(group);
+}
+
+void NetworkView_Internal_RPC(ScriptingObject* self, System::String* name, int32_t mode, ScriptingArrayPtr arguments)
+{
+    ::NetworkView& view = ThisView(&self);
+    const std::string method = Scripting::StringToStdString(name);
+    // The manager the view is filed in (a view belongs to one session).
+    NetworkManager* manager = view.GetState().manager;
+    if (manager == nullptr || view.GetState().viewID.IsUnassigned())
+    {
+        ErrorStringObject("An RPC needs a network view with a view id and a running network manager.", view.GetInstanceID());
+        return;
+    }
+    BitStream stream;
+    StatePacker packer(stream, false, nullptr, nullptr);
+    auto* values = static_cast<cv::Array<System::Object*>*>(arguments);
+    const int32_t count = ScriptingArrayLengthOrZero(arguments);
+    for (int32_t i = 0; i < count; ++i)
+        if (!WriteArgument((*values)[i], packer, stream))
+        {
+            char text[160];
+            std::snprintf(text, sizeof text, "RPC '%s': argument %d is of a type an RPC cannot carry.", method.c_str(), i);
+            ErrorStringObject(text, view.GetInstanceID());
+            return;
+        }
+    // The manager refuses built-in ("__") names and modes outside its table, with its message.
+    manager->RPC(method.c_str(), view.GetState(), mode, stream);
 }

@@ -25,5 +25,9 @@ void RegisterLegacyNetworkClasses(cv::Image* image)
     static constexpr int64_t kPeerTypeValues[] = {0, 1, 2, 3};
     cv::RegisterEnum<NetworkPeerType>(image, "NetworkPeerType", "VexraEngine", kPeerTypeNames, kPeerTypeValues, 4);
     cv::RegisterClass<Network>(image);
+    static constexpr const char* kModeNames[] = {"Server", "Others", "All", "OthersBuffered", "AllBuffered"};
+    static constexpr int64_t kModeValues[] = {0, 1, 2, 5, 6};
+    cv::RegisterEnum<RPCMode>(image, "RPCMode", "VexraEngine", kModeNames, kModeValues, 5);
+    cv::RegisterClass<NetworkView>(image);
 }
 }  // namespace VexraEngine

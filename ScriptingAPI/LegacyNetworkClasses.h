@@ -106,6 +106,36 @@ public:
 };
 CV_ASSERT_OFFSET(BitStream, m_Ptr, 16)
 
+// Who receives an RPC: the server only, every other peer or everyone (this peer at once), the
+// buffered forms kept by the server for the players that join later.
+enum class RPCMode : int32_t
+{
+    Server = 0,
+    Others = 1,
+    All = 2,
+    OthersBuffered = 5,
+    AllBuffered = 6,
+};
+CV_ENUM(RPCMode)
+
+// The network view component: its view id, owner, state synchronisation (0 off, 1 reliable delta
+// compressed, 2 unreliable) and group, and the RPCs a script sends through it. An RPC's arguments
+// are bool, int, float, string, NetworkPlayer, NetworkViewID, Vector3 and Quaternion values (as
+// the receiving method's parameters read them); a call naming a built-in ("__") method, with an
+// argument of another type or before the view has an id sends nothing and logs why.
+class NetworkView final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/NetworkViewMembers.h"
+    bool get_isMine() { return get_viewID().get_isMine(); }
+    NetworkPlayer get_owner() { return get_viewID().get_owner(); }
+    void RPC(cv::Str name, RPCMode mode, cv::Array<System::Object*>* arguments = nullptr)
+    {
+        Internal_RPC(name, static_cast<int32_t>(mode), arguments);
+    }
+    CV_CLASS(NetworkView, Behaviour);
+};
+
 // The peer's role (the network manager's peer type).
 enum class NetworkPeerType : int32_t
 {

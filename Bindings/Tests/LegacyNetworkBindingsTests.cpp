@@ -12,6 +12,7 @@
 #include "Runtime/Networking/Legacy/BitStream.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/NetworkViewSerializers.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Networking/Legacy/Tests/NetworkUpdateLoop.h"
@@ -39,6 +40,7 @@ public:
     BitStream* kept = nullptr;  // the last stream, kept past its call
     int32_t hits = 0, lastDamage = 0;
     NetworkMessageInfo hitInfo;
+    std::vector<std::string>* told = nullptr;  // what Tell was called with (native memory the test owns)
 
     void OnSerializeNetworkView(BitStream* stream, NetworkMessageInfo info)
     {
@@ -62,7 +64,15 @@ public:
         lastDamage = damage;
         hitInfo = info;
     }
-    CV_CLASS(SyncedScript, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(kept), CV_METHODS(OnSerializeNetworkView, Hit));
+    void Tell(Vector3f at, cv::Str label, bool flag, VexraEngine::NetworkPlayer who, Quaternionf turn, float amount,
+              VexraEngine::NetworkViewID about)
+    {
+        if (told != nullptr)
+            told->push_back(std::to_string(at.x + at.y + at.z) + " " + Scripting::StringToStdString(label.Get()) + " " +
+                            (flag ? "true " : "false ") + std::to_string(who.index) + " " + std::to_string(turn.w) + " " +
+                            std::to_string(amount) + " " + std::to_string(about.b));
+    }
+    CV_CLASS(SyncedScript, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(kept), CV_METHODS(OnSerializeNetworkView, Hit, Tell));
 };
 }  // namespace NetScriptProbe
 
@@ -298,3 +308,102 @@ TEST_F(LegacyNetworkBindingsTest, TheNetworkClassAndTheValueTypesAnswerFromTheMa
     EXPECT_EQ(Network::get_peerType(), NetworkPeerType::Disconnected);
 }
 }  // namespace
+
+namespace
+{
+// A game object with a script and a network view observing it, made while the manager is the one
+// of slot 13 (as in each player process).
+struct ScriptedView
+{
+    SyncedScript* script = nullptr;
+    ::NetworkView* view = nullptr;
+    VexraEngine::NetworkView* managed = nullptr;
+};
+}  // namespace
+
+TEST_F(LegacyNetworkBindingsTest, AScriptSendsRPCsThroughItsNetworkViewWithEveryArgumentKind)
+{
+    ConnectClient();
+    auto make = [&](NetworkManager* side, const char* name) {
+        SetGameManager(kNetworkManager, side);
+        ScriptedView made;
+        MonoBehaviour* behaviour = nullptr;
+        made.script = NewScript(name, &behaviour);
+        made.view = static_cast<::NetworkView*>(AddComponentByName(*behaviour->GetGameObjectPtr(), "NetworkView", nullptr));
+        EXPECT_NE(made.view, nullptr);
+        made.view->SetObserved(behaviour);
+        made.view->SetSceneViewID(::NetworkViewID::Scene(5, 0));
+        made.managed = static_cast<VexraEngine::NetworkView*>(Keep(Wrap(made.view)));
+        // Switched off while this side's manager is the one of the slot (the view is filed again).
+        made.managed->set_stateSynchronization(0);
+        return made;
+    };
+    ScriptedView onServer = make(server, "Server cube");
+    ScriptedView onClient = make(client, "Client cube");
+    ASSERT_NE(onServer.view, nullptr);
+    ASSERT_NE(onClient.view, nullptr);
+    ASSERT_STREQ(Scripting::GetObjectClass(onClient.managed)->name, "NetworkView");
+    EXPECT_EQ(onClient.managed->get_viewID().b, 5);
+    EXPECT_EQ(onClient.managed->get_viewID().c, 1);
+    EXPECT_EQ(onClient.view->GetStateSynchronization(), 0);
+    EXPECT_EQ(onServer.managed->get_stateSynchronization(), 0);
+    {
+        LogCapture log;
+        onServer.managed->set_stateSynchronization(3);
+        EXPECT_TRUE(log.Contains("NetworkView.stateSynchronization must be 0 (off), 1 (reliable delta compressed) or 2 (unreliable)."));
+    }
+    onServer.managed->set_group(3);
+    EXPECT_EQ(onServer.managed->get_group(), 3);
+    onServer.managed->set_group(0);
+
+    // The client calls the server's script, with the call's info.
+    cv::Array<System::Object*>* damage = cv::Array<System::Object*>::New(1);
+    (*damage)[0] = cv::BoxValue(int32_t(9));
+    onClient.managed->RPC(cv::Str("Hit"), VexraEngine::RPCMode::Server, damage);
+    ASSERT_TRUE(Run([&] { return onServer.script->hits == 1; }));
+    EXPECT_EQ(onServer.script->lastDamage, 9);
+    EXPECT_EQ(onServer.script->hitInfo.get_sender().index, 1);
+    EXPECT_EQ(onServer.script->hitInfo.get_viewID().b, 5);
+
+    // The server tells everyone else, with one argument of each other kind.
+    std::vector<std::string> told;
+    onClient.script->told = &told;
+    VexraEngine::NetworkPlayer who;
+    who.index = 1;
+    VexraEngine::NetworkViewID about;
+    about.b = 77;
+    cv::Array<System::Object*>* mixed = cv::Array<System::Object*>::New(7);
+    (*mixed)[0] = cv::BoxValue(Vector3f(1.0f, 2.0f, 3.5f));
+    (*mixed)[1] = cv::Str("over here").Get();
+    (*mixed)[2] = cv::BoxValue(true);
+    (*mixed)[3] = cv::BoxValue(who);
+    (*mixed)[4] = cv::BoxValue(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    (*mixed)[5] = cv::BoxValue(0.25f);
+    (*mixed)[6] = cv::BoxValue(about);
+    onServer.managed->RPC(cv::Str("Tell"), VexraEngine::RPCMode::Others, mixed);
+    ASSERT_TRUE(Run([&] { return !told.empty(); }));
+    EXPECT_EQ(told[0], "6.500000 over here true 1 1.000000 0.250000 77");
+
+    // Refused before anything is sent: an argument an RPC cannot carry, an engine method's name.
+    struct Case
+    {
+        const char* method;
+        System::Object* argument;
+        const char* text;
+    } cases[] = {
+        {"Hit", cv::BoxValue(2.5), "RPC 'Hit': argument 0 is of a type an RPC cannot carry."},
+        {"Hit", nullptr, "RPC 'Hit': argument 0 is of a type an RPC cannot carry."},
+        {"__RPCNetworkDestroy", cv::BoxValue(int32_t(1)), "Invalid RPC call '__RPCNetworkDestroy' with mode 0"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        cv::Array<System::Object*>* one = cv::Array<System::Object*>::New(1);
+        (*one)[0] = c.argument;
+        onClient.managed->RPC(cv::Str(c.method), VexraEngine::RPCMode::Server, one);
+        EXPECT_TRUE(log.Contains(c.text)) << c.method;
+    }
+    UpdateBothUntil(*server, *client, [] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(onServer.script->hits, 1) << "nothing more reached the server";
+    onClient.script->told = nullptr;
+}

@@ -126,3 +126,4 @@
 #include "ScriptingAPI/Members/NetworkViewIDMembers.h"
 #include "ScriptingAPI/Members/BitStreamMembers.h"
 #include "ScriptingAPI/Members/NetworkMembers.h"
+#include "ScriptingAPI/Members/NetworkViewMembers.h"
