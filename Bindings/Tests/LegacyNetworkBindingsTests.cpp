@@ -321,25 +321,41 @@ struct ScriptedView
 };
 }  // namespace
 
-TEST_F(LegacyNetworkBindingsTest, AScriptSendsRPCsThroughItsNetworkViewWithEveryArgumentKind)
+class LegacyNetworkViewBindingsTest : public LegacyNetworkBindingsTest
 {
-    ConnectClient();
-    auto make = [&](NetworkManager* side, const char* name) {
+protected:
+    // A game object with the script and a network view observing it (scene id 5), made while the
+    // side's manager is the one of slot 13; synchronisation as given.
+    ScriptedView Make(NetworkManager* side, const char* name, int32_t synchronization)
+    {
         SetGameManager(kNetworkManager, side);
         ScriptedView made;
         MonoBehaviour* behaviour = nullptr;
         made.script = NewScript(name, &behaviour);
         made.view = static_cast<::NetworkView*>(AddComponentByName(*behaviour->GetGameObjectPtr(), "NetworkView", nullptr));
         EXPECT_NE(made.view, nullptr);
+        if (made.view == nullptr)
+            return made;
         made.view->SetObserved(behaviour);
         made.view->SetSceneViewID(::NetworkViewID::Scene(5, 0));
         made.managed = static_cast<VexraEngine::NetworkView*>(Keep(Wrap(made.view)));
-        // Switched off while this side's manager is the one of the slot (the view is filed again).
-        made.managed->set_stateSynchronization(0);
+        // Set while this side's manager is the one of the slot (the view is filed again).
+        made.managed->set_stateSynchronization(synchronization);
         return made;
-    };
-    ScriptedView onServer = make(server, "Server cube");
-    ScriptedView onClient = make(client, "Client cube");
+    }
+    static cv::Array<System::Object*>* Arguments(System::Object* value)
+    {
+        cv::Array<System::Object*>* one = cv::Array<System::Object*>::New(1);
+        (*one)[0] = value;
+        return one;
+    }
+};
+
+TEST_F(LegacyNetworkViewBindingsTest, AScriptSendsRPCsThroughItsNetworkViewWithEveryArgumentKind)
+{
+    ConnectClient();
+    ScriptedView onServer = Make(server, "Server cube", 0);
+    ScriptedView onClient = Make(client, "Client cube", 0);
     ASSERT_NE(onServer.view, nullptr);
     ASSERT_NE(onClient.view, nullptr);
     ASSERT_STREQ(Scripting::GetObjectClass(onClient.managed)->name, "NetworkView");
@@ -357,9 +373,7 @@ TEST_F(LegacyNetworkBindingsTest, AScriptSendsRPCsThroughItsNetworkViewWithEvery
     onServer.managed->set_group(0);
 
     // The client calls the server's script, with the call's info.
-    cv::Array<System::Object*>* damage = cv::Array<System::Object*>::New(1);
-    (*damage)[0] = cv::BoxValue(int32_t(9));
-    onClient.managed->RPC(cv::Str("Hit"), VexraEngine::RPCMode::Server, damage);
+    onClient.managed->RPC(cv::Str("Hit"), VexraEngine::RPCMode::Server, Arguments(cv::BoxValue(int32_t(9))));
     ASSERT_TRUE(Run([&] { return onServer.script->hits == 1; }));
     EXPECT_EQ(onServer.script->lastDamage, 9);
     EXPECT_EQ(onServer.script->hitInfo.get_sender().index, 1);
@@ -398,12 +412,47 @@ TEST_F(LegacyNetworkBindingsTest, AScriptSendsRPCsThroughItsNetworkViewWithEvery
     for (const Case& c : cases)
     {
         LogCapture log;
-        cv::Array<System::Object*>* one = cv::Array<System::Object*>::New(1);
-        (*one)[0] = c.argument;
-        onClient.managed->RPC(cv::Str(c.method), VexraEngine::RPCMode::Server, one);
+        onClient.managed->RPC(cv::Str(c.method), VexraEngine::RPCMode::Server, Arguments(c.argument));
         EXPECT_TRUE(log.Contains(c.text)) << c.method;
     }
     UpdateBothUntil(*server, *client, [] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(onServer.script->hits, 1) << "nothing more reached the server";
     onClient.script->told = nullptr;
+}
+
+TEST_F(LegacyNetworkViewBindingsTest, ScriptsHostAndJoinAGameTheBufferIsReplayedTheStateFollowsAndTheLeaverIsNoticed)
+{
+    using VexraEngine::Network;
+    // The server's script hosts, and calls every player's Hit, buffered, before anybody joined.
+    ScriptedView host = Make(server, "Host cube", 1);
+    ASSERT_TRUE(Network::InitializeServer(4, 0));
+    const int32_t port = Network::get_player().get_port();
+    g_Clock = 1;
+    host.managed->RPC(cv::Str("Hit"), VexraEngine::RPCMode::AllBuffered, Arguments(cv::BoxValue(int32_t(42))));
+    EXPECT_EQ(host.script->hits, 1) << "the server's own script at once";
+
+    // The client's script joins; the buffered call reaches it with the server as its sender.
+    ScriptedView guest = Make(client, "Guest cube", 1);
+    ASSERT_EQ(Network::Connect(cv::Str("127.0.0.1"), port, cv::Str("")), 0);
+    ASSERT_TRUE(Run([&] { return guest.script->hits == 1 && Has(serverMessages, "OnPlayerConnected 1"); }));
+    EXPECT_EQ(guest.script->lastDamage, 42);
+    EXPECT_EQ(guest.script->hitInfo.get_sender().index, 0);
+    EXPECT_TRUE(Network::get_isClient());
+    EXPECT_EQ(Network::get_player().index, 1);
+    EXPECT_FALSE(guest.managed->get_isMine()) << "a scene view is the server's";
+
+    // The host's script moves its cube; the guest's script reads each position through its stream.
+    for (int tick = 1; tick <= 10; ++tick)
+    {
+        host.script->position = Vector3f(0.125f * float(tick), 0.0f, 2.0f);
+        g_Clock = 1 + tick * 0.1;
+        server->Update();
+        ASSERT_TRUE(Run([&] { return Magnitude(guest.script->position - host.script->position) <= 1e-5f; })) << tick;
+    }
+    EXPECT_GE(guest.script->reads, 10);
+
+    // The guest leaves: the server notices it.
+    Network::Disconnect(100);
+    EXPECT_EQ(Network::get_peerType(), VexraEngine::NetworkPeerType::Disconnected);
+    ASSERT_TRUE(Run([&] { return Has(serverMessages, "OnPlayerDisconnected 1"); }));
 }
