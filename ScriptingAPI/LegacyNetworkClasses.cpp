@@ -29,5 +29,19 @@ void RegisterLegacyNetworkClasses(cv::Image* image)
     static constexpr int64_t kModeValues[] = {0, 1, 2, 5, 6};
     cv::RegisterEnum<RPCMode>(image, "RPCMode", "VexraEngine", kModeNames, kModeValues, 5);
     cv::RegisterClass<NetworkView>(image);
+    static constexpr const char* kErrorNames[] = {
+        "NoError",      "PeerStartFailed",  "ProxyUnreachable", "ConnectCallFailed", "FacilitatorUnreachable",
+        "NatTargetSilent", "AttemptFailed", "AlreadyConnected", "ServerFull",        "KeyMismatch",
+        "Banned",       "WrongPassword",    "NatTargetNotConnected", "NatTargetLost", "NatPunchthroughFailed"};
+    static constexpr int64_t kErrorValues[] = {0, -1, -2, -3, -4, -5, 15, 16, 18, 21, 22, 23, 69, 71, 73};
+    cv::RegisterEnum<NetworkConnectionError>(image, "NetworkConnectionError", "VexraEngine", kErrorNames, kErrorValues, 15);
+    static constexpr const char* kDisconnectionNames[] = {"Notified", "Lost"};
+    static constexpr int64_t kDisconnectionValues[] = {19, 20};
+    cv::RegisterEnum<NetworkDisconnection>(image, "NetworkDisconnection", "VexraEngine", kDisconnectionNames,
+                                           kDisconnectionValues, 2);
+    static constexpr const char* kEventNames[] = {"EmptyGameType", "EmptyGameName", "HostNotRunning", "Registered",
+                                                  "HostListReceived"};
+    static constexpr int64_t kEventValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<MasterServerEvent>(image, "MasterServerEvent", "VexraEngine", kEventNames, kEventValues, 5);
 }
 }  // namespace VexraEngine

@@ -136,6 +136,48 @@ public:
     CV_CLASS(NetworkView, Behaviour);
 };
 
+// The codes of OnFailedToConnect and OnFailedToConnectToMasterServer (and the start calls'
+// results): the negative ones this layer's own, the others the connection events'.
+enum class NetworkConnectionError : int32_t
+{
+    NoError = 0,
+    PeerStartFailed = -1,
+    ProxyUnreachable = -2,
+    ConnectCallFailed = -3,
+    FacilitatorUnreachable = -4,
+    NatTargetSilent = -5,
+    AttemptFailed = 15,
+    AlreadyConnected = 16,
+    ServerFull = 18,
+    KeyMismatch = 21,
+    Banned = 22,
+    WrongPassword = 23,
+    NatTargetNotConnected = 69,
+    NatTargetLost = 71,
+    NatPunchthroughFailed = 73,
+};
+CV_ENUM(NetworkConnectionError)
+
+// How a connection ended (OnDisconnectedFromServer, OnDisconnectedFromMasterServer): a notice the
+// other side sent, or a lost link.
+enum class NetworkDisconnection : int32_t
+{
+    Notified = 19,
+    Lost = 20,
+};
+CV_ENUM(NetworkDisconnection)
+
+// OnMasterServerEvent's events.
+enum class MasterServerEvent : int32_t
+{
+    EmptyGameType = 0,
+    EmptyGameName = 1,
+    HostNotRunning = 2,
+    Registered = 3,
+    HostListReceived = 4,
+};
+CV_ENUM(MasterServerEvent)
+
 // The peer's role (the network manager's peer type).
 enum class NetworkPeerType : int32_t
 {

@@ -76,7 +76,43 @@ public:
 };
 }  // namespace NetScriptProbe
 
-void RegisterLegacyNetworkTestScripts(cv::Image* image) { cv::RegisterClass<NetScriptProbe::SyncedScript>(image); }
+namespace NetScriptProbe
+{
+// What the network messages handed the scripts (managed objects hold no native containers).
+std::vector<std::string> gHeard;
+
+// A script that takes the network messages with their arguments.
+class ListeningScript final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnPlayerConnected(VexraEngine::NetworkPlayer player) { gHeard.push_back("connected " + std::to_string(player.index)); }
+    void OnPlayerDisconnected(VexraEngine::NetworkPlayer player)
+    {
+        gHeard.push_back("disconnected " + std::to_string(player.index));
+    }
+    void OnFailedToConnect(VexraEngine::NetworkConnectionError error)
+    {
+        gHeard.push_back("failed " + std::to_string(static_cast<int32_t>(error)));
+    }
+    void OnDisconnectedFromServer(VexraEngine::NetworkDisconnection how)
+    {
+        gHeard.push_back("left " + std::to_string(static_cast<int32_t>(how)));
+    }
+    void OnMasterServerEvent(VexraEngine::MasterServerEvent event)
+    {
+        gHeard.push_back("master " + std::to_string(static_cast<int32_t>(event)));
+    }
+    CV_CLASS(ListeningScript, VexraEngine::MonoBehaviour,
+             CV_METHODS(OnPlayerConnected, OnPlayerDisconnected, OnFailedToConnect, OnDisconnectedFromServer,
+                        OnMasterServerEvent));
+};
+}  // namespace NetScriptProbe
+
+void RegisterLegacyNetworkTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<NetScriptProbe::SyncedScript>(image);
+    cv::RegisterClass<NetScriptProbe::ListeningScript>(image);
+}
 
 namespace
 {
@@ -455,4 +491,27 @@ TEST_F(LegacyNetworkViewBindingsTest, ScriptsHostAndJoinAGameTheBufferIsReplayed
     Network::Disconnect(100);
     EXPECT_EQ(Network::get_peerType(), VexraEngine::NetworkPeerType::Disconnected);
     ASSERT_TRUE(Run([&] { return Has(serverMessages, "OnPlayerDisconnected 1"); }));
+}
+
+TEST_F(LegacyNetworkBindingsTest, NetworkMessagesReachScriptMethodsWithTheirTypedArgument)
+{
+    NetScriptProbe::gHeard.clear();
+    GameObject* listener = MakeGameObject("Listener");
+    Keep(AddScript<NetScriptProbe::ListeningScript>(*listener));
+    // The engine's delivery (every active game object) instead of the recording sinks.
+    server->SetScriptMessageSink(nullptr, nullptr);
+    client->SetScriptMessageSink(nullptr, nullptr);
+    ASSERT_TRUE(server->InitializeServer(8, 0, "right"));
+    const uint16_t port = server->GetPeer().GetInternalID().port;
+    auto heard = [](const std::string& line) {
+        return std::find(NetScriptProbe::gHeard.begin(), NetScriptProbe::gHeard.end(), line) != NetScriptProbe::gHeard.end();
+    };
+    ASSERT_EQ(client->Connect("127.0.0.1", port, "wrong"), 0);
+    ASSERT_TRUE(Run([&] { return heard("failed 23"); })) << "a wrong password";
+    ASSERT_EQ(client->Connect("127.0.0.1", port, "right"), 0);
+    ASSERT_TRUE(Run([&] { return heard("connected 1"); }));
+    client->GetPeer().Shutdown(100);
+    ASSERT_TRUE(Run([&] { return heard("disconnected 1"); }));
+    server->Disconnect(0, true);
+    EXPECT_TRUE(heard("left 19"));
 }
