@@ -4,6 +4,7 @@
 // disconnected answers).
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -312,6 +313,17 @@ void NetworkView_set_group(ScriptingObject* self, int32_t group)
         return;
     }
     ThisView(&self).GetState().group = uint32_t(group);
+}
+
+ScriptingObject* NetworkView_get_observed(ScriptingObject* self)
+{
+    return Scripting::WrapperForObject(ThisView(&self).GetObserved());
+}
+
+void NetworkView_set_observed(ScriptingObject* self, ScriptingObject* component)
+{
+    ::NetworkView& view = ThisView(&self);
+    view.SetObserved(NativeOrNull<std::remove_pointer_t<decltype(view.GetObserved())>>(component));
 }
 
 void NetworkView_Internal_RPC(ScriptingObject* self, System::String* name, int32_t mode, ScriptingArrayPtr arguments)

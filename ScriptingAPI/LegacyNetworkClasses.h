@@ -119,7 +119,9 @@ enum class RPCMode : int32_t
 CV_ENUM(RPCMode)
 
 // The network view component: its view id, owner, state synchronisation (0 off, 1 reliable delta
-// compressed, 2 unreliable) and group, and the RPCs a script sends through it. An RPC's arguments
+// compressed, 2 unreliable), group and observed component (a script observed is the one whose
+// OnSerializeNetworkView sends the state and whose methods the view's RPCs call), and the RPCs a
+// script sends through it. An RPC's arguments
 // are bool, int, float, string, NetworkPlayer, NetworkViewID, Vector3 and Quaternion values (as
 // the receiving method's parameters read them); a call naming a built-in ("__") method, with an
 // argument of another type or before the view has an id sends nothing and logs why.

@@ -508,10 +508,15 @@ TEST_F(LegacyNetworkBindingsTest, NetworkMessagesReachScriptMethodsWithTheirType
     };
     ASSERT_EQ(client->Connect("127.0.0.1", port, "wrong"), 0);
     ASSERT_TRUE(Run([&] { return heard("failed 23"); })) << "a wrong password";
-    ASSERT_EQ(client->Connect("127.0.0.1", port, "right"), 0);
-    ASSERT_TRUE(Run([&] { return heard("connected 1"); }));
-    client->GetPeer().Shutdown(100);
-    ASSERT_TRUE(Run([&] { return heard("disconnected 1"); }));
+    // A peer of its own for the accepted connection (the refused one may still wind down in the
+    // first).
+    NetworkManager* joining = Object::Produce<NetworkManager>();
+    joining->SetScriptMessageSink(nullptr, nullptr);
+    ASSERT_EQ(joining->Connect("127.0.0.1", port, "right"), 0);
+    EXPECT_TRUE(UpdateBothUntil(*server, *joining, [&] { return heard("connected 1"); }));
+    joining->GetPeer().Shutdown(100);
+    EXPECT_TRUE(UpdateBothUntil(*server, *joining, [&] { return heard("disconnected 1"); }));
+    Object::Delete(joining);
     server->Disconnect(0, true);
     EXPECT_TRUE(heard("left 19"));
 }
