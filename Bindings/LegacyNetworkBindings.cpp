@@ -3,6 +3,7 @@
 // NetworkPlayer, NetworkViewID and Network over the network manager of slot 13 (none: the
 // disconnected answers).
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -199,7 +200,9 @@ int32_t Network_Internal_GetConnectionPlayer(int32_t index)
     return manager->GetPlayers()[size_t(index)].playerID;
 }
 
-int32_t Network_InitializeServer(int32_t connections, int32_t port)
+namespace
+{
+int32_t StartServer(int32_t connections, int32_t port, bool useNat)
 {
     NetworkManager* manager = Manager();
     if (manager == nullptr || port < 0 || port > 0xFFFF)
@@ -208,8 +211,11 @@ int32_t Network_InitializeServer(int32_t connections, int32_t port)
                                        : "Network.InitializeServer: the port must be 0 to 65535.");
         return 0;
     }
-    return manager->InitializeServer(connections, uint16_t(port)) ? 1 : 0;
+    return manager->InitializeServer(connections, uint16_t(port), std::string(), useNat) ? 1 : 0;
 }
+}  // namespace
+
+int32_t Network_InitializeServer(int32_t connections, int32_t port) { return StartServer(connections, port, false); }
 
 int32_t Network_Connect(System::String* host, int32_t port, System::String* password)
 {
@@ -228,6 +234,59 @@ void Network_Disconnect(int32_t timeoutMs)
 {
     if (NetworkManager* manager = Manager())
         manager->Disconnect(timeoutMs > 0 ? uint32_t(timeoutMs) : 0u, true);
+}
+
+void Network_UseProxy(System::String* host, int32_t port)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr)
+        return;
+    const std::string text = Scripting::StringToStdString(host);
+    NetSystemAddress address;
+    if (text.empty())
+    {
+        manager->SetUseProxy(false);
+        return;
+    }
+    if (port <= 0 || port > 0xFFFF || !address.FromString(text.c_str(), uint16_t(port)))
+    {
+        ErrorString("Network.UseProxy: an IPv4 address and a port of 1 to 65535 are needed.");
+        return;
+    }
+    manager->SetProxyAddress(address);
+    manager->SetUseProxy(true);
+}
+
+void Network_SetFacilitator(System::String* host, int32_t port)
+{
+    NetworkManager* manager = Manager();
+    NetSystemAddress address;
+    const std::string text = Scripting::StringToStdString(host);
+    if (manager == nullptr || port <= 0 || port > 0xFFFF || !address.FromString(text.c_str(), uint16_t(port)))
+    {
+        ErrorString("Network.SetFacilitator: an IPv4 address and a port of 1 to 65535 are needed.");
+        return;
+    }
+    manager->SetFacilitatorAddress(address);
+}
+
+int32_t Network_Internal_InitializeServerWithNat(int32_t connections, int32_t port)
+{
+    return StartServer(connections, port, true);
+}
+
+int32_t Network_Internal_ConnectToGuid(System::String* guid, System::String* password)
+{
+    NetworkManager* manager = Manager();
+    const std::string text = Scripting::StringToStdString(guid);
+    char* end = nullptr;
+    const unsigned long long value = text.empty() ? 0 : std::strtoull(text.c_str(), &end, 10);
+    if (manager == nullptr || text.empty() || end == nullptr || *end != '\0')
+    {
+        ErrorString("Network.Connect: a server GUID (its decimal text) and a network manager are needed.");
+        return -1;
+    }
+    return manager->ConnectThroughFacilitator(NetGuid{value}, Scripting::StringToStdString(password));
 }
 
 // --- NetworkView --------------------------------------------------------------------------------

@@ -2,27 +2,57 @@
 # Two player processes on loopback, scripted on both sides (Samples/NetworkBundle): the host's
 # player starts a server and says its port; the guest's scene gets that port, its player connects,
 # gets the host's buffered call, follows the host's moving cube and quits after 20 positions,
-# which the host notices before it quits too. Their logs are checked line by line.
+# which the host notices before it quits too. Their logs are checked line by line. The route:
+# direct, proxy (both through `vexra-netservices proxy`) or facilitator (the guest reaches the host
+# by its GUID through `vexra-netservices facilitator`).
 #
-#     RunNetworkPlayers.sh PLAYER BUNDLE_TOOL SOURCES WORK
+#     RunNetworkPlayers.sh PLAYER BUNDLE_TOOL NETSERVICES SOURCES WORK direct|proxy|facilitator
 set -u
-player="$1" tool="$2" sources="$3" work="$4"
+player="$1" tool="$2" services="$3" sources="$4" work="$5" route="$6"
 rm -rf "$work"
-mkdir -p "$work/guest-sources"
+mkdir -p "$work/guest-sources" "$work/host-sources"
 fail() { echo "$1"; echo "--- host"; cat "$work/host.log" 2>/dev/null; echo "--- guest"; cat "$work/guest.log" 2>/dev/null; exit 1; }
-"$tool" bundle "$sources/Host" "$work/host" >/dev/null || fail "the host's bundle was not written"
+host="" service=""
+trap 'kill -9 $host $service 2>/dev/null' EXIT
+# The line of a log matching the pattern's group, waited for up to 10 s.
+await() {
+  local found=""
+  for _ in $(seq 1 200); do
+    found="$(sed -n "$2" "$1" | head -1)"
+    [ -n "$found" ] && break
+    sleep 0.05
+  done
+  echo "$found"
+}
+code=0 servicePort=0
+case "$route" in
+  direct) ;;
+  proxy) code=1 ;;
+  facilitator) code=2 ;;
+  *) echo "unknown route $route"; exit 2 ;;
+esac
+if [ "$code" -ne 0 ]; then
+  "$services" "$route" --port 0 >"$work/service.log" 2>&1 &
+  service=$!
+  servicePort="$(await "$work/service.log" 's/^listening on port \([0-9][0-9]*\)$/\1/p')"
+  [ -n "$servicePort" ] || fail "the $route service said no port"
+fi
+cp "$sources/Host/"* "$work/host-sources/"
+sed -i "s/route=ROUTE/route=$code/; s/servicePort=SERVICE/servicePort=$servicePort/" "$work/host-sources/level0.scene"
+"$tool" bundle "$work/host-sources" "$work/host" >/dev/null || fail "the host's bundle was not written"
 "$player" -bundle "$work/host" -frames 1800 -nographics -batchmode >"$work/host.log" 2>&1 &
 host=$!
-trap 'kill -9 "$host" 2>/dev/null' EXIT
-port=""
-for _ in $(seq 1 200); do
-  port="$(sed -n "s/.*NetHost on 'Cube': listening on port \([0-9][0-9]*\).*/\1/p" "$work/host.log" | head -1)"
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || fail "the host said no port"
+listening="$(await "$work/host.log" "s/.*NetHost on 'Cube': listening on port \([0-9][0-9]*\) guid \([0-9][0-9]*\).*/\1 \2/p")"
+[ -n "$listening" ] || fail "the host said no port"
+port="${listening% *}" guid="${listening#* }"
+if [ "$code" -eq 1 ]; then
+  [ -n "$(await "$work/host.log" "s/.*NetHost on 'Cube': \(relay ready\).*/\1/p")" ] || fail "the proxy granted no relay"
+fi
+# The host's connection to the facilitator is made as its server starts: give it a moment.
+[ "$code" -eq 2 ] && sleep 2
 cp "$sources/Guest/"* "$work/guest-sources/"
-sed -i "s/port=PORT/port=$port/" "$work/guest-sources/level0.scene"
+sed -i "s/port=PORT/port=$port/; s/guid=\"GUID\"/guid=\"$guid\"/; s/route=ROUTE/route=$code/; s/servicePort=SERVICE/servicePort=$servicePort/" \
+  "$work/guest-sources/level0.scene"
 "$tool" bundle "$work/guest-sources" "$work/guest" >/dev/null || fail "the guest's bundle was not written"
 timeout 60 "$player" -bundle "$work/guest" -frames 1800 -nographics -batchmode >"$work/guest.log" 2>&1 ||
   fail "the guest's player failed"

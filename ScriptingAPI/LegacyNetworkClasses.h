@@ -194,6 +194,8 @@ CV_ENUM(NetworkPeerType)
 // every getter answers the disconnected values and every call fails). InitializeServer(players,
 // port) starts a server (port 0: an ephemeral one); Connect(host, port, password) starts a
 // client's connection and answers 0 or the manager's error code; Disconnect(timeout in ms).
+// UseProxy(host, port) relays the next server or client through the proxy service (an empty host:
+// directly); SetFacilitator(host, port) names the NAT facilitator service.
 class Network final : public System::Object
 {
 public:
@@ -208,6 +210,13 @@ public:
     }
     // The connected players (on a client, the server alone), in the order they joined.
     static cv::Array<NetworkPlayer>* get_connections();
+    // With useNat the server also keeps a connection to the facilitator (SetFacilitator), so that
+    // clients reach it by its GUID: Connect(guid, password).
+    static bool InitializeServer(int32_t connections, int32_t port, bool useNat)
+    {
+        return useNat ? Internal_InitializeServerWithNat(connections, port) : InitializeServer(connections, port);
+    }
+    static int32_t Connect(cv::Str guid, cv::Str password) { return Internal_ConnectToGuid(guid, password); }
     CV_CLASS(Network, System::Object);
 };
 

@@ -1009,12 +1009,17 @@ void NetHost::Awake() { GetComponent<VexraEngine::NetworkView>()->set_observed(t
 
 void NetHost::Start()
 {
-    if (!VexraEngine::Network::InitializeServer(4, 0))
+    if (route == 1)
+        VexraEngine::Network::UseProxy(CV_LIT(u"127.0.0.1"), servicePort);
+    if (route == 2)
+        VexraEngine::Network::SetFacilitator(CV_LIT(u"127.0.0.1"), servicePort);
+    if (!VexraEngine::Network::InitializeServer(4, 0, route == 2))
     {
         Debug::LogError(CV_LIT(u"NetHost: the server did not start"), this);
         return;
     }
-    Report(*this, cv::Format(CV_LIT(u"listening on port {0}"), VexraEngine::Network::get_player().get_port()));
+    VexraEngine::NetworkPlayer self = VexraEngine::Network::get_player();
+    Report(*this, cv::Format(CV_LIT(u"listening on port {0} guid {1}"), self.get_port(), self.get_guid()));
     cv::Array<System::Object*>* arguments = cv::Array<System::Object*>::New(1);
     (*arguments)[0] = cv::BoxValue(int32_t(42));
     GetComponent<VexraEngine::NetworkView>()->RPC(CV_LIT(u"Hit"), VexraEngine::RPCMode::AllBuffered, arguments);
@@ -1044,6 +1049,12 @@ void NetHost::OnPlayerDisconnected(VexraEngine::NetworkPlayer player)
     VexraEngine::Application::Quit();
 }
 
+void NetHost::OnServerInitialized(VexraEngine::NetworkPlayer player)
+{
+    // The proxy's grant of a relay port (-2; -1 when it had none).
+    Report(*this, player.index == -2 ? CV_LIT(u"relay ready") : CV_LIT(u"relay refused"));
+}
+
 void NetHost::Hit(int32_t value, VexraEngine::NetworkMessageInfo info)
 {
     Report(*this, cv::Format(CV_LIT(u"hit {0} from {1}"), value, info.get_sender().index));
@@ -1053,7 +1064,12 @@ void NetGuest::Awake() { GetComponent<VexraEngine::NetworkView>()->set_observed(
 
 void NetGuest::Start()
 {
-    const int32_t result = VexraEngine::Network::Connect(CV_LIT(u"127.0.0.1"), port, CV_LIT(u""));
+    if (route == 1)
+        VexraEngine::Network::UseProxy(CV_LIT(u"127.0.0.1"), servicePort);
+    if (route == 2)
+        VexraEngine::Network::SetFacilitator(CV_LIT(u"127.0.0.1"), servicePort);
+    const int32_t result = route == 2 ? VexraEngine::Network::Connect(guid, CV_LIT(u""))
+                                      : VexraEngine::Network::Connect(CV_LIT(u"127.0.0.1"), port, CV_LIT(u""));
     if (result != 0)
         Debug::LogError(cv::Format(CV_LIT(u"NetGuest: cannot connect ({0})"), result), this);
 }

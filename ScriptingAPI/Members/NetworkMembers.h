@@ -13,5 +13,9 @@ VEXRA_STATIC_METHOD(Network, int32_t, Internal_GetConnectionPlayer, (int32_t), "
 VEXRA_STATIC_METHOD(Network, bool, InitializeServer, (int32_t, int32_t), "(System.Int32,System.Int32)")
 VEXRA_STATIC_METHOD(Network, int32_t, Connect, (cv::Str, int32_t, cv::Str), "(System.String,System.Int32,System.String)")
 VEXRA_STATIC_METHOD(Network, void, Disconnect, (int32_t), "(System.Int32)")
+VEXRA_STATIC_METHOD(Network, void, UseProxy, (cv::Str, int32_t), "(System.String,System.Int32)")
+VEXRA_STATIC_METHOD(Network, void, SetFacilitator, (cv::Str, int32_t), "(System.String,System.Int32)")
+VEXRA_STATIC_METHOD(Network, bool, Internal_InitializeServerWithNat, (int32_t, int32_t), "(System.Int32,System.Int32)")
+VEXRA_STATIC_METHOD(Network, int32_t, Internal_ConnectToGuid, (cv::Str, cv::Str), "(System.String,System.String)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE
