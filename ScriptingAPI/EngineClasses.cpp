@@ -181,6 +181,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     Analytics::RegisterAnalyticsClasses(image);
     VR::RegisterVRClasses(image);
     SocialPlatforms::GameCenter::RegisterSocialPlatformsClasses(image);
+    RegisterLegacyNetworkClasses(image);
 
     // Coroutines, yield instructions, the helpers the native side calls by name, logging.
     cv::RegisterClass<WaitForSeconds>(image);

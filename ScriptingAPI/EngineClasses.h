@@ -3695,6 +3695,7 @@ struct PlayableHandle
 #include "ScriptingAPI/SocialPlatformsClasses.h"
 #include "ScriptingAPI/TextEditorClasses.h"
 #include "ScriptingAPI/AndroidBridgeClasses.h"
+#include "ScriptingAPI/LegacyNetworkClasses.h"
 
 #undef VEXRA_ROW
 

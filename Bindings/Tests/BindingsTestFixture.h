@@ -61,6 +61,8 @@ void RegisterComponentRuleTestScripts(cv::Image* image);
 void RegisterIMGUITestScripts(cv::Image* image);
 // Its scripts of the engine-object interface tests (EngineObjectInterfaceTests.cpp).
 void RegisterEngineObjectTestScripts(cv::Image* image);
+// Its script of the legacy multiplayer tests (LegacyNetworkBindingsTests.cpp).
+void RegisterLegacyNetworkTestScripts(cv::Image* image);
 
 // The runtime with the engine assembly, the test game's and the sample's, the bindings' internal
 // calls and a scripting manager whose class table maps engine classes to their managed classes;

@@ -56,6 +56,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterComponentRuleTestScripts(image);
     RegisterIMGUITestScripts(image);
     RegisterEngineObjectTestScripts(image);
+    RegisterLegacyNetworkTestScripts(image);
 }
 
 namespace

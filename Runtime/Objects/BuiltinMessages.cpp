@@ -37,26 +37,27 @@ constinit MessageIdentifier kOnDidModifyMotion("OnDidModifyMotion", 0);
 constinit MessageIdentifier kOnDidModifyOverrideClip("OnDidModifyOverrideClip", 0);
 constinit MessageIdentifier kOnDidRemoveComponent("OnDidRemoveComponent", 0);
 constinit MessageIdentifier kOnDidVelocityChange("OnDidVelocityChange", 12);
-constinit MessageIdentifier kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", 1);
-constinit MessageIdentifier kOnDisconnectedFromServer("OnDisconnectedFromServer", 1);
-constinit MessageIdentifier kOnFailedToConnect("OnFailedToConnect", 1);
-constinit MessageIdentifier kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", 1);
+constinit MessageIdentifier kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", 1, nullptr, "NetworkDisconnection");
+constinit MessageIdentifier kOnDisconnectedFromServer("OnDisconnectedFromServer", 1, nullptr, "NetworkDisconnection");
+constinit MessageIdentifier kOnFailedToConnect("OnFailedToConnect", 1, nullptr, "NetworkConnectionError");
+constinit MessageIdentifier kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", 1, nullptr,
+                                                                 "NetworkConnectionError");
 constinit MessageIdentifier kOnJointBreak("OnJointBreak", 1);
 constinit MessageIdentifier kOnJointBreak2D("OnJointBreak2D", 1);
 constinit MessageIdentifier kOnLayersChanged("OnLayersChanged", 0);
 constinit MessageIdentifier kOnLevelWasLoaded("OnLevelWasLoaded", 1);
-constinit MessageIdentifier kOnMasterServerEvent("OnMasterServerEvent", 1);
+constinit MessageIdentifier kOnMasterServerEvent("OnMasterServerEvent", 1, nullptr, "MasterServerEvent");
 constinit MessageIdentifier kOnMeshFilterChanged("OnMeshFilterChanged", 0);
 constinit MessageIdentifier kOnParticleCollision("OnParticleCollision", 1);
 constinit MessageIdentifier kOnParticleTrigger("OnParticleTrigger", 1);
-constinit MessageIdentifier kOnPlayerConnected("OnPlayerConnected", 1);
-constinit MessageIdentifier kOnPlayerDisconnected("OnPlayerDisconnected", 1);
+constinit MessageIdentifier kOnPlayerConnected("OnPlayerConnected", 1, nullptr, "NetworkPlayer");
+constinit MessageIdentifier kOnPlayerDisconnected("OnPlayerDisconnected", 1, nullptr, "NetworkPlayer");
 constinit MessageIdentifier kOnPostRender("OnPostRender", 5);
 constinit MessageIdentifier kOnPreCull("OnPreCull", 5);
 constinit MessageIdentifier kOnPreRender("OnPreRender", 5);
 constinit MessageIdentifier kOnRectTransformDimensionsChange("OnRectTransformDimensionsChange", 1);
 constinit MessageIdentifier kOnRectTransformRemoved("OnRectTransformRemoved", 0);
-constinit MessageIdentifier kOnServerInitialized("OnServerInitialized", 1);
+constinit MessageIdentifier kOnServerInitialized("OnServerInitialized", 1, nullptr, "NetworkPlayer");
 constinit MessageIdentifier kOnSetPolygon2D("OnSetPolygon2D", 0);
 constinit MessageIdentifier kOnSpriteTilingPropertyChange("OnSpriteTilingPropertyChange", 0);
 constinit MessageIdentifier kOnTerrainChanged("OnTerrainChanged", 1, nullptr, "TerrainChangedFlags");
@@ -124,22 +125,22 @@ const BuiltinMessageEntry kBuiltinMessages[kBuiltinMessageCount] = {
     {&kOnDidModifyMeshDelete, 43},
     {&kOnDidModifyMotion, kNoData},
     {&kOnDidModifyOverrideClip, kNoData},
-    {&kOnDisconnectedFromMasterServer, kNoData},
-    {&kOnDisconnectedFromServer, kNoData},
-    {&kOnFailedToConnect, kNoData},
-    {&kOnFailedToConnectToMasterServer, kNoData},
+    {&kOnDisconnectedFromMasterServer, 100000},
+    {&kOnDisconnectedFromServer, 100000},
+    {&kOnFailedToConnect, 100000},
+    {&kOnFailedToConnectToMasterServer, 100000},
     {&kOnJointBreak2D, kNoData},
     {&kOnLevelWasLoaded, 100000},
-    {&kOnMasterServerEvent, kNoData},
+    {&kOnMasterServerEvent, 100000},
     {&kOnMeshFilterChanged, kNoData},
-    {&kOnPlayerConnected, kNoData},
-    {&kOnPlayerDisconnected, kNoData},
+    {&kOnPlayerConnected, 100000},
+    {&kOnPlayerDisconnected, 100000},
     {&kOnPostRender, kNoData},
     {&kOnPreCull, kNoData},
     {&kOnPreRender, kNoData},
     {&kOnRectTransformDimensionsChange, kNoData},
     {&kOnRectTransformRemoved, kNoData},
-    {&kOnServerInitialized, kNoData},
+    {&kOnServerInitialized, 100000},
     {&kOnSetPolygon2D, kNoData},
     {&kOnSpriteTilingPropertyChange, kNoData},
     {&kOnTerrainChanged, 100000},

@@ -137,6 +137,8 @@ constexpr const char* kGraphicsSettingsSource = "graphics-settings.txt";
 constexpr const char* kPlayerSettingsSource = "player-settings.txt";
 // The marker of a bundle with the 3D physics manager (default settings), beside them; optional.
 constexpr const char* kPhysicsSettingsSource = "physics-settings.txt";
+// The marker of a bundle with the legacy multiplayer's network manager (default settings); optional.
+constexpr const char* kNetworkSettingsSource = "network-settings.txt";
 // The bundle's build list, game assembly, layer names and resources, beside them; optional
 // (without it the scenes "level0", "level1" of "Sample.dll").
 constexpr const char* kBuildSettingsSource = "build-settings.txt";
@@ -324,17 +326,27 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         managers.AddObject(manager.slot + 1, *object);
     }
     // A bundle whose sources hold the physics settings file gets the physics manager, with its
-    // defaults (the file's text is not read yet); without it the 3D physics does not step.
-    if (sources != nullptr && IsFileCreated(AppendPathName(*sources, core::string(kPhysicsSettingsSource))))
+    // defaults (the file's text is not read yet); without it the 3D physics does not step. The
+    // network settings file does the same for the legacy multiplayer's network manager.
+    struct MarkedManager
     {
-        Object* physics = produced.Add(ProduceByName("PhysicsManager"));
-        if (physics == nullptr)
+        const char* marker;
+        const char* className;
+        int32_t slot;
+    };
+    for (const MarkedManager& marked : {MarkedManager{kPhysicsSettingsSource, "PhysicsManager", kPhysicsManager},
+                                        MarkedManager{kNetworkSettingsSource, "NetworkManager", kNetworkManager}})
+    {
+        if (sources == nullptr || !IsFileCreated(AppendPathName(*sources, core::string(marked.marker))))
+            continue;
+        Object* manager = produced.Add(ProduceByName(marked.className));
+        if (manager == nullptr)
         {
-            error = "cannot produce PhysicsManager";
+            error = core::string("cannot produce ") + marked.className;
             return false;
         }
-        physics->Reset();
-        managers.AddObject(kPhysicsManager + 1, *physics);
+        manager->Reset();
+        managers.AddObject(marked.slot + 1, *manager);
     }
     // The layer names and the resource container, when the build list gives any.
     if (scripting != nullptr && (!scripting->layers.empty() || !scripting->tags.empty()))

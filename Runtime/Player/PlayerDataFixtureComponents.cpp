@@ -31,6 +31,7 @@
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -734,6 +735,22 @@ const Setting kBoxCollider2DSettings[] = {
     {"isTrigger", kBool, [](Object& c, double v) { Box2D(c).SetIsTrigger(v != 0.0); }, nullptr},
 };
 
+// Network views: the scene view id and its level prefix and the state synchronisation (0 off, 1
+// reliable delta compressed, 2 unreliable); a script names itself the observed component
+// (NetworkView.observed) when it wakes.
+::NetworkView& NetView(Object& component) { return static_cast<::NetworkView&>(component); }
+const Setting kNetworkViewSettings[] = {
+    {"id", kInt, [](Object& c, double v) {
+         const NetworkViewID current = NetView(c).GetState().viewID;
+         NetView(c).SetSceneViewID(NetworkViewID::Scene(static_cast<uint32_t>(v), current.levelPrefix));
+     }, nullptr},
+    {"prefix", kInt, [](Object& c, double v) {
+         const NetworkViewID current = NetView(c).GetState().viewID;
+         NetView(c).SetSceneViewID(NetworkViewID::Scene(current.id, static_cast<uint32_t>(v)));
+     }, nullptr},
+    {"stateSynchronization", kInt, [](Object& c, double v) { NetView(c).SetStateSynchronization(static_cast<int32_t>(v)); }, nullptr},
+};
+
 struct ComponentSettings
 {
     const char* className;
@@ -765,6 +782,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("ParticleSystemRenderer", kParticleSystemRendererSettings),
     Row("RenderSettings", kRenderSettingsSettings),
     Row("Rigidbody2D", kRigidbody2DSettings),
+    Row("NetworkView", kNetworkViewSettings),
 };
 
 const Setting* FindSetting(const char* className, const core::string& word)

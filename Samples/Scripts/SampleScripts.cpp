@@ -1242,6 +1242,102 @@ void Physics2DProbe::Update()
                                  Fixed3(hit.get_normal().y), Fixed3(hit.get_distance())));
 }
 
+void NetHost::Awake() { GetComponent<VexraEngine::NetworkView>()->set_observed(this); }
+
+void NetHost::Start()
+{
+    if (route == 1)
+        VexraEngine::Network::UseProxy(CV_LIT(u"127.0.0.1"), servicePort);
+    if (route == 2)
+        VexraEngine::Network::SetFacilitator(CV_LIT(u"127.0.0.1"), servicePort);
+    if (!VexraEngine::Network::InitializeServer(4, 0, route == 2))
+    {
+        Debug::LogError(CV_LIT(u"NetHost: the server did not start"), this);
+        return;
+    }
+    VexraEngine::NetworkPlayer self = VexraEngine::Network::get_player();
+    Report(*this, cv::Format(CV_LIT(u"listening on port {0} guid {1}"), self.get_port(), self.get_guid()));
+    cv::Array<System::Object*>* arguments = cv::Array<System::Object*>::New(1);
+    (*arguments)[0] = cv::BoxValue(int32_t(42));
+    GetComponent<VexraEngine::NetworkView>()->RPC(CV_LIT(u"Hit"), VexraEngine::RPCMode::AllBuffered, arguments);
+}
+
+void NetHost::Update()
+{
+    ++frame;
+    if (frame % every == 0)
+        position.x += 0.125f;
+}
+
+void NetHost::OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngine::NetworkMessageInfo)
+{
+    stream->Serialize(position);
+}
+
+void NetHost::OnPlayerConnected(VexraEngine::NetworkPlayer player)
+{
+    ++joined;
+    Report(*this, cv::Format(CV_LIT(u"player {0} connected"), player.index));
+}
+
+void NetHost::OnPlayerDisconnected(VexraEngine::NetworkPlayer player)
+{
+    Report(*this, cv::Format(CV_LIT(u"player {0} disconnected"), player.index));
+    VexraEngine::Application::Quit();
+}
+
+void NetHost::OnServerInitialized(VexraEngine::NetworkPlayer player)
+{
+    // The proxy's grant of a relay port (-2; -1 when it had none).
+    Report(*this, player.index == -2 ? CV_LIT(u"relay ready") : CV_LIT(u"relay refused"));
+}
+
+void NetHost::Hit(int32_t value, VexraEngine::NetworkMessageInfo info)
+{
+    Report(*this, cv::Format(CV_LIT(u"hit {0} from {1}"), value, info.get_sender().index));
+}
+
+void NetGuest::Awake() { GetComponent<VexraEngine::NetworkView>()->set_observed(this); }
+
+void NetGuest::Start()
+{
+    if (route == 1)
+        VexraEngine::Network::UseProxy(CV_LIT(u"127.0.0.1"), servicePort);
+    if (route == 2)
+        VexraEngine::Network::SetFacilitator(CV_LIT(u"127.0.0.1"), servicePort);
+    const int32_t result = route == 2 ? VexraEngine::Network::Connect(guid, CV_LIT(u""))
+                                      : VexraEngine::Network::Connect(CV_LIT(u"127.0.0.1"), port, CV_LIT(u""));
+    if (result != 0)
+        Debug::LogError(cv::Format(CV_LIT(u"NetGuest: cannot connect ({0})"), result), this);
+}
+
+void NetGuest::OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngine::NetworkMessageInfo)
+{
+    const float before = position.x;
+    stream->Serialize(position);
+    if (!stream->get_isReading() || (seen > 0 && position.x == before))
+        return;
+    ++seen;
+    Report(*this, cv::Format(CV_LIT(u"cube at {0}"), Fixed3(position.x)));
+    if (seen == positions)
+        VexraEngine::Application::Quit();
+}
+
+void NetGuest::OnConnectedToServer()
+{
+    Report(*this, cv::Format(CV_LIT(u"connected as player {0}"), VexraEngine::Network::get_player().index));
+}
+
+void NetGuest::OnFailedToConnect(VexraEngine::NetworkConnectionError error)
+{
+    Debug::LogError(cv::Format(CV_LIT(u"NetGuest: failed to connect ({0})"), static_cast<int32_t>(error)), this);
+}
+
+void NetGuest::Hit(int32_t value, VexraEngine::NetworkMessageInfo info)
+{
+    Report(*this, cv::Format(CV_LIT(u"hit {0} from {1}"), value, info.get_sender().index));
+}
+
 void RegisterSampleScripts(cv::Image* image)
 {
     cv::RegisterClass<GreyscaleEffect>(image);
@@ -1261,6 +1357,8 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<CullingWatcher>(image);
     cv::RegisterClass<Dancer>(image);
     cv::RegisterClass<PhysicsProbe>(image);
+    cv::RegisterClass<NetHost>(image);
+    cv::RegisterClass<NetGuest>(image);
     cv::RegisterClass<Physics2DProbe>(image);
     cv::RegisterClass<ClipProbe>(image);
     cv::RegisterClass<AnimatorDriver>(image);

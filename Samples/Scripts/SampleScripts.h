@@ -487,6 +487,60 @@ public:
              CV_NONSERIALIZED(frame, last, lastTime));
 };
 
+// The legacy multiplayer's two sides, each on a cube whose network view (scene id 1) it makes
+// observe itself when it wakes:
+// NetHost starts a server on an ephemeral port ("listening on port N"), calls every player's Hit
+// buffered before anybody joined, moves its cube 0.125 along x every `every` frames and sends its
+// position through its stream; it logs who joins and leaves and quits once its player left.
+// With route 1 both go through the proxy service at servicePort (the host says "relay ready" once
+// the proxy granted it), with route 2 the guest reaches the host by its GUID through the
+// facilitator service at servicePort. NetGuest connects to the host's port, logs the buffered call, each position it reads (while it
+// changes) and quits once it read `positions` of them.
+class NetHost final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t every = 3;
+    int32_t route = 0;        // 0 direct, 1 through the proxy, 2 reachable through the facilitator
+    int32_t servicePort = 0;  // the proxy's or the facilitator's
+    int32_t frame = 0;
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    int32_t joined = 0;
+
+    void Awake();
+    void Start();
+    void Update();
+    void OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngine::NetworkMessageInfo info);
+    void OnPlayerConnected(VexraEngine::NetworkPlayer player);
+    void OnPlayerDisconnected(VexraEngine::NetworkPlayer player);
+    void OnServerInitialized(VexraEngine::NetworkPlayer player);
+    void Hit(int32_t value, VexraEngine::NetworkMessageInfo info);
+    CV_CLASS(NetHost, VexraEngine::MonoBehaviour, CV_SERIALIZED(every, route, servicePort),
+             CV_NONSERIALIZED(frame, position, joined),
+             CV_METHODS(OnSerializeNetworkView, OnPlayerConnected, OnPlayerDisconnected, OnServerInitialized, Hit));
+};
+
+class NetGuest final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t port = 0;
+    int32_t positions = 20;
+    int32_t route = 0;  // as the host's
+    int32_t servicePort = 0;
+    cv::Str guid;       // the host's, for the facilitator
+    int32_t seen = 0;
+    Vector3f position{0.0f, 0.0f, 0.0f};
+
+    void Awake();
+    void Start();
+    void OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngine::NetworkMessageInfo info);
+    void OnConnectedToServer();
+    void OnFailedToConnect(VexraEngine::NetworkConnectionError error);
+    void Hit(int32_t value, VexraEngine::NetworkMessageInfo info);
+    CV_CLASS(NetGuest, VexraEngine::MonoBehaviour, CV_SERIALIZED(port, positions, route, servicePort, guid),
+             CV_NONSERIALIZED(seen, position),
+             CV_METHODS(OnSerializeNetworkView, OnConnectedToServer, OnFailedToConnect, Hit));
+};
+
 class Boot final : public System::Object
 {
 public:

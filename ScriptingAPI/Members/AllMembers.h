@@ -124,3 +124,8 @@
 #include "ScriptingAPI/Members/RectTransformUtilityMembers.h"
 #include "ScriptingAPI/Members/AudioSourceMembers.h"
 #include "ScriptingAPI/Members/ParticleEmitterMembers.h"
+#include "ScriptingAPI/Members/NetworkPlayerMembers.h"
+#include "ScriptingAPI/Members/NetworkViewIDMembers.h"
+#include "ScriptingAPI/Members/BitStreamMembers.h"
+#include "ScriptingAPI/Members/NetworkMembers.h"
+#include "ScriptingAPI/Members/NetworkViewMembers.h"

@@ -257,6 +257,12 @@ std::vector<std::string> Seeds()
     packets.push_back({kIdRequestClientInit, 0, 0, 0, 1});
     packets.push_back({kIdProxyInitServer, 0, 0, 0, 1, 0x12, 0x34});
     packets.push_back({kIdNatPunchthroughFailed, 0x80});
+    // The punch-through's messages: an introduction, results, a missing and a lost target, a pong.
+    packets.push_back({kIdNatConnectAt, 0, 0, 0, 0, 0, 0, 0, 9, 0xF5, 0xFF, 0xFF, 0xFE, 0x9C, 0x41, 1});
+    packets.push_back({kIdNatPunchthroughSucceeded, 1});
+    packets.push_back({kIdNatTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 9});
+    packets.push_back({kIdNatConnectionToTargetLost, 0, 0, 0, 0, 0, 0, 0, 9});
+    packets.push_back({kIdPong});
     packets.push_back({kIdConnectionLost});
     std::vector<std::string> seeds;
     for (const std::vector<uint8_t>& packet : packets)

@@ -1,10 +1,9 @@
 // vexra-netservices: the multiplayer layer's services on 127.0.0.1 for tests and local play.
 //
-//     vexra-netservices master|proxy|tester --port N
+//     vexra-netservices master|facilitator|proxy|tester --port N
 //
 // Port 0 takes an ephemeral port. The tool prints "listening on port N" once it runs, then serves
-// until it is interrupted or terminated. The facilitator is not built yet: naming it fails with a
-// message.
+// until it is interrupted or terminated.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,14 +37,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* service = argv[1];
-    if (std::strcmp(service, "facilitator") == 0)
-    {
-        std::fprintf(stderr, "vexra-netservices: the %s service is not built yet\n", service);
-        return 1;
-    }
     NetProxyService proxy;
     NetTesterService tester;
     NetMasterService master;
+    NetFacilitatorService facilitator;
     std::function<bool(uint16_t)> start;
     std::function<int()> update;
     std::function<uint16_t()> listening;
@@ -70,6 +65,13 @@ int main(int argc, char** argv)
         update = [&] { return master.Update(); };
         listening = [&] { return master.Port(); };
         stop = [&] { master.Stop(); };
+    }
+    else if (std::strcmp(service, "facilitator") == 0)
+    {
+        start = [&](uint16_t p) { return facilitator.Start(p); };
+        update = [&] { return facilitator.Update(); };
+        listening = [&] { return facilitator.Port(); };
+        stop = [&] { facilitator.Stop(); };
     }
     else
     {

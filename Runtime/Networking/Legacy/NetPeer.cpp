@@ -28,7 +28,9 @@ enum : uint16_t
 {
     kCommandConnect = 1,
     kCommandClose = 2,
+    kCommandPunch = 3,
 };
+constexpr int kPunchDatagrams = 3;
 // ENet's disconnect data: a notice the other side sent (19); anything else is a lost link (20).
 constexpr uint32_t kDisconnectNotice = 1;
 constexpr uint32_t kEnetChannels = NetPeer::kOrderingChannels + 1;
@@ -106,6 +108,17 @@ struct NetPeer::Impl
         packet->data[0] = identifier;
         packet->sender = sender;
         packet->guid = guid;
+        queuedReceived.fetch_add(1);
+        host->QueueReceived(packet);
+    }
+
+    void DeliverTwo(uint8_t identifier, uint8_t second, const NetSystemAddress& sender)
+    {
+        NetPacket* packet = host->ReceivedPackets().Allocate(2);
+        packet->data[0] = identifier;
+        packet->data[1] = second;
+        packet->sender = sender;
+        packet->guid = NetGuid{};
         queuedReceived.fetch_add(1);
         host->QueueReceived(packet);
     }
@@ -219,6 +232,20 @@ struct NetPeer::Impl
             c.address = entry.target;
             c.outgoing = true;
             connections.push_back(c);
+        }
+        else if (entry.value == kCommandPunch)
+        {
+            const ENetAddress address{entry.target.binaryAddress, entry.target.port};
+            const uint8_t punch = kIdNatPunch;
+            const ENetBuffer buffer{const_cast<uint8_t*>(&punch), 1};
+            bool sent = true;
+            for (int i = 0; i < kPunchDatagrams; ++i)
+                sent = enet_socket_send(enet->socket, &address, &buffer, 1) == 1 && sent;
+            const bool initiated = entry.argument != 0;
+            if (sent)
+                DeliverTwo(kIdNatPunchthroughSucceeded, initiated ? 1 : 0, entry.target);
+            else
+                DeliverTwo(kIdNatPunchthroughFailed, initiated ? 0x80 : 0, entry.target);
         }
         else if (entry.value == kCommandClose)
         {
@@ -639,6 +666,19 @@ void NetPeer::CloseConnection(const NetSystemAddress& target, bool sendNotificat
     entry->value = kCommandClose;
     entry->target = target;
     entry->argument = sendNotification ? 1 : 0;
+    m_Host->QueueEntry(entry);
+    m_Impl->Wake();
+}
+
+void NetPeer::PunchThrough(const NetSystemAddress& target, bool initiated)
+{
+    if (m_Host == nullptr)
+        return;
+    NetSendEntry* entry = m_Host->TakeEntry();
+    entry->marker = NetSendEntry::kMarkerCommand;
+    entry->value = kCommandPunch;
+    entry->target = target;
+    entry->argument = initiated ? 1 : 0;
     m_Host->QueueEntry(entry);
     m_Impl->Wake();
 }

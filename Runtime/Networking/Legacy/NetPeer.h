@@ -48,6 +48,10 @@ enum NetMessageId : uint8_t
     kIdNatConnectionToTargetLost = 71,
     kIdNatPunchthroughFailed = 73,
     kIdNatPunchthroughSucceeded = 74,
+    // Our facilitator's protocol (Tools/NetServices, NetFacilitatorService in NetServices.h).
+    kIdNatOpenRequest = 64,
+    kIdNatConnectAt = 65,
+    kIdNatPunch = 66,
 };
 
 enum NetPriority : int32_t { kNetPriorityImmediate = 0, kNetPriorityHigh = 1, kNetPriorityMedium = 2, kNetPriorityLow = 3 };
@@ -114,6 +118,11 @@ public:
     NetPacket* Receive();
     void DeallocatePacket(NetPacket* packet);
     void CloseConnection(const NetSystemAddress& target, bool sendNotification);
+    // The punch-through towards an address a facilitator named: a few one-byte datagrams ([66],
+    // which ENet drops as too short) from this peer's own socket open the path through a NAT; then
+    // the result arrives as a packet from the target: [74][initiated] when they left, [73] with its
+    // initiated bit (the byte's top bit) when the socket refused them.
+    void PunchThrough(const NetSystemAddress& target, bool initiated);
 
     bool IsConnected(const NetSystemAddress& target) const;
     int32_t NumberOfConnections() const;

@@ -1,6 +1,5 @@
 #include "Runtime/Networking/Legacy/NetServices.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
@@ -144,6 +143,63 @@ void NetProxyService::Handle(const NetPacket& packet)
     wrapped.WriteAddress(sender);
     wrapped.WriteBytes(packet.data + skip, packet.length - skip);
     m_Peer.Send(wrapped, kNetPriorityHigh, kNetReliableOrdered, 0, found->second, false);
+}
+
+bool NetFacilitatorService::Start(uint16_t port, uint16_t maxConnections)
+{
+    return StartServicePeer(m_Peer, port, maxConnections);
+}
+
+int NetFacilitatorService::Update()
+{
+    return DrainServicePeer(m_Peer, [this](const NetPacket& packet) { Handle(packet); });
+}
+
+void NetFacilitatorService::Handle(const NetPacket& packet)
+{
+    BitStream in(packet.data, packet.length);
+    const uint8_t identifier = in.ReadU8();
+    if (identifier == kIdNewIncomingConnection)
+    {
+        m_Peers[packet.guid.value] = packet.sender;
+        return;
+    }
+    if (identifier == kIdDisconnectionNotification || identifier == kIdConnectionLost)
+    {
+        for (auto it = m_Peers.begin(); it != m_Peers.end(); ++it)
+            if (it->second == packet.sender)
+            {
+                m_Peers.erase(it);
+                break;
+            }
+        return;
+    }
+    if (identifier != kIdNatOpenRequest)
+        return;
+    const uint64_t target = in.ReadU64();
+    if (!in.Ok())
+        return;
+    const auto found = m_Peers.find(target);
+    if (found == m_Peers.end() || found->second == packet.sender)
+    {
+        BitStream missing;
+        missing.WriteU8(kIdNatTargetNotConnected);
+        missing.WriteU64(target);
+        m_Peer.Send(missing, kNetPriorityHigh, kNetReliableOrdered, 0, packet.sender, false);
+        return;
+    }
+    BitStream toTarget, toClient;
+    toTarget.WriteU8(kIdNatConnectAt);
+    toTarget.WriteU64(packet.guid.value);
+    toTarget.WriteAddress(packet.sender);
+    toTarget.WriteU8(0);
+    toClient.WriteU8(kIdNatConnectAt);
+    toClient.WriteU64(target);
+    toClient.WriteAddress(found->second);
+    toClient.WriteU8(1);
+    m_Peer.Send(toTarget, kNetPriorityHigh, kNetReliableOrdered, 0, found->second, false);
+    m_Peer.Send(toClient, kNetPriorityHigh, kNetReliableOrdered, 0, packet.sender, false);
+    ++m_Introductions;
 }
 
 bool NetTesterService::Start(uint16_t port, uint16_t maxConnections) { return m_Peer.Startup(maxConnections, port); }

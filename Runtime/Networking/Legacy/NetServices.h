@@ -44,6 +44,30 @@ private:
     uint16_t m_NextRelayPort = 20000;
 };
 
+// NetFacilitatorService introduces peers that cannot reach each other directly. Servers and
+// clients stay connected to it; a client's [64][uint64 target GUID] is answered, when a peer of
+// that GUID is connected, by [65][uint64 GUID][address][uint8 1] to the client (the target's GUID
+// and address as the facilitator sees it) and [65][client GUID][client address][uint8 0] to the
+// target, upon which both punch towards each other; a GUID no connected peer has (the asker's own
+// included) gets [69][uint64 GUID]. Anything else is dropped.
+class NetFacilitatorService
+{
+public:
+    bool Start(uint16_t port, uint16_t maxConnections = 64);
+    void Stop() { m_Peer.Shutdown(100); }
+    uint16_t Port() const { return m_Peer.GetInternalID().port; }
+    int Update();
+    size_t PeerCount() const { return m_Peers.size(); }
+    // Introductions made so far.
+    size_t Introductions() const { return m_Introductions; }
+
+private:
+    void Handle(const NetPacket& packet);
+    NetPeer m_Peer;
+    std::map<uint64_t, NetSystemAddress> m_Peers;             // connected peers by GUID
+    size_t m_Introductions = 0;
+};
+
 // NetTesterService answers connection tests: [107] gets [108][the NAT type it is set to report]
 // (0 none by default); [253][int32 port] makes it connect from its own port to that port of the
 // asking address, which the asking peer sees as a new incoming connection from the tester.

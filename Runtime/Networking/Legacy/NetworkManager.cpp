@@ -233,7 +233,7 @@ void NetworkManager::CopyCurrentPacketToStream()
     m_Stream.SetData(m_CurrentPacket->data, m_CurrentPacket->length);
 }
 
-bool NetworkManager::InitializeServer(int32_t connections, uint16_t port, const std::string& password)
+bool NetworkManager::InitializeServer(int32_t connections, uint16_t port, const std::string& password, bool useNat)
 {
     if (connections < 0 || connections > 0xFFFF)
     {
@@ -261,6 +261,12 @@ bool NetworkManager::InitializeServer(int32_t connections, uint16_t port, const 
                             kConnectAttempts, kConnectIntervalMs))
             NET_ERROR("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
     }
+    if (useNat)
+    {
+        m_NatPluginAttached = true;
+        if (!ConnectToFacilitator())
+            NET_ERROR("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+    }
     m_ViewIDAllocator.Initialise(50, static_cast<uint32_t>(m_MinimumAllocatableViewIDs), 0, 0);
     const uint32_t batches = (static_cast<uint32_t>(m_MinimumAllocatableViewIDs) - 1) / m_ViewIDAllocator.GetBatchSize() + 1;
     for (uint32_t i = 0; i < batches; ++i)
@@ -277,6 +283,94 @@ int32_t NetworkManager::Connect(const char* host, uint16_t port, const std::stri
         return -1;
     }
     return ConnectToServer(host, port, password);
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    if (m_FacilitatorAddress.binaryAddress == 0)
+        m_FacilitatorAddress.FromString("127.0.0.1", m_FacilitatorAddress.port);
+    const std::string host = m_FacilitatorAddress.ToString(false);
+    return m_Peer.Connect(host.c_str(), m_FacilitatorAddress.port, "", 0, kConnectAttempts, kConnectIntervalMs);
+}
+
+int32_t NetworkManager::ConnectThroughFacilitator(const NetGuid& target, const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(2, 0))
+    {
+        NET_ERROR("Failed to initialize network interface. Is the listen port already in use?");
+        return -1;
+    }
+    m_NatTarget = target;
+    m_ConnectPassword = password;
+    m_NatPluginAttached = true;
+    if (!ConnectToFacilitator())
+    {
+        NET_ERROR("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+        return -4;
+    }
+    m_AwaitingNatTarget = true;
+    m_NatWaitStart = static_cast<int64_t>(std::floor(m_Clock()));
+    NET_LOG_INFO(0, "Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::ChangeFacilitator(const NetSystemAddress& address)
+{
+    m_Peer.CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitator = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer.IsConnected(m_PreviousFacilitator) && !ConnectToFacilitator())
+        NET_ERROR("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::OnNatConnectAt(const NetSystemAddress& sender)
+{
+    CopyCurrentPacketToStream();
+    m_Stream.SkipBits(8);
+    const NetGuid other = m_Stream.ReadGuid();
+    const NetSystemAddress address = m_Stream.ReadAddress();
+    const bool initiated = m_Stream.ReadU8() != 0;
+    // Only the facilitator this peer uses may name where it punches to.
+    if (!m_Stream.Ok() || !m_NatPluginAttached || sender != m_FacilitatorAddress || address.IsUnassigned())
+    {
+        NetworkLogError(0, "Unhandled message %d from %s", m_CurrentPacket->data[0], sender.ToString().c_str());
+        return;
+    }
+    if (initiated && !(other == m_NatTarget))
+    {
+        NetworkLogError(0, "NAT facilitator %s named %s, which is not the NAT target. Packet was ignored.",
+                        sender.ToString().c_str(), other.ToString().c_str());
+        return;
+    }
+    if (initiated)
+        m_PunchTarget = address;
+    m_Peer.PunchThrough(address, initiated);
+}
+
+void NetworkManager::OnNatPunchthroughSucceeded(const NetSystemAddress& sender)
+{
+    const bool initiated = m_CurrentPacket->length >= 2 && m_CurrentPacket->data[1] != 0;
+    if (!initiated)
+    {
+        NET_LOG_INFO(0, "Successfully accepted NAT punchthrough connection from %s\n", sender.ToString().c_str());
+        return;
+    }
+    // Only the punch-through this peer started makes it connect: a peer sending the identifier
+    // itself could otherwise send it anywhere.
+    if (m_PunchTarget.IsUnassigned() || sender != m_PunchTarget)
+    {
+        NetworkLogError(0, "Unhandled message %d from %s", m_CurrentPacket->data[0], sender.ToString().c_str());
+        return;
+    }
+    m_PunchTarget = NetSystemAddress::Unassigned();
+    // The target is reached: the wait for it is over.
+    m_AwaitingNatTarget = false;
+    NET_LOG_INFO(0, "Successfully performed NAT punchthrough to %s\n", sender.ToString().c_str());
+    m_ServerAddress = sender;
+    const std::string host = sender.ToString(false);
+    if (!m_Peer.Connect(host.c_str(), sender.port, m_ConnectPassword.data(), m_ConnectPassword.size(), kConnectAttempts,
+                        kConnectIntervalMs))
+        NET_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
 }
 
 int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
@@ -309,6 +403,12 @@ void NetworkManager::Update()
 {
     // The sends made since the last update (RPCs, instantiations) leave together.
     m_Peer.Flush();
+    if (m_AwaitingNatTarget && static_cast<int64_t>(std::floor(m_Clock())) - m_NatWaitStart > 5)
+    {
+        m_AwaitingNatTarget = false;
+        NetworkLogError(0, "Unable to connect internally to NAT target(s), no response.");
+        FailedToConnect(-5);
+    }
     m_CurrentPacket = nullptr;
     if (m_MessageQueueRunning)
         m_CurrentPacket = m_Peer.Receive();
@@ -441,7 +541,44 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         FailedToConnect(23);
         break;
     case kIdModifiedPacket: NET_ERROR("A packet has been tampered with in transit."); break;
-    case kIdPong: NET_LOG("Received pong from %s", senderText.c_str()); break;
+    case kIdPong:
+        NET_LOG("Received pong from %s", senderText.c_str());
+        if (m_AwaitingNatTarget)
+        {
+            m_AwaitingNatTarget = false;
+            const std::string host = sender.ToString(false);
+            ConnectToServer(host.c_str(), sender.port, m_ConnectPassword);
+        }
+        break;
+    case kIdNatConnectAt: OnNatConnectAt(sender); break;
+    case kIdNatTargetNotConnected:
+    case kIdNatConnectionToTargetLost:
+    {
+        CopyCurrentPacketToStream();
+        m_Stream.SkipBits(8);
+        const NetGuid target = m_Stream.ReadGuid();
+        if (!m_Stream.Ok())
+        {
+            NetworkLogError(0, "Unhandled message %d from %s", identifier, senderText.c_str());
+            break;
+        }
+        if (identifier == kIdNatTargetNotConnected)
+            NET_ERROR("NAT target %s not connected to NAT facilitator %s\n", target.ToString().c_str(), senderText.c_str());
+        else
+            NET_ERROR("Connection to target %s lost\n", target.ToString().c_str());
+        FailedToConnect(identifier);
+        break;
+    }
+    case kIdNatPunchthroughFailed:
+        if (m_CurrentPacket->length >= 2 && (m_CurrentPacket->data[1] & 0x80) != 0)
+        {
+            NET_ERROR("Initiating NAT punchthrough attempt to target %s failed\n", m_CurrentPacket->guid.ToString().c_str());
+            FailedToConnect(kIdNatPunchthroughFailed);
+        }
+        else
+            NET_ERROR("Receiving NAT punchthrough attempt from target %s failed\n", m_CurrentPacket->guid.ToString().c_str());
+        break;
+    case kIdNatPunchthroughSucceeded: OnNatPunchthroughSucceeded(sender); break;
     case kIdStateUpdate:
     case kIdStateInitial:
         CopyCurrentPacketToStream();
@@ -486,6 +623,18 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
 
 void NetworkManager::OnConnectionAccepted(const NetSystemAddress& sender)
 {
+    if (m_NatPluginAttached && sender == m_FacilitatorAddress && m_PeerType != kServer)
+    {
+        NET_LOG_INFO(0, "Connected to facilitator at %s\n", sender.ToString().c_str());
+        NET_LOG_INFO(0, "Doing NAT punch through to %s using %s\n", m_NatTarget.ToString().c_str(),
+                     m_FacilitatorAddress.ToString().c_str());
+        m_Stream.Reset();
+        m_Stream.WriteU8(kIdNatOpenRequest);
+        m_Stream.WriteGuid(m_NatTarget);
+        if (!m_Peer.Send(m_Stream, kHigh, kNetReliableOrdered, 0, m_FacilitatorAddress, false))
+            NET_ERROR("Failed to send the NAT punch through request to the facilitator.");
+        return;
+    }
     if (sender == m_FacilitatorAddress && m_PeerType == kServer)
     {
         NET_LOG_INFO(0, "Connected to facilitator at %s\n", sender.ToString().c_str());
@@ -543,6 +692,20 @@ void NetworkManager::OnDisconnection(uint8_t identifier, const NetSystemAddress&
 {
     if ((sender == m_PreviousFacilitator && m_PeerType == kServer) || sender == m_TesterAddress)
         return;
+    if (sender == m_FacilitatorAddress && m_PeerType == kServer)
+    {
+        if (ConnectToFacilitator())
+            NET_LOG("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            NET_ERROR("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str());
+        return;
+    }
+    // A client's facilitator is not its server: losing it ends no session.
+    if (sender == m_FacilitatorAddress && m_NatPluginAttached)
+    {
+        NET_LOG_FULL(0, "Lost connection to NAT facilitator at %s", sender.ToString().c_str());
+        return;
+    }
     if (sender == m_ProxyAddress)
     {
         NET_LOG_FULL(0, "Lost connection to proxy server at %s", sender.ToString().c_str());
@@ -736,6 +899,8 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetSecurity)
 {
     if (m_MasterServer != nullptr)
         m_MasterServer->UnregisterHost();
+    m_NatPluginAttached = false;
+    m_PunchTarget = NetSystemAddress::Unassigned();
     m_Peer.Shutdown(timeoutMs);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendScriptMessage("OnDisconnectedFromServer", 19);
@@ -751,6 +916,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetSecurity)
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0f;
+    m_AwaitingNatTarget = false;
     m_UsedInitIndices.clear();
     for (NetworkViewState* view : m_AllViews)
     {

@@ -145,7 +145,24 @@ public:
 
     // Starts a server on the port (0: ephemeral) for up to the given connections: peer type 1,
     // own player id 0, the view-id batches of the server itself. False when the peer cannot start.
-    bool InitializeServer(int32_t connections, uint16_t port, const std::string& password = std::string());
+    // With useNat the server also attaches the punch-through client and connects to the
+    // facilitator, so that clients behind a NAT can reach it by its GUID.
+    bool InitializeServer(int32_t connections, uint16_t port, const std::string& password = std::string(),
+                          bool useNat = false);
+    // A client's connection to the server of the GUID through the facilitator: the peer starts
+    // (when not started), the punch-through client is attached, the facilitator connected and the
+    // wait for the target begun (5 whole seconds of the real-time clock, then OnFailedToConnect(-5)).
+    // Once the facilitator names the target's address and the punch-through succeeds, the client
+    // connects to it as ConnectToServer would. -1 when the peer cannot start, -4 when the
+    // facilitator cannot be connected.
+    int32_t ConnectThroughFacilitator(const NetGuid& target, const std::string& password = std::string());
+    // The facilitator's address (IPv4 0: 127.0.0.1 when first needed) and its change: the
+    // connection to the old one is closed and, when it was up, the new one connected.
+    void SetFacilitatorAddress(const NetSystemAddress& address) { m_FacilitatorAddress = address; }
+    NetSystemAddress GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void ChangeFacilitator(const NetSystemAddress& address);
+    bool IsNatPluginAttached() const { return m_NatPluginAttached; }
+    bool IsAwaitingNatTarget() const { return m_AwaitingNatTarget; }
     // Starts the peer as a client (when not started) and connects; ConnectToServer's codes, and
     // -1 when the peer cannot start.
     int32_t Connect(const char* host, uint16_t port, const std::string& password = std::string());
@@ -233,6 +250,7 @@ public:
     void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
     int32_t GetDebugLevel() const { return m_DebugLevel; }
     void SetSendRate(float rate) { m_SendRate = rate; }
+    float GetSendRate() const { return m_SendRate; }
     float GetLastSendTime() const { return m_LastSendTime; }
     void SetMinimumAllocatableViewIDs(int32_t count) { m_MinimumAllocatableViewIDs = count; }
     void SetUseProxy(bool use) { m_UseProxy = use; }
@@ -250,6 +268,9 @@ private:
     void OnConnectionAccepted(const NetSystemAddress& sender);
     void OnDisconnection(uint8_t identifier, const NetSystemAddress& sender);
     void OnProxyServerMessage(const NetSystemAddress& sender);
+    bool ConnectToFacilitator();
+    void OnNatConnectAt(const NetSystemAddress& sender);
+    void OnNatPunchthroughSucceeded(const NetSystemAddress& sender);
     void InitialiseNewClient(const NetSystemAddress& proxiedAddress);
     void HandleClientInit();
     void RemovePlayer(const NetSystemAddress& address);
@@ -297,6 +318,11 @@ private:
     uint32_t m_SendingGroups = 0;
     NetSystemAddress m_FacilitatorAddress{0, kDefaultFacilitatorPort};
     NetSystemAddress m_PreviousFacilitator;
+    NetGuid m_NatTarget;
+    NetSystemAddress m_PunchTarget;  // the address a punch-through this peer initiated goes to
+    bool m_NatPluginAttached = false;
+    bool m_AwaitingNatTarget = false;
+    int64_t m_NatWaitStart = 0;  // whole seconds of the real-time clock
     NetSystemAddress m_TesterAddress{0, kDefaultTesterPort};
     std::vector<bool> m_UsedInitIndices;
     int32_t m_MaxConnections = 0;

@@ -956,3 +956,152 @@ TEST_F(NetworkManagerTest, TheConnectionTesterReportsTheNatTypeReachabilityAndIt
     ConnectionTester::SetWallClock(nullptr);
     tester.Stop();
 }
+
+namespace
+{
+NetSystemAddress LoopbackAt(uint16_t port)
+{
+    NetSystemAddress address;
+    address.FromString("127.0.0.1", port);
+    return address;
+}
+}  // namespace
+
+TEST_F(NetworkManagerTest, AClientReachesItsServerByGuidThroughTheFacilitatorAndTheWaitEndsThere)
+{
+    NetFacilitatorService facilitator;
+    ASSERT_TRUE(facilitator.Start(0));
+    const NetSystemAddress facilitatorAddress = LoopbackAt(facilitator.Port());
+    server.manager->SetFacilitatorAddress(facilitatorAddress);
+    client.manager->SetFacilitatorAddress(facilitatorAddress);
+    ASSERT_TRUE(server.manager->InitializeServer(8, 0, "secret", true));
+    EXPECT_TRUE(server.manager->IsNatPluginAttached());
+    ASSERT_TRUE(Run([&] { return facilitator.Update() >= 0 && facilitator.PeerCount() == 1; }));
+
+    LogCapture log;
+    client.manager->SetDebugLevel(1);
+    ASSERT_EQ(client.manager->ConnectThroughFacilitator(server.manager->GetPeer().GetGuid(), "secret"), 0);
+    EXPECT_TRUE(client.manager->IsAwaitingNatTarget());
+    ASSERT_TRUE(Run([&] {
+        facilitator.Update();
+        return Has(client, "OnConnectedToServer") && Has(server, "OnPlayerConnected 1");
+    }));
+    EXPECT_EQ(facilitator.Introductions(), 1u);
+    EXPECT_EQ(client.manager->GetServerAddress(), server.manager->GetPeer().GetInternalID());
+    EXPECT_EQ(client.manager->GetPlayerID(), 1);
+    EXPECT_TRUE(log.Contains("Successfully performed NAT punchthrough to " +
+                             server.manager->GetPeer().GetInternalID().ToString() + "\n"));
+    // Reaching the target ends the wait: its time-out never fires on a session that runs.
+    EXPECT_FALSE(client.manager->IsAwaitingNatTarget());
+    g_Clock = 10;
+    ASSERT_TRUE(Run([&] { return true; }));
+    EXPECT_FALSE(Has(client, "OnFailedToConnect -5"));
+    // Losing the facilitator is not losing the server.
+    facilitator.Stop();
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        client.manager->Update();
+        server.manager->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(Has(client, "OnDisconnectedFromServer 20") || Has(client, "OnDisconnectedFromServer 19"))
+        << "the client took the facilitator's departure for its server's";
+    EXPECT_EQ(client.manager->GetPeerType(), kClient);
+}
+
+TEST_F(NetworkManagerTest, AnUnknownTargetAndASilentFacilitatorReachOnFailedToConnect)
+{
+    {
+        NetFacilitatorService facilitator;
+        ASSERT_TRUE(facilitator.Start(0));
+        const NetSystemAddress address = LoopbackAt(facilitator.Port());
+        client.manager->SetFacilitatorAddress(address);
+        LogCapture log;
+        ASSERT_EQ(client.manager->ConnectThroughFacilitator(NetGuid{12345}), 0);
+        ASSERT_TRUE(Run([&] {
+            facilitator.Update();
+            return Has(client, "OnFailedToConnect 69");
+        }));
+        EXPECT_TRUE(log.Contains("NAT target 12345 not connected to NAT facilitator " + address.ToString() + "\n"));
+        client.manager->Disconnect(0, true);
+        EXPECT_FALSE(client.manager->IsAwaitingNatTarget());
+        EXPECT_FALSE(client.manager->IsNatPluginAttached());
+    }
+    // A facilitator that never answers: the wait ends strictly after 5 whole seconds, once.
+    NetTesterService silent;
+    ASSERT_TRUE(silent.Start(0));
+    client.manager->SetFacilitatorAddress(LoopbackAt(silent.Port()));
+    client.messages.clear();
+    g_Clock = 100.9;
+    ASSERT_EQ(client.manager->ConnectThroughFacilitator(NetGuid{7}), 0);
+    LogCapture log;
+    g_Clock = 105.99;
+    client.manager->Update();
+    EXPECT_FALSE(Has(client, "OnFailedToConnect -5")) << "5 whole seconds later is not yet later";
+    g_Clock = 106.0;
+    client.manager->Update();
+    client.manager->Update();
+    EXPECT_EQ(std::count(client.messages.begin(), client.messages.end(), "OnFailedToConnect -5"), 1);
+    EXPECT_TRUE(log.Contains("Unable to connect internally to NAT target(s), no response."));
+    EXPECT_FALSE(client.manager->IsAwaitingNatTarget());
+}
+
+TEST_F(NetworkManagerTest, PunchThroughMessagesGiveTheirTextsAndOnlyTheFacilitatorAndOwnPunchesAreFollowed)
+{
+    NetSystemAddress facilitator;
+    facilitator.FromString("10.0.0.5", 50005);
+    client.manager->SetFacilitatorAddress(facilitator);
+    client.manager->SetDebugLevel(1);
+    ASSERT_EQ(client.manager->ConnectThroughFacilitator(NetGuid{99}), 0);
+    auto introduction = [](uint64_t guid, const char* host, uint16_t port, uint8_t initiated) {
+        BitStream out;
+        out.WriteU8(kIdNatConnectAt);
+        out.WriteU64(guid);
+        NetSystemAddress address;
+        address.FromString(host, port);
+        out.WriteAddress(address);
+        out.WriteU8(initiated);
+        return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
+    };
+    std::vector<uint8_t> cut = introduction(99, "10.0.0.7", 7000, 1);
+    cut.resize(9);
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* from;
+        uint16_t port;
+        const char* text;
+        const char* message;  // null: none
+    } cases[] = {
+        {introduction(99, "10.0.0.7", 7000, 1), "10.0.0.9", 4000, "Unhandled message 65 from 10.0.0.9:4000", nullptr},
+        {cut, "10.0.0.5", 50005, "Unhandled message 65 from 10.0.0.5:50005", nullptr},
+        {introduction(98, "10.0.0.7", 7000, 1), "10.0.0.5", 50005,
+         "NAT facilitator 10.0.0.5:50005 named 98, which is not the NAT target. Packet was ignored.", nullptr},
+        {{kIdNatPunchthroughSucceeded, 1}, "10.0.0.7", 7000, "Unhandled message 74 from 10.0.0.7:7000", nullptr},
+        {{kIdNatPunchthroughSucceeded, 0}, "10.0.0.7", 7000,
+         "Successfully accepted NAT punchthrough connection from 10.0.0.7:7000\n", nullptr},
+        {{kIdNatPunchthroughFailed, 0x80}, "10.0.0.7", 7000, "Initiating NAT punchthrough attempt to target 0 failed\n",
+         "OnFailedToConnect 73"},
+        {{kIdNatPunchthroughFailed, 0}, "10.0.0.7", 7000, "Receiving NAT punchthrough attempt from target 0 failed\n", nullptr},
+        {{kIdNatPunchthroughFailed}, "10.0.0.7", 7000, "Receiving NAT punchthrough attempt from target 0 failed\n", nullptr},
+        {{kIdNatConnectionToTargetLost, 0, 0, 0, 0, 0, 0, 0, 3}, "10.0.0.5", 50005, "Connection to target 3 lost\n",
+         "OnFailedToConnect 71"},
+        {{kIdNatTargetNotConnected, 0, 0}, "10.0.0.5", 50005, "Unhandled message 69 from 10.0.0.5:50005", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        client.messages.clear();
+        LogCapture log;
+        FakePacket fake(c.bytes, c.from, c.port);
+        fake.packet.guid = NetGuid{0};
+        client.manager->SetCurrentPacket(&fake.packet);
+        client.manager->ProcessPacket(c.bytes[0]);
+        client.manager->SetCurrentPacket(nullptr);
+        EXPECT_TRUE(log.Contains(c.text)) << c.text;
+        if (c.message != nullptr)
+            EXPECT_EQ(client.messages, std::vector<std::string>{c.message}) << c.text;
+        else
+            EXPECT_TRUE(client.messages.empty()) << c.text;
+        EXPECT_TRUE(client.manager->GetServerAddress().IsUnassigned()) << c.text;
+    }
+}

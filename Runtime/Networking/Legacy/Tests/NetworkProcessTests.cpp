@@ -1,6 +1,7 @@
 // Two processes on loopback: this test program is the server and starts itself again as the
 // client (NetworkClientProcess.Run, which only acts when VEXRA_NET_CLIENT_PORT is set), directly
-// or through `vexra-netservices proxy` in a third process. The client
+// through `vexra-netservices proxy` in a third process, or reaching the server by its GUID through
+// `vexra-netservices facilitator` in a third process. The client
 // reports what it saw as lines on its standard output: "CONNECTED <batches>", "CALL <value>",
 // "MOVED <x>" (each state received), "MADE <views>", "GONE", "BAD <what>".
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <string>
@@ -115,7 +117,17 @@ TEST(NetworkClientProcess, Run)
         client->SetUseProxy(true);
         client->SetProxyAddress(proxyAddress);
     }
-    if (client->Connect("127.0.0.1", uint16_t(std::atoi(port))) != 0)
+    const char* facilitator = std::getenv("VEXRA_NET_FACILITATOR_PORT");
+    const char* target = std::getenv("VEXRA_NET_TARGET_GUID");
+    if (facilitator != nullptr && target != nullptr)
+    {
+        NetSystemAddress facilitatorAddress;
+        facilitatorAddress.FromString("127.0.0.1", uint16_t(std::atoi(facilitator)));
+        client->SetFacilitatorAddress(facilitatorAddress);
+        if (client->ConnectThroughFacilitator(NetGuid{std::strtoull(target, nullptr, 10)}) != 0)
+            std::printf("BAD connect\n");
+    }
+    else if (client->Connect("127.0.0.1", uint16_t(std::atoi(port))) != 0)
         std::printf("BAD connect\n");
     // Until the server kills it.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -137,9 +149,11 @@ namespace
 class ChildProcess
 {
 public:
-    // The test program again as the client of the server at the port, through the proxy at
-    // proxyPort when it is not 0; or, with a tool, that program running the service on port 0.
-    bool Start(uint16_t port, uint16_t proxyPort = 0, const char* tool = nullptr, const char* service = "proxy")
+    // The test program again as the client of the server at the port, with the extra environment
+    // (the proxy's or the facilitator's port, the target GUID); or, with a tool, that program
+    // running the service on port 0.
+    bool Start(uint16_t port, const std::vector<std::string>& extraEnvironment = {}, const char* tool = nullptr,
+               const char* service = "proxy")
     {
         int out[2];
         if (pipe(out) != 0)
@@ -154,8 +168,7 @@ public:
             env.emplace_back(*e);
         if (tool == nullptr)
             env.push_back("VEXRA_NET_CLIENT_PORT=" + std::to_string(port));
-        if (proxyPort != 0)
-            env.push_back("VEXRA_NET_PROXY_PORT=" + std::to_string(proxyPort));
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -241,9 +254,18 @@ uint16_t ListeningPort(ChildProcess& service)
     return 0;
 }
 
-// The server here and the client in its own process, directly or through a proxy process.
-void RunServerWithClientProcess(bool throughProxy)
+// How the client reaches the server.
+enum class Route
 {
+    kDirect,
+    kProxy,        // both through the proxy service's process
+    kFacilitator,  // the client by the server's GUID through the facilitator service's process
+};
+
+// The server here and the client in its own process, directly or through a service process.
+void RunServerWithClientProcess(Route route)
+{
+    const bool throughProxy = route == Route::kProxy;
     StartNetworkObjects();
     NetworkManager* server = Object::Produce<NetworkManager>();
     ServerSide side;
@@ -254,7 +276,7 @@ void RunServerWithClientProcess(bool throughProxy)
     uint16_t proxyPort = 0;
     if (throughProxy)
     {
-        ASSERT_TRUE(proxy.Start(0, 0, VEXRA_NETSERVICES_PATH));
+        ASSERT_TRUE(proxy.Start(0, {}, VEXRA_NETSERVICES_PATH));
         proxyPort = ListeningPort(proxy);
         ASSERT_NE(proxyPort, 0);
         NetSystemAddress proxyAddress;
@@ -262,7 +284,18 @@ void RunServerWithClientProcess(bool throughProxy)
         server->SetUseProxy(true);
         server->SetProxyAddress(proxyAddress);
     }
-    ASSERT_TRUE(server->InitializeServer(4, 0));
+    ChildProcess facilitator;
+    uint16_t facilitatorPort = 0;
+    if (route == Route::kFacilitator)
+    {
+        ASSERT_TRUE(facilitator.Start(0, {}, VEXRA_NETSERVICES_PATH, "facilitator"));
+        facilitatorPort = ListeningPort(facilitator);
+        ASSERT_NE(facilitatorPort, 0);
+        NetSystemAddress facilitatorAddress;
+        facilitatorAddress.FromString("127.0.0.1", facilitatorPort);
+        server->SetFacilitatorAddress(facilitatorAddress);
+    }
+    ASSERT_TRUE(server->InitializeServer(4, 0, std::string(), route == Route::kFacilitator));
     server->GetPeer().SetConnectionTimeout(1000);
     Side peer;
     peer.view.owner = server->GetPeer().GetInternalID();
@@ -295,7 +328,17 @@ void RunServerWithClientProcess(bool throughProxy)
     {
         ASSERT_TRUE(runUntil([&] { return side.Has("OnServerInitialized -2"); }, 5)) << "the proxy's relay port";
     }
-    ASSERT_TRUE(client.Start(server->GetPeer().GetInternalID().port, proxyPort));
+    std::vector<std::string> clientEnvironment;
+    if (throughProxy)
+        clientEnvironment.push_back("VEXRA_NET_PROXY_PORT=" + std::to_string(proxyPort));
+    if (route == Route::kFacilitator)
+    {
+        ASSERT_TRUE(runUntil([&] { return server->GetPeer().IsConnected(server->GetFacilitatorAddress()); }, 5))
+            << "the server's connection to the facilitator";
+        clientEnvironment.push_back("VEXRA_NET_FACILITATOR_PORT=" + std::to_string(facilitatorPort));
+        clientEnvironment.push_back("VEXRA_NET_TARGET_GUID=" + server->GetPeer().GetGuid().ToString());
+    }
+    ASSERT_TRUE(client.Start(server->GetPeer().GetInternalID().port, clientEnvironment));
     ASSERT_TRUE(runUntil([&] { return saw("CONNECTED 2") && side.Has("OnPlayerConnected 1"); }, 5));
     ASSERT_TRUE(runUntil([&] { return saw("CALL 42"); }, 3)) << "the buffered call is replayed";
 
@@ -351,19 +394,24 @@ void RunServerWithClientProcess(bool throughProxy)
 
 TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCloneAndItsDeathIsNoticed)
 {
-    RunServerWithClientProcess(false);
+    RunServerWithClientProcess(Route::kDirect);
 }
 
 TEST(NetworkProcessTest, TheSameThroughTheProxyServiceProcess)
 {
-    RunServerWithClientProcess(true);
+    RunServerWithClientProcess(Route::kProxy);
+}
+
+TEST(NetworkProcessTest, TheSameWithTheClientReachingTheServerThroughTheFacilitatorServiceProcess)
+{
+    RunServerWithClientProcess(Route::kFacilitator);
 }
 
 TEST(NetworkProcessTest, AHostRegisteredWithTheMasterServiceProcessIsReturnedByAQuery)
 {
     StartNetworkObjects();
     ChildProcess service;
-    ASSERT_TRUE(service.Start(0, 0, VEXRA_NETSERVICES_PATH, "master"));
+    ASSERT_TRUE(service.Start(0, {}, VEXRA_NETSERVICES_PATH, "master"));
     const uint16_t port = ListeningPort(service);
     ASSERT_NE(port, 0);
     NetSystemAddress address;

@@ -11,6 +11,7 @@
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/Tests/NetworkTestClasses.h"
+#include "Runtime/Networking/Legacy/Tests/NetworkUpdateLoop.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -54,16 +55,7 @@ protected:
     }
     bool Run(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(3))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            server->Update();
-            client->Update();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return UpdateBothUntil(*server, *client, done, limit);
     }
     // A game object with a transform and a network view, made while `side` is the manager of
     // the manager slot (as it is in each player process).

@@ -1,0 +1,413 @@
+// The native side of the legacy multiplayer classes (ScriptingAPI/LegacyNetworkClasses.h): the
+// BitStream's values through the state packer it points to while OnSerializeNetworkView runs, and
+// NetworkPlayer, NetworkViewID and Network over the network manager of slot 13 (none: the
+// disconnected answers).
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "Bindings/BindingsCalls.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Networking/Legacy/NetClock.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Runtime/Networking/Legacy/StatePacker.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace
+{
+NetworkManager* Manager() { return static_cast<NetworkManager*>(GetGameManagerIfExists(kNetworkManager)); }
+
+// The packer of a stream still inside its call; a stream kept past it raises.
+StatePacker& Packer(ScriptingObject* self)
+{
+    auto* stream = static_cast<VexraEngine::BitStream*>(self);
+    if (stream == nullptr || stream->m_Ptr == nullptr)
+        Scripting::RaiseNullReferenceException(
+            "The BitStream is only valid during the OnSerializeNetworkView call it was passed to.");
+    return *static_cast<StatePacker*>(stream->m_Ptr);
+}
+
+// A precision a script passes: a negative or non-finite one compares exactly.
+float Precision(float maxDelta) { return std::isfinite(maxDelta) && maxDelta > 0.0f ? maxDelta : 0.0f; }
+
+::NetworkViewID ToNative(const VexraEngine::NetworkViewID& id)
+{
+    ::NetworkViewID out;
+    out.levelPrefix = uint32_t(id.a);
+    out.id = uint32_t(id.b);
+    out.kind = id.c == ::NetworkViewID::kScene ? ::NetworkViewID::kScene : ::NetworkViewID::kAllocated;
+    return out;
+}
+
+const PlayerTableEntry* FindPlayer(NetworkManager& manager, int32_t index)
+{
+    for (const PlayerTableEntry& entry : manager.GetPlayers())
+        if (entry.playerID == index)
+            return &entry;
+    return nullptr;
+}
+}  // namespace
+
+// --- BitStream ----------------------------------------------------------------------------------
+
+void BitStream_Serializeb(ScriptingObject* self, int32_t* value)
+{
+    bool bit = *value != 0;
+    Packer(self).SerializeBool(bit);
+    *value = bit ? 1 : 0;
+}
+
+void BitStream_Serializei(ScriptingObject* self, int32_t* value) { Packer(self).SerializeInt(*value); }
+
+void BitStream_Serializef(ScriptingObject* self, float* value, float maxDelta)
+{
+    Packer(self).SerializeFloat(*value, Precision(maxDelta));
+}
+
+void BitStream_Serializev(ScriptingObject* self, Vector3f* value, float maxDelta)
+{
+    float xyz[3] = {value->x, value->y, value->z};
+    Packer(self).SerializeVector3(xyz, Precision(maxDelta));
+    *value = Vector3f(xyz[0], xyz[1], xyz[2]);
+}
+
+void BitStream_Serializeq(ScriptingObject* self, Quaternionf* value, float maxDelta)
+{
+    float xyzw[4] = {value->x, value->y, value->z, value->w};
+    Packer(self).SerializeQuaternion(xyzw, Precision(maxDelta));
+    *value = Quaternionf(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
+}
+
+void BitStream_Serializen(ScriptingObject* self, VexraEngine::NetworkViewID* value)
+{
+    StatePacker& packer = Packer(self);
+    ::NetworkViewID id = ToNative(*value);
+    packer.SerializeViewID(id);
+    value->a = int32_t(id.levelPrefix);
+    value->b = int32_t(id.id);
+    value->c = id.kind;
+}
+
+int32_t BitStream_get_isReading(ScriptingObject* self) { return Packer(self).IsReading() ? 1 : 0; }
+
+// --- NetworkPlayer ------------------------------------------------------------------------------
+
+System::String* NetworkPlayer_Internal_GetIPAddress(int32_t index)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr)
+        return Scripting::NewString("");
+    if (index == manager->GetPlayerID() && manager->GetPeerType() != kDisconnected)
+        return Scripting::NewString(manager->GetPeer().GetInternalID().ToString(false).c_str());
+    const PlayerTableEntry* entry = FindPlayer(*manager, index);
+    return Scripting::NewString(entry != nullptr ? entry->address.ToString(false).c_str() : "");
+}
+
+int32_t NetworkPlayer_Internal_GetPort(int32_t index)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr)
+        return 0;
+    if (index == manager->GetPlayerID() && manager->GetPeerType() != kDisconnected)
+        return manager->GetPeer().GetInternalID().port;
+    const PlayerTableEntry* entry = FindPlayer(*manager, index);
+    return entry != nullptr ? entry->address.port : 0;
+}
+
+System::String* NetworkPlayer_Internal_GetGUID(int32_t index)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr)
+        return Scripting::NewString("");
+    if (index == manager->GetPlayerID() && manager->GetPeerType() != kDisconnected)
+        return Scripting::NewString(manager->GetPeer().GetGuid().ToString().c_str());
+    const PlayerTableEntry* entry = FindPlayer(*manager, index);
+    return Scripting::NewString(entry != nullptr ? entry->guid.c_str() : "");
+}
+
+// --- NetworkViewID ------------------------------------------------------------------------------
+
+int32_t NetworkViewID_INTERNAL_CALL_Internal_GetOwner(VexraEngine::NetworkViewID* id)
+{
+    NetworkManager* manager = Manager();
+    return manager != nullptr ? manager->GetViewIDAllocator().FindOwner(ToNative(*id)) : -1;
+}
+
+int32_t NetworkViewID_INTERNAL_CALL_Internal_IsMine(VexraEngine::NetworkViewID* id)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr || id->b == 0)
+        return 0;
+    return manager->GetViewIDAllocator().FindOwner(ToNative(*id)) == manager->GetPlayerID() ? 1 : 0;
+}
+
+System::String* NetworkViewID_INTERNAL_CALL_Internal_GetString(VexraEngine::NetworkViewID* id)
+{
+    return Scripting::NewString(ToNative(*id).ToString().c_str());
+}
+
+// --- Network ------------------------------------------------------------------------------------
+
+int32_t Network_get_peerType()
+{
+    NetworkManager* manager = Manager();
+    return manager != nullptr ? manager->GetPeerType() : kDisconnected;
+}
+
+int32_t Network_Internal_GetPlayer()
+{
+    NetworkManager* manager = Manager();
+    return manager != nullptr && manager->GetPeerType() != kDisconnected ? manager->GetPlayerID() : -1;
+}
+
+double Network_get_time() { return GetNetworkTimeMs() / 1000.0; }
+
+float Network_get_sendRate()
+{
+    NetworkManager* manager = Manager();
+    return manager != nullptr ? manager->GetSendRate() : 0.0f;
+}
+
+void Network_set_sendRate(float rate)
+{
+    // A rate that is not a positive number would stop (or flood) the state tick: refused.
+    if (!std::isfinite(rate) || rate <= 0.0f)
+    {
+        ErrorString("Network.sendRate must be a positive number of updates per second.");
+        return;
+    }
+    if (NetworkManager* manager = Manager())
+        manager->SetSendRate(rate);
+}
+
+int32_t Network_Internal_GetConnectionCount()
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr || manager->GetPeerType() == kDisconnected)
+        return 0;
+    return int32_t(manager->GetPlayers().size());
+}
+
+int32_t Network_Internal_GetConnectionPlayer(int32_t index)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr || index < 0 || size_t(index) >= manager->GetPlayers().size())
+        return -1;
+    return manager->GetPlayers()[size_t(index)].playerID;
+}
+
+namespace
+{
+int32_t StartServer(int32_t connections, int32_t port, bool useNat)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr || port < 0 || port > 0xFFFF)
+    {
+        ErrorString(manager == nullptr ? "Network.InitializeServer: there is no network manager."
+                                       : "Network.InitializeServer: the port must be 0 to 65535.");
+        return 0;
+    }
+    return manager->InitializeServer(connections, uint16_t(port), std::string(), useNat) ? 1 : 0;
+}
+}  // namespace
+
+int32_t Network_InitializeServer(int32_t connections, int32_t port) { return StartServer(connections, port, false); }
+
+int32_t Network_Connect(System::String* host, int32_t port, System::String* password)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr || port <= 0 || port > 0xFFFF || host == nullptr)
+    {
+        ErrorString(manager == nullptr ? "Network.Connect: there is no network manager."
+                                       : "Network.Connect: a host and a port of 1 to 65535 are needed.");
+        return -1;
+    }
+    const std::string address = Scripting::StringToStdString(host);
+    return manager->Connect(address.c_str(), uint16_t(port), Scripting::StringToStdString(password));
+}
+
+void Network_Disconnect(int32_t timeoutMs)
+{
+    if (NetworkManager* manager = Manager())
+        manager->Disconnect(timeoutMs > 0 ? uint32_t(timeoutMs) : 0u, true);
+}
+
+void Network_UseProxy(System::String* host, int32_t port)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr)
+        return;
+    const std::string text = Scripting::StringToStdString(host);
+    NetSystemAddress address;
+    if (text.empty())
+    {
+        manager->SetUseProxy(false);
+        return;
+    }
+    if (port <= 0 || port > 0xFFFF || !address.FromString(text.c_str(), uint16_t(port)))
+    {
+        ErrorString("Network.UseProxy: an IPv4 address and a port of 1 to 65535 are needed.");
+        return;
+    }
+    manager->SetProxyAddress(address);
+    manager->SetUseProxy(true);
+}
+
+void Network_SetFacilitator(System::String* host, int32_t port)
+{
+    NetworkManager* manager = Manager();
+    NetSystemAddress address;
+    const std::string text = Scripting::StringToStdString(host);
+    if (manager == nullptr || port <= 0 || port > 0xFFFF || !address.FromString(text.c_str(), uint16_t(port)))
+    {
+        ErrorString("Network.SetFacilitator: an IPv4 address and a port of 1 to 65535 are needed.");
+        return;
+    }
+    manager->SetFacilitatorAddress(address);
+}
+
+int32_t Network_Internal_InitializeServerWithNat(int32_t connections, int32_t port)
+{
+    return StartServer(connections, port, true);
+}
+
+int32_t Network_Internal_ConnectToGuid(System::String* guid, System::String* password)
+{
+    NetworkManager* manager = Manager();
+    const std::string text = Scripting::StringToStdString(guid);
+    char* end = nullptr;
+    const unsigned long long value = text.empty() ? 0 : std::strtoull(text.c_str(), &end, 10);
+    if (manager == nullptr || text.empty() || end == nullptr || *end != '\0')
+    {
+        ErrorString("Network.Connect: a server GUID (its decimal text) and a network manager are needed.");
+        return -1;
+    }
+    return manager->ConnectThroughFacilitator(NetGuid{value}, Scripting::StringToStdString(password));
+}
+
+// --- NetworkView --------------------------------------------------------------------------------
+
+namespace
+{
+::NetworkView& ThisView(ScriptingObject* const* self) { return *ScriptingObjectToNative<::NetworkView>(self); }
+
+bool IsEngineValue(const cv::Class* klass, const char* name)
+{
+    return klass->elementKind == cv::ElementKind::ValueType && std::strcmp(klass->nameSpace, "VexraEngine") == 0 &&
+           std::strcmp(klass->name, name) == 0;
+}
+
+// One argument in the form the receiving method reads it (NetworkScriptInvocation.h); false for a
+// value of another type (or a string past the bound).
+bool WriteArgument(ScriptingObject* value, StatePacker& packer, BitStream& stream)
+{
+    if (value == nullptr)
+        return false;
+    const cv::Class* klass = Scripting::GetObjectClass(value);
+    void* data = klass->elementKind == cv::ElementKind::String ? nullptr : Scripting::Unbox(value);
+    switch (klass->elementKind)
+    {
+    case cv::ElementKind::Boolean:
+    {
+        bool flag = *static_cast<const uint8_t*>(data) != 0;
+        packer.SerializeBool(flag);
+        return true;
+    }
+    case cv::ElementKind::I4: packer.SerializeInt(*static_cast<int32_t*>(data)); return true;
+    case cv::ElementKind::R4: packer.SerializeFloat(*static_cast<float*>(data), 0.0f); return true;
+    case cv::ElementKind::String:
+        return WriteNetworkArgumentString(stream, Scripting::StringToStdString(static_cast<ScriptingStringPtr>(value)));
+    default: break;
+    }
+    if (IsEngineValue(klass, "NetworkPlayer"))
+        packer.SerializeInt(static_cast<VexraEngine::NetworkPlayer*>(data)->index);
+    else if (IsEngineValue(klass, "NetworkViewID"))
+    {
+        ::NetworkViewID id = ToNative(*static_cast<VexraEngine::NetworkViewID*>(data));
+        packer.SerializeViewID(id);
+    }
+    else if (IsEngineValue(klass, "Vector3"))
+        packer.SerializeVector3(static_cast<float*>(data), 0.0f);
+    else if (IsEngineValue(klass, "Quaternion"))
+        packer.SerializeQuaternion(static_cast<float*>(data), 0.0f);
+    else
+        return false;
+    return true;
+}
+}  // namespace
+
+VexraEngine::NetworkViewID NetworkView_INTERNAL_get_viewID(ScriptingObject* self)
+{
+    const ::NetworkViewID id = ThisView(&self).GetState().viewID;
+    VexraEngine::NetworkViewID value;
+    value.a = int32_t(id.levelPrefix);
+    value.b = int32_t(id.id);
+    value.c = id.kind;
+    return value;
+}
+
+int32_t NetworkView_get_stateSynchronization(ScriptingObject* self) { return ThisView(&self).GetStateSynchronization(); }
+
+void NetworkView_set_stateSynchronization(ScriptingObject* self, int32_t mode)
+{
+    if (mode < kStateSyncOff || mode > kStateSyncUnreliable)
+    {
+        ErrorString("NetworkView.stateSynchronization must be 0 (off), 1 (reliable delta compressed) or 2 (unreliable).");
+        return;
+    }
+    ThisView(&self).SetStateSynchronization(mode);
+}
+
+int32_t NetworkView_get_group(ScriptingObject* self) { return int32_t(ThisView(&self).GetState().group); }
+
+void NetworkView_set_group(ScriptingObject* self, int32_t group)
+{
+    if (group < 0 || group > 31)
+    {
+        ErrorString("NetworkView.group must be 0 to 31.");
+        return;
+    }
+    ThisView(&self).GetState().group = uint32_t(group);
+}
+
+ScriptingObject* NetworkView_get_observed(ScriptingObject* self)
+{
+    return Scripting::WrapperForObject(ThisView(&self).GetObserved());
+}
+
+void NetworkView_set_observed(ScriptingObject* self, ScriptingObject* component)
+{
+    ::NetworkView& view = ThisView(&self);
+    view.SetObserved(NativeOrNull<std::remove_pointer_t<decltype(view.GetObserved())>>(component));
+}
+
+void NetworkView_Internal_RPC(ScriptingObject* self, System::String* name, int32_t mode, ScriptingArrayPtr arguments)
+{
+    ::NetworkView& view = ThisView(&self);
+    const std::string method = Scripting::StringToStdString(name);
+    // The manager the view is filed in (a view belongs to one session).
+    NetworkManager* manager = view.GetState().manager;
+    if (manager == nullptr || view.GetState().viewID.IsUnassigned())
+    {
+        ErrorStringObject("An RPC needs a network view with a view id and a running network manager.", view.GetInstanceID());
+        return;
+    }
+    BitStream stream;
+    StatePacker packer(stream, false, nullptr, nullptr);
+    auto* values = static_cast<cv::Array<System::Object*>*>(arguments);
+    const int32_t count = ScriptingArrayLengthOrZero(arguments);
+    for (int32_t i = 0; i < count; ++i)
+        if (!WriteArgument((*values)[i], packer, stream))
+        {
+            char text[160];
+            std::snprintf(text, sizeof text, "RPC '%s': argument %d is of a type an RPC cannot carry.", method.c_str(), i);
+            ErrorStringObject(text, view.GetInstanceID());
+            return;
+        }
+    // The manager refuses built-in ("__") names and modes outside its table, with its message.
+    manager->RPC(method.c_str(), view.GetState(), mode, stream);
+}
