@@ -2,6 +2,7 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButtonColor.h"
@@ -120,10 +121,12 @@ void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosi
 void RegisterClasses(cv::Image* image)
 {
     cv::RegisterClass<UICamera>(image);
-    cv::RegisterClass<UIPanel>(image);
     cv::RegisterClass<EventDelegate>(image);
     cv::RegisterClass<UIRect>(image);
     cv::RegisterClass<UIWidget>(image);
+    // The panel's lists name the widget and the draw call: registered after them.
+    cv::RegisterClass<UIDrawCall>(image);
+    cv::RegisterClass<UIPanel>(image);
     cv::RegisterClass<UIRoot>(image);
     cv::RegisterClass<UISpriteData>(image);
     cv::RegisterClass<UIAtlas>(image);

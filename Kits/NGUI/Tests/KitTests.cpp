@@ -5,6 +5,7 @@
 // sprite's geometry; the camera's touch dispatch over a recording hit test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -14,7 +15,9 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICamera.h"
+#include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIRoot.h"
 #include "Kits/NGUI/UISprite.h"
 
@@ -401,6 +404,160 @@ TEST_F(KitTest, ASimpleSpriteIsOneQuadAndASlicedOneKeepsItsBordersOrShrinksThem)
               (std::vector<float>{0, 2, 2, 4}))
         << "borders wider than the widget shrink in proportion";
 }
+
+// A panel's draw calls as "<first depth>-<last depth>:<atlas letter>x<widgets>", in draw order.
+std::string DrawCallsOf(NGUI::UIPanel* panel, const std::vector<VexraEngine::Material*>& materials)
+{
+    std::string text;
+    for (NGUI::UIDrawCall* call : *panel->drawCalls)
+    {
+        const auto at = std::find(materials.begin(), materials.end(), call->material);
+        text += (text.empty() ? "" : " ") + std::to_string(call->depthStart) + "-" + std::to_string(call->depthEnd) +
+                ":" + static_cast<char>('A' + (at - materials.begin())) + "x" + std::to_string(call->widgetCount);
+    }
+    return text;
+}
+
+struct PanelFixture
+{
+    NGUI::UIPanel* panel = cv::New<NGUI::UIPanel>();
+    NGUI::UIAtlas* atlases[2] = {cv::New<NGUI::UIAtlas>(), cv::New<NGUI::UIAtlas>()};
+    std::vector<VexraEngine::Material*> materials;
+
+    PanelFixture()
+    {
+        for (NGUI::UIAtlas* atlas : atlases)
+        {
+            atlas->material = LiveMaterial();
+            atlas->textureWidth = atlas->textureHeight = 16;
+            atlas->spriteList->Add(SpriteData("dot", 0, 0, 16, 16, 0));
+            materials.push_back(atlas->material);
+        }
+    }
+    NGUI::UISprite* Add(int atlas, int32_t depth)
+    {
+        auto* sprite = cv::New<NGUI::UISprite>();
+        if (atlas >= 0)
+            sprite->set_atlas(atlases[atlas]);
+        sprite->set_spriteName(cv::Str("dot"));
+        sprite->set_depth(depth);
+        panel->AddWidget(sprite);
+        return sprite;
+    }
+};
+
+TEST_F(KitTest, APanelDrawsItsWidgetsByDepthWithOneCallPerRunOfAMaterial)
+{
+    PanelFixture f;
+    NGUI::UISprite* first = f.Add(0, 2);
+    f.Add(0, 0);
+    NGUI::UISprite* other = f.Add(1, 1);
+    f.Add(0, 3);
+    f.Add(0, 3);
+    f.Add(-1, 1);  // no atlas: draws nothing and splits no run
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-0:Ax1 1-1:Bx1 2-3:Ax3");
+    ASSERT_EQ(f.panel->drawCalls->get_Count(), 3);
+    NGUI::UIDrawCall* last = f.panel->drawCalls->get_Item(2);
+    EXPECT_EQ(last->get_quadCount(), 3);
+    EXPECT_EQ(last->indices->get_Count(), 18) << "two triangles a quad";
+
+    other->set_depth(5);
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-3:Ax4 5-5:Bx1") << "the runs join once B moves on top";
+    other->set_atlas(f.atlases[0]);
+    first->set_depth(9);
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-9:Ax5") << "one material, one draw call";
+    f.panel->RemoveWidget(other);
+    f.panel->RemoveWidget(first);
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-3:Ax3");
+    EXPECT_EQ(first->get_panel(), nullptr);
+}
+
+TEST_F(KitTest, APanelRebuildsOnlyForAChangeAndTintsItsWidgetsWithItsAlpha)
+{
+    PanelFixture f;
+    NGUI::UISprite* sprite = f.Add(0, 0);
+    sprite->set_color(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    f.panel->LateUpdate();
+    f.panel->LateUpdate();
+    EXPECT_EQ(f.panel->rebuildCount, 1) << "nothing changed since the first build";
+    sprite->set_spriteName(cv::Str("dot"));
+    sprite->set_depth(0);
+    f.panel->set_alpha(1.0f);
+    f.panel->LateUpdate();
+    EXPECT_EQ(f.panel->rebuildCount, 1) << "equal settings change nothing";
+
+    struct Case
+    {
+        const char* change;
+        void (*apply)(PanelFixture&, NGUI::UISprite*);
+    };
+    const Case cases[] = {
+        {"a widget's size", [](PanelFixture&, NGUI::UISprite* s) { s->SetDimensions(40, 20); }},
+        {"a widget's variant", [](PanelFixture&, NGUI::UISprite* s) { s->SetVariantB(false); }},
+        {"a widget joining", [](PanelFixture& p, NGUI::UISprite*) { p.Add(1, 4); }},
+        {"the panel's alpha", [](PanelFixture& p, NGUI::UISprite*) { p.panel->set_alpha(0.5f); }},
+        {"the panel's clip", [](PanelFixture& p, NGUI::UISprite*) { p.panel->set_clipping(NGUI::UIPanel::kSoftClip); }},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t before = f.panel->rebuildCount;
+        c.apply(f, sprite);
+        f.panel->LateUpdate();
+        f.panel->LateUpdate();
+        EXPECT_EQ(f.panel->rebuildCount, before + 1) << c.change;
+    }
+    NGUI::UIDrawCall* call = f.panel->drawCalls->get_Item(0);
+    const ColorRGBA32 tint = call->cols->get_Item(0);
+    EXPECT_EQ((std::vector<int>{tint.r, tint.g, tint.b, tint.a}), (std::vector<int>{255, 128, 0, 128}))
+        << "the widget's colour with the panel's alpha";
+    const Vector3f corner = call->verts->get_Item(2);
+    EXPECT_EQ((std::vector<float>{corner.x, corner.y}), (std::vector<float>{20, 10})) << "the centred 40 x 20 sprite";
+
+    f.panel->set_alpha(std::nanf(""));
+    EXPECT_EQ(f.panel->get_alpha(), 0.0f);
+    f.panel->LateUpdate();
+    EXPECT_EQ(f.panel->drawCalls->get_Item(0)->cols->get_Item(0).a, 0);
+}
+
+TEST_F(KitTest, ASoftClippedPanelCutsEveryDrawCallToItsRegionMovedByTheOffset)
+{
+    PanelFixture f;
+    f.Add(0, 0);
+    f.Add(1, 1);
+    NGUI::UIPanel* panel = f.panel;
+    panel->SetRect(0, 0, 100, 24);
+    panel->set_clipOffset(Vector2f(50, 0));
+    panel->set_clipSoftness(Vector2f(-3, 2));
+    panel->LateUpdate();
+    for (NGUI::UIDrawCall* call : *panel->drawCalls)
+        EXPECT_FALSE(call->clipped) << "no clipping yet";
+
+    panel->set_clipping(2);
+    EXPECT_EQ(panel->get_clipping(), NGUI::UIPanel::kNoClipping) << "an unknown mode is refused";
+    panel->set_clipping(NGUI::UIPanel::kSoftClip);
+    panel->LateUpdate();
+    const Vector4f region = panel->get_finalClipRegion();
+    EXPECT_EQ((std::vector<float>{region.x, region.y, region.z, region.w}), (std::vector<float>{50, 0, 100, 24}));
+    EXPECT_EQ((std::vector<float>{panel->get_clipSoftness().x, panel->get_clipSoftness().y}),
+              (std::vector<float>{0, 2}));
+    const Vector2f window = panel->GetWindowSize();
+    EXPECT_EQ((std::vector<float>{window.x, window.y}), (std::vector<float>{100, 24}));
+    ASSERT_EQ(panel->drawCalls->get_Count(), 2);
+    for (NGUI::UIDrawCall* call : *panel->drawCalls)
+    {
+        EXPECT_TRUE(call->clipped);
+        EXPECT_EQ((std::vector<float>{call->clipRect.x, call->clipRect.y, call->clipRect.width, call->clipRect.height}),
+                  (std::vector<float>{0, -12, 100, 24}));
+    }
+    panel->set_clipping(NGUI::UIPanel::kConstrainButDontClip);
+    panel->LateUpdate();
+    EXPECT_FALSE(panel->drawCalls->get_Item(0)->clipped) << "constrained, not cut";
+}
+
 // The touch dispatch over a recording hit test (screen x below 100: button A, 100 to 199: button
 // B, else nothing) and a recording delivery: "<object> <event> <finger>".
 std::vector<std::string>& Dispatched()
