@@ -13,6 +13,7 @@
 #include "Bindings/Tests/TestFont.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
@@ -287,7 +288,8 @@ TEST_F(CanvasTextFrame, ALaidOutStringDrawnThroughACanvasRendererMatchesItsGolde
 
 // The UI kit's panels on overlay canvases of their own: sprites of one atlas (a 16 x 16 texture of
 // four coloured quadrants) drawn by depth in one draw call per run of a material, the panels
-// ordered by their depth, the clipping panel's sprite cut to its region. A suite of its own (the
+// ordered by their depth, the clipping panel's sprite cut to its region, and a label in the glyphs
+// of the dynamic font with a colour of its markup. A suite of its own (the
 // kit's classes are the test game's).
 class UIKitPanelFrame : public CanvasScriptFrame
 {
@@ -356,6 +358,27 @@ protected:
         return widget;
     }
 
+    // A label of the test font (its material the UI shader over the glyph texture's coverage).
+    NGUI::UILabel* MakeLabel(NGUI::UIPanel* panel, const char* text, float x, float y, int32_t depth)
+    {
+        TextRendering::Font* font = testfont::MakeFont(m_Made);
+        Material* material = Material::CreateMaterial(m_Shader, 0);
+        material->SetColor(ShaderPropertyName::Find("_TextureSampleAdd"), ColorRGBAf(1, 1, 1, 0));
+        material->SetTexture(ShaderPropertyName::Find("_MainTex"), font->GetImpl().GetTexturePointer());
+        m_Objects.insert(m_Objects.begin(), material);
+        font->m_DefaultMaterial = PPtr<Object>::FromInstanceID(material->GetInstanceID());
+        GameObject& go = MakeObject(text, &*static_cast<GameObject*>(panel->get_gameObject()->m_CachedPtr));
+        VexraEngine::GameObject* managed = Managed(go);
+        managed->get_transform()->set_localPosition(Vector3f(x, y, 0));
+        auto* label = managed->AddComponent<NGUI::UILabel>();
+        label->trueTypeFont = static_cast<VexraEngine::Font*>(Scripting::WrapperForObject(font));
+        label->set_fontSize(16);
+        label->SetDimensions(100, 20);
+        label->set_depth(depth);
+        label->set_text(cv::Str(text));
+        return label;
+    }
+
     Texture2D* m_AtlasTexture = nullptr;
     NGUI::UIAtlas* m_Atlas = nullptr;
 };
@@ -376,10 +399,23 @@ TEST_F(UIKitPanelFrame, APanelDrawsItsSpritesByDepthInBatchesAndAClippingPanelCu
     front->set_clipping(NGUI::UIPanel::kSoftClip);
     front->SetRect(0, 0, 20, 20);
     front->set_clipOffset(Vector2f(35, -35));
-    front->LateUpdate();
+    NGUI::UILabel* label = MakeLabel(back, "[ff4040]Kit[-] panel", -10, 45, 3);
+    ASSERT_NE(label->get_material(), nullptr);
+    // The label's characters enter the font's texture as it fills; a rebuilt font texture (its
+    // glyphs moved) fills it once more, at the next update only.
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        front->LateUpdate();
+        back->LateUpdate();
+    }
+    EXPECT_EQ(back->rebuildCount, 1);
+    VexraEngine::Font::InvokeTextureRebuilt_Internal(label->trueTypeFont);
     back->LateUpdate();
-    ASSERT_EQ(back->drawCalls->get_Count(), 1) << "one atlas, one draw call";
+    back->LateUpdate();
+    EXPECT_EQ(back->rebuildCount, 2) << "once more for the rebuilt font texture";
+    ASSERT_EQ(back->drawCalls->get_Count(), 2) << "the atlas's sprites in one draw call, the label in another";
     EXPECT_EQ(back->drawCalls->get_Item(0)->widgetCount, 3);
+    EXPECT_EQ(back->drawCalls->get_Item(1)->get_quadCount(), 9) << "one quad a character (the space's is empty)";
 
     const std::vector<uint8_t> pixels = Draw();
     const PixelCase cases[] = {
@@ -392,6 +428,17 @@ TEST_F(UIKitPanelFrame, APanelDrawsItsSpritesByDepthInBatchesAndAClippingPanelCu
         {"nothing", -50, 50, 0, 0, 0},
     };
     ExpectPixels(pixels, cases);
+    // The label's band: its markup's red first, then white.
+    int32_t red = 0, white = 0;
+    for (int32_t y = 35; y < 55; ++y)
+        for (int32_t x = -60; x < 40; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(64 + y) * kSize + 64 + x) * 4];
+            red += p[0] > 200 && p[1] < 120 && p[2] < 120;
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    EXPECT_GT(red, 15);
+    EXPECT_GT(white, 30);
     golden::Expect(pixels, kSize, "UIKitPanelFrame.ppm.txt", 2);
 }
 }  // namespace

@@ -140,7 +140,7 @@ bool UIPanel::NeedsRebuild()
     bool needed = mRebuild;
     for (UIWidget* widget : *widgets)
     {
-        if (widget->changeCount != widget->drawnChangeCount)
+        if (widget->changeCount != widget->drawnChangeCount || widget->IsFillStale())
             needed = true;
         // Every moved widget's mark is read (and cleared) so that one move rebuilds once.
         if (!widget->CvEqualsNull())
@@ -193,7 +193,6 @@ void UIPanel::Rebuild()
         ++current->widgetCount;
         ColorRGBAf tint = widget->mColor;
         tint.a *= mAlpha;
-        const ColorRGBA32 color(tint);
         Matrix4x4f toWorld;
         const bool placed = engine && !widget->CvEqualsNull();
         if (placed)
@@ -201,12 +200,15 @@ void UIPanel::Rebuild()
         for (const SpriteQuad& q : scratch.quads)
         {
             Vector3f corners[4] = {{q.x0, q.y0, 0.0f}, {q.x0, q.y1, 0.0f}, {q.x1, q.y1, 0.0f}, {q.x1, q.y0, 0.0f}};
-            const Vector2f texCoords[4] = {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}};
+            const Vector2f plain[4] = {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}};
+            const Vector2f turned[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
+            const ColorRGBA32 color(
+                ColorRGBAf(tint.r * q.tint.r, tint.g * q.tint.g, tint.b * q.tint.b, tint.a * q.tint.a));
             if (placed)
                 for (Vector3f& corner : corners)
                     corner = VexraEngine::Matrix4x4::MultiplyPoint3x4(
                         toPanel, VexraEngine::Matrix4x4::MultiplyPoint3x4(toWorld, corner));
-            current->AddQuad(corners, texCoords, color);
+            current->AddQuad(corners, q.rotated ? turned : plain, color);
         }
     }
     // Draw calls no run needs any more go.

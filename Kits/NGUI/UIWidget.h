@@ -16,12 +16,15 @@ namespace NGUI
 {
 class UIPanel;
 
-// One quad of a widget's geometry: the rectangle in the widget's space and its texture
-// coordinates (0..1, from the texture's bottom).
+// One quad of a widget's geometry: the rectangle in the widget's space, its texture coordinates
+// (0..1, from the texture's bottom; `rotated`: a glyph stored turned, its left edge along the
+// texture's bottom) and a tint over the widget's colour.
 struct SpriteQuad
 {
     float x0, y0, x1, y1;
     float u0, v0, u1, v1;
+    bool rotated = false;
+    ColorRGBAf tint = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
 };
 
 class UIWidget : public UIRect
@@ -83,6 +86,9 @@ public:
     virtual VexraEngine::Texture* get_mainTexture() { return nullptr; }
     // The widget's quads in its own space (none by default).
     virtual void OnFill(std::vector<SpriteQuad>& quads) { quads.clear(); }
+    // Whether what the widget last filled went stale without a change of its own (a label's
+    // glyphs after its font's texture was rebuilt).
+    virtual bool IsFillStale() const { return false; }
     // Joins the nearest panel at or above the object, and leaves it.
     void OnEnable();
     void OnDisable();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -556,6 +557,157 @@ TEST_F(KitTest, ASoftClippedPanelCutsEveryDrawCallToItsRegionMovedByTheOffset)
     panel->set_clipping(NGUI::UIPanel::kConstrainButDontClip);
     panel->LateUpdate();
     EXPECT_FALSE(panel->drawCalls->get_Item(0)->clipped) << "constrained, not cut";
+}
+
+// A glyph source of fixed metrics: every glyph advances half the size, its box from 0 to one less
+// across and from 0.2 of the size below the baseline to 0.7 above; the sizes asked for are recorded.
+std::vector<int32_t>& RequestedSizes()
+{
+    static std::vector<int32_t> sizes;
+    return sizes;
+}
+void RecordRequest(VexraEngine::Font*, cv::Str, int32_t size, int32_t) { RequestedSizes().push_back(size); }
+bool FixedGlyph(VexraEngine::Font*, char16_t, int32_t size, int32_t, NGUI::NGUIGlyph& glyph)
+{
+    const float s = static_cast<float>(size);
+    glyph.minX = 0;
+    glyph.maxX = s / 2 - 1;
+    glyph.minY = -0.2f * s;
+    glyph.maxY = 0.7f * s;
+    glyph.advance = s / 2;
+    glyph.uvBottomLeft = Vector2f(0, 0);
+    glyph.uvTopLeft = Vector2f(0, 1);
+    glyph.uvTopRight = Vector2f(1, 1);
+    glyph.uvBottomRight = Vector2f(1, 0);
+    return true;
+}
+
+class KitLabelTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        RequestedSizes().clear();
+        NGUI::NGUIText::SetGlyphSource(&RecordRequest, &FixedGlyph);
+    }
+    void TearDown() override
+    {
+        NGUI::NGUIText::SetGlyphSource(nullptr, nullptr);
+        KitTest::TearDown();
+    }
+    static NGUI::UILabel* Label(const char* text, int32_t size, int32_t width, int32_t height)
+    {
+        auto* label = cv::New<NGUI::UILabel>();
+        label->set_fontSize(size);
+        label->SetDimensions(width, height);
+        label->set_text(cv::Str(text));
+        return label;
+    }
+    // Each quad as "<left>,<line top>" with its tint as "#rrggbbaa" when not white.
+    static std::string Printed(NGUI::UILabel* label)
+    {
+        std::vector<NGUI::SpriteQuad> quads;
+        label->OnFill(quads);
+        std::string text;
+        for (const NGUI::SpriteQuad& q : quads)
+        {
+            text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(q.x0));
+            const ColorRGBA32 c(q.tint);
+            if (c != ColorRGBA32(255, 255, 255, 255))
+            {
+                char hex[12];
+                std::snprintf(hex, sizeof(hex), "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
+                text += hex;
+            }
+        }
+        return text;
+    }
+};
+
+TEST_F(KitLabelTest, MarkupColoursAndLinksAreReadUnlessTheLabelSwitchesThemOff)
+{
+    struct Case
+    {
+        const char* text;
+        bool encoding;
+        const char* printed;
+    };
+    // Left pivot (the rectangle starts at the transform), size 10: glyph n starts at 5n.
+    const Case cases[] = {
+        {"[ff0000]R[-]W", true, "0#ff0000ff 5"},
+        {"[ff000080]R[00ff00]G[-]R[-]W[-]W", true, "0#ff000080 5#00ff0080 10#ff000080 15 20"},
+        {"[url=home]A[/url][b]B[/b]", true, "0 5"},
+        {"[zz]", true, "0 5 10 15"},
+        {"[ff0000]R", false, "0 5 10 15 20 25 30 35 40"},
+    };
+    for (const Case& c : cases)
+    {
+        NGUI::UILabel* label = Label(c.text, 10, 100, 20);
+        label->set_pivot(NGUI::UIWidget::kLeft);
+        label->set_supportEncoding(c.encoding);
+        EXPECT_EQ(Printed(label), c.printed) << c.text;
+    }
+    EXPECT_TRUE(NGUI::NGUIText::StripSymbols(cv::Str("[ff0000]Red[-] [url=x]link[/url]")) == cv::Str("Red link"));
+}
+
+TEST_F(KitLabelTest, TheTextWrapsAtTheWidthKeepsTheHeightsLinesAndAlignsByThePivot)
+{
+    struct Case
+    {
+        int32_t overflow;
+        int32_t pivot;
+        const char* printed;
+    };
+    // Size 10, 40 x 20 (two lines): "aaaa bbbb cccc" wraps after each word.
+    const Case cases[] = {
+        {NGUI::UILabel::kClampContent, NGUI::UIWidget::kTopLeft, "0 5 10 15 0 5 10 15"},
+        {NGUI::UILabel::kResizeHeight, NGUI::UIWidget::kTopRight, "-20 -15 -10 -5 -20 -15 -10 -5 -20 -15 -10 -5"},
+        {NGUI::UILabel::kTicker, NGUI::UIWidget::kCenter, "-10 -5 0 5 -10 -5 0 5"},
+    };
+    for (const Case& c : cases)
+    {
+        NGUI::UILabel* label = Label("aaaa bbbb cccc", 10, 40, 20);
+        label->set_overflowMethod(c.overflow);
+        label->set_pivot(c.pivot);
+        EXPECT_EQ(Printed(label), c.printed) << c.overflow;
+    }
+    NGUI::UILabel* free = Label("aaaa bbbb cccc", 10, 40, 20);
+    free->set_overflowMethod(NGUI::UILabel::kResizeFreely);
+    const Vector2f size = free->get_printedSize();
+    EXPECT_EQ((std::vector<float>{size.x, size.y}), (std::vector<float>{70, 10})) << "one line, unwrapped";
+
+    NGUI::UILabel* ticker = Label("a much longer text", 10, 40, 20);
+    ticker->set_overflowMethod(NGUI::UILabel::kTicker);
+    ticker->MakePixelPerfect();
+    EXPECT_EQ(ticker->get_width(), 90) << "a ticker measures its whole text on one line";
+    EXPECT_EQ(ticker->get_height(), 20);
+    NGUI::UILabel* odd = Label("abc", 10, 4, 4);
+    odd->set_overflowMethod(NGUI::UILabel::kResizeFreely);
+    odd->MakePixelPerfect();
+    EXPECT_EQ((std::vector<int>{odd->get_width(), odd->get_height()}), (std::vector<int>{16, 10})) << "made even";
+}
+
+TEST_F(KitLabelTest, ThePrinterUsesTheOffsetSizeAndTheSameTextRebuildsNothing)
+{
+    NGUI::UILabel::SetFontSizeOffsetProvider([] { return 2; });
+    NGUI::UILabel* label = Label("Hi", 20, 100, 40);
+    label->set_pivot(NGUI::UIWidget::kLeft);
+    EXPECT_EQ(Printed(label), "0 11") << "glyphs 11 wide: printed at 22";
+    EXPECT_EQ(RequestedSizes(), (std::vector<int32_t>{22}));
+    EXPECT_EQ(label->get_fontSize(), 20) << "the label's own size has no offset";
+
+    auto* panel = cv::New<NGUI::UIPanel>();
+    label->trueTypeFont = nullptr;
+    panel->AddWidget(label);
+    panel->LateUpdate();
+    const int32_t rebuilds = panel->rebuildCount;
+    label->set_text(cv::Str("Hi"));
+    panel->LateUpdate();
+    EXPECT_EQ(panel->rebuildCount, rebuilds) << "the same text again changes nothing";
+    label->set_text(cv::Str("Ho"));
+    panel->LateUpdate();
+    EXPECT_EQ(panel->rebuildCount, rebuilds + 1);
 }
 
 // The touch dispatch over a recording hit test (screen x below 100: button A, 100 to 199: button
