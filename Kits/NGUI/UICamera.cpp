@@ -63,6 +63,16 @@ VexraEngine::GameObject* UICamera::Raycast(Vector2f screenPosition)
     return collider != nullptr && !collider->CvEqualsNull() ? collider->get_gameObject() : nullptr;
 }
 
+void UICamera::ProcessTouches()
+{
+    const int32_t count = VexraEngine::Input::get_touchCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VexraEngine::Touch touch = VexraEngine::Input::GetTouch(i);
+        ProcessTouch(touch.get_fingerId(), touch.m_Phase, touch.get_position());
+    }
+}
+
 void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition)
 {
     Finger* const end = m_Fingers + m_FingerCount;

@@ -56,9 +56,13 @@ public:
     void ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition);
     // The first collider of a receiving layer under the screen position, through this camera.
     VexraEngine::GameObject* Raycast(Vector2f screenPosition);
+    // The frame's touches from the engine's input (`Input.touchCount`, `Input.GetTouch`), each
+    // handed to ProcessTouch in the input's order.
+    void ProcessTouches();
+    void Update() { ProcessTouches(); }
 
     CV_CLASS(UICamera, VexraEngine::MonoBehaviour, CV_SERIALIZED(eventReceiverMask),
-             CV_METHODS(ProcessTouch, Raycast));
+             CV_METHODS(ProcessTouch, Raycast, ProcessTouches, Update));
 
 private:
     struct Finger
