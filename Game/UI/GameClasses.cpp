@@ -1,4 +1,5 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/MenuScreenManager.h"
 
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Common/CommonUtil.h"
@@ -33,6 +34,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<PopupManager>(image);
+    cv::RegisterClass<MenuScreenManager>(image);
     cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);

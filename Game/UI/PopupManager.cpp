@@ -1,5 +1,8 @@
 #include "Game/UI/PopupManager.h"
 
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/UI/MenuScreenManager.h"
+
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -539,6 +542,16 @@ VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System:
 bool PopupManager::HandleBackKey()
 {
     if (MessageBoxManager::HandleBackKey())
+        return true;
+    // The field's panel asks whether to leave; a shown menu screen closes.
+    GameFieldManager* field = GameFieldManager::GetInstance();
+    if (field != nullptr && field->IsPanelShown())
+    {
+        field->AskLeaveConfirmation();
+        return true;
+    }
+    MenuScreenManager* menus = MenuScreenManager::GetInstance();
+    if (menus != nullptr && menus->HandleBackKey())
         return true;
     if (HasBackKeyInterceptor())
     {

@@ -14,6 +14,8 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
@@ -288,6 +290,44 @@ TEST_F(PopupManagerTest, TheBackKeyFollowsItsRulesInOrder)
     Game::MessageBoxManager::LastDialog()->Confirm();
     EXPECT_EQ(PopupMessageLog::Log(), std::vector<std::string>{"Effect:confirmed"});
     ExpectShownExactly({4});
+}
+
+// The back key's second and third rules: the field's shown panel asks whether to leave, then a
+// shown menu screen closes, both before the interceptor and the popups.
+TEST_F(PopupManagerTest, TheFieldsPanelAndAMenuScreenTakeTheKeyBeforeTheInterceptorAndThePopups)
+{
+    Register(4, 11);
+    m_Popups->ActivatePopup(4, 0);
+    m_Popups->SetBackKeyInterceptor(static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Effect"))));
+    auto* field = AddScript<Game::GameFieldManager>(MakeGameObject("FieldGuide"));
+    field->Awake();
+    VexraEngine::GameObject* panel = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("FieldPanel")));
+    field->panel = panel;
+    auto* menus = AddScript<Game::MenuScreenManager>(MakeGameObject("Menus"));
+    menus->Awake();
+    VexraEngine::GameObject* window = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow")));
+    menus->slot0 = window;
+
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ASSERT_TRUE(Game::MessageBoxManager::IsBusy()) << "the field asks whether to leave";
+    EXPECT_EQ(Game::MessageBoxManager::LastDialog()->type, 2);
+    Game::MessageBoxManager::LastDialog()->Confirm();
+    EXPECT_EQ(field->leaveConfirmed, 1);
+    EXPECT_TRUE(window->get_activeSelf());
+    ExpectShownExactly({4});
+
+    panel->SetActive(false);
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    EXPECT_FALSE(window->get_activeSelf()) << "the menu screen closed";
+    EXPECT_FALSE(Game::MessageBoxManager::IsBusy());
+    ExpectShownExactly({4});
+
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ASSERT_TRUE(Game::MessageBoxManager::IsBusy()) << "then the interceptor's confirmation";
+    Game::MessageBoxManager::LastDialog()->Confirm();
+    m_Popups->SetBackKeyInterceptor(nullptr);
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({});
 }
 
 TEST_F(PopupManagerTest, TheQuitConfirmationsCancelClosesOnlyItself)
