@@ -5,7 +5,8 @@
 namespace NGUI
 {
 UIDrawCall::UIDrawCall()
-    : verts(cv::New<cv::List<Vector3f>>()),
+    : widgets(cv::New<cv::List<UIWidget*>>()),
+      verts(cv::New<cv::List<Vector3f>>()),
       uvs(cv::New<cv::List<Vector2f>>()),
       cols(cv::New<cv::List<ColorRGBA32>>()),
       indices(cv::New<cv::List<int32_t>>())
@@ -19,6 +20,7 @@ void UIDrawCall::Begin(VexraEngine::Material* runMaterial, VexraEngine::Texture*
     depthStart = depth;
     depthEnd = depth;
     widgetCount = 0;
+    widgets->Clear();
     verts->Clear();
     uvs->Clear();
     cols->Clear();
@@ -57,13 +59,13 @@ void UIDrawCall::Apply(VexraEngine::GameObject* parent)
     {
         mMesh = cv::New<VexraEngine::Mesh>();
         mMesh->Construct();
+        mMesh->set_subMeshCount(1);
     }
-    mMesh->Clear();
+    // The mesh is refilled in place (no clear): its bounds are worked out once, with the triangles.
     mMesh->SetVertices(verts);
     mMesh->SetUVs(0, uvs);
     mMesh->SetColors(cols);
-    mMesh->set_subMeshCount(1);
-    mMesh->SetTriangles(indices, 0);
+    mMesh->SetTriangles(indices, 0, true);
     mRenderer->SetMesh(mMesh);
     VexraEngine::Texture* texture = mainTexture;
     if (texture == nullptr && IsAlive(material))

@@ -12,6 +12,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/NGUINamespace.h"
+#include "Kits/NGUI/UIWidget.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace NGUI
@@ -26,6 +27,8 @@ public:
     int32_t depthStart = 0;
     int32_t depthEnd = 0;
     int32_t widgetCount = 0;
+    // The run's widgets in draw order (those that gave no quads too).
+    cv::List<UIWidget*>* widgets = nullptr;
     cv::List<Vector3f>* verts = nullptr;
     cv::List<Vector2f>* uvs = nullptr;
     cv::List<ColorRGBA32>* cols = nullptr;
@@ -53,7 +56,7 @@ public:
     void Release();
 
     CV_CLASS(UIDrawCall, System::Object,
-             CV_NONSERIALIZED(material, mainTexture, depthStart, depthEnd, widgetCount, verts, uvs, cols, indices,
+             CV_NONSERIALIZED(material, mainTexture, depthStart, depthEnd, widgetCount, widgets, verts, uvs, cols, indices,
                               clipped, clipRect, applyCount, mObject, mRenderer, mMesh));
 };
 }  // namespace NGUI

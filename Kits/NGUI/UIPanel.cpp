@@ -33,7 +33,7 @@ void UIPanel::set_alpha(float value)
 {
     const float alpha = ClampAlpha(value);
     if (alpha != mAlpha)
-        mRebuild = true;
+        mRebuild = mRefillAll = true;
     mAlpha = alpha;
     if (CvEqualsNull())
         return;
@@ -75,7 +75,7 @@ void UIPanel::set_clipping(int32_t value)
     if (value != kNoClipping && value != kSoftClip && value != kConstrainButDontClip)
         return;
     if (value != mClipping)
-        mRebuild = true;
+        mRebuild = mRefillAll = true;
     mClipping = value;
 }
 
@@ -84,7 +84,7 @@ void UIPanel::set_clipOffset(Vector2f value)
     if (value.x == mClipOffset.x && value.y == mClipOffset.y)
         return;
     mClipOffset = value;
-    mRebuild = true;
+    mRebuild = mRefillAll = true;
 }
 
 void UIPanel::set_clipSoftness(Vector2f value)
@@ -95,7 +95,7 @@ void UIPanel::set_clipSoftness(Vector2f value)
 void UIPanel::SetRect(float x, float y, float width, float height)
 {
     mClipRange = Vector4f(x, y, std::max(width, kMinClipSize), std::max(height, kMinClipSize));
-    mRebuild = true;
+    mRebuild = mRefillAll = true;
 }
 
 Vector4f UIPanel::get_finalClipRegion() const
@@ -149,6 +149,7 @@ bool UIPanel::NeedsRebuild()
             if (transform->get_hasChanged())
             {
                 transform->set_hasChanged(false);
+                widget->drawnChangeCount = -1;
                 needed = true;
             }
         }
@@ -159,7 +160,14 @@ bool UIPanel::NeedsRebuild()
 void UIPanel::Rebuild()
 {
     RebuildScratch& scratch = Scratch();
-    scratch.order.assign(widgets->begin(), widgets->end());
+    scratch.order.clear();
+    for (UIWidget* widget : *widgets)
+    {
+        if (widget->get_material() != nullptr)
+            scratch.order.push_back(widget);
+        else
+            widget->drawnChangeCount = widget->changeCount;
+    }
     std::stable_sort(scratch.order.begin(), scratch.order.end(),
                      [](const UIWidget* a, const UIWidget* b) { return a->mDepth < b->mDepth; });
     const bool engine = !CvEqualsNull();
@@ -169,47 +177,71 @@ void UIPanel::Rebuild()
     const bool clipped = get_hasClipping();
     const Vector4f region = get_finalClipRegion();
     const Rectf clipRect(region.x - region.z * 0.5f, region.y - region.w * 0.5f, region.z, region.w);
+    VexraEngine::GameObject* owner = engine ? get_gameObject() : nullptr;
 
     int32_t used = 0;
-    UIDrawCall* current = nullptr;
-    for (UIWidget* widget : scratch.order)
+    const size_t count = scratch.order.size();
+    for (size_t first = 0; first < count;)
     {
-        widget->drawnChangeCount = widget->changeCount;
-        VexraEngine::Material* material = widget->get_material();
-        if (material == nullptr)
-            continue;
-        widget->OnFill(scratch.quads);
-        if (scratch.quads.empty())
-            continue;
-        VexraEngine::Texture* texture = widget->get_mainTexture();
-        if (current == nullptr || current->material != material || current->mainTexture != texture)
+        // The run: neighbours sharing the first one's material and texture.
+        VexraEngine::Material* material = scratch.order[first]->get_material();
+        VexraEngine::Texture* texture = scratch.order[first]->get_mainTexture();
+        size_t end = first + 1;
+        while (end < count && scratch.order[end]->get_material() == material &&
+               scratch.order[end]->get_mainTexture() == texture)
+            ++end;
+        if (used == drawCalls->get_Count())
+            drawCalls->Add(cv::New<UIDrawCall>());
+        UIDrawCall* call = drawCalls->get_Item(used++);
+        // A draw call of the same widgets, none changed, keeps its geometry and its mesh.
+        bool clean = !mRefillAll && call->material == material && call->mainTexture == texture &&
+                     call->widgets->get_Count() == static_cast<int32_t>(end - first);
+        for (size_t i = first; clean && i < end; ++i)
         {
-            if (used == drawCalls->get_Count())
-                drawCalls->Add(cv::New<UIDrawCall>());
-            current = drawCalls->get_Item(used++);
-            current->Begin(material, texture, widget->mDepth);
+            UIWidget* widget = scratch.order[i];
+            clean = call->widgets->get_Item(static_cast<int32_t>(i - first)) == widget &&
+                    widget->changeCount == widget->drawnChangeCount && !widget->IsFillStale();
         }
-        current->depthEnd = widget->mDepth;
-        ++current->widgetCount;
-        ColorRGBAf tint = widget->mColor;
-        tint.a *= mAlpha;
-        Matrix4x4f toWorld;
-        const bool placed = engine && !widget->CvEqualsNull();
-        if (placed)
-            toWorld = widget->get_transform()->get_localToWorldMatrix();
-        for (const SpriteQuad& q : scratch.quads)
+        if (clean)
         {
-            Vector3f corners[4] = {{q.x0, q.y0, 0.0f}, {q.x0, q.y1, 0.0f}, {q.x1, q.y1, 0.0f}, {q.x1, q.y0, 0.0f}};
-            const Vector2f plain[4] = {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}};
-            const Vector2f turned[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
-            const ColorRGBA32 color(
-                ColorRGBAf(tint.r * q.tint.r, tint.g * q.tint.g, tint.b * q.tint.b, tint.a * q.tint.a));
+            first = end;
+            continue;
+        }
+        call->Begin(material, texture, scratch.order[first]->mDepth);
+        for (size_t i = first; i < end; ++i)
+        {
+            UIWidget* widget = scratch.order[i];
+            widget->drawnChangeCount = widget->changeCount;
+            call->widgets->Add(widget);
+            call->depthEnd = widget->mDepth;
+            widget->OnFill(scratch.quads);
+            if (scratch.quads.empty())
+                continue;
+            ++call->widgetCount;
+            ColorRGBAf tint = widget->mColor;
+            tint.a *= mAlpha;
+            Matrix4x4f toWorld;
+            const bool placed = engine && !widget->CvEqualsNull();
             if (placed)
-                for (Vector3f& corner : corners)
-                    corner = VexraEngine::Matrix4x4::MultiplyPoint3x4(
-                        toPanel, VexraEngine::Matrix4x4::MultiplyPoint3x4(toWorld, corner));
-            current->AddQuad(corners, q.rotated ? turned : plain, color);
+                toWorld = widget->get_transform()->get_localToWorldMatrix();
+            for (const SpriteQuad& q : scratch.quads)
+            {
+                Vector3f corners[4] = {{q.x0, q.y0, 0.0f}, {q.x0, q.y1, 0.0f}, {q.x1, q.y1, 0.0f}, {q.x1, q.y0, 0.0f}};
+                const Vector2f plain[4] = {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}};
+                const Vector2f turned[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
+                const ColorRGBA32 color(
+                    ColorRGBAf(tint.r * q.tint.r, tint.g * q.tint.g, tint.b * q.tint.b, tint.a * q.tint.a));
+                if (placed)
+                    for (Vector3f& corner : corners)
+                        corner = VexraEngine::Matrix4x4::MultiplyPoint3x4(
+                            toPanel, VexraEngine::Matrix4x4::MultiplyPoint3x4(toWorld, corner));
+                call->AddQuad(corners, q.rotated ? turned : plain, color);
+            }
         }
+        call->clipped = clipped;
+        call->clipRect = clipRect;
+        call->Apply(owner);
+        first = end;
     }
     // Draw calls no run needs any more go.
     while (drawCalls->get_Count() > used)
@@ -218,14 +250,8 @@ void UIPanel::Rebuild()
         drawCalls->get_Item(last)->Release();
         drawCalls->RemoveAt(last);
     }
-    VexraEngine::GameObject* owner = engine ? get_gameObject() : nullptr;
-    for (UIDrawCall* drawCall : *drawCalls)
-    {
-        drawCall->clipped = clipped;
-        drawCall->clipRect = clipRect;
-        drawCall->Apply(owner);
-    }
     mRebuild = false;
+    mRefillAll = false;
     ++rebuildCount;
 }
 
@@ -260,6 +286,6 @@ void UIPanel::ReleaseDrawCalls()
     for (UIDrawCall* drawCall : *drawCalls)
         drawCall->Release();
     drawCalls->Clear();
-    mRebuild = true;
+    mRebuild = mRefillAll = true;
 }
 }  // namespace NGUI

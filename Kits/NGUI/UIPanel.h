@@ -5,7 +5,9 @@
 // material and texture for a canvas renderer under the panel's canvas, a canvas the panel adds to
 // its own object, sorted among the other panels' canvases by the panel's depth. The draw calls are
 // rebuilt in `LateUpdate` when a widget joined or left, changed (its `changeCount`) or moved, or
-// when the panel's alpha or clip changed; otherwise nothing is touched.
+// when the panel's alpha or clip changed; otherwise nothing is touched. A rebuild fills again only
+// the draw calls whose widgets changed, moved, joined or left (all of them after an alpha or clip
+// change); the others keep their geometry and mesh.
 //
 // Alpha (0 to 1) multiplies into every widget's colour; it also still goes to the alpha of the
 // material colour ("_Color") of the plain renderers below the panel (inactive ones too), which the
@@ -49,6 +51,9 @@ public:
     cv::List<UIWidget*>* widgets = nullptr;
     cv::List<UIDrawCall*>* drawCalls = nullptr;
     bool mRebuild = true;
+    // The alpha or the clip changed: every draw call fills again (else only those of a changed,
+    // moved, joined or left widget).
+    bool mRefillAll = true;
     // How often the draw calls were rebuilt.
     int32_t rebuildCount = 0;
 
@@ -90,7 +95,7 @@ public:
 
     CV_CLASS(UIPanel, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(mAlpha, mDepth, mClipping, mClipRange, mClipOffset, mClipSoftness),
-             CV_NONSERIALIZED(widgets, drawCalls, mRebuild, rebuildCount),
+             CV_NONSERIALIZED(widgets, drawCalls, mRebuild, mRefillAll, rebuildCount),
              CV_METHODS(get_alpha, set_alpha, get_depth, set_depth, get_clipping, set_clipping, get_clipOffset,
                         set_clipOffset, get_clipSoftness, set_clipSoftness, SetRect, get_finalClipRegion,
                         GetWindowSize, LateUpdate, Start, OnEnable, OnDisable));
