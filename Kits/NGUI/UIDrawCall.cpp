@@ -20,6 +20,7 @@ void UIDrawCall::Begin(VexraEngine::Material* runMaterial, VexraEngine::Texture*
     depthStart = depth;
     depthEnd = depth;
     widgetCount = 0;
+    ++fillCount;
     widgets->Clear();
     verts->Clear();
     uvs->Clear();

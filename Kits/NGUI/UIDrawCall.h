@@ -37,7 +37,8 @@ public:
     // nothing is cut.
     bool clipped = false;
     Rectf clipRect;
-    // How often the engine side was given new geometry.
+    // How often the geometry was filled, and how often the engine side was given it.
+    int32_t fillCount = 0;
     int32_t applyCount = 0;
     VexraEngine::GameObject* mObject = nullptr;
     VexraEngine::CanvasRenderer* mRenderer = nullptr;
@@ -57,6 +58,6 @@ public:
 
     CV_CLASS(UIDrawCall, System::Object,
              CV_NONSERIALIZED(material, mainTexture, depthStart, depthEnd, widgetCount, widgets, verts, uvs, cols, indices,
-                              clipped, clipRect, applyCount, mObject, mRenderer, mMesh));
+                              clipped, clipRect, fillCount, applyCount, mObject, mRenderer, mMesh));
 };
 }  // namespace NGUI

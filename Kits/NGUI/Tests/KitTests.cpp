@@ -524,6 +524,34 @@ TEST_F(KitTest, APanelRebuildsOnlyForAChangeAndTintsItsWidgetsWithItsAlpha)
     EXPECT_EQ(f.panel->drawCalls->get_Item(0)->cols->get_Item(0).a, 0);
 }
 
+TEST_F(KitTest, ARebuildFillsAgainOnlyTheDrawCallsOfChangedWidgets)
+{
+    PanelFixture f;
+    NGUI::UISprite* a = f.Add(0, 0);
+    f.Add(0, 1);
+    NGUI::UISprite* b = f.Add(1, 2);
+    f.panel->LateUpdate();
+    ASSERT_EQ(f.panel->drawCalls->get_Count(), 2);
+    auto fills = [&f] {
+        return std::vector<int32_t>{f.panel->drawCalls->get_Item(0)->fillCount, f.panel->drawCalls->get_Item(1)->fillCount};
+    };
+    EXPECT_EQ(fills(), (std::vector<int32_t>{1, 1}));
+    a->SetDimensions(30, 30);
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{2, 1})) << "only the changed sprite's draw call";
+    EXPECT_EQ(f.panel->drawCalls->get_Item(0)->verts->get_Item(2).x, 15.0f);
+    f.panel->RemoveWidget(b);
+    f.Add(1, 2);
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{2, 2})) << "another widget in the run";
+    f.panel->set_alpha(0.5f);
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{3, 3})) << "the panel's alpha reaches every draw call";
+    b->set_depth(0);  // no longer on the panel: nothing to do
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{3, 3}));
+}
+
 TEST_F(KitTest, ASoftClippedPanelCutsEveryDrawCallToItsRegionMovedByTheOffset)
 {
     PanelFixture f;
