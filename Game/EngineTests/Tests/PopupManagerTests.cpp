@@ -115,6 +115,16 @@ protected:
         }
         EXPECT_EQ(m_Popups->GetOpenPopupCount(), static_cast<int32_t>(shown.size()));
     }
+    // A kit event camera on a 128 x 80 screen, 10 units before the origin looking along +z (the
+    // test sets the screen size back to 0).
+    NGUI::UICamera* MakeKitCamera()
+    {
+        GetFixedSizeScreenManager().SetSize(128, 80);
+        GameObject* eye = MakeGameObject("UICamera");
+        TransformOf(eye).SetPosition(Vector3f(0, 0, -10));
+        AddComponentByName(*eye, "Camera", nullptr);
+        return AddScript<NGUI::UICamera>(eye);
+    }
     PopupManager* m_Popups = nullptr;
 };
 
@@ -477,11 +487,7 @@ static_assert(sizeof(VexraEngine::Touch) == 68);
 // reach the kit's button as messages.
 TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabledButton)
 {
-    GetFixedSizeScreenManager().SetSize(128, 80);
-    GameObject* eye = MakeGameObject("UICamera");
-    TransformOf(eye).SetPosition(Vector3f(0, 0, -10));
-    AddComponentByName(*eye, "Camera", nullptr);
-    auto* camera = AddScript<NGUI::UICamera>(eye);
+    NGUI::UICamera* camera = MakeKitCamera();
     auto* view = camera->GetComponent<VexraEngine::Camera>();
     std::vector<std::string> clicks;
     auto button = [&](const char* name, const Vector3f& at) {
@@ -523,6 +529,48 @@ TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabl
     SetScriptTouchSource({nullptr, nullptr, nullptr});
     EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "BehindDisabled", "Front"}));
     Game::InstallUiHooks();
+    GetFixedSizeScreenManager().SetSize(0, 0);
+}
+
+// A pressed object destroyed (and its wrapper collected) while the finger is down gets nothing
+// more: the drag, the release and the click of that finger are dropped, and the camera's next
+// press goes on as usual.
+std::vector<std::string>& DeliveredToLiveObjects()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+void RecordLiveDelivery(VexraEngine::GameObject* target, int32_t event, Vector2f)
+{
+    static const char* const kNames[] = {"press", "release", "click", "dragstart", "drag", "dragend"};
+    const bool destroyed = cv::Ref<VexraEngine::GameObject>(target).IsNull();
+    DeliveredToLiveObjects().push_back((destroyed ? std::string("destroyed") : Utf8Of(target->get_name())) + " " +
+                                       kNames[event]);
+}
+
+TEST_F(PopupManagerTest, AKitTouchWhosePressedObjectWasDestroyedSendsItNothingMore)
+{
+    NGUI::UICamera* camera = MakeKitCamera();
+    auto* view = camera->GetComponent<VexraEngine::Camera>();
+    NGUI::UICamera::SetDelivery(&RecordLiveDelivery);
+    DeliveredToLiveObjects().clear();
+    GameObject* doomedObject = MakeGameObject("Doomed");
+    AddComponentByName(*doomedObject, "BoxCollider", nullptr);
+    GameObject* keptObject = MakeGameObject("Kept");
+    TransformOf(keptObject).SetPosition(Vector3f(3, 0, 0));
+    AddComponentByName(*keptObject, "BoxCollider", nullptr);
+    const Vector3f doomed = view->WorldToScreenPoint(Vector3f(0, 0, 0));
+    const Vector3f kept = view->WorldToScreenPoint(Vector3f(3, 0, 0));
+    camera->ProcessTouch(0, 0, Vector2f(doomed.x, doomed.y));
+    camera->ProcessTouch(1, 0, Vector2f(kept.x, kept.y));
+    DestroyObject(doomedObject);
+    cv::CollectGarbage();
+    camera->ProcessTouch(0, 1, Vector2f(doomed.x + 60.0f, doomed.y));
+    camera->ProcessTouch(0, 3, Vector2f(doomed.x, doomed.y));
+    camera->ProcessTouch(1, 3, Vector2f(kept.x, kept.y));
+    EXPECT_EQ(DeliveredToLiveObjects(), (std::vector<std::string>{"Doomed press", "Kept press", "Kept release",
+                                                                   "Kept click"}));
+    NGUI::UICamera::SetDelivery(nullptr);
     GetFixedSizeScreenManager().SetSize(0, 0);
 }
 
