@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <cstring>
@@ -18,6 +19,9 @@
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -89,6 +93,8 @@ protected:
         AddScript<PopupMessageLog>(scene);
         PopupMessageLog::Log().clear();
         PopupMessageLog::ClosesOnBack() = false;
+        // Signed in: the scenario restriction stays off unless a test signs out.
+        Game::ServerSession::get_Instance()->SetPlayerId(7);
         m_Popups = PopupManager::GetInstance();
     }
 
@@ -869,6 +875,67 @@ TEST_F(PopupOpenerTest, WithoutItsScreenAPopupFilledFirstStaysHiddenAndOneActiva
     EXPECT_NE(m_Popups->ShowPopup36(x), nullptr) << "its call is skipped without the component";
     EXPECT_NE(m_Popups->ShowPopup34(x, x, x), nullptr) << "the target has no screen: no call";
     EXPECT_TRUE(RecordingScreen::Log().empty());
+}
+
+// Signed out off scene 0 the scenario restriction applies: the always-open ids pass, any other
+// only when the stored step's row lists its decimal text exactly; a refusal shows the refusal
+// box and changes nothing else (a popup filled from its root stays filled and hidden).
+TEST_F(PopupOpenerTest, TheScenarioRestrictionRefusesWhatTheStepDoesNotListAndShowsItsMessage)
+{
+    auto* steps = Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable();
+    const cv::Str none = cv::EmptyString();
+    ASSERT_TRUE(steps->AddRow(2, 2, 1, 1, 2, 0, none, none, none, none, none, none, none, none, cv::Str("06,3"), 0));
+    ASSERT_TRUE(steps->AddRow(3, 3, 1, 2, 3, 0, none, none, none, none, none, none, none, none, none, 0));
+    Game::UserProfile::SetStoredIndex(2);
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    ASSERT_TRUE(PopupManager::IsRestrictedByScenario());
+    auto* x = cv::Str("x").Get();
+    auto* y = cv::Str("y").Get();
+    EXPECT_NE(m_Popups->ShowPopup10(false), nullptr) << "always open (layer 1: it stays under the others)";
+    const std::string restricted = Utf8Of(PopupManager::MessageText(PopupManager::kRestrictedKey));
+    const struct
+    {
+        const char* name;
+        int32_t step;
+        std::function<VexraEngine::Component*()> open;
+        int32_t id;
+        bool shown;
+    } cases[] = {
+        {"listed as written", 2, [&] { return m_Popups->ShowPopup3(); }, 3, true},
+        {"06 is not 6", 2, [&] { return m_Popups->ShowPopup6(); }, 6, false},
+        {"not listed", 2, [&] { return m_Popups->ShowPopup7(); }, 7, false},
+        {"an empty list", 3, [&] { return m_Popups->ShowPopup3(); }, 3, true},  // still open from above
+        {"an empty list refuses", 3, [&] { return m_Popups->ShowPopup15(); }, 15, false},
+        {"a step without a row", 99, [&] { return m_Popups->ShowPopup16(); }, 16, false},
+        {"998 always", 99, [&] { return m_Popups->ShowPopup998(); }, 998, true},
+    };
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::SetStoredIndex(c.step);
+        Game::MessageBoxManager::ShowMessageKey(cv::Str("before"));
+        const int32_t openBefore = m_Popups->GetOpenPopupCount();
+        VexraEngine::Component* target = c.open();
+        EXPECT_EQ(target != nullptr, c.shown && !(c.id == 3 && c.step == 3)) << c.name;
+        EXPECT_EQ(m_Popups->IsRegisteredOpen(c.id), c.shown) << c.name;
+        EXPECT_TRUE(m_Popups->HasPopup(c.id)) << c.name << ": the object is made and registered";
+        if (!c.shown)
+        {
+            EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), restricted) << c.name;
+            EXPECT_EQ(m_Popups->GetOpenPopupCount(), openBefore) << c.name << ": nothing closed";
+        }
+        EXPECT_TRUE(m_Popups->IsRegisteredOpen(10)) << c.name;
+    }
+    // A popup filled from its root before and after its activation is filled though refused.
+    Game::UserProfile::SetStoredIndex(2);
+    RecordingScreen::Log().clear();
+    EXPECT_EQ(m_Popups->ShowPopup70(x, y), nullptr);
+    EXPECT_FALSE(m_Popups->IsRegisteredOpen(70));
+    ASSERT_EQ(RecordingScreen::Log().size(), 2u);
+    for (const std::string& call : RecordingScreen::Log())
+        EXPECT_EQ(call.substr(call.size() - 6), "hidden") << call;
+    // Signed in again: the restriction is off.
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
+    EXPECT_NE(m_Popups->ShowPopup7(), nullptr);
 }
 
 TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
