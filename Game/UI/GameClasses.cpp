@@ -15,6 +15,7 @@
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/SceneLoader.h"
@@ -46,6 +47,11 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);
     cv::RegisterClass<SceneLoader>(image);
+    cv::RegisterClass<SceneTag>(image);
+    cv::RegisterClass<PopupOpenButton>(image);
+    cv::RegisterClass<ClickRelay>(image);
+    cv::RegisterClass<BackKeyListener>(image);
+    cv::RegisterClass<PopupTrace>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
