@@ -26,6 +26,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/Keyboard.h"
@@ -510,6 +511,13 @@ void VexraAppController::DidReceiveKeyboardText(const std::string& text)
     // Text with an emoji is refused by the delegate's filter and changes nothing.
     if (KeyboardDelegate::Exists() && KeyboardDelegate::Instance().IsActive())
         KeyboardDelegate::Instance().Type(text);
+}
+
+void VexraAppController::DidChangeKeyState(int32_t code, bool down)
+{
+    // A key before the engine is up has no input manager to reach and is dropped.
+    if (InputManager* input = GetInputManagerIfExists())
+        input->SetKeyState(code, down);
 }
 
 void VexraAppController::DidFinishKeyboardInput(bool canceled)

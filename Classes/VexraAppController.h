@@ -111,6 +111,7 @@ public:
     // or Cancel.
     void DidReceiveKeyboardText(const std::string& text) override;
     void DidFinishKeyboardInput(bool canceled) override;
+    void DidChangeKeyState(int32_t code, bool down) override;
     // The location manager's reports, into the engine's location and heading records.
     void DidUpdateLocation(const uikit::LocationSample& sample) override;
     void DidUpdateHeading(const uikit::HeadingSample& sample) override;

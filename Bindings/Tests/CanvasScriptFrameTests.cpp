@@ -2,7 +2,8 @@
 // as overlays into a 128x128 back buffer with the built-in "UI/Default" shader: each list is split
 // into attribute streams and recreated through the stream calls, the streams become the renderer's
 // mesh, and the read-back shows each quad in its vertex colour, cut by its clip rect, in the
-// canvases' sorting order (a nested canvas without its own sorting draws with its root's). The
+// canvases' sorting order (a nested canvas without its own sorting draws with its root's); the UI
+// kit's panels draw their sprites through such renderers, batched, ordered and clipped. The
 // classes' message handlers are registered in the player's order: a canvas and its renderers find
 // their parent canvas through the transform's change message.
 #include <algorithm>
@@ -10,6 +11,11 @@
 
 #include "Bindings/Tests/ScriptFrameTest.h"
 #include "Bindings/Tests/TestFont.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Lumaform/Shader.h"
@@ -75,6 +81,25 @@ VexraEngine::Mesh* MeshOfVertices(ManagedList<VexraEngine::UIVertex>* verts, boo
     mesh->set_subMeshCount(1);
     mesh->SetTriangles(indices, 0);
     return mesh;
+}
+
+// A canvas point's expected colour: point (x, y) is pixel (64 + x, 64 + y) of the read-back.
+struct PixelCase
+{
+    const char* where;
+    int32_t x, y;
+    uint8_t r, g, b;
+};
+template <size_t N>
+void ExpectPixels(const std::vector<uint8_t>& pixels, const PixelCase (&cases)[N])
+{
+    for (const PixelCase& c : cases)
+    {
+        const uint8_t* p = &pixels[(static_cast<size_t>(64 + c.y) * kSize + 64 + c.x) * 4];
+        EXPECT_NEAR(p[0], c.r, 3) << c.where;
+        EXPECT_NEAR(p[1], c.g, 3) << c.where;
+        EXPECT_NEAR(p[2], c.b, 3) << c.where;
+    }
 }
 
 class CanvasScriptFrame : public ScriptFrameTest
@@ -182,14 +207,7 @@ TEST_F(CanvasScriptFrame, ScriptFilledQuadsShowTheirColourClipAndSortingOrder)
     FillFromScript(MakeRenderer("Blue", nested), 10, 0, 40, 40, ColorRGBA32(0, 0, 255, 255));
 
     const std::vector<uint8_t> pixels = Draw();
-    auto at = [&](int32_t x, int32_t y) { return &pixels[(static_cast<size_t>(64 + y) * kSize + 64 + x) * 4]; };
-    struct Case
-    {
-        const char* where;
-        int32_t x, y;
-        uint8_t r, g, b;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"red, inside its clip", -30, -30, 255, 0, 0},
         {"red's right half, clipped away", 0, -30, 0, 0, 0},
         {"green over red (the front canvas sorts above)", -15, -5, 0, 255, 0},
@@ -198,13 +216,7 @@ TEST_F(CanvasScriptFrame, ScriptFilledQuadsShowTheirColourClipAndSortingOrder)
         {"blue alone", 40, 35, 0, 0, 255},
         {"nothing", -50, 50, 0, 0, 0},
     };
-    for (const Case& c : cases)
-    {
-        const uint8_t* p = at(c.x, c.y);
-        EXPECT_NEAR(p[0], c.r, 3) << c.where;
-        EXPECT_NEAR(p[1], c.g, 3) << c.where;
-        EXPECT_NEAR(p[2], c.b, 3) << c.where;
-    }
+    ExpectPixels(pixels, cases);
 }
 
 // A string laid out by a script's text generator, its quads turned into triangles and drawn
@@ -272,5 +284,161 @@ TEST_F(CanvasTextFrame, ALaidOutStringDrawnThroughACanvasRendererMatchesItsGolde
     EXPECT_GT(lit, 40);
     EXPECT_EQ(pixels[0] + pixels[1] + pixels[2], 0);
     generator->Dispose();
+}
+
+// The UI kit's panels on overlay canvases of their own: sprites of one atlas (a 16 x 16 texture of
+// four coloured quadrants) drawn by depth in one draw call per run of a material, the panels
+// ordered by their depth, the clipping panel's sprite cut to its region, and a label in the glyphs
+// of the dynamic font with a colour of its markup. A suite of its own (the
+// kit's classes are the test game's).
+class UIKitPanelFrame : public CanvasScriptFrame
+{
+protected:
+    void SetUp() override
+    {
+        CanvasScriptFrame::SetUp();
+        if (!m_Started || HasFatalFailure())
+            return;
+        m_AtlasTexture = Object::Produce<Texture2D>();
+        m_AtlasTexture->Reset();
+        ASSERT_TRUE(m_AtlasTexture->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, 1, 0));
+        m_AtlasTexture->SetFilterMode(0);
+        // Rows from the bottom: blue and white below, red and green above.
+        std::vector<ColorRGBA32> texels(256);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                texels[y * 16 + x] = y < 8 ? (x < 8 ? ColorRGBA32(0, 0, 255, 255) : ColorRGBA32(255, 255, 255, 255))
+                                           : (x < 8 ? ColorRGBA32(255, 0, 0, 255) : ColorRGBA32(0, 255, 0, 255));
+        ASSERT_TRUE(m_AtlasTexture->SetPixels32(0, texels.data(), 256));
+        m_AtlasTexture->Apply(false, false);
+        m_Objects.insert(m_Objects.begin(), m_AtlasTexture);
+        Material* material = Material::CreateMaterial(m_Shader, 0);
+        material->SetTexture(ShaderPropertyName::Find("_MainTex"), m_AtlasTexture);
+        m_Objects.insert(m_Objects.begin(), material);
+        m_Atlas = Managed(MakeObject("Atlas", nullptr))->AddComponent<NGUI::UIAtlas>();
+        ASSERT_NE(m_Atlas, nullptr);
+        m_Atlas->material = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(material));
+        m_Atlas->textureWidth = m_Atlas->textureHeight = 16;
+        const char* names[] = {"red", "green", "blue", "white"};
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            auto* data = cv::New<NGUI::UISpriteData>();
+            data->name = cv::Str(names[i]);
+            data->x = (i % 2) * 8;
+            data->y = (i / 2) * 8;
+            data->width = data->height = 8;
+            m_Atlas->spriteList->Add(data);
+        }
+    }
+    static VexraEngine::GameObject* Managed(GameObject& go)
+    {
+        return static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(&go));
+    }
+    // A panel on an overlay canvas of its own.
+    NGUI::UIPanel* MakePanel(const char* name, int32_t depth)
+    {
+        UI::Canvas& canvas = MakeCanvas(name, nullptr);
+        auto* panel = Managed(canvas.GetGameObject())->AddComponent<NGUI::UIPanel>();
+        panel->set_depth(depth);
+        return panel;
+    }
+    // A sprite of the atlas centred at (x, y) of the panel, size w x h, in a colour.
+    NGUI::UISprite* MakeSprite(NGUI::UIPanel* panel, const char* sprite, float x, float y, int32_t w, int32_t h,
+                               int32_t depth, ColorRGBAf color = ColorRGBAf(1, 1, 1, 1))
+    {
+        GameObject& go = MakeObject(sprite, &*static_cast<GameObject*>(panel->get_gameObject()->m_CachedPtr));
+        VexraEngine::GameObject* managed = Managed(go);
+        managed->get_transform()->set_localPosition(Vector3f(x, y, 0));
+        auto* widget = managed->AddComponent<NGUI::UISprite>();
+        widget->set_atlas(m_Atlas);
+        widget->set_spriteName(cv::Str(sprite));
+        widget->SetDimensions(w, h);
+        widget->set_depth(depth);
+        widget->set_color(color);
+        return widget;
+    }
+
+    // A label of the test font (its material the UI shader over the glyph texture's coverage).
+    NGUI::UILabel* MakeLabel(NGUI::UIPanel* panel, const char* text, float x, float y, int32_t depth)
+    {
+        TextRendering::Font* font = testfont::MakeFont(m_Made);
+        Material* material = Material::CreateMaterial(m_Shader, 0);
+        material->SetColor(ShaderPropertyName::Find("_TextureSampleAdd"), ColorRGBAf(1, 1, 1, 0));
+        material->SetTexture(ShaderPropertyName::Find("_MainTex"), font->GetImpl().GetTexturePointer());
+        m_Objects.insert(m_Objects.begin(), material);
+        font->m_DefaultMaterial = PPtr<Object>::FromInstanceID(material->GetInstanceID());
+        GameObject& go = MakeObject(text, &*static_cast<GameObject*>(panel->get_gameObject()->m_CachedPtr));
+        VexraEngine::GameObject* managed = Managed(go);
+        managed->get_transform()->set_localPosition(Vector3f(x, y, 0));
+        auto* label = managed->AddComponent<NGUI::UILabel>();
+        label->trueTypeFont = static_cast<VexraEngine::Font*>(Scripting::WrapperForObject(font));
+        label->set_fontSize(16);
+        label->SetDimensions(100, 20);
+        label->set_depth(depth);
+        label->set_text(cv::Str(text));
+        return label;
+    }
+
+    Texture2D* m_AtlasTexture = nullptr;
+    NGUI::UIAtlas* m_Atlas = nullptr;
+};
+
+TEST_F(UIKitPanelFrame, APanelDrawsItsSpritesByDepthInBatchesAndAClippingPanelCutsItsOwn)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    NGUI::UIPanel* front = MakePanel("Front", 2);
+    NGUI::UIPanel* back = MakePanel("Back", 0);
+    // Green above red (its depth is higher, though it joined first); the white sprite tinted blue.
+    MakeSprite(back, "green", -15, -15, 40, 40, 1);
+    MakeSprite(back, "red", -35, -35, 40, 40, 0);
+    MakeSprite(back, "white", 35, 35, 30, 30, 2, ColorRGBAf(0, 0, 1, 1));
+    // The front panel's yellow square, cut to the 20 x 20 region around (35, -35), over the blue one.
+    MakeSprite(front, "white", 35, -35, 50, 50, 0, ColorRGBAf(1, 1, 0, 1));
+    MakeSprite(front, "blue", 35, -10, 20, 20, 0);
+    front->set_clipping(NGUI::UIPanel::kSoftClip);
+    front->SetRect(0, 0, 20, 20);
+    front->set_clipOffset(Vector2f(35, -35));
+    NGUI::UILabel* label = MakeLabel(back, "[ff4040]Kit[-] panel", -10, 45, 3);
+    ASSERT_NE(label->get_material(), nullptr);
+    // The label's characters enter the font's texture as it fills; a rebuilt font texture (its
+    // glyphs moved) fills it once more, at the next update only.
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        front->LateUpdate();
+        back->LateUpdate();
+    }
+    EXPECT_EQ(back->rebuildCount, 1);
+    VexraEngine::Font::InvokeTextureRebuilt_Internal(label->trueTypeFont);
+    back->LateUpdate();
+    back->LateUpdate();
+    EXPECT_EQ(back->rebuildCount, 2) << "once more for the rebuilt font texture";
+    ASSERT_EQ(back->drawCalls->get_Count(), 2) << "the atlas's sprites in one draw call, the label in another";
+    EXPECT_EQ(back->drawCalls->get_Item(0)->widgetCount, 3);
+    EXPECT_EQ(back->drawCalls->get_Item(1)->get_quadCount(), 9) << "one quad a character (the space's is empty)";
+
+    const std::vector<uint8_t> pixels = Draw();
+    const PixelCase cases[] = {
+        {"red alone", -50, -50, 255, 0, 0},
+        {"green over red (the higher depth)", -25, -25, 0, 255, 0},
+        {"the white sprite in its blue tint", 35, 35, 0, 0, 255},
+        {"yellow inside the front panel's clip", 35, -35, 255, 255, 0},
+        {"yellow cut away outside the clip", 35, -52, 0, 0, 0},
+        {"the front panel's blue sprite, outside the clip too", 35, -5, 0, 0, 0},
+        {"nothing", -50, 50, 0, 0, 0},
+    };
+    ExpectPixels(pixels, cases);
+    // The label's band: its markup's red first, then white.
+    int32_t red = 0, white = 0;
+    for (int32_t y = 35; y < 55; ++y)
+        for (int32_t x = -60; x < 40; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(64 + y) * kSize + 64 + x) * 4];
+            red += p[0] > 200 && p[1] < 120 && p[2] < 120;
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    EXPECT_GT(red, 15);
+    EXPECT_GT(white, 30);
+    golden::Expect(pixels, kSize, "UIKitPanelFrame.ppm.txt", 2);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Kits/NGUI/UICamera.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -57,6 +58,8 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterIMGUITestScripts(image);
     RegisterEngineObjectTestScripts(image);
     RegisterLegacyNetworkTestScripts(image);
+    // The UI kit's classes, as the player's game assembly carries them.
+    NGUI::RegisterClasses(image);
 }
 
 namespace

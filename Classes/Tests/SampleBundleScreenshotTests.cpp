@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -226,6 +227,23 @@ TEST(GUIBundleScreenshot, TheSampleWindowInTheDefaultSkinMatchesItsGolden)
     std::filesystem::remove_all(sandbox);
 }
 
+// The player output's lines that start with the prefix, against the golden text of that name in
+// Classes/Tests/Golden (VEXRA_UPDATE_GOLDENS=1 writes it); the lines.
+std::string ExpectLogLinesMatchGolden(const std::string& output, const std::string& prefix, const char* goldenName)
+{
+    std::string lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines += line + "\n";
+    const std::string golden = std::string(VEXRA_SOURCE_DIR) + "/Classes/Tests/Golden/" + goldenName;
+    if (UpdatingGoldens())
+        std::ofstream(golden) << lines;
+    else
+        EXPECT_EQ(lines, ReadText(golden)) << output;
+    return lines;
+}
+
 // A scripted input file through the shell: a tap on the second button, then a drag of the window by
 // its title; the script logs the click, the window's new rectangle and the events of each pass,
 // which match the golden text (VEXRA_UPDATE_GOLDENS=1 writes it).
@@ -246,16 +264,7 @@ TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
                                {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
-    std::string lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("GUISample on 'GUI': ", 0) == 0)
-            lines += line + "\n";
-    const std::string golden = std::string(VEXRA_SOURCE_DIR) + "/Classes/Tests/Golden/GUISampleInput.txt";
-    if (UpdatingGoldens())
-        std::ofstream(golden) << lines;
-    else
-        EXPECT_EQ(lines, ReadText(golden)) << output;
+    const std::string lines = ExpectLogLinesMatchGolden(output, "GUISample on 'GUI': ", "GUISampleInput.txt");
     EXPECT_NE(lines.find("clicked Second\n"), std::string::npos);
     EXPECT_NE(lines.find("window at (30, 30, 170, 140)\n"), std::string::npos);
     std::filesystem::remove_all(sandbox);
@@ -308,28 +317,38 @@ TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
 // The same bundle damaged: written without the fade quad's prefab and with scene 2 left out of
 // the build list. The player logs both by name and carries on (the fade keeps its time unseen, the
 // loading scene waits) to its last frame.
-TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
+// A copy of the game bundle written into the sandbox, each line of its build list replaced by what
+// `edit` makes of it (with its line end; empty: left out), with the built-in resources beside it.
+bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
+                         const std::function<std::string(const std::string&)>& edit)
 {
-    char pattern[] = "/tmp/vexra-game-damaged-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string sandbox = pattern;
     const std::string sources = sandbox + "/sources";
     std::filesystem::copy(std::string(VEXRA_SOURCE_DIR) + "/Samples/Game", sources,
                           std::filesystem::copy_options::recursive);
     std::string list;
     std::istringstream in(ReadText(sources + "/build-settings.txt"));
     for (std::string line; std::getline(in, line);)
-        if (line != "scene Field" && line != "resource Flow/FadeQuad")
-            list += line + "\n";
+        list += edit(line);
     std::ofstream(sources + "/build-settings.txt") << list;
-    const std::string bundle = sandbox + "/bundle";
     const std::string toolLog = sandbox + "/tool.log";
-    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "bundle", sources, bundle}, {}, toolLog), 0) << ReadText(toolLog);
-    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "write", std::string(VEXRA_BUILT_SHADERS) + "/builtin-resources.txt",
-                         bundle + "/Data/vexra default resources"},
-                        {}, toolLog),
-              0)
-        << ReadText(toolLog);
+    const bool written =
+        RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "bundle", sources, bundle}, {}, toolLog) == 0 &&
+        RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "write", std::string(VEXRA_BUILT_SHADERS) + "/builtin-resources.txt",
+                   bundle + "/Data/vexra default resources"},
+                  {}, toolLog) == 0;
+    EXPECT_TRUE(written) << ReadText(toolLog);
+    return written;
+}
+
+TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
+{
+    char pattern[] = "/tmp/vexra-game-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string bundle = sandbox + "/bundle";
+    ASSERT_TRUE(WriteGameBundleCopy(sandbox, bundle, [](const std::string& line) {
+        return line == "scene Field" || line == "resource Flow/FadeQuad" ? std::string() : line + "\n";
+    }));
     std::string output;
     ASSERT_EQ(RunGameScenario(bundle, sandbox, output), 0) << output;
     EXPECT_NE(output.find("GameSceneManager: no fade quad prefab at the resource path \"Flow/FadeQuad\""),
@@ -381,6 +400,50 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
         ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/GUIScenarioBundle/" + frame + ".ppm.txt",
                                    2);
+    }
+    std::filesystem::remove_all(sandbox);
+}
+
+// The home scene's popups through the shell's scripted input (a copy of the game bundle with the
+// home scene first, so that it is the first scene and scene 0): a tap on the home's first button
+// opens the layer-11 popup, a tap on its button the layer-21 popup over it (the first dimmed to
+// 0.2), the back key closes that (the first back to 1), a tap on the quit button opens the quit
+// confirmation 1000 and a tap on its cancel closes only it. The frame after each step matches its
+// golden beside the bundle's sources and the popups' open and close messages their golden trace.
+TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers)
+{
+    char pattern[] = "/tmp/vexra-game-popups-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string bundle = sandbox + "/bundle";
+    ASSERT_TRUE(WriteGameBundleCopy(sandbox, bundle, [](const std::string& line) {
+        return line == "scene Title" ? std::string("scene Home\nscene Title\n")
+               : line == "scene Home" ? std::string()
+                                      : line + "\n";
+    }));
+    // The home's buttons at (24, 68) and (104, 68), the layer-11 popup's button at (88, 28), the
+    // confirmation's cancel at (84, 52), in the window's points.
+    const std::string scenario = sandbox + "/input.txt";
+    std::ofstream(scenario) << "10 touch began finger=1 x=24 y=68\n11 touch ended finger=1 x=24 y=68\n"
+                               "45 touch began finger=1 x=88 y=28\n46 touch ended finger=1 x=88 y=28\n"
+                               "80 key down code=27\n81 key up code=27\n"
+                               "115 touch began finger=1 x=104 y=68\n116 touch ended finger=1 x=104 y=68\n"
+                               "150 touch began finger=1 x=84 y=52\n151 touch ended finger=1 x=84 y=52\n";
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "190", "-screen", kGameScreen,
+                                "-scenario", scenario, "-display-mode", "manual"},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    ExpectLogLinesMatchGolden(output, "PopupTrace: ", "HomePopupTrace.txt");
+    for (const char* frame : {"home", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",
+                              "home-quit-cancelled"})
+    {
+        SCOPED_TRACE(frame);
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/" + frame + ".ppm.txt", 3);
     }
     std::filesystem::remove_all(sandbox);
 }

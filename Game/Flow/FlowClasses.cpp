@@ -1,4 +1,5 @@
 #include "Game/Flow/FlowClasses.h"
+#include "Game/Flow/GameFieldManager.h"
 
 #include "Game/Common/Singleton.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -22,6 +23,7 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterSceneFlowRoutines(image);
     RegisterSceneEffectRoutines(image);
     cv::RegisterClass<GameSceneManager>(image);
+    cv::RegisterClass<GameFieldManager>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;

@@ -168,6 +168,12 @@ VexraEngine::Transform* GameSceneManager::InstantiateResource(VexraEngine::Trans
     VexraEngine::Transform* source = prefab->get_transform();
     auto* copy = cv::As<VexraEngine::Transform>(
         VexraEngine::Object::Instantiate(source, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)));
+    if (copy == nullptr)
+    {
+        VexraEngine::Debug::LogError(cv::Str("GameSceneManager: the prefab at \"") + path +
+                                     cv::Str("\" could not be instantiated."));
+        return nullptr;
+    }
     if (parent != nullptr)
         copy->set_parent(parent);
     copy->set_localPosition(source->get_localPosition());

@@ -1,4 +1,5 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/MenuScreenManager.h"
 
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Common/CommonUtil.h"
@@ -14,6 +15,7 @@
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/SceneLoader.h"
@@ -35,6 +37,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<PopupManager>(image);
+    cv::RegisterClass<MenuScreenManager>(image);
     cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);
@@ -48,6 +51,11 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<SceneLoader>(image);
     cv::RegisterClass<LazySingleton<SaveData>>(image);
     cv::RegisterClass<SaveData>(image);
+    cv::RegisterClass<SceneTag>(image);
+    cv::RegisterClass<PopupOpenButton>(image);
+    cv::RegisterClass<ClickRelay>(image);
+    cv::RegisterClass<BackKeyListener>(image);
+    cv::RegisterClass<PopupTrace>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

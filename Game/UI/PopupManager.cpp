@@ -1,10 +1,18 @@
 #include "Game/UI/PopupManager.h"
 
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/UI/MenuScreenManager.h"
+
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 
 #include "Game/Common/Localization.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
@@ -205,11 +213,48 @@ void PopupManager::Dim(int32_t layer, float alpha)
         panel->set_alpha(alpha);
 }
 
+bool PopupManager::IsRestrictedByScenario()
+{
+    if (GameSceneManager::IsActiveSceneIndex(0))
+        return false;
+    return DataRecordSet::get_Instance()->CheckFirstValueLimit() || !ServerSession::get_Instance()->IsReady();
+}
+
+bool PopupManager::PassesScenarioStep(int32_t id)
+{
+    for (int32_t open : kUnrestrictedPopups)
+        if (open == id)
+            return true;
+    // The stored step's row lists the ids it lets open, comma-separated, each matched as written.
+    ScenarioStepRecord* step =
+        MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->Get(UserProfile::get_Instance()->GetStoredStep());
+    if (step == nullptr || cv::Str::IsNullOrEmpty(step->allowedPopups))
+        return false;
+    const std::u16string list(step->allowedPopups.Chars(), step->allowedPopups.Length());
+    const std::string decimal = std::to_string(id);
+    const std::u16string wanted(decimal.begin(), decimal.end());
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        const size_t comma = std::min(list.find(u',', start), list.size());
+        if (list.compare(start, comma - start, wanted) == 0)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
 VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
 {
     PopupRecord* record = FindPopup(id);
     if (record == nullptr || !Alive(record->root))
         return nullptr;
+    // A scenario step that restricts the interface refuses the popups it does not list.
+    if (IsRestrictedByScenario() && !PassesScenarioStep(id))
+    {
+        MessageBoxManager::ShowMessageKey(MessageText(kRestrictedKey));
+        return nullptr;
+    }
     // Close the shown popups of the same or a higher layer, keeping them (but layer 1) to restore.
     auto* shown = cv::New<cv::List<PopupRecord*>>();
     for (PopupRecord* other : *records)
@@ -539,6 +584,16 @@ VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System:
 bool PopupManager::HandleBackKey()
 {
     if (MessageBoxManager::HandleBackKey())
+        return true;
+    // The field's panel asks whether to leave; a shown menu screen closes.
+    GameFieldManager* field = GameFieldManager::GetInstance();
+    if (field != nullptr && field->IsPanelShown())
+    {
+        field->AskLeaveConfirmation();
+        return true;
+    }
+    MenuScreenManager* menus = MenuScreenManager::GetInstance();
+    if (menus != nullptr && menus->HandleBackKey())
         return true;
     if (HasBackKeyInterceptor())
     {

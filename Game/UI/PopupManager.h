@@ -178,8 +178,17 @@ public:
     bool IsRegisteredOpen(int32_t id);
     bool SetSceneEffect(int32_t id, bool flag);
     // Shows the popup with its layer rules; its target, or null when it is refused (no record, a
-    // destroyed root).
+    // destroyed root, the scenario restriction: then the refusal message box shows and nothing
+    // else changes).
     VexraEngine::Component* ActivatePopup(int32_t id, int32_t page);
+    // The scenario restriction applies off scene 0 while the first record's value is past its
+    // limit or the session is not signed in; the ids of kUnrestrictedPopups always pass, any other
+    // only when the stored scenario step's row lists it (its allowed-popups text split at commas,
+    // each entry compared as the id's decimal text).
+    static constexpr int32_t kUnrestrictedPopups[] = {4, 10, 18, 21, 32, 37, 998, 1000};
+    static constexpr const char16_t* kRestrictedKey = u"PopupRestrictedByScenario";
+    static bool IsRestrictedByScenario();
+    static bool PassesScenarioStep(int32_t id);
     // Hides a shown popup; unless keepStack, the top of the restore stack comes back when its layer
     // is at least the closed one's. True when a shown popup was closed.
     bool ClosePopup(int32_t id, bool keepStack);

@@ -2,6 +2,7 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButtonColor.h"
@@ -62,24 +63,53 @@ VexraEngine::GameObject* UICamera::Raycast(Vector2f screenPosition)
     return collider != nullptr && !collider->CvEqualsNull() ? collider->get_gameObject() : nullptr;
 }
 
+void UICamera::ProcessTouches()
+{
+    const int32_t count = VexraEngine::Input::get_touchCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VexraEngine::Touch touch = VexraEngine::Input::GetTouch(i);
+        ProcessTouch(touch.get_fingerId(), touch.m_Phase, touch.get_position());
+    }
+}
+
+VexraEngine::GameObject* UICamera::PressedBy(int32_t slot)
+{
+    auto* pressed = static_cast<VexraEngine::GameObject*>((*pressedObjects)[slot]);
+    if (pressed != nullptr && m_Fingers[slot].pressedAlive && cv::Ref<VexraEngine::GameObject>(pressed).IsNull())
+    {
+        (*pressedObjects)[slot] = nullptr;
+        return nullptr;
+    }
+    return pressed;
+}
+
 void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition)
 {
+    if (pressedObjects == nullptr)
+        pressedObjects = cv::Array<System::Object*>::New(kMaxFingers);
     Finger* const end = m_Fingers + m_FingerCount;
     Finger* found = std::find_if(m_Fingers, end, [fingerId](const Finger& f) { return f.id == fingerId; });
-    auto forget = [this](Finger* finger) {
-        *finger = m_Fingers[--m_FingerCount];
+    const int32_t slot = static_cast<int32_t>(found - m_Fingers);
+    auto forget = [this](int32_t at) {
+        --m_FingerCount;
+        m_Fingers[at] = m_Fingers[m_FingerCount];
+        (*pressedObjects)[at] = (*pressedObjects)[m_FingerCount];
         m_Fingers[m_FingerCount] = Finger{};
+        (*pressedObjects)[m_FingerCount] = nullptr;
     };
     currentTouchID = fingerId;
     if (phase == static_cast<int32_t>(VexraEngine::TouchPhase::Began))
     {
         // A finger that went down again without its release starts over.
         if (found != end)
-            forget(found);
+            forget(slot);
         if (m_FingerCount < kMaxFingers)
         {
             VexraEngine::GameObject* target = s_HitTest(this, screenPosition);
-            m_Fingers[m_FingerCount++] = Finger{fingerId, target, screenPosition, screenPosition, false};
+            const bool alive = !cv::Ref<VexraEngine::GameObject>(target).IsNull();
+            (*pressedObjects)[m_FingerCount] = target;
+            m_Fingers[m_FingerCount++] = Finger{fingerId, screenPosition, screenPosition, false, alive};
             if (target != nullptr)
                 s_Delivery(target, kPress, Vector2f(0.0f, 0.0f));
         }
@@ -91,27 +121,34 @@ void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosi
         finger.last = screenPosition;
         const float dx = screenPosition.x - finger.start.x;
         const float dy = screenPosition.y - finger.start.y;
-        if (finger.pressed != nullptr && !finger.dragStarted && dx * dx + dy * dy > kTouchDragThreshold * kTouchDragThreshold)
+        VexraEngine::GameObject* pressed = PressedBy(slot);
+        if (pressed != nullptr && !finger.dragStarted && dx * dx + dy * dy > kTouchDragThreshold * kTouchDragThreshold)
         {
             finger.dragStarted = true;
-            s_Delivery(finger.pressed, kDragStart, Vector2f(0.0f, 0.0f));
+            s_Delivery(pressed, kDragStart, Vector2f(0.0f, 0.0f));
         }
-        if (finger.pressed != nullptr && finger.dragStarted)
-            s_Delivery(finger.pressed, kDrag, delta);
+        // The drag start's receiver may have destroyed the object.
+        pressed = PressedBy(slot);
+        if (pressed != nullptr && finger.dragStarted)
+            s_Delivery(pressed, kDrag, delta);
     }
     else if (found != end && (phase == static_cast<int32_t>(VexraEngine::TouchPhase::Ended) ||
                                            phase == static_cast<int32_t>(VexraEngine::TouchPhase::Canceled)))
     {
         const Finger finger = *found;
-        forget(found);
-        if (finger.pressed != nullptr)
+        // Held in a local the collector sees (the stack) once the slot is forgotten.
+        cv::Ref<VexraEngine::GameObject> pressed(PressedBy(slot));
+        forget(slot);
+        auto live = [&]() { return pressed.Get() != nullptr && !(finger.pressedAlive && pressed.IsNull()); };
+        if (live())
         {
             if (finger.dragStarted)
-                s_Delivery(finger.pressed, kDragEnd, Vector2f(0.0f, 0.0f));
-            s_Delivery(finger.pressed, kRelease, Vector2f(0.0f, 0.0f));
-            if (phase == static_cast<int32_t>(VexraEngine::TouchPhase::Ended) &&
-                s_HitTest(this, screenPosition) == finger.pressed)
-                s_Delivery(finger.pressed, kClick, Vector2f(0.0f, 0.0f));
+                s_Delivery(pressed.Get(), kDragEnd, Vector2f(0.0f, 0.0f));
+            if (live())
+                s_Delivery(pressed.Get(), kRelease, Vector2f(0.0f, 0.0f));
+            if (live() && phase == static_cast<int32_t>(VexraEngine::TouchPhase::Ended) &&
+                s_HitTest(this, screenPosition) == pressed.Get())
+                s_Delivery(pressed.Get(), kClick, Vector2f(0.0f, 0.0f));
         }
     }
     currentTouchID = kNoTouch;
@@ -120,10 +157,12 @@ void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosi
 void RegisterClasses(cv::Image* image)
 {
     cv::RegisterClass<UICamera>(image);
-    cv::RegisterClass<UIPanel>(image);
     cv::RegisterClass<EventDelegate>(image);
     cv::RegisterClass<UIRect>(image);
     cv::RegisterClass<UIWidget>(image);
+    // The panel's lists name the widget and the draw call: registered after them.
+    cv::RegisterClass<UIDrawCall>(image);
+    cv::RegisterClass<UIPanel>(image);
     cv::RegisterClass<UIRoot>(image);
     cv::RegisterClass<UISpriteData>(image);
     cv::RegisterClass<UIAtlas>(image);

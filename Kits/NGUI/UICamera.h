@@ -9,8 +9,10 @@
 // without a click. `currentTouchID` is the finger's id while its events go out (kNoTouch
 // otherwise); at most kMaxFingers are followed at once. The hit test and the delivery can be replaced (tests, other input); by default the
 // ray goes from the camera through the touch onto the colliders of the receiving layers and the
-// events are messages to the hit game object. Hover and selection are not built yet. Main thread
-// only.
+// events are messages to the hit game object. The pressed objects are held in a managed array the
+// collector sees (slot i: finger i of the table); a pressed object destroyed while its finger is
+// down (it was alive when pressed) gets nothing more from that finger. Hover and selection are not
+// built yet. Main thread only.
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
@@ -56,19 +58,30 @@ public:
     void ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition);
     // The first collider of a receiving layer under the screen position, through this camera.
     VexraEngine::GameObject* Raycast(Vector2f screenPosition);
+    // The frame's touches from the engine's input (`Input.touchCount`, `Input.GetTouch`), each
+    // handed to ProcessTouch in the input's order.
+    void ProcessTouches();
+    void Update() { ProcessTouches(); }
 
-    CV_CLASS(UICamera, VexraEngine::MonoBehaviour, CV_SERIALIZED(eventReceiverMask),
-             CV_METHODS(ProcessTouch, Raycast));
+    // The game object each followed finger pressed (null: none), by the finger's slot (objects: the
+    // field's element class must exist wherever the kit's classes are registered).
+    cv::Array<System::Object*>* pressedObjects = nullptr;
+
+    CV_CLASS(UICamera, VexraEngine::MonoBehaviour, CV_SERIALIZED(eventReceiverMask), CV_NONSERIALIZED(pressedObjects),
+             CV_NATIVE(m_Fingers, m_FingerCount), CV_METHODS(ProcessTouch, Raycast, ProcessTouches, Update));
 
 private:
     struct Finger
     {
         int32_t id;
-        VexraEngine::GameObject* pressed;
         Vector2f start;
         Vector2f last;
         bool dragStarted;
+        // The pressed object was a live engine object when pressed: once destroyed it is dropped.
+        bool pressedAlive;
     };
+    // The finger's pressed object, or null when there is none or it was destroyed since its press.
+    VexraEngine::GameObject* PressedBy(int32_t slot);
     Finger m_Fingers[kMaxFingers] = {};
     int32_t m_FingerCount = 0;
 };

@@ -1,11 +1,30 @@
 #include "Kits/NGUI/UILabel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace NGUI
 {
 namespace
 {
 UILabel::FontSizeOffset s_FontSizeOffset = nullptr;  // main thread only
+int32_t s_FontRebuilds = 0;                          // main thread only
+
+// Counts the font texture rebuilds, from the first label that fills with a live font on.
+void ListenToFontRebuilds()
+{
+    static bool listening = false;
+    if (listening)
+        return;
+    listening = true;
+    VexraEngine::Font::add_textureRebuilt(
+        VexraEngine::Font::TextureRebuiltHandler::FromLambda([](VexraEngine::Font*) { ++s_FontRebuilds; }));
+}
 }  // namespace
+
+int32_t UILabel::GetFontRebuildCount() { return s_FontRebuilds; }
+
+bool UILabel::IsFillStale() const { return mFilledRebuildCount != s_FontRebuilds; }
 
 void UILabel::SetFontSizeOffsetProvider(FontSizeOffset provider) { s_FontSizeOffset = provider; }
 
@@ -15,7 +34,23 @@ void UILabel::set_text(cv::Str value)
     if (empty ? cv::Str::IsNullOrEmpty(mText) : (!mText.IsNull() && mText == value))
         return;
     mText = empty ? cv::Str(cv::EmptyString()) : value;
-    ++changeCount;
+    MarkAsChanged();
+}
+
+void UILabel::set_fontSize(int32_t value) { ChangeSetting(mFontSize, std::max(value, 1)); }
+
+void UILabel::set_supportEncoding(bool value)
+{
+    if (value == supportEncoding)
+        return;
+    supportEncoding = value;
+    MarkAsChanged();
+}
+
+void UILabel::set_overflowMethod(int32_t value)
+{
+    if (value >= kShrinkContent && value <= kTicker)
+        ChangeSetting(overflowMethod, value);
 }
 
 int32_t UILabel::GetPrintedFontSize() const { return mFontSize + (s_FontSizeOffset != nullptr ? s_FontSizeOffset() : 0); }
@@ -23,5 +58,53 @@ int32_t UILabel::GetPrintedFontSize() const { return mFontSize + (s_FontSizeOffs
 bool UILabel::TickerApplies(int32_t printedWidth) const
 {
     return overflowMethod == kTicker && (mPivot == kPivotLeft || mPivot == kPivotCenter) && printedWidth > mWidth;
+}
+
+NGUIText::Settings UILabel::GetPrintSettings() const
+{
+    NGUIText::Settings settings;
+    settings.font = trueTypeFont;
+    settings.fontSize = GetPrintedFontSize();
+    settings.fontStyle = mFontStyle;
+    settings.pivot = mPivot;
+    settings.rect = get_drawingDimensions();
+    settings.wrap = overflowMethod != kResizeFreely;
+    settings.keepHeight = overflowMethod != kResizeFreely && overflowMethod != kResizeHeight;
+    settings.encoding = supportEncoding;
+    return settings;
+}
+
+Vector2f UILabel::get_printedSize() { return NGUIText::CalculatePrintedSize(GetPrintSettings(), mText); }
+
+void UILabel::MakePixelPerfect()
+{
+    if (overflowMethod == kResizeFreely || overflowMethod == kTicker)
+    {
+        NGUIText::Settings settings = GetPrintSettings();
+        settings.rect = Vector4f(0.0f, -static_cast<float>(kUnlimitedWidth), static_cast<float>(kUnlimitedWidth), 0.0f);
+        settings.wrap = false;
+        settings.keepHeight = false;
+        const Vector2f printed = NGUIText::CalculatePrintedSize(settings, mText);
+        auto even = [](float value) {
+            const int32_t whole = static_cast<int32_t>(std::ceil(value));
+            return whole + (whole & 1);
+        };
+        SetDimensions(std::max(mWidth, even(printed.x)), std::max(mHeight, even(printed.y)));
+    }
+    UIWidget::MakePixelPerfect();
+}
+
+VexraEngine::Material* UILabel::get_material()
+{
+    return IsAlive(trueTypeFont) ? trueTypeFont->get_material() : nullptr;
+}
+
+void UILabel::OnFill(std::vector<SpriteQuad>& quads)
+{
+    if (IsAlive(trueTypeFont))
+        ListenToFontRebuilds();
+    NGUIText::Print(GetPrintSettings(), mText, quads);
+    // A rebuild the print itself caused (its characters were new) is read by the next print.
+    mFilledRebuildCount = s_FontRebuilds;
 }
 }  // namespace NGUI

@@ -1,17 +1,24 @@
 #pragma once
-// The kit's label in its least form: the text (a text equal to the stored one returns early and
-// rebuilds nothing), the font size, the pivot (0 to 8, top-left to bottom-right), the width and
-// the overflow method (the kit's 0 to 3 and the ticker, 4, which lays out as clamp content); the
-// printer's font size is the label's size plus the offset a game provides (none: 0), asked for on
-// every print. Glyphs, wrapping and geometry are not built yet. Main thread only.
+// The kit's label: a widget printing its text with the kit's shared printer (`NGUIText`) in the
+// glyphs of its dynamic font (`trueTypeFont`), drawn with the font's material. A text equal to the
+// stored one (or null for empty) returns early and rebuilds nothing. The overflow method is the
+// kit's 0 to 3 or the ticker, 4, which lays out as clamp content: shrink, clamp and resize-height
+// wrap at the width and keep the height's lines (shrinking does not try smaller sizes yet), resize
+// freely neither wraps nor clamps. `supportEncoding` switches the kit's colour and link markup on
+// (the default) or off. The printer's font size is the label's size plus the offset a game
+// provides (none: 0), asked for on every print; the label's own size never includes it. When a
+// font's texture is rebuilt (new characters moved the glyphs), every label fills again. Main
+// thread only.
 #include <cstdint>
 
 #include "Kits/Corvic/String.h"
+#include "Kits/NGUI/NGUIText.h"
+#include "Kits/NGUI/UIWidget.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace NGUI
 {
-class UILabel : public VexraEngine::MonoBehaviour
+class UILabel : public UIWidget
 {
 public:
     enum Overflow : int32_t
@@ -22,28 +29,52 @@ public:
         kResizeHeight,
         kTicker,
     };
-    static constexpr int32_t kPivotLeft = 3;
-    static constexpr int32_t kPivotCenter = 4;
+    static constexpr int32_t kPivotLeft = kLeft;
+    static constexpr int32_t kPivotCenter = kCenter;
+    // The width a text is measured at when it may take all it needs.
+    static constexpr int32_t kUnlimitedWidth = 100000;
     using FontSizeOffset = int32_t (*)();
     static void SetFontSizeOffsetProvider(FontSizeOffset provider);
 
+    VexraEngine::Font* trueTypeFont = nullptr;
     cv::Str mText;
     int32_t mFontSize = 16;
-    int32_t mPivot = kPivotCenter;
-    int32_t mWidth = 100;
+    int32_t mFontStyle = 0;
     int32_t overflowMethod = kShrinkContent;
-    // How often the text changed (each change marks the label for a rebuild).
-    int32_t changeCount = 0;
+    bool supportEncoding = true;
+    int32_t mFilledRebuildCount = 0;
 
     cv::Str get_text() const { return mText; }
     void set_text(cv::Str value);
+    int32_t get_fontSize() const { return mFontSize; }
+    void set_fontSize(int32_t value);
+    bool get_supportEncoding() const { return supportEncoding; }
+    void set_supportEncoding(bool value);
+    int32_t get_overflowMethod() const { return overflowMethod; }
+    void set_overflowMethod(int32_t value);
     // The size the printer uses: the font size plus the provider's offset.
     int32_t GetPrintedFontSize() const;
     // Whether a ticker label whose text prints `printedWidth` wide scrolls it: wider than the
     // label, and a left or centre pivot.
     bool TickerApplies(int32_t printedWidth) const;
+    // The printer's settings for this label (the printed size, the widget's rectangle, the
+    // overflow's wrapping, the markup switch).
+    NGUIText::Settings GetPrintSettings() const;
+    // The text's printed size at the label's settings.
+    Vector2f get_printedSize();
+    // Whole-unit placement; a label that may grow (resize freely, or a ticker measured at
+    // kUnlimitedWidth) first takes at least its text's printed size, made even.
+    void MakePixelPerfect() override;
+    VexraEngine::Material* get_material() override;
+    void OnFill(std::vector<SpriteQuad>& quads) override;
+    // A font texture was rebuilt (its glyphs moved) since the label filled.
+    bool IsFillStale() const override;
+    // How often a font's texture was rebuilt since the first label listened.
+    static int32_t GetFontRebuildCount();
 
-    CV_CLASS(UILabel, VexraEngine::MonoBehaviour, CV_SERIALIZED(mText, mFontSize, mPivot, mWidth, overflowMethod),
-             CV_NONSERIALIZED(changeCount));
+    CV_CLASS(UILabel, UIWidget, CV_SERIALIZED(trueTypeFont, mText, mFontSize, mFontStyle, overflowMethod, supportEncoding),
+             CV_NONSERIALIZED(mFilledRebuildCount),
+             CV_METHODS(get_text, set_text, get_fontSize, set_fontSize, get_supportEncoding, set_supportEncoding,
+                        get_overflowMethod, set_overflowMethod, GetPrintedFontSize, MakePixelPerfect, get_material));
 };
 }  // namespace NGUI

@@ -1,25 +1,107 @@
 #pragma once
-// The UI kit's panel, as far as the game's fades use it: the alpha (0 to 1) its widgets are drawn
-// with. Until the kit's widgets are built, the widgets are the renderers below the panel (inactive
-// ones too): writing the alpha sets the alpha of each one's material colour ("_Color"). Main
-// thread only.
+// The UI kit's panel: it draws the enabled widgets at or below its object that have no nearer
+// panel. The widgets are sorted by depth (equal depths keep the order they joined in) and each run
+// of neighbours sharing a material and a texture becomes one draw call (`UIDrawCall`): one mesh,
+// material and texture for a canvas renderer under the panel's canvas, a canvas the panel adds to
+// its own object, sorted among the other panels' canvases by the panel's depth. The draw calls are
+// rebuilt in `LateUpdate` when a widget joined or left, changed (its `changeCount`) or moved, or
+// when the panel's alpha or clip changed; otherwise nothing is touched. A rebuild fills again only
+// the draw calls whose widgets changed, moved, joined or left (all of them after an alpha or clip
+// change); the others keep their geometry and mesh.
+//
+// Alpha (0 to 1) multiplies into every widget's colour; it also still goes to the alpha of the
+// material colour ("_Color") of the plain renderers below the panel (inactive ones too), which the
+// game's fade covers are drawn with. Not a number is stored as 0 (a ratio over a maximum of 0
+// upstream would otherwise reach every renderer).
+//
+// Clipping: none (0), soft clip (3) or constrain-but-do-not-clip (4; nothing is cut). A soft clip
+// cuts every draw call to the clip region, `SetRect`'s centre and size moved by the clip offset
+// (`finalClipRegion`), through the renderers' rect clipping. The edge is hard: the softness is
+// kept but not drawn yet. Main thread only.
+#include <cstdint>
+#include <vector>
+
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/NGUINamespace.h"
+#include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/UIWidget.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace NGUI
 {
+
 class UIPanel : public VexraEngine::MonoBehaviour
 {
 public:
+    enum Clipping : int32_t
+    {
+        kNoClipping = 0,
+        kSoftClip = 3,
+        kConstrainButDontClip = 4,
+    };
+
     float mAlpha = 1.0f;
+    int32_t mDepth = 0;
+    int32_t mClipping = kNoClipping;
+    // Centre (x, y) and size (z, w) of the clip before the offset.
+    Vector4f mClipRange = Vector4f(0.0f, 0.0f, 300.0f, 200.0f);
+    Vector2f mClipOffset = Vector2f(0.0f, 0.0f);
+    Vector2f mClipSoftness = Vector2f(4.0f, 4.0f);
+    cv::List<UIWidget*>* widgets = nullptr;
+    cv::List<UIDrawCall*>* drawCalls = nullptr;
+    bool mRebuild = true;
+    // The alpha or the clip changed: every draw call fills again (else only those of a changed,
+    // moved, joined or left widget).
+    bool mRefillAll = true;
+    // How often the draw calls were rebuilt.
+    int32_t rebuildCount = 0;
 
+    UIPanel();
     float get_alpha() const { return mAlpha; }
-    // Clamped to 0..1 and passed to the renderers below.
+    // Clamped to 0..1, passed to the plain renderers below and marked for a rebuild when it changed.
     void set_alpha(float value);
-    // The stored alpha reaches the renderers when the panel starts.
-    void Start() { set_alpha(mAlpha); }
+    int32_t get_depth() const { return mDepth; }
+    // Re-sorts the panel's canvas among the others.
+    void set_depth(int32_t value);
+    int32_t get_clipping() const { return mClipping; }
+    // An unknown mode is refused (the panel keeps its clipping).
+    void set_clipping(int32_t value);
+    Vector2f get_clipOffset() const { return mClipOffset; }
+    void set_clipOffset(Vector2f value);
+    Vector2f get_clipSoftness() const { return mClipSoftness; }
+    void set_clipSoftness(Vector2f value);
+    // The clip's centre and size; sizes below 2 are raised to 2.
+    void SetRect(float x, float y, float width, float height);
+    Vector4f get_baseClipRegion() const { return mClipRange; }
+    // The clip's centre moved by the offset, and its size.
+    Vector4f get_finalClipRegion() const;
+    bool get_hasClipping() const { return mClipping == kSoftClip; }
+    // The clip's size when the panel clips; else the screen's in interface units of the root
+    // above the panel (the screen's pixels without one).
+    Vector2f GetWindowSize();
 
-    CV_CLASS(UIPanel, VexraEngine::MonoBehaviour, CV_SERIALIZED(mAlpha), CV_METHODS(get_alpha, set_alpha, Start));
+    void AddWidget(UIWidget* widget);
+    void RemoveWidget(UIWidget* widget);
+    // A widget joined, left, changed or moved, or the panel's alpha or clip changed.
+    bool NeedsRebuild();
+    void Rebuild();
+    void LateUpdate();
+    // The stored alpha reaches the renderers when the panel starts.
+    void Start();
+    void OnEnable();
+    // The draw calls' objects go with the panel.
+    void OnDisable();
+
+    CV_CLASS(UIPanel, VexraEngine::MonoBehaviour,
+             CV_SERIALIZED(mAlpha, mDepth, mClipping, mClipRange, mClipOffset, mClipSoftness),
+             CV_NONSERIALIZED(widgets, drawCalls, mRebuild, mRefillAll, rebuildCount),
+             CV_METHODS(get_alpha, set_alpha, get_depth, set_depth, get_clipping, set_clipping, get_clipOffset,
+                        set_clipOffset, get_clipSoftness, set_clipSoftness, SetRect, get_finalClipRegion,
+                        GetWindowSize, LateUpdate, Start, OnEnable, OnDisable));
+
+private:
+    void ApplyDepth();
+    void ReleaseDrawCalls();
 };
 }  // namespace NGUI

@@ -10,6 +10,8 @@ namespace NGUI
 {
 // The alpha the kit stores for a value: 0..1, not a number as 0.
 float ClampAlpha(float value);
+// An object that exists and was not destroyed.
+inline bool IsAlive(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
 
 class UIRect : public VexraEngine::MonoBehaviour
 {

@@ -12,14 +12,6 @@
 
 namespace NGUI
 {
-// One quad of a sprite's geometry: the rectangle in the widget's space and its texture
-// coordinates (0..1, from the texture's bottom).
-struct SpriteQuad
-{
-    float x0, y0, x1, y1;
-    float u0, v0, u1, v1;
-};
-
 class UISprite : public UIWidget
 {
 public:
@@ -44,12 +36,13 @@ public:
     void SetVariantA(bool on);
     void SetVariantB(bool on);
     // No atlas: none; else variant A, variant B or the atlas's material.
-    VexraEngine::Material* get_material();
+    VexraEngine::Material* get_material() override;
     UISpriteData* GetAtlasSprite();
     // A simple sprite takes its sprite's pixel size, then the widget's placement.
     void MakePixelPerfect() override;
     // The quads to draw (none without a sprite): one for a simple sprite, up to nine sliced.
     void FillGeometry(std::vector<SpriteQuad>& quads);
+    void OnFill(std::vector<SpriteQuad>& quads) override { FillGeometry(quads); }
 
     CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB),
              CV_METHODS(get_atlas, set_atlas, get_spriteName, set_spriteName, get_type, set_type, SetVariantA,

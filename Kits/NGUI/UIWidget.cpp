@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Kits/NGUI/UIPanel.h"
+
 namespace NGUI
 {
 void UIWidget::set_alpha(float value)
@@ -75,4 +77,21 @@ void UIWidget::MakePixelPerfect()
     const Vector3f scale = transform->get_localScale();
     transform->set_localScale(Vector3f(scale.x < 0.0f ? -1.0f : 1.0f, scale.y < 0.0f ? -1.0f : 1.0f, 1.0f));
 }
+
+void UIWidget::OnEnable()
+{
+    if (CvEqualsNull())
+        return;
+    UIPanel* found = get_gameObject()->GetComponentInParent<UIPanel>();
+    if (IsAlive(found))
+        found->AddWidget(this);
+}
+
+void UIWidget::OnDisable()
+{
+    if (UIPanel* panel = get_panel())
+        panel->RemoveWidget(this);
+}
+
+UIPanel* UIWidget::get_panel() const { return static_cast<UIPanel*>(mPanel); }
 }  // namespace NGUI

@@ -3,13 +3,30 @@
 // with a depth that orders it among its panel's widgets, a pivot (0..8, top-left to
 // bottom-right, row by row) that anchors the rectangle at the transform, and a width and height
 // of at least kMinSize. Every change that alters what is drawn counts in `changeCount`, which the
-// panel's draw calls read to know they must be rebuilt. Main thread only.
+// panel's draw calls read to know they must be rebuilt. An enabled widget belongs to the nearest
+// panel at or above its object (`get_panel`), which draws it: its material (none: nothing drawn),
+// its texture (none: the material's) and the quads `OnFill` gives in the widget's own space. Main
+// thread only.
 #include <cstdint>
+#include <vector>
 
 #include "Kits/NGUI/UIRect.h"
 
 namespace NGUI
 {
+class UIPanel;
+
+// One quad of a widget's geometry: the rectangle in the widget's space, its texture coordinates
+// (0..1, from the texture's bottom; `rotated`: a glyph stored turned, its left edge along the
+// texture's bottom) and a tint over the widget's colour.
+struct SpriteQuad
+{
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+    bool rotated = false;
+    ColorRGBAf tint = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+};
+
 class UIWidget : public UIRect
 {
 public:
@@ -33,6 +50,10 @@ public:
     int32_t mHeight = 100;
     int32_t mDepth = 0;
     int32_t changeCount = 0;
+    // The panel drawing the widget (none while disabled; kept as its base, `get_panel` gives it)
+    // and the change count it last drew.
+    VexraEngine::MonoBehaviour* mPanel = nullptr;
+    int32_t drawnChangeCount = -1;
 
     float get_alpha() const override { return mColor.a; }
     void set_alpha(float value) override;
@@ -58,10 +79,25 @@ public:
     // Sprites and labels first take their content's size.
     virtual void MakePixelPerfect();
     void MarkAsChanged() { ++changeCount; }
+    UIPanel* get_panel() const;
+    // What the panel draws the widget with: none by default.
+    virtual VexraEngine::Material* get_material() { return nullptr; }
+    // The texture drawn with the material; none (the default): the material's own main texture.
+    virtual VexraEngine::Texture* get_mainTexture() { return nullptr; }
+    // The widget's quads in its own space (none by default).
+    virtual void OnFill(std::vector<SpriteQuad>& quads) { quads.clear(); }
+    // Whether what the widget last filled went stale without a change of its own (a label's
+    // glyphs after its font's texture was rebuilt).
+    virtual bool IsFillStale() const { return false; }
+    // Joins the nearest panel at or above the object, and leaves it.
+    void OnEnable();
+    void OnDisable();
 
-    CV_CLASS(UIWidget, UIRect, CV_SERIALIZED(mColor, mPivot, mWidth, mHeight, mDepth), CV_NONSERIALIZED(changeCount),
+    CV_CLASS(UIWidget, UIRect, CV_SERIALIZED(mColor, mPivot, mWidth, mHeight, mDepth),
+             CV_NONSERIALIZED(changeCount, mPanel, drawnChangeCount),
              CV_METHODS(get_alpha, set_alpha, get_color, set_color, get_depth, set_depth, get_pivot, set_pivot,
-                        get_width, set_width, get_height, set_height, SetDimensions, MakePixelPerfect));
+                        get_width, set_width, get_height, set_height, SetDimensions, MakePixelPerfect, OnEnable,
+                        OnDisable));
 
 protected:
     // Stores a setting and marks the widget changed when it differs.

@@ -364,6 +364,7 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
             case ScenarioEventKind::Keyboard: m_Delegate->DidReceiveKeyboardText(event.text); break;
             case ScenarioEventKind::KeyboardDone: m_Delegate->DidFinishKeyboardInput(false); break;
             case ScenarioEventKind::KeyboardCancel: m_Delegate->DidFinishKeyboardInput(true); break;
+            case ScenarioEventKind::Key: m_Delegate->DidChangeKeyState(event.keyCode, event.keyDown); break;
             case ScenarioEventKind::KeyboardFrame:
                 m_Keyboard.ChangeFrame({{event.x, event.y}, {event.frameWidth, event.frameHeight}});
                 break;

@@ -63,6 +63,8 @@ public:
     // The user typed into the focused text input, or pressed its Done or Cancel button.
     virtual void DidReceiveKeyboardText(const std::string& /*text*/) {}
     virtual void DidFinishKeyboardInput(bool /*canceled*/) {}
+    // A hardware key went down or up (the engine's key code).
+    virtual void DidChangeKeyState(int32_t /*code*/, bool /*down*/) {}
     // The location manager's reports: a fix, a compass reading, a failure.
     virtual void DidUpdateLocation(const LocationSample& /*sample*/) {}
     virtual void DidUpdateHeading(const HeadingSample& /*sample*/) {}

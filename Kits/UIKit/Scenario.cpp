@@ -46,7 +46,11 @@ constexpr KindName kKinds[] = {
     {"controller-button", ScenarioEventKind::ControllerButton},
     {"controller-stick", ScenarioEventKind::ControllerStick},
     {"controller-pause", ScenarioEventKind::ControllerPause},
+    {"key", ScenarioEventKind::Key},
 };
+
+constexpr int64_t kLastKeyCode = 569;
+constexpr const char* kKeyPhases[] = {"up", "down"};
 
 constexpr const char* kControllerElements[] = {"up",           "right",         "down", "left", "left-shoulder",
                                                "right-shoulder", "left-trigger", "right-trigger", "y", "b", "a", "x"};
@@ -191,6 +195,8 @@ bool ApplyField(ScenarioEvent& event, const std::string& name, const std::string
         ok = (event.element = IndexOf(kControllerElements, value)) >= 0;
     else if (name == "stick")
         ok = (event.element = IndexOf(kSticks, value)) >= 0;
+    else if (name == "code")
+        ok = ParseInt(value, 0, kLastKeyCode, number), event.keyCode = static_cast<int32_t>(number);
     else if (name == "value")
         ok = ParseFloat(value, event.value);
     else if (name == "pressed")
@@ -257,6 +263,17 @@ bool ParseLine(const std::string& line, std::vector<ScenarioEvent>& out, std::st
         event.phase = static_cast<TouchPhase>(phase);
         first = 3;
     }
+    else if (event.kind == ScenarioEventKind::Key)
+    {
+        const int32_t phase = words.size() > 2 ? IndexOf(kKeyPhases, words[2]) : -1;
+        if (phase < 0)
+        {
+            error = "key needs a phase (down, up)";
+            return false;
+        }
+        event.keyDown = phase == 1;
+        first = 3;
+    }
     for (size_t i = first; i < words.size(); ++i)
     {
         const size_t equals = words[i].find('=');
@@ -281,6 +298,11 @@ bool ParseLine(const std::string& line, std::vector<ScenarioEvent>& out, std::st
     if (event.kind == ScenarioEventKind::KeyboardFrame && (event.frameWidth == 0 || event.frameHeight == 0))
     {
         error = "keyboard-frame needs width=<points> height=<points>";
+        return false;
+    }
+    if (event.kind == ScenarioEventKind::Key && event.keyCode < 0)
+    {
+        error = "key needs code=<0..569>";
         return false;
     }
     if (event.kind == ScenarioEventKind::OpenURL && event.text.empty())

@@ -14,6 +14,7 @@
 //     <tick> keyboard text="<text>"          (typed into the focused input)
 //     <tick> keyboard-done | keyboard-cancel  (the input's Done and Cancel buttons)
 //     <tick> keyboard-frame x=<points> y=<points> width=<points> height=<points>
+//     <tick> key down|up code=<0..569>          (a hardware key: the engine's key code; 27 the back key)
 //     <tick> location latitude=<deg> longitude=<deg> [altitude=0] [accuracy=0]
 //                     [vertical-accuracy=0] [time=<seconds since 1970>]
 //     <tick> heading magnetic=<deg> true=<deg> [x=0] [y=0] [z=0] [time=<seconds since 1970>]
@@ -78,6 +79,7 @@ enum class ScenarioEventKind : int32_t
     ControllerButton,
     ControllerStick,
     ControllerPause,
+    Key,
 };
 
 enum class TouchPhase : int32_t
@@ -126,6 +128,9 @@ struct ScenarioEvent
     PropertyValue payload;
     // The application that asks to open the URL ("" when none).
     std::string source;
+    // Key: the engine's key code and whether it goes down (the key line's phase).
+    int32_t keyCode = -1;
+    bool keyDown = true;
     // Controllers: the index in connection order, the profile (extended: true), the element
     // (ControllerButtonIndex of GameController.h; for a stick 0 left, 1 right, 2 dpad), its value
     // and pressed state (-1: from the value); the vendor is in `text`.

@@ -240,6 +240,12 @@ Object* CloneObjectImpl(Object& source, Transform* parent, CloneRemapTable& tabl
 void AwakeClonedObjects(Object*& clone, const CloneRemapTable& table)
 {
     const bool wasTransform = clone != nullptr && clone->Is<Transform>();
+    // An awake may replace the clone's transform (a component that needs a rect transform): the
+    // transform is found again through its game object, by id (the old one is freed by then).
+    int32_t ownerID = 0;
+    if (wasTransform)
+        if (GameObject* owner = static_cast<Component*>(clone)->GetGameObjectPtr())
+            ownerID = owner->GetInstanceID();
     // Game objects first, then transforms, then the other objects, each group in table order.
     dynamic_array<int32_t> queue(MemLabel::TempAlloc);
     queue.reserve(table.size());
@@ -258,11 +264,11 @@ void AwakeClonedObjects(Object*& clone, const CloneRemapTable& table)
     for (int32_t id : queue)
         if (Object* object = Object::IDToPointer(id))
             object->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    if (wasTransform && clone != nullptr)
+    if (wasTransform)
     {
-        GameObject* g = static_cast<Component*>(clone)->GetGameObjectPtr();
-        if (g != nullptr)
-            clone = g->QueryComponent<Transform>();
+        Object* owner = Object::IDToPointer(ownerID);
+        clone = owner != nullptr && owner->Is<GameObject>() ? static_cast<GameObject*>(owner)->QueryComponent<Transform>()
+                                                              : nullptr;
     }
 }
 

@@ -5,16 +5,23 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -23,6 +30,7 @@
 #include "Game/Server/HashedNames.h"
 #include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Bindings/InputBindings.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -85,6 +93,8 @@ protected:
         AddScript<PopupMessageLog>(scene);
         PopupMessageLog::Log().clear();
         PopupMessageLog::ClosesOnBack() = false;
+        // Signed in: the scenario restriction stays off unless a test signs out.
+        Game::ServerSession::get_Instance()->SetPlayerId(7);
         m_Popups = PopupManager::GetInstance();
     }
 
@@ -110,6 +120,16 @@ protected:
             EXPECT_EQ(record->root->get_gameObject()->get_activeSelf(), expected) << record->id;
         }
         EXPECT_EQ(m_Popups->GetOpenPopupCount(), static_cast<int32_t>(shown.size()));
+    }
+    // A kit event camera on a 128 x 80 screen, 10 units before the origin looking along +z (the
+    // test sets the screen size back to 0).
+    NGUI::UICamera* MakeKitCamera()
+    {
+        GetFixedSizeScreenManager().SetSize(128, 80);
+        GameObject* eye = MakeGameObject("UICamera");
+        TransformOf(eye).SetPosition(Vector3f(0, 0, -10));
+        AddComponentByName(*eye, "Camera", nullptr);
+        return AddScript<NGUI::UICamera>(eye);
     }
     PopupManager* m_Popups = nullptr;
 };
@@ -288,6 +308,44 @@ TEST_F(PopupManagerTest, TheBackKeyFollowsItsRulesInOrder)
     ExpectShownExactly({4});
 }
 
+// The back key's second and third rules: the field's shown panel asks whether to leave, then a
+// shown menu screen closes, both before the interceptor and the popups.
+TEST_F(PopupManagerTest, TheFieldsPanelAndAMenuScreenTakeTheKeyBeforeTheInterceptorAndThePopups)
+{
+    Register(4, 11);
+    m_Popups->ActivatePopup(4, 0);
+    m_Popups->SetBackKeyInterceptor(static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Effect"))));
+    auto* field = AddScript<Game::GameFieldManager>(MakeGameObject("FieldGuide"));
+    field->Awake();
+    VexraEngine::GameObject* panel = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("FieldPanel")));
+    field->panel = panel;
+    auto* menus = AddScript<Game::MenuScreenManager>(MakeGameObject("Menus"));
+    menus->Awake();
+    VexraEngine::GameObject* window = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow")));
+    menus->slot0 = window;
+
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ASSERT_TRUE(Game::MessageBoxManager::IsBusy()) << "the field asks whether to leave";
+    EXPECT_EQ(Game::MessageBoxManager::LastDialog()->type, 2);
+    Game::MessageBoxManager::LastDialog()->Confirm();
+    EXPECT_EQ(field->leaveConfirmed, 1);
+    EXPECT_TRUE(window->get_activeSelf());
+    ExpectShownExactly({4});
+
+    panel->SetActive(false);
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    EXPECT_FALSE(window->get_activeSelf()) << "the menu screen closed";
+    EXPECT_FALSE(Game::MessageBoxManager::IsBusy());
+    ExpectShownExactly({4});
+
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ASSERT_TRUE(Game::MessageBoxManager::IsBusy()) << "then the interceptor's confirmation";
+    Game::MessageBoxManager::LastDialog()->Confirm();
+    m_Popups->SetBackKeyInterceptor(nullptr);
+    EXPECT_TRUE(m_Popups->HandleBackKey());
+    ExpectShownExactly({});
+}
+
 TEST_F(PopupManagerTest, TheQuitConfirmationsCancelClosesOnlyItself)
 {
     Register(4, 11);
@@ -407,16 +465,35 @@ TEST_F(PopupManagerTest, AKitChildKeepsItsPrefabsLocalPlacementAndTakesItsParent
     EXPECT_EQ(NGUI::NGUITools::AddChild(parent, nullptr), nullptr);
 }
 
+// The touches a frame's input hands to scripts: each one's record.
+struct FrameTouches
+{
+    static inline std::vector<VexraEngine::Touch> touches;
+    static int32_t Count() { return static_cast<int32_t>(touches.size()); }
+    static bool Get(int32_t index, void* record)
+    {
+        if (index < 0 || index >= Count())
+            return false;
+        std::memcpy(record, &touches[static_cast<size_t>(index)], sizeof(VexraEngine::Touch));
+        return true;
+    }
+    static VexraEngine::Touch At(int32_t finger, int32_t phase, const Vector3f& screen)
+    {
+        VexraEngine::Touch touch{};
+        touch.m_FingerId = finger;
+        touch.m_Phase = phase;
+        touch.m_Position = touch.m_RawPosition = Vector2f(screen.x, screen.y);
+        return touch;
+    }
+};
+static_assert(sizeof(VexraEngine::Touch) == 68);
+
 // The kit camera's touches on engine colliders: the ray from the camera through the touch lands
 // on the nearest collider, a disabled button lets it through, and the press, release and click
 // reach the kit's button as messages.
 TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabledButton)
 {
-    GetFixedSizeScreenManager().SetSize(128, 80);
-    GameObject* eye = MakeGameObject("UICamera");
-    TransformOf(eye).SetPosition(Vector3f(0, 0, -10));
-    AddComponentByName(*eye, "Camera", nullptr);
-    auto* camera = AddScript<NGUI::UICamera>(eye);
+    NGUI::UICamera* camera = MakeKitCamera();
     auto* view = camera->GetComponent<VexraEngine::Camera>();
     std::vector<std::string> clicks;
     auto button = [&](const char* name, const Vector3f& at) {
@@ -443,7 +520,63 @@ TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabl
     tap(Vector3f(3, 0, 0));
     tap(Vector3f(-6, 0, 0));
     EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "BehindDisabled"}));
+
+    // The engine's touches of each frame (the player's scripted input) reach the camera in its
+    // update: a second finger goes down on the front button and up there a frame later.
+    SetScriptTouchSource({&FrameTouches::Count, &FrameTouches::Get, nullptr});
+    const Vector3f front = view->WorldToScreenPoint(Vector3f(0, 0, 0));
+    FrameTouches::touches = {FrameTouches::At(1, 0, front)};
+    camera->Update();
+    EXPECT_EQ(clicks.size(), 2u) << "no click on the press";
+    FrameTouches::touches = {FrameTouches::At(1, 3, front)};
+    camera->Update();
+    FrameTouches::touches.clear();
+    camera->Update();
+    SetScriptTouchSource({nullptr, nullptr, nullptr});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "BehindDisabled", "Front"}));
     Game::InstallUiHooks();
+    GetFixedSizeScreenManager().SetSize(0, 0);
+}
+
+// A pressed object destroyed (and its wrapper collected) while the finger is down gets nothing
+// more: the drag, the release and the click of that finger are dropped, and the camera's next
+// press goes on as usual.
+std::vector<std::string>& DeliveredToLiveObjects()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+void RecordLiveDelivery(VexraEngine::GameObject* target, int32_t event, Vector2f)
+{
+    static const char* const kNames[] = {"press", "release", "click", "dragstart", "drag", "dragend"};
+    const bool destroyed = cv::Ref<VexraEngine::GameObject>(target).IsNull();
+    DeliveredToLiveObjects().push_back((destroyed ? std::string("destroyed") : Utf8Of(target->get_name())) + " " +
+                                       kNames[event]);
+}
+
+TEST_F(PopupManagerTest, AKitTouchWhosePressedObjectWasDestroyedSendsItNothingMore)
+{
+    NGUI::UICamera* camera = MakeKitCamera();
+    auto* view = camera->GetComponent<VexraEngine::Camera>();
+    NGUI::UICamera::SetDelivery(&RecordLiveDelivery);
+    DeliveredToLiveObjects().clear();
+    GameObject* doomedObject = MakeGameObject("Doomed");
+    AddComponentByName(*doomedObject, "BoxCollider", nullptr);
+    GameObject* keptObject = MakeGameObject("Kept");
+    TransformOf(keptObject).SetPosition(Vector3f(3, 0, 0));
+    AddComponentByName(*keptObject, "BoxCollider", nullptr);
+    const Vector3f doomed = view->WorldToScreenPoint(Vector3f(0, 0, 0));
+    const Vector3f kept = view->WorldToScreenPoint(Vector3f(3, 0, 0));
+    camera->ProcessTouch(0, 0, Vector2f(doomed.x, doomed.y));
+    camera->ProcessTouch(1, 0, Vector2f(kept.x, kept.y));
+    DestroyObject(doomedObject);
+    cv::CollectGarbage();
+    camera->ProcessTouch(0, 1, Vector2f(doomed.x + 60.0f, doomed.y));
+    camera->ProcessTouch(0, 3, Vector2f(doomed.x, doomed.y));
+    camera->ProcessTouch(1, 3, Vector2f(kept.x, kept.y));
+    EXPECT_EQ(DeliveredToLiveObjects(), (std::vector<std::string>{"Doomed press", "Kept press", "Kept release",
+                                                                   "Kept click"}));
+    NGUI::UICamera::SetDelivery(nullptr);
     GetFixedSizeScreenManager().SetSize(0, 0);
 }
 
@@ -742,6 +875,67 @@ TEST_F(PopupOpenerTest, WithoutItsScreenAPopupFilledFirstStaysHiddenAndOneActiva
     EXPECT_NE(m_Popups->ShowPopup36(x), nullptr) << "its call is skipped without the component";
     EXPECT_NE(m_Popups->ShowPopup34(x, x, x), nullptr) << "the target has no screen: no call";
     EXPECT_TRUE(RecordingScreen::Log().empty());
+}
+
+// Signed out off scene 0 the scenario restriction applies: the always-open ids pass, any other
+// only when the stored step's row lists its decimal text exactly; a refusal shows the refusal
+// box and changes nothing else (a popup filled from its root stays filled and hidden).
+TEST_F(PopupOpenerTest, TheScenarioRestrictionRefusesWhatTheStepDoesNotListAndShowsItsMessage)
+{
+    auto* steps = Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable();
+    const cv::Str none = cv::EmptyString();
+    ASSERT_TRUE(steps->AddRow(2, 2, 1, 1, 2, 0, none, none, none, none, none, none, none, none, cv::Str("06,3"), 0));
+    ASSERT_TRUE(steps->AddRow(3, 3, 1, 2, 3, 0, none, none, none, none, none, none, none, none, none, 0));
+    Game::UserProfile::SetStoredIndex(2);
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    ASSERT_TRUE(PopupManager::IsRestrictedByScenario());
+    auto* x = cv::Str("x").Get();
+    auto* y = cv::Str("y").Get();
+    EXPECT_NE(m_Popups->ShowPopup10(false), nullptr) << "always open (layer 1: it stays under the others)";
+    const std::string restricted = Utf8Of(PopupManager::MessageText(PopupManager::kRestrictedKey));
+    const struct
+    {
+        const char* name;
+        int32_t step;
+        std::function<VexraEngine::Component*()> open;
+        int32_t id;
+        bool shown;
+    } cases[] = {
+        {"listed as written", 2, [&] { return m_Popups->ShowPopup3(); }, 3, true},
+        {"06 is not 6", 2, [&] { return m_Popups->ShowPopup6(); }, 6, false},
+        {"not listed", 2, [&] { return m_Popups->ShowPopup7(); }, 7, false},
+        {"an empty list", 3, [&] { return m_Popups->ShowPopup3(); }, 3, true},  // still open from above
+        {"an empty list refuses", 3, [&] { return m_Popups->ShowPopup15(); }, 15, false},
+        {"a step without a row", 99, [&] { return m_Popups->ShowPopup16(); }, 16, false},
+        {"998 always", 99, [&] { return m_Popups->ShowPopup998(); }, 998, true},
+    };
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::SetStoredIndex(c.step);
+        Game::MessageBoxManager::ShowMessageKey(cv::Str("before"));
+        const int32_t openBefore = m_Popups->GetOpenPopupCount();
+        VexraEngine::Component* target = c.open();
+        EXPECT_EQ(target != nullptr, c.shown && !(c.id == 3 && c.step == 3)) << c.name;
+        EXPECT_EQ(m_Popups->IsRegisteredOpen(c.id), c.shown) << c.name;
+        EXPECT_TRUE(m_Popups->HasPopup(c.id)) << c.name << ": the object is made and registered";
+        if (!c.shown)
+        {
+            EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), restricted) << c.name;
+            EXPECT_EQ(m_Popups->GetOpenPopupCount(), openBefore) << c.name << ": nothing closed";
+        }
+        EXPECT_TRUE(m_Popups->IsRegisteredOpen(10)) << c.name;
+    }
+    // A popup filled from its root before and after its activation is filled though refused.
+    Game::UserProfile::SetStoredIndex(2);
+    RecordingScreen::Log().clear();
+    EXPECT_EQ(m_Popups->ShowPopup70(x, y), nullptr);
+    EXPECT_FALSE(m_Popups->IsRegisteredOpen(70));
+    ASSERT_EQ(RecordingScreen::Log().size(), 2u);
+    for (const std::string& call : RecordingScreen::Log())
+        EXPECT_EQ(call.substr(call.size() - 6), "hidden") << call;
+    // Signed in again: the restriction is off.
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
+    EXPECT_NE(m_Popups->ShowPopup7(), nullptr);
 }
 
 TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)

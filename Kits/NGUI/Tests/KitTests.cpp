@@ -5,7 +5,9 @@
 // sprite's geometry; the camera's touch dispatch over a recording hit test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICamera.h"
+#include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIRoot.h"
 #include "Kits/NGUI/UISprite.h"
 
@@ -401,6 +405,339 @@ TEST_F(KitTest, ASimpleSpriteIsOneQuadAndASlicedOneKeepsItsBordersOrShrinksThem)
               (std::vector<float>{0, 2, 2, 4}))
         << "borders wider than the widget shrink in proportion";
 }
+
+// A panel's draw calls as "<first depth>-<last depth>:<atlas letter>x<widgets>", in draw order.
+std::string DrawCallsOf(NGUI::UIPanel* panel, const std::vector<VexraEngine::Material*>& materials)
+{
+    std::string text;
+    for (NGUI::UIDrawCall* call : *panel->drawCalls)
+    {
+        const auto at = std::find(materials.begin(), materials.end(), call->material);
+        text += (text.empty() ? "" : " ") + std::to_string(call->depthStart) + "-" + std::to_string(call->depthEnd) +
+                ":" + static_cast<char>('A' + (at - materials.begin())) + "x" + std::to_string(call->widgetCount);
+    }
+    return text;
+}
+
+struct PanelFixture
+{
+    NGUI::UIPanel* panel = cv::New<NGUI::UIPanel>();
+    NGUI::UIAtlas* atlases[2] = {cv::New<NGUI::UIAtlas>(), cv::New<NGUI::UIAtlas>()};
+    std::vector<VexraEngine::Material*> materials;
+
+    PanelFixture()
+    {
+        for (NGUI::UIAtlas* atlas : atlases)
+        {
+            atlas->material = LiveMaterial();
+            atlas->textureWidth = atlas->textureHeight = 16;
+            atlas->spriteList->Add(SpriteData("dot", 0, 0, 16, 16, 0));
+            materials.push_back(atlas->material);
+        }
+    }
+    NGUI::UISprite* Add(int atlas, int32_t depth)
+    {
+        auto* sprite = cv::New<NGUI::UISprite>();
+        if (atlas >= 0)
+            sprite->set_atlas(atlases[atlas]);
+        sprite->set_spriteName(cv::Str("dot"));
+        sprite->set_depth(depth);
+        panel->AddWidget(sprite);
+        return sprite;
+    }
+};
+
+TEST_F(KitTest, APanelDrawsItsWidgetsByDepthWithOneCallPerRunOfAMaterial)
+{
+    PanelFixture f;
+    NGUI::UISprite* first = f.Add(0, 2);
+    f.Add(0, 0);
+    NGUI::UISprite* other = f.Add(1, 1);
+    f.Add(0, 3);
+    f.Add(0, 3);
+    f.Add(-1, 1);  // no atlas: draws nothing and splits no run
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-0:Ax1 1-1:Bx1 2-3:Ax3");
+    ASSERT_EQ(f.panel->drawCalls->get_Count(), 3);
+    NGUI::UIDrawCall* last = f.panel->drawCalls->get_Item(2);
+    EXPECT_EQ(last->get_quadCount(), 3);
+    EXPECT_EQ(last->indices->get_Count(), 18) << "two triangles a quad";
+
+    other->set_depth(5);
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-3:Ax4 5-5:Bx1") << "the runs join once B moves on top";
+    other->set_atlas(f.atlases[0]);
+    first->set_depth(9);
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-9:Ax5") << "one material, one draw call";
+    f.panel->RemoveWidget(other);
+    f.panel->RemoveWidget(first);
+    f.panel->LateUpdate();
+    EXPECT_EQ(DrawCallsOf(f.panel, f.materials), "0-3:Ax3");
+    EXPECT_EQ(first->get_panel(), nullptr);
+}
+
+TEST_F(KitTest, APanelRebuildsOnlyForAChangeAndTintsItsWidgetsWithItsAlpha)
+{
+    PanelFixture f;
+    NGUI::UISprite* sprite = f.Add(0, 0);
+    sprite->set_color(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    f.panel->LateUpdate();
+    f.panel->LateUpdate();
+    EXPECT_EQ(f.panel->rebuildCount, 1) << "nothing changed since the first build";
+    sprite->set_spriteName(cv::Str("dot"));
+    sprite->set_depth(0);
+    f.panel->set_alpha(1.0f);
+    f.panel->LateUpdate();
+    EXPECT_EQ(f.panel->rebuildCount, 1) << "equal settings change nothing";
+
+    struct Case
+    {
+        const char* change;
+        void (*apply)(PanelFixture&, NGUI::UISprite*);
+    };
+    const Case cases[] = {
+        {"a widget's size", [](PanelFixture&, NGUI::UISprite* s) { s->SetDimensions(40, 20); }},
+        {"a widget's variant", [](PanelFixture&, NGUI::UISprite* s) { s->SetVariantB(false); }},
+        {"a widget joining", [](PanelFixture& p, NGUI::UISprite*) { p.Add(1, 4); }},
+        {"the panel's alpha", [](PanelFixture& p, NGUI::UISprite*) { p.panel->set_alpha(0.5f); }},
+        {"the panel's clip", [](PanelFixture& p, NGUI::UISprite*) { p.panel->set_clipping(NGUI::UIPanel::kSoftClip); }},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t before = f.panel->rebuildCount;
+        c.apply(f, sprite);
+        f.panel->LateUpdate();
+        f.panel->LateUpdate();
+        EXPECT_EQ(f.panel->rebuildCount, before + 1) << c.change;
+    }
+    NGUI::UIDrawCall* call = f.panel->drawCalls->get_Item(0);
+    const ColorRGBA32 tint = call->cols->get_Item(0);
+    EXPECT_EQ((std::vector<int>{tint.r, tint.g, tint.b, tint.a}), (std::vector<int>{255, 128, 0, 128}))
+        << "the widget's colour with the panel's alpha";
+    const Vector3f corner = call->verts->get_Item(2);
+    EXPECT_EQ((std::vector<float>{corner.x, corner.y}), (std::vector<float>{20, 10})) << "the centred 40 x 20 sprite";
+
+    f.panel->set_alpha(std::nanf(""));
+    EXPECT_EQ(f.panel->get_alpha(), 0.0f);
+    f.panel->LateUpdate();
+    EXPECT_EQ(f.panel->drawCalls->get_Item(0)->cols->get_Item(0).a, 0);
+}
+
+TEST_F(KitTest, ARebuildFillsAgainOnlyTheDrawCallsOfChangedWidgets)
+{
+    PanelFixture f;
+    NGUI::UISprite* a = f.Add(0, 0);
+    f.Add(0, 1);
+    NGUI::UISprite* b = f.Add(1, 2);
+    f.panel->LateUpdate();
+    ASSERT_EQ(f.panel->drawCalls->get_Count(), 2);
+    auto fills = [&f] {
+        return std::vector<int32_t>{f.panel->drawCalls->get_Item(0)->fillCount, f.panel->drawCalls->get_Item(1)->fillCount};
+    };
+    EXPECT_EQ(fills(), (std::vector<int32_t>{1, 1}));
+    a->SetDimensions(30, 30);
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{2, 1})) << "only the changed sprite's draw call";
+    EXPECT_EQ(f.panel->drawCalls->get_Item(0)->verts->get_Item(2).x, 15.0f);
+    f.panel->RemoveWidget(b);
+    f.Add(1, 2);
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{2, 2})) << "another widget in the run";
+    f.panel->set_alpha(0.5f);
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{3, 3})) << "the panel's alpha reaches every draw call";
+    b->set_depth(0);  // no longer on the panel: nothing to do
+    f.panel->LateUpdate();
+    EXPECT_EQ(fills(), (std::vector<int32_t>{3, 3}));
+}
+
+TEST_F(KitTest, ASoftClippedPanelCutsEveryDrawCallToItsRegionMovedByTheOffset)
+{
+    PanelFixture f;
+    f.Add(0, 0);
+    f.Add(1, 1);
+    NGUI::UIPanel* panel = f.panel;
+    panel->SetRect(0, 0, 100, 24);
+    panel->set_clipOffset(Vector2f(50, 0));
+    panel->set_clipSoftness(Vector2f(-3, 2));
+    panel->LateUpdate();
+    for (NGUI::UIDrawCall* call : *panel->drawCalls)
+        EXPECT_FALSE(call->clipped) << "no clipping yet";
+
+    panel->set_clipping(2);
+    EXPECT_EQ(panel->get_clipping(), NGUI::UIPanel::kNoClipping) << "an unknown mode is refused";
+    panel->set_clipping(NGUI::UIPanel::kSoftClip);
+    panel->LateUpdate();
+    const Vector4f region = panel->get_finalClipRegion();
+    EXPECT_EQ((std::vector<float>{region.x, region.y, region.z, region.w}), (std::vector<float>{50, 0, 100, 24}));
+    EXPECT_EQ((std::vector<float>{panel->get_clipSoftness().x, panel->get_clipSoftness().y}),
+              (std::vector<float>{0, 2}));
+    const Vector2f window = panel->GetWindowSize();
+    EXPECT_EQ((std::vector<float>{window.x, window.y}), (std::vector<float>{100, 24}));
+    ASSERT_EQ(panel->drawCalls->get_Count(), 2);
+    for (NGUI::UIDrawCall* call : *panel->drawCalls)
+    {
+        EXPECT_TRUE(call->clipped);
+        EXPECT_EQ((std::vector<float>{call->clipRect.x, call->clipRect.y, call->clipRect.width, call->clipRect.height}),
+                  (std::vector<float>{0, -12, 100, 24}));
+    }
+    panel->set_clipping(NGUI::UIPanel::kConstrainButDontClip);
+    panel->LateUpdate();
+    EXPECT_FALSE(panel->drawCalls->get_Item(0)->clipped) << "constrained, not cut";
+}
+
+// A glyph source of fixed metrics: every glyph advances half the size, its box from 0 to one less
+// across and from 0.2 of the size below the baseline to 0.7 above; the sizes asked for are recorded.
+std::vector<int32_t>& RequestedSizes()
+{
+    static std::vector<int32_t> sizes;
+    return sizes;
+}
+void RecordRequest(VexraEngine::Font*, cv::Str, int32_t size, int32_t) { RequestedSizes().push_back(size); }
+bool FixedGlyph(VexraEngine::Font*, char16_t, int32_t size, int32_t, NGUI::NGUIGlyph& glyph)
+{
+    const float s = static_cast<float>(size);
+    glyph.minX = 0;
+    glyph.maxX = s / 2 - 1;
+    glyph.minY = -0.2f * s;
+    glyph.maxY = 0.7f * s;
+    glyph.advance = s / 2;
+    glyph.uvBottomLeft = Vector2f(0, 0);
+    glyph.uvTopLeft = Vector2f(0, 1);
+    glyph.uvTopRight = Vector2f(1, 1);
+    glyph.uvBottomRight = Vector2f(1, 0);
+    return true;
+}
+
+class KitLabelTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        RequestedSizes().clear();
+        NGUI::NGUIText::SetGlyphSource(&RecordRequest, &FixedGlyph);
+    }
+    void TearDown() override
+    {
+        NGUI::NGUIText::SetGlyphSource(nullptr, nullptr);
+        KitTest::TearDown();
+    }
+    static NGUI::UILabel* Label(const char* text, int32_t size, int32_t width, int32_t height)
+    {
+        auto* label = cv::New<NGUI::UILabel>();
+        label->set_fontSize(size);
+        label->SetDimensions(width, height);
+        label->set_text(cv::Str(text));
+        return label;
+    }
+    // Each quad as "<left>,<line top>" with its tint as "#rrggbbaa" when not white.
+    static std::string Printed(NGUI::UILabel* label)
+    {
+        std::vector<NGUI::SpriteQuad> quads;
+        label->OnFill(quads);
+        std::string text;
+        for (const NGUI::SpriteQuad& q : quads)
+        {
+            text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(q.x0));
+            const ColorRGBA32 c(q.tint);
+            if (c != ColorRGBA32(255, 255, 255, 255))
+            {
+                char hex[12];
+                std::snprintf(hex, sizeof(hex), "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
+                text += hex;
+            }
+        }
+        return text;
+    }
+};
+
+TEST_F(KitLabelTest, MarkupColoursAndLinksAreReadUnlessTheLabelSwitchesThemOff)
+{
+    struct Case
+    {
+        const char* text;
+        bool encoding;
+        const char* printed;
+    };
+    // Left pivot (the rectangle starts at the transform), size 10: glyph n starts at 5n.
+    const Case cases[] = {
+        {"[ff0000]R[-]W", true, "0#ff0000ff 5"},
+        {"[ff000080]R[00ff00]G[-]R[-]W[-]W", true, "0#ff000080 5#00ff0080 10#ff000080 15 20"},
+        {"[url=home]A[/url][b]B[/b]", true, "0 5"},
+        {"[zz]", true, "0 5 10 15"},
+        {"[ff0000]R", false, "0 5 10 15 20 25 30 35 40"},
+    };
+    for (const Case& c : cases)
+    {
+        NGUI::UILabel* label = Label(c.text, 10, 100, 20);
+        label->set_pivot(NGUI::UIWidget::kLeft);
+        label->set_supportEncoding(c.encoding);
+        EXPECT_EQ(Printed(label), c.printed) << c.text;
+    }
+    EXPECT_TRUE(NGUI::NGUIText::StripSymbols(cv::Str("[ff0000]Red[-] [url=x]link[/url]")) == cv::Str("Red link"));
+}
+
+TEST_F(KitLabelTest, TheTextWrapsAtTheWidthKeepsTheHeightsLinesAndAlignsByThePivot)
+{
+    struct Case
+    {
+        int32_t overflow;
+        int32_t pivot;
+        const char* printed;
+    };
+    // Size 10, 40 x 20 (two lines): "aaaa bbbb cccc" wraps after each word.
+    const Case cases[] = {
+        {NGUI::UILabel::kClampContent, NGUI::UIWidget::kTopLeft, "0 5 10 15 0 5 10 15"},
+        {NGUI::UILabel::kResizeHeight, NGUI::UIWidget::kTopRight, "-20 -15 -10 -5 -20 -15 -10 -5 -20 -15 -10 -5"},
+        {NGUI::UILabel::kTicker, NGUI::UIWidget::kCenter, "-10 -5 0 5 -10 -5 0 5"},
+    };
+    for (const Case& c : cases)
+    {
+        NGUI::UILabel* label = Label("aaaa bbbb cccc", 10, 40, 20);
+        label->set_overflowMethod(c.overflow);
+        label->set_pivot(c.pivot);
+        EXPECT_EQ(Printed(label), c.printed) << c.overflow;
+    }
+    NGUI::UILabel* free = Label("aaaa bbbb cccc", 10, 40, 20);
+    free->set_overflowMethod(NGUI::UILabel::kResizeFreely);
+    const Vector2f size = free->get_printedSize();
+    EXPECT_EQ((std::vector<float>{size.x, size.y}), (std::vector<float>{70, 10})) << "one line, unwrapped";
+
+    NGUI::UILabel* ticker = Label("a much longer text", 10, 40, 20);
+    ticker->set_overflowMethod(NGUI::UILabel::kTicker);
+    ticker->MakePixelPerfect();
+    EXPECT_EQ(ticker->get_width(), 90) << "a ticker measures its whole text on one line";
+    EXPECT_EQ(ticker->get_height(), 20);
+    NGUI::UILabel* odd = Label("abc", 10, 4, 4);
+    odd->set_overflowMethod(NGUI::UILabel::kResizeFreely);
+    odd->MakePixelPerfect();
+    EXPECT_EQ((std::vector<int>{odd->get_width(), odd->get_height()}), (std::vector<int>{16, 10})) << "made even";
+}
+
+TEST_F(KitLabelTest, ThePrinterUsesTheOffsetSizeAndTheSameTextRebuildsNothing)
+{
+    NGUI::UILabel::SetFontSizeOffsetProvider([] { return 2; });
+    NGUI::UILabel* label = Label("Hi", 20, 100, 40);
+    label->set_pivot(NGUI::UIWidget::kLeft);
+    EXPECT_EQ(Printed(label), "0 11") << "glyphs 11 wide: printed at 22";
+    EXPECT_EQ(RequestedSizes(), (std::vector<int32_t>{22}));
+    EXPECT_EQ(label->get_fontSize(), 20) << "the label's own size has no offset";
+
+    auto* panel = cv::New<NGUI::UIPanel>();
+    label->trueTypeFont = nullptr;
+    panel->AddWidget(label);
+    panel->LateUpdate();
+    const int32_t rebuilds = panel->rebuildCount;
+    label->set_text(cv::Str("Hi"));
+    panel->LateUpdate();
+    EXPECT_EQ(panel->rebuildCount, rebuilds) << "the same text again changes nothing";
+    label->set_text(cv::Str("Ho"));
+    panel->LateUpdate();
+    EXPECT_EQ(panel->rebuildCount, rebuilds + 1);
+}
+
 // The touch dispatch over a recording hit test (screen x below 100: button A, 100 to 199: button
 // B, else nothing) and a recording delivery: "<object> <event> <finger>".
 std::vector<std::string>& Dispatched()

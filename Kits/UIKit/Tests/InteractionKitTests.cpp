@@ -201,6 +201,10 @@ struct KeyboardListener final : uikit::ApplicationDelegate, uikit::KeyboardObser
     void KeyboardWillHide() override { g_Heard.push_back("hide"); }
     void DidReceiveKeyboardText(const std::string& text) override { g_Heard.push_back("text " + text); }
     void DidFinishKeyboardInput(bool canceled) override { g_Heard.push_back(canceled ? "cancel" : "done"); }
+    void DidChangeKeyState(int32_t code, bool down) override
+    {
+        g_Heard.push_back("key " + std::to_string(code) + (down ? " down" : " up"));
+    }
     void DidUpdateLocation(const uikit::LocationSample& s) override
     {
         g_Heard.push_back("location " + std::to_string(s.latitude) + " " + std::to_string(s.longitude) + " " +
@@ -217,7 +221,7 @@ struct KeyboardListener final : uikit::ApplicationDelegate, uikit::KeyboardObser
 
 uikit::ApplicationDelegate* MakeKeyboardListener() { return new KeyboardListener(); }
 
-TEST(KitKeyboard, ShowsAlongTheBottomFollowsScenarioFramesAndHides)
+TEST(KitKeyboard, ShowsAlongTheBottomFollowsScenarioFramesAndHidesAndKeysReachTheDelegate)
 {
     uikit::RegisterDelegateClass("KeyboardListener", &MakeKeyboardListener);
     g_Heard.clear();
@@ -227,7 +231,7 @@ TEST(KitKeyboard, ShowsAlongTheBottomFollowsScenarioFramesAndHides)
     std::string error;
     ASSERT_TRUE(options.scenario.Parse("1 keyboard text=\"ab\"\n"
                                        "1 keyboard-frame x=0 y=100 width=667 height=275\n"
-                                       "2 keyboard-done\n2 keyboard-cancel\n"
+                                       "2 keyboard-done\n2 keyboard-cancel\n2 key down code=27\n2 key up code=27\n"
                                        "3 location latitude=48.5 longitude=-2.25 altitude=12 accuracy=65 "
                                        "vertical-accuracy=10 time=1500000000\n"
                                        "3 heading magnetic=350 true=351.5 x=20\n"
@@ -244,6 +248,8 @@ TEST(KitKeyboard, ShowsAlongTheBottomFollowsScenarioFramesAndHides)
         "frame 100+275/667",
         "done",
         "cancel",
+        "key 27 down",
+        "key 27 up",
         "location 48.500000 -2.250000 12.000000 65.000000 10.000000 1500000000.000000",
         "heading 350.000000 351.500000 20.000000 1",  // the time: the application's date since 1970
         "failed",

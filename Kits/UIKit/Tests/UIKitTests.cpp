@@ -146,6 +146,12 @@ TEST(Scenario, RefusesBadLinesWithTheLineNumberAndTakesNothing)
         {"1 location longitude=-181\n", "line 1: bad value '-181' for longitude"},
         {"1 heading magnetic=360\n", "line 1: bad value '360' for magnetic"},
         {"1 location altitude=high\n", "line 1: bad value 'high' for altitude"},
+        {"1 key code=27\n", "line 1: key needs a phase (down, up)"},
+        {"1 key pressed code=27\n", "line 1: key needs a phase (down, up)"},
+        {"1 key down\n", "line 1: key needs code=<0..569>"},
+        {"1 key down code=570\n", "line 1: bad value '570' for code"},
+        {"1 key up code=-1\n", "line 1: bad value '-1' for code"},
+        {"1 key down code=esc\n", "line 1: bad value 'esc' for code"},
     };
     for (const auto& c : cases)
     {
@@ -154,6 +160,29 @@ TEST(Scenario, RefusesBadLinesWithTheLineNumberAndTakesNothing)
         EXPECT_FALSE(scenario.Parse(c.text, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
         EXPECT_TRUE(scenario.Empty()) << c.text;
+    }
+}
+
+TEST(Scenario, KeyLinesCarryTheirCodeAndPhase)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.Parse("4 key down code=27\n4 key up code=27\n5 key down code=0\n6 key up code=569 # last\n", error))
+        << error;
+    const std::vector<ScenarioEvent> events = scenario.TakeEventsUpTo(10);
+    ASSERT_EQ(events.size(), 4u);
+    const struct
+    {
+        uint64_t tick;
+        int32_t code;
+        bool down;
+    } expected[] = {{4, 27, true}, {4, 27, false}, {5, 0, true}, {6, 569, false}};
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].kind, ScenarioEventKind::Key) << i;
+        EXPECT_EQ(events[i].tick, expected[i].tick) << i;
+        EXPECT_EQ(events[i].keyCode, expected[i].code) << i;
+        EXPECT_EQ(events[i].keyDown, expected[i].down) << i;
     }
 }
 

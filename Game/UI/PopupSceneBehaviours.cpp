@@ -1,0 +1,52 @@
+#include "Game/UI/PopupSceneBehaviours.h"
+
+#include <string>
+
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/PopupManager.h"
+
+namespace Game
+{
+namespace
+{
+void Trace(VexraEngine::Component* self, const char* what)
+{
+    VexraEngine::Debug::Log(cv::Str("PopupTrace: ") + self->get_gameObject()->get_name() + cv::Str(" ") + cv::Str(what));
+}
+}  // namespace
+
+void SceneTag::Awake()
+{
+    if (!cv::Str::IsNullOrEmpty(tag))
+        get_gameObject()->set_tag(tag);
+    GameSceneManager::GetInstance();
+}
+
+void PopupOpenButton::OnClick()
+{
+    const PopupOpenerRow* rows = GetPopupOpenerRows();
+    for (int32_t i = 0; i < GetPopupOpenerRowCount(); ++i)
+        if (rows[i].id == popup)
+        {
+            PopupManager::GetInstance()->RunOpener(i, cv::Array<System::Object*>::New(0), cv::Array<System::Object*>::New(0));
+            return;
+        }
+    VexraEngine::Debug::LogError(cv::Str(("PopupOpenButton: no opener for the popup " + std::to_string(popup)).c_str()));
+}
+
+void ClickRelay::OnClick()
+{
+    if (!cv::Str::IsNullOrEmpty(message))
+        SendMessageUpwards(message, VexraEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+void BackKeyListener::Update()
+{
+    if (VexraEngine::Input::GetKeyDown(kBackKey))
+        PopupManager::GetInstance()->HandleBackKey();
+}
+
+void PopupTrace::OnPopupOpen(VexraEngine::Transform*) { Trace(this, "open"); }
+void PopupTrace::OnPopupClose() { Trace(this, "close"); }
+void PopupTrace::OnPopupRestored() { Trace(this, "restored"); }
+}  // namespace Game

@@ -1,0 +1,60 @@
+#pragma once
+// The small behaviours a scene's interface is wired with while its screens are not built: a tag
+// given at Awake (the bundle writer has no per-object tag yet), a button that runs the first
+// opener of a popup id on its click, a button that sends a message up its parents on its click
+// (the quit confirmation's confirm and cancel reach its CloseRelay), the back key handed to the
+// popup manager, and a log line per popup message ("PopupTrace: <object> open|close|restored").
+// Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/String.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class SceneTag final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str tag;
+    // Also makes the game/scene manager when the scene is the first one loaded (the interface
+    // creates its elements through it).
+    void Awake();
+    CV_CLASS(SceneTag, VexraEngine::MonoBehaviour, CV_SERIALIZED(tag), CV_METHODS(Awake));
+};
+
+class PopupOpenButton final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t popup = 0;
+    // The first opener row of the id, with no arguments; an id without a row is logged.
+    void OnClick();
+    CV_CLASS(PopupOpenButton, VexraEngine::MonoBehaviour, CV_SERIALIZED(popup), CV_METHODS(OnClick));
+};
+
+class ClickRelay final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str message;
+    void OnClick();
+    CV_CLASS(ClickRelay, VexraEngine::MonoBehaviour, CV_SERIALIZED(message), CV_METHODS(OnClick));
+};
+
+class BackKeyListener final : public VexraEngine::MonoBehaviour
+{
+public:
+    static constexpr int32_t kBackKey = 27;  // the engine's Escape, the device's back key
+    void Update();
+    CV_CLASS(BackKeyListener, VexraEngine::MonoBehaviour, CV_METHODS(Update));
+};
+
+class PopupTrace final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnPopupOpen(VexraEngine::Transform* root);
+    void OnPopupClose();
+    void OnPopupRestored();
+    CV_CLASS(PopupTrace, VexraEngine::MonoBehaviour, CV_METHODS(OnPopupOpen, OnPopupClose, OnPopupRestored));
+};
+}  // namespace Game

@@ -1,0 +1,92 @@
+#include "Kits/NGUI/UIDrawCall.h"
+
+#include "Kits/NGUI/UIRect.h"
+
+namespace NGUI
+{
+UIDrawCall::UIDrawCall()
+    : widgets(cv::New<cv::List<UIWidget*>>()),
+      verts(cv::New<cv::List<Vector3f>>()),
+      uvs(cv::New<cv::List<Vector2f>>()),
+      cols(cv::New<cv::List<ColorRGBA32>>()),
+      indices(cv::New<cv::List<int32_t>>())
+{
+}
+
+void UIDrawCall::Begin(VexraEngine::Material* runMaterial, VexraEngine::Texture* runTexture, int32_t depth)
+{
+    material = runMaterial;
+    mainTexture = runTexture;
+    depthStart = depth;
+    depthEnd = depth;
+    widgetCount = 0;
+    ++fillCount;
+    widgets->Clear();
+    verts->Clear();
+    uvs->Clear();
+    cols->Clear();
+    indices->Clear();
+}
+
+void UIDrawCall::AddQuad(const Vector3f corners[4], const Vector2f texCoords[4], ColorRGBA32 color)
+{
+    const int32_t first = verts->get_Count();
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        verts->Add(corners[i]);
+        uvs->Add(texCoords[i]);
+        cols->Add(color);
+    }
+    // Corners run bottom-left, top-left, top-right, bottom-right: two triangles, clockwise.
+    for (int32_t corner : {0, 1, 2, 2, 3, 0})
+        indices->Add(first + corner);
+}
+
+void UIDrawCall::Apply(VexraEngine::GameObject* parent)
+{
+    if (!IsAlive(parent))
+        return;
+    if (!IsAlive(mObject))
+    {
+        mObject = cv::New<VexraEngine::GameObject>();
+        mObject->Construct(CV_LIT(u"_UIDrawCall"));
+        mObject->get_transform()->SetParent(parent->get_transform(), false);
+        mObject->set_layer(parent->get_layer());
+        mRenderer = mObject->AddComponent<VexraEngine::CanvasRenderer>();
+    }
+    if (!IsAlive(mRenderer))
+        return;
+    if (!IsAlive(mMesh))
+    {
+        mMesh = cv::New<VexraEngine::Mesh>();
+        mMesh->Construct();
+        mMesh->set_subMeshCount(1);
+    }
+    // The mesh is refilled in place (no clear): its bounds are worked out once, with the triangles.
+    mMesh->SetVertices(verts);
+    mMesh->SetUVs(0, uvs);
+    mMesh->SetColors(cols);
+    mMesh->SetTriangles(indices, 0, true);
+    mRenderer->SetMesh(mMesh);
+    VexraEngine::Texture* texture = mainTexture;
+    if (texture == nullptr && IsAlive(material))
+        texture = material->get_mainTexture();
+    mRenderer->SetMaterial(material, texture);
+    if (clipped)
+        mRenderer->EnableRectClipping(clipRect);
+    else
+        mRenderer->DisableRectClipping();
+    ++applyCount;
+}
+
+void UIDrawCall::Release()
+{
+    if (IsAlive(mObject))
+        VexraEngine::Object::Destroy(mObject);
+    if (IsAlive(mMesh))
+        VexraEngine::Object::Destroy(mMesh);
+    mObject = nullptr;
+    mRenderer = nullptr;
+    mMesh = nullptr;
+}
+}  // namespace NGUI
