@@ -20,6 +20,7 @@
 #include "Game/Player/ItemInventory.h"
 #include "Game/UI/GameClasses.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace
 {
@@ -31,13 +32,16 @@ void RegisterGameAssembly(cv::Image* image)
     Game::RegisterCommonClasses(image);
     Game::RegisterGameClasses(image);
 }
-constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
+// The engine's vector classes first: the game's classes hold fields of them.
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterVectorClasses},
+                                        {"Game.dll", "Game", &RegisterGameAssembly}};
 
 void StartRuntime()
 {
     static const bool started = [] {
-        cv::SetModules(kModules, 1);
+        cv::SetModules(kModules, 2);
         cv::Initialize("Inventory Benchmark");
+        cv::OpenAssembly("VexraEngine.dll");
         cv::OpenAssembly("Game.dll");
         Game::MasterDataRegistry::get_Instance();
         return true;

@@ -43,6 +43,7 @@
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace
 {
@@ -51,13 +52,16 @@ void RegisterGameAssembly(cv::Image* image)
     Game::RegisterCommonClasses(image);
     Game::RegisterGameClasses(image);
 }
-constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
+// The engine's vector classes first: the game's classes hold fields of them.
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterVectorClasses},
+                                        {"Game.dll", "Game", &RegisterGameAssembly}};
 
 Game::MasterDataRegistry* Registry()
 {
     static Game::MasterDataRegistry* registry = [] {
-        cv::SetModules(kModules, 1);
+        cv::SetModules(kModules, 2);
         cv::Initialize("Master Data Benchmark");
+        cv::OpenAssembly("VexraEngine.dll");
         cv::OpenAssembly("Game.dll");
         return Game::MasterDataRegistry::get_Instance();
     }();

@@ -27,6 +27,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace
 {
@@ -53,7 +54,9 @@ void RegisterGameAssembly(cv::Image* image)
     Game::RegisterCommonClasses(image);
     Game::RegisterGameClasses(image);
 }
-constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
+// The engine's vector classes first: the game's classes hold fields of them.
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterVectorClasses},
+                                        {"Game.dll", "Game", &RegisterGameAssembly}};
 
 constexpr int32_t kSlots = Game::StatBlock::kCount;
 
@@ -76,8 +79,9 @@ struct Fixture
 Fixture& Unit()
 {
     static Fixture fixture = [] {
-        cv::SetModules(kModules, 1);
+        cv::SetModules(kModules, 2);
         cv::Initialize("Unit Stats Benchmark");
+        cv::OpenAssembly("VexraEngine.dll");
         cv::OpenAssembly("Game.dll");
         Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
         Fixture f;

@@ -21,6 +21,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/VectorClasses.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -33,7 +34,9 @@ void RegisterGameAssembly(cv::Image* image)
     Game::RegisterCommonClasses(image);
     Game::RegisterGameClasses(image);
 }
-constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
+// The engine's vector classes first: the game's classes hold fields of them.
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterVectorClasses},
+                                        {"Game.dll", "Game", &RegisterGameAssembly}};
 
 std::string Utf8(cv::Str text)
 {
@@ -135,8 +138,9 @@ int main(int argc, char** argv)
     SetCommandLineArguments(argc, argv);
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
-    cv::SetModules(kModules, 1);
+    cv::SetModules(kModules, 2);
     cv::Initialize("vexra-masterdata");
+    cv::OpenAssembly("VexraEngine.dll");
     cv::OpenAssembly("Game.dll");
     try
     {
