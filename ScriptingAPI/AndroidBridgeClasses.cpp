@@ -716,15 +716,103 @@ template <class T>
 constexpr bool kNoJavaForm = std::is_same_v<T, int8_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t> ||
                              std::is_same_v<T, uint64_t>;
 
+// The element type of a managed array type (void for any other type).
+template <class T>
+struct ArrayElementOf
+{
+    using type = void;
+};
+template <class E>
+struct ArrayElementOf<cv::Array<E>*>
+{
+    using type = E;
+};
+template <class T>
+constexpr bool kIsManagedArray = !std::is_void_v<typename ArrayElementOf<T>::type>;
+
+// A Java array as a managed array of the array type's element type: primitives through the
+// guarded from-array calls (a null answer raises NullReferenceException), strings and object
+// handles element by element (each element's local reference deleted; a null element of a handle
+// array raises the null-reference Exception); other primitive elements give null, any other
+// element type raises. The Java array's own local reference is left to the caller.
+System::Array* JavaArrayToManaged(const cv::Class* arrayType, void* javaArray)
+{
+    using G = AndroidJNIGuarded;
+    const cv::Class* element = arrayType->elementClass;
+    System::Array* converted = nullptr;
+    if (element == cv::TypeOf<int32_t>())
+        converted = G::FromIntArray(javaArray);
+    else if (element == cv::TypeOf<bool>())
+        converted = G::FromBooleanArray(javaArray);
+    else if (element == cv::TypeOf<uint8_t>())
+        converted = G::FromByteArray(javaArray);
+    else if (element == cv::TypeOf<int16_t>())
+        converted = G::FromShortArray(javaArray);
+    else if (element == cv::TypeOf<int64_t>())
+        converted = G::FromLongArray(javaArray);
+    else if (element == cv::TypeOf<float>())
+        converted = G::FromFloatArray(javaArray);
+    else if (element == cv::TypeOf<double>())
+        converted = G::FromDoubleArray(javaArray);
+    else if (element == cv::TypeOf<char16_t>())
+        converted = G::FromCharArray(javaArray);
+    else if (IsUnsignedOrOtherPrimitive(element))
+        return nullptr;
+    else if (element == System::String::StaticClass() || element == JavaObjectHandle::StaticClass())
+    {
+        const bool strings = element == System::String::StaticClass();
+        const int32_t length = G::GetArrayLength(javaArray);
+        if (length < 0)
+            ThrowPlain("JNI: a Java array reported a negative length.");
+        System::Array* elements = cv::NewArray(const_cast<cv::Class*>(element), length);
+        for (int32_t i = 0; i < length; ++i)
+        {
+            void* item = nullptr;
+            AndroidJNI::GetObjectArrayElement(javaArray, i, &item);
+            ThenAlways(
+                [&] {
+                    if (strings)
+                        static_cast<cv::Array<cv::Str>*>(elements)->Elements()[i] = G::GetStringUTFChars(item);
+                    else
+                        static_cast<cv::Array<JavaObjectHandle*>*>(elements)->Elements()[i] = JavaObjectHandle::FromReference(item);
+                },
+                [&] { G::DeleteLocalRef(item); });
+        }
+        return elements;
+    }
+    else
+        ThrowPlain("JNI: no managed array of element type '" + NameOf(element) + "' can be made from a Java array.");
+    if (converted == nullptr)
+        cv::ThrowNullReference();
+    return converted;
+}
+
 template <class T>
 const cv::Class* ClassOfResult()
 {
-    if constexpr (std::is_same_v<T, cv::Str>)
+    if constexpr (kIsManagedArray<T>)
+        return cv::TypeOf<T>();
+    else if constexpr (std::is_same_v<T, cv::Str>)
         return System::String::StaticClass();
     else if constexpr (std::is_pointer_v<T>)
         return std::remove_pointer_t<T>::StaticClass();
     else
         return cv::TypeOf<T>();
+}
+
+// An object result by its type: 0 gives null; a class or object handle wraps it (its local
+// reference deleted); an array converts to a managed one.
+template <class T>
+T ObjectResultOfType(void* result)
+{
+    if (result == nullptr)
+        return nullptr;
+    if constexpr (kIsManagedArray<T>)
+        return cv::ArrayCast<typename ArrayElementOf<T>::type>(JavaArrayToManaged(cv::TypeOf<T>(), result));
+    else if constexpr (std::is_same_v<T, JavaClassHandle*>)
+        return JavaObjectHandle::WrapClassAndDeleteLocal(result);
+    else
+        return JavaObjectHandle::WrapObjectAndDeleteLocal(result);
 }
 
 // A call's result by its type: instance calls on the object, static ones on the class.
@@ -753,15 +841,8 @@ T CallOfType(void* target, void* method, cv::Array<jvalue>* values, bool isStati
     else if constexpr (std::is_same_v<T, cv::Str>)
         return isStatic ? G::CallStaticStringMethod(target, method, values) : G::CallStringMethod(target, method, values);
     else
-    {
-        void* result = isStatic ? G::CallStaticObjectMethod(target, method, values) : G::CallObjectMethod(target, method, values);
-        if (result == nullptr)
-            return nullptr;
-        if constexpr (std::is_same_v<T, JavaClassHandle*>)
-            return JavaObjectHandle::WrapClassAndDeleteLocal(result);
-        else
-            return JavaObjectHandle::WrapObjectAndDeleteLocal(result);
-    }
+        return ObjectResultOfType<T>(isStatic ? G::CallStaticObjectMethod(target, method, values)
+                                              : G::CallObjectMethod(target, method, values));
 }
 
 template <class T>
@@ -789,15 +870,7 @@ T StaticFieldOfType(void* javaClass, void* field)
     else if constexpr (std::is_same_v<T, cv::Str>)
         return G::GetStaticStringField(javaClass, field);
     else
-    {
-        void* result = G::GetStaticObjectField(javaClass, field);
-        if (result == nullptr)
-            return nullptr;
-        if constexpr (std::is_same_v<T, JavaClassHandle*>)
-            return JavaObjectHandle::WrapClassAndDeleteLocal(result);
-        else
-            return JavaObjectHandle::WrapObjectAndDeleteLocal(result);
-    }
+        return ObjectResultOfType<T>(G::GetStaticObjectField(javaClass, field));
 }
 }  // namespace
 
@@ -865,6 +938,11 @@ void JavaObjectHandle::WriteField(cv::Str fieldName, T value)
         return;
     else if constexpr (std::is_same_v<T, cv::Str>)
         G::SetStringField(object, field, value);
+    else if constexpr (kIsManagedArray<T>)
+    {
+        void* javaArray = AndroidJNIHelper::ToJavaArray(value);
+        ThenAlways([&] { G::SetObjectField(object, field, javaArray); }, [&] { G::DeleteLocalRef(javaArray); });
+    }
     else
     {
         if (value == nullptr)
@@ -896,6 +974,19 @@ VEXRA_JNI_TYPED(uint64_t)
 VEXRA_JNI_TYPED(cv::Str)
 VEXRA_JNI_TYPED(JavaObjectHandle*)
 VEXRA_JNI_TYPED(JavaClassHandle*)
+VEXRA_JNI_TYPED(cv::Array<int32_t>*)
+VEXRA_JNI_TYPED(cv::Array<bool>*)
+VEXRA_JNI_TYPED(cv::Array<uint8_t>*)
+VEXRA_JNI_TYPED(cv::Array<int16_t>*)
+VEXRA_JNI_TYPED(cv::Array<int64_t>*)
+VEXRA_JNI_TYPED(cv::Array<float>*)
+VEXRA_JNI_TYPED(cv::Array<double>*)
+VEXRA_JNI_TYPED(cv::Array<char16_t>*)
+VEXRA_JNI_TYPED(cv::Array<int8_t>*)
+VEXRA_JNI_TYPED(cv::Array<uint32_t>*)
+VEXRA_JNI_TYPED(cv::Array<cv::Str>*)
+VEXRA_JNI_TYPED(cv::Array<JavaObjectHandle*>*)
+VEXRA_JNI_TYPED(cv::Array<JavaClassHandle*>*)
 #undef VEXRA_JNI_TYPED
 
 void JavaObjectHandle::Dispose(bool)

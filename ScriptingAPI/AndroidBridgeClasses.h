@@ -83,14 +83,18 @@ public:
     // Typed calls and field access, for T one of int32_t, bool, uint8_t, int16_t, int64_t, float,
     // double, char16_t (the Java primitives), int8_t, uint16_t, uint32_t, uint64_t (no Java form:
     // the default value, nothing called or written), cv::Str, JavaObjectHandle* and JavaClassHandle*
-    // (a null Java result gives null, any other a new handle; the local reference is deleted).
+    // (a null Java result gives null, any other a new handle; the local reference is deleted), and
+    // cv::Array<E>* of those primitives, cv::Str, int8_t or uint32_t (a null Java array gives
+    // null, another converts element by element; other primitive elements give null), of
+    // JavaObjectHandle* (a null element raises) or of JavaClassHandle* (raises: no such array).
     template <class T>
     T Invoke(cv::Str methodName, cv::Array<System::Object*>* arguments);
     template <class T>
     T InvokeStatic(cv::Str methodName, cv::Array<System::Object*>* arguments);
     template <class T>
     T ReadStaticField(cv::Str fieldName);
-    // A null handle value raises NullReferenceException; a null string is written as null.
+    // A null handle or array value raises NullReferenceException; a null string is written as
+    // null; an array goes as a new Java array, deleted after the write.
     template <class T>
     void WriteField(cv::Str fieldName, T value);
     void Dispose() { Dispose(true); }

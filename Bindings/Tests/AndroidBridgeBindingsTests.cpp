@@ -3,6 +3,7 @@
 // argument values and arrays convert without a virtual machine; and, with a few native entries
 // replaced by test bodies, a pending Java exception is cleared, raised once as JavaCallException
 // with its local references deleted, and a handle releases its references once.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -338,6 +339,150 @@ TEST_F(AndroidBridge, TypedCallsWrapObjectResultsAndUnsupportedPrimitivesCallNot
     EXPECT_TRUE(gWrittenNull) << "a null string is written";
     EXPECT_EQ(Raised([&] { handle->WriteField<JavaObjectHandle*>(cv::Str("next"), nullptr); }), "NullReferenceException");
     result->Dispose();
+    handle->Dispose();
+}
+// A Java array the test bodies serve: 0x800, with the element references gArrayElements (each
+// string element reads as "s" and its reference in hex), an int array {4, 5, 6}, a float array
+// the native side cannot give (null).
+constexpr uintptr_t kJavaArray = 0x800;
+std::vector<void*> gArrayElements;
+int gArrayConversions = 0;
+void* gWrittenObject = nullptr;
+// The member lookups' own static calls go to the (absent) reflection class: they get nothing.
+void FakeCallStaticObjectMethod(void* javaClass, void*, System::Array*, void** handle) { *handle = javaClass != nullptr ? gObjectResult : nullptr; }
+void FakeGetStaticObjectField(void*, void*, void** handle) { *handle = gObjectResult; }
+System::Array* FakeFromIntArray(void* array)
+{
+    ++gArrayConversions;
+    if (array != reinterpret_cast<void*>(kJavaArray))
+        return nullptr;
+    auto* values = cv::Array<int32_t>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*values)[i] = 4 + i;
+    return values;
+}
+System::Array* FakeFromFloatArray(void*)
+{
+    ++gArrayConversions;
+    return nullptr;
+}
+int32_t FakeGetArrayLength(void* array)
+{
+    return array == reinterpret_cast<void*>(kJavaArray) ? static_cast<int32_t>(gArrayElements.size()) : 0;
+}
+void FakeGetObjectArrayElement(void*, int32_t index, void** handle) { *handle = gArrayElements.at(static_cast<size_t>(index)); }
+System::String* FakeGetStringUTFChars(void* text)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "s%zx", static_cast<size_t>(reinterpret_cast<uintptr_t>(text)));
+    return cv::NewStringUTF8(buffer);
+}
+void FakeToIntArray(System::Array*, void** handle) { *handle = reinterpret_cast<void*>(0x900); }
+void FakeSetObjectField(void*, void*, void* value) { gWrittenObject = value; }
+
+// A managed array's elements as text: numbers, strings, or handles by their object references.
+template <class E>
+std::string Shown(cv::Array<E>* array)
+{
+    if (array == nullptr)
+        return "null";
+    std::string text;
+    for (E element : *array)
+    {
+        text += text.empty() ? "" : " ";
+        if constexpr (std::is_same_v<E, cv::Str>)
+            text += Utf8Of(element);
+        else if constexpr (std::is_pointer_v<E>)
+        {
+            char buffer[32];
+            std::snprintf(buffer, sizeof(buffer), "h%zx", static_cast<size_t>(reinterpret_cast<uintptr_t>(element->ObjectReference())));
+            text += buffer;
+            element->Dispose();
+        }
+        else
+            text += std::to_string(element);
+    }
+    return text;
+}
+
+TEST_F(AndroidBridge, ArrayResultsAndFieldsConvertElementByElementAndANullArrayIsNull)
+{
+    ReplacedEntries replaced{
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_NewGlobalRef, Body(&FakeNewGlobalRef)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_GetObjectClass, Body(&FakeGetObjectClass)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_CallObjectMethod, Body(&FakeCallObjectMethod)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_CallStaticObjectMethod, Body(&FakeCallStaticObjectMethod)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_GetStaticObjectField, Body(&FakeGetStaticObjectField)},
+        {&kICallSlot_AndroidJNI_FromIntArray, Body(&FakeFromIntArray)},
+        {&kICallSlot_AndroidJNI_FromFloatArray, Body(&FakeFromFloatArray)},
+        {&kICallSlot_AndroidJNI_GetArrayLength, Body(&FakeGetArrayLength)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_GetObjectArrayElement, Body(&FakeGetObjectArrayElement)},
+        {&kICallSlot_AndroidJNI_GetStringUTFChars, Body(&FakeGetStringUTFChars)},
+        {&kICallSlot_AndroidJNI_INTERNAL_CALL_ToIntArray, Body(&FakeToIntArray)},
+        {&kICallSlot_AndroidJNI_SetObjectField, Body(&FakeSetObjectField)},
+        {&kICallSlot_AndroidJNI_DeleteGlobalRef, Body(&FakeDeleteGlobalRef)},
+        {&kICallSlot_AndroidJNI_DeleteLocalRef, Body(&FakeDeleteLocalRef)},
+    };
+    using VexraEngine::JavaClassHandle;
+    using VexraEngine::JavaObjectHandle;
+    JavaObjectHandle* handle = Keep(JavaObjectHandle::FromReference(reinterpret_cast<void*>(0x10)));
+    auto* none = cv::Array<System::Object*>::New(0);
+    auto* ints = Keep(cv::Array<int32_t>::New(2));
+    void* const array = reinterpret_cast<void*>(kJavaArray);
+    void* const a = reinterpret_cast<void*>(0x81);
+    void* const b = reinterpret_cast<void*>(0x82);
+    struct Case
+    {
+        const char* what;
+        void* javaResult;
+        std::vector<void*> elements;
+        std::function<std::string()> call;
+        std::string outcome;
+        int conversions;
+        std::vector<void*> deletedLocal;  // the elements', never the array's own
+    };
+    const Case cases[] = {
+        {"int array", array, {}, [&] { return Shown(handle->Invoke<cv::Array<int32_t>*>(cv::Str("get"), none)); }, "4 5 6", 1, {}},
+        {"null int array", nullptr, {}, [&] { return Shown(handle->Invoke<cv::Array<int32_t>*>(cv::Str("get"), none)); }, "null", 0, {}},
+        {"string array", array, {a, b}, [&] { return Shown(handle->InvokeStatic<cv::Array<cv::Str>*>(cv::Str("names"), none)); },
+         "s81 s82", 0, {a, b}},
+        {"null string array", nullptr, {a}, [&] { return Shown(handle->InvokeStatic<cv::Array<cv::Str>*>(cv::Str("names"), none)); },
+         "null", 0, {}},
+        {"handle array field", array, {a, b}, [&] { return Shown(handle->ReadStaticField<cv::Array<JavaObjectHandle*>*>(cv::Str("all"))); },
+         "h82 h83", 0, {reinterpret_cast<void*>(0x200), a, reinterpret_cast<void*>(0x200), b}},
+        {"null handle array field", nullptr, {a}, [&] { return Shown(handle->ReadStaticField<cv::Array<JavaObjectHandle*>*>(cv::Str("all"))); },
+         "null", 0, {}},
+        {"null element of a handle array", array, {a, nullptr},
+         [&] { return Raised([&] { handle->ReadStaticField<cv::Array<JavaObjectHandle*>*>(cv::Str("all")); }); }, "Exception", 0,
+         {reinterpret_cast<void*>(0x200), a}},
+        {"float array the native side cannot give", array, {},
+         [&] { return Raised([&] { handle->Invoke<cv::Array<float>*>(cv::Str("get"), none); }); }, "NullReferenceException", 1, {}},
+        {"other primitive elements", array, {}, [&] { return Shown(handle->Invoke<cv::Array<uint32_t>*>(cv::Str("get"), none)); }, "null", 0, {}},
+        {"class handle elements", array, {a}, [&] { return Raised([&] { handle->Invoke<cv::Array<JavaClassHandle*>*>(cv::Str("get"), none); }); },
+         "Exception", 0, {}},
+        {"array field write", nullptr, {},
+         [&] {
+             handle->WriteField<cv::Array<int32_t>*>(cv::Str("values"), ints);
+             char buffer[32];
+             std::snprintf(buffer, sizeof(buffer), "wrote %zx", static_cast<size_t>(reinterpret_cast<uintptr_t>(gWrittenObject)));
+             return std::string(buffer);
+         },
+         "wrote 900", 0, {reinterpret_cast<void*>(0x900)}},
+        {"null array field write", nullptr, {},
+         [&] { return Raised([&] { handle->WriteField<cv::Array<int32_t>*>(cv::Str("values"), nullptr); }); }, "NullReferenceException", 0,
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        gObjectResult = c.javaResult;
+        gArrayElements = c.elements;
+        gArrayConversions = 0;
+        gDeletedLocal.clear();
+        gWrittenObject = nullptr;
+        EXPECT_EQ(c.call(), c.outcome) << c.what;
+        EXPECT_EQ(gArrayConversions, c.conversions) << c.what;
+        EXPECT_EQ(gDeletedLocal, c.deletedLocal) << c.what;
+    }
     handle->Dispose();
 }
 }  // namespace
