@@ -119,9 +119,9 @@ protected:
     }
     void TearDown() override
     {
-        // An animator given a controller plays its own graph, and a controller going tells its
-        // users: both before the director frees the graphs' handles.
-        m_Animator->SetRuntimeAnimatorController(nullptr);
+        // An animator given a controller plays a graph of its own and is one of the controller's
+        // users: it lets both go before the director frees the graphs' handles.
+        m_Animator->Rebind();
         DirectorManager::Shutdown();
         for (Object* object : m_Owned)
             Object::Delete(object);

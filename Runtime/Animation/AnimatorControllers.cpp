@@ -33,6 +33,16 @@ T* Resolve(int32_t instanceID)
     return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
 }
 
+// The object only if it is in memory: a clip that is not has no users to leave, and a controller's
+// clean-up, which runs while objects are being destroyed, must not load one from its file (the
+// persistent manager's lock would be taken inside the object lock that a load takes the other way).
+template <class T>
+T* ResolveLoaded(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? PPtr<Object>::FromInstanceID(instanceID).GetIfLoaded() : nullptr;
+    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+}
+
 void AddOnce(dynamic_array<int32_t>& list, int32_t id)
 {
     if (std::find(list.begin(), list.end(), id) == list.end())
@@ -72,7 +82,7 @@ void RuntimeAnimatorController::NotifyUsers(const MessageIdentifier& message)
 void RuntimeAnimatorController::UnfollowClips()
 {
     for (int32_t id : m_FollowedClips)
-        if (Motion* motion = Resolve<Motion>(id))
+        if (Motion* motion = ResolveLoaded<Motion>(id))
             motion->RemoveUser(*this);
     m_FollowedClips.clear_dealloc();
 }
