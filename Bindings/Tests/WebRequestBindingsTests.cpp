@@ -71,9 +71,11 @@ struct WWWOutcome
     bool archive = false;
 };
 WWWOutcome gWWW;
-// What the Exchange coroutine read of each download, one line each, and the frame it read it in.
+// What the Exchange coroutine read of each download, one line each, the frame it read it in and
+// the frame it made its request in.
 std::vector<std::string> gExchange;
 std::vector<uint32_t> gExchangeFrames;
+std::vector<uint32_t> gExchangeRequestFrames;
 bool gExchangeDone = false;
 uint32_t CurrentRequestFrame();
 // The download of the last Download coroutine, with a reference of the test's.
@@ -161,21 +163,25 @@ public:
             www->Dispose();
         };
         WWW* latin = WWW::Create(url("/charset?type=text/plain;%20charset%3DISO-8859-1"));
+        gExchangeRequestFrames.push_back(CurrentRequestFrame());
         while (!latin->get_isDone())
             co_yield nullptr;  // polled every frame, as the game's request coroutine does
         note("latin", latin);
 
         WWW* utf8 = WWW::Create(url("/utf8"));
+        gExchangeRequestFrames.push_back(CurrentRequestFrame());
         co_yield utf8;
         note("utf8", utf8);
 
         WWW* unknown = WWW::Create(url("/charset?type=text/plain;%20charset%3Dx-no-such-set"));
+        gExchangeRequestFrames.push_back(CurrentRequestFrame());
         co_yield unknown;
         note("unknown", unknown);
 
         VexraEngine::WebForm* form = VexraEngine::WebForm::Create();
         form->AppendTextField(cv::Str("who"), cv::Str("a b&c"));
         WWW* encoded = WWW::Create(url("/echo"), form);
+        gExchangeRequestFrames.push_back(CurrentRequestFrame());
         co_yield encoded;
         note("form", encoded);
 
@@ -183,6 +189,7 @@ public:
         std::memcpy(file->Elements(), "BIN", 3);
         form->AppendFileField(cv::Str("up"), file, cv::Str("up.bin"), cv::Str("application/x-test"));
         WWW* multipart = WWW::Create(url("/echo"), form);
+        gExchangeRequestFrames.push_back(CurrentRequestFrame());
         co_yield multipart;
         note("multipart", multipart);
 
@@ -191,6 +198,7 @@ public:
         auto* raw = cv::Array<uint8_t>::New(7);
         std::memcpy(raw->Elements(), "{\"k\":1}", 7);
         WWW* posted = WWW::Create(url("/echo"), raw, headers);
+        gExchangeRequestFrames.push_back(CurrentRequestFrame());
         while (!posted->get_isDone())
             co_yield nullptr;
         note("raw", posted);
@@ -322,6 +330,7 @@ protected:
         gInFlight = nullptr;
         gExchange.clear();
         gExchangeFrames.clear();
+        gExchangeRequestFrames.clear();
         gExchangeDone = false;
     }
     void TearDown() override
@@ -580,13 +589,17 @@ TEST_F(WebRequestBindingsTest, AScriptsCoroutineGetsAndPostsThroughWWWAndReadsEa
         "raw|-|application/json:{\"k\":1}|text/plain; charset=us-ascii|application/json:{\"k\":1}",
     };
     EXPECT_EQ(gExchange, expected);
-    // Each answer is read in a frame after the one its request was made in.
+    // Each answer is read once its download is done: in the frame its request was made in at the
+    // earliest (a download that finished before its coroutine yielded on it goes on at once), and
+    // the answers in the order of their requests.
     ASSERT_EQ(gExchangeFrames.size(), expected.size());
+    ASSERT_EQ(gExchangeRequestFrames.size(), expected.size());
     uint32_t previous = start;
-    for (uint32_t frame : gExchangeFrames)
+    for (size_t i = 0; i < gExchangeFrames.size(); ++i)
     {
-        EXPECT_GT(frame, previous);
-        previous = frame;
+        EXPECT_GE(gExchangeRequestFrames[i], previous) << expected[i];
+        EXPECT_GE(gExchangeFrames[i], gExchangeRequestFrames[i]) << expected[i];
+        previous = gExchangeFrames[i];
     }
     size_t charsetLogs = 0;
     for (const CapturedMessage& message : log.Messages())
