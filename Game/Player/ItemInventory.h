@@ -18,9 +18,11 @@
 //     items->CountByIdAndSlot(1, 203001);              // how many stacks of the item slot 1 holds
 //     items->SetCountByUid(uid, 203001, 0);            // a reward took the stack: removed, logged
 //
-// The per-box counts (OwnedCountList) are what the reward path grants and checks so far:
-// GrantById/GrantByKey store the server's count under its entry key, CanChange compares the owned
-// count plus the amount with zero; the bundles are the pools that rewards name by key.
+// The reward path checks and grants on the stacks: GetCount is what a box holds of an id (the
+// valid stacks of the id with that slot code, and the per-box count, OwnedCountList, of grants
+// whose entry key names no stack), CanChange compares it plus the amount with zero; GrantById
+// gives the server's count to the stack of a decimal entry key (SetCountByUid), else to the box's
+// count. The bundles are the pools that rewards name by key.
 //
 // Ids outside the item (material) table are never held. Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -193,14 +195,16 @@ public:
     static int32_t FindIdByKey(cv::Str nameKey);
     static bool HasId(int32_t id);
     // False without a message for an id outside the item table; true when the amount is not 0 and
-    // the owned count plus the amount is at least 0; otherwise shows the shortage message.
+    // GetCount plus the amount is at least 0; otherwise shows the shortage message.
     bool CanChange(int32_t box, int32_t id, int32_t amount);
-    // The server's count of the item into box 1; nothing for an id (or key) outside the table. An
-    // entry key of decimal digits is the stack's unique id: the stacks take the count as
-    // SetCountByUid gives it.
+    // The server's count of the item; nothing for an id (or key) outside the table. An entry key of
+    // decimal digits is the stack's unique id: the stacks take the count as SetCountByUid gives
+    // it; another key keeps the count in box 1 beside the stacks.
     void GrantById(cv::Str entryKey, int32_t id, int32_t count);
     void GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count);
-    int32_t GetCount(int32_t box, int32_t id) { return owned->GetCount(box, id); }
+    // What the box holds of the id: its valid stacks' counts in that slot and the box's count of
+    // grants under other keys.
+    int32_t GetCount(int32_t box, int32_t id);
     // The item ids of the bundle's pool rows, in row order (empty for an unknown key).
     static cv::List<int32_t>* GetBundle(cv::Str bundleKey);
     // A bundle a reward may name: it has rows and every row's item exists.
@@ -292,7 +296,9 @@ public:
     bool CanChange(int32_t box, int32_t id, int32_t amount);
     void GrantById(cv::Str entryKey, int32_t id, int32_t count);
     void GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count);
-    int32_t GetCount(int32_t box, int32_t id) { return owned->GetCount(box, id); }
+    // As the item inventory's, every stack of the id counting whatever its slot code (the
+    // material stacks are not split by slot).
+    int32_t GetCount(int32_t box, int32_t id);
     static cv::List<int32_t>* GetBundle(cv::Str bundleKey);
     static bool IsValidBundle(cv::Str bundleKey);
     void Clear()
