@@ -1,6 +1,8 @@
 // Item use and combination through the server's action request (1400): the local checks, the
 // refusals (message boxes or popup messages, nothing sent) and the effect of an accepted use.
 // The inventories change only through the server's answers.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -9,10 +11,12 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Player/CharacterBondTracker.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/GameUi.h"
+#include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -75,6 +79,15 @@ bool CheckCombination(cv::Str inputKey, int32_t times, int64_t held, ItemCombine
         return false;
     }
     return UserProfile::get_Instance()->CanChangeCurrencyA(static_cast<int32_t>(-cost));
+}
+
+// A recovery item's amount grown by the player's recovery percentage, truncated; a percentage that
+// would make it negative (a bonus table a server patch set below -100) restores nothing.
+int32_t RecoveryAmount(int32_t rowAmount)
+{
+    const int32_t percent = PlayerBonusStore::get_Instance()->GetBonus(PlayerBonusStore::RecoveryPercentKey());
+    const double amount = std::trunc(double{rowAmount} * (1.0 + percent / 100.0));
+    return amount <= 0 ? 0 : static_cast<int32_t>(std::min(amount, double{INT32_MAX}));
 }
 
 // The lantern count a lantern item needs to stay below; 0 (every use refused) without the row.
@@ -267,13 +280,18 @@ void ItemInventory::OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t 
 {
     if ((category == 1 || category == 2) && stack != nullptr && stack->row != nullptr)
     {
-        CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(unitUniqueId);
-        if (unit == nullptr)
-            return;
-        if (category == 1)
-            unit->AdjustStatA(false, static_cast<float>(stack->row->amount));
-        else
-            unit->AdjustStatB(false, static_cast<float>(stack->row->amount));
+        // The unit's battle unit when it is in a battle, else its roster model.
+        const int32_t amount = RecoveryAmount(stack->row->amount);
+        if (!BattleLink::RestoreUnit(unitUniqueId, category == 1, amount))
+        {
+            CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(unitUniqueId);
+            if (unit == nullptr)
+                return;
+            if (category == 1)
+                unit->AdjustStatA(false, static_cast<float>(amount));
+            else
+                unit->AdjustStatB(false, static_cast<float>(amount));
+        }
         GameUi::RefreshPopup(kUnitValuePopup);
     }
     if (category == 6)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
@@ -23,6 +25,7 @@
 #include "Game/Player/CharacterBondTracker.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
@@ -686,5 +689,65 @@ TEST_F(ItemActionTest, ALevelItemsAnswerGivesTheUnitsTheirNewProgress)
     EXPECT_EQ(data->xp, 340);
     EXPECT_EQ(data->skillPoints, 2);
     EXPECT_EQ(data->growthPoints, 5);
+}
+}  // namespace
+
+namespace
+{
+// A recovery item restores its row's amount grown by the player's recovery percentage, truncated,
+// never less than nothing (a percentage below -100 takes nothing from the unit) and never past the
+// unit's total.
+TEST_F(ItemActionTest, ARecoveryItemsAmountGrowsByTheRecoveryPercentage)
+{
+    CharacterUnitModel* unit = AddUnit(900004);
+    const int32_t potion = ItemOf("item_category_01"), tonic = ItemOf("item_category_02");
+    ASSERT_TRUE(items->AddItem(1, 94, potion, 1, false));
+    ASSERT_TRUE(items->AddItem(1, 95, tonic, 1, false));
+    const int32_t potionAmount = Data()->get_ItemTable()->Get(potion)->amount;
+    const int32_t tonicAmount = Data()->get_ItemTable()->Get(tonic)->amount;
+    Game::PlayerBonusStore* bonuses = Game::PlayerBonusStore::get_Instance();
+    const struct
+    {
+        int32_t percent;
+        double factor;
+    } cases[] = {{0, 1.0}, {50, 1.5}, {25, 1.25}, {-75, 0.25}, {-100, 0.0}, {-250, 0.0}};
+    for (const auto& c : cases)
+    {
+        bonuses->SetBonus(Game::PlayerBonusStore::RecoveryPercentKey(), c.percent);
+        // From 1 below each total: a negative amount would take from the unit.
+        unit->SetCurrentStatA(unit->ComputeStatA() - 1);
+        unit->SetCurrentStatB(unit->ComputeStatB() - 1);
+        items->OnItemUsed(nullptr, items->FindEntry(94), 900004, 1);
+        items->OnItemUsed(nullptr, items->FindEntry(95), 900004, 2);
+        EXPECT_EQ(unit->GetCurrentStatA(), unit->ComputeStatA() - (std::trunc(potionAmount * c.factor) >= 1 ? 0 : 1))
+            << c.percent;
+        EXPECT_EQ(unit->GetCurrentStatB(), unit->ComputeStatB() - (std::trunc(tonicAmount * c.factor) >= 1 ? 0 : 1))
+            << c.percent;
+        // From 0: the grown amount, within the total.
+        unit->SetCurrentStatA(0);
+        items->OnItemUsed(nullptr, items->FindEntry(94), 900004, 1);
+        EXPECT_EQ(unit->GetCurrentStatA(),
+                  std::min(unit->ComputeStatA(), static_cast<int32_t>(std::trunc(potionAmount * c.factor))))
+            << c.percent;
+    }
+    bonuses->Clear();
+
+    // A unit in a battle: its battle unit regains the amount within its maximum, the roster's
+    // model is left as it is.
+    auto* fighter = cv::New<Game::BattleUnit>();
+    fighter->key = 900004;
+    fighter->maxPointsA = fighter->maxHitPoints = 1000;
+    fighter->pointsA = 990;
+    fighter->hitPoints = 10;
+    Game::BattleUnitList::get_Instance()->first->Add(fighter);
+    unit->SetCurrentStatA(0);
+    unit->SetCurrentStatB(0);
+    items->OnItemUsed(nullptr, items->FindEntry(94), 900004, 1);
+    items->OnItemUsed(nullptr, items->FindEntry(95), 900004, 2);
+    EXPECT_EQ(fighter->pointsA, 1000) << "within the maximum";
+    EXPECT_EQ(fighter->hitPoints, std::min(1000, 10 + tonicAmount));
+    EXPECT_EQ(unit->GetCurrentStatA(), 0);
+    EXPECT_EQ(unit->GetCurrentStatB(), 0);
+    Game::BattleUnitList::get_Instance()->Clear();
 }
 }  // namespace
