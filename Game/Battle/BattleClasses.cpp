@@ -1,5 +1,7 @@
 #include "Game/Battle/BattleClasses.h"
 
+#include <algorithm>
+
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Player/BattleLink.h"
 #include "Game/Battle/BattleEffects.h"
@@ -56,6 +58,16 @@ BattleLink MakeBattleLink()
     };
     link.restorePercentA = [](int32_t percent) { BattleUnitList::get_Instance()->RestorePercentA(percent); };
     link.restorePercentB = [](int32_t percent) { BattleUnitList::get_Instance()->RestorePercentB(percent); };
+    link.restoreUnit = [](int64_t unitKey, bool valueA, int32_t amount) {
+        BattleUnit* battleUnit = BattleRegistry::get_Instance()->FindBattleUnit(unitKey);
+        if (battleUnit == nullptr)
+            return false;
+        int32_t& value = valueA ? battleUnit->pointsA : battleUnit->hitPoints;
+        const int64_t restored = std::min<int64_t>(int64_t{value} + std::max(amount, 0),
+                                                   valueA ? battleUnit->maxPointsA : battleUnit->maxHitPoints);
+        value = static_cast<int32_t>(std::max<int64_t>(value, restored));
+        return true;
+    };
     link.clearBattleUnits = [] { BattleUnitList::get_Instance()->Clear(); };
     return link;
 }

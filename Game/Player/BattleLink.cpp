@@ -65,6 +65,11 @@ bool BattleLink::RefreshBattleUnit(int64_t unitKey)
     return installedBattleLink.refreshBattleUnit != nullptr && installedBattleLink.refreshBattleUnit(unitKey);
 }
 
+bool BattleLink::RestoreUnit(int64_t unitKey, bool valueA, int32_t amount)
+{
+    return installedBattleLink.restoreUnit != nullptr && installedBattleLink.restoreUnit(unitKey, valueA, amount);
+}
+
 void BattleLink::RestorePercentA(int32_t percent)
 {
     if (installedBattleLink.restorePercentA != nullptr)

@@ -34,6 +34,9 @@ struct BattleLink
     bool (*refreshBattleUnit)(int64_t unitKey) = nullptr;
     void (*restorePercentA)(int32_t percent) = nullptr;
     void (*restorePercentB)(int32_t percent) = nullptr;
+    // Restores the unit's battle unit's attribute A (valueA) or hit points by the amount, within
+    // its maximum; false when the unit is in no battle.
+    bool (*restoreUnit)(int64_t unitKey, bool valueA, int32_t amount) = nullptr;
     void (*clearBattleUnits)() = nullptr;
 
     static void Set(const BattleLink& link);
@@ -50,6 +53,7 @@ struct BattleLink
     static bool RefreshBattleUnit(int64_t unitKey);
     static void RestorePercentA(int32_t percent);
     static void RestorePercentB(int32_t percent);
+    static bool RestoreUnit(int64_t unitKey, bool valueA, int32_t amount);
     static void ClearBattleUnits();
 };
 }  // namespace Game

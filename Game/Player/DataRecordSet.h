@@ -41,6 +41,11 @@ public:
     // The stage record the server last made current, and the rule record it last sent.
     UserRouteData* currentStage = nullptr;
     ServerRecord* rules = nullptr;
+    // The current play-state record's count (the lantern value the play controller and the
+    // lantern item read) and its flag (set by the item that leaves the stage). Least form: held
+    // here until the play-state records are built.
+    int32_t currentCount = 0;
+    bool currentFlag = false;
 
     void SetCurrent(UserRouteData* record) { currentStage = record; }
     void ApplyRules(ServerRecord* record) { rules = record; }
@@ -50,6 +55,8 @@ public:
     void SetFirstValue(int32_t value) { firstValue = value; }
     int32_t GetFirstValue() const { return firstValue; }
     int32_t GetMode() const { return mode; }
+    int32_t GetCurrentCount() const { return currentCount; }
+    void SetCurrentFlag() { currentFlag = true; }
     // True when the first record's value is beyond its limit (the track features are then off).
     bool CheckFirstValueLimit() const { return firstValue > kFirstValueLimit; }
     // Asks the server to start a run: request 1309 with action 2, the mode, record and party numbers
@@ -78,11 +85,13 @@ public:
         current = nullptr;
         firstActive = false;
         firstValue = 0;
+        currentCount = 0;
+        currentFlag = false;
         if (all)
             stateCode = 0;
     }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
              CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,
-                              firstActive));
+                              firstActive, currentCount, currentFlag));
 };
 }  // namespace Game

@@ -28,11 +28,23 @@ int32_t IdOfNameKey(Table* table, cv::Str nameKey)
     return 0;
 }
 
-bool CanChangeCount(OwnedCountList* owned, bool known, int32_t box, int32_t id, int32_t amount, cv::Str shortageKey)
+// What the box holds of the id: the valid stacks of the id (in that slot, when the stacks are split
+// by slot), and the count granted under entry keys that name no stack. At most the int range.
+template <class Stack>
+int32_t HeldCount(cv::List<Stack*>* stacks, bool bySlot, OwnedCountList* owned, int32_t box, int32_t id)
+{
+    int64_t held = owned->GetCount(box, id);
+    for (Stack* stack : *stacks)
+        if (stack->IsValid() && stack->get_Id() == id && (!bySlot || stack->get_SlotCode() == box))
+            held += stack->get_Count();
+    return held > INT32_MAX ? INT32_MAX : static_cast<int32_t>(held);
+}
+
+bool CanChangeCount(int32_t held, bool known, int32_t amount, cv::Str shortageKey)
 {
     if (!known)
         return false;
-    if (amount != 0 && int64_t{owned->GetCount(box, id)} + amount >= 0)
+    if (amount != 0 && int64_t{held} + amount >= 0)
         return true;
     ShowMessageBoxKey(shortageKey);
     return false;
@@ -297,18 +309,23 @@ int32_t ItemInventory::FindIdByKey(cv::Str nameKey) { return IdOfNameKey(Invento
 
 bool ItemInventory::HasId(int32_t id) { return id != 0 && InventoryTables()->get_ItemTable()->Get(id) != nullptr; }
 
+int32_t ItemInventory::GetCount(int32_t box, int32_t id) { return HeldCount(stacks, true, owned, box, id); }
+
 bool ItemInventory::CanChange(int32_t box, int32_t id, int32_t amount)
 {
-    return CanChangeCount(owned, HasId(id), box, id, amount, ShortageKey());
+    const bool known = HasId(id);
+    return CanChangeCount(known ? GetCount(box, id) : 0, known, amount, ShortageKey());
 }
 
 void ItemInventory::GrantById(cv::Str entryKey, int32_t id, int32_t count)
 {
     if (!HasId(id))
         return;
-    owned->SetCount(1, id, entryKey, count);
+    // A stack's unique id: the stacks take the server's count; another key: the box's count.
     if (const int64_t uid = UidOfEntryKey(entryKey))
         SetCountByUid(uid, id, count);
+    else
+        owned->SetCount(1, id, entryKey, count);
 }
 
 void ItemInventory::GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count)
@@ -341,18 +358,24 @@ bool MaterialInventory::HasId(int32_t id)
     return id != 0 && InventoryTables()->get_MaterialTable()->Get(id) != nullptr;
 }
 
+// The material stacks are not split by slot: every stack of the id counts in the box.
+int32_t MaterialInventory::GetCount(int32_t box, int32_t id) { return HeldCount(stacks, false, owned, box, id); }
+
 bool MaterialInventory::CanChange(int32_t box, int32_t id, int32_t amount)
 {
-    return CanChangeCount(owned, HasId(id), box, id, amount, ShortageKey());
+    const bool known = HasId(id);
+    return CanChangeCount(known ? GetCount(box, id) : 0, known, amount, ShortageKey());
 }
 
 void MaterialInventory::GrantById(cv::Str entryKey, int32_t id, int32_t count)
 {
     if (!HasId(id))
         return;
-    owned->SetCount(1, id, entryKey, count);
+    // A stack's unique id: the stacks take the server's count; another key: the box's count.
     if (const int64_t uid = UidOfEntryKey(entryKey))
         SetCountByUid(uid, id, count);
+    else
+        owned->SetCount(1, id, entryKey, count);
 }
 
 void MaterialInventory::GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count)

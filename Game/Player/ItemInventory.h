@@ -18,9 +18,11 @@
 //     items->CountByIdAndSlot(1, 203001);              // how many stacks of the item slot 1 holds
 //     items->SetCountByUid(uid, 203001, 0);            // a reward took the stack: removed, logged
 //
-// The per-box counts (OwnedCountList) are what the reward path grants and checks so far:
-// GrantById/GrantByKey store the server's count under its entry key, CanChange compares the owned
-// count plus the amount with zero; the bundles are the pools that rewards name by key.
+// The reward path checks and grants on the stacks: GetCount is what a box holds of an id (the
+// valid stacks of the id with that slot code, and the per-box count, OwnedCountList, of grants
+// whose entry key names no stack), CanChange compares it plus the amount with zero; GrantById
+// gives the server's count to the stack of a decimal entry key (SetCountByUid), else to the box's
+// count. The bundles are the pools that rewards name by key.
 //
 // Ids outside the item (material) table are never held. Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -137,6 +139,8 @@ public:
     int32_t CountByIdAndSlot(int32_t slotCode, int32_t id);
     int32_t CountByKeyAndSlot(int32_t slotCode, cv::Str nameKey);
     int32_t CountByCategory(int32_t slotCode, cv::Str categoryKey);
+    // The slot-1 stacks of use category 6 (the items that leave the stage).
+    int32_t CountCategory6() { return CountByCategory(1, CategoryKey(6)); }
     // Slot 1 and 2 give their lists, any other slot code a new empty list.
     cv::List<ListEntry*>* GetListBySlot(int32_t slotCode);
     static ItemRecord* FindItemRowByKey(cv::Str nameKey);
@@ -168,12 +172,21 @@ public:
     static constexpr int32_t kCombineItemAction = 73;
     // The use rules' number of a category key: 1 to 12, 0 for another key and none.
     static int32_t CategoryNumber(cv::Str categoryKey);
-    // Checks the stack's category rules for the unit (0 for none) and sends the use; a refusal
+    // The key of a use category 1 to 12; null for another number.
+    static cv::Str CategoryKey(int32_t number);
+    // Whether the stack's item may be used in the game's state now, by its row's use kind
+    // (`labelNo`): 0 never, 1 only in profile state 3 with mode code 1 (in play), 2 only in profile
+    // state 2, 9 always, any other value (and no row) never.
+    static bool IsUsableNow(ListEntry* stack);
+    // Checks the stack's category rules for the unit (0 for none) and sends the use (category 6 only
+    // in profile state 1; category 8 only while the play state's lantern count is below the stage
+    // parameter LanternLimitKey); a refusal
     // shows its message and sends nothing. A count of 0 or less (or no stack) closes the menu
     // screens. False when nothing was sent. The stacks change only by the server's answers.
     bool UseItem(ListEntry* stack, int32_t count, int64_t unitUniqueId);
     // The effect of an accepted use on the unit (category 1: value A restored by the row's amount,
-    // 2: value B), then the item-used message to popup 11.
+    // 2: value B; category 6 sets the play state's flag, 8 sends the lantern message to popup 11),
+    // then the item-used message to popup 11.
     void OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t unitUniqueId, int32_t category);
     // The use request's error path: every menu screen closed.
     static void CloseMenus();
@@ -187,20 +200,27 @@ public:
     static cv::Str NoRecipeKey() { return CV_LIT(u"msg_combine_no_recipe"); }
     static cv::Str NotEnoughKey() { return CV_LIT(u"msg_combine_not_enough"); }
     static cv::Str ItemUsedKey() { return CV_LIT(u"msg_item_used"); }
+    static cv::Str LeaveRefusedKey() { return CV_LIT(u"msg_item_cannot_leave"); }
+    static cv::Str LanternFullKey() { return CV_LIT(u"msg_item_lantern_full"); }
+    static cv::Str LanternUsedKey() { return CV_LIT(u"msg_item_lantern_used"); }
+    // The stage parameter whose value the lantern count must stay below for a lantern item.
+    static cv::Str LanternLimitKey() { return CV_LIT(u"stage_gauge_full"); }
 
     // --- The reward path's counts per box (see the header)
     // The id of the item table's first row whose name key equals the key; 0 when none.
     static int32_t FindIdByKey(cv::Str nameKey);
     static bool HasId(int32_t id);
     // False without a message for an id outside the item table; true when the amount is not 0 and
-    // the owned count plus the amount is at least 0; otherwise shows the shortage message.
+    // GetCount plus the amount is at least 0; otherwise shows the shortage message.
     bool CanChange(int32_t box, int32_t id, int32_t amount);
-    // The server's count of the item into box 1; nothing for an id (or key) outside the table. An
-    // entry key of decimal digits is the stack's unique id: the stacks take the count as
-    // SetCountByUid gives it.
+    // The server's count of the item; nothing for an id (or key) outside the table. An entry key of
+    // decimal digits is the stack's unique id: the stacks take the count as SetCountByUid gives
+    // it; another key keeps the count in box 1 beside the stacks.
     void GrantById(cv::Str entryKey, int32_t id, int32_t count);
     void GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count);
-    int32_t GetCount(int32_t box, int32_t id) { return owned->GetCount(box, id); }
+    // What the box holds of the id: its valid stacks' counts in that slot and the box's count of
+    // grants under other keys.
+    int32_t GetCount(int32_t box, int32_t id);
     // The item ids of the bundle's pool rows, in row order (empty for an unknown key).
     static cv::List<int32_t>* GetBundle(cv::Str bundleKey);
     // A bundle a reward may name: it has rows and every row's item exists.
@@ -229,8 +249,9 @@ public:
     MaterialInventory();
     cv::Str GetStorageKey() override { return CV_LIT(u"material_inventory_marks"); }
     static cv::Str LogKey() { return CV_LIT(u"material_received_log"); }
-    // The material whose count GetSpecialCount answers.
-    static cv::Str SpecialKey() { return CV_LIT(u"material_special_ticket"); }
+    // The material whose count GetSpecialCount answers and ConsumeSpecialOne uses (a row of the
+    // material table: the group token).
+    static cv::Str SpecialKey() { return CV_LIT(u"mat_group_token"); }
     static cv::Str ShortageKey() { return CV_LIT(u"msg_material_insufficient"); }
 
     // As the item inventory's; a merge logs the records it adds.
@@ -292,7 +313,9 @@ public:
     bool CanChange(int32_t box, int32_t id, int32_t amount);
     void GrantById(cv::Str entryKey, int32_t id, int32_t count);
     void GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count);
-    int32_t GetCount(int32_t box, int32_t id) { return owned->GetCount(box, id); }
+    // As the item inventory's, every stack of the id counting whatever its slot code (the
+    // material stacks are not split by slot).
+    int32_t GetCount(int32_t box, int32_t id);
     static cv::List<int32_t>* GetBundle(cv::Str bundleKey);
     static bool IsValidBundle(cv::Str bundleKey);
     void Clear()

@@ -1,6 +1,8 @@
 // Item use and combination through the server's action request (1400): the local checks, the
 // refusals (message boxes or popup messages, nothing sent) and the effect of an accepted use.
 // The inventories change only through the server's answers.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -9,9 +11,12 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Player/CharacterBondTracker.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/GameUi.h"
+#include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -76,6 +81,23 @@ bool CheckCombination(cv::Str inputKey, int32_t times, int64_t held, ItemCombine
     return UserProfile::get_Instance()->CanChangeCurrencyA(static_cast<int32_t>(-cost));
 }
 
+// A recovery item's amount grown by the player's recovery percentage, truncated; a percentage that
+// would make it negative (a bonus table a server patch set below -100) restores nothing.
+int32_t RecoveryAmount(int32_t rowAmount)
+{
+    const int32_t percent = PlayerBonusStore::get_Instance()->GetBonus(PlayerBonusStore::RecoveryPercentKey());
+    const double amount = std::trunc(double{rowAmount} * (1.0 + percent / 100.0));
+    return amount <= 0 ? 0 : static_cast<int32_t>(std::min(amount, double{INT32_MAX}));
+}
+
+// The lantern count a lantern item needs to stay below; 0 (every use refused) without the row.
+int32_t LanternLimit()
+{
+    StageParameterRecord* row = MasterDataRegistry::get_Instance()->get_StageParameterTable()->Find(
+        [](StageParameterRecord* r) { return r->nameKey == ItemInventory::LanternLimitKey(); });
+    return row != nullptr ? row->value : 0;
+}
+
 // The level-cap rules of category 3: true when the use may be sent; otherwise the dialog or the
 // top-band message is shown.
 bool LevelCapAllowsUse(CharacterUnitModel* unit)
@@ -123,20 +145,34 @@ bool SendStackSlotChange(int32_t inventory, Stack* stack, int32_t slotCode, Requ
     return true;
 }
 
+// The action record of a use's answer (its JSON under the action data key): null when the answer
+// has none; a text that is no record is logged.
+UserValueRecord* ActionRecordOf(ServerRequest* answer)
+{
+    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
+    if (bag == nullptr || !bag->Contains(RewardManager::ActionDataKey()))
+        return nullptr;
+    try
+    {
+        return JsonUtil::Deserialize<UserValueRecord>(bag->GetText(RewardManager::ActionDataKey()));
+    }
+    catch (System::Exception* e)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The answer to an item's use was not read: {0}"), e->get_Message()));
+        return nullptr;
+    }
+}
+
 // Category 9's effect: the answer's action record carries the unit's character's new bond points
 // as its C text. An answer without the record, or a text that is no int, is logged and changes
 // nothing.
-void SetBondPointsFromAnswer(ServerRequest* answer, int64_t unitUniqueId)
+void SetBondPointsFromAnswer(UserValueRecord* record, int64_t unitUniqueId)
 {
     CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(unitUniqueId);
-    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
-    if (unit == nullptr || bag == nullptr || !bag->Contains(RewardManager::ActionDataKey()))
+    if (unit == nullptr || record == nullptr || cv::Str::IsNullOrEmpty(record->GetC()))
         return;
     try
     {
-        UserValueRecord* record = JsonUtil::Deserialize<UserValueRecord>(bag->GetText(RewardManager::ActionDataKey()));
-        if (record == nullptr || cv::Str::IsNullOrEmpty(record->GetC()))
-            return;
         const int32_t points = CommonUtil::ToInt(record->GetC().Get());
         CharacterBondTracker::get_Instance()->SetPoints(unit->get_UnitData()->get_CharacterId(), points);
     }
@@ -156,6 +192,26 @@ bool MaterialInventory::SendSlotChange(ServerDataEntry* stack, int32_t slotCode,
                                        RequestListener* error)
 {
     return SendStackSlotChange(2, stack, slotCode, success, error);
+}
+
+cv::Str ItemInventory::CategoryKey(int32_t number)
+{
+    return number >= 1 && number <= static_cast<int32_t>(std::size(kCategoryKeys)) ? cv::Str(kCategoryKeys[number - 1])
+                                                                                    : cv::Str();
+}
+
+bool ItemInventory::IsUsableNow(ListEntry* stack)
+{
+    if (stack == nullptr || stack->row == nullptr)
+        return false;
+    UserProfile* profile = UserProfile::get_Instance();
+    switch (stack->row->labelNo)
+    {
+    case 1: return profile->IsState3() && profile->GetModeCode() == 1;
+    case 2: return profile->IsState2();
+    case 9: return true;
+    default: return false;
+    }
 }
 
 int32_t ItemInventory::CategoryNumber(cv::Str categoryKey)
@@ -195,6 +251,16 @@ bool ItemInventory::UseItem(ListEntry* stack, int32_t count, int64_t unitUniqueI
     }
     if (category == 3 && !LevelCapAllowsUse(unit))
         return false;
+    if (category == 6 && UserProfile::get_Instance()->GetStateCode() != 1)
+    {
+        ShowMessageBoxKey(LeaveRefusedKey());
+        return false;
+    }
+    if (category == 8 && DataRecordSet::get_Instance()->GetCurrentCount() >= LanternLimit())
+    {
+        ShowMessageBoxKey(LanternFullKey());
+        return false;
+    }
     if (category == 7 && UnitRosterManager::get_Instance()->IsFull())
     {
         UnitRosterManager::get_Instance()->ConfirmCapacityExpansion();
@@ -214,17 +280,31 @@ void ItemInventory::OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t 
 {
     if ((category == 1 || category == 2) && stack != nullptr && stack->row != nullptr)
     {
-        CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(unitUniqueId);
-        if (unit == nullptr)
-            return;
-        if (category == 1)
-            unit->AdjustStatA(false, static_cast<float>(stack->row->amount));
-        else
-            unit->AdjustStatB(false, static_cast<float>(stack->row->amount));
+        // The unit's battle unit when it is in a battle, else its roster model.
+        const int32_t amount = RecoveryAmount(stack->row->amount);
+        if (!BattleLink::RestoreUnit(unitUniqueId, category == 1, amount))
+        {
+            CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(unitUniqueId);
+            if (unit == nullptr)
+                return;
+            if (category == 1)
+                unit->AdjustStatA(false, static_cast<float>(amount));
+            else
+                unit->AdjustStatB(false, static_cast<float>(amount));
+        }
         GameUi::RefreshPopup(kUnitValuePopup);
     }
+    if (category == 6)
+        DataRecordSet::get_Instance()->SetCurrentFlag();
+    if (category == 8)
+        GameUi::SendToPopup11(LanternUsedKey());
+    // Category 3: the record's C text, when there is one, is the JSON list of the units' new
+    // progress (the detail screen's before-and-after view is not built).
+    if (category == 3)
+        if (UserValueRecord* record = ActionRecordOf(answer); record != nullptr && !cv::Str::IsNullOrEmpty(record->GetC()))
+            RewardManager::get_Instance()->GrantUnitUpdates(record->GetC());
     if (category == 9)
-        SetBondPointsFromAnswer(answer, unitUniqueId);
+        SetBondPointsFromAnswer(ActionRecordOf(answer), unitUniqueId);
     GameUi::SendToPopup11(ItemUsedKey());
 }
 

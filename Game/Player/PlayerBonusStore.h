@@ -29,6 +29,8 @@ public:
     void MergeAll(cv::List<ServerRecord*>* records);
     static cv::Str UnitCapacityKey() { return CV_LIT(u"unit_capacity"); }
     static cv::Str RateReductionKey() { return CV_LIT(u"rate_reduction"); }
+    // The percentage a recovery item's amount grows by (categories 1 and 2 of the item use).
+    static cv::Str RecoveryPercentKey() { return CV_LIT(u"recovery_percent"); }
     int32_t GetBonus(cv::Str key)
     {
         int32_t value = 0;

@@ -172,6 +172,10 @@ public:
     // record raises NullReferenceException. True.
     bool SendUserAction(UserValueRecord* record, RequestListener* onSuccess, RequestListener* onFailure, int32_t notify);
 
+    // The units' new progress from a JSON list of UnitProgressUpdate (kind 103, and an accepted
+    // level item's answer): each unit the roster holds takes its four values; a text that is no
+    // such list is logged and changes nothing.
+    void GrantUnitUpdates(cv::Str value);
     CV_CLASS(RewardManager, LazySingleton<RewardManager>, CV_NONSERIALIZED(granted, notifyMode));
 
 private:
@@ -179,7 +183,6 @@ private:
                       int64_t& newUnitKey);
     int32_t GrantEquipment(int32_t kind, System::Object* key, int32_t amount, cv::Str targetKey, cv::Str value);
     void GrantPreset(int32_t kind, System::Object* key, cv::Str targetKey, cv::Str value);
-    void GrantUnitUpdates(cv::Str value);
     void ShowGrant(int32_t kind, System::Object* key, int32_t count);
     bool PreCheck(int32_t kind, System::Object* key, int32_t amount, int32_t box);
 };

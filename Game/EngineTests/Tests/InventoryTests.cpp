@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
@@ -22,6 +24,8 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/CharacterBondTracker.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
@@ -452,6 +456,90 @@ TEST_F(ItemActionTest, AUseIsCheckedByItsCategoryAndSentAsActionFive)
     EXPECT_EQ(Sent().size(), 2u);
 }
 
+TEST_F(ItemActionTest, TheStageCategoriesAreCheckedByThePlayStateAndTheUseKindByTheProfile)
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    Game::DataRecordSet* play = Game::DataRecordSet::get_Instance();
+    const int32_t exit = ItemOf("item_category_06"), lantern = ItemOf("event_d");
+    ASSERT_TRUE(items->AddItem(1, 81, exit, 1, false));
+    ASSERT_TRUE(items->AddItem(1, 82, lantern, 1, false));
+    EXPECT_EQ(items->CountCategory6(), 1);
+    const int32_t limit = Data()->get_StageParameterTable()->Find([](Game::StageParameterRecord* r) {
+        return r->nameKey == ItemInventory::LanternLimitKey();
+    })->value;
+    ASSERT_GT(limit, 0);
+    const std::vector<int32_t> before = Counts();
+    const struct
+    {
+        const char* what;
+        int64_t stack;
+        int32_t state, count;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"category 6 outside state 1 refuses", 81, 3, 0, {"msg_item_cannot_leave"}},
+        {"category 6 in state 1 is sent", 81, 1, 0, {}},
+        {"category 8 at the lantern limit refuses", 82, 3, limit, {"msg_item_lantern_full"}},
+        {"category 8 above the limit refuses", 82, 3, limit + 1, {"msg_item_lantern_full"}},
+        {"category 8 below the limit is sent", 82, 3, limit - 1, {}},
+    };
+    for (const auto& c : cases)
+    {
+        profile->SetStateCode(c.state, false);
+        play->currentCount = c.count;
+        CapturedLog::Lines().clear();
+        const size_t sentBefore = Sent().size();
+        EXPECT_EQ(items->UseItem(items->FindEntry(c.stack), 1, 0), c.boxes.empty()) << c.what;
+        EXPECT_EQ(Boxes(), c.boxes) << c.what;
+        EXPECT_EQ(Sent().size(), sentBefore + (c.boxes.empty() ? 1 : 0)) << c.what;
+        EXPECT_EQ(Counts(), before) << c.what;
+    }
+    // The accepted leaving item sets the play state's flag.
+    EXPECT_FALSE(play->currentFlag);
+    items->OnItemUsed(nullptr, items->FindEntry(81), 0, 6);
+    EXPECT_TRUE(play->currentFlag);
+
+    // Whether an item may be used now: its row's use kind against the profile's state and mode.
+    ListEntry* stack = items->FindEntry(81);
+    const struct
+    {
+        int32_t useKind, state, mode;
+        bool usable;
+    } kinds[] = {
+        {0, 3, 1, false}, {1, 3, 1, true}, {1, 3, 2, false}, {1, 1, 1, false}, {2, 2, 0, true},
+        {2, 3, 1, false}, {9, 0, 0, true}, {5, 3, 1, false}, {-1, 3, 1, false},
+    };
+    for (const auto& k : kinds)
+    {
+        stack->row->labelNo = k.useKind;
+        profile->SetStateCode(k.state, false);
+        ASSERT_TRUE(profile->SetModeCode(k.mode));
+        EXPECT_EQ(ItemInventory::IsUsableNow(stack), k.usable) << k.useKind << " " << k.state << " " << k.mode;
+    }
+    EXPECT_FALSE(ItemInventory::IsUsableNow(nullptr));
+    play->Reset(true);
+}
+
+// The special material: one used at a time, the stack removed at 0.
+TEST_F(InventoryTest, TheSpecialMaterialIsUsedOneAtATime)
+{
+    MaterialInventory* materials = MaterialInventory::get_Instance();
+    const int32_t special = MaterialInventory::GetMaterialIdByKey(MaterialInventory::SpecialKey());
+    ASSERT_NE(special, 0) << "the material table holds the special key";
+    EXPECT_EQ(materials->ConsumeSpecialOne(), 0) << "none held";
+    ASSERT_TRUE(materials->AddMaterial(1, 91, special, 2, false));
+    const struct
+    {
+        int32_t result, left;
+        bool held;
+    } uses[] = {{1, 1, true}, {1, 0, false}, {0, 0, false}};
+    for (const auto& u : uses)
+    {
+        EXPECT_EQ(materials->ConsumeSpecialOne(), u.result);
+        EXPECT_EQ(materials->GetSpecialCount(), u.left);
+        EXPECT_EQ(materials->FindEntry(91) != nullptr, u.held);
+    }
+}
+
 TEST_F(ItemActionTest, CombiningSendsTheFirstStacksUniqueIdsOrRefuses)
 {
     // A recipe of three of an item for nothing, and a material one of 20 for 40.
@@ -556,5 +644,110 @@ TEST_F(ItemActionTest, ABondItemsAnswerSetsTheCharactersBondPoints)
     record->SetC(cv::Str("150"));
     items->OnItemUsed(ActionAnswer(record), items->FindEntry(91), 900002, 9);
     EXPECT_EQ(bonds->GetPoints(character), 150);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ItemActionTest, ALevelItemsAnswerGivesTheUnitsTheirNewProgress)
+{
+    CharacterUnitModel* unit = AddUnit(900003);
+    const int32_t booster = ItemOf("item_category_03");
+    ASSERT_TRUE(items->AddItem(1, 93, booster, 1, false));
+    Game::UserUnitData* data = unit->get_UnitData();
+    data->level = 5, data->levelCap = 20;
+    const int32_t level = data->level;
+    const struct
+    {
+        const char* what;
+        const char* c;  // the answer record's C text; null: no record
+        int32_t level;
+        bool logged;
+    } cases[] = {
+        {"no record", nullptr, level, false},
+        {"an empty C text", "", level, false},
+        {"a text that is no list", "{\"unitKey\":", level, true},
+        {"another unit only", "[{\"unitKey\":900099,\"level\":30}]", level, false},
+        {"the unit's new progress", "[{\"unitKey\":900003,\"level\":12,\"experience\":340,\"skillPoints\":2,\"growthPoints\":5}]",
+         12, false},
+    };
+    for (const auto& c : cases)
+    {
+        CapturedLog::Lines().clear();
+        Game::ServerRequest* answer = nullptr;
+        if (c.c != nullptr)
+        {
+            auto* record = UserValueRecord::Make(5, {cv::Str("93"), cv::Str("900003")});
+            record->SetC(cv::Str(c.c));
+            answer = ActionAnswer(record);
+        }
+        items->OnItemUsed(answer, items->FindEntry(93), 900003, 3);
+        EXPECT_EQ(data->level, c.level) << c.what;
+        EXPECT_EQ(ErrorsText().find("The unit updates of the reward were not read") != std::string::npos, c.logged)
+            << c.what << ": " << ErrorsText();
+    }
+    EXPECT_EQ(data->xp, 340);
+    EXPECT_EQ(data->skillPoints, 2);
+    EXPECT_EQ(data->growthPoints, 5);
+}
+}  // namespace
+
+namespace
+{
+// A recovery item restores its row's amount grown by the player's recovery percentage, truncated,
+// never less than nothing (a percentage below -100 takes nothing from the unit) and never past the
+// unit's total.
+TEST_F(ItemActionTest, ARecoveryItemsAmountGrowsByTheRecoveryPercentage)
+{
+    CharacterUnitModel* unit = AddUnit(900004);
+    const int32_t potion = ItemOf("item_category_01"), tonic = ItemOf("item_category_02");
+    ASSERT_TRUE(items->AddItem(1, 94, potion, 1, false));
+    ASSERT_TRUE(items->AddItem(1, 95, tonic, 1, false));
+    const int32_t potionAmount = Data()->get_ItemTable()->Get(potion)->amount;
+    const int32_t tonicAmount = Data()->get_ItemTable()->Get(tonic)->amount;
+    Game::PlayerBonusStore* bonuses = Game::PlayerBonusStore::get_Instance();
+    const struct
+    {
+        int32_t percent;
+        double factor;
+    } cases[] = {{0, 1.0}, {50, 1.5}, {25, 1.25}, {-75, 0.25}, {-100, 0.0}, {-250, 0.0}};
+    for (const auto& c : cases)
+    {
+        bonuses->SetBonus(Game::PlayerBonusStore::RecoveryPercentKey(), c.percent);
+        // From 1 below each total: a negative amount would take from the unit.
+        unit->SetCurrentStatA(unit->ComputeStatA() - 1);
+        unit->SetCurrentStatB(unit->ComputeStatB() - 1);
+        items->OnItemUsed(nullptr, items->FindEntry(94), 900004, 1);
+        items->OnItemUsed(nullptr, items->FindEntry(95), 900004, 2);
+        EXPECT_EQ(unit->GetCurrentStatA(), unit->ComputeStatA() - (std::trunc(potionAmount * c.factor) >= 1 ? 0 : 1))
+            << c.percent;
+        EXPECT_EQ(unit->GetCurrentStatB(), unit->ComputeStatB() - (std::trunc(tonicAmount * c.factor) >= 1 ? 0 : 1))
+            << c.percent;
+        // From 0: the grown amount, within the total.
+        unit->SetCurrentStatA(0);
+        items->OnItemUsed(nullptr, items->FindEntry(94), 900004, 1);
+        EXPECT_EQ(unit->GetCurrentStatA(),
+                  std::min(unit->ComputeStatA(), static_cast<int32_t>(std::trunc(potionAmount * c.factor))))
+            << c.percent;
+    }
+    bonuses->Clear();
+
+    // A unit in a battle: its battle unit regains the amount within its maximum, the roster's
+    // model is left as it is.
+    auto* fighter = cv::New<Game::BattleUnit>();
+    fighter->key = 900004;
+    fighter->maxPointsA = fighter->maxHitPoints = 1000;
+    fighter->pointsA = 990;
+    fighter->hitPoints = 10;
+    Game::BattleUnitList::get_Instance()->first->Add(fighter);
+    unit->SetCurrentStatA(0);
+    unit->SetCurrentStatB(0);
+    items->OnItemUsed(nullptr, items->FindEntry(94), 900004, 1);
+    items->OnItemUsed(nullptr, items->FindEntry(95), 900004, 2);
+    EXPECT_EQ(fighter->pointsA, 1000) << "within the maximum";
+    EXPECT_EQ(fighter->hitPoints, std::min(1000, 10 + tonicAmount));
+    EXPECT_EQ(unit->GetCurrentStatA(), 0);
+    EXPECT_EQ(unit->GetCurrentStatB(), 0);
+    Game::BattleUnitList::get_Instance()->Clear();
 }
 }  // namespace

@@ -567,14 +567,14 @@ TEST_F(ProfileResultTest, FixtureAnswersOfTenEntriesReadIntoTheirRecordsAndReach
 {
     const GameTests::Scenario scenario = GameTests::LoadScenario(kFixtures + "exchanges.scenario");
     ASSERT_TRUE(scenario.ok) << scenario.error;
-    ASSERT_TRUE(Exchange(1204, scenario.payloads.at(1204))) << LogText();
+    ASSERT_TRUE(Exchange(1204, scenario.answers.at(1204).front())) << LogText();
     ASSERT_EQ(ListCount(Outcome().bag, "f1204t"), 10);
     EXPECT_EQ(EntryAt<Response1204Entry>(Outcome().bag, "f1204t", 0)->UniqueId, 9000000000000001)
         << "a 64-bit id read exactly";
     EXPECT_EQ(Utf8(JsonUtil::Serialize(EntryAt<Response1204Entry>(Outcome().bag, "f1204t", 9))),
               R"({"UniqueId":40000000000000009,"MasterId":210010,"Count":10,"MemberFlag":1})");
 
-    ASSERT_TRUE(Exchange(1211, scenario.payloads.at(1211))) << LogText();
+    ASSERT_TRUE(Exchange(1211, scenario.answers.at(1211).front())) << LogText();
     ASSERT_EQ(ListCount(Outcome().bag, "f1211e"), 10);
     auto* area = EntryAt<Response1211Entry>(Outcome().bag, "f1211e", 9);
     EXPECT_EQ(area->InstanceId, 9000000000000010);
@@ -582,7 +582,7 @@ TEST_F(ProfileResultTest, FixtureAnswersOfTenEntriesReadIntoTheirRecordsAndReach
     ASSERT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 10) << "the handler kept every entry";
     EXPECT_EQ(ServerRecords::Id(AreaRewardStore::get_Instance()->entries->get_Item(0)), 9000000000000001);
 
-    ASSERT_TRUE(Exchange(1213, scenario.payloads.at(1213))) << LogText();
+    ASSERT_TRUE(Exchange(1213, scenario.answers.at(1213).front())) << LogText();
     ASSERT_EQ(ListCount(Outcome().bag, "f1213f"), 10);
     EXPECT_EQ(Utf8(JsonUtil::Serialize(EntryAt<Response1213Entry>(Outcome().bag, "f1213f", 4))),
               R"({"EntryValue1":113005,"EntryValue2":4,"EntryValue3":8,"EntryValue4":12,"EntryValue5":16,)"
@@ -618,8 +618,8 @@ TEST_F(ProfileResultTest, HostileFixtureAnswersAreRefusedWholeAndLeaveThePlayers
 {
     const GameTests::Scenario scenario = GameTests::LoadScenario(kFixtures + "exchanges.scenario");
     ASSERT_TRUE(scenario.ok) << scenario.error;
-    ASSERT_TRUE(Exchange(1211, scenario.payloads.at(1211))) << LogText();
-    ASSERT_TRUE(Exchange(1213, scenario.payloads.at(1213))) << LogText();
+    ASSERT_TRUE(Exchange(1211, scenario.answers.at(1211).front())) << LogText();
+    ASSERT_TRUE(Exchange(1213, scenario.answers.at(1213).front())) << LogText();
     const int32_t gifts = GiftBox::get_Instance()->Count();
     const struct
     {

@@ -277,6 +277,61 @@ TEST_F(RewardManagerTest, RefusalsShowTheirMessagesAndGrantNothing)
     EXPECT_TRUE(Game::RewardKinds::Apply(1, nullptr, -before, false));
 }
 
+// The owned count an item or material check compares with is what the stacks hold in the box,
+// with the counts granted under entry keys that name no stack; an action's answer that takes held
+// stacks passes its checks (no shortage message) and leaves the stacks as the server says.
+TEST_F(RewardManagerTest, TheChecksCountTheHeldStacksAndAnAnswerTakingThemPasses)
+{
+    Game::ItemInventory* items = Game::ItemInventory::get_Instance();
+    Game::MaterialInventory* materials = Game::MaterialInventory::get_Instance();
+    const int64_t kItemA = INT64_C(9000000000000201), kItemB = INT64_C(9000000000000202);
+    const int64_t kMaterial = INT64_C(9000000000000301);
+    ASSERT_TRUE(items->AddItem(1, kItemA, item->id, 1, false));
+    ASSERT_TRUE(items->AddItem(1, kItemB, item->id, 1, false));
+    // A material stack of the storage answer carries no slot code: materials are not split by slot.
+    ASSERT_TRUE(materials->AddMaterial(0, kMaterial, material->id, 40, false));
+    ASSERT_EQ(materials->GetCountByUid(kMaterial), 40);
+    const struct
+    {
+        int32_t kind, id, amount;
+        bool passes;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {21, item->id, -2, true, {}},
+        {21, item->id, -3, false, {"msg_item_insufficient"}},
+        {41, material->id, -40, true, {}},
+        {41, material->id, -41, false, {"msg_material_insufficient"}},
+        {41, material->id, 5, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        gLines.clear();
+        EXPECT_EQ(rewards->CanApply(c.kind, K(std::to_string(c.id)), c.amount, 1), c.passes) << c.kind << " " << c.amount;
+        EXPECT_EQ(Boxes(), c.boxes) << c.kind << " " << c.amount;
+    }
+    EXPECT_EQ(items->GetCount(1, item->id), 2);
+    EXPECT_EQ(items->GetCount(2, item->id), 0) << "the other box holds none";
+    EXPECT_EQ(materials->GetCount(1, material->id), 40);
+
+    // The answer of a use and a combination: one item stack taken, the material stack left at 10.
+    gLines.clear();
+    auto* answer = cv::New<Game::UserValueRecord>(5);
+    answer->AddEntry(21, T(std::to_string(item->id)), -1, T(std::to_string(kItemA)), CV_LIT(u"0"));
+    answer->AddEntry(41, T(std::to_string(material->id)), -30, T(std::to_string(kMaterial)), CV_LIT(u"10"));
+    Game::ServerResultHandlers::OnResult1400(1400, Answer(answer));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Count("The server granted"), 0u);
+    EXPECT_EQ(items->FindEntry(kItemA), nullptr);
+    EXPECT_NE(items->FindEntry(kItemB), nullptr);
+    EXPECT_EQ(materials->GetCountByUid(kMaterial), 10);
+    EXPECT_EQ(items->GetCount(1, item->id), 1);
+    EXPECT_EQ(materials->GetCount(1, material->id), 10);
+    // A grant under a key that names no stack counts beside the stacks.
+    items->GrantById(CV_LIT(u"e-1"), item->id, 3);
+    EXPECT_EQ(items->GetCount(1, item->id), 4);
+    EXPECT_TRUE(rewards->CanApply(21, K(std::to_string(item->id)), -4, 1));
+}
+
 TEST_F(RewardManagerTest, NoticesFollowTheNotificationMode)
 {
     struct Case

@@ -19,9 +19,13 @@
 //       long 9000000000000001
 //     end
 //     cut 3                  the payload so far loses its last 3 bytes (a truncated answer)
+//     next                   the answer ends; the lines after make the code's next answer
 //
-// Blank lines and lines starting with '#' are skipped. A line that is none of these, a number that
-// does not parse or does not fit, or an unclosed part is an error naming the file and the line.
+// A fixture with "next" lines answers the code's requests in order, its last answer repeating for
+// every later request (an action answered one way the first time, another the second). Blank
+// lines and lines starting with '#' are skipped. A line that is none of these, a number that does
+// not parse or does not fit, an unclosed part (also before "next"), a "cut" longer than its answer
+// or a "next" with no answer after it is an error naming the file and the line.
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -41,7 +45,8 @@ struct FixtureResult
 {
     bool ok = false;
     std::string error;    // "file:line: why"
-    std::string payload;  // the answer's payload bytes
+    std::string payload;  // the (first) answer's payload bytes
+    std::vector<std::string> answers;  // every answer's payload, in the order they are served
 };
 
 namespace FixtureText
@@ -89,9 +94,21 @@ inline FixtureResult ParseAnswerFixture(const std::string& text, const std::stri
     std::istringstream lines(text);
     std::string raw;
     int32_t number = 0;
+    int32_t nextLine = 0;  // the last "next" with no value after it yet
     auto fail = [&](const std::string& why) {
         result.error = name + ":" + std::to_string(number) + ": " + why;
         return result;
+    };
+    // The answer so far ends (false: its cut removes more than it holds).
+    auto finish = [&]() {
+        std::string payload = writer.Get();
+        if (static_cast<size_t>(cut) > payload.size())
+            return false;
+        payload.resize(payload.size() - static_cast<size_t>(cut));
+        result.answers.push_back(std::move(payload));
+        writer = ReplyWriter();
+        cut = 0;
+        return true;
     };
     while (std::getline(lines, raw))
     {
@@ -103,6 +120,18 @@ inline FixtureResult ParseAnswerFixture(const std::string& text, const std::stri
         const std::string word = line.substr(0, space);
         const std::string rest = space == std::string::npos ? "" : FixtureText::Trim(line.substr(space));
         int64_t value = 0;
+        if (word == "next")
+        {
+            if (!rest.empty())
+                return fail("'next' takes no value");
+            if (open != 0)
+                return fail("'next' inside a part");
+            if (!finish())
+                return fail("'cut' removes more than the answer holds");
+            nextLine = number;
+            continue;
+        }
+        nextLine = 0;
         if (word == "int")
         {
             if (!FixtureText::ParseInteger(rest, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), value))
@@ -148,10 +177,14 @@ inline FixtureResult ParseAnswerFixture(const std::string& text, const std::stri
     }
     if (open != 0)
         return fail("a part is not closed");
-    result.payload = writer.Get();
-    if (static_cast<size_t>(cut) > result.payload.size())
+    if (nextLine != 0)
+    {
+        number = nextLine;
+        return fail("'next' with no answer after it");
+    }
+    if (!finish())
         return fail("'cut' removes more than the answer holds");
-    result.payload.resize(result.payload.size() - static_cast<size_t>(cut));
+    result.payload = result.answers.front();
     result.ok = true;
     return result;
 }
@@ -172,7 +205,7 @@ struct Scenario
 {
     bool ok = false;
     std::string error;
-    std::map<int32_t, std::string> payloads;  // request code: answer payload
+    std::map<int32_t, std::vector<std::string>> answers;  // request code: its answers' payloads in order
     std::map<int32_t, int32_t> results;       // request code: scripted result code
     std::vector<int32_t> dropped;             // request codes never answered
     std::map<int32_t, int32_t> delays;        // request code: milliseconds before its answer
@@ -188,7 +221,8 @@ struct Scenario
 // The longest scripted delay of one answer.
 inline constexpr int64_t kMaxDelayMs = 60000;
 
-// Every "code fixture" line of a scenario, each fixture loaded (a later line for a code wins).
+// Every "code fixture" line of a scenario, each fixture loaded with its answers (a later line for a
+// code wins).
 inline Scenario LoadScenario(const std::string& path)
 {
     Scenario scenario;
@@ -305,7 +339,7 @@ inline Scenario LoadScenario(const std::string& path)
             scenario.error = answer.error;
             return scenario;
         }
-        scenario.payloads[static_cast<int32_t>(code)] = answer.payload;
+        scenario.answers[static_cast<int32_t>(code)] = std::move(answer.answers);
     }
     scenario.ok = true;
     return scenario;

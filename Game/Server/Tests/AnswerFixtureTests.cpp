@@ -1,8 +1,14 @@
-// The loopback server's fixture answers from text: the values in wire form, elements and cuts, and
-// a clean error naming the file and line for text that is no fixture.
+// The loopback server's fixture answers from text: the values in wire form, elements and cuts, the
+// answer sequences a code's requests get in turn, and a clean error naming the file and line for
+// text that is no fixture.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +17,7 @@
 
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Server/Tests/LoopbackGameServer.h"
 
 namespace
 {
@@ -44,6 +51,13 @@ TEST(AnswerFixtureTest, TextThatIsNoFixtureNamesTheFileAndLine)
         {"end\n", "f.txt:1: 'end' without a part"},
         {"int 1\ncut 5\n", "f.txt:2: 'cut' removes more than the answer holds"},
         {"bool 1\n", "f.txt:1: unknown value kind 'bool'"},
+        // Answer sequences: each answer is whole before the next starts.
+        {"int 1\nnext\n", "f.txt:2: 'next' with no answer after it"},
+        {"int 1\nnext\n# nothing more\n\n", "f.txt:2: 'next' with no answer after it"},
+        {"part\nint 1\nnext\nend\n", "f.txt:3: 'next' inside a part"},
+        {"int 1\ncut 5\nnext\nint 2\n", "f.txt:3: 'cut' removes more than the answer holds"},
+        {"int 1\nnext\nint 2\ncut 5\n", "f.txt:4: 'cut' removes more than the answer holds"},
+        {"int 1\nnext 2\nint 2\n", "f.txt:2: 'next' takes no value"},
     };
     for (const auto& c : cases)
     {
@@ -52,6 +66,108 @@ TEST(AnswerFixtureTest, TextThatIsNoFixtureNamesTheFileAndLine)
         EXPECT_EQ(answer.error, c.error) << c.text;
     }
     EXPECT_FALSE(GameTests::LoadScenario("/nonexistent/scenario").ok);
+}
+
+TEST(AnswerFixtureTest, NextStartsTheCodesFollowingAnswerEachWithItsOwnCut)
+{
+    const GameTests::FixtureResult answer =
+        ParseAnswerFixture("int 7\ncut 1\nnext\n# the second answer\npart\n  text b\nend\nnext\nnext\nlong 3\n", "f.txt");
+    ASSERT_TRUE(answer.ok) << answer.error;
+    ReplyWriter first, second, last;
+    first.Int32(7);
+    second.BeginPart().Text("b").EndPart();
+    last.Int64(3);
+    // An answer of no value between two "next" lines is an empty answer.
+    const std::vector<std::string> expected = {first.Get().substr(0, 3), second.Get(), "", last.Get()};
+    EXPECT_EQ(answer.answers, expected);
+    EXPECT_EQ(answer.payload, expected.front());
+
+    char pattern[] = "/tmp/scenario-sequence-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    std::ofstream(folder + "/two.txt") << "int 1\nnext\nint 2\n";
+    std::ofstream(folder + "/one.txt") << "int 3\n";
+    std::ofstream(folder + "/bad.txt") << "int 1\nnext\n";
+    std::ofstream(folder + "/s.scenario") << "1400 two.txt\n1204 one.txt\n";
+    std::ofstream(folder + "/bad.scenario") << "1204 one.txt\n1400 bad.txt\n";
+    const GameTests::Scenario scenario = GameTests::LoadScenario(folder + "/s.scenario");
+    ASSERT_TRUE(scenario.ok) << scenario.error;
+    ReplyWriter one, two, three;
+    one.Int32(1);
+    two.Int32(2);
+    three.Int32(3);
+    EXPECT_EQ(scenario.answers, (std::map<int32_t, std::vector<std::string>>{{1204, {three.Get()}},
+                                                                             {1400, {one.Get(), two.Get()}}}));
+    // A bad fixture fails the whole scenario with the fixture's file and line.
+    const GameTests::Scenario bad = GameTests::LoadScenario(folder + "/bad.scenario");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.error, folder + "/bad.txt:2: 'next' with no answer after it");
+    std::filesystem::remove_all(folder);
+}
+
+// The payloads of the server's answers to the codes, one request at a time over the socket, until
+// one has no answer within the wait.
+std::vector<std::string> AskInTurn(GameTests::LoopbackGameServer& server, const std::vector<int32_t>& codes,
+                                   int32_t waitMs = 5000)
+{
+    std::vector<std::string> payloads;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(fd);
+        return payloads;
+    }
+    timeval wait{waitMs / 1000, (waitMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const auto read = [fd](size_t n) {
+        std::string bytes(n, '\0');
+        for (size_t got = 0; got < n;)
+        {
+            const ssize_t r = ::recv(fd, bytes.data() + got, n - got, 0);
+            if (r <= 0)
+                return std::string();
+            got += static_cast<size_t>(r);
+        }
+        return bytes;
+    };
+    int32_t rid = 0;
+    for (const int32_t code : codes)
+    {
+        const std::string frame =
+            GameTests::Frame("s=code%3D" + std::to_string(code) + "%26rid%3D" + std::to_string(++rid));
+        if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size()))
+            break;
+        const std::string length = read(4);
+        int32_t n = 0;
+        if (length.size() == 4)
+            std::memcpy(&n, length.data(), 4);
+        const std::string reply = n > 0 ? read(static_cast<size_t>(n)) : std::string();
+        // The reply header: total, result, sequence, empty message, request code, empty extra.
+        constexpr size_t kHeader = 24;
+        if (reply.size() < kHeader)
+            break;
+        payloads.push_back(reply.substr(kHeader));
+    }
+    ::close(fd);
+    return payloads;
+}
+
+TEST(AnswerFixtureTest, TheServerAnswersACodesRequestsInOrderAndRepeatsTheLast)
+{
+    GameTests::LoopbackGameServer server;
+    server.SetAnswers(1400, {"use", "combine", "last"});
+    server.SetPayload(1204, "units");
+    EXPECT_EQ(AskInTurn(server, {1400, 1204, 1400, 1400, 1204, 1400, 1208}),
+              (std::vector<std::string>{"use", "units", "combine", "last", "units", "last", ""}));
+    // Setting the answers again starts the sequence again; a dropped request takes its turn.
+    server.SetAnswers(1400, {"first", "second"});
+    server.DropCode(1400);
+    EXPECT_TRUE(AskInTurn(server, {1400}, 200).empty());
+    server.DropCode(1400, false);
+    EXPECT_EQ(AskInTurn(server, {1400, 1400}), (std::vector<std::string>{"second", "second"}));
 }
 
 TEST(AnswerFixtureTest, ScenarioFaultLines)
@@ -68,7 +184,7 @@ TEST(AnswerFixtureTest, ScenarioFaultLines)
     EXPECT_EQ(faults.results, (std::map<int32_t, int32_t>{{1105, 10003}}));
     EXPECT_EQ(faults.dropped, std::vector<int32_t>{1302});
     EXPECT_EQ(faults.delays, (std::map<int32_t, int32_t>{{1102, 3}, {1309, 60000}}));
-    EXPECT_TRUE(faults.payloads.empty());
+    EXPECT_TRUE(faults.answers.empty());
     const char* refused[] = {"fault 1105\n", "fault 1105 result\n", "fault 1105 result x\n", "fault x drop\n",
                              "fault 1105 drop 3\n", "fault 1105 delay\n", "fault 1105 delay 0\n",
                              "fault 1105 delay 60001\n", "fault 1105 delay x\n", "fault 1105 wait 3\n"};

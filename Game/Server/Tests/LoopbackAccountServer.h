@@ -192,8 +192,8 @@ private:
 // A scenario's answers and faults given to the two servers (the account server's may be absent).
 inline void ApplyScenario(const Scenario& scenario, LoopbackGameServer& game, LoopbackAccountServer* account)
 {
-    for (const auto& [code, payload] : scenario.payloads)
-        game.SetPayload(code, payload);
+    for (const auto& [code, answers] : scenario.answers)
+        game.SetAnswers(code, answers);
     for (const auto& [code, result] : scenario.results)
         game.SetResult(code, result);
     for (const int32_t code : scenario.dropped)

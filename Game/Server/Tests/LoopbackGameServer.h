@@ -3,7 +3,8 @@
 // transport: 4-byte little-endian length frames both ways. It reads each request body ("s=" and
 // the URL-escaped signed text), notes its fields, and answers with the binary reply header whose
 // sequence echoes the request's counter ("rid") and whose request code is the request's "code";
-// the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. The
+// the payload is what the test set for that code (empty otherwise; several answers are served in
+// order, the last repeating), gzip-wrapped when asked. The
 // account requests, which carry an operation instead of a code, are noted as 101 ("login") and
 // 102 ("check") and not answered: their answers are JSON from the account server. Scripted faults
 // answer a code with a result code of the test's (SetResult) or never (DropCode). It
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -136,10 +138,14 @@ public:
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_Port); }
     void SetMode(Mode mode) { m_Mode = mode; }
     void SetGzip(bool on) { m_Gzip = on; }
-    void SetPayload(int32_t requestCode, const std::string& payload)
+    void SetPayload(int32_t requestCode, const std::string& payload) { SetAnswers(requestCode, {payload}); }
+    // The code's requests get the answers in order, the last one repeating for every later request
+    // (counted from this call; none: an empty answer).
+    void SetAnswers(int32_t requestCode, std::vector<std::string> answers)
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Payloads[requestCode] = payload;
+        m_Payloads[requestCode] = std::move(answers);
+        m_Served[requestCode] = 0;
     }
     // Scripted faults: the code answered with the result code (0: its normal answer), or dropped.
     void SetResult(int32_t requestCode, int32_t result)
@@ -288,9 +294,14 @@ private:
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
                 m_Seen.push_back(seen);
+                // Every request of the code takes its next answer, a dropped one too.
                 auto it = m_Payloads.find(seen.Int("code"));
-                if (it != m_Payloads.end())
-                    payload = it->second;
+                if (it != m_Payloads.end() && !it->second.empty())
+                {
+                    size_t& served = m_Served[it->first];
+                    payload = it->second[std::min(served, it->second.size() - 1)];
+                    served += 1;
+                }
                 auto result = m_Results.find(seen.Int("code"));
                 if (result != m_Results.end())
                     scripted = result->second;
@@ -333,7 +344,8 @@ private:
     std::atomic<int> m_Connections{0};
     std::mutex m_Lock;
     std::mutex m_WriteLock;
-    std::map<int32_t, std::string> m_Payloads;
+    std::map<int32_t, std::vector<std::string>> m_Payloads;
+    std::map<int32_t, size_t> m_Served;  // requests of the code answered so far
     std::map<int32_t, int32_t> m_Delays;
     std::vector<SeenFrame> m_Seen;
     std::vector<std::string> m_Held;

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The player's scripted run that uses an item and then combines a material against the loopback
+# server, whose scenario answers the two action requests (1400) in turn: the title scene of a copy
+# of the game bundle holds a ServerRecordRun (the start-up requests 1204 and 1208) and an
+# InventoryRun; two scripted touches use the category-1 item on a unit, then combine the material.
+# The run's lines (the stacks, each action request's number and record as sent, the stacks after
+# each answer) match the golden text (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server saw 1204,
+# 1208 and the two 1400, in order.
+#   inventory-combine-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+work="$(mktemp -d)"
+trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+"$server" --scenario "$scenario" --requests 4 >"$work/server.out" &
+pid=$!
+for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
+[ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
+
+cp -r "$sources" "$work/sources"
+printf '# The use-then-combine run.\nServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:%s" codes="1204 1208"\n+ Game.InventoryRun\n' \
+  "$port" >>"$work/sources/Title.scene"
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+
+mkdir -p "$work/sandbox"
+printf '60 touch began finger=1 x=64 y=40\n62 touch ended finger=1 x=64 y=40\n' >"$work/input.txt"
+printf '100 touch began finger=1 x=64 y=40\n102 touch ended finger=1 x=64 y=40\n140 quit\n' >>"$work/input.txt"
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 180 -screen 128x80@1 \
+  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+# The server ends after its four requests; one that saw fewer is stopped here and fails below.
+for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+
+# The new player's unit key comes from the clock: written as UNIT.
+grep -o -E '(InventoryRun: .*|Message box: .*)' "$work/player.log" |
+  sed -E 's/ on [0-9]+$/ on UNIT/; s/"text2":"[0-9]{12,}"/"text2":"UNIT"/' >"$work/lines" || true
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/lines" "$golden"
+fi
+diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
+seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
+[ "$seen" = "1204 1208 1400 1400 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
+echo ok
