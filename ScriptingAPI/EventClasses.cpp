@@ -59,9 +59,27 @@ void GUIUtility::EndGUI(int32_t layoutType)
     Internal_ExitGUI();
 }
 
-void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object*, int32_t, float, float,
-                             System::Object*)
+// The engine's call of a window's function: in the skin it passes (none given: the current one),
+// the skin before put back afterwards, whatever the function raised.
+void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object* skin, int32_t, float,
+                             float, System::Object*)
 {
+    GUISkin* given = cv::Cast<GUISkin>(skin);
+    struct RestoreSkin
+    {
+        GUISkin* set;       // the skin set here (null: the current one came from BeginGUI)
+        GUISkin* current;   // the skin the controls drew with
+        bool changed;
+        ~RestoreSkin()
+        {
+            if (!changed)
+                return;
+            GUI::set_skin(current);
+            GUI::s_Skin = set;
+        }
+    } restore{s_Skin, get_skin(), given != nullptr};
+    if (given != nullptr)
+        set_skin(given);
     if (function != nullptr)
         static_cast<WindowFunction*>(function)->Invoke(id);
 }
