@@ -1097,6 +1097,7 @@ void GUI::TextFieldControl(const Rectf& position, int32_t id, GUIContent* conten
     editor->set_position(position);
     editor->style = style;
     editor->multiline = multiline;
+    editor->isPasswordField = !secureText.IsNull();   // a password is never copied or cut
     editor->controlID = id;
     editor->TrackFocus();
     if (TouchScreenKeyboard::get_isAvailable())

@@ -661,3 +661,24 @@ TEST_F(TextFieldManagedTest, TypingWithWordMovesAndAPasteEditsTheField)
     EXPECT_TRUE(Fields::changed);
 }
 }  // namespace
+
+namespace
+{
+// A password field's editor is masked: Control-A then Control-C or Control-X leave the copy buffer
+// and the password as they were.
+TEST_F(TextFieldManagedTest, APasswordFieldCopiesAndCutsNothing)
+{
+    GUIScenarioScripts::HardwareKeyboard keys;
+    AddScript<TextFieldScripts::Fields>(*MakeGameObject("Fields"));
+    TextFieldScripts::Fields::kind = TextFieldScripts::Fields::kPassword;
+    TextFieldScripts::Fields::first = Text(u"secret");
+    VexraEngine::GUIUtility::set_systemCopyBuffer(Text(u"kept"));
+    Tap(20, 20);
+    Key(97, 2);    // Control-A
+    Key(99, 2);    // Control-C
+    Key(120, 2);   // Control-X
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Utf8Of(VexraEngine::GUIUtility::get_systemCopyBuffer()), "kept");
+    EXPECT_EQ(Utf8Of(TextFieldScripts::Fields::first), "secret");
+}
+}  // namespace
