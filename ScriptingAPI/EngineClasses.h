@@ -1755,6 +1755,8 @@ class GUIUtility final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/GUIUtilityMembers.h"
+    // The behaviour whose OnGUI runs (its instance id, from BeginGUI): the owner of its windows.
+    static inline int32_t s_OwnerInstanceID = 0;
     static int32_t get_hotControl() { return Internal_GetHotControl(); }
     static void set_hotControl(int32_t value) { Internal_SetHotControl(value); }
     static int32_t get_keyboardControl() { return Internal_GetKeyboardControl(); }
@@ -2088,7 +2090,8 @@ public:
                                     GUIStyle* horizontalScrollbar = nullptr, GUIStyle* verticalScrollbar = nullptr,
                                     GUIStyle* background = nullptr);
     static void EndScrollView(bool handleScrollWheel = true);
-    // A modal window in the style given (the skin's window style without one), drawn for the skin.
+    // A modal window in the style given (the skin's window style without one); its function runs in
+    // the skin given.
     static Rectf ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text,
                              GUIStyle* style);
     static Rectf ModalWindowControl(int32_t id, const Rectf& clientRect, WindowFunction* function,

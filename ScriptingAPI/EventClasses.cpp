@@ -37,6 +37,7 @@ namespace VexraEngine
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     GUI::s_Skin = nullptr;
+    s_OwnerInstanceID = instanceID;
     if (GUISkin* skin = GetDefaultSkin(skinMode))
         skin->MakeCurrent();
     if (useGUILayout != 0)
@@ -333,7 +334,7 @@ Rectf GUI::Window(int32_t id, const Rectf& clientRect, WindowFunction* function,
 
 Rectf GUI::ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
 {
-    return DoModalWindow(id, clientRect, function, GUIContent::Temp(text), SkinStyle(&GUISkin::get_window));
+    return ModalWindow(id, clientRect, function, text, nullptr);
 }
 
 void GUI::Label(const Rectf& position, GUIContent* content)

@@ -975,9 +975,11 @@ Rectf GUI::ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* func
 }
 
 Rectf GUI::ModalWindowControl(int32_t id, const Rectf& clientRect, WindowFunction* function, GUIContent* content,
-                              GUIStyle* style, GUISkin*)
+                              GUIStyle* style, GUISkin* skin)
 {
     GUIUtility::RequireGUIPass();
-    return DoModalWindow(id, clientRect, function, content, style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_window));
+    if (style == nullptr && skin != nullptr)
+        style = skin->get_window();
+    return Internal_DoModalWindow(id, GUIUtility::s_OwnerInstanceID, clientRect, function, content, style, skin);
 }
 }  // namespace VexraEngine

@@ -109,12 +109,32 @@ public:
     static inline std::vector<int32_t> seenIDs;
     CV_CLASS(WindowCaller, VexraEngine::MonoBehaviour);
 };
+
+// A modal window declared in the script's skin, which the script puts back to the default before
+// the window runs; the skin its function saw.
+class ModalInSkin final : public VexraEngine::MonoBehaviour
+{
+public:
+    void DoWindow(int32_t) { seen.push_back(VexraEngine::GUI::get_skin()); }
+    void OnGUI()
+    {
+        using VexraEngine::GUI;
+        GUI::set_skin(skin);
+        rect = GUI::ModalWindow(3, Rectf(10, 10, 100, 60), cv::Bind<&ModalInSkin::DoWindow>(this), CV_LIT(u"Modal"));
+        GUI::set_skin(nullptr);
+    }
+    static inline VexraEngine::GUISkin* skin = nullptr;
+    static inline std::vector<VexraEngine::GUISkin*> seen;
+    static inline Rectf rect;
+    CV_CLASS(ModalInSkin, VexraEngine::MonoBehaviour);
+};
 }  // namespace GUIScrollScripts
 
 void RegisterGUIScrollTestScripts(cv::Image* image)
 {
     cv::RegisterClass<GUIScrollScripts::Scroller>(image);
     cv::RegisterClass<GUIScrollScripts::WindowCaller>(image);
+    cv::RegisterClass<GUIScrollScripts::ModalInSkin>(image);
 }
 
 namespace
@@ -429,5 +449,22 @@ TEST_F(GUIScrollManagedTest, AWindowsFunctionRunsInTheGivenSkinAndTheSkinComesBa
     WindowCaller::outer = WindowCaller::inner = WindowCaller::afterSkin = nullptr;
     WindowCaller::seenSkins.clear();
     WindowCaller::seenIDs.clear();
+}
+
+// A modal window's function runs, after the script's OnGUI, in the skin current when the window
+// was declared, and the script gets the window's rectangle.
+TEST_F(GUIScrollManagedTest, AModalWindowsFunctionRunsInTheSkinItWasDeclaredIn)
+{
+    using GUIScrollScripts::ModalInSkin;
+    ModalInSkin::skin = Scroller::skin;
+    ModalInSkin::seen.clear();
+    AddScript<ModalInSkin>(*MakeGameObject("Modal"));
+    GetGUIManagerIfExists()->Repaint(0);
+    ASSERT_FALSE(ModalInSkin::seen.empty());
+    for (GUISkin* seen : ModalInSkin::seen)
+        EXPECT_EQ(seen, Scroller::skin);
+    EXPECT_EQ(ModalInSkin::rect, Rectf(10, 10, 100, 60));
+    ModalInSkin::skin = nullptr;
+    ModalInSkin::seen.clear();
 }
 }  // namespace
