@@ -138,6 +138,7 @@ void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp,
     // towards a wall finds the floor under -y and the wall under +z, instead of one overwriting the
     // other in its +z entry. A degenerate normal keeps the ray's axis.
     const Vector3f against = SqrMagnitude(normal) > 0.0f ? -normal : direction;
+    const Vector3f worldPoint = point;
     if (!SimulatesInWorld(context))
     {
         const Matrix4x4f& worldToLocal = context.playback->worldToLocal;
@@ -147,7 +148,14 @@ void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp,
         normal = axes[0] * normal.x + axes[1] * normal.y + axes[2] * normal.z;
     }
     if (sp.cache != nullptr)
+    {
+        // The plane is also lent to the cell it was met in and the cells beside that one, so a
+        // cell no window has cast from yet (a budget one frame in five, particles thrown wide)
+        // still finds the floor its neighbours found. Lent first: the cell's own hit then
+        // replaces what was lent to it.
+        sp.cache->StoreNearby(worldPoint, against, point, normal, colliderID, bodyID, sp.voxelSize);
         sp.cache->Store(start, against, point, normal, colliderID, bodyID, sp.voxelSize);
+    }
     hits.push_back(ParticleCollisionHit{index, start, direction, normal, point, colliderID, bodyID});
 }
 
