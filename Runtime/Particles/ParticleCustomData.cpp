@@ -2,7 +2,8 @@
 
 #include "Runtime/Particles/ParticleSystem.h"
 
-namespace
+// Named, so the area's batched units never meet two helpers of one name.
+namespace customdata
 {
 constexpr uint32_t kVectorSalt = 0x73A7F7BBu;  // + 4 x stream + component
 constexpr uint32_t kColorSalt = 0x73A7F7BAu;   // - stream
@@ -221,7 +222,7 @@ void WriteColor(const MinMaxGradient& color, uint32_t salt, const ParticleStore&
         }
     }
 }
-}  // namespace
+}  // namespace customdata
 
 void UpdateParticleCustomData(const CustomDataModule& module, ParticleStore& store, size_t from, size_t end)
 {
@@ -237,10 +238,12 @@ void UpdateParticleCustomData(const CustomDataModule& module, ParticleStore& sto
         {
             const int32_t components = std::clamp(module.vectorComponentCount[n], 1, 4);
             for (int32_t k = 0; k < components; ++k)
-                WriteComponent(module.vectors[n][k], kVectorSalt + 4 * n + static_cast<uint32_t>(k), store, from, end,
-                               out[k].data());
+            {
+                const uint32_t salt = customdata::kVectorSalt + 4 * n + static_cast<uint32_t>(k);
+                customdata::WriteComponent(module.vectors[n][k], salt, store, from, end, out[k].data());
+            }
         }
         else if (module.mode[n] == 2)
-            WriteColor(module.color[n], kColorSalt - n, store, from, end, out);
+            customdata::WriteColor(module.color[n], customdata::kColorSalt - n, store, from, end, out);
     }
 }
