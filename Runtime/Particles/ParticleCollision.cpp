@@ -138,6 +138,7 @@ void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp,
     // towards a wall finds the floor under -y and the wall under +z, instead of one overwriting the
     // other in its +z entry. A degenerate normal keeps the ray's axis.
     const Vector3f against = SqrMagnitude(normal) > 0.0f ? -normal : direction;
+    const Vector3f worldPoint = point;
     if (!SimulatesInWorld(context))
     {
         const Matrix4x4f& worldToLocal = context.playback->worldToLocal;
@@ -147,7 +148,14 @@ void AddWorldHit(const ParticleUpdateContext& context, const StepParameters& sp,
         normal = axes[0] * normal.x + axes[1] * normal.y + axes[2] * normal.z;
     }
     if (sp.cache != nullptr)
+    {
+        // The plane is also lent to the cell it was met in and the cells beside that one, so a
+        // cell no window has cast from yet (a budget one frame in five, particles thrown wide)
+        // still finds the floor its neighbours found. Lent first: the cell's own hit then
+        // replaces what was lent to it.
+        sp.cache->StoreNearby(worldPoint, against, point, normal, colliderID, bodyID, sp.voxelSize);
         sp.cache->Store(start, against, point, normal, colliderID, bodyID, sp.voxelSize);
+    }
     hits.push_back(ParticleCollisionHit{index, start, direction, normal, point, colliderID, bodyID});
 }
 
@@ -582,27 +590,40 @@ size_t CollidePlanesFourWide(ParticleUpdateContext& context, const CollisionModu
         float* px_ = store.positionX.data() + i;
         float* py_ = store.positionY.data() + i;
         float* pz_ = store.positionZ.data() + i;
-        float* vx_ = store.velocityX.data() + i;
-        float* vy_ = store.velocityY.data() + i;
-        float* vz_ = store.velocityZ.data() + i;
         const __m128 px = _mm_load_ps(px_), py = _mm_load_ps(py_), pz = _mm_load_ps(pz_);
-        const __m128 ax = _mm_load_ps(store.animatedVelocityX.data() + i);
-        const __m128 ay = _mm_load_ps(store.animatedVelocityY.data() + i);
-        const __m128 az = _mm_load_ps(store.animatedVelocityZ.data() + i);
-        const __m128 sx = _mm_load_ps(vx_), sy = _mm_load_ps(vy_), sz = _mm_load_ps(vz_);
-        const __m128 vx = _mm_add_ps(sx, ax), vy = _mm_add_ps(sy, ay), vz = _mm_add_ps(sz, az);
         const __m128 r = _mm_mul_ps(_mm_load_ps(store.sizeX.data() + i), factor);
         // Lanes before from or past the count never collide.
         const float first = static_cast<float>(i < from ? from - i : 0);
         __m128 open = _mm_and_ps(_mm_cmplt_ps(laneIndex, _mm_set1_ps(static_cast<float>(count - i))),
                                  _mm_cmpge_ps(laneIndex, _mm_set1_ps(first)));
+        // The distances first: a group within no plane's reach reads no velocity.
+        __m128 distances[CollisionModule::kPlaneCount];
+        __m128 reached = zero;
+        for (size_t k = 0; k < planeCount; ++k)
+        {
+            distances[k] = _mm_add_ps(Dot3(planeX[k], planeY[k], planeZ[k], px, py, pz), planeD[k]);
+            reached = _mm_or_ps(reached, _mm_cmple_ps(distances[k], r));
+        }
+        if (_mm_movemask_ps(_mm_and_ps(reached, open)) == 0)
+            continue;
+        float* vx_ = store.velocityX.data() + i;
+        float* vy_ = store.velocityY.data() + i;
+        float* vz_ = store.velocityZ.data() + i;
+        const __m128 ax = _mm_load_ps(store.animatedVelocityX.data() + i);
+        const __m128 ay = _mm_load_ps(store.animatedVelocityY.data() + i);
+        const __m128 az = _mm_load_ps(store.animatedVelocityZ.data() + i);
+        const __m128 sx = _mm_load_ps(vx_), sy = _mm_load_ps(vy_), sz = _mm_load_ps(vz_);
+        const __m128 vx = _mm_add_ps(sx, ax), vy = _mm_add_ps(sy, ay), vz = _mm_add_ps(sz, az);
         __m128 nx = zero, ny = zero, nz = zero, dist = zero, vn = zero;
         for (size_t k = 0; k < planeCount && _mm_movemask_ps(open) != 0; ++k)
         {
             const __m128 kx = planeX[k], ky = planeY[k], kz = planeZ[k];
-            const __m128 d = _mm_add_ps(Dot3(kx, ky, kz, px, py, pz), planeD[k]);
+            const __m128 d = distances[k];
+            const __m128 hit0 = _mm_and_ps(_mm_cmple_ps(d, r), open);
+            if (_mm_movemask_ps(hit0) == 0)
+                continue;
             const __m128 n = Dot3(kx, ky, kz, vx, vy, vz);
-            const __m128 hit = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(d, r), _mm_cmpneq_ps(n, zero)), open);
+            const __m128 hit = _mm_and_ps(hit0, _mm_cmpneq_ps(n, zero));
             if (_mm_movemask_ps(hit) == 0)
                 continue;
             nx = _mm_or_ps(nx, _mm_and_ps(hit, kx));

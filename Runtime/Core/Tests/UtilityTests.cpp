@@ -509,6 +509,71 @@ TEST(ParticleCollisionCache, CellsDirectionsAndRecords)
     EXPECT_NE(ParticleCollisionCache::kRemappedKey, ParticleCollisionCache::kEmptyKey);
 }
 
+// A hit lent to the cells around it answers only the axis it was found on, only in its own cell
+// and the four neighbours beside the plane, and only where a cell keeps nothing of its own.
+TEST(ParticleCollisionCache, LentHitsAnswerTheNeighboursBesideThePlaneWhereTheyKeepNothing)
+{
+    ParticleCollisionCache cache;
+    // A floor found at (0.5, 0.05, 0.5) by a ray going down: lent under -y (cells 1 x 4 x 1).
+    cache.StoreNearby(Vector3f(0.5f, 0.05f, 0.5f), Vector3f(0, -1, 0), Vector3f(0.5f, 0.05f, 0.5f), Vector3f(0, 1, 0),
+                      3, 4, 1.0f);
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(cache.GetNearbyCount(), 5u);
+    const Vector3f down(0.3f, -1, 0.2f);
+    const struct
+    {
+        Vector3f at;
+        int found;
+    } cells[] = {
+        {Vector3f(0.5f, 1.0f, 0.5f), 1},   // its own cell
+        {Vector3f(1.5f, 1.0f, 0.5f), 1},   // +x
+        {Vector3f(-0.5f, 1.0f, 0.5f), 1},  // -x
+        {Vector3f(0.5f, 1.0f, 1.5f), 1},   // +z
+        {Vector3f(0.5f, 1.0f, -0.5f), 1},  // -z
+        {Vector3f(1.5f, 1.0f, 1.5f), 0},   // diagonal
+        {Vector3f(2.5f, 1.0f, 0.5f), 0},   // two cells away
+        {Vector3f(0.5f, 5.0f, 0.5f), 0},   // the cell above
+    };
+    for (const auto& c : cells)
+    {
+        ParticleCollisionCache::Record out[3];
+        const int n = cache.FindAlongMotion(c.at, down, 1.0f, out);
+        ASSERT_EQ(n, c.found) << c.at.x << " " << c.at.y << " " << c.at.z;
+        if (n == 1)
+        {
+            EXPECT_EQ(out[0].normal, Vector3f(0, 1, 0));
+            EXPECT_EQ(out[0].wordA, 3);
+        }
+        // Moving up or sideways asks other axes: nothing lent there.
+        EXPECT_EQ(cache.FindAlongMotion(c.at, Vector3f(0, 1, 0), 1.0f, out), 0);
+        EXPECT_FALSE(cache.FindAlongMotion(c.at, Vector3f(1, 0, 0), 1.0f, out) > 0);
+    }
+    // A hit of the cell's own answers before what was lent to it; Find asks only the own hits.
+    cache.Store(Vector3f(1.5f, 1.0f, 0.5f), Vector3f(0, -1, 0), Vector3f(1.5f, 0.55f, 0.5f), Vector3f(0, 1, 0), 7, 8,
+                1.0f);
+    ParticleCollisionCache::Record out[3];
+    ASSERT_EQ(cache.FindAlongMotion(Vector3f(1.2f, 2.0f, 0.8f), down, 1.0f, out), 1);
+    EXPECT_EQ(out[0].wordA, 7);
+    EXPECT_EQ(out[0].kind, ParticleCollisionCache::kOwnHit);
+    EXPECT_EQ(cache.GetCount(), 1u);
+    EXPECT_EQ(cache.GetNearbyCount(), 4u);
+    // Another plane lent from the cell beside it replaces the lent one, never the own hit.
+    // (its neighbours: the own cell (1, 0, 0) and the lent cell (0, 0, 1)).
+    cache.StoreNearby(Vector3f(1.5f, 0.5f, 1.5f), Vector3f(0, -1, 0), Vector3f(1.5f, 0.5f, 1.5f), Vector3f(0, 1, 0), 9,
+                      9, 1.0f);
+    ASSERT_EQ(cache.FindAlongMotion(Vector3f(1.2f, 2.0f, 0.8f), down, 1.0f, out), 1);
+    EXPECT_EQ(out[0].wordA, 7);
+    ASSERT_EQ(cache.FindAlongMotion(Vector3f(0.5f, 1.0f, 1.5f), down, 1.0f, out), 1);
+    EXPECT_EQ(out[0].wordA, 9);
+    EXPECT_EQ(out[0].kind, ParticleCollisionCache::kLentHit);
+    Vector3f point, normal;
+    int32_t a = 0, b = 0;
+    EXPECT_FALSE(cache.Find(Vector3f(0.5f, 1.0f, 1.5f), down, 1.0f, point, normal, a, b));
+    cache.Clear();
+    EXPECT_EQ(cache.GetNearbyCount(), 0u);
+    EXPECT_EQ(cache.FindAlongMotion(Vector3f(0.5f, 1.0f, 0.5f), down, 1.0f, out), 0);
+}
+
 TEST(ParticleCollisionCache, FindAlongMotionProbesEachMovingAxisDominantFirst)
 {
     // One cell with a plane under -y, +z and +x (each stored by an axis vector), a far cell with -y.

@@ -34,7 +34,37 @@ int32_t CellCoordinate(float value)
 struct ParticleCollisionCache::Table
 {
     CollisionMap map;
+    size_t counts[2] = {0, 0};  // by kind
     Table() : map(kEmptyKey, kDeletedKey, MemLabel::STL, 0) {}
+
+    // The record of key, made (of kind `kind`) when absent; *fresh tells which.
+    Record& Slot(uint64_t key, int32_t kind, bool& fresh)
+    {
+        const size_t before = map.size();
+        Record& record = map[key];
+        fresh = map.size() != before;
+        if (fresh)
+        {
+            record.key = key;
+            record.kind = kind;
+            record.lentAround = 0;
+            ++counts[kind];
+        }
+        return record;
+    }
+    void Write(Record& record, int32_t kind, const Vector3f& point, const Vector3f& normal, int32_t wordA,
+               int32_t wordB)
+    {
+        --counts[record.kind];
+        ++counts[kind];
+        if (record.wordA != wordA || record.wordB != wordB || !(record.normal == normal))
+            record.lentAround = 0;
+        record.kind = kind;
+        record.point = point;
+        record.normal = normal;
+        record.wordA = wordA;
+        record.wordB = wordB;
+    }
 };
 
 ParticleCollisionCache::ParticleCollisionCache() : m_Table(VEXRA_NEW(Table, MemLabel::Particles)()) {}
@@ -62,26 +92,30 @@ int ParticleCollisionCache::DirectionIndex(const Vector3f& d)
     return 1;
 }
 
+namespace
+{
+uint64_t CellKey(const int32_t cell[3], int direction)
+{
+    uint64_t key = CityHash64(cell, 3 * sizeof(int32_t)) ^ static_cast<uint64_t>(direction);
+    if (key == ParticleCollisionCache::kEmptyKey || key == ParticleCollisionCache::kDeletedKey)
+        key = ParticleCollisionCache::kRemappedKey;
+    return key;
+}
+}
+
 uint64_t ParticleCollisionCache::ComputeKey(const Vector3f& position, const Vector3f& direction, float voxelSize)
 {
     int32_t cell[3];
     ComputeCell(position, voxelSize, cell);
-    uint64_t key = CityHash64(cell, sizeof(cell)) ^ static_cast<uint64_t>(DirectionIndex(direction));
-    if (key == kEmptyKey || key == kDeletedKey)
-        key = kRemappedKey;
-    return key;
+    return CellKey(cell, DirectionIndex(direction));
 }
 
 bool ParticleCollisionCache::Store(const Vector3f& position, const Vector3f& direction, const Vector3f& hitPoint,
                                    const Vector3f& hitNormal, int32_t wordA, int32_t wordB, float voxelSize)
 {
-    const uint64_t key = ComputeKey(position, direction, voxelSize);
-    Record& record = m_Table->map[key];
-    record.key = key;
-    record.point = hitPoint;
-    record.normal = hitNormal;
-    record.wordA = wordA;
-    record.wordB = wordB;
+    bool fresh = false;
+    Record& record = m_Table->Slot(ComputeKey(position, direction, voxelSize), kOwnHit, fresh);
+    m_Table->Write(record, kOwnHit, hitPoint, hitNormal, wordA, wordB);
     return true;
 }
 
@@ -89,13 +123,53 @@ bool ParticleCollisionCache::Find(const Vector3f& position, const Vector3f& dire
                                   Vector3f& hitPoint, Vector3f& hitNormal, int32_t& wordA, int32_t& wordB) const
 {
     const auto it = m_Table->map.find(ComputeKey(position, direction, voxelSize));
-    if (it == m_Table->map.end())
+    if (it == m_Table->map.end() || it->second.kind != kOwnHit)
         return false;
     hitPoint = it->second.point;
     hitNormal = it->second.normal;
     wordA = it->second.wordA;
     wordB = it->second.wordB;
     return true;
+}
+
+void ParticleCollisionCache::StoreNearby(const Vector3f& point, const Vector3f& direction, const Vector3f& hitPoint,
+                                         const Vector3f& hitNormal, int32_t wordA, int32_t wordB, float voxelSize)
+{
+    const int index = DirectionIndex(direction);
+    const int axis = index / 2;
+    int32_t cell[3];
+    ComputeCell(point, voxelSize, cell);
+    // The same plane found again in the same cell was lent around it already: one probe instead
+    // of five (most hits of a frame find the planes of the frames before).
+    const auto same = m_Table->map.find(CellKey(cell, index));
+    if (same != m_Table->map.end() && same->second.lentAround != 0 && same->second.wordA == wordA && same->second.wordB == wordB && same->second.normal == hitNormal)
+        return;
+    const auto lend = [&](const int32_t at[3]) {
+        bool fresh = false;
+        Record& record = m_Table->Slot(CellKey(at, index), kLentHit, fresh);
+        if (record.kind == kLentHit)
+            m_Table->Write(record, kLentHit, hitPoint, hitNormal, wordA, wordB);
+    };
+    lend(cell);
+    const auto centre = m_Table->map.find(CellKey(cell, index));
+    if (centre->second.wordA == wordA && centre->second.wordB == wordB &&
+        centre->second.normal == hitNormal)
+        centre->second.lentAround = 1;
+    // The four neighbours across the plane's two other axes (none past the outermost cells).
+    for (int other = 0; other < 3; ++other)
+    {
+        if (other == axis)
+            continue;
+        for (int32_t step : {-1, 1})
+        {
+            int32_t at[3] = {cell[0], cell[1], cell[2]};
+            const int64_t moved = static_cast<int64_t>(at[other]) + step;
+            if (moved < INT32_MIN || moved > INT32_MAX)
+                continue;
+            at[other] = static_cast<int32_t>(moved);
+            lend(at);
+        }
+    }
 }
 
 int ParticleCollisionCache::FindAlongMotion(const Vector3f& position, const Vector3f& motion, float voxelSize,
@@ -117,19 +191,26 @@ int ParticleCollisionCache::FindAlongMotion(const Vector3f& position, const Vect
         if (key == kEmptyKey || key == kDeletedKey)
             key = kRemappedKey;
         const auto it = m_Table->map.find(key);
-        if (it != m_Table->map.end())
-            out[found++] = it->second;
+        if (it == m_Table->map.end())
+            continue;
+        out[found++] = it->second;
     }
     return found;
 }
 
-void ParticleCollisionCache::Clear() { m_Table->map.clear(); }
+void ParticleCollisionCache::Clear()
+{
+    m_Table->map.clear();
+    m_Table->counts[0] = m_Table->counts[1] = 0;
+}
 
 void ParticleCollisionCache::Release()
 {
     CollisionMap empty(kEmptyKey, kDeletedKey, MemLabel::STL, 0);
     m_Table->map.swap(empty);
+    m_Table->counts[0] = m_Table->counts[1] = 0;
 }
 
-size_t ParticleCollisionCache::GetCount() const { return m_Table->map.size(); }
+size_t ParticleCollisionCache::GetCount() const { return m_Table->counts[kOwnHit]; }
+size_t ParticleCollisionCache::GetNearbyCount() const { return m_Table->counts[kLentHit]; }
 size_t ParticleCollisionCache::GetBucketCount() const { return m_Table->map.bucket_count(); }

@@ -540,6 +540,17 @@ public:
     const Vector3f* below = nullptr;
 };
 
+// World collision at a cached quality that mirrors exactly (bounce 1, dampen 0).
+CollisionModule& MirroringWorldCollision(ParticleSystem& system, int32_t quality)
+{
+    CollisionModule& module = system.GetModules().collision;
+    module.type = 1;
+    module.quality = quality;
+    module.bounce.scalar = 1.0f;
+    module.dampen.scalar = 0.0f;
+    return module;
+}
+
 TEST_F(ParticleCollisionTest, ACellKeepsEachPlaneUnderTheAxisThatMeetsItAndAParticleBehindOneCastsItsOwnRay)
 {
     // Two rays along +z in one cell find the floor they slide on and the wall ahead: both stay,
@@ -548,11 +559,7 @@ TEST_F(ParticleCollisionTest, ACellKeepsEachPlaneUnderTheAxisThatMeetsItAndAPart
     FloorAndWallRaycast raycast;
     SetRaycastInterface(&raycast);
     ParticleSystem& system = CollidingSystem(9);
-    CollisionModule& module = system.GetModules().collision;
-    module.type = 1;
-    module.quality = 1;
-    module.bounce.scalar = 1.0f;
-    module.dampen.scalar = 0.0f;
+    CollisionModule& module = MirroringWorldCollision(system, 1);
     ParticleStore& store = system.GetStore();
     SetParticle(store, 0, Vector3f(0.6f, 0.05f, 2.6f), Vector3f(0, 0, 1));
     SetParticle(store, 1, Vector3f(0.7f, 0.05f, 2.6f), Vector3f(0, 0, 1));
@@ -584,6 +591,33 @@ TEST_F(ParticleCollisionTest, ACellKeepsEachPlaneUnderTheAxisThatMeetsItAndAPart
     system.GetPlayback().collisionBudget = 4;
     Step(system);
     EXPECT_EQ(raycast.rays, 3);  // particles 0 to 2, after the wrap
+}
+
+TEST_F(ParticleCollisionTest, ACellNobodyCastFromMeetsThePlaneFoundBesideIt)
+{
+    // Particle 0's ray finds the floor in its cell; a particle one cell aside (no ray has started
+    // there) that crosses the floor in a later step without a ray of its own is turned by it,
+    // one two cells aside is not (without the lent plane the first sank through the floor).
+    FloorAndWallRaycast raycast;
+    SetRaycastInterface(&raycast);
+    ParticleSystem& system = CollidingSystem(6);
+    CollisionModule& module = MirroringWorldCollision(system, 2);
+    ParticleStore& store = system.GetStore();
+    SetParticle(store, 0, Vector3f(0.6f, 0.05f, 2.6f), Vector3f(0, 0, 1));
+    system.GetPlayback().collisionBudget = 4;
+    Step(system);
+    ASSERT_EQ(raycast.rays, 4);
+    raycast.rays = 0;
+    // Cells of 0.5: particle 4 in the next cell along x, particle 5 two cells along.
+    SetParticle(store, 4, Vector3f(1.2f, 0.0f, 2.6f), Vector3f(0, -1, 0), 0.01f);
+    SetParticle(store, 5, Vector3f(1.8f, 0.0f, 2.6f), Vector3f(0, -1, 0), 0.01f);
+    system.GetPlayback().collisionBudget = 0;
+    Step(system);
+    EXPECT_EQ(raycast.rays, 0);
+    EXPECT_NEAR(store.positionY[4], 0.1f, 1e-5f);  // mirrored about the floor's contact height 0.05
+    EXPECT_GT(store.velocityY[4], 0.0f);
+    EXPECT_EQ(store.positionY[5], 0.0f);
+    EXPECT_LT(store.velocityY[5], 0.0f);
 }
 
 TEST_F(ParticleCollisionTest, TwoDimensionalModeAsksThe2DWorldWithMaskAndShapeCountOnly)

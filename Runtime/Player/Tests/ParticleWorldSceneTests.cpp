@@ -3,7 +3,7 @@
 // the player's physics module: the particles of the plane fountain and of the High fountain against
 // the floor and wall colliders match the golden text Golden/ParticleWorldFountain.txt within 1e-4;
 // the Medium and Low fountains (the same seed, a small ray budget and the cell cache) stay within
-// one voxel of the High answer for most of their particles (the figures are printed); and what a
+// one voxel of the High answer for 99 % of their particles (the figures are printed); and what a
 // receiver of "OnParticleCollision" reads through the script access is the system's record of
 // that collider. From the same scene, a stream through a trigger box gives its enter, inside and
 // exit lists per frame, and a rocket chain (eight sparks per rocket death, in the rocket's colour)
@@ -247,11 +247,8 @@ TEST_F(ParticleWorldSceneTest, FountainsMeetThePlaneAndTheCollidersAtEachQuality
         size_t near = 0;
         for (size_t i = 0; i < high.size(); ++i)
             near += Magnitude(reduced[i] - high[i]) <= voxel ? 1 : 0;
-        // Medium keeps all 299 particles within a voxel; Low, with a budget one frame in five,
-        // lets the first particles and the widest thrown fall through the floor before any ray
-        // has found it and keeps 247 (244 to 282 over other emission placements). Both are to
-        // reach 99 %; the bounds below guard what they reach now against losing more.
-        const size_t least = std::string(name) == "FountainMedium" ? high.size() * 98 / 100 : high.size() * 80 / 100;
+        // At least 99 % of the particles within a voxel of the High answer.
+        const size_t least = (high.size() * 99 + 99) / 100;
         EXPECT_GE(near, least) << name << ": " << near << " of " << high.size();
         std::printf("%s: %zu of %zu particles within a voxel of the High answer\n", name, near, high.size());
     }
