@@ -411,3 +411,156 @@ void NetworkView_Internal_RPC(ScriptingObject* self, System::String* name, int32
     // The manager refuses built-in ("__") names and modes outside its table, with its message.
     manager->RPC(method.c_str(), view.GetState(), mode, stream);
 }
+
+// --- Network instantiation, destruction and the buffered calls -------------------------------------
+
+namespace
+{
+// The network view a script names by a game object or a component of one: the game object's first.
+::NetworkView* FirstViewOf(Object* object)
+{
+    GameObject* gameObject = nullptr;
+    if (object != nullptr && object->Is<GameObject>())
+        gameObject = static_cast<GameObject*>(object);
+    else if (object != nullptr && object->Is<Component>())
+        gameObject = static_cast<Component*>(object)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (gameObject->GetComponentAtIndex(i).Is<::NetworkView>())
+            return &static_cast<::NetworkView&>(gameObject->GetComponentAtIndex(i));
+    return nullptr;
+}
+
+// A group of a script's call: 0 to 31, or -1 for all of them; the mask, false when out of range.
+bool GroupMask(int32_t group, uint32_t& mask)
+{
+    if (group == -1)
+    {
+        mask = ~0u;
+        return true;
+    }
+    if (group < 0 || group > 31)
+        return false;
+    mask = 1u << uint32_t(group);
+    return true;
+}
+}  // namespace
+
+ScriptingObject* Network_INTERNAL_CALL_Internal_Instantiate(ScriptingObject* prefab, const Vector3f* position,
+                                                            const Quaternionf* rotation, int32_t group)
+{
+    NetworkManager* manager = Manager();
+    Object* source = NativeOrNull<Object>(prefab);
+    if (source == nullptr)
+        Scripting::RaiseNullReferenceException("Network.Instantiate: the prefab is null.");
+    if (manager == nullptr || manager->GetPeerType() == kDisconnected)
+    {
+        ErrorString("Network.Instantiate needs a running server or client.");
+        return nullptr;
+    }
+    if (group < 0 || group > 31)
+    {
+        ErrorString("Network.Instantiate: the group must be 0 to 31.");
+        return nullptr;
+    }
+    // A component names its game object's prefab and its own index there.
+    GameObject* gameObject = source->Is<GameObject>() ? static_cast<GameObject*>(source)
+                             : source->Is<Component>() ? static_cast<Component*>(source)->GetGameObjectPtr()
+                                                       : nullptr;
+    uint8_t componentIndex = 255;
+    if (gameObject != nullptr && source != gameObject)
+        for (size_t i = 0; i < gameObject->GetComponentCount() && i < 255; ++i)
+            if (&gameObject->GetComponentAtIndex(i) == source)
+                componentIndex = uint8_t(i);
+    NetworkAssetGUID guid;
+    if (gameObject == nullptr || (source != gameObject && componentIndex == 255) ||
+        !manager->FindPrefabAsset(gameObject->GetInstanceID(), guid))
+    {
+        ErrorStringObject("Network.Instantiate: the object is not one of the network manager's prefabs.",
+                          source->GetInstanceID());
+        return nullptr;
+    }
+    const float pose[7] = {position->x, position->y, position->z, rotation->x, rotation->y, rotation->z, rotation->w};
+    int32_t clone = 0;
+    if (!manager->Instantiate(guid, componentIndex, pose, pose + 3, uint32_t(group), &clone))
+        return nullptr;
+    Object* made = Object::IDToPointer(clone);
+    if (made != nullptr && componentIndex != 255 && made->Is<GameObject>())
+    {
+        GameObject& copy = *static_cast<GameObject*>(made);
+        made = componentIndex < copy.GetComponentCount() ? &copy.GetComponentAtIndex(componentIndex) : nullptr;
+    }
+    return Scripting::WrapperForObject(made);
+}
+
+void Network_INTERNAL_CALL_Internal_DestroyViewID(VexraEngine::NetworkViewID managed)
+{
+    const VexraEngine::NetworkViewID* id = &managed;
+    NetworkManager* manager = Manager();
+    NetworkViewState* view = manager != nullptr ? manager->FindView(ToNative(*id)) : nullptr;
+    if (view == nullptr)
+    {
+        ErrorString(("Couldn't destroy object because the associated network view '" + ToNative(*id).ToString() +
+                     "' could not be located.")
+                        .c_str());
+        return;
+    }
+    manager->Destroy(*view);
+}
+
+void Network_Internal_DestroyObject(ScriptingObject* object)
+{
+    Object* native = NativeOrNull<Object>(object);
+    if (native == nullptr)
+        Scripting::RaiseNullReferenceException("Network.Destroy: the object is null.");
+    ::NetworkView* view = FirstViewOf(native);
+    NetworkManager* manager = Manager();
+    if (view == nullptr || manager == nullptr || view->GetState().viewID.IsUnassigned())
+    {
+        ErrorStringObject("Network.Destroy: the object has no network view with a view id.", native->GetInstanceID());
+        return;
+    }
+    manager->Destroy(view->GetState());
+}
+
+void Network_Internal_DestroyPlayerObjects(int32_t player)
+{
+    if (NetworkManager* manager = Manager())
+        manager->DestroyPlayerObjects(player);
+}
+
+void Network_INTERNAL_CALL_Internal_RemoveRPCs(int32_t player, VexraEngine::NetworkViewID managed, int32_t group)
+{
+    const VexraEngine::NetworkViewID* id = &managed;
+    NetworkManager* manager = Manager();
+    uint32_t mask = 0;
+    if (!GroupMask(group, mask))
+    {
+        ErrorString("Network.RemoveRPCs: the group must be 0 to 31.");
+        return;
+    }
+    if (manager == nullptr || manager->GetPeerType() == kDisconnected)
+    {
+        ErrorString("Network.RemoveRPCs needs a running server or client.");
+        return;
+    }
+    manager->RemoveRPCs(player, ToNative(*id), mask);
+}
+
+int32_t Network_get_connectionTimeout()
+{
+    NetworkManager* manager = Manager();
+    return manager != nullptr ? int32_t(manager->GetConnectionTimeout()) : 0;
+}
+
+void Network_set_connectionTimeout(int32_t milliseconds)
+{
+    if (milliseconds < 0)
+    {
+        ErrorString("Network.connectionTimeout must be 0 (the default) or a positive number of milliseconds.");
+        return;
+    }
+    if (NetworkManager* manager = Manager())
+        manager->SetConnectionTimeout(uint32_t(milliseconds));
+}

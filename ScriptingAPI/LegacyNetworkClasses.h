@@ -195,7 +195,9 @@ CV_ENUM(NetworkPeerType)
 // port) starts a server (port 0: an ephemeral one); Connect(host, port, password) starts a
 // client's connection and answers 0 or the manager's error code; Disconnect(timeout in ms).
 // UseProxy(host, port) relays the next server or client through the proxy service (an empty host:
-// directly); SetFacilitator(host, port) names the NAT facilitator service.
+// directly); SetFacilitator(host, port) names the NAT facilitator service. connectionTimeout (ms,
+// 0: the layer's default of up to 30 s) is how long a silent peer stays connected, for connections
+// made after it is set.
 class Network final : public System::Object
 {
 public:
@@ -217,6 +219,30 @@ public:
         return useNat ? Internal_InitializeServerWithNat(connections, port) : InitializeServer(connections, port);
     }
     static int32_t Connect(cv::Str guid, cv::Str password) { return Internal_ConnectToGuid(guid, password); }
+    // Makes the prefab (a game object, or a component of one: then the clone's component of that
+    // index is answered) here and on every other peer, in the group (0 to 31); the prefab must be
+    // one of the network manager's prefabs. A server buffers the call for the players that join
+    // later. Null, with the reason logged, when nothing was made.
+    static VexraEngine::Object* Instantiate(VexraEngine::Object* prefab, Vector3f position, Quaternionf rotation, int32_t group)
+    {
+        return Internal_Instantiate(prefab, position, rotation, group);
+    }
+    // Destroys the view's game object here and on every other peer; a server also drops the
+    // view's buffered calls (its instantiation among them).
+    static void Destroy(NetworkViewID viewID) { Internal_DestroyViewID(viewID); }
+    // The same for the first network view of the game object (or of the component's).
+    static void Destroy(VexraEngine::Object* gameObject) { Internal_DestroyObject(gameObject); }
+    // Destroys every object whose network view ids are of the player's batches.
+    static void DestroyPlayerObjects(NetworkPlayer player) { Internal_DestroyPlayerObjects(player.index); }
+    // Drop buffered calls on the server (a client asks its server, for its own calls only): the
+    // player's, the player's in one group, those of a view, those of a group.
+    static void RemoveRPCs(NetworkPlayer player) { Internal_RemoveRPCs(player.index, NetworkViewID::get_unassigned(), -1); }
+    static void RemoveRPCs(NetworkPlayer player, int32_t group)
+    {
+        Internal_RemoveRPCs(player.index, NetworkViewID::get_unassigned(), group);
+    }
+    static void RemoveRPCs(NetworkViewID viewID) { Internal_RemoveRPCs(-1, viewID, -1); }
+    static void RemoveRPCsInGroup(int32_t group) { Internal_RemoveRPCs(-1, NetworkViewID::get_unassigned(), group); }
     CV_CLASS(Network, System::Object);
 };
 

@@ -520,3 +520,167 @@ TEST_F(LegacyNetworkBindingsTest, NetworkMessagesReachScriptMethodsWithTheirType
     server->Disconnect(0, true);
     EXPECT_TRUE(heard("left 19"));
 }
+
+namespace
+{
+// The id of the first network view of a script's answer (a game object or a component of one).
+::NetworkViewID FirstViewID(VexraEngine::Object* made)
+{
+    Object* native = made != nullptr ? static_cast<Object*>(Scripting::NativePointerOfWrapper(made)) : nullptr;
+    GameObject* gameObject = native == nullptr             ? nullptr
+                             : native->Is<GameObject>()   ? static_cast<GameObject*>(native)
+                                                          : static_cast<Component*>(native)->GetGameObjectPtr();
+    if (gameObject != nullptr)
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (gameObject->GetComponentAtIndex(i).Is<::NetworkView>())
+                return static_cast<::NetworkView&>(gameObject->GetComponentAtIndex(i)).GetState().viewID;
+    return ::NetworkViewID{};
+}
+
+size_t BufferedCallsOf(NetworkManager& manager, const ::NetworkViewID& id)
+{
+    size_t count = 0;
+    for (const BufferedRPC& rpc : manager.GetRPCBuffer())
+        count += rpc.viewID == id ? 1 : 0;
+    return count;
+}
+}  // namespace
+
+TEST_F(LegacyNetworkViewBindingsTest, ScriptsInstantiateAcrossTheNetworkAndWhatTheyDestroyOrRemoveNoLaterPlayerMakes)
+{
+    using VexraEngine::Network;
+    ConnectClient();
+    // The prefab: a crate with a network view (no id: in no list) in both managers' asset maps.
+    GameObject* crate = MakeGameObject("Crate");
+    auto* crateView = static_cast<::NetworkView*>(AddComponentByName(*crate, "NetworkView", nullptr));
+    ASSERT_NE(crateView, nullptr);
+    crateView->SetStateSynchronization(kStateSyncOff);
+    const NetworkAssetGUID guid{{3, 1, 4, 1}};
+    for (NetworkManager* side : {server, client})
+        side->SetAssetToPrefab(guid, crate->GetInstanceID());
+    auto* prefab = static_cast<VexraEngine::Object*>(Keep(Wrap(crate)));
+    auto* prefabView = static_cast<VexraEngine::Object*>(Keep(Wrap(crateView)));
+
+    // The client's script makes one: the game object comes back, the server makes its own copy
+    // and buffers the call under the clone's view.
+    SetGameManager(kNetworkManager, client);
+    VexraEngine::Object* mine = Network::Instantiate(prefab, Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(mine, nullptr);
+    Keep(mine);
+    auto* mineNative = static_cast<GameObject*>(Native(mine));
+    ASSERT_TRUE(mineNative->Is<GameObject>());
+    EXPECT_EQ(std::string(mineNative->GetName()), "Crate(Clone)");
+    EXPECT_LE(Magnitude(TransformOf(mineNative).GetPosition() - Vector3f(1, 2, 3)), 1e-5f);
+    const ::NetworkViewID mineID = FirstViewID(mine);
+    ASSERT_FALSE(mineID.IsUnassigned());
+    EXPECT_EQ(client->GetViewIDAllocator().FindOwner(mineID), 1) << "an id of the client's own batch";
+    ASSERT_TRUE(Run([&] { return server->FindView(mineID) != nullptr; }));
+    EXPECT_EQ(BufferedCallsOf(*server, mineID), 1u);
+
+    // The server's script makes one from the prefab's view component: the clone's view answers.
+    SetGameManager(kNetworkManager, server);
+    VexraEngine::Object* ours = Network::Instantiate(prefabView, Vector3f(0, 5, 0), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(ours, nullptr);
+    Keep(ours);
+    ASSERT_TRUE(Native(ours)->Is<::NetworkView>());
+    const ::NetworkViewID oursID = FirstViewID(ours);
+    ASSERT_TRUE(Run([&] { return client->FindView(oursID) != nullptr; }));
+    EXPECT_EQ(BufferedCallsOf(*server, oursID), 1u);
+
+    // The client removes its own clone's calls through its server; the server destroys its clone
+    // with the game object, which takes its buffered call along.
+    SetGameManager(kNetworkManager, client);
+    Network::RemoveRPCs(VexraEngine::NetworkViewID{0, int32_t(mineID.id), 0});
+    ASSERT_TRUE(Run([&] { return BufferedCallsOf(*server, mineID) == 0; }));
+    SetGameManager(kNetworkManager, server);
+    Network::Destroy(static_cast<VexraEngine::Object*>(Wrap(static_cast<Component*>(Native(ours))->GetGameObjectPtr())));
+    ASSERT_TRUE(Run([&] { return client->FindView(oursID) == nullptr; }));
+    EXPECT_EQ(server->FindView(oursID), nullptr);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 0u) << "no call is left for a later player";
+
+    // A third clone, the client's, goes with the first one as its player's objects; a later player
+    // makes nothing.
+    SetGameManager(kNetworkManager, client);
+    VexraEngine::Object* third = Network::Instantiate(prefab, Vector3f(0, 0, 9), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(third, nullptr);
+    const ::NetworkViewID thirdID = FirstViewID(third);
+    ASSERT_TRUE(Run([&] { return server->FindView(thirdID) != nullptr; }));
+    SetGameManager(kNetworkManager, server);
+    VexraEngine::NetworkPlayer guest;
+    guest.index = 1;
+    Network::DestroyPlayerObjects(guest);
+    Network::RemoveRPCs(guest);
+    EXPECT_EQ(server->FindView(thirdID), nullptr);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 0u);
+    ASSERT_TRUE(Run([&] { return client->FindView(thirdID) == nullptr && client->FindView(mineID) == nullptr; }))
+        << "both of the player's clones go";
+    EXPECT_EQ(Native(mine), nullptr);
+
+    NetworkManager* late = Object::Produce<NetworkManager>();
+    std::vector<std::string> lateMessages;
+    late->SetScriptMessageSink(&Record, &lateMessages);
+    late->SetAssetToPrefab(guid, crate->GetInstanceID());
+    ASSERT_EQ(late->Connect("127.0.0.1", server->GetPeer().GetInternalID().port), 0);
+    EXPECT_TRUE(UpdateBothUntil(*server, *late, [&] { return Has(lateMessages, "OnConnectedToServer"); }));
+    UpdateBothUntil(*server, *late, [] { return false; }, std::chrono::milliseconds(200));
+    for (const ::NetworkViewID& id : {mineID, oursID, thirdID})
+        EXPECT_EQ(late->FindView(id), nullptr) << id.ToString();
+    late->Disconnect(0, true);
+    Object::Delete(late);
+}
+
+TEST_F(LegacyNetworkViewBindingsTest, NetworkInstantiationAndRemovalRefuseWhatTheyCannotDoWithTheirLines)
+{
+    using VexraEngine::Network;
+    GameObject* stranger = MakeGameObject("Stranger");
+    auto* strangerObject = static_cast<VexraEngine::Object*>(Keep(Wrap(stranger)));
+    const VexraEngine::NetworkViewID nowhere{0, 999, 0};
+    SetGameManager(kNetworkManager, server);
+    {
+        LogCapture log;
+        EXPECT_EQ(Network::Instantiate(strangerObject, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 0), nullptr);
+        EXPECT_TRUE(log.Contains("Network.Instantiate needs a running server or client."));
+    }
+    ASSERT_TRUE(Network::InitializeServer(4, 0));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* line;
+    } cases[] = {
+        {"not a prefab", [&] { EXPECT_EQ(Network::Instantiate(strangerObject, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 0), nullptr); },
+         "Network.Instantiate: the object is not one of the network manager's prefabs."},
+        {"group 32", [&] { EXPECT_EQ(Network::Instantiate(strangerObject, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 32), nullptr); },
+         "Network.Instantiate: the group must be 0 to 31."},
+        {"unknown view", [&] { Network::Destroy(nowhere); },
+         "Couldn't destroy object because the associated network view 'AllocatedID: 999' could not be located."},
+        {"no view", [&] { Network::Destroy(strangerObject); }, "Network.Destroy: the object has no network view with a view id."},
+        {"group -2", [&] { Network::RemoveRPCsInGroup(-2); }, "Network.RemoveRPCs: the group must be 0 to 31."},
+        {"negative time-out", [&] { Network::set_connectionTimeout(-1); },
+         "Network.connectionTimeout must be 0 (the default) or a positive number of milliseconds."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_TRUE(log.Contains(c.line)) << c.what;
+    }
+    EXPECT_MANAGED_THROW(Network::Instantiate(nullptr, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 0),
+                         System::NullReferenceException, "Network.Instantiate: the prefab is null.");
+    // A buffered call of group 3: removed by its group, not by another.
+    ScriptedView host = Make(server, "Host cube", 0);
+    host.managed->set_group(3);
+    host.managed->RPC(cv::Str("Hit"), VexraEngine::RPCMode::AllBuffered, Arguments(cv::BoxValue(int32_t(1))));
+    ASSERT_EQ(server->GetRPCBuffer().size(), 1u);
+    Network::RemoveRPCsInGroup(2);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 1u);
+    VexraEngine::NetworkPlayer self;
+    Network::RemoveRPCs(self, 2);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 1u);
+    Network::RemoveRPCs(self, 3);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 0u);
+    // The time-out is the manager's, taken by its peer.
+    Network::set_connectionTimeout(1500);
+    EXPECT_EQ(Network::get_connectionTimeout(), 1500);
+    EXPECT_EQ(server->GetConnectionTimeout(), 1500u);
+}

@@ -113,11 +113,8 @@ void NetworkView::RemoveFromManager()
 
 namespace
 {
-GameObject* FindPrefab(int32_t prefab)
-{
-    Object* object = Object::IDToPointer(prefab);
-    return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
-}
+// Loaded when it is not yet (a prefab of the resources is read on first use).
+GameObject* FindPrefab(int32_t prefab) { return PPtr<GameObject>::FromInstanceID(prefab).Get(); }
 
 // Depth first, each game object's views in component order.
 void CollectViews(Transform& transform, std::vector<NetworkViewState*>* views, int32_t& count)
@@ -149,6 +146,7 @@ INetworkObjectFactory::Result NetworkPrefabFactory::Instantiate(int32_t prefab, 
                                   Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
     if (clone == nullptr || !clone->Is<GameObject>())
         return kNotAPrefab;
+    m_LastClone = clone->GetInstanceID();
     Component* transform = static_cast<GameObject*>(clone)->GetTransform();
     int32_t count = 0;
     if (transform != nullptr)

@@ -85,4 +85,8 @@ public:
                        std::vector<NetworkViewState*>& views) override;
     int32_t CountViews(int32_t prefab) override;
     void Destroy(NetworkViewState& view) override;
+    int32_t LastClone() const override { return m_LastClone; }
+
+private:
+    int32_t m_LastClone = 0;
 };

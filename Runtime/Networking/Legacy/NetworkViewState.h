@@ -74,6 +74,8 @@ public:
     // The number of network views a clone of the prefab has (what a sender allocates ids for).
     virtual int32_t CountViews(int32_t prefab) = 0;
     virtual void Destroy(class NetworkViewState& view) = 0;
+    // The instance id of what the last Instantiate that returned kCreated made (0: none known).
+    virtual int32_t LastClone() const { return 0; }
 };
 
 enum NetworkStateSynchronization : int32_t
