@@ -84,6 +84,8 @@ has guest "NetGuest on 'Cube': hit 42 from 0"
 has host "NetHost on 'Cube': hit 42 from 0"
 has host "NetHost on 'Cube': player 1 connected"
 has host "NetHost on 'Cube': player 1 disconnected"
+has guest "NetProp on 'Crate(Clone)': made by player 1"
+has host "NetProp on 'Crate(Clone)': made by player 1"
 has guest "NetProp on 'Crate(Clone)': appeared at 2.000, player 1's"
 has host "NetProp on 'Crate(Clone)': appeared at 2.000, player 1's"
 # The host destroyed the leaver's crate before it said the player left.

@@ -106,12 +106,24 @@ public:
              CV_METHODS(OnPlayerConnected, OnPlayerDisconnected, OnFailedToConnect, OnDisconnectedFromServer,
                         OnMasterServerEvent));
 };
+
+// A network-instantiated object's script: who made it, under which view.
+class InstantiatedScript final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnNetworkInstantiate(VexraEngine::NetworkMessageInfo info)
+    {
+        gHeard.push_back("made by " + std::to_string(info.get_sender().index) + (info.get_timestamp() > 0 ? " stamped" : ""));
+    }
+    CV_CLASS(InstantiatedScript, VexraEngine::MonoBehaviour, CV_METHODS(OnNetworkInstantiate));
+};
 }  // namespace NetScriptProbe
 
 void RegisterLegacyNetworkTestScripts(cv::Image* image)
 {
     cv::RegisterClass<NetScriptProbe::SyncedScript>(image);
     cv::RegisterClass<NetScriptProbe::ListeningScript>(image);
+    cv::RegisterClass<NetScriptProbe::InstantiatedScript>(image);
 }
 
 namespace
@@ -555,6 +567,8 @@ TEST_F(LegacyNetworkViewBindingsTest, ScriptsInstantiateAcrossTheNetworkAndWhatT
     auto* crateView = static_cast<::NetworkView*>(AddComponentByName(*crate, "NetworkView", nullptr));
     ASSERT_NE(crateView, nullptr);
     crateView->SetStateSynchronization(kStateSyncOff);
+    Keep(AddScript<NetScriptProbe::InstantiatedScript>(*crate));
+    NetScriptProbe::gHeard.clear();
     const NetworkAssetGUID guid{{3, 1, 4, 1}};
     for (NetworkManager* side : {server, client})
         side->SetAssetToPrefab(guid, crate->GetInstanceID());
@@ -576,6 +590,8 @@ TEST_F(LegacyNetworkViewBindingsTest, ScriptsInstantiateAcrossTheNetworkAndWhatT
     EXPECT_EQ(client->GetViewIDAllocator().FindOwner(mineID), 1) << "an id of the client's own batch";
     ASSERT_TRUE(Run([&] { return server->FindView(mineID) != nullptr; }));
     EXPECT_EQ(BufferedCallsOf(*server, mineID), 1u);
+    // Each copy's script heard it was made, by the client, with the call's time stamp.
+    EXPECT_EQ(NetScriptProbe::gHeard, (std::vector<std::string>{"made by 1 stamped", "made by 1 stamped"}));
 
     // The server's script makes one from the prefab's view component: the clone's view answers.
     SetGameManager(kNetworkManager, server);

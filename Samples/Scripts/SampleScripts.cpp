@@ -1346,6 +1346,11 @@ void NetProp::Start()
 
 void NetProp::OnDestroy() { Report(*this, CV_LIT(u"gone")); }
 
+void NetProp::OnNetworkInstantiate(VexraEngine::NetworkMessageInfo info)
+{
+    Report(*this, cv::Format(CV_LIT(u"made by player {0}"), info.get_sender().index));
+}
+
 void NetGuest::OnFailedToConnect(VexraEngine::NetworkConnectionError error)
 {
     Debug::LogError(cv::Format(CV_LIT(u"NetGuest: failed to connect ({0})"), static_cast<int32_t>(error)), this);

@@ -499,8 +499,8 @@ public:
 // reads (while it changes) and, once it read `positions` of them, quits, or with `stay` says so
 // and waits to be killed. The host's connections fall silent after `timeout` ms (0: the layer's
 // default); when its player leaves it removes the player's buffered calls and destroys its
-// objects before it says so. NetProp, the crate's script, says where it appeared and whose it
-// is, and when it goes.
+// objects before it says so. NetProp, the crate's script, says who made it, where it appeared and
+// whose it is, and when it goes.
 class NetHost final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -553,7 +553,8 @@ class NetProp final : public VexraEngine::MonoBehaviour
 public:
     void Start();
     void OnDestroy();
-    CV_CLASS(NetProp, VexraEngine::MonoBehaviour);
+    void OnNetworkInstantiate(VexraEngine::NetworkMessageInfo info);
+    CV_CLASS(NetProp, VexraEngine::MonoBehaviour, CV_METHODS(OnNetworkInstantiate));
 };
 
 class Boot final : public System::Object

@@ -1540,9 +1540,9 @@ bool NetworkManager::Instantiate(const NetworkAssetGUID& guid, uint8_t component
     // Made here first, then sent: a server buffers and sends it to every player, a client to its
     // server, which relays and buffers it.
     BitStream local = payload;
-    if (!InstantiateFromStream(local, m_Peer.GetInternalID(), nullptr, clone))
-        return false;
     const uint32_t now = GetNetworkTimeMs();
+    if (!InstantiateFromStream(local, m_Peer.GetInternalID(), now / 1000.0, nullptr, clone))
+        return false;
     if (m_PeerType == kServer)
     {
         SendRPCToPlayers("__RPCNetworkInstantiate", payload, kHigh, NetSystemAddress::Unassigned(), &now, group);
@@ -1554,8 +1554,8 @@ bool NetworkManager::Instantiate(const NetworkAssetGUID& guid, uint8_t component
     return true;
 }
 
-bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender, NetworkViewID* firstView,
-                                           int32_t* clone)
+bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender, double timestamp,
+                                           NetworkViewID* firstView, int32_t* clone)
 {
     StatePacker packer(stream, true, nullptr, nullptr);
     int32_t group = 0, count = 0;
@@ -1621,6 +1621,10 @@ bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAdd
         NetworkLogError(0, "Network.Instantiate received non-matching number of view id's as contained in prefab");
     if (clone != nullptr)
         *clone = m_Factory->LastClone();
+    NetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = sender == m_Peer.GetInternalID() ? m_PlayerID : FindPlayerID(sender);
+    m_Factory->CallOnNetworkInstantiate(info);
     return true;
 }
 
@@ -1638,7 +1642,8 @@ void NetworkManager::ReceiveInstantiate(NetRpcParameters& parameters)
     // Only what could be made is relayed: an instantiate of an asset outside the map, or a
     // malformed one, goes no further.
     NetworkViewID firstView;
-    if (!InstantiateFromStream(in, parameters.sender, &firstView))
+    if (!InstantiateFromStream(in, parameters.sender, parameters.hasTimestamp ? parameters.timestamp / 1000.0 : -1.0,
+                               &firstView))
         return;
     in.SetReadOffset(0);
     RelayRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, firstView, group, parameters.timestamp, parameters.sender,

@@ -296,8 +296,8 @@ private:
     void ReceiveScriptRPC(NetRpcParameters& parameters);
     void ReceiveInstantiate(NetRpcParameters& parameters);
     void ReceiveDestroy(NetRpcParameters& parameters);
-    bool InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender, NetworkViewID* firstView = nullptr,
-                               int32_t* clone = nullptr);
+    bool InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender, double timestamp,
+                               NetworkViewID* firstView = nullptr, int32_t* clone = nullptr);
     void DropBufferedCallsOf(const NetworkViewID& viewID);
     void ReceiveRemoveRPCs();
     bool InvokeLocally(NetworkViewState& view, const std::string& name, BitStream& arguments, const NetworkMessageInfo& info);
