@@ -564,3 +564,59 @@ void Network_set_connectionTimeout(int32_t milliseconds)
     if (NetworkManager* manager = Manager())
         manager->SetConnectionTimeout(uint32_t(milliseconds));
 }
+
+// --- BitStream: char, short, string -------------------------------------------------------------
+
+void BitStream_Serializec(ScriptingObject* self, char16_t* value)
+{
+    int16_t bits = int16_t(*value);
+    Packer(self).SerializeShort(bits);
+    *value = char16_t(uint16_t(bits));
+}
+
+void BitStream_Serializes(ScriptingObject* self, int16_t* value) { Packer(self).SerializeShort(*value); }
+
+System::String* BitStream_Internal_SerializeString(ScriptingObject* self, System::String* value)
+{
+    constexpr uint32_t kMaxBytes = 4096;
+    StatePacker& packer = Packer(self);
+    std::string text = packer.IsReading() || value == nullptr ? std::string() : Scripting::StringToStdString(value);
+    if (!packer.IsReading() && text.size() > kMaxBytes)
+    {
+        ErrorString("BitStream.Serialize: a string of more than 4096 bytes is sent empty.");
+        text.clear();
+    }
+    if (!packer.SerializeString(text, kMaxBytes))
+    {
+        ErrorString("BitStream.Serialize: the string read is cut short or longer than 4096 bytes.");
+        return value;
+    }
+    return packer.IsReading() ? Scripting::NewStringWithLength(text.data(), text.size()) : value;
+}
+
+// --- NetworkView: scopes and the look-up by id ------------------------------------------------------
+
+int32_t NetworkView_SetScope(ScriptingObject* self, VexraEngine::NetworkPlayer player, int32_t relevant)
+{
+    ::NetworkView& view = ThisView(&self);
+    NetworkManager* manager = view.GetState().manager != nullptr ? view.GetState().manager : Manager();
+    const PlayerTableEntry* entry = manager != nullptr ? FindPlayer(*manager, player.index) : nullptr;
+    if (entry == nullptr || entry->initIndex < 0)
+    {
+        ErrorStringObject(("NetworkView.SetScope: player " + std::to_string(player.index) + " is not in the session.").c_str(),
+                          view.GetInstanceID());
+        return 0;
+    }
+    view.GetState().SetScope(entry->initIndex, relevant != 0);
+    // Back in scope, the player gets the initial state first.
+    if (relevant == 0)
+        view.GetState().SetInitialStateSent(entry->initIndex, false);
+    return 1;
+}
+
+ScriptingObject* NetworkView_INTERNAL_CALL_Internal_Find(VexraEngine::NetworkViewID id)
+{
+    NetworkManager* manager = Manager();
+    NetworkViewState* view = manager != nullptr ? manager->FindView(ToNative(id)) : nullptr;
+    return view != nullptr ? Scripting::WrapperForObject(view->component) : nullptr;
+}

@@ -101,6 +101,12 @@ public:
     void Serialize(Quaternionf& value, float maxDelta = 0.00001f) { Serializeq(&value, maxDelta); }
     void Serialize(NetworkPlayer& value) { Serializei(&value.index); }
     void Serialize(NetworkViewID& value) { Serializen(&value); }
+    // A char travels whole (16 bits), a short in 16 bits.
+    void Serialize(char16_t& value) { Serializec(&value); }
+    void Serialize(int16_t& value) { Serializes(&value); }
+    // A string as its UTF-8 bytes, at most 4096 of them (a longer one is sent empty, with an
+    // error); a null string is sent empty.
+    void Serialize(cv::Str& value) { value = Internal_SerializeString(value); }
     bool get_isWriting() { return !get_isReading(); }
     CV_CLASS(BitStream, System::Object, CV_NATIVE(m_Ptr));
 };
@@ -135,6 +141,10 @@ public:
     {
         Internal_RPC(name, static_cast<int32_t>(mode), arguments);
     }
+    // SetScope(player, relevant): whether the view's state goes to that player (a player it is
+    // out of scope for gets nothing, and its initial state again once back in); false for a player
+    // the session does not have. Find: the network view of the id in the running session, or null.
+    static NetworkView* Find(NetworkViewID viewID) { return Internal_Find(viewID); }
     CV_CLASS(NetworkView, Behaviour);
 };
 

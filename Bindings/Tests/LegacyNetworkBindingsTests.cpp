@@ -107,6 +107,24 @@ public:
                         OnMasterServerEvent));
 };
 
+// A script whose state is a char, a short and a string.
+class TextScript final : public VexraEngine::MonoBehaviour
+{
+public:
+    char16_t letter = 0;
+    int16_t small = 0;
+    cv::Str label;
+    int32_t reads = 0;
+    void OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngine::NetworkMessageInfo)
+    {
+        stream->Serialize(letter);
+        stream->Serialize(small);
+        stream->Serialize(label);
+        reads += stream->get_isReading() ? 1 : 0;
+    }
+    CV_CLASS(TextScript, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(label), CV_METHODS(OnSerializeNetworkView));
+};
+
 // A network-instantiated object's script: who made it, under which view.
 class InstantiatedScript final : public VexraEngine::MonoBehaviour
 {
@@ -124,6 +142,7 @@ void RegisterLegacyNetworkTestScripts(cv::Image* image)
     cv::RegisterClass<NetScriptProbe::SyncedScript>(image);
     cv::RegisterClass<NetScriptProbe::ListeningScript>(image);
     cv::RegisterClass<NetScriptProbe::InstantiatedScript>(image);
+    cv::RegisterClass<NetScriptProbe::TextScript>(image);
 }
 
 namespace
@@ -699,4 +718,127 @@ TEST_F(LegacyNetworkViewBindingsTest, NetworkInstantiationAndRemovalRefuseWhatTh
     Network::set_connectionTimeout(1500);
     EXPECT_EQ(Network::get_connectionTimeout(), 1500);
     EXPECT_EQ(server->GetConnectionTimeout(), 1500u);
+}
+
+TEST_F(LegacyNetworkBindingsTest, ACharAShortAndAStringCrossWholeAndUnchangedOnesKeepTheirValue)
+{
+    ConnectClient();
+    GameObject* sourceObject = MakeGameObject("Source");
+    GameObject* mirrorObject = MakeGameObject("Mirror");
+    auto* source = Keep(AddScript<NetScriptProbe::TextScript>(*sourceObject));
+    auto* mirror = Keep(AddScript<NetScriptProbe::TextScript>(*mirrorObject));
+    ScriptStateObserver writer(Native(source)->GetInstanceID()), reader(Native(mirror)->GetInstanceID());
+    NetworkViewState sent, seen;
+    sent.viewID = seen.viewID = ::NetworkViewID::Scene(8, 0);
+    sent.observed = &writer;
+    seen.observed = &reader;
+    sent.owner = server->GetPeer().GetInternalID();
+    server->RegisterView(&sent);
+    client->RegisterView(&seen);
+    const std::string longText(5000, 'x');
+    struct Tick
+    {
+        char16_t letter;
+        int16_t small;
+        const char* label;  // null: the 5000-byte text
+        const char* expected;
+        const char* line;
+    } ticks[] = {
+        {u'\u03A9', -12345, "h\xC3\xA9llo w\xC3\xB6rld", "h\xC3\xA9llo w\xC3\xB6rld", nullptr},
+        {u'\u03A9', 7, "h\xC3\xA9llo w\xC3\xB6rld", "h\xC3\xA9llo w\xC3\xB6rld", nullptr},  // unchanged text
+        {u'a', 7, "", "", nullptr},
+        {u'a', 9, nullptr, "", "BitStream.Serialize: a string of more than 4096 bytes is sent empty."},
+        {u'b', 8, "again", "again", nullptr},
+    };
+    int tick = 0;
+    for (const Tick& t : ticks)
+    {
+        ++tick;
+        source->letter = t.letter;
+        source->small = t.small;
+        source->label = cv::Str(t.label != nullptr ? t.label : longText.c_str());
+        g_Clock = tick * 0.1;
+        const int32_t readsBefore = mirror->reads;
+        LogCapture log;
+        server->Update();
+        ASSERT_TRUE(Run([&] { return mirror->reads > readsBefore; })) << tick;
+        EXPECT_EQ(mirror->letter, t.letter) << tick;
+        EXPECT_EQ(mirror->small, t.small) << tick;
+        EXPECT_EQ(Scripting::StringToStdString(mirror->label.Get()), t.expected) << tick;
+        if (t.line != nullptr)
+            EXPECT_TRUE(log.Contains(t.line)) << tick;
+    }
+    server->UnregisterView(&sent);
+    client->UnregisterView(&seen);
+}
+
+TEST_F(LegacyNetworkBindingsTest, AStringReadIsCheckedAgainstItsBoundAndTheBitsLeftBeforeItIsMade)
+{
+    // Hostile streams read through a script's stream: the script's value stays, with the error.
+    struct Case
+    {
+        const char* what;
+        int32_t length;
+        int32_t bytesPresent;
+    } cases[] = {{"past the bound", 100000, 0}, {"cut short", 10, 3}, {"negative", -1, 0}, {"no length", -2, 0}};
+    for (const Case& c : cases)
+    {
+        ::BitStream wire;
+        if (c.length != -2)
+            wire.WriteI32(c.length);
+        for (int32_t i = 0; i < c.bytesPresent; ++i)
+            wire.WriteU8('z');
+        StatePacker packer(wire, true, nullptr, nullptr);
+        auto* stream = Keep(cv::New<VexraEngine::BitStream>());
+        stream->m_Ptr = &packer;
+        cv::Str value("kept");
+        LogCapture log;
+        stream->Serialize(value);
+        stream->m_Ptr = nullptr;
+        EXPECT_EQ(Scripting::StringToStdString(value.Get()), "kept") << c.what;
+        EXPECT_TRUE(log.Contains("BitStream.Serialize: the string read is cut short or longer than 4096 bytes.")) << c.what;
+    }
+}
+
+TEST_F(LegacyNetworkViewBindingsTest, AViewOutOfAPlayersScopeSendsItNothingAndBackInItsWholeStateAndFindFindsIt)
+{
+    ConnectClient();
+    ScriptedView host = Make(server, "Host cube", 1);
+    ScriptedView guest = Make(client, "Guest cube", 1);
+    VexraEngine::NetworkPlayer player;
+    player.index = 1;
+    auto tick = [&](float x) {
+        host.script->position = Vector3f(x, 0, 0);
+        g_Clock += 0.1;
+        server->Update();
+    };
+    tick(1.0f);
+    ASSERT_TRUE(Run([&] { return guest.script->position.x == 1.0f; }));
+
+    SetGameManager(kNetworkManager, server);
+    EXPECT_TRUE(host.managed->SetScope(player, false));
+    tick(2.0f);
+    tick(2.5f);
+    UpdateBothUntil(*server, *client, [] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(guest.script->position.x, 1.0f) << "nothing reached the player out of scope";
+    EXPECT_TRUE(host.managed->SetScope(player, true));
+    host.script->count = 99;  // changed while out of scope, sent again whole
+    tick(3.0f);
+    ASSERT_TRUE(Run([&] { return guest.script->position.x == 3.0f; }));
+    EXPECT_EQ(guest.script->count, 99);
+    {
+        VexraEngine::NetworkPlayer stranger;
+        stranger.index = 42;
+        LogCapture log;
+        EXPECT_FALSE(host.managed->SetScope(stranger, false));
+        EXPECT_TRUE(log.Contains("NetworkView.SetScope: player 42 is not in the session."));
+    }
+
+    // Find: the view of the id in the session of slot 13, or null.
+    VexraEngine::NetworkView* found = VexraEngine::NetworkView::Find(host.managed->get_viewID());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Native(found), static_cast<Object*>(host.view));
+    SetGameManager(kNetworkManager, client);
+    EXPECT_EQ(Native(VexraEngine::NetworkView::Find(guest.managed->get_viewID())), static_cast<Object*>(guest.view));
+    EXPECT_EQ(VexraEngine::NetworkView::Find(VexraEngine::NetworkViewID{0, 777, 0}), nullptr);
 }
