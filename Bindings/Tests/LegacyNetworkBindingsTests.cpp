@@ -194,6 +194,17 @@ protected:
         ASSERT_EQ(client->Connect("127.0.0.1", server->GetPeer().GetInternalID().port), 0);
         ASSERT_TRUE(Run([&] { return Has(clientMessages, "OnConnectedToServer") && Has(serverMessages, "OnPlayerConnected 1"); }));
     }
+    // The server's view sending what the writer packs, the client's taking it to the reader.
+    void RegisterMirrored(NetworkViewState& sent, NetworkViewState& seen, INetworkObserved& writer, INetworkObserved& reader,
+                          const ::NetworkViewID& id)
+    {
+        sent.viewID = seen.viewID = id;
+        sent.observed = &writer;
+        seen.observed = &reader;
+        sent.owner = server->GetPeer().GetInternalID();
+        server->RegisterView(&sent);
+        client->RegisterView(&seen);
+    }
     SyncedScript* NewScript(const char* name, MonoBehaviour** behaviour)
     {
         GameObject* host = MakeGameObject(name);
@@ -211,12 +222,7 @@ TEST_F(LegacyNetworkBindingsTest, AScriptsStateCrossesThroughItsStreamWithinTheP
     SyncedScript* mirror = NewScript("Mirror", &mirrorBehaviour);
     ScriptStateObserver writer(sourceBehaviour->GetInstanceID()), reader(mirrorBehaviour->GetInstanceID());
     NetworkViewState sent, seen;
-    sent.viewID = seen.viewID = ::NetworkViewID::Scene(7, 2);
-    sent.observed = &writer;
-    seen.observed = &reader;
-    sent.owner = server->GetPeer().GetInternalID();
-    server->RegisterView(&sent);
-    client->RegisterView(&seen);
+    RegisterMirrored(sent, seen, writer, reader, ::NetworkViewID::Scene(7, 2));
 
     source->count = 41;
     source->flag = true;
@@ -729,12 +735,7 @@ TEST_F(LegacyNetworkBindingsTest, ACharAShortAndAStringCrossWholeAndUnchangedOne
     auto* mirror = Keep(AddScript<NetScriptProbe::TextScript>(*mirrorObject));
     ScriptStateObserver writer(Native(source)->GetInstanceID()), reader(Native(mirror)->GetInstanceID());
     NetworkViewState sent, seen;
-    sent.viewID = seen.viewID = ::NetworkViewID::Scene(8, 0);
-    sent.observed = &writer;
-    seen.observed = &reader;
-    sent.owner = server->GetPeer().GetInternalID();
-    server->RegisterView(&sent);
-    client->RegisterView(&seen);
+    RegisterMirrored(sent, seen, writer, reader, ::NetworkViewID::Scene(8, 0));
     const std::string longText(5000, 'x');
     struct Tick
     {
