@@ -9,7 +9,9 @@
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
+#include "Runtime/Networking/Legacy/NetPing.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
@@ -619,4 +621,234 @@ ScriptingObject* NetworkView_INTERNAL_CALL_Internal_Find(VexraEngine::NetworkVie
     NetworkManager* manager = Manager();
     NetworkViewState* view = manager != nullptr ? manager->FindView(ToNative(id)) : nullptr;
     return view != nullptr ? Scripting::WrapperForObject(view->component) : nullptr;
+}
+
+// --- Network: the proxy password and the connection test ------------------------------------------
+
+System::String* Network_get_proxyPassword()
+{
+    NetworkManager* manager = Manager();
+    return Scripting::NewString(manager != nullptr ? manager->GetProxyPassword().c_str() : "");
+}
+
+void Network_set_proxyPassword(System::String* password)
+{
+    if (NetworkManager* manager = Manager())
+        manager->SetProxyPassword(Scripting::StringToStdString(password));
+}
+
+int32_t Network_Internal_TestConnection(int32_t forceTest, int32_t natTest)
+{
+    NetworkManager* manager = Manager();
+    if (manager == nullptr)
+    {
+        ErrorString("Network.TestConnection: there is no network manager.");
+        return -2;
+    }
+    if (forceTest != 0 || !manager->HasConnectionTest())
+        manager->StartConnectionTest(natTest != 0);
+    return manager->GetTesterStatus();
+}
+
+void Network_SetConnectionTester(System::String* host, int32_t port)
+{
+    NetworkManager* manager = Manager();
+    NetSystemAddress address;
+    const std::string text = Scripting::StringToStdString(host);
+    if (manager == nullptr || port <= 0 || port > 0xFFFF || !address.FromString(text.c_str(), uint16_t(port)))
+    {
+        ErrorString("Network.SetConnectionTester: an IPv4 address and a port of 1 to 65535 are needed.");
+        return;
+    }
+    manager->SetTesterAddress(address);
+}
+
+// --- MasterServer ---------------------------------------------------------------------------------
+
+namespace
+{
+MasterServerInterface* MasterServerManager()
+{
+    return static_cast<MasterServerInterface*>(GetGameManagerIfExists(kMasterServerInterface));
+}
+
+const HostData* HostRow(int32_t row)
+{
+    MasterServerInterface* master = MasterServerManager();
+    if (master == nullptr || row < 0 || size_t(row) >= master->GetHostList().size())
+        return nullptr;
+    return &master->GetHostList()[size_t(row)];
+}
+}  // namespace
+
+System::String* MasterServer_get_ipAddress()
+{
+    MasterServerInterface* master = MasterServerManager();
+    return Scripting::NewString(master != nullptr ? master->GetHostName().c_str() : "");
+}
+
+void MasterServer_set_ipAddress(System::String* host)
+{
+    if (MasterServerInterface* master = MasterServerManager())
+    {
+        // Resolved again at its next use.
+        master->SetHostName(Scripting::StringToStdString(host));
+        master->SetAddress(NetSystemAddress{0, master->GetAddress().port});
+    }
+}
+
+int32_t MasterServer_get_port()
+{
+    MasterServerInterface* master = MasterServerManager();
+    return master != nullptr ? master->GetAddress().port : 0;
+}
+
+void MasterServer_set_port(int32_t port)
+{
+    MasterServerInterface* master = MasterServerManager();
+    if (port <= 0 || port > 0xFFFF)
+    {
+        ErrorString("MasterServer.port must be 1 to 65535.");
+        return;
+    }
+    if (master != nullptr)
+        master->SetAddress(NetSystemAddress{0, uint16_t(port)});
+}
+
+int32_t MasterServer_get_updateRate()
+{
+    MasterServerInterface* master = MasterServerManager();
+    return master != nullptr ? master->GetUpdateRate() : 0;
+}
+
+void MasterServer_set_updateRate(int32_t seconds)
+{
+    if (MasterServerInterface* master = MasterServerManager())
+        master->SetUpdateRate(seconds);
+}
+
+int32_t MasterServer_get_dedicatedServer()
+{
+    MasterServerInterface* master = MasterServerManager();
+    return master != nullptr && master->IsDedicatedServer() ? 1 : 0;
+}
+
+void MasterServer_set_dedicatedServer(int32_t dedicated)
+{
+    if (MasterServerInterface* master = MasterServerManager())
+        master->SetDedicatedServer(dedicated != 0);
+}
+
+void MasterServer_RegisterHost(System::String* gameType, System::String* gameName, System::String* comment)
+{
+    if (MasterServerInterface* master = MasterServerManager())
+        master->RegisterHost(Scripting::StringToStdString(gameType), Scripting::StringToStdString(gameName),
+                             Scripting::StringToStdString(comment));
+}
+
+void MasterServer_UnregisterHost()
+{
+    if (MasterServerInterface* master = MasterServerManager())
+        master->UnregisterHost();
+}
+
+void MasterServer_RequestHostList(System::String* gameType)
+{
+    if (MasterServerInterface* master = MasterServerManager())
+        master->QueryHostList(Scripting::StringToStdString(gameType));
+}
+
+void MasterServer_ClearHostList()
+{
+    if (MasterServerInterface* master = MasterServerManager())
+        master->ClearHostList();
+}
+
+int32_t MasterServer_Internal_GetHostCount()
+{
+    MasterServerInterface* master = MasterServerManager();
+    return master != nullptr ? int32_t(master->GetHostList().size()) : 0;
+}
+
+// Texts: 0 game type, 1 game name, 2 comment, 3 GUID, 10 + i the i-th address.
+System::String* MasterServer_Internal_GetHostText(int32_t row, int32_t field)
+{
+    const HostData* host = HostRow(row);
+    const std::string* text = nullptr;
+    if (host != nullptr)
+    {
+        if (field == 0)
+            text = &host->gameType;
+        else if (field == 1)
+            text = &host->gameName;
+        else if (field == 2)
+            text = &host->comment;
+        else if (field == 3)
+            text = &host->guid;
+        else if (field >= 10 && size_t(field - 10) < host->ip.size())
+            text = &host->ip[size_t(field - 10)];
+    }
+    return text != nullptr ? NewStringOf(core::string(text->c_str(), text->size())) : Scripting::NewString("");
+}
+
+// Numbers: 0 NAT, 1 connected players, 2 player limit, 3 port, 4 password protected, 5 addresses.
+int32_t MasterServer_Internal_GetHostNumber(int32_t row, int32_t field)
+{
+    const HostData* host = HostRow(row);
+    if (host == nullptr)
+        return 0;
+    switch (field)
+    {
+    case 0: return host->useNat;
+    case 1: return host->connectedPlayers;
+    case 2: return host->playerLimit;
+    case 3: return host->port;
+    case 4: return host->passwordProtected ? 1 : 0;
+    case 5: return int32_t(host->ip.size());
+    default: return 0;
+    }
+}
+
+// --- Ping -----------------------------------------------------------------------------------------
+
+namespace
+{
+PingTime* PingOf(ScriptingObject* self) { return static_cast<PingTime*>(static_cast<VexraEngine::Ping*>(self)->m_Ptr); }
+}  // namespace
+
+void Ping_Internal_Create(ScriptingObject* self, System::String* address)
+{
+    auto* ping = new PingTime(Scripting::StringToStdString(address));
+    static_cast<VexraEngine::Ping*>(self)->m_Ptr = ping;
+    if (NetworkManager* manager = Manager())
+        manager->QueuePing(ping);
+    else
+        ErrorString("Ping: there is no network manager to run it.");
+}
+
+void Ping_DestroyPing(ScriptingObject* self)
+{
+    if (PingTime* ping = PingOf(self))
+    {
+        static_cast<VexraEngine::Ping*>(self)->m_Ptr = nullptr;
+        ping->Release();
+    }
+}
+
+int32_t Ping_get_isDone(ScriptingObject* self)
+{
+    PingTime* ping = PingOf(self);
+    return ping != nullptr && ping->IsDone() ? 1 : 0;
+}
+
+int32_t Ping_get_time(ScriptingObject* self)
+{
+    PingTime* ping = PingOf(self);
+    return ping != nullptr ? ping->GetTime() : -1;
+}
+
+System::String* Ping_get_ip(ScriptingObject* self)
+{
+    PingTime* ping = PingOf(self);
+    return Scripting::NewString(ping != nullptr ? ping->GetAddress().c_str() : "");
 }

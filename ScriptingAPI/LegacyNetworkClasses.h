@@ -200,6 +200,24 @@ enum class NetworkPeerType : int32_t
 };
 CV_ENUM(NetworkPeerType)
 
+// What the connection test found (Network.TestConnection): -2 an error, -1 not known yet (the
+// test runs), then the reachability of this peer and, for a NAT, its kind.
+enum class ConnectionTesterStatus : int32_t
+{
+    Error = -2,
+    Undetermined = -1,
+    PrivateIPNoNATPunchthrough = 0,
+    PrivateIPHasNATPunchThrough = 1,
+    PublicIPIsConnectable = 2,
+    PublicIPPortBlocked = 3,
+    PublicIPNoServerStarted = 4,
+    LimitedNATPunchthroughPortRestricted = 5,
+    LimitedNATPunchthroughSymmetric = 6,
+    NATpunchthroughFullCone = 7,
+    NATpunchthroughAddressRestrictedCone = 8,
+};
+CV_ENUM(ConnectionTesterStatus)
+
 // The session as scripts drive it, over the network manager of the running game (without one
 // every getter answers the disconnected values and every call fails). InitializeServer(players,
 // port) starts a server (port 0: an ephemeral one); Connect(host, port, password) starts a
@@ -253,8 +271,55 @@ public:
     }
     static void RemoveRPCs(NetworkViewID viewID) { Internal_RemoveRPCs(-1, viewID, -1); }
     static void RemoveRPCsInGroup(int32_t group) { Internal_RemoveRPCs(-1, NetworkViewID::get_unassigned(), group); }
+    // The connection test against the tester service (SetConnectionTester; 127.0.0.1:10737 by
+    // default): the first call (or one forced) starts it, every call answers its status so far.
+    // TestConnectionNAT asks the tester for the NAT's kind instead of this peer's reachability.
+    static ConnectionTesterStatus TestConnection(bool forceTest = false) { return Internal_TestConnection(forceTest, false); }
+    static ConnectionTesterStatus TestConnectionNAT(bool forceTest = false) { return Internal_TestConnection(forceTest, true); }
     CV_CLASS(Network, System::Object);
 };
+
+// One row of a host list reply (MasterServer.PollHostList).
+class HostData final : public System::Object
+{
+public:
+    bool useNat = false;
+    cv::Str gameType, gameName;
+    int32_t connectedPlayers = 0, playerLimit = 0;
+    cv::Array<cv::Str>* ip = nullptr;
+    int32_t port = 0;
+    bool passwordProtected = false;
+    cv::Str comment, guid;
+    CV_CLASS(HostData, System::Object,
+             CV_NONSERIALIZED(useNat, gameType, gameName, connectedPlayers, playerLimit, ip, port, passwordProtected, comment,
+                              guid));
+};
+
+// The master server as scripts use it, over the manager of slot 14 (none: nothing happens): its
+// address (ipAddress, port), a server's registration (RegisterHost, kept up to date every
+// updateRate seconds, UnregisterHost), the host list query (RequestHostList; the reply's rows by
+// PollHostList once OnMasterServerEvent(HostListReceived) came) and ClearHostList.
+class MasterServer final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/MasterServerMembers.h"
+    static void RegisterHost(cv::Str gameType, cv::Str gameName) { RegisterHost(gameType, gameName, cv::Str("")); }
+    static cv::Array<HostData*>* PollHostList();
+    CV_CLASS(MasterServer, System::Object);
+};
+
+// One ping of an address (IPv4 text) over ICMP, run by the network manager one at a time: isDone
+// once it ended, time in ms (-1 when it got no answer). DestroyPing lets the record go at once.
+class Ping final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/PingMembers.h"
+    static Ping* Create(cv::Str address);
+    void Finalize();
+    CV_CLASS(Ping, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(DestroyPing));
+};
+CV_ASSERT_OFFSET(Ping, m_Ptr, 16)
 
 void RegisterLegacyNetworkClasses(cv::Image* image);
 }  // namespace VexraEngine

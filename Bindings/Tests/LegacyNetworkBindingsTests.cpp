@@ -3,13 +3,18 @@
 // precisions it asked for; RPCs reach script methods with the message's NetworkMessageInfo; a
 // stream kept past its call raises; the static Network and the value types answer from the network
 // manager of slot 13.
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Networking/Legacy/BitStream.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
+#include "Runtime/Networking/Legacy/NetServices.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
@@ -842,4 +847,119 @@ TEST_F(LegacyNetworkViewBindingsTest, AViewOutOfAPlayersScopeSendsItNothingAndBa
     SetGameManager(kNetworkManager, client);
     EXPECT_EQ(Native(VexraEngine::NetworkView::Find(guest.managed->get_viewID())), static_cast<Object*>(guest.view));
     EXPECT_EQ(VexraEngine::NetworkView::Find(VexraEngine::NetworkViewID{0, 777, 0}), nullptr);
+}
+
+TEST_F(LegacyNetworkBindingsTest, ScriptsRegisterWithTheMasterServerTestTheConnectionAndPing)
+{
+    using VexraEngine::MasterServer;
+    using VexraEngine::Network;
+    NetMasterService service;
+    ASSERT_TRUE(service.Start(0));
+    MasterServerInterface* master = Object::Produce<MasterServerInterface>();
+    master->SetNetworkManager(server);
+    master->SetRealTimeClock(&TestClock);
+    g_Clock = 100;
+    SetGameManager(kNetworkManager, server);
+    SetGameManager(kMasterServerInterface, master);
+    auto run = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            service.Update();
+            server->Update();
+            master->Update();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+
+    // The address, then a registered host that a query returns with its row.
+    MasterServer::set_ipAddress(cv::Str("127.0.0.1"));
+    MasterServer::set_port(service.Port());
+    EXPECT_TRUE(MasterServer::get_ipAddress() == cv::Str("127.0.0.1"));
+    EXPECT_EQ(MasterServer::get_port(), service.Port());
+    {
+        LogCapture log;
+        MasterServer::set_port(0);
+        EXPECT_TRUE(log.Contains("MasterServer.port must be 1 to 65535."));
+        EXPECT_EQ(MasterServer::get_port(), service.Port());
+    }
+    MasterServer::set_updateRate(0);
+    EXPECT_EQ(MasterServer::get_updateRate(), 0);
+    MasterServer::set_dedicatedServer(true);
+    EXPECT_TRUE(MasterServer::get_dedicatedServer());
+    ASSERT_TRUE(Network::InitializeServer(4, 0));
+    MasterServer::RegisterHost(cv::Str("vexra-script"), cv::Str("Script arena"), cv::Str("from a script"));
+    ASSERT_TRUE(run([&] { return Has(serverMessages, "OnMasterServerEvent 3"); }));
+    MasterServer::RequestHostList(cv::Str("vexra-script"));
+    ASSERT_TRUE(run([&] { return Has(serverMessages, "OnMasterServerEvent 4"); }));
+    cv::Array<VexraEngine::HostData*>* hosts = MasterServer::PollHostList();
+    ASSERT_EQ(hosts->Length(), 1u);
+    VexraEngine::HostData* host = (*hosts)[0];
+    EXPECT_TRUE(host->gameType == cv::Str("vexra-script"));
+    EXPECT_TRUE(host->gameName == cv::Str("Script arena"));
+    EXPECT_TRUE(host->comment == cv::Str("from a script"));
+    EXPECT_EQ(host->port, Network::get_player().get_port());
+    EXPECT_EQ(host->playerLimit, 4) << "a dedicated server is no player";
+    EXPECT_EQ(host->connectedPlayers, 0);
+    EXPECT_FALSE(host->passwordProtected);
+    ASSERT_GE(host->ip->Length(), 1u);
+    EXPECT_FALSE((*host->ip)[0] == cv::Str(""));
+    EXPECT_FALSE(host->guid == cv::Str(""));
+    MasterServer::ClearHostList();
+    EXPECT_EQ(MasterServer::PollHostList()->Length(), 0u);
+    MasterServer::UnregisterHost();
+    ASSERT_TRUE(run([&] { return service.RowCount("vexra-script") == 0; }));
+
+    // The proxy password is kept, never logged.
+    {
+        LogCapture log;
+        Network::set_proxyPassword(cv::Str("proxy-secret"));
+        EXPECT_TRUE(Network::get_proxyPassword() == cv::Str("proxy-secret"));
+        EXPECT_FALSE(log.Contains("proxy-secret"));
+    }
+
+    // The NAT test against the tester service: undetermined while it runs, then the kind the
+    // tester reports (its type 1: full cone).
+    NetTesterService tester;
+    ASSERT_TRUE(tester.Start(0));
+    tester.SetReportedNatType(1);
+    Network::SetConnectionTester(cv::Str("127.0.0.1"), tester.Port());
+    EXPECT_EQ(Network::TestConnectionNAT(), VexraEngine::ConnectionTesterStatus::Undetermined);
+    VexraEngine::ConnectionTesterStatus status = VexraEngine::ConnectionTesterStatus::Undetermined;
+    EXPECT_TRUE(run([&] {
+        tester.Update();
+        status = Network::TestConnectionNAT();
+        return status != VexraEngine::ConnectionTesterStatus::Undetermined;
+    }));
+    EXPECT_EQ(status, VexraEngine::ConnectionTesterStatus::NATpunchthroughFullCone);
+    tester.Stop();
+
+    // A ping of no address gives its line and no time, and is not done (a failure before the
+    // echo leaves it so); a destroyed one answers nothing.
+    const bool ownQueue = !JobQueueExists();
+    if (ownQueue)
+        CreateJobQueue(1);
+    {
+        LogCapture log;
+        auto* ping = Keep(VexraEngine::Ping::Create(cv::Str("")));
+        EXPECT_TRUE(run([&] { return log.Contains("No IP present in PingTime structure."); }));
+        EXPECT_EQ(ping->get_time(), -1);
+        EXPECT_FALSE(ping->get_isDone());
+        ping->DestroyPing();
+        EXPECT_FALSE(ping->get_isDone());
+        EXPECT_TRUE(ping->get_ip() == cv::Str(""));
+    }
+    auto* loopback = Keep(VexraEngine::Ping::Create(cv::Str("127.0.0.1")));
+    EXPECT_TRUE(loopback->get_ip() == cv::Str("127.0.0.1"));
+    EXPECT_TRUE(run([&] { return loopback->get_isDone(); }));
+    EXPECT_GE(loopback->get_time(), 0);
+    loopback->DestroyPing();
+    if (ownQueue)
+        DestroyJobQueue();
+    SetGameManager(kMasterServerInterface, nullptr);
+    Object::Delete(master);
+    service.Stop();
 }

@@ -25,6 +25,11 @@ VEXRA_STATIC_METHOD(Network, void, Internal_DestroyObject, (VexraEngine::Object*
 VEXRA_STATIC_METHOD(Network, void, Internal_DestroyPlayerObjects, (int32_t), "(System.Int32)")
 VEXRA_STATIC_INTERNAL_CALL(Network, void, Internal_RemoveRPCs, (int32_t, VexraEngine::NetworkViewID, int32_t),
                            "(System.Int32,VexraEngine.NetworkViewID&,System.Int32)")
+VEXRA_STATIC_GETTER(Network, cv::Str, proxyPassword)
+VEXRA_STATIC_METHOD(Network, void, set_proxyPassword, (cv::Str), "(System.String)")
+VEXRA_STATIC_METHOD(Network, VexraEngine::ConnectionTesterStatus, Internal_TestConnection, (bool, bool),
+                    "(System.Boolean,System.Boolean)")
+VEXRA_STATIC_METHOD(Network, void, SetConnectionTester, (cv::Str, int32_t), "(System.String,System.Int32)")
 VEXRA_STATIC_GETTER(Network, int32_t, connectionTimeout)
 VEXRA_STATIC_METHOD(Network, void, set_connectionTimeout, (int32_t), "(System.Int32)")
 #undef VEXRA_ROWS_NAMESPACE

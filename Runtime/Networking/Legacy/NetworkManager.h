@@ -271,6 +271,9 @@ public:
     void SetUseProxy(bool use) { m_UseProxy = use; }
     void SetProxyAddress(const NetSystemAddress& address) { m_ProxyAddress = address; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    bool HasConnectionTest() const { return m_Tester != nullptr; }
+    NetSystemAddress GetTesterAddress() const { return m_TesterAddress; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetSendingGroups(uint32_t mask) { m_SendingGroups = mask; }
     // The packet being dispatched (null outside the update loop); tests hand one in.
