@@ -163,6 +163,7 @@ protected:
     NetworkManager* server = nullptr;
     NetworkManager* client = nullptr;
     std::vector<std::string> serverMessages, clientMessages;
+    bool ownJobQueue = false;
 
     void SetUp() override
     {
@@ -180,6 +181,9 @@ protected:
         SetGameManager(kNetworkManager, nullptr);
         Object::Delete(client);
         Object::Delete(server);
+        // After the managers, whose ping jobs may still be behind their fences.
+        if (ownJobQueue)
+            DestroyJobQueue();
         BindingsTest::TearDown();
     }
     static void Record(void* user, const char* message, bool hasArgument, int32_t argument)
@@ -939,8 +943,8 @@ TEST_F(LegacyNetworkBindingsTest, ScriptsRegisterWithTheMasterServerTestTheConne
 
     // A ping of no address gives its line and no time, and is not done (a failure before the
     // echo leaves it so); a destroyed one answers nothing.
-    const bool ownQueue = !JobQueueExists();
-    if (ownQueue)
+    ownJobQueue = !JobQueueExists();
+    if (ownJobQueue)
         CreateJobQueue(1);
     {
         LogCapture log;
@@ -957,8 +961,6 @@ TEST_F(LegacyNetworkBindingsTest, ScriptsRegisterWithTheMasterServerTestTheConne
     EXPECT_TRUE(run([&] { return loopback->get_isDone(); }));
     EXPECT_GE(loopback->get_time(), 0);
     loopback->DestroyPing();
-    if (ownQueue)
-        DestroyJobQueue();
     SetGameManager(kMasterServerInterface, nullptr);
     Object::Delete(master);
     service.Stop();
