@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Two player processes on loopback, scripted on both sides (Samples/NetworkBundle): the host's
 # player starts a server and says its port; the guest's scene gets that port, its player connects,
-# gets the host's buffered call, follows the host's moving cube and quits after 20 positions,
-# which the host notices before it quits too. Their logs are checked line by line. The route:
+# gets the host's buffered call, network-instantiates a crate that appears on both, follows the
+# host's moving cube and after 20 positions quits or, on the direct route, is killed (the host,
+# whose connections time out after 1.5 s, notices it gone by the time-out); the host destroys the
+# guest's crate and quits too. Their logs are checked line by line. The route:
 # direct, proxy (both through `vexra-netservices proxy`) or facilitator (the guest reaches the host
 # by its GUID through `vexra-netservices facilitator`).
 #
@@ -12,12 +14,13 @@ player="$1" tool="$2" services="$3" sources="$4" work="$5" route="$6"
 rm -rf "$work"
 mkdir -p "$work/guest-sources" "$work/host-sources"
 fail() { echo "$1"; echo "--- host"; cat "$work/host.log" 2>/dev/null; echo "--- guest"; cat "$work/guest.log" 2>/dev/null; exit 1; }
-host="" service=""
-trap 'kill -9 $host $service 2>/dev/null' EXIT
-# The line of a log matching the pattern's group, waited for up to 10 s.
+host="" service="" guest=""
+trap 'kill -9 $host $service $guest 2>/dev/null' EXIT
+# The line of a log matching the pattern's group, waited for up to 10 s (or the third argument's
+# number of seconds).
 await() {
   local found=""
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 $((${3:-10} * 20))); do
     found="$(sed -n "$2" "$1" | head -1)"
     [ -n "$found" ] && break
     sleep 0.05
@@ -37,7 +40,7 @@ if [ "$code" -ne 0 ]; then
   servicePort="$(await "$work/service.log" 's/^listening on port \([0-9][0-9]*\)$/\1/p')"
   [ -n "$servicePort" ] || fail "the $route service said no port"
 fi
-cp "$sources/Host/"* "$work/host-sources/"
+cp -r "$sources/Host/"* "$work/host-sources/"
 sed -i "s/route=ROUTE/route=$code/; s/servicePort=SERVICE/servicePort=$servicePort/" "$work/host-sources/level0.scene"
 "$tool" bundle "$work/host-sources" "$work/host" >/dev/null || fail "the host's bundle was not written"
 "$player" -bundle "$work/host" -frames 1800 -nographics -batchmode >"$work/host.log" 2>&1 &
@@ -50,12 +53,24 @@ if [ "$code" -eq 1 ]; then
 fi
 # The host's connection to the facilitator is made as its server starts: give it a moment.
 [ "$code" -eq 2 ] && sleep 2
-cp "$sources/Guest/"* "$work/guest-sources/"
-sed -i "s/port=PORT/port=$port/; s/guid=\"GUID\"/guid=\"$guid\"/; s/route=ROUTE/route=$code/; s/servicePort=SERVICE/servicePort=$servicePort/" \
+cp -r "$sources/Guest/"* "$work/guest-sources/"
+stay=0
+[ "$code" -eq 0 ] && stay=1
+sed -i "s/port=PORT/port=$port/; s/guid=\"GUID\"/guid=\"$guid\"/; s/route=ROUTE/route=$code/; s/servicePort=SERVICE/servicePort=$servicePort/; s/stay=STAY/stay=$stay/" \
   "$work/guest-sources/level0.scene"
 "$tool" bundle "$work/guest-sources" "$work/guest" >/dev/null || fail "the guest's bundle was not written"
-timeout 60 "$player" -bundle "$work/guest" -frames 1800 -nographics -batchmode >"$work/guest.log" 2>&1 ||
-  fail "the guest's player failed"
+if [ "$stay" -eq 1 ]; then
+  "$player" -bundle "$work/guest" -frames 1800 -nographics -batchmode >"$work/guest.log" 2>&1 &
+  guest=$!
+  [ -n "$(await "$work/guest.log" "s/.*NetGuest on 'Cube': \(done, staying\).*/\1/p" 60)" ] || fail "the guest did not read its positions"
+  [ -n "$(await "$work/host.log" "s/.*NetProp on 'Crate(Clone)': \(appeared\).*/\1/p")" ] || fail "the guest's crate did not reach the host"
+  kill -9 "$guest"
+  wait "$guest" 2>/dev/null
+  guest=""
+else
+  timeout 60 "$player" -bundle "$work/guest" -frames 1800 -nographics -batchmode >"$work/guest.log" 2>&1 ||
+    fail "the guest's player failed"
+fi
 for _ in $(seq 1 200); do
   kill -0 "$host" 2>/dev/null || break
   sleep 0.05
@@ -69,6 +84,14 @@ has guest "NetGuest on 'Cube': hit 42 from 0"
 has host "NetHost on 'Cube': hit 42 from 0"
 has host "NetHost on 'Cube': player 1 connected"
 has host "NetHost on 'Cube': player 1 disconnected"
+has guest "NetProp on 'Crate(Clone)': made by player 1"
+has host "NetProp on 'Crate(Clone)': made by player 1"
+has guest "NetProp on 'Crate(Clone)': appeared at 2.000, player 1's"
+has host "NetProp on 'Crate(Clone)': appeared at 2.000, player 1's"
+# The host destroyed the leaver's crate before it said the player left.
+gone="$(grep -n "NetProp on 'Crate(Clone)': gone" "$work/host.log" | head -1 | cut -d: -f1)"
+left="$(grep -n "NetHost on 'Cube': player 1 disconnected" "$work/host.log" | head -1 | cut -d: -f1)"
+[ -n "$gone" ] && [ "$gone" -lt "$left" ] || fail "the host did not destroy the leaver's crate first"
 grep -q -E "Exception: |NetGuest: |NetHost: |is missing|Script error|RPC call failed|no longer exists" "$work/host.log" "$work/guest.log" &&
   fail "an error in the logs"
 # Every position the guest read is one the host reached (a multiple of 0.125), later ones further.

@@ -101,6 +101,12 @@ public:
     void Serialize(Quaternionf& value, float maxDelta = 0.00001f) { Serializeq(&value, maxDelta); }
     void Serialize(NetworkPlayer& value) { Serializei(&value.index); }
     void Serialize(NetworkViewID& value) { Serializen(&value); }
+    // A char travels whole (16 bits), a short in 16 bits.
+    void Serialize(char16_t& value) { Serializec(&value); }
+    void Serialize(int16_t& value) { Serializes(&value); }
+    // A string as its UTF-8 bytes, at most 4096 of them (a longer one is sent empty, with an
+    // error); a null string is sent empty.
+    void Serialize(cv::Str& value) { value = Internal_SerializeString(value); }
     bool get_isWriting() { return !get_isReading(); }
     CV_CLASS(BitStream, System::Object, CV_NATIVE(m_Ptr));
 };
@@ -135,6 +141,10 @@ public:
     {
         Internal_RPC(name, static_cast<int32_t>(mode), arguments);
     }
+    // SetScope(player, relevant): whether the view's state goes to that player (a player it is
+    // out of scope for gets nothing, and its initial state again once back in); false for a player
+    // the session does not have. Find: the network view of the id in the running session, or null.
+    static NetworkView* Find(NetworkViewID viewID) { return Internal_Find(viewID); }
     CV_CLASS(NetworkView, Behaviour);
 };
 
@@ -190,12 +200,32 @@ enum class NetworkPeerType : int32_t
 };
 CV_ENUM(NetworkPeerType)
 
+// What the connection test found (Network.TestConnection): -2 an error, -1 not known yet (the
+// test runs), then the reachability of this peer and, for a NAT, its kind.
+enum class ConnectionTesterStatus : int32_t
+{
+    Error = -2,
+    Undetermined = -1,
+    PrivateIPNoNATPunchthrough = 0,
+    PrivateIPHasNATPunchThrough = 1,
+    PublicIPIsConnectable = 2,
+    PublicIPPortBlocked = 3,
+    PublicIPNoServerStarted = 4,
+    LimitedNATPunchthroughPortRestricted = 5,
+    LimitedNATPunchthroughSymmetric = 6,
+    NATpunchthroughFullCone = 7,
+    NATpunchthroughAddressRestrictedCone = 8,
+};
+CV_ENUM(ConnectionTesterStatus)
+
 // The session as scripts drive it, over the network manager of the running game (without one
 // every getter answers the disconnected values and every call fails). InitializeServer(players,
 // port) starts a server (port 0: an ephemeral one); Connect(host, port, password) starts a
 // client's connection and answers 0 or the manager's error code; Disconnect(timeout in ms).
 // UseProxy(host, port) relays the next server or client through the proxy service (an empty host:
-// directly); SetFacilitator(host, port) names the NAT facilitator service.
+// directly); SetFacilitator(host, port) names the NAT facilitator service. connectionTimeout (ms,
+// 0: the layer's default of up to 30 s) is how long a silent peer stays connected, for connections
+// made after it is set.
 class Network final : public System::Object
 {
 public:
@@ -217,8 +247,79 @@ public:
         return useNat ? Internal_InitializeServerWithNat(connections, port) : InitializeServer(connections, port);
     }
     static int32_t Connect(cv::Str guid, cv::Str password) { return Internal_ConnectToGuid(guid, password); }
+    // Makes the prefab (a game object, or a component of one: then the clone's component of that
+    // index is answered) here and on every other peer, in the group (0 to 31); the prefab must be
+    // one of the network manager's prefabs. A server buffers the call for the players that join
+    // later. Null, with the reason logged, when nothing was made.
+    static VexraEngine::Object* Instantiate(VexraEngine::Object* prefab, Vector3f position, Quaternionf rotation, int32_t group)
+    {
+        return Internal_Instantiate(prefab, position, rotation, group);
+    }
+    // Destroys the view's game object here and on every other peer; a server also drops the
+    // view's buffered calls (its instantiation among them).
+    static void Destroy(NetworkViewID viewID) { Internal_DestroyViewID(viewID); }
+    // The same for the first network view of the game object (or of the component's).
+    static void Destroy(VexraEngine::Object* gameObject) { Internal_DestroyObject(gameObject); }
+    // Destroys every object whose network view ids are of the player's batches.
+    static void DestroyPlayerObjects(NetworkPlayer player) { Internal_DestroyPlayerObjects(player.index); }
+    // Drop buffered calls on the server (a client asks its server, for its own calls only): the
+    // player's, the player's in one group, those of a view, those of a group.
+    static void RemoveRPCs(NetworkPlayer player) { Internal_RemoveRPCs(player.index, NetworkViewID::get_unassigned(), -1); }
+    static void RemoveRPCs(NetworkPlayer player, int32_t group)
+    {
+        Internal_RemoveRPCs(player.index, NetworkViewID::get_unassigned(), group);
+    }
+    static void RemoveRPCs(NetworkViewID viewID) { Internal_RemoveRPCs(-1, viewID, -1); }
+    static void RemoveRPCsInGroup(int32_t group) { Internal_RemoveRPCs(-1, NetworkViewID::get_unassigned(), group); }
+    // The connection test against the tester service (SetConnectionTester; 127.0.0.1:10737 by
+    // default): the first call (or one forced) starts it, every call answers its status so far.
+    // TestConnectionNAT asks the tester for the NAT's kind instead of this peer's reachability.
+    static ConnectionTesterStatus TestConnection(bool forceTest = false) { return Internal_TestConnection(forceTest, false); }
+    static ConnectionTesterStatus TestConnectionNAT(bool forceTest = false) { return Internal_TestConnection(forceTest, true); }
     CV_CLASS(Network, System::Object);
 };
+
+// One row of a host list reply (MasterServer.PollHostList).
+class HostData final : public System::Object
+{
+public:
+    bool useNat = false;
+    cv::Str gameType, gameName;
+    int32_t connectedPlayers = 0, playerLimit = 0;
+    cv::Array<cv::Str>* ip = nullptr;
+    int32_t port = 0;
+    bool passwordProtected = false;
+    cv::Str comment, guid;
+    CV_CLASS(HostData, System::Object,
+             CV_NONSERIALIZED(useNat, gameType, gameName, connectedPlayers, playerLimit, ip, port, passwordProtected, comment,
+                              guid));
+};
+
+// The master server as scripts use it, over the manager of slot 14 (none: nothing happens): its
+// address (ipAddress, port), a server's registration (RegisterHost, kept up to date every
+// updateRate seconds, UnregisterHost), the host list query (RequestHostList; the reply's rows by
+// PollHostList once OnMasterServerEvent(HostListReceived) came) and ClearHostList.
+class MasterServer final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/MasterServerMembers.h"
+    static void RegisterHost(cv::Str gameType, cv::Str gameName) { RegisterHost(gameType, gameName, cv::Str("")); }
+    static cv::Array<HostData*>* PollHostList();
+    CV_CLASS(MasterServer, System::Object);
+};
+
+// One ping of an address (IPv4 text) over ICMP, run by the network manager one at a time: isDone
+// once it ended, time in ms (-1 when it got no answer). DestroyPing lets the record go at once.
+class Ping final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/PingMembers.h"
+    static Ping* Create(cv::Str address);
+    void Finalize();
+    CV_CLASS(Ping, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(DestroyPing));
+};
+CV_ASSERT_OFFSET(Ping, m_Ptr, 16)
 
 void RegisterLegacyNetworkClasses(cv::Image* image);
 }  // namespace VexraEngine

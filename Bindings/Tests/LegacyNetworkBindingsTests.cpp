@@ -3,13 +3,18 @@
 // precisions it asked for; RPCs reach script methods with the message's NetworkMessageInfo; a
 // stream kept past its call raises; the static Network and the value types answer from the network
 // manager of slot 13.
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Networking/Legacy/BitStream.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
+#include "Runtime/Networking/Legacy/NetServices.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkScriptInvocation.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
@@ -106,12 +111,43 @@ public:
              CV_METHODS(OnPlayerConnected, OnPlayerDisconnected, OnFailedToConnect, OnDisconnectedFromServer,
                         OnMasterServerEvent));
 };
+
+// A script whose state is a char, a short and a string.
+class TextScript final : public VexraEngine::MonoBehaviour
+{
+public:
+    char16_t letter = 0;
+    int16_t small = 0;
+    cv::Str label;
+    int32_t reads = 0;
+    void OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngine::NetworkMessageInfo)
+    {
+        stream->Serialize(letter);
+        stream->Serialize(small);
+        stream->Serialize(label);
+        reads += stream->get_isReading() ? 1 : 0;
+    }
+    CV_CLASS(TextScript, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(label), CV_METHODS(OnSerializeNetworkView));
+};
+
+// A network-instantiated object's script: who made it, under which view.
+class InstantiatedScript final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnNetworkInstantiate(VexraEngine::NetworkMessageInfo info)
+    {
+        gHeard.push_back("made by " + std::to_string(info.get_sender().index) + (info.get_timestamp() > 0 ? " stamped" : ""));
+    }
+    CV_CLASS(InstantiatedScript, VexraEngine::MonoBehaviour, CV_METHODS(OnNetworkInstantiate));
+};
 }  // namespace NetScriptProbe
 
 void RegisterLegacyNetworkTestScripts(cv::Image* image)
 {
     cv::RegisterClass<NetScriptProbe::SyncedScript>(image);
     cv::RegisterClass<NetScriptProbe::ListeningScript>(image);
+    cv::RegisterClass<NetScriptProbe::InstantiatedScript>(image);
+    cv::RegisterClass<NetScriptProbe::TextScript>(image);
 }
 
 namespace
@@ -127,6 +163,7 @@ protected:
     NetworkManager* server = nullptr;
     NetworkManager* client = nullptr;
     std::vector<std::string> serverMessages, clientMessages;
+    bool ownJobQueue = false;
 
     void SetUp() override
     {
@@ -144,6 +181,9 @@ protected:
         SetGameManager(kNetworkManager, nullptr);
         Object::Delete(client);
         Object::Delete(server);
+        // After the managers, whose ping jobs may still be behind their fences.
+        if (ownJobQueue)
+            DestroyJobQueue();
         BindingsTest::TearDown();
     }
     static void Record(void* user, const char* message, bool hasArgument, int32_t argument)
@@ -163,6 +203,17 @@ protected:
         ASSERT_EQ(client->Connect("127.0.0.1", server->GetPeer().GetInternalID().port), 0);
         ASSERT_TRUE(Run([&] { return Has(clientMessages, "OnConnectedToServer") && Has(serverMessages, "OnPlayerConnected 1"); }));
     }
+    // The server's view sending what the writer packs, the client's taking it to the reader.
+    void RegisterMirrored(NetworkViewState& sent, NetworkViewState& seen, INetworkObserved& writer, INetworkObserved& reader,
+                          const ::NetworkViewID& id)
+    {
+        sent.viewID = seen.viewID = id;
+        sent.observed = &writer;
+        seen.observed = &reader;
+        sent.owner = server->GetPeer().GetInternalID();
+        server->RegisterView(&sent);
+        client->RegisterView(&seen);
+    }
     SyncedScript* NewScript(const char* name, MonoBehaviour** behaviour)
     {
         GameObject* host = MakeGameObject(name);
@@ -180,12 +231,7 @@ TEST_F(LegacyNetworkBindingsTest, AScriptsStateCrossesThroughItsStreamWithinTheP
     SyncedScript* mirror = NewScript("Mirror", &mirrorBehaviour);
     ScriptStateObserver writer(sourceBehaviour->GetInstanceID()), reader(mirrorBehaviour->GetInstanceID());
     NetworkViewState sent, seen;
-    sent.viewID = seen.viewID = ::NetworkViewID::Scene(7, 2);
-    sent.observed = &writer;
-    seen.observed = &reader;
-    sent.owner = server->GetPeer().GetInternalID();
-    server->RegisterView(&sent);
-    client->RegisterView(&seen);
+    RegisterMirrored(sent, seen, writer, reader, ::NetworkViewID::Scene(7, 2));
 
     source->count = 41;
     source->flag = true;
@@ -519,4 +565,403 @@ TEST_F(LegacyNetworkBindingsTest, NetworkMessagesReachScriptMethodsWithTheirType
     Object::Delete(joining);
     server->Disconnect(0, true);
     EXPECT_TRUE(heard("left 19"));
+}
+
+namespace
+{
+// The id of the first network view of a script's answer (a game object or a component of one).
+::NetworkViewID FirstViewID(VexraEngine::Object* made)
+{
+    Object* native = made != nullptr ? static_cast<Object*>(Scripting::NativePointerOfWrapper(made)) : nullptr;
+    GameObject* gameObject = native == nullptr             ? nullptr
+                             : native->Is<GameObject>()   ? static_cast<GameObject*>(native)
+                                                          : static_cast<Component*>(native)->GetGameObjectPtr();
+    if (gameObject != nullptr)
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (gameObject->GetComponentAtIndex(i).Is<::NetworkView>())
+                return static_cast<::NetworkView&>(gameObject->GetComponentAtIndex(i)).GetState().viewID;
+    return ::NetworkViewID{};
+}
+
+size_t BufferedCallsOf(NetworkManager& manager, const ::NetworkViewID& id)
+{
+    size_t count = 0;
+    for (const BufferedRPC& rpc : manager.GetRPCBuffer())
+        count += rpc.viewID == id ? 1 : 0;
+    return count;
+}
+}  // namespace
+
+TEST_F(LegacyNetworkViewBindingsTest, ScriptsInstantiateAcrossTheNetworkAndWhatTheyDestroyOrRemoveNoLaterPlayerMakes)
+{
+    using VexraEngine::Network;
+    ConnectClient();
+    // The prefab: a crate with a network view (no id: in no list) in both managers' asset maps.
+    GameObject* crate = MakeGameObject("Crate");
+    auto* crateView = static_cast<::NetworkView*>(AddComponentByName(*crate, "NetworkView", nullptr));
+    ASSERT_NE(crateView, nullptr);
+    crateView->SetStateSynchronization(kStateSyncOff);
+    Keep(AddScript<NetScriptProbe::InstantiatedScript>(*crate));
+    NetScriptProbe::gHeard.clear();
+    const NetworkAssetGUID guid{{3, 1, 4, 1}};
+    for (NetworkManager* side : {server, client})
+        side->SetAssetToPrefab(guid, crate->GetInstanceID());
+    auto* prefab = static_cast<VexraEngine::Object*>(Keep(Wrap(crate)));
+    auto* prefabView = static_cast<VexraEngine::Object*>(Keep(Wrap(crateView)));
+
+    // The client's script makes one: the game object comes back, the server makes its own copy
+    // and buffers the call under the clone's view.
+    SetGameManager(kNetworkManager, client);
+    VexraEngine::Object* mine = Network::Instantiate(prefab, Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(mine, nullptr);
+    Keep(mine);
+    auto* mineNative = static_cast<GameObject*>(Native(mine));
+    ASSERT_TRUE(mineNative->Is<GameObject>());
+    EXPECT_EQ(std::string(mineNative->GetName()), "Crate(Clone)");
+    EXPECT_LE(Magnitude(TransformOf(mineNative).GetPosition() - Vector3f(1, 2, 3)), 1e-5f);
+    const ::NetworkViewID mineID = FirstViewID(mine);
+    ASSERT_FALSE(mineID.IsUnassigned());
+    EXPECT_EQ(client->GetViewIDAllocator().FindOwner(mineID), 1) << "an id of the client's own batch";
+    ASSERT_TRUE(Run([&] { return server->FindView(mineID) != nullptr; }));
+    EXPECT_EQ(BufferedCallsOf(*server, mineID), 1u);
+    // Each copy's script heard it was made, by the client, with the call's time stamp.
+    EXPECT_EQ(NetScriptProbe::gHeard, (std::vector<std::string>{"made by 1 stamped", "made by 1 stamped"}));
+
+    // The server's script makes one from the prefab's view component: the clone's view answers.
+    SetGameManager(kNetworkManager, server);
+    VexraEngine::Object* ours = Network::Instantiate(prefabView, Vector3f(0, 5, 0), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(ours, nullptr);
+    Keep(ours);
+    ASSERT_TRUE(Native(ours)->Is<::NetworkView>());
+    const ::NetworkViewID oursID = FirstViewID(ours);
+    ASSERT_TRUE(Run([&] { return client->FindView(oursID) != nullptr; }));
+    EXPECT_EQ(BufferedCallsOf(*server, oursID), 1u);
+
+    // The client removes its own clone's calls through its server; the server destroys its clone
+    // with the game object, which takes its buffered call along.
+    SetGameManager(kNetworkManager, client);
+    Network::RemoveRPCs(VexraEngine::NetworkViewID{0, int32_t(mineID.id), 0});
+    ASSERT_TRUE(Run([&] { return BufferedCallsOf(*server, mineID) == 0; }));
+    SetGameManager(kNetworkManager, server);
+    Network::Destroy(static_cast<VexraEngine::Object*>(Wrap(static_cast<Component*>(Native(ours))->GetGameObjectPtr())));
+    ASSERT_TRUE(Run([&] { return client->FindView(oursID) == nullptr; }));
+    EXPECT_EQ(server->FindView(oursID), nullptr);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 0u) << "no call is left for a later player";
+
+    // A third clone, the client's, goes with the first one as its player's objects; a later player
+    // makes nothing.
+    SetGameManager(kNetworkManager, client);
+    VexraEngine::Object* third = Network::Instantiate(prefab, Vector3f(0, 0, 9), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(third, nullptr);
+    const ::NetworkViewID thirdID = FirstViewID(third);
+    ASSERT_TRUE(Run([&] { return server->FindView(thirdID) != nullptr; }));
+    SetGameManager(kNetworkManager, server);
+    VexraEngine::NetworkPlayer guest;
+    guest.index = 1;
+    Network::DestroyPlayerObjects(guest);
+    Network::RemoveRPCs(guest);
+    EXPECT_EQ(server->FindView(thirdID), nullptr);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 0u);
+    ASSERT_TRUE(Run([&] { return client->FindView(thirdID) == nullptr && client->FindView(mineID) == nullptr; }))
+        << "both of the player's clones go";
+    EXPECT_EQ(Native(mine), nullptr);
+
+    NetworkManager* late = Object::Produce<NetworkManager>();
+    std::vector<std::string> lateMessages;
+    late->SetScriptMessageSink(&Record, &lateMessages);
+    late->SetAssetToPrefab(guid, crate->GetInstanceID());
+    ASSERT_EQ(late->Connect("127.0.0.1", server->GetPeer().GetInternalID().port), 0);
+    EXPECT_TRUE(UpdateBothUntil(*server, *late, [&] { return Has(lateMessages, "OnConnectedToServer"); }));
+    UpdateBothUntil(*server, *late, [] { return false; }, std::chrono::milliseconds(200));
+    for (const ::NetworkViewID& id : {mineID, oursID, thirdID})
+        EXPECT_EQ(late->FindView(id), nullptr) << id.ToString();
+    late->Disconnect(0, true);
+    Object::Delete(late);
+}
+
+TEST_F(LegacyNetworkViewBindingsTest, NetworkInstantiationAndRemovalRefuseWhatTheyCannotDoWithTheirLines)
+{
+    using VexraEngine::Network;
+    GameObject* stranger = MakeGameObject("Stranger");
+    auto* strangerObject = static_cast<VexraEngine::Object*>(Keep(Wrap(stranger)));
+    const VexraEngine::NetworkViewID nowhere{0, 999, 0};
+    SetGameManager(kNetworkManager, server);
+    {
+        LogCapture log;
+        EXPECT_EQ(Network::Instantiate(strangerObject, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 0), nullptr);
+        EXPECT_TRUE(log.Contains("Network.Instantiate needs a running server or client."));
+    }
+    ASSERT_TRUE(Network::InitializeServer(4, 0));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* line;
+    } cases[] = {
+        {"not a prefab", [&] { EXPECT_EQ(Network::Instantiate(strangerObject, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 0), nullptr); },
+         "Network.Instantiate: the object is not one of the network manager's prefabs."},
+        {"group 32", [&] { EXPECT_EQ(Network::Instantiate(strangerObject, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 32), nullptr); },
+         "Network.Instantiate: the group must be 0 to 31."},
+        {"unknown view", [&] { Network::Destroy(nowhere); },
+         "Couldn't destroy object because the associated network view 'AllocatedID: 999' could not be located."},
+        {"no view", [&] { Network::Destroy(strangerObject); }, "Network.Destroy: the object has no network view with a view id."},
+        {"group -2", [&] { Network::RemoveRPCsInGroup(-2); }, "Network.RemoveRPCs: the group must be 0 to 31."},
+        {"negative time-out", [&] { Network::set_connectionTimeout(-1); },
+         "Network.connectionTimeout must be 0 (the default) or a positive number of milliseconds."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_TRUE(log.Contains(c.line)) << c.what;
+    }
+    EXPECT_MANAGED_THROW(Network::Instantiate(nullptr, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 0),
+                         System::NullReferenceException, "Network.Instantiate: the prefab is null.");
+    // A buffered call of group 3: removed by its group, not by another.
+    ScriptedView host = Make(server, "Host cube", 0);
+    host.managed->set_group(3);
+    host.managed->RPC(cv::Str("Hit"), VexraEngine::RPCMode::AllBuffered, Arguments(cv::BoxValue(int32_t(1))));
+    ASSERT_EQ(server->GetRPCBuffer().size(), 1u);
+    Network::RemoveRPCsInGroup(2);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 1u);
+    VexraEngine::NetworkPlayer self;
+    Network::RemoveRPCs(self, 2);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 1u);
+    Network::RemoveRPCs(self, 3);
+    EXPECT_EQ(server->GetRPCBuffer().size(), 0u);
+    // The time-out is the manager's, taken by its peer.
+    Network::set_connectionTimeout(1500);
+    EXPECT_EQ(Network::get_connectionTimeout(), 1500);
+    EXPECT_EQ(server->GetConnectionTimeout(), 1500u);
+}
+
+TEST_F(LegacyNetworkBindingsTest, ACharAShortAndAStringCrossWholeAndUnchangedOnesKeepTheirValue)
+{
+    ConnectClient();
+    GameObject* sourceObject = MakeGameObject("Source");
+    GameObject* mirrorObject = MakeGameObject("Mirror");
+    auto* source = Keep(AddScript<NetScriptProbe::TextScript>(*sourceObject));
+    auto* mirror = Keep(AddScript<NetScriptProbe::TextScript>(*mirrorObject));
+    ScriptStateObserver writer(Native(source)->GetInstanceID()), reader(Native(mirror)->GetInstanceID());
+    NetworkViewState sent, seen;
+    RegisterMirrored(sent, seen, writer, reader, ::NetworkViewID::Scene(8, 0));
+    const std::string longText(5000, 'x');
+    struct Tick
+    {
+        char16_t letter;
+        int16_t small;
+        const char* label;  // null: the 5000-byte text
+        const char* expected;
+        const char* line;
+    } ticks[] = {
+        {u'\u03A9', -12345, "h\xC3\xA9llo w\xC3\xB6rld", "h\xC3\xA9llo w\xC3\xB6rld", nullptr},
+        {u'\u03A9', 7, "h\xC3\xA9llo w\xC3\xB6rld", "h\xC3\xA9llo w\xC3\xB6rld", nullptr},  // unchanged text
+        {u'a', 7, "", "", nullptr},
+        {u'a', 9, nullptr, "", "BitStream.Serialize: a string of more than 4096 bytes is sent empty."},
+        {u'b', 8, "again", "again", nullptr},
+    };
+    int tick = 0;
+    for (const Tick& t : ticks)
+    {
+        ++tick;
+        source->letter = t.letter;
+        source->small = t.small;
+        source->label = cv::Str(t.label != nullptr ? t.label : longText.c_str());
+        g_Clock = tick * 0.1;
+        const int32_t readsBefore = mirror->reads;
+        LogCapture log;
+        server->Update();
+        ASSERT_TRUE(Run([&] { return mirror->reads > readsBefore; })) << tick;
+        EXPECT_EQ(mirror->letter, t.letter) << tick;
+        EXPECT_EQ(mirror->small, t.small) << tick;
+        EXPECT_EQ(Scripting::StringToStdString(mirror->label.Get()), t.expected) << tick;
+        if (t.line != nullptr)
+            EXPECT_TRUE(log.Contains(t.line)) << tick;
+    }
+    server->UnregisterView(&sent);
+    client->UnregisterView(&seen);
+}
+
+TEST_F(LegacyNetworkBindingsTest, AStringReadIsCheckedAgainstItsBoundAndTheBitsLeftBeforeItIsMade)
+{
+    // Hostile streams read through a script's stream: the script's value stays, with the error.
+    struct Case
+    {
+        const char* what;
+        int32_t length;
+        int32_t bytesPresent;
+    } cases[] = {{"past the bound", 100000, 0}, {"cut short", 10, 3}, {"negative", -1, 0}, {"no length", -2, 0}};
+    for (const Case& c : cases)
+    {
+        ::BitStream wire;
+        if (c.length != -2)
+            wire.WriteI32(c.length);
+        for (int32_t i = 0; i < c.bytesPresent; ++i)
+            wire.WriteU8('z');
+        StatePacker packer(wire, true, nullptr, nullptr);
+        auto* stream = Keep(cv::New<VexraEngine::BitStream>());
+        stream->m_Ptr = &packer;
+        cv::Str value("kept");
+        LogCapture log;
+        stream->Serialize(value);
+        stream->m_Ptr = nullptr;
+        EXPECT_EQ(Scripting::StringToStdString(value.Get()), "kept") << c.what;
+        EXPECT_TRUE(log.Contains("BitStream.Serialize: the string read is cut short or longer than 4096 bytes.")) << c.what;
+    }
+}
+
+TEST_F(LegacyNetworkViewBindingsTest, AViewOutOfAPlayersScopeSendsItNothingAndBackInItsWholeStateAndFindFindsIt)
+{
+    ConnectClient();
+    ScriptedView host = Make(server, "Host cube", 1);
+    ScriptedView guest = Make(client, "Guest cube", 1);
+    VexraEngine::NetworkPlayer player;
+    player.index = 1;
+    auto tick = [&](float x) {
+        host.script->position = Vector3f(x, 0, 0);
+        g_Clock += 0.1;
+        server->Update();
+    };
+    tick(1.0f);
+    ASSERT_TRUE(Run([&] { return guest.script->position.x == 1.0f; }));
+
+    SetGameManager(kNetworkManager, server);
+    EXPECT_TRUE(host.managed->SetScope(player, false));
+    tick(2.0f);
+    tick(2.5f);
+    UpdateBothUntil(*server, *client, [] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(guest.script->position.x, 1.0f) << "nothing reached the player out of scope";
+    EXPECT_TRUE(host.managed->SetScope(player, true));
+    host.script->count = 99;  // changed while out of scope, sent again whole
+    tick(3.0f);
+    ASSERT_TRUE(Run([&] { return guest.script->position.x == 3.0f; }));
+    EXPECT_EQ(guest.script->count, 99);
+    {
+        VexraEngine::NetworkPlayer stranger;
+        stranger.index = 42;
+        LogCapture log;
+        EXPECT_FALSE(host.managed->SetScope(stranger, false));
+        EXPECT_TRUE(log.Contains("NetworkView.SetScope: player 42 is not in the session."));
+    }
+
+    // Find: the view of the id in the session of slot 13, or null.
+    VexraEngine::NetworkView* found = VexraEngine::NetworkView::Find(host.managed->get_viewID());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Native(found), static_cast<Object*>(host.view));
+    SetGameManager(kNetworkManager, client);
+    EXPECT_EQ(Native(VexraEngine::NetworkView::Find(guest.managed->get_viewID())), static_cast<Object*>(guest.view));
+    EXPECT_EQ(VexraEngine::NetworkView::Find(VexraEngine::NetworkViewID{0, 777, 0}), nullptr);
+}
+
+TEST_F(LegacyNetworkBindingsTest, ScriptsRegisterWithTheMasterServerTestTheConnectionAndPing)
+{
+    using VexraEngine::MasterServer;
+    using VexraEngine::Network;
+    NetMasterService service;
+    ASSERT_TRUE(service.Start(0));
+    MasterServerInterface* master = Object::Produce<MasterServerInterface>();
+    master->SetNetworkManager(server);
+    master->SetRealTimeClock(&TestClock);
+    g_Clock = 100;
+    SetGameManager(kNetworkManager, server);
+    SetGameManager(kMasterServerInterface, master);
+    auto run = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            service.Update();
+            server->Update();
+            master->Update();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+
+    // The address, then a registered host that a query returns with its row.
+    MasterServer::set_ipAddress(cv::Str("127.0.0.1"));
+    MasterServer::set_port(service.Port());
+    EXPECT_TRUE(MasterServer::get_ipAddress() == cv::Str("127.0.0.1"));
+    EXPECT_EQ(MasterServer::get_port(), service.Port());
+    {
+        LogCapture log;
+        MasterServer::set_port(0);
+        EXPECT_TRUE(log.Contains("MasterServer.port must be 1 to 65535."));
+        EXPECT_EQ(MasterServer::get_port(), service.Port());
+    }
+    MasterServer::set_updateRate(0);
+    EXPECT_EQ(MasterServer::get_updateRate(), 0);
+    MasterServer::set_dedicatedServer(true);
+    EXPECT_TRUE(MasterServer::get_dedicatedServer());
+    ASSERT_TRUE(Network::InitializeServer(4, 0));
+    MasterServer::RegisterHost(cv::Str("vexra-script"), cv::Str("Script arena"), cv::Str("from a script"));
+    ASSERT_TRUE(run([&] { return Has(serverMessages, "OnMasterServerEvent 3"); }));
+    MasterServer::RequestHostList(cv::Str("vexra-script"));
+    ASSERT_TRUE(run([&] { return Has(serverMessages, "OnMasterServerEvent 4"); }));
+    cv::Array<VexraEngine::HostData*>* hosts = MasterServer::PollHostList();
+    ASSERT_EQ(hosts->Length(), 1u);
+    VexraEngine::HostData* host = (*hosts)[0];
+    EXPECT_TRUE(host->gameType == cv::Str("vexra-script"));
+    EXPECT_TRUE(host->gameName == cv::Str("Script arena"));
+    EXPECT_TRUE(host->comment == cv::Str("from a script"));
+    EXPECT_EQ(host->port, Network::get_player().get_port());
+    EXPECT_EQ(host->playerLimit, 4) << "a dedicated server is no player";
+    EXPECT_EQ(host->connectedPlayers, 0);
+    EXPECT_FALSE(host->passwordProtected);
+    ASSERT_GE(host->ip->Length(), 1u);
+    EXPECT_FALSE((*host->ip)[0] == cv::Str(""));
+    EXPECT_FALSE(host->guid == cv::Str(""));
+    MasterServer::ClearHostList();
+    EXPECT_EQ(MasterServer::PollHostList()->Length(), 0u);
+    MasterServer::UnregisterHost();
+    ASSERT_TRUE(run([&] { return service.RowCount("vexra-script") == 0; }));
+
+    // The proxy password is kept, never logged.
+    {
+        LogCapture log;
+        Network::set_proxyPassword(cv::Str("proxy-secret"));
+        EXPECT_TRUE(Network::get_proxyPassword() == cv::Str("proxy-secret"));
+        EXPECT_FALSE(log.Contains("proxy-secret"));
+    }
+
+    // The NAT test against the tester service: undetermined while it runs, then the kind the
+    // tester reports (its type 1: full cone).
+    NetTesterService tester;
+    ASSERT_TRUE(tester.Start(0));
+    tester.SetReportedNatType(1);
+    Network::SetConnectionTester(cv::Str("127.0.0.1"), tester.Port());
+    EXPECT_EQ(Network::TestConnectionNAT(), VexraEngine::ConnectionTesterStatus::Undetermined);
+    VexraEngine::ConnectionTesterStatus status = VexraEngine::ConnectionTesterStatus::Undetermined;
+    EXPECT_TRUE(run([&] {
+        tester.Update();
+        status = Network::TestConnectionNAT();
+        return status != VexraEngine::ConnectionTesterStatus::Undetermined;
+    }));
+    EXPECT_EQ(status, VexraEngine::ConnectionTesterStatus::NATpunchthroughFullCone);
+    tester.Stop();
+
+    // A ping of no address gives its line and no time, and is not done (a failure before the
+    // echo leaves it so); a destroyed one answers nothing.
+    ownJobQueue = !JobQueueExists();
+    if (ownJobQueue)
+        CreateJobQueue(1);
+    {
+        LogCapture log;
+        auto* ping = Keep(VexraEngine::Ping::Create(cv::Str("")));
+        EXPECT_TRUE(run([&] { return log.Contains("No IP present in PingTime structure."); }));
+        EXPECT_EQ(ping->get_time(), -1);
+        EXPECT_FALSE(ping->get_isDone());
+        ping->DestroyPing();
+        EXPECT_FALSE(ping->get_isDone());
+        EXPECT_TRUE(ping->get_ip() == cv::Str(""));
+    }
+    auto* loopback = Keep(VexraEngine::Ping::Create(cv::Str("127.0.0.1")));
+    EXPECT_TRUE(loopback->get_ip() == cv::Str("127.0.0.1"));
+    EXPECT_TRUE(run([&] { return loopback->get_isDone(); }));
+    EXPECT_GE(loopback->get_time(), 0);
+    loopback->DestroyPing();
+    SetGameManager(kMasterServerInterface, nullptr);
+    Object::Delete(master);
+    service.Stop();
 }

@@ -36,6 +36,7 @@
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerSettingsSource.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -277,6 +278,20 @@ bool SetSplashMembers(PlayerSettings& settings, const core::string* sources, Sce
                                     error);
 }
 
+// The network manager's GUID of a resource prefab: four FNV-1a words of its lower-case path.
+NetworkAssetGUID NetworkPrefabGUIDOf(const core::string& path)
+{
+    NetworkAssetGUID guid;
+    for (uint32_t word = 0; word < 4; ++word)
+    {
+        uint32_t hash = 2166136261u ^ word;
+        for (char c : path)
+            hash = (hash ^ uint8_t(c)) * 16777619u;
+        guid.words[word] = hash;
+    }
+    return guid;
+}
+
 bool WriteGlobalManagers(Produced& produced, const core::string& folder, const dynamic_array<core::string>& scenes,
                          const ScriptingManagers* scripting, const core::string* graphicsSource,
                          const core::string* sources, core::string& error)
@@ -346,6 +361,12 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             return false;
         }
         manager->Reset();
+        // The build list's resource prefabs are the network manager's prefabs: what scripts may
+        // instantiate across the network (each under a GUID made from its path).
+        if (marked.slot == kNetworkManager && scripting != nullptr)
+            for (const ScriptingManagers::Resource& resource : scripting->resources)
+                static_cast<NetworkManager*>(manager)->SetAssetToPrefab(NetworkPrefabGUIDOf(resource.path),
+                                                                        resource.rootInstanceID);
         managers.AddObject(marked.slot + 1, *manager);
     }
     // The layer names and the resource container, when the build list gives any.

@@ -1250,6 +1250,8 @@ void NetHost::Start()
         VexraEngine::Network::UseProxy(CV_LIT(u"127.0.0.1"), servicePort);
     if (route == 2)
         VexraEngine::Network::SetFacilitator(CV_LIT(u"127.0.0.1"), servicePort);
+    if (timeout > 0)
+        VexraEngine::Network::set_connectionTimeout(timeout);
     if (!VexraEngine::Network::InitializeServer(4, 0, route == 2))
     {
         Debug::LogError(CV_LIT(u"NetHost: the server did not start"), this);
@@ -1282,6 +1284,8 @@ void NetHost::OnPlayerConnected(VexraEngine::NetworkPlayer player)
 
 void NetHost::OnPlayerDisconnected(VexraEngine::NetworkPlayer player)
 {
+    VexraEngine::Network::RemoveRPCs(player);
+    VexraEngine::Network::DestroyPlayerObjects(player);
     Report(*this, cv::Format(CV_LIT(u"player {0} disconnected"), player.index));
     VexraEngine::Application::Quit();
 }
@@ -1315,17 +1319,36 @@ void NetGuest::OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngin
 {
     const float before = position.x;
     stream->Serialize(position);
-    if (!stream->get_isReading() || (seen > 0 && position.x == before))
+    if (!stream->get_isReading() || (seen > 0 && position.x == before) || seen >= positions)
         return;
     ++seen;
     Report(*this, cv::Format(CV_LIT(u"cube at {0}"), Fixed3(position.x)));
-    if (seen == positions)
+    if (seen == positions && stay != 0)
+        Report(*this, CV_LIT(u"done, staying"));
+    else if (seen == positions)
         VexraEngine::Application::Quit();
 }
 
 void NetGuest::OnConnectedToServer()
 {
     Report(*this, cv::Format(CV_LIT(u"connected as player {0}"), VexraEngine::Network::get_player().index));
+    VexraEngine::GameObject* crate = VexraEngine::Resources::Load<VexraEngine::GameObject>(CV_LIT(u"Crate"));
+    if (VexraEngine::Network::Instantiate(crate, Vector3f(2.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0) == nullptr)
+        Debug::LogError(CV_LIT(u"NetGuest: the crate was not made"), this);
+}
+
+void NetProp::Start()
+{
+    VexraEngine::NetworkView* view = GetComponent<VexraEngine::NetworkView>();
+    Report(*this, cv::Format(CV_LIT(u"appeared at {0}, player {1}'s"), Fixed3(get_transform()->get_position().x),
+                             view->get_owner().index));
+}
+
+void NetProp::OnDestroy() { Report(*this, CV_LIT(u"gone")); }
+
+void NetProp::OnNetworkInstantiate(VexraEngine::NetworkMessageInfo info)
+{
+    Report(*this, cv::Format(CV_LIT(u"made by player {0}"), info.get_sender().index));
 }
 
 void NetGuest::OnFailedToConnect(VexraEngine::NetworkConnectionError error)
@@ -1359,6 +1382,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<PhysicsProbe>(image);
     cv::RegisterClass<NetHost>(image);
     cv::RegisterClass<NetGuest>(image);
+    cv::RegisterClass<NetProp>(image);
     cv::RegisterClass<Physics2DProbe>(image);
     cv::RegisterClass<ClipProbe>(image);
     cv::RegisterClass<AnimatorDriver>(image);

@@ -494,14 +494,20 @@ public:
 // position through its stream; it logs who joins and leaves and quits once its player left.
 // With route 1 both go through the proxy service at servicePort (the host says "relay ready" once
 // the proxy granted it), with route 2 the guest reaches the host by its GUID through the
-// facilitator service at servicePort. NetGuest connects to the host's port, logs the buffered call, each position it reads (while it
-// changes) and quits once it read `positions` of them.
+// facilitator service at servicePort. NetGuest connects to the host's port, logs the buffered call,
+// network-instantiates the "Crate" resource prefab at x 2 once connected, logs each position it
+// reads (while it changes) and, once it read `positions` of them, quits, or with `stay` says so
+// and waits to be killed. The host's connections fall silent after `timeout` ms (0: the layer's
+// default); when its player leaves it removes the player's buffered calls and destroys its
+// objects before it says so. NetProp, the crate's script, says who made it, where it appeared and
+// whose it is, and when it goes.
 class NetHost final : public VexraEngine::MonoBehaviour
 {
 public:
     int32_t every = 3;
     int32_t route = 0;        // 0 direct, 1 through the proxy, 2 reachable through the facilitator
     int32_t servicePort = 0;  // the proxy's or the facilitator's
+    int32_t timeout = 0;
     int32_t frame = 0;
     Vector3f position{0.0f, 0.0f, 0.0f};
     int32_t joined = 0;
@@ -514,7 +520,7 @@ public:
     void OnPlayerDisconnected(VexraEngine::NetworkPlayer player);
     void OnServerInitialized(VexraEngine::NetworkPlayer player);
     void Hit(int32_t value, VexraEngine::NetworkMessageInfo info);
-    CV_CLASS(NetHost, VexraEngine::MonoBehaviour, CV_SERIALIZED(every, route, servicePort),
+    CV_CLASS(NetHost, VexraEngine::MonoBehaviour, CV_SERIALIZED(every, route, servicePort, timeout),
              CV_NONSERIALIZED(frame, position, joined),
              CV_METHODS(OnSerializeNetworkView, OnPlayerConnected, OnPlayerDisconnected, OnServerInitialized, Hit));
 };
@@ -527,6 +533,7 @@ public:
     int32_t route = 0;  // as the host's
     int32_t servicePort = 0;
     cv::Str guid;       // the host's, for the facilitator
+    int32_t stay = 0;
     int32_t seen = 0;
     Vector3f position{0.0f, 0.0f, 0.0f};
 
@@ -536,9 +543,18 @@ public:
     void OnConnectedToServer();
     void OnFailedToConnect(VexraEngine::NetworkConnectionError error);
     void Hit(int32_t value, VexraEngine::NetworkMessageInfo info);
-    CV_CLASS(NetGuest, VexraEngine::MonoBehaviour, CV_SERIALIZED(port, positions, route, servicePort, guid),
+    CV_CLASS(NetGuest, VexraEngine::MonoBehaviour, CV_SERIALIZED(port, positions, route, servicePort, guid, stay),
              CV_NONSERIALIZED(seen, position),
              CV_METHODS(OnSerializeNetworkView, OnConnectedToServer, OnFailedToConnect, Hit));
+};
+
+class NetProp final : public VexraEngine::MonoBehaviour
+{
+public:
+    void Start();
+    void OnDestroy();
+    void OnNetworkInstantiate(VexraEngine::NetworkMessageInfo info);
+    CV_CLASS(NetProp, VexraEngine::MonoBehaviour, CV_METHODS(OnNetworkInstantiate));
 };
 
 class Boot final : public System::Object

@@ -129,3 +129,5 @@
 #include "ScriptingAPI/Members/BitStreamMembers.h"
 #include "ScriptingAPI/Members/NetworkMembers.h"
 #include "ScriptingAPI/Members/NetworkViewMembers.h"
+#include "ScriptingAPI/Members/MasterServerMembers.h"
+#include "ScriptingAPI/Members/PingMembers.h"

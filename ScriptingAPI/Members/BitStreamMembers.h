@@ -9,6 +9,9 @@ VEXRA_METHOD(BitStream, void, Serializef, (float*, float), "(System.Single&,Syst
 VEXRA_METHOD(BitStream, void, Serializev, (Vector3f*, float), "(VexraEngine.Vector3&,System.Single)")
 VEXRA_METHOD(BitStream, void, Serializeq, (Quaternionf*, float), "(VexraEngine.Quaternion&,System.Single)")
 VEXRA_METHOD(BitStream, void, Serializen, (VexraEngine::NetworkViewID*), "(VexraEngine.NetworkViewID&)")
+VEXRA_METHOD(BitStream, void, Serializec, (char16_t*), "(System.Char&)")
+VEXRA_METHOD(BitStream, void, Serializes, (int16_t*), "(System.Int16&)")
+VEXRA_METHOD(BitStream, cv::Str, Internal_SerializeString, (cv::Str), "(System.String)")
 VEXRA_GETTER(BitStream, bool, isReading)
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

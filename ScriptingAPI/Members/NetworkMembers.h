@@ -17,5 +17,20 @@ VEXRA_STATIC_METHOD(Network, void, UseProxy, (cv::Str, int32_t), "(System.String
 VEXRA_STATIC_METHOD(Network, void, SetFacilitator, (cv::Str, int32_t), "(System.String,System.Int32)")
 VEXRA_STATIC_METHOD(Network, bool, Internal_InitializeServerWithNat, (int32_t, int32_t), "(System.Int32,System.Int32)")
 VEXRA_STATIC_METHOD(Network, int32_t, Internal_ConnectToGuid, (cv::Str, cv::Str), "(System.String,System.String)")
+// Network instantiation and destruction, the buffered calls' removal and the connection time-out.
+VEXRA_STATIC_INTERNAL_CALL(Network, VexraEngine::Object*, Internal_Instantiate, (VexraEngine::Object*, Vector3f, Quaternionf, int32_t),
+                           "(VexraEngine.Object,VexraEngine.Vector3&,VexraEngine.Quaternion&,System.Int32)")
+VEXRA_STATIC_INTERNAL_CALL(Network, void, Internal_DestroyViewID, (VexraEngine::NetworkViewID), "(VexraEngine.NetworkViewID&)")
+VEXRA_STATIC_METHOD(Network, void, Internal_DestroyObject, (VexraEngine::Object*), "(VexraEngine.Object)")
+VEXRA_STATIC_METHOD(Network, void, Internal_DestroyPlayerObjects, (int32_t), "(System.Int32)")
+VEXRA_STATIC_INTERNAL_CALL(Network, void, Internal_RemoveRPCs, (int32_t, VexraEngine::NetworkViewID, int32_t),
+                           "(System.Int32,VexraEngine.NetworkViewID&,System.Int32)")
+VEXRA_STATIC_GETTER(Network, cv::Str, proxyPassword)
+VEXRA_STATIC_METHOD(Network, void, set_proxyPassword, (cv::Str), "(System.String)")
+VEXRA_STATIC_METHOD(Network, VexraEngine::ConnectionTesterStatus, Internal_TestConnection, (bool, bool),
+                    "(System.Boolean,System.Boolean)")
+VEXRA_STATIC_METHOD(Network, void, SetConnectionTester, (cv::Str, int32_t), "(System.String,System.Int32)")
+VEXRA_STATIC_GETTER(Network, int32_t, connectionTimeout)
+VEXRA_STATIC_METHOD(Network, void, set_connectionTimeout, (int32_t), "(System.Int32)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

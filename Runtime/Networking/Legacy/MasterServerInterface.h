@@ -110,6 +110,10 @@ public:
 
     // The master server's host name (a dotted IPv4 text or a name), resolved when the address is 0.
     void SetHostName(const std::string& name) { m_HostName = name; }
+    const std::string& GetHostName() const { return m_HostName; }
+    int32_t GetUpdateRate() const { return m_UpdateRate; }
+    bool IsDedicatedServer() const { return m_DedicatedServer; }
+    void ClearHostList() { m_HostList.clear(); }
     void SetAddress(const NetSystemAddress& address) { m_Address = address; }
     NetSystemAddress GetAddress() const { return m_Address; }
     void SetUpdateRate(int32_t seconds) { m_UpdateRate = seconds; }

@@ -1504,8 +1504,19 @@ void NetworkManager::SetViewID(NetworkViewState& view, const NetworkViewID& view
     view.viewID = viewID;
 }
 
+bool NetworkManager::FindPrefabAsset(int32_t prefab, NetworkAssetGUID& guid) const
+{
+    for (const auto& [asset, instance] : m_AssetToPrefab)
+        if (instance == prefab && prefab != 0)
+        {
+            guid = asset;
+            return true;
+        }
+    return false;
+}
+
 bool NetworkManager::Instantiate(const NetworkAssetGUID& guid, uint8_t componentIndex, const float* position,
-                                 const float* rotation, uint32_t group)
+                                 const float* rotation, uint32_t group, int32_t* clone)
 {
     const auto prefab = m_AssetToPrefab.find(guid);
     if (m_Factory == nullptr || prefab == m_AssetToPrefab.end() || group >= 32 || m_PeerType == kDisconnected)
@@ -1529,20 +1540,22 @@ bool NetworkManager::Instantiate(const NetworkAssetGUID& guid, uint8_t component
     // Made here first, then sent: a server buffers and sends it to every player, a client to its
     // server, which relays and buffers it.
     BitStream local = payload;
-    if (!InstantiateFromStream(local, m_Peer.GetInternalID()))
-        return false;
     const uint32_t now = GetNetworkTimeMs();
+    if (!InstantiateFromStream(local, m_Peer.GetInternalID(), now / 1000.0, nullptr, clone))
+        return false;
     if (m_PeerType == kServer)
     {
         SendRPCToPlayers("__RPCNetworkInstantiate", payload, kHigh, NetSystemAddress::Unassigned(), &now, group);
-        AddRPCToBuffer("__RPCNetworkInstantiate", m_PlayerID, NetworkViewID{}, group, payload);
+        // Buffered under its first view, so that removing that view's calls removes the clone too.
+        AddRPCToBuffer("__RPCNetworkInstantiate", m_PlayerID, ids.empty() ? NetworkViewID{} : ids.front(), group, payload);
     }
     else if (!m_Peer.Rpc("__RPCNetworkInstantiate", &payload, kHigh, kNetReliableOrdered, 0, m_ServerAddress, false, &now))
         NetworkLogError(0, "Couldn't send RPC function '%s'\n", "__RPCNetworkInstantiate");
     return true;
 }
 
-bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender)
+bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender, double timestamp,
+                                           NetworkViewID* firstView, int32_t* clone)
 {
     StatePacker packer(stream, true, nullptr, nullptr);
     int32_t group = 0, count = 0;
@@ -1574,6 +1587,8 @@ bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAdd
         NetworkLogError(0, "Network.Instantiate from %s is malformed. Call was ignored.", sender.ToString().c_str());
         return false;
     }
+    if (firstView != nullptr)
+        *firstView = ids.empty() ? NetworkViewID{} : ids.front();
     const auto prefab = m_AssetToPrefab.find(guid);
     if (prefab == m_AssetToPrefab.end() || m_Factory == nullptr)
     {
@@ -1604,6 +1619,12 @@ bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAdd
     }
     if (views.size() != ids.size())
         NetworkLogError(0, "Network.Instantiate received non-matching number of view id's as contained in prefab");
+    if (clone != nullptr)
+        *clone = m_Factory->LastClone();
+    NetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = sender == m_Peer.GetInternalID() ? m_PlayerID : FindPlayerID(sender);
+    m_Factory->CallOnNetworkInstantiate(info);
     return true;
 }
 
@@ -1620,11 +1641,13 @@ void NetworkManager::ReceiveInstantiate(NetRpcParameters& parameters)
     in.SetReadOffset(0);
     // Only what could be made is relayed: an instantiate of an asset outside the map, or a
     // malformed one, goes no further.
-    if (!InstantiateFromStream(in, parameters.sender))
+    NetworkViewID firstView;
+    if (!InstantiateFromStream(in, parameters.sender, parameters.hasTimestamp ? parameters.timestamp / 1000.0 : -1.0,
+                               &firstView))
         return;
     in.SetReadOffset(0);
-    RelayRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, NetworkViewID{}, group, parameters.timestamp,
-             parameters.sender, in);
+    RelayRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, firstView, group, parameters.timestamp, parameters.sender,
+             in);
 }
 
 void NetworkManager::Destroy(NetworkViewState& view)
@@ -1636,9 +1659,42 @@ void NetworkManager::Destroy(NetworkViewState& view)
         SendRPCToPlayers("__RPCNetworkDestroy", payload, kHigh, NetSystemAddress::Unassigned(), nullptr, group);
     else if (m_PeerType == kClient)
         m_Peer.Rpc("__RPCNetworkDestroy", &payload, kHigh, kNetReliableOrdered, 0, m_ServerAddress, false, nullptr);
+    const NetworkViewID viewID = view.viewID;
     UnregisterView(&view);
     if (m_Factory != nullptr)
         m_Factory->Destroy(view);
+    if (m_PeerType == kServer)
+        DropBufferedCallsOf(viewID);
+}
+
+void NetworkManager::DropBufferedCallsOf(const NetworkViewID& viewID)
+{
+    if (viewID.IsUnassigned())
+        return;
+    RemoveRPCs(-1, viewID, ~0u);
+}
+
+int32_t NetworkManager::DestroyPlayerObjects(int32_t playerID)
+{
+    // Destroying a view destroys its game object with the views below it: look again each time.
+    int32_t destroyed = 0;
+    for (;;)
+    {
+        NetworkViewState* found = nullptr;
+        for (NetworkViewState* view : m_AllViews)
+            if (view->viewID.kind == NetworkViewID::kAllocated && !view->viewID.IsUnassigned() &&
+                m_ViewIDAllocator.FindOwner(view->viewID) == playerID)
+            {
+                found = view;
+                break;
+            }
+        if (found == nullptr)
+            break;
+        Destroy(*found);
+        ++destroyed;
+    }
+    NET_LOG_INFO(0, "Destroyed %d objects of player %d", destroyed, playerID);
+    return destroyed;
 }
 
 void NetworkManager::ReceiveDestroy(NetRpcParameters& parameters)
@@ -1669,5 +1725,6 @@ void NetworkManager::ReceiveDestroy(NetRpcParameters& parameters)
     {
         in.SetReadOffset(0);
         SendRPCToPlayers("__RPCNetworkDestroy", in, kHigh, parameters.sender, nullptr, group);
+        DropBufferedCallsOf(viewID);
     }
 }

@@ -200,12 +200,27 @@ public:
     void SetAssetToPrefab(const NetworkAssetGUID& guid, int32_t prefab) { m_AssetToPrefab[guid] = prefab; }
     // The engine's NetworkPrefabFactory (NetworkView.h) until another is set.
     void SetObjectFactory(INetworkObjectFactory* factory) { m_Factory = factory; }
-    // Makes the prefab here and on every other peer (buffered for later players); the clone's
-    // views get fresh ids of this peer. False when nothing was made.
+    // Makes the prefab here and on every other peer (buffered for later players, under the id of
+    // the clone's first view); the clone's views get fresh ids of this peer. False when nothing
+    // was made; the clone's instance id (the factory's, 0 when it names none) goes to `clone`.
     bool Instantiate(const NetworkAssetGUID& guid, uint8_t componentIndex, const float* position, const float* rotation,
-                     uint32_t group);
-    // Destroys the view's object here and on the other peers.
+                     uint32_t group, int32_t* clone = nullptr);
+    // The asset GUID under which the prefab (its instance id) is in the asset map; false when it
+    // is in none.
+    bool FindPrefabAsset(int32_t prefab, NetworkAssetGUID& guid) const;
+    // Destroys the view's object here and on the other peers. A server also drops the buffered
+    // calls of the view (its instantiation among them), so that later players do not make it.
     void Destroy(NetworkViewState& view);
+    // Destroys every view of allocated ids whose batch is the player's (Destroy each); the number.
+    int32_t DestroyPlayerObjects(int32_t playerID);
+    // How long a silent connection lasts before it is lost (0: the peer's default), for
+    // connections made after the call.
+    void SetConnectionTimeout(uint32_t milliseconds)
+    {
+        m_ConnectionTimeoutMs = milliseconds;
+        m_Peer.SetConnectionTimeout(milliseconds);
+    }
+    uint32_t GetConnectionTimeout() const { return m_ConnectionTimeoutMs; }
     // Starts a connection test against the tester address (the NAT-type test, or the test of
     // this peer's listening port from outside); the update polls it into the tester status.
     void StartConnectionTest(bool natTest);
@@ -256,6 +271,9 @@ public:
     void SetUseProxy(bool use) { m_UseProxy = use; }
     void SetProxyAddress(const NetSystemAddress& address) { m_ProxyAddress = address; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    bool HasConnectionTest() const { return m_Tester != nullptr; }
+    NetSystemAddress GetTesterAddress() const { return m_TesterAddress; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetSendingGroups(uint32_t mask) { m_SendingGroups = mask; }
     // The packet being dispatched (null outside the update loop); tests hand one in.
@@ -281,7 +299,9 @@ private:
     void ReceiveScriptRPC(NetRpcParameters& parameters);
     void ReceiveInstantiate(NetRpcParameters& parameters);
     void ReceiveDestroy(NetRpcParameters& parameters);
-    bool InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender);
+    bool InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender, double timestamp,
+                               NetworkViewID* firstView = nullptr, int32_t* clone = nullptr);
+    void DropBufferedCallsOf(const NetworkViewID& viewID);
     void ReceiveRemoveRPCs();
     bool InvokeLocally(NetworkViewState& view, const std::string& name, BitStream& arguments, const NetworkMessageInfo& info);
     bool SendRPCTo(const PlayerTableEntry& entry, const char* name, const BitStream& stream, int32_t priority,
@@ -330,6 +350,7 @@ private:
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    uint32_t m_ConnectionTimeoutMs = 0;
     ScriptMessageSink m_Sink = nullptr;
     void* m_SinkUser = nullptr;
     RealTimeClock m_Clock;

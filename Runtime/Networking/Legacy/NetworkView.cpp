@@ -1,5 +1,9 @@
 #include "Runtime/Networking/Legacy/NetworkView.h"
 
+#include <cstdio>
+
+#include "Runtime/Core/Startup/Log.h"
+
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -113,11 +117,8 @@ void NetworkView::RemoveFromManager()
 
 namespace
 {
-GameObject* FindPrefab(int32_t prefab)
-{
-    Object* object = Object::IDToPointer(prefab);
-    return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
-}
+// Loaded when it is not yet (a prefab of the resources is read on first use).
+GameObject* FindPrefab(int32_t prefab) { return PPtr<GameObject>::FromInstanceID(prefab).Get(); }
 
 // Depth first, each game object's views in component order.
 void CollectViews(Transform& transform, std::vector<NetworkViewState*>* views, int32_t& count)
@@ -149,6 +150,7 @@ INetworkObjectFactory::Result NetworkPrefabFactory::Instantiate(int32_t prefab, 
                                   Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
     if (clone == nullptr || !clone->Is<GameObject>())
         return kNotAPrefab;
+    m_LastClone = clone->GetInstanceID();
     Component* transform = static_cast<GameObject*>(clone)->GetTransform();
     int32_t count = 0;
     if (transform != nullptr)
@@ -174,4 +176,44 @@ void NetworkPrefabFactory::Destroy(NetworkViewState& view)
         DestroyObject(gameObject);
     else
         DestroyObject(view.component);
+}
+
+namespace
+{
+void CallOnNetworkInstantiateBelow(Transform& transform, const NetworkMessageInfo& info)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Component& component = gameObject->GetComponentAtIndex(i);
+            if (!component.Is<MonoBehaviour>())
+                continue;
+            ScriptingObject* instance = static_cast<MonoBehaviour&>(component).GetInstance();
+            if (instance == nullptr)
+            {
+                char text[256];
+                std::snprintf(text, sizeof text, "Network instantiated object, %s, has a missing script component attached",
+                              gameObject->GetName());
+                ErrorStringObject(text, gameObject->GetInstanceID());
+                continue;
+            }
+            const ScriptRpcTarget target(instance, component.GetInstanceID());
+            if (ScriptingMethodPtr method = target.FindMethod("OnNetworkInstantiate"))
+            {
+                BitStream none;
+                InvokeNetworkScriptMethod(instance, method, none, info, component.GetInstanceID());
+            }
+        }
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        CallOnNetworkInstantiateBelow(transform.GetChild(i), info);
+}
+}  // namespace
+
+void NetworkPrefabFactory::CallOnNetworkInstantiate(const NetworkMessageInfo& info)
+{
+    Object* clone = Object::IDToPointer(m_LastClone);
+    if (clone == nullptr || !clone->Is<GameObject>())
+        return;
+    if (Component* transform = static_cast<GameObject*>(clone)->GetTransform())
+        CallOnNetworkInstantiateBelow(*static_cast<Transform*>(transform), info);
 }

@@ -85,4 +85,9 @@ public:
                        std::vector<NetworkViewState*>& views) override;
     int32_t CountViews(int32_t prefab) override;
     void Destroy(NetworkViewState& view) override;
+    int32_t LastClone() const override { return m_LastClone; }
+    void CallOnNetworkInstantiate(const NetworkMessageInfo& info) override;
+
+private:
+    int32_t m_LastClone = 0;
 };

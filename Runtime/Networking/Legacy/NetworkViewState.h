@@ -74,6 +74,11 @@ public:
     // The number of network views a clone of the prefab has (what a sender allocates ids for).
     virtual int32_t CountViews(int32_t prefab) = 0;
     virtual void Destroy(class NetworkViewState& view) = 0;
+    // The instance id of what the last Instantiate that returned kCreated made (0: none known).
+    virtual int32_t LastClone() const { return 0; }
+    // Tells the last clone's scripts that it was network-instantiated (OnNetworkInstantiate with
+    // the call's info), depth first; a script component without its script is reported.
+    virtual void CallOnNetworkInstantiate(const struct NetworkMessageInfo& info) { (void)info; }
 };
 
 enum NetworkStateSynchronization : int32_t

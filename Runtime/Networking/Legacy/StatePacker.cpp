@@ -110,6 +110,40 @@ void StatePacker::SerializeByte(uint8_t& value)
         [this] { return m_Stream.ReadU8(); });
 }
 
+bool StatePacker::SerializeString(std::string& text, uint32_t maxBytes)
+{
+    int32_t length = static_cast<int32_t>(text.size());
+    SerializeInt(length);
+    if (!m_Reading)
+    {
+        SerializeBytes(reinterpret_cast<uint8_t*>(text.data()), uint32_t(length));
+        return true;
+    }
+    // The bound keeps what is allocated small; bytes past the bits left fail their read.
+    if (!m_Ok || length < 0 || uint32_t(length) > maxBytes)
+        return false;
+    std::string read(size_t(length), '\0');
+    // An unchanged string leaves the buffer as it is: start from the previous state's bytes.
+    uint32_t previousLength = 0;
+    if (m_Previous != nullptr && m_PreviousPosition + 4 <= m_Previous->size())
+        std::memcpy(&previousLength, m_Previous->data() + m_PreviousPosition, 4);
+    if (m_New != nullptr && previousLength == uint32_t(length) &&
+        m_PreviousPosition + 4 + previousLength <= m_Previous->size())
+        std::memcpy(read.data(), m_Previous->data() + m_PreviousPosition + 4, previousLength);
+    SerializeBytes(reinterpret_cast<uint8_t*>(read.data()), uint32_t(length));
+    if (!m_Ok)
+        return false;
+    text = std::move(read);
+    return true;
+}
+
+void StatePacker::SerializeShort(int16_t& value)
+{
+    Serialize(
+        value, [](int16_t a, int16_t b) { return a == b; }, [this](int16_t v) { m_Stream.WriteU16(uint16_t(v)); },
+        [this] { return int16_t(m_Stream.ReadU16()); });
+}
+
 void StatePacker::SerializeViewID(NetworkViewID& value)
 {
     Serialize(

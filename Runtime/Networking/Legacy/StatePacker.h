@@ -9,6 +9,7 @@
 // its bytes. A previous state that ends early reads as zeros.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Networking/Legacy/NetworkViewID.h"
@@ -24,10 +25,16 @@ public:
     void SerializeInt(int32_t& value);
     void SerializeFloat(float& value, float precision);
     void SerializeByte(uint8_t& value);
+    // 16 bits (a script's short, or its char whole).
+    void SerializeShort(int16_t& value);
     void SerializeBool(bool& value);
     void SerializeViewID(NetworkViewID& value);
     // A byte string of a length both sides know.
     void SerializeBytes(uint8_t* buffer, uint32_t length);
+    // A string of its own length (an int, then the bytes), at most maxBytes of them: an unchanged
+    // one reads as the previous state's. Reading, false (the text as it was) when the length is
+    // past the bound or the bits left; writing, a longer text is the caller's to refuse.
+    bool SerializeString(std::string& text, uint32_t maxBytes);
     void SerializeVector3(float* xyz, float precision);
     void SerializeQuaternion(float* xyzw, float precision);
 
