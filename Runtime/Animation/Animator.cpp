@@ -324,6 +324,8 @@ void Animator::CollectControllerPlayables()
         {
             if (AnimatorControllerPlayable* controller = dynamic_cast<AnimatorControllerPlayable*>(source))
             {
+                // Its behaviours' messages name this animator.
+                controller->SetAnimator(GetInstanceID());
                 m_ControllerPlayables.push_back(controller);
                 m_LayerCountMaximum = std::max(m_LayerCountMaximum, controller->IsInitialized() ? controller->GetLayerCount() : 0);
                 break;
