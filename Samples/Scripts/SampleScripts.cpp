@@ -457,13 +457,9 @@ std::string LogName(const cv::Str& log, const char* kind)
     return (log.IsNull() || log.Length() == 0 ? std::string("Animator") : AsciiOf(log)) + kind;
 }
 
-void LogLine(const std::string& log, const std::string& text)
-{
-    Debug::Log(cv::Str((log + ": " + text).c_str()));
-}
-
-// The lines the IK scripts and state behaviours write during a frame's passes, each with its log's
-// prefix: the driver logs them with the frame's poses in one entry (each entry costs a stack trace).
+// The lines the drivers, loggers, IK scripts and state behaviours write during a frame, each with
+// its log's prefix, in the order written: a driver's LateUpdate logs them with the frame's poses in
+// one entry (each entry costs a stack trace).
 std::string& PendingLines()
 {
     static std::string lines;
@@ -472,6 +468,18 @@ std::string& PendingLines()
 void Pend(const std::string& log, const std::string& text)
 {
     PendingLines() += "\n" + log + ": " + text;
+}
+void LogLine(const std::string& log, const std::string& text)
+{
+    Pend(log, text);
+}
+// The pending lines as one entry (none when there are none).
+void FlushPendingLines(std::string block)
+{
+    block += PendingLines();
+    PendingLines().clear();
+    if (!block.empty())
+        Debug::Log(cv::Str(block[0] == '\n' ? block.c_str() + 1 : block.c_str()));
 }
 
 void LogEvent(EventLogger& behaviour, VexraEngine::AnimationEvent* event, const char* name)
@@ -613,7 +621,11 @@ void AnimatorDriver::RunSteps(bool animatorSteps)
 void AnimatorDriver::LateUpdate()
 {
     if (updated != frame || frame >= frames)
+    {
+        // Root motions and events of frames past the driven ones still reach their logs.
+        FlushPendingLines(std::string());
         return;
+    }
     if (lagged != 0)
         RunSteps(true);
     // One log entry a frame, every line with its log's prefix.
@@ -656,9 +668,7 @@ void AnimatorDriver::LateUpdate()
             put(path, top->Find(path));
         }
     }
-    block += PendingLines();
-    PendingLines().clear();
-    Debug::Log(cv::Str(block.c_str()));
+    FlushPendingLines(block);
 }
 
 void MoveLogger::OnAnimatorMove()

@@ -201,7 +201,7 @@ public:
 // the animators run; it starts each frame's lines of its logs ("<log>Transforms: ",
 // "<log>Moves: ", "<log>Events: ", "<log>IK: ", "<log>States: "; "log" is "Animator" by default)
 // with "frame <n>" and, in LateUpdate, logs each character's pose and those of its "paths" (local,
-// or with "world" 1 in world space) with the frame's IK and state lines in one entry. With
+// or with "world" 1 in world space) with every other line of the frame in one entry. With
 // "lagged" 1 the parameter and layer steps of a frame are set in its LateUpdate instead, after the
 // animators ran: the next frame is the first to see them, as in the animation tests' fixture runs,
 // whose goldens the player's run can then share. It asks for 30 frames a second. MoveLogger takes its animator's root motion ("OnAnimatorMove") and logs its
