@@ -158,6 +158,26 @@ void Animator_SetLayerWeight(ScriptingObject* self, int32_t layer, float weight)
 
 void Animator_INTERNAL_get_deltaPosition(ScriptingObject* self, Vector3f* value) { *value = ThisAnimator(self).GetDeltaPosition(); }
 
+void Animator_INTERNAL_SetIKPosition(ScriptingObject* self, int32_t goal, const Vector3f* position)
+{
+    ThisAnimator(self).SetIKPosition(goal, *position);
+}
+void Animator_INTERNAL_GetIKPosition(ScriptingObject* self, int32_t goal, Vector3f* position)
+{
+    *position = ThisAnimator(self).GetIKPosition(goal);
+}
+void Animator_SetIKPositionWeight(ScriptingObject* self, int32_t goal, float weight) { ThisAnimator(self).SetIKPositionWeight(goal, weight); }
+void Animator_INTERNAL_SetLookAtPosition(ScriptingObject* self, const Vector3f* position)
+{
+    ThisAnimator(self).SetLookAtPosition(*position);
+}
+void Animator_SetLookAtWeight(ScriptingObject* self, float weight, float body, float head, float eyes, float clamp)
+{
+    ThisAnimator(self).SetLookAtWeight(weight, body, head, eyes, clamp);
+}
+int32_t Animator_get_stabilizeFeet(ScriptingObject* self) { return ThisAnimator(self).GetStabilizeFeet() ? 1 : 0; }
+void Animator_set_stabilizeFeet(ScriptingObject* self, int32_t on) { ThisAnimator(self).SetStabilizeFeet(on != 0); }
+
 // The managed handle has the native one's layout: the node's pointer, then the version.
 static_assert(sizeof(VexraEngine::Experimental::Director::PlayableHandle) == sizeof(HandleOfPlayable));
 static_assert(offsetof(VexraEngine::Experimental::Director::PlayableHandle, m_Version) == offsetof(HandleOfPlayable, m_Version));

@@ -45,8 +45,13 @@ function(millionths word out)
   set(${out} "${sign}${digits}" PARENT_SCOPE)
 endfunction()
 
-# Sets `same` to 1 when the two lines hold the same words, numbers within 1e-5.
+# Sets `same` to 1 when the two lines hold the same words, numbers within 1e-5 (or within
+# GOLDEN_TOLERANCE millionths when the caller sets it).
 function(same_line a b)
+  set(tolerance 10)
+  if(DEFINED GOLDEN_TOLERANCE)
+    set(tolerance ${GOLDEN_TOLERANCE})
+  endif()
   string(REPLACE " " ";" wordsA "${a}")
   string(REPLACE " " ";" wordsB "${b}")
   list(LENGTH wordsA countA)
@@ -65,7 +70,7 @@ function(same_line a b)
       return()
     endif()
     math(EXPR difference "${x} - ${y}")
-    if(difference GREATER 10 OR difference LESS -10)
+    if(difference GREATER ${tolerance} OR difference LESS -${tolerance})
       return()
     endif()
   endforeach()
@@ -74,8 +79,13 @@ endfunction()
 
 # The log's lines that start with `prefix`, without it, into `lines` (a list) and into the file
 # `saved`; they must match the golden text line for line (numbers within 1e-5). With
-# VEXRA_UPDATE_GOLDENS=1 in the environment the golden text is rewritten instead.
+# VEXRA_UPDATE_GOLDENS=1 in the environment the golden text is rewritten instead. A fifth argument
+# gives the tolerance in millionths for a golden the player shares with another test program,
+# which is then never rewritten here.
 function(compare_with_golden log prefix golden saved)
+  if(ARGC GREATER 4)
+    set(GOLDEN_TOLERANCE ${ARGV4})
+  endif()
   string(REGEX MATCHALL "${prefix}[^\n]*" found "${log}")
   set(result "")
   foreach(line IN LISTS found)
@@ -85,7 +95,7 @@ function(compare_with_golden log prefix golden saved)
   string(REPLACE ";" "\n" text "${result}")
   file(WRITE ${saved} "${text}\n")
   set(lines "${result}" PARENT_SCOPE)
-  if("$ENV{VEXRA_UPDATE_GOLDENS}" STREQUAL "1")
+  if("$ENV{VEXRA_UPDATE_GOLDENS}" STREQUAL "1" AND NOT ARGC GREATER 4)
     file(WRITE ${golden} "${text}\n")
     return()
   endif()

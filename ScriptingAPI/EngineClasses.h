@@ -2340,7 +2340,9 @@ public:
 // The animator component as far as scripts use it: StringToHash gives the 32-bit id that names an
 // animator parameter (the CRC-32 of the name's UTF-8 bytes; 0 for null); SetFloat, SetBool and
 // SetTrigger set a parameter by name (an unknown name logs a warning), SetLayerWeight a layer's
-// weight; deltaPosition is the last evaluation's root motion.
+// weight; deltaPosition is the last evaluation's root motion. In "OnAnimatorIK" a human animator's
+// script sets its IK goals (0 left foot, 1 right foot, 2 left hand, 3 right hand) and look-at
+// target in world space with their weights; stabilizeFeet holds the feet where they stand.
 class Animator final : public Behaviour
 {
 public:
@@ -2348,6 +2350,9 @@ public:
     void SetFloat(cv::Str name, float value) { SetFloatString(name, value); }
     void SetBool(cv::Str name, bool value) { SetBoolString(name, value); }
     void SetTrigger(cv::Str name) { SetTriggerString(name); }
+    void SetIKPosition(int32_t goal, const Vector3f& position) { INTERNAL_SetIKPosition(goal, position); }
+    Vector3f GetIKPosition(int32_t goal) { return INTERNAL_GetIKPosition(goal); }
+    void SetLookAtPosition(const Vector3f& position) { INTERNAL_SetLookAtPosition(position); }
     CV_CLASS(Animator, Behaviour);
 };
 

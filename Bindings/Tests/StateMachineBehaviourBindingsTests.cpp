@@ -141,9 +141,8 @@ protected:
         return behaviour;
     }
 
-    // A controller whose Idle state (layer 0) carries the behaviours in order, played by a
-    // controller playable of the test's animator.
-    AnimatorControllerPlayable* Play(const std::vector<MonoBehaviour*>& behaviours)
+    // A controller whose Idle state (layer 0) carries the behaviours in order.
+    AnimatorController* BehaviourController(const std::vector<MonoBehaviour*>& behaviours)
     {
         AnimatorController* controller = Object::Produce<AnimatorController>();
         m_Owned.push_back(controller);
@@ -161,6 +160,13 @@ protected:
         }
         description.m_StateMachineBehaviourRanges.push_back(
             {{CRC32::Compute("Base.Idle", 9), 0}, {0, static_cast<uint32_t>(behaviours.size())}});
+        return controller;
+    }
+
+    // That controller played by a controller playable of the test's animator.
+    AnimatorControllerPlayable* Play(const std::vector<MonoBehaviour*>& behaviours)
+    {
+        AnimatorController* controller = BehaviourController(behaviours);
         AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(m_Graph);
         playable->SetController(controller);
         playable->SetAnimator(m_Animator->GetInstanceID());
@@ -218,6 +224,16 @@ TEST_F(StateMachineBehaviourBindingsTest, StateMessagesReachTheMethodsOfTheirSig
     Step(*playable);
     playable->SendStateMachineMessages(7);
     EXPECT_EQ(Calls(), "Watcher exit Idle 0; ");
+}
+
+// Played by the animator itself (its own graph), a controller's behaviours receive that animator's
+// managed object, not null.
+TEST_F(StateMachineBehaviourBindingsTest, TheBehavioursOfAnAnimatorsControllerReceiveThatAnimator)
+{
+    m_Animator->SetRuntimeAnimatorController(BehaviourController({Behaviour(BehaviourProbe::Watcher::StaticClass())}));
+    ASSERT_TRUE(m_Animator->IsInitialized());
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(Calls(), "Watcher enter Idle 0; ");
 }
 
 TEST_F(StateMachineBehaviourBindingsTest, AThrowingBehaviourIsReportedAndTheNextStillReceivesItsMessage)

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/TransferTypes.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -23,6 +24,7 @@ namespace
 constexpr int32_t kBindFloat = 5;
 constexpr int32_t kBindBool = 6;
 constexpr int32_t kBindActiveFlag = 7;
+constexpr int32_t kBindReference = 9;
 constexpr ClassID kBoolPseudoClass = 100001;
 constexpr ClassID kFloatPseudoClass = 100002;
 // A script field's bind type: the script-field binder's kind word with this bit, so that no kind
@@ -54,13 +56,15 @@ uint32_t Hash(const core::string& text)
     return CRC32::Compute(text.c_str(), text.size());
 }
 
-// 5 float, 6 byte bool, 0 not bindable.
+// 5 float, 6 byte bool, 9 an object reference ("PPtr<Class>"), 0 not bindable.
 int32_t NodeBindType(const TypeTreeIterator& node)
 {
     const uint32_t meta = node.GetNode().m_MetaFlag;
     if ((meta & kDontAnimate) != 0)
         return 0;
     const char* type = node.Type();
+    if (std::strncmp(type, "PPtr<", 5) == 0)
+        return kBindReference;
     if (std::strcmp(type, "float") == 0)
         return kBindFloat;
     if (std::strcmp(type, "bool") == 0)
@@ -75,9 +79,23 @@ void CollectBindableProperties(const TypeTreeIterator& node, const std::string& 
 {
     const int32_t type = NodeBindType(node);
     const int32_t offset = node.GetByteOffset();
-    // Native fields only: script fields carry the managed marker (top bit) or no offset.
-    if (type != 0 && offset >= 0 && static_cast<size_t>(offset) + (type == kBindFloat ? 4u : 1u) <= objectSize)
-        entries.push_back({CRC32::Compute(path.data(), path.size()), offset, type});
+    // Native fields only: script fields carry the managed marker (top bit) or no offset. A
+    // reference is the instance id its persistent pointer holds, of the class its type names.
+    const size_t size = type == kBindFloat || type == kBindReference ? 4u : 1u;
+    if (type != 0 && offset >= 0 && static_cast<size_t>(offset) + size <= objectSize)
+    {
+        const ClassType* referenced = nullptr;
+        if (type == kBindReference)
+        {
+            const std::string name(node.Type() + 5, std::strlen(node.Type()) - 6);
+            referenced = FindTypeByName(name.c_str());
+            if (referenced == nullptr)
+                return;  // a managed or unknown class: nothing checks what it would be given
+        }
+        entries.push_back({CRC32::Compute(path.data(), path.size()), offset, type, referenced});
+    }
+    if (type == kBindReference)
+        return;  // its file id and path id are the stored form, not fields of their own
     for (TypeTreeIterator child = node.FirstChild(); child; child = child.NextSibling())
         CollectBindableProperties(child, path + "." + child.Name(), objectSize, entries);
 }
@@ -213,7 +231,7 @@ const ClassType* AnimationBindingRegistry::BindComponent(const GenericBinding& b
     const std::vector<PropertyEntry>& table = GetPropertyTable(*component);
     auto at = std::lower_bound(table.begin(), table.end(), binding.attribute,
                                [](const PropertyEntry& e, uint32_t hash) { return e.hash < hash; });
-    if (at == table.end() || at->hash != binding.attribute)
+    if (at == table.end() || at->hash != binding.attribute || at->bindType == kBindReference)
         return nullptr;
     out = BoundCurve{};
     out.targetObject = component;
@@ -281,6 +299,59 @@ const ClassType* AnimationBindingRegistry::BindScriptField(const GenericBinding&
     out.customBinding = &gScriptFieldForwarder;
     out.targetObject = bound.target;
     return FindTypeByClassID(BoundKindOf(bound.kind) == kBoundBool ? kBoolPseudoClass : kFloatPseudoClass);
+}
+
+const ClassType* AnimationBindingRegistry::BindObjectCurve(const GenericBinding& binding, Transform& transform, BoundCurve& out)
+{
+    if (binding.isPPtrCurve == 0)
+        return nullptr;
+    if (binding.customType != 0)
+        return BindCustom(binding, transform, out);
+    Component* component = FirstComponentOf(transform.GetGameObject(), binding.typeID);
+    if (component == nullptr)
+        return nullptr;
+    const std::vector<PropertyEntry>& table = GetPropertyTable(*component);
+    auto at = std::lower_bound(table.begin(), table.end(), binding.attribute,
+                               [](const PropertyEntry& e, uint32_t hash) { return e.hash < hash; });
+    if (at == table.end() || at->hash != binding.attribute || at->bindType != kBindReference)
+        return nullptr;
+    out = BoundCurve{};
+    out.targetObject = component;
+    out.targetPtr = reinterpret_cast<uint8_t*>(component) + at->offset;
+    out.bindType = kBindReference;
+    return at->referenceType;
+}
+
+int32_t GetBoundReferenceValue(const BoundCurve& bound)
+{
+    if (bound.bindType == kBindReference)
+    {
+        int32_t id = 0;
+        std::memcpy(&id, bound.targetPtr, sizeof(id));
+        return id;
+    }
+    return bound.bindType != 0 && bound.customBinding != nullptr ? bound.customBinding->GetPPtrValue(bound) : 0;
+}
+
+bool SetBoundReferenceValue(const BoundCurve& bound, int32_t instanceID, const ClassType* referenceType)
+{
+    if (bound.bindType == 0)
+        return false;
+    // A clip's table may name anything: only null or a live object of the field's class is set.
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    if (instanceID != 0 && (object == nullptr || (referenceType != nullptr && !object->GetType()->IsDerivedFrom(referenceType))))
+        return false;
+    if (bound.bindType != kBindReference)
+    {
+        if (bound.customBinding == nullptr || bound.customBinding->GetPPtrValue(bound) == instanceID)
+            return false;
+        bound.customBinding->SetPPtrValue(bound, instanceID);
+        return false;  // a custom binding tells its own change
+    }
+    if (GetBoundReferenceValue(bound) == instanceID)
+        return false;
+    std::memcpy(bound.targetPtr, &instanceID, sizeof(instanceID));
+    return true;
 }
 
 uint32_t GetActiveFlagAttributeHash()

@@ -69,15 +69,22 @@ public:
     const ClassType* BindFloatCurve(const GenericBinding& binding, Transform& transform, BoundCurve& out);
     const ClassType* BindComponent(const GenericBinding& binding, Transform& transform, BoundCurve& out);
     const ClassType* BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
+    // An object-reference curve (isPPtrCurve) on the transform's game object: a custom binding
+    // (its type), else a "PPtr<Class>" field of the binding's component class (bind type 9, the
+    // field's instance id). Answers the class the field refers to (null for a custom binding's
+    // own check, and when nothing binds: out untouched then).
+    const ClassType* BindObjectCurve(const GenericBinding& binding, Transform& transform, BoundCurve& out);
     // A float or bool field of a script behaviour (a class derived from MonoBehaviour).
     static const ClassType* BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out);
 
-    // One bindable native field: the CRC-32 of its dotted path, its byte offset, 5 or 6.
+    // One bindable native field: the CRC-32 of its dotted path, its byte offset, 5, 6 or 9 (a
+    // reference, with the class it refers to; only object-reference curves bind it).
     struct PropertyEntry
     {
         uint32_t hash;
         int32_t offset;
         int32_t bindType;
+        const ClassType* referenceType = nullptr;
     };
     // The class's table (sorted by hash), built from this object when first asked for.
     const std::vector<PropertyEntry>& GetPropertyTable(Object& object);
@@ -117,6 +124,12 @@ float GetBoundFloatValue(const BoundCurve& bound);
 // [-0.001, 0.001]. True when a field's value changed (the active flag and custom bindings report
 // no change: they tell their own).
 bool SetBoundFloatValue(const BoundCurve& bound, float value);
+// An object-reference curve's value: the instance id of the field (a custom binding's own).
+int32_t GetBoundReferenceValue(const BoundCurve& bound);
+// Sets it to the object of instanceID (0: null) when that object is alive and of referenceType
+// (or a class derived from it; null: any); another id is refused and nothing changes. True when a
+// field's value changed (a custom binding reports no change: it tells its own).
+bool SetBoundReferenceValue(const BoundCurve& bound, int32_t instanceID, const ClassType* referenceType);
 // Every curve whose target is target becomes unbound (all zero); answers how many.
 size_t UnbindCurvesOf(const Object& target, BoundCurve* curves, size_t count);
 // What holds bound curves and is told when a target is being destroyed (it unbinds the curves

@@ -324,6 +324,8 @@ void Animator::CollectControllerPlayables()
         {
             if (AnimatorControllerPlayable* controller = dynamic_cast<AnimatorControllerPlayable*>(source))
             {
+                // Its behaviours' messages name this animator.
+                controller->SetAnimator(GetInstanceID());
                 m_ControllerPlayables.push_back(controller);
                 m_LayerCountMaximum = std::max(m_LayerCountMaximum, controller->IsInitialized() ? controller->GetLayerCount() : 0);
                 break;
@@ -491,6 +493,21 @@ void Animator::BindController()
             m_Defaults->m_FloatValues[i] = GetBoundFloatValue(m_FloatCurves[i]);
     }
     WatchBoundTargets(m_FloatCurves.data(), m_FloatCurves.size(), *this);
+    // Object-reference curves the same way: their values are the instance ids the clips' reference
+    // tables hold, each field's object of the moment its default.
+    m_ObjectCurves.assign(m_Bindings->objectBindingCount, BoundCurve{});
+    m_ObjectCurveTypes.assign(m_Bindings->objectBindingCount, nullptr);
+    for (uint64_t i = 0; i < m_Bindings->objectBindingCount; ++i)
+    {
+        const GenericBinding& b = m_Bindings->objectBindings[i];
+        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.path; });
+        if (at == paths.end())
+            continue;
+        m_ObjectCurveTypes[i] = registry.BindObjectCurve(b, *at->second, m_ObjectCurves[i]);
+        if (m_ObjectCurves[i].bindType != 0 && i < m_Defaults->m_IntCount)
+            m_Defaults->m_IntValues[i] = GetBoundReferenceValue(m_ObjectCurves[i]);
+    }
+    WatchBoundTargets(m_ObjectCurves.data(), m_ObjectCurves.size(), *this);
 
     m_EvaluationConstant = AnimationEvaluationConstant{};
     m_EvaluationConstant.valueConstant = bindings.valueConstant;
@@ -594,6 +611,9 @@ void Animator::ReleaseBindings()
     m_BoundTransforms.clear();
     UnwatchBoundTargets(m_FloatCurves.data(), m_FloatCurves.size(), *this);
     m_FloatCurves.clear();
+    UnwatchBoundTargets(m_ObjectCurves.data(), m_ObjectCurves.size(), *this);
+    m_ObjectCurves.clear();
+    m_ObjectCurveTypes.clear();
     m_EvaluationConstant = AnimationEvaluationConstant{};
 }
 
@@ -614,6 +634,7 @@ void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t event
 void Animator::OnBoundTargetGone(Object& target)
 {
     UnbindCurvesOf(target, m_FloatCurves.data(), m_FloatCurves.size());
+    UnbindCurvesOf(target, m_ObjectCurves.data(), m_ObjectCurves.size());
 }
 
 // --- Passes ---
@@ -1291,25 +1312,35 @@ void Animator::FinishWrite(float delta)
     if (go == nullptr || !go->IsActiveInHierarchy() || !HasLiveRuntimeData())
         return;
     PassScope scope(*this, kInWrites);
-    // The float curves' values into their targets (an unbound curve, or one whose target went
-    // away, is skipped).
+    // The float and object-reference curves' values into their targets (an unbound curve, or one
+    // whose target went away, is skipped).
     if (m_EvaluationOutput != nullptr)
     {
         const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
         const size_t count = std::min<size_t>(m_FloatCurves.size(), values.m_FloatCount);
-        // Each object whose fields changed is told once, as a load of mode 16.
+        const size_t objectCount = std::min<size_t>(m_ObjectCurves.size(), values.m_IntCount);
+        // Each object whose fields changed is told once after a run of its curves, as a load of
+        // mode 16 (the telling may destroy nothing: immediate destruction is disallowed).
         Object* changed = nullptr;
+        auto tell = [&](Object* next) {
+            if (changed != nullptr && changed != next)
+                changed->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
+            changed = next;
+        };
+        DisallowImmediateDestroyScope noImmediateDestruction(1);
         for (size_t i = 0; i < count; ++i)
         {
             const BoundCurve& curve = m_FloatCurves[i];
-            if (curve.bindType == 0 || !SetBoundFloatValue(curve, values.m_FloatValues[i]))
-                continue;
-            if (changed != nullptr && changed != curve.targetObject)
-                changed->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
-            changed = curve.targetObject;
+            if (curve.bindType != 0 && SetBoundFloatValue(curve, values.m_FloatValues[i]))
+                tell(curve.targetObject);
         }
-        if (changed != nullptr)
-            changed->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
+        for (size_t i = 0; i < objectCount; ++i)
+        {
+            const BoundCurve& curve = m_ObjectCurves[i];
+            if (curve.bindType != 0 && SetBoundReferenceValue(curve, values.m_IntValues[i], m_ObjectCurveTypes[i]))
+                tell(curve.targetObject);
+        }
+        tell(nullptr);
     }
     // The changes the write jobs kept pending are told once, for the whole hierarchy.
     if (Transform* transform = go->QueryComponent<Transform>())

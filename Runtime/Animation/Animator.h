@@ -270,6 +270,7 @@ public:
     // The float curves bound through the binding cache, one per float value (bind type 0:
     // unbound, or its target went away).
     const std::vector<BoundCurve>& GetBoundFloatCurves() const { return m_FloatCurves; }
+    const std::vector<BoundCurve>& GetBoundObjectCurves() const { return m_ObjectCurves; }
     void OnBoundTargetGone(Object& target) override;
 
     // --- Culling ---
@@ -395,6 +396,9 @@ private:
     std::vector<Transform*> m_BoundTransformPointers;
     bool m_OwnTransformBound = false;  // a transform binding names the animator's own transform
     std::vector<BoundCurve> m_FloatCurves;
+    // The object-reference curves (the set's object bindings) and the class each field refers to.
+    std::vector<BoundCurve> m_ObjectCurves;
+    std::vector<const ClassType*> m_ObjectCurveTypes;
     // A human avatar's records: the retargeting workspace and output, the input of the frame,
     // and one transform per avatar skeleton node (null: nothing at its path, or destroyed since).
     orvane::animation::AvatarWorkspace* m_AvatarWorkspace = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +125,12 @@ void LayOutMuscleClip(AnimationClip& clip, const MuscleSource& source)
 
 bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lines, AnimationClip& clip,
                              core::string& error)
+{
+    return ReadAnimationClipSource(lines, clip, nullptr, nullptr, error);
+}
+
+bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lines, AnimationClip& clip,
+                             ClipReferenceResolver resolve, void* user, core::string& error)
 {
     // The curve the key statements belong to: its components (1, 3 or 4) and where they go.
     AnimationCurve* floatCurve = nullptr;
@@ -355,6 +362,21 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
         }
         else if (op == "mapping" && w.size() == 1)
             clip.GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>());
+        else if (op == "mapping" && w.size() == 2)
+        {
+            // An object of the source's file, by path id; 0 for none.
+            char* end = nullptr;
+            errno = 0;
+            const long long pathID = std::strtoll(w[1].c_str(), &end, 10);
+            if (end == w[1].c_str() || *end != '\0' || errno != 0 || pathID < 0)
+                return fail("expected mapping [<path id>]");
+            if (pathID != 0 && resolve == nullptr)
+                return fail("mapping names an object, and this source resolves none");
+            const int32_t id = pathID != 0 ? resolve(pathID, user) : 0;
+            if (pathID != 0 && id == 0)
+                return fail("mapping names an object the source does not have");
+            clip.GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>::FromInstanceID(id));
+        }
         else
             return fail("unknown or malformed clip statement");
     }

@@ -24,9 +24,12 @@
 //     delta 0.5 1.5                  #   one start and stop value per clip curve (repeated)
 //     index 8 4                      #   animated value 8 is clip curve 4
 //     binding 11 1 4 0 0             #   path hash, attribute, type id, custom type, object curve
-//     mapping                        #   an object of the object-reference curves (null)
+//     mapping 12                     #   an object of the object-reference curves: a path id of
+//                                    #   this file (resolved by the reader's caller), null without
+//                                    #   one; a curve's value picks the entry (0, 1, ...)
 //
 // The muscle clip's stored size is the blob's size as laid out here.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,9 +39,15 @@
 class AnimationClip;
 class SerializedFileWriter;
 
+// An object of the source's file by path id, as the instance id its reference stores (0: none).
+using ClipReferenceResolver = int32_t (*)(int64_t pathID, void* user);
+
 // Fills the clip from the lines (with their line numbers); false with "line N: ..." in error.
+// Without a resolver a "mapping" naming an object is refused.
 bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lines, AnimationClip& clip,
                              core::string& error);
+bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lines, AnimationClip& clip,
+                             ClipReferenceResolver resolve, void* user, core::string& error);
 
 // The writer's maker of "engine" blocks (SetSerializedFileSourceObjectMaker) for AnimationClip:
 // the clip is made, filled and added to the writer, and kept until ReleaseSourceClips.

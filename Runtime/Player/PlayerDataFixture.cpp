@@ -859,6 +859,17 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
     return true;
 }
 
+// A stored type stands for every object of its script type, the first one's layout for them all: two
+// behaviours of one class with other fields given (or in another order) each need a script type
+// of their own, keyed by the class and the fields' names and kinds.
+core::string LayoutKey(const core::string& className, const dynamic_array<ScriptField>& fields)
+{
+    core::string key = className;
+    for (const ScriptField& field : fields)
+        key += Format(" %s:%d", field.name.c_str(), static_cast<int>(field.kind));
+    return key;
+}
+
 // The script asset of a class: its path id in the global managers' assets file.
 int64_t ScriptPathID(const dynamic_array<core::string>& scriptClasses, const core::string& className)
 {
@@ -886,17 +897,40 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
         if (!source.assets.Write(shared, scene, scene.AddExternalReference(sharedName), folder, resource.c_str(), error))
             return false;
     }
+    // The state machine behaviours the controllers name follow the assets: script objects without
+    // a game object, their script assets in the global managers' assets file.
+    if (!source.assets.GetScriptAssets().empty())
+    {
+        const int32_t scriptsFile = shared.AddExternalReference(kGlobalAssetsFile);
+        dynamic_array<core::string> sharedClasses(MemLabel::TempAlloc);
+        int64_t pathID = 2 + static_cast<int64_t>(source.assets.GetAssetCount());
+        for (const SceneAssets::ScriptAsset& asset : source.assets.GetScriptAssets())
+        {
+            const int64_t script = ScriptPathID(scriptClasses, asset.className);
+            const size_t before = sharedClasses.size();
+            const int16_t typeIndex = static_cast<int16_t>(IndexOfName(sharedClasses, LayoutKey(asset.className, asset.fields)));
+            if (sharedClasses.size() != before)
+                shared.AddScriptType(scriptsFile, script);
+            ScriptBehaviour behaviour;
+            behaviour.className = asset.className;
+            behaviour.fields = asset.fields;
+            RawObjectBuilder raw("MonoBehaviour");
+            BuildBehaviour(raw, 0, scriptsFile, script, behaviour);
+            shared.MapInstanceID(asset.instanceID, 0, pathID);
+            shared.AddRawObject(pathID++, kClassIDMonoBehaviour, raw, typeIndex);
+        }
+    }
     if (!WriteFile(shared, folder, sharedName, error))
         return false;
 
     // The behaviours stand in their game objects' component lists as engine behaviours; the file
     // holds their stored form with the script fields.
     const int32_t scriptsFile = source.behaviours.empty() ? 0 : scene.AddExternalReference(kGlobalAssetsFile);
-    dynamic_array<core::string> sceneClasses(MemLabel::TempAlloc);   // the scene's script types, in order
+    dynamic_array<core::string> sceneClasses(MemLabel::TempAlloc);   // the scene's script types (layout keys), in order
     for (ScriptBehaviour& behaviour : source.behaviours)
     {
         const size_t before = sceneClasses.size();
-        IndexOfName(sceneClasses, behaviour.className);
+        IndexOfName(sceneClasses, LayoutKey(behaviour.className, behaviour.fields));
         if (sceneClasses.size() != before)
             scene.AddScriptType(scriptsFile, ScriptPathID(scriptClasses, behaviour.className));
     }
@@ -934,7 +968,7 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
                            *behaviour);
             scene.MapInstanceID(component.GetInstanceID(), 0, pathID);
             scene.AddRawObject(pathID++, kClassIDMonoBehaviour, raw,
-                               static_cast<int16_t>(IndexOfName(sceneClasses, behaviour->className)));
+                               static_cast<int16_t>(IndexOfName(sceneClasses, LayoutKey(behaviour->className, behaviour->fields))));
         }
     }
     if (source.renderSettings != nullptr)
@@ -1158,6 +1192,8 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
         }
         for (const ScriptBehaviour& behaviour : source.behaviours)
             IndexOfName(scripting.scriptClasses, behaviour.className);
+        for (const SceneAssets::ScriptAsset& asset : source.assets.GetScriptAssets())
+            IndexOfName(scripting.scriptClasses, asset.className);
         return true;
     };
     for (size_t i = 0; i < sceneNames.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,10 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerSource.h"
 #include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarSource.h"
 #include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -167,11 +171,20 @@ bool SetAnimatorController(Object& component, const core::string& file, SceneAss
     return controller != nullptr;
 }
 
-// The controller from its source file; enabled or not, the root motion applied or not, the culling
+bool SetAnimatorAvatar(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
+{
+    Avatar* avatar = assets.AvatarFromText(file, error);
+    if (avatar != nullptr)
+        AnimatorOf(component).SetAvatar(avatar);
+    return avatar != nullptr;
+}
+
+// The controller and the avatar from their source files; enabled or not, the root motion applied or not, the culling
 // mode (0 always animate, 1 cull update transforms, 2 cull completely).
 const Setting kAnimatorSettings[] = {
     {"enabled", kBool, [](Object& c, double v) { AnimatorOf(c).SetEnabled(v != 0.0); }, nullptr},
     {"controller", kAsset, nullptr, &SetAnimatorController},
+    {"avatar", kAsset, nullptr, &SetAnimatorAvatar},
     {"applyRootMotion", kBool, [](Object& c, double v) { AnimatorOf(c).SetApplyRootMotion(v != 0.0); }, nullptr},
     {"cullingMode", kInt, [](Object& c, double v) { AnimatorOf(c).SetCullingMode(static_cast<int32_t>(v)); }, nullptr},
 };
@@ -919,6 +932,8 @@ SceneAssets::~SceneAssets()
         VEXRA_DELETE(m_Textures, MemLabel::TempAlloc);
     if (m_References != nullptr)
         VEXRA_DELETE(m_References, MemLabel::TempAlloc);
+    for (Object* standIn : m_ScriptStandIns)
+        Object::Delete(standIn);
 }
 
 Mesh* SceneAssets::MeshFromText(const core::string& file, core::string& error)
@@ -1473,7 +1488,8 @@ namespace
 struct ControllerClips
 {
     dynamic_array<std::pair<int64_t, AnimationClip*>> clips{MemLabel::TempAlloc};
-    int64_t unknown = 0;  // the first number no "asset" line gave
+    dynamic_array<std::pair<int64_t, int32_t>> scripts{MemLabel::TempAlloc};  // number, stand-in's instance id
+    int64_t unknown = 0;  // the first number no "asset" or "script" line gave
 };
 int32_t ResolveControllerClip(int64_t pathID, void* user)
 {
@@ -1481,11 +1497,103 @@ int32_t ResolveControllerClip(int64_t pathID, void* user)
     for (const auto& [number, clip] : known.clips)
         if (number == pathID)
             return clip->GetInstanceID();
+    for (const auto& [number, instanceID] : known.scripts)
+        if (number == pathID)
+            return instanceID;
     if (known.unknown == 0)
         known.unknown = pathID;
     return 0;
 }
 }  // namespace
+
+// "script <number> Namespace.Class name=value ...": a state machine behaviour of that class, its
+// fields ints, floats or texts as the words read, written by the bundle writer.
+bool SceneAssets::AddControllerScript(const SourceLine& line, const core::string& file,
+                                      dynamic_array<std::pair<int64_t, int32_t>>& numbers, core::string& error)
+{
+    char* end = nullptr;
+    const long long number = line.words.size() >= 3 ? std::strtoll(line.words[1].c_str(), &end, 10) : 0;
+    const std::string& className = line.words.size() >= 3 ? line.words[2] : std::string();
+    if (number <= 0 || end == nullptr || *end != '\0' || className.find('.') == std::string::npos)
+    {
+        error = Format("%s line %d: malformed script statement (script <number> Namespace.Class field=value ...)", file.c_str(),
+                       line.number);
+        return false;
+    }
+    for (const auto& [known, id] : numbers)
+        if (known == number)
+        {
+            error = Format("%s line %d: the number %lld is given twice", file.c_str(), line.number, number);
+            return false;
+        }
+    ScriptAsset asset;
+    asset.className = className.c_str();
+    for (size_t w = 3; w < line.words.size(); ++w)
+    {
+        const std::string& word = line.words[w];
+        const size_t equals = word.find('=');
+        if (equals == std::string::npos || equals == 0)
+        {
+            error = Format("%s line %d: expected field=value, not '%s'", file.c_str(), line.number, word.c_str());
+            return false;
+        }
+        SceneFieldValue value;
+        value.name = word.substr(0, equals).c_str();
+        const std::string text = word.substr(equals + 1);
+        char* rest = nullptr;
+        errno = 0;
+        const long whole = std::strtol(text.c_str(), &rest, 10);
+        if (!text.empty() && *rest == '\0' && errno == 0 && whole >= INT_MIN && whole <= INT_MAX)
+        {
+            value.kind = SceneFieldValue::kInt;
+            value.intValue = static_cast<int32_t>(whole);
+        }
+        else if (const float decimal = std::strtof(text.c_str(), &rest); !text.empty() && *rest == '\0' && std::isfinite(decimal))
+        {
+            value.kind = SceneFieldValue::kFloat;
+            value.floatValue = decimal;
+        }
+        else
+        {
+            value.kind = SceneFieldValue::kString;
+            value.text = text.c_str();
+        }
+        asset.fields.push_back(value);
+    }
+    // The stand-in only gives the controller's reference an instance id the writer maps.
+    Object* standIn = Object::Produce<MonoBehaviour>();
+    m_ScriptStandIns.push_back(standIn);
+    asset.instanceID = standIn->GetInstanceID();
+    numbers.push_back({static_cast<int64_t>(number), asset.instanceID});
+    m_ScriptAssets.push_back(asset);
+    return true;
+}
+
+Avatar* SceneAssets::AvatarFromText(const core::string& file, core::string& error)
+{
+    if (Asset* asset = Find(file))
+        return static_cast<Avatar*>(Reuse(*asset, Avatar::GetClassTypeStatic(), "another kind of asset, not an avatar", error));
+    core::string text;
+    if (!ReadSource(file, "avatar", text, error))
+        return nullptr;
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream stream(std::string(text.c_str(), text.size()));
+    int number = 0;
+    for (std::string line; std::getline(stream, line);)
+        lines.emplace_back(++number, line);
+    Avatar* avatar = Object::Produce<Avatar>();
+    core::string reason;
+    if (!ReadAvatarSource(lines, *avatar, reason))
+    {
+        Object::Delete(avatar);
+        error = Format("%s %s", file.c_str(), reason.c_str());
+        return nullptr;
+    }
+    if (avatar->GetName()[0] == '\0')
+        avatar->SetName(FileStem(file).c_str());
+    Add(file, *avatar, true);
+    return avatar;
+}
 
 AnimatorController* SceneAssets::AnimatorControllerFromText(const core::string& file, core::string& error)
 {
@@ -1513,6 +1621,12 @@ AnimatorController* SceneAssets::AnimatorControllerFromText(const core::string& 
             if (clip == nullptr)
                 return nullptr;
             clips.clips.push_back({number, clip});
+            continue;
+        }
+        if (!line.words.empty() && line.words[0] == "script")
+        {
+            if (!AddControllerScript(line, file, clips.scripts, error))
+                return nullptr;
             continue;
         }
         std::string joined;

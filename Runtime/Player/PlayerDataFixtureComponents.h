@@ -31,6 +31,7 @@
 
 class AnimationClip;
 class AudioClip;
+class Avatar;
 class Material;
 class EnlightenSceneMapping;
 class Mesh;
@@ -48,6 +49,7 @@ class Object;
 class RenderSettings;
 class SerializedFileWriter;
 class Sprite;
+struct SourceLine;
 
 // A "name=value" word of a source line: an int, a float or a quoted string.
 struct SceneFieldValue
@@ -86,6 +88,23 @@ public:
     // name the clip sources its "clip <n>" statements refer to, the rest is the controller source
     // (Runtime/Animation/AnimatorControllerSource.h); null with the reason in error.
     AnimatorController* AnimatorControllerFromText(const core::string& file, core::string& error);
+    // The avatar of an ".avatar" source (Runtime/Animation/AvatarSource.h; made at the first use);
+    // null with the reason in error.
+    Avatar* AvatarFromText(const core::string& file, core::string& error);
+    // A state machine behaviour a controller source names ("script <n> Namespace.Class
+    // field=value ..." beside its "asset" lines; its "behaviour <n>" statements list it): the script
+    // class, the fields, and the instance id of the stand-in object the controller refers to until
+    // the bundle writer writes the behaviour (a script object without a game object) into the
+    // scene's shared assets, after the assets of Write.
+    struct ScriptAsset
+    {
+        core::string className;
+        dynamic_array<SceneFieldValue> fields{MemLabel::TempAlloc};
+        int32_t instanceID = 0;
+    };
+    const std::vector<ScriptAsset>& GetScriptAssets() const { return m_ScriptAssets; }
+    // How many path ids Write gives the assets (from its firstPathID on).
+    size_t GetAssetCount() const { return m_Assets.size(); }
     // The mesh of a ".mesh" text source (made at the first use); null with the reason in error.
     Mesh* MeshFromText(const core::string& file, core::string& error);
     // The texture of a ".texture" text source, the material of a ".material" one (its textures
@@ -138,6 +157,8 @@ private:
     // A new asset made from the file (owned: deleted with the set).
     void Add(const core::string& file, Object& object, bool owned);
     static Object* Reuse(Asset& asset, const ClassType* type, const char* otherKind, core::string& error);
+    bool AddControllerScript(const SourceLine& line, const core::string& file, dynamic_array<std::pair<int64_t, int32_t>>& numbers,
+                             core::string& error);
     // A ".procedural" source: the material, its textures and its package (one asset a package file).
     Material* ProceduralMaterialFromText(const core::string& file, core::string& error);
 
@@ -171,6 +192,8 @@ private:
     std::vector<GIChart> m_GICharts;
     std::vector<GIRenderer> m_GIRenderers;
     dynamic_array<Asset*> m_Assets{MemLabel::TempAlloc};
+    std::vector<ScriptAsset> m_ScriptAssets;
+    dynamic_array<Object*> m_ScriptStandIns{MemLabel::TempAlloc};   // deleted with the set
     MeshSourceSet* m_Meshes = nullptr;
     TextureSourceSet* m_Textures = nullptr;
     SerializedFileWriter* m_References = nullptr;   // where the materials' sources map their references

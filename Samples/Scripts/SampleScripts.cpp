@@ -438,7 +438,7 @@ void ClipProbe::LateUpdate()
 void ClipProbe::Step(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
 void ClipProbe::Land(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
 
-// --- AnimatorDriver, MoveLogger, EventLogger ----------------------------------------------------
+// --- AnimatorDriver, MoveLogger, EventLogger, HumanIKReacher, StateLogger -------------------------
 
 namespace
 {
@@ -451,15 +451,72 @@ std::string AsciiOf(const cv::Str& word)
     return text;
 }
 
-void LogLine(const cv::Str& log, const cv::Str& text)
+// A log's name: its prefix word ("Animator" when none is given) and the log's kind.
+std::string LogName(const cv::Str& log, const char* kind)
 {
-    Debug::Log(cv::Format(CV_LIT(u"{0}: {1}"), log, text));
+    return (log.IsNull() || log.Length() == 0 ? std::string("Animator") : AsciiOf(log)) + kind;
 }
 
-void LogEvent(VexraEngine::MonoBehaviour& behaviour, VexraEngine::AnimationEvent* event, const cv::Str& name)
+// The lines the drivers, loggers, IK scripts and state behaviours write during a frame, each with
+// its log's prefix, in the order written: a driver's LateUpdate logs them with the frame's poses in
+// one entry (each entry costs a stack trace).
+std::string& PendingLines()
 {
-    LogLine(CV_LIT(u"AnimatorEvents"), cv::Format(CV_LIT(u"  {0} event {1} {2}"), behaviour.get_name(), name,
-                                          event != nullptr ? event->get_stringParameter() : cv::Str()));
+    static std::string lines;
+    return lines;
+}
+void Pend(const std::string& log, const std::string& text)
+{
+    PendingLines() += "\n" + log + ": " + text;
+}
+void LogLine(const std::string& log, const std::string& text)
+{
+    Pend(log, text);
+}
+// The pending lines as one entry (none when there are none).
+void FlushPendingLines(std::string block)
+{
+    block += PendingLines();
+    PendingLines().clear();
+    if (!block.empty())
+        Debug::Log(cv::Str(block[0] == '\n' ? block.c_str() + 1 : block.c_str()));
+}
+
+void LogEvent(EventLogger& behaviour, VexraEngine::AnimationEvent* event, const char* name)
+{
+    LogLine(LogName(behaviour.log, "Events"), "  " + AsciiOf(behaviour.get_name()) + " event " + name + " " +
+                                                  (event != nullptr ? AsciiOf(event->get_stringParameter()) : std::string()));
+}
+
+float NumberOf(const cv::Str& word)
+{
+    return word.IsNull() ? 0.0f : static_cast<float>(std::atof(AsciiOf(word).c_str()));
+}
+
+// How many words a step of the kind takes, its frame and kind included (0: not a kind).
+int32_t StepLength(const std::string& kind)
+{
+    if (kind == "trigger")
+        return 3;
+    if (kind == "float" || kind == "bool" || kind == "layer")
+        return 4;
+    if (kind == "lookat")
+        return 6;
+    if (kind == "ik")
+        return 7;
+    return 0;
+}
+
+bool Listed(const cv::Str& list, const cv::Str& name)
+{
+    for (int32_t i = 0;; ++i)
+    {
+        const cv::Str word = WordOf(list, i);
+        if (word.IsNull())
+            return false;
+        if (AsciiOf(word) == AsciiOf(name))
+            return true;
+    }
 }
 }  // namespace
 
@@ -478,9 +535,35 @@ void AnimatorDriver::Update()
     }
     if (frame >= frames)
         return;
-    const cv::Str heading = cv::Format(CV_LIT(u"frame {0}"), frame);
-    LogLine(CV_LIT(u"AnimatorMoves"), heading);
-    LogLine(CV_LIT(u"AnimatorEvents"), heading);
+    const std::string heading = "frame " + std::to_string(frame);
+    LogLine(LogName(log, "Moves"), heading);
+    LogLine(LogName(log, "Events"), heading);
+    Pend(LogName(log, "IK"), heading);
+    Pend(LogName(log, "States"), heading);
+    if (frame == 0)
+        for (int32_t c = 0;; ++c)
+        {
+            const cv::Str name = WordOf(characters, c);
+            if (name.IsNull())
+                break;
+            VexraEngine::GameObject* character = VexraEngine::GameObject::Find(name);
+            VexraEngine::Animator* animator = character != nullptr ? character->GetComponent<VexraEngine::Animator>() : nullptr;
+            if (!VexraEngine::Object::op_Implicit(animator))
+            {
+                Debug::LogError(cv::Format(CV_LIT(u"AnimatorDriver: no animator on '{0}'"), name), this);
+                continue;
+            }
+            animator->set_stabilizeFeet(Listed(stabilized, name));
+            animator->set_enabled(true);
+        }
+    if (lagged == 0)
+        RunSteps(true);
+    RunSteps(false);
+    updated = frame;
+}
+
+void AnimatorDriver::RunSteps(bool animatorSteps)
+{
     for (int32_t c = 0;; ++c)
     {
         const cv::Str name = WordOf(characters, c);
@@ -489,46 +572,66 @@ void AnimatorDriver::Update()
         VexraEngine::GameObject* character = VexraEngine::GameObject::Find(name);
         VexraEngine::Animator* animator = character != nullptr ? character->GetComponent<VexraEngine::Animator>() : nullptr;
         if (!VexraEngine::Object::op_Implicit(animator))
-        {
-            Debug::LogError(cv::Format(CV_LIT(u"AnimatorDriver: no animator on '{0}'"), name), this);
             continue;
-        }
-        if (frame == 0)
-            animator->set_enabled(true);
+        HumanIKReacher* reacher = character->GetComponent<HumanIKReacher>();
         for (int32_t w = 0;;)
         {
-            const cv::Str at = WordOf(steps, w), kind = WordOf(steps, w + 1), parameter = WordOf(steps, w + 2);
-            if (at.IsNull() || kind.IsNull() || parameter.IsNull())
+            const cv::Str at = WordOf(steps, w), kind = WordOf(steps, w + 1);
+            if (at.IsNull() || kind.IsNull())
                 break;
             const std::string how = AsciiOf(kind);
-            const cv::Str value = how == "trigger" ? cv::Str() : WordOf(steps, w + 3);
-            w += how == "trigger" ? 3 : 4;
-            if (std::atoi(AsciiOf(at).c_str()) != frame)
+            const int32_t length = StepLength(how);
+            if (length == 0 || WordOf(steps, w + length - 1).IsNull())
+            {
+                Debug::LogError(cv::Format(CV_LIT(u"AnimatorDriver: unknown or short step '{0}'"), kind), this);
+                break;
+            }
+            const int32_t first = w;
+            auto word = [&](int32_t i) { return WordOf(steps, first + i); };
+            w += length;
+            if (std::atoi(AsciiOf(at).c_str()) != frame || (how == "ik" || how == "lookat") == animatorSteps)
                 continue;
-            const float number = value.IsNull() ? 0.0f : static_cast<float>(std::atof(AsciiOf(value).c_str()));
+            const cv::Str parameter = word(2);
             if (how == "float")
-                animator->SetFloat(parameter, number);
+                animator->SetFloat(parameter, NumberOf(word(3)));
             else if (how == "bool")
-                animator->SetBool(parameter, number != 0.0f);
+                animator->SetBool(parameter, NumberOf(word(3)) != 0.0f);
             else if (how == "trigger")
                 animator->SetTrigger(parameter);
             else if (how == "layer")
-                animator->SetLayerWeight(std::atoi(AsciiOf(parameter).c_str()), number);
+                animator->SetLayerWeight(std::atoi(AsciiOf(parameter).c_str()), NumberOf(word(3)));
+            else if (reacher == nullptr)
+                continue;
+            else if (how == "lookat")
+            {
+                reacher->lookAt = Vector3f(NumberOf(word(2)), NumberOf(word(3)), NumberOf(word(4)));
+                reacher->lookAtWeight = NumberOf(word(5));
+            }
             else
-                Debug::LogError(cv::Format(CV_LIT(u"AnimatorDriver: unknown step '{0}'"), kind), this);
+            {
+                const bool known = reacher->SetGoal(std::atoi(AsciiOf(word(2)).c_str()),
+                                                    Vector3f(NumberOf(word(3)), NumberOf(word(4)), NumberOf(word(5))), NumberOf(word(6)));
+                if (!known)
+                    Debug::LogError(cv::Str("AnimatorDriver: an IK goal is 0 to 3"), this);
+            }
         }
     }
-    updated = frame;
 }
 
 void AnimatorDriver::LateUpdate()
 {
     if (updated != frame || frame >= frames)
+    {
+        // Root motions and events of frames past the driven ones still reach their logs.
+        FlushPendingLines(std::string());
         return;
-    // One log entry a frame (each entry costs a stack trace), every line with the log's prefix.
+    }
+    if (lagged != 0)
+        RunSteps(true);
+    // One log entry a frame, every line with its log's prefix.
+    const std::string transforms = LogName(log, "Transforms");
     char text[256];
-    std::snprintf(text, sizeof(text), "AnimatorTransforms: frame %d", static_cast<int>(frame));
-    std::string block = text;
+    std::string block = transforms + ": frame " + std::to_string(frame);
     ++frame;
     for (int32_t c = 0;; ++c)
     {
@@ -538,18 +641,23 @@ void AnimatorDriver::LateUpdate()
         VexraEngine::GameObject* character = VexraEngine::GameObject::Find(name);
         if (character == nullptr)
             continue;
+        const std::string shown = AsciiOf(character->get_name());
         VexraEngine::Transform* top = character->get_transform();
         auto put = [&](const cv::Str& path, VexraEngine::Transform* transform) {
             if (transform == nullptr)
             {
-                block += "\nAnimatorTransforms:   " + AsciiOf(name) + "/" + AsciiOf(path) + " is missing";
+                block += "\n" + transforms + ":   " + shown + "/" + AsciiOf(path) + " is missing";
                 return;
             }
-            const Vector3f p = transform->get_localPosition();
-            const Quaternionf q = transform->get_localRotation();
-            std::snprintf(text, sizeof(text), "\nAnimatorTransforms:   %s/%s %.6f %.6f %.6f  %.6f %.6f %.6f %.6f", AsciiOf(name).c_str(),
-                          AsciiOf(path).c_str(), p.x, p.y, p.z, q.x, q.y, q.z, q.w);
-            block += text;
+            const Vector3f p = world != 0 ? transform->get_position() : transform->get_localPosition();
+            const Quaternionf q = world != 0 ? transform->get_rotation() : transform->get_localRotation();
+            // The world log names a bone by its own name, the local one by its path.
+            std::string label = AsciiOf(path);
+            if (world != 0 && label.rfind('/') != std::string::npos)
+                label = label.substr(label.rfind('/') + 1);
+            std::snprintf(text, sizeof(text), ":   %s/%s %.6f %.6f %.6f  %.6f %.6f %.6f %.6f", shown.c_str(), label.c_str(), p.x, p.y,
+                          p.z, q.x, q.y, q.z, q.w);
+            block += "\n" + transforms + text;
         };
         put(CV_LIT(u""), top);
         for (int32_t i = 0;; ++i)
@@ -560,7 +668,7 @@ void AnimatorDriver::LateUpdate()
             put(path, top->Find(path));
         }
     }
-    Debug::Log(cv::Str(block.c_str()));
+    FlushPendingLines(block);
 }
 
 void MoveLogger::OnAnimatorMove()
@@ -570,15 +678,104 @@ void MoveLogger::OnAnimatorMove()
         return;
     const Vector3f d = animator->get_deltaPosition();
     char text[128];
-    std::snprintf(text, sizeof(text), "%.6f %.6f %.6f", d.x, d.y, d.z);
-    LogLine(CV_LIT(u"AnimatorMoves"), cv::Format(CV_LIT(u"  {0} move {1}"), get_name(), cv::Str(text)));
+    std::snprintf(text, sizeof(text), " move %.6f %.6f %.6f", d.x, d.y, d.z);
+    LogLine(LogName(log, "Moves"), "  " + AsciiOf(get_name()) + text);
 }
 
-void EventLogger::Breathe(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"Breathe")); }
-void EventLogger::FootDown(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"FootDown")); }
-void EventLogger::TakeOff(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"TakeOff")); }
-void EventLogger::Land(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"Land")); }
-void EventLogger::Wave(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, CV_LIT(u"Wave")); }
+void EventLogger::Breathe(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, "Breathe"); }
+void EventLogger::FootDown(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, "FootDown"); }
+void EventLogger::TakeOff(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, "TakeOff"); }
+void EventLogger::Land(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, "Land"); }
+void EventLogger::Wave(VexraEngine::AnimationEvent* event) { LogEvent(*this, event, "Wave"); }
+
+bool HumanIKReacher::SetGoal(int32_t goal, const Vector3f& at, float weight)
+{
+    Vector3f* const points[] = {&goal0, &goal1, &goal2, &goal3};
+    float* const weights[] = {&weight0, &weight1, &weight2, &weight3};
+    if (goal < 0 || goal > 3)
+        return false;
+    *points[goal] = at;
+    *weights[goal] = weight;
+    return true;
+}
+
+void HumanIKReacher::OnAnimatorIK(int32_t layer)
+{
+    VexraEngine::Animator* animator = GetComponent<VexraEngine::Animator>();
+    if (!VexraEngine::Object::op_Implicit(animator))
+        return;
+    VexraEngine::Transform* root = get_transform();
+    const Vector3f l = animator->GetIKPosition(0), r = animator->GetIKPosition(1);
+    char text[192];
+    std::snprintf(text, sizeof(text), " ik layer %d feet %.6f %.6f %.6f  %.6f %.6f %.6f", static_cast<int>(layer), l.x, l.y, l.z, r.x, r.y,
+                  r.z);
+    Pend(LogName(log, "IK"), "  " + AsciiOf(get_name()) + text);
+    if (layer != 0)
+        return;
+    if (lookAtWeight > 0.0f)
+    {
+        animator->SetLookAtPosition(root->TransformPoint(lookAt));
+        animator->SetLookAtWeight(lookAtWeight, 0.3f, 0.8f, 1.0f, 0.5f);
+    }
+    const Vector3f* const points[] = {&goal0, &goal1, &goal2, &goal3};
+    const float weights[] = {weight0, weight1, weight2, weight3};
+    for (int32_t goal = 0; goal < 4; ++goal)
+        if (weights[goal] > 0.0f)
+        {
+            animator->SetIKPosition(goal, root->TransformPoint(*points[goal]));
+            animator->SetIKPositionWeight(goal, weights[goal]);
+        }
+}
+
+namespace
+{
+std::string StateNameOf(const cv::Str& states, int32_t fullPathHash)
+{
+    for (int32_t i = 0;; ++i)
+    {
+        const cv::Str name = WordOf(states, i);
+        if (name.IsNull())
+            return std::to_string(fullPathHash);
+        if (VexraEngine::Animator::StringToHash(name) == fullPathHash)
+            return AsciiOf(name);
+    }
+}
+
+void LogState(StateLogger& logger, VexraEngine::Animator* animator, const char* message, const std::string& what, int32_t layer)
+{
+    const std::string who = VexraEngine::Object::op_Implicit(animator) ? AsciiOf(animator->get_name()) : std::string("(no animator)");
+    Pend(LogName(logger.log, "States"), "  " + who + " " + message + " " + what + " " + std::to_string(layer));
+}
+}  // namespace
+
+void StateLogger::OnStateEnter(VexraEngine::Animator* a, VexraEngine::AnimatorStateInfo info, int32_t layer)
+{
+    LogState(*this, a, "enter", StateNameOf(states, info.m_FullPathHash), layer);
+}
+void StateLogger::OnStateUpdate(VexraEngine::Animator* a, VexraEngine::AnimatorStateInfo info, int32_t layer)
+{
+    LogState(*this, a, "update", StateNameOf(states, info.m_FullPathHash), layer);
+}
+void StateLogger::OnStateExit(VexraEngine::Animator* a, VexraEngine::AnimatorStateInfo info, int32_t layer)
+{
+    LogState(*this, a, "exit", StateNameOf(states, info.m_FullPathHash), layer);
+}
+void StateLogger::OnStateMove(VexraEngine::Animator* a, VexraEngine::AnimatorStateInfo info, int32_t layer)
+{
+    LogState(*this, a, "move", StateNameOf(states, info.m_FullPathHash), layer);
+}
+void StateLogger::OnStateIK(VexraEngine::Animator* a, VexraEngine::AnimatorStateInfo info, int32_t layer)
+{
+    LogState(*this, a, "ik", StateNameOf(states, info.m_FullPathHash), layer);
+}
+void StateLogger::OnStateMachineEnter(VexraEngine::Animator* a, int32_t pathHash)
+{
+    LogState(*this, a, "machine-enter", StateNameOf(states, pathHash), 0);
+}
+void StateLogger::OnStateMachineExit(VexraEngine::Animator* a, int32_t pathHash)
+{
+    LogState(*this, a, "machine-exit", StateNameOf(states, pathHash), 0);
+}
 
 // --- PlatformReport -----------------------------------------------------------------------------
 
@@ -1388,6 +1585,8 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<AnimatorDriver>(image);
     cv::RegisterClass<MoveLogger>(image);
     cv::RegisterClass<EventLogger>(image);
+    cv::RegisterClass<HumanIKReacher>(image);
+    cv::RegisterClass<StateLogger>(image);
     cv::RegisterClass<PlatformReport>(image);
     cv::RegisterClass<EventBurst>(image);
     cv::RegisterClass<SamplePipeline>(image);

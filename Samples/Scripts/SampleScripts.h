@@ -193,43 +193,91 @@ public:
 
 // The animator scene's scripts (Samples/AnimatorBundle). AnimatorDriver waits "warmup" frames (the
 // player's start-up frames, whose times differ), enables the animators of the game objects
-// "characters" names and drives them for "frames" frames: "steps" is a list of "<frame>
-// float|bool <parameter> <value>", "<frame> trigger <parameter>" and "<frame> layer <index>
-// <weight>", each set in that frame's Update before the animators run; it starts each frame's lines of the three
-// logs ("AnimatorTransforms: ", "AnimatorMoves: ", "AnimatorEvents: ") with "frame <n>" and, in
-// LateUpdate, logs each character's local pose and those of its "paths". It asks for 30 frames a
-// second. MoveLogger takes its animator's root motion ("OnAnimatorMove") and logs its
-// deltaPosition; EventLogger logs the clip events its game object receives.
+// "characters" names (paths, as GameObject.Find takes them; "stabilized" those whose feet it
+// holds) and drives them for "frames" frames: "steps" is a list of "<frame> float|bool
+// <parameter> <value>", "<frame> trigger <parameter>", "<frame> layer <index> <weight>", "<frame>
+// ik <goal> <x> <y> <z> <weight>" and "<frame> lookat <x> <y> <z> <weight>" (the last two for the
+// characters' HumanIKReacher, in the character's space), each set in that frame's Update before
+// the animators run; it starts each frame's lines of its logs ("<log>Transforms: ",
+// "<log>Moves: ", "<log>Events: ", "<log>IK: ", "<log>States: "; "log" is "Animator" by default)
+// with "frame <n>" and, in LateUpdate, logs each character's pose and those of its "paths" (local,
+// or with "world" 1 in world space) with every other line of the frame in one entry. With
+// "lagged" 1 the parameter and layer steps of a frame are set in its LateUpdate instead, after the
+// animators ran: the next frame is the first to see them, as in the animation tests' fixture runs,
+// whose goldens the player's run can then share. It asks for 30 frames a second. MoveLogger takes its animator's root motion ("OnAnimatorMove") and logs its
+// deltaPosition; EventLogger logs the clip events its game object receives; both to "<log>".
 class AnimatorDriver final : public VexraEngine::MonoBehaviour
 {
 public:
-    int32_t frames = 180, warmup = 3;
-    cv::Str characters, paths, steps;
+    int32_t frames = 180, warmup = 3, world = 0;
+    cv::Str characters, paths, steps, stabilized, log;
+    int32_t lagged = 0;
     int32_t frame = 0, updated = -1;  // the frame whose Update ran
 
     void Awake();
     void Update();
     void LateUpdate();
-    CV_CLASS(AnimatorDriver, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, warmup, characters, paths, steps),
+    // The steps of the frame: the IK ones (ik, lookat), or the animator ones (the rest).
+    void RunSteps(bool animatorSteps);
+    CV_CLASS(AnimatorDriver, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, warmup, world, characters, paths, steps, stabilized, log, lagged),
              CV_NONSERIALIZED(frame, updated));
 };
 
 class MoveLogger final : public VexraEngine::MonoBehaviour
 {
 public:
+    cv::Str log;
     void OnAnimatorMove();
-    CV_CLASS(MoveLogger, VexraEngine::MonoBehaviour, CV_METHODS(OnAnimatorMove));
+    CV_CLASS(MoveLogger, VexraEngine::MonoBehaviour, CV_SERIALIZED(log), CV_METHODS(OnAnimatorMove));
 };
 
 class EventLogger final : public VexraEngine::MonoBehaviour
 {
 public:
+    cv::Str log;
     void Breathe(VexraEngine::AnimationEvent* event);
     void FootDown(VexraEngine::AnimationEvent* event);
     void TakeOff(VexraEngine::AnimationEvent* event);
     void Land(VexraEngine::AnimationEvent* event);
     void Wave(VexraEngine::AnimationEvent* event);
-    CV_CLASS(EventLogger, VexraEngine::MonoBehaviour, CV_METHODS(Breathe, FootDown, TakeOff, Land, Wave));
+    CV_CLASS(EventLogger, VexraEngine::MonoBehaviour, CV_SERIALIZED(log), CV_METHODS(Breathe, FootDown, TakeOff, Land, Wave));
+};
+
+// A human animator's IK script: in "OnAnimatorIK" it logs the layer and the feet's IK goals
+// ("<log>IK: "), and on layer 0 sets the look-at target and the goals the driver gave it (points
+// in its game object's space, each with its weight; a weight of 0 leaves a goal alone).
+class HumanIKReacher final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str log;
+    Vector3f lookAt{0.0f, 0.0f, 0.0f}, goal0{0.0f, 0.0f, 0.0f}, goal1{0.0f, 0.0f, 0.0f}, goal2{0.0f, 0.0f, 0.0f},
+        goal3{0.0f, 0.0f, 0.0f};
+    float lookAtWeight = 0.0f, weight0 = 0.0f, weight1 = 0.0f, weight2 = 0.0f, weight3 = 0.0f;
+
+    void OnAnimatorIK(int32_t layer);
+    // The goal's point and weight (0 to 3); false for another index.
+    bool SetGoal(int32_t goal, const Vector3f& at, float weight);
+    CV_CLASS(HumanIKReacher, VexraEngine::MonoBehaviour, CV_SERIALIZED(log),
+             CV_NONSERIALIZED(lookAt, goal0, goal1, goal2, goal3, lookAtWeight, weight0, weight1, weight2, weight3),
+             CV_METHODS(OnAnimatorIK));
+};
+
+// A state machine behaviour that logs every message it receives ("<log>States: "): the animator's
+// game object, the message, the state (by the name of "states" whose "Machine.State" hash it is;
+// its hash otherwise) or the state machine, and the layer.
+class StateLogger final : public VexraEngine::StateMachineBehaviour
+{
+public:
+    cv::Str log, states;
+    void OnStateEnter(VexraEngine::Animator* animator, VexraEngine::AnimatorStateInfo info, int32_t layer);
+    void OnStateUpdate(VexraEngine::Animator* animator, VexraEngine::AnimatorStateInfo info, int32_t layer);
+    void OnStateExit(VexraEngine::Animator* animator, VexraEngine::AnimatorStateInfo info, int32_t layer);
+    void OnStateMove(VexraEngine::Animator* animator, VexraEngine::AnimatorStateInfo info, int32_t layer);
+    void OnStateIK(VexraEngine::Animator* animator, VexraEngine::AnimatorStateInfo info, int32_t layer);
+    void OnStateMachineEnter(VexraEngine::Animator* animator, int32_t pathHash);
+    void OnStateMachineExit(VexraEngine::Animator* animator, int32_t pathHash);
+    CV_CLASS(StateLogger, VexraEngine::StateMachineBehaviour, CV_SERIALIZED(log, states),
+             CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter, OnStateMachineExit));
 };
 
 class EventBurst final : public VexraEngine::MonoBehaviour

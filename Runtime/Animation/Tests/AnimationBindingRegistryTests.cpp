@@ -39,6 +39,7 @@ public:
     uint8_t raw = 3;       // a plain byte
     float locked = 4.0f;   // never animated
     bool on = false;
+    PPtr<Transform> anchor;  // an object reference
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -51,6 +52,7 @@ public:
         transfer.Transfer(locked, "m_Locked", kDontAnimate);
         transfer.Transfer(on, "m_On");
         transfer.Align();
+        transfer.Transfer(anchor, "m_Anchor");
     }
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS(BindingTestComponent)
@@ -208,6 +210,51 @@ TEST_F(GenericBindingCacheTest, NativeFieldsBindByTheirWholeDottedPathAndTheirTy
     // Another game object of the path has no such component.
     BoundCurve none;
     EXPECT_EQ(registry.BindFloatCurve(Binding(type, "m_Value"), Bone("Bone1/Bone2"), none), nullptr);
+}
+
+// A "PPtr<Class>" field binds only an object-reference curve, as its instance id; a write takes
+// null or a live object of the field's class and refuses anything else, the field left as it was.
+TEST_F(GenericBindingCacheTest, ObjectReferenceCurvesBindPPtrFieldsAndWriteOnlyObjectsOfTheirClass)
+{
+    const ClassType* type = BindingTestComponent::GetClassTypeStatic();
+    BoundCurve asFloat;
+    EXPECT_EQ(registry.BindFloatCurve(Binding(type, "m_Anchor"), Bone("Bone1"), asFloat), nullptr);
+    EXPECT_EQ(asFloat.bindType, 0);
+    GenericBinding binding = Binding(type, "m_Anchor");
+    BoundCurve notAnObjectCurve;
+    EXPECT_EQ(registry.BindObjectCurve(binding, Bone("Bone1"), notAnObjectCurve), nullptr) << "the binding's object flag is off";
+    binding.isPPtrCurve = 1;
+    BoundCurve valueAsObject;
+    EXPECT_EQ(registry.BindObjectCurve(Binding(type, "m_Value"), Bone("Bone1"), valueAsObject), nullptr);
+    BoundCurve bound;
+    EXPECT_EQ(registry.BindObjectCurve(binding, Bone("Bone1"), bound), Transform::GetClassTypeStatic());
+    EXPECT_EQ(bound.bindType, 9);
+    EXPECT_EQ(bound.targetObject, component);
+
+    Transform& other = Bone("Bone1/Bone2");
+    component->anchor = &other;
+    EXPECT_EQ(GetBoundReferenceValue(bound), other.GetInstanceID());
+    Transform& next = Bone("Bone1/Bone2/Bone3");
+    GameObject* dead = CreateGameObject("Gone");
+    const int32_t deadID = dead->GetInstanceID();
+    DestroyObject(dead);
+    const struct
+    {
+        int32_t id;
+        bool changes;
+        int32_t after;
+    } writes[] = {
+        {next.GetInstanceID(), true, next.GetInstanceID()},
+        {next.GetInstanceID(), false, next.GetInstanceID()},
+        {next.GetGameObject().GetInstanceID(), false, next.GetInstanceID()},  // another class
+        {deadID, false, next.GetInstanceID()},                                // destroyed
+        {0, true, 0},
+    };
+    for (const auto& w : writes)
+    {
+        EXPECT_EQ(SetBoundReferenceValue(bound, w.id, Transform::GetClassTypeStatic()), w.changes) << w.id;
+        EXPECT_EQ(component->anchor.GetInstanceID(), w.after) << w.id;
+    }
 }
 
 TEST_F(GenericBindingCacheTest, TheActiveFlagBindsBelowTheRootOnly)

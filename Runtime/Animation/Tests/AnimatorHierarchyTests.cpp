@@ -127,6 +127,27 @@ public:
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestRootMotionReceiver)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestRootMotionReceiver)
 
+// A component that shows a clip by reference: the target of object-reference curves.
+class TestClipShower : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestClipShower, Behaviour)
+public:
+    TestClipShower(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass() {}
+    static void CleanupClass() {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(shown, "m_Shown");
+    }
+    PPtr<AnimationClip> shown;
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestClipShower)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestClipShower)
+
 // A script-like "OnAnimatorIK" user of a human animator: it logs each call with the feet goals as
 // the first solve left them, and on layer 0 sets its look-at target and IK goals (given in the
 // character's space) with their weights.
@@ -202,6 +223,7 @@ constexpr ClassListEntry kCullingTestClasses[] = {
     {1900043, "TestIKReceiver", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestIKReceiver::MakeRegistration},
     {1900044, "TestHumanIKScript", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestHumanIKScript::MakeRegistration},
     {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},
+    {1900045, "TestClipShower", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TestClipShower::MakeRegistration},
 };
 constinit ClassType gCullingTestClassRecords[std::size(kCullingTestClasses)];
 
@@ -690,6 +712,55 @@ TEST_F(AnimatorHierarchyTest, FloatCurvesWriteTheirTargetsThroughTheBindingCache
     for (const BoundCurve& curve : animator->GetBoundFloatCurves())
         bound += curve.bindType != 0 ? 1 : 0;
     EXPECT_EQ(bound, 1u);
+    animator->Update(0.1f);
+}
+
+// An object-reference curve swaps a component's "PPtr<Class>" field by key time: its value picks
+// an entry of the clip's table (the source's "mapping" lines, by path id). An entry of another
+// class is never written; a destroyed target unbinds the curve before the next write.
+TEST_F(AnimatorHierarchyTest, ObjectReferenceCurvesSwapAFieldsObjectByKeyTime)
+{
+    MakeCube();
+    auto* shower = static_cast<TestClipShower*>(AddComponent(Bone("Bone1").GetGameObject(), TestClipShower::GetClassTypeStatic()));
+    ASSERT_NE(shower, nullptr);
+    AnimationClip* original = ProduceClipFromSource("name original\n");
+    AnimationClip* first = ProduceClipFromSource("name first\n");
+    AnimationClip* second = ProduceClipFromSource("name second\n");
+    for (AnimationClip* clip : {original, first, second})
+        m_Clips.push_back(clip);
+    shower->shown = original;
+    // Path ids 1 and 2 the two clips, 3 the shower itself (not a clip).
+    int32_t table[3] = {first->GetInstanceID(), second->GetInstanceID(), shower->GetInstanceID()};
+    auto resolve = [](int64_t pathID, void* user) { return pathID >= 1 && pathID <= 3 ? static_cast<int32_t*>(user)[pathID - 1] : 0; };
+    // Entries 0 until 0.5 s, 1 from 0.5 s, 2 at the end (1 s).
+    AnimationClip* clip = ProduceClipFromSource(Format("name swaps\nmuscle 0 1\nloop 0\ndense 5 1 4 0  0 0 1 1 2\ndelta 0 2\n"
+                                                       "binding %u %u 1900045 0 1\nmapping 1\nmapping 2\nmapping 3\n",
+                                                       PathHash("Bone1"), PathHash("m_Shown"))
+                                                    .c_str(),
+                                                resolve, table);
+    ASSERT_NE(clip, nullptr);
+    m_Clips.push_back(clip);
+    ASSERT_EQ(clip->GetBindingConstant().pptrCurveMapping.size(), 3u);
+    controller = OneStateController("Swaps", clip);
+    Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsInitialized());
+    ASSERT_EQ(animator->GetBoundObjectCurves().size(), 1u);
+    EXPECT_NE(animator->GetBoundObjectCurves()[0].bindType, 0);
+
+    const struct
+    {
+        float delta;
+        const AnimationClip* shown;
+    } steps[] = {{0.1f, first}, {0.3f, first}, {0.2f, second}, {0.1f, second}, {0.6f, second}};
+    for (const auto& step : steps)
+    {
+        animator->Update(step.delta);
+        EXPECT_EQ(shower->shown.GetInstanceID(), step.shown->GetInstanceID()) << "after " << step.delta;
+    }
+
+    DestroyObject(shower);
+    EXPECT_EQ(animator->GetBoundObjectCurves()[0].bindType, 0);
     animator->Update(0.1f);
 }
 

@@ -206,6 +206,42 @@ TEST_F(ClipFileTest, ABadClipStatementNamesItsLine)
     EXPECT_STREQ(error.c_str(), "line 5: key outside a curve");
 }
 
+// A "mapping" line names an object of the source's file by path id through the reader's resolver;
+// without one, or for an id it does not know, or a word that is not an id, the line is refused.
+TEST_F(ClipFileTest, AMappingLineNamesItsObjectThroughTheResolver)
+{
+    auto resolve = [](int64_t pathID, void*) { return pathID == 7 ? 4242 : 0; };
+    const struct
+    {
+        const char* line;
+        bool resolver;
+        const char* error;  // null: read, the entry below
+        int32_t entry;
+    } cases[] = {
+        {"mapping", false, nullptr, 0},
+        {"mapping 0", false, nullptr, 0},
+        {"mapping 7", true, nullptr, 4242},
+        {"mapping 7", false, "line 1: mapping names an object, and this source resolves none", 0},
+        {"mapping 8", true, "line 1: mapping names an object the source does not have", 0},
+        {"mapping seven", true, "line 1: expected mapping [<path id>]", 0},
+        {"mapping -7", true, "line 1: expected mapping [<path id>]", 0},
+    };
+    for (const auto& c : cases)
+    {
+        AnimationClip& clip = NewClip();
+        core::string error;
+        const bool read = ReadAnimationClipSource({{1, c.line}}, clip, c.resolver ? +resolve : nullptr, nullptr, error);
+        EXPECT_EQ(read, c.error == nullptr) << c.line;
+        if (c.error != nullptr)
+        {
+            EXPECT_STREQ(error.c_str(), c.error) << c.line;
+            continue;
+        }
+        ASSERT_EQ(clip.GetBindingConstant().pptrCurveMapping.size(), 1u) << c.line;
+        EXPECT_EQ(clip.GetBindingConstant().pptrCurveMapping[0].GetInstanceID(), c.entry) << c.line;
+    }
+}
+
 // The muscle clip is laid out after the last statement; the bindings and object mappings stated
 // before it (in either order) are kept.
 TEST_F(ClipFileTest, BindingsOfAClipSourceSurviveItsMuscleClip)

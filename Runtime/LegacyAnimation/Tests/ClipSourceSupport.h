@@ -10,8 +10,9 @@
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
 
-// A new clip from its statements, one per line; a bad statement fails the test.
-inline AnimationClip* ProduceClipFromSource(const std::string& text)
+// A new clip from its statements, one per line; a bad statement fails the test. The resolver gives
+// the objects its "mapping" lines name.
+inline AnimationClip* ProduceClipFromSource(const std::string& text, ClipReferenceResolver resolve = nullptr, void* user = nullptr)
 {
     AnimationClip* clip = Object::Produce<AnimationClip>();
     std::vector<std::pair<int, std::string>> lines;
@@ -20,6 +21,6 @@ inline AnimationClip* ProduceClipFromSource(const std::string& text)
     for (int n = 1; std::getline(in, line); ++n)
         lines.emplace_back(n, line);
     core::string error;
-    EXPECT_TRUE(ReadAnimationClipSource(lines, *clip, error)) << error.c_str();
+    EXPECT_TRUE(ReadAnimationClipSource(lines, *clip, resolve, user, error)) << error.c_str();
     return clip;
 }

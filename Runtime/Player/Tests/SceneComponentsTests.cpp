@@ -15,6 +15,8 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/RenderLoop/LightProbes.h"
@@ -839,6 +841,60 @@ TEST_F(SceneComponentsTest, AnimatorsLoadTheirControllerSourcesOrNameTheBadLine)
     ASSERT_NE(controller->GetClipList()[0].Get(), nullptr);
     EXPECT_STREQ(controller->GetClipList()[0]->GetName(), "spin");
     EXPECT_NE(controller->GetControllerConstant(), nullptr);
+}
+
+// An animator's avatar comes from its ".avatar" source; a controller's "script" lines make the state
+// machine behaviours its "behaviour" statements name (written as script objects without a game
+// object; the player's animator scene loads them). Bad statements name their file and line.
+TEST_F(SceneComponentsTest, AnimatorsLoadTheirAvatarsAndTheirControllersBehavioursOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("name Stick\nnode Root - 0 0 0\nnode Body Root 0 1 0\nnode Arm Body 0.3 1.2 0\naxes Arm 0 aim 1 0 0\n",
+                          m_Sources + "/stick.avatar"));
+    ASSERT_TRUE(WriteText("node Root - 0 0 0\nnode Body Nowhere 0 1 0\n", m_Sources + "/orphan.avatar"));
+    const char* const kMachine = "machine Base\n  state Spin\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n";
+    ASSERT_TRUE(WriteText("# one state\nasset 1 \"spin.clip\"\nname Spinner\nclip 1\nmachine Base\n  state Spin\n    tree\n"
+                          "      leaf 0\nlayer Base machine 0 weight 1\n",
+                          m_Sources + "/spin.controller"));
+    ASSERT_TRUE(WriteText(std::string("asset 1 spin.clip\nscript 2 Sample.StateLogger log=\"Spin\" states=\"Base.Spin\"\n"
+                                      "script 3 Sample.EventLogger\nclip 1\nbehaviour 3\nbehaviour 2\n") +
+                              kMachine + "range Base.Spin 0 0 2\nindices 0 1\n",
+                          m_Sources + "/logged.controller"));
+    const struct
+    {
+        const char* controller;
+        const char* error;
+    } badControllers[] = {
+        {"script two Sample.StateLogger\n", " line 1: malformed script statement (script <number> Namespace.Class field=value ...)"},
+        {"script 2 StateLogger\n", " line 1: malformed script statement (script <number> Namespace.Class field=value ...)"},
+        {"script 2 Sample.StateLogger loud\n", " line 1: expected field=value, not 'loud'"},
+        {"script 2 Sample.StateLogger\nscript 2 Sample.EventLogger\n", " line 2: the number 2 is given twice"},
+        {"asset 1 spin.clip\nclip 1\nbehaviour 4\n", ": 4 names no \"asset\" line"},
+    };
+    for (const auto& bad : badControllers)
+    {
+        ASSERT_TRUE(WriteText(bad.controller, m_Sources + "/bad.controller"));
+        EXPECT_EQ(WriteError("A\n+ Animator controller=\"bad.controller\"\n"), std::string("level0.scene line 2: bad.controller") + bad.error)
+            << bad.controller;
+    }
+    EXPECT_EQ(WriteError("A\n+ Animator avatar=\"missing.avatar\"\n"), "level0.scene line 2: cannot read the avatar 'missing.avatar'");
+    EXPECT_EQ(WriteError("A\n+ Animator avatar=\"spin.clip\"\n+ Animation clip=\"spin.clip\"\n").rfind("level0.scene line 2: spin.clip ", 0), 0u);
+    const std::string orphan = WriteError("A\n+ Animator avatar=\"orphan.avatar\"\n");
+    EXPECT_EQ(orphan.rfind("level0.scene line 2: orphan.avatar line 2: ", 0), 0u) << orphan;
+
+    WriteAndLoad("Stick\n+ Animator controller=\"spin.controller\" avatar=\"stick.avatar\" enabled=0\nBody Stick @0,1,0\n");
+    GameObject* stick = scenetest::FindByName("Stick");
+    ASSERT_NE(stick, nullptr);
+    Animator* animator = stick->QueryComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_NE(animator->GetAvatar(), nullptr);
+    EXPECT_STREQ(animator->GetAvatar()->GetName(), "Stick");
+    EXPECT_FALSE(animator->GetAvatar()->IsHuman());
+    EXPECT_NE(animator->GetAvatar()->GetAvatarConstant(), nullptr);
+    ASSERT_NE(animator->GetRuntimeAnimatorController(), nullptr);
+    // The behaviours' controller writes; its script objects need the scripts' assembly to load.
+    ASSERT_TRUE(WriteText("Stick\n+ Animator controller=\"logged.controller\"\n", m_Sources + "/level0.scene"));
+    core::string error;
+    EXPECT_TRUE(WriteSampleBundle(core::string(m_Sources.c_str()), core::string((m_Sources + "/logged").c_str()), error)) << error.c_str();
 }
 
 namespace
