@@ -139,6 +139,41 @@ TEST_F(GameBundleTest, EveryPrefabPathHoldsItsRootAndTheFadeQuadHasItsRenderer)
     EXPECT_EQ(missing.first, missing.second);
 }
 
+// The message boxes' prefabs (one a kind, with the children the manager finds by name) and the
+// language table (a row a key under its header) are resources of the bundle.
+TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    struct Prefab
+    {
+        const char* path;
+        std::set<std::string> children;
+    };
+    const Prefab prefabs[] = {
+        {"UI/MessageBox/MessageBox0", {"Bar", "Message"}},
+        {"UI/MessageBox/MessageBox1", {"Window", "Message", "FirstButton"}},
+        {"UI/MessageBox/MessageBox2", {"Window", "Message", "FirstButton", "SecondButton"}},
+        {"UI/MessageBox/MessageBox3", {"Window", "Message", "Detail", "Extra", "FirstButton", "SecondButton"}},
+        {"UI/Localization", {"Restricted", "BackKey", "FontSize"}},
+    };
+    for (const Prefab& prefab : prefabs)
+    {
+        SCOPED_TRACE(prefab.path);
+        const ResourceManager::Range range = resources->GetPathRange(core::string(prefab.path));
+        ASSERT_EQ(range.second - range.first, 1);
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->Is<GameObject>());
+        const Transform* transform = static_cast<const Transform*>(static_cast<GameObject*>(object)->GetTransform());
+        ASSERT_NE(transform, nullptr);
+        std::set<std::string> children;
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
+        EXPECT_EQ(children, prefab.children);
+    }
+}
+
 TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
 {
     TagManager* tags = Manager<TagManager>(kTagManager);
