@@ -7,7 +7,10 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/UI/PopupSceneBehaviours.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -140,7 +143,8 @@ TEST_F(GameBundleTest, EveryPrefabPathHoldsItsRootAndTheFadeQuadHasItsRenderer)
 }
 
 // The message boxes' prefabs (one a kind, with the children the manager finds by name) and the
-// language table (a row a key under its header) are resources of the bundle.
+// language table (a row a key under its header) are resources of the bundle; the game's loader
+// reads the table's keys in both languages.
 TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
@@ -172,6 +176,34 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
         EXPECT_EQ(children, prefab.children);
     }
+
+    // The table's rows read through the game's loader, in both languages.
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    struct Text
+    {
+        const char* language;
+        const char* key;
+        const char* text;
+    };
+    const Text texts[] = {
+        {"en", "BackKeyConfirm", "Leave this screen?"},
+        {"ja", "BackKeyConfirm", "\xE3\x81\x93\xE3\x81\xAE\xE7\x94\xBB\xE9\x9D\xA2\xE3\x82\x92\xE7\xB5\x82\xE4\xBA\x86"
+                                 "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
+        {"en", "PopupRestrictedByScenario", "This opens later in the story."},
+        {"en", "FontSizeOffset", "0"},
+        {"ja", "FontSizeOffset", "2"},
+    };
+    for (const Text& text : texts)
+    {
+        SCOPED_TRACE(std::string(text.language) + " " + text.key);
+        Game::Localization::SetLanguage(cv::Str(text.language));
+        EXPECT_TRUE(Game::Localization::HasKey(cv::Str(text.key)));
+        EXPECT_EQ(Utf8Of(Game::Localization::Get(cv::Str(text.key))), text.text);
+    }
+    VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
 }
 
 TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
