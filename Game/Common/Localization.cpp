@@ -8,6 +8,8 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
+#include <string>
+
 namespace Game
 {
 namespace
@@ -15,24 +17,205 @@ namespace
 struct LocalizationStatics
 {
     cv::Dictionary<cv::Str, cv::Str>* overrides = nullptr;
+    // The table: each key's texts by language column, and the columns' language names.
+    cv::Dictionary<cv::Str, cv::Array<cv::Str>*>* table = nullptr;
+    cv::Array<cv::Str>* languages = nullptr;
+    // Set once the loader was asked (whatever it answered), until another loader is set.
+    bool tableLoaded = false;
+    Localization::TableLoader loader = nullptr;
+    // The column of the language it was chosen for.
+    cv::Str columnLanguage;
+    int32_t column = 0;
 };
 LocalizationStatics& LocalizationState() { return cv::Statics<LocalizationStatics>(); }
+
+void EnsureTable()
+{
+    LocalizationStatics& state = LocalizationState();
+    if (state.tableLoaded)
+        return;
+    state.tableLoaded = true;
+    if (state.loader != nullptr)
+        Localization::ReadTable(state.loader(Localization::TableName()));
+}
+
+// The current language's column: the first column of its name, else the first column.
+int32_t CurrentColumn()
+{
+    LocalizationStatics& state = LocalizationState();
+    const cv::Str language = Localization::GetLanguage();
+    if (state.columnLanguage.IsNull() || !(state.columnLanguage == language))
+    {
+        state.column = 0;
+        for (int32_t i = 0; i < state.languages->Length(); ++i)
+            if ((*state.languages)[i] == language)
+            {
+                state.column = i;
+                break;
+            }
+        state.columnLanguage = language;
+    }
+    return state.column;
+}
+
+// The rows of a table text: cells split at commas and rows at line breaks ("\r\n" or "\n"); a
+// quoted cell keeps commas and line breaks, "" inside it is one quote. A row ending with a comma
+// has no empty last cell. A quoted cell still open at the end drops that last row.
+class TableReader
+{
+public:
+    explicit TableReader(cv::Str text) : m_Units(text.Chars()), m_Length(text.Length()) {}
+    // The next row's cells; false at the end.
+    bool Next(cv::List<cv::Str>* cells)
+    {
+        cells->Clear();
+        if (m_Position >= m_Length)
+            return false;
+        std::u16string cell;
+        bool quoted = false, any = false;
+        while (m_Position < m_Length)
+        {
+            const char16_t unit = m_Units[m_Position++];
+            if (quoted)
+            {
+                if (unit != u'"')
+                    cell.push_back(unit);
+                else if (m_Position < m_Length && m_Units[m_Position] == u'"')
+                {
+                    cell.push_back(u'"');
+                    ++m_Position;
+                }
+                else
+                    quoted = false;
+                continue;
+            }
+            if (unit == u'"')
+            {
+                quoted = true;
+                any = true;
+            }
+            else if (unit == u',')
+            {
+                cells->Add(Cell(cell));
+                any = false;
+            }
+            else if (unit == u'\n' || unit == u'\r')
+            {
+                if (unit == u'\r' && m_Position < m_Length && m_Units[m_Position] == u'\n')
+                    ++m_Position;
+                break;
+            }
+            else
+            {
+                cell.push_back(unit);
+                any = true;
+            }
+        }
+        if (quoted)
+        {
+            cells->Clear();
+            return false;
+        }
+        if (any || !cell.empty())
+            cells->Add(Cell(cell));
+        return true;
+    }
+
+private:
+    static cv::Str Cell(std::u16string& cell)
+    {
+        cv::Str text(cv::NewString(cell.data(), static_cast<int32_t>(cell.size())));
+        cell.clear();
+        return text;
+    }
+    const char16_t* m_Units;
+    int32_t m_Length;
+    int32_t m_Position = 0;
+};
 }  // namespace
 
 cv::Str Localization::Get(cv::Str key, bool)
 {
     if (cv::Str::IsNullOrEmpty(key))
         return cv::Str();
+    EnsureTable();
+    LocalizationStatics& state = LocalizationState();
     cv::Str text;
-    if (LocalizationState().overrides != nullptr && LocalizationState().overrides->TryGetValue(key, text))
+    // The touch screen's variant of the key first (touches are this player's only controls).
+    const cv::Str touchKey = key + TouchSuffix();
+    if (state.overrides != nullptr && state.overrides->TryGetValue(touchKey, text))
         return text;
+    cv::Array<cv::Str>* texts = nullptr;
+    const int32_t column = state.languages != nullptr ? CurrentColumn() : 0;
+    if (state.table != nullptr && state.table->TryGetValue(touchKey, texts))
+        return column < texts->Length() ? (*texts)[column] : cv::Str();
+    if (state.overrides != nullptr && state.overrides->TryGetValue(key, text))
+        return text;
+    if (state.table != nullptr && state.table->TryGetValue(key, texts))
+        return column < texts->Length() && !cv::Str::IsNullOrEmpty((*texts)[column]) ? (*texts)[column] : (*texts)[0];
     return key;
+}
+
+bool Localization::HasKey(cv::Str key)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return false;
+    EnsureTable();
+    cv::Dictionary<cv::Str, cv::Array<cv::Str>*>* table = LocalizationState().table;
+    return table != nullptr && (table->ContainsKey(key + TouchSuffix()) || table->ContainsKey(key));
 }
 
 bool Localization::Exists(cv::Str key)
 {
-    return !cv::Str::IsNullOrEmpty(key) && LocalizationState().overrides != nullptr &&
-           LocalizationState().overrides->ContainsKey(key);
+    if (cv::Str::IsNullOrEmpty(key))
+        return false;
+    cv::Dictionary<cv::Str, cv::Str>* overrides = LocalizationState().overrides;
+    return (overrides != nullptr && overrides->ContainsKey(key)) || HasKey(key);
+}
+
+void Localization::SetTableLoader(TableLoader loader)
+{
+    LocalizationStatics& state = LocalizationState();
+    state.loader = loader;
+    state.tableLoaded = false;
+    state.table = nullptr;
+    state.languages = nullptr;
+    state.columnLanguage = cv::Str();
+}
+
+bool Localization::ReadTable(cv::Str text)
+{
+    if (text.IsNull())
+        return false;
+    TableReader reader(text);
+    auto* cells = cv::New<cv::List<cv::Str>>();
+    if (!reader.Next(cells) || cells->get_Count() < 2)
+        return false;
+    auto* languages = cv::Array<cv::Str>::New(cells->get_Count() - 1);
+    for (int32_t i = 1; i < cells->get_Count(); ++i)
+        (*languages)[i - 1] = cells->get_Item(i);
+    auto* table = cv::New<cv::Dictionary<cv::Str, cv::Array<cv::Str>*>>();
+    while (reader.Next(cells))
+    {
+        if (cells->get_Count() < 2 || cv::Str::IsNullOrEmpty(cells->get_Item(0)))
+            continue;
+        auto* texts = cv::Array<cv::Str>::New(languages->Length());
+        for (int32_t i = 1; i < cells->get_Count() && i <= languages->Length(); ++i)
+            (*texts)[i - 1] = cells->get_Item(i);
+        table->set_Item(cells->get_Item(0), texts);
+    }
+    LocalizationStatics& state = LocalizationState();
+    state.table = table;
+    state.languages = languages;
+    state.tableLoaded = true;
+    state.columnLanguage = cv::Str();
+    return true;
+}
+
+cv::Array<cv::Str>* Localization::GetLanguages()
+{
+    EnsureTable();
+    return LocalizationState().languages;
 }
 
 void Localization::SetOverride(cv::Str key, cv::Str text)

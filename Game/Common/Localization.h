@@ -1,13 +1,21 @@
 #pragma once
-// The game's texts by key in the current language. Until the language tables are loaded by the
-// UI layer, a key's text is its override (installed from the server's text overrides) and any
-// other key comes back unchanged, so a screen shows the key rather than nothing. A null or empty
-// key gives null. Main thread only.
+// The game's texts by key in the current language: the override of the key (installed from the
+// server's text overrides), else the key's cell of the language table in the current language's
+// column (an empty cell: the first language's), else the key itself, so a screen shows the key
+// rather than nothing. A null or empty key gives null. Main thread only.
+//
+// The language table is text: a header row ("KEY,en,ja": its first cell dropped, the rest the
+// languages' names) and a row a key ("msg_welcome,Welcome!,..."), cells separated by commas; a cell
+// in double quotes may hold commas, line breaks and doubled quotes; a row whose key is empty is
+// skipped and a later row of a key replaces the earlier one whole. It is read on the first lookup
+// through the loader a higher layer installs (SetTableLoader; none, or a loader that finds
+// nothing: no table, and every lookup but the overrides gives its key), or given with ReadTable.
 //
 //     Game::Localization::SetOverride(CV_LIT(u"msg_expansion_capacity"), CV_LIT(u"+{0} slots?"));
 //     cv::Str text = Game::Localization::Get(CV_LIT(u"msg_expansion_capacity"), true);
 #include "Game/Common/GameNamespace.h"
 
+#include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 
@@ -18,9 +26,27 @@ class Localization final : public System::Object
 public:
     // The flag asks for the text of the current language (the only one kept here).
     static cv::Str Get(cv::Str key, bool current = true);
-    // Whether the current table holds the key (until the tables are loaded: whether it has an
-    // override); false for a null or empty key.
+    // Whether the key has an override or a row of the table (also with TouchSuffix); false for a
+    // null or empty key.
     static bool Exists(cv::Str key);
+    // Whether the table has a row of the key or of the key with TouchSuffix (overrides do not
+    // count); false for a null or empty key. Loads the table on first use.
+    static bool HasKey(cv::Str key);
+    // The suffix of a key's touch-screen variant.
+    static cv::Str TouchSuffix() { return CV_LIT(u" Mobile"); }
+
+    // The table's resource name, handed to the loader.
+    static cv::Str TableName() { return CV_LIT(u"UI/Localization"); }
+    // Gives the table text of a resource name, or null when there is none.
+    using TableLoader = cv::Str (*)(cv::Str name);
+    // Sets the loader of the table (null: none) and forgets a table read before, so that the next
+    // lookup reads it again.
+    static void SetTableLoader(TableLoader loader);
+    // Reads a table text in place of the current table; false (nothing changed) for a null text or
+    // one whose header names no language. A language named twice keeps its first column.
+    static bool ReadTable(cv::Str text);
+    // The languages of the table in column order (null before a table was read).
+    static cv::Array<cv::Str>* GetLanguages();
     // Installs the key's override text; a null or empty text removes the key's override.
     static void SetOverride(cv::Str key, cv::Str text);
     static void ClearOverrides();
@@ -35,7 +61,8 @@ public:
     static cv::Str DefaultLanguage() { return CV_LIT(u"en"); }
     // The language under LanguageKey (DefaultLanguage when none was stored).
     static cv::Str GetLanguage();
-    // Stores the language under LanguageKey (a null language as the empty text).
+    // Stores the language under LanguageKey (a null language as the empty text); lookups then read
+    // that language's column.
     static void SetLanguage(cv::Str language);
     CV_CLASS(Localization, System::Object);
 };

@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -461,7 +462,13 @@ VexraEngine::Coroutine* GameSceneManager::DestroyAndUnload(VexraEngine::Object* 
 
 int32_t GameSceneManager::GetLanguageFontSizeOffset()
 {
-    return ModelTable::get_Instance()->GetIntValue(languageName, cv::BoxValue<int32_t>(0));
+    // The shipped default of the language comes with its texts; the server's tuning value wins.
+    int32_t shipped = 0;
+    const cv::Str key(kFontSizeOffsetKey);
+    // A cell that is no number counts as 0.
+    if (Localization::HasKey(key) && !UserValueRecord::TryParseInt(Localization::Get(key), shipped))
+        shipped = 0;
+    return ModelTable::get_Instance()->GetIntValue(languageName, cv::BoxValue<int32_t>(shipped));
 }
 
 void GameSceneManager::BuildLanguageTable()

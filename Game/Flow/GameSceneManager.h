@@ -287,9 +287,11 @@ public:
     static constexpr const char16_t kLanguageNameSuffix[] = u"_text";
     cv::Str languageName = cv::EmptyString();
     void RefreshLanguageName();
-    // The tuning value under languageName (0 when absent, and stored so): what the labels add to
-    // their font size in this language.
+    // The tuning value under languageName (when absent, the language table's cell of
+    // kFontSizeOffsetKey read as an int, else 0, and stored so): what the labels add to their font
+    // size in this language.
     int32_t GetLanguageFontSizeOffset();
+    static constexpr const char* kFontSizeOffsetKey = "FontSizeOffset";
     // The language choices, display name to language code, made once (ten pairs; the last is the
     // localisation's default language).
     cv::Dictionary<cv::Str, cv::Str>* languageTable = nullptr;

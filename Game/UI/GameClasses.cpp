@@ -56,6 +56,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<ClickRelay>(image);
     cv::RegisterClass<BackKeyListener>(image);
     cv::RegisterClass<PopupTrace>(image);
+    cv::RegisterClass<LanguageTableRow>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -49,4 +49,25 @@ void BackKeyListener::Update()
 void PopupTrace::OnPopupOpen(VexraEngine::Transform*) { Trace(this, "open"); }
 void PopupTrace::OnPopupClose() { Trace(this, "close"); }
 void PopupTrace::OnPopupRestored() { Trace(this, "restored"); }
+cv::Str LanguageTableOf(cv::Str resourceName)
+{
+    VexraEngine::GameObject* prefab = nullptr;
+    try
+    {
+        prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(resourceName);
+    }
+    catch (System::Exception*)
+    {
+        return cv::Str();  // no engine beneath (the game's own test programs): no table
+    }
+    LanguageTableRow* header = prefab != nullptr ? prefab->GetComponent<LanguageTableRow>() : nullptr;
+    if (header == nullptr)
+        return cv::Str();
+    cv::Str text = header->row;
+    VexraEngine::Transform* root = prefab->get_transform();
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+        if (LanguageTableRow* row = root->GetChild(i)->GetComponent<LanguageTableRow>())
+            text = text + cv::Str("\n") + row->row;
+    return text;
+}
 }  // namespace Game

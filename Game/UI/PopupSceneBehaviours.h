@@ -3,8 +3,9 @@
 // given at Awake (the bundle writer has no per-object tag yet), a button that runs the first
 // opener of a popup id on its click, a button that sends a message up its parents on its click
 // (the quit confirmation's confirm and cancel reach its CloseRelay), the back key handed to the
-// popup manager, and a log line per popup message ("PopupTrace: <object> open|close|restored").
-// Main thread only.
+// popup manager, a log line per popup message ("PopupTrace: <object> open|close|restored"), and
+// the rows of the language table that a content prefab carries (the bundle writer packs no text
+// resource). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -57,4 +58,17 @@ public:
     void OnPopupRestored();
     CV_CLASS(PopupTrace, VexraEngine::MonoBehaviour, CV_METHODS(OnPopupOpen, OnPopupClose, OnPopupRestored));
 };
+
+// One row of the language table as its text ("key,text of the first language,..."); the table's
+// prefab carries the header row on its root and a key's row on each child.
+class LanguageTableRow final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str row;
+    CV_CLASS(LanguageTableRow, VexraEngine::MonoBehaviour, CV_SERIALIZED(row));
+};
+
+// The table text of a prefab resource of LanguageTableRows: its root's row, then each child's in
+// order, one a line; null when the resource is no such prefab (Localization's table loader).
+cv::Str LanguageTableOf(cv::Str resourceName);
 }  // namespace Game

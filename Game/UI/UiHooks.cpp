@@ -1,5 +1,6 @@
 #include "Game/UI/UiHooks.h"
 
+#include "Game/Common/Localization.h"
 #include "Game/Field/FieldUiLink.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/GameUi.h"
@@ -7,6 +8,7 @@
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/SaveData.h"
 #include "Game/UI/UiHelper02.h"
@@ -144,6 +146,7 @@ void InstallUiHooks()
     NGUI::UILabel::SetFontSizeOffsetProvider(&LanguageFontSizeOffset);
     NGUI::UIAtlas::SetVariantMaterialMaker(&MakeSpriteVariant);
     SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
+    Localization::SetTableLoader(&LanguageTableOf);
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);
     FieldUiLink::Install(&kFieldUiHooks);

@@ -220,6 +220,12 @@ private:
                 doomed.push_back(entry.object->GetInstanceID());
         m_Entries.clear();
         m_Map.clear();
+        // Unloaded, not destroyed in their files: an asset of a file keeps its instance id and its
+        // place in the file, so that its next use reads it again (a resource loaded after an
+        // unload). Every doomed object first, since destroying a game object takes its components.
+        for (int32_t id : doomed)
+            if (Object* object = Object::IDToPointer(id))
+                object->SetIsPersistent(false);
         int32_t destroyed = 0;
         for (int32_t id : doomed)
             if (Object* object = Object::IDToPointer(id))

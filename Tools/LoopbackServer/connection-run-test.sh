@@ -5,8 +5,9 @@
 # (Game.ConnectionRun, pointed at the printed account server) and a touch that changes to the home
 # scene; the home scene a touch that confirms the waiting box. The player runs under the shell's
 # -scenario in the manual display mode, so the connection's periods are counted in frames. Both
-# servers' request lines and the run's lines of the player's log match the golden text
-# (VEXRA_UPDATE_GOLDENS=1 rewrites it).
+# servers' request lines and the run's lines of the player's log match the golden text, and the
+# frame with the lost connection's box (frame 8990) its golden picture beside the game's sources
+# (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   connection-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
@@ -31,7 +32,9 @@ Connection
 Touch
 + Game.TouchSceneChange scene="Home"
 SCENE
-printf 'Dialogs\n+ Game.TouchConfirmsMessageBox\n' >>"$work/sources/Home.scene"
+# The lost connection's box, drawn at home, is read just before the touch confirms it.
+printf 'Dialogs\n+ Game.TouchConfirmsMessageBox\n+ Sample.Screenshot frame=8990 file="connection-lost.png"\n' \
+  >>"$work/sources/Home.scene"
 "$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 "$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 
@@ -77,4 +80,6 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
   cp "$work/lines" "$golden"
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
+python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/connection-lost.png" "$sources/connection-lost.ppm.txt" 3 ||
+  { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
 echo ok

@@ -4,7 +4,9 @@
 # (standing in for the inventory screen); three scripted touches use a category-1 item on a unit,
 # combine a material and repeat the use on the unit at its total. The run's lines (the stacks, each
 # action request's number and record as sent, the refusal's message box) match the golden text
-# (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server saw 1204, 1208 and the one 1400, in order.
+# (VEXRA_UPDATE_GOLDENS=1 rewrites it), the server saw 1204, 1208 and the one 1400, in order, and
+# the frame with the refused combine's box (frame 102) matches its golden picture beside the game's
+# sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites it too).
 #   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
@@ -20,6 +22,8 @@ port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out
 cp -r "$sources" "$work/sources"
 printf '# The inventory run.\nServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:%s" codes="1204 1208"\n+ Game.InventoryRun\n' \
   "$port" >>"$work/sources/Title.scene"
+# The refused combine's notice (shown at the second touch, tick 100) is read at frame 102.
+printf 'RefusedFrame\n+ Sample.Screenshot frame=102 file="combine-refused.png"\n' >>"$work/sources/Title.scene"
 "$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 "$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 
@@ -47,4 +51,6 @@ fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
 [ "$seen" = "1204 1208 1400 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
+python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/combine-refused.png" "$sources/combine-refused.ppm.txt" 3 ||
+  { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 echo ok

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/UI/PopupSceneBehaviours.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -137,6 +140,70 @@ TEST_F(GameBundleTest, EveryPrefabPathHoldsItsRootAndTheFadeQuadHasItsRenderer)
     // A path the build does not list has no entry.
     const ResourceManager::Range missing = resources->GetPathRange(core::string("Flow/NoSuchPrefab"));
     EXPECT_EQ(missing.first, missing.second);
+}
+
+// The message boxes' prefabs (one a kind, with the children the manager finds by name) and the
+// language table (a row a key under its header) are resources of the bundle; the game's loader
+// reads the table's keys in both languages.
+TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    struct Prefab
+    {
+        const char* path;
+        std::set<std::string> children;
+    };
+    const Prefab prefabs[] = {
+        {"UI/MessageBox/MessageBox0", {"Bar", "Message"}},
+        {"UI/MessageBox/MessageBox1", {"Window", "Message", "FirstButton"}},
+        {"UI/MessageBox/MessageBox2", {"Window", "Message", "FirstButton", "SecondButton"}},
+        {"UI/MessageBox/MessageBox3", {"Window", "Message", "Detail", "Extra", "FirstButton", "SecondButton"}},
+        {"UI/Localization", {"Restricted", "BackKey", "FontSize"}},
+    };
+    for (const Prefab& prefab : prefabs)
+    {
+        SCOPED_TRACE(prefab.path);
+        const ResourceManager::Range range = resources->GetPathRange(core::string(prefab.path));
+        ASSERT_EQ(range.second - range.first, 1);
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->Is<GameObject>());
+        const Transform* transform = static_cast<const Transform*>(static_cast<GameObject*>(object)->GetTransform());
+        ASSERT_NE(transform, nullptr);
+        std::set<std::string> children;
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
+        EXPECT_EQ(children, prefab.children);
+    }
+
+    // The table's rows read through the game's loader, in both languages.
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    struct Text
+    {
+        const char* language;
+        const char* key;
+        const char* text;
+    };
+    const Text texts[] = {
+        {"en", "BackKeyConfirm", "Leave this screen?"},
+        {"ja", "BackKeyConfirm", "\xE3\x81\x93\xE3\x81\xAE\xE7\x94\xBB\xE9\x9D\xA2\xE3\x82\x92\xE7\xB5\x82\xE4\xBA\x86"
+                                 "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
+        {"en", "PopupRestrictedByScenario", "This opens later in the story."},
+        {"en", "FontSizeOffset", "0"},
+        {"ja", "FontSizeOffset", "2"},
+    };
+    for (const Text& text : texts)
+    {
+        SCOPED_TRACE(std::string(text.language) + " " + text.key);
+        Game::Localization::SetLanguage(cv::Str(text.language));
+        EXPECT_TRUE(Game::Localization::HasKey(cv::Str(text.key)));
+        EXPECT_EQ(Utf8Of(Game::Localization::Get(cv::Str(text.key))), text.text);
+    }
+    VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
 }
 
 TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)

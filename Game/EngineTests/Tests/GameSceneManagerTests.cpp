@@ -1258,6 +1258,20 @@ TEST_F(GameSceneManagerTest, TheLanguageTableIsMadeOnceAndTheFontOffsetStoresIts
     EXPECT_EQ(Utf8Of(tuning->GetValueOrEmpty(cv::EmptyString())), "0");
     tuning->SetLocked(cv::EmptyString(), cv::Str("3"));
     EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 3);
+
+    // The shipped default comes from the language table's cell (a cell that is no number: 0);
+    // a tuning value already stored wins.
+    ASSERT_TRUE(Game::Localization::ReadTable(cv::Str("KEY,en,ja\nFontSizeOffset,x,2\n")));
+    Game::Localization::SetLanguage(cv::Str("ja"));
+    manager->languageName = cv::Str("ja_text");
+    EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 2);
+    EXPECT_EQ(Utf8Of(tuning->GetValueOrEmpty(cv::Str("ja_text"))), "2");
+    tuning->SetLocked(cv::Str("ja_text"), cv::Str("1"));
+    EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 1);
+    Game::Localization::SetLanguage(cv::Str("en"));
+    manager->languageName = cv::Str("en_text");
+    EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 0);
+    Game::Localization::SetTableLoader(nullptr);
 }
 
 TEST_F(GameSceneManagerTest, CreateQuadMakesATwoByTwoSquareFacingTheCameraWithTheMaterial)

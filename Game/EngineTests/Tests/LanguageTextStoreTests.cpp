@@ -181,4 +181,124 @@ TEST_F(LanguageTextStoreTest, TheParameterAndTextAnswerFillsTheTablesAndMarksThe
         1201, answer(list({}), list({Row({{"countryCode", T("en")}, {"f1201a", T("greet")}, {"labelField", T("new")}})})));
     EXPECT_EQ(Text("greet"), "Hi {0}");
 }
+
+// The language table: its cells by the stored language's column, the first language's for an
+// empty cell, the key's touch variant and the overrides over it, and the table's text format.
+class LocalizationTableTest : public LanguageTextStoreTest
+{
+protected:
+    void TearDown() override
+    {
+        Localization::SetTableLoader(nullptr);
+        LanguageTextStoreTest::TearDown();
+    }
+    static cv::Str TableOf(cv::Str name)
+    {
+        Asked().push_back(Utf8Of(name));
+        return cv::Str("KEY,en,ja\n"
+                       "greet,Hello,\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\n"
+                       "only_en,Only,\n"
+                       "blank,,\n"
+                       "tap,Click,Kurikku\n"
+                       "tap Mobile,Tap,\n"
+                       ",skipped,skipped\n"
+                       "quoted,\"a, \"\"b\"\"\nc\",x\r\n"
+                       "trailing,t,\n"
+                       "short,s\n"
+                       "twice,first,one\n"
+                       "twice,second\n");
+    }
+    static std::vector<std::string>& Asked()
+    {
+        static std::vector<std::string> names;
+        return names;
+    }
+};
+
+TEST_F(LocalizationTableTest, LookupsReadTheStoredLanguagesColumnWithItsFallbacks)
+{
+    Asked().clear();
+    Localization::SetTableLoader(&TableOf);
+    EXPECT_TRUE(Localization::Get(cv::Str()).IsNull());
+    EXPECT_TRUE(Asked().empty()) << "a null key loads nothing";
+    struct Case
+    {
+        const char* language;
+        const char* key;
+        const char* text;  // null: the null text
+    };
+    const Case cases[] = {
+        {"en", "greet", "Hello"},
+        {"ja", "greet", "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF"},
+        {"ja", "only_en", "Only"},       // empty cell: the first language's
+        {"ja", "blank", ""},             // both empty
+        {"en", "tap", "Tap"},            // the touch variant's row wins
+        {"ja", "tap", nullptr},          // even with no cell (the row ends with a comma)
+        {"en", "quoted", "a, \"b\"\nc"}, // commas, doubled quotes and a line break in quotes
+        {"ja", "quoted", "x"},
+        {"ja", "trailing", "t"},         // a row ending with a comma has no empty last cell
+        {"ja", "short", "s"},            // a missing cell: the first language's
+        {"ja", "twice", "second"},       // the later row replaces the earlier one whole
+        {"en", "missing", "missing"},    // no row: the key itself
+        {"fr", "greet", "Hello"},        // a language without a column reads the first
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key);
+        Localization::SetLanguage(cv::Str(c.language));
+        const cv::Str text = Localization::Get(cv::Str(c.key));
+        ASSERT_EQ(text.IsNull(), c.text == nullptr);
+        if (c.text != nullptr)
+            EXPECT_EQ(Utf8Of(text), c.text);
+    }
+    EXPECT_EQ(Asked(), std::vector<std::string>{"UI/Localization"}) << "the table is read once";
+
+    // An override beats the table, the touch variant's override beats the variant's row.
+    Localization::SetLanguage(cv::Str("en"));
+    Localization::SetOverride(cv::Str("greet"), cv::Str("Hi"));
+    Localization::SetOverride(cv::Str("tap Mobile"), cv::Str("Touch"));
+    EXPECT_EQ(Text("greet"), "Hi");
+    EXPECT_EQ(Text("tap"), "Touch");
+
+    // HasKey: rows only (also the touch variant's), never the overrides.
+    Localization::SetOverride(cv::Str("override_only"), cv::Str("o"));
+    EXPECT_TRUE(Localization::HasKey(cv::Str("greet")));
+    EXPECT_TRUE(Localization::HasKey(cv::Str("tap")));
+    EXPECT_FALSE(Localization::HasKey(cv::Str("override_only")));
+    EXPECT_TRUE(Localization::Exists(cv::Str("override_only")));
+    EXPECT_FALSE(Localization::HasKey(cv::Str("")));
+    EXPECT_FALSE(Localization::HasKey(cv::Str("skipped")));
+    ASSERT_NE(Localization::GetLanguages(), nullptr);
+    EXPECT_EQ(Localization::GetLanguages()->Length(), 2);
+}
+
+TEST_F(LocalizationTableTest, ATableThatCannotBeReadChangesNothing)
+{
+    ASSERT_TRUE(Localization::ReadTable(cv::Str("KEY,en\nkept,Kept\n")));
+    for (const char* bad : {"", "KEY\nk,v\n", "KEY,en,ja\nopen,\"never closed\n"})
+    {
+        SCOPED_TRACE(bad);
+        const bool read = Localization::ReadTable(cv::Str(bad));
+        EXPECT_EQ(Text("kept"), read ? "kept" : "Kept");
+        // An open quote drops only the row it is in: the header reads.
+        EXPECT_EQ(read, std::string(bad).rfind("KEY,en,ja", 0) == 0);
+        if (read)
+            EXPECT_FALSE(Localization::HasKey(cv::Str("open")));
+        Localization::ReadTable(cv::Str("KEY,en\nkept,Kept\n"));
+    }
+    EXPECT_FALSE(Localization::ReadTable(cv::Str()));
+    // No loader and no table: the keys.
+    Localization::SetTableLoader(nullptr);
+    EXPECT_EQ(Text("kept"), "kept");
+    EXPECT_FALSE(Localization::HasKey(cv::Str("kept")));
+    // A loader that finds nothing: the same, and it is not asked again.
+    Asked().clear();
+    Localization::SetTableLoader([](cv::Str name) -> cv::Str {
+        Asked().push_back(Utf8Of(name));
+        return cv::Str();
+    });
+    EXPECT_EQ(Text("kept"), "kept");
+    EXPECT_EQ(Text("kept"), "kept");
+    EXPECT_EQ(Asked().size(), 1u);
+}
 }  // namespace LanguageTextStoreTests
