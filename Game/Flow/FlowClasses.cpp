@@ -2,15 +2,23 @@
 #include "Game/Flow/GameFieldManager.h"
 
 #include "Game/Common/Singleton.h"
+#include <string_view>
+
+#include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/FlowLink.h"
+#include "Game/Player/ItemInventory.h"
 #include "Kits/NGUI/UICamera.h"
 
 namespace Game
 {
 void RegisterSceneFlowRoutines(cv::Image* image);
 void RegisterSceneEffectRoutines(cv::Image* image);
+
+// A leaving item returns home from the field scene.
+static_assert(std::u16string_view(ItemInventory::kLeaveSceneName) == std::u16string_view(FlowNames::kScene2));
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -36,6 +44,18 @@ void RegisterFlowClasses(cv::Image* image)
         if (GameSceneManager* manager = GameSceneManager::GetExisting())
             manager->SetMode(mode);
     };
+    link.startPartyExit = [] {
+        PlayController* controller = PlayController::FindTagged();
+        if (controller == nullptr)
+            return false;
+        controller->StartPartyExit();
+        return true;
+    };
+    link.currentSceneName = [] {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
+        return manager != nullptr ? manager->currentSceneName : cv::Str();
+    };
+    link.returnHomeKeepData = &GameSceneManager::ReturnHomeKeepData;
     FlowLink::Set(link);
     GameSceneManager::InstallConnectionHooks();
 }

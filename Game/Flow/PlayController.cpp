@@ -4,6 +4,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -24,6 +25,27 @@ PlayController::PlayController()
     : startedActions(cv::New<cv::List<SkillAction*>>()), waitingActions(cv::New<cv::List<SkillAction*>>()),
       actionStarts(cv::New<cv::List<SkillAction*>>()), cameraTargets(cv::New<cv::List<System::Object*>>())
 {
+}
+
+void PlayController::StartPartyExit()
+{
+    ++partyExits;
+    GameLog::Info(CV_LIT(u"Play controller: the party's exit"));
+}
+
+PlayController* PlayController::FindTagged()
+{
+    try
+    {
+        cv::Ref<VexraEngine::GameObject> tagged(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(kTag)));
+        if (tagged == nullptr)
+            return nullptr;
+        return cv::As<PlayController>(tagged->GetComponent(cv::TypeObjectForClass(PlayController::StaticClass())));
+    }
+    catch (System::Exception*)
+    {
+        return nullptr;
+    }
 }
 
 void PlayController::UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone)

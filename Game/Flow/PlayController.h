@@ -31,7 +31,11 @@
 //
 // FlashUnit starts material effect 3 on the unit's body renderer. StartAction and FocusCamera are
 // the scene's side of a use (the battle view and the camera rig); here they keep what they were
-// given, in order, for the battle flow and the tests to read. Main thread only.
+// given, in order, for the battle flow and the tests to read.
+//
+// The party's exit from the stage (StartPartyExit, asked by a leaving item's accepted use) is in
+// its least form until the stage play is built: the call is counted in partyExits and logged.
+// FindTagged finds the controller of the scene by its tag. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -52,6 +56,9 @@ class PlayController final : public VexraEngine::MonoBehaviour, public ISkillSta
 {
 public:
     using Callback = cv::Delegate<void()>;
+
+    // The tag of the play controller's object.
+    static constexpr const char kTag[] = "PlayController";
 
     // The player's character (the object the walk moves).
     cv::Ref<VexraEngine::Transform> character;
@@ -104,11 +111,18 @@ public:
     void StartAction(SkillAction* action) override;
     System::Object* CvObject() noexcept override { return this; }
 
+    // The party's exits asked for.
+    int32_t partyExits = 0;
+    void StartPartyExit();
+    // The play controller on the object of kTag; null when there is none (or the tag is not
+    // defined).
+    static PlayController* FindTagged();
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage),
              CV_SERIALIZED(character, walkLayerMask),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,
                               routeEnd, walkInterfaceHides, currentAction, startedActions, waitingActions, focusedUnit,
-                              cameraFollow, actionStarts, cameraTargets, cameraFactor),
+                              cameraFollow, actionStarts, cameraTargets, cameraFactor, partyExits),
              CV_METHODS(EndTalk));
 
 private:

@@ -39,4 +39,20 @@ void FlowLink::SetSceneMode(int32_t mode)
     if (installedFlowLink.setSceneMode != nullptr)
         installedFlowLink.setSceneMode(mode);
 }
+
+bool FlowLink::StartPartyExit()
+{
+    return installedFlowLink.startPartyExit != nullptr && installedFlowLink.startPartyExit();
+}
+
+cv::Str FlowLink::CurrentSceneName()
+{
+    return installedFlowLink.currentSceneName != nullptr ? installedFlowLink.currentSceneName() : cv::Str();
+}
+
+void FlowLink::ReturnHomeKeepData()
+{
+    if (installedFlowLink.returnHomeKeepData != nullptr)
+        installedFlowLink.returnHomeKeepData();
+}
 }  // namespace Game

@@ -2,12 +2,17 @@
 // What the player's state asks of the game flow (Game/Flow/GameSceneManager.h), which sits above
 // it: start the game flow once the player is ready, return to the title (wiping the account or
 // not), note that the server-error box was closed, redraw the language name and set the scene
-// mode. The flow's class registration (RegisterFlowClasses) sets them. Until it is set each call
-// does nothing, as the scene manager's own calls do while it has no instance. Main thread only.
+// mode; and what a leaving item's accepted use asks: the party's exit through the field's play
+// controller (false when the scene has none), the scene manager's current scene name and the
+// return home keeping the data. The flow's class registration (RegisterFlowClasses) sets them.
+// Until it is set each call does nothing (the exit answers false, the scene name is null), as the
+// scene manager's own calls do while it has no instance. Main thread only.
 //
 //     Game::FlowLink::ReturnToTitle(true);
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
+
+#include "Kits/Corvic/String.h"
 
 namespace Game
 {
@@ -18,6 +23,9 @@ struct FlowLink
     void (*onErrorBoxClosed)() = nullptr;
     void (*refreshLanguageName)() = nullptr;
     void (*setSceneMode)(int32_t mode) = nullptr;
+    bool (*startPartyExit)() = nullptr;
+    cv::Str (*currentSceneName)() = nullptr;
+    void (*returnHomeKeepData)() = nullptr;
 
     static void Set(const FlowLink& link);
 
@@ -26,5 +34,8 @@ struct FlowLink
     static void OnErrorBoxClosed();
     static void RefreshLanguageName();
     static void SetSceneMode(int32_t mode);
+    static bool StartPartyExit();
+    static cv::Str CurrentSceneName();
+    static void ReturnHomeKeepData();
 };
 }  // namespace Game

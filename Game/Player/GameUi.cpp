@@ -66,6 +66,14 @@ void GameUi::RefreshPopup(int32_t id) { GAME_UI_CALL(refreshPopup, id); }
 void GameUi::ClosePopup(int32_t id) { GAME_UI_CALL(closePopup, id); }
 void GameUi::SendToPopup11(cv::Str message) { GAME_UI_CALL(sendToPopup11, message); }
 void GameUi::CloseAllMenus() { GAME_UI_CALL(closeAllMenus); }
+void GameUi::RefreshValuePanel(int32_t panel) { GAME_UI_CALL(refreshValuePanel, panel); }
+void GameUi::RefreshPopupRoot() { GAME_UI_CALL(refreshPopupRoot); }
+void GameUi::RefreshAllPopups() { GAME_UI_CALL(refreshAllPopups); }
+void GameUi::ShowLevelChange(CharacterUnitModel* unit, int32_t oldLevel, int32_t newLevel, float oldProgress,
+                             float newProgress)
+{
+    GAME_UI_CALL(showLevelChange, unit, oldLevel, newLevel, oldProgress, newProgress);
+}
 void GameUi::Refresh4(int32_t page) { GAME_UI_CALL(refresh4, page); }
 void GameUi::SetPanelLabel(int32_t id, System::Object* value) { GAME_UI_CALL(setPanelLabel, id, value); }
 bool GameUi::CheckManagerStates() { return GAME_UI_QUERY(checkManagerStates); }

@@ -21,6 +21,8 @@
 
 namespace Game
 {
+class CharacterUnitModel;
+
 class GameUi final
 {
 public:
@@ -71,6 +73,13 @@ public:
         void (*setWidgetModeFlag)(System::Object* widget, bool flag);
         // The menu screens (MenuScreenManager.CloseAll): every one closed.
         void (*closeAllMenus)();
+        // After an item's use: a value panel of the UI manager, the popups' root, every open popup,
+        // and the character detail screen's view of a unit's level change.
+        void (*refreshValuePanel)(int32_t panel);
+        void (*refreshPopupRoot)();
+        void (*refreshAllPopups)();
+        void (*showLevelChange)(CharacterUnitModel* unit, int32_t oldLevel, int32_t newLevel, float oldProgress,
+                                float newProgress);
     };
 
     // Installs the table (kept, not copied); null removes it.
@@ -134,6 +143,17 @@ public:
     static bool CheckManagerStates();
     // The status change popup (50) with the flag and the values before and after the change.
     static void ShowPopup50(bool flag, int32_t oldValue, int32_t newValue);
+    // The UI manager's value panels: 1 shows value A, 2 value B, 3 the lantern count.
+    static constexpr int32_t kValuePanelA = 1, kValuePanelB = 2, kLanternPanel = 3;
+    static void RefreshValuePanel(int32_t panel);
+    static void RefreshPopupRoot();
+    // Redraws every open, active popup.
+    static void RefreshAllPopups();
+    // The character detail screen (popup 1's) shows the unit's level and progress (toward the next
+    // level) before and after a change.
+    static constexpr int32_t kCharacterDetailPopup = 1;
+    static void ShowLevelChange(CharacterUnitModel* unit, int32_t oldLevel, int32_t newLevel, float oldProgress,
+                                float newProgress);
 
     // A widget that exists and was not destroyed; the fillers skip the others.
     static bool IsWidgetAlive(System::Object* widget);

@@ -138,6 +138,8 @@ public:
     ListEntry* FindStack(int32_t id, int32_t count);
     int32_t CountByIdAndSlot(int32_t slotCode, int32_t id);
     int32_t CountByKeyAndSlot(int32_t slotCode, cv::Str nameKey);
+    // The same count under the second name some screens call.
+    int32_t CountByKeyAndSlotB(int32_t slotCode, cv::Str nameKey) { return CountByKeyAndSlot(slotCode, nameKey); }
     int32_t CountByCategory(int32_t slotCode, cv::Str categoryKey);
     // The slot-1 stacks of use category 6 (the items that leave the stage).
     int32_t CountCategory6() { return CountByCategory(1, CategoryKey(6)); }
@@ -184,10 +186,22 @@ public:
     // shows its message and sends nothing. A count of 0 or less (or no stack) closes the menu
     // screens. False when nothing was sent. The stacks change only by the server's answers.
     bool UseItem(ListEntry* stack, int32_t count, int64_t unitUniqueId);
-    // The effect of an accepted use on the unit (category 1: value A restored by the row's amount,
-    // 2: value B; category 6 sets the play state's flag, 8 sends the lantern message to popup 11),
-    // then the item-used message to popup 11.
+    // The effect of an accepted use, then the item-used message to popup 11:
+    // - categories 1 and 2: value A (B) restored by the row's amount grown by the recovery
+    //   percentage, on the unit's battle unit when it is in a battle, else on its roster model
+    //   (nothing at all, not even the message, when the roster has no such unit); then popup 7,
+    //   the popups' root and value panel 1 (2) redraw;
+    // - category 3: the answer record's C text (when not empty) gives the units their new progress;
+    //   while the character detail popup is open it shows each unit's level and progress before
+    //   and after; then the popups' root redraws;
+    // - category 6: the play state's flag is set; in profile state 3 the field's play controller
+    //   starts the party's exit and every popup redraws, else in the field scene
+    //   (kLeaveSceneName) the game returns home keeping the data;
+    // - category 8: the lantern message to popup 11, then the lantern panel (3) redraws;
+    // - category 9: the C text is the character's new bond points.
     void OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t unitUniqueId, int32_t category);
+    // The scene a leaving item returns home from outside profile state 3 (the flow's field scene).
+    static constexpr char16_t kLeaveSceneName[] = u"Field";
     // The use request's error path: every menu screen closed.
     static void CloseMenus();
     // Combines times x the recipe's input count of the slot's stacks of the input key (the first
@@ -272,6 +286,8 @@ public:
     ServerDataEntry* SetCountByKey(int64_t uniqueId, cv::Str nameKey, int32_t count);
     bool Remove(ServerDataEntry* stack);
     ServerDataEntry* FindEntry(int64_t uniqueId);
+    // The same lookup under the second name some screens call.
+    ServerDataEntry* FindEntryB(int64_t uniqueId) { return FindEntry(uniqueId); }
     ServerDataEntry* FindStack(int32_t id, int32_t count);
     bool CanConsume(int32_t id, int32_t count);
     ServerDataEntry* FindConsumable(int32_t id, int32_t count);
@@ -290,6 +306,7 @@ public:
     ServerDataEntry* FindByKey(cv::Str nameKey);
     int32_t GetValueByKey(cv::Str nameKey);
     int32_t GetCountByUid(int64_t uniqueId);
+    int32_t GetCountByUidB(int64_t uniqueId) { return GetCountByUid(uniqueId); }
     cv::List<ServerDataEntry*>* FindAllByCategory(cv::Str categoryKey);
     // Above 0 when a stack of the category is held.
     int32_t CountInCategory(cv::Str categoryKey) { return FindAllByCategory(categoryKey)->get_Count(); }

@@ -15,6 +15,7 @@
 #include "Game/Player/CharacterBondTracker.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/FlowLink.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/ItemInventory.h"
@@ -293,16 +294,39 @@ void ItemInventory::OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t 
                 unit->AdjustStatB(false, static_cast<float>(amount));
         }
         GameUi::RefreshPopup(kUnitValuePopup);
+        GameUi::RefreshPopupRoot();
+        GameUi::RefreshValuePanel(category == 1 ? GameUi::kValuePanelA : GameUi::kValuePanelB);
     }
-    if (category == 6)
-        DataRecordSet::get_Instance()->SetCurrentFlag();
-    if (category == 8)
-        GameUi::SendToPopup11(LanternUsedKey());
     // Category 3: the record's C text, when there is one, is the JSON list of the units' new
-    // progress (the detail screen's before-and-after view is not built).
+    // progress; the open detail screen shows each unit's change.
     if (category == 3)
         if (UserValueRecord* record = ActionRecordOf(answer); record != nullptr && !cv::Str::IsNullOrEmpty(record->GetC()))
-            RewardManager::get_Instance()->GrantUnitUpdates(record->GetC());
+        {
+            auto* shown = RewardManager::UnitUpdated::FromLambda([](CharacterUnitModel* unit, int32_t oldLevel,
+                                                                    float oldProgress) {
+                if (GameUi::IsPopupOpen(GameUi::kCharacterDetailPopup))
+                    GameUi::ShowLevelChange(unit, oldLevel, unit->get_UnitData()->level, oldProgress,
+                                            unit->GetLevelProgress());
+            });
+            RewardManager::get_Instance()->GrantUnitUpdates(record->GetC(), shown);
+            GameUi::RefreshPopupRoot();
+        }
+    if (category == 6)
+    {
+        DataRecordSet::get_Instance()->SetCurrentFlag();
+        if (UserProfile::get_Instance()->IsState3())
+        {
+            FlowLink::StartPartyExit();
+            GameUi::RefreshAllPopups();
+        }
+        else if (FlowLink::CurrentSceneName() == cv::Str(CV_LIT(ItemInventory::kLeaveSceneName)))
+            FlowLink::ReturnHomeKeepData();
+    }
+    if (category == 8)
+    {
+        GameUi::SendToPopup11(LanternUsedKey());
+        GameUi::RefreshValuePanel(GameUi::kLanternPanel);
+    }
     if (category == 9)
         SetBondPointsFromAnswer(ActionRecordOf(answer), unitUniqueId);
     GameUi::SendToPopup11(ItemUsedKey());

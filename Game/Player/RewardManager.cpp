@@ -296,7 +296,7 @@ void RewardManager::GrantPreset(int32_t kind, System::Object* key, cv::Str targe
     GameUi::ShowUnitPopup(kUnitPopup, unit->GetUnitKey());
 }
 
-void RewardManager::GrantUnitUpdates(cv::Str value)
+void RewardManager::GrantUnitUpdates(cv::Str value, UnitUpdated* onUpdated)
 {
     if (cv::Str::IsNullOrEmpty(value))
         return;
@@ -316,7 +316,13 @@ void RewardManager::GrantUnitUpdates(cv::Str value)
     for (UnitProgressUpdate* update : *updates)
         if (update != nullptr)
             if (CharacterUnitModel* unit = roster->TryGet(update->unitKey))
+            {
+                const int32_t oldLevel = unit->get_UnitData()->level;
+                const float oldProgress = unit->GetLevelProgress();
                 unit->SetProgress(update->level, update->experience, update->skillPoints, update->growthPoints);
+                if (onUpdated != nullptr)
+                    onUpdated->Invoke(unit, oldLevel, oldProgress);
+            }
 }
 
 int32_t RewardManager::Grant(int32_t kind, System::Object* key, int32_t amount, cv::Str targetKey, cv::Str value,

@@ -26,9 +26,12 @@
 #include "Game/Server/RequestCallbacks.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
+class CharacterUnitModel;
+
 // A reward as three numbers: kind code, id and amount (kind 0: none).
 class RewardTriple final : public System::Object
 {
@@ -173,9 +176,11 @@ public:
     bool SendUserAction(UserValueRecord* record, RequestListener* onSuccess, RequestListener* onFailure, int32_t notify);
 
     // The units' new progress from a JSON list of UnitProgressUpdate (kind 103, and an accepted
-    // level item's answer): each unit the roster holds takes its four values; a text that is no
+    // level item's answer): each unit the roster holds takes its four values, and then, when given,
+    // onUpdated is told the unit with its level and level progress from before; a text that is no
     // such list is logged and changes nothing.
-    void GrantUnitUpdates(cv::Str value);
+    using UnitUpdated = cv::Delegate<void(CharacterUnitModel* unit, int32_t oldLevel, float oldProgress)>;
+    void GrantUnitUpdates(cv::Str value, UnitUpdated* onUpdated = nullptr);
     CV_CLASS(RewardManager, LazySingleton<RewardManager>, CV_NONSERIALIZED(granted, notifyMode));
 
 private:

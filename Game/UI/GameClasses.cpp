@@ -23,6 +23,7 @@
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/UiWidgets.h"
+#include "Game/UI/CharacterDetailScreen.h"
 
 namespace Game
 {
@@ -32,6 +33,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<TouchConfirmsMessageBox>(image);
     cv::RegisterClass<PopupScreen>(image);
+    cv::RegisterClass<CharacterDetailScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupScreenComponent>(image);
     cv::RegisterClass<CloseRelay>(image);

@@ -36,4 +36,10 @@ void MenuScreenManager::OnDestroy()
 }
 
 bool MenuScreenManager::CloseTopWindow() { return CloseIfOpen(slot1) || CloseIfOpen(slot0); }
+
+void MenuScreenManager::CloseAll()
+{
+    CloseIfOpen(slot0);
+    CloseIfOpen(slot1);
+}
 }  // namespace Game

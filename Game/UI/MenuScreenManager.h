@@ -1,7 +1,8 @@
 #pragma once
 // The menu screen manager in its least form, until the detail panels build it in place: its two
-// menu slots (the windows the menu screens open in) and the back key's use of them. The instance
-// is the last one awake and not destroyed. Main thread only.
+// menu slots (the windows the menu screens open in), the back key's use of them and the closing of
+// both (an item's use asks for it). The instance is the last one awake and not destroyed. Main
+// thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include <cstdint>
@@ -26,8 +27,10 @@ public:
     bool CloseTopWindow();
     // Closes the shown menu screen when there is one; true when it did.
     bool HandleBackKey() { return CloseTopWindow(); }
+    // Closes the windows of both slots.
+    void CloseAll();
 
     CV_CLASS(MenuScreenManager, VexraEngine::MonoBehaviour, CV_SERIALIZED(slot0, slot1),
-             CV_METHODS(Awake, OnDestroy, CloseTopWindow, HandleBackKey));
+             CV_METHODS(Awake, OnDestroy, CloseTopWindow, HandleBackKey, CloseAll));
 };
 }  // namespace Game

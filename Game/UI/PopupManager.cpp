@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/DataRecordSet.h"
@@ -31,6 +32,7 @@ struct PopupStatics
     ValuePopupRecord* valuePopup = nullptr;
     PopupManager* instance = nullptr;
     bool sceneTagUndefined = false;
+    int32_t rootRefreshes = 0;
 };
 PopupStatics& PopupState() { return cv::Statics<PopupStatics>(); }
 
@@ -679,6 +681,14 @@ void PopupManager::RefreshAllPopups()
             record->screen->Refresh();
 }
 
+void PopupManager::RefreshPopupRoot()
+{
+    ++PopupState().rootRefreshes;
+    GameLog::Info(CV_LIT(u"Popups: the root refreshed"));
+}
+
+int32_t PopupManager::GetRootRefreshCount() { return PopupState().rootRefreshes; }
+
 void PopupManager::ClearPopups()
 {
     if (PopupState().popups != nullptr)
@@ -774,5 +784,6 @@ void PopupManager::Reset()
     PopupState().valuePopup = nullptr;
     PopupState().instance = nullptr;
     PopupState().sceneTagUndefined = false;
+    PopupState().rootRefreshes = 0;
 }
 }  // namespace Game

@@ -254,6 +254,10 @@ public:
     // Redraws every open, active popup (a scene change begins); forgets every record (the scene
     // change's fade has ended: the popups go with the scene).
     static void RefreshAllPopups();
+    // The popups' root redraws after an item's use; in its least form until the popups' root is
+    // built: the call is counted and logged.
+    static void RefreshPopupRoot();
+    static int32_t GetRootRefreshCount();
     static void ClearPopups();
     // Marks an open popup's record active or inactive (a popup hidden behind another).
     static void SetActive(int32_t id, bool active);
@@ -286,7 +290,7 @@ public:
     // The status change popup as last shown (null when none was shown since the last Reset).
     static ValuePopupRecord* GetValuePopup();
     // Forgets the open popups, the registered ones, the field message and the value popup (tests
-    // and a fresh start), and whether the scene message tag is defined.
+    // and a fresh start), whether the scene message tag is defined and the root's refreshes.
     static void Reset();
     CV_CLASS(PopupManager, System::Object,
              CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending));

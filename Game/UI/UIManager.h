@@ -59,6 +59,8 @@ public:
     static constexpr const char16_t* kStartBanner = u"StartBanner";
     static constexpr const char16_t* kStopBanner = u"StopBanner";
     static constexpr const char16_t* kBannerText = u"BannerText";
+    // A value panel's redraw after an item's use (kind: 1 value A, 2 value B, 3 the lantern count).
+    static constexpr const char16_t* kValuePanel = u"ValuePanel";
     // What a popup run switches (kind 1 shown, 0 hidden; the size toggle's value: its help button):
     // the popup button panel, the profile counters, the size toggle, and the side menu closed.
     static constexpr const char16_t* kPopupButtonPanel = u"PopupButtonPanel";
@@ -149,6 +151,9 @@ public:
     bool IsAutoRoutineRunning() const { return autoRoutine; }
     void SetAutoIndicator(bool on) { autoIndicator = on; }
     void SetAutoRoutine(bool on);
+
+    // The value panels' redraws (kValuePanel), recorded until the panels are built.
+    void RefreshValuePanel(int32_t panel) { Record(kValuePanel, panel, nullptr, 0); }
 
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);

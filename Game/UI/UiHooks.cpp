@@ -6,6 +6,8 @@
 #include "Game/Player/GameUi.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
@@ -86,8 +88,21 @@ constexpr GameUi::Hooks kGameUiHooks = {
             if (UIWidget* shown = cv::As<UIWidget>(widget))
                 shown->SetModeFlag(flag);
         },
-    // The menu screens are not built yet: the call is recorded.
-    .closeAllMenus = [] { TheUi()->RecordCall(UIManager::kCloseAllMenus, 0, 0); },
+    // The live menu screen manager closes both slots; the call is recorded too.
+    .closeAllMenus =
+        [] {
+            TheUi()->RecordCall(UIManager::kCloseAllMenus, 0, 0);
+            if (MenuScreenManager* menus = MenuScreenManager::GetInstance())
+                menus->CloseAll();
+        },
+    .refreshValuePanel = [](int32_t panel) { TheUi()->RefreshValuePanel(panel); },
+    .refreshPopupRoot = &PopupManager::RefreshPopupRoot,
+    .refreshAllPopups = &PopupManager::RefreshAllPopups,
+    .showLevelChange =
+        [](CharacterUnitModel* unit, int32_t oldLevel, int32_t newLevel, float oldProgress, float newProgress) {
+            if (auto* screen = cv::As<CharacterDetailScreen>(PopupManager::GetPopupLink(GameUi::kCharacterDetailPopup)))
+                screen->SetActiveState(unit, oldLevel, newLevel, oldProgress, newProgress);
+        },
 };
 
 constexpr FieldUiLink::Hooks kFieldUiHooks = {

@@ -35,7 +35,15 @@
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
+#include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/MenuScreenManager.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/TagManager.h"
 
 namespace
 {
@@ -749,5 +757,192 @@ TEST_F(ItemActionTest, ARecoveryItemsAmountGrowsByTheRecoveryPercentage)
     EXPECT_EQ(unit->GetCurrentStatA(), 0);
     EXPECT_EQ(unit->GetCurrentStatB(), 0);
     Game::BattleUnitList::get_Instance()->Clear();
+}
+}  // namespace
+
+namespace
+{
+// A popup screen that writes its redraws and messages into the captured log, beside the lines the
+// screens and the flow log for what they were asked.
+class LoggingScreen final : public Game::PopupScreen
+{
+public:
+    int32_t id = 0;
+    void Refresh() override { CapturedLog::Lines().push_back("popup " + std::to_string(id) + " refreshed"); }
+    void ReceiveMessage(cv::Str message) override
+    {
+        CapturedLog::Lines().push_back("popup " + std::to_string(id) + ": " + Utf8Of(message));
+    }
+    CV_CLASS(LoggingScreen, Game::PopupScreen);
+};
+
+// An accepted use's effects as the screens and the flow see them: the list popup (11) and the unit
+// popup (7) log, the detail screen is popup 1's, the field's play controller is on its tagged
+// object and the scene manager is in the field scene.
+class ItemEffectTest : public ItemActionTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemActionTest::SetUp();
+        m_Tags = Object::Produce<TagManager>();
+        m_Tags->Reset();
+        m_Tags->RegisterTag(TagManager::kFirstUserTag, Game::PlayController::kTag);
+        SetGameManager(kTagManager, m_Tags);
+        Game::PopupManager::Reset();
+        for (int32_t id : {7, 11})
+        {
+            auto* screen = cv::New<LoggingScreen>();
+            screen->id = id;
+            Game::PopupManager::Open(id, screen);
+        }
+        GameObject* player = MakeGameObject("Player");
+        player->SetTag(static_cast<uint16_t>(m_Tags->StringToTag(Game::PlayController::kTag)));
+        controller = AddScript<Game::PlayController>(player);
+        Game::GameSceneManager::SetInstance(cv::New<Game::GameSceneManager>());
+        Game::GameSceneManager::SetReturnStepObserver([](const char* operation, const char* step) {
+            CapturedLog::Lines().push_back(std::string(operation) + ": " + step);
+        });
+    }
+    void TearDown() override
+    {
+        Game::GameSceneManager::SetReturnStepObserver(nullptr);
+        Game::GameSceneManager::SetInstance(nullptr);
+        Game::PopupManager::Reset();
+        SetGameManager(kTagManager, nullptr);
+        Object::Delete(m_Tags);
+        ItemActionTest::TearDown();
+    }
+    template <class T>
+    static T* AddScript(GameObject* gameObject)
+    {
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        gameObject->AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(T::StaticClass());
+        return static_cast<T*>(behaviour->GetInstance());
+    }
+    // The captured lines of the popups, the UI manager's value panels, the popups' root, the detail
+    // screen, the play controller and the return home's scene change, in order (a UI manager line
+    // without its key and value). The popups' redraws are left out after a return home: the scene
+    // change redraws them or not by the flow's own state.
+    static std::vector<std::string> Effects()
+    {
+        std::vector<std::string> effects;
+        bool home = false;
+        for (std::string line : CapturedLog::Lines())
+        {
+            const bool redraw = line.rfind("popup ", 0) == 0 && line.find(" refreshed") != std::string::npos;
+            if (home && redraw)
+                continue;
+            home = home || line == "Return home: changing to the home scene";
+            if (line.rfind("UI: ValuePanel", 0) == 0)
+                line = line.substr(0, line.find(" key "));
+            else if (line.rfind("popup ", 0) != 0 && line.rfind("Popups: ", 0) != 0 &&
+                     line.rfind("Character detail: ", 0) != 0 && line.rfind("Play controller: ", 0) != 0 &&
+                     line != "Return home: changing to the home scene")
+                continue;
+            effects.push_back(line);
+        }
+        return effects;
+    }
+
+    TagManager* m_Tags = nullptr;
+    Game::PlayController* controller = nullptr;
+};
+
+TEST_F(ItemEffectTest, AnAcceptedUseRedrawsAndStartsWhatItsCategoryNamesInOrder)
+{
+    CharacterUnitModel* unit = AddUnit(900005);
+    Game::UserUnitData* data = unit->get_UnitData();
+    const int32_t stacks[] = {ItemOf("item_category_01"), ItemOf("item_category_02"), ItemOf("item_category_03"),
+                              ItemOf("item_category_06"), ItemOf("event_d")};
+    for (int32_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(items->AddItem(1, 101 + i, stacks[i], 1, false));
+    auto* detail = cv::New<Game::CharacterDetailScreen>();
+    const char* progress = "[{\"unitKey\":900005,\"level\":12,\"experience\":340,\"skillPoints\":2,\"growthPoints\":5}]";
+    UserProfile* profile = UserProfile::get_Instance();
+    Game::GameSceneManager* scenes = Game::GameSceneManager::GetExisting();
+    const std::string used = "popup 11: msg_item_used";
+    float progressBefore = -1;
+    const struct
+    {
+        const char* what;
+        int64_t stack, unit;
+        int32_t category;
+        const char* c;  // the answer record's C text; null: no record
+        std::function<void()> state;
+        std::vector<std::string> effects;
+    } cases[] = {
+        {"value A restored", 101, 900005, 1, nullptr, [&] { unit->SetCurrentStatA(0); },
+         {"popup 7 refreshed", "Popups: the root refreshed", "UI: ValuePanel kind 1", used}},
+        {"value B restored", 102, 900005, 2, nullptr, [&] { unit->SetCurrentStatB(0); },
+         {"popup 7 refreshed", "Popups: the root refreshed", "UI: ValuePanel kind 2", used}},
+        {"a unit the roster lost: nothing", 101, 900099, 1, nullptr, [] {}, {}},
+        {"new progress while the detail popup is closed", 103, 900005, 3, progress, [&] { data->level = 5; },
+         {"Popups: the root refreshed", used}},
+        {"new progress shown on the open detail screen", 103, 900005, 3, progress,
+         [&] {
+             data->level = 5, data->xp = 0;
+             progressBefore = unit->GetLevelProgress();
+             Game::PopupManager::Open(1, detail);
+         },
+         {"Character detail: unit 900005 level 5 to 12", "Popups: the root refreshed", used}},
+        {"no new progress", 103, 900005, 3, "", [] {}, {used}},
+        {"leaving in play: the party's exit", 104, 0, 6, nullptr,
+         [&] {
+             Game::PopupManager::Close(1);
+             profile->SetStateCode(3, false);
+         },
+         {"Play controller: the party's exit", "popup 7 refreshed", "popup 11 refreshed", used}},
+        {"leaving outside play, not in the field", 104, 0, 6, nullptr,
+         [&] {
+             profile->SetStateCode(1, false);
+             scenes->currentSceneName = CV_LIT(u"Home");
+         },
+         {used}},
+        {"the lantern", 105, 0, 8, nullptr, [] {}, {"popup 11: msg_item_lantern_used", "UI: ValuePanel kind 3", used}},
+        {"leaving outside play from the field: home keeping the data", 104, 0, 6, nullptr,
+         [&] { scenes->currentSceneName = CV_LIT(u"Field"); },
+         {"Return home: changing to the home scene", used}},
+    };
+    for (const auto& c : cases)
+    {
+        c.state();
+        Game::ServerRequest* answer = nullptr;
+        if (c.c != nullptr)
+        {
+            auto* record = UserValueRecord::Make(5, {cv::DecimalText(c.stack)});
+            record->SetC(cv::Str(c.c));
+            answer = ActionAnswer(record);
+        }
+        CapturedLog::Lines().clear();
+        items->OnItemUsed(answer, items->FindEntry(c.stack), c.unit, c.category);
+        EXPECT_EQ(Effects(), c.effects) << c.what;
+    }
+    EXPECT_EQ(controller->partyExits, 1);
+    EXPECT_EQ(Utf8(scenes->currentSceneName), "Home");
+    EXPECT_EQ(detail->levelChanges, 1);
+    EXPECT_EQ(detail->oldLevel, 5);
+    EXPECT_EQ(detail->newLevel, 12);
+    EXPECT_FLOAT_EQ(detail->oldProgress, progressBefore);
+    EXPECT_FLOAT_EQ(detail->newProgress, unit->GetLevelProgress());
+    Game::DataRecordSet::get_Instance()->Reset(true);
+}
+
+// A use of no count closes both windows of the live menu screen manager.
+TEST_F(ItemEffectTest, AUseOfNoCountClosesBothMenuWindows)
+{
+    auto* menus = AddScript<Game::MenuScreenManager>(MakeGameObject("Menus"));
+    menus->Awake();
+    auto* first = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow0")));
+    auto* second = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow1")));
+    menus->slot0 = first;
+    menus->slot1 = second;
+    ASSERT_TRUE(items->AddItem(1, 111, ItemOf("item_category_01"), 1, false));
+    items->UseItem(items->FindEntry(111), 0, 0);
+    EXPECT_FALSE(first->get_activeSelf());
+    EXPECT_FALSE(second->get_activeSelf());
+    EXPECT_TRUE(Sent().empty());
 }
 }  // namespace
