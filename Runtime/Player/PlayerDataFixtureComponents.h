@@ -57,6 +57,7 @@ struct SceneFieldValue
         kInt,
         kFloat,
         kString,
+        kAsset,   // &"file": a reference to the asset made from that file (so far an ".atlas" source)
     };
     core::string name;
     Kind kind = kInt;
@@ -66,6 +67,13 @@ struct SceneFieldValue
 };
 
 class AnimatorController;
+
+// The script asset of the kit's atlas class: its file (the global managers' assets) and path id.
+struct SceneAtlasScript
+{
+    const char* file = nullptr;
+    int64_t pathID = 0;
+};
 
 class SceneAssets
 {
@@ -96,7 +104,18 @@ public:
     // A sprite over the whole texture of a ".texture" source (made at the first use, the texture
     // written beside it), named after the file; null with the reason in error.
     Sprite* SpriteFromText(const core::string& file, core::string& error);
-    bool Empty() const { return m_Assets.empty(); }
+    bool Empty() const { return m_Assets.empty() && m_Atlases.empty(); }
+
+    // --- Kit atlases ---
+    // The kit atlas of an ".atlas" source (Runtime/TextureSource/AtlasSource.h), made at the first
+    // use: its painted texture, its material (the material source the atlas names, beside it, with
+    // that texture as its main texture) and its two variants (copies of the material with one
+    // float switch at 1) as assets, and the atlas, a behaviour of the kit's class "UIAtlas" (no
+    // game object) holding them with its sprite table. False with the reason ("a.atlas line 3: ...").
+    bool AtlasFromText(const core::string& file, core::string& error);
+    bool HasAtlases() const { return !m_Atlases.empty(); }
+    // The stored place of the atlas of that file, valid after Write; false for another file.
+    bool AtlasReference(const core::string& file, int32_t& fileIndex, int64_t& pathID) const;
 
     // --- Realtime GI ---
     // The folder (beside the sources) the GI precompute tool wrote the scene's files into, read
@@ -122,7 +141,8 @@ public:
     // the files the materials' shaders are in as its external references, and writes the audio
     // into <folder>/<resourceName> (and a streamed texture's image into its resource file there).
     bool Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,
-               const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID = 2);
+               const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID = 2,
+               SceneAtlasScript atlasScript = SceneAtlasScript());
 
 private:
     struct Asset
@@ -175,6 +195,25 @@ private:
     TextureSourceSet* m_Textures = nullptr;
     SerializedFileWriter* m_References = nullptr;   // where the materials' sources map their references
     dynamic_array<ExternalObject> m_External{MemLabel::TempAlloc};
+
+    struct AtlasSprite
+    {
+        core::string name;
+        int32_t rect[4];     // x, y (from the top), width, height
+        int32_t border[4];   // left, right, top, bottom
+    };
+    struct Atlas
+    {
+        core::string file;
+        core::string name;
+        int32_t width = 0, height = 0;
+        std::vector<AtlasSprite> sprites;
+        Material* material = nullptr;
+        Material* variants[2] = {nullptr, nullptr};
+        int32_t sharedFileIndex = 0;   // where the scene finds it, after Write
+        int64_t pathID = 0;
+    };
+    std::vector<Atlas> m_Atlases;
 };
 
 // Sets the scene's render settings from the words of a "= RenderSettings setting=value ..." line
