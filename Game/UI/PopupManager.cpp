@@ -31,6 +31,7 @@ struct PopupStatics
     ValuePopupRecord* valuePopup = nullptr;
     PopupManager* instance = nullptr;
     bool sceneTagUndefined = false;
+    bool soundTagUndefined = false;
 };
 PopupStatics& PopupState() { return cv::Statics<PopupStatics>(); }
 
@@ -774,5 +775,29 @@ void PopupManager::Reset()
     PopupState().valuePopup = nullptr;
     PopupState().instance = nullptr;
     PopupState().sceneTagUndefined = false;
+    PopupState().soundTagUndefined = false;
+}
+
+SoundManager* PopupManager::GetSoundManager()
+{
+    if (!cv::Ref<SoundManager>(soundManager).IsNull())
+        return soundManager;
+    soundManager = nullptr;
+    if (PopupState().soundTagUndefined)
+        return nullptr;
+    try
+    {
+        cv::Ref<VexraEngine::GameObject> found(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(SoundManager::kSoundTag)));
+        if (!found.IsNull())
+        {
+            cv::Ref<SoundManager> manager(found->GetComponent<SoundManager>());
+            soundManager = manager.IsNull() ? nullptr : manager.Get();
+        }
+    }
+    catch (System::Exception*)
+    {
+        PopupState().soundTagUndefined = true;
+    }
+    return soundManager;
 }
 }  // namespace Game

@@ -116,6 +116,8 @@ void PressFeedback(NGUI::UIButton* button, bool pressed)
     {
         UIManager::GetInstance()->RecordCall(UIManager::kClickEffect, 0, 0);
         UIManager::GetInstance()->RecordCall(UIManager::kClickSound, 0, 0);
+        if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
+            sounds->PlayClickSound();
     }
 }
 

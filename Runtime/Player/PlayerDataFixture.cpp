@@ -563,8 +563,9 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
         {
             int32_t fileIndex = 0;
             int64_t pathID = 0;
-            assets.AtlasReference(field.text, fileIndex, pathID);   // made when the source was read
-            raw.PPtr(field.name.c_str(), "PPtr<MonoBehaviour>", fileIndex, pathID);
+            const char* typeName = "PPtr<Object>";
+            assets.AssetReference(field.text, fileIndex, pathID, typeName);   // made when the source was read
+            raw.PPtr(field.name.c_str(), typeName, fileIndex, pathID);
         }
         else
             raw.String(field.name.c_str(), field.text.c_str());
@@ -692,7 +693,7 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
                 return false;
             }
             core::string reason;
-            if (field.kind == ScriptField::kAsset && !scene.assets.AtlasFromText(field.text, reason))
+            if (field.kind == ScriptField::kAsset && !scene.assets.ReferencedAssetFromFile(field.text, reason))
             {
                 error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
                 return false;

@@ -54,6 +54,7 @@
 #include "Runtime/MeshSource/MeshSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/SerializedFileWriter/SourceLines.h"
+#include "Runtime/Player/ToneSource.h"
 #include "Runtime/TextureSource/AtlasSource.h"
 #include "Runtime/TextureSource/TextureSource.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -1168,11 +1169,6 @@ bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
     for (const Atlas& atlas : m_Atlases)
         if (atlas.file == file)
             return true;
-    if (!EndsWith(file, ".atlas"))
-    {
-        error = Format("'%s' is not an atlas source (.atlas): only atlases are referenced by &\"file\"", file.c_str());
-        return false;
-    }
     core::string text;
     if (!ReadSource(file, "atlas", text, error))
         return false;
@@ -1226,13 +1222,36 @@ bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
     return true;
 }
 
-bool SceneAssets::AtlasReference(const core::string& file, int32_t& fileIndex, int64_t& pathID) const
+bool SceneAssets::ReferencedAssetFromFile(const core::string& file, core::string& error)
+{
+    if (EndsWith(file, ".wav") || EndsWith(file, ".tone"))
+        return AudioClipFromWav(file, error) != nullptr;
+    if (!EndsWith(file, ".atlas"))
+    {
+        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .wav or .tone file)",
+                       file.c_str());
+        return false;
+    }
+    return AtlasFromText(file, error);
+}
+
+bool SceneAssets::AssetReference(const core::string& file, int32_t& fileIndex, int64_t& pathID,
+                                 const char*& typeName) const
 {
     for (const Atlas& atlas : m_Atlases)
         if (atlas.file == file && atlas.pathID != 0)
         {
             fileIndex = atlas.sharedFileIndex;
             pathID = atlas.pathID;
+            typeName = "PPtr<MonoBehaviour>";
+            return true;
+        }
+    for (const Asset* asset : m_Assets)
+        if (asset->file == file && asset->pathID != 0 && asset->object->Is<AudioClip>())
+        {
+            fileIndex = m_SharedFileIndex;
+            pathID = asset->pathID;
+            typeName = "PPtr<AudioClip>";
             return true;
         }
     return false;
@@ -1479,6 +1498,18 @@ AudioClip* SceneAssets::AudioClipFromWav(const core::string& file, core::string&
         error = Format("cannot read the audio file '%s'", file.c_str());
         return nullptr;
     }
+    // A tone source becomes the WAV file it describes.
+    if (EndsWith(file, ".tone"))
+    {
+        std::vector<uint8_t> wav;
+        std::string reason;
+        if (!SynthesizeToneSource(std::string(text.c_str(), text.size()), std::string(file.c_str()), wav, reason))
+        {
+            error = reason.c_str();
+            return nullptr;
+        }
+        text = core::string(reinterpret_cast<const char*>(wav.data()), wav.size());
+    }
     // The kit opens 32-bit ranges of a file.
     if (text.size() > 0xFFFFFFF0u)
     {
@@ -1619,6 +1650,7 @@ bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scen
 {
     dynamic_array<uint8_t> resource(MemLabel::TempAlloc);
     int64_t pathID = firstPathID;
+    m_SharedFileIndex = sharedFileIndex;
     for (Asset* asset : m_Assets)
     {
         if (asset->object->Is<AudioClip>())
@@ -1633,7 +1665,7 @@ bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scen
         }
         shared.AddObject(pathID, *asset->object);
         scene.MapInstanceID(asset->object->GetInstanceID(), sharedFileIndex, pathID);
-        ++pathID;
+        asset->pathID = pathID++;
     }
     // The atlases after their assets: kit behaviours without a game object, their script in the
     // global managers' assets.

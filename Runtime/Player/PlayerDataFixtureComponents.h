@@ -57,7 +57,7 @@ struct SceneFieldValue
         kInt,
         kFloat,
         kString,
-        kAsset,   // &"file": a reference to the asset made from that file (so far an ".atlas" source)
+        kAsset,   // &"file": a reference to the asset made from that file (an ".atlas" source or an audio clip)
     };
     core::string name;
     Kind kind = kInt;
@@ -114,8 +114,12 @@ public:
     // game object) holding them with its sprite table. False with the reason ("a.atlas line 3: ...").
     bool AtlasFromText(const core::string& file, core::string& error);
     bool HasAtlases() const { return !m_Atlases.empty(); }
-    // The stored place of the atlas of that file, valid after Write; false for another file.
-    bool AtlasReference(const core::string& file, int32_t& fileIndex, int64_t& pathID) const;
+    // The asset a script field names (&"file"): the atlas of an ".atlas" source, the audio clip
+    // of a ".wav" or ".tone" file; false with the reason.
+    bool ReferencedAssetFromFile(const core::string& file, core::string& error);
+    // The stored place of the referenced asset of that file (valid after Write) and its pointer
+    // type for the behaviour's layout; false for a file no reference made.
+    bool AssetReference(const core::string& file, int32_t& fileIndex, int64_t& pathID, const char*& typeName) const;
 
     // --- Realtime GI ---
     // The folder (beside the sources) the GI precompute tool wrote the scene's files into, read
@@ -151,7 +155,9 @@ private:
         Object* object;
         bool owned = true;   // false: the mesh source set deletes it
         dynamic_array<uint8_t> bank = dynamic_array<uint8_t>(MemLabel::TempAlloc);   // audio clips: the kit's bank of the file
+        int64_t pathID = 0;   // where Write put it
     };
+    int32_t m_SharedFileIndex = 0;   // the shared-assets file as the scene names it, after Write
     Asset* Find(const core::string& file);
     // The text of a source file beside the scene sources; false with "cannot read the <kind> '<file>'".
     bool ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const;

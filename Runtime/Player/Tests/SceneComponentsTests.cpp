@@ -1220,7 +1220,8 @@ TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndI
     } cases[] = {
         {"A\n+ Sample.Holder atlas=&\"missing.atlas\"\n", "level0.scene line 2: cannot read the atlas 'missing.atlas'"},
         {"A\n+ Sample.Holder atlas=&\"ui.material\"\n",
-         "level0.scene line 2: 'ui.material' is not an atlas source (.atlas): only atlases are referenced by &\"file\""},
+         "level0.scene line 2: 'ui.material' names no asset a script field refers to (an .atlas source, a .wav or .tone "
+         "file)"},
         {"A\n+ Sample.Holder atlas=&\"wide.atlas\"\n",
          "level0.scene line 2: wide.atlas line 2: the sprite 'Red' reaches past the atlas's 8x4 texels"},
         {"A\n+ Sample.Holder atlas=&\"lost.atlas\"\n", "level0.scene line 2: lost.atlas: cannot read the material 'none.material'"},
@@ -1273,4 +1274,49 @@ TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndI
         EXPECT_EQ(floats.at(ShaderPropertyName::Find(switches[v])), 1.0f);
     }
     EXPECT_EQ(material->GetSavedProperties().m_Floats.count(ShaderPropertyName::Find("_Fade")), 0u);
+}
+
+// A ".tone" source (frequency, length) is synthesised into the WAV file its clip is made from, for
+// a component's clip and a script field's reference alike (one clip however many name it); bad
+// tone lines name the scene's line and the tone's.
+TEST_F(SceneComponentsTest, ToneSourcesBecomeClipsOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("# the click\ntone frequency=880 length=0.05 volume=0.4\n", m_Sources + "/click.tone"));
+    struct Case
+    {
+        const char* tone;
+        const char* error;
+    } cases[] = {
+        {"# nothing\n", "bad.tone: no tone statement"},
+        {"beep frequency=880 length=1\n",
+         "bad.tone line 1: 'beep' is not a tone statement (tone frequency=<Hz> length=<seconds> [volume=<0..1>])"},
+        {"tone frequency=880\n", "bad.tone line 1: the tone needs frequency=<Hz> and length=<seconds>"},
+        {"tone frequency=12000 length=1\n", "bad.tone line 1: 'frequency=12000' is not frequency=<20 to 11025 Hz>"},
+        {"tone frequency=880 length=0\n", "bad.tone line 1: 'length=0' is not length=<0.001 to 10 seconds>"},
+        {"tone frequency=880 length=1 volume=2\n", "bad.tone line 1: 'volume=2' is not volume=<0 to 1>"},
+        {"tone frequency=880 length=1 pitch=2\n", "bad.tone line 1: the tone has no setting 'pitch'"},
+        {"tone frequency=880 length=1\ntone frequency=440 length=1\n", "bad.tone line 2: a second tone statement"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(c.tone, m_Sources + "/bad.tone"));
+        EXPECT_EQ(WriteError("A\n+ AudioSource clip=\"bad.tone\"\n"), std::string("level0.scene line 2: ") + c.error)
+            << c.tone;
+    }
+
+    WriteAndLoad("Speaker\n+ AudioSource clip=\"click.tone\"\n+ AudioSource clip=\"click.tone\"\n", true);
+    GameObject* speaker = FindByName("Speaker");
+    ASSERT_NE(speaker, nullptr);
+    dynamic_array<AudioSource*> sources(MemLabel::TempAlloc);
+    for (size_t i = 0; i < speaker->GetComponentCount(); ++i)
+        if (auto* source = dynamic_cast<AudioSource*>(&speaker->GetComponentAtIndex(i)))
+            sources.push_back(source);
+    ASSERT_EQ(sources.size(), 2u);
+    AudioClip* clip = sources[0]->GetClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(sources[1]->GetClip(), clip);
+    EXPECT_STREQ(clip->GetName(), "click");
+    EXPECT_EQ(clip->GetChannels(), 1);
+    EXPECT_EQ(clip->GetFrequency(), 22050);
+    EXPECT_NEAR(clip->GetLength(), 0.05f, 1.0f / 22050.0f);
 }
