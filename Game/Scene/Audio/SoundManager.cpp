@@ -6,18 +6,19 @@ namespace Game
 {
 void SoundManager::FillPool()
 {
-    pool = cv::New<cv::List<VexraEngine::AudioSource*>>();
-    get_gameObject()->GetComponentsInChildren<VexraEngine::AudioSource>(false, pool);
+    pool = get_gameObject()->GetComponentsInChildren(cv::TypeObjectForClass(VexraEngine::AudioSource::StaticClass()), false);
 }
 
 bool SoundManager::PlayClickSound()
 {
     if (pool == nullptr)
         FillPool();
-    const int32_t count = pool->get_Count() < kPoolSize ? pool->get_Count() : kPoolSize;
+    auto* sources = static_cast<cv::Array<VexraEngine::Component*>*>(pool);
+    const int32_t found = sources != nullptr ? sources->Length() : 0;
+    const int32_t count = found < kPoolSize ? found : kPoolSize;
     for (int32_t i = 0; i < count; ++i)
     {
-        VexraEngine::AudioSource* source = (*pool)[i];
+        auto* source = static_cast<VexraEngine::AudioSource*>(sources->Elements()[i]);
         if (source == nullptr || source->CvEqualsNull() || source->get_isPlaying())
             continue;
         source->set_pitch(1.0f);

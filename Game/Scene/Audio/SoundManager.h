@@ -25,8 +25,9 @@ public:
 
     float effectVolume = 1.0f;
     // The sources of the pool: the audio sources of the object and below (found at first use);
-    // the first four play clicks.
-    cv::List<VexraEngine::AudioSource*>* pool = nullptr;
+    // the first four play clicks. An array of components held as an object: the field's type is
+    // registered wherever the game's classes are, with or without the engine's classes.
+    System::Object* pool = nullptr;
     // Plays so far, for tests and logs.
     int32_t clickCount = 0;
 
