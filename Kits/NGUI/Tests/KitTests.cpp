@@ -167,6 +167,41 @@ TEST_F(KitTest, TheTickerScrollsOnlyATooWideTextOfALeftOrCentrePivot)
     label->mPivot = 3;
     EXPECT_FALSE(label->TickerApplies(500)) << "only the ticker overflow";
 }
+// A ticker label hands each new text (before it is marked changed) and its start to the game's
+// hooks; the same text again, another overflow or no hooks reach nothing.
+std::vector<std::string> s_TickerCalls;
+NGUI::UILabel* s_TickerLabel = nullptr;
+TEST_F(KitTest, ATickerLabelHandsNewTextsAndItsStartToTheGamesHooks)
+{
+    static constexpr NGUI::UILabel::TickerHooks kHooks = {
+        [](VexraEngine::Transform* transform, cv::Str text) {
+            s_TickerCalls.push_back(std::string("apply ") + (text == "a long text" ? "a long text" : "another text") + (transform == nullptr ? " (no object)" : "") + " change " +
+                                    std::to_string(s_TickerLabel->changeCount));
+        },
+        [](NGUI::UILabel* label) { s_TickerCalls.push_back(label == s_TickerLabel ? "setup" : "setup of another"); },
+    };
+    auto* label = cv::New<NGUI::UILabel>();
+    s_TickerLabel = label;
+    s_TickerCalls.clear();
+    label->overflowMethod = NGUI::UILabel::kTicker;
+    label->set_text(cv::Str("unhooked"));
+    label->Start();
+    EXPECT_TRUE(s_TickerCalls.empty()) << "no hooks: a plain label";
+
+    NGUI::UILabel::SetTickerHooks(&kHooks);
+    const int32_t before = label->changeCount;
+    label->set_text(cv::Str("a long text"));
+    label->set_text(cv::Str("a long text"));
+    label->Start();
+    label->overflowMethod = NGUI::UILabel::kClampContent;
+    label->set_text(cv::Str("clamped"));
+    label->Start();
+    NGUI::UILabel::SetTickerHooks(nullptr);
+    EXPECT_EQ(s_TickerCalls, (std::vector<std::string>{"apply a long text (no object) change " + std::to_string(before),
+                                                       "setup"}));
+    EXPECT_EQ(label->changeCount, before + 2) << "marked changed after the hook, for both new texts";
+}
+
 TEST_F(KitTest, AlphaIsClampedAsStoredAndAWidgetKeepsItInItsColour)
 {
     auto* rect = cv::New<NGUI::UIRect>();
