@@ -9,6 +9,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/SaveData.h"
+#include "Game/UI/TickerSetup.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
@@ -145,6 +146,7 @@ void InstallUiHooks()
     NGUI::UIButton::SetPressHook(&PressFeedback);
     NGUI::UILabel::SetFontSizeOffsetProvider(&LanguageFontSizeOffset);
     NGUI::UIAtlas::SetVariantMaterialMaker(&MakeSpriteVariant);
+    NGUI::UILabel::SetTickerHooks(GetTickerHooks());
     SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);

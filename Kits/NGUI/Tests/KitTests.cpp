@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/NGUI/Tests/FixedGlyphs.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICamera.h"
@@ -622,28 +623,14 @@ TEST_F(KitTest, ASoftClippedPanelCutsEveryDrawCallToItsRegionMovedByTheOffset)
     EXPECT_FALSE(panel->drawCalls->get_Item(0)->clipped) << "constrained, not cut";
 }
 
-// A glyph source of fixed metrics: every glyph advances half the size, its box from 0 to one less
-// across and from 0.2 of the size below the baseline to 0.7 above; the sizes asked for are recorded.
+// The fixed-metric glyphs (FixedGlyphs.h); the sizes asked for are recorded.
 std::vector<int32_t>& RequestedSizes()
 {
     static std::vector<int32_t> sizes;
     return sizes;
 }
 void RecordRequest(VexraEngine::Font*, cv::Str, int32_t size, int32_t) { RequestedSizes().push_back(size); }
-bool FixedGlyph(VexraEngine::Font*, char16_t, int32_t size, int32_t, NGUI::NGUIGlyph& glyph)
-{
-    const float s = static_cast<float>(size);
-    glyph.minX = 0;
-    glyph.maxX = s / 2 - 1;
-    glyph.minY = -0.2f * s;
-    glyph.maxY = 0.7f * s;
-    glyph.advance = s / 2;
-    glyph.uvBottomLeft = Vector2f(0, 0);
-    glyph.uvTopLeft = Vector2f(0, 1);
-    glyph.uvTopRight = Vector2f(1, 1);
-    glyph.uvBottomRight = Vector2f(1, 0);
-    return true;
-}
+using kittest::FixedGlyph;
 
 class KitLabelTest : public KitTest
 {
