@@ -33,7 +33,7 @@ void LayoutPositioner::ResetScroll()
     scrolling = true;
 }
 
-void LayoutPositioner::Update()
+void LayoutPositioner::Scroll(float seconds)
 {
     if (!scrolling || items->get_Count() == 0 || !Alive((*items)[0]))
         return;
@@ -44,7 +44,7 @@ void LayoutPositioner::Update()
     }
     VexraEngine::Transform* first = (*items)[0];
     Vector3f position = first->get_localPosition();
-    position.x -= speed * VexraEngine::Time::get_deltaTime();
+    position.x -= speed * seconds;
     // One period: the second item stands where the first began.
     const float period = static_cast<float>(scrolledWidth) + gap;
     if (period > 0.0f && position.x <= startPosition.x - period)

@@ -41,12 +41,14 @@ public:
     // this object's parent, its name without the marker, pivot, width, position and sibling index
     // as saved, an empty text; null without a nested label.
     NGUI::UILabel* RestoreLabel();
-    void Update();
+    // The scroll over that many seconds (Update's step over the frame's time).
+    void Scroll(float seconds);
+    void Update() { Scroll(VexraEngine::Time::get_deltaTime()); }
 
     CV_CLASS(LayoutPositioner, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(savedSiblingIndex, savedWidth, savedPosition, savedPivot, scrollWidth, items, speed, gap,
                               startPosition, scrolling, scrolledWidth),
-             CV_METHODS(ResetScroll, RestoreLabel, Update));
+             CV_METHODS(ResetScroll, RestoreLabel, Scroll, Update));
 
 private:
     int32_t FirstLabelWidth();

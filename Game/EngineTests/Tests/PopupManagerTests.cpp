@@ -491,6 +491,19 @@ TEST_F(PopupManagerTest, ATooWideTickerLabelScrollsInsideAWindowOverItsOldRectan
     title->set_text(cv::Str("0123456789ABCDEF"));
     EXPECT_EQ(title->get_transform()->get_parent(), copy) << "the same text rebuilds nothing";
 
+    // The scroll: 30 units a second to the left, one period (the width and the gap) and round;
+    // a new width of the first item starts it again.
+    ticker->Scroll(1.0f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0));
+    ticker->Scroll(4.5f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0)) << "a whole period: the second item stood here";
+    ticker->Scroll(0.5f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-15, 0, 0));
+    copy->get_gameObject()->GetComponent<NGUI::UILabel>()->set_width(170);
+    ticker->Scroll(1.0f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(title->get_transform()->get_localPosition(), Vector3f(175, 0, 0));
+
     // A text on the proxy: a plain label in the ticker's place, its saved settings, the text.
     auto* proxy = root->get_gameObject()->GetComponent<NGUI::UILabel>();
     ASSERT_NE(proxy, nullptr);
