@@ -436,6 +436,13 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     ExpectLogLinesMatchGolden(output, "PopupTrace: ", "HomePopupTrace.txt");
+    // Each of the four taps pressed a kit button, which played the click on a free source of the
+    // sound object (which one depends on the audio clock, which runs in real time).
+    size_t clicks = 0;
+    for (size_t at = output.find("SoundManager: click on source "); at != std::string::npos;
+         at = output.find("SoundManager: click on source ", at + 1))
+        ++clicks;
+    EXPECT_EQ(clicks, 4u) << output;
     for (const char* frame : {"home", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",
                               "home-quit-cancelled"})
     {

@@ -6,6 +6,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
@@ -664,5 +665,6 @@ void RegisterSceneEffectRoutines(cv::Image* image)
     cv::RegisterClass<ScreenEffect>(image);
     cv::RegisterClass<CameraEffect>(image);
     RegisterFragmentClasses(image);
+    RegisterSoundClasses(image);
 }
 }  // namespace Game

@@ -22,6 +22,7 @@
 #include "Game/UI/SaveData.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
+#include "Game/UI/TickerSetup.h"
 #include "Game/UI/UiWidgets.h"
 #include "Game/UI/CharacterDetailScreen.h"
 
@@ -40,6 +41,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
+    RegisterTickerClasses(image);
     cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);

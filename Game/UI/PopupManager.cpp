@@ -33,6 +33,7 @@ struct PopupStatics
     PopupManager* instance = nullptr;
     bool sceneTagUndefined = false;
     int32_t rootRefreshes = 0;
+    bool soundTagUndefined = false;
 };
 PopupStatics& PopupState() { return cv::Statics<PopupStatics>(); }
 
@@ -785,5 +786,29 @@ void PopupManager::Reset()
     PopupState().instance = nullptr;
     PopupState().sceneTagUndefined = false;
     PopupState().rootRefreshes = 0;
+    PopupState().soundTagUndefined = false;
+}
+
+SoundManager* PopupManager::GetSoundManager()
+{
+    if (!cv::Ref<SoundManager>(soundManager).IsNull())
+        return soundManager;
+    soundManager = nullptr;
+    if (PopupState().soundTagUndefined)
+        return nullptr;
+    try
+    {
+        cv::Ref<VexraEngine::GameObject> found(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(SoundManager::kSoundTag)));
+        if (!found.IsNull())
+        {
+            cv::Ref<SoundManager> manager(found->GetComponent<SoundManager>());
+            soundManager = manager.IsNull() ? nullptr : manager.Get();
+        }
+    }
+    catch (System::Exception*)
+    {
+        PopupState().soundTagUndefined = true;
+    }
+    return soundManager;
 }
 }  // namespace Game

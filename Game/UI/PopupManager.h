@@ -10,6 +10,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -263,6 +264,10 @@ public:
     static void SetActive(int32_t id, bool active);
     // True when the screen record of the id exists and is active, or the registered popup is shown.
     static bool IsPopupOpen(int32_t id);
+    // The sound manager of the tagged sound object (SoundManager::kSoundTag), found on first use
+    // and again once the cached one is destroyed; null when there is none (or the tag is not
+    // defined: not asked again until Reset).
+    SoundManager* GetSoundManager();
     // The popup's screen; null when the popup has no record.
     static PopupScreen* GetPopupLink(int32_t id);
     // Sends the message to the screen of popup 11 when it exists.
@@ -292,8 +297,10 @@ public:
     // Forgets the open popups, the registered ones, the field message and the value popup (tests
     // and a fresh start), whether the scene message tag is defined and the root's refreshes.
     static void Reset();
+    SoundManager* soundManager = nullptr;
     CV_CLASS(PopupManager, System::Object,
-             CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending));
+             CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending,
+                              soundManager));
 
 private:
     void Dim(int32_t layer, float alpha);

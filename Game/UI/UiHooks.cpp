@@ -13,6 +13,7 @@
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/SaveData.h"
+#include "Game/UI/TickerSetup.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
@@ -133,6 +134,8 @@ void PressFeedback(NGUI::UIButton* button, bool pressed)
     {
         UIManager::GetInstance()->RecordCall(UIManager::kClickEffect, 0, 0);
         UIManager::GetInstance()->RecordCall(UIManager::kClickSound, 0, 0);
+        if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
+            sounds->PlayClickSound();
     }
 }
 
@@ -160,6 +163,7 @@ void InstallUiHooks()
     NGUI::UIButton::SetPressHook(&PressFeedback);
     NGUI::UILabel::SetFontSizeOffsetProvider(&LanguageFontSizeOffset);
     NGUI::UIAtlas::SetVariantMaterialMaker(&MakeSpriteVariant);
+    NGUI::UILabel::SetTickerHooks(GetTickerHooks());
     SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
     Localization::SetTableLoader(&LanguageTableOf);
     SetMessageDialogShower(&ShowHookedDialog);

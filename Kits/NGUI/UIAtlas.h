@@ -3,7 +3,8 @@
 // replacement atlas it defers to, and the two variant materials a game's sprites can draw with
 // instead of the plain one (a copy of the material with one shader switch on). The variants are
 // made by the maker a game installs (SetVariantMaterialMaker) on first request and kept while they
-// live; with no maker a variant is the plain material. Main thread only.
+// live (an atlas the bundle writer made from its source comes with both made); with no maker a
+// variant is the plain material. Main thread only.
 #include <cstdint>
 
 #include "Kits/Corvic/Collections.h"
@@ -26,7 +27,8 @@ public:
     int32_t borderTop = 0;
     int32_t borderBottom = 0;
 
-    CV_CLASS(UISpriteData, System::Object,
+    // Serializable: an atlas's sprite table is stored with it.
+    CV_CLASS(UISpriteData, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
              CV_SERIALIZED(name, x, y, width, height, borderLeft, borderRight, borderTop, borderBottom));
 };
 
@@ -64,8 +66,7 @@ public:
     VexraEngine::Material* GetVariantBMaterial() { return GetVariant(kVariantB); }
 
     CV_CLASS(UIAtlas, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(material, replacement, spriteList, textureWidth, textureHeight),
-             CV_NONSERIALIZED(mVariantA, mVariantB),
+             CV_SERIALIZED(material, replacement, spriteList, textureWidth, textureHeight, mVariantA, mVariantB),
              CV_METHODS(GetSprite, get_spriteMaterial, GetVariantAMaterial, GetVariantBMaterial));
 
 private:

@@ -8,6 +8,7 @@ namespace NGUI
 namespace
 {
 UILabel::FontSizeOffset s_FontSizeOffset = nullptr;  // main thread only
+const UILabel::TickerHooks* s_TickerHooks = nullptr;  // main thread only
 int32_t s_FontRebuilds = 0;                          // main thread only
 
 // Counts the font texture rebuilds, from the first label that fills with a live font on.
@@ -34,7 +35,17 @@ void UILabel::set_text(cv::Str value)
     if (empty ? cv::Str::IsNullOrEmpty(mText) : (!mText.IsNull() && mText == value))
         return;
     mText = empty ? cv::Str(cv::EmptyString()) : value;
+    if (overflowMethod == kTicker && s_TickerHooks != nullptr && s_TickerHooks->applyText != nullptr)
+        s_TickerHooks->applyText(CvEqualsNull() ? nullptr : get_transform(), mText);
     MarkAsChanged();
+}
+
+void UILabel::SetTickerHooks(const TickerHooks* hooks) { s_TickerHooks = hooks; }
+
+void UILabel::Start()
+{
+    if (overflowMethod == kTicker && s_TickerHooks != nullptr && s_TickerHooks->setup != nullptr)
+        s_TickerHooks->setup(this);
 }
 
 void UILabel::set_fontSize(int32_t value) { ChangeSetting(mFontSize, std::max(value, 1)); }

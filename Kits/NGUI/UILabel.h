@@ -6,7 +6,9 @@
 // wrap at the width and keep the height's lines (shrinking does not try smaller sizes yet), resize
 // freely neither wraps nor clamps. `supportEncoding` switches the kit's colour and link markup on
 // (the default) or off. The printer's font size is the label's size plus the offset a game
-// provides (none: 0), asked for on every print; the label's own size never includes it. When a
+// provides (none: 0), asked for on every print; the label's own size never includes it. A ticker
+// label hands each new text and its start to the game's ticker hooks (none: it stays a plain
+// clamp-content label). When a
 // font's texture is rebuilt (new characters moved the glyphs), every label fills again. Main
 // thread only.
 #include <cstdint>
@@ -35,6 +37,15 @@ public:
     static constexpr int32_t kUnlimitedWidth = 100000;
     using FontSizeOffset = int32_t (*)();
     static void SetFontSizeOffsetProvider(FontSizeOffset provider);
+    // The game's ticker: applyText runs after a ticker label stored a new text (with its transform
+    // and the text, before the label is marked changed), setup after a ticker label's start. The
+    // hooks stay owned by the caller (static data); null uninstalls them.
+    struct TickerHooks
+    {
+        void (*applyText)(VexraEngine::Transform* transform, cv::Str text);
+        void (*setup)(UILabel* label);
+    };
+    static void SetTickerHooks(const TickerHooks* hooks);
 
     VexraEngine::Font* trueTypeFont = nullptr;
     cv::Str mText;
@@ -52,6 +63,8 @@ public:
     void set_supportEncoding(bool value);
     int32_t get_overflowMethod() const { return overflowMethod; }
     void set_overflowMethod(int32_t value);
+    // The kit's start work; then a ticker label asks the game's hook for its set-up.
+    void Start();
     // The size the printer uses: the font size plus the provider's offset.
     int32_t GetPrintedFontSize() const;
     // Whether a ticker label whose text prints `printedWidth` wide scrolls it: wider than the
@@ -75,6 +88,7 @@ public:
     CV_CLASS(UILabel, UIWidget, CV_SERIALIZED(trueTypeFont, mText, mFontSize, mFontStyle, overflowMethod, supportEncoding),
              CV_NONSERIALIZED(mFilledRebuildCount),
              CV_METHODS(get_text, set_text, get_fontSize, set_fontSize, get_supportEncoding, set_supportEncoding,
-                        get_overflowMethod, set_overflowMethod, GetPrintedFontSize, MakePixelPerfect, get_material));
+                        get_overflowMethod, set_overflowMethod, GetPrintedFontSize, MakePixelPerfect, get_material,
+                        Start));
 };
 }  // namespace NGUI

@@ -36,8 +36,21 @@ void UIWidget::set_depth(int32_t value) { ChangeSetting(mDepth, value); }
 
 void UIWidget::set_pivot(int32_t value)
 {
-    if (value >= kTopLeft && value <= kBottomRight)
-        ChangeSetting(mPivot, value);
+    if (value < kTopLeft || value > kBottomRight || value == mPivot)
+        return;
+    // The widget moves so that its rectangle stays where it was (a widget without its engine
+    // object, in the kit's own tests, has no place to keep).
+    const Vector2f before = get_pivotOffset();
+    ChangeSetting(mPivot, value);
+    if (CvEqualsNull())
+        return;
+    const Vector2f after = get_pivotOffset();
+    VexraEngine::Transform* transform = get_transform();
+    const Vector3f scale = transform->get_localScale();
+    Vector3f position = transform->get_localPosition();
+    position.x += (after.x - before.x) * static_cast<float>(mWidth) * scale.x;
+    position.y += (after.y - before.y) * static_cast<float>(mHeight) * scale.y;
+    transform->set_localPosition(position);
 }
 
 void UIWidget::SetDimensions(int32_t width, int32_t height)

@@ -63,6 +63,7 @@ public:
     void set_depth(int32_t value);
     int32_t get_pivot() const { return mPivot; }
     // A pivot outside 0..8 is refused (the widget keeps its pivot).
+    // A new pivot moves the widget so that its rectangle stays where it was.
     void set_pivot(int32_t value);
     int32_t get_width() const { return mWidth; }
     void set_width(int32_t value) { SetDimensions(value, mHeight); }

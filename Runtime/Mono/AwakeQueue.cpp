@@ -1,4 +1,5 @@
 #include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 
 #include <algorithm>
 
@@ -193,6 +194,10 @@ void AwakeQueue::AwakeQueueIndex(int queue, AwakeFromLoadMode mode)
 
 void AwakeQueue::AwakeAll(AwakeFromLoadMode mode)
 {
+    // Every object of the load is integrated now: script references into it can be filled.
+    if (const ScriptFieldTransferFunctions* functions = GetScriptFieldTransferFunctions())
+        if (functions->resolveDeferredReferences != nullptr)
+            functions->resolveDeferredReferences();
     for (int i = 0; i < kAwakeQueueCount; ++i)
     {
         if (i == 1)

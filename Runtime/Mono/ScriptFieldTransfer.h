@@ -25,6 +25,9 @@ struct ScriptFieldTransferFunctions
     void (*checkedRead)(CheckedBinaryReader&, ScriptingObject*, ScriptingClassPtr, ScriptCache*);
     void (*typeTreeBuild)(TypeTreeBuilder&, ScriptingObject*, ScriptingClassPtr, ScriptCache*);
     void (*remapPPtr)(RemapPPtrTransfer&, ScriptingObject*, ScriptingClassPtr, ScriptCache*);
+    // Fills the engine-object references a loading-thread read left empty because their objects
+    // were not integrated yet; the awake queue calls it on the main thread before it wakes a load.
+    void (*resolveDeferredReferences)();
 };
 // The functions stay owned by the caller (static data); null uninstalls them.
 void SetScriptFieldTransferFunctions(const ScriptFieldTransferFunctions* functions);

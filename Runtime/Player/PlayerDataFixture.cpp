@@ -128,6 +128,8 @@ constexpr const char* kGameAssembly = "Sample.dll";
 // The assets file loaded with the global managers, before any scene: the script assets follow
 // the preload data.
 constexpr const char* kGlobalAssetsFile = "globalgamemanagers.assets";
+// The kit's atlas class (of the game assembly), the script of the atlases ".atlas" sources make.
+constexpr const char* kAtlasClass = "UIAtlas";
 constexpr int64_t kFirstScriptPathID = 2;
 // The source of the initialize-on-load lists, beside the scene sources.
 constexpr const char* kInitializeOnLoadSource = "initialize-on-load.txt";
@@ -523,7 +525,8 @@ bool SplitWords(const core::string& line, dynamic_array<core::string>& words)
     return true;
 }
 
-// "name=value": an int, a float (with a point or an exponent) or a quoted string.
+// "name=value": an int, a float (with a point or an exponent), a quoted string or &"file", a
+// reference to the asset made from that file.
 bool ParseField(const core::string& word, ScriptField& field)
 {
     const size_t equals = word.find('=');
@@ -532,6 +535,12 @@ bool ParseField(const core::string& word, ScriptField& field)
     field.name = core::string(word.c_str(), equals);
     const char* value = word.c_str() + equals + 1;
     const size_t length = word.size() - equals - 1;
+    if (length >= 3 && value[0] == '&' && value[1] == '"' && value[length - 1] == '"')
+    {
+        field.kind = ScriptField::kAsset;
+        field.text = core::string(value + 2, length - 3);
+        return !field.text.empty() && field.text.find('"') == core::string::npos;
+    }
     if (length >= 2 && value[0] == '"' && value[length - 1] == '"')
     {
         field.kind = ScriptField::kString;
@@ -559,7 +568,7 @@ bool ParseField(const core::string& word, ScriptField& field)
 
 // A behaviour's stored form: the engine fields, then the script's fields in source order.
 void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scriptFileIndex, int64_t scriptPathID,
-                    const ScriptBehaviour& behaviour)
+                    const ScriptBehaviour& behaviour, const SceneAssets& assets)
 {
     raw.PPtr("m_GameObject", "PPtr<GameObject>", 0, gameObjectPathID);
     raw.UInt8("m_Enabled", 1).Align();
@@ -571,6 +580,14 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
             raw.Int(field.name.c_str(), field.intValue);
         else if (field.kind == ScriptField::kFloat)
             raw.Float(field.name.c_str(), field.floatValue);
+        else if (field.kind == ScriptField::kAsset)
+        {
+            int32_t fileIndex = 0;
+            int64_t pathID = 0;
+            const char* typeName = "PPtr<Object>";
+            assets.AssetReference(field.text, fileIndex, pathID, typeName);   // made when the source was read
+            raw.PPtr(field.name.c_str(), typeName, fileIndex, pathID);
+        }
         else
             raw.String(field.name.c_str(), field.text.c_str());
     }
@@ -692,8 +709,14 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             ScriptField field;
             if (!ParseField(words[w], field))
             {
-                error = Format("%s line %d: '%s' is not name=value with an int, a float or a quoted string", sourceName,
-                               lineNumber, words[w].c_str());
+                error = Format("%s line %d: '%s' is not name=value with an int, a float, a quoted string or &\"file\"",
+                               sourceName, lineNumber, words[w].c_str());
+                return false;
+            }
+            core::string reason;
+            if (field.kind == ScriptField::kAsset && !scene.assets.ReferencedAssetFromFile(field.text, reason))
+            {
+                error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
                 return false;
             }
             fields.push_back(field);
@@ -780,6 +803,13 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
                 dynamic_array<ScriptField> settings(MemLabel::TempAlloc);
                 if (!parseFields(words, lineNumber, settings))
                     return false;
+                for (const ScriptField& setting : settings)
+                    if (setting.kind == ScriptField::kAsset)
+                    {
+                        error = Format("%s line %d: an engine component's setting names its file as a quoted string",
+                                       sourceName, lineNumber);
+                        return false;
+                    }
                 core::string reason;
                 if (MakeNativeComponent(*made.back(), words[1].c_str(), settings, scene.assets, reason) == nullptr)
                 {
@@ -792,6 +822,24 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             behaviour.className = words[1];
             if (!parseFields(words, lineNumber, behaviour.fields))
                 return false;
+            // The file holds one layout a script class: its behaviours store the same fields.
+            for (const ScriptBehaviour& earlier : scene.behaviours)
+            {
+                if (earlier.className != behaviour.className)
+                    continue;
+                bool same = earlier.fields.size() == behaviour.fields.size();
+                for (size_t f = 0; same && f < earlier.fields.size(); ++f)
+                    same = earlier.fields[f].name == behaviour.fields[f].name &&
+                           earlier.fields[f].kind == behaviour.fields[f].kind;
+                if (!same)
+                {
+                    error = Format("%s line %d: a %s with other fields than the one before (give each the same fields "
+                                   "in the same order)",
+                                   sourceName, lineNumber, behaviour.className.c_str());
+                    return false;
+                }
+                break;
+            }
             scene.behaviours.push_back(behaviour);
             scene.ownerOfBehaviour.push_back(static_cast<int32_t>(made.size() - 1));
             continue;
@@ -894,7 +942,9 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
     {
         core::string resource(sharedName);
         resource = core::string(resource.c_str(), resource.rfind('.')) + ".resource";
-        if (!source.assets.Write(shared, scene, scene.AddExternalReference(sharedName), folder, resource.c_str(), error))
+        const SceneAtlasScript atlasScript{kGlobalAssetsFile, ScriptPathID(scriptClasses, core::string(kAtlasClass))};
+        if (!source.assets.Write(shared, scene, scene.AddExternalReference(sharedName), folder, resource.c_str(), error,
+                                 2, atlasScript))
             return false;
     }
     // The state machine behaviours the controllers name follow the assets: script objects without
@@ -965,7 +1015,7 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
             }
             RawObjectBuilder raw("MonoBehaviour");
             BuildBehaviour(raw, gameObjectPathID, scriptsFile, ScriptPathID(scriptClasses, behaviour->className),
-                           *behaviour);
+                           *behaviour, source.assets);
             scene.MapInstanceID(component.GetInstanceID(), 0, pathID);
             scene.AddRawObject(pathID++, kClassIDMonoBehaviour, raw,
                                static_cast<int16_t>(IndexOfName(sceneClasses, LayoutKey(behaviour->className, behaviour->fields))));
@@ -1194,6 +1244,8 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
             IndexOfName(scripting.scriptClasses, behaviour.className);
         for (const SceneAssets::ScriptAsset& asset : source.assets.GetScriptAssets())
             IndexOfName(scripting.scriptClasses, asset.className);
+        if (source.assets.HasAtlases())
+            IndexOfName(scripting.scriptClasses, core::string(kAtlasClass));
         return true;
     };
     for (size_t i = 0; i < sceneNames.size(); ++i)

@@ -58,7 +58,10 @@
 #include "Runtime/MeshSource/MeshSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/SerializedFileWriter/SourceLines.h"
+#include "Runtime/Player/ToneSource.h"
+#include "Runtime/TextureSource/AtlasSource.h"
 #include "Runtime/TextureSource/TextureSource.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {
@@ -1176,6 +1179,99 @@ Material* SceneAssets::MaterialFromText(const core::string& file, core::string& 
     return material;
 }
 
+bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
+{
+    for (const Atlas& atlas : m_Atlases)
+        if (atlas.file == file)
+            return true;
+    core::string text;
+    if (!ReadSource(file, "atlas", text, error))
+        return false;
+    AtlasSource source;
+    std::string reason;
+    if (!ReadAtlasSource(std::string(text.c_str(), text.size()), std::string(file.c_str()), source, reason))
+    {
+        error = reason.c_str();
+        return false;
+    }
+    if (m_Textures == nullptr)
+        m_Textures = VEXRA_NEW(TextureSourceSet, MemLabel::TempAlloc)(m_Data);
+    Texture* texture = m_Textures->Make(core::string(source.TextureSourceText().c_str()), file, error);
+    if (texture == nullptr)
+        return false;
+    Add(file, *texture, false);
+    // The material source is named beside the atlas source.
+    const size_t slash = file.rfind('/');
+    const core::string materialFile =
+        (slash == core::string::npos ? core::string() : core::string(file.c_str(), slash + 1)) + source.material.c_str();
+    Material* material = MaterialFromText(materialFile, error);
+    if (material == nullptr)
+    {
+        error = Format("%s: %s", file.c_str(), error.c_str());
+        return false;
+    }
+    material->GetSavedProperties().m_TexEnvs[ShaderPropertyName::Find("_MainTex")].m_Texture = PPtr<Texture>(texture);
+    Atlas atlas;
+    atlas.file = file;
+    atlas.name = source.name.c_str();
+    atlas.width = source.width;
+    atlas.height = source.height;
+    atlas.material = material;
+    for (const ::AtlasSprite& sprite : source.sprites)
+        atlas.sprites.push_back(AtlasSprite{sprite.name.c_str(),
+                                            {sprite.x, sprite.y, sprite.width, sprite.height},
+                                            {sprite.borderLeft, sprite.borderRight, sprite.borderTop, sprite.borderBottom}});
+    // The variants: copies of the material with their switch on.
+    for (int v = 0; v < 2; ++v)
+    {
+        Material* variant = Object::Produce<Material>(MemLabel::Material);
+        variant->Reset();
+        variant->SetShaderReference(material->GetShaderPPtr());
+        variant->GetSavedProperties() = material->GetSavedProperties();
+        variant->GetSavedProperties().m_Floats[ShaderPropertyName::Find(source.variantProperty[v].c_str())] = 1.0f;
+        variant->SetName(Format("%s (variant %c)", material->GetName(), v == 0 ? 'A' : 'B').c_str());
+        Add(Format("%s#variant%d", file.c_str(), v), *variant, true);
+        atlas.variants[v] = variant;
+    }
+    m_Atlases.push_back(atlas);
+    return true;
+}
+
+bool SceneAssets::ReferencedAssetFromFile(const core::string& file, core::string& error)
+{
+    if (EndsWith(file, ".wav") || EndsWith(file, ".tone"))
+        return AudioClipFromWav(file, error) != nullptr;
+    if (!EndsWith(file, ".atlas"))
+    {
+        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .wav or .tone file)",
+                       file.c_str());
+        return false;
+    }
+    return AtlasFromText(file, error);
+}
+
+bool SceneAssets::AssetReference(const core::string& file, int32_t& fileIndex, int64_t& pathID,
+                                 const char*& typeName) const
+{
+    for (const Atlas& atlas : m_Atlases)
+        if (atlas.file == file && atlas.pathID != 0)
+        {
+            fileIndex = atlas.sharedFileIndex;
+            pathID = atlas.pathID;
+            typeName = "PPtr<MonoBehaviour>";
+            return true;
+        }
+    for (const Asset* asset : m_Assets)
+        if (asset->file == file && asset->pathID != 0 && asset->object->Is<AudioClip>())
+        {
+            fileIndex = m_SharedFileIndex;
+            pathID = asset->pathID;
+            typeName = "PPtr<AudioClip>";
+            return true;
+        }
+    return false;
+}
+
 // Procedural materials: the package file is one asset however many materials name it; the
 // material's textures are assets of their own, written with it.
 Material* SceneAssets::ProceduralMaterialFromText(const core::string& file, core::string& error)
@@ -1417,6 +1513,18 @@ AudioClip* SceneAssets::AudioClipFromWav(const core::string& file, core::string&
         error = Format("cannot read the audio file '%s'", file.c_str());
         return nullptr;
     }
+    // A tone source becomes the WAV file it describes.
+    if (EndsWith(file, ".tone"))
+    {
+        std::vector<uint8_t> wav;
+        std::string reason;
+        if (!SynthesizeToneSource(std::string(text.c_str(), text.size()), std::string(file.c_str()), wav, reason))
+        {
+            error = reason.c_str();
+            return nullptr;
+        }
+        text = core::string(reinterpret_cast<const char*>(wav.data()), wav.size());
+    }
     // The kit opens 32-bit ranges of a file.
     if (text.size() > 0xFFFFFFF0u)
     {
@@ -1651,10 +1759,12 @@ AnimatorController* SceneAssets::AnimatorControllerFromText(const core::string& 
 }
 
 bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,
-                        const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID)
+                        const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID,
+                        SceneAtlasScript atlasScript)
 {
     dynamic_array<uint8_t> resource(MemLabel::TempAlloc);
     int64_t pathID = firstPathID;
+    m_SharedFileIndex = sharedFileIndex;
     for (Asset* asset : m_Assets)
     {
         if (asset->object->Is<AudioClip>())
@@ -1669,7 +1779,54 @@ bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scen
         }
         shared.AddObject(pathID, *asset->object);
         scene.MapInstanceID(asset->object->GetInstanceID(), sharedFileIndex, pathID);
-        ++pathID;
+        asset->pathID = pathID++;
+    }
+    // The atlases after their assets: kit behaviours without a game object, their script in the
+    // global managers' assets.
+    if (!m_Atlases.empty())
+    {
+        if (atlasScript.file == nullptr || atlasScript.pathID == 0)
+        {
+            error = "the kit's atlas class UIAtlas has no script asset";
+            return false;
+        }
+        const int32_t scripts = shared.AddExternalReference(atlasScript.file);
+        const int16_t scriptType = shared.AddScriptType(scripts, atlasScript.pathID);
+        auto pathOf = [&](const Object* object) {
+            int32_t fileIndex = 0;
+            int64_t path = 0;
+            return object != nullptr && scene.LookupInstanceID(object->GetInstanceID(), fileIndex, path) ? path : 0;
+        };
+        for (Atlas& atlas : m_Atlases)
+        {
+            RawObjectBuilder raw("MonoBehaviour");
+            raw.PPtr("m_GameObject", "PPtr<GameObject>", 0, 0);
+            raw.UInt8("m_Enabled", 1).Align();
+            raw.PPtr("m_Script", "PPtr<MonoScript>", scripts, atlasScript.pathID);
+            raw.String("m_Name", atlas.name.c_str());
+            raw.PPtr("material", "PPtr<Material>", 0, pathOf(atlas.material));
+            raw.PPtr("replacement", "PPtr<MonoBehaviour>", 0, 0);
+            raw.StructArray(
+                "spriteList", "UISpriteData", atlas.sprites.size(),
+                [](RawObjectBuilder& element, size_t index, const void* context) {
+                    const AtlasSprite& sprite = (*static_cast<const std::vector<AtlasSprite>*>(context))[index];
+                    element.String("name", sprite.name.c_str());
+                    const char* names[] = {"x", "y", "width", "height"};
+                    for (int i = 0; i < 4; ++i)
+                        element.Int(names[i], sprite.rect[i]);
+                    const char* borders[] = {"borderLeft", "borderRight", "borderTop", "borderBottom"};
+                    for (int i = 0; i < 4; ++i)
+                        element.Int(borders[i], sprite.border[i]);
+                },
+                &atlas.sprites);
+            raw.Int("textureWidth", atlas.width);
+            raw.Int("textureHeight", atlas.height);
+            raw.PPtr("mVariantA", "PPtr<Material>", 0, pathOf(atlas.variants[0]));
+            raw.PPtr("mVariantB", "PPtr<Material>", 0, pathOf(atlas.variants[1]));
+            shared.AddRawObject(pathID, kClassIDMonoBehaviour, raw, scriptType);
+            atlas.sharedFileIndex = sharedFileIndex;
+            atlas.pathID = pathID++;
+        }
     }
     // The files the materials' references point into, each once.
     dynamic_array<core::string> files(MemLabel::TempAlloc);

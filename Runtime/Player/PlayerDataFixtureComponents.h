@@ -59,6 +59,7 @@ struct SceneFieldValue
         kInt,
         kFloat,
         kString,
+        kAsset,   // &"file": a reference to the asset made from that file (an ".atlas" source or an audio clip)
     };
     core::string name;
     Kind kind = kInt;
@@ -68,6 +69,13 @@ struct SceneFieldValue
 };
 
 class AnimatorController;
+
+// The script asset of the kit's atlas class: its file (the global managers' assets) and path id.
+struct SceneAtlasScript
+{
+    const char* file = nullptr;
+    int64_t pathID = 0;
+};
 
 class SceneAssets
 {
@@ -115,7 +123,22 @@ public:
     // A sprite over the whole texture of a ".texture" source (made at the first use, the texture
     // written beside it), named after the file; null with the reason in error.
     Sprite* SpriteFromText(const core::string& file, core::string& error);
-    bool Empty() const { return m_Assets.empty(); }
+    bool Empty() const { return m_Assets.empty() && m_Atlases.empty(); }
+
+    // --- Kit atlases ---
+    // The kit atlas of an ".atlas" source (Runtime/TextureSource/AtlasSource.h), made at the first
+    // use: its painted texture, its material (the material source the atlas names, beside it, with
+    // that texture as its main texture) and its two variants (copies of the material with one
+    // float switch at 1) as assets, and the atlas, a behaviour of the kit's class "UIAtlas" (no
+    // game object) holding them with its sprite table. False with the reason ("a.atlas line 3: ...").
+    bool AtlasFromText(const core::string& file, core::string& error);
+    bool HasAtlases() const { return !m_Atlases.empty(); }
+    // The asset a script field names (&"file"): the atlas of an ".atlas" source, the audio clip
+    // of a ".wav" or ".tone" file; false with the reason.
+    bool ReferencedAssetFromFile(const core::string& file, core::string& error);
+    // The stored place of the referenced asset of that file (valid after Write) and its pointer
+    // type for the behaviour's layout; false for a file no reference made.
+    bool AssetReference(const core::string& file, int32_t& fileIndex, int64_t& pathID, const char*& typeName) const;
 
     // --- Realtime GI ---
     // The folder (beside the sources) the GI precompute tool wrote the scene's files into, read
@@ -141,7 +164,8 @@ public:
     // the files the materials' shaders are in as its external references, and writes the audio
     // into <folder>/<resourceName> (and a streamed texture's image into its resource file there).
     bool Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,
-               const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID = 2);
+               const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID = 2,
+               SceneAtlasScript atlasScript = SceneAtlasScript());
 
 private:
     struct Asset
@@ -150,7 +174,9 @@ private:
         Object* object;
         bool owned = true;   // false: the mesh source set deletes it
         dynamic_array<uint8_t> bank = dynamic_array<uint8_t>(MemLabel::TempAlloc);   // audio clips: the kit's bank of the file
+        int64_t pathID = 0;   // where Write put it
     };
+    int32_t m_SharedFileIndex = 0;   // the shared-assets file as the scene names it, after Write
     Asset* Find(const core::string& file);
     // The text of a source file beside the scene sources; false with "cannot read the <kind> '<file>'".
     bool ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const;
@@ -198,6 +224,25 @@ private:
     TextureSourceSet* m_Textures = nullptr;
     SerializedFileWriter* m_References = nullptr;   // where the materials' sources map their references
     dynamic_array<ExternalObject> m_External{MemLabel::TempAlloc};
+
+    struct AtlasSprite
+    {
+        core::string name;
+        int32_t rect[4];     // x, y (from the top), width, height
+        int32_t border[4];   // left, right, top, bottom
+    };
+    struct Atlas
+    {
+        core::string file;
+        core::string name;
+        int32_t width = 0, height = 0;
+        std::vector<AtlasSprite> sprites;
+        Material* material = nullptr;
+        Material* variants[2] = {nullptr, nullptr};
+        int32_t sharedFileIndex = 0;   // where the scene finds it, after Write
+        int64_t pathID = 0;
+    };
+    std::vector<Atlas> m_Atlases;
 };
 
 // Sets the scene's render settings from the words of a "= RenderSettings setting=value ..." line

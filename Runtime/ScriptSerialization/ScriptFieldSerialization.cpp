@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -102,6 +103,52 @@ template <class TF>
 bool OnlyLoadedObjects(TF& transfer)
 {
     return kIsJsonTransfer<TF> || transfer.HasOption(kThreadedSerialization);
+}
+
+// References a loading-thread read could not resolve because their objects were not integrated
+// yet (a behaviour naming an asset of the same load): filled on the main thread once the load's
+// objects are integrated, before any of them is woken. The root instance is held strongly
+// until then, so that the slot (in it or in an object it holds) stays where it is.
+struct DeferredReference
+{
+    ScriptingGCHandle root;
+    ScriptingObject** slot = nullptr;
+    int32_t instanceID = 0;
+};
+std::mutex s_DeferredLock;
+std::vector<DeferredReference>* s_Deferred = nullptr;
+thread_local ScriptingObject* t_ReadRoot = nullptr;
+
+void DeferReference(ScriptingObject** slot, int32_t instanceID)
+{
+    if (t_ReadRoot == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_DeferredLock);
+    if (s_Deferred == nullptr)
+        s_Deferred = new std::vector<DeferredReference>();
+    s_Deferred->push_back(DeferredReference{});
+    DeferredReference& entry = s_Deferred->back();
+    ScriptingGCHandle::AcquireStrong(entry.root, t_ReadRoot);
+    entry.slot = slot;
+    entry.instanceID = instanceID;
+}
+
+void ResolveDeferredReferences()
+{
+    std::vector<DeferredReference> pending;
+    {
+        std::lock_guard<std::mutex> lock(s_DeferredLock);
+        if (s_Deferred == nullptr || s_Deferred->empty())
+            return;
+        pending.swap(*s_Deferred);
+    }
+    for (DeferredReference& entry : pending)
+    {
+        // A slot the main thread set meanwhile keeps its value.
+        if (*entry.slot == nullptr)
+            *entry.slot = WrapperForID(entry.instanceID, true);
+        ScriptingGCHandle::Release(entry.root);
+    }
 }
 
 // A persistent pointer given as an instance id, under the type name of its command.
@@ -401,7 +448,12 @@ void ReferenceValue(const ScriptFieldCommand& command, ScriptTransferRunState& s
                                : command.referenceTypeName;
     transfer.TransferWithTypeString(pointer, command.name, typeName, command.metaFlags);
     if (slot != nullptr && StoresIntoFields(transfer) && DidRead(transfer))
+    {
         *slot = WrapperForID(pointer.instanceID, OnlyLoadedObjects(transfer));
+        if constexpr (!kIsJsonTransfer<TF>)
+            if (*slot == nullptr && pointer.instanceID != 0 && transfer.HasOption(kThreadedSerialization))
+                DeferReference(slot, pointer.instanceID);
+    }
 }
 
 struct ReferenceElements
@@ -833,6 +885,7 @@ void InstallScriptFieldSerialization()
         static_cast<void (*)(CheckedBinaryReader&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
         static_cast<void (*)(TypeTreeBuilder&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
         static_cast<void (*)(RemapPPtrTransfer&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
+        &ResolveDeferredReferences,
     };
     SetScriptFieldTransferFunctions(&kFunctions);
 }
@@ -1215,7 +1268,11 @@ void TransferFieldsOf(TF& transfer, uint8_t kind, ScriptingObject* object, Scrip
     ScriptValueRef holder;
     holder.pointer = reinterpret_cast<char*>(object);
     holder.klass = klass;
+    ScriptingObject* const outer = t_ReadRoot;
+    if (outer == nullptr)
+        t_ReadRoot = object;
     RunScriptFieldCommands(*list, holder, &transfer);
+    t_ReadRoot = outer;
 }
 }  // namespace
 

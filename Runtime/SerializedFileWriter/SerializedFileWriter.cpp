@@ -76,6 +76,34 @@ RawObjectBuilder& RawObjectBuilder::EmptyArray(const char* name, const char* ele
     return *this;
 }
 
+RawObjectBuilder& RawObjectBuilder::StructArray(const char* name, const char* elementType, size_t count,
+                                                ElementFiller fill, const void* context)
+{
+    TypeTreeIterator field = AddNode(Current(), "vector", name, -1);
+    TypeTreeIterator array = AddNode(field, "Array", "Array", -1);
+    m_Tree.GetNode(array).m_IsArray = 1;
+    AddNode(array, "int", "size", 4);
+    const int32_t n = static_cast<int32_t>(count);
+    Append(&n, 4);
+    // The first element lays out the element's tree; the others add their bytes alone.
+    m_Open.push_back(AddNode(array, elementType, "data", 0));
+    if (count > 0)
+    {
+        VEXRA_ASSERT(m_Bytes.size() % 4 == 0);
+        fill(*this, 0, context);
+    }
+    m_Open.pop_back();
+    for (size_t i = 1; i < count; ++i)
+    {
+        RawObjectBuilder element(elementType);
+        fill(element, i, context);
+        VEXRA_ASSERT(element.m_Bytes.size() % 4 == 0);
+        Append(element.m_Bytes.data(), element.m_Bytes.size());
+    }
+    m_Tree.GetNode(array).m_ByteSize = -1;
+    return *this;
+}
+
 void RawObjectBuilder::Append(const void* data, size_t size)
 {
     // An empty array has no data to copy (and may have no storage at all).

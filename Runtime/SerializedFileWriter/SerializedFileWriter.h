@@ -41,6 +41,11 @@ public:
     RawObjectBuilder& IntArray(const char* name, const int32_t* values, size_t count);
     // An array of elementType (a struct) with no elements.
     RawObjectBuilder& EmptyArray(const char* name, const char* elementType);
+    // An array of count elementType structs: fill adds the fields of element index (the same
+    // fields for every element; each element's bytes must end on a multiple of 4).
+    using ElementFiller = void (*)(RawObjectBuilder& element, size_t index, const void* context);
+    RawObjectBuilder& StructArray(const char* name, const char* elementType, size_t count, ElementFiller fill,
+                                  const void* context);
     // The fields added until the matching EndStruct are those of a struct field of the type.
     RawObjectBuilder& BeginStruct(const char* type, const char* name);
     RawObjectBuilder& EndStruct();

@@ -29,6 +29,11 @@
 #include "Kits/NGUI/UICamera.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/UI/UiHooks.h"
+#include "Game/UI/LayoutPositioner.h"
+#include "Game/UI/TickerSetup.h"
+#include "Kits/NGUI/NGUIText.h"
+#include "Kits/NGUI/Tests/FixedGlyphs.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Bindings/InputBindings.h"
 #include "Kits/NGUI/UISprite.h"
@@ -391,6 +396,129 @@ TEST_F(PopupManagerTest, ALabelPrintsWithTheCurrentLanguagesOffset)
     Game::ModelTable::get_Instance()->Set(cv::Str("Deutsch"), cv::Str("-1"));
     EXPECT_EQ(label->GetPrintedFontSize(), 19) << "asked again, not cached";
     EXPECT_EQ(label->mFontSize, 20);
+}
+
+namespace
+{
+void NoRequest(VexraEngine::Font*, cv::Str, int32_t, int32_t) {}
+
+// A kit label whose behaviour names its script asset, so that an engine copy of its object
+// carries the label too.
+NGUI::UILabel* AddCopyableLabel(GameObject* gameObject)
+{
+    static MonoScript* script = nullptr;
+    if (script == nullptr || Object::IDToPointer(script->GetInstanceID()) == nullptr)
+    {
+        script = Object::Produce<MonoScript>();
+        script->Init(core::string(), core::string("UILabel"), core::string(),
+                     core::string(NGUI::UILabel::StaticClass()->image->name), false);
+        script->SetName("UILabel");
+        script->Rebind();
+    }
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+    behaviour->Reset();
+    gameObject->AddComponentInternal(behaviour);
+    behaviour->SetScript(script->GetInstanceID());
+    return static_cast<NGUI::UILabel*>(behaviour->GetInstance());
+}
+}  // namespace
+
+// The game's label ticker (installed with the game's hooks): a too-wide text of a left or centre
+// pivot ticker label becomes a ticker whose clipping window is exactly the label's old rectangle,
+// 1.2 times as tall; a text that fits, another pivot or the same text again make none; a text set
+// on the ticker's proxy puts a plain label back in its place.
+TEST_F(PopupManagerTest, ATooWideTickerLabelScrollsInsideAWindowOverItsOldRectangle)
+{
+    NGUI::NGUIText::SetGlyphSource(&NoRequest, &kittest::FixedGlyph);   // 10 units a 20-point character
+    Game::GameSceneManager::GetExisting()->languageName = cv::Str("Nowhere");   // no size offset
+    GameObject* row = MakeGameObject("Row");
+    MakeGameObject("Before", &TransformOf(row));
+    auto makeLabel = [&](const char* name, int32_t pivot) {
+        NGUI::UILabel* label = AddCopyableLabel(MakeGameObject(name, &TransformOf(row)));
+        label->overflowMethod = NGUI::UILabel::kTicker;
+        label->set_fontSize(20);
+        label->SetDimensions(100, 20);
+        label->set_depth(7);
+        label->set_pivot(pivot);
+        label->get_transform()->set_localPosition(Vector3f(50, 10, 0));
+        return label;
+    };
+    NGUI::UILabel* fits = makeLabel("Fits", NGUI::UIWidget::kCenter);
+    fits->set_text(cv::Str("0123456789"));   // exactly 100 wide
+    NGUI::UILabel* right = makeLabel("Right", NGUI::UIWidget::kRight);
+    right->set_text(cv::Str("0123456789ABCDEF"));
+    NGUI::UILabel* title = makeLabel("Title", NGUI::UIWidget::kCenter);
+    VexraEngine::Transform* rowManaged = title->get_transform()->get_parent();
+    EXPECT_EQ(fits->get_transform()->get_parent(), rowManaged) << "a text that fits gets no ticker";
+    EXPECT_EQ(fits->get_width(), 100);
+    EXPECT_EQ(right->get_transform()->get_parent(), rowManaged) << "a right pivot never scrolls";
+
+    title->set_text(cv::Str("0123456789ABCDEF"));   // 160 wide
+    VexraEngine::Transform* copy = title->get_transform()->get_parent();
+    ASSERT_NE(copy, rowManaged);
+    VexraEngine::Transform* root = copy->get_parent();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->get_parent(), rowManaged);
+    EXPECT_EQ(Game::TickerName(root->get_gameObject()), "Title");
+    EXPECT_NE(Game::TickerName(copy->get_gameObject()).find(Game::LayoutPositioner::kTickerMarker), std::string::npos);
+    EXPECT_EQ(root->GetSiblingIndex(), 3) << "the label's place among its siblings";
+    auto* panel = root->get_gameObject()->GetComponent<NGUI::UIPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->get_depth(), 7);
+    EXPECT_TRUE(panel->get_hasClipping());
+    EXPECT_EQ(panel->get_clipSoftness(), Vector2f(0, 0));
+    // The window: the old rectangle (0..100 across, centred on y 10) in the root's space, which
+    // starts at the label's left edge.
+    EXPECT_EQ(root->get_localPosition(), Vector3f(0, 10, 0));
+    const Vector4f window = panel->get_finalClipRegion();
+    EXPECT_EQ(window, Vector4f(50, 0, 100, 24));
+    auto* ticker = root->get_gameObject()->GetComponent<Game::LayoutPositioner>();
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_EQ(ticker->savedWidth, 100);
+    EXPECT_EQ(ticker->savedPivot, NGUI::UIWidget::kCenter);
+    EXPECT_EQ(ticker->savedPosition, Vector3f(50, 10, 0));
+    EXPECT_EQ(ticker->savedSiblingIndex, 3);
+    EXPECT_EQ(title->get_pivot(), NGUI::UIWidget::kLeft);
+    ASSERT_EQ(ticker->items->get_Count(), 2);
+    EXPECT_EQ((*ticker->items)[0], copy);
+    EXPECT_EQ((*ticker->items)[1], title->get_transform());
+    EXPECT_EQ(title->get_width(), 160) << "grown to the whole text";
+    EXPECT_EQ(copy->get_gameObject()->GetComponent<NGUI::UILabel>()->get_width(), 160);
+    EXPECT_EQ(ticker->scrollWidth, 160.0f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(title->get_transform()->get_localPosition(), Vector3f(165, 0, 0)) << "one width and the gap behind";
+
+    title->set_text(cv::Str("0123456789ABCDEF"));
+    EXPECT_EQ(title->get_transform()->get_parent(), copy) << "the same text rebuilds nothing";
+
+    // The scroll: 30 units a second to the left, one period (the width and the gap) and round;
+    // a new width of the first item starts it again.
+    ticker->Scroll(1.0f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0));
+    ticker->Scroll(4.5f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0)) << "a whole period: the second item stood here";
+    ticker->Scroll(0.5f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-15, 0, 0));
+    copy->get_gameObject()->GetComponent<NGUI::UILabel>()->set_width(170);
+    ticker->Scroll(1.0f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(title->get_transform()->get_localPosition(), Vector3f(175, 0, 0));
+
+    // A text on the proxy: a plain label in the ticker's place, its saved settings, the text.
+    auto* proxy = root->get_gameObject()->GetComponent<NGUI::UILabel>();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_FALSE(proxy->get_enabled());
+    proxy->set_text(cv::Str("Short"));
+    VexraEngine::Transform* restored = rowManaged->GetChild(3);
+    EXPECT_EQ(Game::TickerName(restored->get_gameObject()), "Title");
+    auto* plain = restored->get_gameObject()->GetComponent<NGUI::UILabel>();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->get_text() == "Short");
+    EXPECT_EQ(plain->get_width(), 100);
+    EXPECT_EQ(plain->get_pivot(), NGUI::UIWidget::kCenter);
+    EXPECT_EQ(restored->get_localPosition(), Vector3f(50, 10, 0));
+    EXPECT_EQ(rowManaged->get_childCount(), 4) << "the old root is gone";
+    NGUI::NGUIText::SetGlyphSource(nullptr, nullptr);
 }
 
 // The game's sprite variants (installed with the game's hooks): a live copy of the atlas

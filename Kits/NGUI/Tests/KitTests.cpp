@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/NGUI/Tests/FixedGlyphs.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICamera.h"
@@ -167,6 +168,41 @@ TEST_F(KitTest, TheTickerScrollsOnlyATooWideTextOfALeftOrCentrePivot)
     label->mPivot = 3;
     EXPECT_FALSE(label->TickerApplies(500)) << "only the ticker overflow";
 }
+// A ticker label hands each new text (before it is marked changed) and its start to the game's
+// hooks; the same text again, another overflow or no hooks reach nothing.
+std::vector<std::string> s_TickerCalls;
+NGUI::UILabel* s_TickerLabel = nullptr;
+TEST_F(KitTest, ATickerLabelHandsNewTextsAndItsStartToTheGamesHooks)
+{
+    static constexpr NGUI::UILabel::TickerHooks kHooks = {
+        [](VexraEngine::Transform* transform, cv::Str text) {
+            s_TickerCalls.push_back(std::string("apply ") + (text == "a long text" ? "a long text" : "another text") + (transform == nullptr ? " (no object)" : "") + " change " +
+                                    std::to_string(s_TickerLabel->changeCount));
+        },
+        [](NGUI::UILabel* label) { s_TickerCalls.push_back(label == s_TickerLabel ? "setup" : "setup of another"); },
+    };
+    auto* label = cv::New<NGUI::UILabel>();
+    s_TickerLabel = label;
+    s_TickerCalls.clear();
+    label->overflowMethod = NGUI::UILabel::kTicker;
+    label->set_text(cv::Str("unhooked"));
+    label->Start();
+    EXPECT_TRUE(s_TickerCalls.empty()) << "no hooks: a plain label";
+
+    NGUI::UILabel::SetTickerHooks(&kHooks);
+    const int32_t before = label->changeCount;
+    label->set_text(cv::Str("a long text"));
+    label->set_text(cv::Str("a long text"));
+    label->Start();
+    label->overflowMethod = NGUI::UILabel::kClampContent;
+    label->set_text(cv::Str("clamped"));
+    label->Start();
+    NGUI::UILabel::SetTickerHooks(nullptr);
+    EXPECT_EQ(s_TickerCalls, (std::vector<std::string>{"apply a long text (no object) change " + std::to_string(before),
+                                                       "setup"}));
+    EXPECT_EQ(label->changeCount, before + 2) << "marked changed after the hook, for both new texts";
+}
+
 TEST_F(KitTest, AlphaIsClampedAsStoredAndAWidgetKeepsItInItsColour)
 {
     auto* rect = cv::New<NGUI::UIRect>();
@@ -587,28 +623,14 @@ TEST_F(KitTest, ASoftClippedPanelCutsEveryDrawCallToItsRegionMovedByTheOffset)
     EXPECT_FALSE(panel->drawCalls->get_Item(0)->clipped) << "constrained, not cut";
 }
 
-// A glyph source of fixed metrics: every glyph advances half the size, its box from 0 to one less
-// across and from 0.2 of the size below the baseline to 0.7 above; the sizes asked for are recorded.
+// The fixed-metric glyphs (FixedGlyphs.h); the sizes asked for are recorded.
 std::vector<int32_t>& RequestedSizes()
 {
     static std::vector<int32_t> sizes;
     return sizes;
 }
 void RecordRequest(VexraEngine::Font*, cv::Str, int32_t size, int32_t) { RequestedSizes().push_back(size); }
-bool FixedGlyph(VexraEngine::Font*, char16_t, int32_t size, int32_t, NGUI::NGUIGlyph& glyph)
-{
-    const float s = static_cast<float>(size);
-    glyph.minX = 0;
-    glyph.maxX = s / 2 - 1;
-    glyph.minY = -0.2f * s;
-    glyph.maxY = 0.7f * s;
-    glyph.advance = s / 2;
-    glyph.uvBottomLeft = Vector2f(0, 0);
-    glyph.uvTopLeft = Vector2f(0, 1);
-    glyph.uvTopRight = Vector2f(1, 1);
-    glyph.uvBottomRight = Vector2f(1, 0);
-    return true;
-}
+using kittest::FixedGlyph;
 
 class KitLabelTest : public KitTest
 {

@@ -1252,3 +1252,127 @@ TEST_F(AnimatedSceneTest, DamagedClipListsAndEventsAreReportedAndTheSceneRunsOn)
         scenetest::UnloadWrittenBundle(m_Bundle);
     }
 }
+
+// A script field &"file.atlas" names an atlas source: the writer paints its texture and writes
+// it with the atlas's material (the texture as its main texture) and the two variants (copies
+// with one switch at 1) into the scene's shared assets; bad references and bad atlas lines name
+// the scene's line and the atlas's.
+TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndItsVariantsOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("external \"library/vexra default resources\"\nname Ui\nshader 1 75\ncolor _Color 1 1 1 1\n",
+                          m_Sources + "/ui.material"));
+    ASSERT_TRUE(WriteText("atlas size=8x4 material=\"ui.material\" variants=_Fade,_OutlineColor\n"
+                          "sprite Red 0,0,4,4 border=1,1,1,1 flat #ff0000\nsprite Dot 4,0,1,1 flat white\n",
+                          m_Sources + "/ui.atlas"));
+    ASSERT_TRUE(WriteText("atlas size=8x4 material=\"ui.material\" variants=_Fade,_OutlineColor\n"
+                          "sprite Red 0,0,9,4 flat red\n",
+                          m_Sources + "/wide.atlas"));
+    ASSERT_TRUE(WriteText("atlas size=8x4 material=\"none.material\" variants=_A,_B\nsprite Red 0,0,1,1 flat red\n",
+                          m_Sources + "/lost.atlas"));
+    struct Case
+    {
+        const char* level0;
+        const char* error;
+    } cases[] = {
+        {"A\n+ Sample.Holder atlas=&\"missing.atlas\"\n", "level0.scene line 2: cannot read the atlas 'missing.atlas'"},
+        {"A\n+ Sample.Holder atlas=&\"ui.material\"\n",
+         "level0.scene line 2: 'ui.material' names no asset a script field refers to (an .atlas source, a .wav or .tone "
+         "file)"},
+        {"A\n+ Sample.Holder atlas=&\"wide.atlas\"\n",
+         "level0.scene line 2: wide.atlas line 2: the sprite 'Red' reaches past the atlas's 8x4 texels"},
+        {"A\n+ Sample.Holder atlas=&\"lost.atlas\"\n", "level0.scene line 2: lost.atlas: cannot read the material 'none.material'"},
+        {"A\n+ Sample.Holder atlas=&\"\"\n",
+         "level0.scene line 2: 'atlas=&\"\"' is not name=value with an int, a float, a quoted string or &\"file\""},
+        {"A\n+ Light color=&\"ui.atlas\"\n",
+         "level0.scene line 2: an engine component's setting names its file as a quoted string"},
+        // One layout a class: a second behaviour of the class storing other fields would read as
+        // a damaged file.
+        {"A\n+ Sample.Holder atlas=&\"ui.atlas\" depth=1\nB\n+ Sample.Holder atlas=&\"ui.atlas\"\n",
+         "level0.scene line 4: a Sample.Holder with other fields than the one before (give each the same fields in "
+         "the same order)"},
+        {"A\n+ Sample.Holder depth=1\nB\n+ Sample.Holder depth=1.5\n",
+         "level0.scene line 4: a Sample.Holder with other fields than the one before (give each the same fields in "
+         "the same order)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
+
+    // Two behaviours naming one atlas share its assets.
+    WriteBundle("A\n+ Sample.Holder atlas=&\"ui.atlas\"\nB\n+ Sample.Holder atlas=&\"ui.atlas\"\n");
+    const std::string shared = m_Bundle.Data("sharedassets0.assets").c_str();
+    auto load = [&](int64_t pathID) {
+        return PPtr<Object>::FromInstanceID(
+                   GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(shared.c_str(), pathID))
+            .Get();
+    };
+    auto* texture = dynamic_cast<Texture*>(load(2));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_EQ(texture->GetDataHeight(), 4);
+    auto* material = dynamic_cast<Material*>(load(3));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Ui");
+    const int32_t mainTex = ShaderPropertyName::Find("_MainTex");
+    EXPECT_EQ(static_cast<Texture*>(material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture), texture);
+    const char* switches[] = {"_Fade", "_OutlineColor"};
+    const char* names[] = {"Ui (variant A)", "Ui (variant B)"};
+    for (int v = 0; v < 2; ++v)
+    {
+        SCOPED_TRACE(names[v]);
+        auto* variant = dynamic_cast<Material*>(load(4 + v));
+        ASSERT_NE(variant, nullptr);
+        EXPECT_STREQ(variant->GetName(), names[v]);
+        EXPECT_EQ(variant->GetShaderPPtr().GetInstanceID(), material->GetShaderPPtr().GetInstanceID());
+        EXPECT_EQ(static_cast<Texture*>(variant->GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture), texture);
+        const VexraPropertySheet::FloatMap& floats = variant->GetSavedProperties().m_Floats;
+        EXPECT_EQ(floats.count(ShaderPropertyName::Find(switches[v])), 1u);
+        EXPECT_EQ(floats.count(ShaderPropertyName::Find(switches[1 - v])), 0u);
+        EXPECT_EQ(floats.at(ShaderPropertyName::Find(switches[v])), 1.0f);
+    }
+    EXPECT_EQ(material->GetSavedProperties().m_Floats.count(ShaderPropertyName::Find("_Fade")), 0u);
+}
+
+// A ".tone" source (frequency, length) is synthesised into the WAV file its clip is made from, for
+// a component's clip and a script field's reference alike (one clip however many name it); bad
+// tone lines name the scene's line and the tone's.
+TEST_F(SceneComponentsTest, ToneSourcesBecomeClipsOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("# the click\ntone frequency=880 length=0.05 volume=0.4\n", m_Sources + "/click.tone"));
+    struct Case
+    {
+        const char* tone;
+        const char* error;
+    } cases[] = {
+        {"# nothing\n", "bad.tone: no tone statement"},
+        {"beep frequency=880 length=1\n",
+         "bad.tone line 1: 'beep' is not a tone statement (tone frequency=<Hz> length=<seconds> [volume=<0..1>])"},
+        {"tone frequency=880\n", "bad.tone line 1: the tone needs frequency=<Hz> and length=<seconds>"},
+        {"tone frequency=12000 length=1\n", "bad.tone line 1: 'frequency=12000' is not frequency=<20 to 11025 Hz>"},
+        {"tone frequency=880 length=0\n", "bad.tone line 1: 'length=0' is not length=<0.001 to 10 seconds>"},
+        {"tone frequency=880 length=1 volume=2\n", "bad.tone line 1: 'volume=2' is not volume=<0 to 1>"},
+        {"tone frequency=880 length=1 pitch=2\n", "bad.tone line 1: the tone has no setting 'pitch'"},
+        {"tone frequency=880 length=1\ntone frequency=440 length=1\n", "bad.tone line 2: a second tone statement"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(c.tone, m_Sources + "/bad.tone"));
+        EXPECT_EQ(WriteError("A\n+ AudioSource clip=\"bad.tone\"\n"), std::string("level0.scene line 2: ") + c.error)
+            << c.tone;
+    }
+
+    WriteAndLoad("Speaker\n+ AudioSource clip=\"click.tone\"\n+ AudioSource clip=\"click.tone\"\n", true);
+    GameObject* speaker = FindByName("Speaker");
+    ASSERT_NE(speaker, nullptr);
+    dynamic_array<AudioSource*> sources(MemLabel::TempAlloc);
+    for (size_t i = 0; i < speaker->GetComponentCount(); ++i)
+        if (auto* source = dynamic_cast<AudioSource*>(&speaker->GetComponentAtIndex(i)))
+            sources.push_back(source);
+    ASSERT_EQ(sources.size(), 2u);
+    AudioClip* clip = sources[0]->GetClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(sources[1]->GetClip(), clip);
+    EXPECT_STREQ(clip->GetName(), "click");
+    EXPECT_EQ(clip->GetChannels(), 1);
+    EXPECT_EQ(clip->GetFrequency(), 22050);
+    EXPECT_NEAR(clip->GetLength(), 0.05f, 1.0f / 22050.0f);
+}
