@@ -48,7 +48,12 @@ void GUIUtility::EndGUI(int32_t layoutType)
     try
     {
         if (layoutType != 0 && Event::get_current() != nullptr && Event::get_current()->get_rawType() == 8)
-            GUILayoutUtility::Layout();
+        {
+            if (layoutType == 2)
+                GUILayoutUtility::LayoutToScreen();
+            else
+                GUILayoutUtility::Layout();
+        }
         GUIContent::ClearShared();
     }
     catch (...)

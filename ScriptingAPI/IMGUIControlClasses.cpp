@@ -359,6 +359,7 @@ void ResetIMGUIManagedState()
     s_PlainHorizontalSlider = s_PlainHorizontalThumb = s_PlainVerticalSlider = s_PlainVerticalThumb = nullptr;
     s_PlainTextField = s_PlainTextArea = nullptr;
     GUIStyle::s_None = nullptr;
+    GUILayoutUtility::ResetState();
     GUIControlStateTable::s_StateCache = nullptr;
     GUI::s_HotTextField = -1;
     GUI::s_NextScrollStepTime = 0;

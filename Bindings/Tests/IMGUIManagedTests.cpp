@@ -75,11 +75,13 @@ public:
 
 void RegisterMouseMessageTestScripts(cv::Image* image);   // SendMouseEventsTests.cpp
 void RegisterTextFieldTestScripts(cv::Image* image);      // TextFieldManagedTests.cpp
+void RegisterGUILayoutTestScripts(cv::Image* image);      // GUILayoutModelTests.cpp
 
 void RegisterGUIManagedTestScripts(cv::Image* image)
 {
     RegisterMouseMessageTestScripts(image);
     RegisterTextFieldTestScripts(image);
+    RegisterGUILayoutTestScripts(image);
     cv::RegisterClass<GUIManagedScripts::Toolbar>(image);
     cv::RegisterClass<GUIManagedScripts::Slider>(image);
     cv::RegisterClass<GUIScenarioScripts::Dashboard>(image);
