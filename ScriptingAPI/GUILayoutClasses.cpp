@@ -126,24 +126,16 @@ RectOffset* GUILayoutEntry::get_margin()
     return m_Style->get_margin();
 }
 
-GUILayoutMargin GUILayoutEntry::Margin()
-{
-    if (m_Style == nullptr)
-        cv::ThrowNullReference();
-    GUILayoutMargin margin;
-    margin.left = static_cast<float>(m_Style->Internal_GetOffsetEdge(1, 0));
-    margin.right = static_cast<float>(m_Style->Internal_GetOffsetEdge(1, 1));
-    margin.top = static_cast<float>(m_Style->Internal_GetOffsetEdge(1, 2));
-    margin.bottom = static_cast<float>(m_Style->Internal_GetOffsetEdge(1, 3));
-    return margin;
-}
-
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
 {
     if (style == nullptr)
         cv::ThrowNullReference();
     stretchWidth = style->get_fixedWidth() == 0.0f && style->get_stretchWidth() ? 1 : 0;
     stretchHeight = style->get_fixedHeight() == 0.0f && style->get_stretchHeight() ? 1 : 0;
+    marginLeft = style->Internal_GetOffsetEdge(1, 0);
+    marginRight = style->Internal_GetOffsetEdge(1, 1);
+    marginTop = style->Internal_GetOffsetEdge(1, 2);
+    marginBottom = style->Internal_GetOffsetEdge(1, 3);
     m_Style = style;
 }
 
@@ -251,20 +243,12 @@ GUILayoutGroup* GUILayoutGroup::Create()
 void GUILayoutGroup::ConstructGroup()
 {
     entries = cv::New<cv::List<GUILayoutEntry*>>();
-    m_Margin = RectOffset::Create();
     Construct(0.0f, 0.0f, 0.0f, 0.0f, NoneStyle());
 }
 
-GUILayoutMargin GUILayoutGroup::Margin()
+RectOffset* GUILayoutGroup::get_margin()
 {
-    GUILayoutMargin margin;
-    if (m_Margin == nullptr)
-        cv::ThrowNullReference();
-    margin.left = static_cast<float>(m_Margin->get_left());
-    margin.right = static_cast<float>(m_Margin->get_right());
-    margin.top = static_cast<float>(m_Margin->get_top());
-    margin.bottom = static_cast<float>(m_Margin->get_bottom());
-    return margin;
+    return RectOffset::Create(marginLeft, marginRight, marginTop, marginBottom);
 }
 
 void GUILayoutGroup::ApplyOptions(GUILayoutOptions* options)
@@ -293,13 +277,8 @@ void GUILayoutGroup::ApplyOptions(GUILayoutOptions* options)
 
 void GUILayoutGroup::ApplyStyleSettings(GUIStyle* style)
 {
+    // The entry's rule copies the style's margin into the group's own.
     GUILayoutEntry::ApplyStyleSettings(style);
-    if (m_Margin == nullptr)
-        m_Margin = RectOffset::Create();
-    m_Margin->set_left(style->Internal_GetOffsetEdge(1, 0));
-    m_Margin->set_right(style->Internal_GetOffsetEdge(1, 1));
-    m_Margin->set_top(style->Internal_GetOffsetEdge(1, 2));
-    m_Margin->set_bottom(style->Internal_GetOffsetEdge(1, 3));
 }
 
 GUILayoutEntry* GUILayoutGroup::GetNext()
@@ -387,8 +366,8 @@ void GUILayoutGroup::CalcWidth()
     float leftPadding = 0.0f, rightPadding = 0.0f;
     if (m_Style == NoneStyle() && !userSpecifiedWidthFlag)
     {
-        m_Margin->set_left(static_cast<int32_t>(outerLeft));
-        m_Margin->set_right(static_cast<int32_t>(outerRight));
+        marginLeft = static_cast<int32_t>(outerLeft);
+        marginRight = static_cast<int32_t>(outerRight);
     }
     else
     {
@@ -556,8 +535,8 @@ void GUILayoutGroup::CalcHeight()
     float topPadding = 0.0f, bottomPadding = 0.0f;
     if (m_Style == NoneStyle() && !userSpecifiedHeightFlag)
     {
-        m_Margin->set_top(static_cast<int32_t>(outerTop));
-        m_Margin->set_bottom(static_cast<int32_t>(outerBottom));
+        marginTop = static_cast<int32_t>(outerTop);
+        marginBottom = static_cast<int32_t>(outerBottom);
     }
     else
     {

@@ -58,6 +58,9 @@ public:
     Rectf rect{0.0f, 0.0f, 0.0f, 0.0f};
     int32_t stretchWidth = 0, stretchHeight = 0;
     GUIStyle* m_Style = nullptr;
+    // The margin the passes read: the style's, taken when the style is set (the passes read it
+    // several times per entry); a group's own margin, which its passes change.
+    int32_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
     // The indentation of the debugging text.
     static inline int32_t indent = 0;
 
@@ -77,8 +80,11 @@ public:
     }
     virtual cv::Str ToString();
     virtual RectOffset* get_margin();
-    // The margin's edges (the style's margin; a group's own margin).
-    virtual GUILayoutMargin Margin();
+    GUILayoutMargin Margin() const
+    {
+        return GUILayoutMargin{static_cast<float>(marginLeft), static_cast<float>(marginRight),
+                               static_cast<float>(marginTop), static_cast<float>(marginBottom)};
+    }
     virtual void CalcWidth() {}
     virtual void CalcHeight() {}
     virtual void SetHorizontal(float x, float width)
@@ -94,7 +100,8 @@ public:
     virtual void ApplyStyleSettings(GUIStyle* style);
     virtual void ApplyOptions(GUILayoutOptions* options);
     CV_CLASS(GUILayoutEntry, System::Object,
-             CV_NONSERIALIZED(minWidth, maxWidth, minHeight, maxHeight, rect, stretchWidth, stretchHeight, m_Style));
+             CV_NONSERIALIZED(minWidth, maxWidth, minHeight, maxHeight, rect, stretchWidth, stretchHeight, m_Style,
+                              marginLeft, marginRight, marginTop, marginBottom));
 };
 
 // A horizontal or vertical run of entries. The two user-specified flags are set crosswise: width
@@ -115,12 +122,11 @@ public:
     bool userSpecifiedHeightFlag = false;
     float childMinWidth = 100.0f, childMaxWidth = 100.0f;
     float childMinHeight = 100.0f, childMaxHeight = 100.0f;
-    RectOffset* m_Margin = nullptr;
 
     static GUILayoutGroup* Create();
     void ConstructGroup();
-    RectOffset* get_margin() override { return m_Margin; }
-    GUILayoutMargin Margin() override;
+    // A new offset with the group's own margin.
+    RectOffset* get_margin() override;
     void ApplyOptions(GUILayoutOptions* options) override;
     void ApplyStyleSettings(GUIStyle* style) override;
     void ResetCursor() { cursor = 0; }
@@ -135,7 +141,7 @@ public:
     CV_CLASS(GUILayoutGroup, GUILayoutEntry,
              CV_NONSERIALIZED(entries, isVertical, resetCoords, spacing, isWindow, windowID, cursor, stretchableCountX,
                               stretchableCountY, userSpecifiedWidthFlag, userSpecifiedHeightFlag, childMinWidth,
-                              childMaxWidth, childMinHeight, childMaxHeight, m_Margin));
+                              childMaxWidth, childMinHeight, childMaxHeight));
 };
 
 // A group whose content may be larger than its slot: it reports a small minimum to its parent and

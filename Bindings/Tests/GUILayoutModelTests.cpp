@@ -147,7 +147,7 @@ TEST_F(GUILayoutModelTest, AVerticalRunStacksWithCollapsedMarginsAndFitsEachChil
     EXPECT_EQ(top->rect, Rectf(2, 0, 40, 10));          // the run's own margin is the smallest outer one (0)
     EXPECT_EQ(wide->rect, Rectf(5, 18, 94, 10));        // stretches: 100 less its margins 5 and 1
     EXPECT_EQ(last->rect, Rectf(0, 28, 30, 12));        // clamped to its fixed width
-    EXPECT_EQ(column->m_Margin->get_left(), 0);
+    EXPECT_EQ(column->marginLeft, 0);
 }
 
 // A group without a style takes its children's outer margins as its own margin unless an option of
@@ -173,7 +173,7 @@ TEST_F(GUILayoutModelTest, AStylelessGroupTakesOverOuterMarginsUnlessTheOtherAxi
         if (c.option != nullptr)
             group->ApplyOptions(GUILayout::Options({c.option}));
         group->CalcWidth();
-        EXPECT_EQ(group->m_Margin->get_left(), c.marginLeft);
+        EXPECT_EQ(group->marginLeft, c.marginLeft);
         EXPECT_EQ(group->minWidth, c.minWidth);
     }
 }
