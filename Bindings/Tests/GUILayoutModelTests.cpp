@@ -266,6 +266,44 @@ TEST_F(GUILayoutModelTest, AScrollGroupReportsASmallMinimumAndLaysItsContentOutA
     }
 }
 
+// A word-wrapped entry is measured in the width pass and again, at the width it was placed at, in
+// the height pass, unless its options fixed the height; a content request in a word-wrapping style
+// records one.
+TEST_F(GUILayoutModelTest, AWordWrappedEntryTakesItsHeightAtThePlacedWidthUnlessAnOptionFixedIt)
+{
+    GUIStyle* wrapping = GUIStyle::Create();
+    wrapping->set_wordWrap(true);
+    wrapping->SetPadding(3, 3, 5, 7);
+    GUIContent* content = GUIContent::Temp(CV_LIT(u"some words to wrap"));
+    for (const auto& [option, height] :
+         {std::pair<GUILayoutOption*, float>{nullptr, -1}, {GUILayout::Height(30), 30}, {GUILayout::MinHeight(25), 25}})
+    {
+        GUIWordWrapSizer* sizer =
+            GUIWordWrapSizer::Create(wrapping, content, option != nullptr ? GUILayout::Options({option}) : nullptr);
+        EXPECT_NE(sizer->content, content) << "a copy";
+        EXPECT_TRUE(sizer->content->m_Text == content->m_Text);
+        sizer->CalcWidth();
+        const Vector2f widths = wrapping->CalcMinMaxWidth(content);
+        EXPECT_EQ(sizer->minWidth, widths.x);
+        EXPECT_EQ(sizer->maxWidth, widths.y);
+        sizer->SetHorizontal(0, 40);
+        sizer->CalcHeight();
+        const float expected = height >= 0 ? height : wrapping->CalcHeight(content, 40);
+        EXPECT_EQ(sizer->minHeight, expected);
+        EXPECT_GT(sizer->minHeight, 0.0f);
+    }
+
+    AddScript<Laid>(*MakeGameObject("Laid"));
+    bool recorded = false;
+    Laid::s_Code = [&](int32_t type) {
+        GUILayoutUtility::GetRect(content, wrapping);
+        if (type == 7)
+            recorded = (*GUILayoutUtility::s_Selected->topLevel->entries)[0]->GetClass() == GUIWordWrapSizer::StaticClass();
+    };
+    GetGUIManagerIfExists()->Repaint(0);
+    EXPECT_TRUE(recorded);
+}
+
 // A group laid out on its own keeps to the limits it had before the pass: none gives it no width.
 TEST_F(GUILayoutModelTest, ASingleGroupIsPlacedWithinTheLimitsItHadBeforeThePass)
 {
