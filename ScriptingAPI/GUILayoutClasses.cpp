@@ -1288,6 +1288,19 @@ cv::Str GUILayout::TextArea(cv::Str text, GUIStyle* style, GUILayoutOptions* opt
     return DoTextField(text, -1, true, SkinSlot(style, &GUISkin::get_textArea), options);
 }
 
+cv::Str GUILayout::PasswordField(cv::Str password, char16_t maskChar, int32_t maxLength, GUIStyle* style,
+                                 GUILayoutOptions* options)
+{
+    GUIStyle* used = SkinSlot(style, &GUISkin::get_textField);
+    if (used == nullptr)
+        used = GUITextFieldStyle(false);
+    const int32_t length = password.IsNull() ? 0 : password.Length();
+    std::u16string masked(static_cast<size_t>(length), maskChar);
+    GUIContent* content = GUIContent::Temp(cv::Str(cv::NewString(masked.data(), length)));
+    const Rectf position = GUILayoutUtility::GetRect(content, used, options);
+    return GUI::PasswordField(position, password, maskChar, maxLength, used);
+}
+
 cv::Str GUILayout::DoTextField(cv::Str text, int32_t maxLength, bool multiline, GUIStyle* style,
                                GUILayoutOptions* options)
 {

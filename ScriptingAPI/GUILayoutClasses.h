@@ -281,6 +281,9 @@ public:
         return DoTextField(text, -1, false, style, options);
     }
     static cv::Str TextArea(cv::Str text, GUIStyle* style = nullptr, GUILayoutOptions* options = nullptr);
+    // A password field: measured by its mask characters, so the field's size does not tell the password's letters.
+    static cv::Str PasswordField(cv::Str password, char16_t maskChar, int32_t maxLength = -1, GUIStyle* style = nullptr,
+                                 GUILayoutOptions* options = nullptr);
     static cv::Str DoTextField(cv::Str text, int32_t maxLength, bool multiline, GUIStyle* style,
                                GUILayoutOptions* options);
     static int32_t Toolbar(int32_t selected, cv::Array<System::String*>* texts, GUIStyle* style = nullptr,

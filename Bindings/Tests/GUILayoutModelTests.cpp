@@ -410,4 +410,32 @@ TEST_F(GUILayoutModelTest, SpacesAreEntriesOfTheSpaceStyleAlongTheRunsAxis)
     EXPECT_EQ(after, Rectf(0, 18, 5, 5));
     EXPECT_MANAGED_THROW(GUILayout::Space(1), System::ArgumentException, "You can only call GUI functions from inside OnGUI.");
 }
+// A password field is measured by its mask characters in the field's style and gives the password
+// back unchanged when nothing was typed.
+TEST_F(GUILayoutModelTest, APasswordFieldIsMeasuredByItsMaskCharacters)
+{
+    AddScript<Laid>(*MakeGameObject("Laid"));
+    GUIStyle* field = GUIStyle::Create();
+    field->SetPadding(2, 3, 4, 5);
+    field->set_stretchWidth(false);
+    cv::Str shown;
+    GUILayoutEntry* entry = nullptr;
+    Laid::s_Code = [&](int32_t type) {
+        const cv::Str password = GUILayout::PasswordField(CV_LIT(u"secret"), u'*', -1, field);
+        if (type == 7)
+        {
+            shown = password;
+            entry = (*GUILayoutUtility::s_Selected->topLevel->entries)[0];
+        }
+    };
+    LogCapture log;
+    GetGUIManagerIfExists()->Repaint(0);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_TRUE(shown == cv::Str("secret"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_Style, field);
+    const Vector2f masked = field->CalcSize(GUIContent::Temp(CV_LIT(u"******")));
+    EXPECT_EQ(entry->rect.width, masked.x);
+    EXPECT_EQ(entry->rect.height, masked.y);
+}
 }  // namespace GUILayoutTesting
