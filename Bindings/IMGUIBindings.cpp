@@ -224,16 +224,26 @@ namespace
 class ScriptWindowFunction final : public GUIWindowFunction
 {
 public:
-    ScriptWindowFunction(ScriptingObject* function, intptr_t style)
+    ScriptWindowFunction(ScriptingObject* function, intptr_t style, ScriptingObject* skin = nullptr)
     {
         ScriptingGCHandle::AcquireStrong(m_Function, function);
+        if (skin != nullptr)
+        {
+            ScriptingGCHandle::AcquireStrong(m_Skin, skin);
+            m_HasSkin = true;
+        }
         if (style != 0)
         {
             m_Style = *reinterpret_cast<const GUIStyle*>(style);
             m_HasStyle = true;
         }
     }
-    ~ScriptWindowFunction() override { ScriptingGCHandle::Release(m_Function); }
+    ~ScriptWindowFunction() override
+    {
+        ScriptingGCHandle::Release(m_Function);
+        if (m_HasSkin)
+            ScriptingGCHandle::Release(m_Skin);
+    }
     const GUIStyle* GetStyle() override { return m_HasStyle ? &m_Style : nullptr; }
     void Call(GUIWindow& window) override
     {
@@ -245,7 +255,7 @@ public:
         invocation.AddObject(ScriptingGCHandle::Resolve(m_Function));
         invocation.AddInt(window.id);
         invocation.AddInt(window.instanceID);
-        invocation.AddObject(static_cast<ScriptingObject*>(nullptr));
+        invocation.AddObject(m_HasSkin ? ScriptingGCHandle::Resolve(m_Skin) : static_cast<ScriptingObject*>(nullptr));
         invocation.AddInt(window.forceRect);
         invocation.AddFloat(window.rect.width);
         invocation.AddFloat(window.rect.height);
@@ -271,6 +281,9 @@ public:
 
 private:
     ScriptingGCHandle m_Function;
+    // The skin the function runs in (a modal window's), when one was given.
+    ScriptingGCHandle m_Skin;
+    bool m_HasSkin = false;
     // A copy of the window's style (the managed one may go before the window).
     GUIStyle m_Style;
     bool m_HasStyle = false;
@@ -280,13 +293,14 @@ private:
 namespace
 {
 Rectf DeclareScriptWindow(int32_t id, const Rectf& rect, ScriptingObject* function, ScriptingObject* content,
-                          intptr_t style, int32_t flags)
+                          intptr_t style, int32_t flags, ScriptingObject* skin = nullptr, int32_t owner = 0)
 {
     GUIState* state = CurrentState();
     if (state == nullptr)
         return rect;
-    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function, style) : nullptr;
-    return GUIWindows::DoWindow(*state, id, state->instanceID, rect, call, ContentOf(content), flags);
+    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function, style, skin) : nullptr;
+    return GUIWindows::DoWindow(*state, id, owner != 0 ? owner : state->instanceID, rect, call, ContentOf(content),
+                                flags);
 }
 }  // namespace
 
@@ -300,6 +314,16 @@ void GUI_INTERNAL_CALL_DoModalWindow(int32_t id, const Rectf* rect, ScriptingObj
                                      ScriptingObject* content, intptr_t style, Rectf* result)
 {
     *result = DeclareScriptWindow(id, *rect, function, content, style, GUIWindows::kModalFlag | 1);
+}
+
+// A modal window of the owner behaviour, its function run in the skin given (null: the current one).
+void GUI_INTERNAL_CALL_Internal_DoModalWindow(int32_t id, int32_t instanceID, const Rectf* rect,
+                                              ScriptingObject* function, ScriptingObject* content,
+                                              ScriptingObject* style, ScriptingObject* skin, Rectf* result)
+{
+    const intptr_t record =
+        style != nullptr ? reinterpret_cast<intptr_t>(static_cast<VexraEngine::GUIStyle*>(style)->m_Ptr) : 0;
+    *result = DeclareScriptWindow(id, *rect, function, content, record, GUIWindows::kModalFlag | 1, skin, instanceID);
 }
 
 void GUI_INTERNAL_CALL_DragWindow(const Rectf* position)

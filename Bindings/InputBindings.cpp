@@ -120,8 +120,22 @@ void Input_INTERNAL_get_mouseScrollDelta(Vector2f* out) { *out = GetInputManager
 int32_t Input_get_anyKey() { return GetInputManager().GetAnyKey() ? 1 : 0; }
 int32_t Input_get_anyKeyDown() { return GetInputManager().GetAnyKeyDown() ? 1 : 0; }
 ScriptingStringPtr Input_get_inputString() { return NewStringOf(GetInputManager().GetInputString()); }
-ScriptingStringPtr Input_get_compositionString() { return NewStringOf(GetInputManager().GetCompositionString()); }
-void Input_INTERNAL_get_compositionCursorPos(Vector2f* out) { *out = GetInputManager().GetCompositionCursorPos(); }
-void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value) { GetInputManager().SetCompositionCursorPos(*value); }
+// The focused text field reads and places the composition on every repaint: without an input
+// manager there is none.
+ScriptingStringPtr Input_get_compositionString()
+{
+    InputManager* input = GetInputManagerIfExists();
+    return input != nullptr ? NewStringOf(input->GetCompositionString()) : Scripting::NewString("");
+}
+void Input_INTERNAL_get_compositionCursorPos(Vector2f* out)
+{
+    InputManager* input = GetInputManagerIfExists();
+    *out = input != nullptr ? input->GetCompositionCursorPos() : Vector2f(0.0f, 0.0f);
+}
+void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value)
+{
+    if (InputManager* input = GetInputManagerIfExists())
+        input->SetCompositionCursorPos(*value);
+}
 int32_t Input_get_imeCompositionMode() { return GetInputManager().GetIMECompositionMode(); }
 void Input_set_imeCompositionMode(int32_t mode) { GetInputManager().SetIMECompositionMode(mode); }

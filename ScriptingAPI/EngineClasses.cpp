@@ -1,5 +1,6 @@
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/RenderPipelineClasses.h"
+#include "ScriptingAPI/SliderHandler.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 void RegisterEngineScriptingClasses(cv::Image* image)
@@ -120,6 +121,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<GUIControlStateTable>(image);
     cv::RegisterClass<GUITextEditor>(image);
+    cv::RegisterClass<SliderDragState>(image);
+    cv::RegisterClass<GUIScrollState>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Gradient>(image);

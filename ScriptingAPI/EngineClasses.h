@@ -1755,6 +1755,8 @@ class GUIUtility final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/GUIUtilityMembers.h"
+    // The behaviour whose OnGUI runs (its instance id, from BeginGUI): the owner of its windows.
+    static inline int32_t s_OwnerInstanceID = 0;
     static int32_t get_hotControl() { return Internal_GetHotControl(); }
     static void set_hotControl(int32_t value) { Internal_SetHotControl(value); }
     static int32_t get_keyboardControl() { return Internal_GetKeyboardControl(); }
@@ -2056,9 +2058,44 @@ public:
     static void DrawTexture(const Rectf& position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
                             float imageAspect = 0.0f);
     // The paging repeat shared by sliders and scroll bars: the next step's moment (milliseconds of
-    // the system clock) and the side of the thumb the press was on (-1, 0 none, 1).
+    // the time manager's real-time clock) and the side of the thumb the press was on (-1, 0 none, 1).
     static inline int64_t s_NextScrollStepTime = 0;
     static inline int32_t s_TroughClickSide = 0;
+    // Scroll bars and scroll views (IMGUIControlClasses.cpp). A scroll bar is a slider between two
+    // step buttons (its style's name + "leftbutton"/"rightbutton" or "upbutton"/"downbutton", its
+    // thumb the name + "thumb", looked up in the skin); a held button steps by s_ScrollStepSize at
+    // once, after 250 ms, then every 30 ms (s_ScrollControlID: the scroll bar whose button is held).
+    // The value is clamped to [left, right - size], or [right, left - size] for a reversed range.
+    static inline float s_ScrollStepSize = 10.0f;
+    static inline int32_t s_ScrollControlID = 0;
+    static float HorizontalScrollbar(const Rectf& position, float value, float size, float leftValue,
+                                     float rightValue, GUIStyle* style = nullptr);
+    static float VerticalScrollbar(const Rectf& position, float value, float size, float topValue, float bottomValue,
+                                   GUIStyle* style = nullptr);
+    static float ScrollbarControl(const Rectf& position, float value, float size, float leftValue, float rightValue,
+                                  GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
+                                  bool horizontal);
+    // Whether a scroll bar's step button steps in this event (held: at once, then by the repeat).
+    static bool ScrollerStepButton(int32_t scrollerID, const Rectf& position, GUIStyle* style);
+    // A scroll view: its contents drawn and hit inside position, offset by the scroll position,
+    // with scroll bars where the view rectangle does not fit (or where always asked). Its state
+    // (GUIScrollState) is kept under its control id and pushed on s_ScrollViewStates until
+    // EndScrollView, which pops it (InvalidCastException when the top is not a scroll view's
+    // state) and, when asked, scrolls by 20 pixels per unit of a scroll wheel's delta over it. A
+    // null style is the skin's (horizontalScrollbar, verticalScrollbar, scrollView).
+    static inline cv::Stack<System::Object*>* s_ScrollViewStates = nullptr;
+    static cv::Stack<System::Object*>* ScrollViewStates();
+    static Vector2f BeginScrollView(const Rectf& position, const Vector2f& scrollPosition, const Rectf& viewRect,
+                                    bool alwaysShowHorizontal = false, bool alwaysShowVertical = false,
+                                    GUIStyle* horizontalScrollbar = nullptr, GUIStyle* verticalScrollbar = nullptr,
+                                    GUIStyle* background = nullptr);
+    static void EndScrollView(bool handleScrollWheel = true);
+    // A modal window in the style given (the skin's window style without one); its function runs in
+    // the skin given.
+    static Rectf ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text,
+                             GUIStyle* style);
+    static Rectf ModalWindowControl(int32_t id, const Rectf& clientRect, WindowFunction* function,
+                                    GUIContent* content, GUIStyle* style, GUISkin* skin);
     // A slider of value between start and end (size: the thumb's extent in value units, 0 for a
     // plain slider) in the two styles; id 0 takes the next control id.
     static float Slider(const Rectf& position, float value, float size, float start, float end, GUIStyle* slider,
@@ -2565,6 +2602,8 @@ public:
     VEXRA_SKIN_SLOT(horizontalSliderThumb, m_horizontalSliderThumb)
     VEXRA_SKIN_SLOT(verticalSlider, m_verticalSlider)
     VEXRA_SKIN_SLOT(verticalSliderThumb, m_verticalSliderThumb)
+    VEXRA_SKIN_SLOT(horizontalScrollbar, m_horizontalScrollbar)
+    VEXRA_SKIN_SLOT(verticalScrollbar, m_verticalScrollbar)
 #undef VEXRA_SKIN_SLOT
     CV_CLASS(GUISkin, ScriptableObject,
              CV_SERIALIZED(m_Font, m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window,

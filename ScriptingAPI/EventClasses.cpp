@@ -37,6 +37,7 @@ namespace VexraEngine
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     GUI::s_Skin = nullptr;
+    s_OwnerInstanceID = instanceID;
     if (GUISkin* skin = GetDefaultSkin(skinMode))
         skin->MakeCurrent();
     if (useGUILayout != 0)
@@ -64,9 +65,27 @@ void GUIUtility::EndGUI(int32_t layoutType)
     Internal_ExitGUI();
 }
 
-void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object*, int32_t, float, float,
-                             System::Object*)
+// The engine's call of a window's function: in the skin it passes (none given: the current one),
+// the skin before put back afterwards, whatever the function raised.
+void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object* skin, int32_t, float,
+                             float, System::Object*)
 {
+    GUISkin* given = cv::Cast<GUISkin>(skin);
+    struct RestoreSkin
+    {
+        GUISkin* set;       // the skin set here (null: the current one came from BeginGUI)
+        GUISkin* current;   // the skin the controls drew with
+        bool changed;
+        ~RestoreSkin()
+        {
+            if (!changed)
+                return;
+            GUI::set_skin(current);
+            GUI::s_Skin = set;
+        }
+    } restore{s_Skin, get_skin(), given != nullptr};
+    if (given != nullptr)
+        set_skin(given);
     if (function != nullptr)
         static_cast<WindowFunction*>(function)->Invoke(id);
 }
@@ -320,7 +339,7 @@ Rectf GUI::Window(int32_t id, const Rectf& clientRect, WindowFunction* function,
 
 Rectf GUI::ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
 {
-    return DoModalWindow(id, clientRect, function, GUIContent::Temp(text), SkinStyle(&GUISkin::get_window));
+    return ModalWindow(id, clientRect, function, text, nullptr);
 }
 
 void GUI::Label(const Rectf& position, GUIContent* content)

@@ -18,10 +18,10 @@ namespace
 {
 // Control hints: fixed per kind of control, so that the ids come out the same on every event.
 constexpr int32_t kBoxHint = 0x426f7821;
-constexpr int32_t kRepeatButtonHint = 0x52707442;
+constexpr int32_t kRepeatButtonHint = GUIControlHints::kRepeatButton;
 constexpr int32_t kButtonGridHint = 0x42477264;
-constexpr int32_t kSliderHint = 0x536c6472;
-constexpr int32_t kFocusPassive = 2;
+constexpr int32_t kSliderHint = GUIControlHints::kSlider;
+constexpr int32_t kFocusPassive = GUIControlHints::kFocusPassive;
 constexpr int32_t kEventMouseDown = GUIControlEvents::kMouseDown, kEventMouseUp = GUIControlEvents::kMouseUp,
                   kEventMouseDrag = GUIControlEvents::kMouseDrag, kEventRepaint = GUIControlEvents::kRepaint,
                   kEventLayout = GUIControlEvents::kLayout;
@@ -340,6 +340,20 @@ GUIStyle* s_PlainVerticalSlider = nullptr;
 GUIStyle* s_PlainVerticalThumb = nullptr;
 GUIStyle* s_PlainTextField = nullptr;
 GUIStyle* s_PlainTextArea = nullptr;
+// Scroll bars without a skin: the bars, their thumbs and buttons, and the scroll view's background.
+GUIStyle* s_PlainScrollParts[9] = {};
+enum PlainScrollPart
+{
+    kPlainHorizontalBar,
+    kPlainHorizontalThumb,
+    kPlainLeftButton,
+    kPlainRightButton,
+    kPlainVerticalBar,
+    kPlainVerticalThumb,
+    kPlainUpButton,
+    kPlainDownButton,
+    kPlainScrollView,
+};
 }  // namespace
 
 GUIStyle* GUITextFieldStyle(bool area)
@@ -358,13 +372,16 @@ void ResetIMGUIManagedState()
     s_PlainBox = s_PlainButton = nullptr;
     s_PlainHorizontalSlider = s_PlainHorizontalThumb = s_PlainVerticalSlider = s_PlainVerticalThumb = nullptr;
     s_PlainTextField = s_PlainTextArea = nullptr;
+    for (GUIStyle*& plain : s_PlainScrollParts)
+        plain = nullptr;
     GUIStyle::s_None = nullptr;
     GUILayoutUtility::ResetState();
     GUIControlStateTable::s_StateCache = nullptr;
     GUI::s_HotTextField = -1;
     GUI::s_NextScrollStepTime = 0;
     GUI::s_TroughClickSide = 0;
-    ForgetSliderDragStates();
+    GUI::s_ScrollControlID = 0;
+    GUI::s_ScrollViewStates = nullptr;
     SendMouseEvents::s_MouseTaken = false;
     for (int32_t layer = 0; layer < SendMouseEvents::kLayerCount; ++layer)
         SendMouseEvents::s_LastHit[layer] = SendMouseEvents::s_PressHit[layer] = SendMouseEvents::s_CurrentHit[layer] =
@@ -708,5 +725,262 @@ int32_t GUI::SelectionGrid(const Rectf& position, int32_t selected, cv::Array<GU
     SegmentStyles segments;
     segments.first = segments.middle = segments.last = style;
     return ButtonGridControl(position, selected, contents, xCount, style, segments);
+}
+
+// --- Scroll bars, scroll views and modal windows --------------------------------------------------
+
+namespace
+{
+constexpr float kFirstStepDelayMs = 250.0f, kStepRepeatMs = 30.0f;
+constexpr float kScrollWheelPixels = 20.0f;
+
+// A part of a scroll bar: the skin's style named the bar's name + suffix (the skin's error style,
+// with a warning, for a name it lacks); without a skin, a plain style made once.
+GUIStyle* ScrollPartStyle(GUIStyle* bar, const char16_t* suffix, PlainScrollPart plain, const char* plainName)
+{
+    if (GUISkin* skin = GUI::get_skin())
+    {
+        const std::u16string tail(suffix);
+        return skin->GetStyle(cv::Concat({bar->get_name(), cv::Str(cv::NewString(tail.data(), static_cast<int32_t>(tail.size())))}));
+    }
+    if (s_PlainScrollParts[plain] == nullptr)
+        s_PlainScrollParts[plain] = GUIStyle::Create(cv::Str(plainName));
+    return s_PlainScrollParts[plain];
+}
+
+GUIStyle* ScrollSlotStyle(GUIStyle* style, GUIStyle* (GUISkin::*slot)(), PlainScrollPart plain, const char* plainName)
+{
+    return style != nullptr ? style : SkinStyleObject(slot, s_PlainScrollParts[plain], plainName);
+}
+
+float ClampToScrollRange(float value, float size, float leftValue, float rightValue)
+{
+    // A range shorter than the thumb keeps the value at the range's low end.
+    const float low = std::min(leftValue, rightValue);
+    const float high = std::max(leftValue, rightValue) - size;
+    return std::clamp(value, low, std::max(low, high));
+}
+
+// The three ids a scroll bar asks for (its slider and two buttons), asked for without the bar so
+// that the ids after it come out the same in every event.
+void SkipScrollbarIDs()
+{
+    GUIUtility::GetControlID(kSliderHint, kFocusPassive);
+    GUIUtility::GetControlID(kRepeatButtonHint, kFocusPassive);
+    GUIUtility::GetControlID(kRepeatButtonHint, kFocusPassive);
+}
+}  // namespace
+
+float GUI::HorizontalScrollbar(const Rectf& position, float value, float size, float leftValue, float rightValue,
+                               GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    style = ScrollSlotStyle(style, &GUISkin::get_horizontalScrollbar, kPlainHorizontalBar, "horizontalscrollbar");
+    return ScrollbarControl(position, value, size, leftValue, rightValue, style,
+                            ScrollPartStyle(style, u"thumb", kPlainHorizontalThumb, "horizontalscrollbarthumb"),
+                            ScrollPartStyle(style, u"leftbutton", kPlainLeftButton, "horizontalscrollbarleftbutton"),
+                            ScrollPartStyle(style, u"rightbutton", kPlainRightButton, "horizontalscrollbarrightbutton"),
+                            true);
+}
+
+float GUI::VerticalScrollbar(const Rectf& position, float value, float size, float topValue, float bottomValue,
+                             GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    style = ScrollSlotStyle(style, &GUISkin::get_verticalScrollbar, kPlainVerticalBar, "verticalscrollbar");
+    return ScrollbarControl(position, value, size, topValue, bottomValue, style,
+                            ScrollPartStyle(style, u"thumb", kPlainVerticalThumb, "verticalscrollbarthumb"),
+                            ScrollPartStyle(style, u"upbutton", kPlainUpButton, "verticalscrollbarupbutton"),
+                            ScrollPartStyle(style, u"downbutton", kPlainDownButton, "verticalscrollbardownbutton"),
+                            false);
+}
+
+float GUI::ScrollbarControl(const Rectf& position, float value, float size, float leftValue, float rightValue,
+                            GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
+                            bool horizontal)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::Internal_GetNextControlID2(kSliderHint, kFocusPassive, position);
+    Rectf track, first, second;
+    if (horizontal)
+    {
+        const float a = leftButton->get_fixedWidth(), b = rightButton->get_fixedWidth();
+        track = Rectf(position.x + a, position.y, position.width - a - b, position.height);
+        first = Rectf(position.x, position.y, a, position.height);
+        second = Rectf(position.x + position.width - b, position.y, b, position.height);
+    }
+    else
+    {
+        const float a = leftButton->get_fixedHeight(), b = rightButton->get_fixedHeight();
+        track = Rectf(position.x, position.y + a, position.width, position.height - a - b);
+        first = Rectf(position.x, position.y, position.width, a);
+        second = Rectf(position.x, position.y + position.height - b, position.width, b);
+    }
+    value = Slider(track, value, size, leftValue, rightValue, slider, thumb, horizontal, id);
+    const bool mouseUp = CurrentEvent().get_type() == kEventMouseUp;
+    const float direction = leftValue < rightValue ? 1.0f : -1.0f;
+    if (ScrollerStepButton(id, first, leftButton))
+        value -= s_ScrollStepSize * direction;
+    if (ScrollerStepButton(id, second, rightButton))
+        value += s_ScrollStepSize * direction;
+    if (mouseUp && CurrentEvent().get_type() == GUIControlEvents::kUsed)
+        s_ScrollControlID = 0;
+    return ClampToScrollRange(value, size, leftValue, rightValue);
+}
+
+bool GUI::ScrollerStepButton(int32_t scrollerID, const Rectf& position, GUIStyle* style)
+{
+    if (!RepeatButton(position, GUIContent::Temp(cv::Str(cv::EmptyString())), style))
+        return false;
+    bool step = false;
+    const int64_t now = GUIRepeatClockMs();
+    if (s_ScrollControlID != scrollerID)
+    {
+        s_ScrollControlID = scrollerID;
+        step = true;
+        s_NextScrollStepTime = now + static_cast<int64_t>(kFirstStepDelayMs);
+    }
+    else if (now >= s_NextScrollStepTime)
+    {
+        step = true;
+        s_NextScrollStepTime = now + static_cast<int64_t>(kStepRepeatMs);
+    }
+    if (CurrentEvent().get_type() == kEventRepaint)
+        InternalRepaintEditorWindow();
+    return step;
+}
+
+cv::Stack<System::Object*>* GUI::ScrollViewStates()
+{
+    if (s_ScrollViewStates == nullptr)
+        s_ScrollViewStates = cv::Stack<System::Object*>::New(0);
+    return s_ScrollViewStates;
+}
+
+Vector2f GUI::BeginScrollView(const Rectf& position, const Vector2f& scrollPosition, const Rectf& viewRect,
+                              bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle* horizontalScrollbar,
+                              GUIStyle* verticalScrollbar, GUIStyle* background)
+{
+    GUIUtility::RequireGUIPass();
+    horizontalScrollbar =
+        ScrollSlotStyle(horizontalScrollbar, &GUISkin::get_horizontalScrollbar, kPlainHorizontalBar, "horizontalscrollbar");
+    verticalScrollbar =
+        ScrollSlotStyle(verticalScrollbar, &GUISkin::get_verticalScrollbar, kPlainVerticalBar, "verticalscrollbar");
+    background = ScrollSlotStyle(background, &GUISkin::get_scrollView, kPlainScrollView, "scrollview");
+    const int32_t id = GUIUtility::GetControlID(GUIControlHints::kScrollView, kFocusPassive);
+    auto* state = cv::Cast<GUIScrollState>(
+        GUIUtility::GetControlState(cv::TypeObjectForClass(GUIScrollState::StaticClass()), id));
+    Vector2f scroll = scrollPosition;
+    if (state->apply)
+    {
+        scroll = state->scrollPosition;
+        state->apply = false;
+    }
+    state->position = position;
+    state->scrollPosition = scroll;
+    state->viewRect = viewRect;
+    state->visibleRect = Rectf(viewRect.x, viewRect.y, position.width, position.height);
+    ScrollViewStates()->Push(state);
+
+    Rectf clip = position;
+    GUIStyle* none = GUIStyle::get_none();
+    Event& current = CurrentEvent();
+    const int32_t type = current.get_type();
+    if (type == kEventLayout)
+    {
+        SkipScrollbarIDs();
+        SkipScrollbarIDs();
+    }
+    else if (type != GUIControlEvents::kUsed)
+    {
+        bool horizontal = alwaysShowHorizontal, vertical = alwaysShowVertical;
+        const float barHeight = horizontalScrollbar->get_fixedHeight();
+        const float barTop = static_cast<float>(Margin(horizontalScrollbar, 2));
+        const float barWidth = verticalScrollbar->get_fixedWidth();
+        const float barLeft = static_cast<float>(Margin(verticalScrollbar, 0));
+        const auto makeRoomForHorizontal = [&] {
+            state->visibleRect.height = position.height - barHeight + barTop;
+            clip.height -= barHeight + barTop;
+        };
+        if (horizontal || viewRect.width > clip.width)
+        {
+            horizontal = true;
+            makeRoomForHorizontal();
+        }
+        if (vertical || viewRect.height > clip.height)
+        {
+            vertical = true;
+            state->visibleRect.width = position.width - barWidth + barLeft;
+            clip.width -= barWidth + barLeft;
+            if (!horizontal && viewRect.width > clip.width)
+            {
+                horizontal = true;
+                makeRoomForHorizontal();
+            }
+        }
+        if (type == kEventRepaint && background != none)
+            background->Draw(position, GUIContent::Temp(cv::Str(cv::EmptyString())),
+                             Contains(position, current.get_mousePosition()), false, horizontal && vertical, false);
+        if (horizontal && horizontalScrollbar != none)
+            scroll.x = HorizontalScrollbar(Rectf(position.x, position.y + position.height - barHeight, clip.width, barHeight),
+                                           scroll.x, std::min(clip.width, viewRect.width), 0.0f, viewRect.width,
+                                           horizontalScrollbar);
+        else
+        {
+            SkipScrollbarIDs();
+            scroll.x = horizontalScrollbar != none
+                           ? 0.0f
+                           : std::clamp(scroll.x, 0.0f, std::max(viewRect.width - position.width, 0.0f));
+        }
+        if (vertical && verticalScrollbar != none)
+            scroll.y = VerticalScrollbar(Rectf(clip.x + clip.width + barLeft, clip.y, barWidth, clip.height), scroll.y,
+                                         std::min(clip.height, viewRect.height), 0.0f, viewRect.height,
+                                         verticalScrollbar);
+        else
+        {
+            SkipScrollbarIDs();
+            scroll.y = verticalScrollbar != none
+                           ? 0.0f
+                           : std::clamp(scroll.y, 0.0f, std::max(viewRect.height - position.height, 0.0f));
+        }
+    }
+    GUIClip::Push(clip, Vector2f(std::nearbyint(-scroll.x - viewRect.x), std::nearbyint(-scroll.y - viewRect.y)),
+                  Vector2f(0.0f, 0.0f), false);
+    return scroll;
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    GUIUtility::RequireGUIPass();
+    cv::Stack<System::Object*>* states = ScrollViewStates();
+    auto* state = cv::Cast<GUIScrollState>(states->Peek());
+    GUIClip::Pop();
+    states->Pop();
+    Event& current = CurrentEvent();
+    if (!handleScrollWheel || current.get_type() != GUIControlEvents::kScrollWheel ||
+        !Contains(state->position, current.get_mousePosition()))
+        return;
+    const Vector2f delta = current.get_mouseDelta();
+    const float maxX = std::max(state->viewRect.width - state->visibleRect.width, 0.0f);
+    const float maxY = std::max(state->viewRect.height - state->visibleRect.height, 0.0f);
+    state->scrollPosition.x = std::clamp(state->scrollPosition.x + delta.x * kScrollWheelPixels, 0.0f, maxX);
+    state->scrollPosition.y = std::clamp(state->scrollPosition.y + delta.y * kScrollWheelPixels, 0.0f, maxY);
+    state->apply = true;
+    current.Use();
+}
+
+Rectf GUI::ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text, GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    return ModalWindowControl(id, clientRect, function, GUIContent::Temp(text), style, get_skin());
+}
+
+Rectf GUI::ModalWindowControl(int32_t id, const Rectf& clientRect, WindowFunction* function, GUIContent* content,
+                              GUIStyle* style, GUISkin* skin)
+{
+    GUIUtility::RequireGUIPass();
+    if (style == nullptr && skin != nullptr)
+        style = skin->get_window();
+    return Internal_DoModalWindow(id, GUIUtility::s_OwnerInstanceID, clientRect, function, content, style, skin);
 }
 }  // namespace VexraEngine

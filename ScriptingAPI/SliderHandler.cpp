@@ -1,9 +1,8 @@
-// The slider mechanics under GUI.Slider (their least form: SliderHandler.h).
+// The slider mechanics under GUI.Slider and the scroll bars.
 #include "ScriptingAPI/SliderHandler.h"
 
 #include <algorithm>
-#include <chrono>
-#include <unordered_map>
+#include <cmath>
 
 namespace VexraEngine
 {
@@ -12,24 +11,22 @@ namespace
 constexpr float kMinimumHitSize = 12.0f;
 constexpr int64_t kFirstRepeatMs = 250, kRepeatMs = 30;
 
-std::unordered_map<int32_t, SliderDragState>& DragStates()
-{
-    static std::unordered_map<int32_t, SliderDragState> states;
-    return states;
-}
-
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+int64_t NowMs() { return GUIRepeatClockMs(); }
 
 // The style's padding edge: 0 left, 1 right, 2 top, 3 bottom.
 float Padding(GUIStyle* style, int32_t edge) { return static_cast<float>(style->Internal_GetOffsetEdge(2, edge)); }
 }  // namespace
 
-SliderDragState& SliderDragStateOf(int32_t controlID) { return DragStates()[controlID]; }
-void ForgetSliderDragStates() { DragStates().clear(); }
+int64_t GUIRepeatClockMs()
+{
+    return std::llround(static_cast<double>(Time::get_realtimeSinceStartup()) * 1000.0);
+}
+
+SliderDragState* SliderHandler::DragState() const
+{
+    return cv::Cast<SliderDragState>(
+        GUIUtility::GetControlState(cv::TypeObjectForClass(SliderDragState::StaticClass()), m_ID));
+}
 
 SliderHandler::SliderHandler(const Rectf& position, float currentValue, float size, float start, float end,
                              GUIStyle* slider, GUIStyle* thumb, bool horizontal, int32_t id)
@@ -73,9 +70,14 @@ float SliderHandler::TrackPixelsPerUnit() const
     return (track - ThumbExtent()) / (m_End - m_Start);
 }
 
+float SliderHandler::LowLimit() const { return std::min(m_Start, m_End); }
+float SliderHandler::HighLimit() const { return std::max(m_Start, m_End) - m_Size; }
+
+// A thumb larger than the range leaves the high limit below the low one: the value then stays at
+// the low limit (the bounds are never inverted).
 float SliderHandler::ClampValue(float value) const
 {
-    return std::clamp(value, std::min(m_Start, m_End), std::max(std::min(m_Start, m_End), std::max(m_Start, m_End) - m_Size));
+    return std::clamp(value, LowLimit(), std::max(LowLimit(), HighLimit()));
 }
 
 Rectf SliderHandler::ThumbBox() const
@@ -128,21 +130,25 @@ int32_t SliderHandler::ThumbSideOfPointer() const
     return (m_Horizontal ? m_Mouse.x > thumb.x : m_Mouse.y > thumb.y) ? 1 : -1;
 }
 
-float SliderHandler::PageStep() const
+float SliderHandler::PageBound() const
 {
     const Rectf thumb = ThumbBox();
-    const float bound = m_Horizontal ? thumb.x + thumb.width - m_Position.x : thumb.y + thumb.height - m_Position.y;
+    return m_Horizontal ? thumb.x + thumb.width - m_Position.x : thumb.y + thumb.height - m_Position.y;
+}
+
+float SliderHandler::PageStep() const
+{
     const float direction = m_Start > m_End ? -1.0f : 1.0f;
     const float step = direction * m_Size * 0.9f;
-    return ClampValue(PointerOffset() > bound ? m_CurrentValue + step : m_CurrentValue - step);
+    return ClampValue(PointerOffset() > PageBound() ? m_CurrentValue + step : m_CurrentValue - step);
 }
 
 void SliderHandler::StartThumbDrag(float value) const
 {
-    SliderDragState& state = SliderDragStateOf(m_ID);
-    state.dragStartPos = PointerOffset();
-    state.dragStartValue = value;
-    state.isDragging = true;
+    SliderDragState* state = DragState();
+    state->dragStartPos = PointerOffset();
+    state->dragStartValue = value;
+    state->isDragging = true;
 }
 
 bool SliderHandler::PagingEnabled() const { return m_Size != 0.0f && GUI::get_usePageScrollbars(); }
@@ -162,7 +168,7 @@ float SliderHandler::HandlePress() const
     GUI::set_changed(true);
     if (PagingEnabled())
     {
-        SliderDragStateOf(m_ID).isDragging = false;
+        DragState()->isDragging = false;
         GUI::s_NextScrollStepTime = NowMs() + kFirstRepeatMs;
         GUI::s_TroughClickSide = ThumbSideOfPointer();
         return PageStep();
@@ -176,12 +182,12 @@ float SliderHandler::HandleDrag() const
 {
     if (GUIUtility::get_hotControl() != m_ID)
         return m_CurrentValue;
-    const SliderDragState& state = SliderDragStateOf(m_ID);
-    if (!state.isDragging)
+    const SliderDragState* state = DragState();
+    if (!state->isDragging)
         return m_CurrentValue;
     GUI::set_changed(true);
     Event::get_current()->Use();
-    return ClampValue(state.dragStartValue + (PointerOffset() - state.dragStartPos) / TrackPixelsPerUnit());
+    return ClampValue(state->dragStartValue + (PointerOffset() - state->dragStartPos) / TrackPixelsPerUnit());
 }
 
 float SliderHandler::HandleRelease() const
@@ -216,7 +222,7 @@ float SliderHandler::HandlePaint() const
     GUI::s_NextScrollStepTime = now + kRepeatMs;
     if (PagingEnabled())
     {
-        SliderDragStateOf(m_ID).isDragging = false;
+        DragState()->isDragging = false;
         GUI::set_changed(true);
         return PageStep();
     }

@@ -1,8 +1,8 @@
 #pragma once
-// The mechanics of one immediate-mode slider for one GUI event, under GUI.Slider. This is their
-// least form until the GUI's layout and editing mechanics are built: the drag state is kept here
-// by control id (not in the GUI's control-state table, which does not exist yet) and the paging
-// repeat reads the system clock directly.
+// The mechanics of one immediate-mode slider for one GUI event, under GUI.Slider and the scroll
+// bars. The drag state lives in the GUI's control-state table (GUIUtility.GetControlState) under
+// the control id; the paging repeat reads the time manager's real-time clock (Time.
+// realtimeSinceStartup, in whole milliseconds), so a test moving that clock by hand sees exact steps.
 //
 // A press on the thumb (or within 12 pixels around its centre) starts a drag; a press on the track
 // pages by 90 % of the thumb size when the size is not 0 and page scroll bars are on (again after
@@ -19,7 +19,14 @@ namespace VexraEngine
 // point (x <= point x < x + width, the same for y).
 namespace GUIControlEvents
 {
-constexpr int32_t kMouseDown = 0, kMouseUp = 1, kMouseDrag = 3, kRepaint = 7, kLayout = 8;
+constexpr int32_t kMouseDown = 0, kMouseUp = 1, kMouseDrag = 3, kKeyDown = 4, kScrollWheel = 6, kRepaint = 7,
+                  kLayout = 8, kUsed = 12;
+}
+// Control hints: fixed per kind of control, so that the ids come out the same on every event.
+namespace GUIControlHints
+{
+constexpr int32_t kRepeatButton = 0x52707442, kSlider = 0x536c6472, kScrollView = 0x5363726c;
+constexpr int32_t kFocusPassive = 2;
 }
 inline bool GUIRectContains(const Rectf& rect, const Vector2f& point)
 {
@@ -28,17 +35,32 @@ inline bool GUIRectContains(const Rectf& rect, const Vector2f& point)
 // The current skin's text field (or text area) style; without a skin, a plain one made once.
 GUIStyle* GUITextFieldStyle(bool area);
 
-struct SliderDragState
+// A slider's drag between events: where along the axis the drag began and the value then.
+class SliderDragState final : public System::Object
 {
+public:
     float dragStartPos = 0.0f;
     float dragStartValue = 0.0f;
     bool isDragging = false;
+    CV_CLASS(SliderDragState, System::Object, CV_NONSERIALIZED(dragStartPos, dragStartValue, isDragging));
 };
 
-// The drag state of a control id, made on first use; Forget drops them all (a runtime started
-// again).
-SliderDragState& SliderDragStateOf(int32_t controlID);
-void ForgetSliderDragStates();
+// A scroll view's state between events, under its control id: its rectangle, the part of the view
+// rectangle it shows, the view rectangle, the scroll position, and whether a scroll wheel moved
+// that position (the next BeginScrollView hands it to the caller then).
+class GUIScrollState final : public System::Object
+{
+public:
+    Rectf position{0.0f, 0.0f, 0.0f, 0.0f};
+    Rectf visibleRect{0.0f, 0.0f, 0.0f, 0.0f};
+    Rectf viewRect{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector2f scrollPosition{0.0f, 0.0f};
+    bool apply = false;
+    CV_CLASS(GUIScrollState, System::Object, CV_NONSERIALIZED(position, visibleRect, viewRect, scrollPosition, apply));
+};
+
+// The real-time clock the paging repeats read, in milliseconds.
+int64_t GUIRepeatClockMs();
 
 class SliderHandler
 {
@@ -52,6 +74,10 @@ public:
     Rectf ThumbBox() const;
     Rectf HitBox() const;
     float ClampValue(float value) const;
+    float LowLimit() const;
+    float HighLimit() const;
+    // The control id's drag state (InvalidCastException when the id holds a state of another type).
+    SliderDragState* DragState() const;
 
 private:
     float PointerOffset() const;
@@ -60,6 +86,7 @@ private:
     float ClampedValue() const { return ClampValue(m_CurrentValue); }
     float ValueAtPointer() const;
     int32_t ThumbSideOfPointer() const;
+    float PageBound() const;
     float PageStep() const;
     void StartThumbDrag(float value) const;
     bool PagingEnabled() const;

@@ -3,7 +3,11 @@
 // has one and by the mouse and keys elsewhere.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "Runtime/Core/Startup/Log.h"
 
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/SliderHandler.h"
@@ -38,11 +42,6 @@ cv::Str EditorString(const std::u16string& units)
 
 int32_t UnitCount(const std::u16string& text) { return static_cast<int32_t>(text.size()); }
 
-bool IsEditorWordUnit(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c > 0x7f;
-}
-
 // The start of the line holding index, and its end (before the line feed).
 int32_t EditorLineStart(const std::u16string& text, int32_t index)
 {
@@ -55,22 +54,6 @@ int32_t EditorLineEnd(const std::u16string& text, int32_t index)
     while (index < UnitCount(text) && text[static_cast<size_t>(index)] != u'\n')
         ++index;
     return index;
-}
-
-// The word (letters, digits and '_', or one run of other characters) around index: [from, to).
-void EditorWordAround(const std::u16string& text, int32_t index, int32_t& from, int32_t& to)
-{
-    from = to = index;
-    if (text.empty())
-        return;
-    const int32_t at = std::clamp(index == UnitCount(text) ? index - 1 : index, 0, UnitCount(text) - 1);
-    const bool word = IsEditorWordUnit(text[static_cast<size_t>(at)]);
-    from = at;
-    to = at + 1;
-    while (from > 0 && IsEditorWordUnit(text[static_cast<size_t>(from - 1)]) == word)
-        --from;
-    while (to < UnitCount(text) && IsEditorWordUnit(text[static_cast<size_t>(to)]) == word)
-        ++to;
 }
 
 Event& TextFieldEvent()
@@ -140,6 +123,117 @@ System::Object* GUIUtility::GetControlState(System::Type* type, int32_t controlI
 
 // --- The text editor ----------------------------------------------------------------------------
 
+namespace
+{
+// One binding of the key table: a key-down event's modifiers (the caps-lock bit aside) and key code.
+struct KeyBinding
+{
+    int32_t modifiers;
+    int32_t keyCode;
+    int32_t action;
+};
+std::vector<KeyBinding>* s_KeyTable = nullptr;
+constexpr int32_t kCapsLockModifier = 32, kFunctionKeyModifier = 64;
+
+// The key descriptions: the ones every family binds, then the Command-key family's (operating-system
+// family 1) and the other families'.
+struct KeyRow
+{
+    const char16_t* description;
+    int32_t action;
+};
+using E = GUITextEditor;
+constexpr KeyRow kCommonKeys[] = {
+    {u"left", E::kCaretLeft},        {u"right", E::kCaretRight},        {u"up", E::kCaretUp},
+    {u"down", E::kCaretDown},        {u"#left", E::kExtendLeft},        {u"#right", E::kExtendRight},
+    {u"#up", E::kExtendUp},          {u"#down", E::kExtendDown},        {u"delete", E::kEraseForward},
+    {u"backspace", E::kEraseBackward}, {u"#backspace", E::kEraseBackward},
+};
+constexpr KeyRow kCommandFamilyKeys[] = {
+    {u"^left", E::kCaretRowHome},          {u"^right", E::kCaretRowEnd},
+    {u"&left", E::kCaretPrevWordHead},     {u"&right", E::kCaretNextWordTail},
+    {u"&up", E::kCaretParagraphPrev},      {u"&down", E::kCaretParagraphNext},
+    {u"%left", E::kCaretRowHome},          {u"%right", E::kCaretRowEnd},
+    {u"%up", E::kCaretTextHome},           {u"%down", E::kCaretTextEnd},
+    {u"#home", E::kExtendTextHome},        {u"#end", E::kExtendTextEnd},
+    {u"#^left", E::kExtendToRowHome},      {u"#^right", E::kExtendToRowEnd},
+    {u"#^up", E::kExtendParagraphPrev},    {u"#^down", E::kExtendParagraphNext},
+    {u"#&left", E::kExtendPrevWordHead},   {u"#&right", E::kExtendNextWordTail},
+    {u"#&up", E::kExtendParagraphPrev},    {u"#&down", E::kExtendParagraphNext},
+    {u"#%left", E::kExtendToRowHome},      {u"#%right", E::kExtendToRowEnd},
+    {u"#%up", E::kExtendTextHome},         {u"#%down", E::kExtendTextEnd},
+    {u"%a", E::kSelectWholeText},          {u"%x", E::kCutSelection},
+    {u"%c", E::kCopySelection},            {u"%v", E::kPasteClipboard},
+    {u"^d", E::kEraseForward},             {u"^h", E::kEraseBackward},
+    {u"^b", E::kCaretLeft},                {u"^f", E::kCaretRight},
+    {u"^a", E::kCaretLineHome},            {u"^e", E::kCaretLineEnd},
+    {u"&delete", E::kEraseWordForward},    {u"&backspace", E::kEraseWordBackward},
+    {u"%backspace", E::kEraseToLineHome},
+};
+constexpr KeyRow kOtherFamilyKeys[] = {
+    {u"home", E::kCaretRowHome},           {u"end", E::kCaretRowEnd},
+    {u"%left", E::kCaretPrevWordHead},     {u"%right", E::kCaretNextWordTail},
+    {u"%up", E::kCaretParagraphPrev},      {u"%down", E::kCaretParagraphNext},
+    {u"^left", E::kCaretPrevWordEnd},      {u"^right", E::kCaretNextWordStart},
+    {u"^up", E::kCaretParagraphPrev},      {u"^down", E::kCaretParagraphNext},
+    {u"#^left", E::kExtendPrevWordEnd},    {u"#^right", E::kExtendNextWordStart},
+    {u"#^up", E::kExtendParagraphPrev},    {u"#^down", E::kExtendParagraphNext},
+    {u"#home", E::kExtendCaretRowHome},    {u"#end", E::kExtendCaretRowEnd},
+    {u"^delete", E::kEraseWordForward},    {u"^backspace", E::kEraseWordBackward},
+    {u"%backspace", E::kEraseToLineHome},  {u"^a", E::kSelectWholeText},
+    {u"^x", E::kCutSelection},             {u"^c", E::kCopySelection},
+    {u"^v", E::kPasteClipboard},           {u"#delete", E::kCutSelection},
+    {u"^insert", E::kCopySelection},       {u"#insert", E::kPasteClipboard},
+};
+
+constexpr const char* kActionNames[] = {
+    "CaretLeft",          "CaretRight",         "CaretUp",             "CaretDown",
+    "CaretLineHome",      "CaretLineEnd",       "CaretTextHome",       "CaretTextEnd",
+    "Unbound8",           "Unbound9",           "CaretRowHome",        "CaretRowEnd",
+    "CaretPrevWordHead",  "CaretNextWordTail",  "CaretParagraphNext",  "CaretParagraphPrev",
+    "CaretNextWordStart", "CaretPrevWordEnd",   "ExtendLeft",          "ExtendRight",
+    "ExtendUp",           "ExtendDown",         "ExtendTextHome",      "ExtendTextEnd",
+    "Unbound24",          "Unbound25",          "ExtendToRowHome",     "ExtendToRowEnd",
+    "ExtendCaretRowHome", "ExtendCaretRowEnd",  "ExtendPrevWordHead",  "ExtendNextWordTail",
+    "ExtendPrevWordEnd",  "ExtendNextWordStart", "ExtendParagraphPrev", "ExtendParagraphNext",
+    "EraseForward",       "EraseBackward",      "EraseWordBackward",   "EraseWordForward",
+    "EraseToLineHome",    "CutSelection",       "CopySelection",       "PasteClipboard",
+    "SelectWholeText",    "CollapseSelection",
+};
+static_assert(std::size(kActionNames) == GUITextEditor::kActionCount, "one name per action");
+
+// The base library's white space: the separators, the ASCII controls 9..13, U+0085 and U+00A0.
+bool IsWhiteSpace(char16_t c)
+{
+    return c == u' ' || (c >= 9 && c <= 13) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Letters and digits: ASCII, Latin-1's letters, and every character from U+0100 outside the
+// punctuation, symbol and private-use blocks.
+bool IsLetterOrDigit(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    if (c < 0x100)
+        return c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+    if (IsWhiteSpace(c))
+        return false;
+    return !((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xD800 && c <= 0xF8FF) ||
+             (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+             (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65) || c >= 0xFFF0);
+}
+
+// The last line feed at or before index (-1: none).
+int32_t LastLineFeedAtOrBefore(const std::u16string& text, int32_t index)
+{
+    for (int32_t i = std::min(index, UnitCount(text) - 1); i >= 0; --i)
+        if (text[static_cast<size_t>(i)] == u'\n')
+            return i;
+    return -1;
+}
+}  // namespace
+
 void GUITextEditor::Construct()
 {
     style = GUIStyle::get_none();
@@ -157,56 +251,568 @@ void GUITextEditor::set_text(cv::Str value)
     m_SelectIndex = std::clamp(m_SelectIndex, 0, value.Length());
 }
 
+void GUITextEditor::ClampIndex(int32_t& index)
+{
+    const cv::Str text = get_text();
+    if (text.IsNull())
+        cv::ThrowNullReference();
+    index = std::clamp(index, 0, text.Length());
+}
+
+void GUITextEditor::set_cursorIndex(int32_t value)
+{
+    const int32_t before = m_CursorIndex;
+    ClampIndex(value);
+    m_CursorIndex = value;
+    if (m_CursorIndex != before)
+        m_RevealCursor = true;
+}
+
+void GUITextEditor::set_selectIndex(int32_t value)
+{
+    ClampIndex(value);
+    m_SelectIndex = value;
+}
+
+void GUITextEditor::set_position(const Rectf& value)
+{
+    if (value == m_Position)
+        return;
+    m_Position = value;
+    RefreshScroll();
+}
+
 cv::Str GUITextEditor::get_SelectedText()
 {
     const std::u16string text = EditorUnits(get_text());
-    const int32_t from = std::min(m_CursorIndex, m_SelectIndex), to = std::max(m_CursorIndex, m_SelectIndex);
-    return EditorString(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+    return EditorString(text.substr(static_cast<size_t>(SelectionStart()),
+                                    static_cast<size_t>(SelectionEnd() - SelectionStart())));
 }
 
-void GUITextEditor::SaveBackup()
+void GUITextEditor::Remember()
 {
     m_OldText = get_text();
     m_OldCursorIndex = m_CursorIndex;
+    m_OldSelectIndex = m_SelectIndex;
 }
 
-void GUITextEditor::UpdateFocus()
+void GUITextEditor::ForgetColumn()
 {
-    const bool keyboard = GUIUtility::get_keyboardControl() == controlID;
-    if (m_HasFocus && !keyboard)
-        OnLostFocus();
-    else if (keyboard && !m_HasFocus)
-        OnFocus();
+    hasHorizontalCursorPos = false;
+    m_RememberedPosition = -1;
 }
 
-void GUITextEditor::OnFocus()
+void GUITextEditor::Focus()
 {
-    m_HasFocus = true;
     if (multiline)
-        m_CursorIndex = m_SelectIndex = 0;
+    {
+        m_SelectIndex = 0;
+        set_cursorIndex(0);
+    }
     else
-        SelectAll();
+        SelectWholeText();
+    m_HasFocus = true;
 }
 
-void GUITextEditor::OnLostFocus()
+void GUITextEditor::Blur()
 {
     m_HasFocus = false;
     scrollOffset = Vector2f(0.0f, 0.0f);
 }
 
-void GUITextEditor::SelectAll()
+void GUITextEditor::TrackFocus()
 {
-    m_SelectIndex = 0;
-    m_CursorIndex = UnitCount(EditorUnits(get_text()));
-    m_RememberedPosition = -1;
+    const int32_t keyboard = GUIUtility::get_keyboardControl();
+    if (m_HasFocus && controlID != keyboard)
+        Blur();
+    if (m_HasFocus)
+        return;
+    if (controlID == keyboard)
+        Focus();
+}
+
+void GUITextEditor::SelectWholeText()
+{
+    set_cursorIndex(0);
+    set_selectIndex(UnitCount(EditorUnits(get_text())));
+    ForgetColumn();
+}
+
+void GUITextEditor::CaptureCaretPixels()
+{
+    if (hasHorizontalCursorPos)
+        return;
+    m_CaretPixel = style->GetCursorPixelPosition(m_Position, m_Content, m_CursorIndex);
+    m_AnchorPixel = style->GetCursorPixelPosition(m_Position, m_Content, m_SelectIndex);
+    hasHorizontalCursorPos = false;
 }
 
 void GUITextEditor::MoveCursorTo(int32_t index, bool extend)
 {
-    m_CursorIndex = std::clamp(index, 0, UnitCount(EditorUnits(get_text())));
+    set_cursorIndex(index);
     if (!extend)
         m_SelectIndex = m_CursorIndex;
-    m_RememberedPosition = -1;
+    ForgetColumn();
+}
+
+void GUITextEditor::MoveBoth(int32_t index)
+{
+    set_cursorIndex(index);
+    m_SelectIndex = m_CursorIndex;
+}
+
+int32_t GUITextEditor::IndexAtPixel(const Vector2f& pixel)
+{
+    return style->GetCursorStringIndex(m_Position, m_Content, pixel);
+}
+
+// --- Boundaries
+
+bool GUITextEditor::IsWordChar(char16_t character) { return IsLetterOrDigit(character) || character == u'\''; }
+
+int32_t GUITextEditor::CharClassOf(char16_t character)
+{
+    if (IsWhiteSpace(character))
+        return 3;
+    return IsWordChar(character) ? 0 : 1;
+}
+
+const char* GUITextEditor::ActionName(int32_t action)
+{
+    return action >= 0 && action < kActionCount ? kActionNames[action] : nullptr;
+}
+
+int32_t GUITextEditor::PrevWordEnd(int32_t p)
+{
+    const std::u16string text = EditorUnits(get_text());
+    p = std::clamp(p, 0, UnitCount(text));
+    if (p == 0)
+        return 0;
+    int32_t at = p - 1;
+    while (at > 0 && text[static_cast<size_t>(at)] == u' ')
+        --at;
+    const int32_t kind = CharClassOf(text[static_cast<size_t>(at)]);
+    if (kind != 3)
+        while (at > 0 && CharClassOf(text[static_cast<size_t>(at - 1)]) == kind)
+            --at;
+    return at;
+}
+
+int32_t GUITextEditor::WordStartAfter(int32_t p)
+{
+    const std::u16string text = EditorUnits(get_text());
+    const int32_t length = UnitCount(text);
+    p = std::clamp(p, 0, length);
+    if (p == length)
+        return length;
+    const char16_t c = text[static_cast<size_t>(p)];
+    const int32_t kind = CharClassOf(c);
+    if (kind != 3)
+        while (p < length && CharClassOf(text[static_cast<size_t>(p)]) == kind)
+            ++p;
+    else if (c == u'\t' || c == u'\n')
+        return p + 1;
+    if (p == length)
+        return length;
+    if (text[static_cast<size_t>(p)] == u' ')
+        while (p < length && IsWhiteSpace(text[static_cast<size_t>(p)]))
+            ++p;
+    return p;
+}
+
+int32_t GUITextEditor::WordTailAfter(int32_t p)
+{
+    const std::u16string text = EditorUnits(get_text());
+    const int32_t length = UnitCount(text);
+    p = std::clamp(p, 0, length);
+    while (p < length && !IsWordChar(text[static_cast<size_t>(p)]))
+        ++p;
+    while (p < length && IsWordChar(text[static_cast<size_t>(p)]))
+        ++p;
+    return p;
+}
+
+int32_t GUITextEditor::WordHeadBefore(int32_t p)
+{
+    const std::u16string text = EditorUnits(get_text());
+    int32_t at = std::clamp(p, 0, UnitCount(text)) - 1;
+    while (at > 0 && !IsWordChar(text[static_cast<size_t>(at)]))
+        --at;
+    while (at >= 0 && IsWordChar(text[static_cast<size_t>(at)]))
+        --at;
+    return at + 1;
+}
+
+int32_t GUITextEditor::RunEnd(int32_t p, int32_t direction)
+{
+    const std::u16string text = EditorUnits(get_text());
+    const int32_t length = UnitCount(text);
+    if (p < 0 || p >= length)
+        return p;
+    const int32_t kind = CharClassOf(text[static_cast<size_t>(p)]);
+    for (;;)
+    {
+        p += direction;
+        if (p < 0)
+            return 0;
+        if (p >= length)
+            return length;
+        if (CharClassOf(text[static_cast<size_t>(p)]) != kind)
+            break;
+    }
+    return direction > 0 ? p : p + 1;
+}
+
+int32_t GUITextEditor::EndOfLineFrom(int32_t index)
+{
+    return EditorLineEnd(EditorUnits(get_text()), std::max(index, 0));
+}
+
+// A row lies inside its line: the measured row start is never before the line's start, its end
+// never past the line's end (nor before the index, which a style without text measuring would give).
+int32_t GUITextEditor::RowStartOf(int32_t index)
+{
+    const std::u16string text = EditorUnits(get_text());
+    index = std::clamp(index, 0, UnitCount(text));
+    Vector2f pixel = style->GetCursorPixelPosition(m_Position, m_Content, index);
+    pixel.x = 0.0f;
+    return std::clamp(IndexAtPixel(pixel), EditorLineStart(text, index), index);
+}
+
+int32_t GUITextEditor::RowEndOf(int32_t index)
+{
+    const std::u16string text = EditorUnits(get_text());
+    index = std::clamp(index, 0, UnitCount(text));
+    Vector2f pixel = style->GetCursorPixelPosition(m_Position, m_Content, index);
+    pixel.x += 5000.0f;
+    const int32_t measured = IndexAtPixel(pixel);
+    const int32_t lineEnd = EditorLineEnd(text, index);
+    return measured <= index ? lineEnd : std::min(measured, lineEnd);
+}
+
+// --- Keys and actions
+
+void GUITextEditor::BindKey(cv::Str description, int32_t action)
+{
+    if (s_KeyTable == nullptr)
+        cv::ThrowNullReference();
+    Event* event = Event::ParseKeyEvent(description);
+    const KeyBinding binding{event->get_modifiers() & ~kCapsLockModifier, event->get_keyCode(), action};
+    for (KeyBinding& bound : *s_KeyTable)
+        if (bound.modifiers == binding.modifiers && bound.keyCode == binding.keyCode)
+        {
+            bound.action = action;
+            return;
+        }
+    s_KeyTable->push_back(binding);
+}
+
+void GUITextEditor::BuildKeyTable()
+{
+    if (s_KeyTable != nullptr)
+        return;
+    s_KeyTable = new std::vector<KeyBinding>();
+    const auto bind = [](const KeyRow& row) {
+        BindKey(cv::Str(cv::NewString(row.description, static_cast<int32_t>(std::u16string(row.description).size()))),
+                row.action);
+    };
+    for (const KeyRow& row : kCommonKeys)
+        bind(row);
+    if (SystemInfo::get_operatingSystemFamily() == 1)
+        for (const KeyRow& row : kCommandFamilyKeys)
+            bind(row);
+    else
+        for (const KeyRow& row : kOtherFamilyKeys)
+            bind(row);
+}
+
+void GUITextEditor::ForgetKeyTable()
+{
+    delete s_KeyTable;
+    s_KeyTable = nullptr;
+}
+
+int32_t GUITextEditor::BoundAction(Event* event)
+{
+    if (event == nullptr)
+        cv::ThrowNullReference();
+    BuildKeyTable();
+    if (event->get_type() != 4)
+        return -1;
+    const int32_t modifiers = event->get_modifiers() & ~kCapsLockModifier, keyCode = event->get_keyCode();
+    const auto find = [&](int32_t wanted) {
+        for (const KeyBinding& bound : *s_KeyTable)
+            if (bound.modifiers == wanted && bound.keyCode == keyCode)
+                return bound.action;
+        return -1;
+    };
+    const int32_t action = find(modifiers);
+    return action >= 0 || (modifiers & kFunctionKeyModifier) != 0 ? action : find(modifiers | kFunctionKeyModifier);
+}
+
+bool GUITextEditor::ApplyKey(Event* event)
+{
+    const int32_t action = BoundAction(event);
+    if (action < 0)
+        return false;
+    RunAction(action);
+    return true;
+}
+
+bool GUITextEditor::EraseRange(int32_t from, int32_t to)
+{
+    if (from >= to)
+        return false;
+    std::u16string text = EditorUnits(get_text());
+    text.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    m_Content->m_Text = EditorString(text);
+    return true;
+}
+
+bool GUITextEditor::EraseSelection()
+{
+    if (!get_hasSelection())
+        return false;
+    const int32_t start = SelectionStart();
+    const bool caretFirst = m_CursorIndex == start;
+    EraseRange(start, SelectionEnd());
+    if (caretFirst)
+        m_SelectIndex = m_CursorIndex;
+    else
+        set_cursorIndex(m_SelectIndex);
+    ClampIndex(m_CursorIndex);
+    ClampIndex(m_SelectIndex);
+    ForgetColumn();
+    return true;
+}
+
+void GUITextEditor::PutText(cv::Str value)
+{
+    if (value.IsNull())
+        cv::ThrowNullReference();
+    EraseSelection();
+    std::u16string text = EditorUnits(get_text());
+    text.insert(static_cast<size_t>(m_CursorIndex), value.Chars(), static_cast<size_t>(value.Length()));
+    m_Content->m_Text = EditorString(text);
+    MoveBoth(m_CursorIndex + value.Length());
+    ForgetColumn();
+}
+
+bool GUITextEditor::RunAction(int32_t action)
+{
+    m_RevealCursor = true;
+    const std::u16string text = EditorUnits(get_text());
+    const int32_t length = UnitCount(text);
+    const int32_t c = m_CursorIndex, a = m_SelectIndex;
+    const int32_t start = SelectionStart(), end = SelectionEnd();
+    const float lineHeight = style->get_lineHeight();
+    // The index a pixel above or below the caret: measured, or, for a style without text measuring,
+    // the start of the line above (the text's start on the first line) or below (its end on the last).
+    const auto vertical = [&](bool down) {
+        CaptureCaretPixels();
+        if (down)
+            m_CaretPixel.y += lineHeight + 5.0f;
+        else
+            m_CaretPixel.y -= 1.0f;
+        const Vector2f first = style->GetCursorPixelPosition(m_Position, m_Content, 0);
+        const Vector2f last = style->GetCursorPixelPosition(m_Position, m_Content, length);
+        if (length == 0 || !(first == last))
+            return IndexAtPixel(m_CaretPixel);
+        if (down)
+        {
+            const int32_t lineEnd = EditorLineEnd(text, m_CursorIndex);
+            return lineEnd < length ? lineEnd + 1 : length;
+        }
+        const int32_t lineStart = EditorLineStart(text, m_CursorIndex);
+        return lineStart > 0 ? EditorLineStart(text, lineStart - 1) : 0;
+    };
+    const auto paragraphBefore = [&](int32_t index) { return LastLineFeedAtOrBefore(text, index - 2) + 1; };
+    switch (action)
+    {
+    case kCaretLeft:
+        if (get_hasSelection())
+            MoveBoth(start);
+        else
+            MoveBoth(c - 1);
+        ForgetColumn();
+        return false;
+    case kCaretRight:
+        ForgetColumn();
+        if (get_hasSelection())
+            MoveBoth(end);
+        else
+        {
+            set_cursorIndex(c + 1);
+            TrackFocus();
+            m_SelectIndex = m_CursorIndex;
+        }
+        return false;
+    case kCaretUp:
+        MoveBoth(end);
+        MoveBoth(vertical(false));
+        if (m_CursorIndex <= 0)
+            ForgetColumn();
+        return false;
+    case kCaretDown:
+        MoveBoth(start);
+        MoveBoth(vertical(true));
+        if (m_CursorIndex == length)
+            ForgetColumn();
+        return false;
+    case kCaretLineHome: MoveBoth(LastLineFeedAtOrBefore(text, start - 1) + 1); return false;
+    case kCaretLineEnd: MoveBoth(EditorLineEnd(text, end)); return false;
+    case kCaretTextHome: MoveBoth(0); return false;
+    case kCaretTextEnd: MoveBoth(length); return false;
+    case kCaretRowHome: MoveBoth(RowStartOf(start)); return false;
+    case kCaretRowEnd: MoveBoth(RowEndOf(end)); return false;
+    case kCaretPrevWordHead: MoveBoth(WordHeadBefore(start)); return false;
+    case kCaretNextWordTail:
+        MoveBoth(WordTailAfter(end));
+        ForgetColumn();
+        return false;
+    case kCaretParagraphNext:
+        set_cursorIndex(end);
+        if (end < length)
+            MoveBoth(EndOfLineFrom(end + 1));
+        return false;
+    case kCaretParagraphPrev: MoveBoth(start > 1 ? paragraphBefore(start) : 0); return false;
+    case kCaretNextWordStart:
+        ForgetColumn();
+        return get_hasSelection() ? RunAction(kCaretRight) : (MoveBoth(WordStartAfter(c)), false);
+    case kCaretPrevWordEnd:
+        ForgetColumn();
+        return get_hasSelection() ? RunAction(kCaretLeft) : (MoveBoth(PrevWordEnd(c)), false);
+    case kExtendLeft:
+    case kExtendRight:
+    {
+        const bool left = action == kExtendLeft;
+        if (m_JustSelected && (left ? c > a : c < a))
+        {
+            m_CursorIndex = a;
+            m_SelectIndex = c;
+        }
+        m_JustSelected = false;
+        set_cursorIndex(m_CursorIndex + (left ? -1 : 1));
+        return false;
+    }
+    case kExtendUp: set_cursorIndex(vertical(false)); return false;
+    case kExtendDown: set_cursorIndex(vertical(true)); return false;
+    case kExtendTextHome: set_cursorIndex(0); return false;
+    case kExtendTextEnd: set_cursorIndex(length); return false;
+    case kExtendToRowHome:
+    case kExtendToRowEnd:
+    {
+        ForgetColumn();
+        const bool home = action == kExtendToRowHome;
+        if (home ? c < a : a < c)
+            set_cursorIndex(home ? RowStartOf(c) : RowEndOf(c));
+        else
+        {
+            set_cursorIndex(home ? RowStartOf(a) : RowEndOf(a));
+            set_selectIndex(c);
+        }
+        return false;
+    }
+    case kExtendCaretRowHome:
+        ForgetColumn();
+        set_cursorIndex(RowStartOf(c));
+        return false;
+    case kExtendCaretRowEnd:
+        ForgetColumn();
+        set_cursorIndex(RowEndOf(c));
+        return false;
+    case kExtendPrevWordHead:
+        ForgetColumn();
+        set_cursorIndex(WordHeadBefore(c));
+        if (a < c)
+            set_cursorIndex(std::max(m_CursorIndex, a));
+        return false;
+    case kExtendNextWordTail:
+        ForgetColumn();
+        set_cursorIndex(WordTailAfter(c));
+        if (c < a)
+            set_cursorIndex(std::min(m_CursorIndex, a));
+        return false;
+    case kExtendPrevWordEnd:
+        ForgetColumn();
+        set_cursorIndex(PrevWordEnd(c));
+        return false;
+    case kExtendNextWordStart:
+        ForgetColumn();
+        set_cursorIndex(WordStartAfter(c));
+        return false;
+    case kExtendParagraphPrev:
+        ForgetColumn();
+        if (c > 1)
+        {
+            set_cursorIndex(paragraphBefore(c));
+            if (c > a && m_CursorIndex < a)
+                set_cursorIndex(a);
+        }
+        else
+            MoveBoth(0);
+        return false;
+    case kExtendParagraphNext:
+        ForgetColumn();
+        if (c < length)
+        {
+            set_cursorIndex(EndOfLineFrom(c + 1));
+            if (c < a && m_CursorIndex > a)
+                set_cursorIndex(a);
+        }
+        return false;
+    case kEraseForward:
+        if (get_hasSelection())
+            return EraseSelection();
+        return c < length && EraseRange(c, c + 1);
+    case kEraseBackward:
+        if (get_hasSelection())
+            return EraseSelection();
+        if (c == 0)
+            return false;
+        EraseRange(c - 1, c);
+        MoveBoth(c - 1);
+        ForgetColumn();
+        return true;
+    case kEraseWordBackward:
+    {
+        if (get_hasSelection())
+            return EraseSelection();
+        const int32_t from = PrevWordEnd(c);
+        const bool erased = EraseRange(from, c);
+        MoveBoth(from);
+        return erased;
+    }
+    case kEraseWordForward:
+        if (get_hasSelection())
+            return EraseSelection();
+        return c < length && EraseRange(c, WordStartAfter(c));
+    case kEraseToLineHome:
+    {
+        if (get_hasSelection())
+            return EraseSelection();
+        const int32_t home = LastLineFeedAtOrBefore(text, c - 1) + 1;
+        if (home >= c)
+            return false;
+        EraseRange(home, c);
+        MoveBoth(home);
+        return true;
+    }
+    case kCutSelection: return CutToClipboard();
+    case kCopySelection: CopyToClipboard(); return false;
+    case kPasteClipboard: return PasteFromClipboard();
+    case kSelectWholeText: SelectWholeText(); return false;
+    case kCollapseSelection:
+        m_SelectIndex = m_CursorIndex;
+        ForgetColumn();
+        return false;
+    default:
+    {
+        const char* name = ActionName(action);
+        LogString(("Unknown text editing action: " + (name != nullptr ? std::string(name) : std::to_string(action))).c_str());
+        return false;
+    }
+    }
 }
 
 bool GUITextEditor::HandleKeyEvent(Event* event)
@@ -218,13 +824,13 @@ bool GUITextEditor::HandleKeyEvent(Event* event)
     {
     case K::kLeft:
         if (get_hasSelection() && !shift)
-            MoveCursorTo(std::min(m_CursorIndex, m_SelectIndex), false);
+            MoveCursorTo(SelectionStart(), false);
         else
             MoveCursorTo(m_CursorIndex - 1, shift);
         return true;
     case K::kRight:
         if (get_hasSelection() && !shift)
-            MoveCursorTo(std::max(m_CursorIndex, m_SelectIndex), false);
+            MoveCursorTo(SelectionEnd(), false);
         else
             MoveCursorTo(m_CursorIndex + 1, shift);
         return true;
@@ -244,170 +850,237 @@ bool GUITextEditor::HandleKeyEvent(Event* event)
         MoveCursorTo(multiline && end < UnitCount(text) ? end + 1 : UnitCount(text), shift);
         return true;
     }
-    case K::kBackspace: DeleteBackward(); return true;
-    case K::kDelete: DeleteForward(); return true;
+    case K::kBackspace: RunAction(kEraseBackward); return true;
+    case K::kDelete: RunAction(kEraseForward); return true;
     case K::kA:
         if ((modifiers & (K::kControl | K::kCommand)) == 0)
             return false;
-        SelectAll();
+        m_SelectIndex = 0;   // the caret at the end
+        MoveCursorTo(UnitCount(text), true);
         return true;
     default: return false;
     }
 }
 
-void GUITextEditor::ReplaceSelection(cv::Str replacement)
+// --- The mouse
+
+void GUITextEditor::CaretToPoint(const Vector2f& point)
 {
-    std::u16string text = EditorUnits(get_text());
-    const std::u16string value = EditorUnits(replacement);
-    const int32_t from = std::min(m_CursorIndex, m_SelectIndex), to = std::max(m_CursorIndex, m_SelectIndex);
-    text.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), value);
-    m_Content->m_Text = EditorString(text);
-    m_CursorIndex = m_SelectIndex = from + UnitCount(value);
-    m_RememberedPosition = -1;
+    set_selectIndex(IndexAtPixel(point + scrollOffset));
+    Event* current = Event::get_current();
+    if (current == nullptr || !current->get_shift())
+        set_cursorIndex(m_SelectIndex);
+    TrackFocus();
 }
 
-void GUITextEditor::Insert(char16_t character) { ReplaceSelection(EditorString(std::u16string(1, character))); }
-
-bool GUITextEditor::DeleteBackward()
+void GUITextEditor::DragToPoint(const Vector2f& point)
 {
-    if (get_hasSelection())
-    {
-        ReplaceSelection(cv::Str(cv::EmptyString()));
-        return true;
-    }
-    if (m_CursorIndex == 0)
-        return false;
-    std::u16string text = EditorUnits(get_text());
-    text.erase(static_cast<size_t>(m_CursorIndex - 1), 1);
-    m_Content->m_Text = EditorString(text);
-    m_CursorIndex = m_SelectIndex = m_CursorIndex - 1;
-    m_RememberedPosition = -1;
-    return true;
-}
-
-bool GUITextEditor::DeleteForward()
-{
-    if (get_hasSelection())
-    {
-        ReplaceSelection(cv::Str(cv::EmptyString()));
-        return true;
-    }
-    std::u16string text = EditorUnits(get_text());
-    if (m_CursorIndex >= UnitCount(text))
-        return false;
-    text.erase(static_cast<size_t>(m_CursorIndex), 1);
-    m_Content->m_Text = EditorString(text);
-    return true;
-}
-
-int32_t GUITextEditor::IndexAt(const Vector2f& point)
-{
-    const int32_t index = style->GetCursorStringIndex(m_Position, m_Content, point + scrollOffset);
-    return std::clamp(index, 0, UnitCount(EditorUnits(get_text())));
-}
-
-void GUITextEditor::MoveCursorToPosition(const Vector2f& point)
-{
-    const bool shift = Event::get_current() != nullptr && Event::get_current()->get_shift();
-    MoveCursorTo(IndexAt(point), shift);
-}
-
-void GUITextEditor::SelectToPosition(const Vector2f& point)
-{
-    const int32_t index = IndexAt(point);
+    const std::u16string text = EditorUnits(get_text());
+    const int32_t length = UnitCount(text);
+    int32_t p = IndexAtPixel(point + scrollOffset);
+    ClampIndex(p);
     if (!m_WholeUnitDrag)
     {
-        MoveCursorTo(index, true);
+        set_cursorIndex(p);
         return;
     }
-    // Whole units: the anchor's unit stays selected, the selection grows by units towards the point.
-    const std::u16string text = EditorUnits(get_text());
-    int32_t from = index, to = index;
-    if (m_ClickSnap == 1)
+    if (m_ClickSnap == 0)
     {
-        from = EditorLineStart(text, index);
-        to = EditorLineEnd(text, index);
+        if (p >= m_DragOrigin)
+        {
+            if (p >= length)
+                p = length - 1;
+            set_cursorIndex(RunEnd(p, 1));
+            set_selectIndex(RunEnd(m_DragOrigin - 1, -1));
+        }
+        else
+        {
+            set_cursorIndex(RunEnd(p, -1));
+            set_selectIndex(RunEnd(m_DragOrigin, 1));
+        }
+        return;
+    }
+    if (p >= m_DragOrigin)
+    {
+        set_cursorIndex(p < length ? EndOfLineFrom(p) : length);
+        set_selectIndex(LastLineFeedAtOrBefore(text, std::max(m_DragOrigin - 2, 0)) + 1);
     }
     else
-        EditorWordAround(text, index, from, to);
-    if (index < m_DragAnchorFrom)
     {
-        m_SelectIndex = m_DragAnchorTo;
-        m_CursorIndex = from;
+        set_cursorIndex(p > 0 ? LastLineFeedAtOrBefore(text, std::max(p - 2, 0)) + 1 : 0);
+        set_selectIndex(LastLineFeedAtOrBefore(text, m_DragOrigin));
     }
-    else
-    {
-        m_SelectIndex = m_DragAnchorFrom;
-        m_CursorIndex = std::max(to, m_DragAnchorTo);
-    }
-    m_RememberedPosition = -1;
 }
 
-void GUITextEditor::SetWholeUnitDrag(bool on)
+void GUITextEditor::SetDragByUnits(bool on)
 {
     m_WholeUnitDrag = on;
-    m_DragAnchorFrom = std::min(m_CursorIndex, m_SelectIndex);
-    m_DragAnchorTo = std::max(m_CursorIndex, m_SelectIndex);
+    m_DragOrigin = m_CursorIndex;
 }
 
-void GUITextEditor::SelectCurrentWord()
+void GUITextEditor::SelectWordAtCaret()
 {
-    int32_t from = 0, to = 0;
-    EditorWordAround(EditorUnits(get_text()), m_CursorIndex, from, to);
-    m_SelectIndex = from;
-    m_CursorIndex = to;
-    m_RememberedPosition = -1;
-}
-
-void GUITextEditor::SelectCurrentParagraph()
-{
-    const std::u16string text = EditorUnits(get_text());
-    const int32_t end = EditorLineEnd(text, m_CursorIndex);
-    m_SelectIndex = EditorLineStart(text, m_CursorIndex);
-    m_CursorIndex = end < UnitCount(text) ? end + 1 : end;   // the line feed goes with its paragraph
-    m_RememberedPosition = -1;
-}
-
-void GUITextEditor::UpdateScrollOffsetIfNeeded(Event* event)
-{
-    const int32_t type = event->get_type();
-    if (type == K::kRepaint || type == K::kLayout || !m_HasFocus)
+    ForgetColumn();
+    m_SelectIndex = m_CursorIndex;
+    const int32_t length = UnitCount(EditorUnits(get_text()));
+    if (length == 0)
         return;
-    // The cursor's place without scrolling against the padded width.
-    const Vector2f cursor = style->GetCursorPixelPosition(m_Position, m_Content, m_CursorIndex);
-    const float left = m_Position.x + static_cast<float>(style->Internal_GetOffsetEdge(2, 0));
-    const float right = m_Position.x + m_Position.width - static_cast<float>(style->Internal_GetOffsetEdge(2, 1));
-    if (cursor.x - scrollOffset.x > right - 1.0f)
-        scrollOffset.x = cursor.x - right + 1.0f;
-    else if (cursor.x - scrollOffset.x < left)
-        scrollOffset.x = std::max(0.0f, cursor.x - left);
+    if (m_CursorIndex >= length)
+        m_CursorIndex = length - 1;
+    if (m_SelectIndex >= length)
+        m_SelectIndex = length - 1;
+    if (m_CursorIndex < m_SelectIndex)
+    {
+        set_cursorIndex(RunEnd(m_CursorIndex, -1));
+        set_selectIndex(RunEnd(m_SelectIndex, 1));
+    }
+    else
+    {
+        set_cursorIndex(RunEnd(m_CursorIndex, 1));
+        set_selectIndex(RunEnd(m_SelectIndex, -1));
+    }
+    m_JustSelected = true;
 }
 
-void GUITextEditor::DrawCursor(cv::Str text)
+void GUITextEditor::SelectParagraphAtCaret()
 {
-    GUIContent* shown = cv::New<GUIContent>();
-    shown->m_Text = text;
-    shown->m_Tooltip = m_Content->m_Tooltip;
+    ForgetColumn();
+    const std::u16string text = EditorUnits(get_text());
+    if (m_CursorIndex < UnitCount(text))
+        set_cursorIndex(EditorLineEnd(text, m_CursorIndex) + 1);
+    if (m_SelectIndex != 0)
+        set_selectIndex(LastLineFeedAtOrBefore(text, m_SelectIndex - 1) + 1);
+}
+
+// --- Scrolling and drawing
+
+void GUITextEditor::RefreshScrollUnlessPaint(Event* event)
+{
+    if (event == nullptr)
+        cv::ThrowNullReference();
+    const int32_t type = event->get_type();
+    if (type != K::kRepaint && type != K::kLayout)
+        RefreshScroll();
+}
+
+void GUITextEditor::RefreshScroll()
+{
+    const Rectf local(0.0f, 0.0f, m_Position.width, m_Position.height);
+    m_CaretPixel = style->GetCursorPixelPosition(local, m_Content, m_CursorIndex);
+    const float left = static_cast<float>(style->Internal_GetOffsetEdge(2, 0));
+    const float right = static_cast<float>(style->Internal_GetOffsetEdge(2, 1));
+    const float top = static_cast<float>(style->Internal_GetOffsetEdge(2, 2));
+    const float bottom = static_cast<float>(style->Internal_GetOffsetEdge(2, 3));
+    const float innerWidth = m_Position.width - left - right, innerHeight = m_Position.height - top - bottom;
+    const float contentWidth = style->CalcSize(m_Content).x;
+    const float contentHeight = style->CalcHeight(m_Content, m_Position.width);
+    const float lineHeight = style->get_lineHeight();
+    if (contentWidth < m_Position.width)
+        scrollOffset.x = 0.0f;
+    else if (m_RevealCursor)
+    {
+        if (m_CaretPixel.x + 1.0f > scrollOffset.x + innerWidth)
+            scrollOffset.x = m_CaretPixel.x - innerWidth;
+        if (m_CaretPixel.x < scrollOffset.x + left)
+            scrollOffset.x = m_CaretPixel.x - left;
+    }
+    if (contentHeight < innerHeight)
+        scrollOffset.y = 0.0f;
+    else if (m_RevealCursor)
+    {
+        if (m_CaretPixel.y + lineHeight > scrollOffset.y + innerHeight + top)
+            scrollOffset.y = m_CaretPixel.y - innerHeight - top + lineHeight;
+        if (m_CaretPixel.y < scrollOffset.y + top)
+            scrollOffset.y = m_CaretPixel.y - top;
+    }
+    if (scrollOffset.y > 0.0f && contentHeight - scrollOffset.y < innerHeight)
+        scrollOffset.y = contentHeight - innerHeight - top - bottom;
+    scrollOffset.y = std::max(scrollOffset.y, 0.0f);
+    m_RevealCursor = false;
+}
+
+void GUITextEditor::Paint(cv::Str newText)
+{
+    const cv::Str kept = m_Content->m_Text;
+    const cv::Str composition = Input::get_compositionString();
+    const bool composing = !cv::Str::IsNullOrEmpty(composition);
+    int32_t shownCaret = m_CursorIndex;
+    if (composing)
+    {
+        const std::u16string units = EditorUnits(newText);
+        const size_t caret = std::min(static_cast<size_t>(m_CursorIndex), units.size());
+        const size_t anchor = std::min(static_cast<size_t>(m_SelectIndex), units.size());
+        m_Content->m_Text = EditorString(units.substr(0, caret) + EditorUnits(composition) + units.substr(anchor));
+        shownCaret = m_CursorIndex + composition.Length();
+    }
+    else
+        m_Content->m_Text = newText;
+    const Rectf local(0.0f, 0.0f, m_Position.width, m_Position.height);
+    m_CaretPixel = style->GetCursorPixelPosition(local, m_Content, shownCaret);
+    const Vector2f contentOffset = style->get_contentOffset();
+    style->set_contentOffset(contentOffset - scrollOffset);
+    style->set_Internal_clipOffset(scrollOffset);
+    Input::INTERNAL_set_compositionCursorPos(m_CaretPixel + Vector2f(m_Position.x, m_Position.y + style->get_lineHeight()) -
+                                             scrollOffset);
     ColorRGBAf cursorColor(1.0f, 1.0f, 1.0f, 1.0f), selectionColor(0.5f, 0.5f, 1.0f, 1.0f);
     if (GUISkin* skin = GUI::get_skin())
     {
         cursorColor = skin->get_settings()->get_cursorColor();
         selectionColor = skin->get_settings()->get_selectionColor();
     }
-    const bool scrolled = scrollOffset.x != 0.0f || scrollOffset.y != 0.0f;
-    const Vector2f contentOffset = style->get_contentOffset(), clipOffset = style->get_Internal_clipOffset();
-    if (scrolled)
-    {
-        style->set_contentOffset(contentOffset - scrollOffset);
-        style->set_Internal_clipOffset(clipOffset + scrollOffset);
-    }
-    style->DrawWithTextSelection(m_Position, shown, controlID, m_CursorIndex, m_SelectIndex, false, cursorColor,
-                                 selectionColor);
-    if (scrolled)
-    {
-        style->set_contentOffset(contentOffset);
-        style->set_Internal_clipOffset(clipOffset);
-    }
+    if (composing)
+        style->DrawWithTextSelection(m_Position, m_Content, controlID, m_CursorIndex,
+                                     m_CursorIndex + composition.Length(), true, cursorColor, selectionColor);
+    else
+        style->DrawWithTextSelection(m_Position, m_Content, controlID, m_CursorIndex, m_SelectIndex, false,
+                                     cursorColor, selectionColor);
+    if (m_RememberedPosition != -1)
+        style->Internal_DrawCursor(m_Position, m_Content, m_RememberedPosition, cursorColor);
+    style->set_contentOffset(contentOffset);
+    style->set_Internal_clipOffset(Vector2f(0.0f, 0.0f));
+    m_Content->m_Text = kept;
+}
+
+// --- The clipboard
+
+void GUITextEditor::CopyToClipboard()
+{
+    if (!get_hasSelection() || isPasswordField)
+        return;
+    GUIUtility::set_systemCopyBuffer(get_SelectedText());
+}
+
+bool GUITextEditor::CutToClipboard()
+{
+    if (isPasswordField)
+        return false;
+    CopyToClipboard();
+    return EraseSelection();
+}
+
+bool GUITextEditor::PasteFromClipboard()
+{
+    cv::Str pasted = GUIUtility::get_systemCopyBuffer();
+    if (cv::Str::IsNullOrEmpty(pasted))
+        return false;
+    if (!multiline)
+        pasted = FlattenLines(pasted);
+    PutText(pasted);
+    return true;
+}
+
+cv::Str GUITextEditor::FlattenLines(cv::Str text)
+{
+    if (text.IsNull())
+        cv::ThrowNullReference();
+    std::u16string units = EditorUnits(text);
+    // A Windows line break is one space, not two.
+    for (size_t at = units.find(u"\r\n"); at != std::u16string::npos; at = units.find(u"\r\n", at))
+        units.replace(at, 2, u" ");
+    for (char16_t& unit : units)
+        if (unit == u'\n' || unit == u'\r')
+            unit = u' ';
+    return EditorString(units);
 }
 
 // --- The text field controls --------------------------------------------------------------------
@@ -420,17 +1093,18 @@ void GUI::TextFieldControl(const Rectf& position, int32_t id, GUIContent* conten
     auto* editor = static_cast<GUITextEditor*>(
         GUIUtility::GetControlState(cv::TypeObjectForClass(GUITextEditor::StaticClass()), id));
     editor->set_text(content->m_Text);
-    editor->SaveBackup();
+    editor->Remember();
     editor->set_position(position);
     editor->style = style;
     editor->multiline = multiline;
+    editor->isPasswordField = !secureText.IsNull();   // a password is never copied or cut
     editor->controlID = id;
-    editor->UpdateFocus();
+    editor->TrackFocus();
     if (TouchScreenKeyboard::get_isAvailable())
         HandleTextFieldTouch(position, id, content, multiline, maxLength, style, secureText, maskChar, editor);
     else
         HandleTextFieldKeyboardMouse(position, id, content, multiline, maxLength, style, editor);
-    editor->UpdateScrollOffsetIfNeeded(Event::get_current());
+    editor->RefreshScrollUnlessPaint(Event::get_current());
 }
 
 void GUI::HandleTextFieldTouch(const Rectf& position, int32_t id, GUIContent* content, bool multiline,
@@ -506,20 +1180,20 @@ void GUI::HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUICon
             GUIUtility::set_hotControl(id);
             GUIUtility::set_keyboardControl(id);
             editor->m_HasFocus = true;
-            editor->MoveCursorToPosition(current.get_mousePosition());
+            editor->CaretToPoint(current.get_mousePosition());
             GUISettings* settings = get_skin() != nullptr ? get_skin()->get_settings() : nullptr;
             const int32_t clicks = current.get_clickCount();
             if (clicks == 2 && (settings == nullptr || settings->get_doubleClickSelectsWord()))
             {
-                editor->SelectCurrentWord();
-                editor->SetClickSnap(0);
-                editor->SetWholeUnitDrag(true);
+                editor->SelectWordAtCaret();
+                editor->SetDragUnit(0);
+                editor->SetDragByUnits(true);
             }
             else if (clicks == 3 && (settings == nullptr || settings->get_tripleClickSelectsLine()))
             {
-                editor->SelectCurrentParagraph();
-                editor->SetWholeUnitDrag(true);
-                editor->SetClickSnap(1);
+                editor->SelectParagraphAtCaret();
+                editor->SetDragByUnits(true);
+                editor->SetDragUnit(1);
             }
             current.Use();
         }
@@ -527,7 +1201,7 @@ void GUI::HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUICon
     case K::kMouseUp:
         if (GUIUtility::get_hotControl() == id)
         {
-            editor->SetWholeUnitDrag(false);
+            editor->SetDragByUnits(false);
             GUIUtility::set_hotControl(0);
             current.Use();
         }
@@ -536,9 +1210,9 @@ void GUI::HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUICon
         if (GUIUtility::get_hotControl() == id)
         {
             if (current.get_shift())
-                editor->MoveCursorToPosition(current.get_mousePosition());
+                editor->CaretToPoint(current.get_mousePosition());
             else
-                editor->SelectToPosition(current.get_mousePosition());
+                editor->DragToPoint(current.get_mousePosition());
             current.Use();
         }
         break;
@@ -546,7 +1220,7 @@ void GUI::HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUICon
     {
         if (GUIUtility::get_keyboardControl() != id)
             return;
-        if (editor->HandleKeyEvent(&current))
+        if (editor->ApplyKey(&current))
         {
             current.Use();
             content->m_Text = editor->get_text();
@@ -560,7 +1234,7 @@ void GUI::HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUICon
             return;
         if (c == u'\n' || (c != 0 && TextFieldFontTakes(style, c)))
         {
-            editor->Insert(c);
+            editor->PutChar(c);
             changed = true;
         }
         else if (c == 0)
@@ -568,7 +1242,7 @@ void GUI::HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUICon
             // The input method's composing ends: what it replaces goes.
             if (!cv::Str::IsNullOrEmpty(Input::get_compositionString()))
             {
-                editor->ReplaceSelection(cv::Str(cv::EmptyString()));
+                editor->PutText(cv::Str(cv::EmptyString()));
                 changed = true;
             }
             current.Use();
@@ -579,7 +1253,7 @@ void GUI::HandleTextFieldKeyboardMouse(const Rectf& position, int32_t id, GUICon
         if (GUIUtility::get_keyboardControl() != id)
             style->Draw(position, content, id, false);
         else
-            editor->DrawCursor(content->m_Text);
+            editor->Paint(content->m_Text);
         break;
     default: break;
     }

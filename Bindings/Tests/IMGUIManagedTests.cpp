@@ -76,12 +76,14 @@ public:
 void RegisterMouseMessageTestScripts(cv::Image* image);   // SendMouseEventsTests.cpp
 void RegisterTextFieldTestScripts(cv::Image* image);      // TextFieldManagedTests.cpp
 void RegisterGUILayoutTestScripts(cv::Image* image);      // GUILayoutModelTests.cpp
+void RegisterGUIScrollTestScripts(cv::Image* image);      // GUIScrollManagedTests.cpp
 
 void RegisterGUIManagedTestScripts(cv::Image* image)
 {
     RegisterMouseMessageTestScripts(image);
     RegisterTextFieldTestScripts(image);
     RegisterGUILayoutTestScripts(image);
+    RegisterGUIScrollTestScripts(image);
     cv::RegisterClass<GUIManagedScripts::Toolbar>(image);
     cv::RegisterClass<GUIManagedScripts::Slider>(image);
     cv::RegisterClass<GUIScenarioScripts::Dashboard>(image);

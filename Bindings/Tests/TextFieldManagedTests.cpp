@@ -370,3 +370,315 @@ TEST_F(TextFieldManagedTest, TheOnScreenKeyboardFeedsOneFieldAtATimeUntilItIsDon
     EXPECT_EQ(EditorOf(KeyboardControl())->keyboardOnScreen, nullptr);
 }
 }  // namespace
+
+namespace
+{
+using TextFieldScripts::Fields;
+using VexraEngine::Event;
+using VexraEngine::GUITextEditor;
+using VexraEngine::GUIUtility;
+
+// An editor of the text with the caret and anchor given (and multi-line when asked).
+GUITextEditor* EditorWith(const char16_t* text, int32_t caret, int32_t anchor, bool multiline = false)
+{
+    GUITextEditor* editor = EditorOf(7200);
+    editor->multiline = multiline;
+    editor->isPasswordField = false;
+    editor->set_text(Text(text));
+    editor->m_CursorIndex = caret;
+    editor->m_SelectIndex = anchor;
+    editor->m_JustSelected = false;
+    editor->controlID = GUIUtility::get_keyboardControl();   // focused
+    editor->m_HasFocus = true;
+    return editor;
+}
+
+// The editing actions over a table: text, caret and anchor before and after, and the answer (true
+// only when an erase, cut or paste changed the text).
+TEST_F(TextFieldManagedTest, TheEditingActionsMoveExtendAndEraseAsTheirTableSays)
+{
+    using A = GUITextEditor;
+    struct Case
+    {
+        const char* what;
+        const char16_t* text;
+        int32_t caret, anchor;
+        int32_t action;
+        const char16_t* after;
+        int32_t caretAfter, anchorAfter;
+        bool result;
+    };
+    const Case cases[] = {
+        {"left over 2..5 goes to its start", u"abcdefg", 5, 2, A::kCaretLeft, u"abcdefg", 2, 2, false},
+        {"right over 2..5 goes to its end", u"abcdefg", 5, 2, A::kCaretRight, u"abcdefg", 5, 5, false},
+        {"left", u"abc", 2, 2, A::kCaretLeft, u"abc", 1, 1, false},
+        {"left at 0", u"abc", 0, 0, A::kCaretLeft, u"abc", 0, 0, false},
+        {"right at the end", u"abc", 3, 3, A::kCaretRight, u"abc", 3, 3, false},
+        {"erase backward at 0", u"abc", 0, 0, A::kEraseBackward, u"abc", 0, 0, false},
+        {"erase backward", u"abc", 3, 3, A::kEraseBackward, u"ab", 2, 2, true},
+        {"erase backward over a selection", u"abcd", 1, 3, A::kEraseBackward, u"ad", 1, 1, true},
+        {"erase forward", u"abc", 1, 1, A::kEraseForward, u"ac", 1, 1, true},
+        {"erase forward at the end", u"abc", 3, 3, A::kEraseForward, u"abc", 3, 3, false},
+        {"erase a word backward", u"ab  cd", 6, 6, A::kEraseWordBackward, u"ab  ", 4, 4, true},
+        {"erase a word forward", u"ab  cd", 0, 0, A::kEraseWordForward, u"cd", 0, 0, true},
+        {"erase to the line's start", u"ab\ncd", 5, 5, A::kEraseToLineHome, u"ab\n", 3, 3, true},
+        {"erase to the line's start there", u"ab\ncd", 3, 3, A::kEraseToLineHome, u"ab\ncd", 3, 3, false},
+        {"next word start", u"ab  cd", 0, 0, A::kCaretNextWordStart, u"ab  cd", 4, 4, false},
+        {"previous word end", u"ab  cd", 6, 6, A::kCaretPrevWordEnd, u"ab  cd", 4, 4, false},
+        {"next word start over a selection", u"ab  cd", 1, 3, A::kCaretNextWordStart, u"ab  cd", 3, 3, false},
+        {"next word tail", u"ab, cd", 0, 0, A::kCaretNextWordTail, u"ab, cd", 2, 2, false},
+        {"previous word head", u"ab, cd", 5, 5, A::kCaretPrevWordHead, u"ab, cd", 4, 4, false},
+        {"line start", u"ab\ncd", 4, 4, A::kCaretLineHome, u"ab\ncd", 3, 3, false},
+        {"line end", u"ab\ncd\nef", 3, 3, A::kCaretLineEnd, u"ab\ncd\nef", 5, 5, false},
+        {"text end", u"ab\ncd", 1, 1, A::kCaretTextEnd, u"ab\ncd", 5, 5, false},
+        {"this paragraph's end", u"ab\ncd\nef", 1, 1, A::kCaretParagraphNext, u"ab\ncd\nef", 2, 2, false},
+        {"the next paragraph's end", u"ab\ncd\nef", 2, 2, A::kCaretParagraphNext, u"ab\ncd\nef", 5, 5, false},
+        {"this paragraph's start", u"ab\ncd\nef", 7, 7, A::kCaretParagraphPrev, u"ab\ncd\nef", 6, 6, false},
+        {"the previous paragraph's start", u"ab\ncd\nef", 6, 6, A::kCaretParagraphPrev, u"ab\ncd\nef", 3, 3,
+         false},
+        {"extend left", u"abc", 2, 2, A::kExtendLeft, u"abc", 1, 2, false},
+        {"extend right", u"abc", 2, 2, A::kExtendRight, u"abc", 3, 2, false},
+        {"extend to the next word start", u"ab  cd", 0, 0, A::kExtendNextWordStart, u"ab  cd", 4, 0, false},
+        {"extend to the previous word head, not past the anchor", u"ab cd", 5, 4, A::kExtendPrevWordHead, u"ab cd",
+         4, 4, false},
+        {"extend to the text's start", u"abc", 2, 2, A::kExtendTextHome, u"abc", 0, 2, false},
+        {"extend to the previous paragraph", u"ab\ncd", 5, 5, A::kExtendParagraphPrev, u"ab\ncd", 3, 5, false},
+        {"collapse", u"abc", 1, 3, A::kCollapseSelection, u"abc", 1, 1, false},
+        {"select all", u"abc", 1, 1, A::kSelectWholeText, u"abc", 0, 3, false},
+        {"a row is its line without text measuring", u"ab\ncd", 4, 4, A::kCaretRowEnd, u"ab\ncd", 5, 5, false},
+        {"a row's start likewise", u"ab\ncd", 4, 4, A::kCaretRowHome, u"ab\ncd", 3, 3, false},
+        {"up: the line above", u"ab\ncd\nef", 7, 7, A::kCaretUp, u"ab\ncd\nef", 3, 3, false},
+        {"down on the last line: the end", u"ab\ncd", 4, 4, A::kCaretDown, u"ab\ncd", 5, 5, false},
+    };
+    for (const Case& c : cases)
+    {
+        GUITextEditor* editor = EditorWith(c.text, c.caret, c.anchor, true);
+        EXPECT_EQ(editor->RunAction(c.action), c.result) << c.what;
+        EXPECT_EQ(Utf8Of(editor->get_text()), Utf8Of(Text(c.after))) << c.what;
+        EXPECT_EQ(editor->m_CursorIndex, c.caretAfter) << c.what;
+        EXPECT_EQ(editor->m_SelectIndex, c.anchorAfter) << c.what;
+    }
+
+    // Codes without behaviour log their name (or number) and change nothing.
+    for (const int32_t code : {8, 9, 24, 25, 46, 1000})
+    {
+        LogCapture log;
+        GUITextEditor* editor = EditorWith(u"abc", 1, 2);
+        EXPECT_FALSE(editor->RunAction(code)) << code;
+        const char* name = GUITextEditor::ActionName(code);
+        EXPECT_TRUE(log.Contains("Unknown text editing action: " + (name != nullptr ? std::string(name) : std::to_string(code))))
+            << log.Console();
+        EXPECT_EQ(Utf8Of(editor->get_text()), "abc");
+        EXPECT_EQ(editor->m_CursorIndex, 1);
+        EXPECT_EQ(editor->m_SelectIndex, 2);
+    }
+}
+
+// Word boundaries: runs of one character class (white space, word characters with the apostrophe,
+// the rest), the spaces after a word skipped, a tab or line feed a stop of its own.
+TEST_F(TextFieldManagedTest, WordBoundariesFollowTheCharacterClasses)
+{
+    enum Function
+    {
+        kPrevWordEnd,
+        kWordStartAfter,
+        kWordTailAfter,
+        kWordHeadBefore,
+        kRunForward,
+        kRunBackward,
+    };
+    struct Case
+    {
+        const char16_t* text;
+        Function function;
+        int32_t from, expected;
+    };
+    const Case cases[] = {
+        {u"ab  cd", kPrevWordEnd, 6, 4},    {u"ab  cd", kPrevWordEnd, 4, 0},     {u"ab  cd", kPrevWordEnd, 0, 0},
+        {u"ab  cd", kWordStartAfter, 0, 4}, {u"ab  cd", kWordStartAfter, 2, 4},  {u"ab  cd", kWordStartAfter, 6, 6},
+        {u"ab.cd", kWordStartAfter, 0, 2},  {u"ab.cd", kWordStartAfter, 2, 3},   {u"a\tb", kWordStartAfter, 1, 2},
+        {u"a\nb", kWordStartAfter, 1, 2},   {u"ab \n cd", kWordStartAfter, 0, 5},
+        {u"don't go", kRunForward, 0, 5},   {u"don't go", kRunBackward, 4, 0},   {u"don't go", kWordTailAfter, 0, 5},
+        {u"don't go", kWordHeadBefore, 5, 0}, {u"x, don't", kWordHeadBefore, 8, 3}, {u"x, don't", kWordTailAfter, 1, 8},
+        {u"ab", kRunForward, 0, 2},         {u"ab", kRunForward, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        GUITextEditor* editor = EditorWith(c.text, 0, 0);
+        int32_t result = -1;
+        switch (c.function)
+        {
+        case kPrevWordEnd: result = editor->PrevWordEnd(c.from); break;
+        case kWordStartAfter: result = editor->WordStartAfter(c.from); break;
+        case kWordTailAfter: result = editor->WordTailAfter(c.from); break;
+        case kWordHeadBefore: result = editor->WordHeadBefore(c.from); break;
+        case kRunForward: result = editor->RunEnd(c.from, 1); break;
+        case kRunBackward: result = editor->RunEnd(c.from, -1); break;
+        }
+        EXPECT_EQ(result, c.expected) << Utf8Of(Text(c.text)) << ", function " << c.function << " from " << c.from;
+    }
+    EXPECT_EQ(GUITextEditor::CharClassOf(u' '), 3);
+    EXPECT_EQ(GUITextEditor::CharClassOf(u'\u00A0'), 3);
+    EXPECT_EQ(GUITextEditor::CharClassOf(u'\''), 0);
+    EXPECT_EQ(GUITextEditor::CharClassOf(u'\u00E9'), 0);
+    EXPECT_EQ(GUITextEditor::CharClassOf(u'.'), 1);
+}
+
+// Focus follows the keyboard control: gaining it selects everything in a single-line editor and
+// puts the caret at 0 in a multi-line one; losing it resets the scroll.
+TEST_F(TextFieldManagedTest, GainingFocusSelectsAllInOneLineAndPutsTheCaretAtTheStartOfSeveral)
+{
+    for (const bool multiline : {false, true})
+    {
+        GUITextEditor* editor = EditorWith(u"hello", 3, 3, multiline);
+        editor->m_HasFocus = false;
+        editor->controlID = GUIUtility::get_keyboardControl();
+        editor->TrackFocus();
+        EXPECT_TRUE(editor->m_HasFocus);
+        EXPECT_EQ(editor->m_CursorIndex, 0) << multiline;
+        EXPECT_EQ(editor->m_SelectIndex, multiline ? 0 : 5) << multiline;
+        editor->scrollOffset = Vector2f(4, 5);
+        editor->controlID = GUIUtility::get_keyboardControl() + 1;
+        editor->TrackFocus();
+        EXPECT_FALSE(editor->m_HasFocus);
+        EXPECT_EQ(editor->scrollOffset, Vector2f(0, 0));
+    }
+    // A text narrower than the field scrolls back to 0 even when the caret is to be revealed.
+    GUITextEditor* editor = EditorWith(u"ab", 2, 2);
+    editor->m_Position = Rectf(0, 0, 200, 20);
+    editor->scrollOffset = Vector2f(30, 0);
+    editor->m_RevealCursor = true;
+    editor->RefreshScroll();
+    EXPECT_EQ(editor->scrollOffset.x, 0.0f);
+    EXPECT_FALSE(editor->m_RevealCursor);
+}
+
+// Cut, copy and paste through the system copy buffer: a masked editor copies and cuts nothing, a
+// single-line paste turns line breaks into spaces, an empty buffer pastes nothing.
+TEST_F(TextFieldManagedTest, TheClipboardCopiesCutsAndPastesThroughTheSystemCopyBuffer)
+{
+    GUIUtility::set_systemCopyBuffer(Text(u"kept"));
+    GUITextEditor* editor = EditorWith(u"secret", 0, 6);
+    editor->isPasswordField = true;
+    editor->CopyToClipboard();
+    EXPECT_FALSE(editor->CutToClipboard());
+    EXPECT_EQ(Utf8Of(GUIUtility::get_systemCopyBuffer()), "kept");
+    EXPECT_EQ(Utf8Of(editor->get_text()), "secret");
+
+    editor = EditorWith(u"one two", 4, 7);
+    EXPECT_TRUE(editor->RunAction(GUITextEditor::kCutSelection));
+    EXPECT_EQ(Utf8Of(GUIUtility::get_systemCopyBuffer()), "two");
+    EXPECT_EQ(Utf8Of(editor->get_text()), "one ");
+
+    struct Paste
+    {
+        bool multiline;
+        const char16_t* buffer;
+        const char* after;
+        bool result;
+    };
+    const Paste pastes[] = {
+        {false, u"a\nb\r\nc\rd", "[a b c d]", true},
+        {true, u"a\nb", "[a\nb]", true},
+        {false, u"", "[]", false},
+    };
+    for (const Paste& p : pastes)
+    {
+        editor = EditorWith(u"[]", 1, 1, p.multiline);
+        GUIUtility::set_systemCopyBuffer(Text(p.buffer));
+        EXPECT_EQ(editor->RunAction(GUITextEditor::kPasteClipboard), p.result) << p.after;
+        EXPECT_EQ(Utf8Of(editor->get_text()), p.after);
+    }
+}
+
+// Keys reach the actions through the key table: parsed key descriptions, and the shell's keys
+// without the function-key modifier; Control with C, X and V copy, cut and paste; an unbound key
+// is left to the field.
+TEST_F(TextFieldManagedTest, KeysReachTheActionsThroughTheKeyTable)
+{
+    struct Case
+    {
+        const char16_t* key;   // a key description, or empty for a raw key code
+        int32_t keyCode, modifiers;
+        bool bound;
+        const char16_t* after;
+        int32_t caretAfter, anchorAfter;
+    };
+    constexpr int32_t kControl = 2, kShift = 1;
+    const Case cases[] = {
+        {u"^left", 0, 0, true, u"one two", 4, 4},        {u"^right", 0, 0, true, u"one two", 7, 7},
+        {u"#^left", 0, 0, true, u"one two", 4, 7},       {u"home", 0, 0, true, u"one two", 0, 0},
+        {u"^backspace", 0, 0, true, u"one ", 4, 4},      {u"", 276, 0, true, u"one two", 6, 6},
+        {u"", 276, kShift, true, u"one two", 6, 7},      {u"", 8, 0, true, u"one tw", 6, 6},
+        {u"^a", 0, 0, true, u"one two", 0, 7},           {u"escape", 0, 0, false, u"one two", 7, 7},
+        {u"", 276, 0x20, true, u"one two", 6, 6},        {u"", 97, kControl, true, u"one two", 0, 7},
+    };
+    Event* key = Keep(Event::Create(0));
+    for (const Case& c : cases)
+    {
+        GUITextEditor* editor = EditorWith(u"one two", 7, 7);
+        Event* event = key;
+        if (*c.key != 0)
+            event = Event::ParseKeyEvent(Text(c.key));
+        else
+        {
+            key->set_type(kEventKeyDown);
+            key->set_keyCode(c.keyCode);
+            key->set_modifiers(c.modifiers);
+        }
+        const int32_t modifiers = event->get_modifiers();
+        EXPECT_EQ(editor->ApplyKey(event), c.bound) << Utf8Of(Text(c.key)) << c.keyCode;
+        EXPECT_EQ(event->get_modifiers(), modifiers) << "the event's modifiers stay";
+        EXPECT_EQ(Utf8Of(editor->get_text()), Utf8Of(Text(c.after))) << Utf8Of(Text(c.key)) << c.keyCode;
+        EXPECT_EQ(editor->m_CursorIndex, c.caretAfter) << Utf8Of(Text(c.key)) << c.keyCode;
+        EXPECT_EQ(editor->m_SelectIndex, c.anchorAfter) << Utf8Of(Text(c.key)) << c.keyCode;
+    }
+    GUITextEditor* editor = EditorWith(u"copy me", 0, 4);
+    EXPECT_TRUE(editor->ApplyKey(Event::ParseKeyEvent(Text(u"^c"))));
+    EXPECT_EQ(Utf8Of(GUIUtility::get_systemCopyBuffer()), "copy");
+    editor->m_CursorIndex = editor->m_SelectIndex = 7;
+    EXPECT_TRUE(editor->ApplyKey(Event::ParseKeyEvent(Text(u"^v"))));
+    EXPECT_EQ(Utf8Of(editor->get_text()), "copy mecopy");
+}
+
+// Typed into a focused field: words, a word move back with Control and the arrow, an insertion
+// there, then a paste at the end (its line break a space in one line).
+TEST_F(TextFieldManagedTest, TypingWithWordMovesAndAPasteEditsTheField)
+{
+    GUIScenarioScripts::HardwareKeyboard keys;
+    AddScript<Fields>(*MakeGameObject("Fields"));
+    Tap(20, 20);
+    Type(u"one two");
+    Key(276, 2);   // Control-left: the end of the previous word, before "two"
+    Type(u"big ");
+    Key(279);      // end
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Utf8Of(Fields::first), "one big two");
+    GUIUtility::set_systemCopyBuffer(Text(u"!\n?"));
+    Key(118, 2);   // Control-V
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Utf8Of(Fields::first), "one big two! ?");
+    EXPECT_TRUE(Fields::changed);
+}
+}  // namespace
+
+namespace
+{
+// A password field's editor is masked: Control-A then Control-C or Control-X leave the copy buffer
+// and the password as they were.
+TEST_F(TextFieldManagedTest, APasswordFieldCopiesAndCutsNothing)
+{
+    GUIScenarioScripts::HardwareKeyboard keys;
+    AddScript<TextFieldScripts::Fields>(*MakeGameObject("Fields"));
+    TextFieldScripts::Fields::kind = TextFieldScripts::Fields::kPassword;
+    TextFieldScripts::Fields::first = Text(u"secret");
+    VexraEngine::GUIUtility::set_systemCopyBuffer(Text(u"kept"));
+    Tap(20, 20);
+    Key(97, 2);    // Control-A
+    Key(99, 2);    // Control-C
+    Key(120, 2);   // Control-X
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(Utf8Of(VexraEngine::GUIUtility::get_systemCopyBuffer()), "kept");
+    EXPECT_EQ(Utf8Of(TextFieldScripts::Fields::first), "secret");
+}
+}  // namespace
