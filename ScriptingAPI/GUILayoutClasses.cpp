@@ -1416,6 +1416,47 @@ void GUILayout::BeginVertical(GUIContent* content, GUIStyle* style, GUILayoutOpt
     BeginRun(content, style, options, true);
 }
 
+Vector2f GUILayout::BeginScrollView(const Vector2f& scrollPosition, GUILayoutOptions* options)
+{
+    GUIUtility::RequireGUIPass();
+    return BeginScrollView(scrollPosition, false, false, SkinSlot(nullptr, &GUISkin::get_horizontalScrollbar),
+                           SkinSlot(nullptr, &GUISkin::get_verticalScrollbar), SkinSlot(nullptr, &GUISkin::get_scrollView),
+                           options);
+}
+
+Vector2f GUILayout::BeginScrollView(const Vector2f& scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                    GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
+                                    GUILayoutOptions* options)
+{
+    GUIUtility::RequireGUIPass();
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(background != nullptr ? background : NoneStyle(), nullptr,
+                                                               GUIScrollGroup::StaticClass());
+    if (group->GetClass() != GUIScrollGroup::StaticClass())
+        cv::ThrowInvalidCast(group->GetClass(), GUIScrollGroup::StaticClass());
+    GUIScrollGroup* scroll = static_cast<GUIScrollGroup*>(group);
+    if (EventType() == kLayoutEvent)
+    {
+        scroll->resetCoords = true;
+        scroll->isVertical = true;
+        scroll->stretchWidth = 1;
+        scroll->stretchHeight = 1;
+        scroll->horizontalScrollbar = horizontalScrollbar;
+        scroll->verticalScrollbar = verticalScrollbar;
+        scroll->needsHorizontalScrollbar = alwaysShowHorizontal;
+        scroll->needsVerticalScrollbar = alwaysShowVertical;
+        scroll->ApplyOptions(options);
+    }
+    return GUI::BeginScrollView(scroll->rect, scrollPosition, Rectf(0.0f, 0.0f, scroll->clientWidth, scroll->clientHeight),
+                                alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                background);
+}
+
+void GUILayout::EndScrollView(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
+}
+
 void GUILayout::BeginArea(const Rectf& screenRect, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIPass();

@@ -300,6 +300,12 @@ public:
     static void BeginVertical(GUILayoutOptions* options = nullptr) { BeginVertical(nullptr, nullptr, options); }
     static void BeginVertical(GUIContent* content, GUIStyle* style, GUILayoutOptions* options = nullptr);
     static void EndVertical() { GUILayoutUtility::EndLayoutGroup(); }
+    // A scroll view laid out as a scroll group: its contents' own size is the view rectangle.
+    static Vector2f BeginScrollView(const Vector2f& scrollPosition, GUILayoutOptions* options = nullptr);
+    static Vector2f BeginScrollView(const Vector2f& scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                    GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
+                                    GUILayoutOptions* options);
+    static void EndScrollView(bool handleScrollWheel = true);
     // A fixed screen area whose contents are laid out inside it, outside the flow.
     static void BeginArea(const Rectf& screenRect, GUIContent* content = nullptr, GUIStyle* style = nullptr);
     static void EndArea();

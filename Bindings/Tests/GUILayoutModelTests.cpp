@@ -32,7 +32,13 @@ public:
 };
 }  // namespace GUILayoutScripts
 
-void RegisterGUILayoutTestScripts(cv::Image* image) { cv::RegisterClass<GUILayoutScripts::Laid>(image); }
+void RegisterGUILayoutScenarioScripts(cv::Image* image);   // GUILayoutScenarioTests.cpp
+
+void RegisterGUILayoutTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<GUILayoutScripts::Laid>(image);
+    RegisterGUILayoutScenarioScripts(image);
+}
 
 namespace GUILayoutTesting
 {

@@ -14,6 +14,7 @@
 #include "Runtime/Player/Tests/GUIFrameSupport.h"
 #include "Bindings/Tests/ScriptFrameTest.h"
 #include "Bindings/Tests/GUIScenarioScript.h"
+#include "Bindings/Tests/GUIScriptFrameTest.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
@@ -874,45 +875,8 @@ TEST_F(IMGUIBindingsTest, AScriptedTouchClicksAStyledButtonThatSetsChangedAndUse
 
 namespace
 {
-constexpr int32_t kFrameSize = PlayerFrameTest::kFrameSize;
-
-// Scripts' OnGUI drawn on the OpenGL ES device (Mesa, surfaceless) by the GUI manager's repaint,
-// with the GUI shaders and a dynamic DejaVu Sans font.
-class GUIScriptFrame : public ScriptFrameTest
-{
-protected:
-    void SetUp() override
-    {
-        ScriptFrameTest::SetUp();
-        if (!m_Started || HasFatalFailure())
-            return;
-        m_Font = guiframe::Start(m_Objects);
-        ASSERT_NE(m_Font, nullptr);
-        GetFixedSizeScreenManager().SetSize(kFrameSize, kFrameSize);
-        IMGUIModuleInitialize();
-    }
-    void ReleaseScene() override
-    {
-        if (m_Host != nullptr)
-            DestroyObject(m_Host);
-        IMGUIModuleCleanup();
-        guiframe::Stop(m_Objects);
-    }
-    template <class Script>
-    Script* AddScript()
-    {
-        m_Host = CreateGameObject("GUIHost");
-        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-        behaviour->Reset();
-        m_Host->AddComponentInternal(behaviour);
-        behaviour->SetScriptClass(Script::StaticClass());
-        return static_cast<Script*>(behaviour->GetInstance());
-    }
-
-    GameObject* m_Host = nullptr;
-    TextRendering::Font* m_Font = nullptr;
-    std::vector<Object*> m_Objects;
-};
+using guiframe::GUIScriptFrame;
+using guiframe::kFrameSize;
 
 // The label's glyphs lie inside the rectangle its style measured (past the padding the script set)
 // and nowhere else above the button.
