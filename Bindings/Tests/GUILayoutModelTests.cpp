@@ -350,6 +350,17 @@ TEST_F(GUILayoutModelTest, AReplayThatAsksForMoreOrOtherThanWasRecordedRaisesWit
                  GUILayout::BeginHorizontal();
          },
          "ArgumentException: GUILayout: Mismatched LayoutGroup.Repaint"},
+        {"a scroll view where a plain group was recorded",
+         [](int32_t type) {
+             if (type == 8)
+             {
+                 GUILayout::BeginVertical();
+                 GUILayout::EndVertical();
+             }
+             else
+                 GUILayout::BeginScrollView(Vector2f(0, 0));
+         },
+         "InvalidCastException: Specified cast is not valid. (VexraEngine.GUILayoutGroup to VexraEngine.GUIScrollGroup)"},
         {"an end without its begin",
          [](int32_t) {
              GUILayout::EndHorizontal();
