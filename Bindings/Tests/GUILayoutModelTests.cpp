@@ -88,7 +88,7 @@ protected:
     }
 };
 
-// The Part's sums: two fixed entries with facing margins 4 and 6 and spacing 2; extra room over
+// The run's sums: two fixed entries with facing margins 4 and 6 and spacing 2; extra room over
 // weights 1 and 2; a flexible space of weight 10000 beside a stretching button; placements of
 // 10.5 and 11.5 rounded to the even neighbour.
 TEST_F(GUILayoutModelTest, AHorizontalRunSumsItsChildrenSharesExtraRoomByWeightAndRoundsHalfToEven)
