@@ -7,6 +7,7 @@
 // a null content is reported and drawn empty.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Utilities/CopyBuffer.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
@@ -744,18 +745,17 @@ void GUIUtility_set_mouseUsed(int32_t value)
         state->mouseUsed = value != 0 ? 1 : 0;
 }
 
-namespace
+// The process-wide system copy buffer (Runtime/Core/Utilities/CopyBuffer.h), as UTF-8.
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
 {
-// The program's one copy buffer (main thread).
-std::u16string& CopyBuffer()
-{
-    static std::u16string s_Buffer;
-    return s_Buffer;
+    const core::string text = ::GUIUtility::GetSystemCopyBuffer();
+    return Scripting::NewStringWithLength(text.c_str(), text.size());
 }
-}  // namespace
-
-ScriptingStringPtr GUIUtility_get_systemCopyBuffer() { return NewText(CopyBuffer()); }
-void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value) { CopyBuffer() = TextOf(value); }
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value)
+{
+    const std::string text = value != nullptr ? Scripting::StringToStdString(value) : std::string();
+    ::GUIUtility::SetSystemCopyBuffer(core::string(text.c_str(), text.size()));
+}
 void GUIUtility_Internal_ExitGUI() {}
 
 void GUIUtility_set_textFieldInput(int32_t value)

@@ -109,7 +109,13 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIStyle>(image);
     cv::RegisterClass<GUITargetAttribute>(image);
     cv::RegisterClass<GUI>(image);
+    cv::RegisterClass<GUILayoutOption>(image);
+    cv::RegisterClass<GUILayoutEntry>(image);
+    cv::RegisterClass<GUILayoutGroup>(image);
+    cv::RegisterClass<GUIScrollGroup>(image);
+    cv::RegisterClass<GUIWordWrapSizer>(image);
     cv::RegisterClass<GUILayoutUtility>(image);
+    cv::RegisterClass<GUILayoutCache>(image);
     cv::RegisterClass<GUIClip>(image);
     cv::RegisterClass<GUILayout>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);

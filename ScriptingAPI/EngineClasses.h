@@ -2133,35 +2133,6 @@ public:
     CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
 };
 
-// Automatic layout, in its least form: during the layout event every request is recorded as an
-// entry (its minimum and maximum size, stretch flags and margins from its style) in nested
-// vertical and horizontal groups; the layout pass at the end of that event places them inside the
-// screen (a vertical top-level group from (0, 0), sibling margins collapsing to the larger one,
-// extra width or height shared by the stretching entries of a group along its axis); every later
-// event of the frame answers the same requests in the same order with those rectangles (one past
-// the recorded ones, or a used event, gets (0, 0, 1, 1)). One record per behaviour; requests
-// inside windows are not laid out (windows take their own rectangles).
-class GUILayoutUtility final : public System::Object
-{
-public:
-#include "ScriptingAPI/Members/GUILayoutUtilityMembers.h"
-    // A window's rectangle on the current display ((0, 0, 0, 0) for one it does not know).
-    static Rectf GetWindowRect(int32_t windowID) { return Internal_GetWindowRect(windowID); }
-    static void MoveWindow(int32_t windowID, const Rectf& rect) { Internal_MoveWindow(windowID, rect); }
-    // The start of a behaviour's OnGUI with automatic layout: a new record in the layout event, the
-    // recorded one rewound in the others.
-    static void Begin(int32_t instanceID);
-    // The layout pass (the end of the layout event).
-    static void Layout();
-    static Rectf GetRect(GUIContent* content, GUIStyle* style);
-    static Rectf GetRect(float width, float height, GUIStyle* style);
-    // A space of pixels along the open group's axis, or a flexible one.
-    static void Space(float pixels, bool flexible);
-    static void BeginLayoutGroup(GUIStyle* style, bool vertical);
-    static void EndLayoutGroup();
-    CV_CLASS(GUILayoutUtility, System::Object);
-};
-
 // The clip stack of the current display: a pushed clip's contents are drawn and hit in its own
 // coordinates (offset by the scroll and render offsets; resetOffset starts them from the screen).
 class GUIClip final : public System::Object
@@ -2175,23 +2146,6 @@ public:
     }
     static void Pop() { Internal_Pop(); }
     CV_CLASS(GUIClip, System::Object);
-};
-
-// The controls with automatic layout, in the current skin's styles where none is given.
-class GUILayout final : public System::Object
-{
-public:
-    static void Label(cv::Str text, GUIStyle* style = nullptr);
-    static bool Button(cv::Str text, GUIStyle* style = nullptr);
-    static bool Toggle(bool value, cv::Str text, GUIStyle* style = nullptr);
-    static cv::Str TextField(cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
-    static void Space(float pixels) { GUILayoutUtility::Space(pixels, false); }
-    static void FlexibleSpace() { GUILayoutUtility::Space(0.0f, true); }
-    static void BeginHorizontal() { GUILayoutUtility::BeginLayoutGroup(nullptr, false); }
-    static void EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
-    static void BeginVertical() { GUILayoutUtility::BeginLayoutGroup(nullptr, true); }
-    static void EndVertical() { GUILayoutUtility::EndLayoutGroup(); }
-    CV_CLASS(GUILayout, System::Object);
 };
 
 // A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).
@@ -3738,6 +3692,7 @@ struct PlayableHandle
 #include "ScriptingAPI/AnalyticsClasses.h"
 #include "ScriptingAPI/SocialPlatformsClasses.h"
 #include "ScriptingAPI/TextEditorClasses.h"
+#include "ScriptingAPI/GUILayoutClasses.h"
 #include "ScriptingAPI/AndroidBridgeClasses.h"
 #include "ScriptingAPI/LegacyNetworkClasses.h"
 

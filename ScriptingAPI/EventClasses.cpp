@@ -49,7 +49,12 @@ void GUIUtility::EndGUI(int32_t layoutType)
     try
     {
         if (layoutType != 0 && Event::get_current() != nullptr && Event::get_current()->get_rawType() == 8)
-            GUILayoutUtility::Layout();
+        {
+            if (layoutType == 2)
+                GUILayoutUtility::LayoutToScreen();
+            else
+                GUILayoutUtility::Layout();
+        }
         GUIContent::ClearShared();
     }
     catch (...)
@@ -62,8 +67,8 @@ void GUIUtility::EndGUI(int32_t layoutType)
 
 // The engine's call of a window's function: in the skin it passes (none given: the current one),
 // the skin before put back afterwards, whatever the function raised.
-void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object* skin, int32_t, float,
-                             float, System::Object*)
+void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t instanceID, System::Object* skin,
+                             int32_t forceRect, float width, float height, System::Object* style)
 {
     GUISkin* given = cv::Cast<GUISkin>(skin);
     struct RestoreSkin
@@ -81,8 +86,27 @@ void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, Syst
     } restore{s_Skin, get_skin(), given != nullptr};
     if (given != nullptr)
         set_skin(given);
+    // The window's function lays out in the window's own record: in the layout event a new one in
+    // the window's style (at the window's size when the window fixes its rectangle), laid out at
+    // the end; the owner's record is selected again afterwards.
+    struct OwnerRecord
+    {
+        int32_t instanceID;
+        ~OwnerRecord() { GUILayoutUtility::SelectIDList(instanceID, false); }
+    } owner{instanceID};
+    GUILayoutUtility::SelectIDList(id, true);
+    GUIStyle* windowStyle = cv::Cast<GUIStyle>(style);
+    const bool layoutEvent = Event::get_current() != nullptr && Event::get_current()->get_rawType() == 8;
+    if (layoutEvent)
+        GUILayoutUtility::BeginWindow(
+            id, windowStyle != nullptr ? windowStyle : GUIStyle::get_none(),
+            forceRect != 0 ? GUILayout::Options({GUILayout::Width(width), GUILayout::Height(height)}) : nullptr);
+    else
+        GUILayoutUtility::BeginWindow(id, GUIStyle::get_none(), nullptr);
     if (function != nullptr)
         static_cast<WindowFunction*>(function)->Invoke(id);
+    if (layoutEvent)
+        GUILayoutUtility::Layout();
 }
 }  // namespace VexraEngine
 

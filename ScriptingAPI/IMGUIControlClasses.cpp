@@ -375,6 +375,7 @@ void ResetIMGUIManagedState()
     for (GUIStyle*& plain : s_PlainScrollParts)
         plain = nullptr;
     GUIStyle::s_None = nullptr;
+    GUILayoutUtility::ResetState();
     GUIControlStateTable::s_StateCache = nullptr;
     GUI::s_HotTextField = -1;
     GUI::s_NextScrollStepTime = 0;

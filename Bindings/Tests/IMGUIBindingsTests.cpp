@@ -14,6 +14,7 @@
 #include "Runtime/Player/Tests/GUIFrameSupport.h"
 #include "Bindings/Tests/ScriptFrameTest.h"
 #include "Bindings/Tests/GUIScenarioScript.h"
+#include "Bindings/Tests/GUIScriptFrameTest.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
@@ -719,22 +720,27 @@ TEST_F(IMGUIBindingsTest, ASkinFindsItsStylesByNameAndAnswersTheErrorStyleForOth
 TEST_F(IMGUIBindingsTest, AutomaticLayoutPlacesTheRequestsAndTheLaterEventsGetTheirRectangles)
 {
     gRects.clear();
+    GetFixedSizeScreenManager().SetSize(200, 150);
     AddScript<GUIScripts::Laidout>(*MakeGameObject("Laidout"));
     GUIManager& manager = *GetGUIManagerIfExists();
     LogCapture log;
     manager.Repaint(0);
-    // The label at (2, 2) 100 x 18; the row below at y 22 (the larger of the facing margins), its
-    // buttons at x 4 and 4 + 60 + 4, y 26; the toggle below the row's 28 points; the last request.
+    // The top-level group takes its children's outer margins as its own, so the label sits at
+    // (0, 0) 100 x 18; the row below at y 18 + 4 (the larger of the facing margins), its buttons at
+    // x 4 and 4 + 60 + 4; the toggle 4 below the row's 20 points; the last request, in the none
+    // style that stretches its width, as wide as the top-level group (its widest child, the row's
+    // 4 + 60 + 4 + 60 + 4, within the screen's 200).
     ASSERT_EQ(gRects.size(), 2u);
-    EXPECT_EQ(gRects[0], Rectf(68, 26, 60, 20));
-    EXPECT_EQ(gRects[1], Rectf(0, 66, 50, 10));
-    queue(kEventMouseDown, 98, 36);
-    queue(kEventMouseUp, 98, 36);
+    EXPECT_EQ(gRects[0], Rectf(68, 22, 60, 20));
+    EXPECT_EQ(gRects[1], Rectf(0, 62, 132, 10));
+    queue(kEventMouseDown, 98, 32);
+    queue(kEventMouseUp, 98, 32);
     manager.DoGUIEventsFromQueue(1.0f);
     EXPECT_EQ(gClicks, std::vector<std::string>{"B"});
     manager.Repaint(0);
-    EXPECT_EQ(gRects[0], Rectf(68, 26, 60, 20)) << "the same record in the next frame";
+    EXPECT_EQ(gRects[0], Rectf(68, 22, 60, 20)) << "the same record in the next frame";
     EXPECT_EQ(log.Count(), 0u) << log.Console();
+    GetFixedSizeScreenManager().SetSize(0, 0);
 }
 // While a script's modal window is shown only it takes input: its button clicks, the one behind it
 // does not; a second modal window is reported and the GUI goes on.
@@ -869,45 +875,8 @@ TEST_F(IMGUIBindingsTest, AScriptedTouchClicksAStyledButtonThatSetsChangedAndUse
 
 namespace
 {
-constexpr int32_t kFrameSize = PlayerFrameTest::kFrameSize;
-
-// Scripts' OnGUI drawn on the OpenGL ES device (Mesa, surfaceless) by the GUI manager's repaint,
-// with the GUI shaders and a dynamic DejaVu Sans font.
-class GUIScriptFrame : public ScriptFrameTest
-{
-protected:
-    void SetUp() override
-    {
-        ScriptFrameTest::SetUp();
-        if (!m_Started || HasFatalFailure())
-            return;
-        m_Font = guiframe::Start(m_Objects);
-        ASSERT_NE(m_Font, nullptr);
-        GetFixedSizeScreenManager().SetSize(kFrameSize, kFrameSize);
-        IMGUIModuleInitialize();
-    }
-    void ReleaseScene() override
-    {
-        if (m_Host != nullptr)
-            DestroyObject(m_Host);
-        IMGUIModuleCleanup();
-        guiframe::Stop(m_Objects);
-    }
-    template <class Script>
-    Script* AddScript()
-    {
-        m_Host = CreateGameObject("GUIHost");
-        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-        behaviour->Reset();
-        m_Host->AddComponentInternal(behaviour);
-        behaviour->SetScriptClass(Script::StaticClass());
-        return static_cast<Script*>(behaviour->GetInstance());
-    }
-
-    GameObject* m_Host = nullptr;
-    TextRendering::Font* m_Font = nullptr;
-    std::vector<Object*> m_Objects;
-};
+using guiframe::GUIScriptFrame;
+using guiframe::kFrameSize;
 
 // The label's glyphs lie inside the rectangle its style measured (past the padding the script set)
 // and nowhere else above the button.

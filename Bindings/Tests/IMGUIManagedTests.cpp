@@ -9,6 +9,7 @@
 #include "Bindings/Tests/GUIScenarioScript.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/CopyBuffer.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -75,12 +76,14 @@ public:
 
 void RegisterMouseMessageTestScripts(cv::Image* image);   // SendMouseEventsTests.cpp
 void RegisterTextFieldTestScripts(cv::Image* image);      // TextFieldManagedTests.cpp
+void RegisterGUILayoutTestScripts(cv::Image* image);      // GUILayoutModelTests.cpp
 void RegisterGUIScrollTestScripts(cv::Image* image);      // GUIScrollManagedTests.cpp
 
 void RegisterGUIManagedTestScripts(cv::Image* image)
 {
     RegisterMouseMessageTestScripts(image);
     RegisterTextFieldTestScripts(image);
+    RegisterGUILayoutTestScripts(image);
     RegisterGUIScrollTestScripts(image);
     cv::RegisterClass<GUIManagedScripts::Toolbar>(image);
     cv::RegisterClass<GUIManagedScripts::Slider>(image);
@@ -585,5 +588,17 @@ TEST_F(IMGUIManagedTest, AScriptedScenarioClicksTheButtonAndTypesIntoThePassword
     manager.Repaint(0);
     EXPECT_EQ(log.Count(), 0u) << log.Console();
     managers.Destroy();
+}
+// The scripts' copy buffer is the engine's one system copy buffer, both ways, in UTF-8 there.
+TEST_F(IMGUIManagedTest, TheScriptsCopyBufferIsTheEnginesSystemCopyBuffer)
+{
+    const core::string saved = ::GUIUtility::GetSystemCopyBuffer();
+    ::GUIUtility::SetSystemCopyBuffer("caf\xc3\xa9");
+    EXPECT_TRUE(GUIUtility::get_systemCopyBuffer() == cv::Str(CV_LIT(u"caf\u00e9")));
+    GUIUtility::set_systemCopyBuffer(CV_LIT(u"\u00fcber"));
+    EXPECT_EQ(std::string(::GUIUtility::GetSystemCopyBuffer().c_str()), "\xc3\xbc" "ber");
+    GUIUtility::set_systemCopyBuffer(nullptr);
+    EXPECT_TRUE(::GUIUtility::GetSystemCopyBuffer().empty());
+    ::GUIUtility::SetSystemCopyBuffer(saved);
 }
 }  // namespace IMGUIManagedTesting
