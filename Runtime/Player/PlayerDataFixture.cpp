@@ -965,7 +965,7 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
             behaviour.className = asset.className;
             behaviour.fields = asset.fields;
             RawObjectBuilder raw("MonoBehaviour");
-            BuildBehaviour(raw, 0, scriptsFile, script, behaviour);
+            BuildBehaviour(raw, 0, scriptsFile, script, behaviour, source.assets);
             shared.MapInstanceID(asset.instanceID, 0, pathID);
             shared.AddRawObject(pathID++, kClassIDMonoBehaviour, raw, typeIndex);
         }
