@@ -312,3 +312,94 @@ TEST_F(ParticleSystemBindingsTest, PlayStopAndClearAnswerFalseAndAct)
     EXPECT_FALSE(system->get_isPlaying());
     EXPECT_EQ(system->get_particleCount(), 0);
 }
+
+// A script plays a system, reads its particles, sends half towards a floor and half towards a wall
+// (two collision planes) and reads each plane's events: exactly those the plane received, the list's
+// count the number copied even though its storage holds the system's total.
+TEST_F(ParticleSystemBindingsTest, AScriptReadsAndMovesParticlesAndReadsExactlyOnePlanesCollisionEvents)
+{
+    ParticleSystem* native = nullptr;
+    PS* system = MakeSystem(&native);
+    GameObject* wallObject = MakeGameObject("Wall");
+    GameObject* floorObject = MakeGameObject("Floor");
+    Transform& wall = TransformOf(wallObject);
+    Transform& floor = TransformOf(floorObject);
+    wall.SetPositionAndRotation(Vector3f(0, 0, 2), AxisAngleToQuaternion(Vector3f(1, 0, 0), -1.5707963f));
+    floor.SetPositionAndRotation(Vector3f(0, -1, 0), Quaternionf::identity);
+    CollisionModule& collision = native->GetModules().collision;
+    collision.enabled = true;
+    collision.collisionMessages = true;
+    collision.planes[0] = &wall;
+    collision.planes[1] = &floor;
+    native->GetModules().emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, 100.0f);
+
+    system->Play();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.05f);
+    const int32_t n = system->get_particleCount();
+    ASSERT_GE(n, 4);
+    Particles* particles = Particles::New(n + 5);
+    ASSERT_EQ(system->GetParticles(particles), n);
+    const float startLifetime = native->GetModules().initial.startLifetime.scalar;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const PS::Particle& p = particles->Elements()[i];
+        EXPECT_GT(p.m_Position.z, 0.0f);
+        EXPECT_LT(p.m_Position.z, 1.5f);
+        EXPECT_GT(p.m_Lifetime, 0.0f);
+        EXPECT_LE(p.m_Lifetime, startLifetime);
+        EXPECT_FLOAT_EQ(p.m_StartLifetime, startLifetime);
+    }
+    for (int32_t i = 0; i < n; ++i)
+    {
+        PS::Particle& p = particles->Elements()[i];
+        const bool down = i % 2 == 0;
+        p.m_Position = down ? Vector3f(0, -0.5f, 0) : Vector3f(0, 0, 1.5f);
+        p.m_Velocity = down ? Vector3f(0, -20, 0) : Vector3f(0, 0, 20);
+    }
+    system->SetParticles(particles, n);
+    Particles* moved = Particles::New(n);
+    ASSERT_EQ(system->GetParticles(moved), n);
+    EXPECT_EQ(moved->Elements()[0].m_Position.y, -0.5f);
+    EXPECT_EQ(moved->Elements()[1].m_Position.z, 1.5f);
+
+    Frame(0.05f);
+    const auto& recorded = native->GetStore().collisionEvents;
+    struct Case
+    {
+        const char* what;
+        GameObject* plane;
+        Vector3f normal;
+    };
+    const Case cases[] = {{"the wall", wallObject, Vector3f(0, 0, -1)}, {"the floor", floorObject, Vector3f(0, 1, 0)}};
+    auto* list = cv::New<System::Collections::Generic::List<VexraEngine::ParticleCollisionEvent>>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t id = TransformOf(c.plane).GetInstanceID();
+        int32_t expected = 0;
+        for (const ParticleCollisionEvent& e : recorded)
+            expected += e.colliderInstanceID == id ? 1 : 0;
+        ASSERT_GT(expected, 0);
+        ASSERT_LT(expected, static_cast<int32_t>(recorded.size()));  // the other plane was hit too
+        const int32_t version = list->_version;
+        EXPECT_EQ(VexraEngine::ParticleSystemExtensionsImpl::GetCollisionEvents(system, static_cast<VexraEngine::GameObject*>(Wrap(c.plane)), list),
+                  expected);
+        EXPECT_EQ(list->get_Count(), expected);
+        EXPECT_GE(list->get_Capacity(), static_cast<int32_t>(recorded.size()));
+        EXPECT_EQ(list->_version, version + 1);
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+        {
+            const VexraEngine::ParticleCollisionEvent e = (*list)[i];
+            EXPECT_EQ(e.m_ColliderInstanceID, id);
+            EXPECT_TRUE(Near(e.get_normal(), c.normal));
+            EXPECT_EQ(e.get_collider(), Wrap(&TransformOf(c.plane)));
+        }
+    }
+    EXPECT_MANAGED_THROW(VexraEngine::ParticleSystemExtensionsImpl::GetCollisionEvents(
+                             system, static_cast<VexraEngine::GameObject*>(Wrap(wallObject)), nullptr),
+                         System::ArgumentException, "The list collisionEvents cannot be null");
+    EXPECT_MANAGED_THROW(VexraEngine::ParticleSystemExtensionsImpl::GetCollisionEvents(system, nullptr, list),
+                         System::NullReferenceException, "");
+    EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(0), nullptr);
+}
