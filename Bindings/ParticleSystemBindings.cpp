@@ -17,6 +17,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
@@ -328,13 +329,14 @@ int32_t ParticleSystem_Internal_Clear(ScriptingObject* system)
 
 // --- ParticleCollisionEvent, ParticleSystemExtensionsImpl ---------------------------------------
 
-// The object of the id, loaded from its file when not in memory; 0 gives null.
+// The component of the id, loaded from its file when not in memory; 0, a missing object and one
+// that is no component (the script reads the result as a Component) give null.
 ScriptingObject* ParticleCollisionEvent_InstanceIDToColliderComponent(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
     Object* object = PPtr<Object>::FromInstanceID(instanceID);
-    return object != nullptr ? Scripting::WrapperForObject(object) : nullptr;
+    return dynamic_cast<Vexra::Component*>(object) != nullptr ? Scripting::WrapperForObject(object) : nullptr;
 }
 
 // The list's storage is grown to the system's total events, the game object's collider's events are

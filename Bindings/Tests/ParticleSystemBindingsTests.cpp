@@ -401,5 +401,9 @@ TEST_F(ParticleSystemBindingsTest, AScriptReadsAndMovesParticlesAndReadsExactlyO
                          System::ArgumentException, "The list collisionEvents cannot be null");
     EXPECT_MANAGED_THROW(VexraEngine::ParticleSystemExtensionsImpl::GetCollisionEvents(system, nullptr, list),
                          System::NullReferenceException, "");
+    // The collider of an id: none for 0, a missing object or one that is no component.
     EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(0), nullptr);
+    EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(wallObject->GetInstanceID()), nullptr);
+    EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(0x7FFFFFF0), nullptr);
+    EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(wall.GetInstanceID()), Wrap(&wall));
 }
