@@ -126,6 +126,17 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Gradient>(image);
+    cv::RegisterClass<SkinnedMeshRenderer>(image);
+    cv::RegisterClass<ParticleSystem>(image);
+    cv::RegisterClass<ParticleSystem::Particle>(image);
+    cv::RegisterClass<ParticleSystem::MinMaxCurve>(image);
+    cv::RegisterClass<ParticleSystem::MinMaxGradient>(image);
+    cv::RegisterClass<ParticleSystem::MainModule>(image);
+    cv::RegisterClass<ParticleSystem::EmissionModule>(image);
+    cv::RegisterClass<ParticleSystem::ShapeModule>(image);
+    cv::RegisterClass<ParticleSystem::ColorOverLifetimeModule>(image);
+    cv::RegisterClass<ParticleCollisionEvent>(image);
+    cv::RegisterClass<ParticleSystemExtensionsImpl>(image);
     cv::RegisterClass<RectOffset>(image);
     cv::RegisterClass<ComputeBuffer>(image);
     cv::RegisterClass<ComputeShader>(image);

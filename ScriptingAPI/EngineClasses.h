@@ -2361,6 +2361,178 @@ public:
 };
 CV_ASSERT_OFFSET(Gradient, m_Ptr, 16)
 
+// --- Particle systems ----------------------------------------------------------------------------
+// The renderer of a skinned mesh (the native SkinnedMeshRenderer), in its least form: only what
+// the particle shape takes as its emitting mesh; its own members are not bound yet.
+class SkinnedMeshRenderer final : public Renderer
+{
+public:
+    CV_CLASS(SkinnedMeshRenderer, Renderer);
+};
+
+// A particle system (the native ParticleSystem): playback, its particles as 120-byte records read
+// and replaced whole, and its main, emission, shape and colour-over-lifetime modules as small
+// value structs that name the system (a struct made by a script names none: its setters raise a
+// NullReferenceException and its plain getters answer 0). Every particle call waits for the
+// system's update job first.
+class ParticleSystem final : public Component
+{
+public:
+    // The particle record as the particle area lays it out (ParticleScriptAccess.h).
+    struct Particle
+    {
+        Vector3f m_Position{0.0f, 0.0f, 0.0f};
+        Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
+        Vector3f m_AnimatedVelocity{0.0f, 0.0f, 0.0f};
+        Vector3f m_InitialVelocity{0.0f, 0.0f, 0.0f};
+        Vector3f m_AxisOfRotation{0.0f, 1.0f, 0.0f};
+        Vector3f m_Rotation{0.0f, 0.0f, 0.0f};
+        Vector3f m_AngularVelocity{0.0f, 0.0f, 0.0f};
+        Vector3f m_StartSize{1.0f, 1.0f, 1.0f};
+        ColorRGBA32 m_StartColor{255, 255, 255, 255};
+        uint32_t m_RandomSeed = 0;
+        float m_Lifetime = 0.0f;
+        float m_StartLifetime = 0.0f;
+        float m_EmitAccumulator0 = 0.0f;
+        float m_EmitAccumulator1 = 0.0f;
+        Vector3f get_position() const { return m_Position; }
+        void set_position(const Vector3f& value) { m_Position = value; }
+        float get_remainingLifetime() const { return m_Lifetime; }
+        void set_remainingLifetime(float value) { m_Lifetime = value; }
+        float get_startLifetime() const { return m_StartLifetime; }
+        CV_STRUCT(Particle, cvb.SetDeclaringClass(ParticleSystem::StaticClass()),
+                  CV_PRIVATE(m_Position, m_Velocity, m_AnimatedVelocity, m_InitialVelocity, m_AxisOfRotation,
+                             m_Rotation, m_AngularVelocity, m_StartSize, m_StartColor, m_RandomSeed, m_Lifetime,
+                             m_StartLifetime, m_EmitAccumulator0, m_EmitAccumulator1));
+    };
+
+    // A curve-or-constant value (mode 0 constant, 1 curve, 2 two curves, 3 two constants), the
+    // particle area's ScriptingMinMaxCurve field for field.
+    struct MinMaxCurve
+    {
+        int32_t m_Mode = 0;
+        float m_CurveMultiplier = 0.0f;
+        AnimationCurve* m_CurveMin = nullptr;
+        AnimationCurve* m_CurveMax = nullptr;
+        float m_ConstantMin = 0.0f;
+        float m_ConstantMax = 0.0f;
+        static MinMaxCurve Constant(float value)
+        {
+            MinMaxCurve curve;
+            curve.m_ConstantMax = value;
+            return curve;
+        }
+        static MinMaxCurve Curve(float multiplier, AnimationCurve* curve)
+        {
+            MinMaxCurve value;
+            value.m_Mode = 1;
+            value.m_CurveMultiplier = multiplier;
+            value.m_CurveMax = curve;
+            return value;
+        }
+        CV_STRUCT(MinMaxCurve, cvb.SetDeclaringClass(ParticleSystem::StaticClass()),
+                  CV_PRIVATE(m_Mode, m_CurveMultiplier, m_CurveMin, m_CurveMax, m_ConstantMin, m_ConstantMax));
+    };
+
+    // A colour-or-gradient value (mode 0 one colour, 1 a gradient, 2 two colours, 3 two gradients,
+    // 4 a random colour of a gradient).
+    struct MinMaxGradient
+    {
+        int32_t m_Mode = 0;
+        Gradient* m_GradientMin = nullptr;
+        Gradient* m_GradientMax = nullptr;
+        ColorRGBAf m_ColorMin{0.0f, 0.0f, 0.0f, 0.0f};
+        ColorRGBAf m_ColorMax{0.0f, 0.0f, 0.0f, 0.0f};
+        CV_STRUCT(MinMaxGradient, cvb.SetDeclaringClass(ParticleSystem::StaticClass()),
+                  CV_PRIVATE(m_Mode, m_GradientMin, m_GradientMax, m_ColorMin, m_ColorMax));
+    };
+
+    struct MainModule
+    {
+        ParticleSystem* m_ParticleSystem = nullptr;
+#include "ScriptingAPI/Members/ParticleMainModuleMembers.h"
+        MinMaxCurve get_startLifetime() const
+        {
+            MinMaxCurve value;
+            GetStartLifetime(m_ParticleSystem, &value);
+            return value;
+        }
+        void set_startSpeed(MinMaxCurve value) { SetStartSpeed(m_ParticleSystem, &value); }
+        void set_startSize(MinMaxCurve value) { SetStartSizeX(m_ParticleSystem, &value); }
+        void set_startColor(MinMaxGradient value) { SetStartColor(m_ParticleSystem, &value); }
+        float get_startSpeedMultiplier() const { return GetStartSpeedMultiplier(m_ParticleSystem); }
+        void set_startSpeedMultiplier(float value) { SetStartSpeedMultiplier(m_ParticleSystem, value); }
+        int32_t get_maxParticles() const { return GetMaxParticles(m_ParticleSystem); }
+        CV_STRUCT(MainModule, cvb.SetDeclaringClass(ParticleSystem::StaticClass()), CV_PRIVATE(m_ParticleSystem));
+    };
+    struct EmissionModule
+    {
+        ParticleSystem* m_ParticleSystem = nullptr;
+#include "ScriptingAPI/Members/ParticleEmissionModuleMembers.h"
+        void set_enabled(bool value) { SetEnabled(m_ParticleSystem, value); }
+        CV_STRUCT(EmissionModule, cvb.SetDeclaringClass(ParticleSystem::StaticClass()), CV_PRIVATE(m_ParticleSystem));
+    };
+    struct ShapeModule
+    {
+        ParticleSystem* m_ParticleSystem = nullptr;
+#include "ScriptingAPI/Members/ParticleShapeModuleMembers.h"
+        bool get_enabled() const { return GetEnabled(m_ParticleSystem); }
+        void set_meshRenderer(MeshRenderer* renderer) { SetMeshRenderer(m_ParticleSystem, renderer); }
+        CV_STRUCT(ShapeModule, cvb.SetDeclaringClass(ParticleSystem::StaticClass()), CV_PRIVATE(m_ParticleSystem));
+    };
+    struct ColorOverLifetimeModule
+    {
+        ParticleSystem* m_ParticleSystem = nullptr;
+#include "ScriptingAPI/Members/ParticleColorOverLifetimeModuleMembers.h"
+        void set_color(MinMaxGradient value) { SetColor(m_ParticleSystem, &value); }
+        CV_STRUCT(ColorOverLifetimeModule, cvb.SetDeclaringClass(ParticleSystem::StaticClass()),
+                  CV_PRIVATE(m_ParticleSystem));
+    };
+
+#include "ScriptingAPI/Members/ParticleSystemMembers.h"
+    MainModule get_main() { return MainModule{this}; }
+    EmissionModule get_emission() { return EmissionModule{this}; }
+    ShapeModule get_shape() { return ShapeModule{this}; }
+    ColorOverLifetimeModule get_colorOverLifetime() { return ColorOverLifetimeModule{this}; }
+    void Play() { Internal_Play(this); }
+    // Stop behaviour 0 stops emitting and clears, 1 stops emitting only.
+    void Stop(int32_t stopBehavior = 0) { Internal_Stop(this, stopBehavior); }
+    void Clear() { Internal_Clear(this); }
+    void SetParticles(cv::Array<Particle>* particles) { SetParticles(particles, -1); }
+    CV_CLASS(ParticleSystem, Component);
+};
+static_assert(sizeof(ParticleSystem::Particle) == 120 && offsetof(ParticleSystem::Particle, m_StartColor) == 96 &&
+              offsetof(ParticleSystem::Particle, m_EmitAccumulator1) == 116);
+static_assert(sizeof(ParticleSystem::MinMaxCurve) == 32 && offsetof(ParticleSystem::MinMaxCurve, m_CurveMax) == 16);
+static_assert(sizeof(ParticleSystem::MainModule) == sizeof(void*));
+
+// One collision of a particle, as the system recorded it in its last update: where, the surface
+// normal, the particle's velocity and the collider by instance id (its component through
+// InstanceIDToColliderComponent: null for 0).
+struct ParticleCollisionEvent
+{
+    Vector3f m_Intersection{0.0f, 0.0f, 0.0f};
+    Vector3f m_Normal{0.0f, 0.0f, 0.0f};
+    Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
+    int32_t m_ColliderInstanceID = 0;
+#include "ScriptingAPI/Members/ParticleCollisionEventMembers.h"
+    Vector3f get_intersection() const { return m_Intersection; }
+    Vector3f get_normal() const { return m_Normal; }
+    Vector3f get_velocity() const { return m_Velocity; }
+    Component* get_collider() const { return InstanceIDToColliderComponent(m_ColliderInstanceID); }
+    CV_STRUCT(ParticleCollisionEvent, CV_PRIVATE(m_Intersection, m_Normal, m_Velocity, m_ColliderInstanceID));
+};
+static_assert(sizeof(ParticleCollisionEvent) == 40 && offsetof(ParticleCollisionEvent, m_ColliderInstanceID) == 36);
+
+// The collision events of a particle system against one game object's collider, into a script's
+// list (its storage grown when short; its count the number of events copied).
+class ParticleSystemExtensionsImpl final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/ParticleSystemExtensionsImplMembers.h"
+    CV_CLASS(ParticleSystemExtensionsImpl, System::Object);
+};
+
 // The offsets of a rectangle's four edges (the GUI styles' borders, margins and paddings) a script
 // owns: its one field is the native record of four integers (left, right, top, bottom), made zero
 // by Init from the constructor and freed by Cleanup (once), which the finalizer calls. Every edge

@@ -33,13 +33,6 @@ namespace VexraEngine
 void RegisterEngineAssembly(cv::Image* image)
 {
     RegisterEngineScriptingClasses(image);
-    cv::RegisterClass<ParticleSystem>(image);
-    {
-        cv::ClassBuilder builder(image);
-        builder.Begin<ParticleSystem::Particle, System::Object>("Particle", "VexraEngine");
-        builder.SetDeclaringClass(ParticleSystem::StaticClass());
-        builder.End();
-    }
     cv::RegisterClass<Script>(image);
 }
 }  // namespace VexraEngine

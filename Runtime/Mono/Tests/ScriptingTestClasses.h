@@ -19,17 +19,6 @@ void RegisterEngineAssembly(cv::Image* image);
 
 // The engine-assembly classes the tests need that the scripting interface does not declare yet,
 // registered after it (RegisterEngineScriptingClasses) into the engine assembly.
-class ParticleSystem : public Object
-{
-public:
-    class Particle : public System::Object
-    {
-    public:
-        CV_CLASS(Particle, System::Object);
-    };
-    CV_CLASS(ParticleSystem, Object);
-};
-
 class Script final : public System::Object
 {
 public:
