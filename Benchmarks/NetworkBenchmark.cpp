@@ -5,7 +5,8 @@
 // BM_Rpc64Bytes sends 1,000 RPCs with 64 bytes of arguments from a client network manager, then
 // an "End" call that the far side answers once it ran the 1,000 (an "Ack" RPC); its peer
 // BM_RawEnetReliable64Bytes sends 1,000 reliable 64-byte ENet packets from a plain ENet client to
-// the plain host, then an end packet the host answers. Items are calls (packets) per second; the
+// the plain host, then an end packet the host answers. Each side pumps the same way: one yield a
+// pass of its loops (the manager's update ends with its own). Items are calls (packets) per second; the
 // goal is at least 0.7 of the peer's rate (the time ratio the main prints at most 1.43).
 //
 // State: 100 views of a transform's values (position, rotation, scale) written 15 times a second
@@ -135,7 +136,7 @@ int RunPeer()
                 enet_packet_destroy(event.packet);
             }
         }
-        std::this_thread::yield();
+        // One yield a pass for both: the manager's update ends with its own.
     }
     enet_host_destroy(raw);
     server->UnregisterView(&view);
@@ -187,11 +188,10 @@ void BM_Rpc64Bytes(benchmark::State& state)
     RegisterCountingView(*client, view, script);
     bool connected = client->Connect("127.0.0.1", far.managerPort) == 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The manager's update ends with a yield of the thread: a pass of these loops yields once, as
+    // a pass of the plain client's loop does.
     while (connected && client->GetPeerType() != kClient && std::chrono::steady_clock::now() < until)
-    {
         client->Update();
-        std::this_thread::yield();
-    }
     if (client->GetPeerType() != kClient)
         state.SkipWithError("the client did not connect");
     BitStream arguments;
@@ -203,10 +203,7 @@ void BM_Rpc64Bytes(benchmark::State& state)
             client->RPC("Hit", view, kRPCServer, arguments);
         client->RPC("End", view, kRPCServer, BitStream());
         while (!script.ackDue)
-        {
             client->Update();
-            std::this_thread::yield();
-        }
         script.ackDue = false;
     }
     state.SetItemsProcessed(state.iterations() * kBatch);

@@ -6,16 +6,19 @@
 # whose connections time out after 1.5 s, notices it gone by the time-out); the host destroys the
 # guest's crate and quits too. Their logs are checked line by line. The route:
 # direct, proxy (both through `vexra-netservices proxy`) or facilitator (the guest reaches the host
-# by its GUID through `vexra-netservices facilitator`).
+# by its GUID through `vexra-netservices facilitator`) or master (the host registers with
+# `vexra-netservices master`, the guest finds it in the host list and connects to the address it
+# got, network-destroys its crate while both are connected, and the host says the status the
+# connection test against `vexra-netservices tester` gave it).
 #
-#     RunNetworkPlayers.sh PLAYER BUNDLE_TOOL NETSERVICES SOURCES WORK direct|proxy|facilitator
+#     RunNetworkPlayers.sh PLAYER BUNDLE_TOOL NETSERVICES SOURCES WORK direct|proxy|facilitator|master
 set -u
 player="$1" tool="$2" services="$3" sources="$4" work="$5" route="$6"
 rm -rf "$work"
 mkdir -p "$work/guest-sources" "$work/host-sources"
 fail() { echo "$1"; echo "--- host"; cat "$work/host.log" 2>/dev/null; echo "--- guest"; cat "$work/guest.log" 2>/dev/null; exit 1; }
-host="" service="" guest=""
-trap 'kill -9 $host $service $guest 2>/dev/null' EXIT
+host="" service="" tester="" guest=""
+trap 'kill -9 $host $service $tester $guest 2>/dev/null' EXIT
 # The line of a log matching the pattern's group, waited for up to 10 s (or the third argument's
 # number of seconds).
 await() {
@@ -27,11 +30,12 @@ await() {
   done
   echo "$found"
 }
-code=0 servicePort=0
+code=0 servicePort=0 testerPort=0
 case "$route" in
   direct) ;;
   proxy) code=1 ;;
   facilitator) code=2 ;;
+  master) code=3 ;;
   *) echo "unknown route $route"; exit 2 ;;
 esac
 if [ "$code" -ne 0 ]; then
@@ -40,8 +44,15 @@ if [ "$code" -ne 0 ]; then
   servicePort="$(await "$work/service.log" 's/^listening on port \([0-9][0-9]*\)$/\1/p')"
   [ -n "$servicePort" ] || fail "the $route service said no port"
 fi
+if [ "$code" -eq 3 ]; then
+  "$services" tester --port 0 >"$work/tester.log" 2>&1 &
+  tester=$!
+  testerPort="$(await "$work/tester.log" 's/^listening on port \([0-9][0-9]*\)$/\1/p')"
+  [ -n "$testerPort" ] || fail "the tester service said no port"
+fi
 cp -r "$sources/Host/"* "$work/host-sources/"
-sed -i "s/route=ROUTE/route=$code/; s/servicePort=SERVICE/servicePort=$servicePort/" "$work/host-sources/level0.scene"
+sed -i "s/route=ROUTE/route=$code/; s/servicePort=SERVICE/servicePort=$servicePort/; s/testerPort=TESTER/testerPort=$testerPort/" \
+  "$work/host-sources/level0.scene"
 "$tool" bundle "$work/host-sources" "$work/host" >/dev/null || fail "the host's bundle was not written"
 "$player" -bundle "$work/host" -frames 1800 -nographics -batchmode >"$work/host.log" 2>&1 &
 host=$!
@@ -92,6 +103,18 @@ has host "NetProp on 'Crate(Clone)': appeared at 2.000, player 1's"
 gone="$(grep -n "NetProp on 'Crate(Clone)': gone" "$work/host.log" | head -1 | cut -d: -f1)"
 left="$(grep -n "NetHost on 'Cube': player 1 disconnected" "$work/host.log" | head -1 | cut -d: -f1)"
 [ -n "$gone" ] && [ "$gone" -lt "$left" ] || fail "the host did not destroy the leaver's crate first"
+if [ "$code" -eq 3 ]; then
+  # Found through the master server; the guest's destroy took the crate on both while both were
+  # connected (each side had its one connection), halfway through the guest's positions; the
+  # tester could connect in to the host on loopback (2: reachable).
+  has guest "NetGuest on 'Cube': found 'Two players' (on loopback) at port $port"
+  has host "NetHost on 'Cube': connection test: 2"
+  has guest "NetProp on 'Crate(Clone)': gone, 1 connected"
+  has host "NetProp on 'Crate(Clone)': gone, 1 connected"
+  [ "$(grep -c "NetProp on 'Crate(Clone)': gone" "$work/host.log")" -eq 1 ] || fail "host: the crate went more than once"
+  sed -n "/NetProp on 'Crate(Clone)': gone/,\$ p" "$work/guest.log" | grep -q "NetGuest on 'Cube': cube at" ||
+    fail "guest: no position after the crate went"
+fi
 grep -q -E "Exception: |NetGuest: |NetHost: |is missing|Script error|RPC call failed|no longer exists" "$work/host.log" "$work/guest.log" &&
   fail "an error in the logs"
 # Every position the guest read is one the host reached (a multiple of 0.125), later ones further.

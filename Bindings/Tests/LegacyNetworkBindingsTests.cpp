@@ -941,17 +941,17 @@ TEST_F(LegacyNetworkBindingsTest, ScriptsRegisterWithTheMasterServerTestTheConne
     EXPECT_EQ(status, VexraEngine::ConnectionTesterStatus::NATpunchthroughFullCone);
     tester.Stop();
 
-    // A ping of no address gives its line and no time, and is not done (a failure before the
-    // echo leaves it so); a destroyed one answers nothing.
+    // A ping of no address gives its line once, no time and is done (a script polls isDone);
+    // a destroyed one answers nothing.
     ownJobQueue = !JobQueueExists();
     if (ownJobQueue)
         CreateJobQueue(1);
     {
         LogCapture log;
         auto* ping = Keep(VexraEngine::Ping::Create(cv::Str("")));
-        EXPECT_TRUE(run([&] { return log.Contains("No IP present in PingTime structure."); }));
+        EXPECT_TRUE(run([&] { return ping->get_isDone(); }));
+        EXPECT_EQ(log.CountOf("No IP present in PingTime structure."), 1u);
         EXPECT_EQ(ping->get_time(), -1);
-        EXPECT_FALSE(ping->get_isDone());
         ping->DestroyPing();
         EXPECT_FALSE(ping->get_isDone());
         EXPECT_TRUE(ping->get_ip() == cv::Str(""));

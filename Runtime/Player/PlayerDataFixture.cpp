@@ -142,6 +142,7 @@ constexpr const char* kPlayerSettingsSource = "player-settings.txt";
 constexpr const char* kPhysicsSettingsSource = "physics-settings.txt";
 // The marker of a bundle with the legacy multiplayer's network manager (default settings); optional.
 constexpr const char* kNetworkSettingsSource = "network-settings.txt";
+constexpr const char* kMasterServerSettingsSource = "master-server-settings.txt";
 // The bundle's build list, game assembly, layer names and resources, beside them; optional
 // (without it the scenes "level0", "level1" of "Sample.dll").
 constexpr const char* kBuildSettingsSource = "build-settings.txt";
@@ -344,7 +345,8 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
     }
     // A bundle whose sources hold the physics settings file gets the physics manager, with its
     // defaults (the file's text is not read yet); without it the 3D physics does not step. The
-    // network settings file does the same for the legacy multiplayer's network manager.
+    // network settings file does the same for the legacy multiplayer's network manager, the master
+    // server settings file for its master server interface.
     struct MarkedManager
     {
         const char* marker;
@@ -352,7 +354,9 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         int32_t slot;
     };
     for (const MarkedManager& marked : {MarkedManager{kPhysicsSettingsSource, "PhysicsManager", kPhysicsManager},
-                                        MarkedManager{kNetworkSettingsSource, "NetworkManager", kNetworkManager}})
+                                        MarkedManager{kNetworkSettingsSource, "NetworkManager", kNetworkManager},
+                                        MarkedManager{kMasterServerSettingsSource, "MasterServerInterface",
+                                                      kMasterServerInterface}})
     {
         if (sources == nullptr || !IsFileCreated(AppendPathName(*sources, core::string(marked.marker))))
             continue;

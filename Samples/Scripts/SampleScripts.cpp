@@ -1456,6 +1456,14 @@ void NetHost::Start()
     }
     VexraEngine::NetworkPlayer self = VexraEngine::Network::get_player();
     Report(*this, cv::Format(CV_LIT(u"listening on port {0} guid {1}"), self.get_port(), self.get_guid()));
+    if (route == 3)
+    {
+        VexraEngine::MasterServer::set_ipAddress(CV_LIT(u"127.0.0.1"));
+        VexraEngine::MasterServer::set_port(servicePort);
+        VexraEngine::MasterServer::RegisterHost(CV_LIT(u"vexra-players"), CV_LIT(u"Two players"), CV_LIT(u"on loopback"));
+    }
+    if (testerPort > 0)
+        VexraEngine::Network::SetConnectionTester(CV_LIT(u"127.0.0.1"), testerPort);
     cv::Array<System::Object*>* arguments = cv::Array<System::Object*>::New(1);
     (*arguments)[0] = cv::BoxValue(int32_t(42));
     GetComponent<VexraEngine::NetworkView>()->RPC(CV_LIT(u"Hit"), VexraEngine::RPCMode::AllBuffered, arguments);
@@ -1463,6 +1471,15 @@ void NetHost::Start()
 
 void NetHost::Update()
 {
+    if (testerPort > 0 && !tested)
+    {
+        const VexraEngine::ConnectionTesterStatus status = VexraEngine::Network::TestConnection();
+        if (status != VexraEngine::ConnectionTesterStatus::Undetermined)
+        {
+            tested = true;
+            Report(*this, cv::Format(CV_LIT(u"connection test: {0}"), static_cast<int32_t>(status)));
+        }
+    }
     ++frame;
     if (frame % every == 0)
         position.x += 0.125f;
@@ -1506,8 +1523,36 @@ void NetGuest::Start()
         VexraEngine::Network::UseProxy(CV_LIT(u"127.0.0.1"), servicePort);
     if (route == 2)
         VexraEngine::Network::SetFacilitator(CV_LIT(u"127.0.0.1"), servicePort);
+    if (route == 3)
+    {
+        VexraEngine::MasterServer::set_ipAddress(CV_LIT(u"127.0.0.1"));
+        VexraEngine::MasterServer::set_port(servicePort);
+        VexraEngine::MasterServer::RequestHostList(CV_LIT(u"vexra-players"));
+        return;
+    }
     const int32_t result = route == 2 ? VexraEngine::Network::Connect(guid, CV_LIT(u""))
                                       : VexraEngine::Network::Connect(CV_LIT(u"127.0.0.1"), port, CV_LIT(u""));
+    if (result != 0)
+        Debug::LogError(cv::Format(CV_LIT(u"NetGuest: cannot connect ({0})"), result), this);
+}
+
+void NetGuest::Update()
+{
+    // Through the master server: the host list is asked again until it names the host (the host
+    // may not have registered yet), then the guest connects to the address it got.
+    if (route != 3 || connecting)
+        return;
+    cv::Array<VexraEngine::HostData*>* hosts = VexraEngine::MasterServer::PollHostList();
+    if (hosts->Length() == 0)
+    {
+        if (VexraEngine::Time::get_frameCount() % 30 == 0)
+            VexraEngine::MasterServer::RequestHostList(CV_LIT(u"vexra-players"));
+        return;
+    }
+    VexraEngine::HostData* host = (*hosts)[0];
+    connecting = true;
+    Report(*this, cv::Format(CV_LIT(u"found '{0}' ({1}) at port {2}"), host->gameName, host->comment, host->port));
+    const int32_t result = VexraEngine::Network::Connect((*host->ip)[0], host->port, CV_LIT(u""));
     if (result != 0)
         Debug::LogError(cv::Format(CV_LIT(u"NetGuest: cannot connect ({0})"), result), this);
 }
@@ -1520,6 +1565,11 @@ void NetGuest::OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngin
         return;
     ++seen;
     Report(*this, cv::Format(CV_LIT(u"cube at {0}"), Fixed3(position.x)));
+    if (route == 3 && seen == positions / 2 && crate != nullptr)
+    {
+        VexraEngine::Network::Destroy(crate);
+        crate = nullptr;
+    }
     if (seen == positions && stay != 0)
         Report(*this, CV_LIT(u"done, staying"));
     else if (seen == positions)
@@ -1529,8 +1579,9 @@ void NetGuest::OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngin
 void NetGuest::OnConnectedToServer()
 {
     Report(*this, cv::Format(CV_LIT(u"connected as player {0}"), VexraEngine::Network::get_player().index));
-    VexraEngine::GameObject* crate = VexraEngine::Resources::Load<VexraEngine::GameObject>(CV_LIT(u"Crate"));
-    if (VexraEngine::Network::Instantiate(crate, Vector3f(2.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0) == nullptr)
+    VexraEngine::GameObject* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(CV_LIT(u"Crate"));
+    crate = VexraEngine::Network::Instantiate(prefab, Vector3f(2.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0);
+    if (crate == nullptr)
         Debug::LogError(CV_LIT(u"NetGuest: the crate was not made"), this);
 }
 
@@ -1541,7 +1592,10 @@ void NetProp::Start()
                              view->get_owner().index));
 }
 
-void NetProp::OnDestroy() { Report(*this, CV_LIT(u"gone")); }
+void NetProp::OnDestroy()
+{
+    Report(*this, cv::Format(CV_LIT(u"gone, {0} connected"), VexraEngine::Network::get_connections()->Length()));
+}
 
 void NetProp::OnNetworkInstantiate(VexraEngine::NetworkMessageInfo info)
 {

@@ -547,8 +547,12 @@ public:
 // reads (while it changes) and, once it read `positions` of them, quits, or with `stay` says so
 // and waits to be killed. The host's connections fall silent after `timeout` ms (0: the layer's
 // default); when its player leaves it removes the player's buffered calls and destroys its
-// objects before it says so. NetProp, the crate's script, says who made it, where it appeared and
-// whose it is, and when it goes.
+// objects before it says so. With route 3 the host registers with the master service at
+// servicePort and the guest asks that service for the host list and connects to the first host's
+// address; there the guest network-destroys its crate once it read half its positions. With a
+// testerPort the host runs the connection test against the tester service there and says the status
+// it got. NetProp, the crate's script, says who made it, where it appeared and whose it is, and
+// when it goes (with the number of connections its side has then).
 class NetHost final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -556,9 +560,11 @@ public:
     int32_t route = 0;        // 0 direct, 1 through the proxy, 2 reachable through the facilitator
     int32_t servicePort = 0;  // the proxy's or the facilitator's
     int32_t timeout = 0;
+    int32_t testerPort = 0;  // 0: no connection test
     int32_t frame = 0;
     Vector3f position{0.0f, 0.0f, 0.0f};
     int32_t joined = 0;
+    bool tested = false;
 
     void Awake();
     void Start();
@@ -568,8 +574,8 @@ public:
     void OnPlayerDisconnected(VexraEngine::NetworkPlayer player);
     void OnServerInitialized(VexraEngine::NetworkPlayer player);
     void Hit(int32_t value, VexraEngine::NetworkMessageInfo info);
-    CV_CLASS(NetHost, VexraEngine::MonoBehaviour, CV_SERIALIZED(every, route, servicePort, timeout),
-             CV_NONSERIALIZED(frame, position, joined),
+    CV_CLASS(NetHost, VexraEngine::MonoBehaviour, CV_SERIALIZED(every, route, servicePort, timeout, testerPort),
+             CV_NONSERIALIZED(frame, position, joined, tested),
              CV_METHODS(OnSerializeNetworkView, OnPlayerConnected, OnPlayerDisconnected, OnServerInitialized, Hit));
 };
 
@@ -584,15 +590,18 @@ public:
     int32_t stay = 0;
     int32_t seen = 0;
     Vector3f position{0.0f, 0.0f, 0.0f};
+    bool connecting = false;
+    VexraEngine::Object* crate = nullptr;
 
     void Awake();
     void Start();
+    void Update();
     void OnSerializeNetworkView(VexraEngine::BitStream* stream, VexraEngine::NetworkMessageInfo info);
     void OnConnectedToServer();
     void OnFailedToConnect(VexraEngine::NetworkConnectionError error);
     void Hit(int32_t value, VexraEngine::NetworkMessageInfo info);
     CV_CLASS(NetGuest, VexraEngine::MonoBehaviour, CV_SERIALIZED(port, positions, route, servicePort, guid, stay),
-             CV_NONSERIALIZED(seen, position),
+             CV_NONSERIALIZED(seen, position, connecting, crate),
              CV_METHODS(OnSerializeNetworkView, OnConnectedToServer, OnFailedToConnect, Hit));
 };
 

@@ -53,9 +53,11 @@ void BitStream::WriteBits(uint64_t value, int count)
     if ((m_BitsUsed & 7) == 0 && (count & 7) == 0)
     {
         // Whole bytes at a byte boundary: most significant first.
-        m_Data.resize(m_BitsUsed / 8);
+        const size_t at = m_BitsUsed / 8;
+        m_Data.resize(at + static_cast<size_t>(count / 8));
+        uint8_t* out = m_Data.data() + at;
         for (int shift = count - 8; shift >= 0; shift -= 8)
-            m_Data.push_back(static_cast<uint8_t>(value >> shift));
+            *out++ = static_cast<uint8_t>(value >> shift);
         m_BitsUsed += static_cast<size_t>(count);
         return;
     }
@@ -180,6 +182,18 @@ void BitStream::WriteStream(const BitStream& other)
         WriteU8(copy.ReadU8());
     const size_t rest = copy.BitsLeft();
     WriteBits(copy.ReadBits(static_cast<int>(rest)), static_cast<int>(rest));
+}
+
+void BitStream::WriteWhole(const BitStream& other)
+{
+    if ((other.m_BitsUsed & 7) == 0)
+    {
+        WriteBytes(other.m_Data.data(), other.m_BitsUsed / 8);
+        return;
+    }
+    BitStream copy = other;
+    copy.SetReadOffset(0);
+    WriteStream(copy);
 }
 
 void BitStream::WriteBitsFrom(BitStream& in, size_t bits)

@@ -71,6 +71,10 @@ public:
     void WriteGuid(const NetGuid& guid) { WriteU64(guid.value); }
     // Appends the unread part of another stream.
     void WriteStream(const BitStream& other);
+    // Appends every bit another stream holds, whatever its read position.
+    void WriteWhole(const BitStream& other);
+    // Room for this many bytes in all, so that the writes up to there do not reallocate.
+    void Reserve(size_t bytes) { m_Data.reserve(bytes); }
     // Moves the next bits of another stream here (as many as it has when fewer are left).
     void WriteBitsFrom(BitStream& in, size_t bits);
 

@@ -132,9 +132,10 @@ struct NetPeer::Impl
 
     void Run()
     {
+        uint32_t lastBusy = GetNetworkTimeMs();
         while (!stop.load())
         {
-            RunCommands();
+            const bool sent = RunCommands();
             ENetEvent event;
             int budget = 256;
             // Received packets wait in ENet while the main thread is behind.
@@ -146,6 +147,19 @@ struct NetPeer::Impl
                     Handle(event);
                 } while (--budget > 0 && queuedReceived.load() < kMaxQueuedReceived &&
                          enet_host_check_events(enet, &event) > 0);
+                lastBusy = GetNetworkTimeMs();
+            }
+            else if (sent)
+            {
+                lastBusy = GetNetworkTimeMs();
+                std::this_thread::yield();
+            }
+            else if (room && GetNetworkTimeMs() - lastBusy < kBusyWindowMs)
+            {
+                // Traffic moves in bursts (a window of reliable packets, then their
+                // acknowledgements and the answers): right after one the thread keeps polling
+                // instead of sleeping, so that what comes next does not wait for its wake-up.
+                std::this_thread::yield();
             }
             else
             {
@@ -198,11 +212,14 @@ struct NetPeer::Impl
     }
 
     // Runs every queued entry under one hold of the connection lock.
-    void RunCommands()
+    // True when it ran an entry.
+    bool RunCommands()
     {
         std::lock_guard<std::mutex> lock(mutex);
+        bool ran = false;
         while (NetSendEntry* entry = host->PopEntry())
         {
+            ran = true;
             if (entry->marker == NetSendEntry::kMarkerCommand)
                 RunCommand(*entry);
             else
@@ -211,6 +228,7 @@ struct NetPeer::Impl
             host->RecycleEntry(entry);
         }
         enet_host_flush(enet);
+        return ran;
     }
 
     // Called with the connection lock held.
@@ -755,17 +773,14 @@ void NetPeer::WriteRpc(BitStream& out, const char* name, const BitStream* argume
     }
     const size_t length = std::strlen(name);
     VEXRA_ASSERT(length <= kMaxRpcNameBytes);
+    out.Reserve(out.GetNumberOfBytesUsed() + 9 + 2 + length + 4 + (arguments != nullptr ? arguments->GetNumberOfBytesUsed() : 0));
     out.WriteU8(kIdRpc);
     out.WriteU8(static_cast<uint8_t>(length));
     out.WriteBytes(name, length);
     const uint32_t bits = arguments != nullptr ? static_cast<uint32_t>(arguments->GetNumberOfBitsUsed()) : 0;
     out.WriteU32(bits);
     if (arguments != nullptr)
-    {
-        BitStream copy = *arguments;
-        copy.SetReadOffset(0);
-        out.WriteStream(copy);
-    }
+        out.WriteWhole(*arguments);
 }
 
 bool NetPeer::Rpc(const char* name, const BitStream* arguments, int32_t priority, int32_t reliability,

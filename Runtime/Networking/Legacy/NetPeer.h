@@ -84,6 +84,9 @@ public:
     // Received packets the network thread keeps waiting for the main thread at most; past it
     // ENet holds (and in the end drops) what arrives.
     static constexpr int32_t kMaxQueuedReceived = 8192;
+    // How long the network thread keeps polling (yielding between polls) after traffic before it
+    // sleeps, in milliseconds.
+    static constexpr uint32_t kBusyWindowMs = 2;
 
     NetPeer();
     ~NetPeer();

@@ -96,18 +96,19 @@ void PingTime::Publish(int32_t time, bool done)
 void PingTime::Run(void* record)
 {
     PingTime* ping = static_cast<PingTime*>(record);
-    ping->Measure();
+    ping->Publish(-1, false);
+    // Done whatever happened: a poller waits for it, and a failure leaves the time at -1.
+    ping->Publish(ping->Measure(), true);
     ping->Release();
 }
 
-void PingTime::Measure()
+int32_t PingTime::Measure()
 {
-    Publish(-1, false);
     const std::string address = GetAddress();
     if (address.empty())
     {
         ErrorString("No IP present in PingTime structure.");
-        return;
+        return -1;
     }
     addrinfo hints{};
     hints.ai_flags = AI_CANONNAME;
@@ -116,7 +117,7 @@ void PingTime::Measure()
     if (getaddrinfo(address.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
     {
         ErrorString("Incorrectly formatted IP address.");
-        return;
+        return -1;
     }
     const addrinfo& first = *found;
     if (first.ai_family == AF_INET6)
@@ -126,7 +127,7 @@ void PingTime::Measure()
         {
             ErrorString("Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses.");
             freeaddrinfo(found);
-            return;
+            return -1;
         }
     }
     const int socketDescriptor = OpenEchoSocket(first.ai_family);
@@ -134,7 +135,7 @@ void PingTime::Measure()
     {
         ErrorString("Cannot open socket");
         freeaddrinfo(found);
-        return;
+        return -1;
     }
     const int bufferBytes = 61440;
     setsockopt(socketDescriptor, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
@@ -144,14 +145,14 @@ void PingTime::Measure()
         ErrorString("Ping: Error setting socket options");
         close(socketDescriptor);
         freeaddrinfo(found);
-        return;
+        return -1;
     }
     if (s_SocketFactory.load() == nullptr && connect(socketDescriptor, first.ai_addr, first.ai_addrlen) != 0)
     {
         PrintSystemError("Ping: Error during connect");
         close(socketDescriptor);
         freeaddrinfo(found);
-        return;
+        return -1;
     }
     uint8_t packet[64];
     BuildEchoRequest(packet, first.ai_family == AF_INET6);
@@ -161,7 +162,7 @@ void PingTime::Measure()
     {
         PrintSystemError("Ping: Error sending ICMP packet");
         close(socketDescriptor);
-        return;
+        return -1;
     }
     uint8_t reply[64];
     const ssize_t received = recv(socketDescriptor, reply, sizeof reply, 0);
@@ -172,11 +173,11 @@ void PingTime::Measure()
     {
         PrintConsole("Ping: Nothing to receive\n");
         close(socketDescriptor);
-        return;
+        return -1;
     }
     else
         measured = static_cast<int32_t>(GetNetworkTimeMs() - start);
     if (close(socketDescriptor) != 0)
         PrintSystemError("Ping: Error closing socket");
-    Publish(measured, true);
+    return measured;
 }

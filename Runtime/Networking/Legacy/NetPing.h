@@ -1,7 +1,8 @@
 #pragma once
 // Ping records: one ICMP echo to a host given as text, timed in whole milliseconds, run as a job
 // (the network manager's ping queue runs one at a time). The record is shared by an atomic
-// reference count; time and done are written under its lock by the job and read under it.
+// reference count; time and done are written under its lock by the job and read under it. The job
+// always ends done: a failure (no address, none that resolves, no socket, no answer) leaves -1.
 //
 // The echo socket is the unprivileged ICMP datagram socket where the system allows it, else a raw
 // ICMP socket (root). Tests may hand in the socket to use (SetSocketFactory, a socket already
@@ -44,7 +45,8 @@ public:
 
 private:
     ~PingTime() = default;
-    void Measure();
+    // One echo: the round trip in milliseconds, or -1 (the failure logged).
+    int32_t Measure();
     void Publish(int32_t time, bool done);
 
     mutable std::mutex m_Lock;

@@ -1223,11 +1223,10 @@ namespace
 {
 void WriteScriptRPCStream(BitStream& out, int32_t mode, const NetworkViewID& viewID, const BitStream& arguments)
 {
+    out.Reserve(1 + 4 + arguments.GetNumberOfBytesUsed());
     out.WriteU8(static_cast<uint8_t>(mode));
     NetworkViewID::Write(viewID, out);
-    BitStream copy = arguments;
-    copy.SetReadOffset(0);
-    out.WriteStream(copy);
+    out.WriteWhole(arguments);
 }
 }  // namespace
 

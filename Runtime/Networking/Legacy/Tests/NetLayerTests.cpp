@@ -42,6 +42,34 @@ TEST(BitStreamTest, WritesBitsMostSignificantFirstAndIntegersInNetworkOrder)
     EXPECT_EQ(address.ToString(), "127.0.0.1:8080");
 }
 
+TEST(BitStreamTest, AWholeStreamIsAppendedFromItsFirstBitWhereverItWasReadAndWhereverItLands)
+{
+    struct Case
+    {
+        const char* name;
+        int sourceBits;  // whole bytes or not
+        int readBits;    // the source's read position
+        int leadBits;    // what the target holds before
+    } cases[] = {{"aligned", 24, 8, 8}, {"aligned after an odd lead", 24, 0, 3}, {"odd source", 13, 5, 8}, {"odd both", 13, 13, 5}};
+    for (const Case& c : cases)
+    {
+        BitStream source;
+        for (int i = 0; i < c.sourceBits; ++i)
+            source.WriteBool((0xB5A3u >> (i % 16)) & 1u);
+        source.ReadBits(c.readBits);
+        BitStream target;
+        target.Reserve(16);
+        target.WriteBits(0x15, c.leadBits);
+        target.WriteWhole(source);
+        ASSERT_EQ(target.GetNumberOfBitsUsed(), size_t(c.leadBits + c.sourceBits)) << c.name;
+        EXPECT_EQ(target.ReadBits(c.leadBits), 0x15u & ((1u << c.leadBits) - 1u)) << c.name;
+        source.SetReadOffset(0);
+        for (int i = 0; i < c.sourceBits; ++i)
+            EXPECT_EQ(target.ReadBool(), source.ReadBool()) << c.name << " bit " << i;
+        EXPECT_EQ(source.GetReadOffset(), size_t(c.sourceBits)) << c.name;
+    }
+}
+
 TEST(BitStreamTest, AReadPastTheEndYieldsZeroAndClearsTheOkFlag)
 {
     const uint8_t bytes[] = {0xFF, 0xFF, 0xFF};

@@ -37,25 +37,30 @@ TEST(NetPingTest, TheEchoRequestCarriesAChecksumThatSumsToZero)
     EXPECT_EQ(InternetChecksum(odd, 3), uint16_t(~uint32_t(word + 0x03)));
 }
 
-TEST(NetPingTest, AddressesThatCannotBePingedGiveTheirErrorsAndNoTime)
+TEST(NetPingTest, APingThatFailsBeforeItsEchoIsDoneWithNoTimeAndItsErrorOnce)
 {
+    // A poller waits for done: every failure before the echo must end as done with time -1.
     struct Case
     {
         const char* address;
+        PingTime::SocketFactory sockets;
         const char* error;
     } cases[] = {
-        {"", "No IP present in PingTime structure."},
-        {"::ffff:127.0.0.1", "Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses."},
+        {"", nullptr, "No IP present in PingTime structure."},
+        {"::ffff:127.0.0.1", nullptr, "Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses."},
+        {"127.0.0.1", [](int) { return -1; }, "Cannot open socket"},
     };
     for (const Case& c : cases)
     {
         LogCapture log;
+        PingTime::SetSocketFactory(c.sockets);
         PingTime* ping = new PingTime(c.address);
         ping->AddRef();
         PingTime::Run(ping);
-        EXPECT_TRUE(log.Contains(c.error)) << c.address;
+        PingTime::SetSocketFactory(nullptr);
+        EXPECT_EQ(log.CountOf(c.error), 1u) << c.address;
         EXPECT_EQ(ping->GetTime(), -1) << c.address;
-        EXPECT_FALSE(ping->IsDone()) << c.address;
+        EXPECT_TRUE(ping->IsDone()) << c.address;
         ping->Release();
     }
 }
