@@ -490,6 +490,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         EvaluateClip(clip, previous.time, *m_ClipMemory, previousValues->values);
     }
     EvaluateClip(clip, current.time, *m_ClipMemory, currentValues->values);
+    HoldDenseReferenceCurves(clip, current.time, m_ClipBinding->intIndexes, out.values->m_IntCount, currentValues->values);
     if (motion)
         ComputeClipMotion(muscle, motionInput, previousValues->values, currentValues->values, *out.motion, constant.isHuman);
 
