@@ -1202,7 +1202,7 @@ void RunOutputPasses(PlayableOutput* const* outputs, int32_t count, bool evaluat
         AnimationOutputTarget* target = output->GetTarget();
         if (target == nullptr)
             continue;
-        if (dynamic_cast<Animator*>(target) != nullptr)
+        if (target->AsAnimator() != nullptr)
             animators.push_back(output);
         else if (evaluate)
             target->EvaluatePass(output);

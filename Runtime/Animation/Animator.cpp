@@ -714,7 +714,8 @@ void AllocateTree(AnimationPlayable& playable, const AnimationEvaluationConstant
 
 Animator* LiveAnimator(const AnimatorJobEntry& entry)
 {
-    return dynamic_cast<Animator*>(Object::IDToPointer(entry.animatorID));
+    Object* object = Object::IDToPointer(entry.animatorID);
+    return object != nullptr && object->Is<Animator>() ? static_cast<Animator*>(object) : nullptr;
 }
 
 Vector3f ToVector(const orvane::math::float3& v)
@@ -757,7 +758,8 @@ void Animator::CollectJobs(AnimationPlayableOutput* const* outputs, int32_t coun
     for (int32_t i = 0; i < count; ++i)
     {
         AnimationPlayableOutput* output = outputs[i];
-        Animator* animator = output != nullptr ? dynamic_cast<Animator*>(output->GetTarget()) : nullptr;
+        AnimationOutputTarget* target = output != nullptr ? output->GetTarget() : nullptr;
+        Animator* animator = target != nullptr ? target->AsAnimator() : nullptr;
         if (animator == nullptr || output->GetLiveSourcePlayable() == nullptr)
             continue;
         if (!manual && !animator->m_InManualUpdate && !animator->GetEnabled())
@@ -1008,9 +1010,22 @@ void Animator::MovePass()
             go->SendMessage(kOnAnimatorMove, none);
             moved = true;
         }
-        const std::vector<AnimatorControllerPlayable*> controllers = m_ControllerPlayables;
-        for (AnimatorControllerPlayable* controller : controllers)
-            if (HasLiveRuntimeData() && controller->SendStateMachineMessages(kStateMachineMessageMove))
+        // A receiver may change the list: the behaviours of the controllers as the pass began (kept
+        // on the stack for the usual one or few, without an allocation a frame).
+        constexpr size_t kInline = 4;
+        AnimatorControllerPlayable* inlineControllers[kInline];
+        std::vector<AnimatorControllerPlayable*> manyControllers;
+        AnimatorControllerPlayable* const* controllers = inlineControllers;
+        const size_t controllerCount = m_ControllerPlayables.size();
+        if (controllerCount <= kInline)
+            std::copy(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), inlineControllers);
+        else
+        {
+            manyControllers = m_ControllerPlayables;
+            controllers = manyControllers.data();
+        }
+        for (size_t i = 0; i < controllerCount; ++i)
+            if (HasLiveRuntimeData() && controllers[i]->SendStateMachineMessages(kStateMachineMessageMove))
                 moved = true;
     }
     if (!HasLiveRuntimeData())

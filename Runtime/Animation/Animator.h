@@ -142,6 +142,7 @@ public:
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode);
     int32_t GetUpdateMode() const override { return m_UpdateMode; }
+    Animator* AsAnimator() override { return this; }
     void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
