@@ -24,6 +24,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -74,6 +75,9 @@ void Animator::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     for (MessageIdentifier* message : {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
         handler.RegisterMessageCallback(GetClassTypeStatic(), *message, release, nullptr);
+    auto forgetReceivers = [](Object* self, int32_t, MessageData&) { static_cast<Animator*>(self)->m_MoveReceiver = -1; };
+    for (MessageIdentifier* message : {&kOnDidAddComponent, &kOnDidRemoveComponent})
+        handler.RegisterMessageCallback(GetClassTypeStatic(), *message, forgetReceivers, nullptr);
     // New override clips: the playing states take them again, the bindings follow; the state
     // machines go on.
     handler.RegisterMessageCallback(
@@ -1004,7 +1008,7 @@ void Animator::MovePass()
     {
         // A receiver may destroy objects: they go once the pass is over.
         DisallowImmediateDestroyScope noImmediateDestruction(1);
-        if (go->WillHandleMessage(kOnAnimatorMove))
+        if (HasMoveReceiver(*go))
         {
             MessageData none;
             go->SendMessage(kOnAnimatorMove, none);
@@ -1071,6 +1075,19 @@ void Animator::MovePass()
         m_AvatarMemory->m_AvatarX.t = {p.x, p.y, p.z, 0.0f};
         m_AvatarMemory->m_AvatarX.q = {q.x, q.y, q.z, q.w};
     }
+}
+
+bool Animator::HasMoveReceiver(GameObject& go)
+{
+    if (m_MoveReceiver >= 0)
+        return m_MoveReceiver != 0;
+    const bool receives = go.WillHandleMessage(kOnAnimatorMove);
+    bool scripted = false;
+    for (size_t i = 0; i < go.GetComponentCount() && !scripted; ++i)
+        scripted = go.GetComponentAtIndex(i).Is<MonoBehaviour>();
+    if (!scripted)
+        m_MoveReceiver = receives ? 1 : 0;
+    return receives;
 }
 
 void Animator::ApplyBuiltinRootMotion()

@@ -577,6 +577,18 @@ TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMot
     EXPECT_NE(Object::IDToPointer(keptID), nullptr);
     DestroyGameObjectHierarchy(*kept);
     EXPECT_NEAR(Bone("Bone1/Bone2").GetLocalPosition().x, 0.7f, 1e-4f);
+
+    // The animator keeps whether its game object has a receiver: removing the receiver gives the
+    // built-in root motion back at once, adding one again takes it over at once.
+    mover->destroyImmediatelyOnMove = nullptr;
+    DestroyObject(mover);
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(body->builtinMoves, 5);
+    auto* again = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
+    ASSERT_NE(again, nullptr);
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(again->moves, 2);
+    EXPECT_EQ(body->builtinMoves, 5);
 }
 
 // The clip's events fire on the animator's game object as the state crosses them, once each.
