@@ -557,11 +557,18 @@ TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMot
     RunFrames(3, 0.05f);
     EXPECT_EQ(body->builtinMoves, 3);
 
-    auto* mover = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
+    // A receiver added between frames takes over from the next frame on.
+    auto addMover = [&](int frames) {
+        auto* added = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
+        EXPECT_NE(added, nullptr);
+        const int32_t builtin = body->builtinMoves;
+        RunFrames(frames, 0.05f);
+        EXPECT_EQ(added != nullptr ? added->moves : -1, frames);
+        EXPECT_EQ(body->builtinMoves, builtin);
+        return added;
+    };
+    TestMoveReceiver* mover = addMover(3);
     ASSERT_NE(mover, nullptr);
-    RunFrames(3, 0.05f);
-    EXPECT_EQ(mover->moves, 3);
-    EXPECT_EQ(body->builtinMoves, 3);
     EXPECT_EQ(mover->offMainThread, 0);
     EXPECT_EQ(mover->immediateDestroyAllowed, 0);
 
@@ -584,11 +591,7 @@ TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMot
     DestroyObject(mover);
     RunFrames(2, 0.05f);
     EXPECT_EQ(body->builtinMoves, 5);
-    auto* again = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
-    ASSERT_NE(again, nullptr);
-    RunFrames(2, 0.05f);
-    EXPECT_EQ(again->moves, 2);
-    EXPECT_EQ(body->builtinMoves, 5);
+    addMover(2);
 }
 
 // The clip's events fire on the animator's game object as the state crosses them, once each.
