@@ -490,6 +490,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         EvaluateClip(clip, previous.time, *m_ClipMemory, previousValues->values);
     }
     EvaluateClip(clip, current.time, *m_ClipMemory, currentValues->values);
+    HoldDenseReferenceCurves(clip, current.time, m_ClipBinding->intIndexes, out.values->m_IntCount, currentValues->values);
     if (motion)
         ComputeClipMotion(muscle, motionInput, previousValues->values, currentValues->values, *out.motion, constant.isHuman);
 
@@ -1201,7 +1202,7 @@ void RunOutputPasses(PlayableOutput* const* outputs, int32_t count, bool evaluat
         AnimationOutputTarget* target = output->GetTarget();
         if (target == nullptr)
             continue;
-        if (dynamic_cast<Animator*>(target) != nullptr)
+        if (target->AsAnimator() != nullptr)
             animators.push_back(output);
         else if (evaluate)
             target->EvaluatePass(output);

@@ -433,6 +433,8 @@ public:
     virtual int32_t GetUpdateMode() const = 0;
     virtual void EvaluatePass(class AnimationPlayableOutput* output) = 0;
     virtual void WritePass(class AnimationPlayableOutput* output) = 0;
+    // The animator behind the target, for the batched passes (a cross-cast costs each frame).
+    virtual class Animator* AsAnimator() { return nullptr; }
 
 protected:
     ~AnimationOutputTarget() = default;

@@ -24,6 +24,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -74,6 +75,9 @@ void Animator::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     for (MessageIdentifier* message : {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
         handler.RegisterMessageCallback(GetClassTypeStatic(), *message, release, nullptr);
+    auto forgetReceivers = [](Object* self, int32_t, MessageData&) { static_cast<Animator*>(self)->m_MoveReceiver = -1; };
+    for (MessageIdentifier* message : {&kOnDidAddComponent, &kOnDidRemoveComponent})
+        handler.RegisterMessageCallback(GetClassTypeStatic(), *message, forgetReceivers, nullptr);
     // New override clips: the playing states take them again, the bindings follow; the state
     // machines go on.
     handler.RegisterMessageCallback(
@@ -714,7 +718,8 @@ void AllocateTree(AnimationPlayable& playable, const AnimationEvaluationConstant
 
 Animator* LiveAnimator(const AnimatorJobEntry& entry)
 {
-    return dynamic_cast<Animator*>(Object::IDToPointer(entry.animatorID));
+    Object* object = Object::IDToPointer(entry.animatorID);
+    return object != nullptr && object->Is<Animator>() ? static_cast<Animator*>(object) : nullptr;
 }
 
 Vector3f ToVector(const orvane::math::float3& v)
@@ -757,7 +762,8 @@ void Animator::CollectJobs(AnimationPlayableOutput* const* outputs, int32_t coun
     for (int32_t i = 0; i < count; ++i)
     {
         AnimationPlayableOutput* output = outputs[i];
-        Animator* animator = output != nullptr ? dynamic_cast<Animator*>(output->GetTarget()) : nullptr;
+        AnimationOutputTarget* target = output != nullptr ? output->GetTarget() : nullptr;
+        Animator* animator = target != nullptr ? target->AsAnimator() : nullptr;
         if (animator == nullptr || output->GetLiveSourcePlayable() == nullptr)
             continue;
         if (!manual && !animator->m_InManualUpdate && !animator->GetEnabled())
@@ -1002,15 +1008,28 @@ void Animator::MovePass()
     {
         // A receiver may destroy objects: they go once the pass is over.
         DisallowImmediateDestroyScope noImmediateDestruction(1);
-        if (go->WillHandleMessage(kOnAnimatorMove))
+        if (HasMoveReceiver(*go))
         {
             MessageData none;
             go->SendMessage(kOnAnimatorMove, none);
             moved = true;
         }
-        const std::vector<AnimatorControllerPlayable*> controllers = m_ControllerPlayables;
-        for (AnimatorControllerPlayable* controller : controllers)
-            if (HasLiveRuntimeData() && controller->SendStateMachineMessages(kStateMachineMessageMove))
+        // A receiver may change the list: the behaviours of the controllers as the pass began (kept
+        // on the stack for the usual one or few, without an allocation a frame).
+        constexpr size_t kInline = 4;
+        AnimatorControllerPlayable* inlineControllers[kInline];
+        std::vector<AnimatorControllerPlayable*> manyControllers;
+        AnimatorControllerPlayable* const* controllers = inlineControllers;
+        const size_t controllerCount = m_ControllerPlayables.size();
+        if (controllerCount <= kInline)
+            std::copy(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), inlineControllers);
+        else
+        {
+            manyControllers = m_ControllerPlayables;
+            controllers = manyControllers.data();
+        }
+        for (size_t i = 0; i < controllerCount; ++i)
+            if (HasLiveRuntimeData() && controllers[i]->SendStateMachineMessages(kStateMachineMessageMove))
                 moved = true;
     }
     if (!HasLiveRuntimeData())
@@ -1056,6 +1075,19 @@ void Animator::MovePass()
         m_AvatarMemory->m_AvatarX.t = {p.x, p.y, p.z, 0.0f};
         m_AvatarMemory->m_AvatarX.q = {q.x, q.y, q.z, q.w};
     }
+}
+
+bool Animator::HasMoveReceiver(GameObject& go)
+{
+    if (m_MoveReceiver >= 0)
+        return m_MoveReceiver != 0;
+    const bool receives = go.WillHandleMessage(kOnAnimatorMove);
+    bool scripted = false;
+    for (size_t i = 0; i < go.GetComponentCount() && !scripted; ++i)
+        scripted = go.GetComponentAtIndex(i).Is<MonoBehaviour>();
+    if (!scripted)
+        m_MoveReceiver = receives ? 1 : 0;
+    return receives;
 }
 
 void Animator::ApplyBuiltinRootMotion()

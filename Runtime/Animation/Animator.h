@@ -142,6 +142,7 @@ public:
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode);
     int32_t GetUpdateMode() const override { return m_UpdateMode; }
+    Animator* AsAnimator() override { return this; }
     void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
@@ -326,6 +327,7 @@ private:
     // Main thread, between the jobs.
     void FireAnimationEvents(AnimatorJobEntry& entry);
     void MovePass();
+    bool HasMoveReceiver(GameObject& go);
     void ApplyBuiltinRootMotion();
     void FinishWrite(float delta);
     bool HasLiveRuntimeData() const { return m_ControllerPlayable != nullptr && m_EvaluationOutput != nullptr; }
@@ -356,6 +358,10 @@ private:
     float m_Speed = 1.0f;
     int32_t m_RecorderMode = kAnimatorRecorderNone;
     uint8_t m_Reentrancy = 0;
+    // Whether a component of the game object receives "OnAnimatorMove": -1 not known (again after
+    // a component is added or removed), 0 none, 1 some. Not kept while a script behaviour is on
+    // the game object (its answer follows its script).
+    int8_t m_MoveReceiver = -1;
     bool m_RebindPending = false;
     bool m_StoredInputRefused = false;
     float m_LookAtWeight[4] = {0.0f, 0.0f, 0.0f, 0.0f};

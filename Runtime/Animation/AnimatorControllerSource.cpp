@@ -9,6 +9,7 @@
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/LegacyAnimation/AnimationClipSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -196,13 +197,6 @@ bool ReadAnimatorOverrideControllerSource(const std::vector<std::pair<int, std::
 namespace
 {
 std::vector<Object*> gSourceControllers;
-
-int32_t MapReference(int64_t pathID, void* user)
-{
-    const int32_t instanceID = Object::GenerateInstanceID();
-    static_cast<SerializedFileWriter*>(user)->MapInstanceID(instanceID, 0, pathID);
-    return instanceID;
-}
 }  // namespace
 
 bool MakeAnimatorControllerFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
@@ -214,13 +208,13 @@ bool MakeAnimatorControllerFromSource(const char* className, int64_t pathID, con
     {
         AnimatorController* controller = Object::Produce<AnimatorController>();
         made = controller;
-        read = ReadAnimatorControllerSource(lines, *controller, &MapReference, &writer, error);
+        read = ReadAnimatorControllerSource(lines, *controller, &MapWrittenObjectReference, &writer, error);
     }
     else if (std::strcmp(className, "AnimatorOverrideController") == 0)
     {
         AnimatorOverrideController* controller = Object::Produce<AnimatorOverrideController>();
         made = controller;
-        read = ReadAnimatorOverrideControllerSource(lines, *controller, &MapReference, &writer, error);
+        read = ReadAnimatorOverrideControllerSource(lines, *controller, &MapWrittenObjectReference, &writer, error);
     }
     else
     {

@@ -69,29 +69,49 @@ void EvaluateStreamedClip(const StreamedClip& streamed, ClipMemory& memory, floa
     }
 }
 
+bool DenseSamplesFit(const DenseClip& dense)
+{
+    return dense.m_FrameCount > 0 && !dense.m_SampleArray.IsNull() &&
+           static_cast<uint64_t>(dense.m_FrameCount) * dense.m_CurveCount <= dense.m_SampleArraySize;
+}
+
+// The frames around t (a at or before, b after, both clamped to the clip) and t's part between them.
+struct DenseFrames
+{
+    int64_t a;
+    int64_t b;
+    float fraction;
+};
+
+DenseFrames FramesAt(const DenseClip& dense, float t)
+{
+    double x = (static_cast<double>(t) - dense.m_BeginTime) * dense.m_SampleRate;
+    if (std::isnan(x))
+        x = 0.0;
+    const double whole = std::trunc(x);
+    DenseFrames frames;
+    frames.fraction = static_cast<float>(std::isfinite(x) ? x - whole : 0.0);
+    const int64_t last = dense.m_FrameCount - 1;
+    const int64_t i = static_cast<int64_t>(std::clamp(whole, -1.0, static_cast<double>(dense.m_FrameCount)));
+    frames.a = std::clamp<int64_t>(i, 0, last);
+    frames.b = std::min<int64_t>(i + 1 > 0 ? i + 1 : 0, last);
+    return frames;
+}
+
 void EvaluateDenseClip(const DenseClip& dense, float t, float* out)
 {
     const uint32_t curves = dense.m_CurveCount;
-    if (dense.m_FrameCount <= 0 || dense.m_SampleArray.IsNull() ||
-        static_cast<uint64_t>(dense.m_FrameCount) * curves > dense.m_SampleArraySize)
+    if (!DenseSamplesFit(dense))
     {
         for (uint32_t j = 0; j < curves; ++j)
             out[j] = 0.0f;
         return;
     }
-    double x = (static_cast<double>(t) - dense.m_BeginTime) * dense.m_SampleRate;
-    if (std::isnan(x))
-        x = 0.0;
-    const double whole = std::trunc(x);
-    const float fraction = static_cast<float>(std::isfinite(x) ? x - whole : 0.0);
-    const int64_t last = dense.m_FrameCount - 1;
-    const int64_t i = static_cast<int64_t>(std::clamp(whole, -1.0, static_cast<double>(dense.m_FrameCount)));
-    const int64_t a = std::clamp<int64_t>(i, 0, last);
-    const int64_t b = std::min<int64_t>(i + 1 > 0 ? i + 1 : 0, last);
-    const float* frameA = dense.m_SampleArray.Get() + a * curves;
-    const float* frameB = dense.m_SampleArray.Get() + b * curves;
+    const DenseFrames frames = FramesAt(dense, t);
+    const float* frameA = dense.m_SampleArray.Get() + frames.a * curves;
+    const float* frameB = dense.m_SampleArray.Get() + frames.b * curves;
     for (uint32_t j = 0; j < curves; ++j)
-        out[j] = frameA[j] + fraction * (frameB[j] - frameA[j]);
+        out[j] = frameA[j] + frames.fraction * (frameB[j] - frameA[j]);
 }
 }  // namespace
 
@@ -166,6 +186,22 @@ void EvaluateClip(const Clip& clip, float t, ClipMemory& memory, float* out)
             std::fill(out, out + memory.constantCount, 0.0f);
         else
             std::memcpy(out, clip.m_ConstantClip.data.Get(), sizeof(float) * memory.constantCount);
+    }
+}
+
+void HoldDenseReferenceCurves(const Clip& clip, float t, const int16_t* intIndexes, uint32_t intCount, float* out)
+{
+    const DenseClip& dense = clip.m_DenseClip;
+    if (intIndexes == nullptr || dense.m_CurveCount == 0 || !DenseSamplesFit(dense))
+        return;
+    const int64_t first = clip.m_StreamedClip.curveCount;
+    const DenseFrames frames = FramesAt(dense, t);
+    const float* frame = dense.m_SampleArray.Get() + frames.a * dense.m_CurveCount;
+    for (uint32_t i = 0; i < intCount; ++i)
+    {
+        const int64_t curve = static_cast<int64_t>(intIndexes[i]) - first;
+        if (curve >= 0 && curve < static_cast<int64_t>(dense.m_CurveCount))
+            out[first + curve] = frame[curve];
     }
 }
 

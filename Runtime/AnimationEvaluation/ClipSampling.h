@@ -49,6 +49,10 @@ void DestroyClipMemory(ClipMemory* memory, memory::Allocator& allocator);
 
 // Every curve of the clip at time t (seconds, clip-local) into out.
 void EvaluateClip(const Clip& clip, float t, ClipMemory& memory, float* out);
+// Object-reference curves pick a table entry and are never blended between keys: their dense
+// curves (intIndexes into the combined order, intCount of them) take again the sample of the
+// frame at or before t, so that each entry shows from its own key on. Other curves are left.
+void HoldDenseReferenceCurves(const Clip& clip, float t, const int16_t* intIndexes, uint32_t intCount, float* out);
 
 struct ClipTime
 {

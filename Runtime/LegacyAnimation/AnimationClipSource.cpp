@@ -386,6 +386,13 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
     return true;
 }
 
+int32_t MapWrittenObjectReference(int64_t pathID, void* writer)
+{
+    const int32_t instanceID = Object::GenerateInstanceID();
+    static_cast<SerializedFileWriter*>(writer)->MapInstanceID(instanceID, 0, pathID);
+    return instanceID;
+}
+
 bool MakeAnimationClipFromSource(const char* className, int64_t pathID,
                                  const std::vector<std::pair<int, std::string>>& lines, SerializedFileWriter& writer,
                                  core::string& error)
@@ -396,7 +403,7 @@ bool MakeAnimationClipFromSource(const char* className, int64_t pathID,
         return false;
     }
     AnimationClip* clip = Object::Produce<AnimationClip>();
-    if (!ReadAnimationClipSource(lines, *clip, error))
+    if (!ReadAnimationClipSource(lines, *clip, &MapWrittenObjectReference, &writer, error))
     {
         Object::Delete(clip);
         return false;

@@ -49,8 +49,14 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
 bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lines, AnimationClip& clip,
                              ClipReferenceResolver resolve, void* user, core::string& error);
 
+// The resolver of engine blocks (user: the SerializedFileWriter): an object of the file being
+// written by path id, as a fresh instance id that the writer maps to it, so that the reference is
+// written as that path id. Whether the file has such an object is not checked (objects may follow).
+int32_t MapWrittenObjectReference(int64_t pathID, void* writer);
+
 // The writer's maker of "engine" blocks (SetSerializedFileSourceObjectMaker) for AnimationClip:
-// the clip is made, filled and added to the writer, and kept until ReleaseSourceClips.
+// the clip is made, filled and added to the writer, and kept until ReleaseSourceClips. Its
+// "mapping" lines name objects of the same file by path id (MapWrittenObjectReference).
 bool MakeAnimationClipFromSource(const char* className, int64_t pathID,
                                  const std::vector<std::pair<int, std::string>>& lines, SerializedFileWriter& writer,
                                  core::string& error);

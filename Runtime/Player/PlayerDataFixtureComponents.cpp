@@ -1559,6 +1559,47 @@ AudioClip* SceneAssets::AudioClipFromWav(const core::string& file, core::string&
     return clip;
 }
 
+namespace
+{
+// The objects a clip file's "sprite" and "material" lines give: number, instance id.
+using ClipObjects = dynamic_array<std::pair<int64_t, int32_t>>;
+int32_t ResolveClipObject(int64_t number, void* user)
+{
+    for (const auto& [known, instanceID] : *static_cast<ClipObjects*>(user))
+        if (known == number)
+            return instanceID;
+    return 0;
+}
+}  // namespace
+
+bool SceneAssets::AddClipObject(const std::string& op, const std::string& line, int number, const core::string& file,
+                                ClipObjects& objects, core::string& error)
+{
+    std::vector<SourceLine> split;
+    if (!SplitSourceLines(core::string(line.c_str()), file, split, error))
+        return false;
+    const std::vector<std::string>& words = split.front().words;
+    char* end = nullptr;
+    const long long id = words.size() == 3 ? std::strtoll(words[1].c_str(), &end, 10) : 0;
+    if (id <= 0 || end == nullptr || *end != '\0')
+    {
+        error = Format("%s line %d: malformed %s statement (%s <number> \"<%s file>\")", file.c_str(), number, op.c_str(), op.c_str(),
+                       op == "sprite" ? "texture" : "material");
+        return false;
+    }
+    if (ResolveClipObject(id, &objects) != 0)
+    {
+        error = Format("%s line %d: the number %lld is given twice", file.c_str(), number, id);
+        return false;
+    }
+    const core::string named(words[2].c_str());
+    Object* object = op == "sprite" ? static_cast<Object*>(SpriteFromText(named, error)) : MaterialFromText(named, error);
+    if (object == nullptr)
+        return false;
+    objects.push_back({static_cast<int64_t>(id), object->GetInstanceID()});
+    return true;
+}
+
 AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core::string& error)
 {
     if (Asset* asset = Find(file))
@@ -1568,18 +1609,31 @@ AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core
     if (!ReadSource(file, "animation clip", text, error))
         return nullptr;
     std::vector<std::pair<int, std::string>> lines;
+    // "sprite <number> <texture file>" and "material <number> <material file>" lines are the
+    // objects the clip's "mapping <number>" lines name; the bundle writer stores them as assets.
+    ClipObjects objects;
     size_t start = 0;
     for (int number = 1; start < text.size(); ++number)
     {
         size_t end = text.find('\n', start);
         if (end == core::string::npos)
             end = text.size();
-        lines.emplace_back(number, std::string(text.c_str() + start, end - start));
+        const std::string line(text.c_str() + start, end - start);
         start = end + 1;
+        std::istringstream first(line);
+        std::string op;
+        first >> op;
+        if (op != "sprite" && op != "material")
+        {
+            lines.emplace_back(number, line);
+            continue;
+        }
+        if (!AddClipObject(op, line, number, file, objects, error))
+            return nullptr;
     }
     AnimationClip* clip = Object::Produce<AnimationClip>();
     core::string reason;
-    if (!ReadAnimationClipSource(lines, *clip, reason))
+    if (!ReadAnimationClipSource(lines, *clip, &ResolveClipObject, &objects, reason))
     {
         Object::Delete(clip);
         error = Format("%s %s", file.c_str(), reason.c_str());

@@ -91,6 +91,9 @@ public:
     void SetDataFolder(const core::string& folder) { m_Data = folder; }
     // The clip of a file (made at the first use); null with the reason in error.
     AudioClip* AudioClipFromWav(const core::string& file, core::string& error);
+    // The animation clip of a clip source (Runtime/LegacyAnimation/AnimationClipSource.h; made at the
+    // first use): "sprite <n> <texture file>" and "material <n> <material file>" lines give the
+    // objects its "mapping <n>" lines name; null with the reason in error.
     AnimationClip* AnimationClipFromText(const core::string& file, core::string& error);
     // The controller of a ".controller" source (made at the first use): "asset <n> <file>" lines
     // name the clip sources its "clip <n>" statements refer to, the rest is the controller source
@@ -183,6 +186,8 @@ private:
     // A new asset made from the file (owned: deleted with the set).
     void Add(const core::string& file, Object& object, bool owned);
     static Object* Reuse(Asset& asset, const ClassType* type, const char* otherKind, core::string& error);
+    bool AddClipObject(const std::string& op, const std::string& line, int number, const core::string& file,
+                       dynamic_array<std::pair<int64_t, int32_t>>& objects, core::string& error);
     bool AddControllerScript(const SourceLine& line, const core::string& file, dynamic_array<std::pair<int64_t, int32_t>>& numbers,
                              core::string& error);
     // A ".procedural" source: the material, its textures and its package (one asset a package file).

@@ -557,11 +557,18 @@ TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMot
     RunFrames(3, 0.05f);
     EXPECT_EQ(body->builtinMoves, 3);
 
-    auto* mover = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
+    // A receiver added between frames takes over from the next frame on.
+    auto addMover = [&](int frames) {
+        auto* added = static_cast<TestMoveReceiver*>(AddComponent(*m_Cube, TestMoveReceiver::GetClassTypeStatic()));
+        EXPECT_NE(added, nullptr);
+        const int32_t builtin = body->builtinMoves;
+        RunFrames(frames, 0.05f);
+        EXPECT_EQ(added != nullptr ? added->moves : -1, frames);
+        EXPECT_EQ(body->builtinMoves, builtin);
+        return added;
+    };
+    TestMoveReceiver* mover = addMover(3);
     ASSERT_NE(mover, nullptr);
-    RunFrames(3, 0.05f);
-    EXPECT_EQ(mover->moves, 3);
-    EXPECT_EQ(body->builtinMoves, 3);
     EXPECT_EQ(mover->offMainThread, 0);
     EXPECT_EQ(mover->immediateDestroyAllowed, 0);
 
@@ -577,6 +584,14 @@ TEST_F(AnimatorHierarchyTest, AnOnAnimatorMoveReceiverTakesOverTheBuiltInRootMot
     EXPECT_NE(Object::IDToPointer(keptID), nullptr);
     DestroyGameObjectHierarchy(*kept);
     EXPECT_NEAR(Bone("Bone1/Bone2").GetLocalPosition().x, 0.7f, 1e-4f);
+
+    // The animator keeps whether its game object has a receiver: removing the receiver gives the
+    // built-in root motion back at once, adding one again takes it over at once.
+    mover->destroyImmediatelyOnMove = nullptr;
+    DestroyObject(mover);
+    RunFrames(2, 0.05f);
+    EXPECT_EQ(body->builtinMoves, 5);
+    addMover(2);
 }
 
 // The clip's events fire on the animator's game object as the state crosses them, once each.
@@ -716,52 +731,70 @@ TEST_F(AnimatorHierarchyTest, FloatCurvesWriteTheirTargetsThroughTheBindingCache
 }
 
 // An object-reference curve swaps a component's "PPtr<Class>" field by key time: its value picks
-// an entry of the clip's table (the source's "mapping" lines, by path id). An entry of another
-// class is never written; a destroyed target unbinds the curve before the next write.
+// an entry of the clip's table (the source's "mapping" lines, by path id), each entry from its own
+// key on, whether the sequence steps up or down (dense samples are not blended between keys). An
+// entry of another class is never written; a destroyed target unbinds the curve before the next
+// write.
 TEST_F(AnimatorHierarchyTest, ObjectReferenceCurvesSwapAFieldsObjectByKeyTime)
 {
-    MakeCube();
-    auto* shower = static_cast<TestClipShower*>(AddComponent(Bone("Bone1").GetGameObject(), TestClipShower::GetClassTypeStatic()));
-    ASSERT_NE(shower, nullptr);
     AnimationClip* original = ProduceClipFromSource("name original\n");
     AnimationClip* first = ProduceClipFromSource("name first\n");
     AnimationClip* second = ProduceClipFromSource("name second\n");
     for (AnimationClip* clip : {original, first, second})
         m_Clips.push_back(clip);
-    shower->shown = original;
-    // Path ids 1 and 2 the two clips, 3 the shower itself (not a clip).
-    int32_t table[3] = {first->GetInstanceID(), second->GetInstanceID(), shower->GetInstanceID()};
-    auto resolve = [](int64_t pathID, void* user) { return pathID >= 1 && pathID <= 3 ? static_cast<int32_t*>(user)[pathID - 1] : 0; };
-    // Entries 0 until 0.5 s, 1 from 0.5 s, 2 at the end (1 s).
-    AnimationClip* clip = ProduceClipFromSource(Format("name swaps\nmuscle 0 1\nloop 0\ndense 5 1 4 0  0 0 1 1 2\ndelta 0 2\n"
-                                                       "binding %u %u 1900045 0 1\nmapping 1\nmapping 2\nmapping 3\n",
-                                                       PathHash("Bone1"), PathHash("m_Shown"))
-                                                    .c_str(),
-                                                resolve, table);
-    ASSERT_NE(clip, nullptr);
-    m_Clips.push_back(clip);
-    ASSERT_EQ(clip->GetBindingConstant().pptrCurveMapping.size(), 3u);
-    controller = OneStateController("Swaps", clip);
-    Animator* animator = static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
-    animator->SetRuntimeAnimatorController(controller);
-    ASSERT_TRUE(animator->IsInitialized());
-    ASSERT_EQ(animator->GetBoundObjectCurves().size(), 1u);
-    EXPECT_NE(animator->GetBoundObjectCurves()[0].bindType, 0);
-
-    const struct
+    struct Step
     {
         float delta;
         const AnimationClip* shown;
-    } steps[] = {{0.1f, first}, {0.3f, first}, {0.2f, second}, {0.1f, second}, {0.6f, second}};
-    for (const auto& step : steps)
+    };
+    // Keys every 0.25 s; entry 2 (the shower itself, not a clip) at the end (1 s) is never written.
+    const struct
     {
-        animator->Update(step.delta);
-        EXPECT_EQ(shower->shown.GetInstanceID(), step.shown->GetInstanceID()) << "after " << step.delta;
-    }
+        const char* samples;
+        Step steps[5];
+    } cases[] = {
+        // Entries 0 until 0.5 s, 1 from 0.5 s.
+        {"0 0 1 1 2", {{0.1f, first}, {0.3f, first}, {0.2f, second}, {0.1f, second}, {0.6f, second}}},
+        // Entries 1 until 0.5 s, 0 from 0.5 s: the lower entry must not show before its key.
+        {"1 1 0 0 2", {{0.1f, second}, {0.3f, second}, {0.2f, first}, {0.1f, first}, {0.6f, first}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.samples);
+        MakeCube();
+        auto* shower = static_cast<TestClipShower*>(AddComponent(Bone("Bone1").GetGameObject(), TestClipShower::GetClassTypeStatic()));
+        ASSERT_NE(shower, nullptr);
+        shower->shown = original;
+        // Path ids 1 and 2 the two clips, 3 the shower.
+        int32_t table[3] = {first->GetInstanceID(), second->GetInstanceID(), shower->GetInstanceID()};
+        auto resolve = [](int64_t pathID, void* user) { return pathID >= 1 && pathID <= 3 ? static_cast<int32_t*>(user)[pathID - 1] : 0; };
+        AnimationClip* clip = ProduceClipFromSource(Format("name swaps\nmuscle 0 1\nloop 0\ndense 5 1 4 0  %s\ndelta 0 2\n"
+                                                           "binding %u %u 1900045 0 1\nmapping 1\nmapping 2\nmapping 3\n",
+                                                           c.samples, PathHash("Bone1"), PathHash("m_Shown"))
+                                                        .c_str(),
+                                                    resolve, table);
+        ASSERT_NE(clip, nullptr);
+        m_Clips.push_back(clip);
+        ASSERT_EQ(clip->GetBindingConstant().pptrCurveMapping.size(), 3u);
+        controllers.push_back(OneStateController("Swaps", clip));
+        Animator& animator = *static_cast<Animator*>(AddComponent(*m_Cube, Animator::GetClassTypeStatic()));
+        animator.SetRuntimeAnimatorController(controllers.back());
+        ASSERT_TRUE(animator.IsInitialized());
+        ASSERT_EQ(animator.GetBoundObjectCurves().size(), 1u);
+        EXPECT_NE(animator.GetBoundObjectCurves()[0].bindType, 0);
 
-    DestroyObject(shower);
-    EXPECT_EQ(animator->GetBoundObjectCurves()[0].bindType, 0);
-    animator->Update(0.1f);
+        float time = 0.0f;
+        for (const Step& step : c.steps)
+        {
+            animator.Update(step.delta);
+            time += step.delta;
+            EXPECT_EQ(shower->shown.GetInstanceID(), step.shown->GetInstanceID()) << "at " << time << " s";
+        }
+
+        DestroyObject(shower);
+        EXPECT_EQ(animator.GetBoundObjectCurves()[0].bindType, 0);
+        animator.Update(0.1f);
+    }
 }
 
 // The module's service: published while the module runs; the animator class; registrations into

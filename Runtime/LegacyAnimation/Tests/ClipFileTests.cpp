@@ -305,3 +305,52 @@ TEST_F(ClipFileTest, AClipBlockFromAFileNamesTheFileAndItsLine)
     }
     SetSerializedFileSourceObjectMaker(nullptr);
 }
+
+// The writer's engine blocks resolve a clip's "mapping" lines to objects of the file being written:
+// the reference table is stored as those path ids (and a null entry as path id 0); a bad mapping
+// line names its line.
+TEST_F(ClipFileTest, AnEngineClipsMappingLinesNameObjectsOfTheWrittenFile)
+{
+    SetSerializedFileSourceObjectMaker(&MakeAnimationClipFromSource);
+    struct Case
+    {
+        const char* mapping;
+        const char* error;  // null: written
+    };
+    const Case cases[] = {
+        {"  mapping 2\n  mapping\n  mapping 1\n", nullptr},
+        {"  mapping 2\n  mapping two\n", "line 4: expected mapping [<path id>]"},
+        {"  mapping -2\n", "line 3: expected mapping [<path id>]"},
+        {"  mapping 2 3\n", "line 3: unknown or malformed clip statement"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string source = std::string("version 17\nengine 1 AnimationClip\n") + c.mapping +
+                                   "end\nengine 2 AnimationClip\n  name other\nend\n";
+        SerializedFileWriter writer(SerializedFileWriterOptions{});
+        core::string error;
+        const bool parsed = ParseSerializedFileSourceObjects(core::string(source.c_str()), writer, error);
+        EXPECT_EQ(parsed, c.error == nullptr) << c.mapping;
+        if (c.error != nullptr)
+        {
+            EXPECT_STREQ(error.c_str(), c.error) << c.mapping;
+            ReleaseSourceClips();
+            continue;
+        }
+        const std::string path = m_Directory + "/mapped.assets";
+        ASSERT_TRUE(writer.WriteToFile(core::string(path.c_str())));
+        ReleaseSourceClips();
+        PathNamePersistentManager& manager = *GetPathNamePersistentManager();
+        const int32_t first = manager.GetInstanceIDFromPathAndFileID(path.c_str(), 1);
+        const int32_t second = manager.GetInstanceIDFromPathAndFileID(path.c_str(), 2);
+        Object* loaded = ResolveInstanceID(first);
+        ASSERT_TRUE(loaded != nullptr && loaded->Is<AnimationClip>());
+        const auto& table = static_cast<AnimationClip*>(loaded)->GetBindingConstant().pptrCurveMapping;
+        ASSERT_EQ(table.size(), 3u);
+        EXPECT_EQ(table[0].GetInstanceID(), second);
+        EXPECT_EQ(table[1].GetInstanceID(), 0);
+        EXPECT_EQ(table[2].GetInstanceID(), first);
+        EXPECT_NE(second, 0);
+    }
+    SetSerializedFileSourceObjectMaker(nullptr);
+}

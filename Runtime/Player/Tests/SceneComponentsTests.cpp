@@ -795,6 +795,48 @@ TEST_F(SceneComponentsTest, BadComponentLinesNameTheFileAndLine)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
 }
 
+// A clip source's "sprite" and "material" lines give the objects its "mapping" lines name: the
+// loaded clip's reference table holds the bundle's sprite and material. Bad lines name their file
+// and line.
+TEST_F(SceneComponentsTest, AClipsSpriteAndMaterialLinesAreTheObjectsOfItsMappingOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("Texture2D size=4x2 format=RGBA32 name=\"sky\"\nformula 10 20 30 255\n", m_Sources + "/sky.texture"));
+    ASSERT_TRUE(WriteText("name Plain\nfloat _Glossiness 0.25\n", m_Sources + "/plain.material"));
+    ASSERT_TRUE(WriteText("name swaps\nsprite 1 \"sky.texture\"  # the sky\nmaterial 2 plain.material\nmapping 2\nmapping\nmapping 1\n",
+                          m_Sources + "/swaps.clip"));
+    const struct
+    {
+        const char* clip;
+        const char* error;
+    } cases[] = {
+        {"sprite one sky.texture\n", "bad.clip line 1: malformed sprite statement (sprite <number> \"<texture file>\")"},
+        {"name x\nmaterial 2\n", "bad.clip line 2: malformed material statement (material <number> \"<material file>\")"},
+        {"sprite 1 sky.texture\nmaterial 1 plain.material\n", "bad.clip line 2: the number 1 is given twice"},
+        {"material 1 none.material\n", "cannot read the material 'none.material'"},
+        {"sprite 1 sky.texture\nmapping 3\n", "bad.clip line 2: mapping names an object the source does not have"},
+        {"sprite 1 \"sky.texture\n", "bad.clip line 1: a quote is not closed"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(WriteText(c.clip, m_Sources + "/bad.clip"));
+        EXPECT_EQ(WriteError("A\n+ Animation clip=\"bad.clip\"\n"), std::string("level0.scene line 2: ") + c.error) << c.clip;
+    }
+
+    WriteAndLoad("Swapper\n+ Animation clip=\"swaps.clip\" playAutomatically=0\n");
+    GameObject* swapper = FindByName("Swapper");
+    ASSERT_NE(swapper, nullptr);
+    const Animation* animation = swapper->QueryComponent<Animation>();
+    ASSERT_TRUE(animation != nullptr && animation->GetDefaultClip() != nullptr);
+    const auto& table = animation->GetDefaultClip()->GetBindingConstant().pptrCurveMapping;
+    ASSERT_EQ(table.size(), 3u);
+    const Object* material = ResolveInstanceID(table[0].GetInstanceID());
+    ASSERT_TRUE(material != nullptr && material->Is<Material>());
+    EXPECT_STREQ(material->GetName(), "Plain");
+    EXPECT_EQ(table[1].GetInstanceID(), 0);
+    const Object* sprite = ResolveInstanceID(table[2].GetInstanceID());
+    ASSERT_TRUE(sprite != nullptr && sprite->Is<Sprite>());
+}
+
 // An animator's ".controller" source: its "asset" lines name the clip files its "clip" statements
 // take; the loaded animator has the controller, its clips and its settings. A bad source names
 // its file and line.
