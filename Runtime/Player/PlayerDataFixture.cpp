@@ -826,24 +826,6 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             behaviour.className = words[1];
             if (!parseFields(words, lineNumber, behaviour.fields))
                 return false;
-            // The file holds one layout a script class: its behaviours store the same fields.
-            for (const ScriptBehaviour& earlier : scene.behaviours)
-            {
-                if (earlier.className != behaviour.className)
-                    continue;
-                bool same = earlier.fields.size() == behaviour.fields.size();
-                for (size_t f = 0; same && f < earlier.fields.size(); ++f)
-                    same = earlier.fields[f].name == behaviour.fields[f].name &&
-                           earlier.fields[f].kind == behaviour.fields[f].kind;
-                if (!same)
-                {
-                    error = Format("%s line %d: a %s with other fields than the one before (give each the same fields "
-                                   "in the same order)",
-                                   sourceName, lineNumber, behaviour.className.c_str());
-                    return false;
-                }
-                break;
-            }
             scene.behaviours.push_back(behaviour);
             scene.ownerOfBehaviour.push_back(static_cast<int32_t>(made.size() - 1));
             continue;

@@ -1327,17 +1327,19 @@ TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndI
          "level0.scene line 2: 'atlas=&\"\"' is not name=value with an int, a float, a quoted string or &\"file\""},
         {"A\n+ Light color=&\"ui.atlas\"\n",
          "level0.scene line 2: an engine component's setting names its file as a quoted string"},
-        // One layout a class: a second behaviour of the class storing other fields would read as
-        // a damaged file.
-        {"A\n+ Sample.Holder atlas=&\"ui.atlas\" depth=1\nB\n+ Sample.Holder atlas=&\"ui.atlas\"\n",
-         "level0.scene line 4: a Sample.Holder with other fields than the one before (give each the same fields in "
-         "the same order)"},
-        {"A\n+ Sample.Holder depth=1\nB\n+ Sample.Holder depth=1.5\n",
-         "level0.scene line 4: a Sample.Holder with other fields than the one before (give each the same fields in "
-         "the same order)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
+    // Behaviours of one class storing other fields, or fields of other kinds, are written, each
+    // layout with a stored type of its own.
+    for (const char* level0 : {"A\n+ Sample.Holder atlas=&\"ui.atlas\" depth=1\nB\n+ Sample.Holder atlas=&\"ui.atlas\"\n",
+                               "A\n+ Sample.Holder depth=1\nB\n+ Sample.Holder depth=1.5\n"})
+    {
+        ASSERT_TRUE(WriteText(level0, m_Sources + "/level0.scene"));
+        core::string error;
+        EXPECT_TRUE(WriteSampleBundle(core::string(m_Sources.c_str()), core::string((m_Sources + "/out").c_str()), error))
+            << level0 << error.c_str();
+    }
 
     // Two behaviours naming one atlas share its assets.
     WriteBundle("A\n+ Sample.Holder atlas=&\"ui.atlas\"\nB\n+ Sample.Holder atlas=&\"ui.atlas\"\n");
