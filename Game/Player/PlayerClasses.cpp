@@ -57,6 +57,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Server/NoticeService.h"
 #include "Game/Player/TeamSnapshot.h"
+#include "Game/Player/CharacterGroupManager.h"
 
 namespace Game
 {
@@ -219,6 +220,8 @@ void RegisterPlayerClasses(cv::Image* image)
     RegisterInventoryRunClasses(image);
     cv::RegisterClass<TeamUnitEntry>(image);
     cv::RegisterClass<TeamSnapshot>(image);
+    cv::RegisterClass<LazySingleton<CharacterGroupManager>>(image);
+    cv::RegisterClass<CharacterGroupManager>(image);
     GAME_REGISTER_MANAGER(AreaRewardStore)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
