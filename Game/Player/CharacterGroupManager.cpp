@@ -229,4 +229,42 @@ bool CharacterGroupManager::HasAllMembers() const
     }
     return true;
 }
+
+void CharacterGroupManager::PutChosen(CharacterUnitModel* unit)
+{
+    for (int32_t i = 0; i < chosen->get_Count(); ++i)
+        if (CharacterOf((*chosen)[i]) == CharacterOf(unit))
+        {
+            chosen->set_Item(i, unit);
+            return;
+        }
+    chosen->Add(unit);
+}
+
+void CharacterGroupManager::Refresh()
+{
+    if (currentGroup == nullptr)
+        return;
+    if (chosen == nullptr || candidates == nullptr)
+    {
+        BeginGroup(currentGroup->id);
+        return;
+    }
+    const int32_t bandNo = currentGroup->level;
+    if (MasterDataRegistry::get_Instance()->get_LevelBandTable()->Find(
+            [bandNo](LevelBandRecord* r) { return r->no == bandNo; }) == nullptr)
+        return;
+    cv::List<CharacterUnitModel*>* party = UnitRosterManager::get_Instance()->GetPartyUnitList();
+    for (int32_t i = candidates->get_Count() - 1; i >= 0; --i)
+        if (!party->Contains((*candidates)[i]))
+            candidates->RemoveAt(i);
+    for (int32_t i = chosen->get_Count() - 1; i >= 0; --i)
+    {
+        CharacterUnitModel* unit = (*chosen)[i];
+        if (party->Contains(unit))
+            continue;
+        chosen->RemoveAt(i);
+        CollectFor(CharacterOf(unit), bandNo);
+    }
+}
 }  // namespace Game

@@ -78,6 +78,11 @@ public:
     // The candidates of the character, highest level first.
     cv::List<CharacterUnitModel*>* GetCandidates(int32_t characterId) const;
     bool HasAllMembers() const;
+    // Replaces the chosen unit of the same character, or appends the unit.
+    void PutChosen(CharacterUnitModel* unit);
+    // After the party changed: units no longer in the party leave the candidates, and a chosen
+    // one that left is replaced by the best remaining unit of its character.
+    void Refresh();
 
     StatBlock* ElementBonus(int32_t code);
     cv::List<CharacterUnitModel*>* get_Candidates() const { return candidates; }

@@ -133,6 +133,16 @@ TEST_F(CharacterGroupTest, TheHighestLevelPartyUnitWithinTheBandIsChosen)
     EXPECT_EQ((*sorted)[1], low);
     EXPECT_TRUE(groups->HasAllMembers());
 
+    // The chosen unit leaves the party: the next best of its character takes its place.
+    party->Remove(high);
+    groups->Refresh();
+    ASSERT_EQ(groups->get_Chosen()->get_Count(), 1);
+    EXPECT_EQ((*groups->get_Chosen())[0], low);
+    EXPECT_EQ(groups->get_Candidates()->get_Count(), 1);
+    groups->PutChosen(high);
+    EXPECT_EQ(groups->get_Chosen()->get_Count(), 1) << "replaces the unit of the same character";
+    EXPECT_EQ((*groups->get_Chosen())[0], high);
+
     row->member2 = character->id + 1000000;  // a character the table lacks: no units
     groups->BeginGroup(row->id);
     EXPECT_FALSE(groups->HasAllMembers());
