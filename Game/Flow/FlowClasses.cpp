@@ -56,6 +56,7 @@ void RegisterFlowClasses(cv::Image* image)
         return manager != nullptr ? manager->currentSceneName : cv::Str();
     };
     link.returnHomeKeepData = &GameSceneManager::ReturnHomeKeepData;
+    link.makeRandomName = &GameSceneManager::MakeRandomName;
     FlowLink::Set(link);
     GameSceneManager::InstallConnectionHooks();
 }

@@ -55,4 +55,9 @@ void FlowLink::ReturnHomeKeepData()
     if (installedFlowLink.returnHomeKeepData != nullptr)
         installedFlowLink.returnHomeKeepData();
 }
+
+cv::Str FlowLink::MakeRandomName(int32_t count)
+{
+    return installedFlowLink.makeRandomName != nullptr ? installedFlowLink.makeRandomName(count) : cv::Str(cv::EmptyString());
+}
 }  // namespace Game

@@ -4,7 +4,8 @@
 // not), note that the server-error box was closed, redraw the language name and set the scene
 // mode; and what a leaving item's accepted use asks: the party's exit through the field's play
 // controller (false when the scene has none), the scene manager's current scene name and the
-// return home keeping the data. The flow's class registration (RegisterFlowClasses) sets them.
+// return home keeping the data; and the random player names of the made-up teams (`count` name
+// pieces, the empty text until the link is set). The flow's class registration (RegisterFlowClasses) sets them.
 // Until it is set each call does nothing (the exit answers false, the scene name is null), as the
 // scene manager's own calls do while it has no instance. Main thread only.
 //
@@ -26,6 +27,7 @@ struct FlowLink
     bool (*startPartyExit)() = nullptr;
     cv::Str (*currentSceneName)() = nullptr;
     void (*returnHomeKeepData)() = nullptr;
+    cv::Str (*makeRandomName)(int32_t count) = nullptr;
 
     static void Set(const FlowLink& link);
 
@@ -37,5 +39,6 @@ struct FlowLink
     static bool StartPartyExit();
     static cv::Str CurrentSceneName();
     static void ReturnHomeKeepData();
+    static cv::Str MakeRandomName(int32_t count);
 };
 }  // namespace Game

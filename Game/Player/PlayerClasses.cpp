@@ -56,6 +56,8 @@
 #include "Game/Player/StatFormula.h"
 #include "Game/Common/Localization.h"
 #include "Game/Server/NoticeService.h"
+#include "Game/Player/TeamSnapshot.h"
+#include "Game/Player/CharacterGroupManager.h"
 
 namespace Game
 {
@@ -216,6 +218,10 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<GenericRegistry<MaterialInventory>>(image);
     cv::RegisterClass<MaterialInventory>(image);
     RegisterInventoryRunClasses(image);
+    cv::RegisterClass<TeamUnitEntry>(image);
+    cv::RegisterClass<TeamSnapshot>(image);
+    cv::RegisterClass<LazySingleton<CharacterGroupManager>>(image);
+    cv::RegisterClass<CharacterGroupManager>(image);
     GAME_REGISTER_MANAGER(AreaRewardStore)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)

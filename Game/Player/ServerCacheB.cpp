@@ -1,5 +1,6 @@
 #include "Game/Player/ServerCacheB.h"
 
+#include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
@@ -37,6 +38,21 @@ void ServerResultHandlers::OnResult1228(int32_t, RequestCallbacks* request)
             ServerCacheB::get_Instance()->MergeAll(records);
         else
             ServerCacheB::get_Instance()->ReplaceAll(records);
+        // The group progress: the group id, its state and its count after the record's id.
+        auto* progress = cv::New<cv::List<Response1228Entry*>>();
+        for (ServerRecord* record : *records)
+        {
+            auto* entry = cv::New<Response1228Entry>();
+            entry->InstanceId = ServerRecords::Id(record);
+            entry->MasterId = ServerRecords::Int(record, 1);
+            entry->State = ServerRecords::Int(record, 2);
+            entry->Count = ServerRecords::Int(record, 3);
+            progress->Add(entry);
+        }
+        if (merge != 0)
+            CharacterGroupManager::get_Instance()->MergeProgress(progress);
+        else
+            CharacterGroupManager::get_Instance()->LoadProgress(progress);
     });
 }
 }  // namespace Game

@@ -34,6 +34,7 @@
 #include "Game/Server/ParameterStore.h"
 #include "Game/Player/ServerCacheA.h"
 #include "Game/Player/ServerCacheB.h"
+#include "Game/Player/CharacterGroupManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ServerSessionData.h"
 #include "Game/Player/ServerStorage.h"
@@ -111,7 +112,11 @@ constexpr ManagerStep kClearSteps[] = {
     {"MissionBoard.Clear", [] { MissionBoard::get_Instance()->Clear(); }},
     {"CharacterPresetStore.Clear", [] { CharacterPresetStore::get_Instance()->ClearBonuses(); }},
     {"UserCollectionModel.Reset", [] { UserCollectionModel::get_Instance()->Reset(); }},
-    {"ServerCacheB.Clear", [] { ServerCacheB::get_Instance()->Clear(); }},
+    {"ServerCacheB.Clear",
+     [] {
+         ServerCacheB::get_Instance()->Clear();
+         CharacterGroupManager::get_Instance()->Reset();
+     }},
     {"UserListModel.ClearRecord", [] { UserListModel::get_Instance()->ClearRecord(); }},
 };
 

@@ -7,6 +7,7 @@
 #include "Game/Player/Stages/AreaRun.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageObjectEntry.h"
 #include "Game/Player/Stages/StageObjectManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Device/SecurePrefs.h"
@@ -717,5 +718,7 @@ void RegisterAreaRunClasses(cv::Image* image)
     cv::RegisterClass<StageObjectInstance>(image);
     cv::RegisterClass<LazySingleton<StageObjectManager>>(image);
     cv::RegisterClass<StageObjectManager>(image);
+    cv::RegisterClass<StageObjectIdentity>(image);
+    cv::RegisterClass<StageObjectEntry>(image);
 }
 }  // namespace Game

@@ -10,6 +10,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/Stages/AreaRun.h"
 #include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Stages/StageObjectEntry.h"
 #include "Game/Player/Stages/StageObjectManager.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -142,6 +143,60 @@ TEST_F(AreaRunModelTest, StageObjectInstancesAndTheirList)
     EXPECT_FALSE(objects->SaveIfListed(99));
     objects->OnResult(2);
     EXPECT_EQ(objects->get_Objects()->get_Count(), 1) << "result 2 empties only a ready manager";
+}
+
+// The scene builders' entries: the factory refuses an unknown row with a log line instead of
+// raising, a fresh uid carries the kind, and validity needs a placement (which the constructor
+// leaves unset) and, for kind 5, the row.
+TEST_F(AreaRunModelTest, StageObjectEntriesNeedTheirRowAndPlacement)
+{
+    EXPECT_EQ(StageObjectEntry::Create(0, 5, 1), nullptr);
+    ASSERT_EQ(GameTests::Errors().size(), 1u);
+    EXPECT_NE(GameTests::Errors()[0].find("1"), std::string::npos);
+
+    StageObjectEntry* made = StageObjectEntry::Create(0, 5, 403001);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(UniqueIdGenerator::KindOf(made->Record->UniqueId), 5);
+    EXPECT_EQ(made->Record->Kind, 5);
+    EXPECT_EQ(made->Record->StageObjectId, 403001);
+    EXPECT_EQ(made->Row, data->get_StageObjectTable()->Get(403001));
+    EXPECT_TRUE(made->IsValid());
+    EXPECT_EQ(StageObjectEntry::Create(77, 3, 403001)->Record->UniqueId, 77) << "a given uid is kept";
+
+    auto* blank = cv::New<StageObjectEntry>();
+    EXPECT_EQ(blank->Record->UniqueId, 0);
+    EXPECT_NE(blank->Placement, nullptr);
+    EXPECT_EQ(blank->Row, nullptr);
+    EXPECT_FALSE(blank->IsValid());
+
+    struct Validity
+    {
+        int64_t uid;
+        int32_t kind, objectId;
+        bool withRow, valid;
+    };
+    for (const Validity& v : {Validity{0, 5, 403001, true, false}, Validity{7, 5, 0, true, false},
+                              Validity{7, 5, 403001, false, false}, Validity{7, 5, 403001, true, true},
+                              Validity{7, 3, 0, false, true}, Validity{7, 3, 403001, false, true}})
+    {
+        auto* entry = cv::New<StageObjectEntry>();
+        entry->Record->UniqueId = v.uid, entry->Record->Kind = v.kind, entry->Record->StageObjectId = v.objectId;
+        entry->Row = v.withRow ? data->get_StageObjectTable()->Get(403001) : nullptr;
+        EXPECT_EQ(entry->IsValid(), v.valid) << v.uid << " " << v.kind << " " << v.objectId << " " << v.withRow;
+    }
+
+    GameTests::Errors().clear();
+    auto* built = cv::New<StageObjectEntry>(0, 5, 403001);
+    EXPECT_EQ(built->Placement, nullptr);
+    EXPECT_FALSE(built->IsValid()) << "no placement until one is set";
+    ASSERT_NE(built->Row, nullptr);
+    built->set_Placement(cv::New<UnitPlacement>());
+    EXPECT_TRUE(built->IsValid());
+    auto* unknown = cv::New<StageObjectEntry>(0, 5, 1);
+    EXPECT_EQ(unknown->Record, nullptr);
+    EXPECT_EQ(unknown->Row, nullptr);
+    EXPECT_FALSE(unknown->IsValid());
+    EXPECT_EQ(GameTests::Errors().size(), 1u);
 }
 
 // Floors count rule positions and stages except right after a rule position; extra stages never.

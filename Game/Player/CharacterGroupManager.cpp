@@ -1,0 +1,270 @@
+#include "Game/Player/CharacterGroupManager.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Kits/Corvic/Format.h"
+
+namespace Game
+{
+namespace
+{
+int32_t SubKindCode(cv::Str key)
+{
+    if (key == cv::Str(CV_LIT(CharacterGroupManager::SubKind5)))
+        return 5;
+    if (key == cv::Str(CV_LIT(CharacterGroupManager::SubKind6)))
+        return 6;
+    if (key == cv::Str(CV_LIT(CharacterGroupManager::SubKind7)))
+        return 7;
+    return 0;
+}
+
+int32_t LevelOf(CharacterUnitModel* unit) { return unit == nullptr ? -1 : unit->GetLevel(); }
+
+int32_t CharacterOf(CharacterUnitModel* unit)
+{
+    return unit == nullptr || unit->data == nullptr ? 0 : unit->data->characterId;
+}
+}  // namespace
+
+void CharacterGroupManager::Reset()
+{
+    progress = nullptr;
+    candidates = cv::New<cv::List<CharacterUnitModel*>>();
+    chosen = cv::New<cv::List<CharacterUnitModel*>>();
+    memberIds = cv::New<cv::List<int32_t>>();
+    currentGroup = nullptr;
+    memberCount = INT32_MIN;
+    completedGroups = cv::New<cv::List<int32_t>>();
+    partyBonus = cv::New<StatBlock>();
+    elementBonus = cv::New<cv::Dictionary<int32_t, StatBlock*>>();
+}
+
+void CharacterGroupManager::LoadProgress(cv::List<Response1228Entry*>* records)
+{
+    auto* fresh = cv::New<cv::Dictionary<int32_t, Response1228Entry*>>();
+    if (records != nullptr)
+        for (Response1228Entry* record : *records)
+        {
+            if (record == nullptr)
+                continue;
+            if (fresh->ContainsKey(record->MasterId))
+                GameLog::Error(cv::Format(CV_LIT(u"The group progress list repeats group {0}; its last record is kept"),
+                                          record->MasterId));
+            fresh->set_Item(record->MasterId, record);
+        }
+    progress = fresh;
+    if (records != nullptr)
+        for (Response1228Entry* record : *records)
+            if (record != nullptr)
+                CheckCompletion(record, record->MasterId);
+}
+
+void CharacterGroupManager::MergeProgress(cv::List<Response1228Entry*>* records)
+{
+    if (progress == nullptr || records == nullptr || records->get_Count() == 0)
+        return;
+    for (Response1228Entry* record : *records)
+    {
+        if (record == nullptr)
+            continue;
+        progress->set_Item(record->MasterId, record);
+        CheckCompletion(record, record->MasterId);
+    }
+}
+
+void CharacterGroupManager::SetProgressState(int32_t groupId, int32_t state)
+{
+    Response1228Entry* record = nullptr;
+    if (progress == nullptr || !progress->TryGetValue(groupId, record))
+        return;
+    record->State = state;
+    CheckCompletion(record, groupId);
+}
+
+int32_t CharacterGroupManager::GetState(int32_t groupId) const
+{
+    Response1228Entry* record = nullptr;
+    return progress != nullptr && progress->TryGetValue(groupId, record) ? record->State : 0;
+}
+
+bool CharacterGroupManager::IsCompleted(int32_t groupId) const { return GetState(groupId) == kCompletedState; }
+
+int32_t CharacterGroupManager::GetRemaining(bool includeCurrent) const
+{
+    Response1228Entry* record = nullptr;
+    if (currentGroup == nullptr || progress == nullptr || !progress->TryGetValue(currentGroup->id, record))
+        return 0;
+    return std::max(0, record->Count - (includeCurrent ? 0 : 1));
+}
+
+StatBlock* CharacterGroupManager::ElementBonus(int32_t code)
+{
+    StatBlock* set = nullptr;
+    if (!elementBonus->TryGetValue(code, set))
+    {
+        set = cv::New<StatBlock>();
+        elementBonus->set_Item(code, set);
+    }
+    return set;
+}
+
+void CharacterGroupManager::CheckCompletion(Response1228Entry* record, int32_t groupId)
+{
+    if (record == nullptr || record->State < kCompletedState || completedGroups->Contains(groupId))
+        return;
+    completedGroups->Add(groupId);
+    CharacterGroupRecord* row = FindGroup(groupId);
+    if (row == nullptr)
+        return;
+    StatBlock* target = nullptr;
+    if (row->targetKind == cv::Str(CV_LIT(TargetAllUnits)))
+        target = partyBonus;
+    else if (row->targetKind == cv::Str(CV_LIT(TargetSubKind)))
+        target = ElementBonus(SubKindCode(row->targetKey));
+    if (target != nullptr)
+        target->SetByName(row->statName, target->GetByName(row->statName) + static_cast<float>(row->bonusValue));
+}
+
+CharacterGroupRecord* CharacterGroupManager::FindGroup(int32_t id)
+{
+    return MasterDataRegistry::get_Instance()->get_CharacterGroupTable()->Get(id);
+}
+
+cv::List<int32_t>* CharacterGroupManager::MemberIds(CharacterGroupRecord* row)
+{
+    auto* ids = cv::New<cv::List<int32_t>>();
+    if (row == nullptr)
+        return ids;
+    for (int32_t id : {row->member1, row->member2, row->member3, row->member4})
+        if (id != 0)
+            ids->Add(id);
+    return ids;
+}
+
+cv::List<CharacterUnitModel*>* CharacterGroupManager::FindPartyUnits(int32_t characterId, int32_t bandNo)
+{
+    auto* found = cv::New<cv::List<CharacterUnitModel*>>();
+    for (CharacterUnitModel* unit : *UnitRosterManager::get_Instance()->GetPartyUnitList())
+        if (unit != nullptr && unit->data != nullptr && unit->data->characterId == characterId &&
+            unit->data->band == bandNo)
+            found->Add(unit);
+    return found;
+}
+
+cv::List<CharacterUnitModel*>* CharacterGroupManager::FindUnits(int32_t characterId, int32_t bandNo)
+{
+    MasterDataRegistry* tables = MasterDataRegistry::get_Instance();
+    if (characterId == 0 || tables->get_CharacterTable()->Get(characterId) == nullptr ||
+        tables->get_LevelBandTable()->Find([bandNo](LevelBandRecord* r) { return r->no == bandNo; }) == nullptr)
+        return nullptr;
+    return FindPartyUnits(characterId, bandNo);
+}
+
+bool CharacterGroupManager::IsEligible(CharacterUnitModel* unit) { return unit != nullptr && unit->data != nullptr; }
+
+void CharacterGroupManager::CollectFor(int32_t characterId, int32_t bandNo)
+{
+    cv::List<CharacterUnitModel*>* units = FindUnits(characterId, bandNo);
+    if (units == nullptr)
+        return;
+    CharacterUnitModel* kept = nullptr;
+    for (CharacterUnitModel* unit : *units)
+    {
+        if (IsEligible(unit) && (kept == nullptr || LevelOf(unit) > LevelOf(kept)))
+            kept = unit;
+        if (!candidates->Contains(unit))
+            candidates->Add(unit);
+    }
+    if (kept != nullptr)
+        chosen->Add(kept);
+}
+
+void CharacterGroupManager::BeginGroup(int32_t groupId)
+{
+    CharacterGroupRecord* row = FindGroup(groupId);
+    currentGroup = row;
+    if (row == nullptr)
+        return;
+    memberIds = MemberIds(row);
+    memberCount = memberIds->get_Count();
+    chosen = cv::New<cv::List<CharacterUnitModel*>>();
+    candidates = cv::New<cv::List<CharacterUnitModel*>>();
+    for (int32_t id : *memberIds)
+        CollectFor(id, row->level);
+}
+
+cv::List<CharacterUnitModel*>* CharacterGroupManager::GetCandidates(int32_t characterId) const
+{
+    auto* found = cv::New<cv::List<CharacterUnitModel*>>();
+    if (candidates == nullptr)
+        return found;
+    std::vector<CharacterUnitModel*> units;
+    for (CharacterUnitModel* unit : *candidates)
+        if (CharacterOf(unit) == characterId)
+            units.push_back(unit);
+    std::stable_sort(units.begin(), units.end(),
+                     [](CharacterUnitModel* a, CharacterUnitModel* b) { return LevelOf(a) > LevelOf(b); });
+    for (CharacterUnitModel* unit : units)
+        found->Add(unit);
+    return found;
+}
+
+bool CharacterGroupManager::HasAllMembers() const
+{
+    if (memberIds == nullptr || chosen == nullptr)
+        return false;
+    for (int32_t id : *memberIds)
+    {
+        bool found = false;
+        for (CharacterUnitModel* unit : *chosen)
+            found = found || CharacterOf(unit) == id;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+void CharacterGroupManager::PutChosen(CharacterUnitModel* unit)
+{
+    for (int32_t i = 0; i < chosen->get_Count(); ++i)
+        if (CharacterOf((*chosen)[i]) == CharacterOf(unit))
+        {
+            chosen->set_Item(i, unit);
+            return;
+        }
+    chosen->Add(unit);
+}
+
+void CharacterGroupManager::Refresh()
+{
+    if (currentGroup == nullptr)
+        return;
+    if (chosen == nullptr || candidates == nullptr)
+    {
+        BeginGroup(currentGroup->id);
+        return;
+    }
+    const int32_t bandNo = currentGroup->level;
+    if (MasterDataRegistry::get_Instance()->get_LevelBandTable()->Find(
+            [bandNo](LevelBandRecord* r) { return r->no == bandNo; }) == nullptr)
+        return;
+    cv::List<CharacterUnitModel*>* party = UnitRosterManager::get_Instance()->GetPartyUnitList();
+    for (int32_t i = candidates->get_Count() - 1; i >= 0; --i)
+        if (!party->Contains((*candidates)[i]))
+            candidates->RemoveAt(i);
+    for (int32_t i = chosen->get_Count() - 1; i >= 0; --i)
+    {
+        CharacterUnitModel* unit = (*chosen)[i];
+        if (party->Contains(unit))
+            continue;
+        chosen->RemoveAt(i);
+        CollectFor(CharacterOf(unit), bandNo);
+    }
+}
+}  // namespace Game
