@@ -75,8 +75,8 @@ std::string ToText(const Picture& picture)
     return out.str();
 }
 
-// Runs the player with its output in log; the exit status (-1 when it did not end normally).
-int RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+// Runs the player once with its output in log; the exit status (-1 when it did not end normally).
+int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
               const std::string& log)
 {
     std::vector<char*> argv;
@@ -118,6 +118,18 @@ std::string ReadText(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Runs the player with its output in log; the exit status (-1 when it did not end normally). A run
+// whose leak check itself broke down at exit (the leak checker's thread-stopping tracer crashing on
+// a loaded machine: no finding of the program's) is run once more.
+int RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+              const std::string& log)
+{
+    const int code = RunPlayerOnce(arguments, extraEnvironment, log);
+    if (code == 0 || ReadText(log).find("LeakSanitizer has encountered a fatal error") == std::string::npos)
+        return code;
+    return RunPlayerOnce(arguments, extraEnvironment, log);
 }
 
 bool UpdatingGoldens()
