@@ -479,9 +479,9 @@ TEST_F(PopupManagerTest, ATooWideTickerLabelScrollsInsideAWindowOverItsOldRectan
     EXPECT_EQ(ticker->savedPosition, Vector3f(50, 10, 0));
     EXPECT_EQ(ticker->savedSiblingIndex, 3);
     EXPECT_EQ(title->get_pivot(), NGUI::UIWidget::kLeft);
-    ASSERT_EQ(ticker->items->get_Count(), 2);
-    EXPECT_EQ((*ticker->items)[0], copy);
-    EXPECT_EQ((*ticker->items)[1], title->get_transform());
+    ASSERT_EQ(ticker->Items()->get_Count(), 2);
+    EXPECT_EQ((*ticker->Items())[0], copy);
+    EXPECT_EQ((*ticker->Items())[1], title->get_transform());
     EXPECT_EQ(title->get_width(), 160) << "grown to the whole text";
     EXPECT_EQ(copy->get_gameObject()->GetComponent<NGUI::UILabel>()->get_width(), 160);
     EXPECT_EQ(ticker->scrollWidth, 160.0f);
