@@ -23,7 +23,6 @@
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
-#include "Game/UI/UiWidgets.h"
 
 namespace Game
 {
@@ -44,9 +43,6 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
-    cv::RegisterClass<UIWidget>(image);
-    cv::RegisterClass<UISprite>(image);
-    cv::RegisterClass<UILabel>(image);
     cv::RegisterClass<NoticeEntry>(image);
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);

@@ -11,11 +11,11 @@
 #include "Game/UI/SaveData.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/UiHelper02.h"
-#include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 
 namespace Game
 {
@@ -69,21 +69,22 @@ constexpr GameUi::Hooks kGameUiHooks = {
     .setPanelLabel = &PopupManager::SetPanelLabel,
     .checkManagerStates = &PopupManager::CheckManagerStates,
     .showPopup50 = &PopupManager::ShowPopup50,
-    .isWidgetAlive = [](System::Object* widget) { return UIWidget::IsAlive(cv::As<UIWidget>(widget)); },
+    .isWidgetAlive = [](System::Object* widget) { return NGUI::IsAlive(cv::As<NGUI::UIWidget>(widget)); },
     .setSpriteName =
         [](System::Object* sprite, cv::Str name) {
-            if (UISprite* shown = cv::As<UISprite>(sprite))
+            if (NGUI::UISprite* shown = cv::As<NGUI::UISprite>(sprite))
                 shown->set_spriteName(name);
         },
     .setLabelText =
         [](System::Object* label, cv::Str text) {
-            if (UILabel* shown = cv::As<UILabel>(label))
+            if (NGUI::UILabel* shown = cv::As<NGUI::UILabel>(label))
                 shown->set_text(text);
         },
+    // The widget's mode flag is a sprite's second material variant (a label has none).
     .setWidgetModeFlag =
         [](System::Object* widget, bool flag) {
-            if (UIWidget* shown = cv::As<UIWidget>(widget))
-                shown->SetModeFlag(flag);
+            if (NGUI::UISprite* shown = cv::As<NGUI::UISprite>(widget))
+                shown->SetVariantB(flag);
         },
     // The menu screens are not built yet: the call is recorded.
     .closeAllMenus = [] { TheUi()->RecordCall(UIManager::kCloseAllMenus, 0, 0); },
