@@ -116,7 +116,7 @@ void PressFeedback(NGUI::UIButton* button, bool pressed)
     button->get_transform()->set_localScale(Vector3f(scale, scale, scale));
     if (pressed)
     {
-        UIManager::GetInstance()->RecordCall(UIManager::kClickEffect, 0, 0);
+        UIManager::GetInstance()->SpawnClickEffect(button->get_transform()->get_position());
         UIManager::GetInstance()->RecordCall(UIManager::kClickSound, 0, 0);
         if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
             sounds->PlayClickSound();

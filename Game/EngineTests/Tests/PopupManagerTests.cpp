@@ -1074,6 +1074,39 @@ TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
     EXPECT_FALSE(m_Popups->HasPopup(3));
     EXPECT_NE(log.Console().find("\"UI/Popups/Popup3\""), std::string::npos) << log.Console();
 }
+// The click effect: one instance at the root, moved to each pressed button, made again once gone.
+TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
+{
+    GameObject* effectPrefab = MakeGameObject("ClickEffect");
+    m_Resources->AddEntry("ui/clickeffect", effectPrefab->GetInstanceID());
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    GameObject* first = MakeGameObject("First");
+    TransformOf(first).SetPosition(Vector3f(3.0f, -2.0f, 0.5f));
+    GameObject* second = MakeGameObject("Second");
+    TransformOf(second).SetPosition(Vector3f(-7.0f, 4.0f, 0.0f));
+
+    AddScript<NGUI::UIButton>(first)->OnPress(true);
+    VexraEngine::Transform* effect = ui->GetClickEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(Native(effect->get_gameObject()), effectPrefab) << "an instance, not the prefab";
+    EXPECT_EQ(effect->get_parent(), nullptr);
+    EXPECT_EQ(effect->get_position(), Vector3f(3.0f, -2.0f, 0.5f));
+    AddScript<NGUI::UIButton>(second)->OnPress(true);
+    EXPECT_EQ(ui->GetClickEffect(), effect) << "the same instance";
+    EXPECT_EQ(effect->get_position(), Vector3f(-7.0f, 4.0f, 0.0f));
+
+    DestroyObject(Native(effect->get_gameObject()));
+    VexraEngine::Transform* again = ui->GetClickEffect();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, effect) << "made again";
+
+    // Without the prefab (logged once a path by the scene manager) the press keeps its scale.
+    NewResources();
+    DestroyObject(Native(again->get_gameObject()));
+    EXPECT_EQ(ui->GetClickEffect(), nullptr);
+    AddScript<NGUI::UIButton>(first)->OnPress(true);
+    EXPECT_EQ(TransformOf(first).GetLocalScale(), Vector3f(1.05f, 1.05f, 1.05f));
+}
 TEST_F(PopupOpenerTest, AHeadsUpElementIsMadeOnceAndAgainAfterItsObjectWasDestroyed)
 {
     Game::UIManager* ui = Game::UIManager::GetInstance();
