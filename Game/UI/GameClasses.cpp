@@ -36,6 +36,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PopupScreenComponent>(image);
     cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
+    cv::RegisterClass<DelayedActionRunner>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
     RegisterTickerClasses(image);

@@ -1074,6 +1074,53 @@ TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
     EXPECT_FALSE(m_Popups->HasPopup(3));
     EXPECT_NE(log.Console().find("\"UI/Popups/Popup3\""), std::string::npos) << log.Console();
 }
+// The two notice banners: made under the root on first use, again once gone; B not over a popup
+// and without its icon and second text; a popup's activation hides them.
+TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
+{
+    GameObject* bannerPrefab = MakeGameObject("Banner");
+    AddScript<Game::DelayedActionRunner>(bannerPrefab);
+    m_Resources->AddEntry("ui/noticebannera", bannerPrefab->GetInstanceID());
+    m_Resources->AddEntry("ui/noticebannerb", bannerPrefab->GetInstanceID());
+    auto* target = static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Target")));
+    System::Object* payload = CV_LIT(u"payload");
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+
+    m_Popups->HideNoticeA();
+    EXPECT_EQ(m_Popups->GetNoticeA(), nullptr) << "hiding makes nothing";
+    m_Popups->ShowNoticeA(target, CV_LIT(u"icon"), CV_LIT(u"text"), CV_LIT(u"second"), payload);
+    Game::DelayedActionRunner* a = m_Popups->GetNoticeA();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(Native(a->get_gameObject()), bannerPrefab);
+    EXPECT_EQ(a->get_transform()->get_parent(), ui->GetInterfaceRoot());
+    EXPECT_EQ(a->target.Get(), target);
+    EXPECT_EQ(Utf8Of(a->icon) + "|" + Utf8Of(a->text) + "|" + Utf8Of(a->secondText), "icon|text|second");
+    EXPECT_EQ(a->payload, payload);
+    m_Popups->ShowNoticeA(target, cv::EmptyString(), CV_LIT(u"again"), cv::EmptyString(), nullptr);
+    EXPECT_EQ(m_Popups->GetNoticeA(), a) << "the same banner";
+    EXPECT_EQ(Utf8Of(a->icon) + "|" + Utf8Of(a->text) + "|" + Utf8Of(a->secondText), "icon|again|second")
+        << "empty icon and second text leave the banner's";
+
+    m_Popups->ShowNoticeB(target, CV_LIT(u"icon"), CV_LIT(u"b text"), CV_LIT(u"second"), payload);
+    Game::DelayedActionRunner* b = m_Popups->GetNoticeB();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(Utf8Of(b->icon) + "|" + Utf8Of(b->text) + "|" + Utf8Of(b->secondText), "|b text|");
+    EXPECT_TRUE(a->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(b->get_gameObject()->get_activeSelf());
+
+    ASSERT_NE(m_Popups->ShowPopup3(), nullptr);
+    EXPECT_FALSE(a->get_gameObject()->get_activeSelf()) << "hidden when a popup run starts";
+    EXPECT_FALSE(b->get_gameObject()->get_activeSelf()) << "hidden at every activation";
+    m_Popups->ShowNoticeB(target, cv::EmptyString(), CV_LIT(u"over"), cv::EmptyString(), nullptr);
+    EXPECT_EQ(b->shows, 1) << "not while a popup is open";
+
+    DestroyObject(Native(a->get_gameObject()));
+    m_Popups->ShowNoticeA(target, cv::EmptyString(), CV_LIT(u"new"), cv::EmptyString(), nullptr);
+    ASSERT_NE(m_Popups->GetNoticeA(), nullptr);
+    EXPECT_EQ(m_Popups->GetNoticeA()->shows, 1) << "made again";
+}
+
 // The click effect: one instance at the root, moved to each pressed button, made again once gone.
 TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
 {
