@@ -22,8 +22,6 @@ void RegisterFieldClasses(cv::Image* image)
         if (FieldManager* field = FieldManager::Find())
             field->ResetPending();
     });
-    cv::RegisterClass<UIButton>(image);
-    cv::RegisterClass<UISpriteView>(image);
     cv::RegisterClass<UIFollowTarget>(image);
     cv::RegisterClass<FieldMessageDisplay>(image);
     cv::RegisterClass<PlayController>(image);

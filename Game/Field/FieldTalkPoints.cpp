@@ -9,6 +9,9 @@
 #include "Game/Common/Localization.h"
 #include "Game/Field/FieldUiLink.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UISprite.h"
 
 namespace Game
 {
@@ -84,11 +87,11 @@ void NpcTalkPoint::Setup(UiCallback* talkAction, cv::Str keyPrefix, VexraEngine:
     const cv::Str characterName = get_gameObject()->get_name();
 
     cv::Ref<VexraEngine::Transform> buttonHolder = marker->GetChild(0);
-    cv::Ref<UISpriteView> sprite = ComponentOf<UISpriteView>(buttonHolder->GetChild(0));
+    cv::Ref<NGUI::UISprite> sprite = ComponentOf<NGUI::UISprite>(buttonHolder->GetChild(0));
     sprite->set_spriteName(characterName);
     UiCallback* tap = cv::Bind<&NpcTalkPoint::Approach>(this);
-    cv::Ref<UIButton> button = ComponentOf<UIButton>(buttonHolder.Get());
-    button->AddOnClick(tap);
+    cv::Ref<NGUI::UIButton> button = ComponentOf<NGUI::UIButton>(buttonHolder.Get());
+    NGUI::EventDelegate::Add(button->onClick, tap);
     messageDisplay->SetActiveState14(characterName, tap);
     cv::Ref<UIFollowTarget> follow = ComponentOf<UIFollowTarget>(marker.Get());
     follow->target = ownTransform;

@@ -2,28 +2,6 @@
 
 namespace Game
 {
-void UIButton::AddOnClick(UiCallback* callback)
-{
-    if (callback == nullptr)
-        return;
-    if (onClick == nullptr)
-        onClick = cv::New<cv::List<UiCallback*>>();
-    for (int32_t i = 0; i < onClick->get_Count(); ++i)
-        if (UiCallback* entry = onClick->get_Item(i); entry != nullptr && entry->EqualsSingle(callback))
-            return;
-    onClick->Add(callback);
-}
-
-void UIButton::Press()
-{
-    if (onClick == nullptr)
-        return;
-    // By index over the count read each step: a callback may add to the list.
-    for (int32_t i = 0; i < onClick->get_Count(); ++i)
-        if (UiCallback* entry = onClick->get_Item(i))
-            entry->Invoke();
-}
-
 void FieldMessageDisplay::SetActiveState14(cv::Str characterName, UiCallback* tapCallback)
 {
     if (names == nullptr)

@@ -1,13 +1,9 @@
 #pragma once
-// The interface pieces of the field (hub) scene that its talk points use: the UI kit's button,
-// sprite and follow components of a tappable marker, and the field message display that lists the
-// characters on the field. Until the UI kit and the hub screens exist these are their least forms:
-// a button keeps its click list and runs it when pressed (Press is the scene's input seam: a tap
-// on the button's screen area ends there), a sprite keeps its name, a follow component its target,
-// and the message display records each registered character with its tap callback. Main thread only.
-//
-//     button->AddOnClick(cv::Bind<&NpcTalkPoint::Approach>(talkPoint));
-//     button->Press();   // a tap
+// The interface pieces of the field (hub) scene that its talk points use beside the UI kit's button
+// and sprite of a tappable marker: the follow component that keeps the marker over its character,
+// and the field message display that lists the characters on the field. Until the hub screens
+// exist these are their least forms: a follow component keeps its target, and the message display
+// records each registered character with its tap callback. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Collections.h"
@@ -17,27 +13,6 @@
 namespace Game
 {
 using UiCallback = cv::Delegate<void()>;
-
-class UIButton final : public VexraEngine::MonoBehaviour
-{
-public:
-    cv::List<UiCallback*>* onClick = nullptr;
-    // The kit's callback add: an entry equal to one in the list (same target and method) is not
-    // added again; the list is made on first use.
-    void AddOnClick(UiCallback* callback);
-    // Runs the click list in order; a null entry is skipped.
-    void Press();
-    CV_CLASS(UIButton, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(onClick), CV_METHODS(Press));
-};
-
-class UISpriteView final : public VexraEngine::MonoBehaviour
-{
-public:
-    cv::Str spriteName = cv::EmptyString();
-    void set_spriteName(cv::Str name) { spriteName = name; }
-    cv::Str get_spriteName() const { return spriteName; }
-    CV_CLASS(UISpriteView, VexraEngine::MonoBehaviour, CV_SERIALIZED(spriteName));
-};
 
 // Keeps an interface object over a scene object on screen (the projection comes with the UI kit).
 class UIFollowTarget final : public VexraEngine::MonoBehaviour

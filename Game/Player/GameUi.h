@@ -66,7 +66,8 @@ public:
         void (*setPanelLabel)(int32_t id, System::Object* value);
         bool (*checkManagerStates)();
         void (*showPopup50)(bool flag, int32_t oldValue, int32_t newValue);
-        // The UI kit's widgets (UiWidgets.h): a sprite or label the caller was handed.
+        // The UI kit's widgets (Kits/NGUI UISprite, UILabel): a sprite or label the caller was handed;
+        // the mode flag is the sprite's second material variant.
         bool (*isWidgetAlive)(System::Object* widget);
         void (*setSpriteName)(System::Object* sprite, cv::Str name);
         void (*setLabelText)(System::Object* label, cv::Str text);

@@ -23,7 +23,6 @@
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
-#include "Game/UI/UiWidgets.h"
 #include "Game/UI/CharacterDetailScreen.h"
 
 namespace Game
@@ -39,6 +38,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PopupScreenComponent>(image);
     cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
+    cv::RegisterClass<DelayedActionRunner>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
     RegisterTickerClasses(image);
@@ -46,9 +46,6 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
-    cv::RegisterClass<UIWidget>(image);
-    cv::RegisterClass<UISprite>(image);
-    cv::RegisterClass<UILabel>(image);
     cv::RegisterClass<NoticeEntry>(image);
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);

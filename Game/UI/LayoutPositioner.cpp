@@ -16,33 +16,33 @@ LayoutPositioner::LayoutPositioner() : items(cv::New<cv::List<VexraEngine::Trans
 
 int32_t LayoutPositioner::FirstLabelWidth()
 {
-    if (items->get_Count() == 0 || !Alive((*items)[0]))
+    if (Items()->get_Count() == 0 || !Alive((*Items())[0]))
         return 0;
-    cv::Ref<NGUI::UILabel> label((*items)[0]->GetComponent<NGUI::UILabel>());
+    cv::Ref<NGUI::UILabel> label((*Items())[0]->GetComponent<NGUI::UILabel>());
     return label.IsNull() ? 0 : label->get_width();
 }
 
 void LayoutPositioner::ResetScroll()
 {
     scrolledWidth = FirstLabelWidth();
-    if (items->get_Count() > 0 && Alive((*items)[0]))
-        (*items)[0]->set_localPosition(startPosition);
+    if (Items()->get_Count() > 0 && Alive((*Items())[0]))
+        (*Items())[0]->set_localPosition(startPosition);
     // The second item is the first's child: placed from it.
-    if (items->get_Count() > 1 && Alive((*items)[1]))
-        (*items)[1]->set_localPosition(Vector3f(static_cast<float>(scrolledWidth) + gap, 0.0f, 0.0f));
+    if (Items()->get_Count() > 1 && Alive((*Items())[1]))
+        (*Items())[1]->set_localPosition(Vector3f(static_cast<float>(scrolledWidth) + gap, 0.0f, 0.0f));
     scrolling = true;
 }
 
 void LayoutPositioner::Scroll(float seconds)
 {
-    if (!scrolling || items->get_Count() == 0 || !Alive((*items)[0]))
+    if (!scrolling || Items()->get_Count() == 0 || !Alive((*Items())[0]))
         return;
     if (FirstLabelWidth() != scrolledWidth)
     {
         ResetScroll();
         return;
     }
-    VexraEngine::Transform* first = (*items)[0];
+    VexraEngine::Transform* first = (*Items())[0];
     Vector3f position = first->get_localPosition();
     position.x -= speed * seconds;
     // One period: the second item stands where the first began.

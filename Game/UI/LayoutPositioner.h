@@ -26,7 +26,9 @@ public:
     Vector3f savedPosition = Vector3f(0.0f, 0.0f, 0.0f);
     int32_t savedPivot = 0;
     float scrollWidth = 0.0f;
-    cv::List<VexraEngine::Transform*>* items = nullptr;
+    // A list of transforms held as an object: the field's type is registered wherever the game's
+    // classes are, with or without the engine's classes (Items() gives the list).
+    System::Object* items = nullptr;
     float speed = 30.0f;
     float gap = 5.0f;
     Vector3f startPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -34,6 +36,7 @@ public:
     int32_t scrolledWidth = 0;   // the first item's label width when the scroll started
 
     LayoutPositioner();
+    cv::List<VexraEngine::Transform*>* Items() const { return static_cast<cv::List<VexraEngine::Transform*>*>(items); }
     // The first item at the start position, the second the first's label width plus the gap
     // further right; scrolling from there.
     void ResetScroll();

@@ -281,6 +281,7 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         GameSceneManager* camera = CameraFlow();
         if (record->sceneEffect && camera != nullptr)
             camera->SetMainCameraEffect(true);
+        HideNoticeA();
         if (record->layer != kBaseLayer)
         {
             RecordUi(UIManager::kPopupButtonPanel, 1, 0);
@@ -326,6 +327,7 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
     }
     else if (opens && panel != nullptr)
         panel->set_alpha(1.0f);
+    HideNoticeB();
     RecordUi(UIManager::kSideMenu, 0, 0);
     return record->target.IsNull() ? nullptr : record->target.Get();
 }
@@ -787,6 +789,51 @@ void PopupManager::Reset()
     PopupState().sceneTagUndefined = false;
     PopupState().rootRefreshes = 0;
     PopupState().soundTagUndefined = false;
+}
+
+namespace
+{
+// The banner of the holder, made under the interface root when missing or destroyed.
+DelayedActionRunner* NoticeBanner(cv::Ref<DelayedActionRunner>& holder, const char* prefabPath)
+{
+    if (holder.IsNull())
+    {
+        VexraEngine::Transform* made = UIManager::GetInstance()->CreateUnderRoot(cv::Str(prefabPath));
+        cv::Ref<DelayedActionRunner> banner(made != nullptr ? made->GetComponent<DelayedActionRunner>() : nullptr);
+        if (made != nullptr && banner.IsNull())
+            VexraEngine::Debug::LogError(cv::Str("PopupManager: the notice banner at \"") + cv::Str(prefabPath) +
+                                         cv::Str("\" has no banner behaviour."));
+        holder = banner;
+    }
+    return holder.IsNull() ? nullptr : holder.Get();
+}
+}  // namespace
+
+void PopupManager::ShowNoticeA(VexraEngine::Component* target, cv::Str icon, cv::Str text, cv::Str second,
+                               System::Object* payload)
+{
+    if (DelayedActionRunner* banner = NoticeBanner(noticeA, kNoticeBannerAPath))
+        banner->Show(target, icon, text, second, payload);
+}
+
+void PopupManager::ShowNoticeB(VexraEngine::Component* target, cv::Str, cv::Str text, cv::Str, System::Object* payload)
+{
+    if (GetOpenPopupCount() > 0)
+        return;
+    if (DelayedActionRunner* banner = NoticeBanner(noticeB, kNoticeBannerBPath))
+        banner->Show(target, cv::EmptyString(), text, cv::EmptyString(), payload);
+}
+
+void PopupManager::HideNoticeA()
+{
+    if (!noticeA.IsNull())
+        noticeA->Hide();
+}
+
+void PopupManager::HideNoticeB()
+{
+    if (!noticeB.IsNull())
+        noticeB->Hide();
 }
 
 SoundManager* PopupManager::GetSoundManager()

@@ -11,6 +11,7 @@
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
 #include "Game/Scene/Audio/SoundManager.h"
+#include "Game/UI/NoticeBanner.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -268,6 +269,18 @@ public:
     // and again once the cached one is destroyed; null when there is none (or the tag is not
     // defined: not asked again until Reset).
     SoundManager* GetSoundManager();
+    // The two notice banners, each made under the interface root from its prefab on first use
+    // and again once its object is gone (none without the prefab or the root, logged with its
+    // path): A shows the five arguments as given; B only while no popup is open, without the icon
+    // and the second text. Hiding a banner that was never made does nothing.
+    static constexpr const char kNoticeBannerAPath[] = "UI/NoticeBannerA";
+    static constexpr const char kNoticeBannerBPath[] = "UI/NoticeBannerB";
+    void ShowNoticeA(VexraEngine::Component* target, cv::Str icon, cv::Str text, cv::Str second, System::Object* payload);
+    void ShowNoticeB(VexraEngine::Component* target, cv::Str icon, cv::Str text, cv::Str second, System::Object* payload);
+    void HideNoticeA();
+    void HideNoticeB();
+    DelayedActionRunner* GetNoticeA() const { return noticeA.IsNull() ? nullptr : noticeA.Get(); }
+    DelayedActionRunner* GetNoticeB() const { return noticeB.IsNull() ? nullptr : noticeB.Get(); }
     // The popup's screen; null when the popup has no record.
     static PopupScreen* GetPopupLink(int32_t id);
     // Sends the message to the screen of popup 11 when it exists.
@@ -298,9 +311,11 @@ public:
     // and a fresh start), whether the scene message tag is defined and the root's refreshes.
     static void Reset();
     SoundManager* soundManager = nullptr;
+    cv::Ref<DelayedActionRunner> noticeA;
+    cv::Ref<DelayedActionRunner> noticeB;
     CV_CLASS(PopupManager, System::Object,
              CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending,
-                              soundManager));
+                              soundManager, noticeA, noticeB));
 
 private:
     void Dim(int32_t layer, float alpha);

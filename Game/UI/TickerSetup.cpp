@@ -130,8 +130,8 @@ void SetupTicker(NGUI::UILabel* label)
     if (auto* copied = Live(copy->GetComponent<NGUI::UILabel>()))
         copied->MakePixelPerfect();
     label->MakePixelPerfect();
-    ticker->items->Add(copy->get_transform());
-    ticker->items->Add(transform);
+    ticker->Items()->Add(copy->get_transform());
+    ticker->Items()->Add(transform);
     ticker->scrollWidth = static_cast<float>(label->get_width());
     ticker->ResetScroll();
 }

@@ -171,6 +171,22 @@ VexraEngine::Transform* UIManager::GetElement(cv::Str prefabPath)
     return made;
 }
 
+VexraEngine::Transform* UIManager::GetClickEffect()
+{
+    if (!clickEffect.IsNull())
+        return clickEffect.Get();
+    // The scene manager logs a missing prefab with its path.
+    clickEffect = GameSceneManager::GetInstance()->InstantiateResourceAtRoot(cv::Str(kClickEffectPath));
+    return clickEffect.IsNull() ? nullptr : clickEffect.Get();
+}
+
+void UIManager::SpawnClickEffect(const Vector3f& position)
+{
+    RecordCall(kClickEffect, 0, 0);
+    if (VexraEngine::Transform* effect = GetClickEffect())
+        effect->set_position(position);
+}
+
 bool UIManager::HandleBackKey() { return PopupManager::GetInstance()->HandleBackKey(); }
 
 cv::Str UIManager::SpecialEntryName() { return GameUi::SpecialEntryName(); }

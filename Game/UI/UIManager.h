@@ -67,8 +67,8 @@ public:
     static constexpr const char16_t* kProfilePanel = u"ProfilePanel";
     static constexpr const char16_t* kSizeToggle = u"SizeToggle";
     static constexpr const char16_t* kSideMenu = u"SideMenu";
-    // A kit button's press: the click effect and the click sound (recorded until the effect and
-    // sound managers exist), and the scale of a pressed button.
+    // A kit button's press: the click effect (recorded at each spawn) and the click sound
+    // (recorded at each press), and the scale of a pressed button.
     static constexpr const char16_t* kClickEffect = u"ClickEffect";
     static constexpr const char16_t* kClickSound = u"ClickSound";
     static constexpr float kPressedScale = 1.05f;
@@ -84,6 +84,7 @@ public:
     cv::Ref<VexraEngine::Transform> interfaceRoot;
     // The heads-up elements by prefab path.
     cv::Dictionary<cv::Str, VexraEngine::Transform*>* elements = nullptr;
+    cv::Ref<VexraEngine::Transform> clickEffect;
     // Whether the special entry is on offer now.
     bool specialEntryFlag = false;
 
@@ -102,6 +103,13 @@ public:
     // kept while its object lives (an element destroyed with its scene is made again on the next
     // request); null, with the path logged, when the prefab is missing.
     VexraEngine::Transform* GetElement(cv::Str prefabPath);
+    // The prefab of the click effect, and its single instance: made at the origin, with no parent,
+    // on first use and again once its object is gone; null, with the path logged, when the prefab
+    // is missing.
+    static constexpr const char kClickEffectPath[] = "UI/ClickEffect";
+    VexraEngine::Transform* GetClickEffect();
+    // The click effect moved to the world position (nothing without its prefab).
+    void SpawnClickEffect(const Vector3f& position);
     // The back key (the popup manager's rules): true when consumed.
     bool HandleBackKey();
 
@@ -162,7 +170,7 @@ public:
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
-                              autoRoutine, interfaceRoot, elements));
+                              autoRoutine, interfaceRoot, elements, clickEffect));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

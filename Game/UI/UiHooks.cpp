@@ -15,11 +15,11 @@
 #include "Game/UI/SaveData.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/UiHelper02.h"
-#include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 
 namespace Game
 {
@@ -73,21 +73,22 @@ constexpr GameUi::Hooks kGameUiHooks = {
     .setPanelLabel = &PopupManager::SetPanelLabel,
     .checkManagerStates = &PopupManager::CheckManagerStates,
     .showPopup50 = &PopupManager::ShowPopup50,
-    .isWidgetAlive = [](System::Object* widget) { return UIWidget::IsAlive(cv::As<UIWidget>(widget)); },
+    .isWidgetAlive = [](System::Object* widget) { return NGUI::IsAlive(cv::As<NGUI::UIWidget>(widget)); },
     .setSpriteName =
         [](System::Object* sprite, cv::Str name) {
-            if (UISprite* shown = cv::As<UISprite>(sprite))
+            if (NGUI::UISprite* shown = cv::As<NGUI::UISprite>(sprite))
                 shown->set_spriteName(name);
         },
     .setLabelText =
         [](System::Object* label, cv::Str text) {
-            if (UILabel* shown = cv::As<UILabel>(label))
+            if (NGUI::UILabel* shown = cv::As<NGUI::UILabel>(label))
                 shown->set_text(text);
         },
+    // The widget's mode flag is a sprite's second material variant (a label has none).
     .setWidgetModeFlag =
         [](System::Object* widget, bool flag) {
-            if (UIWidget* shown = cv::As<UIWidget>(widget))
-                shown->SetModeFlag(flag);
+            if (NGUI::UISprite* shown = cv::As<NGUI::UISprite>(widget))
+                shown->SetVariantB(flag);
         },
     // The live menu screen manager closes both slots; the call is recorded too.
     .closeAllMenus =
@@ -132,7 +133,7 @@ void PressFeedback(NGUI::UIButton* button, bool pressed)
     button->get_transform()->set_localScale(Vector3f(scale, scale, scale));
     if (pressed)
     {
-        UIManager::GetInstance()->RecordCall(UIManager::kClickEffect, 0, 0);
+        UIManager::GetInstance()->SpawnClickEffect(button->get_transform()->get_position());
         UIManager::GetInstance()->RecordCall(UIManager::kClickSound, 0, 0);
         if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
             sounds->PlayClickSound();

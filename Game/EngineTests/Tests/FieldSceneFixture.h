@@ -15,6 +15,17 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
 
+// A script component of class T on the game object, and its managed instance.
+template <class T>
+T* AddScriptComponent(GameObject* gameObject)
+{
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+    behaviour->Reset();
+    gameObject->AddComponentInternal(behaviour);
+    behaviour->SetScriptClass(T::StaticClass());
+    return static_cast<T*>(behaviour->GetInstance());
+}
+
 class FieldSceneTest : public BindingsTest
 {
 protected:
@@ -56,15 +67,10 @@ protected:
         gameObject->SetTag(static_cast<uint16_t>(m_Tags->StringToTag(tag)));
     }
 
-    // A script component of class T on the game object, and its managed instance.
     template <class T>
-    T* AddScript(GameObject* gameObject)
+    static T* AddScript(GameObject* gameObject)
     {
-        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-        behaviour->Reset();
-        gameObject->AddComponentInternal(behaviour);
-        behaviour->SetScriptClass(T::StaticClass());
-        return static_cast<T*>(behaviour->GetInstance());
+        return AddScriptComponent<T>(gameObject);
     }
     static MonoBehaviour& NativeOf(VexraEngine::MonoBehaviour* script)
     {

@@ -11,6 +11,8 @@
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace
@@ -62,8 +64,8 @@ protected:
         m_Prefab = MakeGameObject("Marker");
         AddScript<Game::UIFollowTarget>(m_Prefab);
         GameObject* button = MakeGameObject("Button", &TransformOf(m_Prefab));
-        AddScript<Game::UIButton>(button);
-        AddScript<Game::UISpriteView>(MakeGameObject("Icon", &TransformOf(button)));
+        AddScript<NGUI::UIButton>(button);
+        AddScript<NGUI::UISprite>(MakeGameObject("Icon", &TransformOf(button)));
         m_Prefab->SetActive(false);
 
         GameObject* field = MakeGameObject("Field");
@@ -111,9 +113,9 @@ protected:
         Frame();
     }
     GameObject* MarkerObject() { return static_cast<Transform*>(Native(m_Talk->marker.Get()))->GetGameObjectPtr(); }
-    Game::UIButton* MarkerButton()
+    NGUI::UIButton* MarkerButton()
     {
-        return Game::ComponentOf<Game::UIButton>(m_Talk->marker->GetChild(0));
+        return Game::ComponentOf<NGUI::UIButton>(m_Talk->marker->GetChild(0));
     }
     bool CellHoldsObject(int row, int column)
     {
@@ -157,9 +159,9 @@ TEST_F(FieldTalkPointTest, TheRegistrarWaitsForTheManagerThenSetsUpEveryChild)
     auto* follow = Game::ComponentOf<Game::UIFollowTarget>(m_Talk->marker.Get());
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(Native(follow->target.Get()), &TransformOf(m_Mira));
-    auto* sprite = Game::ComponentOf<Game::UISpriteView>(m_Talk->marker->GetChild(0)->GetChild(0));
+    auto* sprite = Game::ComponentOf<NGUI::UISprite>(m_Talk->marker->GetChild(0)->GetChild(0));
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(Text(sprite->spriteName), "Mira");
+    EXPECT_EQ(Text(sprite->mSpriteName), "Mira");
     ASSERT_NE(m_Display->names, nullptr);
     EXPECT_EQ(Text(m_Display->names->get_Item(0)), "Mira");
     EXPECT_EQ(Native(m_Talk->approachTarget.Get()), Native(Game::GameSceneManager::GetInstance()->GetObjectByIndex(
@@ -211,7 +213,7 @@ TEST_F(FieldTalkPointTest, ATapWalksTheCharacterThereAndOpensItsTalk)
     ASSERT_FALSE(PopupManager::IsPopupOpen(PopupManager::kFieldTalkPopup));
 
     // The tap reaches the talk point through the marker's button (the scene's input seam).
-    MarkerButton()->Press();
+    MarkerButton()->OnClick();
     EXPECT_TRUE(Near(PositionOf(m_Hero), Vector3f(5, 0, 6))) << "the hero stands in front of Mira";
     EXPECT_TRUE(Near(m_Controller->arrivalFacing, Vector3f(0, 0, -1)));
     EXPECT_EQ(m_Controller->walkInterfaceHides, 1);
@@ -392,7 +394,7 @@ TEST_F(FieldTalkPointTest, TheBehavioursRegisterTheMessagesAndCallbacksTheyRelyO
         {Game::OffsetFollower::StaticClass(), {"Start", "LateUpdate", "SetTarget", "SetOffset"}},
         {Game::TrailingFollower::StaticClass(), {"Start", "LateUpdate", "SetTarget", "SetHeightAndDistance"}},
         {FieldManager::StaticClass(), {"Awake", "OnDestroy"}},
-        {Game::UIButton::StaticClass(), {"Press"}},
+        {NGUI::UIButton::StaticClass(), {"OnClick"}},
     };
     for (const auto& c : cases)
         for (const char* name : c.methods)

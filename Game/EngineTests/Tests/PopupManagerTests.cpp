@@ -479,9 +479,9 @@ TEST_F(PopupManagerTest, ATooWideTickerLabelScrollsInsideAWindowOverItsOldRectan
     EXPECT_EQ(ticker->savedPosition, Vector3f(50, 10, 0));
     EXPECT_EQ(ticker->savedSiblingIndex, 3);
     EXPECT_EQ(title->get_pivot(), NGUI::UIWidget::kLeft);
-    ASSERT_EQ(ticker->items->get_Count(), 2);
-    EXPECT_EQ((*ticker->items)[0], copy);
-    EXPECT_EQ((*ticker->items)[1], title->get_transform());
+    ASSERT_EQ(ticker->Items()->get_Count(), 2);
+    EXPECT_EQ((*ticker->Items())[0], copy);
+    EXPECT_EQ((*ticker->Items())[1], title->get_transform());
     EXPECT_EQ(title->get_width(), 160) << "grown to the whole text";
     EXPECT_EQ(copy->get_gameObject()->GetComponent<NGUI::UILabel>()->get_width(), 160);
     EXPECT_EQ(ticker->scrollWidth, 160.0f);
@@ -1073,6 +1073,86 @@ TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
     EXPECT_EQ(m_Popups->ShowPopup3(), nullptr);
     EXPECT_FALSE(m_Popups->HasPopup(3));
     EXPECT_NE(log.Console().find("\"UI/Popups/Popup3\""), std::string::npos) << log.Console();
+}
+// The two notice banners: made under the root on first use, again once gone; B not over a popup
+// and without its icon and second text; a popup's activation hides them.
+TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
+{
+    GameObject* bannerPrefab = MakeGameObject("Banner");
+    AddScript<Game::DelayedActionRunner>(bannerPrefab);
+    m_Resources->AddEntry("ui/noticebannera", bannerPrefab->GetInstanceID());
+    m_Resources->AddEntry("ui/noticebannerb", bannerPrefab->GetInstanceID());
+    auto* target = static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Target")));
+    System::Object* payload = CV_LIT(u"payload");
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+
+    m_Popups->HideNoticeA();
+    EXPECT_EQ(m_Popups->GetNoticeA(), nullptr) << "hiding makes nothing";
+    m_Popups->ShowNoticeA(target, CV_LIT(u"icon"), CV_LIT(u"text"), CV_LIT(u"second"), payload);
+    Game::DelayedActionRunner* a = m_Popups->GetNoticeA();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(Native(a->get_gameObject()), bannerPrefab);
+    EXPECT_EQ(a->get_transform()->get_parent(), ui->GetInterfaceRoot());
+    EXPECT_EQ(a->target.Get(), target);
+    EXPECT_EQ(Utf8Of(a->icon) + "|" + Utf8Of(a->text) + "|" + Utf8Of(a->secondText), "icon|text|second");
+    EXPECT_EQ(a->payload, payload);
+    m_Popups->ShowNoticeA(target, cv::EmptyString(), CV_LIT(u"again"), cv::EmptyString(), nullptr);
+    EXPECT_EQ(m_Popups->GetNoticeA(), a) << "the same banner";
+    EXPECT_EQ(Utf8Of(a->icon) + "|" + Utf8Of(a->text) + "|" + Utf8Of(a->secondText), "icon|again|second")
+        << "empty icon and second text leave the banner's";
+
+    m_Popups->ShowNoticeB(target, CV_LIT(u"icon"), CV_LIT(u"b text"), CV_LIT(u"second"), payload);
+    Game::DelayedActionRunner* b = m_Popups->GetNoticeB();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(Utf8Of(b->icon) + "|" + Utf8Of(b->text) + "|" + Utf8Of(b->secondText), "|b text|");
+    EXPECT_TRUE(a->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(b->get_gameObject()->get_activeSelf());
+
+    ASSERT_NE(m_Popups->ShowPopup3(), nullptr);
+    EXPECT_FALSE(a->get_gameObject()->get_activeSelf()) << "hidden when a popup run starts";
+    EXPECT_FALSE(b->get_gameObject()->get_activeSelf()) << "hidden at every activation";
+    m_Popups->ShowNoticeB(target, cv::EmptyString(), CV_LIT(u"over"), cv::EmptyString(), nullptr);
+    EXPECT_EQ(b->shows, 1) << "not while a popup is open";
+
+    DestroyObject(Native(a->get_gameObject()));
+    m_Popups->ShowNoticeA(target, cv::EmptyString(), CV_LIT(u"new"), cv::EmptyString(), nullptr);
+    ASSERT_NE(m_Popups->GetNoticeA(), nullptr);
+    EXPECT_EQ(m_Popups->GetNoticeA()->shows, 1) << "made again";
+}
+
+// The click effect: one instance at the root, moved to each pressed button, made again once gone.
+TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
+{
+    GameObject* effectPrefab = MakeGameObject("ClickEffect");
+    m_Resources->AddEntry("ui/clickeffect", effectPrefab->GetInstanceID());
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    GameObject* first = MakeGameObject("First");
+    TransformOf(first).SetPosition(Vector3f(3.0f, -2.0f, 0.5f));
+    GameObject* second = MakeGameObject("Second");
+    TransformOf(second).SetPosition(Vector3f(-7.0f, 4.0f, 0.0f));
+
+    AddScript<NGUI::UIButton>(first)->OnPress(true);
+    VexraEngine::Transform* effect = ui->GetClickEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(Native(effect->get_gameObject()), effectPrefab) << "an instance, not the prefab";
+    EXPECT_EQ(effect->get_parent(), nullptr);
+    EXPECT_EQ(effect->get_position(), Vector3f(3.0f, -2.0f, 0.5f));
+    AddScript<NGUI::UIButton>(second)->OnPress(true);
+    EXPECT_EQ(ui->GetClickEffect(), effect) << "the same instance";
+    EXPECT_EQ(effect->get_position(), Vector3f(-7.0f, 4.0f, 0.0f));
+
+    DestroyObject(Native(effect->get_gameObject()));
+    VexraEngine::Transform* again = ui->GetClickEffect();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, effect) << "made again";
+
+    // Without the prefab (logged once a path by the scene manager) the press keeps its scale.
+    NewResources();
+    DestroyObject(Native(again->get_gameObject()));
+    EXPECT_EQ(ui->GetClickEffect(), nullptr);
+    AddScript<NGUI::UIButton>(first)->OnPress(true);
+    EXPECT_EQ(TransformOf(first).GetLocalScale(), Vector3f(1.05f, 1.05f, 1.05f));
 }
 TEST_F(PopupOpenerTest, AHeadsUpElementIsMadeOnceAndAgainAfterItsObjectWasDestroyed)
 {

@@ -12,6 +12,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/ActionAnswer.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
@@ -44,7 +45,8 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/UI/UiWidgets.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 
 namespace RewardManagerTests
 {
@@ -120,6 +122,12 @@ protected:
     }
     Game::UnitRosterManager* Roster() { return Game::UnitRosterManager::get_Instance(); }
     Game::UserStorage* Storage() { return Game::UserStorage::get_Instance(); }
+    // A kit widget on a game object of its own.
+    template <class T>
+    T* AddKitWidget(const char* name)
+    {
+        return AddScriptComponent<T>(MakeGameObject(name));
+    }
     int32_t Calls(const char16_t* what) { return UIManager::GetInstance()->CountOf(what); }
     // The answer of a user action: its record's JSON under the action key, as the request layer
     // hands it to the handler.
@@ -655,18 +663,18 @@ TEST_F(RewardManagerTest, WidgetsAreFilledPerKindAndMissingWidgetsAreSkipped)
     };
     for (const Case& c : cases)
     {
-        auto* icon = cv::New<Game::UISprite>();
-        auto* frame = cv::New<Game::UISprite>();
-        auto* frame2 = cv::New<Game::UISprite>();
-        auto* amount = cv::New<Game::UILabel>();
-        auto* name = cv::New<Game::UILabel>();
-        for (Game::UISprite* s : {icon, frame, frame2})
-            s->spriteName = T(kept);
-        for (Game::UILabel* l : {amount, name})
-            l->text = T(kept);
-        icon->modeFlag = !c.modeFlag;
+        auto* icon = AddKitWidget<NGUI::UISprite>("Icon");
+        auto* frame = AddKitWidget<NGUI::UISprite>("Frame");
+        auto* frame2 = AddKitWidget<NGUI::UISprite>("Frame2");
+        auto* amount = AddKitWidget<NGUI::UILabel>("Amount");
+        auto* name = AddKitWidget<NGUI::UILabel>("Name");
+        for (NGUI::UISprite* s : {icon, frame, frame2})
+            s->mSpriteName = T(kept);
+        for (NGUI::UILabel* l : {amount, name})
+            l->mText = T(kept);
+        icon->variantB = !c.modeFlag;
         if (!c.withFrame2)
-            frame2->Destroy();
+            DestroyObject(Native(frame2));
         const cv::Str kindName = Game::UiNameCode::NameOf(c.kind);
         const int32_t result =
             cv::Str::IsNullOrEmpty(kindName)
@@ -674,12 +682,12 @@ TEST_F(RewardManagerTest, WidgetsAreFilledPerKindAndMissingWidgetsAreSkipped)
                 : rewards->SetupWidgetsByName(kindName, c.key.empty() ? nullptr : K(c.key), c.amount, icon, frame, frame2,
                                               amount, name);
         EXPECT_EQ(result, c.result) << c.what;
-        const std::vector<std::string> shown = {Utf8Of(icon->spriteName), Utf8Of(frame->spriteName),
-                                                Utf8Of(frame2->spriteName), Utf8Of(amount->text), Utf8Of(name->text)};
+        const std::vector<std::string> shown = {Utf8Of(icon->mSpriteName), Utf8Of(frame->mSpriteName),
+                                                Utf8Of(frame2->mSpriteName), Utf8Of(amount->mText), Utf8Of(name->mText)};
         EXPECT_EQ(shown, c.shown) << c.what;
         if (c.result == 1)
         {
-            EXPECT_EQ(icon->modeFlag, c.modeFlag) << c.what;
+            EXPECT_EQ(icon->variantB, c.modeFlag) << c.what;
         }
     }
     // No widgets at all: nothing to fill, no failure.

@@ -17,7 +17,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/UiHooks.h"
-#include "Game/UI/UiWidgets.h"
+#include "Kits/NGUI/UISprite.h"
 
 namespace
 {
@@ -70,10 +70,13 @@ Reached MakeTheCalls()
                                                   1700000000000);
     reached.trackShown = Game::GameUi::IsTrackIndicatorShown(kTrackKind);
 
-    auto* icon = cv::New<Game::UISprite>();
-    icon->spriteName = CV_LIT(u"kept");
+    // A kit sprite whose wrapper stands for a live object (this program makes no engine objects).
+    static int sLiveObject = 0;
+    auto* icon = cv::New<NGUI::UISprite>();
+    icon->m_CachedPtr = &sLiveObject;
+    icon->mSpriteName = CV_LIT(u"kept");
     Game::RewardManager::get_Instance()->SetupWidgets(1, nullptr, 5, icon, nullptr, nullptr, nullptr, nullptr);
-    reached.sprite = Utf8(icon->spriteName);
+    reached.sprite = Utf8(icon->mSpriteName);
 
     Game::FieldUiLink::ShowFieldMessage(nullptr, CV_LIT(u"Mira"), CV_LIT(u"hello"), cv::EmptyString(), nullptr);
     if (Game::FieldMessageRecord* message = Game::PopupManager::GetFieldMessage())
