@@ -1,10 +1,13 @@
 #include "Game/UI/OptionSettings.h"
 
 #include <cmath>
+#include <string>
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Common/Localization.h"
+#include "Game/UI/TitleScreenRules.h"
 #include "Kits/Corvic/Format.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -133,6 +136,20 @@ bool OptionSettings::OnSwitchClicked(Switch which)
     if (apply != nullptr)
         apply();
     return true;
+}
+
+bool OptionSettings::OnLanguageChosen(cv::Str itemName)
+{
+    const int32_t row = TitleScreenRules::RowOfRegion(itemName);
+    if (row < 0)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Options: the language item \"{0}\" names no region of the language table"),
+                                  itemName.IsNull() ? cv::Str(cv::EmptyString()) : itemName));
+        return false;
+    }
+    const char16_t* option = TitleScreenRules::kRows[row].option;
+    const cv::Str language(cv::NewString(option, static_cast<int32_t>(std::char_traits<char16_t>::length(option))));
+    return Store(Localization::LanguageKey(), [&] { Localization::SetLanguage(language); });
 }
 
 bool OptionSettings::OnVolumeChanged(Volume volume, float value)

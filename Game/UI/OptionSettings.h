@@ -55,6 +55,10 @@ public:
     static bool OnToggleChanged(Toggle toggle, bool value);
     // Stores (value + 1) mod 2, then applies the frame rate (or the resolution).
     static bool OnSwitchClicked(Switch which);
+    // The language item named by a region code of the language table: its option becomes the
+    // localisation's language (stored even when it is current already); an item whose name is no
+    // region code of the table is logged with its name and changes nothing (false).
+    static bool OnLanguageChosen(cv::Str itemName);
     // Stores the value the slider reports (a NaN as 0, clamped to 0..1), then tells the sound
     // manager.
     static bool OnVolumeChanged(Volume volume, float value);

@@ -12,6 +12,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/OptionSettings.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -158,5 +159,22 @@ TEST_F(OptionSettingsTest, ARefusedWriteStopsTheChangeBeforeAnyoneIsToldAndIsLog
     ASSERT_EQ(gErrors.size(), 4u);
     EXPECT_NE(gErrors[0].find("option.lowFrameRate"), std::string::npos) << gErrors[0];
     EXPECT_NE(gErrors[2].find("option.musicVolume"), std::string::npos) << gErrors[2];
+}
+TEST_F(OptionSettingsTest, ALanguageItemOfNoRegionIsLoggedByNameAndChangesNothing)
+{
+    EXPECT_TRUE(OptionSettings::OnLanguageChosen(CV_LIT(u"JP")));
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "ja");
+    EXPECT_TRUE(OptionSettings::OnLanguageChosen(CV_LIT(u"JP")));  // current already: still fine
+    for (const char* name : {"XX", "jp", ""})
+    {
+        EXPECT_FALSE(OptionSettings::OnLanguageChosen(cv::Str(name))) << name;
+        ASSERT_FALSE(gErrors.empty());
+        EXPECT_NE(gErrors.back().find(std::string("\"") + name + "\""), std::string::npos) << gErrors.back();
+    }
+    EXPECT_FALSE(OptionSettings::OnLanguageChosen(cv::Str()));
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "ja");
+    gRefuse = true;
+    EXPECT_FALSE(OptionSettings::OnLanguageChosen(CV_LIT(u"FR")));
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "ja");
 }
 }  // namespace OptionSettingsTests
