@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -95,6 +97,29 @@ TitleLanguageChoice TitleScreenRules::ChooseLanguage(const TitleLanguageStart& s
     choice.option = DefaultOption();
     choice.regionCode = FromUnits(kFallbackCodeB);
     return choice;
+}
+
+cv::Str TitleScreenRules::SetUpLanguage(cv::Str deviceCountry, int32_t systemLanguage)
+{
+    TitleLanguageStart start;
+    start.firstStartMarker = VexraEngine::PlayerPrefs::GetInt(CV_LIT(kFirstStartKey), 0);
+    start.storedOption = Localization::GetLanguage();
+    start.deviceCountry = deviceCountry;
+    start.systemLanguage = systemLanguage;
+    const TitleLanguageChoice choice = ChooseLanguage(start);
+    try
+    {
+        if (choice.setMarker)
+            VexraEngine::PlayerPrefs::SetInt(CV_LIT(kFirstStartKey), 1);
+        if (choice.storeOption && choice.option != Localization::GetLanguage())
+            Localization::SetLanguage(choice.option);
+        VexraEngine::PlayerPrefs::SetInt(CV_LIT(kStepMarkerKey), 0);
+    }
+    catch (VexraEngine::PreferencesWriteException* error)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Title: the language choice could not be stored: {0}"), error->get_Message()));
+    }
+    return choice.regionCode;
 }
 
 bool TitleTapGate::Step(const Frame& frame)

@@ -81,6 +81,16 @@ public:
     static constexpr const char16_t kWholeCodeKind[] = u"guest";
 
     static TitleLanguageChoice ChooseLanguage(const TitleLanguageStart& start);
+    // The preference keys of the first-start marker and of the step marker (set to 0 on every
+    // start of the title).
+    static constexpr const char16_t kFirstStartKey[] = u"title_first_start";
+    static constexpr const char16_t kStepMarkerKey[] = u"title_step_marker";
+    // The language setup of a title start over the engine's preferences: reads the marker and the
+    // stored language, stores what the choice says (the marker, then the option as the
+    // localisation's language) and answers the region code. A write the store refuses is logged
+    // and the start goes on with the chosen region (the marker then stays 0, so the next start
+    // chooses again).
+    static cv::Str SetUpLanguage(cv::Str deviceCountry, int32_t systemLanguage);
     // The row of an option or a region code (texts compared exactly); -1 when none.
     static int32_t RowOfOption(cv::Str option);
     static int32_t RowOfRegion(cv::Str regionCode);

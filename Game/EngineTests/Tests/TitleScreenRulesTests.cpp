@@ -9,7 +9,10 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/TitleScreenRules.h"
+#include "Game/Common/GameLog.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace TitleScreenRulesTests
 {
@@ -174,5 +177,52 @@ TEST_F(TitleAccountCodeTest, OnlyTheWholeCodeKindShowsTheFirstCharacter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(TitleScreenRules::AccountCodeText(cv::Str(c.code), cv::Str(c.kind))), c.text) << c.code << " " << c.kind;
+}
+}  // namespace TitleScreenRulesTests
+
+namespace TitleScreenRulesTests
+{
+using Prefs = VexraEngine::PlayerPrefs;
+
+// The same sandbox of preferences, for the language setup of a start.
+class TitleStartTest : public TitleAccountCodeTest
+{
+};
+
+TEST_F(TitleStartTest, TheFirstStartChoosesAndMarksALaterStartRestores)
+{
+    const cv::Str marker = CV_LIT(TitleScreenRules::kFirstStartKey);
+    const cv::Str step = CV_LIT(TitleScreenRules::kStepMarkerKey);
+    Prefs::SetInt(step, 4);
+    EXPECT_EQ(Utf8Of(TitleScreenRules::SetUpLanguage(CV_LIT(u"jp"), 10)), "JP");
+    EXPECT_EQ(Prefs::GetInt(marker, 0), 1);
+    EXPECT_EQ(Prefs::GetInt(step, -1), 0);
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "ja");
+    // A later start keeps the stored option whatever the device says now.
+    EXPECT_EQ(Utf8Of(TitleScreenRules::SetUpLanguage(CV_LIT(u"FR"), 14)), "JP");
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "ja");
+    // An option outside the rows on a later start: fallback A.
+    Game::Localization::SetLanguage(CV_LIT(u"de"));
+    EXPECT_EQ(Utf8Of(TitleScreenRules::SetUpLanguage(CV_LIT(u"DE"), 10)), "GB");
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "de");
+}
+std::vector<std::string> gErrors;
+bool RefuseAll(const std::string&) { return false; }
+
+TEST_F(TitleStartTest, ARefusedWriteIsLoggedAndTheNextStartChoosesAgain)
+{
+    Game::GameLog::SetSink([](bool error, cv::Str line) {
+        if (error)
+            gErrors.push_back(Utf8Of(line));
+    });
+    gErrors.clear();
+    ::PlayerPrefs::SetWriteGate(&RefuseAll);
+    EXPECT_EQ(Utf8Of(TitleScreenRules::SetUpLanguage(CV_LIT(u"TH"), 10)), "TH");
+    ::PlayerPrefs::SetWriteGate(nullptr);
+    Game::GameLog::SetSink(nullptr);
+    EXPECT_EQ(gErrors.size(), 1u);
+    EXPECT_EQ(Prefs::GetInt(CV_LIT(TitleScreenRules::kFirstStartKey), 0), 0);
+    EXPECT_EQ(Utf8Of(TitleScreenRules::SetUpLanguage(CV_LIT(u"VN"), 10)), "VN");
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "vi");
 }
 }  // namespace TitleScreenRulesTests
