@@ -16,6 +16,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/SceneLoader.h"
@@ -46,6 +47,10 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
+    cv::RegisterClass<NoticeListDownload>(image);
+    cv::RegisterClass<PagedListEntry>(image);
+    cv::RegisterClass<LazySingleton<PagedListPanel>>(image);
+    cv::RegisterClass<PagedListPanel>(image);
     cv::RegisterClass<NoticeEntry>(image);
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);

@@ -13,6 +13,8 @@
 
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -38,6 +40,24 @@ public:
     float before = 0, after = 0;
     CV_CLASS(XpGainRecord, System::Object, CV_NONSERIALIZED(unitKey, levels, value, before, after));
 };
+
+// One download of a localised list file: the path it fetches (which names its language), the URL
+// and the requester's callback. A download that a newer one replaced is stopped: its late answer is
+// dropped.
+class NoticeListDownload final : public System::Object
+{
+public:
+    cv::Str path;
+    cv::Str url;
+    cv::Delegate<void(bool)>* callback = nullptr;
+    bool stopped = false;
+    bool answered = false;
+    CV_CLASS(NoticeListDownload, System::Object, CV_NONSERIALIZED(path, url, callback, stopped, answered));
+};
+
+// Fetches a download's URL (an HTTP GET into memory, with no time-out of its own) and answers it
+// once through UIManager::OnNoticeListFetched, on the same or a later frame.
+using NoticeListFetcher = void (*)(NoticeListDownload* download);
 
 class UIManager final : public LazySingleton<UIManager>
 {
@@ -162,6 +182,23 @@ public:
 
     // The value panels' redraws (kValuePanel), recorded until the panels are built.
     void RefreshValuePanel(int32_t panel) { Record(kValuePanel, panel, nullptr, 0); }
+    // The localised list of the paged list panel (PagedListPanel.h). LoadNoticeList answers the
+    // callback (may be null) with true at once when the list of the player's language is stored;
+    // otherwise it stops the running download and fetches the language's file, falling back once
+    // to the default language's file when the answer failed, was empty, did not begin with '[',
+    // was longer than kMaxNoticeListLength or did not parse; false when that failed too. A list
+    // that parses empty is stored and answered true (the requester must not wait for ever).
+    static constexpr int64_t kMaxNoticeListLength = 4 * 1024 * 1024;  // UTF-16 units
+    NoticeListDownload* noticeListRoutine = nullptr;
+    void LoadNoticeList(cv::Delegate<void(bool)>* callback);
+    void NoticeListRoutine(cv::Str path, cv::Delegate<void(bool)>* callback);
+    void RetryNoticeListWithDefault(cv::Str path, cv::Delegate<void(bool)>* callback);
+    // The fetcher's answer to a download: failed, or the downloaded text.
+    void OnNoticeListFetched(NoticeListDownload* download, bool failed, cv::Str text);
+    // The URL of a path at the server time (the address by the request manager's environment).
+    static cv::Str NoticeListUrl(cv::Str path, System::DateTime now);
+    // Sets the fetcher (null: none, every download then fails with a logged error).
+    static void SetNoticeListFetcher(NoticeListFetcher fetcher);
 
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
@@ -170,7 +207,7 @@ public:
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
-                              autoRoutine, interfaceRoot, elements, clickEffect));
+                              autoRoutine, interfaceRoot, elements, clickEffect, noticeListRoutine));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

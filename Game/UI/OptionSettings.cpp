@@ -1,0 +1,165 @@
+#include "Game/UI/OptionSettings.h"
+
+#include <cmath>
+#include <string>
+
+#include "Game/Common/GameLog.h"
+#include "Game/Flow/FlowNames.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Common/Localization.h"
+#include "Game/UI/TitleScreenRules.h"
+#include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+namespace
+{
+void ApplyFrameRate()
+{
+    if (GameSceneManager* manager = GameSceneManager::GetExisting())
+        manager->ApplyFrameRate();
+}
+
+void ApplyResolution()
+{
+    if (GameSceneManager* manager = GameSceneManager::GetExisting())
+        manager->ApplyResolution();
+}
+
+void LogVolume(OptionSettings::Volume volume, float value)
+{
+    GameLog::Info(cv::Format(CV_LIT(u"Sound: volume {0} = {1}"), OptionSettings::KeyOf(volume), static_cast<double>(value)));
+}
+
+OptionSettings::Listeners DefaultListeners()
+{
+    OptionSettings::Listeners listeners;
+    listeners.applyFrameRate = &ApplyFrameRate;
+    listeners.applyResolution = &ApplyResolution;
+    listeners.setVolume = &LogVolume;
+    return listeners;
+}
+
+OptionSettings::Listeners& Current()
+{
+    static OptionSettings::Listeners listeners = DefaultListeners();
+    return listeners;
+}
+
+float Clamped(float value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+// Stores through the engine's preferences; a refusal is logged and answers false.
+template <class Write>
+bool Store(cv::Str key, Write write)
+{
+    try
+    {
+        write();
+        return true;
+    }
+    catch (VexraEngine::PreferencesWriteException* error)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Options: the setting \"{0}\" could not be stored: {1}"), key, error->get_Message()));
+        return false;
+    }
+}
+}  // namespace
+
+void OptionSettings::SetListeners(const Listeners& listeners)
+{
+    Current() = listeners;
+}
+
+void OptionSettings::ResetListeners()
+{
+    Current() = DefaultListeners();
+}
+
+cv::Str OptionSettings::KeyOf(Toggle toggle)
+{
+    return toggle == Toggle::OptionA ? CV_LIT(u"option.toggleA") : CV_LIT(FlowNames::kEffectsKey);
+}
+
+cv::Str OptionSettings::KeyOf(Switch which)
+{
+    return which == Switch::LowFrameRate ? CV_LIT(FlowNames::kLowFrameRateKey) : CV_LIT(FlowNames::kLowResolutionKey);
+}
+
+cv::Str OptionSettings::KeyOf(Volume volume)
+{
+    switch (volume)
+    {
+        case Volume::Music:
+            return CV_LIT(u"option.musicVolume");
+        case Volume::Effect:
+            return CV_LIT(u"option.effectVolume");
+        case Volume::SecondEffect:
+            break;
+    }
+    return CV_LIT(u"option.secondEffectVolume");
+}
+
+bool OptionSettings::ToggleValue(Toggle toggle)
+{
+    return VexraEngine::PlayerPrefs::GetInt(KeyOf(toggle), 0) == 1;
+}
+
+bool OptionSettings::SwitchOn(Switch which)
+{
+    return VexraEngine::PlayerPrefs::GetInt(KeyOf(which), 0) != 0;
+}
+
+float OptionSettings::VolumeValue(Volume volume)
+{
+    return Clamped(VexraEngine::PlayerPrefs::GetFloat(KeyOf(volume), kDefaultVolume));
+}
+
+bool OptionSettings::OnToggleChanged(Toggle toggle, bool value)
+{
+    const cv::Str key = KeyOf(toggle);
+    return Store(key, [&] { VexraEngine::PlayerPrefs::SetInt(key, value ? 1 : 0); });
+}
+
+bool OptionSettings::OnSwitchClicked(Switch which)
+{
+    const cv::Str key = KeyOf(which);
+    const int32_t flipped = static_cast<int32_t>((static_cast<int64_t>(VexraEngine::PlayerPrefs::GetInt(key, 0)) + 1) % 2);
+    if (!Store(key, [&] { VexraEngine::PlayerPrefs::SetInt(key, flipped); }))
+        return false;
+    void (*apply)() = which == Switch::LowFrameRate ? Current().applyFrameRate : Current().applyResolution;
+    if (apply != nullptr)
+        apply();
+    return true;
+}
+
+bool OptionSettings::OnLanguageChosen(cv::Str itemName)
+{
+    const int32_t row = TitleScreenRules::RowOfRegion(itemName);
+    if (row < 0)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Options: the language item \"{0}\" names no region of the language table"),
+                                  itemName.IsNull() ? cv::Str(cv::EmptyString()) : itemName));
+        return false;
+    }
+    const char16_t* option = TitleScreenRules::kRows[row].option;
+    const cv::Str language(cv::NewString(option, static_cast<int32_t>(std::char_traits<char16_t>::length(option))));
+    return Store(Localization::LanguageKey(), [&] { Localization::SetLanguage(language); });
+}
+
+bool OptionSettings::OnVolumeChanged(Volume volume, float value)
+{
+    const cv::Str key = KeyOf(volume);
+    const float stored = Clamped(value);
+    if (!Store(key, [&] { VexraEngine::PlayerPrefs::SetFloat(key, stored); }))
+        return false;
+    if (Current().setVolume != nullptr)
+        Current().setVolume(volume, stored);
+    return true;
+}
+}  // namespace Game
