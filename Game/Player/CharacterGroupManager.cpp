@@ -26,7 +26,7 @@ int32_t SubKindCode(cv::Str key)
 
 int32_t LevelOf(CharacterUnitModel* unit) { return unit == nullptr ? -1 : unit->GetLevel(); }
 
-int32_t CharacterOf(CharacterUnitModel* unit)
+int32_t GroupCharacterOf(CharacterUnitModel* unit)
 {
     return unit == nullptr || unit->data == nullptr ? 0 : unit->data->characterId;
 }
@@ -206,7 +206,7 @@ cv::List<CharacterUnitModel*>* CharacterGroupManager::GetCandidates(int32_t char
         return found;
     std::vector<CharacterUnitModel*> units;
     for (CharacterUnitModel* unit : *candidates)
-        if (CharacterOf(unit) == characterId)
+        if (GroupCharacterOf(unit) == characterId)
             units.push_back(unit);
     std::stable_sort(units.begin(), units.end(),
                      [](CharacterUnitModel* a, CharacterUnitModel* b) { return LevelOf(a) > LevelOf(b); });
@@ -223,7 +223,7 @@ bool CharacterGroupManager::HasAllMembers() const
     {
         bool found = false;
         for (CharacterUnitModel* unit : *chosen)
-            found = found || CharacterOf(unit) == id;
+            found = found || GroupCharacterOf(unit) == id;
         if (!found)
             return false;
     }
@@ -233,7 +233,7 @@ bool CharacterGroupManager::HasAllMembers() const
 void CharacterGroupManager::PutChosen(CharacterUnitModel* unit)
 {
     for (int32_t i = 0; i < chosen->get_Count(); ++i)
-        if (CharacterOf((*chosen)[i]) == CharacterOf(unit))
+        if (GroupCharacterOf((*chosen)[i]) == GroupCharacterOf(unit))
         {
             chosen->set_Item(i, unit);
             return;
@@ -264,7 +264,7 @@ void CharacterGroupManager::Refresh()
         if (party->Contains(unit))
             continue;
         chosen->RemoveAt(i);
-        CollectFor(CharacterOf(unit), bandNo);
+        CollectFor(GroupCharacterOf(unit), bandNo);
     }
 }
 }  // namespace Game
