@@ -292,8 +292,25 @@ endfunction()
 set(VEXRA_LEAK_CHECK_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt")
 
+# The test programs whose every test runs on the calling thread alone (no test of theirs starts a
+# second thread, directly or through the code it tests: counted while each suite ran, docs/Build.md):
+# the thread sanitizer has nothing to watch in them, so its preset neither builds nor runs them.
+set(VEXRA_TSAN_SINGLE_THREADED_PROGRAMS
+    AnalyticsTests AnimationEvaluationTests BatchRenderingTests CoreTelephonyTests CoreTextTests
+    DevicePluginTests GameBattleTests GameDataTests GameDeviceTests GameFlowTests IMGUITests JsonTests
+    MonoTests NGUITests PhysicsTests PlatformTests RenderLoopTests SampleScriptsTests
+    ScriptSerializationTests SecurityTests ShadersTests SubstanceTests TextRenderingTests
+    TimeAndInputTests VRSDKTests VRTests VertexDataTests)
+option(VEXRA_TSAN_ALL_PROGRAMS "Build and run every test program under the thread sanitizer too" OFF)
+if(VEXRA_TSAN_ALL_PROGRAMS)
+  set(VEXRA_TSAN_SINGLE_THREADED_PROGRAMS "")
+endif()
+
 function(vexra_area_tests target dir label)
   if(NOT VEXRA_BUILD_TESTS)
+    return()
+  endif()
+  if(CMAKE_CXX_FLAGS MATCHES "fsanitize=thread" AND target IN_LIST VEXRA_TSAN_SINGLE_THREADED_PROGRAMS)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 3 arg "KIT" "" "TSAN_SKIP")
