@@ -24,7 +24,7 @@ cv::Str LetterName(int32_t count)
     return cv::Str(std::string(static_cast<size_t>(count), 'n').c_str());
 }
 
-cv::List<int32_t>* List(std::initializer_list<int32_t> values)
+cv::List<int32_t>* IntList(std::initializer_list<int32_t> values)
 {
     auto* list = cv::New<cv::List<int32_t>>();
     for (int32_t v : values)
@@ -95,7 +95,7 @@ TEST_F(TeamSnapshotTest, MadeUpTeamsDrawTheirNameLengthThenTheirIcon)
     EXPECT_EQ(GameTests::Utf8(named->get_IconName()), "");
 
     named->Units->Add(Unit(1, 1));
-    named->AddUnitEntry(1, List({1}));
+    named->AddUnitEntry(1, IntList({1}));
     named->Clear();
     EXPECT_EQ(named->Id, 0);
     EXPECT_EQ(named->Units->get_Count(), 0);
@@ -105,9 +105,9 @@ TEST_F(TeamSnapshotTest, MadeUpTeamsDrawTheirNameLengthThenTheirIcon)
 TEST_F(TeamSnapshotTest, UnitEntriesKeepTheirFirstValuesAsCopies)
 {
     auto* team = cv::New<TeamSnapshot>();
-    cv::List<int32_t>* first = List({5, 6, 7, 8});
+    cv::List<int32_t>* first = IntList({5, 6, 7, 8});
     EXPECT_TRUE(team->AddUnitEntry(11, first));
-    EXPECT_FALSE(team->AddUnitEntry(11, List({1, 2, 3, 4})));
+    EXPECT_FALSE(team->AddUnitEntry(11, IntList({1, 2, 3, 4})));
     first->set_Item(0, 99);
     EXPECT_EQ(Values(team->GetUnitValues(11)), (std::vector<int32_t>{5, 6, 7, 8})) << "a copy, kept first";
     team->GetUnitValues(11)->set_Item(1, 0);
