@@ -1481,4 +1481,26 @@ void GUILayout::EndArea()
     GUILayoutUtility::EndLayoutGroup();
     GUIClip::Pop();
 }
+void GUILayoutWindowFunction::DoWindow(int32_t id)
+{
+    Event* current = Event::get_current();
+    if (options != nullptr && current != nullptr && current->get_rawType() == 8)
+        if (GUILayoutGroup* top = GUILayoutUtility::get_current()->topLevel)
+            top->ApplyOptions(options);
+    if (function != nullptr)
+        function->Invoke(id);
+}
+
+Rectf GUILayout::Window(int32_t id, const Rectf& screenRect, GUI::WindowFunction* function, cv::Str text,
+                        GUIStyle* style, GUILayoutOptions* options)
+{
+    GUIUtility::RequireGUIPass();
+    if (style == nullptr && GUI::get_skin() != nullptr)
+        style = GUI::get_skin()->get_window();
+    GUILayoutWindowFunction* laidOut = cv::New<GUILayoutWindowFunction>();
+    laidOut->function = function;
+    laidOut->options = options;
+    return GUI::Internal_DoWindow(id, screenRect, cv::Bind<&GUILayoutWindowFunction::DoWindow>(laidOut),
+                                  GUIContent::Temp(text), style, false);
+}
 }  // namespace VexraEngine

@@ -248,6 +248,16 @@ public:
                    cvb.SetDeclaringClass(GUILayoutUtility::StaticClass()), CV_NONSERIALIZED(topLevel, layoutGroups, windows));
 };
 
+// A layout window's function with its options, applied to the window's record in the layout event.
+class GUILayoutWindowFunction final : public System::Object
+{
+public:
+    GUI::WindowFunction* function = nullptr;
+    GUILayoutOptions* options = nullptr;
+    void DoWindow(int32_t id);
+    CV_CLASS(GUILayoutWindowFunction, System::Object, CV_NONSERIALIZED(function, options), CV_METHODS(DoWindow));
+};
+
 // The controls with automatic layout, in the current skin's styles where none is given. Options
 // are managed arrays (Options builds one).
 class GUILayout final : public System::Object
@@ -306,6 +316,10 @@ public:
                                     GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
                                     GUILayoutOptions* options);
     static void EndScrollView(bool handleScrollWheel = true);
+    // A window sized by its layout: its options limit the window's record, its style (the skin's
+    // window without one) frames it and pads its contents.
+    static Rectf Window(int32_t id, const Rectf& screenRect, GUI::WindowFunction* function, cv::Str text,
+                        GUIStyle* style = nullptr, GUILayoutOptions* options = nullptr);
     // A fixed screen area whose contents are laid out inside it, outside the flow.
     static void BeginArea(const Rectf& screenRect, GUIContent* content = nullptr, GUIStyle* style = nullptr);
     static void EndArea();

@@ -30,6 +30,18 @@ public:
     static inline std::vector<int32_t> s_Types;
     CV_CLASS(Laid, VexraEngine::MonoBehaviour);
 };
+// A window function that runs the test's code for the window.
+class LaidWindow final : public VexraEngine::MonoBehaviour
+{
+public:
+    void DoWindow(int32_t id)
+    {
+        if (s_Code)
+            s_Code(id);
+    }
+    static inline std::function<void(int32_t)> s_Code;
+    CV_CLASS(LaidWindow, VexraEngine::MonoBehaviour, CV_METHODS(DoWindow));
+};
 }  // namespace GUILayoutScripts
 
 void RegisterGUILayoutScenarioScripts(cv::Image* image);   // GUILayoutScenarioTests.cpp
@@ -37,6 +49,7 @@ void RegisterGUILayoutScenarioScripts(cv::Image* image);   // GUILayoutScenarioT
 void RegisterGUILayoutTestScripts(cv::Image* image)
 {
     cv::RegisterClass<GUILayoutScripts::Laid>(image);
+    cv::RegisterClass<GUILayoutScripts::LaidWindow>(image);
     RegisterGUILayoutScenarioScripts(image);
 }
 
@@ -53,6 +66,7 @@ protected:
     {
         Laid::s_Code = nullptr;
         Laid::s_Types.clear();
+        GUILayoutScripts::LaidWindow::s_Code = nullptr;
         GUIScenarioScripts::ManagedGUITest::TearDown();
     }
     // A style with the margin and no stretching (the passes read only its margin and padding).
@@ -454,5 +468,44 @@ TEST_F(GUILayoutModelTest, APasswordFieldIsMeasuredByItsMaskCharacters)
     const Vector2f masked = field->CalcSize(GUIContent::Temp(CV_LIT(u"******")));
     EXPECT_EQ(entry->rect.width, masked.x);
     EXPECT_EQ(entry->rect.height, masked.y);
+}
+
+// A layout window takes the size of its record: its options' limits, its style's padding around
+// its entries (the first entry offset by the padding), with or without options.
+TEST_F(GUILayoutModelTest, ALayoutWindowIsSizedByItsRecordAndPadsItsEntriesByItsStyle)
+{
+    using GUILayoutScripts::LaidWindow;
+    AddScript<Laid>(*MakeGameObject("Laid"));
+    LaidWindow* window = AddScript<LaidWindow>(*MakeGameObject("Window"));
+    GUIStyle* frame = GUIStyle::Create();
+    frame->SetPadding(5, 7, 9, 11);
+    GUIStyle* plain = Margined(0, 0);
+    struct Case
+    {
+        const char* what;
+        bool withOptions;
+        Rectf wantWindow;
+    };
+    const Case cases[] = {
+        {"a minimum width wider than its entry", true, Rectf(10, 20, 100, 30)},
+        {"no options: the entry and the padding", false, Rectf(10, 20, 52, 30)},
+    };
+    for (const Case& c : cases)
+    {
+        Rectf shown(10, 20, 0, 0), entry;   // the script keeps the rectangle the window gives back
+        const int32_t id = c.withOptions ? 3 : 4;
+        Laid::s_Code = [&](int32_t) {
+            shown = GUILayout::Window(id, shown, cv::Bind<&LaidWindow::DoWindow>(window),
+                                      CV_LIT(u"W"), frame,
+                                      c.withOptions ? GUILayout::Options({GUILayout::MinWidth(100)}) : nullptr);
+        };
+        LaidWindow::s_Code = [&](int32_t) { entry = GUILayoutUtility::GetRect(40, 10, plain); };
+        LogCapture log;
+        GetGUIManagerIfExists()->Repaint(0);
+        GetGUIManagerIfExists()->Repaint(0);
+        EXPECT_EQ(log.Count(), 0u) << c.what << log.Console();
+        EXPECT_EQ(shown, c.wantWindow) << c.what;
+        EXPECT_EQ(entry, Rectf(5, 9, 40, 10)) << c.what;
+    }
 }
 }  // namespace GUILayoutTesting
