@@ -300,6 +300,10 @@ public:
                            GUILayoutOptions* options = nullptr);
     static int32_t DoToolbar(int32_t selected, cv::Array<GUIContent*>* contents, GUIStyle* style,
                              GUILayoutOptions* options);
+    // A grid of buttons in rows of xCount, asking for xCount of its largest content across and as
+    // many rows as the contents fill, with the style's margins between them.
+    static int32_t SelectionGrid(int32_t selected, cv::Array<GUIContent*>* contents, int32_t xCount,
+                                 GUIStyle* style = nullptr, GUILayoutOptions* options = nullptr);
     static float HorizontalSlider(float value, float leftValue, float rightValue, GUILayoutOptions* options = nullptr);
     static float VerticalSlider(float value, float topValue, float bottomValue, GUILayoutOptions* options = nullptr);
     static void Space(float pixels) { GUILayoutUtility::Space(pixels, false); }

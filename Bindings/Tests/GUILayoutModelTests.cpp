@@ -508,4 +508,47 @@ TEST_F(GUILayoutModelTest, ALayoutWindowIsSizedByItsRecordAndPadsItsEntriesByIts
         EXPECT_EQ(entry, Rectf(5, 9, 40, 10)) << c.what;
     }
 }
+
+// A layout grid asks for its columns of its largest content and the rows its contents fill, with
+// the style's margins between cells.
+TEST_F(GUILayoutModelTest, ALayoutSelectionGridAsksForItsRowsAndColumnsOfItsLargestContent)
+{
+    AddScript<Laid>(*MakeGameObject("Laid"));
+    GUIStyle* cell = Margined(2, 3, 4, 1);
+    cell->SetPadding(10, 10, 5, 5);
+    auto* contents = cv::Array<GUIContent*>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        (*contents)[i] = cv::New<GUIContent>();
+        (*contents)[i]->set_text(cv::Str(i == 3 ? "wide one" : "a"));
+    }
+    struct Case
+    {
+        int32_t xCount, columns, rows;
+    };
+    const Case cases[] = {{2, 2, 3}, {3, 3, 2}, {8, 5, 1}, {1, 1, 5}};
+    for (const Case& c : cases)
+    {
+        Rectf grid;
+        Laid::s_Code = [&](int32_t type) {
+            const int32_t chosen = GUILayout::SelectionGrid(1, contents, c.xCount, cell);
+            EXPECT_EQ(chosen, 1);
+            if (type == 7)
+                grid = (*GUILayoutUtility::s_Selected->topLevel->entries)[0]->rect;
+        };
+        LogCapture log;
+        GetGUIManagerIfExists()->Repaint(0);
+        EXPECT_EQ(log.Count(), 0u) << log.Console();
+        float cellWidth = 0, cellHeight = 0;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            const Vector2f size = cell->CalcSize((*contents)[i]);
+            cellWidth = std::max(cellWidth, size.x);
+            cellHeight = std::max(cellHeight, size.y);
+        }
+        // Facing margins 3 and 2 collapse to 3 between columns, 4 and 1 to 4 between rows.
+        EXPECT_EQ(grid.width, c.columns * cellWidth + (c.columns - 1) * 3.0f) << c.xCount;
+        EXPECT_EQ(grid.height, c.rows * cellHeight + (c.rows - 1) * 4.0f) << c.xCount;
+    }
+}
 }  // namespace GUILayoutTesting
