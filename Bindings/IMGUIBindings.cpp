@@ -225,9 +225,15 @@ namespace
 class ScriptWindowFunction final : public GUIWindowFunction
 {
 public:
-    ScriptWindowFunction(ScriptingObject* function, intptr_t style, ScriptingObject* skin = nullptr)
+    ScriptWindowFunction(ScriptingObject* function, intptr_t style, ScriptingObject* skin = nullptr,
+                         ScriptingObject* managedStyle = nullptr)
     {
         ScriptingGCHandle::AcquireStrong(m_Function, function);
+        if (managedStyle != nullptr)
+        {
+            ScriptingGCHandle::AcquireStrong(m_ManagedStyle, managedStyle);
+            m_HasManagedStyle = true;
+        }
         if (skin != nullptr)
         {
             ScriptingGCHandle::AcquireStrong(m_Skin, skin);
@@ -244,6 +250,8 @@ public:
         ScriptingGCHandle::Release(m_Function);
         if (m_HasSkin)
             ScriptingGCHandle::Release(m_Skin);
+        if (m_HasManagedStyle)
+            ScriptingGCHandle::Release(m_ManagedStyle);
     }
     const GUIStyle* GetStyle() override { return m_HasStyle ? &m_Style : nullptr; }
     void Call(GUIWindow& window) override
@@ -260,7 +268,9 @@ public:
         invocation.AddInt(window.forceRect);
         invocation.AddFloat(window.rect.width);
         invocation.AddFloat(window.rect.height);
-        invocation.AddObject(static_cast<ScriptingObject*>(nullptr));
+        // The window's style, when the script gave one, so that its layout takes the style's padding.
+        invocation.AddObject(m_HasManagedStyle ? ScriptingGCHandle::Resolve(m_ManagedStyle)
+                                               : static_cast<ScriptingObject*>(nullptr));
         invocation.instanceID = window.instanceID;
         invocation.logException = false;
         ScriptingExceptionPtr exception = nullptr;
@@ -288,18 +298,23 @@ private:
     // A copy of the window's style (the managed one may go before the window).
     GUIStyle m_Style;
     bool m_HasStyle = false;
+    // The script's style object, handed back to its window function.
+    ScriptingGCHandle m_ManagedStyle;
+    bool m_HasManagedStyle = false;
 };
 }  // namespace
 
 namespace
 {
 Rectf DeclareScriptWindow(int32_t id, const Rectf& rect, ScriptingObject* function, ScriptingObject* content,
-                          intptr_t style, int32_t flags, ScriptingObject* skin = nullptr, int32_t owner = 0)
+                          intptr_t style, int32_t flags, ScriptingObject* skin = nullptr, int32_t owner = 0,
+                          ScriptingObject* managedStyle = nullptr)
 {
     GUIState* state = CurrentState();
     if (state == nullptr)
         return rect;
-    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function, style, skin) : nullptr;
+    GUIWindowFunction* call =
+        function != nullptr ? new ScriptWindowFunction(function, style, skin, managedStyle) : nullptr;
     return GUIWindows::DoWindow(*state, id, owner != 0 ? owner : state->instanceID, rect, call, ContentOf(content),
                                 flags);
 }
@@ -324,7 +339,18 @@ void GUI_INTERNAL_CALL_Internal_DoModalWindow(int32_t id, int32_t instanceID, co
 {
     const intptr_t record =
         style != nullptr ? reinterpret_cast<intptr_t>(static_cast<VexraEngine::GUIStyle*>(style)->m_Ptr) : 0;
-    *result = DeclareScriptWindow(id, *rect, function, content, record, GUIWindows::kModalFlag | 1, skin, instanceID);
+    *result = DeclareScriptWindow(id, *rect, function, content, record, GUIWindows::kModalFlag | 1, skin, instanceID,
+                                  style);
+}
+
+// A window whose function gets its style back; without forceRect its layout sizes it.
+void GUI_INTERNAL_CALL_Internal_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* function,
+                                         ScriptingObject* content, ScriptingObject* style, int32_t forceRect,
+                                         Rectf* result)
+{
+    const intptr_t record =
+        style != nullptr ? reinterpret_cast<intptr_t>(static_cast<VexraEngine::GUIStyle*>(style)->m_Ptr) : 0;
+    *result = DeclareScriptWindow(id, *rect, function, content, record, forceRect != 0 ? 1 : 0, nullptr, 0, style);
 }
 
 void GUI_INTERNAL_CALL_DragWindow(const Rectf* position)

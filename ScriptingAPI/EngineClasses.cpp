@@ -116,6 +116,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIWordWrapSizer>(image);
     cv::RegisterClass<GUILayoutUtility>(image);
     cv::RegisterClass<GUILayoutCache>(image);
+    cv::RegisterClass<GUILayoutWindowFunction>(image);
     cv::RegisterClass<GUIClip>(image);
     cv::RegisterClass<GUILayout>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);

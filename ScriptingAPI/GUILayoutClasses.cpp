@@ -1481,4 +1481,58 @@ void GUILayout::EndArea()
     GUILayoutUtility::EndLayoutGroup();
     GUIClip::Pop();
 }
+void GUILayoutWindowFunction::DoWindow(int32_t id)
+{
+    Event* current = Event::get_current();
+    if (options != nullptr && current != nullptr && current->get_rawType() == 8)
+        if (GUILayoutGroup* top = GUILayoutUtility::get_current()->topLevel)
+            top->ApplyOptions(options);
+    if (function != nullptr)
+        function->Invoke(id);
+}
+
+Rectf GUILayout::Window(int32_t id, const Rectf& screenRect, GUI::WindowFunction* function, cv::Str text,
+                        GUIStyle* style, GUILayoutOptions* options)
+{
+    GUIUtility::RequireGUIPass();
+    if (style == nullptr && GUI::get_skin() != nullptr)
+        style = GUI::get_skin()->get_window();
+    GUILayoutWindowFunction* laidOut = cv::New<GUILayoutWindowFunction>();
+    laidOut->function = function;
+    laidOut->options = options;
+    return GUI::Internal_DoWindow(id, screenRect, cv::Bind<&GUILayoutWindowFunction::DoWindow>(laidOut),
+                                  GUIContent::Temp(text), style, false);
+}
+
+int32_t GUILayout::SelectionGrid(int32_t selected, cv::Array<GUIContent*>* contents, int32_t xCount, GUIStyle* style,
+                                 GUILayoutOptions* options)
+{
+    GUIUtility::RequireGUIPass();
+    if (contents == nullptr)
+        cv::ThrowNullReference();
+    if (style == nullptr && GUI::get_skin() != nullptr)
+        style = GUI::get_skin()->get_button();
+    const int32_t count = contents->Length();
+    float width = 0.0f, height = 0.0f;
+    if (count > 0 && xCount > 0)
+    {
+        float cellWidth = 0.0f, cellHeight = 0.0f;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const Vector2f size = style != nullptr ? style->CalcSize(contents->Elements()[i]) : Vector2f(0, 0);
+            cellWidth = std::max(cellWidth, size.x);
+            cellHeight = std::max(cellHeight, size.y);
+        }
+        const int32_t columns = std::min(xCount, count);
+        const int32_t rows = (count + xCount - 1) / xCount;
+        GUI::SegmentStyles segments;
+        segments.first = segments.middle = segments.last = style;
+        width = cellWidth * static_cast<float>(columns) +
+                static_cast<float>(GUI::SegmentSpacingTotal(columns, style, segments));
+        height = cellHeight * static_cast<float>(rows) +
+                 std::max(MarginEdge(style, 2), MarginEdge(style, 3)) * static_cast<float>(rows - 1);
+    }
+    const Rectf position = GUILayoutUtility::GetRect(width, height, style, options);
+    return GUI::SelectionGrid(position, selected, contents, xCount, style);
+}
 }  // namespace VexraEngine

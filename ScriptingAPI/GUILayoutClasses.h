@@ -248,6 +248,16 @@ public:
                    cvb.SetDeclaringClass(GUILayoutUtility::StaticClass()), CV_NONSERIALIZED(topLevel, layoutGroups, windows));
 };
 
+// A layout window's function with its options, applied to the window's record in the layout event.
+class GUILayoutWindowFunction final : public System::Object
+{
+public:
+    GUI::WindowFunction* function = nullptr;
+    GUILayoutOptions* options = nullptr;
+    void DoWindow(int32_t id);
+    CV_CLASS(GUILayoutWindowFunction, System::Object, CV_NONSERIALIZED(function, options), CV_METHODS(DoWindow));
+};
+
 // The controls with automatic layout, in the current skin's styles where none is given. Options
 // are managed arrays (Options builds one).
 class GUILayout final : public System::Object
@@ -290,6 +300,10 @@ public:
                            GUILayoutOptions* options = nullptr);
     static int32_t DoToolbar(int32_t selected, cv::Array<GUIContent*>* contents, GUIStyle* style,
                              GUILayoutOptions* options);
+    // A grid of buttons in rows of xCount, asking for xCount of its largest content across and as
+    // many rows as the contents fill, with the style's margins between them.
+    static int32_t SelectionGrid(int32_t selected, cv::Array<GUIContent*>* contents, int32_t xCount,
+                                 GUIStyle* style = nullptr, GUILayoutOptions* options = nullptr);
     static float HorizontalSlider(float value, float leftValue, float rightValue, GUILayoutOptions* options = nullptr);
     static float VerticalSlider(float value, float topValue, float bottomValue, GUILayoutOptions* options = nullptr);
     static void Space(float pixels) { GUILayoutUtility::Space(pixels, false); }
@@ -306,6 +320,10 @@ public:
                                     GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
                                     GUILayoutOptions* options);
     static void EndScrollView(bool handleScrollWheel = true);
+    // A window sized by its layout: its options limit the window's record, its style (the skin's
+    // window without one) frames it and pads its contents.
+    static Rectf Window(int32_t id, const Rectf& screenRect, GUI::WindowFunction* function, cv::Str text,
+                        GUIStyle* style = nullptr, GUILayoutOptions* options = nullptr);
     // A fixed screen area whose contents are laid out inside it, outside the flow.
     static void BeginArea(const Rectf& screenRect, GUIContent* content = nullptr, GUIStyle* style = nullptr);
     static void EndArea();

@@ -30,6 +30,18 @@ public:
     static inline std::vector<int32_t> s_Types;
     CV_CLASS(Laid, VexraEngine::MonoBehaviour);
 };
+// A window function that runs the test's code for the window.
+class LaidWindow final : public VexraEngine::MonoBehaviour
+{
+public:
+    void DoWindow(int32_t id)
+    {
+        if (s_Code)
+            s_Code(id);
+    }
+    static inline std::function<void(int32_t)> s_Code;
+    CV_CLASS(LaidWindow, VexraEngine::MonoBehaviour, CV_METHODS(DoWindow));
+};
 }  // namespace GUILayoutScripts
 
 void RegisterGUILayoutScenarioScripts(cv::Image* image);   // GUILayoutScenarioTests.cpp
@@ -37,6 +49,7 @@ void RegisterGUILayoutScenarioScripts(cv::Image* image);   // GUILayoutScenarioT
 void RegisterGUILayoutTestScripts(cv::Image* image)
 {
     cv::RegisterClass<GUILayoutScripts::Laid>(image);
+    cv::RegisterClass<GUILayoutScripts::LaidWindow>(image);
     RegisterGUILayoutScenarioScripts(image);
 }
 
@@ -53,6 +66,7 @@ protected:
     {
         Laid::s_Code = nullptr;
         Laid::s_Types.clear();
+        GUILayoutScripts::LaidWindow::s_Code = nullptr;
         GUIScenarioScripts::ManagedGUITest::TearDown();
     }
     // A style with the margin and no stretching (the passes read only its margin and padding).
@@ -454,5 +468,87 @@ TEST_F(GUILayoutModelTest, APasswordFieldIsMeasuredByItsMaskCharacters)
     const Vector2f masked = field->CalcSize(GUIContent::Temp(CV_LIT(u"******")));
     EXPECT_EQ(entry->rect.width, masked.x);
     EXPECT_EQ(entry->rect.height, masked.y);
+}
+
+// A layout window takes the size of its record: its options' limits, its style's padding around
+// its entries (the first entry offset by the padding), with or without options.
+TEST_F(GUILayoutModelTest, ALayoutWindowIsSizedByItsRecordAndPadsItsEntriesByItsStyle)
+{
+    using GUILayoutScripts::LaidWindow;
+    AddScript<Laid>(*MakeGameObject("Laid"));
+    LaidWindow* window = AddScript<LaidWindow>(*MakeGameObject("Window"));
+    GUIStyle* frame = GUIStyle::Create();
+    frame->SetPadding(5, 7, 9, 11);
+    GUIStyle* plain = Margined(0, 0);
+    struct Case
+    {
+        const char* what;
+        bool withOptions;
+        Rectf wantWindow;
+    };
+    const Case cases[] = {
+        {"a minimum width wider than its entry", true, Rectf(10, 20, 100, 30)},
+        {"no options: the entry and the padding", false, Rectf(10, 20, 52, 30)},
+    };
+    for (const Case& c : cases)
+    {
+        Rectf shown(10, 20, 0, 0), entry;   // the script keeps the rectangle the window gives back
+        const int32_t id = c.withOptions ? 3 : 4;
+        Laid::s_Code = [&](int32_t) {
+            shown = GUILayout::Window(id, shown, cv::Bind<&LaidWindow::DoWindow>(window),
+                                      CV_LIT(u"W"), frame,
+                                      c.withOptions ? GUILayout::Options({GUILayout::MinWidth(100)}) : nullptr);
+        };
+        LaidWindow::s_Code = [&](int32_t) { entry = GUILayoutUtility::GetRect(40, 10, plain); };
+        LogCapture log;
+        GetGUIManagerIfExists()->Repaint(0);
+        GetGUIManagerIfExists()->Repaint(0);
+        EXPECT_EQ(log.Count(), 0u) << c.what << log.Console();
+        EXPECT_EQ(shown, c.wantWindow) << c.what;
+        EXPECT_EQ(entry, Rectf(5, 9, 40, 10)) << c.what;
+    }
+}
+
+// A layout grid asks for its columns of its largest content and the rows its contents fill, with
+// the style's margins between cells.
+TEST_F(GUILayoutModelTest, ALayoutSelectionGridAsksForItsRowsAndColumnsOfItsLargestContent)
+{
+    AddScript<Laid>(*MakeGameObject("Laid"));
+    GUIStyle* cell = Margined(2, 3, 4, 1);
+    cell->SetPadding(10, 10, 5, 5);
+    auto* contents = cv::Array<GUIContent*>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        (*contents)[i] = cv::New<GUIContent>();
+        (*contents)[i]->set_text(cv::Str(i == 3 ? "wide one" : "a"));
+    }
+    struct Case
+    {
+        int32_t xCount, columns, rows;
+    };
+    const Case cases[] = {{2, 2, 3}, {3, 3, 2}, {8, 5, 1}, {1, 1, 5}};
+    for (const Case& c : cases)
+    {
+        Rectf grid;
+        Laid::s_Code = [&](int32_t type) {
+            const int32_t chosen = GUILayout::SelectionGrid(1, contents, c.xCount, cell);
+            EXPECT_EQ(chosen, 1);
+            if (type == 7)
+                grid = (*GUILayoutUtility::s_Selected->topLevel->entries)[0]->rect;
+        };
+        LogCapture log;
+        GetGUIManagerIfExists()->Repaint(0);
+        EXPECT_EQ(log.Count(), 0u) << log.Console();
+        float cellWidth = 0, cellHeight = 0;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            const Vector2f size = cell->CalcSize((*contents)[i]);
+            cellWidth = std::max(cellWidth, size.x);
+            cellHeight = std::max(cellHeight, size.y);
+        }
+        // Facing margins 3 and 2 collapse to 3 between columns, 4 and 1 to 4 between rows.
+        EXPECT_EQ(grid.width, c.columns * cellWidth + (c.columns - 1) * 3.0f) << c.xCount;
+        EXPECT_EQ(grid.height, c.rows * cellHeight + (c.rows - 1) * 4.0f) << c.xCount;
+    }
 }
 }  // namespace GUILayoutTesting

@@ -10,6 +10,7 @@ VEXRA_STATIC_INTERNAL_CALL(GUI, bool, DoToggle, (Rectf, bool, VexraEngine::GUICo
 VEXRA_STATIC_INTERNAL_CALL(GUI, Rectf, DoWindow, (int32_t, Rectf, System::Object*, VexraEngine::GUIContent*, intptr_t), "(System.Int32,VexraEngine.Rect&,VexraEngine.GUI/WindowFunction,VexraEngine.GUIContent,System.IntPtr,VexraEngine.Rect&)")
 VEXRA_STATIC_INTERNAL_CALL(GUI, Rectf, DoModalWindow, (int32_t, Rectf, System::Object*, VexraEngine::GUIContent*, intptr_t), "(System.Int32,VexraEngine.Rect&,VexraEngine.GUI/WindowFunction,VexraEngine.GUIContent,System.IntPtr,VexraEngine.Rect&)")
 VEXRA_STATIC_INTERNAL_CALL(GUI, Rectf, Internal_DoModalWindow, (int32_t, int32_t, Rectf, System::Object*, VexraEngine::GUIContent*, System::Object*, System::Object*), "(System.Int32,System.Int32,VexraEngine.Rect&,VexraEngine.GUI/WindowFunction,VexraEngine.GUIContent,VexraEngine.GUIStyle,VexraEngine.GUISkin,VexraEngine.Rect&)")
+VEXRA_STATIC_INTERNAL_CALL(GUI, Rectf, Internal_DoWindow, (int32_t, Rectf, System::Object*, VexraEngine::GUIContent*, System::Object*, bool), "(System.Int32,VexraEngine.Rect&,VexraEngine.GUI/WindowFunction,VexraEngine.GUIContent,VexraEngine.GUIStyle,System.Boolean,VexraEngine.Rect&)")
 VEXRA_STATIC_INTERNAL_CALL(GUI, void, DragWindow, (Rectf), "(VexraEngine.Rect&)")
 VEXRA_STATIC_METHOD(GUI, void, SetNextControlName, (cv::Str), "(System.String)")
 VEXRA_STATIC_METHOD(GUI, cv::Str, GetNameOfFocusedControl, (), "()")
