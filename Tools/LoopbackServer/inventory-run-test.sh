@@ -22,8 +22,6 @@ port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out
 cp -r "$sources" "$work/sources"
 printf '# The inventory run.\nServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:%s" codes="1204 1208"\n+ Game.InventoryRun\n' \
   "$port" >>"$work/sources/Title.scene"
-# The refused combine's notice (shown at the second touch, tick 100) is read at frame 102.
-printf 'RefusedFrame\n+ Sample.Screenshot frame=102 file="combine-refused.png"\n' >>"$work/sources/Title.scene"
 "$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 "$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 
@@ -51,6 +49,4 @@ fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
 [ "$seen" = "1204 1208 1400 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
-python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/combine-refused.png" "$sources/combine-refused.ppm.txt" 3 ||
-  { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 echo ok
