@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 
 #include <map>
+#include <mutex>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -154,11 +155,17 @@ public:
 
 using GUIRecords = std::map<MonoBehaviour*, ScriptGUIBehaviour*>;
 GUIRecords* s_Records = nullptr;
+// A behaviour leaves the records on the main thread when it is disabled and again from its
+// destructor, which the batch-delete thread runs: the map is taken under this lock.
+std::mutex s_RecordsMutex;
 
 void AddBehaviour(MonoBehaviour& behaviour)
 {
     GUIManager* manager = GetGUIManagerIfExists();
-    if (manager == nullptr || s_Records == nullptr)
+    if (manager == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_RecordsMutex);
+    if (s_Records == nullptr)
         return;
     ScriptGUIBehaviour*& record = (*s_Records)[&behaviour];
     if (record == nullptr)
@@ -168,6 +175,7 @@ void AddBehaviour(MonoBehaviour& behaviour)
 
 void RemoveBehaviour(MonoBehaviour& behaviour)
 {
+    std::lock_guard<std::mutex> lock(s_RecordsMutex);
     if (s_Records == nullptr)
         return;
     auto found = s_Records->find(&behaviour);
@@ -228,11 +236,14 @@ void IMGUIModuleCleanup()
     if (module == nullptr)
         return;
     MonoBehaviour::SetGUIHooks({});
-    if (s_Records != nullptr)
-        for (auto& [behaviour, record] : *s_Records)
-            VEXRA_DELETE(record, MemLabel::Default);
-    VEXRA_DELETE(s_Records, MemLabel::Default);
-    s_Records = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_RecordsMutex);
+        if (s_Records != nullptr)
+            for (auto& [behaviour, record] : *s_Records)
+                VEXRA_DELETE(record, MemLabel::Default);
+        VEXRA_DELETE(s_Records, MemLabel::Default);
+        s_Records = nullptr;
+    }
     CleanupGUIManager();
     ReleaseGUIMaterials();
     SetIMGUIModule(nullptr);
