@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# The player's scripted inventory run against the loopback server: a copy of the game bundle's
+# The player's scripted inventory runs against the loopback server: a copy of the game bundle's
 # title scene holds a ServerRecordRun (the start-up requests 1204 and 1208) and an InventoryRun
-# (standing in for the inventory screen); three scripted touches use a category-1 item on a unit,
-# combine a material and repeat the use on the unit at its total. The run's lines (the stacks, each
-# action request's number and record as sent, the refusal's message box) match the golden text
-# (VEXRA_UPDATE_GOLDENS=1 rewrites it), the server saw 1204, 1208 and the one 1400, in order, and
-# the frame with the refused combine's box (frame 102) matches its golden picture beside the game's
-# sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites it too).
-#   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# (standing in for the inventory screen); a scripted touch at each of the given ticks runs its
+# next action (use a category-1 item on a unit, combine a material, ...), and the player quits 40
+# ticks after the last. The run's lines (the stacks, each action request's number and record as
+# sent, the message boxes) match the golden text (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the
+# server saw the given request codes, in order.
+#   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "TICKS" "CODES"
 set -euo pipefail
-server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" ticks="$8" codes="$9"
+read -r -a tickList <<<"$ticks"
+read -r -a codeList <<<"$codes"
+quit=$((tickList[${#tickList[@]} - 1] + 40))
 work="$(mktemp -d)"
 trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
-"$server" --scenario "$scenario" --requests 3 >"$work/server.out" &
+"$server" --scenario "$scenario" --requests "${#codeList[@]}" >"$work/server.out" &
 pid=$!
 for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
 port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
@@ -27,14 +29,14 @@ printf '# The inventory run.\nServerRecords\n+ Game.ServerRecordRun address="127
 
 mkdir -p "$work/sandbox"
 {
-  for tick in 60 100 140; do
+  for tick in "${tickList[@]}"; do
     printf '%s touch began finger=1 x=64 y=40\n%s touch ended finger=1 x=64 y=40\n' "$tick" "$((tick + 2))"
   done
-  printf '180 quit\n'
+  printf '%s quit\n' "$quit"
 } >"$work/input.txt"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 220 -screen 128x80@1 \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames "$((quit + 40))" -screen 128x80@1 \
   -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
-# The server ends after its three requests; one that saw fewer is stopped here and fails below.
+# The server ends after its requests; one that saw fewer is stopped here and fails below.
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
@@ -48,5 +50,5 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
-[ "$seen" = "1204 1208 1400 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
+[ "$seen" = "${codeList[*]} " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
 echo ok
