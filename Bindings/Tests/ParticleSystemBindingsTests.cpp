@@ -7,6 +7,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
