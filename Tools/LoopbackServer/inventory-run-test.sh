@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# The player's scripted inventory runs against the loopback server: a copy of the game bundle's
-# title scene holds a ServerRecordRun (the start-up requests 1204 and 1208) and an InventoryRun
-# (standing in for the inventory screen); a scripted touch at each of the given ticks runs its
+# The player's scripted inventory runs against the loopback server, on a test screen standing in
+# for the inventory screen: the game bundle's title scene is replaced by a scene whose camera clears
+# to the title's colour and draws no layer, the interface root with its camera in the interface's
+# pixel units (as at home: the message boxes are drawn under it), a ServerRecordRun (the start-up
+# requests 1204 and 1208) and an InventoryRun. A scripted touch at each of the given ticks runs its
 # next action (use a category-1 item on a unit, combine a material, ...), and the player quits 40
 # ticks after the last. The run's lines (the stacks, each action request's number and record as
 # sent, the message boxes) match the golden text (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the
-# server saw the given request codes, in order.
-#   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "TICKS" "CODES"
+# server saw the given request codes, in order. Given a frame and a golden picture, that frame
+# (with a refused action's box shown) matches the picture (128 x 80, within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites it too).
+#   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "TICKS" "CODES" [FRAME PICTURE]
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" ticks="$8" codes="$9"
+frame="${10:-}" picture="${11:-}"
 read -r -a tickList <<<"$ticks"
 read -r -a codeList <<<"$codes"
 quit=$((tickList[${#tickList[@]} - 1] + 40))
@@ -22,8 +27,27 @@ port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out
 [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
 
 cp -r "$sources" "$work/sources"
-printf '# The inventory run.\nServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:%s" codes="1204 1208"\n+ Game.InventoryRun\n' \
-  "$port" >>"$work/sources/Title.scene"
+# No touch changes the scene (the title's own does): the boxes are shown on this screen, not under
+# the fade and the loading cover, whose camera would draw the interface's pixel-unit box over the
+# whole frame.
+cat >"$work/sources/Title.scene" <<SCENE
+# The inventory runs' test screen.
+MainCamera
++ Camera clearFlags=2 backgroundColor="0.8,0.2,0.2" orthographic=1 orthographicSize=1 cullingMask=0
+UIRoot
++ Game.SceneTag tag="UIRoot"
+UICamera UIRoot @0,0,-10
++ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1
++ UICamera
+Session
++ Game.ScenarioSession playerId=7
+ServerRecords
++ Game.ServerRecordRun address="127.0.0.1:$port" codes="1204 1208"
++ Game.InventoryRun
+SCENE
+if [ -n "$frame" ]; then
+  printf 'FrameReader\n+ Sample.Screenshot frame=%s file="refused.png"\n' "$frame" >>"$work/sources/Title.scene"
+fi
 "$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 "$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 
@@ -51,4 +75,8 @@ fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
 [ "$seen" = "${codeList[*]} " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
+if [ -n "$frame" ]; then
+  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/refused.png" "$picture" 3 ||
+    { echo "--- player log:"; cat "$work/player.log"; exit 1; }
+fi
 echo ok

@@ -130,11 +130,16 @@ TEST_F(PossessionRecordTest, ItemStacksAreKeyedOverTheStackKeys)
     EXPECT_EQ(cv::UnboxAs<System::DateTime>(item->GetValue(Text("acquired_at"))), System::DateTime(2017, 7, 14, 2, 40, 0));
     EXPECT_THROW(item->SetValue(Text("acquired_at"), cv::BoxValue<int64_t>(300000000000000000)), System::ArgumentException*);
     EXPECT_THROW(item->SetValue(Text("count"), Text("many").Get()), System::ArgumentException*);
+    item->SetValue(Text("count"), Text("7").Get());
+    for (const char* past : {"2147483648", "-2147483649", "4294967296"})
+        EXPECT_THROW(item->SetValue(Text("count"), Text(past).Get()), System::ArgumentException*) << past;
+    EXPECT_THROW(item->SetValue(Text("count"), cv::BoxValue<int64_t>(INT64_C(4294967296))), System::ArgumentException*);
+    EXPECT_EQ(item->count, 7) << "a count past 32 bits is refused, not wrapped";
     EXPECT_EQ(cv::UnboxAs<System::DateTime>(item->GetValue(Text("acquired_at"))), System::DateTime(2017, 7, 14, 2, 40, 0))
         << "a refused time keeps the old one";
     EXPECT_EQ(item->GetValue(Text("Count")), nullptr) << "keys are case-sensitive";
     item->SetValue(cv::Str(), cv::BoxValue<int32_t>(3));
-    EXPECT_EQ(item->count, 0);
+    EXPECT_EQ(item->count, 7) << "a null key sets nothing";
 }
 
 TEST_F(PossessionRecordTest, RoutePositionReadsAndKinds)

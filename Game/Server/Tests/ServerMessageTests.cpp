@@ -380,6 +380,13 @@ TEST_F(ServerMessageTest, RecordListsWithABadValueRefuseTheWholeAnswer)
              p.Int64(0).Int32(0).Int64(0).Int32(0).Int32(2).BeginPart().Int64(1).Int32(2).Int32(3).Int64(4).EndPart();
              return p.Get();
          }, "Server answer 1208 refused: its ServerEntry1208B list ends before its last entry"},
+        {"100,000 item stacks, two of them sent", 1208, [&] {
+             ReplyWriter p;
+             p.Int64(0).Int32(0).Int64(0).Int32(100000);
+             for (int64_t uid = 1; uid <= 2; ++uid)
+                 p.BeginPart().Int64(uid).Int32(1).Int32(203001).Int32(1).Int64(0).EndPart();
+             return p.Get();
+         }, "Server answer 1208 refused: its ServerEntry1208A list ends before its last entry"},
         {"party members that are not a list of numbers", 1205, [&] {
              ReplyWriter p;
              p.Int32(0).Int32(0).Int32(1).BeginPart().Int32(1).Int32(1).Text("[1,\"x\"]").EndPart();
