@@ -293,6 +293,9 @@ public:
 
 private:
     void ReleaseData();
+    // An update on the main thread: the context of this system at the clock's time, its transforms
+    // brought up to date.
+    void BeginMainThreadUpdate(ParticleUpdateContext& context);
     void FinishUpdate();
     static void UpdateJob(void* userData);
     // The end of an update (on its thread): the mesh references of the system and of the

@@ -174,11 +174,7 @@ void ParticleSystem::EmitFromScript(int32_t count)
     SyncJobs(true);
     ParticleSystemPlayback& p = *m_Playback;
     ParticleUpdateContext context;
-    context.system = this;
-    context.settings = m_Settings;
-    context.playback = m_Playback;
-    context.clock = GetParticleClock();
-    UpdateTransforms();
+    BeginMainThreadUpdate(context);
     ConfigureStreams();
     if (m_Modules->shape.enabled)
         m_Modules->shape.PrepareMeshData(p.worldToLocal);
