@@ -327,6 +327,26 @@ int32_t ParticleSystem_Internal_Clear(ScriptingObject* system)
     return 0;
 }
 
+// Count particles at once with the system's own settings (none for 0 or fewer).
+void ParticleSystem_Emit(ScriptingObject* self, int32_t count)
+{
+    ScriptingObjectToNative<ParticleSystem>(&self)->EmitFromScript(count);
+}
+// Simulate leaves the system paused; a time that is no number or below 0 counts as 0.
+int32_t ParticleSystem_Internal_Simulate(ScriptingObject* system, float t, int32_t restart, int32_t fixedTimeStep)
+{
+    ParticleSystem* native = ScriptingObjectToNative<ParticleSystem>(&system);
+    native->Simulate((fixedTimeStep != 0 ? ParticleSystem::kSimulateFixedStep : 0u) |
+                         (restart != 0 ? ParticleSystem::kSimulateRestart : 0u),
+                     t);
+    return 0;
+}
+int32_t ParticleSystem_Internal_Pause(ScriptingObject* system)
+{
+    ScriptingObjectToNative<ParticleSystem>(&system)->Pause();
+    return 0;
+}
+
 // --- ParticleCollisionEvent, ParticleSystemExtensionsImpl ---------------------------------------
 
 // The component of the id, loaded from its file when not in memory; 0, a missing object and one

@@ -2498,6 +2498,10 @@ public:
     // Stop behaviour 0 stops emitting and clears, 1 stops emitting only.
     void Stop(int32_t stopBehavior = 0) { Internal_Stop(this, stopBehavior); }
     void Clear() { Internal_Clear(this); }
+    // Simulates t seconds at once and leaves the system paused; restart clears and restarts it
+    // first, fixedTimeStep steps by the fixed time step instead of t's own steps.
+    void Simulate(float t, bool restart = true, bool fixedTimeStep = true) { Internal_Simulate(this, t, restart, fixedTimeStep); }
+    void Pause() { Internal_Pause(this); }
     void SetParticles(cv::Array<Particle>* particles) { SetParticles(particles, -1); }
     CV_CLASS(ParticleSystem, Component);
 };

@@ -1,14 +1,16 @@
 // The particle system members through their managed forwarders: module structs without a system,
 // the setters' wait and changed-from-script mark, curve and gradient conversions, the shape's
-// renderers, particles in and out bounded by the script's array, play, stop and clear, and the
-// collision events of one plane into a script's list.
+// renderers, particles in and out bounded by the script's array, play, stop, clear, emit, simulate
+// and pause, the collision events of one plane into a script's list, and the older emitter.
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace
@@ -312,6 +314,117 @@ TEST_F(ParticleSystemBindingsTest, PlayStopAndClearAnswerFalseAndAct)
     EXPECT_FALSE(PS::Internal_Stop(system, 0));
     EXPECT_FALSE(system->get_isPlaying());
     EXPECT_EQ(system->get_particleCount(), 0);
+}
+
+// Emit adds the particles at once, unaged, with the system's start values; a stopped system lets
+// them live out their life and stops again; a paused one keeps them still.
+TEST_F(ParticleSystemBindingsTest, EmitAddsUnagedParticlesAndAStoppedSystemLetsThemLiveOut)
+{
+    ParticleSystem* native = nullptr;
+    PS* system = MakeSystem(&native);
+    native->GetModules().initial.startLifetime.SetScalarAndMode(kMinMaxConstant, 0.5f);
+    native->GetModules().initial.startSpeed.SetScalarAndMode(kMinMaxConstant, 2.0f);
+    for (int32_t count : {0, -4})
+    {
+        system->Emit(count);
+        EXPECT_EQ(system->get_particleCount(), 0) << count;
+        EXPECT_FALSE(system->get_isPlaying()) << count;
+    }
+    system->Emit(7);
+    ASSERT_EQ(system->get_particleCount(), 7);
+    EXPECT_TRUE(native->GetPlayback().proceduralBroken);
+    Particles* out = Particles::New(7);
+    ASSERT_EQ(system->GetParticles(out), 7);
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        const PS::Particle& p = out->Elements()[i];
+        EXPECT_FLOAT_EQ(p.m_Lifetime, 0.5f);
+        EXPECT_FLOAT_EQ(p.m_StartLifetime, 0.5f);
+        EXPECT_NEAR(Magnitude(p.m_Velocity), 2.0f, 1e-4f);
+    }
+    // The stopped system moves them and emits nothing of its own.
+    EXPECT_TRUE(system->get_isPlaying());
+    Frame(0.1f);
+    ASSERT_EQ(system->GetParticles(out), 7);
+    EXPECT_NEAR(out->Elements()[0].m_Lifetime, 0.4f, 1e-4f);
+    for (int i = 0; i < 6; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(system->get_particleCount(), 0);
+    EXPECT_FALSE(system->get_isPlaying());
+
+    // Paused, a playing system's particles (the emitted ones too) stay as they are.
+    EXPECT_FALSE(PS::Internal_Play(system));
+    Frame(0.1f);
+    EXPECT_FALSE(PS::Internal_Pause(system));
+    EXPECT_FALSE(system->get_isPlaying());
+    system->Emit(3);
+    const int32_t paused = system->get_particleCount();
+    ASSERT_GE(paused, 3);
+    Particles* before = Particles::New(paused);
+    system->GetParticles(before);
+    Frame(0.1f);
+    Frame(0.1f);
+    Particles* after = Particles::New(paused);
+    ASSERT_EQ(system->GetParticles(after), paused);
+    EXPECT_EQ(std::memcmp(before->Elements(), after->Elements(), static_cast<size_t>(paused) * sizeof(PS::Particle)), 0);
+    EXPECT_FALSE(PS::Internal_Play(system));  // continues, no restart
+    EXPECT_EQ(system->get_particleCount(), paused);
+    Frame(0.1f);
+    EXPECT_TRUE(system->get_isPlaying());
+
+    DestroyObject(native);
+    EXPECT_MANAGED_THROW(system->Emit(1), System::NullReferenceException, "");
+}
+
+// Simulate steps the given time at once and leaves the system paused; restart starts from nothing,
+// and a time that is no number counts as 0.
+TEST_F(ParticleSystemBindingsTest, SimulateStepsTheTimeAtOnceAndLeavesTheSystemPaused)
+{
+    ParticleSystem* native = nullptr;
+    PS* system = MakeSystem(&native);
+    native->GetModules().emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, 20.0f);
+    EXPECT_FALSE(PS::Internal_Simulate(system, 1.0f, true, true));
+    EXPECT_TRUE(native->IsPaused());
+    EXPECT_FALSE(system->get_isPlaying());
+    const int32_t afterOne = system->get_particleCount();
+    EXPECT_NEAR(afterOne, 20, 2);
+    system->Simulate(0.5f, false);  // on from where it is
+    EXPECT_NEAR(system->get_particleCount(), 30, 2);
+    system->Simulate(0.5f);  // restarted: half a second's worth
+    EXPECT_NEAR(system->get_particleCount(), 10, 2);
+    Frame(0.1f);
+    EXPECT_NEAR(system->get_particleCount(), 10, 2);  // paused: the frames leave it
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -3.0f})
+    {
+        SCOPED_TRACE(bad);
+        system->Simulate(bad);
+        EXPECT_EQ(system->get_particleCount(), 0);
+        EXPECT_TRUE(native->IsPaused());
+    }
+}
+
+// The older emitter's range as stored, and Emit2's burst of exactly that many (none for 0 or below).
+TEST_F(ParticleSystemBindingsTest, TheOlderEmitterAnswersItsRangeAndEmitsTheCountItIsGiven)
+{
+    GameObject* go = MakeGameObject("Smoke");
+    auto* emitter = static_cast<::ParticleEmitter*>(AddComponentByName(*go, "PointParticleEmitter", nullptr));
+    ASSERT_NE(emitter, nullptr);
+    emitter->emit = false;
+    emitter->minEmission = 3.0f;
+    emitter->maxEmission = 8.0f;
+    auto* managed = static_cast<VexraEngine::ParticleEmitter*>(Wrap(emitter));
+    EXPECT_EQ(managed->get_minEmission(), 3.0f);
+    EXPECT_EQ(managed->get_maxEmission(), 8.0f);
+    for (int32_t count : {0, -2})
+        managed->Emit2(count);
+    EXPECT_EQ(emitter->GetParticles().size(), 0u);
+    managed->Emit2(5);
+    EXPECT_EQ(emitter->GetParticles().size(), 5u);
+    managed->Emit();  // a count in the range
+    EXPECT_GE(emitter->GetParticles().size(), 8u);
+    EXPECT_LE(emitter->GetParticles().size(), 13u);
+    DestroyObject(emitter);
+    EXPECT_MANAGED_THROW(managed->Emit2(1), System::NullReferenceException, "");
 }
 
 // A script plays a system, reads its particles, sends half towards a floor and half towards a wall

@@ -186,6 +186,12 @@ public:
     bool IsPaused() const { return m_Playback->playState == 2; }
     // Pauses a playing system where it is; the next Play continues without restarting.
     void Pause();
+    // Emits count particles at once with the system's own start values and shape, at the current
+    // cycle time and age 0 (a script's Emit): nothing for a count of 0 or below, or on a game object
+    // that is not active in the hierarchy. The closed-form path is left until the next play. A
+    // stopped system plays on as a stopping one (it emits nothing of itself and stops once these
+    // particles are gone); a paused one keeps them paused.
+    void EmitFromScript(int32_t count);
     bool IsAlive(double t) const;
     bool CanSimulateProcedurally() const;
     void EnterCulling();
@@ -287,6 +293,9 @@ public:
 
 private:
     void ReleaseData();
+    // An update on the main thread: the context of this system at the clock's time, its transforms
+    // brought up to date.
+    void BeginMainThreadUpdate(ParticleUpdateContext& context);
     void FinishUpdate();
     static void UpdateJob(void* userData);
     // The end of an update (on its thread): the mesh references of the system and of the

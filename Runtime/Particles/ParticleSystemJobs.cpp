@@ -148,14 +148,19 @@ void ParticleSystem::ReleaseModuleData(ParticleUpdateContext& context)
     context.windZones.clear();
 }
 
-void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget, float dt)
+void ParticleSystem::BeginMainThreadUpdate(ParticleUpdateContext& context)
 {
-    ParticleUpdateContext context;
     context.system = this;
     context.settings = m_Settings;
     context.playback = m_Playback;
     context.clock = GetParticleClock();
     UpdateTransforms();
+}
+
+void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget, float dt)
+{
+    ParticleUpdateContext context;
+    BeginMainThreadUpdate(context);
     BeginModulesUpdate(context);
     PrepareCollisionPlanes(*this, context);
     PrepareTriggerColliders(*this, context);

@@ -167,6 +167,31 @@ void ParticleSystem::Pause()
     RemoveFromLive(*this);
 }
 
+void ParticleSystem::EmitFromScript(int32_t count)
+{
+    if (count <= 0 || !ActiveInHierarchy(*this))
+        return;
+    SyncJobs(true);
+    ParticleSystemPlayback& p = *m_Playback;
+    ParticleUpdateContext context;
+    BeginMainThreadUpdate(context);
+    ConfigureStreams();
+    if (m_Modules->shape.enabled)
+        m_Modules->shape.PrepareMeshData(p.worldToLocal);
+    // No spread: every particle is born at the end of the step, so a step of 0 ages none.
+    Emit(context, 0, static_cast<size_t>(count), p.cycleTime, 0.0f, 0.0f);
+    ReleaseModuleData(context);
+    p.proceduralBroken = true;
+    UpdateBounds();
+    if (p.playState == 0 && m_Store->GetCount() > 0)
+    {
+        p.playState = 1;
+        p.stopEmitting = true;
+        p.stopTime = context.clock.time;
+        AddToLive(*this);
+    }
+}
+
 void ParticleSystem::StopUnsynced(int32_t stopBehavior, double now)
 {
     ParticleSystemPlayback& p = *m_Playback;

@@ -1405,6 +1405,101 @@ void PhysicsProbe::OnCollisionEnter(VexraEngine::Collision* collision)
                              Fixed3(normal.x), Fixed3(normal.y), Fixed3(normal.z)));
 }
 
+// --- Particle driver ----------------------------------------------------------------------------
+
+namespace
+{
+using DrivenParticles = cv::Array<VexraEngine::ParticleSystem::Particle>;
+constexpr float kUnreadMark = -99.0f;
+
+cv::Str Point3(const Vector3f& v)
+{
+    return cv::Format(CV_LIT(u"{0} {1} {2}"), Fixed3(v.x), Fixed3(v.y), Fixed3(v.z));
+}
+
+// The plane's events into a fresh list: logged when there are any.
+void ReportPlaneEvents(ParticleDriver& driver, VexraEngine::ParticleSystem* system, const cv::Str& plane, int32_t sent)
+{
+    VexraEngine::GameObject* target = VexraEngine::GameObject::Find(plane);
+    if (!VexraEngine::Object::op_Implicit(target))
+    {
+        Debug::LogError(cv::Format(CV_LIT(u"ParticleDriver: no game object '{0}'"), plane), &driver);
+        return;
+    }
+    auto* events = cv::New<System::Collections::Generic::List<VexraEngine::ParticleCollisionEvent>>();
+    const int32_t got = VexraEngine::ParticleSystemExtensionsImpl::GetCollisionEvents(system, target, events);
+    if (got == 0)
+        return;
+    Report(driver, cv::Format(CV_LIT(u"frame {0} {1}: {2} events of {3} sent, list count {4}"), driver.frame, plane, got,
+                              sent, events->get_Count()));
+    for (int32_t i = 0; i < events->get_Count(); ++i)
+    {
+        const VexraEngine::ParticleCollisionEvent e = (*events)[i];
+        Report(driver, cv::Format(CV_LIT(u"  event {0}: collider {1} normal {2} at {3}"), i, NameOf(e.get_collider()),
+                                  Point3(e.get_normal()), Point3(e.get_intersection())));
+    }
+}
+}  // namespace
+
+void ParticleDriver::Update()
+{
+    ++frame;
+    if (frame < emitFrame || frame > frames)
+        return;
+    VexraEngine::ParticleSystem* system = GetComponent<VexraEngine::ParticleSystem>();
+    if (!VexraEngine::Object::op_Implicit(system))
+    {
+        Debug::LogError(CV_LIT(u"ParticleDriver: no particle system on its game object"), this);
+        return;
+    }
+    if (frame == emitFrame)
+    {
+        system->Emit(count);
+        const VexraEngine::ParticleSystem::MainModule main = system->get_main();
+        Report(*this, cv::Format(CV_LIT(u"frame {0} emitted {1}: count {2}, playing {3}, start lifetime {4}, at most {5}"),
+                                 frame, count, system->get_particleCount(), system->get_isPlaying() ? 1 : 0,
+                                 Fixed3(main.get_startLifetime().m_ConstantMax), main.get_maxParticles()));
+        return;
+    }
+    if (frame == emitFrame + 1)
+    {
+        DrivenParticles* particles = DrivenParticles::New(count + 4);
+        for (int32_t i = 0; i < particles->Length(); ++i)
+            particles->Elements()[i].m_Position = Vector3f(kUnreadMark, 0.0f, 0.0f);
+        const int32_t n = system->GetParticles(particles);
+        int32_t untouched = 0;
+        for (int32_t i = n; i < particles->Length(); ++i)
+            untouched += particles->Elements()[i].m_Position.x == kUnreadMark ? 1 : 0;
+        Report(*this, cv::Format(CV_LIT(u"frame {0} read {1} into {2}, {3} past them untouched"), frame, n,
+                                 particles->Length(), untouched));
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const VexraEngine::ParticleSystem::Particle& p = particles->Elements()[i];
+            Report(*this, cv::Format(CV_LIT(u"  particle {0} at {1} remaining {2} of {3}"), i, Point3(p.get_position()),
+                                     Fixed3(p.get_remainingLifetime()), Fixed3(p.get_startLifetime())));
+        }
+        // Even ones half a unit above the floor falling, odd ones half a unit before the wall flying
+        // at it: each reaches its plane within the next frame.
+        for (int32_t i = 0; i < n; ++i)
+        {
+            VexraEngine::ParticleSystem::Particle& p = particles->Elements()[i];
+            const bool down = i % 2 == 0;
+            p.m_Position = down ? Vector3f(0.0f, -0.5f, 0.0f) : Vector3f(1.5f, 0.0f, 0.0f);
+            p.m_Velocity = down ? Vector3f(0.0f, -25.0f, 0.0f) : Vector3f(25.0f, 0.0f, 0.0f);
+            (down ? sentDown : sentAcross)++;
+        }
+        system->SetParticles(particles, n);
+        DrivenParticles* moved = DrivenParticles::New(n);
+        const int32_t back = system->GetParticles(moved);
+        Report(*this, cv::Format(CV_LIT(u"frame {0} moved {1}: first at {2}, second at {3}"), frame, back,
+                                 back > 0 ? Point3(moved->Elements()[0].get_position()) : cv::Str(CV_LIT(u"-")),
+                                 back > 1 ? Point3(moved->Elements()[1].get_position()) : cv::Str(CV_LIT(u"-"))));
+        return;
+    }
+    ReportPlaneEvents(*this, system, floor, sentDown);
+    ReportPlaneEvents(*this, system, wall, sentAcross);
+}
+
 void Physics2DProbe::OnCollisionEnter2D(VexraEngine::Collision2D* collision)
 {
     if (collision == nullptr)
@@ -1635,6 +1730,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<NetGuest>(image);
     cv::RegisterClass<NetProp>(image);
     cv::RegisterClass<Physics2DProbe>(image);
+    cv::RegisterClass<ParticleDriver>(image);
     cv::RegisterClass<ClipProbe>(image);
     cv::RegisterClass<AnimatorDriver>(image);
     cv::RegisterClass<MoveLogger>(image);

@@ -535,6 +535,29 @@ public:
              CV_NONSERIALIZED(frame, last, lastTime));
 };
 
+// The particle driver of the scripted particle scene, on the game object of a particle system that
+// emits nothing of itself and collides with the planes "floor" and "wall" (game objects found by
+// name): at frame "emitFrame" it emits "count" particles and logs the count, whether the system
+// plays and its main module's start lifetime and particle cap; a frame later it reads them into an
+// array four longer than the count (marked past them), logs each particle's position and remaining
+// and start lifetime and how many marked elements the read left, then sends the even particles down
+// at the floor and the odd ones at the wall and logs the two first moved positions read back; every
+// later frame up to "frames" it reads each plane's collision events into a list and, for a plane
+// that has some, logs their number against the particles it sent there, the list's count, and each
+// event's collider, normal and intersection.
+class ParticleDriver final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t emitFrame = 2, count = 6, frames = 8;
+    cv::Str floor, wall;
+    int32_t frame = 0;
+    int32_t sentDown = 0, sentAcross = 0;
+
+    void Update();
+    CV_CLASS(ParticleDriver, VexraEngine::MonoBehaviour, CV_SERIALIZED(emitFrame, count, frames, floor, wall),
+             CV_NONSERIALIZED(frame, sentDown, sentAcross));
+};
+
 // The legacy multiplayer's two sides, each on a cube whose network view (scene id 1) it makes
 // observe itself when it wakes:
 // NetHost starts a server on an ephemeral port ("listening on port N"), calls every player's Hit
