@@ -1533,7 +1533,9 @@ void Animator::Update(float deltaTime)
 
 void Animator::StartRecording(int32_t frameCount)
 {
-    m_Playback.SetCapacity(frameCount);
+    // 0 or less records unbounded; the playback's own -1 means no frame storage, which would
+    // refuse every frame.
+    m_Playback.SetCapacity(frameCount > 0 ? frameCount : 0);
     m_RecorderMode = kAnimatorRecorderRecord;
 }
 

@@ -353,7 +353,7 @@ TEST_F(AnimatorComponentTest, SpeedAndScriptWeightsRefuseNaNAndNegativeValues)
 }
 
 // A recorded run of the controller played back gives each recorded frame's state machine state;
-// a ring of three keeps the last three frames.
+// a ring of three keeps the last three frames; a negative frame count records unbounded.
 TEST_F(AnimatorComponentTest, ARecordedRunPlaysBackItsStates)
 {
     Animator* animator = Make<Animator>();
@@ -399,6 +399,14 @@ TEST_F(AnimatorComponentTest, ARecordedRunPlaysBackItsStates)
     EXPECT_EQ(animator->GetPlayback().GetStart(), 1);
     EXPECT_EQ(animator->GetPlayback().GetStop(), 0);
     EXPECT_FALSE(animator->GetAvatarMemory()->m_FirstEval);
+
+    // A negative frame count records unbounded too, without warnings.
+    LogCapture log;
+    animator->StartRecording(-1);
+    for (int frame = 0; frame < 4; ++frame)
+        animator->Update(0.05f);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(animator->GetPlayback().GetFrames().size(), 4u);
 }
 
 // The controller's change reaches its animators: the run-time data goes and is rebuilt at the next
