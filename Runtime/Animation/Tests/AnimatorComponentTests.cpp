@@ -162,21 +162,25 @@ TEST_F(AnimatorComponentTest, StoredInputThatDoesNotResolvePlaysNothingAndLogsOn
     struct Case
     {
         const char* what;
+        int32_t avatarID;
         int32_t controllerID;
         int32_t culling;
         int32_t update;
         const char* error;
     };
     const Case cases[] = {
-        {"controller of another class", clip->GetInstanceID(), 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
-        {"missing controller", 987654, 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
-        {"culling mode", controller->GetInstanceID(), 3, 0, "its culling mode is not 0, 1 or 2"},
-        {"update mode", controller->GetInstanceID(), 0, -1, "its update mode is not 0, 1 or 2"},
+        {"avatar of another class", clip->GetInstanceID(), controller->GetInstanceID(), 0, 0, "its avatar is missing or not an Avatar"},
+        {"missing avatar", 987655, controller->GetInstanceID(), 0, 0, "its avatar is missing or not an Avatar"},
+        {"controller of another class", 0, clip->GetInstanceID(), 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
+        {"missing controller", 0, 987654, 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
+        {"culling mode", 0, controller->GetInstanceID(), 3, 0, "its culling mode is not 0, 1 or 2"},
+        {"update mode", 0, controller->GetInstanceID(), 0, -1, "its update mode is not 0, 1 or 2"},
     };
     for (const Case& c : cases)
     {
         OldAnimatorData* stored = Make<OldAnimatorData>();
         stored->version = 3;
+        stored->avatar = PPtr<Object>::FromInstanceID(c.avatarID);
         stored->controller = PPtr<Object>::FromInstanceID(c.controllerID);
         stored->culling = c.culling;
         stored->update = c.update;
