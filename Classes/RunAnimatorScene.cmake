@@ -9,7 +9,7 @@
 # that scene (SHARED_HUMANOID_TRANSFORMS, within 1e-4), their root motions, "OnAnimatorIK" calls,
 # clip events and behaviour messages HUMANOID_PREFIX's (Moves.txt, IK.txt, Events.txt, States.txt);
 # the sprites a clip's object-reference curve puts into a script's field GOLDEN_PREFIX's
-# Sprites.txt.
+# Sprites.txt. Both poses are the same text on one and on four workers.
 include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 file(REMOVE_RECURSE ${WORK})
 write_bundle(${TOOL} ${SOURCES} ${WORK}/bundle)
@@ -23,4 +23,13 @@ foreach(workers 1 4)
   foreach(log Moves IK Events States)
     compare_with_golden("${out}" "Humanoid${log}: " ${HUMANOID_PREFIX}${log}.txt ${WORK}/Humanoid${log}-${workers}.txt)
   endforeach()
+endforeach()
+# One and four workers give the same poses to the last digit logged, not only within the goldens'
+# tolerance.
+foreach(log Transforms HumanoidTransforms)
+  file(READ ${WORK}/${log}-1.txt one)
+  file(READ ${WORK}/${log}-4.txt four)
+  if(NOT one STREQUAL four)
+    message(FATAL_ERROR "the ${log} lines of one worker (${WORK}/${log}-1.txt) and of four (${WORK}/${log}-4.txt) differ")
+  endif()
 endforeach()
