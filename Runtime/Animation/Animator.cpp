@@ -75,9 +75,23 @@ void Animator::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     for (MessageIdentifier* message : {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
         handler.RegisterMessageCallback(GetClassTypeStatic(), *message, release, nullptr);
-    auto forgetReceivers = [](Object* self, int32_t, MessageData&) { static_cast<Animator*>(self)->m_MoveReceiver = -1; };
-    for (MessageIdentifier* message : {&kOnDidAddComponent, &kOnDidRemoveComponent})
-        handler.RegisterMessageCallback(GetClassTypeStatic(), *message, forgetReceivers, nullptr);
+    handler.RegisterMessageCallback(
+        GetClassTypeStatic(), kOnDidRemoveComponent,
+        [](Object* self, int32_t, MessageData&) { static_cast<Animator*>(self)->m_MoveReceiver = -1; }, nullptr);
+    // An added component may receive "OnAnimatorMove"; an added renderer is tracked from then on
+    // by an animator that culls.
+    handler.RegisterMessageCallback(
+        GetClassTypeStatic(), kOnDidAddComponent,
+        [](Object* object, int32_t, MessageData& data) {
+            Animator& self = *static_cast<Animator*>(object);
+            self.m_MoveReceiver = -1;
+            const AnimationRendererServices* services = GetAnimationRendererServices();
+            GameObject* go = self.GetGameObjectPtr();
+            if (self.m_CullingMode != kAnimatorAnimateAlways && go != nullptr && data.GetObject() != nullptr &&
+                services != nullptr && services->findRenderer != nullptr && services->findRenderer(*go) == data.GetObject())
+                self.RefreshVisibilityTracking();
+        },
+        nullptr);
     // New override clips: the playing states take them again, the bindings follow; the state
     // machines go on.
     handler.RegisterMessageCallback(

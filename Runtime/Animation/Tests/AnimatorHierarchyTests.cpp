@@ -369,6 +369,24 @@ TEST_F(AnimatorHierarchyTest, SkippedWritesStillStepAndWriteAtOnceWhenARendererB
     EXPECT_EQ(animator.GetEvaluationCount(), 5);
 }
 
+// A renderer added to the animator's game object is tracked from then on: its becoming visible
+// writes at once.
+TEST_F(AnimatorHierarchyTest, ARendererAddedToTheAnimatorsGameObjectIsTrackedFromThenOn)
+{
+    Animator& animator = MakeAnimator(kAnimatorSkipWritesWhenInvisible);
+    ASSERT_EQ(animator.GetTrackedRendererCount(), 1u);
+    animator.Update(0.1f);
+    EXPECT_EQ(animator.GetWriteCount(), 0);
+    auto* added = static_cast<TestRenderer*>(AddComponent(*m_Cube, TestRenderer::GetClassTypeStatic()));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(animator.GetTrackedRendererCount(), 2u);
+    EXPECT_FALSE(animator.IsVisible());
+    added->visible = true;
+    Object::InvokeEvent(added, 0);
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_EQ(animator.GetWriteCount(), 1);
+}
+
 TEST_F(AnimatorHierarchyTest, SkippingEverythingPausesTheStateMachinesUntilVisible)
 {
     Animator& animator = MakeAnimator(kAnimatorSkipAllWhenInvisible);
