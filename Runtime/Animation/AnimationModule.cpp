@@ -140,12 +140,15 @@ void InitializeAnimationModule()
     GetGlobalCallbackArrays().scriptCacheBuilt.Register(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(&IsPlayerPlaying);
     SetIAnimation(&GetOrvaneAnimation());
+    SetAnimatorSkinningJob(&AnimatorSkinningJob);
 }
 
 void CleanupAnimationModule()
 {
     if (gLists == nullptr)
         return;
+    if (GetAnimatorSkinningJob() == &AnimatorSkinningJob)
+        SetAnimatorSkinningJob(nullptr);
     if (GetIAnimation() == &GetOrvaneAnimation())
         SetIAnimation(nullptr);
     GetGlobalCallbackArrays().scriptCacheBuilt.Unregister(&OnScriptCacheCreated);
