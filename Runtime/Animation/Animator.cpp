@@ -594,7 +594,7 @@ void Animator::BindController()
     if (human)
         BindAvatar(paths);
     if (skeleton != nullptr)
-        BindSkeletonPose(*skeleton);
+        BindSkeletonPose(*avatarConstant);
     for (Playable* p : graph->GetPlayables())
         if (AnimationPlayable* a = dynamic_cast<AnimationPlayable*>(p))
         {
@@ -650,9 +650,11 @@ size_t Animator::GetBoundAvatarTransformCount() const
     return static_cast<size_t>(std::count_if(m_AvatarTransforms.begin(), m_AvatarTransforms.end(), [](Transform* t) { return t != nullptr; }));
 }
 
-void Animator::BindSkeletonPose(const orvane::skeleton::Skeleton& skeleton)
+void Animator::BindSkeletonPose(const orvane::animation::AvatarConstant& constant)
 {
     using namespace orvane::skeleton;
+    const Skeleton& skeleton = *constant.m_AvatarSkeleton;
+    m_SkeletonConstant = &constant;
     m_SkeletonLocal = AllocXformPose(skeleton, m_Allocator);
     m_SkeletonGlobal = AllocXformPose(skeleton, m_Allocator);
     m_SkeletonAffine[0] = AllocAffinePose(skeleton, m_Allocator);
@@ -670,7 +672,6 @@ void Animator::BindSkeletonPose(const orvane::skeleton::Skeleton& skeleton)
     // name id is its name's (the node ids, paths below the root, for an avatar without names).
     GameObject* go = GetGameObjectPtr();
     Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
-    const orvane::animation::AvatarConstant& constant = *m_Avatar->GetAvatarConstant();
     const bool named = constant.m_SkeletonNameIDCount == skeleton.m_Count && !constant.m_SkeletonNameIDArray.IsNull();
     const uint32_t* ids = named ? constant.m_SkeletonNameIDArray.Get() : skeleton.m_ID.Get();
     for (size_t c = 0; root != nullptr && c < root->GetChildrenCount(); ++c)
@@ -700,6 +701,7 @@ void Animator::ReleaseSkeletonPose()
     m_SkeletonLocal = m_SkeletonGlobal = nullptr;
     m_SkeletonAffine[0] = m_SkeletonAffine[1] = nullptr;
     m_SkeletonMatrices.clear();
+    m_SkeletonConstant = nullptr;
     m_BindingNodes.clear();
     m_NodeScaleAnimated.clear();
     if (m_AvatarMemory != nullptr)
@@ -1500,9 +1502,8 @@ void SkeletonPoseToGlobal(const orvane::skeleton::Skeleton& skeleton, const orva
 
 void Animator::WriteSkeletonPose(AnimatorJobEntry& entry)
 {
-    const orvane::animation::AvatarConstant* constant = m_Avatar.Get() != nullptr ? m_Avatar->GetAvatarConstant() : nullptr;
-    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_AvatarSkeleton->m_Count != m_SkeletonLocal->m_Count)
-        return;
+    // The constant bound with the pose (a change of the avatar releases both first).
+    const orvane::animation::AvatarConstant* constant = m_SkeletonConstant;
     const orvane::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
     orvane::skeleton::SkeletonPose& local = *m_SkeletonLocal;
     if (const orvane::skeleton::SkeletonPose* rest = constant->m_AvatarSkeletonPose.Get())
@@ -1567,9 +1568,7 @@ bool Animator::GetSkeletonGlobalPose(int32_t node, SkeletonGlobalPose& pose) con
     if (m_HasTransformHierarchy || m_SkeletonLocal == nullptr || m_AvatarMemory == nullptr || node < 0 ||
         static_cast<uint32_t>(node) >= m_SkeletonLocal->m_Count)
         return false;
-    const orvane::animation::AvatarConstant* constant = m_Avatar.Get() != nullptr ? m_Avatar->GetAvatarConstant() : nullptr;
-    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_AvatarSkeleton->m_Count != m_SkeletonLocal->m_Count)
-        return false;
+    const orvane::animation::AvatarConstant* constant = m_SkeletonConstant;
     const orvane::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
     pose.count = static_cast<int32_t>(skeleton.m_Count);
     if (m_AvatarMemory->m_SkeletonPoseOutputReady)

@@ -45,6 +45,7 @@ struct AnimatorJobEntry;
 struct AnimatorPassBatch;
 namespace orvane::animation
 {
+struct AvatarConstant;
 struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
@@ -379,7 +380,7 @@ private:
     void BindController();
     void ReleaseBindings();
     // Without a transform hierarchy: the skeleton pose records and the exposed transforms.
-    void BindSkeletonPose(const orvane::skeleton::Skeleton& skeleton);
+    void BindSkeletonPose(const orvane::animation::AvatarConstant& constant);
     void ReleaseSkeletonPose();
     void WriteSkeletonPose(AnimatorJobEntry& entry);
 
@@ -452,6 +453,7 @@ private:
     // whether a node's scale is animated (its own or a non-root ancestor's), the pose the write
     // fills (local, global, and the global matrices the skinning reads) and the exposed transforms
     // with their nodes (a transform's destruction nulls its entry).
+    const orvane::animation::AvatarConstant* m_SkeletonConstant = nullptr;
     std::vector<int32_t> m_BindingNodes;
     std::vector<uint8_t> m_NodeScaleAnimated;
     orvane::skeleton::SkeletonPose* m_SkeletonLocal = nullptr;

@@ -341,6 +341,12 @@ protected:
         return text;
     }
 
+    AnimationClip* KeepClip(AnimationClip* clip)
+    {
+        m_Clips.push_back(clip);
+        return clip;
+    }
+
     AnimatorController* controller = nullptr;
     TestRenderer* renderer = nullptr;
     std::vector<AnimatorController*> controllers;
@@ -1484,9 +1490,7 @@ TEST_F(AnimatorHierarchyTest, MatchSkeletonBonesMapsPathHashesToTheAvatarsNodes)
 {
     std::vector<Object*> objects;
     Avatar* avatar = MakeChainAvatar(objects);
-    AnimationClip* bend = MakeBendClip();
-    m_Clips.push_back(bend);
-    controller = OneStateController("Bender", bend);
+    controller = OneStateController("Bender", KeepClip(MakeBendClip()));
     Animator& kept = AnimatedCube(controller);
     kept.SetAvatar(avatar);
     Animator& optimised = AnimatedCube(controller);
@@ -1545,9 +1549,7 @@ TEST_F(AnimatorHierarchyTest, TheSkinningJobGivesTheKeptHierarchysMatricesFromTh
 {
     std::vector<Object*> objects;
     Avatar* avatar = MakeChainAvatar(objects);
-    AnimationClip* bend = MakeBendClip();
-    m_Clips.push_back(bend);
-    controller = OneStateController("Bender", bend);
+    controller = OneStateController("Bender", KeepClip(MakeBendClip()));
     Animator& kept = AnimatedCube(controller);
     for (const char* path : {"Bone1", "Bone1/Bone2", "Bone1/Bone2/Bone3"})
         BoneOf(kept, path).SetLocalPosition(Vector3f(0, 1, 0));
