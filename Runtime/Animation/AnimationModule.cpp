@@ -133,6 +133,7 @@ void InitializeAnimationModule()
     gLists = VEXRA_NEW(AnimationUpdateLists, MemLabel::Animation)();
     SetAnimationModuleHooks(&kHooks);
     SetAnimationGenericCurveBinder(&BindAnimatedComponentCurve);
+    GetGlobalCallbackArrays().spare01.Register(&ClearScriptFieldTables);
     gProvider = VEXRA_NEW(AnimationStateNetworkProvider, MemLabel::Animation)();
     SetIAnimationStateNetworkProvider(gProvider);
     RegisterAnimationFieldRenames();
@@ -159,6 +160,8 @@ void CleanupAnimationModule()
             Unlink(*head->next);
     SetAnimationModuleHooks(nullptr);
     SetAnimationGenericCurveBinder(nullptr);
+    GetGlobalCallbackArrays().spare01.Unregister(&ClearScriptFieldTables);
+    ClearScriptFieldTables();
     ClearAnimationTypeTreeCache();
     VEXRA_DELETE(gLists, MemLabel::Animation);
     gLists = nullptr;

@@ -1,6 +1,9 @@
 #include "Runtime/LegacyAnimation/AnimationScriptFieldBinding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Kits/Corvic/Metadata.h"
 #include "Runtime/Core/Utilities/CRC32.h"
@@ -137,9 +140,10 @@ namespace
 {
 constexpr int kMaximumFieldDepth = 8;
 
-// Searches the stored fields of klass (not its bases) under prefix for the bindable field of the
-// hash, descending into struct fields.
-bool FindFieldPathIn(const cv::Class& klass, const core::string& prefix, uint32_t hash, int depth, core::string& path)
+// Every bindable (float or bool) stored field of klass (not its bases) under prefix, in walk
+// order, descending into struct fields: (the path's CRC-32, the path).
+void CollectFieldPathsIn(const cv::Class& klass, const core::string& prefix, int depth,
+                         std::vector<std::pair<uint32_t, core::string>>& paths)
 {
     for (uint32_t i = 0; i < klass.fieldCount; ++i)
     {
@@ -149,29 +153,64 @@ bool FindFieldPathIn(const cv::Class& klass, const core::string& prefix, uint32_
         const core::string candidate = prefix + field.name;
         const cv::ElementKind kind = field.type->elementKind;
         if (kind == cv::ElementKind::R4 || kind == cv::ElementKind::Boolean)
-        {
-            if (CRC32::Compute(candidate.c_str(), candidate.size()) == hash)
-            {
-                path = candidate;
-                return true;
-            }
-        }
+            paths.emplace_back(CRC32::Compute(candidate.c_str(), candidate.size()), candidate);
         else if (kind == cv::ElementKind::ValueType && (field.type->flags & cv::kClassEnum) == 0 && depth < kMaximumFieldDepth &&
-                 field.type != &klass &&
-                 FindFieldPathIn(*field.type, candidate + ".", hash, depth + 1, path))
-            return true;
+                 field.type != &klass)
+            CollectFieldPathsIn(*field.type, candidate + ".", depth + 1, paths);
     }
-    return false;
+}
+
+// One script class's bindable field paths by hash, sorted; of paths sharing a hash the first in
+// walk order (the class's fields, then its bases') is kept.
+struct ScriptFieldTable
+{
+    const cv::Class* key = nullptr;
+    std::vector<std::pair<uint32_t, core::string>> paths;
+};
+
+// Built once per script class met and kept until ClearScriptFieldTables (main thread).
+std::vector<ScriptFieldTable>& ScriptFieldTables()
+{
+    static std::vector<ScriptFieldTable> tables;
+    return tables;
+}
+
+const ScriptFieldTable& ScriptFieldTableOf(const cv::Class& klass)
+{
+    std::vector<ScriptFieldTable>& tables = ScriptFieldTables();
+    for (const ScriptFieldTable& table : tables)
+        if (table.key == &klass)
+            return table;
+    ScriptFieldTable table;
+    table.key = &klass;
+    for (const cv::Class* c = &klass; c != nullptr; c = c->parent)
+        CollectFieldPathsIn(*c, core::string(), 0, table.paths);
+    std::stable_sort(table.paths.begin(), table.paths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    table.paths.erase(std::unique(table.paths.begin(), table.paths.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      table.paths.end());
+    tables.push_back(std::move(table));
+    return tables.back();
 }
 }  // namespace
 
 core::string FindScriptFieldPath(cv::Class* klass, uint32_t hash)
 {
-    core::string path;
-    for (const cv::Class* c = klass; c != nullptr; c = c->parent)
-        if (FindFieldPathIn(*c, core::string(), hash, 0, path))
-            return path;
-    return core::string();
+    if (klass == nullptr)
+        return core::string();
+    const ScriptFieldTable& table = ScriptFieldTableOf(*klass);
+    const auto at = std::lower_bound(table.paths.begin(), table.paths.end(), hash,
+                                     [](const std::pair<uint32_t, core::string>& entry, uint32_t h) { return entry.first < h; });
+    return at != table.paths.end() && at->first == hash ? at->second : core::string();
+}
+
+void ClearScriptFieldTables()
+{
+    ScriptFieldTables().clear();
+}
+
+size_t GetScriptFieldTableCount()
+{
+    return ScriptFieldTables().size();
 }
 
 const IAnimationBinding& GetScriptFieldBinding()

@@ -14,6 +14,7 @@
 // makes the component bind again before the next write.
 #include "Runtime/Core/Containers/String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class IAnimationBinding;
@@ -32,8 +33,12 @@ bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const cor
 // For binders that name fields by hash (the generic binding cache): the dotted path of the float
 // or bool field the binder above would bind whose CRC-32 is hash ("m_Gauge.needle.angle": the
 // class's stored fields, then its bases', each struct field's stored fields under its name, at
-// most eight levels deep), or empty.
+// most eight levels deep), or empty. Each class's paths are walked once into a table kept until
+// ClearScriptFieldTables, which the animation module runs from the engine's callback array 1
+// (the tables hold managed classes: they go before the classes do) and at its clean-up.
 core::string FindScriptFieldPath(cv::Class* klass, uint32_t hash);
+void ClearScriptFieldTables();
+size_t GetScriptFieldTableCount();
 // The binder above for the field path of that hash in each behaviour's class.
 bool BindScriptFieldCurveByHash(Transform& transform, const ClassType* type, uint32_t hash, MonoScript* script,
                                 AnimationBoundCurve& bound);

@@ -17,6 +17,9 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarSource.h"
+#include "Kits/Corvic/Metadata.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/LegacyAnimation/AnimationScriptFieldBinding.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Animation/Tests/AvatarTestSupport.h"
@@ -866,6 +869,20 @@ TEST_F(AnimatorHierarchyTest, TheModuleServiceReachesTheAnimatorAndTheBindingCac
     service->RemoveEventCallback(animator, count, &told);
     animator.Rebind();
     EXPECT_EQ(told, 1);
+
+    // The script field tables go when the engine's callback array 1 fires.
+    cv::Class single;
+    single.elementKind = cv::ElementKind::R4;
+    cv::Field field;
+    field.name = "speed";
+    field.type = &single;
+    cv::Class script;
+    script.fields = &field;
+    script.fieldCount = 1;
+    EXPECT_STREQ(FindScriptFieldPath(&script, PathHash("speed")).c_str(), "speed");
+    EXPECT_GE(GetScriptFieldTableCount(), 1u);
+    GetGlobalCallbackArrays().spare01.Invoke();
+    EXPECT_EQ(GetScriptFieldTableCount(), 0u);
 
     CleanupAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
