@@ -1,8 +1,16 @@
 // Animation events reach script behaviours: the argument each parameter type gets, the
-// signature error, and the behaviours that still run after one fails; and float curves write the
-// float and bool fields of script behaviours.
+// signature error, and the behaviours that still run after one fails; float curves write the
+// float and bool fields of script behaviours; object-reference curves swap their top-level fields
+// of engine classes, through the binding cache and an animator's clip.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/LegacyAnimation/AnimationClipSource.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
@@ -85,6 +93,26 @@ public:
     Gauge hidden;
     CV_CLASS(Meter, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, gauge, spare, reading), CV_NONSERIALIZED(hidden));
 };
+struct Frame
+{
+    VexraEngine::Sprite* sprite = nullptr;
+    CV_STRUCT(Frame, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_SERIALIZED(sprite));
+};
+// Reference fields of each kind the binding cache meets.
+class Swapper final : public VexraEngine::MonoBehaviour
+{
+public:
+    VexraEngine::Sprite* sprite = nullptr;
+    VexraEngine::Material* material = nullptr;
+    VexraEngine::GameObject* target = nullptr;
+    VexraEngine::Object* anything = nullptr;  // the root class
+    Dial* dial = nullptr;                      // a script class
+    Frame frame;                               // a reference inside a struct
+    float level = 0.0f;
+    VexraEngine::Sprite* hidden = nullptr;     // not stored
+    CV_CLASS(Swapper, VexraEngine::MonoBehaviour, CV_SERIALIZED(sprite, material, target, anything, dial, frame, level),
+             CV_NONSERIALIZED(hidden));
+};
 }  // namespace EventProbe
 
 void RegisterAnimationEventTestScripts(cv::Image* image)
@@ -96,6 +124,8 @@ void RegisterAnimationEventTestScripts(cv::Image* image)
     cv::RegisterClass<EventProbe::Gauge>(image);
     cv::RegisterClass<EventProbe::Reading>(image);
     cv::RegisterClass<EventProbe::Meter>(image);
+    cv::RegisterClass<EventProbe::Frame>(image);
+    cv::RegisterClass<EventProbe::Swapper>(image);
 }
 
 namespace
@@ -372,5 +402,156 @@ TEST_F(AnimationEventBindingsTest, TheBindingCacheBindsScriptFieldsUnderTheirWho
     EXPECT_EQ(bound[1].bindType, 0);
     EXPECT_FALSE(SetBoundFloatValue(bound[1], 9.0f));
     EXPECT_EQ(meter->gauge.x, 2.5f);
+}
+
+// An object-reference curve of a script binds a top-level stored field whose type is an engine
+// class (not the root Object, not a script class, not inside a struct) and reads it as the
+// instance id of its object. A write takes null or a live object of the field's class; another
+// class (also when the caller does not check it) or a destroyed object leaves the field as it
+// was, and so does a behaviour running another script since the bind. The behaviour's destruction unbinds the curve.
+TEST_F(AnimationEventBindingsTest, ObjectReferenceCurvesBindTopLevelScriptFieldsOfEngineClasses)
+{
+    AddScript(*m_Object, EventProbe::Swapper::StaticClass());
+    EventProbe::Swapper* swapper = ScriptOf<EventProbe::Swapper>();
+    ASSERT_NE(swapper, nullptr);
+    AnimationBindingRegistry& cache = GetAnimationBindingRegistry();
+    Transform& transform = TransformOf(m_Object);
+    auto binding = [&](const char* attribute, bool isPPtrCurve) {
+        GenericBinding made;
+        cache.CreateGenericBinding("", *MonoBehaviour::GetClassTypeStatic(), 0, attribute, isPPtrCurve, made);
+        return made;
+    };
+    const struct
+    {
+        const char* attribute;
+        const char* referenceClass;  // null: binds nothing
+    } binds[] = {
+        {"sprite", "Sprite"}, {"material", "Material"}, {"target", "GameObject"},
+        {"anything", nullptr}, {"dial", nullptr}, {"frame.sprite", nullptr}, {"frame", nullptr},
+        {"level", nullptr}, {"hidden", nullptr}, {"missing", nullptr},
+    };
+    for (const auto& b : binds)
+    {
+        BoundCurve bound;
+        const ClassType* referenced = cache.BindObjectCurve(binding(b.attribute, true), transform, bound);
+        EXPECT_EQ(referenced, b.referenceClass != nullptr ? FindTypeByName(b.referenceClass) : nullptr) << b.attribute;
+        EXPECT_EQ(bound.bindType != 0, b.referenceClass != nullptr) << b.attribute;
+    }
+    BoundCurve asFloat;
+    EXPECT_EQ(cache.BindFloatCurve(binding("sprite", false), transform, asFloat), nullptr);
+
+    const ClassType* spriteClass = FindTypeByName("Sprite");
+    auto make = [&](const char* className) {
+        Object* made = Object::Produce(FindTypeByName(className), 0, MemLabel::BaseObject, kCreateObjectDefault);
+        m_Made.push_back(made->GetInstanceID());
+        return made->GetInstanceID();
+    };
+    const int32_t first = make("Sprite"), second = make("Sprite"), material = Native(NewMaterial("Skin"))->GetInstanceID();
+    Object* gone = Object::Produce(spriteClass, 0, MemLabel::BaseObject, kCreateObjectDefault);
+    const int32_t dead = gone->GetInstanceID();
+    DestroyObject(gone);
+
+    BoundCurve sprite;
+    ASSERT_EQ(cache.BindObjectCurve(binding("sprite", true), transform, sprite), spriteClass);
+    EXPECT_EQ(GetBoundReferenceValue(sprite), 0);
+    const struct
+    {
+        int32_t id;
+        const ClassType* checked;  // the class the caller checks (null: none)
+        int32_t after;
+    } writes[] = {
+        {first, spriteClass, first},    {second, spriteClass, second},
+        {material, spriteClass, second}, {material, nullptr, second},  // another class
+        {dead, spriteClass, second},     {dead, nullptr, second},      // destroyed
+        {0, spriteClass, 0},            {first, nullptr, first},
+    };
+    for (const auto& w : writes)
+    {
+        SetBoundReferenceValue(sprite, w.id, w.checked);
+        EXPECT_EQ(GetBoundReferenceValue(sprite), w.after) << w.id;
+        EXPECT_EQ(swapper->sprite != nullptr ? Native(swapper->sprite)->GetInstanceID() : 0, w.after) << w.id;
+    }
+
+    // A behaviour that runs another script since the bind is not written through the old field.
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*sprite.targetObject);
+    behaviour.SetScriptClass(EventProbe::OtherReceiver::StaticClass());
+    SetBoundReferenceValue(sprite, second, spriteClass);
+    EXPECT_EQ(Native(swapper->sprite)->GetInstanceID(), first);
+    EXPECT_EQ(GetBoundReferenceValue(sprite), 0);
+    EXPECT_EQ(UnbindCurvesOf(behaviour, &sprite, 1), 1u);
+    EXPECT_EQ(sprite.bindType, 0);
+}
+
+// An animator's clip swaps a script's sprite field by key time: the curve's value picks an entry
+// of the clip's table, each from its own key on; an entry of another class (a material) is never
+// written; the behaviour's destruction unbinds the curve before the next write.
+TEST_F(AnimationEventBindingsTest, AnAnimatorsClipSwapsAScriptsSpriteFieldByKeyTime)
+{
+    InitializeAnimationModule();
+    AddScript(*m_Object, EventProbe::Swapper::StaticClass());
+    EventProbe::Swapper* swapper = ScriptOf<EventProbe::Swapper>();
+    ASSERT_NE(swapper, nullptr);
+    int32_t table[3] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        Object* sprite = Object::Produce(FindTypeByName("Sprite"), 0, MemLabel::BaseObject, kCreateObjectDefault);
+        m_Made.push_back(sprite->GetInstanceID());
+        table[i] = sprite->GetInstanceID();
+    }
+    table[2] = Native(NewMaterial("Skin"))->GetInstanceID();
+    // Keys every 0.25 s: entry 0 until 0.5 s, 1 from 0.5 s, the material (entry 2) at 1 s.
+    const std::string source = Format("name swaps\nmuscle 0 1\nloop 0\ndense 5 1 4 0  0 0 1 1 2\ndelta 0 2\n"
+                                      "binding 0 %u 114 0 1\nmapping 1\nmapping 2\nmapping 3\n",
+                                      CRC32::Compute("sprite", 6))
+                                   .c_str();
+    std::vector<std::pair<int, std::string>> lines;
+    for (size_t start = 0, n = 1; start < source.size(); ++n)
+    {
+        const size_t end = source.find('\n', start);
+        lines.emplace_back(static_cast<int>(n), source.substr(start, end - start));
+        start = end + 1;
+    }
+    auto resolve = [](int64_t pathID, void* user) { return pathID >= 1 && pathID <= 3 ? static_cast<int32_t*>(user)[pathID - 1] : 0; };
+    AnimationClip* clip = Object::Produce<AnimationClip>();
+    core::string error;
+    ASSERT_TRUE(ReadAnimationClipSource(lines, *clip, resolve, table, error)) << error.c_str();
+    AnimatorController* controller = Object::Produce<AnimatorController>();
+    controller->SetName("Swaps");
+    std::string controllerError;
+    orvane::animation::ControllerConstant* constant = orvane::animation::ReadControllerSource(
+        orvane::animation::SplitSourceLines("machine Base\n  state Play\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n"),
+        controller->GetAllocator(), controllerError);
+    ASSERT_NE(constant, nullptr) << controllerError;
+    controller->SetControllerConstant(constant, 4096);
+    controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    Animator& animator = *static_cast<Animator*>(AddComponent(*m_Object, Animator::GetClassTypeStatic()));
+    animator.SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator.IsInitialized());
+    ASSERT_EQ(animator.GetBoundObjectCurves().size(), 1u);
+    EXPECT_NE(animator.GetBoundObjectCurves()[0].bindType, 0);
+    auto shown = [&] { return swapper->sprite != nullptr ? Native(swapper->sprite)->GetInstanceID() : 0; };
+    const struct
+    {
+        float delta;
+        int32_t shown;
+    } steps[] = {{0.1f, table[0]}, {0.3f, table[0]}, {0.2f, table[1]}, {0.6f, table[1]}};
+    float time = 0.0f;
+    for (const auto& step : steps)
+    {
+        animator.Update(step.delta);
+        time += step.delta;
+        EXPECT_EQ(shown(), step.shown) << "at " << time << " s";
+    }
+
+    DestroyObject(animator.GetBoundObjectCurves()[0].targetObject);
+    EXPECT_EQ(animator.GetBoundObjectCurves()[0].bindType, 0);
+    animator.Update(0.1f);
+    animator.Rebind();
+    DirectorManager::Shutdown();
+    Object::Delete(controller);
+    Object::Delete(clip);
+    CleanupAnimationModule();
 }
 }  // namespace

@@ -40,6 +40,11 @@ public:
     {
         GetScriptFieldBinding().SetFloatValue(Unwrapped(bound), value);
     }
+    int32_t GetPPtrValue(const BoundCurve& bound) const override { return GetScriptFieldBinding().GetPPtrValue(Unwrapped(bound)); }
+    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override
+    {
+        GetScriptFieldBinding().SetPPtrValue(Unwrapped(bound), instanceID);
+    }
 
 private:
     static BoundCurve Unwrapped(const BoundCurve& bound)
@@ -281,24 +286,55 @@ const ClassType* AnimationBindingRegistry::BindFloatCurve(const GenericBinding& 
     return BindComponent(binding, transform, out);
 }
 
-const ClassType* AnimationBindingRegistry::BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out)
+namespace
 {
-    const ClassType* type = FindTypeByClassID(binding.typeID);
-    if (type == nullptr || binding.isPPtrCurve != 0)
-        return nullptr;
-    Object* named = binding.script != 0 ? Object::IDToPointer(binding.script) : nullptr;
-    MonoScript* script = named != nullptr && named->Is<MonoScript>() ? static_cast<MonoScript*>(named) : nullptr;
-    if (binding.script != 0 && script == nullptr)
-        return nullptr;
-    AnimationBoundCurve bound;
-    if (!BindScriptFieldCurveByHash(transform, type, binding.attribute, script, bound))
-        return nullptr;
-    out = BoundCurve{};
+// The bound curve of a script field the script-field binder bound: read and written through it,
+// with its kind word.
+BoundCurve ScriptFieldCurve(const AnimationBoundCurve& bound)
+{
+    BoundCurve out;
     out.targetPtr = bound.value;
     out.bindType = kBindScriptField | static_cast<int32_t>(bound.kind);
     out.customBinding = &gScriptFieldForwarder;
     out.targetObject = bound.target;
+    return out;
+}
+
+// The binding's class and the script asset it names (null for none); false when it has no class,
+// is not of the kind asked for, or names something that is not a script.
+bool ResolveScriptBinding(const GenericBinding& binding, bool isPPtrCurve, const ClassType*& type, MonoScript*& script)
+{
+    type = FindTypeByClassID(binding.typeID);
+    if (type == nullptr || (binding.isPPtrCurve != 0) != isPPtrCurve)
+        return false;
+    Object* named = binding.script != 0 ? Object::IDToPointer(binding.script) : nullptr;
+    script = named != nullptr && named->Is<MonoScript>() ? static_cast<MonoScript*>(named) : nullptr;
+    return binding.script == 0 || script != nullptr;
+}
+}  // namespace
+
+const ClassType* AnimationBindingRegistry::BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out)
+{
+    const ClassType* type = nullptr;
+    MonoScript* script = nullptr;
+    AnimationBoundCurve bound;
+    if (!ResolveScriptBinding(binding, false, type, script) || !BindScriptFieldCurveByHash(transform, type, binding.attribute, script, bound))
+        return nullptr;
+    out = ScriptFieldCurve(bound);
     return FindTypeByClassID(BoundKindOf(bound.kind) == kBoundBool ? kBoolPseudoClass : kFloatPseudoClass);
+}
+
+const ClassType* AnimationBindingRegistry::BindScriptReference(const GenericBinding& binding, Transform& transform, BoundCurve& out)
+{
+    const ClassType* type = nullptr;
+    MonoScript* script = nullptr;
+    AnimationBoundCurve bound;
+    const ClassType* referenceType = nullptr;
+    if (!ResolveScriptBinding(binding, true, type, script) ||
+        !BindScriptReferenceFieldByHash(transform, type, binding.attribute, script, bound, referenceType))
+        return nullptr;
+    out = ScriptFieldCurve(bound);
+    return referenceType;
 }
 
 const ClassType* AnimationBindingRegistry::BindObjectCurve(const GenericBinding& binding, Transform& transform, BoundCurve& out)
@@ -307,6 +343,8 @@ const ClassType* AnimationBindingRegistry::BindObjectCurve(const GenericBinding&
         return nullptr;
     if (binding.customType != 0)
         return BindCustom(binding, transform, out);
+    if (const ClassType* type = FindTypeByClassID(binding.typeID); type != nullptr && type->IsDerivedFrom(MonoBehaviour::GetClassTypeStatic()))
+        return BindScriptReference(binding, transform, out);
     Component* component = FirstComponentOf(transform.GetGameObject(), binding.typeID);
     if (component == nullptr)
         return nullptr;

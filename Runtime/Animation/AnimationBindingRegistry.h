@@ -18,7 +18,8 @@
 // binding step live here too. Script fields (a behaviour of the binding's script, or any script
 // when it names none) bind under the CRC-32 of their whole dotted path through the legacy
 // component's script-field binder (Runtime/LegacyAnimation/AnimationScriptFieldBinding.h), which
-// also writes them. Main thread; bindings are
+// also writes them; an object-reference curve binds a top-level field of an engine class there.
+// Main thread; bindings are
 // static records of their modules and outlive the registry's entries.
 //
 // The legacy animation component's curves of other component classes reach the registered bindings
@@ -70,12 +71,17 @@ public:
     const ClassType* BindComponent(const GenericBinding& binding, Transform& transform, BoundCurve& out);
     const ClassType* BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
     // An object-reference curve (isPPtrCurve) on the transform's game object: a custom binding
-    // (its type), else a "PPtr<Class>" field of the binding's component class (bind type 9, the
-    // field's instance id). Answers the class the field refers to (null for a custom binding's
-    // own check, and when nothing binds: out untouched then).
+    // (its type), else for a script class a top-level reference field of a script behaviour
+    // (BindScriptReference), else a "PPtr<Class>" field of the binding's component class (bind
+    // type 9, the field's instance id). Answers the class the field refers to (the custom
+    // binding's answer for one; null when nothing binds: out untouched then).
     const ClassType* BindObjectCurve(const GenericBinding& binding, Transform& transform, BoundCurve& out);
     // A float or bool field of a script behaviour (a class derived from MonoBehaviour).
     static const ClassType* BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out);
+    // A top-level stored field of a script behaviour whose type is an engine class (not Object nor
+    // a script class): read and written through the script-field binder as the instance id of the
+    // object its managed reference stands for.
+    static const ClassType* BindScriptReference(const GenericBinding& binding, Transform& transform, BoundCurve& out);
 
     // One bindable native field: the CRC-32 of its dotted path, its byte offset, 5, 6 or 9 (a
     // reference, with the class it refers to; only object-reference curves bind it).

@@ -133,6 +133,7 @@ void InitializeAnimationModule()
     gLists = VEXRA_NEW(AnimationUpdateLists, MemLabel::Animation)();
     SetAnimationModuleHooks(&kHooks);
     SetAnimationGenericCurveBinder(&BindAnimatedComponentCurve);
+    GetGlobalCallbackArrays().spare01.Register(&ClearScriptFieldTables);
     gProvider = VEXRA_NEW(AnimationStateNetworkProvider, MemLabel::Animation)();
     SetIAnimationStateNetworkProvider(gProvider);
     RegisterAnimationFieldRenames();
@@ -140,12 +141,15 @@ void InitializeAnimationModule()
     GetGlobalCallbackArrays().scriptCacheBuilt.Register(&OnScriptCacheCreated);
     AnimationPlayableOutput::SetPlayingQuery(&IsPlayerPlaying);
     SetIAnimation(&GetOrvaneAnimation());
+    SetAnimatorSkinningJob(&AnimatorSkinningJob);
 }
 
 void CleanupAnimationModule()
 {
     if (gLists == nullptr)
         return;
+    if (GetAnimatorSkinningJob() == &AnimatorSkinningJob)
+        SetAnimatorSkinningJob(nullptr);
     if (GetIAnimation() == &GetOrvaneAnimation())
         SetIAnimation(nullptr);
     GetGlobalCallbackArrays().scriptCacheBuilt.Unregister(&OnScriptCacheCreated);
@@ -156,6 +160,8 @@ void CleanupAnimationModule()
             Unlink(*head->next);
     SetAnimationModuleHooks(nullptr);
     SetAnimationGenericCurveBinder(nullptr);
+    GetGlobalCallbackArrays().spare01.Unregister(&ClearScriptFieldTables);
+    ClearScriptFieldTables();
     ClearAnimationTypeTreeCache();
     VEXRA_DELETE(gLists, MemLabel::Animation);
     gLists = nullptr;

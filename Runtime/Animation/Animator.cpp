@@ -12,7 +12,9 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarSteps.h"
 #include "Runtime/Animation/OrvaneAnimation.h"
+#include "Runtime/AnimationEvaluation/AvatarConstant.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
+#include "Runtime/AnimationEvaluation/Skeleton.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -65,6 +67,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
 Animator::~Animator()
 {
     ReleaseAvatarBindings();
+    ReleaseSkeletonPose();
     orvane::animation::DestroyAvatarInput(m_AvatarInput, m_Allocator);
     orvane::animation::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
 }
@@ -75,9 +78,23 @@ void Animator::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     for (MessageIdentifier* message : {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
         handler.RegisterMessageCallback(GetClassTypeStatic(), *message, release, nullptr);
-    auto forgetReceivers = [](Object* self, int32_t, MessageData&) { static_cast<Animator*>(self)->m_MoveReceiver = -1; };
-    for (MessageIdentifier* message : {&kOnDidAddComponent, &kOnDidRemoveComponent})
-        handler.RegisterMessageCallback(GetClassTypeStatic(), *message, forgetReceivers, nullptr);
+    handler.RegisterMessageCallback(
+        GetClassTypeStatic(), kOnDidRemoveComponent,
+        [](Object* self, int32_t, MessageData&) { static_cast<Animator*>(self)->m_MoveReceiver = -1; }, nullptr);
+    // An added component may receive "OnAnimatorMove"; an added renderer is tracked from then on
+    // by an animator that culls.
+    handler.RegisterMessageCallback(
+        GetClassTypeStatic(), kOnDidAddComponent,
+        [](Object* object, int32_t, MessageData& data) {
+            Animator& self = *static_cast<Animator*>(object);
+            self.m_MoveReceiver = -1;
+            const AnimationRendererServices* services = GetAnimationRendererServices();
+            GameObject* go = self.GetGameObjectPtr();
+            if (self.m_CullingMode != kAnimatorAnimateAlways && go != nullptr && data.GetObject() != nullptr &&
+                services != nullptr && services->findRenderer != nullptr && services->findRenderer(*go) == data.GetObject())
+                self.RefreshVisibilityTracking();
+        },
+        nullptr);
     // New override clips: the playing states take them again, the bindings follow; the state
     // machines go on.
     handler.RegisterMessageCallback(
@@ -282,7 +299,17 @@ bool Animator::IsInitialized()
         if (IsAddedToManager() && m_ControllerPlayable != nullptr)
             graph->Play();
     }
-    return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsInitialized();
+    // Without a transform hierarchy the animator plays only over a bound skeleton.
+    return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsInitialized() &&
+           (m_HasTransformHierarchy || m_SkeletonLocal != nullptr);
+}
+
+void Animator::SetHasTransformHierarchy(bool on)
+{
+    if (m_HasTransformHierarchy == on)
+        return;
+    m_HasTransformHierarchy = on;
+    Rebind();
 }
 
 void Animator::Rebind()
@@ -426,6 +453,15 @@ void Animator::BindController()
     PlayableGraph* graph = GetGraph();
     if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsInitialized() || graph == nullptr)
         return;
+    // Without a transform hierarchy the transform curves need the avatar's skeleton.
+    const orvane::animation::AvatarConstant* avatarConstant = nullptr;
+    if (!m_HasTransformHierarchy)
+    {
+        const Avatar* avatar = m_Avatar.Get();
+        avatarConstant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+        if (avatarConstant == nullptr || avatarConstant->m_AvatarSkeleton.IsNull() || avatarConstant->m_AvatarSkeleton->m_Count == 0)
+            return;
+    }
     std::vector<AnimationClip*> clips;
     m_ControllerPlayable->CollectAnimationClips(clips);
     std::vector<const AnimationClip*> set(clips.begin(), clips.end());
@@ -445,6 +481,12 @@ void Animator::BindController()
     m_BoundTransforms.assign(m_Bindings->transformBindingCount, 0);
     m_BoundTransformPointers.assign(m_Bindings->transformBindingCount, nullptr);
     m_OwnTransformBound = false;
+    const orvane::skeleton::Skeleton* skeleton = avatarConstant != nullptr ? avatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton != nullptr)
+    {
+        m_BindingNodes.assign(m_Bindings->transformBindingCount, -1);
+        m_NodeScaleAnimated.assign(skeleton->m_Count, 0);
+    }
     for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
     {
         const TransformBinding& b = m_Bindings->transformBindings[i];
@@ -452,6 +494,26 @@ void Animator::BindController()
         if (type == 0)
             continue;
         const uint32_t index = counters[type]++;
+        if (skeleton != nullptr)
+        {
+            // The skeleton node of the path; its default the avatar's skeleton pose.
+            const int32_t node = orvane::skeleton::FindSkeletonNodeIndex(*skeleton, b.pathHash);
+            m_BindingNodes[i] = node;
+            const orvane::skeleton::SkeletonPose* pose = avatarConstant->m_AvatarSkeletonPose.Get();
+            if (node < 0 || pose == nullptr || static_cast<uint32_t>(node) >= pose->m_Count)
+                continue;
+            const orvane::math::xform& x = pose->m_X[node];
+            if (type == 1 && index < m_Defaults->m_PositionCount)
+                m_Defaults->m_PositionValues[index] = x.t;
+            else if (type == 2 && index < m_Defaults->m_QuaternionCount)
+                m_Defaults->m_QuaternionValues[index] = x.q;
+            else if (type == 3 && index < m_Defaults->m_ScaleCount)
+            {
+                m_Defaults->m_ScaleValues[index] = x.s;
+                m_NodeScaleAnimated[node] = 1;
+            }
+            continue;
+        }
         auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.pathHash; });
         if (at == paths.end())
             continue;  // a path nothing in the hierarchy has binds nothing
@@ -531,6 +593,8 @@ void Animator::BindController()
         *bindings.valueConstant, m_EvaluationConstant.isGenericWithRootMotion ? 1u : 0u, human, 0u, m_Allocator);
     if (human)
         BindAvatar(paths);
+    if (skeleton != nullptr)
+        BindSkeletonPose(*avatarConstant);
     for (Playable* p : graph->GetPlayables())
         if (AnimationPlayable* a = dynamic_cast<AnimationPlayable*>(p))
         {
@@ -586,9 +650,68 @@ size_t Animator::GetBoundAvatarTransformCount() const
     return static_cast<size_t>(std::count_if(m_AvatarTransforms.begin(), m_AvatarTransforms.end(), [](Transform* t) { return t != nullptr; }));
 }
 
+void Animator::BindSkeletonPose(const orvane::animation::AvatarConstant& constant)
+{
+    using namespace orvane::skeleton;
+    const Skeleton& skeleton = *constant.m_AvatarSkeleton;
+    m_SkeletonConstant = &constant;
+    m_SkeletonLocal = AllocXformPose(skeleton, m_Allocator);
+    m_SkeletonGlobal = AllocXformPose(skeleton, m_Allocator);
+    m_SkeletonAffine[0] = AllocAffinePose(skeleton, m_Allocator);
+    m_SkeletonAffine[1] = AllocAffinePose(skeleton, m_Allocator);
+    m_SkeletonMatrices.assign(skeleton.m_Count, Matrix4x4f::identity);
+    // A node's scale is written where it or a non-root ancestor has an animated scale (parents
+    // come first).
+    for (uint32_t n = 1; n < skeleton.m_Count; ++n)
+    {
+        const int32_t parent = skeleton.m_Node[n].m_ParentId;
+        if (parent > 0 && m_NodeScaleAnimated[static_cast<size_t>(parent)] != 0)
+            m_NodeScaleAnimated[n] = 1;
+    }
+    // The exposed transforms: the game object's children, each standing for the first node whose
+    // name id is its name's (the node ids, paths below the root, for an avatar without names).
+    GameObject* go = GetGameObjectPtr();
+    Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    const bool named = constant.m_SkeletonNameIDCount == skeleton.m_Count && !constant.m_SkeletonNameIDArray.IsNull();
+    const uint32_t* ids = named ? constant.m_SkeletonNameIDArray.Get() : skeleton.m_ID.Get();
+    for (size_t c = 0; root != nullptr && c < root->GetChildrenCount(); ++c)
+    {
+        Transform& child = root->GetChild(c);
+        const char* name = child.GetGameObject().GetName();
+        const uint32_t id = CRC32::Compute(name, std::strlen(name));
+        const uint32_t* at = std::find(ids, ids + skeleton.m_Count, id);
+        if (at == ids + skeleton.m_Count || at == ids)
+            continue;
+        m_ExposedTransforms.emplace_back(&child, static_cast<int32_t>(at - ids));
+        if (!Object::HasEvent(&child, &Animator::OnBoundTransformEvent, this))
+            Object::AddEvent(&child, &Animator::OnBoundTransformEvent, this);
+    }
+}
+
+void Animator::ReleaseSkeletonPose()
+{
+    for (const auto& [t, node] : m_ExposedTransforms)
+        if (t != nullptr && Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    m_ExposedTransforms.clear();
+    orvane::skeleton::FreeXformPose(m_SkeletonLocal, m_Allocator);
+    orvane::skeleton::FreeXformPose(m_SkeletonGlobal, m_Allocator);
+    orvane::skeleton::FreeAffinePose(m_SkeletonAffine[0], m_Allocator);
+    orvane::skeleton::FreeAffinePose(m_SkeletonAffine[1], m_Allocator);
+    m_SkeletonLocal = m_SkeletonGlobal = nullptr;
+    m_SkeletonAffine[0] = m_SkeletonAffine[1] = nullptr;
+    m_SkeletonMatrices.clear();
+    m_SkeletonConstant = nullptr;
+    m_BindingNodes.clear();
+    m_NodeScaleAnimated.clear();
+    if (m_AvatarMemory != nullptr)
+        m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+}
+
 void Animator::ReleaseBindings()
 {
     ReleaseAvatarBindings();
+    ReleaseSkeletonPose();
     PlayableGraph* own = GetGraph();
     if (own != nullptr)
         for (Playable* p : own->GetPlayables())
@@ -633,6 +756,9 @@ void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t event
     for (Transform*& t : self.m_AvatarTransforms)
         if (t != nullptr && static_cast<const Object*>(t) == gone)
             t = nullptr;
+    for (auto& exposed : self.m_ExposedTransforms)
+        if (exposed.first != nullptr && static_cast<const Object*>(exposed.first) == gone)
+            exposed.first = nullptr;
 }
 
 void Animator::OnBoundTargetGone(Object& target)
@@ -1300,6 +1426,11 @@ void Animator::WriteEntry(AnimatorJobEntry& entry, int32_t order)
     m_LastWriteOrder = order;
     if (m_EvaluationOutput == nullptr || m_Bindings == nullptr)
         return;
+    if (m_SkeletonLocal != nullptr)
+    {
+        WriteSkeletonPose(entry);
+        return;
+    }
     // A human animator's skeleton: the avatar pose's local transforms from the second node on
     // (the first, the root, is the move pass's).
     if (entry.human && m_AvatarWorkspace != nullptr && m_AvatarWorkspace->skeletonPose != nullptr)
@@ -1336,6 +1467,145 @@ void Animator::WriteEntry(AnimatorJobEntry& entry, int32_t order)
         else if (type == 3 && index < values.m_ScaleCount)
             t->SetLocalScaleWithoutNotification(ToVector(values.m_ScaleValues[index]));
     }
+}
+
+namespace
+{
+void AffineToMatrix(const orvane::skeleton::AffineTransform& a, Matrix4x4f& m)
+{
+    const orvane::math::float4* columns[4] = {&a.c0, &a.c1, &a.c2, &a.c3};
+    for (int c = 0; c < 4; ++c)
+        m.SetColumn(c, Vector4f(columns[c]->x, columns[c]->y, columns[c]->z, c == 3 ? 1.0f : 0.0f));
+}
+
+void MatrixToAffine(const Matrix4x4f& m, orvane::skeleton::AffineTransform& a)
+{
+    orvane::math::float4* columns[4] = {&a.c0, &a.c1, &a.c2, &a.c3};
+    for (int c = 0; c < 4; ++c)
+        *columns[c] = {m.Get(0, c), m.Get(1, c), m.Get(2, c), 0.0f};
+}
+
+// The global poses of a local pose: transforms (for rotations) and matrices (node 0's taken as
+// given, the rest composed as transforms compose).
+void SkeletonPoseToGlobal(const orvane::skeleton::Skeleton& skeleton, const orvane::skeleton::SkeletonPose& local,
+                          const Matrix4x4f& rootMatrix, orvane::skeleton::SkeletonPose& global, orvane::skeleton::AffinePose& affineLocal,
+                          orvane::skeleton::AffinePose& affineGlobal, Matrix4x4f* matrices)
+{
+    orvane::skeleton::LocalToGlobalXformPose(skeleton, local, global);
+    orvane::skeleton::XformPoseToAffinePose(local, affineLocal);
+    MatrixToAffine(rootMatrix, affineLocal.m_X[0]);
+    orvane::skeleton::LocalToGlobalAffinePose(skeleton, affineLocal, affineGlobal);
+    for (uint32_t n = 0; n < skeleton.m_Count; ++n)
+        AffineToMatrix(affineGlobal.m_X[n], matrices[n]);
+}
+}  // namespace
+
+void Animator::WriteSkeletonPose(AnimatorJobEntry& entry)
+{
+    // The constant bound with the pose (a change of the avatar releases both first).
+    const orvane::animation::AvatarConstant* constant = m_SkeletonConstant;
+    const orvane::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
+    orvane::skeleton::SkeletonPose& local = *m_SkeletonLocal;
+    if (const orvane::skeleton::SkeletonPose* rest = constant->m_AvatarSkeletonPose.Get())
+        orvane::skeleton::CopyXformPose(*rest, local);
+    // The evaluated values into their nodes; a human animator's retargeted skeleton below the root.
+    const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
+    uint32_t counters[4] = {};
+    for (size_t i = 0; i < m_BindingNodes.size(); ++i)
+    {
+        const int32_t type = TransformValueType(m_Bindings->transformBindings[i].attribute);
+        if (type == 0)
+            continue;
+        const uint32_t index = counters[type]++;
+        const int32_t node = m_BindingNodes[i];
+        if (node < 0)
+            continue;
+        orvane::math::xform& x = local.m_X[node];
+        if (type == 1 && index < values.m_PositionCount)
+            x.t = values.m_PositionValues[index];
+        else if (type == 2 && index < values.m_QuaternionCount)
+            x.q = values.m_QuaternionValues[index];
+        else if (type == 3 && index < values.m_ScaleCount)
+            x.s = values.m_ScaleValues[index];
+    }
+    if (entry.human && m_AvatarWorkspace != nullptr && m_AvatarWorkspace->skeletonPose != nullptr &&
+        m_AvatarWorkspace->skeletonPose->m_Count == local.m_Count)
+        for (uint32_t n = 1; n < local.m_Count; ++n)
+            local.m_X[n] = m_AvatarWorkspace->skeletonPose->m_X[n];
+    // Node 0 stands where the animator's transform is (which the move pass has moved).
+    Matrix4x4f rootMatrix = Matrix4x4f::identity;
+    if (entry.own != nullptr && m_AvatarMemory != nullptr)
+    {
+        const Vector3f p = entry.own->GetPosition();
+        const Quaternionf q = entry.own->GetRotation();
+        const Vector3f sc = entry.own->GetLossyScale();
+        m_AvatarMemory->m_AvatarX = {{p.x, p.y, p.z, 0.0f}, {q.x, q.y, q.z, q.w}, {sc.x, sc.y, sc.z, 0.0f}};
+        rootMatrix = entry.own->GetLocalToWorldMatrix();
+    }
+    if (m_AvatarMemory != nullptr)
+        local.m_X[0] = m_AvatarMemory->m_AvatarX;
+    SkeletonPoseToGlobal(skeleton, local, rootMatrix, *m_SkeletonGlobal, *m_SkeletonAffine[0], *m_SkeletonAffine[1],
+                         m_SkeletonMatrices.data());
+    // The exposed transforms, relative to the root.
+    const orvane::skeleton::SkeletonPose& global = *m_SkeletonGlobal;
+    for (const auto& [t, node] : m_ExposedTransforms)
+    {
+        if (t == nullptr || t == entry.own)
+            continue;
+        const orvane::math::xform x = orvane::math::InverseCompose(global.m_X[0], global.m_X[node]);
+        t->SetLocalPositionWithoutNotification(ToVector(x.t));
+        t->SetLocalRotationWithoutNotification(NormalizeSafe(ToQuaternion(x.q)));
+        if (m_NodeScaleAnimated[static_cast<size_t>(node)] != 0)
+            t->SetLocalScaleWithoutNotification(ToVector(x.s));
+    }
+    if (m_AvatarMemory != nullptr)
+        m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+bool Animator::GetSkeletonGlobalPose(int32_t node, SkeletonGlobalPose& pose) const
+{
+    pose = SkeletonGlobalPose{};
+    if (m_HasTransformHierarchy || m_SkeletonLocal == nullptr || m_AvatarMemory == nullptr || node < 0 ||
+        static_cast<uint32_t>(node) >= m_SkeletonLocal->m_Count)
+        return false;
+    const orvane::animation::AvatarConstant* constant = m_SkeletonConstant;
+    const orvane::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
+    pose.count = static_cast<int32_t>(skeleton.m_Count);
+    if (m_AvatarMemory->m_SkeletonPoseOutputReady)
+    {
+        pose.matrices = m_SkeletonMatrices.data();
+        pose.nodeRotation = NormalizeSafe(ToQuaternion(m_SkeletonGlobal->m_X[node].q));
+        return true;
+    }
+    // Not written this frame: the default pose at "m_AvatarX", in temporary job memory.
+    orvane::memory::OrvaneAllocator scratch(MemLabel::TempJobAlloc);
+    orvane::skeleton::SkeletonPose* local = orvane::skeleton::AllocXformPose(skeleton, scratch);
+    orvane::skeleton::SkeletonPose* global = orvane::skeleton::AllocXformPose(skeleton, scratch);
+    orvane::skeleton::AffinePose* affineLocal = orvane::skeleton::AllocAffinePose(skeleton, scratch);
+    orvane::skeleton::AffinePose* affineGlobal = orvane::skeleton::AllocAffinePose(skeleton, scratch);
+    if (const orvane::skeleton::SkeletonPose* defaults = constant->m_DefaultPose.Get())
+        orvane::skeleton::CopyXformPose(*defaults, *local);
+    const orvane::math::xform& root = m_AvatarMemory->m_AvatarX;
+    local->m_X[0] = root;
+    Matrix4x4f rootMatrix;
+    rootMatrix.SetTRS(ToVector(root.t), NormalizeSafe(ToQuaternion(root.q)), ToVector(root.s));
+    pose.privateCopy = static_cast<Matrix4x4f*>(
+        VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc, sizeof(Matrix4x4f) * skeleton.m_Count, alignof(Matrix4x4f)));
+    SkeletonPoseToGlobal(skeleton, *local, rootMatrix, *global, *affineLocal, *affineGlobal, pose.privateCopy);
+    pose.matrices = pose.privateCopy;
+    pose.nodeRotation = NormalizeSafe(ToQuaternion(global->m_X[node].q));
+    orvane::skeleton::FreeAffinePose(affineGlobal, scratch);
+    orvane::skeleton::FreeAffinePose(affineLocal, scratch);
+    orvane::skeleton::FreeXformPose(global, scratch);
+    orvane::skeleton::FreeXformPose(local, scratch);
+    return true;
+}
+
+void Animator::ReleaseSkeletonPoseCopy(SkeletonGlobalPose& pose)
+{
+    if (pose.privateCopy != nullptr)
+        VEXRA_FREE(MemLabel::TempJobAlloc, pose.privateCopy);
+    pose = SkeletonGlobalPose{};
 }
 
 void Animator::FinishWrite(float delta)
@@ -1533,7 +1803,9 @@ void Animator::Update(float deltaTime)
 
 void Animator::StartRecording(int32_t frameCount)
 {
-    m_Playback.SetCapacity(frameCount);
+    // 0 or less records unbounded; the playback's own -1 means no frame storage, which would
+    // refuse every frame.
+    m_Playback.SetCapacity(frameCount > 0 ? frameCount : 0);
     m_RecorderMode = kAnimatorRecorderRecord;
 }
 

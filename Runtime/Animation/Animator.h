@@ -30,6 +30,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Director/PlayableHandle.h"
@@ -44,6 +45,7 @@ struct AnimatorJobEntry;
 struct AnimatorPassBatch;
 namespace orvane::animation
 {
+struct AvatarConstant;
 struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
@@ -55,6 +57,12 @@ struct ValueArrayMask;
 namespace orvane::human
 {
 struct HumanPose;
+}
+namespace orvane::skeleton
+{
+struct AffinePose;
+struct Skeleton;
+struct SkeletonPose;
 }
 class RuntimeAnimatorController;
 
@@ -148,6 +156,13 @@ public:
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    // Without its transform hierarchy the animator evaluates into its avatar skeleton's pose: its
+    // transform curves bind the skeleton nodes of their paths (their defaults the avatar's
+    // skeleton pose), float and object curves bind as ever, and only the exposed transforms (the
+    // game object's children whose names stand for skeleton nodes) are written, from their nodes'
+    // poses. Without an avatar skeleton nothing is bound and the animator never plays. The run-time
+    // data is built again.
+    void SetHasTransformHierarchy(bool on);
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     // False when the stored avatar, controller or modes did not resolve (the animator plays nothing).
     bool IsStoredInputValid() const { return !m_StoredInputRefused; }
@@ -259,6 +274,25 @@ public:
     const orvane::animation::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
     // How many avatar skeleton nodes found their transform (tests).
     size_t GetBoundAvatarTransformCount() const;
+
+    // The global skeleton pose of an animator without its transform hierarchy, one matrix per
+    // avatar skeleton node (node 0 stands where the animator's transform is), and the global
+    // rotation of one node. After this frame's write, the written pose; before it (or before any
+    // write), the avatar's default pose placed at the animator's last known root ("m_AvatarX"), made
+    // in temporary job memory as the private copy that ReleaseSkeletonPoseCopy frees. False (and
+    // nothing to release) with a transform hierarchy, without a bound skeleton or for a node out of
+    // range. Reads only: safe on a worker while no pass of the animator runs.
+    struct SkeletonGlobalPose
+    {
+        const Matrix4x4f* matrices = nullptr;
+        int32_t count = 0;
+        Quaternionf nodeRotation = Quaternionf::identity;
+        Matrix4x4f* privateCopy = nullptr;
+    };
+    bool GetSkeletonGlobalPose(int32_t node, SkeletonGlobalPose& pose) const;
+    static void ReleaseSkeletonPoseCopy(SkeletonGlobalPose& pose);
+    // The exposed transforms written from the skeleton pose (tests).
+    size_t GetExposedTransformCount() const { return m_ExposedTransforms.size(); }
     void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     bool IsInTransition(int32_t layer) const;
 
@@ -345,6 +379,10 @@ private:
     void SendCullingState();
     void BindController();
     void ReleaseBindings();
+    // Without a transform hierarchy: the skeleton pose records and the exposed transforms.
+    void BindSkeletonPose(const orvane::animation::AvatarConstant& constant);
+    void ReleaseSkeletonPose();
+    void WriteSkeletonPose(AnimatorJobEntry& entry);
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -411,6 +449,18 @@ private:
     orvane::animation::AvatarOutput* m_AvatarOutput = nullptr;
     orvane::animation::AvatarInput* m_AvatarInput = nullptr;
     std::vector<Transform*> m_AvatarTransforms;
+    // Without a transform hierarchy: the avatar skeleton node of each transform binding (-1 none),
+    // whether a node's scale is animated (its own or a non-root ancestor's), the pose the write
+    // fills (local, global, and the global matrices the skinning reads) and the exposed transforms
+    // with their nodes (a transform's destruction nulls its entry).
+    const orvane::animation::AvatarConstant* m_SkeletonConstant = nullptr;
+    std::vector<int32_t> m_BindingNodes;
+    std::vector<uint8_t> m_NodeScaleAnimated;
+    orvane::skeleton::SkeletonPose* m_SkeletonLocal = nullptr;
+    orvane::skeleton::SkeletonPose* m_SkeletonGlobal = nullptr;
+    orvane::skeleton::AffinePose* m_SkeletonAffine[2] = {nullptr, nullptr};
+    std::vector<Matrix4x4f> m_SkeletonMatrices;
+    std::vector<std::pair<Transform*, int32_t>> m_ExposedTransforms;
     bool m_StabilizeFeet = false;
     float m_FeetPivotActive = 1.0f;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is

@@ -10,6 +10,7 @@
 #include "Runtime/AnimationEvaluation/Skeleton.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Meshes/SharedMeshData.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ class OrvaneAnimation final : public IAnimation
 public:
     const ClassType* GetAnimatorType() const override { return Animator::GetClassTypeStatic(); }
 
-    bool GetSkeletonIndices(Component& component, const uint32_t* nameHashes, int32_t count, int32_t* indices) override
+    bool MatchSkeletonBones(Component& component, const uint32_t* boneHashes, int32_t count, uint16_t* indexes) override
     {
         Animator* animator = dynamic_cast<Animator*>(&component);
         if (animator == nullptr || animator->GetHasTransformHierarchy())
@@ -28,21 +29,21 @@ public:
         const orvane::skeleton::Skeleton* skeleton = constant != nullptr ? constant->m_AvatarSkeleton.Get() : nullptr;
         if (skeleton == nullptr)
             return false;
+        if (count <= 0)
+            return true;
         for (int32_t i = 0; i < count; ++i)
         {
-            const uint32_t* ids = skeleton->m_ID.Get();
-            const uint32_t* end = ids + skeleton->m_Count;
-            const uint32_t* at = std::find(ids, end, nameHashes[i]);
-            if (at == end)
+            const int32_t node = orvane::skeleton::FindSkeletonNodeIndex(*skeleton, boneHashes[i]);
+            indexes[i] = static_cast<uint16_t>(node);
+            if (node == -1)
             {
                 ErrorStringObject(Format("The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is "
                                          "generated in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.",
-                                         avatar->GetName())
+                                         avatar != nullptr ? avatar->GetName() : "NULL")
                                       .c_str(),
-                                  avatar->GetInstanceID());
+                                  avatar != nullptr ? avatar->GetInstanceID() : 0);
                 return false;
             }
-            indices[i] = static_cast<int32_t>(at - ids);
         }
         return true;
     }
@@ -58,15 +59,7 @@ public:
         GetAnimationBindingRegistry().Register(type, bindingType, binding);
     }
 
-    JobFence GetEvaluationFence(Component&) override { return JobFence{}; }
-
-    void ComputeMatrices(const AnimatorMatrixJobData& data) override
-    {
-        ErrorString("no animated pose. thread failure.");
-        if (data.output != nullptr)
-            for (int32_t i = 0; i < data.matrixCount; ++i)
-                data.output[i] = Matrix4x4f::identity;
-    }
+    JobFence GetAnimatorFence(Component&) override { return JobFence{}; }
 
     void AddEventCallback(Component& animator, AnimatorEventCallback callback, void* userData) override
     {
@@ -115,4 +108,52 @@ IAnimation& GetOrvaneAnimation()
 void NotifyAnimatorBindingsCleared(Animator& animator)
 {
     Instance().Notify(animator.GetInstanceID());
+}
+
+void AnimatorSkinningJob(void* jobData)
+{
+    AnimatorSkinningJobData& job = *static_cast<AnimatorSkinningJobData*>(jobData);
+    Animator* animator = dynamic_cast<Animator*>(job.animator);
+    Animator::SkeletonGlobalPose pose;
+    if (animator == nullptr || !animator->GetSkeletonGlobalPose(job.rootIndex, pose))
+    {
+        ErrorString("no animated pose. thread failure.");
+        for (int32_t i = 0; i < job.boneCount; ++i)
+            job.output[i] = Matrix4x4f::identity;
+    }
+    else
+    {
+        // Bones relative to the root node: its rotation undone, then its position.
+        Matrix4x4f rootInverse;
+        rootInverse.SetTRInverse(pose.matrices[job.rootIndex].GetPosition(), pose.nodeRotation);
+        const SharedMeshData* mesh = job.skipRoot == 0 ? job.sharedMeshData : nullptr;
+        const size_t bindPoses = mesh != nullptr ? mesh->m_BindPose.size() : 0;
+        for (int32_t i = 0; i < job.boneCount; ++i)
+        {
+            Matrix4x4f& out = job.output[i];
+            const uint16_t node = job.boneIndexes[i];
+            // An index of another skeleton (its bindings are being made again) stays at the root.
+            if (node >= pose.count)
+                out = Matrix4x4f::identity;
+            else if (job.skipRoot != 0)
+                out = pose.matrices[node];
+            else if (static_cast<size_t>(i) < bindPoses)
+            {
+                Matrix4x4f bone;
+                MultiplyMatrices4x4(rootInverse, pose.matrices[node], bone);
+                MultiplyMatrices4x4(bone, mesh->m_BindPose[static_cast<size_t>(i)], out);
+            }
+            else
+                MultiplyMatrices4x4(rootInverse, pose.matrices[node], out);
+            out.Get(3, 0) = out.Get(3, 1) = out.Get(3, 2) = 0.0f;
+            out.Get(3, 3) = 1.0f;
+        }
+    }
+    Animator::ReleaseSkeletonPoseCopy(pose);
+    if (job.release != 0)
+    {
+        if (job.sharedMeshData != nullptr)
+            job.sharedMeshData->Release();
+        VEXRA_FREE(MemLabel::TempJobAlloc, &job);
+    }
 }

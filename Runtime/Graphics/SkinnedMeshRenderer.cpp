@@ -77,67 +77,47 @@ void SkinnedMeshRenderer::ClearAnimatorBinding()
     m_DirtyAABB = true;
 }
 
-void SkinnedMeshRenderer::ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses,
-                                                  Matrix4x4f* out) const
+void SkinnedMeshRenderer::ComputeAnimatorBoneMatrices(int32_t count, Matrix4x4f* out) const
 {
-    // The animator's matrix job, after its evaluation.
-    IAnimation& animation = *GetIAnimation();
-    JobFence evaluation = animation.GetEvaluationFence(*m_CachedAnimator);
+    // The animator's global bone matrices, after its evaluation.
+    JobFence evaluation = GetIAnimation()->GetAnimatorFence(*m_CachedAnimator);
     JobFence::Sync(evaluation);
-    AnimatorMatrixJobData job;
+    AnimatorSkinningJobData job;
     job.animator = m_CachedAnimator;
-    job.boneIndices = m_AnimatorBoneIndices.data();
+    job.boneIndexes = m_AnimatorBoneIndices.data();
     job.rootIndex = m_AnimatorRootIndex;
-    job.matrixCount = count;
-    job.bindPoses = bindPoses;
-    job.kind = kind;
+    job.boneCount = count;
+    job.skipRoot = 1;
     job.output = out;
-    animation.ComputeMatrices(job);
+    GetAnimatorSkinningJob()(&job);
 }
 
-namespace
-{
-// A scheduled matrix job: the module's interface and the job data, followed in the same block of
-// temporary job memory by the copies of the bind poses and bone indices the data points at.
-struct ScheduledAnimatorMatrices
-{
-    IAnimation* animation;
-    AnimatorMatrixJobData data;
-};
-
-void AnimatorMatricesJob(void* userData)
-{
-    ScheduledAnimatorMatrices* job = static_cast<ScheduledAnimatorMatrices*>(userData);
-    job->animation->ComputeMatrices(job->data);
-    job->~ScheduledAnimatorMatrices();
-    VEXRA_FREE(MemLabel::TempJobAlloc, job);
-}
-}  // namespace
-
-void SkinnedMeshRenderer::ScheduleAnimatorSkinMatrices(int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out,
-                                                       JobFence& fence) const
+void SkinnedMeshRenderer::ScheduleAnimatorSkinMatrices(int32_t count, Matrix4x4f* out, JobFence& fence) const
 {
     VEXRA_ASSERT(count > 0 && m_AnimatorBoneIndices.size() >= static_cast<size_t>(count));
-    IAnimation& animation = *GetIAnimation();
-    const JobFence evaluation = animation.GetEvaluationFence(*m_CachedAnimator);
-    const size_t header = (sizeof(ScheduledAnimatorMatrices) + 15) & ~size_t(15);
-    const size_t poses = sizeof(Matrix4x4f) * static_cast<size_t>(count);
+    const JobFence evaluation = GetIAnimation()->GetAnimatorFence(*m_CachedAnimator);
+    // The record and the copy of the bone indexes in one block, which the job frees with the
+    // mesh data's reference it was given.
+    const size_t header = (sizeof(AnimatorSkinningJobData) + 15) & ~size_t(15);
     uint8_t* block = static_cast<uint8_t*>(
-        VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc, header + poses + sizeof(int32_t) * static_cast<size_t>(count), 16));
-    ScheduledAnimatorMatrices* job = new (block) ScheduledAnimatorMatrices{};
-    Matrix4x4f* posesCopy = reinterpret_cast<Matrix4x4f*>(block + header);
-    int32_t* indicesCopy = reinterpret_cast<int32_t*>(block + header + poses);
-    std::memcpy(static_cast<void*>(posesCopy), bindPoses, poses);
-    std::memcpy(indicesCopy, m_AnimatorBoneIndices.data(), sizeof(int32_t) * static_cast<size_t>(count));
-    job->animation = &animation;
-    job->data.animator = m_CachedAnimator;
-    job->data.boneIndices = indicesCopy;
-    job->data.rootIndex = m_AnimatorRootIndex;
-    job->data.matrixCount = count;
-    job->data.bindPoses = posesCopy;
-    job->data.kind = kAnimatorSkinMatrices;
-    job->data.output = out;
-    ScheduleJobDepends(fence, &AnimatorMatricesJob, job, evaluation);
+        VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc, header + sizeof(uint16_t) * static_cast<size_t>(count), 16));
+    AnimatorSkinningJobData* job = new (block) AnimatorSkinningJobData{};
+    uint16_t* indexes = reinterpret_cast<uint16_t*>(block + header);
+    std::memcpy(indexes, m_AnimatorBoneIndices.data(), sizeof(uint16_t) * static_cast<size_t>(count));
+    job->animator = m_CachedAnimator;
+    job->boneIndexes = indexes;
+    job->rootIndex = m_AnimatorRootIndex;
+    job->boneCount = count;
+    job->sharedMeshData = m_CachedMesh->AcquireSharedMeshData();
+    job->release = 1;
+    job->output = out;
+    ScheduleJobDepends(fence, GetAnimatorSkinningJob(), job, evaluation);
+}
+
+bool SkinnedMeshRenderer::SkinsFromAnimator(size_t boneCount) const
+{
+    return m_Bones.empty() && m_CachedAnimator != nullptr && GetIAnimation() != nullptr && GetAnimatorSkinningJob() != nullptr &&
+           boneCount > 0 && m_AnimatorBoneIndices.size() >= boneCount;
 }
 
 void SkinnedMeshRenderer::BindAnimator()
@@ -159,27 +139,22 @@ void SkinnedMeshRenderer::BindAnimator()
     Component* animator = FindComponentInParents(GetGameObject(), animatorType);
     if (animator == nullptr)
         return;
-    JobFence evaluation = animation->GetEvaluationFence(*animator);
+    JobFence evaluation = animation->GetAnimatorFence(*animator);
     JobFence::Sync(evaluation);
-    // The root: the animator's own game object is skeleton index 0; else the mesh's root bone, or
-    // the path from the animator to the renderer.
-    int32_t root = 0;
+    // The root: the animator's own game object is skeleton node 0; else the node of the path from
+    // the animator to the renderer.
+    uint16_t root = 0;
     if (&animator->GetGameObject() != &GetGameObject())
     {
-        uint32_t rootHash = mesh->GetRootBoneNameHash();
-        if (rootHash == 0)
-        {
-            const core::string path = CalculateTransformPath(GetTransform(), static_cast<const Transform*>(animator->GetGameObject().GetTransform()));
-            rootHash = CRC32::Compute(path.c_str(), path.size());
-        }
-        if (rootHash == 0 || !animation->GetSkeletonIndices(*animator, &rootHash, 1, &root))
+        const core::string path = CalculateTransformPath(GetTransform(), static_cast<const Transform*>(animator->GetGameObject().GetTransform()));
+        const uint32_t rootHash = CRC32::Compute(path.c_str(), path.size());
+        if (!animation->MatchSkeletonBones(*animator, &rootHash, 1, &root))
             return;
     }
     m_CachedAnimator = animator;
     m_AnimatorRootIndex = root;
     m_AnimatorBoneIndices.resize_uninitialized(hashes.size());
-    if (!animation->GetSkeletonIndices(*animator, hashes.data(), static_cast<int32_t>(hashes.size()),
-                                       m_AnimatorBoneIndices.data()))
+    if (!animation->MatchSkeletonBones(*animator, hashes.data(), static_cast<int32_t>(hashes.size()), m_AnimatorBoneIndices.data()))
         m_AnimatorBoneIndices.clear();
     animation->AddEventCallback(*animator, &OnAnimatorEvent, this);
     m_SkinnedOutputCurrent = false;
@@ -410,8 +385,7 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     // Without influences, or without bones of its own or an animator's, blend shapes only.
     if (!mesh->GetSkin().empty() && m_Bones.empty() && boneCount > 0 && m_CachedAnimator == nullptr)
         BindAnimator();
-    const bool fromAnimator = m_Bones.empty() && m_CachedAnimator != nullptr && GetIAnimation() != nullptr &&
-                              m_AnimatorBoneIndices.size() >= static_cast<size_t>(boneCount);
+    const bool fromAnimator = SkinsFromAnimator(static_cast<size_t>(boneCount));
     if (mesh->GetSkin().empty() || (m_Bones.empty() && !fromAnimator))
         boneCount = 0;
     m_SourceChannelMask = mesh->GetChannelMask();
@@ -426,7 +400,7 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     {
         // On the job queue behind the animator's evaluation; the deformation (and the pose
         // buffer's upload) wait on the info's fence.
-        ScheduleAnimatorSkinMatrices(boneCount, mesh->GetBindPoses().data(), info->skinMatrices, info->fence);
+        ScheduleAnimatorSkinMatrices(boneCount, info->skinMatrices, info->fence);
     }
     else if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
                                                std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
@@ -484,8 +458,7 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
         return false;
-    const bool fromAnimator = m_Bones.empty() && m_CachedAnimator != nullptr && GetIAnimation() != nullptr &&
-                              m_AnimatorBoneIndices.size() >= mesh->GetBindPoses().size();
+    const bool fromAnimator = SkinsFromAnimator(mesh->GetBindPoses().size());
     const int32_t boneCount = static_cast<int32_t>(
         fromAnimator ? mesh->GetBindPoses().size() : std::min(mesh->GetBindPoses().size(), m_Bones.size()));
     if (boneCount == 0 || mesh->GetSkin().empty())
@@ -500,7 +473,7 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     bones.resize_uninitialized(static_cast<size_t>(boneCount));
     if (fromAnimator)
     {
-        ComputeAnimatorMatrices(kAnimatorBoneWorldMatrices, boneCount, nullptr, bones.data());
+        ComputeAnimatorBoneMatrices(boneCount, bones.data());
     }
     else if (!GetBoneWorldMatrices(bones.data(), boneCount))
         return false;

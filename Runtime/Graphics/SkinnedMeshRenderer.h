@@ -65,15 +65,17 @@ public:
     void UpdateCachedMesh();
     void SetBones(const PPtr<Transform>* bones, size_t count);
     // Without bones of its own and with a mesh of bind poses, the renderer takes its bones from an
-    // animator on its game object or its parents (through the animation module): the skeleton
-    // index of every bone name hash and of the root. "Bones do not match bindpose." (the mesh's
-    // id) when the mesh's name hashes are not one per bind pose. Nothing without an animation
-    // module or an animator.
+    // animator on its game object or its parents whose transform hierarchy was optimised away
+    // (through the animation module's MatchSkeletonBones): the skeleton node of the path from the
+    // animator to the renderer (node 0 on the animator's own game object; no binding when it is
+    // not found), then of every bone path hash (the index list emptied when one is not found:
+    // no bone skinning). "Bones do not match bindpose." (the mesh's id) when the mesh's name
+    // hashes are not one per bind pose. Nothing without an animation module or an animator.
     void BindAnimator();
     // Forgets the animator (its event callback, the indices); the next skin binds again.
     void ClearAnimatorBinding();
     Component* GetBoundAnimator() const { return m_CachedAnimator; }
-    const dynamic_array<int32_t>& GetAnimatorBoneIndices() const { return m_AnimatorBoneIndices; }
+    const dynamic_array<uint16_t>& GetAnimatorBoneIndices() const { return m_AnimatorBoneIndices; }
     int32_t GetAnimatorRootIndex() const { return m_AnimatorRootIndex; }
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(PPtr<Transform> root);
@@ -151,19 +153,21 @@ private:
     Matrix4x4f GetWorldToRoot() const;
 
     bool UploadSkinnedVertices();
-    // Runs the animation module's matrix job over the bound animator's bones (kind: skin matrices
-    // with the bind poses, or the bones' world matrices).
-    void ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out) const;
-    // Schedules the matrix job for the skin matrices (kind 0) behind the animator's evaluation:
-    // fence becomes the job's. The job reads copies of the bone indices and bind poses; out must
-    // live until fence is waited on.
-    void ScheduleAnimatorSkinMatrices(int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out, JobFence& fence) const;
+    // Whether the bones come from the bound animator (no bones of its own, an index per bone, the
+    // animation module's skinning job published).
+    bool SkinsFromAnimator(size_t boneCount) const;
+    // Runs the animation module's skinning job at once for the bones' global matrices (skip root).
+    void ComputeAnimatorBoneMatrices(int32_t count, Matrix4x4f* out) const;
+    // Schedules the skinning job for the skin matrices behind the animator's fence: fence becomes
+    // the job's. The job reads a copy of the bone indexes and the mesh's shared data (the bind
+    // poses), whose reference and record it releases; out must live until fence is waited on.
+    void ScheduleAnimatorSkinMatrices(int32_t count, Matrix4x4f* out, JobFence& fence) const;
 
     Mesh* m_CachedMesh = nullptr;
     SharedMeshRenderingData* m_SkinnedBuffer = nullptr;
     class GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
     Component* m_CachedAnimator = nullptr;
-    dynamic_array<int32_t> m_AnimatorBoneIndices;
+    dynamic_array<uint16_t> m_AnimatorBoneIndices;
     int32_t m_AnimatorRootIndex = 0;
     MeshUserNode m_MeshNode;
     PPtr<Mesh> m_Mesh;

@@ -31,6 +31,9 @@ enum AnimationBoundKind : uint32_t
     kBoundMaterialFloat = 10,
     kBoundMaterialVector = 11,
     kBoundMaterialScaleOffset = 12,
+    // A script field holding an engine object (the generic binding cache's object-reference
+    // curves; the legacy component never binds one).
+    kBoundScriptReference = 13,
 };
 
 // The kind of a bound-curve kind word (material kinds carry property id and component).

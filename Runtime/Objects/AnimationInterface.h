@@ -1,11 +1,10 @@
 #pragma once
 // The animation module's interface, published in its module slot (GetIAnimation,
 // Runtime/Core/Modules/ModuleInterfaces.h), as far as the renderers use it: the animator component
-// class, skeleton indices of bone name hashes, property-binding registration, the animator's
-// evaluation fence, the matrix job and the animator's binding events.
-//
-// The least form until the animator (state machines, avatars, playables) is built: nothing in the
-// engine installs an implementation yet, so every caller's work stays off (tests install fakes).
+// class, skeleton nodes of bone path hashes, property-binding registration, the animator's
+// evaluation fence and the animator's binding events; beside it the skinning job the module
+// publishes. Both are null until the animation module has started (Runtime/Animation); every
+// caller checks them.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -15,26 +14,31 @@ class Component;
 class IAnimationBinding;
 struct ClassType;
 
-// What the matrix job reads: the animator, one skeleton index per matrix, the root's skeleton
-// index, and where the matrices go. Kind 0: skin matrices in the root's space with the bind poses
-// applied (bindPoses has matrixCount entries); kind 1: the bones' world matrices.
-struct AnimatorMatrixJobData
+class SharedMeshData;
+
+// One skinning job's record, filled by the skinned-mesh renderer for an animator whose transform
+// hierarchy was optimised away. Per bone, the animator's skeleton node (from a successful
+// MatchSkeletonBones, read unsigned); the renderer's root node; the shared mesh data whose bind
+// poses (one per bone) are applied when it is set; skipRoot: the bones' global matrices as they
+// are (no root, no bind poses); release: the job drops the mesh data's reference and frees the
+// record (one block from MemLabel::TempJobAlloc) when done.
+struct AnimatorSkinningJobData
 {
     Component* animator = nullptr;
-    const int32_t* boneIndices = nullptr;
+    const uint16_t* boneIndexes = nullptr;
     int32_t rootIndex = 0;
-    int32_t matrixCount = 0;
-    const Matrix4x4f* bindPoses = nullptr;
-    uint8_t kind = 0;
-    uint8_t flags = 0;
+    int32_t boneCount = 0;
+    SharedMeshData* sharedMeshData = nullptr;
+    uint8_t skipRoot = 0;
+    uint8_t release = 0;
     Matrix4x4f* output = nullptr;
 };
 
-enum AnimatorMatrixKind : uint8_t
-{
-    kAnimatorSkinMatrices = 0,
-    kAnimatorBoneWorldMatrices = 1,
-};
+// The skinning job the animation module publishes (its argument an AnimatorSkinningJobData);
+// null while the module is not running. Run directly or scheduled behind GetAnimatorFence.
+using AnimatorSkinningJobFunction = void (*)(void* jobData);
+AnimatorSkinningJobFunction GetAnimatorSkinningJob();
+void SetAnimatorSkinningJob(AnimatorSkinningJobFunction job);
 
 // Events an animator reports to the users bound to its skeleton.
 enum AnimatorBindingEvent : int32_t
@@ -48,14 +52,14 @@ class IAnimation
 public:
     // The animator component class (found on a game object or its parents).
     virtual const ClassType* GetAnimatorType() const = 0;
-    // The skeleton indices of count name hashes; false when any is not in the animator's skeleton.
-    virtual bool GetSkeletonIndices(Component& animator, const uint32_t* nameHashes, int32_t count, int32_t* indices) = 0;
+    // The skeleton nodes of count bone path hashes for an animator whose transform hierarchy was
+    // optimised away; false when it keeps its hierarchy, has no skeleton, or a hash is not found
+    // (entries after that one left as they were).
+    virtual bool MatchSkeletonBones(Component& animator, const uint32_t* boneHashes, int32_t count, uint16_t* indexes) = 0;
     // Makes a class's custom properties animatable under a binding type (bindings are static).
     virtual void RegisterPropertyBinding(const ClassType& type, int32_t bindingType, const IAnimationBinding& binding) = 0;
     // The job that evaluates the animator this frame (empty when none runs).
-    virtual JobFence GetEvaluationFence(Component& animator) = 0;
-    // The matrix job: fills data.output (may run on a worker).
-    virtual void ComputeMatrices(const AnimatorMatrixJobData& data) = 0;
+    virtual JobFence GetAnimatorFence(Component& animator) = 0;
     virtual void AddEventCallback(Component& animator, AnimatorEventCallback callback, void* userData) = 0;
     virtual void RemoveEventCallback(Component& animator, AnimatorEventCallback callback, void* userData) = 0;
 

@@ -777,6 +777,43 @@ void StateLogger::OnStateMachineExit(VexraEngine::Animator* a, int32_t pathHash)
     LogState(*this, a, "machine-exit", StateNameOf(states, pathHash), 0);
 }
 
+// --- SpriteLogger -------------------------------------------------------------------------------
+
+void SpriteLogger::Update()
+{
+    // The first frames' times are the player's start-up ones, as for the AnimatorDriver.
+    if (warmup > 0)
+    {
+        --warmup;
+        return;
+    }
+    if (started)
+        return;
+    started = true;
+    VexraEngine::Animator* animator = GetComponent<VexraEngine::Animator>();
+    if (!VexraEngine::Object::op_Implicit(animator))
+    {
+        Debug::LogError(cv::Str("SpriteLogger: (no animator)"), this);
+        return;
+    }
+    animator->set_enabled(true);
+}
+
+void SpriteLogger::LateUpdate()
+{
+    if (!started || frame >= frames)
+        return;
+    if (!logged || sprite != last)
+    {
+        const bool live = VexraEngine::Object::op_Implicit(sprite);
+        LogLine(LogName(log, "Sprites"), "frame " + std::to_string(frame) + " " + AsciiOf(get_name()) + " shows " +
+                                             (live ? AsciiOf(sprite->get_name()) : std::string("nothing")));
+        last = sprite;
+        logged = true;
+    }
+    ++frame;
+}
+
 // --- PlatformReport -----------------------------------------------------------------------------
 
 void PlatformReport::Start()
@@ -1737,6 +1774,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<EventLogger>(image);
     cv::RegisterClass<HumanIKReacher>(image);
     cv::RegisterClass<StateLogger>(image);
+    cv::RegisterClass<SpriteLogger>(image);
     cv::RegisterClass<PlatformReport>(image);
     cv::RegisterClass<EventBurst>(image);
     cv::RegisterClass<SamplePipeline>(image);

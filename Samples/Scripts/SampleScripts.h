@@ -280,6 +280,25 @@ public:
              CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter, OnStateMachineExit));
 };
 
+// A script whose sprite field an animator's clip swaps: after its warm-up frames it enables its
+// game object's animator and, for its frames, logs the frame and the sprite's name each time the
+// field holds another sprite ("<log>Sprites: ").
+class SpriteLogger final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str log;
+    int32_t warmup = 3, frames = 120;
+    VexraEngine::Sprite* sprite = nullptr;
+    int32_t frame = 0;
+    bool started = false, logged = false;
+    VexraEngine::Sprite* last = nullptr;
+
+    void Update();
+    void LateUpdate();
+    CV_CLASS(SpriteLogger, VexraEngine::MonoBehaviour, CV_SERIALIZED(log, warmup, frames, sprite),
+             CV_NONSERIALIZED(frame, started, logged, last));
+};
+
 class EventBurst final : public VexraEngine::MonoBehaviour
 {
 public:

@@ -162,21 +162,25 @@ TEST_F(AnimatorComponentTest, StoredInputThatDoesNotResolvePlaysNothingAndLogsOn
     struct Case
     {
         const char* what;
+        int32_t avatarID;
         int32_t controllerID;
         int32_t culling;
         int32_t update;
         const char* error;
     };
     const Case cases[] = {
-        {"controller of another class", clip->GetInstanceID(), 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
-        {"missing controller", 987654, 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
-        {"culling mode", controller->GetInstanceID(), 3, 0, "its culling mode is not 0, 1 or 2"},
-        {"update mode", controller->GetInstanceID(), 0, -1, "its update mode is not 0, 1 or 2"},
+        {"avatar of another class", clip->GetInstanceID(), controller->GetInstanceID(), 0, 0, "its avatar is missing or not an Avatar"},
+        {"missing avatar", 987655, controller->GetInstanceID(), 0, 0, "its avatar is missing or not an Avatar"},
+        {"controller of another class", 0, clip->GetInstanceID(), 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
+        {"missing controller", 0, 987654, 0, 0, "its controller is missing or not a RuntimeAnimatorController"},
+        {"culling mode", 0, controller->GetInstanceID(), 3, 0, "its culling mode is not 0, 1 or 2"},
+        {"update mode", 0, controller->GetInstanceID(), 0, -1, "its update mode is not 0, 1 or 2"},
     };
     for (const Case& c : cases)
     {
         OldAnimatorData* stored = Make<OldAnimatorData>();
         stored->version = 3;
+        stored->avatar = PPtr<Object>::FromInstanceID(c.avatarID);
         stored->controller = PPtr<Object>::FromInstanceID(c.controllerID);
         stored->culling = c.culling;
         stored->update = c.update;
@@ -353,7 +357,7 @@ TEST_F(AnimatorComponentTest, SpeedAndScriptWeightsRefuseNaNAndNegativeValues)
 }
 
 // A recorded run of the controller played back gives each recorded frame's state machine state;
-// a ring of three keeps the last three frames.
+// a ring of three keeps the last three frames; a negative frame count records unbounded.
 TEST_F(AnimatorComponentTest, ARecordedRunPlaysBackItsStates)
 {
     Animator* animator = Make<Animator>();
@@ -399,6 +403,14 @@ TEST_F(AnimatorComponentTest, ARecordedRunPlaysBackItsStates)
     EXPECT_EQ(animator->GetPlayback().GetStart(), 1);
     EXPECT_EQ(animator->GetPlayback().GetStop(), 0);
     EXPECT_FALSE(animator->GetAvatarMemory()->m_FirstEval);
+
+    // A negative frame count records unbounded too, without warnings.
+    LogCapture log;
+    animator->StartRecording(-1);
+    for (int frame = 0; frame < 4; ++frame)
+        animator->Update(0.05f);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(animator->GetPlayback().GetFrames().size(), 4u);
 }
 
 // The controller's change reaches its animators: the run-time data goes and is rebuilt at the next

@@ -16,6 +16,12 @@
 #include "Runtime/Animation/OrvaneAnimation.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarSource.h"
+#include "Kits/Corvic/Metadata.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/LegacyAnimation/AnimationScriptFieldBinding.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Animation/Tests/AvatarTestSupport.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/Animation/Tests/GoldenText.h"
@@ -338,6 +344,12 @@ protected:
         return text;
     }
 
+    AnimationClip* KeepClip(AnimationClip* clip)
+    {
+        m_Clips.push_back(clip);
+        return clip;
+    }
+
     AnimatorController* controller = nullptr;
     TestRenderer* renderer = nullptr;
     std::vector<AnimatorController*> controllers;
@@ -367,6 +379,24 @@ TEST_F(AnimatorHierarchyTest, SkippedWritesStillStepAndWriteAtOnceWhenARendererB
     animator.Update(0.1f);
     EXPECT_EQ(animator.GetWriteCount(), 2);
     EXPECT_EQ(animator.GetEvaluationCount(), 5);
+}
+
+// A renderer added to the animator's game object is tracked from then on: its becoming visible
+// writes at once.
+TEST_F(AnimatorHierarchyTest, ARendererAddedToTheAnimatorsGameObjectIsTrackedFromThenOn)
+{
+    Animator& animator = MakeAnimator(kAnimatorSkipWritesWhenInvisible);
+    ASSERT_EQ(animator.GetTrackedRendererCount(), 1u);
+    animator.Update(0.1f);
+    EXPECT_EQ(animator.GetWriteCount(), 0);
+    auto* added = static_cast<TestRenderer*>(AddComponent(*m_Cube, TestRenderer::GetClassTypeStatic()));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(animator.GetTrackedRendererCount(), 2u);
+    EXPECT_FALSE(animator.IsVisible());
+    added->visible = true;
+    Object::InvokeEvent(added, 0);
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_EQ(animator.GetWriteCount(), 1);
 }
 
 TEST_F(AnimatorHierarchyTest, SkippingEverythingPausesTheStateMachinesUntilVisible)
@@ -828,10 +858,6 @@ TEST_F(AnimatorHierarchyTest, TheModuleServiceReachesTheAnimatorAndTheBindingCac
     EXPECT_TRUE(log.Contains("A property binding of type 31 is outside the animation binding table (0 to 30)."));
     GetAnimationBindingRegistry().Clear();
 
-    int32_t indices[1] = {-7};
-    const uint32_t hash = PathHash("Bone1");
-    EXPECT_FALSE(service->GetSkeletonIndices(animator, &hash, 1, indices));
-    EXPECT_EQ(indices[0], -7);
 
     int32_t told = 0;
     auto count = [](void* userData, int32_t event) { *static_cast<int32_t*>(userData) += event == kAnimatorBindingsCleared ? 1 : 0; };
@@ -844,19 +870,25 @@ TEST_F(AnimatorHierarchyTest, TheModuleServiceReachesTheAnimatorAndTheBindingCac
     animator.Rebind();
     EXPECT_EQ(told, 1);
 
-    Matrix4x4f out[2] = {};
-    AnimatorMatrixJobData job;
-    job.animator = &animator;
-    job.matrixCount = 2;
-    job.output = out;
-    service->ComputeMatrices(job);
-    EXPECT_TRUE(log.Contains("no animated pose. thread failure."));
-    EXPECT_EQ(out[1].m_Data[0], 1.0f);
-    EXPECT_EQ(out[1].m_Data[15], 1.0f);
+    // The script field tables go when the engine's callback array 1 fires.
+    cv::Class single;
+    single.elementKind = cv::ElementKind::R4;
+    cv::Field field;
+    field.name = "speed";
+    field.type = &single;
+    cv::Class script;
+    script.fields = &field;
+    script.fieldCount = 1;
+    EXPECT_STREQ(FindScriptFieldPath(&script, PathHash("speed")).c_str(), "speed");
+    EXPECT_GE(GetScriptFieldTableCount(), 1u);
+    GetGlobalCallbackArrays().spare01.Invoke();
+    EXPECT_EQ(GetScriptFieldTableCount(), 0u);
 
     CleanupAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetAnimatorSkinningJob(), nullptr);
     InitializeAnimationModule();
+    EXPECT_EQ(GetAnimatorSkinningJob(), &AnimatorSkinningJob);
 }
 
 // Callbacks that try to take an animator away in the middle of a pass: one destroys its own
@@ -1429,4 +1461,215 @@ TEST_F(AnimatorHierarchyTest, OnAnimatorIKReachesAHumanAnimatorsReceiversPerLaye
     EXPECT_FALSE(animator.CheckIfInIKPass());
     animator.SetAvatar(nullptr);
     Object::Delete(avatar);
+}
+
+namespace
+{
+// The cube's chain as a generic avatar ("Rig": the root, Bone1 at y 1, Bone2 at 2, Bone3 at 3), so
+// a cube keeping its hierarchy and one without it animate alike.
+Avatar* MakeChainAvatar(std::vector<Object*>& objects)
+{
+    Avatar* avatar = Object::Produce<Avatar>();
+    objects.push_back(avatar);
+    std::vector<std::pair<int, std::string>> lines;
+    int n = 0;
+    for (const char* line : {"name Rig", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 2 0", "node Bone3 Bone2 0 3 0"})
+        lines.emplace_back(++n, line);
+    core::string error;
+    EXPECT_TRUE(ReadAvatarSource(lines, *avatar, error)) << error.c_str();
+    return avatar;
+}
+
+// Bone1 turns a quarter about z over a second, Bone1/Bone2 slides along x by 1 and Bone3 grows to
+// twice its width.
+AnimationClip* MakeBendClip()
+{
+    return ProduceClipFromSource(
+        Format("name bend\nmuscle 0 1\nloop 0\ndense 2 10 1 0  0 0 0 1  0 1 0  1 1 1  0 0 0.70710678 0.70710678  1 1 0  2 1 1\n"
+               "delta 0 0\ndelta 0 0\ndelta 0 0.70710678\ndelta 1 0.70710678\ndelta 0 1\ndelta 1 1\ndelta 0 0\n"
+               "delta 1 2\ndelta 1 1\ndelta 1 1\n"
+               "binding %u 2 4 0 0\nbinding %u 1 4 0 0\nbinding %u 3 4 0 0\n",
+               PathHash("Bone1"), PathHash("Bone1/Bone2"), PathHash("Bone1/Bone2/Bone3"))
+            .c_str());
+}
+
+void ExpectMatrixNear(const Matrix4x4f& expected, const Matrix4x4f& actual, float tolerance, const char* what)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected.m_Data[i], actual.m_Data[i], tolerance) << what << " element " << i;
+}
+}  // namespace
+
+// The module's bone matching for skinned meshes: only an animator without its transform hierarchy
+// over an avatar skeleton answers; the first missing hash stops the match with the error naming
+// the avatar, and the entries after it stay as they were.
+TEST_F(AnimatorHierarchyTest, MatchSkeletonBonesMapsPathHashesToTheAvatarsNodes)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeChainAvatar(objects);
+    controller = OneStateController("Bender", KeepClip(MakeBendClip()));
+    Animator& kept = AnimatedCube(controller);
+    kept.SetAvatar(avatar);
+    Animator& optimised = AnimatedCube(controller);
+    optimised.SetAvatar(avatar);
+    optimised.SetHasTransformHierarchy(false);
+    Animator& bare = AnimatedCube(controller);
+    bare.SetHasTransformHierarchy(false);
+    EXPECT_FALSE(bare.IsInitialized());   // nothing to bind without a skeleton
+    ASSERT_TRUE(optimised.IsInitialized());
+
+    const uint16_t kUntouched = 77;
+    const uint32_t hashes[5] = {PathHash("Bone1/Bone2"), PathHash(""), PathHash("Bone9"), PathHash("Bone1"), PathHash("Bone1/Bone2/Bone3")};
+    const std::string mismatch("The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the Avatar is generated "
+                                        "in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.");
+    struct Case
+    {
+        const char* what;
+        Animator* animator;
+        int32_t count;
+        bool matched;
+        std::vector<uint16_t> indexes;
+        bool error;
+    } cases[] = {
+        {"hierarchy kept", &kept, 2, false, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}, false},
+        {"no avatar", &bare, 2, false, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}, false},
+        {"count 0", &optimised, 0, true, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}, false},
+        {"all found", &optimised, 2, true, {2, 0, kUntouched, kUntouched, kUntouched}, false},
+        {"third missing", &optimised, 5, false, {2, 0, 0xFFFF, kUntouched, kUntouched}, true},
+    };
+    IAnimation& service = *GetIAnimation();
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        std::vector<uint16_t> indexes(5, kUntouched);
+        EXPECT_EQ(service.MatchSkeletonBones(*c.animator, hashes, c.count, indexes.data()), c.matched) << c.what;
+        EXPECT_EQ(indexes, c.indexes) << c.what;
+        EXPECT_EQ(log.CountOf(mismatch), c.error ? 1u : 0u) << c.what;
+        for (const CapturedMessage& message : log.Messages())
+        {
+            if (message.message == mismatch)
+            {
+                EXPECT_EQ(message.instanceID, avatar->GetInstanceID()) << c.what;
+            }
+        }
+    }
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+// One clip on two cubes at one place, one keeping its transforms and one without them: the
+// skinning job's matrices from the optimised animator's skeleton pose are the matrices the kept
+// transforms give (root on the animator's game object and on an exposed bone, with and without
+// bind poses), its exposed bone stands where the kept one does, and without a pose the job
+// answers identity matrices with its error.
+TEST_F(AnimatorHierarchyTest, TheSkinningJobGivesTheKeptHierarchysMatricesFromTheSkeletonPose)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeChainAvatar(objects);
+    controller = OneStateController("Bender", KeepClip(MakeBendClip()));
+    Animator& kept = AnimatedCube(controller);
+    for (const char* path : {"Bone1", "Bone1/Bone2", "Bone1/Bone2/Bone3"})
+        BoneOf(kept, path).SetLocalPosition(Vector3f(0, 1, 0));
+    Animator& optimised = AnimatedCube(controller);
+    DestroyGameObjectHierarchy(BoneOf(optimised, "Bone1/Bone2").GetGameObject());
+    optimised.SetAvatar(avatar);
+    optimised.SetHasTransformHierarchy(false);
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f);
+    for (Animator* animator : {&kept, &optimised})
+    {
+        Transform& t = *animator->GetGameObject().QueryComponent<Transform>();
+        t.SetPosition(Vector3f(1, 2, 3));
+        t.SetRotation(turn);
+        t.SetLocalScale(Vector3f(2, 2, 2));
+    }
+    ASSERT_TRUE(optimised.IsInitialized());
+    EXPECT_EQ(optimised.GetExposedTransformCount(), 1u);
+
+    // Before any write: the avatar's default pose at the identity root.
+    SharedMeshData* mesh = VEXRA_NEW(SharedMeshData, MemLabel::Geometry)(MemLabel::Geometry);
+    Matrix4x4f bind0, bind2;
+    bind0.SetTRS(Vector3f(0, -1, 0), Quaternionf::identity, Vector3f(1, 1, 1));
+    bind2.SetTRS(Vector3f(0.5f, -3, 0.25f), AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.3f), Vector3f(1, 1, 1));
+    mesh->m_BindPose.push_back(bind0);
+    mesh->m_BindPose.push_back(Matrix4x4f::identity);
+    mesh->m_BindPose.push_back(bind2);
+    const uint16_t nodes[3] = {1, 2, 3};
+    Matrix4x4f out[3];
+    AnimatorSkinningJobData job;
+    job.animator = &optimised;
+    job.boneIndexes = nodes;
+    job.boneCount = 3;
+    job.skipRoot = 1;
+    job.output = out;
+    AnimatorSkinningJob(&job);
+    EXPECT_NEAR(out[2].GetPosition().y, 3.0f, 1e-6f);
+
+    for (int frame = 0; frame < 3; ++frame)
+        for (Animator* animator : {&kept, &optimised})
+            animator->Update(0.25f);
+    // The exposed bone is written from its node; the bones below it are not there.
+    EXPECT_NEAR(BoneOf(optimised, "Bone1").GetLocalRotation().z, BoneOf(kept, "Bone1").GetLocalRotation().z, 1e-5f);
+    EXPECT_GT(BoneOf(kept, "Bone1").GetLocalRotation().z, 0.3f);
+
+    struct Case
+    {
+        const char* what;
+        int32_t rootNode;
+        const char* rootPath;
+        bool bindPoses;
+        bool skipRoot;
+    } cases[] = {
+        {"root on the animator", 0, "", true, false},
+        {"root on the exposed bone", 1, "Bone1", true, false},
+        {"no bind poses", 1, "Bone1", false, false},
+        {"skip root", 0, "", true, true},
+    };
+    const char* bonePaths[3] = {"Bone1", "Bone1/Bone2", "Bone1/Bone2/Bone3"};
+    for (const Case& c : cases)
+    {
+        job.rootIndex = c.rootNode;
+        job.sharedMeshData = c.bindPoses ? mesh : nullptr;
+        job.skipRoot = c.skipRoot ? 1 : 0;
+        AnimatorSkinningJob(&job);
+        // As the renderer skins kept bones: its root's inverse position and rotation, the bone's
+        // world matrix, the bind pose.
+        Transform& root = c.rootPath[0] == 0 ? *kept.GetGameObject().QueryComponent<Transform>() : BoneOf(kept, c.rootPath);
+        const Matrix4x4f worldToRoot = root.GetWorldToLocalMatrixNoScale();
+        for (int i = 0; i < 3; ++i)
+        {
+            const Matrix4x4f world = BoneOf(kept, bonePaths[i]).GetLocalToWorldMatrix();
+            Matrix4x4f expected = world;
+            if (!c.skipRoot)
+            {
+                MultiplyMatrices4x4(worldToRoot, world, expected);
+                if (c.bindPoses)
+                    expected = expected * mesh->m_BindPose[static_cast<size_t>(i)];
+            }
+            ExpectMatrixNear(expected, out[i], 1e-5f, c.what);
+        }
+    }
+
+    // The job that releases its record drops the mesh data's reference it was given.
+    mesh->Retain();
+    AnimatorSkinningJobData* owned = static_cast<AnimatorSkinningJobData*>(
+        VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc, sizeof(AnimatorSkinningJobData), alignof(AnimatorSkinningJobData)));
+    *owned = job;
+    owned->sharedMeshData = mesh;
+    owned->skipRoot = 0;
+    owned->release = 1;
+    AnimatorSkinningJob(owned);
+    EXPECT_EQ(mesh->GetRefCount(), 1);
+
+    // An animator that keeps its hierarchy has no skeleton pose to give.
+    {
+        LogCapture log;
+        job.animator = &kept;
+        AnimatorSkinningJob(&job);
+        EXPECT_EQ(log.CountOf("no animated pose. thread failure."), 1u);
+        for (const Matrix4x4f& m : out)
+            ExpectMatrixNear(Matrix4x4f::identity, m, 0.0f, "no pose");
+    }
+    mesh->Release();
+    for (Object* object : objects)
+        Object::Delete(object);
 }

@@ -419,13 +419,12 @@ class RecordingAnimation final : public IAnimation
 {
 public:
     const ClassType* GetAnimatorType() const override { return nullptr; }
-    bool GetSkeletonIndices(Component&, const uint32_t*, int32_t, int32_t*) override { return false; }
+    bool MatchSkeletonBones(Component&, const uint32_t*, int32_t, uint16_t*) override { return false; }
     void RegisterPropertyBinding(const ClassType& type, int32_t bindingType, const IAnimationBinding& binding) override
     {
         registered.push_back({&type, bindingType, &binding});
     }
-    JobFence GetEvaluationFence(Component&) override { return JobFence(); }
-    void ComputeMatrices(const AnimatorMatrixJobData&) override {}
+    JobFence GetAnimatorFence(Component&) override { return JobFence(); }
     void AddEventCallback(Component&, AnimatorEventCallback, void*) override {}
     void RemoveEventCallback(Component&, AnimatorEventCallback, void*) override {}
     struct Registration

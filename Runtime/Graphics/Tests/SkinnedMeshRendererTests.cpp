@@ -414,8 +414,8 @@ TEST_F(SkinnedMeshRendererTest, TheStageIssuesItsGpuJobsAsOneBatchAndCountsThem)
 namespace
 {
 // An animation module of one skeleton: name hashes 100 (the root), 101 and 102 at indices 0, 1
-// and 2; index 2 stands at y = 1 turned 90 degrees about z. Animators are components of the
-// class it names.
+// and 2, and the renderer's path "Body" at 0 too; index 2 stands at y = 1 turned 90 degrees about z.
+// Animators are components of the class it names. Its skinning job is published while a test runs.
 class FakeAnimation final : public IAnimation
 {
 public:
@@ -425,29 +425,38 @@ public:
     JobFence evaluation;
 
     const ClassType* GetAnimatorType() const override { return animatorType; }
-    bool GetSkeletonIndices(Component&, const uint32_t* hashes, int32_t count, int32_t* indices) override
+    bool MatchSkeletonBones(Component&, const uint32_t* hashes, int32_t count, uint16_t* indexes) override
     {
         for (int32_t i = 0; i < count; ++i)
         {
-            if (hashes[i] < 100 || hashes[i] > 102)
+            if (hashes[i] == CRC32::Compute("Body", 4))
+                indexes[i] = 0;
+            else if (hashes[i] < 100 || hashes[i] > 102)
                 return false;
-            indices[i] = static_cast<int32_t>(hashes[i] - 100);
+            else
+                indexes[i] = static_cast<uint16_t>(hashes[i] - 100);
         }
         return true;
     }
     void RegisterPropertyBinding(const ClassType&, int32_t, const IAnimationBinding&) override {}
-    JobFence GetEvaluationFence(Component&) override { return evaluation; }
-    void ComputeMatrices(const AnimatorMatrixJobData& data) override
+    JobFence GetAnimatorFence(Component&) override { return evaluation; }
+    static void SkinningJob(void* data)
     {
-        ++matrixJobs;
+        AnimatorSkinningJobData& job = *static_cast<AnimatorSkinningJobData*>(data);
+        ++s_Current->matrixJobs;
         const Matrix4x4f bent = MatrixFromColumns(Vector3f(0, 1, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0));
-        for (int32_t i = 0; i < data.matrixCount; ++i)
+        for (int32_t i = 0; i < job.boneCount; ++i)
         {
-            const Matrix4x4f& bone = data.boneIndices[i] == 2 ? bent : Matrix4x4f::identity;
-            if (data.kind == kAnimatorBoneWorldMatrices)
-                data.output[i] = bone;
+            const Matrix4x4f& bone = job.boneIndexes[i] == 2 ? bent : Matrix4x4f::identity;
+            if (job.skipRoot != 0)
+                job.output[i] = bone;
             else
-                MultiplyMatrices4x4(bone, data.bindPoses[i], data.output[i]);
+                MultiplyMatrices4x4(bone, job.sharedMeshData->m_BindPose[static_cast<size_t>(i)], job.output[i]);
+        }
+        if (job.release != 0)
+        {
+            job.sharedMeshData->Release();
+            VEXRA_FREE(MemLabel::TempJobAlloc, &job);
         }
     }
     void AddEventCallback(Component& animator, AnimatorEventCallback callback, void* userData) override
@@ -466,6 +475,7 @@ public:
     {
         std::erase(callbacks, std::make_pair(&animator, userData));
     }
+    static inline FakeAnimation* s_Current = nullptr;
 };
 
 class SkinnedAnimatorTest : public SkinnedMeshRendererTest
@@ -475,12 +485,16 @@ protected:
     {
         SkinnedMeshRendererTest::SetUp();
         m_Animation.animatorType = MeshFilter::GetClassTypeStatic();
+        FakeAnimation::s_Current = &m_Animation;
         SetIAnimation(&m_Animation);
+        SetAnimatorSkinningJob(&FakeAnimation::SkinningJob);
     }
     void TearDown() override
     {
         SkinnedMeshRendererTest::TearDown();
         SetIAnimation(nullptr);
+        SetAnimatorSkinningJob(nullptr);
+        FakeAnimation::s_Current = nullptr;
     }
     // A rig (its "animator" a mesh filter) with the renderer below it, over a cylinder whose bones
     // are named 101 and 102 and whose root is 100.
@@ -508,8 +522,8 @@ TEST_F(SkinnedAnimatorTest, ARendererWithoutBonesTakesThemFromTheAnimatorAbove)
     Component* animator = renderer.GetBoundAnimator();
     ASSERT_NE(nullptr, animator);
     EXPECT_TRUE(animator->Is<MeshFilter>());
-    EXPECT_EQ((std::vector<int32_t>{1, 2}),
-              std::vector<int32_t>(renderer.GetAnimatorBoneIndices().begin(), renderer.GetAnimatorBoneIndices().end()));
+    EXPECT_EQ((std::vector<uint16_t>{1, 2}),
+              std::vector<uint16_t>(renderer.GetAnimatorBoneIndices().begin(), renderer.GetAnimatorBoneIndices().end()));
     EXPECT_EQ(0, renderer.GetAnimatorRootIndex());
     EXPECT_EQ(1, m_Animation.matrixJobs);
     ASSERT_EQ(1u, m_Animation.callbacks.size());
