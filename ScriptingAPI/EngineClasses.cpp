@@ -73,6 +73,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<LineRenderer>(image);
     cv::RegisterClass<TrailRenderer>(image);
     cv::RegisterClass<MeshRenderer>(image);
+    cv::RegisterClass<AudioClip>(image);
     cv::RegisterClass<AudioSource>(image);
     cv::RegisterClass<ParticleEmitter>(image);
     cv::RegisterClass<MeshFilter>(image);

@@ -1249,12 +1249,25 @@ public:
     CV_CLASS(ParticleEmitter, Component);
 };
 
-// A sound source on a game object (the native AudioSource), in its least form: its volume only,
-// which the game's music fade writes; playback and the clip members are not bound yet.
+// A sound asset (the native AudioClip): its length in seconds.
+class AudioClip final : public Object
+{
+public:
+#include "ScriptingAPI/Members/AudioClipMembers.h"
+    CV_CLASS(AudioClip, Object);
+};
+
+// A sound source on a game object (the native AudioSource): volume, pitch, loop, priority and
+// play-on-awake, the clip it plays and the play position; Play from the start (the delay argument
+// is deprecated: a count of samples at 44,100 Hz, logged), PlayOneShot (a clip played once over
+// the source's own sound at a volume scale; nothing at all without a clip) and Stop (the one-shots
+// too). A pitch that is not a finite number is refused with a warning.
 class AudioSource final : public Behaviour
 {
 public:
 #include "ScriptingAPI/Members/AudioSourceMembers.h"
+    void Play() { Play(uint64_t{0}); }
+    void PlayOneShot(AudioClip* clip) { PlayOneShot(clip, 1.0f); }
     CV_CLASS(AudioSource, Behaviour);
 };
 

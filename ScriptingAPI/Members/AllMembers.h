@@ -122,6 +122,7 @@
 #include "ScriptingAPI/Members/CanvasRendererMembers.h"
 #include "ScriptingAPI/Members/CanvasGroupMembers.h"
 #include "ScriptingAPI/Members/RectTransformUtilityMembers.h"
+#include "ScriptingAPI/Members/AudioClipMembers.h"
 #include "ScriptingAPI/Members/AudioSourceMembers.h"
 #include "ScriptingAPI/Members/ParticleEmitterMembers.h"
 #include "ScriptingAPI/Members/ParticleSystemMembers.h"
