@@ -130,6 +130,8 @@ protected:
             orvane::animation::ReadControllerSource(orvane::animation::SplitSourceLines(kWalker), controller->GetAllocator(), error);
         EXPECT_NE(constant, nullptr) << error;
         controller->SetControllerConstant(constant, 4096);
+        for (const char* name : {"Speed", "Go", "Grounded", "Base", "Idle", "Walk"})
+            controller->GetStringTable()[Hash(name)] = name;
         controller->GetClipList().push_back(PPtr<AnimationClip>(m_Slide));
         controller->GetClipList().push_back(PPtr<AnimationClip>(m_Lift));
         MonoBehaviour* watcher = Object::Produce<MonoBehaviour>();
@@ -374,4 +376,241 @@ TEST_F(AnimatorBindingsTest, AnOverrideControllerSwapsAClipAndThePoseFollows)
     empty->Construct();
     m_Owned.push_back(Native(empty));
     EXPECT_EQ(empty->get_Item(cv::Str("slide")), nullptr);
+}
+
+namespace
+{
+using VexraEngine::Experimental::Director::PlayableHandle;
+
+// A managed playable value of a native playable.
+template <class Managed>
+Managed ValueOf(Playable& playable)
+{
+    const HandleOfPlayable native = playable.GetHandle();
+    Managed value;
+    value.handle.m_Handle = native.m_Node;
+    value.handle.m_Version = static_cast<int32_t>(native.m_Version);
+    return value;
+}
+
+// Frames of the player's stages 2 to 5 through the director.
+void RunDirectorFrames(int frames, float delta)
+{
+    DirectorManager& director = DirectorManager::Get();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        director.ProcessCommands();
+        director.BeginFrame(1.0f, delta, delta);
+        for (int32_t stage = 2; stage <= 5; ++stage)
+            director.RunStage(stage, true);
+    }
+}
+
+using PlayableBindingsTest = AnimatorBindingsTest;
+}  // namespace
+
+// A graph of the lift clip output to the animator at full weight, and an offset playable: the
+// script sets the clip's speed and flags and the offset through their values, and the pose follows
+// the clip at the script's speed over the controller's own.
+TEST_F(PlayableBindingsTest, AGraphOfAClipAndAnOffsetPlayableDrivesAnAnimator)
+{
+    Scripted();
+    ASSERT_TRUE(m_Animator->IsInitialized());
+    PlayableGraph* graph = PlayableGraph::Create();
+    ::AnimationClipPlayable* clip = ::AnimationClipPlayable::Create(graph, m_Lift);
+    ::AnimationOffsetPlayable* offset = ::AnimationOffsetPlayable::Create(graph);
+    AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Scripted");
+    output->SetSourcePlayable(clip);
+    output->SetWeight(1.0f);
+    output->SetTarget(m_Animator);
+    graph->SetTimeUpdateMode(kUpdateGameTime);
+
+    auto clipValue = ValueOf<VexraEngine::Experimental::Director::AnimationClipPlayable>(*clip);
+    auto offsetValue = ValueOf<VexraEngine::Experimental::Director::AnimationOffsetPlayable>(*offset);
+    EXPECT_EQ(Native(clipValue.get_clip()), m_Lift);
+    EXPECT_FLOAT_EQ(clipValue.get_speed(), 1.0f);
+    clipValue.set_speed(2.0f);
+    EXPECT_DOUBLE_EQ(clip->GetSpeed(), 2.0);
+    clipValue.set_applyFootIK(false);
+    clipValue.set_removeStartOffset(true);
+    EXPECT_FALSE(clip->GetApplyFootIK());
+    EXPECT_TRUE(clipValue.get_removeStartOffset());
+    offsetValue.set_position(Vector3f(1, 2, 3));
+    EXPECT_TRUE(Near(offsetValue.get_position(), Vector3f(1, 2, 3)));
+    offsetValue.set_rotation(Quaternionf(0, 0, 0, 2));  // read back normalized
+    const Quaternionf rotation = offsetValue.get_rotation();
+    EXPECT_FLOAT_EQ(rotation.w, 1.0f);
+    offsetValue.set_rotation(Quaternionf(0, 0, 0, 1));
+    offsetValue.set_position(Vector3f(0, 0, 0));
+
+    graph->Play();
+    // Six frames of 0.05 s: 0.6 s of the clip at speed 2, over the controller's slide.
+    RunDirectorFrames(6, 0.05f);
+    EXPECT_NEAR(clip->GetTime(), 0.6, 1e-4);
+    EXPECT_TRUE(Near(Body(), Vector3f(0, 2.4f, 0))) << Body().x << " " << Body().y;
+    clipValue.set_speed(0.0f);
+    RunDirectorFrames(2, 0.05f);
+    EXPECT_TRUE(Near(Body(), Vector3f(0, 2.4f, 0))) << Body().x << " " << Body().y;
+    EXPECT_TRUE(static_cast<ManagedAnimator*>(Wrap(m_Animator))->get_hasBoundPlayables());
+    PlayableGraph::Destroy(graph->GetHandle());
+}
+
+// The handle check runs first in every entry, the layer count and the parameter entries included:
+// a default handle, a deleted playable and a null node, each with its exception and text.
+TEST_F(PlayableBindingsTest, EveryEntryChecksTheHandleFirst)
+{
+    PlayableGraph* graph = PlayableGraph::Create();
+    ::AnimationClipPlayable* doomed = ::AnimationClipPlayable::Create(graph, m_Slide);
+    PlayableHandle deleted = ValueOf<VexraEngine::Experimental::Director::AnimationClipPlayable>(*doomed).handle;
+    graph->DestroyPlayable(doomed->GetHandle());
+    graph->FlushDestroyed();
+    PlayableHandle nullNode;
+    nullNode.m_Version = 11;
+    const std::string kDefault =
+        "The playable passed as an argument is invalid. To create a valid playable, please use the appropriate Create method";
+    const std::string kNull =
+        "The playable passed as an argument is null. Call IsValid() on playables to verify that they are valid before you use them.";
+    const std::string kDeleted = "The playable passed as an argument is invalid. It may have been deleted.";
+    struct Handle
+    {
+        const char* what;
+        PlayableHandle handle;
+        const char* exception;
+        std::string text;  // the message, or the parameter name for ArgumentNullException
+    };
+    const Handle handles[] = {{"default", PlayableHandle{}, "ArgumentException", kDefault},
+                              {"deleted", deleted, "InvalidOperationException", kDeleted},
+                              {"null node", nullNode, "ArgumentNullException", kNull}};
+    struct Entry
+    {
+        const char* what;
+        void (*call)(PlayableHandle*);
+    };
+    using Clip = VexraEngine::Experimental::Director::AnimationClipPlayable;
+    using Offset = VexraEngine::Experimental::Director::AnimationOffsetPlayable;
+    using Controller = VexraEngine::Experimental::Director::AnimatorControllerPlayable;
+    const Entry entries[] = {
+        {"clip speed", [](PlayableHandle* h) { Clip::GetSpeed(h); }},
+        {"clip set speed", [](PlayableHandle* h) { Clip::SetSpeed(h, 2.0f); }},
+        {"clip", [](PlayableHandle* h) { Clip::GetAnimationClip(h); }},
+        {"offset position", [](PlayableHandle* h) { Offset::GetPosition(h); }},
+        {"layer count", [](PlayableHandle* h) { Controller::GetLayerCountInternal(h); }},
+        {"state info", [](PlayableHandle* h) { Controller::GetCurrentAnimatorStateInfoInternal(h, 0); }},
+        {"set float by hash", [](PlayableHandle* h) { Controller::SetFloatID(h, 5, 1.0f); }},
+        {"get bool by name", [](PlayableHandle* h) { Controller::GetBoolString(h, cv::Str("Go")); }},
+        {"controlled by a curve", [](PlayableHandle* h) { Controller::IsParameterControlledByCurveID(h, 5); }},
+    };
+    for (const Handle& h : handles)
+        for (const Entry& e : entries)
+        {
+            SCOPED_TRACE(std::string(h.what) + ", " + e.what);
+            PlayableHandle copy = h.handle;
+            try
+            {
+                e.call(&copy);
+                ADD_FAILURE() << "no exception";
+            }
+            catch (System::Exception* exception)
+            {
+                const char* kind = dynamic_cast<System::ArgumentNullException*>(exception) != nullptr       ? "ArgumentNullException"
+                                   : dynamic_cast<System::ArgumentException*>(exception) != nullptr         ? "ArgumentException"
+                                   : dynamic_cast<System::InvalidOperationException*>(exception) != nullptr ? "InvalidOperationException"
+                                                                                                            : "another exception";
+                EXPECT_STREQ(kind, h.exception);
+                EXPECT_EQ(Utf8Of(std::strcmp(kind, "ArgumentNullException") == 0 ? exception->paramName : exception->message), h.text);
+            }
+        }
+    // A live playable of another kind is refused too.
+    ::AnimationOffsetPlayable* offset = ::AnimationOffsetPlayable::Create(graph);
+    PlayableHandle wrongKind = ValueOf<Offset>(*offset).handle;
+    EXPECT_MANAGED_THROW(Clip::GetSpeed(&wrongKind), System::InvalidOperationException,
+                         "The playable passed as an argument is not of the kind this call takes.");
+    PlayableGraph::Destroy(graph->GetHandle());
+}
+
+// The controller playable's queries and parameters through its value: the layer, state, clip and
+// parameter records; parameter failures are the playable's warnings with the controller's id (an
+// unbound controller's "Animator has not been initialized."), one per bit in order; the list form
+// of the clip records reuses a list's array that is long enough.
+TEST_F(PlayableBindingsTest, TheControllerPlayablesQueriesAndParameters)
+{
+    using Controller = VexraEngine::Experimental::Director::AnimatorControllerPlayable;
+    PlayableGraph* graph = PlayableGraph::Create();
+    AnimatorController* walker = Walker();
+    ::AnimatorControllerPlayable* native = ::AnimatorControllerPlayable::Create(graph);
+    native->SetController(walker);
+    Controller playable = ValueOf<Controller>(*native);
+    EXPECT_EQ(Native(playable.get_animatorController()), walker);
+    EXPECT_EQ(playable.GetLayerCount(), 1);
+    EXPECT_EQ(playable.GetLayerIndex(cv::Str("Base")), 0);
+    EXPECT_FLOAT_EQ(playable.GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(playable.get_parameterCount(), 3);
+    cv::Array<VexraEngine::AnimatorControllerParameter*>* parameters = playable.get_parameters();
+    ASSERT_EQ(parameters->Length(), 3);
+    EXPECT_EQ(Utf8Of(parameters->Elements()[0]->get_name()), "Speed");
+    EXPECT_EQ(Utf8Of(parameters->Elements()[2]->get_name()), "Grounded");
+    EXPECT_EQ(parameters->Elements()[0]->get_type(), 1);
+    EXPECT_EQ(parameters->Elements()[1]->get_type(), 9);
+    EXPECT_EQ(parameters->Elements()[2]->get_type(), 4);
+    EXPECT_TRUE(parameters->Elements()[2]->get_defaultBool());
+    EXPECT_EQ(Utf8Of(playable.GetLayerName(0)), "Base");
+    EXPECT_EQ(Utf8Of(Controller::ResolveHashInternal(&playable.handle, static_cast<int32_t>(Hash("Walk")))), "Walk");
+    EXPECT_TRUE(playable.HasState(0, static_cast<int32_t>(Hash("Walk"))));
+    EXPECT_EQ(Controller::StringToHash(cv::Str("Walk")), static_cast<int32_t>(Hash("Walk")));
+
+    FrameData data;
+    data.deltaTime = 0.25f;
+    native->PrepareFrame(data);
+    native->FirstUpdateComplete();
+    const VexraEngine::AnimatorStateInfo info = playable.GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(static_cast<uint32_t>(info.m_FullPathHash), Hash("Base.Idle"));
+    EXPECT_EQ(playable.GetAnimatorTransitionInfo(0).m_FullPath, 0);
+    EXPECT_EQ(playable.GetCurrentAnimatorClipInfoCount(0), 1);
+    auto* list = cv::New<System::Collections::Generic::List<VexraEngine::AnimatorClipInfo>>();
+    list->_items = cv::Array<VexraEngine::AnimatorClipInfo>::New(4);
+    cv::Array<VexraEngine::AnimatorClipInfo>* own = list->_items;
+    playable.GetCurrentAnimatorClipInfo(0, list);
+    EXPECT_EQ(list->_items, own);
+    EXPECT_EQ(list->_size, 1);
+    EXPECT_EQ(own->Elements()[0].m_ClipInstanceID, m_Slide->GetInstanceID());
+    list->_items = cv::Array<VexraEngine::AnimatorClipInfo>::New(0);
+    playable.GetCurrentAnimatorClipInfo(0, list);
+    EXPECT_EQ(list->_items->Length(), 1);
+
+    playable.SetFloat(cv::Str("Speed"), 0.75f);
+    EXPECT_FLOAT_EQ(playable.GetFloat(static_cast<int32_t>(Hash("Speed"))), 0.75f);
+    EXPECT_FALSE(playable.IsParameterControlledByCurve(cv::Str("Speed")));
+    {
+        LogCapture log;
+        playable.SetInteger(static_cast<int32_t>(Hash("Speed")), 3);
+        playable.SetTrigger(cv::Str("Missing"));
+        EXPECT_EQ(playable.GetInteger(cv::Str("Speed")), 0);
+        EXPECT_FALSE(playable.IsParameterControlledByCurve(cv::Str("Missing")));
+        native->ReportParameterResult(6, "Speed");
+        const std::vector<CapturedMessage> messages = log.Messages();
+        const std::vector<std::string> expected = {Format("Parameter type 'Hash %d' does not match.", static_cast<int32_t>(Hash("Speed"))).c_str(),
+                                                   "Parameter 'Missing' does not exist.", "Parameter type 'Speed' does not match.",
+                                                   "Parameter 'Missing' does not exist.", "Parameter type 'Speed' does not match.",
+                                                   "Parameter 'Speed' does not exist."};
+        ASSERT_EQ(messages.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(messages[i].message, expected[i]) << i;
+            EXPECT_EQ(messages[i].mode, uint32_t(kLogModeWarning)) << i;
+            EXPECT_EQ(messages[i].instanceID, walker->GetInstanceID()) << i;
+        }
+    }
+    // Play goes to the state at once.
+    playable.Play(static_cast<int32_t>(Hash("Walk")), 0, 0.0f);
+    native->PrepareFrame(data);
+    EXPECT_EQ(static_cast<uint32_t>(playable.GetCurrentAnimatorStateInfo(0).m_ShortNameHash), Hash("Walk"));
+
+    ::AnimatorControllerPlayable* unbound = ::AnimatorControllerPlayable::Create(graph);
+    Controller empty = ValueOf<Controller>(*unbound);
+    LogCapture log;
+    empty.SetFloat(cv::Str("Speed"), 1.0f);
+    EXPECT_FLOAT_EQ(empty.GetFloat(static_cast<int32_t>(Hash("Speed"))), 0.0f);
+    EXPECT_EQ(log.CountOf("Animator has not been initialized."), 2u);
+    EXPECT_EQ(log.Count(), 2u);
+    PlayableGraph::Destroy(graph->GetHandle());
 }
