@@ -1,10 +1,14 @@
-// The native side of VexraEngine.Animation, VexraEngine.AnimationState and VexraEngine.Animator:
-// the legacy animation's play, cross-fade, queued play, stop and sample, its states by name with
-// their time and name, the managed AnimationEvent handed to event handlers that take one, and the
-// animator's parameter-name hash (the CRC-32 of the name's UTF-8 bytes up to the first zero byte,
-// as a signed integer; 0 for a null name), its parameters and layer weights set by name and index
-// and its last root motion, and the playable handle's validity
-// (Runtime/Animation/PlayableHandle.h).
+// The native side of VexraEngine.Animation, VexraEngine.AnimationState, VexraEngine.Animator and
+// VexraEngine.AnimatorOverrideController: the legacy animation's play, cross-fade, queued play,
+// stop and sample, its states by name and by index (the list built first when stale; an index out
+// of range raises VexraException "Animation State out of bounds!") with their time, speed, length,
+// weight, layer, clip and name, the managed AnimationEvent handed to event handlers that take one;
+// the animator's parameter-name hash (the CRC-32 of the name's UTF-8 bytes up to the first zero
+// byte, as a signed integer; 0 for a null name), its parameters by name and by hash (a failing
+// code reported by name, or as "Hash %d"), layer weights, state and clip records, Play and
+// CrossFade (the animator's GotoState; Play with no transition), controller, IK and look-at calls
+// and its last root motion; the override controller made from script and its clips; and the
+// playable handle's validity (Runtime/Animation/PlayableHandle.h).
 //
 // A state's managed object is made on first request and kept by the state: its m_Ptr is the state,
 // the state holds it through a strong handle (its managed reference), and the state's destruction
