@@ -314,6 +314,7 @@ void Animator_set_runtimeAnimatorController(ScriptingObject* self, ScriptingObje
 }
 
 int32_t Animator_get_hasBoundPlayables(ScriptingObject* self) { return ThisAnimator(self).HasBoundPlayables() ? 1 : 0; }
+int32_t Animator_get_logWarnings(ScriptingObject* self) { return ThisAnimator(self).GetLogWarnings() ? 1 : 0; }
 int32_t Animator_CheckIfInIKPassInternal(ScriptingObject* self) { return ThisAnimator(self).CheckIfInIKPass() ? 1 : 0; }
 void Animator_Update(ScriptingObject* self, float deltaTime) { ThisAnimator(self).Update(deltaTime); }
 

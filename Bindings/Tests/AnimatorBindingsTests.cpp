@@ -300,7 +300,8 @@ TEST_F(AnimatorBindingsTest, ParameterErrorsAreWarningsByNameOrByHash)
 }
 
 // The look-at weights are scaled by the weight, the clamp weight is its own; speed, the bound
-// outputs and the IK pass flag are the animator's; a destroyed animator raises.
+// outputs, the IK pass flag and the log-warnings flag (on from the start) are the animator's; a
+// destroyed animator raises.
 TEST_F(AnimatorBindingsTest, LookAtWeightsSpeedAndADestroyedAnimator)
 {
     ManagedAnimator* animator = Scripted();
@@ -319,6 +320,7 @@ TEST_F(AnimatorBindingsTest, LookAtWeightsSpeedAndADestroyedAnimator)
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).m_NormalizedTime, 0.25f, 1e-4f);
     EXPECT_EQ(animator->get_hasBoundPlayables(), m_Animator->HasBoundPlayables());
     EXPECT_FALSE(animator->CheckIfInIKPassInternal());
+    EXPECT_TRUE(animator->get_logWarnings());
     animator->set_runtimeAnimatorController(nullptr);
     EXPECT_EQ(animator->get_runtimeAnimatorController(), nullptr);
     EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->Length(), 0);
@@ -329,6 +331,7 @@ TEST_F(AnimatorBindingsTest, LookAtWeightsSpeedAndADestroyedAnimator)
     EXPECT_MANAGED_THROW(gone->Play(cv::Str("Walk")), System::NullReferenceException, "");
     EXPECT_MANAGED_THROW(gone->SetFloat(cv::Str("Speed"), 1.0f), System::NullReferenceException, "");
     EXPECT_MANAGED_THROW(gone->GetCurrentAnimatorStateInfo(0), System::NullReferenceException, "");
+    EXPECT_MANAGED_THROW(gone->get_logWarnings(), System::NullReferenceException, "");
 }
 
 // An override controller made by a script over the walker swaps Idle's clip: the pose follows the

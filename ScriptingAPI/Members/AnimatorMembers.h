@@ -21,6 +21,7 @@ VEXRA_METHOD(Animator, void, Play, (int32_t, int32_t, float), "(System.Int32,Sys
 VEXRA_PROPERTY(Animator, VexraEngine::RuntimeAnimatorController*, runtimeAnimatorController,
                "VexraEngine.RuntimeAnimatorController")
 VEXRA_GETTER(Animator, bool, hasBoundPlayables)
+VEXRA_GETTER(Animator, bool, logWarnings)
 VEXRA_METHOD(Animator, bool, CheckIfInIKPassInternal, (), "()")
 VEXRA_METHOD(Animator, void, Update, (float), "(System.Single)")
 VEXRA_STRUCT_GETTER(Animator, Vector3f, deltaPosition, "VexraEngine.Vector3")
