@@ -412,7 +412,7 @@ void RunDirectorFrames(int frames, float delta)
 using PlayableBindingsTest = AnimatorBindingsTest;
 }  // namespace
 
-// A graph of the lift clip output to the animator at full weight, and an offset playable: the
+// A graph of the lift clip under an offset playable, output to the animator at full weight: the
 // script sets the clip's speed and flags and the offset through their values, and the pose follows
 // the clip at the script's speed over the controller's own.
 TEST_F(PlayableBindingsTest, AGraphOfAClipAndAnOffsetPlayableDrivesAnAnimator)
@@ -423,7 +423,8 @@ TEST_F(PlayableBindingsTest, AGraphOfAClipAndAnOffsetPlayableDrivesAnAnimator)
     ::AnimationClipPlayable* clip = ::AnimationClipPlayable::Create(graph, m_Lift);
     ::AnimationOffsetPlayable* offset = ::AnimationOffsetPlayable::Create(graph);
     AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Scripted");
-    output->SetSourcePlayable(clip);
+    ASSERT_TRUE(Playable::Connect(clip, offset, 0, -1));
+    output->SetSourcePlayable(offset);
     output->SetWeight(1.0f);
     output->SetTarget(m_Animator);
     graph->SetTimeUpdateMode(kUpdateGameTime);

@@ -326,6 +326,7 @@ private:
     // The worker's share: one animator's evaluation, one animator's transform writes.
     void EvaluateEntry(AnimatorJobEntry& entry);
     void AllocateForeignSources(AnimatorJobEntry& entry, bool force);
+    void EnsureExtraOutput(const AnimatorJobEntry& entry);
     void WriteEntry(AnimatorJobEntry& entry, int32_t order);
     // Main thread, between the jobs.
     void FireAnimationEvents(AnimatorJobEntry& entry);
