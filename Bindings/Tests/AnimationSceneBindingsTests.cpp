@@ -12,7 +12,9 @@
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationState.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Persistence/ObjectDataCopy.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Samples/Scripts/SampleScripts.h"
 
@@ -194,7 +196,8 @@ TEST_F(AnimationSceneBindingsTest, ScriptsPlayQueueAndSampleThroughTheAnimations
 
 // A script plays a clip on the sled, cross-fades to a second and reads the states' weights and
 // times frame by frame while the transform follows the clips; the states by index are the states
-// by name, an index out of range raises, and a clip added later is at the end of the list.
+// by name, an index out of range raises, a clip added later is at the end of the list, and a list
+// changed before the states were built is built whole.
 TEST_F(AnimationSceneBindingsTest, ScriptsCrossFadeAndWalkTheStatesByIndex)
 {
     GameObject* sled = LoadSled("  key 0  0  5 5\n  key 1  5  5 5\n");
@@ -256,4 +259,23 @@ TEST_F(AnimationSceneBindingsTest, ScriptsCrossFadeAndWalkTheStatesByIndex)
     ASSERT_EQ(animation->GetStateCount(), 3);
     EXPECT_EQ(Scripting::StringToCoreString(animation->GetStateAtIndex(2)->get_name()), core::string("extra"));
     EXPECT_EQ(animation->GetStateAtIndex(0), animation->GetState(animation->GetStateAtIndex(0)->get_name()));
+
+    // A component whose clip list changed before its states were built builds all of them from
+    // the list of the moment: a new component of one clip takes the sled's stored data (its three
+    // clips), and index 0 is the sled's first clip's state, a new one of its own.
+    GameObject* copyHost = MakeGameObject("Copy");
+    auto* copy = static_cast<Animation*>(AddComponent(*copyHost, Animation::GetClassTypeStatic()));
+    ASSERT_NE(copy, nullptr);
+    copy->AddClip(*extra);
+    CopyObjectData(*native, *copy);
+    EXPECT_EQ(copy->GetClipCount(), 3u);
+    EXPECT_EQ(copy->GetStateCount(), 0u);
+    auto* copied = static_cast<VexraEngine::Animation*>(Scripting::WrapperForObject(copy));
+    VexraEngine::AnimationState* first = copied->GetStateAtIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(copied->GetStateCount(), 3);
+    EXPECT_EQ(Native(first->get_clip()), Native(animation->GetStateAtIndex(0)->get_clip()));
+    EXPECT_NE(first, animation->GetStateAtIndex(0));
+    EXPECT_EQ(Scripting::StringToCoreString(copied->GetStateAtIndex(2)->get_name()), core::string("extra"));
+    DestroyObject(copyHost);
 }
