@@ -172,6 +172,7 @@ void InstallUiHooks()
     FieldUiLink::Install(&kFieldUiHooks);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.resetSavedData = [] { SaveData::GetInstance()->ResetAll(); };
+    screens.activatePopup = [](int32_t popupId) { PopupManager::GetInstance()->ActivatePopup(popupId, 0); };
     FlowScreenLink::Set(screens);
 }
 }  // namespace Game
