@@ -455,6 +455,15 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
          at = output.find("SoundManager: click on source ", at + 1))
         ++clicks;
     EXPECT_EQ(clicks, 4u) << output;
+    // Each activation played the opening tone on its own source, each close the closing one.
+    auto count = [&](const char* line) {
+        size_t n = 0;
+        for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("SoundManager: popup open on source 4"), 3u) << output;
+    EXPECT_EQ(count("SoundManager: popup close on source 5"), 2u) << output;
     for (const char* frame : {"home", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",
                               "home-quit-cancelled"})
     {

@@ -298,6 +298,8 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         const bool help = page >= 0 && page < record->pageHelp->get_Count() && record->pageHelp->get_Item(page);
         RecordUi(UIManager::kSizeToggle, 1, help ? 1 : 0);
     }
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->PlayPopupOpenSound();
     NGUI::UIPanel* panel = PanelOf(record->root.Get());
     if (panel != nullptr)
     {
@@ -358,6 +360,8 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
         if (camera != nullptr)
             camera->RestoreMainCamera();
     }
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->PlayPopupCloseSound();
     if (Alive(record->root))
         record->root->get_gameObject()->SetActive(false);
     if (!keepStack && restoreStack->get_Count() > 0)

@@ -23,6 +23,8 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/UIManager.h"
+#include "Game/Scene/Audio/SoundManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Kits/NGUI/UIButton.h"
@@ -39,6 +41,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Particles/ParticleSystem.h"
 
 namespace PopupTests
 {
@@ -177,6 +180,51 @@ TEST_F(PopupManagerTest, OpeningClosesTheSameOrHigherLayersDimsUnderTwentyOneAnd
     EXPECT_EQ(m_Popups->restoreStack->get_Count(), 1) << "4 waits, 7 does not";
     EXPECT_EQ(m_Popups->GetOpenIdOnLayer(1), 7);
     EXPECT_EQ(m_Popups->GetOpenIdOnLayer(11), 0);
+}
+
+// Every activation plays the popup-open sound and every close the popup-close sound, each on the
+// pool's source named for it (reset to the effect volume), the click keeping the first four; a
+// place outside the pool plays nothing, and a popup closed twice sounds once.
+TEST_F(PopupManagerTest, ActivationsAndClosesPlayThePopupSoundsOnTheirOwnSources)
+{
+    GameObject* object = MakeGameObject("Sound");
+    auto* sounds = AddScript<Game::SoundManager>(object);
+    sounds->effectVolume = 0.5f;
+    std::vector<VexraEngine::AudioSource*> sources;
+    for (int i = 0; i < 6; ++i)
+        sources.push_back(static_cast<VexraEngine::AudioSource*>(
+            Wrap(AddComponent(*object, AudioSource::GetClassTypeStatic()))));
+    m_Popups->soundManager = sounds;
+    auto volumes = [&] {
+        std::vector<float> out;
+        for (VexraEngine::AudioSource* source : sources)
+            out.push_back(source->get_volume());
+        return out;
+    };
+    Register(4, 11);
+    Register(5, 21);
+
+    m_Popups->ActivatePopup(4, 0);
+    EXPECT_EQ(sounds->popupOpenCount, 1);
+    EXPECT_EQ(volumes(), (std::vector<float>{1, 1, 1, 1, 0.5f, 1}));
+    m_Popups->ActivatePopup(5, 0);
+    m_Popups->ActivatePopup(5, 0);
+    EXPECT_EQ(sounds->popupOpenCount, 3) << "again for a popup already open";
+    EXPECT_EQ(sounds->popupCloseCount, 0);
+    EXPECT_TRUE(m_Popups->ClosePopup(5, false));
+    EXPECT_FALSE(m_Popups->ClosePopup(5, false));
+    EXPECT_EQ(sounds->popupCloseCount, 1);
+    EXPECT_EQ(volumes(), (std::vector<float>{1, 1, 1, 1, 0.5f, 0.5f}));
+    EXPECT_TRUE(sounds->PlayClickSound());
+    EXPECT_EQ(volumes(), (std::vector<float>{0.5f, 1, 1, 1, 0.5f, 0.5f})) << "the click on the first free of four";
+
+    sounds->popupOpenSource = 6;
+    sounds->popupCloseSource = -1;
+    EXPECT_FALSE(sounds->PlayPopupOpenSound());
+    EXPECT_FALSE(sounds->PlayPopupCloseSound());
+    m_Popups->ClosePopup(4, false);
+    EXPECT_EQ(sounds->popupCloseCount, 1);
+    ExpectShownExactly({});
 }
 
 TEST_F(PopupManagerTest, ARunsFirstAndLastPopupTellTheSceneTheUiAndTheTargetsInOrder)
@@ -1121,10 +1169,15 @@ TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
     EXPECT_EQ(m_Popups->GetNoticeA()->shows, 1) << "made again";
 }
 
-// The click effect: one instance at the root, moved to each pressed button, made again once gone.
+// The click effect: one instance at the root, moved to each pressed button, its particles played
+// there, made again once gone.
 TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
 {
     GameObject* effectPrefab = MakeGameObject("ClickEffect");
+    GameObject* particlesObject = MakeGameObject("Particles", &TransformOf(effectPrefab));
+    auto* prefabParticles =
+        static_cast<::ParticleSystem*>(AddComponent(*particlesObject, ::ParticleSystem::GetClassTypeStatic()));
+    prefabParticles->SetPlayOnAwakeRecursive(false);
     m_Resources->AddEntry("ui/clickeffect", effectPrefab->GetInstanceID());
     Game::UIManager* ui = Game::UIManager::GetInstance();
     GameObject* first = MakeGameObject("First");
@@ -1138,7 +1191,14 @@ TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
     EXPECT_NE(Native(effect->get_gameObject()), effectPrefab) << "an instance, not the prefab";
     EXPECT_EQ(effect->get_parent(), nullptr);
     EXPECT_EQ(effect->get_position(), Vector3f(3.0f, -2.0f, 0.5f));
+    auto* particles = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_TRUE(particles->get_isPlaying()) << "played on the press";
+    particles->Stop();
+    AddScript<NGUI::UIButton>(second)->OnPress(false);
+    EXPECT_FALSE(particles->get_isPlaying()) << "not on the release";
     AddScript<NGUI::UIButton>(second)->OnPress(true);
+    EXPECT_TRUE(particles->get_isPlaying()) << "again on the next press";
     EXPECT_EQ(ui->GetClickEffect(), effect) << "the same instance";
     EXPECT_EQ(effect->get_position(), Vector3f(-7.0f, 4.0f, 0.0f));
 
