@@ -42,6 +42,8 @@ struct FlowScreenLink
     // The popup manager's activation of a registered popup (PopupManager::ActivatePopup with no
     // flags), for the manager's next-frame activation.
     void (*activatePopup)(int32_t popupId) = nullptr;
+    // The popup manager's opener of the quit confirmation (popup 1000).
+    void (*showQuitConfirmation)() = nullptr;
     static void Set(const FlowScreenLink& link);
     static const FlowScreenLink& Get();
 };
@@ -75,6 +77,9 @@ public:
     // The start's resolution, halved (truncated) when the low-resolution option is set.
     void ApplyResolution();
     static void Quit() { VexraEngine::Application::Quit(); }
+    // Opens the quit confirmation (popup 1000) through the popup manager
+    // (FlowScreenLink::showQuitConfirmation; unset: nothing).
+    static void ShowQuitConfirmation();
     // Once the session is ready, on the scene of build index 1 or 2: the start-up report (request
     // 1225 with kStartupReportValue).
     static constexpr int32_t kStartupReportValue = 0;

@@ -655,7 +655,7 @@ void PopupManager::RestartTimeAndClose1001()
     Close1001();
 }
 
-void CloseRelay::OnQuitClicked() { GameSceneManager::Quit(); }
+void CloseRelay::OnQuitClicked() { GameSceneManager::QuitGame(); }
 
 void CloseRelay::OnCancelClicked() { PopupManager::GetInstance()->ClosePopup(PopupManager::kQuitPopup, false); }
 

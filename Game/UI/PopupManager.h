@@ -322,8 +322,9 @@ private:
     // Closes every open record of the layer (every one for a negative layer), keepStack false.
     void CloseOpenRecords(int32_t layer);
 };
-// The behaviour of the quit confirmation (popup 1000): confirm quits the game, cancel closes only
-// the confirmation.
+// The behaviour of the quit confirmation (popup 1000): confirm quits the game (the scene manager's
+// QuitGame: the request manager reset, then the application's quit), cancel closes only the
+// confirmation.
 class CloseRelay final : public VexraEngine::MonoBehaviour
 {
 public:

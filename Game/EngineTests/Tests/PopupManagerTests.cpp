@@ -25,6 +25,8 @@
 #include "Game/UI/UIManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Kits/NGUI/UIButton.h"
@@ -409,6 +411,55 @@ TEST_F(PopupManagerTest, TheQuitConfirmationsCancelClosesOnlyItself)
     ExpectShownExactly({4, PopupManager::kQuitPopup});
     relay->OnCancelClicked();
     ExpectShownExactly({4});
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequested, 0) << "cancel does not quit";
+
+    // Confirm quits, the request manager reset first: the application's quit request, as a
+    // script's quit call makes it; nothing is closed first.
+    m_Popups->ActivatePopup(PopupManager::kQuitPopup, 0);
+    static std::vector<std::string> steps;
+    steps.clear();
+    Game::GameSceneManager::SetReturnStepObserver(
+        [](const char* operation, const char* step) { steps.push_back(std::string(operation) + ": " + step); });
+    relay->OnQuitClicked();
+    Game::GameSceneManager::SetReturnStepObserver(nullptr);
+    EXPECT_EQ(steps, std::vector<std::string>{"Quit: resetting the request manager"});
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequested, 1);
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequestedByScript, 1);
+    InputManagerServices::GetQuitRequestFlags() = {0, 0};
+    ExpectShownExactly({4, PopupManager::kQuitPopup});
+}
+
+// With a main camera, a run's first popup of a scene effect switches the camera to the popups'
+// culling mask and its last popup gives the camera its own mask back; a run without the effect
+// leaves the mask alone.
+TEST_F(PopupManagerTest, ARunsFirstPopupRestrictsTheMainCameraAndItsLastRestoresIt)
+{
+    Game::GameSceneManager* flow = Game::GameSceneManager::GetExisting();
+    ASSERT_NE(flow, nullptr);
+    flow->restrictedCullingMask = 0x30;
+    GameObject* cameraObject = MakeGameObject("Main Camera");
+    cameraObject->SetTag(5);   // the built-in "MainCamera"
+    auto* camera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
+    camera->set_cullingMask(0x7);
+    Register(4, 11);
+    Register(5, 21);
+    m_Popups->ActivatePopup(4, 0);
+    EXPECT_EQ(camera->get_cullingMask(), 0x30);
+    m_Popups->ActivatePopup(5, 0);
+    m_Popups->ClosePopup(5, false);
+    EXPECT_EQ(camera->get_cullingMask(), 0x30) << "the run goes on";
+    m_Popups->ClosePopup(4, false);
+    EXPECT_EQ(camera->get_cullingMask(), 0x7);
+
+    GameObject* plain = MakeGameObject("Plain");
+    auto* plainPanel = AddScript<NGUI::UIPanel>(plain);
+    auto* root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(plain)));
+    ASSERT_TRUE(m_Popups->OpenPopup(6, 3, 11, root, plainPanel, PopupManager::MessageText(PopupManager::kOpenMessage),
+                                    PopupManager::MessageText(PopupManager::kCloseMessage), false, 1));
+    m_Popups->ActivatePopup(6, 0);
+    EXPECT_EQ(camera->get_cullingMask(), 0x7) << "no scene effect, no restriction";
+    m_Popups->ClosePopup(6, false);
+    EXPECT_EQ(camera->get_cullingMask(), 0x7);
 }
 
 // The game's press feedback on a kit button (installed with the game's hooks).
@@ -1112,6 +1163,16 @@ TEST_F(PopupOpenerTest, TheScenarioRestrictionRefusesWhatTheStepDoesNotListAndSh
     // Signed in again: the restriction is off.
     Game::ServerSession::get_Instance()->SetPlayerId(7);
     EXPECT_NE(m_Popups->ShowPopup7(), nullptr);
+}
+
+// The scene manager's quit confirmation opens popup 1000 through its opener (the game's hooks link
+// the two), over the popups already shown.
+TEST_F(PopupOpenerTest, TheSceneManagersQuitConfirmationOpensPopup1000)
+{
+    m_Popups->ShowPopup3();
+    Game::GameSceneManager::ShowQuitConfirmation();
+    EXPECT_TRUE(m_Popups->IsPopupOpen(PopupManager::kQuitPopup));
+    EXPECT_TRUE(m_Popups->IsPopupOpen(3));
 }
 
 TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
