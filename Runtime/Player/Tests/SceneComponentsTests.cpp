@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
@@ -360,6 +361,60 @@ TEST_F(SceneComponentsTest, CamerasLoadWithTheirViewportsDepthsAndMasks)
     EXPECT_FLOAT_EQ(broken->GetNear(), 0.01f);
     EXPECT_FLOAT_EQ(broken->GetFar(), 0.02f);
     EXPECT_TRUE(broken->IsValidToRender());
+}
+
+// A game object line's settings give the stored layer (an index or a name of the tag manager's
+// lists: built-in or the build list's), tag and active flag; an inactive parent leaves its child
+// inactive in the hierarchy with its own flag set. A layer out of 0..31, an unknown name and an
+// unknown setting name the line.
+TEST_F(SceneComponentsTest, GameObjectLinesGiveTheirLayerTagAndActiveFlagOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("scene level0\nscene level1\nlayer 12 Front\ntag Marker\n", m_Sources + "/build-settings.txt"));
+    WriteAndLoad("Plain\n"
+                 "Interface layer=UI tag=Marker\n"
+                 "Front Interface @0,0,1 layer=12 ^30\n"
+                 "Named layer=Front tag=MainCamera active=1\n"
+                 "Quoted layer=\"Ignore Raycast\"\n"
+                 "Hidden active=0\n"
+                 "Below Hidden layer=31\n");
+    struct Expected
+    {
+        const char* name;
+        uint32_t layer;
+        uint16_t tag;
+        bool active;
+        bool activeInHierarchy;
+    };
+    const Expected expected[] = {
+        {"Plain", 0, 0, true, true},    {"Interface", 5, TagManager::kFirstUserTag, true, true},
+        {"Front", 12, 0, true, true},   {"Named", 12, 5, true, true},
+        {"Quoted", 2, 0, true, true},   {"Hidden", 0, 0, false, false},
+        {"Below", 31, 0, true, false},
+    };
+    for (const Expected& e : expected)
+    {
+        GameObject* gameObject = FindByName(e.name);
+        ASSERT_NE(gameObject, nullptr) << e.name;
+        EXPECT_EQ(gameObject->GetLayer(), e.layer) << e.name;
+        EXPECT_EQ(gameObject->GetTag(), e.tag) << e.name;
+        EXPECT_EQ(gameObject->IsActive(), e.active) << e.name;
+        EXPECT_EQ(gameObject->IsActiveInHierarchy(), e.activeInHierarchy) << e.name;
+    }
+    const struct
+    {
+        const char* level0;
+        const char* error;
+    } cases[] = {
+        {"A\nB layer=32\n", "level0.scene line 2: layer '32' is not 0 to 31 nor a layer the tag manager names"},
+        {"A layer=-1\n", "level0.scene line 1: layer '-1' is not 0 to 31 nor a layer the tag manager names"},
+        {"A layer=Back\n", "level0.scene line 1: layer 'Back' is not 0 to 31 nor a layer the tag manager names"},
+        {"A layer=\n", "level0.scene line 1: layer '' is not 0 to 31 nor a layer the tag manager names"},
+        {"A tag=Nobody\n", "level0.scene line 1: tag 'Nobody' is not a tag the tag manager names"},
+        {"A active=2\n", "level0.scene line 1: 'active=2' is not layer=<0..31 or name>, tag=<name> or active=0|1"},
+        {"A\nB A size=2\n", "level0.scene line 2: 'size=2' is not layer=<0..31 or name>, tag=<name> or active=0|1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
 }
 
 // A directional sun and two point lights; loading clamps what a script's setter kept (spot angle
