@@ -9,6 +9,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Runtime/TextRendering/Font.h"
@@ -244,7 +245,10 @@ TEST_F(GameBundleTest, TheBoxesLabelsNameTheBundlesFontAndTheClickEffectHasItsPa
     VexraEngine::GameObject* effect = root("UI/ClickEffect");
     ASSERT_NE(effect, nullptr);
     auto* particles = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();
-    EXPECT_NE(particles, nullptr);
+    ASSERT_NE(particles, nullptr);
+    // On the interface's layer, which the interface camera draws.
+    EXPECT_EQ(effect->get_layer(), 5);
+    EXPECT_EQ(particles->get_gameObject()->get_layer(), 5);
 }
 
 TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
@@ -256,4 +260,7 @@ TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
                                       Game::FlowNames::kFieldLayerA, Game::FlowNames::kFieldLayerB};
     for (const char16_t* layer : layers)
         EXPECT_GE(tags->StringToLayer(core::string(Narrow(layer).c_str())), 0) << Narrow(layer);
+    // The message boxes' buttons go to the interface layer that stays touchable while it is locked.
+    EXPECT_EQ(tags->StringToLayer(core::string(Narrow(Game::FlowNames::kUiLayerB).c_str())),
+              Game::MessageBoxManager::kButtonLayer);
 }
