@@ -99,6 +99,16 @@ GameSceneManager* CameraFlow()
     return flow != nullptr && !cv::Ref<VexraEngine::Camera>(VexraEngine::Camera::get_main()).IsNull() ? flow : nullptr;
 }
 
+// The backdrop effect on the main camera: switched when the camera carries one.
+void SetBackdrop(bool on)
+{
+    cv::Ref<VexraEngine::Camera> camera(VexraEngine::Camera::get_main());
+    if (camera.IsNull())
+        return;
+    if (PopupBackdropEffect* backdrop = camera->GetComponent<PopupBackdropEffect>())
+        backdrop->set_enabled(on);
+}
+
 void RecordUi(const char16_t* what, int32_t kind, int64_t value)
 {
     UIManager::GetInstance()->RecordCall(what, kind, value);
@@ -279,8 +289,8 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
     if (openIds->get_Count() == 0)
     {
         GameSceneManager* camera = CameraFlow();
-        if (record->sceneEffect && camera != nullptr)
-            camera->SetMainCameraEffect(true);
+        if (record->sceneEffect)
+            SetBackdrop(true);
         HideNoticeA();
         if (record->layer != kBaseLayer)
         {
@@ -345,9 +355,9 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
     VexraEngine::GameObject* scene = SceneMessageTarget();
     if (openIds->get_Count() == 0)
     {
-        GameSceneManager* camera = CameraFlow();
-        if (camera != nullptr)
-            camera->SetMainCameraEffect(false);
+        if (MenuScreenManager* menus = MenuScreenManager::GetInstance())
+            menus->CloseAll();
+        SetBackdrop(false);
         if (record->layer != kBaseLayer)
         {
             RecordUi(UIManager::kPopupButtonPanel, 0, 0);
@@ -357,8 +367,12 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
         }
         SendToScene(scene, kPopupStateMessage, false);
         RecordUi(UIManager::kSizeToggle, 0, 0);
-        if (camera != nullptr)
+        // The scene manager's own effect comes back (as its option says) with the camera's mask.
+        if (GameSceneManager* camera = CameraFlow())
+        {
+            camera->SetMainCameraEffect(true);
             camera->RestoreMainCamera();
+        }
     }
     if (SoundManager* sounds = GetSoundManager())
         sounds->PlayPopupCloseSound();

@@ -87,6 +87,15 @@ public:
     CV_CLASS(PopupScreenComponent, VexraEngine::MonoBehaviour);
 };
 
+// The backdrop image effect on the main camera behind a run of popups with the scene effect: the
+// run's first popup switches it on, its last one off. Only its enabled state is kept until the
+// game's image effects draw it.
+class PopupBackdropEffect final : public VexraEngine::MonoBehaviour
+{
+public:
+    CV_CLASS(PopupBackdropEffect, VexraEngine::MonoBehaviour);
+};
+
 enum PopupOpenerSource : int32_t
 {
     kRoot,

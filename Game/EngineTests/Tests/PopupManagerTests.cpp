@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/UI/MenuScreenManager.h"
@@ -460,6 +462,49 @@ TEST_F(PopupManagerTest, ARunsFirstPopupRestrictsTheMainCameraAndItsLastRestores
     EXPECT_EQ(camera->get_cullingMask(), 0x7) << "no scene effect, no restriction";
     m_Popups->ClosePopup(6, false);
     EXPECT_EQ(camera->get_cullingMask(), 0x7);
+}
+
+// A run's first popup of a scene effect switches the main camera's backdrop on and leaves the scene
+// manager's effect alone; the run's last close switches the backdrop off (with or without the
+// effect) and gives the manager's effect back as its option says (on with the option at 1, off at
+// 0), whatever the effect was during the run.
+TEST_F(PopupManagerTest, ARunsLastCloseSwitchesTheBackdropOffAndTheManagersEffectBackByItsOption)
+{
+    ASSERT_NE(Game::GameSceneManager::GetExisting(), nullptr);
+    GameObject* cameraObject = MakeGameObject("Main Camera");
+    cameraObject->SetTag(5);   // the built-in "MainCamera"
+    AddComponent(*cameraObject, Camera::GetClassTypeStatic());
+    auto* backdrop = AddScript<Game::PopupBackdropEffect>(cameraObject);
+    auto* effect = AddScript<Game::ScreenEffect>(cameraObject);
+    const cv::Str option = CV_LIT(Game::FlowNames::kEffectsKey);
+    Register(4, 11);
+    GameObject* plain = MakeGameObject("Plain");
+    auto* plainPanel = AddScript<NGUI::UIPanel>(plain);
+    auto* root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(plain)));
+    ASSERT_TRUE(m_Popups->OpenPopup(6, 3, 11, root, plainPanel, PopupManager::MessageText(PopupManager::kOpenMessage),
+                                    PopupManager::MessageText(PopupManager::kCloseMessage), false, 1));
+    const struct
+    {
+        int32_t popup;
+        int32_t option;
+        bool backdropWhileOpen;
+    } cases[] = {{4, 1, true}, {4, 0, true}, {6, 1, false}, {6, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "popup " << c.popup << ", option " << c.option);
+        VexraEngine::PlayerPrefs::SetInt(option, c.option);
+        backdrop->set_enabled(false);
+        effect->set_enabled(false);
+        m_Popups->ActivatePopup(c.popup, 0);
+        EXPECT_EQ(backdrop->get_enabled(), c.backdropWhileOpen);
+        EXPECT_FALSE(effect->get_enabled());
+        effect->set_enabled(c.option == 0);   // the other way round: the close decides it
+        backdrop->set_enabled(true);
+        m_Popups->ClosePopup(c.popup, false);
+        EXPECT_FALSE(backdrop->get_enabled());
+        EXPECT_EQ(effect->get_enabled(), c.option == 1);
+    }
+    VexraEngine::PlayerPrefs::DeleteKey(option);
 }
 
 // The game's press feedback on a kit button (installed with the game's hooks).
