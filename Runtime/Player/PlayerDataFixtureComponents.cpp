@@ -34,6 +34,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Objects/GameObject.h"
@@ -244,9 +245,14 @@ bool AddRendererMaterial(Object& component, const core::string& file, SceneAsset
     Material* material = assets.MaterialFromText(file, error);
     if (material == nullptr)
         return false;
-    MeshRenderer& renderer = MeshRendererOf(component);
-    const int32_t index = renderer.GetMaterialCount();
-    renderer.SetMaterialCount(index + 1);
+    // A mesh renderer starts with no slot; a particle renderer with its particles' and trails' empty
+    // ones, which the list fills in order.
+    Renderer& renderer = static_cast<Renderer&>(component);
+    int32_t index = 0;
+    while (index < renderer.GetMaterialCount() && !renderer.GetMaterial(index).IsNull())
+        ++index;
+    if (index == renderer.GetMaterialCount())
+        renderer.SetMaterialCount(index + 1);
     renderer.SetMaterial(PPtr<Material>(material), index);
     return true;
 }
@@ -682,8 +688,10 @@ ParticleSystemRenderer& ParticleDrawer(Object& component) { return static_cast<P
 
 // Particle renderers: the render mode (0 billboard, 1 stretched, 2 horizontal, 3 vertical, 4 mesh,
 // 5 none), the sort mode (0 none, 1 by distance, 2 oldest, 3 youngest in front) and the stretched
-// billboards' velocity scale; the stored form's checks clamp them when the scene loads.
+// billboards' velocity scale (the stored form's checks clamp them when the scene loads), and the
+// materials the particles are drawn with.
 const Setting kParticleSystemRendererSettings[] = {
+    {"materials", kAssetList, nullptr, &AddRendererMaterial},
     {"renderMode", kInt, [](Object& c, double v) { ParticleDrawer(c).m_Settings.renderMode = static_cast<uint16_t>(v); }, nullptr},
     {"sortMode", kInt, [](Object& c, double v) { ParticleDrawer(c).m_Settings.sortMode = static_cast<uint16_t>(v); }, nullptr},
     {"velocityScale", kNumber, [](Object& c, double v) { ParticleDrawer(c).m_Settings.velocityScale = static_cast<float>(v); }, nullptr},

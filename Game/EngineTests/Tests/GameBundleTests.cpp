@@ -246,9 +246,12 @@ TEST_F(GameBundleTest, TheBoxesLabelsNameTheBundlesFontAndTheClickEffectHasItsPa
     ASSERT_NE(effect, nullptr);
     auto* particles = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();
     ASSERT_NE(particles, nullptr);
-    // On the interface's layer, which the interface camera draws.
+    // On the interface's layer, which the interface camera draws, with its sparks' material.
     EXPECT_EQ(effect->get_layer(), 5);
     EXPECT_EQ(particles->get_gameObject()->get_layer(), 5);
+    const Renderer* sparks = static_cast<GameObject*>(Native(particles->get_gameObject()))->QueryComponent<Renderer>();
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_FALSE(sparks->GetMaterial(0).IsNull());
 }
 
 TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)

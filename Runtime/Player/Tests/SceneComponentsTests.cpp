@@ -20,6 +20,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
@@ -630,7 +631,16 @@ TEST_F(SceneComponentsTest, RenderersLoadTheirMaterialsWithShaderColoursAndTextu
                  "+ Camera backgroundColor=\"0.25,0.5,1\"\n"
                  "Tri\n"
                  "+ MeshFilter mesh=\"tri.mesh\"\n"
-                 "+ MeshRenderer materials=\"red.material,plain.material\"\n");
+                 "+ MeshRenderer materials=\"red.material,plain.material\"\n"
+                 "Sparks\n"
+                 "+ ParticleSystem\n"
+                 "+ ParticleSystemRenderer materials=\"red.material\"\n");
+    // A particle renderer's list fills its particles' slot first (the trails' stays empty).
+    const ParticleSystemRenderer* sparks = FindByName("Sparks")->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_EQ(sparks->GetMaterialCount(), 2);
+    EXPECT_STREQ(static_cast<Material*>(sparks->GetMaterial(0))->GetName(), "Red");
+    EXPECT_TRUE(sparks->GetMaterial(1).IsNull());
     MeshRenderer* renderer = FindByName("Tri")->QueryComponent<MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     ASSERT_EQ(renderer->GetMaterialCount(), 2);
