@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Benchmarks/GameBenchmarkMain.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/UIAtlas.h"
@@ -54,6 +55,8 @@ VexraEngine::Transform* MakePopupObject(int32_t id, NGUI::UIPanel** panelOut)
 // walks every record and closes none; shown records are never evicted from the cache).
 void Prepare()
 {
+    // Signed in, so that the scenario restriction lets every activation through.
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
     Game::PopupManager* popups = Game::PopupManager::GetInstance();
     // The measured one last: a closed record registered earlier would be the one evicted.
     for (int32_t n = 1; n <= kRecords; ++n)

@@ -421,7 +421,8 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
 // opens the layer-11 popup, a tap on its button the layer-21 popup over it (the first dimmed to
 // 0.2), the back key closes that (the first back to 1), a tap on the quit button opens the quit
 // confirmation 1000 and a tap on its cancel closes only it. The frame after each step matches its
-// golden beside the bundle's sources and the popups' open and close messages their golden trace.
+// golden beside the bundle's sources (and one a few frames after the first press, with the click
+// effect's sparks about the button), and the popups' open and close messages their golden trace.
 TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers)
 {
     char pattern[] = "/tmp/vexra-game-popups-XXXXXX";
@@ -455,7 +456,16 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
          at = output.find("SoundManager: click on source ", at + 1))
         ++clicks;
     EXPECT_EQ(clicks, 4u) << output;
-    for (const char* frame : {"home", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",
+    // Each activation played the opening tone on its own source, each close the closing one.
+    auto count = [&](const char* line) {
+        size_t n = 0;
+        for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("SoundManager: popup open on source 4"), 3u) << output;
+    EXPECT_EQ(count("SoundManager: popup close on source 5"), 2u) << output;
+    for (const char* frame : {"home", "home-click", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",
                               "home-quit-cancelled"})
     {
         SCOPED_TRACE(frame);

@@ -6,6 +6,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/KitAlpha.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
@@ -266,20 +267,20 @@ cv::Coroutine FadeInPanelSteps(NGUI::UIPanel* panel, int32_t speed, float delay)
     panel->set_alpha(1.0f);
 }
 
-cv::Coroutine PulseSteps(NGUI::UIPanel* widget)
+cv::Coroutine PulseSteps(VexraEngine::Component* widget)
 {
-    if (cv::Ref<NGUI::UIPanel>(widget).IsNull())
+    if (cv::Ref<VexraEngine::Component>(widget).IsNull())
         co_return;
-    widget->set_alpha(0.0f);
+    KitAlpha::Set(widget, 0.0f);
     co_yield nullptr;
-    cv::Ref<NGUI::UIPanel>(widget)->set_alpha(1.0f);
+    KitAlpha::Set(widget, 1.0f);
 }
 
-cv::Coroutine RiseSteps(VexraEngine::Component* guard, NGUI::UIPanel* widget)
+cv::Coroutine RiseSteps(VexraEngine::Component* guard, VexraEngine::Component* widget)
 {
-    if (cv::Ref<NGUI::UIPanel>(widget).IsNull())
+    if (cv::Ref<VexraEngine::Component>(widget).IsNull())
         co_return;
-    widget->set_alpha(0.0f);
+    KitAlpha::Set(widget, 0.0f);
     co_yield nullptr;
     float alphaNow = 0.0f;
     for (;;)
@@ -287,21 +288,21 @@ cv::Coroutine RiseSteps(VexraEngine::Component* guard, NGUI::UIPanel* widget)
         if (!cv::Ref<VexraEngine::Component>(guard)->get_gameObject()->get_activeInHierarchy())
             co_return;
         alphaNow = VexraEngine::Mathf::MoveTowards(alphaNow, 1.0f, VexraEngine::Time::get_deltaTime() * 2.0f);
-        cv::Ref<NGUI::UIPanel>(widget)->set_alpha(alphaNow);
+        KitAlpha::Set(widget, alphaNow);
         co_yield nullptr;
         if (alphaNow == 1.0f)
             co_return;
     }
 }
 
-cv::Coroutine SwingInSteps(VexraEngine::Transform* target, NGUI::UIPanel* widget)
+cv::Coroutine SwingInSteps(VexraEngine::Transform* target, VexraEngine::Component* widget)
 {
     cv::Ref<VexraEngine::Transform> swung(target);
-    if (!cv::Ref<NGUI::UIPanel>(widget).IsNull())
+    if (!cv::Ref<VexraEngine::Component>(widget).IsNull())
     {
-        widget->set_alpha(0.0f);
+        KitAlpha::Set(widget, 0.0f);
         co_yield nullptr;
-        cv::Ref<NGUI::UIPanel>(widget)->set_alpha(1.0f);
+        KitAlpha::Set(widget, 1.0f);
     }
     float angle = 50.0f;
     swung->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, angle, 0.0f));
@@ -356,24 +357,24 @@ VexraEngine::Coroutine* GameSceneManager::FadeInPanel(NGUI::UIPanel* panel, int3
     return StartCoroutine(FadeInPanelRoutine(panel, speed, delay));
 }
 
-PlayRoutine* GameSceneManager::PulseRoutine(NGUI::UIPanel* widget) { return PlayRoutine::Make(PulseSteps(widget)); }
-PlayRoutine* GameSceneManager::FadeInWhileActiveRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget)
+PlayRoutine* GameSceneManager::PulseRoutine(VexraEngine::Component* widget) { return PlayRoutine::Make(PulseSteps(widget)); }
+PlayRoutine* GameSceneManager::FadeInWhileActiveRoutine(VexraEngine::Component* guard, VexraEngine::Component* widget)
 {
     return PlayRoutine::Make(RiseSteps(guard, widget));
 }
-PlayRoutine* GameSceneManager::SwingInRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget)
+PlayRoutine* GameSceneManager::SwingInRoutine(VexraEngine::Transform* target, VexraEngine::Component* widget)
 {
     return PlayRoutine::Make(SwingInSteps(target, widget));
 }
-VexraEngine::Coroutine* GameSceneManager::PlayPulseRoutine(NGUI::UIPanel* widget)
+VexraEngine::Coroutine* GameSceneManager::PlayPulseRoutine(VexraEngine::Component* widget)
 {
     return StartCoroutine(PulseRoutine(widget));
 }
-VexraEngine::Coroutine* GameSceneManager::PlayRiseRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget)
+VexraEngine::Coroutine* GameSceneManager::PlayRiseRoutine(VexraEngine::Component* guard, VexraEngine::Component* widget)
 {
     return StartCoroutine(FadeInWhileActiveRoutine(guard, widget));
 }
-VexraEngine::Coroutine* GameSceneManager::PlaySpinRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget)
+VexraEngine::Coroutine* GameSceneManager::PlaySpinRoutine(VexraEngine::Transform* target, VexraEngine::Component* widget)
 {
     return StartCoroutine(SwingInRoutine(target, widget));
 }

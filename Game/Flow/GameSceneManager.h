@@ -39,6 +39,11 @@ struct FlowScreenLink
     // The saved service data's reset (SaveData::ResetAll, Game/UI) for a return to the title that
     // forgets the account.
     void (*resetSavedData)() = nullptr;
+    // The popup manager's activation of a registered popup (PopupManager::ActivatePopup with no
+    // flags), for the manager's next-frame activation.
+    void (*activatePopup)(int32_t popupId) = nullptr;
+    // The popup manager's opener of the quit confirmation (popup 1000).
+    void (*showQuitConfirmation)() = nullptr;
     static void Set(const FlowScreenLink& link);
     static const FlowScreenLink& Get();
 };
@@ -72,6 +77,9 @@ public:
     // The start's resolution, halved (truncated) when the low-resolution option is set.
     void ApplyResolution();
     static void Quit() { VexraEngine::Application::Quit(); }
+    // Opens the quit confirmation (popup 1000) through the popup manager
+    // (FlowScreenLink::showQuitConfirmation; unset: nothing).
+    static void ShowQuitConfirmation();
     // Once the session is ready, on the scene of build index 1 or 2: the start-up report (request
     // 1225 with kStartupReportValue).
     static constexpr int32_t kStartupReportValue = 0;
@@ -205,18 +213,43 @@ public:
     VexraEngine::Coroutine* FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
-    // The popups' openings on a panel (the kit's widgets are not built: the panel stands for the
-    // widget): the pulse hides it for one frame; the rise hides it a frame, then raises its alpha
-    // at 2 a second while the guard's object is active; the swing-in pulses it and turns the target
-    // from 50 degrees about the vertical axis to below -6 at 300 a second and back to 0 at 100,
-    // ending at the identity (an inactive target ends it where it is). The starters run them on
-    // the manager.
-    VexraEngine::Coroutine* PlayPulseRoutine(NGUI::UIPanel* widget);
-    VexraEngine::Coroutine* PlayRiseRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget);
-    VexraEngine::Coroutine* PlaySpinRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget);
-    static PlayRoutine* PulseRoutine(NGUI::UIPanel* widget);
-    static PlayRoutine* FadeInWhileActiveRoutine(VexraEngine::Component* guard, NGUI::UIPanel* widget);
-    static PlayRoutine* SwingInRoutine(VexraEngine::Transform* target, NGUI::UIPanel* widget);
+    // The widget routines take any kit object with an alpha (`KitAlpha`: a panel or a widget,
+    // NGUI::UIRect). The popups' openings: the pulse hides it for one frame; the rise hides it a
+    // frame, then raises its alpha at 2 a second while the guard's object is active; the swing-in
+    // pulses it and turns the target from 50 degrees about the vertical axis to below -6 at 300 a
+    // second and back to 0 at 100, ending at the identity (an inactive target ends it where it is).
+    // The starters run them on the manager.
+    VexraEngine::Coroutine* PlayPulseRoutine(VexraEngine::Component* widget);
+    VexraEngine::Coroutine* PlayRiseRoutine(VexraEngine::Component* guard, VexraEngine::Component* widget);
+    VexraEngine::Coroutine* PlaySpinRoutine(VexraEngine::Transform* target, VexraEngine::Component* widget);
+    static PlayRoutine* PulseRoutine(VexraEngine::Component* widget);
+    static PlayRoutine* FadeInWhileActiveRoutine(VexraEngine::Component* guard, VexraEngine::Component* widget);
+    static PlayRoutine* SwingInRoutine(VexraEngine::Transform* target, VexraEngine::Component* widget);
+    // The visibility routines (GameSceneWidgetRoutines.cpp). Show-temporarily hides the target for
+    // the delay (when positive), shows it for showSeconds, then hides it; reactivate hides it for
+    // one frame and shows it again (its enable-time behaviours start again); reset-scale sets its
+    // local scale to 1 after one frame (made, not started); invoke-after-delay calls the callback
+    // after 2 seconds (a null one raises the null-reference exception then); activate-popup
+    // activates the registered popup after one frame (FlowScreenLink::activatePopup; unset:
+    // nothing).
+    VexraEngine::Coroutine* ShowTemporarily(VexraEngine::GameObject* target, float showSeconds, float delay);
+    VexraEngine::Coroutine* ReactivateNextFrame(VexraEngine::GameObject* target);
+    VexraEngine::Coroutine* InvokeAfterDelay(cv::Delegate<void()>* callback);
+    VexraEngine::Coroutine* ActivatePopupNextFrame(int32_t popupId);
+    static PlayRoutine* ShowTemporarilyRoutine(VexraEngine::GameObject* target, float showSeconds, float delay);
+    static PlayRoutine* ReactivateRoutine(VexraEngine::GameObject* target);
+    static PlayRoutine* ResetScaleRoutine(VexraEngine::GameObject* target);
+    static PlayRoutine* InvokeAfterDelayRoutine(cv::Delegate<void()>* callback);
+    static PlayRoutine* ActivatePopupRoutine(int32_t popupId);
+    // The alpha tween moves the widget's alpha from `from` to `to` at 2 a second (from = to writes
+    // nothing), ending on exactly `to`. The pop shows the panel at alpha 0, waits the delay (when
+    // positive), raises its alpha by speed x the frame time a frame to 1 or more, waits `hold`
+    // seconds (a wait even for 0), lowers it to 0 or less, then sets 0 and hides the panel; a panel
+    // destroyed meanwhile ends it quietly.
+    VexraEngine::Coroutine* PlayValueRoutine(VexraEngine::Component* widget, float from, float to);
+    VexraEngine::Coroutine* PopPanel(VexraEngine::Component* panel, int32_t speed, float hold, float delay);
+    static PlayRoutine* AlphaTweenRoutine(VexraEngine::Component* widget, float from, float to);
+    static PlayRoutine* PopPanelRoutine(VexraEngine::Component* panel, int32_t speed, float hold, float delay);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full
     // volume in two seconds) to 0, then the music object's game object destroyed.

@@ -160,6 +160,12 @@ void GameSceneManager::StartConnection()
     ServerRequestManager::GetInstance()->StartTicking();
 }
 
+void GameSceneManager::ShowQuitConfirmation()
+{
+    if (FlowScreenLink::Get().showQuitConfirmation != nullptr)
+        FlowScreenLink::Get().showQuitConfirmation();
+}
+
 void GameSceneManager::QuitGame()
 {
     RunStep("Quit", "resetting the request manager", [] { ServerRequestManager::GetInstance()->Reset(); });

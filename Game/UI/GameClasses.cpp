@@ -37,6 +37,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<CharacterDetailScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupScreenComponent>(image);
+    cv::RegisterClass<PopupBackdropEffect>(image);
     cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<DelayedActionRunner>(image);

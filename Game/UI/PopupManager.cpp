@@ -99,6 +99,16 @@ GameSceneManager* CameraFlow()
     return flow != nullptr && !cv::Ref<VexraEngine::Camera>(VexraEngine::Camera::get_main()).IsNull() ? flow : nullptr;
 }
 
+// The backdrop effect on the main camera: switched when the camera carries one.
+void SetBackdrop(bool on)
+{
+    cv::Ref<VexraEngine::Camera> camera(VexraEngine::Camera::get_main());
+    if (camera.IsNull())
+        return;
+    if (PopupBackdropEffect* backdrop = camera->GetComponent<PopupBackdropEffect>())
+        backdrop->set_enabled(on);
+}
+
 void RecordUi(const char16_t* what, int32_t kind, int64_t value)
 {
     UIManager::GetInstance()->RecordCall(what, kind, value);
@@ -279,8 +289,8 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
     if (openIds->get_Count() == 0)
     {
         GameSceneManager* camera = CameraFlow();
-        if (record->sceneEffect && camera != nullptr)
-            camera->SetMainCameraEffect(true);
+        if (record->sceneEffect)
+            SetBackdrop(true);
         HideNoticeA();
         if (record->layer != kBaseLayer)
         {
@@ -298,6 +308,8 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         const bool help = page >= 0 && page < record->pageHelp->get_Count() && record->pageHelp->get_Item(page);
         RecordUi(UIManager::kSizeToggle, 1, help ? 1 : 0);
     }
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->PlayPopupOpenSound();
     NGUI::UIPanel* panel = PanelOf(record->root.Get());
     if (panel != nullptr)
     {
@@ -343,9 +355,9 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
     VexraEngine::GameObject* scene = SceneMessageTarget();
     if (openIds->get_Count() == 0)
     {
-        GameSceneManager* camera = CameraFlow();
-        if (camera != nullptr)
-            camera->SetMainCameraEffect(false);
+        if (MenuScreenManager* menus = MenuScreenManager::GetInstance())
+            menus->CloseAll();
+        SetBackdrop(false);
         if (record->layer != kBaseLayer)
         {
             RecordUi(UIManager::kPopupButtonPanel, 0, 0);
@@ -355,9 +367,15 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
         }
         SendToScene(scene, kPopupStateMessage, false);
         RecordUi(UIManager::kSizeToggle, 0, 0);
-        if (camera != nullptr)
+        // The scene manager's own effect comes back (as its option says) with the camera's mask.
+        if (GameSceneManager* camera = CameraFlow())
+        {
+            camera->SetMainCameraEffect(true);
             camera->RestoreMainCamera();
+        }
     }
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->PlayPopupCloseSound();
     if (Alive(record->root))
         record->root->get_gameObject()->SetActive(false);
     if (!keepStack && restoreStack->get_Count() > 0)
@@ -651,7 +669,7 @@ void PopupManager::RestartTimeAndClose1001()
     Close1001();
 }
 
-void CloseRelay::OnQuitClicked() { GameSceneManager::Quit(); }
+void CloseRelay::OnQuitClicked() { GameSceneManager::QuitGame(); }
 
 void CloseRelay::OnCancelClicked() { PopupManager::GetInstance()->ClosePopup(PopupManager::kQuitPopup, false); }
 

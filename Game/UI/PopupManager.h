@@ -87,6 +87,15 @@ public:
     CV_CLASS(PopupScreenComponent, VexraEngine::MonoBehaviour);
 };
 
+// The backdrop image effect on the main camera behind a run of popups with the scene effect: the
+// run's first popup switches it on, its last one off. Only its enabled state is kept until the
+// game's image effects draw it.
+class PopupBackdropEffect final : public VexraEngine::MonoBehaviour
+{
+public:
+    CV_CLASS(PopupBackdropEffect, VexraEngine::MonoBehaviour);
+};
+
 enum PopupOpenerSource : int32_t
 {
     kRoot,
@@ -322,8 +331,9 @@ private:
     // Closes every open record of the layer (every one for a negative layer), keepStack false.
     void CloseOpenRecords(int32_t layer);
 };
-// The behaviour of the quit confirmation (popup 1000): confirm quits the game, cancel closes only
-// the confirmation.
+// The behaviour of the quit confirmation (popup 1000): confirm quits the game (the scene manager's
+// QuitGame: the request manager reset, then the application's quit), cancel closes only the
+// confirmation.
 class CloseRelay final : public VexraEngine::MonoBehaviour
 {
 public:

@@ -183,8 +183,13 @@ VexraEngine::Transform* UIManager::GetClickEffect()
 void UIManager::SpawnClickEffect(const Vector3f& position)
 {
     RecordCall(kClickEffect, 0, 0);
-    if (VexraEngine::Transform* effect = GetClickEffect())
-        effect->set_position(position);
+    VexraEngine::Transform* effect = GetClickEffect();
+    if (effect == nullptr)
+        return;
+    effect->set_position(position);
+    // Its particles burst again from the button (an effect without a particle system only moves).
+    if (auto* particles = effect->GetComponentInChildren<VexraEngine::ParticleSystem>())
+        particles->Play();
 }
 
 bool UIManager::HandleBackKey() { return PopupManager::GetInstance()->HandleBackKey(); }

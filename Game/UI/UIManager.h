@@ -128,7 +128,8 @@ public:
     // is missing.
     static constexpr const char kClickEffectPath[] = "UI/ClickEffect";
     VexraEngine::Transform* GetClickEffect();
-    // The click effect moved to the world position (nothing without its prefab).
+    // The click effect moved to the world position and its particle system (the first at or below
+    // its root) played; nothing without its prefab.
     void SpawnClickEffect(const Vector3f& position);
     // The back key (the popup manager's rules): true when consumed.
     bool HandleBackKey();

@@ -172,6 +172,8 @@ void InstallUiHooks()
     FieldUiLink::Install(&kFieldUiHooks);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.resetSavedData = [] { SaveData::GetInstance()->ResetAll(); };
+    screens.activatePopup = [](int32_t popupId) { PopupManager::GetInstance()->ActivatePopup(popupId, 0); };
+    screens.showQuitConfirmation = [] { PopupManager::GetInstance()->ShowPopup1000(); };
     FlowScreenLink::Set(screens);
 }
 }  // namespace Game

@@ -88,6 +88,9 @@ struct Layout
     std::vector<Line> lines;
     float lineHeight = 0.0f;
     float width = 0.0f;
+    // A word wider than its line broke inside; the lines before the height dropped any.
+    bool brokeWord = false;
+    size_t allLines = 0;
 };
 
 float LineWidth(const std::vector<PrintedChar>& chars, int32_t first, int32_t end)
@@ -103,6 +106,8 @@ void LayOut(const NGUIText::Settings& settings, cv::Str text, Layout& layout)
     layout.chars.clear();
     layout.lines.clear();
     layout.width = 0.0f;
+    layout.brokeWord = false;
+    layout.allLines = 0;
     const int32_t size = settings.fontSize > 0 ? settings.fontSize : 1;
     layout.lineHeight = static_cast<float>(size);
     if (cv::Str::IsNullOrEmpty(text))
@@ -155,6 +160,7 @@ void LayOut(const NGUIText::Settings& settings, cv::Str text, Layout& layout)
                     break;
                 }
             const bool atSpace = cut < i;
+            layout.brokeWord = layout.brokeWord || !atSpace;
             layout.lines.push_back(Line{lineStart, cut, LineWidth(layout.chars, lineStart, cut)});
             lineStart = atSpace ? cut + 1 : cut;
             pen = LineWidth(layout.chars, lineStart, i);
@@ -162,6 +168,7 @@ void LayOut(const NGUIText::Settings& settings, cv::Str text, Layout& layout)
         pen += printed.glyph.advance;
     }
     layout.lines.push_back(Line{lineStart, count, pen});
+    layout.allLines = layout.lines.size();
     if (settings.keepHeight)
     {
         const float height = settings.rect.w - settings.rect.y;
@@ -250,6 +257,22 @@ cv::Str NGUIText::StripSymbols(cv::Str text)
         plain.push_back(chars[i++]);
     }
     return cv::Str(cv::NewString(plain.data(), static_cast<int32_t>(plain.size())));
+}
+
+int32_t NGUIText::ShrunkFontSize(const Settings& settings, cv::Str text)
+{
+    Settings trial = settings;
+    trial.wrap = true;
+    trial.keepHeight = false;
+    const float height = settings.rect.w - settings.rect.y;
+    Layout& layout = ScratchLayout();
+    for (trial.fontSize = std::max(settings.fontSize, 1); trial.fontSize > 1; --trial.fontSize)
+    {
+        LayOut(trial, text, layout);
+        if (!layout.brokeWord && static_cast<float>(layout.allLines) * layout.lineHeight <= height)
+            break;
+    }
+    return trial.fontSize;
 }
 
 Vector2f NGUIText::CalculatePrintedSize(const Settings& settings, cv::Str text)

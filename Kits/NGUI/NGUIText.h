@@ -55,6 +55,10 @@ public:
     };
     // The text as quads (their tint the markup's colour).
     static void Print(const Settings& settings, cv::Str text, std::vector<SpriteQuad>& quads);
+    // The size shrink content prints the text at: the settings' size stepped down by one until the
+    // text, wrapped at the rectangle's width, breaks no word inside and its lines fit the height;
+    // 1 when none fits.
+    static int32_t ShrunkFontSize(const Settings& settings, cv::Str text);
     // The width and height the text takes laid out with these settings.
     static Vector2f CalculatePrintedSize(const Settings& settings, cv::Str text);
     // The markup symbol at `index` of the text (colour pushed on or popped off `colors`, whose

@@ -82,6 +82,8 @@ NGUIText::Settings UILabel::GetPrintSettings() const
     settings.wrap = overflowMethod != kResizeFreely;
     settings.keepHeight = overflowMethod != kResizeFreely && overflowMethod != kResizeHeight;
     settings.encoding = supportEncoding;
+    if (overflowMethod == kShrinkContent)
+        settings.fontSize = NGUIText::ShrunkFontSize(settings, mText);
     return settings;
 }
 

@@ -3,8 +3,8 @@
 // glyphs of its dynamic font (`trueTypeFont`), drawn with the font's material. A text equal to the
 // stored one (or null for empty) returns early and rebuilds nothing. The overflow method is the
 // kit's 0 to 3 or the ticker, 4, which lays out as clamp content: shrink, clamp and resize-height
-// wrap at the width and keep the height's lines (shrinking does not try smaller sizes yet), resize
-// freely neither wraps nor clamps. `supportEncoding` switches the kit's colour and link markup on
+// wrap at the width and keep the height's lines, shrink first stepping the printed size down until
+// the text fits (NGUIText::ShrunkFontSize), resize freely neither wraps nor clamps. `supportEncoding` switches the kit's colour and link markup on
 // (the default) or off. The printer's font size is the label's size plus the offset a game
 // provides (none: 0), asked for on every print; the label's own size never includes it. A ticker
 // label hands each new text and its start to the game's ticker hooks (none: it stays a plain
@@ -70,8 +70,8 @@ public:
     // Whether a ticker label whose text prints `printedWidth` wide scrolls it: wider than the
     // label, and a left or centre pivot.
     bool TickerApplies(int32_t printedWidth) const;
-    // The printer's settings for this label (the printed size, the widget's rectangle, the
-    // overflow's wrapping, the markup switch).
+    // The printer's settings for this label (the printed size, shrunk to fit for shrink content,
+    // the widget's rectangle, the overflow's wrapping, the markup switch).
     NGUIText::Settings GetPrintSettings() const;
     // The text's printed size at the label's settings.
     Vector2f get_printedSize();

@@ -194,6 +194,15 @@ struct ScriptingManagers
     dynamic_array<Resource> resources{MemLabel::TempAlloc};
 };
 
+// The build list's layer names and user tags (in order) into a tag manager.
+void RegisterBuildListNames(TagManager& tags, const ScriptingManagers& scripting)
+{
+    for (const auto& layer : scripting.layers)
+        tags.RegisterLayer(static_cast<uint32_t>(layer.first), layer.second);
+    for (size_t i = 0; i < scripting.tags.size(); ++i)
+        tags.RegisterTag(TagManager::kFirstUserTag + static_cast<uint32_t>(i), scripting.tags[i]);
+}
+
 int32_t IndexOfName(dynamic_array<core::string>& names, const core::string& name)
 {
     for (size_t i = 0; i < names.size(); ++i)
@@ -384,10 +393,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             error = core::string("cannot produce TagManager");
             return false;
         }
-        for (const auto& layer : scripting->layers)
-            tags->RegisterLayer(static_cast<uint32_t>(layer.first), layer.second);
-        for (size_t i = 0; i < scripting->tags.size(); ++i)
-            tags->RegisterTag(TagManager::kFirstUserTag + static_cast<uint32_t>(i), scripting->tags[i]);
+        RegisterBuildListNames(*tags, *scripting);
         managers.AddObject(kTagManager + 1, *tags);
     }
     if (scripting != nullptr && !scripting->resources.empty())
@@ -473,7 +479,8 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
 // --- Scene sources ------------------------------------------------------------------------------
 //
 // One game object a line, "name" or "name parent" (the parent comes earlier), optionally followed
-// by its local position "@x,y,z" and a turn about z "^degrees"; a line "+ Namespace.Class field=value ..." adds a script
+// by its local position "@x,y,z" and a turn about z "^degrees", and its settings "layer=", "tag=",
+// "active=" (ApplyGameObjectSetting); a line "+ Namespace.Class field=value ..." adds a script
 // behaviour of that class (of the game assembly) to the game object above it, with values for its
 // serialized fields: 12 or -3 an int, 1.5 a float, "text" a string; "+ Class setting=value ..."
 // naming an engine component adds that component with its settings
@@ -703,8 +710,54 @@ bool ParsePosition(const core::string& word, Vector3f& position)
     return true;
 }
 
-bool ParseScene(Produced& produced, const core::string& text, const char* sourceName, SceneSource& scene,
-                core::string& error)
+// A setting of a game object line after its name: "layer=<0..31>" or "layer=<name>" (a quoted name
+// may hold blanks), "tag=<name>" and "active=0|1", the names those of the tag manager's lists (the
+// built-in ones and the build list's). False with the reason.
+bool ApplyGameObjectSetting(GameObject& gameObject, const core::string& word, const TagManager& names,
+                            core::string& reason)
+{
+    const size_t equals = word.find('=');
+    const core::string key(word.c_str(), equals);
+    core::string value(word.c_str() + equals + 1);
+    if (value.size() >= 2 && value[0] == '"' && value[value.size() - 1] == '"')
+        value = core::string(value.c_str() + 1, value.size() - 2);
+    if (key == "layer")
+    {
+        char* end = nullptr;
+        errno = 0;
+        long index = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno != 0)
+            index = names.StringToLayer(value);
+        if (index < 0 || index >= TagManager::kLayerCount)
+        {
+            reason = Format("layer '%s' is not 0 to 31 nor a layer the tag manager names", value.c_str());
+            return false;
+        }
+        gameObject.SetLayer(static_cast<uint32_t>(index));
+        return true;
+    }
+    if (key == "tag")
+    {
+        const int32_t tag = names.StringToTag(value);
+        if (tag < 0)
+        {
+            reason = Format("tag '%s' is not a tag the tag manager names", value.c_str());
+            return false;
+        }
+        gameObject.SetTag(static_cast<uint16_t>(tag));
+        return true;
+    }
+    if (key == "active" && (value == "0" || value == "1"))
+    {
+        gameObject.SetActive(value == "1");
+        return true;
+    }
+    reason = Format("'%s' is not layer=<0..31 or name>, tag=<name> or active=0|1", word.c_str());
+    return false;
+}
+
+bool ParseScene(Produced& produced, const core::string& text, const char* sourceName, const TagManager& names,
+                SceneSource& scene, core::string& error)
 {
     // The fields of a '+' line after the class name; false with the error set.
     auto parseFields = [&](const dynamic_array<core::string>& words, int lineNumber, dynamic_array<ScriptField>& fields) {
@@ -830,6 +883,18 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             scene.ownerOfBehaviour.push_back(static_cast<int32_t>(made.size() - 1));
             continue;
         }
+        // The game object's settings (a word with '=' after the name), applied once it is made.
+        dynamic_array<core::string> settings(MemLabel::TempAlloc);
+        for (size_t w = 1; w < words.size();)
+        {
+            if (words[w].find('=') == core::string::npos)
+            {
+                ++w;
+                continue;
+            }
+            settings.push_back(words[w]);
+            words.erase(words.begin() + w);
+        }
         float degrees = 0.0f;
         const bool turned = words.size() >= 2 && words.back()[0] == '^';
         if (turned)
@@ -887,6 +952,15 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             const float half = degrees * 0.5f * 0.017453292f;
             static_cast<Transform*>(gameObject->GetTransform())
                 ->SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        }
+        for (const core::string& setting : settings)
+        {
+            core::string reason;
+            if (!ApplyGameObjectSetting(*gameObject, setting, names, reason))
+            {
+                error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
+                return false;
+            }
         }
         made.push_back(gameObject);
     }
@@ -1213,13 +1287,21 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
     // managers. A prefab is a scene source whose first object is its root.
     std::vector<SceneSource> sceneSources(sceneNames.size());
     std::vector<SceneSource> prefabSources(resourcePaths.size());
+    // The names a game object line may give its layer and tag: the built-in ones and the build list's.
+    TagManager* names = static_cast<TagManager*>(produced.Add(ProduceByName("TagManager")));
+    if (names == nullptr)
+    {
+        error = core::string("cannot produce TagManager");
+        return false;
+    }
+    RegisterBuildListNames(*names, scripting);
     auto readSource = [&](const core::string& sourceName, const core::string& folder, SceneSource& source) {
         core::string text;
         if (!ReadSource(sources, sourceName, text, error))
             return false;
         source.assets.SetSourcesFolder(folder);
         source.assets.SetDataFolder(data);
-        if (!ParseScene(produced, text, sourceName.c_str(), source, error))
+        if (!ParseScene(produced, text, sourceName.c_str(), *names, source, error))
             return false;
         if (source.made.empty())
         {

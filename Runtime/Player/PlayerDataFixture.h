@@ -13,7 +13,7 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error);
 // "level0", "level1"), the delayed-call manager, the scripting manager and the initialize-on-load
 // lists from "<sources>/initialize-on-load.txt"; each scene from its text source
 // "<sources>/levelN.scene" (one game object a line: "name" or "name parent", then optionally
-// "@x,y,z"; "+ Namespace.Class field=value ..." adds a script behaviour to the game object above
+// "@x,y,z" and "layer=", "tag=", "active=" settings; "+ Namespace.Class field=value ..." adds a script behaviour to the game object above
 // it, "+ Class setting=value ..." an engine component; "#" starts a comment) with its
 // "sharedassetsN.assets" holding the clips, meshes, textures and materials the components name
 // (the audio in "sharedassetsN.resource"); the script assets in "globalgamemanagers.assets"; and

@@ -34,6 +34,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Objects/GameObject.h"
@@ -61,6 +62,10 @@
 #include "Runtime/Player/ToneSource.h"
 #include "Runtime/TextureSource/AtlasSource.h"
 #include "Runtime/TextureSource/TextureSource.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/FontSource.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
@@ -240,9 +245,14 @@ bool AddRendererMaterial(Object& component, const core::string& file, SceneAsset
     Material* material = assets.MaterialFromText(file, error);
     if (material == nullptr)
         return false;
-    MeshRenderer& renderer = MeshRendererOf(component);
-    const int32_t index = renderer.GetMaterialCount();
-    renderer.SetMaterialCount(index + 1);
+    // A mesh renderer starts with no slot; a particle renderer with its particles' and trails' empty
+    // ones, which the list fills in order.
+    Renderer& renderer = static_cast<Renderer&>(component);
+    int32_t index = 0;
+    while (index < renderer.GetMaterialCount() && !renderer.GetMaterial(index).IsNull())
+        ++index;
+    if (index == renderer.GetMaterialCount())
+        renderer.SetMaterialCount(index + 1);
     renderer.SetMaterial(PPtr<Material>(material), index);
     return true;
 }
@@ -678,8 +688,10 @@ ParticleSystemRenderer& ParticleDrawer(Object& component) { return static_cast<P
 
 // Particle renderers: the render mode (0 billboard, 1 stretched, 2 horizontal, 3 vertical, 4 mesh,
 // 5 none), the sort mode (0 none, 1 by distance, 2 oldest, 3 youngest in front) and the stretched
-// billboards' velocity scale; the stored form's checks clamp them when the scene loads.
+// billboards' velocity scale (the stored form's checks clamp them when the scene loads), and the
+// materials the particles are drawn with.
 const Setting kParticleSystemRendererSettings[] = {
+    {"materials", kAssetList, nullptr, &AddRendererMaterial},
     {"renderMode", kInt, [](Object& c, double v) { ParticleDrawer(c).m_Settings.renderMode = static_cast<uint16_t>(v); }, nullptr},
     {"sortMode", kInt, [](Object& c, double v) { ParticleDrawer(c).m_Settings.sortMode = static_cast<uint16_t>(v); }, nullptr},
     {"velocityScale", kNumber, [](Object& c, double v) { ParticleDrawer(c).m_Settings.velocityScale = static_cast<float>(v); }, nullptr},
@@ -925,6 +937,8 @@ SceneAssets::~SceneAssets()
 {
     for (Asset* asset : m_Assets)
     {
+        if (asset->owned && asset->object->Is<Texture2D>())
+            asset->object->MainThreadCleanup();   // the fonts' glyph textures
         if (asset->owned)
             Object::Delete(asset->object);
         VEXRA_DELETE(asset, MemLabel::TempAlloc);
@@ -1237,13 +1251,105 @@ bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
     return true;
 }
 
+TextRendering::Font* SceneAssets::FontFromText(const core::string& file, core::string& error)
+{
+    if (Asset* asset = Find(file))
+        return static_cast<TextRendering::Font*>(
+            Reuse(*asset, TextRendering::Font::GetClassTypeStatic(), "another kind of asset, not a font", error));
+    core::string text;
+    if (!ReadSource(file, "font", text, error))
+        return nullptr;
+    std::vector<std::pair<int, std::string>> fontLines;
+    core::string materialFile;
+    int width = 0, height = 0;
+    std::istringstream lines(std::string(text.c_str(), text.size()));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.resize(hash);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        std::istringstream in(line);
+        std::string word, value, extra;
+        if (!(in >> word))
+            continue;
+        if (word == "texture")
+        {
+            char times = 0;
+            if (!(in >> width >> times >> height) || times != 'x' || (in >> extra) || width < 1 || height < 1 ||
+                width > 4096 || height > 4096)
+            {
+                error = Format("%s line %d: malformed texture statement (texture <width>x<height>, sides 1..4096)",
+                               file.c_str(), number);
+                return nullptr;
+            }
+        }
+        else if (word == "material")
+        {
+            if (!(in >> value) || (in >> extra) || !EndsWith(core::string(value.c_str()), ".material"))
+            {
+                error = Format("%s line %d: malformed material statement (material <file>.material)", file.c_str(), number);
+                return nullptr;
+            }
+            materialFile = value.c_str();
+        }
+        else
+            fontLines.emplace_back(number, line);
+    }
+    if (width == 0 || materialFile.empty())
+    {
+        error = Format("%s: a font needs its texture and material statements", file.c_str());
+        return nullptr;
+    }
+    TextRendering::Font* font = Object::Produce<TextRendering::Font>(MemLabel::Font);
+    font->Reset();
+    Add(file, *font, true);
+    if (!TextRendering::ReadFontSource(fontLines, *font, error))
+    {
+        error = Format("%s %s", file.c_str(), error.c_str());
+        return nullptr;
+    }
+    if (font->GetImpl().m_FontData.empty())
+    {
+        error = Format("%s: a font needs its data statement (the font file's bytes)", file.c_str());
+        return nullptr;
+    }
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    Add(Format("%s#texture", file.c_str()), *texture, true);
+    if (!texture->InitTexture(width, height, kTexFormatAlpha8, 0, 1, -1, 0))
+    {
+        error = Format("%s: the glyph texture cannot be made", file.c_str());
+        return nullptr;
+    }
+    texture->SetName(Format("%s Texture", font->GetName()).c_str());
+    if (SharedTextureData* data = texture->GetCPUData())
+        std::memset(data->GetData(), 0, data->GetDataSize());
+    font->m_Texture = PPtr<Texture>(texture);
+    const size_t slash = file.rfind('/');
+    materialFile = (slash == core::string::npos ? core::string() : core::string(file.c_str(), slash + 1)) + materialFile;
+    Material* material = MaterialFromText(materialFile, error);
+    if (material == nullptr)
+    {
+        error = Format("%s: %s", file.c_str(), error.c_str());
+        return nullptr;
+    }
+    material->GetSavedProperties().m_TexEnvs[ShaderPropertyName::Find("_MainTex")].m_Texture = PPtr<Texture>(texture);
+    font->m_DefaultMaterial = PPtr<Object>(material);
+    return font;
+}
+
 bool SceneAssets::ReferencedAssetFromFile(const core::string& file, core::string& error)
 {
     if (EndsWith(file, ".wav") || EndsWith(file, ".tone"))
         return AudioClipFromWav(file, error) != nullptr;
+    if (EndsWith(file, ".font"))
+        return FontFromText(file, error) != nullptr;
     if (!EndsWith(file, ".atlas"))
     {
-        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .wav or .tone file)",
+        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .font source, a .wav or .tone file)",
                        file.c_str());
         return false;
     }
@@ -1262,11 +1368,12 @@ bool SceneAssets::AssetReference(const core::string& file, int32_t& fileIndex, i
             return true;
         }
     for (const Asset* asset : m_Assets)
-        if (asset->file == file && asset->pathID != 0 && asset->object->Is<AudioClip>())
+        if (asset->file == file && asset->pathID != 0 &&
+            (asset->object->Is<AudioClip>() || asset->object->Is<TextRendering::Font>()))
         {
             fileIndex = m_SharedFileIndex;
             pathID = asset->pathID;
-            typeName = "PPtr<AudioClip>";
+            typeName = asset->object->Is<AudioClip>() ? "PPtr<AudioClip>" : "PPtr<Font>";
             return true;
         }
     return false;

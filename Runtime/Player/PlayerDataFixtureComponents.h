@@ -50,6 +50,10 @@ class RenderSettings;
 class SerializedFileWriter;
 class Sprite;
 struct SourceLine;
+namespace TextRendering
+{
+class Font;
+}
 
 // A "name=value" word of a source line: an int, a float or a quoted string.
 struct SceneFieldValue
@@ -136,8 +140,15 @@ public:
     // game object) holding them with its sprite table. False with the reason ("a.atlas line 3: ...").
     bool AtlasFromText(const core::string& file, core::string& error);
     bool HasAtlases() const { return !m_Atlases.empty(); }
-    // The asset a script field names (&"file"): the atlas of an ".atlas" source, the audio clip
-    // of a ".wav" or ".tone" file; false with the reason.
+    // The dynamic font of a ".font" source, made at the first use: the statements of
+    // Runtime/TextRendering/FontSource.h (name, size, dynamic, family, data, metrics) and two of its
+    // own, "texture <width>x<height>" (the empty Alpha8 glyph texture the font fills on demand) and
+    // "material <file>.material" (the font's material, a source beside it, with the glyph texture
+    // as its main texture); font, texture and material are assets. Null with the reason
+    // ("a.font line 3: ...").
+    TextRendering::Font* FontFromText(const core::string& file, core::string& error);
+    // The asset a script field names (&"file"): the atlas of an ".atlas" source, the font of a
+    // ".font" source, the audio clip of a ".wav" or ".tone" file; false with the reason.
     bool ReferencedAssetFromFile(const core::string& file, core::string& error);
     // The stored place of the referenced asset of that file (valid after Write) and its pointer
     // type for the behaviour's layout; false for a file no reference made.

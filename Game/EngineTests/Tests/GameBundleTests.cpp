@@ -9,7 +9,10 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Runtime/TextRendering/Font.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -206,6 +209,51 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
     SetGameManager(kResourceManager, nullptr);
 }
 
+// The boxes' labels print in the bundle's dynamic font (its data and material written with it),
+// and the click effect's child carries the particle system a press plays.
+TEST_F(GameBundleTest, TheBoxesLabelsNameTheBundlesFontAndTheClickEffectHasItsParticles)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto root = [&](const char* path) -> VexraEngine::GameObject* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+        if (range.second - range.first != 1)
+            return nullptr;
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        return object != nullptr && object->Is<GameObject>()
+                   ? static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object))
+                   : nullptr;
+    };
+    for (const char* path : {"UI/MessageBox/MessageBox0", "UI/MessageBox/MessageBox1", "UI/MessageBox/MessageBox2",
+                             "UI/MessageBox/MessageBox3"})
+    {
+        SCOPED_TRACE(path);
+        VexraEngine::GameObject* box = root(path);
+        ASSERT_NE(box, nullptr);
+        VexraEngine::Transform* message = box->get_transform()->Find(CV_LIT(u"Message"));
+        ASSERT_NE(message, nullptr);
+        auto* label = message->GetComponent<NGUI::UILabel>();
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label->trueTypeFont, nullptr);
+        auto* font = static_cast<TextRendering::Font*>(label->trueTypeFont->m_CachedPtr);
+        ASSERT_NE(font, nullptr);
+        EXPECT_STREQ(font->GetName(), "GameFont");
+        EXPECT_FALSE(font->GetImpl().m_FontData.empty()) << "the font file's bytes";
+        ASSERT_NE(label->get_material(), nullptr);
+        EXPECT_NE(label->get_material()->get_mainTexture(), nullptr) << "the glyph texture";
+    }
+    VexraEngine::GameObject* effect = root("UI/ClickEffect");
+    ASSERT_NE(effect, nullptr);
+    auto* particles = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    // On the interface's layer, which the interface camera draws, with its sparks' material.
+    EXPECT_EQ(effect->get_layer(), 5);
+    EXPECT_EQ(particles->get_gameObject()->get_layer(), 5);
+    const Renderer* sparks = static_cast<GameObject*>(Native(particles->get_gameObject()))->QueryComponent<Renderer>();
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_FALSE(sparks->GetMaterial(0).IsNull());
+}
+
 TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
 {
     TagManager* tags = Manager<TagManager>(kTagManager);
@@ -215,4 +263,7 @@ TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
                                       Game::FlowNames::kFieldLayerA, Game::FlowNames::kFieldLayerB};
     for (const char16_t* layer : layers)
         EXPECT_GE(tags->StringToLayer(core::string(Narrow(layer).c_str())), 0) << Narrow(layer);
+    // The message boxes' buttons go to the interface layer that stays touchable while it is locked.
+    EXPECT_EQ(tags->StringToLayer(core::string(Narrow(Game::FlowNames::kUiLayerB).c_str())),
+              Game::MessageBoxManager::kButtonLayer);
 }

@@ -21,6 +21,8 @@
 #include "Game/UI/SceneLoader.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIWidget.h"
+#include "Game/Flow/KitAlpha.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -1239,6 +1241,170 @@ TEST_F(GameSceneManagerTest, ThePopupOpeningsPulseRiseAndSwingAtSixtyAndFourFram
             EXPECT_NEAR(frames, 1 + 12 + 6, 2) << "a pulse frame, 12 down, 6 back";
         }
     }
+}
+
+// The visibility routines at 60 and 4 frames a second: the timed show (with and without its
+// hiding delay), the one-frame reactivation, the scale reset, the delayed callback and the
+// next-frame popup activation, each on its frame.
+TEST_F(GameSceneManagerTest, TheVisibilityRoutinesShowHideAndCallBackOnTheirFrames)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    static std::vector<int32_t> activated;
+    activated.clear();
+    Game::FlowScreenLink link;
+    link.activatePopup = [](int32_t id) { activated.push_back(id); };
+    Game::FlowScreenLink::Set(link);
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        auto step = [&] { Step(seconds); };
+        Warm(seconds);
+        GameObject* native = MakeGameObject("Target");
+        auto* target = static_cast<VexraEngine::GameObject*>(Wrap(native));
+
+        struct Show
+        {
+            float showSeconds, delay;
+        };
+        for (const Show& c : {Show{1.0f, 0.0f}, Show{1.5f, 0.0f}, Show{1.0f, 0.5f}})
+        {
+            SCOPED_TRACE(c.delay);
+            native->Activate();
+            Game::PlayRoutine* show = manager->ShowTemporarilyRoutine(target, c.showSeconds, c.delay);
+            manager->StartCoroutine(show);
+            EXPECT_EQ(native->IsActive(), c.delay == 0.0f) << "hidden first for a delay";
+            int shownAt = c.delay == 0.0f ? 0 : -1, frames = 0;
+            while (!show->IsFinished() && frames < 1000)
+            {
+                step();
+                ++frames;
+                if (shownAt < 0 && native->IsActive())
+                    shownAt = frames;
+            }
+            EXPECT_FALSE(native->IsActive());
+            EXPECT_NEAR(shownAt, c.delay * perSecond, 1);
+            EXPECT_NEAR(frames, (c.delay + c.showSeconds) * perSecond, 2);
+        }
+
+        native->Activate();
+        Game::PlayRoutine* again = manager->ReactivateRoutine(target);
+        manager->StartCoroutine(again);
+        EXPECT_FALSE(native->IsActive());
+        EXPECT_EQ(RunToEnd(again, step, 10), 1);
+        EXPECT_TRUE(native->IsActive());
+
+        target->get_transform()->set_localScale(Vector3f(2, 3, 4));
+        Game::PlayRoutine* reset = manager->ResetScaleRoutine(target);
+        EXPECT_EQ(reset->state, 0) << "made, not started";
+        manager->StartCoroutine(reset);
+        EXPECT_EQ(target->get_transform()->get_localScale().x, 2.0f);
+        EXPECT_EQ(RunToEnd(reset, step, 10), 1);
+        EXPECT_EQ(target->get_transform()->get_localScale(), Vector3f(1, 1, 1));
+
+        int calls = 0;
+        manager->InvokeAfterDelay(cv::Delegate<void()>::FromLambda([&calls] { ++calls; }));
+        int frames = 0;
+        for (; calls == 0 && frames < 1000; ++frames)
+            step();
+        EXPECT_NEAR(frames, 2 * perSecond, 1);
+        EXPECT_EQ(calls, 1);
+        Game::PlayRoutine* none = manager->InvokeAfterDelayRoutine(nullptr);
+        EXPECT_TRUE(none->MoveNext()) << "the wait";
+        EXPECT_THROW(none->MoveNext(), System::NullReferenceException*) << "a null callback raises once called";
+
+        activated.clear();
+        manager->ActivatePopupNextFrame(999);
+        EXPECT_TRUE(activated.empty());
+        step();
+        EXPECT_EQ(activated, std::vector<int32_t>{999});
+        step();
+        EXPECT_EQ(activated.size(), 1u);
+    }
+    Game::FlowScreenLink::Set({});
+    activated.clear();
+}
+
+// The alpha routines over a widget and a panel at 60 frames a second: the tween's alphas frame by
+// frame to exactly its end (nothing for an equal start), the pop's fade in, hold and fade out
+// (a wait even for no hold), a pop whose panel is destroyed ending quietly, and the pulse over a
+// widget as over a panel.
+TEST_F(GameSceneManagerTest, TheAlphaTweenAndThePanelPopWriteTheirAlphasFrameByFrame)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    const double seconds = 1.0 / 60.0;
+    auto step = [&] { Step(seconds); };
+    Warm(seconds);
+    GameObject* widgetObject = MakeGameObject("Widget");
+    auto* widget = AddScript<NGUI::UIWidget>(widgetObject);
+
+    // The tween from 0.2 to 0.8: 2 a second, 1/30 a frame, the last step clipped to the end.
+    Game::PlayRoutine* tween = manager->AlphaTweenRoutine(widget, 0.2f, 0.8f);
+    manager->StartCoroutine(tween);
+    std::vector<float> alphas{widget->get_alpha()};
+    for (int i = 0; i < 100 && !tween->IsFinished(); ++i)
+    {
+        step();
+        if (!tween->IsFinished())
+            alphas.push_back(widget->get_alpha());
+    }
+    ASSERT_EQ(alphas.size(), 18u);
+    for (size_t i = 0; i + 1 < alphas.size(); ++i)
+        EXPECT_NEAR(alphas[i], 0.2f + (i + 1) / 30.0f, 1e-5) << i;
+    EXPECT_EQ(alphas.back(), 0.8f) << "ends on exactly its end";
+    widget->set_alpha(0.5f);
+    Game::PlayRoutine* still = manager->AlphaTweenRoutine(widget, 0.3f, 0.3f);
+    EXPECT_FALSE(still->MoveNext());
+    EXPECT_EQ(widget->get_alpha(), 0.5f) << "an equal start writes nothing";
+
+    // The pulse on a widget.
+    Game::PlayRoutine* pulse = manager->PulseRoutine(widget);
+    manager->StartCoroutine(pulse);
+    EXPECT_EQ(widget->get_alpha(), 0.0f);
+    EXPECT_EQ(RunToEnd(pulse, step, 10), 1);
+    EXPECT_EQ(widget->get_alpha(), 1.0f);
+    EXPECT_THROW(Game::KitAlpha::Set(static_cast<VexraEngine::Component*>(Wrap(&TransformOf(widgetObject))), 1.0f), System::InvalidCastException*)
+        << "no kit alpha";
+
+    // The pop: speed 4 (a quarter second in and out) and a hold of 1 s, then of 0.
+    GameObject* panelObject = MakeGameObject("Message");
+    auto* panel = AddScript<NGUI::UIPanel>(panelObject);
+    struct Pop
+    {
+        float hold;
+        int holdFrames;  // the frames at 1: the one it reaches 1, then the wait's
+    };
+    for (const Pop& c : {Pop{1.0f, 61}, Pop{0.0f, 2}})
+    {
+        SCOPED_TRACE(c.hold);
+        panelObject->Deactivate();
+        Game::PlayRoutine* pop = manager->PopPanelRoutine(panel, 4, c.hold, 0.0f);
+        manager->StartCoroutine(pop);
+        EXPECT_TRUE(panelObject->IsActive());
+        EXPECT_NEAR(panel->get_alpha(), 4.0f / 60.0f, 1e-6) << "its first step raised it from 0";
+        std::vector<float> seen;
+        for (int i = 0; i < 1000 && !pop->IsFinished(); ++i)
+        {
+            step();
+            seen.push_back(panel->get_alpha());
+        }
+        EXPECT_FALSE(panelObject->IsActive());
+        EXPECT_EQ(panel->get_alpha(), 0.0f);
+        const auto top = std::find(seen.begin(), seen.end(), 1.0f);
+        ASSERT_NE(top, seen.end()) << "held at 1";
+        EXPECT_NEAR(top - seen.begin(), 14, 1) << "a quarter second in";
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1.0f), c.holdFrames);
+        EXPECT_NEAR(static_cast<double>(seen.size()), 14 + c.holdFrames + 15, 2);
+    }
+    Game::PlayRoutine* gone = manager->PopPanelRoutine(panel, 4, 1.0f, 0.0f);
+    manager->StartCoroutine(gone);
+    for (int i = 0; i < 20; ++i)
+        step();
+    DestroyObject(panelObject);
+    for (int i = 0; i < 100 && !gone->IsFinished(); ++i)
+        step();
+    EXPECT_TRUE(gone->IsFinished());
+    EXPECT_TRUE(gone->completed) << "ended quietly, not by an exception";
 }
 
 TEST_F(GameSceneManagerTest, TheLanguageTableIsMadeOnceAndTheFontOffsetStoresItsDefault)

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/UI/MenuScreenManager.h"
@@ -23,6 +25,10 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/UIManager.h"
+#include "Game/Scene/Audio/SoundManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Kits/NGUI/UIButton.h"
@@ -39,6 +45,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Particles/ParticleSystem.h"
 
 namespace PopupTests
 {
@@ -177,6 +184,51 @@ TEST_F(PopupManagerTest, OpeningClosesTheSameOrHigherLayersDimsUnderTwentyOneAnd
     EXPECT_EQ(m_Popups->restoreStack->get_Count(), 1) << "4 waits, 7 does not";
     EXPECT_EQ(m_Popups->GetOpenIdOnLayer(1), 7);
     EXPECT_EQ(m_Popups->GetOpenIdOnLayer(11), 0);
+}
+
+// Every activation plays the popup-open sound and every close the popup-close sound, each on the
+// pool's source named for it (reset to the effect volume), the click keeping the first four; a
+// place outside the pool plays nothing, and a popup closed twice sounds once.
+TEST_F(PopupManagerTest, ActivationsAndClosesPlayThePopupSoundsOnTheirOwnSources)
+{
+    GameObject* object = MakeGameObject("Sound");
+    auto* sounds = AddScript<Game::SoundManager>(object);
+    sounds->effectVolume = 0.5f;
+    std::vector<VexraEngine::AudioSource*> sources;
+    for (int i = 0; i < 6; ++i)
+        sources.push_back(static_cast<VexraEngine::AudioSource*>(
+            Wrap(AddComponent(*object, AudioSource::GetClassTypeStatic()))));
+    m_Popups->soundManager = sounds;
+    auto volumes = [&] {
+        std::vector<float> out;
+        for (VexraEngine::AudioSource* source : sources)
+            out.push_back(source->get_volume());
+        return out;
+    };
+    Register(4, 11);
+    Register(5, 21);
+
+    m_Popups->ActivatePopup(4, 0);
+    EXPECT_EQ(sounds->popupOpenCount, 1);
+    EXPECT_EQ(volumes(), (std::vector<float>{1, 1, 1, 1, 0.5f, 1}));
+    m_Popups->ActivatePopup(5, 0);
+    m_Popups->ActivatePopup(5, 0);
+    EXPECT_EQ(sounds->popupOpenCount, 3) << "again for a popup already open";
+    EXPECT_EQ(sounds->popupCloseCount, 0);
+    EXPECT_TRUE(m_Popups->ClosePopup(5, false));
+    EXPECT_FALSE(m_Popups->ClosePopup(5, false));
+    EXPECT_EQ(sounds->popupCloseCount, 1);
+    EXPECT_EQ(volumes(), (std::vector<float>{1, 1, 1, 1, 0.5f, 0.5f}));
+    EXPECT_TRUE(sounds->PlayClickSound());
+    EXPECT_EQ(volumes(), (std::vector<float>{0.5f, 1, 1, 1, 0.5f, 0.5f})) << "the click on the first free of four";
+
+    sounds->popupOpenSource = 6;
+    sounds->popupCloseSource = -1;
+    EXPECT_FALSE(sounds->PlayPopupOpenSound());
+    EXPECT_FALSE(sounds->PlayPopupCloseSound());
+    m_Popups->ClosePopup(4, false);
+    EXPECT_EQ(sounds->popupCloseCount, 1);
+    ExpectShownExactly({});
 }
 
 TEST_F(PopupManagerTest, ARunsFirstAndLastPopupTellTheSceneTheUiAndTheTargetsInOrder)
@@ -361,6 +413,98 @@ TEST_F(PopupManagerTest, TheQuitConfirmationsCancelClosesOnlyItself)
     ExpectShownExactly({4, PopupManager::kQuitPopup});
     relay->OnCancelClicked();
     ExpectShownExactly({4});
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequested, 0) << "cancel does not quit";
+
+    // Confirm quits, the request manager reset first: the application's quit request, as a
+    // script's quit call makes it; nothing is closed first.
+    m_Popups->ActivatePopup(PopupManager::kQuitPopup, 0);
+    static std::vector<std::string> steps;
+    steps.clear();
+    Game::GameSceneManager::SetReturnStepObserver(
+        [](const char* operation, const char* step) { steps.push_back(std::string(operation) + ": " + step); });
+    relay->OnQuitClicked();
+    Game::GameSceneManager::SetReturnStepObserver(nullptr);
+    EXPECT_EQ(steps, std::vector<std::string>{"Quit: resetting the request manager"});
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequested, 1);
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequestedByScript, 1);
+    InputManagerServices::GetQuitRequestFlags() = {0, 0};
+    ExpectShownExactly({4, PopupManager::kQuitPopup});
+}
+
+// With a main camera, a run's first popup of a scene effect switches the camera to the popups'
+// culling mask and its last popup gives the camera its own mask back; a run without the effect
+// leaves the mask alone.
+TEST_F(PopupManagerTest, ARunsFirstPopupRestrictsTheMainCameraAndItsLastRestoresIt)
+{
+    Game::GameSceneManager* flow = Game::GameSceneManager::GetExisting();
+    ASSERT_NE(flow, nullptr);
+    flow->restrictedCullingMask = 0x30;
+    GameObject* cameraObject = MakeGameObject("Main Camera");
+    cameraObject->SetTag(5);   // the built-in "MainCamera"
+    auto* camera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
+    camera->set_cullingMask(0x7);
+    Register(4, 11);
+    Register(5, 21);
+    m_Popups->ActivatePopup(4, 0);
+    EXPECT_EQ(camera->get_cullingMask(), 0x30);
+    m_Popups->ActivatePopup(5, 0);
+    m_Popups->ClosePopup(5, false);
+    EXPECT_EQ(camera->get_cullingMask(), 0x30) << "the run goes on";
+    m_Popups->ClosePopup(4, false);
+    EXPECT_EQ(camera->get_cullingMask(), 0x7);
+
+    GameObject* plain = MakeGameObject("Plain");
+    auto* plainPanel = AddScript<NGUI::UIPanel>(plain);
+    auto* root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(plain)));
+    ASSERT_TRUE(m_Popups->OpenPopup(6, 3, 11, root, plainPanel, PopupManager::MessageText(PopupManager::kOpenMessage),
+                                    PopupManager::MessageText(PopupManager::kCloseMessage), false, 1));
+    m_Popups->ActivatePopup(6, 0);
+    EXPECT_EQ(camera->get_cullingMask(), 0x7) << "no scene effect, no restriction";
+    m_Popups->ClosePopup(6, false);
+    EXPECT_EQ(camera->get_cullingMask(), 0x7);
+}
+
+// A run's first popup of a scene effect switches the main camera's backdrop on and leaves the scene
+// manager's effect alone; the run's last close switches the backdrop off (with or without the
+// effect) and gives the manager's effect back as its option says (on with the option at 1, off at
+// 0), whatever the effect was during the run.
+TEST_F(PopupManagerTest, ARunsLastCloseSwitchesTheBackdropOffAndTheManagersEffectBackByItsOption)
+{
+    ASSERT_NE(Game::GameSceneManager::GetExisting(), nullptr);
+    GameObject* cameraObject = MakeGameObject("Main Camera");
+    cameraObject->SetTag(5);   // the built-in "MainCamera"
+    AddComponent(*cameraObject, Camera::GetClassTypeStatic());
+    auto* backdrop = AddScript<Game::PopupBackdropEffect>(cameraObject);
+    auto* effect = AddScript<Game::ScreenEffect>(cameraObject);
+    const cv::Str option = CV_LIT(Game::FlowNames::kEffectsKey);
+    Register(4, 11);
+    GameObject* plain = MakeGameObject("Plain");
+    auto* plainPanel = AddScript<NGUI::UIPanel>(plain);
+    auto* root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(plain)));
+    ASSERT_TRUE(m_Popups->OpenPopup(6, 3, 11, root, plainPanel, PopupManager::MessageText(PopupManager::kOpenMessage),
+                                    PopupManager::MessageText(PopupManager::kCloseMessage), false, 1));
+    const struct
+    {
+        int32_t popup;
+        int32_t option;
+        bool backdropWhileOpen;
+    } cases[] = {{4, 1, true}, {4, 0, true}, {6, 1, false}, {6, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "popup " << c.popup << ", option " << c.option);
+        VexraEngine::PlayerPrefs::SetInt(option, c.option);
+        backdrop->set_enabled(false);
+        effect->set_enabled(false);
+        m_Popups->ActivatePopup(c.popup, 0);
+        EXPECT_EQ(backdrop->get_enabled(), c.backdropWhileOpen);
+        EXPECT_FALSE(effect->get_enabled());
+        effect->set_enabled(c.option == 0);   // the other way round: the close decides it
+        backdrop->set_enabled(true);
+        m_Popups->ClosePopup(c.popup, false);
+        EXPECT_FALSE(backdrop->get_enabled());
+        EXPECT_EQ(effect->get_enabled(), c.option == 1);
+    }
+    VexraEngine::PlayerPrefs::DeleteKey(option);
 }
 
 // The game's press feedback on a kit button (installed with the game's hooks).
@@ -1066,6 +1210,16 @@ TEST_F(PopupOpenerTest, TheScenarioRestrictionRefusesWhatTheStepDoesNotListAndSh
     EXPECT_NE(m_Popups->ShowPopup7(), nullptr);
 }
 
+// The scene manager's quit confirmation opens popup 1000 through its opener (the game's hooks link
+// the two), over the popups already shown.
+TEST_F(PopupOpenerTest, TheSceneManagersQuitConfirmationOpensPopup1000)
+{
+    m_Popups->ShowPopup3();
+    Game::GameSceneManager::ShowQuitConfirmation();
+    EXPECT_TRUE(m_Popups->IsPopupOpen(PopupManager::kQuitPopup));
+    EXPECT_TRUE(m_Popups->IsPopupOpen(3));
+}
+
 TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
 {
     NewResources();
@@ -1121,10 +1275,15 @@ TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
     EXPECT_EQ(m_Popups->GetNoticeA()->shows, 1) << "made again";
 }
 
-// The click effect: one instance at the root, moved to each pressed button, made again once gone.
+// The click effect: one instance at the root, moved to each pressed button, its particles played
+// there, made again once gone.
 TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
 {
     GameObject* effectPrefab = MakeGameObject("ClickEffect");
+    GameObject* particlesObject = MakeGameObject("Particles", &TransformOf(effectPrefab));
+    auto* prefabParticles =
+        static_cast<::ParticleSystem*>(AddComponent(*particlesObject, ::ParticleSystem::GetClassTypeStatic()));
+    prefabParticles->SetPlayOnAwakeRecursive(false);
     m_Resources->AddEntry("ui/clickeffect", effectPrefab->GetInstanceID());
     Game::UIManager* ui = Game::UIManager::GetInstance();
     GameObject* first = MakeGameObject("First");
@@ -1138,7 +1297,14 @@ TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
     EXPECT_NE(Native(effect->get_gameObject()), effectPrefab) << "an instance, not the prefab";
     EXPECT_EQ(effect->get_parent(), nullptr);
     EXPECT_EQ(effect->get_position(), Vector3f(3.0f, -2.0f, 0.5f));
+    auto* particles = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_TRUE(particles->get_isPlaying()) << "played on the press";
+    particles->Stop();
+    AddScript<NGUI::UIButton>(second)->OnPress(false);
+    EXPECT_FALSE(particles->get_isPlaying()) << "not on the release";
     AddScript<NGUI::UIButton>(second)->OnPress(true);
+    EXPECT_TRUE(particles->get_isPlaying()) << "again on the next press";
     EXPECT_EQ(ui->GetClickEffect(), effect) << "the same instance";
     EXPECT_EQ(effect->get_position(), Vector3f(-7.0f, 4.0f, 0.0f));
 

@@ -738,13 +738,53 @@ TEST_F(KitLabelTest, TheTextWrapsAtTheWidthKeepsTheHeightsLinesAndAlignsByThePiv
     EXPECT_EQ((std::vector<int>{odd->get_width(), odd->get_height()}), (std::vector<int>{16, 10})) << "made even";
 }
 
+// Shrink content steps the printed size down by one until the wrapped text breaks no word and its
+// lines fit the height (glyphs advance half the size); a text that fits keeps its size, the label's
+// own size stays, and the offset size is where the steps start. Clamp content cuts instead.
+TEST_F(KitLabelTest, ShrinkContentStepsTheSizeDownUntilTheTextFits)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t size, width, height;
+        int32_t printed;
+    };
+    const Case cases[] = {
+        {"abcd", 10, 40, 20, 10},           // 20 wide: fits
+        {"abcdefghij", 10, 40, 20, 8},      // one word 50 wide: 8 gives 40
+        {"aaaa bbbb cccc", 10, 40, 20, 8},  // three lines of 20 at 10; at 8 "aaaa bbbb" is 36: two lines
+        {"a\nb\nc", 10, 40, 20, 6},         // three lines: 3 x 6 = 18 <= 20
+        {"abc", 10, 40, 4, 4},              // one line 4 high
+        {"abc", 10, 2, 20, 1},              // never fits: the smallest size
+    };
+    for (const Case& c : cases)
+    {
+        NGUI::UILabel* label = Label(c.text, c.size, c.width, c.height);
+        RequestedSizes().clear();
+        label->set_pivot(NGUI::UIWidget::kTopLeft);
+        EXPECT_EQ(label->GetPrintSettings().fontSize, c.printed) << c.text;
+        EXPECT_EQ(label->get_fontSize(), c.size) << c.text;
+        label->set_overflowMethod(NGUI::UILabel::kClampContent);
+        EXPECT_EQ(label->GetPrintSettings().fontSize, c.size) << c.text << ": clamp keeps the size";
+    }
+    NGUI::UILabel* wide = Label("abcdefghij", 10, 40, 20);
+    wide->set_pivot(NGUI::UIWidget::kLeft);
+    EXPECT_EQ(Printed(wide), "0 4 8 12 16 20 24 28 32 36") << "the whole word on one line at 8";
+    NGUI::UILabel::SetFontSizeOffsetProvider([] { return 2; });
+    NGUI::UILabel* offset = Label("abcd", 10, 40, 20);
+    EXPECT_EQ(offset->GetPrintSettings().fontSize, 12) << "fits at the offset size";
+    NGUI::UILabel* offsetWide = Label("abcdefghij", 10, 40, 20);
+    EXPECT_EQ(offsetWide->GetPrintSettings().fontSize, 8);
+    NGUI::UILabel::SetFontSizeOffsetProvider(nullptr);
+}
+
 TEST_F(KitLabelTest, ThePrinterUsesTheOffsetSizeAndTheSameTextRebuildsNothing)
 {
     NGUI::UILabel::SetFontSizeOffsetProvider([] { return 2; });
     NGUI::UILabel* label = Label("Hi", 20, 100, 40);
     label->set_pivot(NGUI::UIWidget::kLeft);
     EXPECT_EQ(Printed(label), "0 11") << "glyphs 11 wide: printed at 22";
-    EXPECT_EQ(RequestedSizes(), (std::vector<int32_t>{22}));
+    EXPECT_EQ(RequestedSizes(), (std::vector<int32_t>{22, 22})) << "shrink content's fit, then the print";
     EXPECT_EQ(label->get_fontSize(), 20) << "the label's own size has no offset";
 
     auto* panel = cv::New<NGUI::UIPanel>();

@@ -19,12 +19,18 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
@@ -358,6 +364,60 @@ TEST_F(SceneComponentsTest, CamerasLoadWithTheirViewportsDepthsAndMasks)
     EXPECT_TRUE(broken->IsValidToRender());
 }
 
+// A game object line's settings give the stored layer (an index or a name of the tag manager's
+// lists: built-in or the build list's), tag and active flag; an inactive parent leaves its child
+// inactive in the hierarchy with its own flag set. A layer out of 0..31, an unknown name and an
+// unknown setting name the line.
+TEST_F(SceneComponentsTest, GameObjectLinesGiveTheirLayerTagAndActiveFlagOrNameTheBadLine)
+{
+    ASSERT_TRUE(WriteText("scene level0\nscene level1\nlayer 12 Front\ntag Marker\n", m_Sources + "/build-settings.txt"));
+    WriteAndLoad("Plain\n"
+                 "Interface layer=UI tag=Marker\n"
+                 "Front Interface @0,0,1 layer=12 ^30\n"
+                 "Named layer=Front tag=MainCamera active=1\n"
+                 "Quoted layer=\"Ignore Raycast\"\n"
+                 "Hidden active=0\n"
+                 "Below Hidden layer=31\n");
+    struct Expected
+    {
+        const char* name;
+        uint32_t layer;
+        uint16_t tag;
+        bool active;
+        bool activeInHierarchy;
+    };
+    const Expected expected[] = {
+        {"Plain", 0, 0, true, true},    {"Interface", 5, TagManager::kFirstUserTag, true, true},
+        {"Front", 12, 0, true, true},   {"Named", 12, 5, true, true},
+        {"Quoted", 2, 0, true, true},   {"Hidden", 0, 0, false, false},
+        {"Below", 31, 0, true, false},
+    };
+    for (const Expected& e : expected)
+    {
+        GameObject* gameObject = FindByName(e.name);
+        ASSERT_NE(gameObject, nullptr) << e.name;
+        EXPECT_EQ(gameObject->GetLayer(), e.layer) << e.name;
+        EXPECT_EQ(gameObject->GetTag(), e.tag) << e.name;
+        EXPECT_EQ(gameObject->IsActive(), e.active) << e.name;
+        EXPECT_EQ(gameObject->IsActiveInHierarchy(), e.activeInHierarchy) << e.name;
+    }
+    const struct
+    {
+        const char* level0;
+        const char* error;
+    } cases[] = {
+        {"A\nB layer=32\n", "level0.scene line 2: layer '32' is not 0 to 31 nor a layer the tag manager names"},
+        {"A layer=-1\n", "level0.scene line 1: layer '-1' is not 0 to 31 nor a layer the tag manager names"},
+        {"A layer=Back\n", "level0.scene line 1: layer 'Back' is not 0 to 31 nor a layer the tag manager names"},
+        {"A layer=\n", "level0.scene line 1: layer '' is not 0 to 31 nor a layer the tag manager names"},
+        {"A tag=Nobody\n", "level0.scene line 1: tag 'Nobody' is not a tag the tag manager names"},
+        {"A active=2\n", "level0.scene line 1: 'active=2' is not layer=<0..31 or name>, tag=<name> or active=0|1"},
+        {"A\nB A size=2\n", "level0.scene line 2: 'size=2' is not layer=<0..31 or name>, tag=<name> or active=0|1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
+}
+
 // A directional sun and two point lights; loading clamps what a script's setter kept (spot angle
 // 0 becomes 1) and derives the record's values from the light's transform.
 TEST_F(SceneComponentsTest, LightsLoadWithTheirTypeColourIntensityAndRange)
@@ -571,7 +631,16 @@ TEST_F(SceneComponentsTest, RenderersLoadTheirMaterialsWithShaderColoursAndTextu
                  "+ Camera backgroundColor=\"0.25,0.5,1\"\n"
                  "Tri\n"
                  "+ MeshFilter mesh=\"tri.mesh\"\n"
-                 "+ MeshRenderer materials=\"red.material,plain.material\"\n");
+                 "+ MeshRenderer materials=\"red.material,plain.material\"\n"
+                 "Sparks\n"
+                 "+ ParticleSystem\n"
+                 "+ ParticleSystemRenderer materials=\"red.material\"\n");
+    // A particle renderer's list fills its particles' slot first (the trails' stays empty).
+    const ParticleSystemRenderer* sparks = FindByName("Sparks")->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_EQ(sparks->GetMaterialCount(), 2);
+    EXPECT_STREQ(static_cast<Material*>(sparks->GetMaterial(0))->GetName(), "Red");
+    EXPECT_TRUE(sparks->GetMaterial(1).IsNull());
     MeshRenderer* renderer = FindByName("Tri")->QueryComponent<MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     ASSERT_EQ(renderer->GetMaterialCount(), 2);
@@ -1318,8 +1387,8 @@ TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndI
     } cases[] = {
         {"A\n+ Sample.Holder atlas=&\"missing.atlas\"\n", "level0.scene line 2: cannot read the atlas 'missing.atlas'"},
         {"A\n+ Sample.Holder atlas=&\"ui.material\"\n",
-         "level0.scene line 2: 'ui.material' names no asset a script field refers to (an .atlas source, a .wav or .tone "
-         "file)"},
+         "level0.scene line 2: 'ui.material' names no asset a script field refers to (an .atlas source, a .font source, "
+         "a .wav or .tone file)"},
         {"A\n+ Sample.Holder atlas=&\"wide.atlas\"\n",
          "level0.scene line 2: wide.atlas line 2: the sprite 'Red' reaches past the atlas's 8x4 texels"},
         {"A\n+ Sample.Holder atlas=&\"lost.atlas\"\n", "level0.scene line 2: lost.atlas: cannot read the material 'none.material'"},
@@ -1374,6 +1443,72 @@ TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndI
         EXPECT_EQ(floats.at(ShaderPropertyName::Find(switches[v])), 1.0f);
     }
     EXPECT_EQ(material->GetSavedProperties().m_Floats.count(ShaderPropertyName::Find("_Fade")), 0u);
+}
+
+// A script field &"file.font" names a font source: the writer stores the font with the bytes of
+// its data file, an empty Alpha8 glyph texture and the material it names (the
+// glyph texture as its main texture), once however many fields name it; bad font lines name the
+// scene's line and the font's.
+TEST_F(SceneComponentsTest, FontReferencesWriteTheDynamicFontItsGlyphTextureAndMaterialOrNameTheBadLine)
+{
+    const char* data = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(WriteText("external \"library/vexra default resources\"\nname UiFont\nshader 1 75\n",
+                          m_Sources + "/ui-font.material"));
+    ASSERT_TRUE(WriteText(std::string("# the interface font\nname Interface\nsize 12\ndynamic\nfamily DejaVu Sans\ndata ") + data +
+                              "  \ntexture 64x32\nmaterial ui-font.material\n",
+                          m_Sources + "/ui.font"));
+    struct Case
+    {
+        const char* font;
+        const char* error;
+    } cases[] = {
+        {"name A\nsize 12\ntexture 64x32\nmaterial ui-font.material\n",
+         "bad.font: a font needs its data statement (the font file's bytes)"},
+        {"name A\ndata /nowhere/none.ttf\ntexture 64x32\nmaterial ui-font.material\n",
+         "bad.font line 2: the font data file cannot be read"},
+        {"name A\ntexture 64x0\nmaterial ui-font.material\n",
+         "bad.font line 2: malformed texture statement (texture <width>x<height>, sides 1..4096)"},
+        {"name A\ntexture 64x32\nmaterial ui-font.texture\n",
+         "bad.font line 3: malformed material statement (material <file>.material)"},
+        {"name A\ntexture 64x32\n", "bad.font: a font needs its texture and material statements"},
+        {"name A\nweight bold\ntexture 64x32\nmaterial ui-font.material\n",
+         "bad.font line 2: unknown or malformed font statement"},
+        {"name A\ndata /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\ntexture 64x32\nmaterial none.material\n",
+         "bad.font: cannot read the material 'none.material'"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(c.font, m_Sources + "/bad.font"));
+        EXPECT_EQ(WriteError("A\n+ Sample.Holder atlas=&\"bad.font\"\n"), std::string("level0.scene line 2: ") + c.error)
+            << c.font;
+    }
+
+    WriteBundle("A\n+ Sample.Holder atlas=&\"ui.font\"\nB\n+ Sample.Holder atlas=&\"ui.font\"\n");
+    const std::string shared = m_Bundle.Data("sharedassets0.assets").c_str();
+    auto load = [&](int64_t pathID) {
+        return PPtr<Object>::FromInstanceID(
+                   GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(shared.c_str(), pathID))
+            .Get();
+    };
+    auto* font = dynamic_cast<TextRendering::Font*>(load(2));
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->GetName(), "Interface");
+    EXPECT_EQ(font->m_FontSize, 12);
+    core::string bytes;
+    ASSERT_TRUE(ReadStringFromFile(&bytes, core::string(data)));
+    EXPECT_EQ(font->GetImpl().m_FontData.size(), bytes.size()) << "the data file's bytes";
+    auto* texture = dynamic_cast<Texture2D*>(load(3));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatAlpha8);   // the loaded font sizes it as it fills
+    EXPECT_EQ(static_cast<Texture*>(font->m_Texture), texture);
+    auto* material = dynamic_cast<Material*>(load(4));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "UiFont");
+    EXPECT_EQ(font->m_DefaultMaterial.GetInstanceID(), material->GetInstanceID());
+    EXPECT_EQ(static_cast<Texture*>(
+                  material->GetSavedProperties().m_TexEnvs.at(ShaderPropertyName::Find("_MainTex")).m_Texture),
+              texture);
+    EXPECT_EQ(load(5), nullptr) << "one font for both fields";
 }
 
 // A ".tone" source (frequency, length) is synthesised into the WAV file its clip is made from, for
