@@ -103,6 +103,8 @@ void RegisterEnemyClasses(cv::Image* image)
     cv::RegisterClass<EnemyState>(image);
     cv::RegisterClass<EnemyPlacement>(image);
     cv::RegisterClass<EnemyUnitModel>(image);
+    cv::RegisterClass<PlayRunState>(image);
+    cv::RegisterClass<PlayRunProgress>(image);
     cv::RegisterClass<PlayEntryContext>(image);
     cv::RegisterClass<LazySingleton<StageRunManager>>(image);
     cv::RegisterClass<StageRunManager>(image);
