@@ -6,7 +6,9 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -266,5 +268,32 @@ void CharacterGroupManager::Refresh()
         chosen->RemoveAt(i);
         CollectFor(GroupCharacterOf(unit), bandNo);
     }
+}
+
+// The group progress: the subject id says merge (not 0) or load; without a list nothing.
+void ServerResultHandlers::OnResult1228(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1228, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t merge = ResultReader::Int(answer, CV_LIT(u"selectB"));
+        cv::List<ServerRecord*>* records = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1228a")));
+        if (records == nullptr)
+            return;
+        // Each record: its id, then the group id, its state and its count.
+        auto* progress = cv::New<cv::List<Response1228Entry*>>();
+        for (ServerRecord* record : *records)
+        {
+            auto* entry = cv::New<Response1228Entry>();
+            entry->InstanceId = ServerRecords::Id(record);
+            entry->MasterId = ServerRecords::Int(record, 1);
+            entry->State = ServerRecords::Int(record, 2);
+            entry->Count = ServerRecords::Int(record, 3);
+            progress->Add(entry);
+        }
+        if (merge != 0)
+            CharacterGroupManager::get_Instance()->MergeProgress(progress);
+        else
+            CharacterGroupManager::get_Instance()->LoadProgress(progress);
+    });
 }
 }  // namespace Game
