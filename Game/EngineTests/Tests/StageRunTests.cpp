@@ -141,14 +141,14 @@ TEST_F(StageRunTest, AnEntrysLineUpIsItsCountFromItsPoolThenItsBoss)
         row->enemyCount = c.count;
         row->hasBoss = c.boss;
         random.next = c.draws;
-        run->Enemies->Clear();
-        ASSERT_TRUE(run->StartBySearch(row->entryKey));
+        ASSERT_TRUE(run->StartBySearch(row->entryKey)) << "the previous case's enemies are not this run's";
         ASSERT_EQ(run->GetEntryCount(), 1);
         EXPECT_EQ(EnemyIdsOf(run->Enemies), c.ids);
         EXPECT_TRUE(random.next.empty()) << "every scripted draw taken";
     }
 
-    // Past the entries: nothing built, false, the enemies kept.
+    // The next entry's line-up joins the current one's; past the entries: nothing built, false,
+    // the enemies kept.
     const std::vector<int32_t> held = EnemyIdsOf(run->Enemies);
     run->Advance();
     EXPECT_FALSE(run->HasNextEntry());

@@ -134,6 +134,7 @@ void StageRunManager::Begin(cv::List<int32_t>* ids, cv::Str searchText, int32_t 
 {
     IsReady = true;
     EntryIds = ids;
+    Enemies->Clear();
     if (Context == nullptr)
         Context = cv::New<PlayEntryContext>();
     Context->Start(searchText, mode, (*EntryIds)[0]);

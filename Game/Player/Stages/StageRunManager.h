@@ -12,7 +12,8 @@
 //
 // Kinds of start: no plays left shows the empty-key message box, answers false and changes nothing
 // (a group start has cleared the stage markers first); a start no catalogue row matches is logged
-// and refused the same way; a search with fewer than ten matches plays the matches. A position
+// and refused the same way; a search with fewer than ten matches plays the matches. A run that
+// starts empties the enemies before its first line-up (the previous run's are not its). A position
 // past the entries builds nothing and answers false, the enemies kept (the caller is told by the
 // false). Enemy draws take every random number from RandomUtil: the count (one draw of the exact
 // count), one weighted pick per enemy, then the boss's pick. Main thread only.
