@@ -68,7 +68,8 @@ bool PlayEntryContext::SelectRow(int32_t entryId)
 StageRunManager::StageRunManager()
     : Context(cv::New<PlayEntryContext>()),
       EntryIds(cv::New<cv::List<int32_t>>()),
-      Enemies(cv::New<cv::List<EnemyUnitModel*>>())
+      Enemies(cv::New<cv::List<EnemyUnitModel*>>()),
+      pools(cv::New<cv::Dictionary<cv::Str, SpawnPool*>>())
 {
 }
 
@@ -135,6 +136,7 @@ void StageRunManager::Begin(cv::List<int32_t>* ids, cv::Str searchText, int32_t 
     IsReady = true;
     EntryIds = ids;
     Enemies->Clear();
+    pools->Clear();
     if (Context == nullptr)
         Context = cv::New<PlayEntryContext>();
     Context->Start(searchText, mode, (*EntryIds)[0]);
@@ -158,15 +160,28 @@ bool StageRunManager::BuildEnemies(PlayEntryContext* context)
         return false;
     }
     const int32_t count = row->enemyCount;
-    for (EnemyRecord* enemy : *StageEnemyManager::PickEnemies(row->enemyPoolKey, count, count))
+    for (EnemyRecord* enemy : *StageEnemyManager::PickEnemies(PoolOf(row->enemyPoolKey), count, count))
         if (EnemyUnitModel* model = EnemyUnitModel::Create(0, enemy->id))
             Enemies->Add(model);
     if (row->hasBoss > 0)
-        if (EnemyRecord* boss = StageEnemyManager::PickFromSpawnPool(row->bossPoolKey))
+        if (EnemyRecord* boss = StageEnemyManager::PickFromSpawnPool(PoolOf(row->bossPoolKey)))
             if (EnemyUnitModel* model = EnemyUnitModel::Create(0, boss->id))
                 Enemies->Add(model);
     IsReady = true;
     return true;
+}
+
+SpawnPool* StageRunManager::PoolOf(cv::Str poolKey)
+{
+    if (poolKey.IsNull())
+        return StageEnemyManager::MatchSpawnPool(poolKey);
+    SpawnPool* pool = nullptr;
+    if (!pools->TryGetValue(poolKey, pool))
+    {
+        pool = StageEnemyManager::MatchSpawnPool(poolKey);
+        pools->set_Item(poolKey, pool);
+    }
+    return pool;
 }
 
 void StageRunManager::ResetContext()
@@ -174,6 +189,7 @@ void StageRunManager::ResetContext()
     Context = cv::New<PlayEntryContext>();
     Context->Reset();
     Enemies->Clear();
+    pools->Clear();
 }
 
 bool StageRunManager::HasNextEntry() const { return GetCurrentIndex() < EntryIds->get_Count(); }

@@ -16,13 +16,16 @@
 // starts empties the enemies before its first line-up (the previous run's are not its). A position
 // past the entries builds nothing and answers false, the enemies kept (the caller is told by the
 // false). Enemy draws take every random number from RandomUtil: the count (one draw of the exact
-// count), one weighted pick per enemy, then the boss's pick. Main thread only.
+// count), one weighted pick per enemy, then the boss's pick. A run matches each spawn pool it draws
+// from once, at its first use after the start: a patch of the pool table reaches the next run.
+// Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 
@@ -95,6 +98,8 @@ public:
     cv::List<int32_t>* EntryIds = nullptr;
     float EnemyStatScale = 1.0f;
     cv::List<EnemyUnitModel*>* Enemies = nullptr;
+    // The pools the run has drawn from, by key.
+    cv::Dictionary<cv::Str, SpawnPool*>* pools = nullptr;
 
     StageRunManager();
 
@@ -130,7 +135,7 @@ public:
     float get_EnemyStatScale() const { return EnemyStatScale; }
 
     CV_CLASS(StageRunManager, LazySingleton<StageRunManager>,
-             CV_NONSERIALIZED(IsReady, Context, EntryIds, EnemyStatScale, Enemies));
+             CV_NONSERIALIZED(IsReady, Context, EntryIds, EnemyStatScale, Enemies, pools));
 
 private:
     // The plays-left check of a start: with none left the empty-key box, false.
@@ -138,6 +143,7 @@ private:
     // The run of the ids started in the mode, its first line-up built.
     void Begin(cv::List<int32_t>* ids, cv::Str searchText, int32_t mode);
     void ShowEntryMarker();
+    SpawnPool* PoolOf(cv::Str poolKey);
 };
 
 }  // namespace Game
