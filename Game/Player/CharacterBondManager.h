@@ -116,7 +116,9 @@ public:
     int32_t GetListSetting() const { return ListSetting; }
 
     // 1231 (0 under the shared key) and 1232 (0 and the character id), tracked, through the gate;
-    // their answers go to SetRankValues/SetRankEntries and SetOrInitStageValue. Whether sent.
+    // their answers go to SetRankValues/SetRankEntries and SetOrInitStageValue. The request
+    // layer's answer: false when it could not send now (a tracked request then waits in its
+    // pending table to be sent again).
     bool RequestRanking(RequestListener* onSuccess, RequestListener* onError);
     bool RequestCharacterStage(int32_t characterId, RequestListener* onSuccess, RequestListener* onError);
 

@@ -1,6 +1,7 @@
-// The character groups' two server actions: what goes out as the action request, an answer that
-// sets the group's state or the counters before the callback runs, an answer whose texts are no
-// ints changing nothing, and a failure's error box.
+// The progress managers' requests: the character groups' two actions (what goes out as the action
+// request, an answer that sets the group's state or the counters before the callback runs, an
+// answer whose texts are no ints changing nothing, a failure's error box) and the character bonds'
+// ranking and stage requests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UserProfile.h"
@@ -21,11 +23,11 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 
-namespace CharacterGroupActionTests
+namespace ProgressRequestTests
 {
 using namespace Game;
 
-class CharacterGroupActionTest : public BindingsTest
+class ProgressRequestTest : public BindingsTest
 {
 protected:
     void SetUp() override
@@ -57,7 +59,7 @@ protected:
         m_Prefs.Remove();
         BindingsTest::TearDown();
     }
-    static cv::List<ServerRequest*>* Pending() { return ServerClient::Instance()->FindPendingByCode(1400); }
+    static cv::List<ServerRequest*>* Pending(int32_t code = 1400) { return ServerClient::Instance()->FindPendingByCode(code); }
     // The last action request sent, its record and its callbacks.
     ServerRequest* LastSent(UserValueRecord*& record) const
     {
@@ -81,7 +83,7 @@ protected:
     CharacterGroupManager* groups = nullptr;
 };
 
-TEST_F(CharacterGroupActionTest, ActionEightyOneSetsTheGroupsStateFromTheAnswer)
+TEST_F(ProgressRequestTest, ActionEightyOneSetsTheGroupsStateFromTheAnswer)
 {
     int32_t calls = 0;
     auto* callback = cv::Delegate<void()>::FromLambda([&calls] { ++calls; });
@@ -114,7 +116,7 @@ TEST_F(CharacterGroupActionTest, ActionEightyOneSetsTheGroupsStateFromTheAnswer)
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(CharacterGroupActionTest, ActionEightyTwoStoresBothCountersOrNeither)
+TEST_F(ProgressRequestTest, ActionEightyTwoStoresBothCountersOrNeither)
 {
     int32_t calls = 0;
     auto* callback = cv::Delegate<void()>::FromLambda([&calls] { ++calls; });
@@ -136,4 +138,23 @@ TEST_F(CharacterGroupActionTest, ActionEightyTwoStoresBothCountersOrNeither)
     request->message->Failed->Invoke(request);
     EXPECT_EQ(Lines(Utf8Of(CV_LIT(CharacterGroupManager::CounterErrorKey))), 1u) << "the error box";
 }
-}  // namespace CharacterGroupActionTests
+
+TEST_F(ProgressRequestTest, TheBondRequestsGoOutTrackedWithTheirValues)
+{
+    CharacterBondManager* bonds = CharacterBondManager::get_Instance();
+    int32_t answered = 0;
+    auto* onSuccess = RequestListener::FromLambda([&answered](ServerRequest*) { ++answered; });
+    // No server listens: the request layer keeps both in its pending table to send again.
+    bonds->RequestRanking(onSuccess, nullptr);
+    bonds->RequestCharacterStage(100002, onSuccess, nullptr);
+    cv::List<ServerRequest*>* ranking = Pending(1231);
+    cv::List<ServerRequest*>* stage = Pending(1232);
+    ASSERT_EQ(ranking->get_Count(), 1) << "tracked: kept until answered";
+    ASSERT_EQ(stage->get_Count(), 1);
+    EXPECT_EQ((*ranking)[0]->get_Params()->GetInt(CV_LIT(u"mainArg")), 0);
+    EXPECT_EQ((*stage)[0]->get_Params()->GetInt(CV_LIT(u"mainArg")), 0);
+    EXPECT_EQ((*stage)[0]->get_Params()->GetInt(CV_LIT(u"selectA")), 100002);
+    EXPECT_EQ((*stage)[0]->message->Completed, onSuccess);
+    EXPECT_EQ(answered, 0);
+}
+}  // namespace ProgressRequestTests
