@@ -14,6 +14,7 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/PagedListPanel.h"
@@ -48,6 +49,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
     cv::RegisterClass<NoticeListDownload>(image);
+    cv::RegisterClass<BehaviourSingleton<NoticeListWebFetcher>>(image);
+    cv::RegisterClass<NoticeListWebFetcher>(image);
     cv::RegisterClass<PagedListEntry>(image);
     cv::RegisterClass<LazySingleton<PagedListPanel>>(image);
     cv::RegisterClass<PagedListPanel>(image);
