@@ -14,7 +14,10 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/NoticeListWebFetcher.h"
+#include "Game/UI/SharedItemView.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/PagedListPanel.h"
@@ -66,6 +69,11 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<BackKeyListener>(image);
     cv::RegisterClass<PopupTrace>(image);
     cv::RegisterClass<LanguageTableRow>(image);
+    cv::RegisterClass<IntTag>(image);
+    cv::RegisterClass<SharedItemView>(image);
+    cv::RegisterClass<LabelOnlyItem>(image);
+    cv::RegisterClass<ExternalLinkButton>(image);
+    cv::RegisterClass<NameEntryPanel>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

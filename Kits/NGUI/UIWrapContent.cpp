@@ -35,7 +35,7 @@ int32_t UIWrapContent::ListIndexOf(Vector3f position) const
 
 void UIWrapContent::CollectActiveChildren()
 {
-    mChildren->Clear();
+    Rows()->Clear();
     if (CvEqualsNull())
         return;
     VexraEngine::Transform* transform = get_transform();
@@ -44,7 +44,7 @@ void UIWrapContent::CollectActiveChildren()
     {
         VexraEngine::Transform* child = transform->GetChild(i);
         if (IsAlive(child) && child->get_gameObject()->get_activeSelf())
-            mChildren->Add(child);
+            Rows()->Add(child);
     }
 }
 
@@ -66,9 +66,9 @@ void UIWrapContent::UpdateItem(VexraEngine::Transform* row, int32_t wrapIndex)
 void UIWrapContent::RepositionChildren()
 {
     const bool horizontal = IsHorizontal();
-    for (int32_t i = 0; i < mChildren->get_Count(); ++i)
+    for (int32_t i = 0; i < Rows()->get_Count(); ++i)
     {
-        VexraEngine::Transform* row = mChildren->get_Item(i);
+        VexraEngine::Transform* row = Rows()->get_Item(i);
         if (!IsAlive(row))
             continue;
         const float at = static_cast<float>(i * itemSize);
@@ -82,17 +82,17 @@ void UIWrapContent::WrapContent()
 {
     UIScrollView* scroll = ScrollView();
     UIPanel* panel = scroll != nullptr ? scroll->get_panel() : nullptr;
-    if (panel == nullptr || mChildren->get_Count() == 0 || CvEqualsNull())
+    if (panel == nullptr || Rows()->get_Count() == 0 || CvEqualsNull())
         return;
     const bool horizontal = scroll->movement == UIScrollView::kHorizontal;
     // The clip window's centre in the rows' space.
     const Vector4f clip = panel->get_finalClipRegion();
     const Vector3f world = panel->get_transform()->TransformPoint(Vector3f(clip.x, clip.y, 0.0f));
     const Vector3f centre = get_transform()->InverseTransformPoint(world);
-    const float extents = static_cast<float>(itemSize) * static_cast<float>(mChildren->get_Count()) * 0.5f;
-    for (int32_t i = 0; i < mChildren->get_Count(); ++i)
+    const float extents = static_cast<float>(itemSize) * static_cast<float>(Rows()->get_Count()) * 0.5f;
+    for (int32_t i = 0; i < Rows()->get_Count(); ++i)
     {
-        VexraEngine::Transform* row = mChildren->get_Item(i);
+        VexraEngine::Transform* row = Rows()->get_Item(i);
         if (!IsAlive(row))
             continue;
         Vector3f position = row->get_localPosition();

@@ -25,11 +25,15 @@ public:
     int32_t maxIndex = 0;
     bool limited = false;
     InitializeItem* onInitializeItem = nullptr;
-    cv::List<VexraEngine::Transform*>* mChildren = nullptr;
+    // The rows, held as a plain object so that the class registers in programs without the
+    // engine's classes (a list-of-transforms field would need them at registration); Rows() gives
+    // the list.
+    System::Object* mChildren = nullptr;
     UIScrollView* mScroll = nullptr;
     bool mHooked = false;
 
     UIWrapContent();
+    cv::List<VexraEngine::Transform*>* Rows() const { return static_cast<cv::List<VexraEngine::Transform*>*>(mChildren); }
     // The list index a row's local position stands for.
     int32_t ListIndexOf(Vector3f position) const;
     // The active children, in sibling order, become the rows.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
@@ -36,28 +37,20 @@ protected:
         NGUI::UIInput::selection = nullptr;
         FieldSceneTest::TearDown();
     }
-    static VexraEngine::GameObject* Child(VexraEngine::Transform* parent, const std::string& name)
-    {
-        auto* child = cv::New<VexraEngine::GameObject>();
-        child->Construct(cv::Str(name.c_str()));
-        if (parent != nullptr)
-            child->get_transform()->SetParent(parent, false);
-        return child;
-    }
 };
 
 // A vertical view 300 x 200 whose six rows, 50 apart, stand for a list of ten.
 TEST_F(KitEngineWidgetTest, WrapContentRowsMoveToTheOtherEndOfTheWindowWithinTheListsLimit)
 {
-    VexraEngine::GameObject* view = Child(nullptr, "View");
+    VexraEngine::GameObject* view = MakeSceneChild(nullptr, "View");
     auto* panel = view->AddComponent<NGUI::UIPanel>();
     panel->set_clipping(NGUI::UIPanel::kSoftClip);
     panel->SetRect(0.0f, 0.0f, 300.0f, 200.0f);
     auto* scroll = view->AddComponent<NGUI::UIScrollView>();
     scroll->Awake();
-    VexraEngine::GameObject* grid = Child(view->get_transform(), "Grid");
+    VexraEngine::GameObject* grid = MakeSceneChild(view->get_transform(), "Grid");
     for (int32_t i = 0; i < 7; ++i)
-        Child(grid->get_transform(), "Row" + std::to_string(i));
+        MakeSceneChild(grid->get_transform(), ("Row" + std::to_string(i)).c_str());
     grid->get_transform()->GetChild(6)->get_gameObject()->SetActive(false);
     auto* wrap = grid->AddComponent<NGUI::UIWrapContent>();
     wrap->itemSize = 50;
@@ -66,7 +59,7 @@ TEST_F(KitEngineWidgetTest, WrapContentRowsMoveToTheOtherEndOfTheWindowWithinThe
             Shown().push_back(Utf8Of(row->get_name()) + ":" + std::to_string(wrapIndex) + ":" + std::to_string(listIndex));
         });
     wrap->CollectActiveChildren();
-    ASSERT_EQ(wrap->mChildren->get_Count(), 6) << "the inactive row is no row";
+    ASSERT_EQ(wrap->Rows()->get_Count(), 6) << "the inactive row is no row";
     wrap->ShowFirstItems(10);
     wrap->RepositionChildren();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Row0:0:0", "Row1:1:1", "Row2:2:2", "Row3:3:3", "Row4:4:4", "Row5:5:5"}));
@@ -98,7 +91,7 @@ TEST_F(KitEngineWidgetTest, WrapContentRowsMoveToTheOtherEndOfTheWindowWithinThe
 
 TEST_F(KitEngineWidgetTest, AnInputTakesTheKeyboardsTypingCutToItsLimitAndSubmitsOnDone)
 {
-    VexraEngine::GameObject* object = Child(nullptr, "Input");
+    VexraEngine::GameObject* object = MakeSceneChild(nullptr, "Input");
     auto* input = object->AddComponent<NGUI::UIInput>();
     input->characterLimit = 6;
     input->set_value(cv::Str("Kit"));
