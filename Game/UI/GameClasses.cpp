@@ -14,6 +14,7 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/SharedItemView.h"
@@ -74,6 +75,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<LabelOnlyItem>(image);
     cv::RegisterClass<ExternalLinkButton>(image);
     cv::RegisterClass<NameEntryPanel>(image);
+    cv::RegisterClass<AccountActionPanel>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -22,8 +22,6 @@ namespace Game
 {
 namespace
 {
-bool NoExtraMenu() { return false; }
-
 // The game's shader property of a table entry (the property ids follow the table's first four
 // animator hashes).
 int32_t CardProperty(int32_t entry) { return HashedNames::Get(HashedNames::kMainTex + entry); }
@@ -86,8 +84,6 @@ bool ReadReply(RequestCallbacks* reply, cv::Str& name, int32_t& option)
 }
 }  // namespace
 
-bool (*NameEntryPanel::extraMenuAllowed)() = &NoExtraMenu;
-
 NameEntryPanel::NameEntryPanel() : effects(cv::Array<PlayRoutine*>::New(2)) {}
 
 void NameEntryPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
@@ -133,7 +129,7 @@ void NameEntryPanel::Start()
     UserProfile* profile = UserProfile::get_Instance();
     if (secondMode)
     {
-        ShowObject(extraElement, extraMenuAllowed != nullptr && extraMenuAllowed());
+        ShowObject(extraElement, ServerRequestManager::GetInstance()->IsUnrestricted());
         ShowObject(firstGroup, false);
         ShowObject(secondGroup, true);
         if (NGUI::UILabel* title = cv::As<NGUI::UILabel>(WidgetOf(titleLabel)))

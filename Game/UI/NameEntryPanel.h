@@ -54,8 +54,6 @@ public:
     NGUI::UIInput* nameInput = nullptr;
     int32_t choice = 0;
     PlayRoutine* submitFade = nullptr;
-    // Whether the extra menu is allowed (the request manager's setting, not built yet: off).
-    static bool (*extraMenuAllowed)();
 
     NameEntryPanel();
     void SetSecondMode(bool value) { secondMode = value; }
