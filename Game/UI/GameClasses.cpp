@@ -16,6 +16,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
+#include "Game/UI/OptionsPanel.h"
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/SharedItemView.h"
 #include "Game/Scene/IntTag.h"
@@ -76,6 +77,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<ExternalLinkButton>(image);
     cv::RegisterClass<NameEntryPanel>(image);
     cv::RegisterClass<AccountActionPanel>(image);
+    cv::RegisterClass<OptionsPanel>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
