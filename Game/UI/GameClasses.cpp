@@ -17,6 +17,7 @@
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/OptionsPanel.h"
+#include "Game/UI/TitleScreen.h"
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/SharedItemView.h"
 #include "Game/Scene/IntTag.h"
@@ -78,6 +79,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NameEntryPanel>(image);
     cv::RegisterClass<AccountActionPanel>(image);
     cv::RegisterClass<OptionsPanel>(image);
+    cv::RegisterClass<TitleScreen>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
