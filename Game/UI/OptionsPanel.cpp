@@ -228,7 +228,7 @@ void OptionsPanel::OnLanguageClicked()
         uiRoot = nullptr;  // the tag is not defined: nobody to tell
     }
     if (IsPanelPart(uiRoot))
-        uiRoot->SendMessage(CV_LIT(u"RefreshLanguage"), VexraEngine::SendMessageOptions::DontRequireReceiver);
+        uiRoot->SendMessage(CV_LIT(kRefreshMessage), VexraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void OptionsPanel::OnPopup37Clicked() { PopupManager::GetInstance()->ShowPopup37(); }

@@ -32,6 +32,8 @@ namespace Game
 class OptionsPanel final : public VexraEngine::MonoBehaviour
 {
 public:
+    // The message the interface root gets after a language change (the title screen takes it).
+    static constexpr char16_t kRefreshMessage[] = u"RefreshLanguage";
     VexraEngine::Transform* settingsTab = nullptr;
     VexraEngine::Transform* profileTab = nullptr;
     VexraEngine::Transform* accountTab = nullptr;

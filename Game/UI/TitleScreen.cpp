@@ -190,6 +190,19 @@ void TitleScreen::Update()
         manager->ProceedFromTitle();
 }
 
+void TitleScreen::RefreshLanguage()
+{
+    const int32_t row = TitleScreenRules::RowOfOption(Localization::GetLanguage());
+    if (row >= 0)
+    {
+        const char16_t* code = TitleScreenRules::kRows[row].regionCode;
+        regionCode = cv::NewString(code, static_cast<int32_t>(std::char_traits<char16_t>::length(code)));
+    }
+    RefreshLogo();
+    RefreshLanguageImages();
+    OnServerStateChanged(serverState);
+}
+
 void TitleScreen::OpenPopup998() { PopupManager::GetInstance()->ShowPopup998(); }
 void TitleScreen::OpenPopup37() { PopupManager::GetInstance()->ShowPopup37(); }
 void TitleScreen::OpenPopup44() { PopupManager::GetInstance()->ShowPopup44(); }

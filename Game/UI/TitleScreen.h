@@ -54,6 +54,11 @@ public:
     void SignIn(int32_t kind);
     void ShowSignInChoice();
     void OnSignInChoice();
+    // The options screen's "RefreshLanguage" (to the interface root, which the title's object is):
+    // the region of the current language, the logos, the images and the state text again.
+    void RefreshLanguage();
+    // The account list's "OnAccountChosen" (to the scene's message target): the account box again.
+    void OnAccountChosen() { ShowAccountCode(); }
     void OpenPopup998();
     void OpenPopup37();
     void OpenPopup44();
@@ -63,8 +68,8 @@ public:
                            imageSixthSecond, imageFirstSecond, tapLayers, tapCamera),
              CV_NONSERIALIZED(serverState, signInPopupRoot, ready, regionCode), CV_NATIVE(tapGate),
              CV_METHODS(Start, Update, OnServerStateChanged, RefreshLogo, RefreshLanguageImages, ShowAccountCode,
-                        BeginSignIn, SignIn, ShowSignInChoice, OnSignInChoice, OpenPopup998, OpenPopup37,
-                        OpenPopup44));
+                        BeginSignIn, SignIn, ShowSignInChoice, OnSignInChoice, RefreshLanguage, OnAccountChosen,
+                        OpenPopup998, OpenPopup37, OpenPopup44));
 
 private:
     static cv::Coroutine DelayedStart(TitleScreen* screen);
