@@ -10,7 +10,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/OptionStoreRecorder.h"
-#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/EngineTests/Tests/OptionsPrefab.h"
 #include "Game/UI/OptionsPanel.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
@@ -36,51 +36,11 @@ protected:
         Game::Localization::SetLanguage(Game::Localization::DefaultLanguage());
         FieldSceneTest::TearDown();
     }
-    // The prefab: the three tabs, the settings tab's seven controls, the profile tab's logo and
-    // a language list of two regions, the account tab's info block.
     OptionsPanel* MakePanel()
     {
-        VexraEngine::GameObject* root = MakeSceneChild(nullptr, "Options");
-        VexraEngine::Transform* tabs = MakeSceneChild(root->get_transform(), "Tabs")->get_transform();
-        VexraEngine::Transform* settings = MakeSceneChild(tabs, "Settings")->get_transform();
-        VexraEngine::Transform* profile = MakeSceneChild(tabs, "Profile")->get_transform();
-        VexraEngine::Transform* account = MakeSceneChild(tabs, "Account")->get_transform();
-        for (const char* name : {"ToggleA", "CameraEffect"})
-        {
-            auto* toggle = MakeSceneChild(settings, name)->AddComponent<NGUI::UIToggle>();
-            toggle->activeSprite = MakeSceneChild(toggle->get_transform(), "Check")->AddComponent<NGUI::UISprite>();
-        }
-        for (const char* name : {"LowFrameRate", "HalfResolution"})
-        {
-            VexraEngine::GameObject* control = MakeSceneChild(settings, name);
-            control->AddComponent<NGUI::UIButton>();
-            MakeSceneChild(control->get_transform(), "Knob");
-        }
-        for (const char* name : {"MusicVolume", "EffectVolume", "SecondEffectVolume"})
-        {
-            VexraEngine::GameObject* control = MakeSceneChild(settings, name);
-            auto* slider = control->AddComponent<NGUI::UISlider>();
-            auto* fill = MakeSceneChild(control->get_transform(), "Fill")->AddComponent<NGUI::UISprite>();
-            fill->SetDimensions(200, 20);
-            slider->set_foregroundWidget(fill);
-        }
-        VexraEngine::Transform* header = MakeSceneChild(profile, "Header")->get_transform();
-        MakeSceneChild(header, "Frame");
-        MakeSceneChild(MakeSceneChild(header, "Region")->get_transform(), "Logo")->AddComponent<NGUI::UISprite>();
-        VexraEngine::Transform* languages = MakeSceneChild(profile, "LanguageList")->get_transform();
-        for (const char* region : {"JP", "FR", "XX"})
-        {
-            VexraEngine::GameObject* item = MakeSceneChild(languages, region);
-            item->AddComponent<NGUI::UIButton>();
-            MakeSceneChild(item->get_transform(), "Icon")->AddComponent<NGUI::UISprite>();
-            MakeSceneChild(item->get_transform(), "Name");
-            MakeSceneChild(MakeSceneChild(item->get_transform(), "Mark")->get_transform(), "Check");
-        }
-        VexraEngine::Transform* info = MakeSceneChild(account, "InfoBlock")->get_transform();
-        MakeSceneChild(MakeSceneChild(info, "Id")->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
-        root->SetActive(false);
-        auto* panel = root->AddComponent<OptionsPanel>();
+        VexraEngine::GameObject* root = MakeOptionsPrefab(true, {"JP", "FR", "XX"});
         root->SetActive(true);
+        auto* panel = root->GetComponent<OptionsPanel>();
         panel->Start();
         return panel;
     }
