@@ -101,6 +101,10 @@ void NameEntryPanel::Awake()
         *slots[i] = i < panel->get_childCount() ? panel->GetChild(i) : nullptr;
     VexraEngine::Transform* extra = panel->Find(CV_LIT(u"Extra"));
     extraElement = IsLive(extra) ? extra->Find(CV_LIT(u"Button")) : nullptr;
+    // A prefab that does not name its input gives it as the child "Name".
+    if (!IsLive(nameInput))
+        if (VexraEngine::Transform* name = panel->Find(CV_LIT(u"Name")))
+            nameInput = name->GetComponent<NGUI::UIInput>();
 }
 
 void NameEntryPanel::BuildCards(VexraEngine::Transform* group, VexraEngine::Texture* a, VexraEngine::Texture* b)

@@ -4,7 +4,7 @@
 // the request gate with the waiting indicator.
 //
 // Children: 0 the first mode's two cards, 1 the second mode's, 2 the submit button (its widget's
-// alpha is faded), 3 the title label; "Extra/Button" the extra element (second mode only, while
+// alpha is faded), 3 the title label; the input (unless set) the child "Name"; "Extra/Button" the extra element (second mode only, while
 // the extra menu is allowed). A card is the group's child "CardA" or "CardB" (clicks: children 0
 // and 1, each button tagged with its index by an IntTag), with a renderer for its face and, on
 // its child 0, one for its cover.

@@ -159,6 +159,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/MessageBox/MessageBox1", {"Window", "Message", "FirstButton"}},
         {"UI/MessageBox/MessageBox2", {"Window", "Message", "FirstButton", "SecondButton"}},
         {"UI/MessageBox/MessageBox3", {"Window", "Message", "Detail", "Extra", "FirstButton", "SecondButton"}},
+        {"UI/Popups/Popup45", {"Buttons", "Window"}},
+        {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window"}},
         {"UI/Localization",
          {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
           "TitleState1Failed4", "TitleState2", "TitleState3", "TitleState4", "TitleState5", "TitleAccountCode",
