@@ -204,6 +204,9 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(UserListModel)
     GAME_REGISTER_MANAGER(ServerStorage)
     GAME_REGISTER_MANAGER(ServerStorageB)
+    // The session data's user lists name these: registered before it.
+    cv::RegisterClass<UserRecord>(image);
+    cv::RegisterClass<UserSummary>(image);
     GAME_REGISTER_MANAGER(ServerSessionData)
     GAME_REGISTER_MANAGER(RewardManager)
     cv::RegisterClass<Singleton<ItemInventory>>(image);

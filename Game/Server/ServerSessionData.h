@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
 
 namespace Game
 {
@@ -17,10 +18,61 @@ public:
     CV_CLASS(SessionStageRecord, System::Object, CV_NONSERIALIZED(enemyText));
 };
 
+// One user of this device as the server lists them: id, code, status, the code's kind (may be
+// null), mode number and type.
+class UserRecord final : public System::Object
+{
+public:
+    int32_t id = 0;
+    cv::Str code;
+    int32_t status = 0;
+    cv::Str codeKind;
+    int32_t mode = 0;
+    int32_t type = 0;
+    int32_t get_Id() const { return id; }
+    cv::Str get_Code() const { return code; }
+    int32_t get_Status() const { return status; }
+    cv::Str get_CodeKind() const { return codeKind; }
+    int32_t get_Mode() const { return mode; }
+    int32_t get_Type() const { return type; }
+    CV_CLASS(UserRecord, System::Object, CV_NONSERIALIZED(id, code, status, codeKind, mode, type));
+};
+
+// A user's summary: the user's id, name and number.
+class UserSummary final : public System::Object
+{
+public:
+    int32_t userId = 0;
+    cv::Str name;
+    int32_t level = 0;
+    int32_t get_UserId() const { return userId; }
+    cv::Str get_Name() const { return name; }
+    int32_t get_Level() const { return level; }
+    CV_CLASS(UserSummary, System::Object, CV_NONSERIALIZED(userId, name, level));
+};
+
 class ServerSessionData final : public LazySingleton<ServerSessionData>
 {
 public:
     static void ResetDeviceInfo() {}
+
+    // The device's users and their summaries in the server's order, and the current user (null and
+    // 0 before the server named one). The lists are filled by the login's answers (not built yet:
+    // the screens and tests fill them).
+    cv::List<UserRecord*>* userRecords = cv::New<cv::List<UserRecord*>>();
+    cv::List<UserSummary*>* userSummaries = cv::New<cv::List<UserSummary*>>();
+    UserRecord* userRecord = nullptr;
+    int32_t currentUserId = 0;
+    cv::List<UserRecord*>* get_UserRecords() const { return userRecords; }
+    cv::List<UserSummary*>* get_UserSummaries() const { return userSummaries; }
+    UserRecord* get_UserRecord() const { return userRecord; }
+    int32_t get_CurrentUserId() const { return currentUserId; }
+    // The record becomes the current user (the session record's copy of its values is not built).
+    void SelectUser(UserRecord* record)
+    {
+        userRecord = record;
+        currentUserId = record != nullptr ? record->id : 0;
+    }
 
     // The current stage record; null while the session holds none.
     SessionStageRecord* currentRecord = nullptr;
@@ -32,6 +84,7 @@ public:
         if (currentRecord != nullptr)
             currentRecord->enemyText = text;
     }
-    CV_CLASS(ServerSessionData, LazySingleton<ServerSessionData>, CV_NONSERIALIZED(currentRecord));
+    CV_CLASS(ServerSessionData, LazySingleton<ServerSessionData>,
+             CV_NONSERIALIZED(currentRecord, userRecords, userSummaries, userRecord, currentUserId));
 };
 }  // namespace Game

@@ -14,6 +14,13 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/AccountActionPanel.h"
+#include "Game/UI/NameEntryPanel.h"
+#include "Game/UI/OptionsPanel.h"
+#include "Game/UI/TitleScreen.h"
+#include "Game/UI/NoticeListWebFetcher.h"
+#include "Game/UI/SharedItemView.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/PagedListPanel.h"
@@ -49,6 +56,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
     cv::RegisterClass<NoticeListDownload>(image);
+    cv::RegisterClass<BehaviourSingleton<NoticeListWebFetcher>>(image);
+    cv::RegisterClass<NoticeListWebFetcher>(image);
     cv::RegisterClass<PagedListEntry>(image);
     cv::RegisterClass<LazySingleton<PagedListPanel>>(image);
     cv::RegisterClass<PagedListPanel>(image);
@@ -64,6 +73,14 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<BackKeyListener>(image);
     cv::RegisterClass<PopupTrace>(image);
     cv::RegisterClass<LanguageTableRow>(image);
+    cv::RegisterClass<IntTag>(image);
+    cv::RegisterClass<SharedItemView>(image);
+    cv::RegisterClass<LabelOnlyItem>(image);
+    cv::RegisterClass<ExternalLinkButton>(image);
+    cv::RegisterClass<NameEntryPanel>(image);
+    cv::RegisterClass<AccountActionPanel>(image);
+    cv::RegisterClass<OptionsPanel>(image);
+    cv::RegisterClass<TitleScreen>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -1,5 +1,7 @@
 #include "Game/UI/NameEntryRules.h"
 
+#include "Game/Server/WireKeys.h"
+
 #include <string>
 
 #include "Game/Server/ParamBag.h"
@@ -48,9 +50,9 @@ ParamBag* NameEntryRules::BuildRequest(cv::Str typed, int32_t choice, bool secon
     if (cv::Str::IsNullOrEmpty(name))
         return nullptr;
     auto* params = cv::New<ParamBag>();
-    params->Set(CV_LIT(u"name"), name.Get());
-    params->Set(CV_LIT(u"option"), cv::BoxValue<int32_t>(choice));
-    params->Set(CV_LIT(u"mode"), cv::BoxValue<int32_t>(secondMode ? 0 : 1));
+    params->Set(CV_LIT(WireKeys::nameText), name.Get());
+    params->Set(CV_LIT(WireKeys::nameNumber), cv::BoxValue<int32_t>(choice));
+    params->Set(CV_LIT(WireKeys::mainArg), cv::BoxValue<int32_t>(secondMode ? 0 : 1));
     return params;
 }
 

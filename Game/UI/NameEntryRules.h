@@ -27,8 +27,9 @@ public:
     // The name without control characters (C0, DEL, C1), cut to limit units; a surrogate pair the
     // cut would split is dropped whole, as is an unpaired surrogate.
     static cv::Str CleanName(cv::Str typed, int32_t limit = kNameLimit);
-    // The request's parameters for the cleaned name: "name", "option" (the chosen card) and "mode"
-    // (1 in the first mode, 0 in the second); null (nothing to send) when the name is empty.
+    // The request's parameters for the cleaned name, under the name request's wire keys: the name
+    // ("nameText"), the chosen card ("nameNumber") and the mode ("mainArg": 1 in the first mode, 0
+    // in the second); null (nothing to send) when the name is empty.
     static ParamBag* BuildRequest(cv::Str typed, int32_t choice, bool secondMode);
     // The message key of an error reply's result code; null for codes outside 20001 to 20004.
     static cv::Str ErrorKey(int32_t resultCode);

@@ -9,6 +9,7 @@
 #include "Game/UI/CharacterDetailScreen.h"
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/UIManager.h"
@@ -167,6 +168,7 @@ void InstallUiHooks()
     NGUI::UILabel::SetTickerHooks(GetTickerHooks());
     SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
     Localization::SetTableLoader(&LanguageTableOf);
+    UIManager::SetNoticeListFetcher(&NoticeListWebFetcher::Fetch);
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);
     FieldUiLink::Install(&kFieldUiHooks);

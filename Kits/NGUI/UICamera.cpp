@@ -10,6 +10,7 @@
 #include "Kits/NGUI/UIRoot.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWidget.h"
+#include "Kits/NGUI/KitWidgets.h"
 
 #include <algorithm>
 
@@ -170,5 +171,6 @@ void RegisterClasses(cv::Image* image)
     cv::RegisterClass<UIButtonColor>(image);
     cv::RegisterClass<UIButton>(image);
     cv::RegisterClass<UILabel>(image);
+    RegisterWidgetClasses(image);
 }
 }  // namespace NGUI

@@ -162,7 +162,14 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/MessageBox/MessageBox1", {"Window", "Message", "FirstButton"}},
         {"UI/MessageBox/MessageBox2", {"Window", "Message", "FirstButton", "SecondButton"}},
         {"UI/MessageBox/MessageBox3", {"Window", "Message", "Detail", "Extra", "FirstButton", "SecondButton"}},
-        {"UI/Localization", {"Restricted", "BackKey", "FontSize"}},
+        {"UI/Popups/Popup45", {"Buttons", "Window"}},
+        {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window"}},
+        {"UI/Localization",
+         {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
+          "TitleState1Failed4", "TitleState2", "TitleState3", "TitleState4", "TitleState5", "TitleAccountCode",
+          "SignInDevice", "SignInAccount", "NameEntryFirst", "NameEntrySecond", "NameEntry20001", "NameEntry20002",
+          "NameEntry20003", "NameEntry20004", "AccountNotSelectable", "AccountType1", "AccountType2", "AccountType3",
+          "HelpTitle", "HelpLine2", "HelpLine3"}},
     };
     for (const Prefab& prefab : prefabs)
     {
@@ -196,6 +203,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"en", "PopupRestrictedByScenario", "This opens later in the story."},
         {"en", "FontSizeOffset", "0"},
         {"ja", "FontSizeOffset", "2"},
+        {"en", "title_state_2", "Connecting to the server..."},
+        {"en", "name_entry_error_20004", "The name could not be changed now."},
+        {"ja", "title_account_code", "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x89: {0}"},
     };
     for (const Text& text : texts)
     {

@@ -10,6 +10,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/GameLog.h"
+#include "Game/EngineTests/Tests/NoticeListSandbox.h"
 #include "Game/Common/Localization.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/PagedListPanel.h"
@@ -76,13 +77,7 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        char pattern[] = "/tmp/notice-list-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        Game::ResetSingletonsForTests();
-        Game::PagedListPanel::get_Instance()->list = nullptr;
-        Game::PagedListPanel::get_Instance()->listLanguage = cv::Str();
-        Game::UIManager::GetInstance()->noticeListRoutine = nullptr;
+        m_Sandbox.Open();
         gAnswers.clear();
         gRequested.clear();
         gHeld.clear();
@@ -95,11 +90,7 @@ protected:
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
-        Game::UIManager::SetNoticeListFetcher(nullptr);
-        Game::Localization::SetLanguage(Game::Localization::DefaultLanguage());
-        Game::ResetSingletonsForTests();
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
+        m_Sandbox.Close();
         BindingsTest::TearDown();
     }
     // A fresh sandbox again (the table's cases run one after another in one test).
@@ -108,7 +99,7 @@ protected:
         TearDown();
         SetUp();
     }
-    std::string m_Folder;
+    NoticeListSandbox m_Sandbox;
     static Reply File(std::u16string text) { return Reply{false, std::move(text)}; }
     static int32_t StoredCount()
     {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/OptionStoreRecorder.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/OptionSettings.h"
@@ -23,50 +24,25 @@ namespace OptionSettingsTests
 using Game::OptionSettings;
 using Prefs = VexraEngine::PlayerPrefs;
 
-bool gRefuse = false;
-bool Gate(const std::string&) { return !gRefuse; }
-std::vector<std::string> gTold;
-std::vector<std::string> gErrors;
-void RecordLine(bool error, cv::Str line)
-{
-    if (error)
-        gErrors.push_back(Utf8Of(line));
-}
-
 class OptionSettingsTest : public BindingsTest
 {
 protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        char pattern[] = "/tmp/option-settings-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        ::PlayerPrefs::SetWriteGate(&Gate);
-        gRefuse = false;
-        gTold.clear();
-        gErrors.clear();
-        OptionSettings::Listeners listeners;
-        listeners.applyFrameRate = [] { gTold.push_back("frameRate=" + std::to_string(Prefs::GetInt(OptionSettings::KeyOf(OptionSettings::Switch::LowFrameRate), 0))); };
-        listeners.applyResolution = [] { gTold.push_back("resolution=" + std::to_string(Prefs::GetInt(OptionSettings::KeyOf(OptionSettings::Switch::HalfResolution), 0))); };
-        listeners.setVolume = [](OptionSettings::Volume volume, float value) {
-            gTold.push_back(Utf8Of(OptionSettings::KeyOf(volume)) + "=" + std::to_string(value) + " stored " +
-                            std::to_string(Prefs::GetFloat(OptionSettings::KeyOf(volume), -1.0f)));
-        };
-        OptionSettings::SetListeners(listeners);
-        Game::GameLog::SetSink(&RecordLine);
+        m_Store.Open("option-settings");
     }
     void TearDown() override
     {
-        Game::GameLog::SetSink(nullptr);
-        OptionSettings::ResetListeners();
-        ::PlayerPrefs::SetWriteGate(nullptr);
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
+        m_Store.Close();
         BindingsTest::TearDown();
     }
-    std::string m_Folder;
+    OptionStoreRecorder m_Store;
 };
+
+std::vector<std::string>& gTold = OptionStoreRecorder::told;
+std::vector<std::string>& gErrors = OptionStoreRecorder::errors;
+bool& gRefuse = OptionStoreRecorder::refuse;
 
 using Toggle = OptionSettings::Toggle;
 using Switch = OptionSettings::Switch;

@@ -59,9 +59,9 @@ TEST_F(NameEntryRulesTest, TheRequestCarriesTheNameTheCardAndTheModeAndAnEmptyNa
         Game::ParamBag* params = NameEntryRules::BuildRequest(Units(u"Ri\nn" + std::u16string(20, u'a')), 1, secondMode);
         ASSERT_NE(params, nullptr);
         EXPECT_EQ(params->get_Count(), 3);
-        EXPECT_EQ(Utf8(cv::Str(static_cast<System::String*>(params->Get(CV_LIT(u"name"))))), "Rin" + std::string(9, 'a'));
-        EXPECT_EQ(params->GetInt(CV_LIT(u"option")), 1);
-        EXPECT_EQ(params->GetInt(CV_LIT(u"mode")), secondMode ? 0 : 1);
+        EXPECT_EQ(Utf8(cv::Str(static_cast<System::String*>(params->Get(CV_LIT(u"nameText"))))), "Rin" + std::string(9, 'a'));
+        EXPECT_EQ(params->GetInt(CV_LIT(u"nameNumber")), 1);
+        EXPECT_EQ(params->GetInt(CV_LIT(u"mainArg")), secondMode ? 0 : 1);
     }
 }
 

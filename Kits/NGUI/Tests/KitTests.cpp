@@ -14,6 +14,7 @@
 
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/Tests/FixedGlyphs.h"
+#include "Kits/NGUI/Tests/KitRuntime.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICamera.h"
@@ -37,16 +38,7 @@ class KitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static std::once_flag once;
-        std::call_once(once, [] {
-            static constexpr cv::ModuleEntry kModules[] = {
-                {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                {"NGUI.dll", "NGUI", &NGUI::RegisterClasses}};
-            cv::SetModules(kModules, 2);
-            cv::Initialize("NGUI Tests");
-            cv::OpenAssembly("VexraEngine.dll");
-            cv::OpenAssembly("NGUI.dll");
-        });
+        StartKitTestRuntime();
         Calls().clear();
         NGUI::EventDelegate::SetErrorSink(&ReportError);
     }

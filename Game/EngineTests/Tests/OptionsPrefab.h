@@ -1,0 +1,62 @@
+#pragma once
+// The options screen's prefab as its tests and benchmark build it: the three tabs, the settings
+// tab's two kit toggles (with their check sprites), two switches (a kit button and its knob) and
+// three kit sliders (a 200-unit fill), the profile tab's logo and a language list of the given
+// regions (icon, name, "Mark" with its check), and the account tab's info block; inactive, with
+// the screen's behaviour when asked.
+#include <initializer_list>
+
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/UI/OptionsPanel.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIProgressBar.h"
+#include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UIToggle.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+inline VexraEngine::GameObject* MakeOptionsPrefab(bool withScreen, std::initializer_list<const char*> regions)
+{
+    VexraEngine::GameObject* root = MakeSceneChild(nullptr, withScreen ? "OptionsScreen" : "OptionsPlain");
+    VexraEngine::Transform* tabs = MakeSceneChild(root->get_transform(), "Tabs")->get_transform();
+    VexraEngine::Transform* settings = MakeSceneChild(tabs, "Settings")->get_transform();
+    VexraEngine::Transform* profile = MakeSceneChild(tabs, "Profile")->get_transform();
+    VexraEngine::Transform* account = MakeSceneChild(tabs, "Account")->get_transform();
+    for (const char* name : {"ToggleA", "CameraEffect"})
+    {
+        auto* toggle = MakeSceneChild(settings, name)->AddComponent<NGUI::UIToggle>();
+        toggle->activeSprite = MakeSceneChild(toggle->get_transform(), "Check")->AddComponent<NGUI::UISprite>();
+    }
+    for (const char* name : {"LowFrameRate", "HalfResolution"})
+    {
+        VexraEngine::GameObject* control = MakeSceneChild(settings, name);
+        control->AddComponent<NGUI::UIButton>();
+        MakeSceneChild(control->get_transform(), "Knob");
+    }
+    for (const char* name : {"MusicVolume", "EffectVolume", "SecondEffectVolume"})
+    {
+        VexraEngine::GameObject* control = MakeSceneChild(settings, name);
+        auto* slider = control->AddComponent<NGUI::UISlider>();
+        auto* fill = MakeSceneChild(control->get_transform(), "Fill")->AddComponent<NGUI::UISprite>();
+        fill->SetDimensions(200, 20);
+        slider->set_foregroundWidget(fill);
+    }
+    VexraEngine::Transform* header = MakeSceneChild(profile, "Header")->get_transform();
+    MakeSceneChild(header, "Frame");
+    MakeSceneChild(MakeSceneChild(header, "Region")->get_transform(), "Logo")->AddComponent<NGUI::UISprite>();
+    VexraEngine::Transform* languages = MakeSceneChild(profile, "LanguageList")->get_transform();
+    for (const char* region : regions)
+    {
+        VexraEngine::GameObject* item = MakeSceneChild(languages, region);
+        item->AddComponent<NGUI::UIButton>();
+        MakeSceneChild(item->get_transform(), "Icon")->AddComponent<NGUI::UISprite>();
+        MakeSceneChild(item->get_transform(), "Name");
+        MakeSceneChild(MakeSceneChild(item->get_transform(), "Mark")->get_transform(), "Check");
+    }
+    VexraEngine::Transform* info = MakeSceneChild(account, "InfoBlock")->get_transform();
+    MakeSceneChild(MakeSceneChild(info, "Id")->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
+    root->SetActive(false);
+    if (withScreen)
+        root->AddComponent<Game::OptionsPanel>();
+    return root;
+}

@@ -1,0 +1,109 @@
+// The title screen on scene objects: the connection state's text on its label (no text keeps
+// what it shows), the stored login kind signing in at the delayed start, the account box with the
+// user's code, and the first start's logos by the device's region.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Game/Common/Localization.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/Server/ServerSessionData.h"
+#include "Game/UI/TitleScreen.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
+#include "Kits/UIKit/UserDefaults.h"
+
+namespace TitleScreenTests
+{
+using Game::TitleScreen;
+
+class TitleScreenTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        char pattern[] = "/tmp/title-screen-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
+        Game::Localization::SetOverride(CV_LIT(u"title_state_1"), CV_LIT(u"Signed in"));
+        Game::Localization::SetOverride(CV_LIT(u"title_state_3"), CV_LIT(u"Loading data"));
+        Game::Localization::SetOverride(CV_LIT(u"title_account_code"), CV_LIT(u"User {0}"));
+    }
+    void TearDown() override
+    {
+        Game::Localization::ClearOverrides();
+        Game::Localization::SetLanguage(Game::Localization::DefaultLanguage());
+        Game::ResetSingletonsForTests();
+        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+        std::filesystem::remove_all(m_Folder);
+        FieldSceneTest::TearDown();
+    }
+    TitleScreen* MakeScreen()
+    {
+        VexraEngine::GameObject* root = MakeSceneChild(nullptr, "Title");
+        root->SetActive(false);
+        auto* screen = root->AddComponent<TitleScreen>();
+        screen->stateLabel = MakeSceneChild(root->get_transform(), "State")->AddComponent<NGUI::UILabel>();
+        screen->logoRoot = MakeSceneChild(root->get_transform(), "Logos")->get_transform();
+        MakeSceneChild(screen->logoRoot, "Logo")->AddComponent<NGUI::UISprite>();
+        MakeSceneChild(screen->logoRoot, "SubLogo")->AddComponent<NGUI::UISprite>();
+        screen->accountBox = MakeSceneChild(root->get_transform(), "AccountBox")->get_transform();
+        MakeSceneChild(MakeSceneChild(screen->accountBox, "Frame")->get_transform(), "Code")->AddComponent<NGUI::UILabel>();
+        screen->accountBox->get_gameObject()->SetActive(false);
+        root->SetActive(true);
+        return screen;
+    }
+    std::string m_Folder;
+};
+
+TEST_F(TitleScreenTest, TheStateLabelFollowsTheStatesThatHaveATextAndKeepsItOtherwise)
+{
+    TitleScreen* screen = MakeScreen();
+    screen->stateLabel->set_text(cv::Str("Starting"));
+    screen->OnServerStateChanged(1);
+    EXPECT_EQ(Utf8Of(screen->stateLabel->get_text()), "Starting") << "state 1 before any sign-in has no text";
+    screen->OnServerStateChanged(3);
+    EXPECT_EQ(Utf8Of(screen->stateLabel->get_text()), "Loading data");
+    screen->OnServerStateChanged(7);
+    EXPECT_EQ(Utf8Of(screen->stateLabel->get_text()), "Loading data");
+    EXPECT_EQ(screen->serverState, 7);
+
+    // A stored login kind signs in without the choice popup; state 1 then has its text.
+    Game::ServerSession::get_Instance()->SetLogin(1, cv::EmptyString(), false);
+    screen->BeginSignIn();
+    screen->OnServerStateChanged(1);
+    EXPECT_EQ(Utf8Of(screen->stateLabel->get_text()), "Signed in");
+    EXPECT_EQ(Game::ServerSession::get_Instance()->GetLoginType(), 1);
+}
+
+TEST_F(TitleScreenTest, TheAccountBoxShowsTheWholeGuestCodeOrTheRestOfAnyOther)
+{
+    TitleScreen* screen = MakeScreen();
+    screen->ShowAccountCode();
+    EXPECT_FALSE(screen->accountBox->get_gameObject()->get_activeSelf()) << "no user record: nothing";
+    auto* record = cv::New<Game::UserRecord>();
+    record->code = cv::Str("A12345");
+    Game::ServerSessionData::get_Instance()->SelectUser(record);
+    screen->ShowAccountCode();
+    NGUI::UILabel* label = screen->accountBox->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>();
+    EXPECT_EQ(Utf8Of(label->get_text()), "User 12345");
+    EXPECT_TRUE(screen->accountBox->get_gameObject()->get_activeSelf());
+    record->codeKind = cv::Str("guest");
+    screen->ShowAccountCode();
+    EXPECT_EQ(Utf8Of(label->get_text()), "ID: A12345");
+}
+
+TEST_F(TitleScreenTest, TheLogosTakeTheRegionTheLanguageSetupChose)
+{
+    TitleScreen* screen = MakeScreen();
+    screen->regionCode = Game::TitleScreenRules::SetUpLanguage(CV_LIT(u"FR"), 10);
+    screen->RefreshLogo();
+    EXPECT_EQ(Utf8Of(screen->logoRoot->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()), "title_logo_FR");
+    EXPECT_EQ(Utf8Of(screen->logoRoot->GetChild(1)->GetComponent<NGUI::UISprite>()->get_spriteName()), "title_logo_sub_FR");
+    EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "fr");
+}
+}  // namespace TitleScreenTests

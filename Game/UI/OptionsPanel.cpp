@@ -1,0 +1,235 @@
+#include "Game/UI/OptionsPanel.h"
+
+#include <string>
+
+#include "Game/Common/Localization.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/TitleScreenRules.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
+
+namespace Game
+{
+namespace
+{
+bool IsPanelPart(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
+
+VexraEngine::Transform* PartAt(VexraEngine::Transform* parent, int32_t index)
+{
+    return IsPanelPart(parent) && index >= 0 && index < parent->get_childCount() ? parent->GetChild(index) : nullptr;
+}
+
+template <class T>
+T* PartComponent(VexraEngine::Transform* transform)
+{
+    if (!IsPanelPart(transform))
+        return nullptr;
+    T* found = transform->GetComponent<T>();
+    return IsPanelPart(found) ? found : nullptr;
+}
+
+void ShowPart(VexraEngine::Transform* transform, bool shown)
+{
+    if (IsPanelPart(transform))
+        transform->get_gameObject()->SetActive(shown);
+}
+
+cv::Str TableText(const char16_t* text)
+{
+    return cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text)));
+}
+
+// The region code of the localisation's language (the title's table; the default's outside it).
+cv::Str CurrentRegion()
+{
+    const int32_t row = TitleScreenRules::RowOfOption(Localization::GetLanguage());
+    return row < 0 ? cv::Str(CV_LIT(TitleScreenRules::kFallbackCodeB)) : TableText(TitleScreenRules::kRows[row].regionCode);
+}
+
+VexraEngine::Transform* CheckMarkOf(VexraEngine::Transform* item)
+{
+    return IsPanelPart(item) ? PartAt(item->Find(CV_LIT(u"Mark")), 0) : nullptr;
+}
+}  // namespace
+
+void OptionsPanel::Init()
+{
+    VexraEngine::Transform* tabs = PartAt(get_transform(), 0);
+    settingsTab = PartAt(tabs, 0);
+    profileTab = PartAt(tabs, 1);
+    accountTab = PartAt(tabs, 2);
+    infoBlock = IsPanelPart(accountTab) ? accountTab->Find(CV_LIT(u"InfoBlock")) : nullptr;
+    logoSprite = PartComponent<NGUI::UISprite>(PartAt(PartAt(PartAt(profileTab, 0), 1), 0));
+}
+
+VexraEngine::Transform* OptionsPanel::Control(cv::Str name) const
+{
+    return IsPanelPart(settingsTab) ? settingsTab->Find(name) : nullptr;
+}
+
+VexraEngine::Transform* OptionsPanel::LanguageList() const
+{
+    return IsPanelPart(profileTab) ? profileTab->Find(CV_LIT(u"LanguageList")) : nullptr;
+}
+
+void OptionsPanel::Start()
+{
+    LoadSettings();
+    if (VexraEngine::Transform* list = LanguageList())
+        for (int32_t i = 0; i < list->get_childCount(); ++i)
+            MarkLanguageItem(list->GetChild(i));
+    Wire();
+}
+
+void OptionsPanel::LoadSettings()
+{
+    ShowToggleA();
+    ShowCameraEffect();
+    ShowLowFrameRate();
+    ShowHalfResolution();
+    ShowMusicVolume();
+    ShowEffectVolume();
+    ShowSecondEffectVolume();
+    if (NGUI::UILabel* id = PartComponent<NGUI::UILabel>(PartAt(PartAt(infoBlock, 0), 0)))
+        id->set_text(cv::DecimalText(UserProfile::get_Instance()->GetPlayerId()));
+}
+
+void OptionsPanel::ShowToggle(cv::Str name, OptionSettings::Toggle toggle)
+{
+    if (NGUI::UIToggle* control = PartComponent<NGUI::UIToggle>(Control(name)))
+    {
+        // Shown without telling its change list: showing a value writes nothing.
+        if (!control->Set(OptionSettings::ToggleValue(toggle), false) && control->activeSprite != nullptr)
+            control->activeSprite->set_alpha(control->get_value() ? 1.0f : 0.0f);
+        control->mStarted = true;
+    }
+}
+
+void OptionsPanel::ShowSwitch(cv::Str name, OptionSettings::Switch which)
+{
+    if (VexraEngine::Transform* knob = PartAt(Control(name), 0))
+        knob->set_localPosition(Vector3f(OptionSettings::KnobX(which), 0.0f, 0.0f));
+}
+
+void OptionsPanel::ShowVolume(cv::Str name, OptionSettings::Volume volume)
+{
+    NGUI::UIProgressBar* slider = PartComponent<NGUI::UIProgressBar>(Control(name));
+    if (slider == nullptr)
+        return;
+    // Shown before the change list is wired (Start), so showing writes nothing back.
+    const bool wasWired = wired;
+    wired = false;
+    slider->set_value(OptionSettings::VolumeValue(volume));
+    wired = wasWired;
+}
+
+void OptionsPanel::ToggleChanged(OptionSettings::Toggle toggle)
+{
+    if (wired && NGUI::UIToggle::current != nullptr)
+        OptionSettings::OnToggleChanged(toggle, NGUI::UIToggle::current->get_value());
+}
+
+void OptionsPanel::VolumeChanged(OptionSettings::Volume volume)
+{
+    if (wired && NGUI::UIProgressBar::current != nullptr)
+        OptionSettings::OnVolumeChanged(volume, NGUI::UIProgressBar::current->get_value());
+}
+
+void OptionsPanel::OnLowFrameRateClicked()
+{
+    if (OptionSettings::OnSwitchClicked(OptionSettings::Switch::LowFrameRate))
+        ShowLowFrameRate();
+}
+
+void OptionsPanel::OnHalfResolutionClicked()
+{
+    if (OptionSettings::OnSwitchClicked(OptionSettings::Switch::HalfResolution))
+        ShowHalfResolution();
+}
+
+void OptionsPanel::Wire()
+{
+    if (wired)
+        return;
+    wired = true;
+    auto onToggle = [this](cv::Delegate<void()>* handler, cv::Str key) {
+        if (NGUI::UIToggle* control = PartComponent<NGUI::UIToggle>(Control(key)))
+            NGUI::EventDelegate::Add(control->onChange, handler);
+    };
+    onToggle(cv::Bind<&OptionsPanel::OnToggleAChanged>(this), CV_LIT(u"ToggleA"));
+    onToggle(cv::Bind<&OptionsPanel::OnCameraEffectChanged>(this), CV_LIT(u"CameraEffect"));
+    auto onClick = [this](cv::Delegate<void()>* handler, cv::Str key) {
+        if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(Control(key)))
+            NGUI::EventDelegate::Add(button->onClick, handler);
+    };
+    onClick(cv::Bind<&OptionsPanel::OnLowFrameRateClicked>(this), CV_LIT(u"LowFrameRate"));
+    onClick(cv::Bind<&OptionsPanel::OnHalfResolutionClicked>(this), CV_LIT(u"HalfResolution"));
+    auto onSlide = [this](cv::Delegate<void()>* handler, cv::Str key) {
+        if (NGUI::UIProgressBar* slider = PartComponent<NGUI::UIProgressBar>(Control(key)))
+            NGUI::EventDelegate::Add(slider->onChange, handler);
+    };
+    onSlide(cv::Bind<&OptionsPanel::OnMusicVolumeChanged>(this), CV_LIT(u"MusicVolume"));
+    onSlide(cv::Bind<&OptionsPanel::OnEffectVolumeChanged>(this), CV_LIT(u"EffectVolume"));
+    onSlide(cv::Bind<&OptionsPanel::OnSecondEffectVolumeChanged>(this), CV_LIT(u"SecondEffectVolume"));
+    if (VexraEngine::Transform* list = LanguageList())
+        for (int32_t i = 0; i < list->get_childCount(); ++i)
+            if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(list->GetChild(i)))
+                NGUI::EventDelegate::Add(button->onClick, cv::Bind<&OptionsPanel::OnLanguageClicked>(this));
+}
+
+void OptionsPanel::ShowTab(int32_t tab)
+{
+    currentTab = tab;
+    if (tab < 0 || tab > 2)
+        return;
+    ShowPart(settingsTab, tab == 0);
+    ShowPart(profileTab, tab == 1);
+    ShowPart(accountTab, tab == 2);
+    if (tab == 1 && logoSprite != nullptr)
+        logoSprite->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix1), CurrentRegion()}));
+}
+
+void OptionsPanel::OnTabClicked() { ShowTab(IntTag::ValueOn(NGUI::UIButton::current, currentTab)); }
+
+void OptionsPanel::MarkLanguageItem(VexraEngine::Transform* item)
+{
+    if (!IsPanelPart(item))
+        return;
+    const cv::Str name = item->get_gameObject()->get_name();
+    if (NGUI::UISprite* icon = PartComponent<NGUI::UISprite>(PartAt(item, 0)))
+        icon->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix2), name}));
+    const int32_t row = TitleScreenRules::RowOfRegion(name);
+    const bool current = row >= 0 && Localization::GetLanguage() == TableText(TitleScreenRules::kRows[row].option);
+    ShowPart(CheckMarkOf(item), current);
+    if (current)
+        markedLanguageItem = item;
+}
+
+void OptionsPanel::OnLanguageClicked()
+{
+    NGUI::UIButton* button = NGUI::UIButton::current;
+    if (!IsPanelPart(button))
+        return;
+    VexraEngine::Transform* item = button->get_transform();
+    if (!OptionSettings::OnLanguageChosen(item->get_gameObject()->get_name()))
+        return;
+    ShowPart(CheckMarkOf(markedLanguageItem), false);
+    ShowPart(CheckMarkOf(item), true);
+    markedLanguageItem = item;
+    VexraEngine::GameObject* uiRoot = nullptr;
+    try
+    {
+        uiRoot = VexraEngine::GameObject::FindWithTag(CV_LIT(u"UIRoot"));
+    }
+    catch (System::Exception*)
+    {
+        uiRoot = nullptr;  // the tag is not defined: nobody to tell
+    }
+    if (IsPanelPart(uiRoot))
+        uiRoot->SendMessage(CV_LIT(kRefreshMessage), VexraEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+void OptionsPanel::OnPopup37Clicked() { PopupManager::GetInstance()->ShowPopup37(); }
+}  // namespace Game

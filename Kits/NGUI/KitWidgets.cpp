@@ -1,0 +1,23 @@
+#include "Kits/NGUI/KitWidgets.h"
+
+#include "Kits/NGUI/UIInput.h"
+#include "Kits/NGUI/UIProgressBar.h"
+#include "Kits/NGUI/UIScrollView.h"
+#include "Kits/NGUI/UITexture.h"
+#include "Kits/NGUI/UIToggle.h"
+#include "Kits/NGUI/UIWrapContent.h"
+
+namespace NGUI
+{
+void RegisterWidgetClasses(cv::Image* image)
+{
+    cv::RegisterClass<UITexture>(image);
+    cv::RegisterClass<UIToggle>(image);
+    cv::RegisterClass<UIProgressBar>(image);
+    cv::RegisterClass<UISlider>(image);
+    cv::RegisterClass<UIInput>(image);
+    cv::RegisterClass<UIScrollView>(image);
+    cv::RegisterClass<UIDragScrollView>(image);
+    cv::RegisterClass<UIWrapContent>(image);
+}
+}  // namespace NGUI
