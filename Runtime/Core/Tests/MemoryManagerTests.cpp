@@ -30,11 +30,8 @@ MemoryManager& Manager() { return GetMemoryManager(); }
 
 // Keeps a block the test only asks for: the optimiser may drop a call of a replaceable allocation
 // operator whose result is never used, and with it the exception the test expects.
-void Keep(void* block)
-{
-    static void* volatile kept;
-    kept = block;
-}
+void* volatile g_KeptBlock;
+void Keep(void* block) { g_KeptBlock = block; }
 
 std::string OwnerName(const void* block)
 {
