@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ TEST(AtomicOps, CompareExchange128IsInlineCmpxchg16b)
 {
     // Compile-time: the 128-bit __sync builtins are inline only with this macro (-mcx16).
     static_assert(__GCC_HAVE_SYNC_COMPARE_AND_SWAP_16, "-mcx16 is required");
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(VEXRA_THREAD_SANITIZER) || defined(VEXRA_ADDRESS_SANITIZER)
     GTEST_SKIP() << "sanitizer builds instrument atomic operations";
 #else
     bool callBefore = true;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 
 namespace
 {
@@ -177,7 +178,7 @@ TEST_F(MemoryManagerTest, SizeZeroGivesAUsableBlockAndNewOfZeroTakesFourBytes)
     BaseAllocator* owner = Manager().FindOwner(object);
     ASSERT_NE(owner, nullptr);
     EXPECT_STREQ(owner->GetName(), "IOS new_delete");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXRA_ADDRESS_SANITIZER)
     EXPECT_EQ(owner->BlockSize(object), 4u);
 #else
     EXPECT_GE(owner->BlockSize(object), 4u);
@@ -243,7 +244,7 @@ TEST_F(MemoryManagerTest, ThrowingNewThrowsAndNoThrowNewAnswersNull)
     EXPECT_EQ(calls, 1);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(VEXRA_ADDRESS_SANITIZER) && !defined(VEXRA_THREAD_SANITIZER)
 TEST_F(MemoryManagerTest, NewThatTheSystemCannotServeReportsThenThrows)
 {
     LogCapture capture;
