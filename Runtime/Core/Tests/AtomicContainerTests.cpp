@@ -11,6 +11,7 @@
 
 namespace
 {
+#if !defined(VEXRA_THREAD_SANITIZER) && !defined(VEXRA_ADDRESS_SANITIZER)
 // Whether the machine code at `code` contains `lock cmpxchg16b` (F0, a REX prefix with W set,
 // 0F C7 with ModRM reg field 1) before its first `ret`, and no call before that instruction.
 bool CodeHasInlineCmpxchg16b(const unsigned char* code, size_t limit, bool& callBefore)
@@ -28,6 +29,7 @@ bool CodeHasInlineCmpxchg16b(const unsigned char* code, size_t limit, bool& call
     }
     return false;
 }
+#endif
 
 int FindLibatomic(dl_phdr_info* info, size_t, void* found)
 {
