@@ -104,7 +104,6 @@ std::u16string TextOf(ScriptingStringPtr text)
 {
     return text == nullptr ? std::u16string() : std::u16string(text->Chars(), static_cast<size_t>(text->Length()));
 }
-std::u16string TextOf(const cv::Str& text) { return TextOf(text.Get()); }
 
 void AssignText(std::u16string& target, const cv::Str& text)
 {

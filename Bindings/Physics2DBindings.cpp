@@ -55,7 +55,7 @@ T* ObjectOfInstanceID(int32_t instanceID)
 System::Array* RequireArray(System::Array* array, const char* name)
 {
     if (array == nullptr)
-        Scripting::RaiseNullReferenceException(name);
+        Scripting::RaiseNullReferenceException("%s", name);
     return array;
 }
 }  // namespace

@@ -26,7 +26,13 @@ phase() {
   phase_start=$SECONDS
   phase_cpu=$cpu
 }
-./Tools/setup.sh
+# The asan preset builds with clang: its compiler, sanitizer runtimes and symbolizer (the
+# reports' file and line) besides what every build needs.
+if [ "$preset" = asan ]; then
+  ./Tools/setup.sh clang libclang-rt-14-dev llvm
+else
+  ./Tools/setup.sh
+fi
 cmake --preset "$preset" ${VEXRA_BATCH_SIZE:+"-DVEXRA_BATCH_SIZE=$VEXRA_BATCH_SIZE"} >/dev/null
 phase configure
 cmake --build --preset "$preset"

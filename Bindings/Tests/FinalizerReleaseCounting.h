@@ -10,6 +10,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 
 namespace ReleaseCountingDetail
 {
@@ -105,7 +106,7 @@ private:
 // conservative survivors allowed: the caller releases them).
 inline void DropUnderCollectorStress(ReleaseCounting& counting, void (*drop)(int, ReleaseCounting&), int count)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VEXRA_ADDRESS_SANITIZER) || defined(VEXRA_THREAD_SANITIZER)
     constexpr uint32_t kEveryAllocations = 70;  // a collection scans the sanitizers' large static data
 #else
     constexpr uint32_t kEveryAllocations = 7;

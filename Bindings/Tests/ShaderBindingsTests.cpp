@@ -24,7 +24,7 @@ TEST_F(ShaderBindingsTest, PerlinNoiseIsMappedForScripts)
 {
     const float points[][2] = {{0.0f, 0.0f}, {0.3f, 0.7f}, {12.5f, -4.25f}};
     for (const auto& p : points)
-        EXPECT_FLOAT_EQ((Mathf::PerlinNoise(p[0], p[1]) + 0.69f) / 1.483f, ICall_Mathf_PerlinNoise(p[0], p[1]));
+        EXPECT_FLOAT_EQ((::Mathf::PerlinNoise(p[0], p[1]) + 0.69f) / 1.483f, ICall_Mathf_PerlinNoise(p[0], p[1]));
     EXPECT_FLOAT_EQ(0.69f / 1.483f, ICall_Mathf_PerlinNoise(2.0f, 3.0f));
 }
 

@@ -197,12 +197,12 @@ TEST_F(ValueTypeVectors, EqualityIsApproximateAndEqualsIsExact)
     EXPECT_TRUE(Quaternion::op_Equality(Quaternion::get_identity(), Quaternionf(0.0001f, 0, 0, 1)));
     EXPECT_FALSE(Quaternion::op_Equality(Quaternionf(0, 0, 0, 0.5f), Quaternionf(0, 0, 0, 0.5f)));
     EXPECT_FALSE(Quaternion::Equals(Quaternion::get_identity(), Quaternionf(0.0001f, 0, 0, 1)));
-    // The hashes combine the components' bits as the interface does.
+    // The hashes combine the components' bits as the interface does (the left shifts wrap).
     auto bits = [](float f) { return __builtin_bit_cast(int32_t, f); };
-    EXPECT_EQ(Vector2::GetHashCode(Vector2f(1.5f, -2)), bits(1.5f) ^ (bits(-2.0f) << 2));
-    EXPECT_EQ(Vector3::GetHashCode(Vector3f(1, -2, -3)), bits(1) ^ (bits(-2) << 2) ^ (bits(-3) >> 2));
-    EXPECT_EQ(Quaternion::GetHashCode(Quaternionf(1, 2, -3, -4)),
-              bits(1) ^ (bits(2) << 2) ^ (bits(-3) >> 2) ^ (bits(-4) >> 1));
+    auto shl2 = [](float f) { return static_cast<int32_t>(__builtin_bit_cast(uint32_t, f) << 2); };
+    EXPECT_EQ(Vector2::GetHashCode(Vector2f(1.5f, -2)), bits(1.5f) ^ shl2(-2.0f));
+    EXPECT_EQ(Vector3::GetHashCode(Vector3f(1, -2, -3)), bits(1) ^ shl2(-2) ^ (bits(-3) >> 2));
+    EXPECT_EQ(Quaternion::GetHashCode(Quaternionf(1, 2, -3, -4)), bits(1) ^ shl2(2) ^ (bits(-3) >> 2) ^ (bits(-4) >> 1));
 }
 
 TEST_F(ValueTypeVectors, IndexersRaiseOutsideTheirComponents)
@@ -478,7 +478,8 @@ TEST_F(ValueTypeRects, EdgesContainmentAndOverlap)
     EXPECT_EQ(Rect::get_xMax(s), 4.0f);
     EXPECT_EQ(Rect::get_yMax(s), 6.0f);
     auto bits = [](float f) { return __builtin_bit_cast(int32_t, f); };
-    EXPECT_EQ(Rect::GetHashCode(s), bits(1) ^ (bits(3) << 2) ^ (bits(2) >> 2) ^ (bits(4) >> 1));
+    auto shl2 = [](float f) { return static_cast<int32_t>(__builtin_bit_cast(uint32_t, f) << 2); };
+    EXPECT_EQ(Rect::GetHashCode(s), bits(1) ^ shl2(3) ^ (bits(2) >> 2) ^ (bits(4) >> 1));
 }
 
 TEST_F(ValueTypeRects, BoundsRaysPlanesAndRanges)

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 #include "ScriptingAPI/EngineInternalCalls.h"
 
 namespace
@@ -338,7 +339,7 @@ TEST_F(YieldInstructionTest, StartsWithoutAHandleAndOneWaiterPerCoroutine)
 
 TEST_F(YieldInstructionTest, AWrapperDestroyedWhileACoroutineHoldsItEqualsNull)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXRA_ADDRESS_SANITIZER)
     constexpr uint32_t kEveryAllocations = 5;
 #else
     constexpr uint32_t kEveryAllocations = 3;

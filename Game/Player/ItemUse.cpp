@@ -87,7 +87,7 @@ bool CheckCombination(cv::Str inputKey, int32_t times, int64_t held, ItemCombine
 int32_t RecoveryAmount(int32_t rowAmount)
 {
     const int32_t percent = PlayerBonusStore::get_Instance()->GetBonus(PlayerBonusStore::RecoveryPercentKey());
-    const double amount = std::trunc(double{rowAmount} * (1.0 + percent / 100.0));
+    const double amount = std::trunc(static_cast<double>(rowAmount) * (1.0 + percent / 100.0));
     return amount <= 0 ? 0 : static_cast<int32_t>(std::min(amount, double{INT32_MAX}));
 }
 

@@ -20,6 +20,15 @@
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Runtime.h"
 
+// Under ThreadSanitizer (g++ defines __SANITIZE_THREAD__; clang 14 answers only __has_feature).
+#if defined(__SANITIZE_THREAD__)
+#define CORVIC_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVIC_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace cv
 {
 namespace
@@ -169,7 +178,7 @@ bool StartCollector()
     // depot, the allocator's regions): nothing there points into the collected heap, and scanning
     // it on every collection made a stress run a hundred times slower than without them.
     GC_register_has_static_roots_callback(&RegisterStaticRoots);
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVIC_THREAD_SANITIZER)
     // The collector stops the world with a suspend signal that every registered thread must
     // answer. ThreadSanitizer holds an asynchronous signal back until the thread next passes
     // through one of its interceptors, and for a thread blocked inside one that is not a blocking

@@ -203,7 +203,8 @@ public:
     uint8_t GetReentrancyFlags() const { return m_Reentrancy; }
     bool CheckIfInIKPass() const { return (m_Reentrancy & kInIKPass) != 0; }
     // Manual update: one evaluation of the graph by the delta time with the passes (also while
-    // the animator is disabled).
+    // the animator is disabled). The update lists' Update() stays the behaviour's.
+    using Behaviour::Update;
     void Update(float deltaTime);
     // The evaluate and write passes of every animator targeted by the outputs (the director's
     // stage callbacks, the manual update, the forced pass on becoming visible). Outputs whose

@@ -46,10 +46,6 @@ void ForEachValue(HumanPose& destination, const HumanPose* source, F&& f)
     }
 }
 
-xform* GoalsAndRoot(HumanPose& pose, int bit)
-{
-    return bit == kRootBit ? &pose.m_RootX : &pose.m_GoalArray[bit - kGoalBit].m_X;
-}
 const xform* GoalsAndRoot(const HumanPose& pose, int bit)
 {
     return bit == kRootBit ? &pose.m_RootX : &pose.m_GoalArray[bit - kGoalBit].m_X;

@@ -157,7 +157,6 @@ private:
     bool m_DirectAllowed = false;
     bool m_HasCommandBuffers = false;
     RenderTexture* m_CameraTarget = nullptr;
-    Camera* m_SavedCamera = nullptr;
     CameraStackState* m_SavedState = nullptr;
 };
 

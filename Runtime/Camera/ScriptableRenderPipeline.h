@@ -69,7 +69,6 @@ private:
     dynamic_array<Command> m_Commands;
     dynamic_array<TemporaryTexture> m_TemporaryTextures;
     dynamic_array<CullResults*> m_CullResults;
-    uint64_t m_Counters[3] = {0, 0, 0};
 };
 static_assert(sizeof(ScriptableRenderContext::Command) == 16 && sizeof(ScriptableRenderContext::TemporaryTexture) == 16,
               "16-byte command and temporary texture entries");

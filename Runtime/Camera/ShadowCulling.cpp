@@ -281,9 +281,9 @@ struct ShadowCasterCullJobData
     int32_t rangeCount[kRendererSourceCount] = {};
     JobRange ranges[kRendererSourceCount][kMaxJobRanges] = {};
     // Job item i: source and range.
-    int32_t itemSource[kRendererSourceCount * kMaxJobRanges] = {};
-    int32_t itemRange[kRendererSourceCount * kMaxJobRanges] = {};
-    MinMaxAABB boxes[kRendererSourceCount * kMaxJobRanges];
+    int32_t itemSource[kRendererSourceCount * static_cast<int32_t>(kMaxJobRanges)] = {};
+    int32_t itemRange[kRendererSourceCount * static_cast<int32_t>(kMaxJobRanges)] = {};
+    MinMaxAABB boxes[kRendererSourceCount * static_cast<int32_t>(kMaxJobRanges)];
 };
 
 namespace

@@ -502,7 +502,7 @@ uint64_t RingBufferMemoryFileData::GetSize()
 // MemoryFile
 
 MemoryFile::MemoryFile(MemoryLabel label, MemoryFileData* storage, FileOpenMode mode)
-    : m_Storage(storage), m_Mode(mode), m_Label(label), m_Position(0)
+    : m_Storage(storage), m_Mode(mode), m_Position(0)
 {
     if (m_Storage != nullptr)
         m_Storage->Retain();

@@ -158,7 +158,6 @@ public:
 private:
     MemoryFileData* m_Storage;
     FileOpenMode m_Mode;
-    MemoryLabel m_Label;
     uint64_t m_Position;
 };
 

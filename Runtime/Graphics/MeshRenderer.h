@@ -55,7 +55,6 @@ private:
 
     Mesh* m_CachedMesh = nullptr;
     Mesh* m_CachedAdditionalStreams = nullptr;
-    uint8_t m_NodeFlagByte = 0;
     MeshUserNode m_MeshNode;
     MeshUserNode m_AdditionalStreamsNode;
     int32_t m_MeshID = 0;

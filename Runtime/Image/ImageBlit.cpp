@@ -685,7 +685,7 @@ void ScaleInteger(const ImageReference& source, const ImageReference& destinatio
     const int64_t destinationRowBytes = static_cast<int64_t>(destination.width) * bpp + 4;
     TempBlock rowsBlock;
     uint8_t* rows = rowsBlock.Get((convertSource ? 2 * sourceRowBytes : 0) + (convertDestination ? destinationRowBytes : 0));
-    uint8_t* buffers[2] = {rows, rows + sourceRowBytes};
+    uint8_t* buffers[2] = {rows, convertSource ? rows + sourceRowBytes : nullptr};
     int32_t buffered[2] = {-1, -1};
     uint8_t* outRow = rows + (convertSource ? 2 * sourceRowBytes : 0);
 

@@ -16,7 +16,11 @@
 struct AnimationEvent;
 class AnimationClip;
 class AnimationState;
+namespace Vexra
+{
 class Component;
+}
+using Vexra::Component;
 class GameObject;
 namespace System
 {

@@ -192,10 +192,10 @@ StoredCompressedCurveWalk::Step StoredCompressedCurveWalk::Walk(const uint8_t* d
         }
         const uint8_t slopeBits = data[slopeBitsAt];
         // No negative length, and what DecompressQuatCurve asks of the arrays.
-        const bool sound = ((pathLength | timeBytes | valueBytes | slopeBytes) >= 0) & (timeBits <= 32) &
-                           holds(static_cast<uint32_t>(timeBytes), timeItems, timeBits) &
-                           holds(static_cast<uint32_t>(valueBytes), valueItems, 32) & (valueItems >= timeItems) &
-                           (slopeBits <= 24) & holds(static_cast<uint32_t>(slopeBytes), slopeItems, slopeBits);
+        const bool sound = ((pathLength | timeBytes | valueBytes | slopeBytes) >= 0) && (timeBits <= 32) &&
+                           holds(static_cast<uint32_t>(timeBytes), timeItems, timeBits) &&
+                           holds(static_cast<uint32_t>(valueBytes), valueItems, 32) && (valueItems >= timeItems) &&
+                           (slopeBits <= 24) && holds(static_cast<uint32_t>(slopeBytes), slopeItems, slopeBits);
         if (!sound)
         {
             step = Step::kDamaged;

@@ -10,7 +10,11 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 
+namespace Vexra
+{
 class Component;
+}
+using Vexra::Component;
 class IAnimationBinding;
 struct ClassType;
 

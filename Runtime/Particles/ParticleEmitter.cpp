@@ -244,11 +244,13 @@ void PointParticleEmitter::SetupParticles(LegacyParticle* particles, const Vecto
     for (size_t i = first; i < count; ++i)
     {
         LegacyParticle& p = particles[i];
-        const Vector3f offset(ellipsoid.x * (2.0f * Draw01() - 1.0f), ellipsoid.y * (2.0f * Draw01() - 1.0f),
-                              ellipsoid.z * (2.0f * Draw01() - 1.0f));
+        // The draws of each vector in sequence, z first (the order of the stored runs): draws as
+        // arguments of one call come in whatever order the compiler takes them.
+        const float offsetZ = 2.0f * Draw01() - 1.0f, offsetY = 2.0f * Draw01() - 1.0f, offsetX = 2.0f * Draw01() - 1.0f;
+        const Vector3f offset(ellipsoid.x * offsetX, ellipsoid.y * offsetY, ellipsoid.z * offsetZ);
         p.position = origin + rotation.MultiplyVector3(offset);
-        const Vector3f random(rndVelocity.x * (2.0f * Draw01() - 1.0f), rndVelocity.y * (2.0f * Draw01() - 1.0f),
-                              rndVelocity.z * (2.0f * Draw01() - 1.0f));
+        const float randomZ = 2.0f * Draw01() - 1.0f, randomY = 2.0f * Draw01() - 1.0f, randomX = 2.0f * Draw01() - 1.0f;
+        const Vector3f random(rndVelocity.x * randomX, rndVelocity.y * randomY, rndVelocity.z * randomZ);
         p.velocity = velocity + rotation.MultiplyVector3(random);
         const float s = Draw01();
         p.size = minSize + (maxSize - minSize) * s;

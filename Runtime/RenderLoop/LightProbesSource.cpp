@@ -42,7 +42,7 @@ bool ReadLightProbesSource(const std::vector<std::pair<int, std::string>>& lines
     bool storedCells = false;
     for (const auto& [number, line] : lines)
     {
-        auto fail = [&](const char* what) {
+        auto fail = [&, number = number](const char* what) {
             error = Format("line %d: %s", number, what);
             return false;
         };

@@ -24,7 +24,7 @@
 
 class RenderNodeQueue;
 class Shader;
-struct SharedMaterialData;
+class SharedMaterialData;
 
 // One drawn shadow-caster pass of a caster node.
 struct ShadowCasterEntry

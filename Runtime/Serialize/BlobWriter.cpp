@@ -14,8 +14,6 @@ uint64_t RoundUp(uint64_t value, uint64_t alignment)
 
 BlobWriter::BlobWriter(dynamic_array<uint8_t>& output, TransferOptions options, int targetPlatform)
     : m_Output(output),
-      m_Options(options),
-      m_TargetPlatform(targetPlatform),
       m_WideOffsets(targetPlatform == 19 || targetPlatform == 24 || targetPlatform == 25 || targetPlatform == -2),
       m_Swap((options & kSwapEndianess) != 0)
 {

@@ -39,8 +39,6 @@ public:
 
 private:
     dynamic_array<uint8_t>& m_Output;
-    TransferOptions m_Options;
-    int m_TargetPlatform;
     bool m_PushRequest = true;
     bool m_WideOffsets;
     bool m_Swap;

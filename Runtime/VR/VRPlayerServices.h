@@ -4,7 +4,7 @@
 // read as "no player settings" (stereo path 0, not running in the background, nothing to pause).
 #include <cstdint>
 
-class ClassType;
+struct ClassType;
 class Object;
 class Texture2D;
 

@@ -72,7 +72,7 @@ TEST_F(DecimalTest, OverflowAndDivisionByZeroRaise)
     EXPECT_THROW(Decimal::get_MinValue() - Decimal(1), System::OverflowException*);
     EXPECT_THROW(Decimal(1) / Decimal(), System::DivideByZeroException*);
     EXPECT_THROW(Decimal(1e30), System::OverflowException*);
-    EXPECT_THROW(Decimal(std::numeric_limits<double>::quiet_NaN()), System::OverflowException*);
+    EXPECT_THROW(Decimal{std::numeric_limits<double>::quiet_NaN()}, System::OverflowException*);
     EXPECT_THROW(D("79228162514264337593543950336"), System::OverflowException*);
     EXPECT_THROW(Decimal::ToInt32(D("2147483648")), System::OverflowException*);
     EXPECT_EQ(Decimal::ToInt32(D("-2147483648.9")), INT32_MIN);

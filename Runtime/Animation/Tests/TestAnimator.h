@@ -11,7 +11,7 @@
 #include "Runtime/AnimationEvaluation/AvatarConstant.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
 
-class TestAnimator : public AnimationOutputTarget
+class TestAnimator final : public AnimationOutputTarget
 {
 public:
     explicit TestAnimator(int32_t updateMode = 0) : m_UpdateMode(updateMode) {}

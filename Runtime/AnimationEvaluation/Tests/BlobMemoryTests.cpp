@@ -124,7 +124,10 @@ TEST(BlobMemory, AHumanPoseStoresItsCapacitiesIn932Bytes)
         EXPECT_EQ(read->m_DoFArray[3], 0.0f);
         EXPECT_EQ(read->m_TDoFArray[7].z, 0.0f);
     }
-    EXPECT_EQ(std::memcmp(&plain, &swapped, sizeof(plain)), 0);
+    // Every stored value alike (the poses' own bytes hold padding, which no read or copy keeps).
+    const BlobBytes plainBytes = WriteBlob(plain, nullptr), swappedBytes = WriteBlob(swapped, nullptr);
+    ASSERT_EQ(plainBytes.size(), swappedBytes.size());
+    EXPECT_EQ(std::memcmp(plainBytes.data(), swappedBytes.data(), plainBytes.size()), 0);
 }
 
 TEST(BlobMemory, StaticVectorsKeepTheirCapacityAndThePreviousValues)

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "Runtime/AnimationEvaluation/HumanPoseOps.h"
+#include "Runtime/AnimationEvaluation/Tests/BlobTestSupport.h"
 
 using namespace orvane;
 using namespace orvane::human;
@@ -94,7 +95,10 @@ TEST(HumanPoseOps, CopiesHonourTheirMasksAndFlag)
     HumanPose full = RandomPose(3), plain = RandomPose(3), kept = RandomPose(3), none = RandomPose(3);
     HumanPoseCopyMasked(full, source, FullHumanPoseMask());
     HumanPoseCopy(plain, source, 0);
-    EXPECT_EQ(std::memcmp(&full, &plain, sizeof full), 0);
+    // Every stored value alike (the poses' own bytes hold padding, which no copy keeps).
+    const BlobBytes fullBytes = WriteBlob(full, nullptr), plainBytes = WriteBlob(plain, nullptr);
+    ASSERT_EQ(fullBytes.size(), plainBytes.size());
+    EXPECT_EQ(std::memcmp(fullBytes.data(), plainBytes.data(), fullBytes.size()), 0);
     const HumanPose before = kept;
     HumanPoseCopy(kept, source, 1);
     EXPECT_EQ(std::memcmp(&kept.m_RootX, &before.m_RootX, sizeof kept.m_RootX), 0);

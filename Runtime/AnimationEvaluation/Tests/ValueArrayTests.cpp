@@ -381,7 +381,6 @@ TEST(ValueArrays, BlobFormsAreRelocatableAndClonesReadTheSame)
     EXPECT_TRUE(clone->m_FloatValues.IsNull());
 
     // State machine memory: 120 bytes whatever its motion sets, the weights appended after it.
-    ControllerBuilder b{allocator};
     StateMachineConstant machine;
     machine.m_MotionSetCount = 2;
     machine.m_DefaultState = 3;

@@ -20,6 +20,17 @@ public:
     int32_t GetSubMeshIndex(int32_t index) const override { return index; }
 };
 
+// A light of the given shadow type, view and screen flags and shadow slot; the rest as defaults.
+ActiveLight MakeLight(int32_t shadowType, bool castsShadowsInView, bool visibleOnScreen, int32_t shadowSlot)
+{
+    ActiveLight light;
+    light.shadowType = shadowType;
+    light.castsShadowsInView = castsShadowsInView;
+    light.visibleOnScreen = visibleOnScreen;
+    light.shadowSlot = shadowSlot;
+    return light;
+}
+
 TEST(CullingFilterJobTest, KeepsWillRenderEntriesAndTypesWithCallbacks)
 {
     TypedRenderer mesh(kRendererMesh), sprite(kRendererSprite);
@@ -64,11 +75,11 @@ TEST(ShadowSlotsTest, VisibleShadowCastersGetConsecutiveSlots)
     dynamic_array<ActiveLight> lights(MemLabel::TempAlloc);
     dynamic_array<ShadowedLight> shadowed(MemLabel::TempAlloc);
     AddShadowedLight(shadowed).activeLightIndex = 9;   // one shadowed light before
-    const ActiveLight spotNoShadowInView{1, false, true, 7};
-    const ActiveLight pointA{2, true, true, 7};
-    const ActiveLight hidden{2, true, false, 7};
-    const ActiveLight noShadowType{0, true, true, 7};
-    const ActiveLight pointB{2, true, true, 7};
+    const ActiveLight spotNoShadowInView = MakeLight(1, false, true, 7);
+    const ActiveLight pointA = MakeLight(2, true, true, 7);
+    const ActiveLight hidden = MakeLight(2, true, false, 7);
+    const ActiveLight noShadowType = MakeLight(0, true, true, 7);
+    const ActiveLight pointB = MakeLight(2, true, true, 7);
     for (const ActiveLight& light : {spotNoShadowInView, pointA, hidden, noShadowType, pointB})
         lights.push_back(light);
     EXPECT_EQ(AssignShadowSlots(lights, shadowed, 0, 5), &lights[4]);
@@ -88,9 +99,9 @@ TEST(ShadowSlotsTest, CompletionAssignsLocalLightsAndSchedulesCastersForNewOnes)
 {
     dynamic_array<ActiveLight> lights(MemLabel::TempAlloc);
     dynamic_array<ShadowedLight> shadowed(MemLabel::TempAlloc);
-    lights.push_back(ActiveLight{2, true, true, 7});   // not local: untouched
-    lights.push_back(ActiveLight{2, true, true, 7});
-    lights.push_back(ActiveLight{1, true, true, 7});
+    lights.push_back(MakeLight(2, true, true, 7));   // not local: untouched
+    lights.push_back(MakeLight(2, true, true, 7));
+    lights.push_back(MakeLight(1, true, true, 7));
     static int s_Scheduled = -1;
     s_Scheduled = -1;
     auto* data = VEXRA_NEW(LightCullingCompletionJobData, MemLabel::TempJobAlloc)();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 
 #ifndef VEXRA_REPLACE_GLOBAL_OPERATORS
 #define VEXRA_REPLACE_GLOBAL_OPERATORS 1
@@ -16,8 +17,14 @@ int VexraGlobalOperatorsAnchor() { return VEXRA_REPLACE_GLOBAL_OPERATORS; }
 
 // Weak, so that a program with operators of its own (a benchmark counting its heap calls) keeps
 // them whatever the linker takes from the engine's archives; every other program has these alone,
-// and they take the place of the C++ runtime's as before.
+// and they take the place of the C++ runtime's as before. clang links AddressSanitizer's runtime
+// into the program, its operators weak too, and a tie goes to the first linked (the runtime's):
+// there ours are strong (that build has no benchmarks).
+#if defined(__clang__) && defined(VEXRA_ADDRESS_SANITIZER)
+#define VEXRA_GIVES_WAY
+#else
 #define VEXRA_GIVES_WAY __attribute__((weak))
+#endif
 
 VEXRA_GIVES_WAY void* operator new(std::size_t size) { return MemoryOperatorNew(size); }
 VEXRA_GIVES_WAY void* operator new[](std::size_t size) { return MemoryOperatorNewArray(size); }

@@ -118,8 +118,11 @@ void TransformVertices(const uint8_t* src, const uint8_t* end, const uint8_t* ex
     {
         TransformVertexWide<ExtraBytes, Group>(m, src, extra, dst, tangents);
         src += stride;
-        extra += stride;
-        tangents += stride;
+        // The extra bytes and the tangents are read only when the layout has them (null else).
+        if constexpr (ExtraBytes > 0)
+            extra += stride;
+        if constexpr (Group == kVertexPositionNormalTangent)
+            tangents += stride;
     }
     TransformVertexExact<ExtraBytes, Group>(m, src, extra, dst, tangents);
 }

@@ -7,9 +7,11 @@
 
 #include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 
 namespace
 {
+#if !defined(VEXRA_THREAD_SANITIZER) && !defined(VEXRA_ADDRESS_SANITIZER)
 // Whether the machine code at `code` contains `lock cmpxchg16b` (F0, a REX prefix with W set,
 // 0F C7 with ModRM reg field 1) before its first `ret`, and no call before that instruction.
 bool CodeHasInlineCmpxchg16b(const unsigned char* code, size_t limit, bool& callBefore)
@@ -27,6 +29,7 @@ bool CodeHasInlineCmpxchg16b(const unsigned char* code, size_t limit, bool& call
     }
     return false;
 }
+#endif
 
 int FindLibatomic(dl_phdr_info* info, size_t, void* found)
 {
@@ -46,7 +49,7 @@ TEST(AtomicOps, CompareExchange128IsInlineCmpxchg16b)
 {
     // Compile-time: the 128-bit __sync builtins are inline only with this macro (-mcx16).
     static_assert(__GCC_HAVE_SYNC_COMPARE_AND_SWAP_16, "-mcx16 is required");
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(VEXRA_THREAD_SANITIZER) || defined(VEXRA_ADDRESS_SANITIZER)
     GTEST_SKIP() << "sanitizer builds instrument atomic operations";
 #else
     bool callBefore = true;

@@ -436,7 +436,9 @@ TEST(AnimationCurve, EveryEvaluationKeepsItsBits)
         float time = -0.3f;
         for (int k = 0; k < 20; ++k)
         {
-            keys.push_back(Keyframe(time, 4.0f * random.Next() - 2.0f, 6.0f * random.Next() - 3.0f, 6.0f * random.Next() - 3.0f));
+            // The draws in sequence, last argument first (the order the hash was taken with).
+            const float outSlope = 6.0f * random.Next() - 3.0f, inSlope = 6.0f * random.Next() - 3.0f;
+            keys.push_back(Keyframe(time, 4.0f * random.Next() - 2.0f, inSlope, outSlope));
             time += 0.05f + 0.3f * random.Next();
         }
         AnimationCurve curve;
@@ -468,9 +470,13 @@ TEST(AnimationCurve, EveryEvaluationKeepsItsBits)
     AnimationCurveVec3::Cache sharedVec;
     AnimationCurveVec3 vec;
     for (int k = 0; k < 12; ++k)
-        vec.AddKey(KeyframeTpl<Vector3f>(0.2f * static_cast<float>(k), Vector3f(random.Next(), -random.Next(), 2.0f * random.Next()),
-                                         Vector3f(random.Next(), k % 3 == 0 ? kInf : 0.5f, -1.0f),
-                                         Vector3f(k % 4 == 1 ? kInf : -0.25f, random.Next(), 1.0f)));
+    {
+        // Last argument first, as above.
+        const Vector3f outSlope(k % 4 == 1 ? kInf : -0.25f, random.Next(), 1.0f);
+        const Vector3f inSlope(random.Next(), k % 3 == 0 ? kInf : 0.5f, -1.0f);
+        const float z = 2.0f * random.Next(), y = -random.Next(), x = random.Next();
+        vec.AddKey(KeyframeTpl<Vector3f>(0.2f * static_cast<float>(k), Vector3f(x, y, z), inSlope, outSlope));
+    }
     vec.SetPreInfinity(kWrapPingPong);
     vec.SetPostInfinity(kWrapRepeat);
     HashCurve(vec, hash, random, sharedVec);
@@ -642,7 +648,8 @@ TEST(AnimationCurve, EverySampleOfShortAndLongCurvesIsItsSegmentsCubic)
         float time = 0.0f;
         for (int k = 0; k < count; ++k)
         {
-            keys.push_back(Keyframe(time, 2.0f * random.Next() - 1.0f, random.Next(), -random.Next()));
+            const float outSlope = -random.Next(), inSlope = random.Next();  // last argument first
+            keys.push_back(Keyframe(time, 2.0f * random.Next() - 1.0f, inSlope, outSlope));
             time += 0.1f + c.spread * random.Next();
         }
         if (c.moved >= 0)

@@ -10,12 +10,13 @@
 #include "Runtime/Core/Threads/JobRanges.h"
 #include "Runtime/Core/Threads/JobSemaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
 #include "Runtime/Core/Utilities/Time.h"
 
 namespace
 {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(VEXRA_THREAD_SANITIZER) || defined(VEXRA_ADDRESS_SANITIZER)
 constexpr int kManyGroups = 10000;   // the sanitizers slow every atomic operation down
 #else
 constexpr int kManyGroups = 100000;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 
 namespace
 {
@@ -30,11 +31,8 @@ MemoryManager& Manager() { return GetMemoryManager(); }
 
 // Keeps a block the test only asks for: the optimiser may drop a call of a replaceable allocation
 // operator whose result is never used, and with it the exception the test expects.
-void Keep(void* block)
-{
-    static void* volatile kept;
-    kept = block;
-}
+void* volatile g_KeptBlock;
+void Keep(void* block) { g_KeptBlock = block; }
 
 std::string OwnerName(const void* block)
 {
@@ -180,7 +178,7 @@ TEST_F(MemoryManagerTest, SizeZeroGivesAUsableBlockAndNewOfZeroTakesFourBytes)
     BaseAllocator* owner = Manager().FindOwner(object);
     ASSERT_NE(owner, nullptr);
     EXPECT_STREQ(owner->GetName(), "IOS new_delete");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXRA_ADDRESS_SANITIZER)
     EXPECT_EQ(owner->BlockSize(object), 4u);
 #else
     EXPECT_GE(owner->BlockSize(object), 4u);
@@ -246,7 +244,7 @@ TEST_F(MemoryManagerTest, ThrowingNewThrowsAndNoThrowNewAnswersNull)
     EXPECT_EQ(calls, 1);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(VEXRA_ADDRESS_SANITIZER) && !defined(VEXRA_THREAD_SANITIZER)
 TEST_F(MemoryManagerTest, NewThatTheSystemCannotServeReportsThenThrows)
 {
     LogCapture capture;

@@ -20,6 +20,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #if __has_include("Runtime/Core/Allocator/TLSAllocator.h")
 #include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Runtime/Core/Utilities/Sanitizers.h"
 #define VEXRA_PROBE_HAVE_TLS 1
 #endif
 
@@ -147,7 +148,7 @@ TEST(MemoryProbe, DebugAllocatorChild)
 
 TEST(MemoryChildProcess, OutOfMemoryReportListsEveryAllocator)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VEXRA_ADDRESS_SANITIZER) || defined(VEXRA_THREAD_SANITIZER)
     GTEST_SKIP() << "sanitizer runtimes reserve more address space than any limit leaves room for";
 #endif
     MemoryManager& manager = GetMemoryManager();

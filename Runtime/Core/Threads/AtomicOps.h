@@ -9,6 +9,8 @@
 // go through libatomic, which may take a lock.
 #include <cstdint>
 
+#include "Runtime/Core/Utilities/Sanitizers.h"
+
 #if !defined(__x86_64__)
 #error "The lock-free containers are written for x86-64 (cmpxchg16b)."
 #endif
@@ -79,7 +81,7 @@ inline void Load128(const uint64_t* pair, uint64_t& outLow, uint64_t& outHigh)
 // pair (the same value, at the pair's address) to keep the exchanges that publish it in view.
 inline uint64_t LoadTagWord(const uint64_t* pair)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEXRA_THREAD_SANITIZER)
     uint64_t low, high;
     Load128(pair, low, high);
     return high;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Runtime/Core/Utilities/Sanitizers.h"
+
 EglSurfacelessContext::~EglSurfacelessContext()
 {
     Destroy();
@@ -131,7 +133,7 @@ void EglSurfacelessContext::Destroy()
         eglDestroyContext(m_Display, m_Context);
         m_Context = nullptr;
     }
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VEXRA_ADDRESS_SANITIZER)
     // Under the address sanitizer the display stays initialised (the next context takes it up
     // again): terminating it unloads the driver, and the leak check at exit then counts the
     // caches the driver's own data still held as lost, with no module left to name them.

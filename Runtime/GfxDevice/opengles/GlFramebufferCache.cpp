@@ -80,7 +80,7 @@ bool GlFramebufferKey::RefersToRenderbuffer(uint32_t renderbuffer) const
     return hasDepth != 0 && (depthRenderbuffer == renderbuffer || stencilRenderbuffer == renderbuffer);
 }
 
-GlFramebufferCache::GlFramebufferCache(GlApi& api, GlContextRecord& owner) : m_Owner(owner), m_Api(api)
+GlFramebufferCache::GlFramebufferCache(GlApi& api) : m_Api(api)
 {
     m_BackColor.formatRow = kGlFormatUnsupported;
     m_BackDepth.formatRow = kGlFormatUnsupported;
@@ -628,7 +628,7 @@ GlContextRecord& GlContextMap::MakeCurrent(GlApi& api, GlPlatformContext context
             auto* record = new GlContextRecord;
             record->context = context;
             record->api = &api;
-            record->cache = new GlFramebufferCache(api, *record);
+            record->cache = new GlFramebufferCache(api);
             record->cache->SetListener(m_Listener);
             if (GetGraphicsCaps().gles.hasVertexArrayObjects)
             {

@@ -66,7 +66,7 @@ struct GlFramebufferKey
 class GlFramebufferCache
 {
 public:
-    GlFramebufferCache(GlApi& api, GlContextRecord& owner);
+    explicit GlFramebufferCache(GlApi& api);
     ~GlFramebufferCache();
     GlFramebufferCache(const GlFramebufferCache&) = delete;
     GlFramebufferCache& operator=(const GlFramebufferCache&) = delete;
@@ -147,7 +147,6 @@ private:
     RectInt m_RequestedScissor;
     bool m_PendingValid = false;
     bool m_PendingUnapplied = false;
-    GlContextRecord& m_Owner;
     GlApi& m_Api;
     GlFramebufferCacheListener* m_Listener = nullptr;
     GlBlitProgram m_Blit;

@@ -239,7 +239,7 @@ GfxDevice* CreateGfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags)
 }
 
 GfxDeviceClient::GfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags, uint32_t ringSize)
-    : GfxDevice(MemLabel::GfxDevice), m_Real(real), m_Flags(flags), m_Threaded(threaded), m_Recording(threaded)
+    : GfxDevice(MemLabel::GfxDevice), m_Real(real), m_Threaded(threaded), m_Recording(threaded)
 {
     VEXRA_ASSERT(real != nullptr);
     m_Renderer = real->GetRendererType();

@@ -184,7 +184,6 @@ private:
     ThreadedVertexDeclarationCache* m_Declarations = nullptr;
     ThreadedStreamBuffer* m_Stream;
     GfxCommandWriter m_Writer;
-    uint32_t m_Flags;
     bool m_Threaded;
     bool m_Recording;
     bool m_SkipsPlayerLoopRender = false;
@@ -209,5 +208,4 @@ private:
     bool m_ListRecording = false;
     bool m_ListNotReplayable = false;
     bool m_ListShaderState = false;
-    bool m_ListSavedStages[6] = {};
 };

@@ -222,7 +222,7 @@ template <class R, class... A>
 void GfxDeviceWorker::ReplayStreamed(R (GfxDevice::*method)(A...))
 {
     using namespace GfxCommandCodec;
-    constexpr int kData = DataIndex<A...>();
+    static constexpr int kData = DataIndex<A...>();
     constexpr int kSize = SizeIndex<A...>();
     static_assert(kData >= 0 && kSize >= 0, "a streamed operation has a data pointer and a size");
     // The arguments in order, the data's place left empty; then the block.

@@ -867,6 +867,7 @@ const MeshCollisionHooks kCollisionHooks = {
     },
     [](void* handle) { g_Collision.releasedTriangles.push_back(handle); },
     [](void* handle) { g_Collision.releasedConvex.push_back(handle); },
+    nullptr,
 };
 }  // namespace
 
@@ -1193,7 +1194,7 @@ class QueuedReleaseDevice : public SpyGfxDevice
 public:
     void ReleaseSharedObjectNow(ThreadSharedObject* object) override { m_Queued.push_back(object); }
     size_t QueuedCount() const { return m_Queued.size(); }
-    void Flush()
+    void Flush() override
     {
         for (ThreadSharedObject* object : m_Queued)
             object->Release();

@@ -832,6 +832,7 @@ constexpr ScriptFieldTransferFunctions kTunedFields = {
     &TransferTunedFields<CheckedBinaryReader>,
     &TransferTunedFields<TypeTreeBuilder>,
     &TransferTunedFields<RemapPPtrTransfer>,
+    nullptr,
 };
 
 TEST_F(BehaviourTest, WithoutScriptFieldSerializationOnlyTheEngineFieldsAreStored)

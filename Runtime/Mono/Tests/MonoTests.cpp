@@ -431,7 +431,8 @@ TEST_F(MonoTest, ArgumentCopiesPointAtTheirOwnSlots)
     EXPECT_EQ(*static_cast<int32_t*>(copy.Pointers()[0]), 5);
     EXPECT_FLOAT_EQ(*static_cast<float*>(copy.Pointers()[1]), 2.5f);
     EXPECT_NE(copy.Pointers()[0], original.Pointers()[0]);
-    copy = copy;
+    const ScriptingArguments& self = copy;
+    copy = self;
     EXPECT_EQ(copy.Count(), 2);
 }
 

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -356,6 +357,14 @@ void MasterServerInterface::ReadQueryReply(BitStream& in)
         auto number = [&](size_t i) -> double {
             return i < row.size() && row[i].present && row[i].type == MasterServerCell::kNumeric ? row[i].number : 0;
         };
+        // A count or port of the reply: the number saturated to the int range (NaN reads as 0), since
+        // the server's doubles can hold anything.
+        auto integer = [&](size_t i) -> int32_t {
+            const double value = number(i);
+            if (value >= double(INT32_MIN) && value <= double(INT32_MAX))
+                return int32_t(value);
+            return value > 0 ? INT32_MAX : value < 0 ? INT32_MIN : 0;
+        };
         const bool ipOk = row.size() > 9 && row[9].present && row[9].type == MasterServerCell::kBinary &&
                           !row[9].binary.empty();
         if (text(5) == nullptr || !ipOk || number(10) == 0 || text(12) == nullptr)
@@ -364,11 +373,11 @@ void MasterServerInterface::ReadQueryReply(BitStream& in)
             continue;
         }
         HostData host;
-        host.useNat = int32_t(number(4));
+        host.useNat = integer(4);
         host.gameType = m_GameType;
         host.gameName = *text(5);
-        host.connectedPlayers = int32_t(number(6));
-        host.playerLimit = int32_t(number(7));
+        host.connectedPlayers = integer(6);
+        host.playerLimit = integer(7);
         host.passwordProtected = number(8) != 0;
         const std::vector<uint8_t>& ip = row[9].binary;
         if (ip.size() % kAddressSlotBytes != 0)
@@ -386,7 +395,7 @@ void MasterServerInterface::ReadQueryReply(BitStream& in)
                 host.ip.emplace_back(slot, length);
             }
         }
-        host.port = int32_t(number(10));
+        host.port = integer(10);
         if (const std::string* comment = text(11))
             host.comment = *comment;
         host.guid = *text(12);

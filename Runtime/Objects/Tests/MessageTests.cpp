@@ -462,7 +462,8 @@ TEST(HostMessage, NestedArraysAreCopiedDeep)
     EXPECT_STREQ(original.array[0].array[2].text.c_str(), "leaf");
     HostMessageValue assigned;
     assigned = original;
-    assigned = std::move(assigned);
+    HostMessageValue& self = assigned;
+    assigned = std::move(self);
     EXPECT_EQ(assigned.array[0].array[0].integer, 4);
     assigned.Clear();
     EXPECT_EQ(assigned.type, kHostMessageValueNone);

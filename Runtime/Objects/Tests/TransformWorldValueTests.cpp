@@ -41,11 +41,16 @@ struct Randoms
     std::mt19937 engine;
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
     size_t Index(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(engine); }
-    Vector3f Position() { return Vector3f(Uniform(-3, 3), Uniform(-3, 3), Uniform(-3, 3)); }
+    // Each value's draws in sequence, last component first (the order the trees were tuned with).
+    Vector3f Position()
+    {
+        const float z = Uniform(-3, 3), y = Uniform(-3, 3), x = Uniform(-3, 3);
+        return Vector3f(x, y, z);
+    }
     Quaternionf Rotation()
     {
-        return TransformMath::Scalar::NormalizeRotation(
-            Quaternionf(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)));
+        const float w = Uniform(-1, 1), z = Uniform(-1, 1), y = Uniform(-1, 1), x = Uniform(-1, 1);
+        return TransformMath::Scalar::NormalizeRotation(Quaternionf(x, y, z, w));
     }
     // Near one, with mirrored axes (a zero axis makes the world-to-local moves unbounded).
     Vector3f Scale()
@@ -54,7 +59,8 @@ struct Randoms
             const float magnitude = Uniform(0.9f, 1.1f);
             return Uniform(0, 1) > 0.8f ? -magnitude : magnitude;
         };
-        return Vector3f(axis(), axis(), axis());
+        const float z = axis(), y = axis(), x = axis();
+        return Vector3f(x, y, z);
     }
 };
 
@@ -66,7 +72,9 @@ void MakeRandomTree(RandomTree& tree, Randoms& random, int depth)
     {
         Transform* t = Object::Produce<Transform>();
         t->Reset();
-        t->SetSerializedValues(random.Position(), random.Rotation(), random.Scale());
+        const Vector3f scale = random.Scale();
+        const Quaternionf rotation = random.Rotation();
+        t->SetSerializedValues(random.Position(), rotation, scale);
         if (i > 0)
         {
             Transform* parent = tree.transforms[i <= depth ? i - 1 : random.Index(tree.transforms.size())];
@@ -129,8 +137,19 @@ void MoveRandomly(RandomTree& tree, Randoms& random)
     case 1: t.SetLocalPositionWithoutNotification(random.Position()); break;
     case 2: t.SetLocalRotation(random.Rotation()); break;
     case 3: t.SetLocalScaleWithoutNotification(random.Scale()); break;
-    case 4: t.SetLocalTRS(random.Position(), random.Rotation(), random.Scale()); break;
-    case 5: t.SetPositionAndRotation(random.Position(), random.Rotation()); break;
+    case 4:
+    {
+        const Vector3f scale = random.Scale();
+        const Quaternionf rotation = random.Rotation();
+        t.SetLocalTRS(random.Position(), rotation, scale);
+        break;
+    }
+    case 5:
+    {
+        const Quaternionf rotation = random.Rotation();
+        t.SetPositionAndRotation(random.Position(), rotation);
+        break;
+    }
     case 6:
     {
         // A new father outside t's own subtree.

@@ -601,7 +601,7 @@ TEST_F(ParticleCollisionTest, ACellNobodyCastFromMeetsThePlaneFoundBesideIt)
     FloorAndWallRaycast raycast;
     SetRaycastInterface(&raycast);
     ParticleSystem& system = CollidingSystem(6);
-    CollisionModule& module = MirroringWorldCollision(system, 2);
+    MirroringWorldCollision(system, 2);
     ParticleStore& store = system.GetStore();
     SetParticle(store, 0, Vector3f(0.6f, 0.05f, 2.6f), Vector3f(0, 0, 1));
     system.GetPlayback().collisionBudget = 4;

@@ -59,7 +59,7 @@ public:
         MessageHandler& h = MessageHandler::Get();
         const ClassType* type = GetClassTypeStatic();
 #define PROBE_MESSAGE(id, kind) \
-    h.RegisterMessageCallback(type, id, [](Object* r, int32_t, MessageData& d) { kind(r, #id + 1, d); }, id.parameterType)
+    h.RegisterMessageCallback(type, id, [](Object* r, int32_t, MessageData& d) { kind(r, &#id[1], d); }, id.parameterType)
         PROBE_MESSAGE(kOnTriggerEnter2D, Trigger);
         PROBE_MESSAGE(kOnTriggerStay2D, Trigger);
         PROBE_MESSAGE(kOnTriggerExit2D, Trigger);

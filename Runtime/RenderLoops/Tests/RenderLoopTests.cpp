@@ -1285,7 +1285,7 @@ TEST_F(RenderLoopTest, ShadowCastingLinesBuildTheirStripForTheLightsView)
         return built;
     };
     auto nodeStrip = [&](const RenderNodeQueue& queue) {
-        for (size_t i = 0; i < queue.GetRendererNodeCount(); ++i)
+        for (int32_t i = 0; i < queue.GetRendererNodeCount(); ++i)
             if (queue.GetNode(i).renderer == &line)
             {
                 const LineNodeData& data = *static_cast<const LineNodeData*>(queue.GetNode(i).typeData);

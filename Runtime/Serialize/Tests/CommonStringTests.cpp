@@ -200,7 +200,8 @@ TEST_F(CommonStringFixture, ConstantStringCopiesShareOneHeapCopyFreedOnce)
         EXPECT_EQ(b.c_str(), a.c_str());
         EXPECT_EQ(c.c_str(), a.c_str());
         EXPECT_EQ(a.GetRefCount(), 3);
-        c = c;  // self-assignment keeps the share
+        const ConstantString& self = c;
+        c = self;  // self-assignment keeps the share
         EXPECT_EQ(a.GetRefCount(), 3);
         b.Release();
         EXPECT_EQ(b.c_str(), nullptr);

@@ -522,7 +522,7 @@ TEST_F(CanvasGLES, AWorldCanvasBehindAnOpaqueOneIsHiddenWhereTheyOverlapEveryFra
     Camera& eye = MakeEye();
     Material& ui = BuiltinUIMaterial();
     Texture2D& white = MakePlainTexture(255, 255, 255, 255);
-    const auto place = [this](UI::Canvas& canvas, float z) {
+    const auto place = [](UI::Canvas& canvas, float z) {
         TransformOf(canvas.GetGameObject()).SetPosition(Vector3f(0, 0, z));
         TransformOf(canvas.GetGameObject()).SetLocalScale(Vector3f(0.05f, 0.05f, 0.05f));
     };

@@ -114,7 +114,7 @@ TEST_F(GlslReflection, EveryKindOfResourceIsReflected)
     {
         SCOPED_TRACE(name);
         const auto found = std::find_if(params.GetTextures().begin(), params.GetTextures().end(),
-                                        [&](const GpuTextureParameter& t) { return t.nameID == Id(name); });
+                                        [&, name = name](const GpuTextureParameter& t) { return t.nameID == Id(name); });
         ASSERT_NE(found, params.GetTextures().end());
         EXPECT_EQ(found->dimension, dimension);
         EXPECT_EQ(found->samplerIndex, -1);

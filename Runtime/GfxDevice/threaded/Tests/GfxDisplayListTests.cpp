@@ -272,7 +272,7 @@ TEST(GfxDisplayList, FenceDuringARecordingIsPassedOnceOnTheLiveStream)
 // client; a built-in index past the block takes the default.
 TEST(GfxDisplayList, BuiltInPatchesTakeTheDevicesValuesOfEachCall)
 {
-    const ValuePatch patches[] = {{0, static_cast<int32_t>(kGfxPatchBuiltinVector | kShaderVecCount), 16, 1},
+    const ValuePatch patches[] = {{0, static_cast<int32_t>(kGfxPatchBuiltinVector | static_cast<uint32_t>(kShaderVecCount)), 16, 1},
                                   {16, static_cast<int32_t>(kGfxPatchBuiltinVector | 3), 16, 1},
                                   {32, static_cast<int32_t>(kGfxPatchBuiltinMatrix | 1), 64, 1}};
     for (bool threaded : {true, false})

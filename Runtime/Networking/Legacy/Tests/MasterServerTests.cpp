@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +252,7 @@ protected:
         const char* name = "game";
         std::vector<uint8_t> ip;
         double port = 25000;
+        double players = 3;
         const char* guid = "77";
     };
     static std::vector<uint8_t> Slots(std::initializer_list<const char*> texts)
@@ -291,7 +294,7 @@ protected:
                 else if (column == 12)
                     cell.text = row.guid;
                 else if (column == 6)
-                    cell.number = 3;
+                    cell.number = row.players;
                 out.WriteBool(true);
                 cell.WriteValue(out);
             }
@@ -333,6 +336,24 @@ TEST_F(MasterServerReplyTest, ReplyRowsAreCheckedColumnByColumn)
     EXPECT_EQ(list[2].ip.size(), MasterServerInterface::kMaxAddresses);  // the first ten slots
     EXPECT_EQ(list[2].ip[0], std::string(16, '7'));
     EXPECT_EQ(client.messages, std::vector<std::string>{"OnMasterServerEvent 4"});
+}
+
+// The counts and the port are the server's doubles: one past the int range saturates, NaN reads 0.
+TEST_F(MasterServerReplyTest, NumbersPastTheIntRangeSaturate)
+{
+    ReplyRow huge, tiny, notANumber;
+    huge.ip = tiny.ip = notANumber.ip = Slots({"10.0.0.1"});
+    huge.port = 1e300;
+    huge.players = 3e9;
+    tiny.players = -1e300;
+    notANumber.players = std::numeric_limits<double>::quiet_NaN();
+    Hand(Reply({huge, tiny, notANumber}));
+    const std::vector<HostData>& list = client.master->GetHostList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].port, INT32_MAX);
+    EXPECT_EQ(list[0].connectedPlayers, INT32_MAX);
+    EXPECT_EQ(list[1].connectedPlayers, INT32_MIN);
+    EXPECT_EQ(list[2].connectedPlayers, 0);
 }
 
 TEST_F(MasterServerReplyTest, ABrokenOrOversizedReplyKeepsTheRowsReadBeforeIt)
