@@ -424,6 +424,15 @@ TEST_F(ParticleSystemBindingsTest, TheOlderEmitterAnswersItsRangeAndEmitsTheCoun
     managed->Emit();  // a count in the range
     EXPECT_GE(emitter->GetParticles().size(), 8u);
     EXPECT_LE(emitter->GetParticles().size(), 13u);
+    // A range from 2.0 to 2.9 always draws a count that truncates to 2.
+    emitter->minEmission = 2.0f;
+    emitter->maxEmission = 2.9f;
+    for (int i = 0; i < 5; ++i)
+    {
+        const size_t before = emitter->GetParticles().size();
+        managed->Emit();
+        EXPECT_EQ(emitter->GetParticles().size(), before + 2);
+    }
     DestroyObject(emitter);
     EXPECT_MANAGED_THROW(managed->Emit2(1), System::NullReferenceException, "");
 }
