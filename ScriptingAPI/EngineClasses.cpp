@@ -73,6 +73,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<LineRenderer>(image);
     cv::RegisterClass<TrailRenderer>(image);
     cv::RegisterClass<MeshRenderer>(image);
+    cv::RegisterClass<AudioClip>(image);
     cv::RegisterClass<AudioSource>(image);
     cv::RegisterClass<ParticleEmitter>(image);
     cv::RegisterClass<MeshFilter>(image);
@@ -143,11 +144,16 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<ComputeBuffer>(image);
     cv::RegisterClass<ComputeShader>(image);
     cv::RegisterClass<TrackedReference>(image);
+    cv::RegisterClass<AnimationClip>(image);
     cv::RegisterClass<AnimationState>(image);
     cv::RegisterClass<AnimatorStateInfo>(image);
     cv::RegisterClass<AnimatorClipInfo>(image);
+    cv::RegisterClass<AnimatorTransitionInfo>(image);
+    cv::RegisterClass<AnimatorControllerParameter>(image);
     cv::RegisterClass<AnimationEvent>(image);
     cv::RegisterClass<Animation>(image);
+    cv::RegisterClass<RuntimeAnimatorController>(image);
+    cv::RegisterClass<AnimatorOverrideController>(image);
     cv::RegisterClass<Animator>(image);
     cv::RegisterClass<StateMachineBehaviour>(image);
     cv::RegisterClass<CharacterInfo>(image);
@@ -198,6 +204,12 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Rendering::SphericalHarmonicsL2>(image);
     cv::RegisterClass<Sprites::DataUtility>(image);
     cv::RegisterClass<Experimental::Director::PlayableHandle>(image);
+    cv::RegisterClass<Experimental::Director::AnimationPlayable>(image);
+    cv::RegisterClass<Experimental::Director::AnimationClipPlayable>(image);
+    cv::RegisterClass<Experimental::Director::AnimationMixerPlayable>(image);
+    cv::RegisterClass<Experimental::Director::AnimationLayerMixerPlayable>(image);
+    cv::RegisterClass<Experimental::Director::AnimationOffsetPlayable>(image);
+    cv::RegisterClass<Experimental::Director::AnimatorControllerPlayable>(image);
     Networking::RegisterNetworkingClasses(image);
     iOS::RegisterNotificationClasses(image);
     Analytics::RegisterAnalyticsClasses(image);

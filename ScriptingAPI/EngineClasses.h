@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
@@ -1372,12 +1373,25 @@ public:
     CV_CLASS(ParticleEmitter, Component);
 };
 
-// A sound source on a game object (the native AudioSource), in its least form: its volume only,
-// which the game's music fade writes; playback and the clip members are not bound yet.
+// A sound asset (the native AudioClip): its length in seconds.
+class AudioClip final : public Object
+{
+public:
+#include "ScriptingAPI/Members/AudioClipMembers.h"
+    CV_CLASS(AudioClip, Object);
+};
+
+// A sound source on a game object (the native AudioSource): volume, pitch, loop, priority and
+// play-on-awake, the clip it plays and the play position; Play from the start (the delay argument
+// is deprecated: a count of samples at 44,100 Hz, logged), PlayOneShot (a clip played once over
+// the source's own sound at a volume scale; nothing at all without a clip) and Stop (the one-shots
+// too). A pitch that is not a finite number is refused with a warning.
 class AudioSource final : public Behaviour
 {
 public:
 #include "ScriptingAPI/Members/AudioSourceMembers.h"
+    void Play() { Play(uint64_t{0}); }
+    void PlayOneShot(AudioClip* clip) { PlayOneShot(clip, 1.0f); }
     CV_CLASS(AudioSource, Behaviour);
 };
 
@@ -2322,9 +2336,16 @@ public:
 };
 CV_ASSERT_OFFSET(TrackedReference, m_Ptr, 16)
 
-// A state of a legacy animation component: its time (seconds, read and written) and its name. The
-// component returns the same object for a state every time; a state it has freed raises
-// NullReferenceException "GetRef".
+// An animation asset (the native AnimationClip), played by the legacy animation and by animators.
+class AnimationClip final : public Object
+{
+public:
+    CV_CLASS(AnimationClip, Object);
+};
+
+// A state of a legacy animation component: its time (seconds, read and written), speed, length,
+// weight, layer (set), clip and name. The component returns the same object for a state every time;
+// a state it has freed raises NullReferenceException "GetRef".
 class AnimationState final : public TrackedReference
 {
 public:
@@ -2355,6 +2376,41 @@ struct AnimatorClipInfo
     int32_t m_ClipInstanceID = 0;
     float m_Weight = 0.0f;
     CV_STRUCT(AnimatorClipInfo, cvb.SetTypeAttributes(cv::kTypeAttrPublic), CV_NONSERIALIZED(m_ClipInstanceID, m_Weight));
+};
+static_assert(sizeof(AnimatorClipInfo) == 8);
+
+// A layer's transition as the controller playable reports it (six 32-bit fields; zero while the
+// layer is not in a transition).
+struct AnimatorTransitionInfo
+{
+    int32_t m_FullPath = 0;
+    int32_t m_UserName = 0;
+    int32_t m_Name = 0;
+    float m_NormalizedTime = 0.0f;
+    int32_t m_AnyState = 0;
+    int32_t m_TransitionType = 0;
+    CV_STRUCT(AnimatorTransitionInfo, cvb.SetTypeAttributes(cv::kTypeAttrPublic),
+              CV_NONSERIALIZED(m_FullPath, m_UserName, m_Name, m_NormalizedTime, m_AnyState, m_TransitionType));
+};
+static_assert(sizeof(AnimatorTransitionInfo) == 24);
+
+// A controller parameter as a script reads it: its name, type (1 float, 3 int, 4 bool, 9 trigger)
+// and default values.
+class AnimatorControllerParameter final : public System::Object
+{
+public:
+    cv::Str m_Name;
+    int32_t m_Type = 0;
+    float m_DefaultFloat = 0.0f;
+    int32_t m_DefaultInt = 0;
+    bool m_DefaultBool = false;
+    cv::Str get_name() { return m_Name; }
+    int32_t get_type() { return m_Type; }
+    float get_defaultFloat() { return m_DefaultFloat; }
+    int32_t get_defaultInt() { return m_DefaultInt; }
+    bool get_defaultBool() { return m_DefaultBool; }
+    CV_CLASS(AnimatorControllerParameter, System::Object,
+             CV_NONSERIALIZED(m_Name, m_Type, m_DefaultFloat, m_DefaultInt, m_DefaultBool));
 };
 
 // A clip event as a handler with an AnimationEvent parameter receives it: the engine fills the
@@ -2404,6 +2460,9 @@ public:
 // CrossFade and PlayQueued play a clip by name (play mode 0, queue mode 0 by default), PlayQueued
 // returning the state it made for the queued clip; GetState finds a state by name (null when
 // none); Stop stops every state and Sample writes the pose of the states' times without advancing.
+// isPlaying is true while any state plays, IsPlaying asks of one by name; GetStateCount and
+// GetStateAtIndex walk the states (the list rebuilt first when its clips changed; an index out of
+// range raises VexraException "Animation State out of bounds!").
 class Animation final : public Behaviour
 {
 public:
@@ -2414,22 +2473,74 @@ public:
     CV_CLASS(Animation, Behaviour);
 };
 
+// What an animator plays: an animator controller (native only) or an override controller.
+class RuntimeAnimatorController : public Object
+{
+public:
+    CV_CLASS(RuntimeAnimatorController, Object);
+};
+
+// A controller that plays its base controller's state machine with some clips replaced. The
+// constructor makes its native controller (over the plain controller at the end of the given
+// controller's chain of overrides; none for null); the indexer reads and replaces a clip by name
+// (the clip the base plays) or by the original clip.
+class AnimatorOverrideController final : public RuntimeAnimatorController
+{
+public:
+#include "ScriptingAPI/Members/AnimatorOverrideControllerMembers.h"
+    void Construct() { Internal_CreateAnimatorOverrideController(this, nullptr); }
+    void Construct(RuntimeAnimatorController* controller) { Internal_CreateAnimatorOverrideController(this, controller); }
+    AnimationClip* get_Item(cv::Str name) { return Internal_GetClipByName(name, true); }
+    void set_Item(cv::Str name, AnimationClip* clip) { Internal_SetClipByName(name, clip); }
+    void set_Item(AnimationClip* original, AnimationClip* clip) { Internal_SetClip(original, clip, true); }
+    CV_CLASS(AnimatorOverrideController, RuntimeAnimatorController);
+};
+
 // The animator component as far as scripts use it: StringToHash gives the 32-bit id that names an
-// animator parameter (the CRC-32 of the name's UTF-8 bytes; 0 for null); SetFloat, SetBool and
-// SetTrigger set a parameter by name (an unknown name logs a warning), SetLayerWeight a layer's
-// weight; deltaPosition is the last evaluation's root motion. In "OnAnimatorIK" a human animator's
+// animator parameter or state (the CRC-32 of the name's UTF-8 bytes; 0 for null); SetFloat, SetBool,
+// GetBool, SetTrigger and ResetTrigger reach a parameter by name or id (an unknown one, one of
+// another type or one a clip curve drives logs a warning and changes nothing; a failed get is
+// false), SetLayerWeight a layer's weight. Play is CrossFade with no transition: both go to a state
+// by name or hash on a layer (-1: the layer that has it) at a normalized time (-infinity: the time
+// the state is at). GetCurrentAnimatorStateInfo and GetCurrentAnimatorClipInfo describe a layer's
+// current state and its weighted clips, IsInTransition whether the layer blends into another
+// state. deltaPosition is the last evaluation's root motion. In "OnAnimatorIK" a human animator's
 // script sets its IK goals (0 left foot, 1 right foot, 2 left hand, 3 right hand) and look-at
-// target in world space with their weights; stabilizeFeet holds the feet where they stand.
+// target in world space with their weights (SetLookAtWeight's body, head and eyes weights are
+// scaled by its weight); stabilizeFeet holds the feet where they stand. Update advances the
+// animator by a delta time outside the frame.
 class Animator final : public Behaviour
 {
 public:
 #include "ScriptingAPI/Members/AnimatorMembers.h"
+    static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
     void SetFloat(cv::Str name, float value) { SetFloatString(name, value); }
+    void SetFloat(int32_t id, float value) { SetFloatID(id, value); }
     void SetBool(cv::Str name, bool value) { SetBoolString(name, value); }
+    void SetBool(int32_t id, bool value) { SetBoolID(id, value); }
+    bool GetBool(cv::Str name) { return GetBoolString(name); }
+    bool GetBool(int32_t id) { return GetBoolID(id); }
     void SetTrigger(cv::Str name) { SetTriggerString(name); }
+    void ResetTrigger(cv::Str name) { ResetTriggerString(name); }
+    void Play(cv::Str stateName, int32_t layer = -1, float normalizedTime = kKeepTime)
+    {
+        Play(StringToHash(stateName), layer, normalizedTime);
+    }
+    void Play(int32_t stateNameHash) { Play(stateNameHash, -1, kKeepTime); }
+    void Play(int32_t stateNameHash, int32_t layer) { Play(stateNameHash, layer, kKeepTime); }
+    void CrossFade(cv::Str stateName, float transitionDuration, int32_t layer = -1, float normalizedTime = kKeepTime)
+    {
+        CrossFade(StringToHash(stateName), transitionDuration, layer, normalizedTime);
+    }
+    void CrossFade(int32_t stateNameHash, float transitionDuration) { CrossFade(stateNameHash, transitionDuration, -1, kKeepTime); }
     void SetIKPosition(int32_t goal, const Vector3f& position) { INTERNAL_SetIKPosition(goal, position); }
     Vector3f GetIKPosition(int32_t goal) { return INTERNAL_GetIKPosition(goal); }
-    void SetLookAtPosition(const Vector3f& position) { INTERNAL_SetLookAtPosition(position); }
+    void SetLookAtPosition(const Vector3f& position) { SetLookAtPositionInternal(position); }
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+                         float clampWeight = 0.5f)
+    {
+        SetLookAtWeightInternal(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+    }
     CV_CLASS(Animator, Behaviour);
 };
 
@@ -4023,6 +4134,8 @@ public:
 }  // namespace VexraEngine::Sprites
 namespace VexraEngine::Experimental::Director
 {
+CV_NAMESPACE("VexraEngine.Experimental.Director");
+
 // A playable's handle: the node and the version it had when the handle was made; valid while the
 // node lives with that version.
 struct PlayableHandle
@@ -4032,6 +4145,119 @@ struct PlayableHandle
 #include "ScriptingAPI/Members/PlayableHandleMembers.h"
     bool IsValid() { return IsValidInternal(this); }
     CV_STRUCT(PlayableHandle, CV_FIELD(m_Handle, {cv::kFieldAttrPrivate}), CV_FIELD(m_Version, {cv::kFieldAttrPrivate}));
+};
+
+// The animation playables as scripts hold them: a value of the playable's handle. Every call
+// checks the handle first: a default handle raises ArgumentException ("... please use the
+// appropriate Create method"), a null node ArgumentNullException, a deleted playable
+// InvalidOperationException ("... It may have been deleted.").
+struct AnimationPlayable
+{
+    PlayableHandle handle;
+    CV_STRUCT(AnimationPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
+};
+
+// A clip played at a speed, with the foot IK and the start offset removal flags.
+struct AnimationClipPlayable
+{
+    PlayableHandle handle;
+#include "ScriptingAPI/Members/AnimationClipPlayableMembers.h"
+    AnimationClip* get_clip() { return GetAnimationClip(&handle); }
+    float get_speed() { return GetSpeed(&handle); }
+    void set_speed(float value) { SetSpeed(&handle, value); }
+    bool get_applyFootIK() { return GetApplyFootIK(&handle); }
+    void set_applyFootIK(bool value) { SetApplyFootIK(&handle, value); }
+    bool get_removeStartOffset() { return GetRemoveStartOffset(&handle); }
+    void set_removeStartOffset(bool value) { SetRemoveStartOffset(&handle, value); }
+    CV_STRUCT(AnimationClipPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
+};
+
+struct AnimationMixerPlayable
+{
+    PlayableHandle handle;
+    CV_STRUCT(AnimationMixerPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
+};
+
+struct AnimationLayerMixerPlayable
+{
+    PlayableHandle handle;
+    CV_STRUCT(AnimationLayerMixerPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
+};
+
+// Offsets its inputs' result by a position and a rotation.
+struct AnimationOffsetPlayable
+{
+    PlayableHandle handle;
+#include "ScriptingAPI/Members/AnimationOffsetPlayableMembers.h"
+    Vector3f get_position() { return GetPosition(&handle); }
+    void set_position(const Vector3f& value) { SetPosition(&handle, value); }
+    Quaternionf get_rotation() { return GetRotation(&handle); }
+    void set_rotation(const Quaternionf& value) { SetRotation(&handle, value); }
+    CV_STRUCT(AnimationOffsetPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
+};
+
+// A controller played in a graph: its layers, states, clips and parameters as the animator's.
+// Parameters by name or hash log their warnings ("Parameter '%s' does not exist.", "Hash %d" for
+// hashes, "Animator has not been initialized." while the controller is not bound) and answer
+// their neutral values.
+struct AnimatorControllerPlayable
+{
+    PlayableHandle handle;
+#include "ScriptingAPI/Members/AnimatorControllerPlayableMembers.h"
+    RuntimeAnimatorController* get_animatorController() { return GetAnimatorControllerInternal(&handle); }
+    int32_t GetLayerCount() { return GetLayerCountInternal(&handle); }
+    cv::Str GetLayerName(int32_t layer) { return GetLayerNameInternal(&handle, layer); }
+    int32_t GetLayerIndex(cv::Str name) { return GetLayerIndexInternal(&handle, name); }
+    float GetLayerWeight(int32_t layer) { return GetLayerWeightInternal(&handle, layer); }
+    void SetLayerWeight(int32_t layer, float weight) { SetLayerWeightInternal(&handle, layer, weight); }
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layer) { return GetCurrentAnimatorStateInfoInternal(&handle, layer); }
+    AnimatorStateInfo GetNextAnimatorStateInfo(int32_t layer) { return GetNextAnimatorStateInfoInternal(&handle, layer); }
+    AnimatorTransitionInfo GetAnimatorTransitionInfo(int32_t layer) { return GetAnimatorTransitionInfoInternal(&handle, layer); }
+    cv::Array<AnimatorClipInfo>* GetCurrentAnimatorClipInfo(int32_t layer) { return GetCurrentAnimatorClipInfoInternal(&handle, layer); }
+    cv::Array<AnimatorClipInfo>* GetNextAnimatorClipInfo(int32_t layer) { return GetNextAnimatorClipInfoInternal(&handle, layer); }
+    void GetCurrentAnimatorClipInfo(int32_t layer, System::Object* clips) { GetAnimatorClipInfoInternal(this, &handle, layer, true, clips); }
+    void GetNextAnimatorClipInfo(int32_t layer, System::Object* clips) { GetAnimatorClipInfoInternal(this, &handle, layer, false, clips); }
+    int32_t GetCurrentAnimatorClipInfoCount(int32_t layer) { return GetAnimatorClipInfoCountInternal(&handle, layer, true); }
+    bool IsInTransition(int32_t layer) { return IsInTransitionInternal(&handle, layer); }
+    int32_t get_parameterCount() { return GetParameterCountInternal(&handle); }
+    cv::Array<AnimatorControllerParameter*>* get_parameters() { return GetParametersArrayInternal(&handle); }
+    bool HasState(int32_t layer, int32_t stateID) { return HasStateInternal(&handle, layer, stateID); }
+    void Play(int32_t stateNameHash, int32_t layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity())
+    {
+        PlayInternal(&handle, stateNameHash, layer, normalizedTime);
+    }
+    void CrossFade(int32_t stateNameHash, float transitionDuration, int32_t layer = -1,
+                   float normalizedTime = -std::numeric_limits<float>::infinity())
+    {
+        CrossFadeInternal(&handle, stateNameHash, transitionDuration, layer, normalizedTime);
+    }
+    void PlayInFixedTime(int32_t stateNameHash, int32_t layer = -1, float fixedTime = -std::numeric_limits<float>::infinity())
+    {
+        PlayInFixedTimeInternal(&handle, stateNameHash, layer, fixedTime);
+    }
+    void CrossFadeInFixedTime(int32_t stateNameHash, float transitionDuration, int32_t layer = -1, float fixedTime = 0.0f)
+    {
+        CrossFadeInFixedTimeInternal(&handle, stateNameHash, transitionDuration, layer, fixedTime);
+    }
+    void SetFloat(cv::Str name, float value) { SetFloatString(&handle, name, value); }
+    void SetFloat(int32_t id, float value) { SetFloatID(&handle, id, value); }
+    float GetFloat(cv::Str name) { return GetFloatString(&handle, name); }
+    float GetFloat(int32_t id) { return GetFloatID(&handle, id); }
+    void SetBool(cv::Str name, bool value) { SetBoolString(&handle, name, value); }
+    void SetBool(int32_t id, bool value) { SetBoolID(&handle, id, value); }
+    bool GetBool(cv::Str name) { return GetBoolString(&handle, name); }
+    bool GetBool(int32_t id) { return GetBoolID(&handle, id); }
+    void SetInteger(cv::Str name, int32_t value) { SetIntegerString(&handle, name, value); }
+    void SetInteger(int32_t id, int32_t value) { SetIntegerID(&handle, id, value); }
+    int32_t GetInteger(cv::Str name) { return GetIntegerString(&handle, name); }
+    int32_t GetInteger(int32_t id) { return GetIntegerID(&handle, id); }
+    void SetTrigger(cv::Str name) { SetTriggerString(&handle, name); }
+    void SetTrigger(int32_t id) { SetTriggerID(&handle, id); }
+    void ResetTrigger(cv::Str name) { ResetTriggerString(&handle, name); }
+    void ResetTrigger(int32_t id) { ResetTriggerID(&handle, id); }
+    bool IsParameterControlledByCurve(cv::Str name) { return IsParameterControlledByCurveString(&handle, name); }
+    bool IsParameterControlledByCurve(int32_t id) { return IsParameterControlledByCurveID(&handle, id); }
+    CV_STRUCT(AnimatorControllerPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
 };
 }  // namespace VexraEngine::Experimental::Director
 

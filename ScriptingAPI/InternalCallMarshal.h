@@ -116,6 +116,14 @@ template <>
 struct StructOf<VexraEngine::LocationInfo> : SameStruct<VexraEngine::LocationInfo>
 {
 };
+template <>
+struct StructOf<VexraEngine::AnimatorStateInfo> : SameStruct<VexraEngine::AnimatorStateInfo>
+{
+};
+template <>
+struct StructOf<VexraEngine::AnimatorTransitionInfo> : SameStruct<VexraEngine::AnimatorTransitionInfo>
+{
+};
 // A scene crosses as its handle.
 template <>
 struct StructOf<VexraEngine::SceneManagement::Scene>

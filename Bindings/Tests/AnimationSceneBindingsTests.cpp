@@ -1,6 +1,7 @@
 // Written scenes whose clips animate a script behaviour's stored float field (the behaviour
 // loaded from the scene gets the curve's values through the animation module's binder) and one
 // component of a transform's position.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationState.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Persistence/ObjectDataCopy.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Samples/Scripts/SampleScripts.h"
 
@@ -42,6 +45,22 @@ protected:
         std::filesystem::remove_all(m_Sources);
         CleanupAnimationModule();
         BindingsTest::TearDown();
+    }
+    // The loaded sled scene's sled: its animation plays slide.clip (x from 10 to 30 over a second,
+    // linear) and has lift.clip (y over the keys given).
+    GameObject* LoadSled(const char* liftKeys)
+    {
+        EXPECT_TRUE(WriteText("Sled\n+ Animation clip=\"slide.clip\" clips=\"lift.clip\" playAutomatically=0\n",
+                              m_Sources + "/level0.scene"));
+        EXPECT_TRUE(WriteText("Ground\n", m_Sources + "/level1.scene"));
+        EXPECT_TRUE(WriteText("legacy 1\nfloat 4 m_LocalPosition.x\n  key 0  10  20 20\n  key 1  30  20 20\n",
+                              m_Sources + "/slide.clip"));
+        EXPECT_TRUE(WriteText(std::string("legacy 1\nfloat 4 m_LocalPosition.y\n") + liftKeys, m_Sources + "/lift.clip"));
+        core::string error;
+        m_Loaded = true;
+        EXPECT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
+        EXPECT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+        return scenetest::FindByName("Sled");
     }
     std::string m_Sources;
     SampleBundleFolder m_Bundle;
@@ -139,18 +158,7 @@ TEST_F(AnimationSceneBindingsTest, AClipOfAWrittenSceneMovesOneComponentOfAPosit
 // of a state's time; the states' objects raise "GetRef" once the component that held them is gone.
 TEST_F(AnimationSceneBindingsTest, ScriptsPlayQueueAndSampleThroughTheAnimationsStates)
 {
-    ASSERT_TRUE(WriteText("Sled\n"
-                          "+ Animation clip=\"slide.clip\" clips=\"lift.clip\" playAutomatically=0\n",
-                          m_Sources + "/level0.scene"));
-    ASSERT_TRUE(WriteText("Ground\n", m_Sources + "/level1.scene"));
-    ASSERT_TRUE(WriteText("legacy 1\nfloat 4 m_LocalPosition.x\n  key 0  10  20 20\n  key 1  30  20 20\n",
-                          m_Sources + "/slide.clip"));
-    ASSERT_TRUE(WriteText("legacy 1\nfloat 4 m_LocalPosition.y\n  key 0  0\n  key 1  5\n", m_Sources + "/lift.clip"));
-    core::string error;
-    m_Loaded = true;
-    ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
-    ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
-    GameObject* sled = scenetest::FindByName("Sled");
+    GameObject* sled = LoadSled("  key 0  0\n  key 1  5\n");
     ASSERT_NE(sled, nullptr);
     Animation* native = sled->QueryComponent<Animation>();
     ASSERT_NE(native, nullptr);
@@ -184,4 +192,90 @@ TEST_F(AnimationSceneBindingsTest, ScriptsPlayQueueAndSampleThroughTheAnimations
         EXPECT_FALSE(VexraEngine::TrackedReference::IsPresent(state));
         EXPECT_MANAGED_THROW(state->get_time(), System::NullReferenceException, "GetRef");
     }
+}
+
+// A script plays a clip on the sled, cross-fades to a second and reads the states' weights and
+// times frame by frame while the transform follows the clips; the states by index are the states
+// by name, an index out of range raises, a clip added later is at the end of the list, and a list
+// changed before the states were built is built whole.
+TEST_F(AnimationSceneBindingsTest, ScriptsCrossFadeAndWalkTheStatesByIndex)
+{
+    GameObject* sled = LoadSled("  key 0  0  5 5\n  key 1  5  5 5\n");
+    ASSERT_NE(sled, nullptr);
+    Animation* native = sled->QueryComponent<Animation>();
+    ASSERT_NE(native, nullptr);
+    auto* animation = static_cast<VexraEngine::Animation*>(Scripting::WrapperForObject(native));
+    Transform& transform = *sled->QueryComponent<Transform>();
+
+    ASSERT_EQ(animation->GetStateCount(), 2);
+    VexraEngine::AnimationState* slide = animation->GetStateAtIndex(0);
+    VexraEngine::AnimationState* lift = animation->GetStateAtIndex(1);
+    EXPECT_EQ(slide, animation->GetState(slide->get_name()));
+    EXPECT_EQ(lift, animation->GetState(lift->get_name()));
+    EXPECT_NE(slide, lift);
+    for (int32_t outside : {-1, 2})
+        EXPECT_MANAGED_THROW(animation->GetStateAtIndex(outside), VexraEngine::VexraException, "Animation State out of bounds!");
+    if (Scripting::StringToCoreString(slide->get_name()) != core::string("slide"))
+        std::swap(slide, lift);
+    EXPECT_FLOAT_EQ(slide->get_length(), 1.0f);
+    EXPECT_EQ(Native(slide->get_clip())->GetName(), std::string("slide"));
+
+    // Without a frame clock the component's time is 0: the play and the 0.2 s fade start there,
+    // and the frames are the component's updates at 0.05 s steps.
+    EXPECT_FALSE(animation->get_isPlaying());
+    EXPECT_TRUE(animation->Play(CV_LIT(u"slide")));
+    native->UpdateAnimation(0.0);
+    EXPECT_NEAR(transform.GetLocalPosition().x, 10.0f, 1e-3f);
+    EXPECT_TRUE(animation->IsPlaying(CV_LIT(u"slide")));
+    EXPECT_FALSE(animation->IsPlaying(CV_LIT(u"lift")));
+    animation->CrossFade(CV_LIT(u"lift"), 0.2f);
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        native->UpdateAnimation(0.05 * frame);
+        const float fade = std::min(0.25f * static_cast<float>(frame), 1.0f);
+        EXPECT_NEAR(lift->get_weight(), fade, 1e-4f);
+        EXPECT_NEAR(slide->get_weight(), 1.0f - fade, 1e-4f);
+        EXPECT_NEAR(lift->get_time(), 0.05f * frame, 1e-4f);
+        EXPECT_TRUE(animation->get_isPlaying());
+    }
+    EXPECT_FALSE(animation->IsPlaying(CV_LIT(u"slide")));
+    EXPECT_TRUE(animation->IsPlaying(CV_LIT(u"lift")));
+    EXPECT_NEAR(transform.GetLocalPosition().y, 1.5f, 1e-3f);
+
+    // Speed and layer go to the state.
+    lift->set_speed(2.0f);
+    EXPECT_FLOAT_EQ(lift->get_speed(), 2.0f);
+    lift->set_layer(3);
+    AnimationState* liftState = native->GetState("lift");
+    EXPECT_EQ(liftState->GetLayer(), 3);
+    EXPECT_NE(liftState->TakeDirty() & 2u, 0u);
+
+    AnimationClip* extra = Object::Produce<AnimationClip>();
+    extra->SetName("extra");
+    extra->SetLegacy(true);
+    m_Made.push_back(extra->GetInstanceID());
+    native->AddClip(*extra);
+    ASSERT_EQ(animation->GetStateCount(), 3);
+    EXPECT_EQ(Scripting::StringToCoreString(animation->GetStateAtIndex(2)->get_name()), core::string("extra"));
+    EXPECT_EQ(animation->GetStateAtIndex(0), animation->GetState(animation->GetStateAtIndex(0)->get_name()));
+
+    // A component whose clip list changed before its states were built builds all of them from
+    // the list of the moment: a new component of one clip takes the sled's stored data (its three
+    // clips), and index 0 is the sled's first clip's state, a new one of its own.
+    GameObject* copyHost = MakeGameObject("Copy");
+    auto* copy = static_cast<Animation*>(AddComponent(*copyHost, Animation::GetClassTypeStatic()));
+    ASSERT_NE(copy, nullptr);
+    copy->AddClip(*extra);
+    CopyObjectData(*native, *copy);
+    EXPECT_EQ(copy->GetClipCount(), 3u);
+    EXPECT_EQ(copy->GetStateCount(), 0u);
+    auto* copied = static_cast<VexraEngine::Animation*>(Scripting::WrapperForObject(copy));
+    VexraEngine::AnimationState* first = copied->GetStateAtIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(copied->GetStateCount(), 3);
+    EXPECT_EQ(Native(first->get_clip()), Native(animation->GetStateAtIndex(0)->get_clip()));
+    EXPECT_NE(first, animation->GetStateAtIndex(0));
+    EXPECT_EQ(Scripting::StringToCoreString(copied->GetStateAtIndex(2)->get_name()), core::string("extra"));
+    DestroyObject(copyHost);
 }

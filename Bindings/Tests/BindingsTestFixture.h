@@ -51,6 +51,8 @@ void RegisterAudioFilterTestScripts(cv::Image* image);
 void RegisterAnimationEventTestScripts(cv::Image* image);
 // Its state machine behaviours (StateMachineBehaviourBindingsTests.cpp).
 void RegisterStateMachineBehaviourTestScripts(cv::Image* image);
+// The state watcher of the animator script tests (AnimatorBindingsTests.cpp).
+void RegisterAnimatorTestScripts(cv::Image* image);
 // Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
 void RegisterCameraCullingTestScripts(cv::Image* image);
 // Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).

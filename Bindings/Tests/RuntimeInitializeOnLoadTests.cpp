@@ -52,6 +52,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterAudioFilterTestScripts(image);
     RegisterAnimationEventTestScripts(image);
     RegisterStateMachineBehaviourTestScripts(image);
+    RegisterAnimatorTestScripts(image);
     RegisterCameraCullingTestScripts(image);
     RegisterRenderManagerTestScripts(image);
     RegisterComponentRuleTestScripts(image);

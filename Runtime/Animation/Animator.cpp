@@ -824,12 +824,7 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
         if (bound)
             animator.BindController();
         animator.AllocateForeignSources(entry, bound);
-        if (entry.sources.size() > 1 && animator.m_ExtraOutput == nullptr && animator.m_Bindings != nullptr)
-        {
-            const orvane::animation::ValueArrayConstant& values = *animator.m_Bindings->clipBindingSet->valueConstant;
-            animator.m_ExtraOutput = orvane::animation::CreateEvaluationOutput(values, 0u, false, 0u, animator.m_Allocator);
-            animator.m_ExtraUnwritten = orvane::animation::CreateValueArrayMask(values, animator.m_Allocator);
-        }
+        animator.EnsureExtraOutput(entry);
         ++animator.m_EvaluationCount;
     }
     JobFence fence;
@@ -840,6 +835,7 @@ void Animator::EvaluateOutputs(AnimationPlayableOutput* const* outputs, int32_t 
         {
             entry.animator->BindController();
             entry.animator->AllocateForeignSources(entry, true);
+            entry.animator->EnsureExtraOutput(entry);
             entry.animator->EvaluateEntry(entry);
         }
 
@@ -884,6 +880,18 @@ void Animator::AllocateForeignSources(AnimatorJobEntry& entry, bool force)
             AllocateTree(*source.second, m_EvaluationConstant);
 }
 
+void Animator::EnsureExtraOutput(const AnimatorJobEntry& entry)
+{
+    // The output further outputs evaluate into before they are laid over the first (released
+    // with the bindings).
+    if (entry.sources.size() > 1 && m_ExtraOutput == nullptr && m_Bindings != nullptr)
+    {
+        const orvane::animation::ValueArrayConstant& values = *m_Bindings->clipBindingSet->valueConstant;
+        m_ExtraOutput = orvane::animation::CreateEvaluationOutput(values, 0u, false, 0u, m_Allocator);
+        m_ExtraUnwritten = orvane::animation::CreateValueArrayMask(values, m_Allocator);
+    }
+}
+
 void Animator::EvaluateJobItem(void* batch, unsigned index)
 {
     AnimatorJobEntry& entry = static_cast<AnimatorPassBatch*>(batch)->entries[index];
@@ -920,10 +928,12 @@ void Animator::EvaluateEntry(AnimatorJobEntry& entry)
             first = false;
             continue;
         }
+        // A further output is laid over what is there by its weight, where it wrote. Its tree is
+        // prepared even when it adds nothing, which takes its changed connections as bound.
+        AnimationEvaluationResult extra{m_ExtraOutput, false};
+        playable->PreEvaluate(m_EvaluationConstant, extra);
         if (m_ExtraOutput == nullptr || weight <= 0.0f)
             continue;
-        // A further output is laid over what is there by its weight, where it wrote.
-        AnimationEvaluationResult extra{m_ExtraOutput, false};
         AnimationPlayable::PrepareEvaluationOutput(m_EvaluationConstant, *m_ExtraOutput);
         playable->Evaluate(m_EvaluationConstant, evaluationInput, extra);
         orvane::animation::ValueArrayMaskFill(*m_ExtraUnwritten, 1);

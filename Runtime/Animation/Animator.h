@@ -197,6 +197,9 @@ public:
     // Whether clip events fire (on by default).
     bool GetFireEvents() const { return m_FireEvents; }
     void SetFireEvents(bool on) { m_FireEvents = on; }
+    // Whether the managed side logs its advisory warnings for this animator (on; nothing turns it
+    // off). The parameter warnings are logged whatever it says.
+    bool GetLogWarnings() const { return m_LogWarnings; }
     // The root motion of the last evaluation in world space (generic rigs with a root-motion bone).
     Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
     Vector3f GetVelocity() const { return m_Velocity; }
@@ -323,6 +326,7 @@ private:
     // The worker's share: one animator's evaluation, one animator's transform writes.
     void EvaluateEntry(AnimatorJobEntry& entry);
     void AllocateForeignSources(AnimatorJobEntry& entry, bool force);
+    void EnsureExtraOutput(const AnimatorJobEntry& entry);
     void WriteEntry(AnimatorJobEntry& entry, int32_t order);
     // Main thread, between the jobs.
     void FireAnimationEvents(AnimatorJobEntry& entry);
@@ -371,6 +375,7 @@ private:
     int32_t m_WriteCount = 0;
     bool m_Visible = false;
     bool m_FireEvents = true;
+    bool m_LogWarnings = true;
     bool m_InManualUpdate = false;
     std::vector<int32_t> m_TrackedRenderers;  // instance ids
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);

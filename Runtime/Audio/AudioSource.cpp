@@ -406,6 +406,9 @@ void AudioSource::Play(double time)
         FMOD_CHECK_RESULT(main->setChannelGroup(m_dryGroup), "m_Channel->setChannelGroup(m_dryGroup)");
         if (main->m_Paused)
         {
+            // A start still waiting in the queue is released at the time of the latest Play.
+            if (m_QueueLink.IsInList())
+                manager->ScheduleSourcePlay(*this, time);
             ApplyParameters();
             m_Paused = false;
             ApplyPauseState();

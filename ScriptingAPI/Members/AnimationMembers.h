@@ -10,5 +10,9 @@ VEXRA_METHOD(Animation, bool, Play, (cv::Str, int32_t), "(System.String,VexraEng
 VEXRA_METHOD(Animation, void, CrossFade, (cv::Str, float, int32_t), "(System.String,System.Single,VexraEngine.PlayMode)")
 VEXRA_METHOD(Animation, VexraEngine::AnimationState*, PlayQueued, (cv::Str, int32_t, int32_t),
              "(System.String,VexraEngine.QueueMode,VexraEngine.PlayMode)")
+VEXRA_GETTER(Animation, bool, isPlaying)
+VEXRA_METHOD(Animation, bool, IsPlaying, (cv::Str), "(System.String)")
+VEXRA_METHOD(Animation, VexraEngine::AnimationState*, GetStateAtIndex, (int32_t), "(System.Int32)")
+VEXRA_METHOD(Animation, int32_t, GetStateCount, (), "()")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

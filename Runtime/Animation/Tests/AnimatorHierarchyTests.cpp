@@ -889,32 +889,56 @@ TEST_F(AnimatorHierarchyTest, ACallbackThatDestroysOrResetsItsAnimatorLeavesTheB
 }
 
 // A second output targeting the animator (another graph's clip playable at the slide's end, of
-// weight 0.5) is evaluated after the controller's result and laid over it by its weight.
+// weight 0.5; the clip alone, under an offset playable or under a mixer of one input) is evaluated
+// after the controller's result and laid over it by its weight; so it is in the frame after its
+// tree was rewired, which rebinds the animator.
 TEST_F(AnimatorHierarchyTest, AFurtherOutputIsLaidOverTheControllersResultByItsWeight)
 {
     AnimationClip* slide = MakeSlideClip();
     controller = OneStateController("Slider", slide);
-    Animator& animator = AnimatedCube(controller);
-    PlayableGraph* graph = PlayableGraph::Create();
-    AnimationClipPlayable* end = AnimationClipPlayable::Create(graph, slide);
-    end->SetTime(1.0);
-    AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Extra");
-    output->SetSourcePlayable(end);
-    output->SetWeight(0.5f);
-    output->SetTarget(&animator);
-    graph->SetTimeUpdateMode(kUpdateGameTime);
-    graph->Play();
-    // Six frames, the first of no time: the controller's slide at 0.25 s (x 0.5), the other at
-    // its end (x 2), halfway between.
-    RunFrames(6, 0.05f);
-    EXPECT_EQ(animator.GetEvaluationCount(), 7);
-    EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 1.25f, 1e-4f);
-    // Detached, its tree no longer holds the animator's constant; the controller alone plays.
-    output->SetTarget(nullptr);
-    EXPECT_FALSE(end->IsAllocated());
-    RunFrames(1, 0.05f);
-    EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 0.6f, 1e-4f);
-    PlayableGraph::Destroy(graph->GetHandle());
+    enum Tree { kClipAlone, kUnderOffset, kUnderMixer };
+    for (const Tree kind : {kClipAlone, kUnderOffset, kUnderMixer})
+    {
+        SCOPED_TRACE(kind);
+        Animator& animator = AnimatedCube(controller);
+        PlayableGraph* graph = PlayableGraph::Create();
+        AnimationClipPlayable* end = AnimationClipPlayable::Create(graph, slide);
+        end->SetTime(1.0);
+        AnimationPlayable* tree = end;
+        if (kind == kUnderOffset)
+            tree = AnimationOffsetPlayable::Create(graph);
+        else if (kind == kUnderMixer)
+            tree = AnimationMixerPlayable::Create(graph);
+        if (tree != end)
+        {
+            ASSERT_TRUE(Playable::Connect(end, tree, 0, -1));
+        }
+        AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Extra");
+        output->SetSourcePlayable(tree);
+        output->SetWeight(0.5f);
+        output->SetTarget(&animator);
+        graph->SetTimeUpdateMode(kUpdateGameTime);
+        graph->Play();
+        // Six frames, the first of no time: the controller's slide at 0.25 s (x 0.5), the other at
+        // its end (x 2), halfway between.
+        RunFrames(6, 0.05f);
+        EXPECT_EQ(animator.GetEvaluationCount(), 7);
+        EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 1.25f, 1e-4f);
+        if (tree != end)
+        {
+            Playable::DisconnectInput(tree, 0);
+            ASSERT_TRUE(Playable::Connect(end, tree, 0, 0));
+            tree->SetInputWeight(0, 1.0f);
+            RunFrames(1, 0.05f);
+            EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, 1.3f, 1e-4f);
+        }
+        // Detached, its tree no longer holds the animator's constant; the controller alone plays.
+        output->SetTarget(nullptr);
+        EXPECT_FALSE(end->IsAllocated());
+        RunFrames(1, 0.05f);
+        EXPECT_NEAR(BoneOf(animator, "Bone1/Bone2").GetLocalPosition().x, tree != end ? 0.7f : 0.6f, 1e-4f);
+        PlayableGraph::Destroy(graph->GetHandle());
+    }
 }
 
 // A clip whose root moves 2 along x over its second: with root motion applied and nothing taking

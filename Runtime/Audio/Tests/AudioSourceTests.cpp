@@ -121,6 +121,36 @@ TEST_F(AudioSourceTest, ASecondPlayInAFrameStartsTheQueuedChannelAndAPlayingOneR
     EXPECT_EQ(source.GetOneShotCount(), 0u);
 }
 
+// While a start waits in the queue, a further Play keeps the queued channel and its time is the
+// one the start is released at: no delay after a delayed Play, a delay after a plain one.
+TEST_F(AudioSourceTest, ASecondPlayOfAQueuedStartTakesItsTime)
+{
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    source.SetClip(ToneClip());
+    struct Case
+    {
+        double first, second;
+    };
+    for (const Case c : {Case{-0.5, 0.0}, Case{0.0, -0.5}, Case{-0.25, -0.5}})
+    {
+        SCOPED_TRACE(c.second);
+        source.Stop(true);
+        source.Play(c.first);
+        SoundChannelInstance* queued = source.GetMainChannel().Get();
+        source.Play(c.second);
+        EXPECT_EQ(source.GetMainChannel().Get(), queued);
+        EXPECT_EQ(source.m_ScheduledTime, c.second);
+        Frame();
+        EXPECT_EQ(source.m_HasScheduledStart, c.second != 0.0);
+        EXPECT_FALSE(source.m_QueueLink.IsInList());
+    }
+    // Released, a Play restarts the channel as usual.
+    source.Play(0.0);
+    EXPECT_FALSE(source.m_HasScheduledStart);
+    source.Stop(true);
+}
+
 TEST_F(AudioSourceTest, PlayDuringAGlobalPauseStaysPaused)
 {
     Start();

@@ -1,0 +1,212 @@
+// Scripts drive audio sources through the managed AudioSource and AudioClip: the clip swapped and
+// played as the UI kit's popup sounds do (read back from what the kit's mixer wrote), the pitch
+// values that are not numbers, the deprecated delay of Play, one-shots with and without a clip,
+// and the plain settings.
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "Bindings/Tests/AudioBindingsFixture.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+
+namespace
+{
+using ManagedSource = VexraEngine::AudioSource;
+using ManagedClip = VexraEngine::AudioClip;
+
+class AudioSourceBindingsTest : public AudioBindingsTest
+{
+protected:
+    // A 2D source with clip, heard by a listener on the same object; its wrapper.
+    ManagedSource* Speaker(AudioClip* clip, AudioSource** native = nullptr)
+    {
+        AudioSource& source = AddSource("Speaker", clip, false);
+        source.SetLoop(false);
+        EXPECT_NE(AddComponent(*source.GetGameObjectPtr(), AudioListener::GetClassTypeStatic()), nullptr);
+        if (native != nullptr)
+            *native = &source;
+        return static_cast<ManagedSource*>(Wrap(&source));
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+    // What the mixer wrote so far (the manager is closed first).
+    audiotest::Recording Recorded()
+    {
+        m_Audio->CleanupBeforeDestroy();
+        return audiotest::ReadWav(m_Folder + "/out.wav");
+    }
+    static constexpr int kBlocksPerHalfSecond = 24000 / 1024;
+};
+
+// The UI kit's popup sounds: a script sets a clip and plays it, reads that it plays, stops it. The
+// mixer's output holds the new clip's tone at the script's volume while it played and silence
+// after the stop.
+TEST_F(AudioSourceBindingsTest, AScriptSwapsTheClipPlaysItAndStopsIt)
+{
+    AudioSource* native = nullptr;
+    ManagedSource* source = Speaker(SineClip(440), &native);
+    // A null clip takes the clip away; a destroyed one as well.
+    source->set_clip(nullptr);
+    EXPECT_EQ(source->get_clip(), nullptr);
+    AudioClip* gone = SineClip(220);
+    auto* goneWrapper = static_cast<ManagedClip*>(Wrap(gone));
+    m_Clips.pop_back();
+    Object::Delete(gone);
+    native->SetClip(m_Clips.front());
+    source->set_clip(goneWrapper);
+    EXPECT_EQ(native->GetClip(), nullptr);
+
+    auto* high = static_cast<ManagedClip*>(Wrap(SineClip(880)));
+    source->set_clip(high);
+    EXPECT_EQ(source->get_clip(), high);
+    EXPECT_EQ(native->GetClip(), m_Clips.back());
+    EXPECT_FLOAT_EQ(high->get_length(), 1.0f);
+    source->set_volume(0.5f);
+    EXPECT_FLOAT_EQ(source->get_volume(), 0.5f);
+    EXPECT_FALSE(source->get_isPlaying());
+
+    source->Play();
+    Frame();
+    EXPECT_TRUE(source->get_isPlaying());
+    Frames(kBlocksPerHalfSecond);
+    source->Stop();
+    EXPECT_FALSE(source->get_isPlaying());
+    Frames(kBlocksPerHalfSecond);
+
+    const audiotest::Recording r = Recorded();
+    ASSERT_GE(r.Frames(), size_t(40000));
+    const size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
+    ASSERT_LT(start, size_t(4096));
+    EXPECT_NEAR(audiotest::ZeroCrossingHz(r, 0, start + 1024, start + 16384), 880.0, 5.0);
+    EXPECT_NEAR(audiotest::RmsDb(r, 0, start + 1024, start + 16384), 20.0 * std::log10(0.25 / std::sqrt(2.0)), 0.5);
+    EXPECT_LT(audiotest::RmsDb(r, 0, r.Frames() - 8192, r.Frames()), -80.0);
+}
+
+// Infinities and NaNs (any sign, any payload) are refused by the binding with its own warning,
+// carrying the source's id (0 for a destroyed source, which does not raise); the pitch stays.
+TEST_F(AudioSourceBindingsTest, PitchesThatAreNotFiniteAreRefusedWithTheScriptWarning)
+{
+    AudioSource* native = nullptr;
+    ManagedSource* source = Speaker(SineClip(), &native);
+    source->set_pitch(1.5f);
+    AudioSource* otherNative = nullptr;
+    ManagedSource* destroyed = Speaker(nullptr, &otherNative);
+    DestroyObject(otherNative->GetGameObjectPtr());
+    const char* kInfinite = "Attempt to set pitch to infinite value from script ignored!";
+    const char* kNaN = "Attempt to set pitch to NaN value from script ignored!";
+    const float inf = std::numeric_limits<float>::infinity();
+    const float payloadNaN = std::bit_cast<float>(0xff800001u);
+    struct Case
+    {
+        float pitch;
+        const char* text;
+    };
+    const Case cases[] = {{inf, kInfinite}, {-inf, kInfinite}, {std::nanf(""), kNaN}, {payloadNaN, kNaN}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pitch);
+        for (ManagedSource* target : {source, destroyed})
+        {
+            LogCapture log;
+            target->set_pitch(c.pitch);
+            const std::vector<CapturedMessage> messages = log.Messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].message, c.text);
+            EXPECT_EQ(messages[0].mode, uint32_t(kLogModeWarning));
+            EXPECT_EQ(messages[0].instanceID, target == source ? native->GetInstanceID() : 0);
+        }
+        EXPECT_FLOAT_EQ(source->get_pitch(), 1.5f);
+    }
+    LogCapture log;
+    source->set_pitch(0.75f);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_FLOAT_EQ(native->GetPitch(), 0.75f);
+    EXPECT_MANAGED_THROW(destroyed->set_pitch(0.75f), System::NullReferenceException, "");
+}
+
+// A delay is a count of samples at 44,100 Hz: logged as deprecated, the source asked to start at
+// minus the delay in seconds; no delay logs nothing and passes 0.
+TEST_F(AudioSourceBindingsTest, PlayWithTheDeprecatedDelayLogsAndPassesMinusTheDelayInSeconds)
+{
+    AudioSource* native = nullptr;
+    ManagedSource* source = Speaker(SineClip(), &native);
+    struct Case
+    {
+        uint64_t delay;
+        double time;
+    };
+    for (const Case& c : {Case{44100, -1.0}, Case{22050, -0.5}, Case{0, 0.0}})
+    {
+        SCOPED_TRACE(c.delay);
+        source->Stop();
+        LogCapture log;
+        native->m_ScheduledTime = 99.0;
+        source->Play(c.delay);
+        EXPECT_EQ(native->m_ScheduledTime, c.time);
+        EXPECT_FALSE(std::signbit(native->m_ScheduledTime) && c.delay == 0);
+        const std::vector<CapturedMessage> messages = log.Messages();
+        if (c.delay == 0)
+        {
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].message, "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
+        EXPECT_EQ(messages[0].mode, uint32_t(kLogModeWarning));
+        EXPECT_EQ(messages[0].instanceID, native->GetInstanceID());
+    }
+}
+
+// A one-shot without a live clip does nothing at all, whatever the source; with a clip it needs a
+// live source and is heard over a source that plays nothing of its own.
+TEST_F(AudioSourceBindingsTest, OneShotsWithoutAClipAreSkippedSilently)
+{
+    AudioSource* native = nullptr;
+    ManagedSource* source = Speaker(nullptr, &native);
+    AudioClip* clip = SineClip(660);
+    auto* shot = static_cast<ManagedClip*>(Wrap(clip));
+    AudioSource* otherNative = nullptr;
+    ManagedSource* destroyedSource = Speaker(nullptr, &otherNative);
+    DestroyObject(otherNative->GetGameObjectPtr());
+    AudioClip* gone = SineClip(220);
+    auto* destroyedClip = static_cast<ManagedClip*>(Wrap(gone));
+    m_Clips.pop_back();
+    Object::Delete(gone);
+    {
+        LogCapture log;
+        for (ManagedSource* target : {source, destroyedSource})
+            for (ManagedClip* none : {destroyedClip, static_cast<ManagedClip*>(nullptr)})
+                target->PlayOneShot(none, 1.0f);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    EXPECT_MANAGED_THROW(destroyedSource->PlayOneShot(shot, 1.0f), System::NullReferenceException, "");
+
+    source->PlayOneShot(shot, 0.5f);
+    Frames(kBlocksPerHalfSecond);
+    const audiotest::Recording r = Recorded();
+    const size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
+    ASSERT_LT(start, size_t(4096));
+    EXPECT_NEAR(audiotest::ZeroCrossingHz(r, 0, start + 1024, start + 16384), 660.0, 5.0);
+    EXPECT_NEAR(audiotest::RmsDb(r, 0, start + 1024, start + 16384), 20.0 * std::log10(0.25 / std::sqrt(2.0)), 0.5);
+}
+
+TEST_F(AudioSourceBindingsTest, PlainSettingsReachTheSource)
+{
+    AudioSource* native = nullptr;
+    ManagedSource* source = Speaker(SineClip(), &native);
+    source->set_priority(7);
+    source->set_playOnAwake(false);
+    source->set_loop(true);
+    source->set_time(0.5f);
+    EXPECT_EQ(native->GetPriority(), 7);
+    EXPECT_FALSE(native->GetPlayOnAwake());
+    EXPECT_TRUE(source->get_loop());
+    EXPECT_EQ(native->GetStartSamplePosition(), 24000u);
+    source->set_playOnAwake(true);
+    EXPECT_TRUE(native->GetPlayOnAwake());
+}
+}  // namespace
