@@ -139,6 +139,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<ParticleSystem::ColorOverLifetimeModule>(image);
     cv::RegisterClass<ParticleCollisionEvent>(image);
     cv::RegisterClass<ParticleSystemExtensionsImpl>(image);
+    cv::RegisterClass<ParticleSystemCollisionExtensions>(image);
     cv::RegisterClass<RectOffset>(image);
     cv::RegisterClass<ComputeBuffer>(image);
     cv::RegisterClass<ComputeShader>(image);

@@ -586,12 +586,22 @@ T* Component::GetComponentInParent()
 }
 
 // The layers by name.
+// Bit n set includes layer n; it converts to and from its integer unchanged.
 struct LayerMask
 {
     int32_t m_Mask = 0;
+    LayerMask() = default;
+    LayerMask(int32_t mask) : m_Mask(mask) {}
+    operator int32_t() const { return m_Mask; }
 #include "ScriptingAPI/Members/LayerMaskMembers.h"
-    CV_STRUCT(LayerMask, CV_FIELD(m_Mask, {cv::kFieldAttrPrivate}));
+    int32_t get_value() const { return m_Mask; }
+    void set_value(int32_t value) { m_Mask = value; }
+    // The mask of the named layers: each name's layer bit (modulo 32), nothing for a name that is no
+    // layer's. A null array raises ArgumentNullException ("layerNames").
+    static int32_t GetMask(cv::Array<cv::Str>* layerNames);
+    CV_STRUCT(LayerMask, CV_FIELD(m_Mask, {cv::kFieldAttrPrivate}), CV_METHODS(get_value));
 };
+static_assert(sizeof(LayerMask) == 4);
 
 // A text loaded with the game's data: get_text its text decoded as UTF-8 up to the first NUL,
 // get_bytes every stored byte (NULs included).
@@ -928,10 +938,14 @@ struct RaycastHit;
 struct RaycastHit2D;
 struct ContactFilter2D;
 
+// Force mode 0 is the first of the engine's force modes (a force, scaled by the step).
 class Rigidbody final : public Component
 {
 public:
 #include "ScriptingAPI/Members/RigidbodyMembers.h"
+    void AddForce(const Vector3f& force) { AddForce(force, 0); }
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position) { AddForceAtPosition(force, position, 0); }
+    void set_position(const Vector3f& position) { INTERNAL_set_position(position); }
     CV_CLASS(Rigidbody, Component);
 };
 
@@ -962,6 +976,7 @@ class Joint : public Component
 {
 public:
 #include "ScriptingAPI/Members/JointMembers.h"
+    void set_anchor(const Vector3f& anchor) { INTERNAL_set_anchor(anchor); }
     CV_CLASS(Joint, Component);
 };
 
@@ -985,7 +1000,12 @@ struct RaycastHit
     Vector3f get_normal() const { return m_Normal; }
     float get_distance() const { return m_Distance; }
     Collider* get_collider() const { return m_Collider; }
-    CV_STRUCT(RaycastHit, CV_PRIVATE(m_Point, m_Normal, m_FaceID, m_Distance, m_UV, m_Collider));
+    // The hit collider's body (null without a live collider or a body), and the transform of the
+    // body when there is one, else of the collider (null when nothing was hit).
+    Rigidbody* get_rigidbody() const;
+    Transform* get_transform() const;
+    CV_STRUCT(RaycastHit, CV_PRIVATE(m_Point, m_Normal, m_FaceID, m_Distance, m_UV, m_Collider),
+              CV_METHODS(get_point, get_normal, get_distance, get_collider, get_rigidbody, get_transform));
 };
 static_assert(sizeof(RaycastHit) == 48 && offsetof(RaycastHit, m_Collider) == 40);
 
@@ -1019,13 +1039,16 @@ public:
     Collider* m_Collider = nullptr;
     cv::Array<ContactPoint>* m_Contacts = nullptr;
     Vector3f get_relativeVelocity() const { return m_RelativeVelocity; }
+    Vector3f get_relativeVelocityLegacy() const { return m_RelativeVelocity; }
     Vector3f get_impulse() const { return m_Impulse; }
+    static Vector3f get_zeroForce() { return Vector3f(0.0f, 0.0f, 0.0f); }
     Rigidbody* get_rigidbody() const { return m_Rigidbody; }
     Collider* get_collider() const { return m_Collider; }
     cv::Array<ContactPoint>* get_contacts() const { return m_Contacts; }
     // The other body when it is alive, else the other collider.
     Component* get_otherComponent() const;
     GameObject* get_gameObject() const;
+    Transform* get_transform() const;
     CV_CLASS(Collision, System::Object,
              CV_PRIVATE(m_Impulse, m_RelativeVelocity, m_Rigidbody, m_Collider, m_Contacts));
 };
@@ -1047,10 +1070,44 @@ public:
     {
         return Internal_Raycast(origin, direction, hit, maxDistance, layerMask, interaction);
     }
+    static bool Raycast(const Ray& ray, float maxDistance = kInfinity, int32_t layerMask = kDefaultRaycastLayers,
+                        int32_t interaction = 0)
+    {
+        return Internal_RaycastTest(ray.GetOrigin(), ray.GetDirection(), maxDistance, layerMask, interaction);
+    }
     static bool Raycast(const Ray& ray, RaycastHit* hit, float maxDistance = kInfinity,
                         int32_t layerMask = kDefaultRaycastLayers, int32_t interaction = 0)
     {
         return Internal_Raycast(ray.GetOrigin(), ray.GetDirection(), hit, maxDistance, layerMask, interaction);
+    }
+    static cv::Array<RaycastHit>* RaycastAll(const Ray& ray, float maxDistance = kInfinity,
+                                             int32_t layerMask = kDefaultRaycastLayers, int32_t interaction = 0)
+    {
+        return RaycastAll(ray.GetOrigin(), ray.GetDirection(), maxDistance, layerMask, interaction);
+    }
+    // The origin-and-direction form of RaycastAll with the defaults (the row takes every argument).
+    static cv::Array<RaycastHit>* RaycastAll(const Vector3f& origin, const Vector3f& direction)
+    {
+        return RaycastAll(origin, direction, kInfinity, kDefaultRaycastLayers, 0);
+    }
+    static cv::Array<RaycastHit>* RaycastAll(const Vector3f& origin, const Vector3f& direction, float maxDistance)
+    {
+        return RaycastAll(origin, direction, maxDistance, kDefaultRaycastLayers, 0);
+    }
+    static cv::Array<RaycastHit>* RaycastAll(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                                             int32_t layerMask)
+    {
+        return RaycastAll(origin, direction, maxDistance, layerMask, 0);
+    }
+    static int32_t RaycastNonAlloc(const Ray& ray, cv::Array<RaycastHit>* results, float maxDistance,
+                                   int32_t layerMask, int32_t interaction)
+    {
+        return RaycastNonAlloc(ray.GetOrigin(), ray.GetDirection(), results, maxDistance, layerMask, interaction);
+    }
+    // The colliders touching the sphere on every layer, triggers as the settings say.
+    static cv::Array<Collider*>* OverlapSphere(const Vector3f& position, float radius)
+    {
+        return OverlapSphere(position, radius, -1, 0);
     }
     static constexpr float kInfinity = __builtin_huge_valf();
     CV_CLASS(Physics, System::Object);
@@ -1066,11 +1123,18 @@ inline GameObject* Collision::get_gameObject() const
     Component* other = get_otherComponent();
     return other != nullptr ? other->get_gameObject() : nullptr;
 }
+inline Transform* Collision::get_transform() const
+{
+    Component* other = get_otherComponent();
+    return other != nullptr ? other->get_transform() : nullptr;
+}
 
 class Rigidbody2D final : public Component
 {
 public:
 #include "ScriptingAPI/Members/Rigidbody2DMembers.h"
+    // False is body type 0 (dynamic), true body type 1 (kinematic).
+    void set_isKinematic(bool value) { set_bodyType(value ? 1 : 0); }
     CV_CLASS(Rigidbody2D, Component);
 };
 
@@ -1078,6 +1142,7 @@ class Collider2D : public Behaviour
 {
 public:
 #include "ScriptingAPI/Members/Collider2DMembers.h"
+    void set_offset(const Vector2f& offset) { INTERNAL_set_offset(offset); }
     CV_CLASS(Collider2D, Behaviour);
 };
 
@@ -1085,6 +1150,7 @@ class BoxCollider2D final : public Collider2D
 {
 public:
 #include "ScriptingAPI/Members/BoxCollider2DMembers.h"
+    void set_size(const Vector2f& size) { INTERNAL_set_size(size); }
     CV_CLASS(BoxCollider2D, Collider2D);
 };
 
@@ -1099,8 +1165,10 @@ struct RaycastHit2D
     Vector2f get_point() const { return m_Point; }
     Vector2f get_normal() const { return m_Normal; }
     float get_distance() const { return m_Distance; }
+    float get_fraction() const { return m_Fraction; }
     Collider2D* get_collider() const { return m_Collider; }
-    CV_STRUCT(RaycastHit2D, CV_PRIVATE(m_Centroid, m_Point, m_Normal, m_Distance, m_Fraction, m_Collider));
+    CV_STRUCT(RaycastHit2D, CV_PRIVATE(m_Centroid, m_Point, m_Normal, m_Distance, m_Fraction, m_Collider),
+              CV_METHODS(get_point, get_normal, get_fraction, get_collider));
 };
 static_assert(sizeof(RaycastHit2D) == 40 && offsetof(RaycastHit2D, m_Collider) == 32);
 
@@ -1118,6 +1186,23 @@ struct ContactFilter2D
     float maxDepth = 0.0f;
     float minNormalAngle = 0.0f;
     float maxNormalAngle = 0.0f;
+    // The largest normal angle a filter keeps: the float just below 360.
+    static constexpr float kNormalAngleUpperLimit = 359.9999f;
+    void SetLayerMask(LayerMask mask)
+    {
+        layerMask = mask.m_Mask;
+        useLayerMask = true;
+    }
+    void SetDepth(float minimum, float maximum)
+    {
+        minDepth = minimum;
+        maxDepth = maximum;
+        useDepth = true;
+        CheckConsistency();
+    }
+    // Infinite or NaN depths become the finite float range's ends, NaN angles 0 and the upper
+    // limit, other angles are clamped into [0, upper limit]; each range is put in order.
+    void CheckConsistency();
     CV_STRUCT(ContactFilter2D, CV_SERIALIZED(useTriggers, useLayerMask, useDepth, useOutsideDepth, useNormalAngle,
                                              useOutsideNormalAngle, layerMask, minDepth, maxDepth, minNormalAngle,
                                              maxNormalAngle));
@@ -1161,9 +1246,16 @@ public:
     cv::Array<ContactPoint2D>* m_Contacts = nullptr;
     Vector2f m_RelativeVelocity{0.0f, 0.0f};
     int32_t m_Enabled = 0;
-    // The other side's collider and body (null when gone or absent).
+    // The other side's collider and body (null when gone or absent), and this side's; every call
+    // looks the object up again.
     Collider2D* get_collider() { return Physics2D_ColliderOf(m_OtherColliderID); }
     Rigidbody2D* get_rigidbody() { return Physics2D_RigidbodyOf(m_OtherRigidbodyID); }
+    Collider2D* get_otherCollider() { return Physics2D_ColliderOf(m_ColliderID); }
+    Rigidbody2D* get_otherRigidbody() { return Physics2D_RigidbodyOf(m_RigidbodyID); }
+    // The other side's body's transform and game object when it has a live body, else its
+    // collider's (null when the collider is gone too).
+    Transform* get_transform();
+    GameObject* get_gameObject();
     cv::Array<ContactPoint2D>* get_contacts() { return m_Contacts; }
     Vector2f get_relativeVelocity() const { return m_RelativeVelocity; }
     bool get_enabled() const { return m_Enabled != 0; }
@@ -1181,27 +1273,58 @@ class Physics2D final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/Physics2DMembers.h"
-    // The filter of the simple queries: the layer mask, triggers as the settings say, every depth.
-    static ContactFilter2D FilterFor(int32_t layerMask)
+    static constexpr float kInfinity = __builtin_huge_valf();
+    static constexpr int32_t kDefaultRaycastLayers = -5;   // every layer but "Ignore Raycast"
+    // The filter of the queries that take a layer mask and a depth range: triggers as the settings
+    // say, the mask and the depth range (made consistent) in use, nothing else.
+    static ContactFilter2D CreateLegacyFilter(int32_t layerMask, float minDepth, float maxDepth);
+    // The legacy filter over every depth.
+    static ContactFilter2D FilterFor(int32_t layerMask) { return CreateLegacyFilter(layerMask, -kInfinity, kInfinity); }
+    // The nearest hit (all zero with a null collider on a miss).
+    static RaycastHit2D Raycast(const Vector2f& origin, const Vector2f& direction, float distance = kInfinity,
+                                int32_t layerMask = kDefaultRaycastLayers, float minDepth = -kInfinity,
+                                float maxDepth = kInfinity)
     {
-        ContactFilter2D filter;
-        filter.useTriggers = get_queriesHitTriggers();
-        filter.useLayerMask = true;
-        filter.layerMask = layerMask;
-        filter.minDepth = -__builtin_huge_valf();
-        filter.maxDepth = __builtin_huge_valf();
-        return filter;
-    }
-    static RaycastHit2D Raycast(const Vector2f& origin, const Vector2f& direction, float distance = __builtin_huge_valf(),
-                                int32_t layerMask = -5)
-    {
-        ContactFilter2D filter = FilterFor(layerMask);
+        ContactFilter2D filter = CreateLegacyFilter(layerMask, minDepth, maxDepth);
         RaycastHit2D hit;
         Internal_Raycast(origin, direction, distance, &filter, &hit);
         return hit;
     }
-    // The engine calls these two by name (the 2D physics' class table).
-    CV_CLASS(Physics2D, System::Object, CV_METHODS(Raycast, GetRayIntersectionAll));
+    // The hits the filter (a copy) keeps into results, nearest first; their count.
+    static int32_t Raycast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& contactFilter,
+                           cv::Array<RaycastHit2D>* results, float distance = kInfinity)
+    {
+        ContactFilter2D filter = contactFilter;
+        return Internal_RaycastNonAlloc(origin, direction, distance, &filter, results);
+    }
+    static cv::Array<RaycastHit2D>* GetRayIntersectionAll(const Ray& ray, float distance = kInfinity)
+    {
+        return GetRayIntersectionAll(ray, distance, kDefaultRaycastLayers);
+    }
+    static Collider2D* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth = -kInfinity,
+                                    float maxDepth = kInfinity)
+    {
+        ContactFilter2D filter = CreateLegacyFilter(layerMask, minDepth, maxDepth);
+        return Internal_OverlapPoint(point, &filter);
+    }
+    static int32_t OverlapPointNonAlloc(const Vector2f& point, cv::Array<Collider2D*>* results, int32_t layerMask,
+                                        float minDepth = -kInfinity, float maxDepth = kInfinity)
+    {
+        ContactFilter2D filter = CreateLegacyFilter(layerMask, minDepth, maxDepth);
+        return Internal_OverlapPointNonAlloc(point, &filter, results);
+    }
+    // The engine calls these two by name (the 2D physics' class table): the nearest hit of
+    // (origin, direction, distance, layer mask) and every intersection of (ray, distance, mask).
+    static RaycastHit2D RaycastByName(const Vector2f& origin, const Vector2f& direction, float distance, int32_t layerMask)
+    {
+        return Raycast(origin, direction, distance, layerMask);
+    }
+    static cv::Array<RaycastHit2D>* GetRayIntersectionAllByName(const Ray& ray, float distance, int32_t layerMask)
+    {
+        return GetRayIntersectionAll(ray, distance, layerMask);
+    }
+    CV_CLASS(Physics2D, System::Object, CV_METHOD_AS(RaycastByName, "Raycast"),
+             CV_METHOD_AS(GetRayIntersectionAllByName, "GetRayIntersectionAll"));
 };
 inline Collider2D* Collision2D::Physics2D_ColliderOf(int32_t instanceID) { return Physics2D::GetColliderFromInstanceID(instanceID); }
 inline Rigidbody2D* Collision2D::Physics2D_RigidbodyOf(int32_t instanceID)
@@ -2508,6 +2631,8 @@ public:
         float m_EmitAccumulator1 = 0.0f;
         Vector3f get_position() const { return m_Position; }
         void set_position(const Vector3f& value) { m_Position = value; }
+        Vector3f get_velocity() const { return m_Velocity; }
+        void set_velocity(const Vector3f& value) { m_Velocity = value; }
         float get_remainingLifetime() const { return m_Lifetime; }
         void set_remainingLifetime(float value) { m_Lifetime = value; }
         float get_startLifetime() const { return m_StartLifetime; }
@@ -2527,6 +2652,10 @@ public:
         AnimationCurve* m_CurveMax = nullptr;
         float m_ConstantMin = 0.0f;
         float m_ConstantMax = 0.0f;
+        MinMaxCurve() = default;
+        // One constant: mode 0, no curves, multiplier 0.
+        MinMaxCurve(float constant) : m_ConstantMax(constant) {}
+        float get_constant() const { return m_ConstantMax; }
         static MinMaxCurve Constant(float value)
         {
             MinMaxCurve curve;
@@ -2554,6 +2683,14 @@ public:
         Gradient* m_GradientMax = nullptr;
         ColorRGBAf m_ColorMin{0.0f, 0.0f, 0.0f, 0.0f};
         ColorRGBAf m_ColorMax{0.0f, 0.0f, 0.0f, 0.0f};
+        MinMaxGradient() = default;
+        // One colour (mode 0), the other colour opaque black.
+        MinMaxGradient(const ColorRGBAf& color) : m_ColorMin(0.0f, 0.0f, 0.0f, 1.0f), m_ColorMax(color) {}
+        // One gradient (mode 1) as the upper one, both colours opaque black.
+        MinMaxGradient(Gradient* gradient)
+            : m_Mode(1), m_GradientMax(gradient), m_ColorMin(0.0f, 0.0f, 0.0f, 1.0f), m_ColorMax(0.0f, 0.0f, 0.0f, 1.0f)
+        {
+        }
         CV_STRUCT(MinMaxGradient, cvb.SetDeclaringClass(ParticleSystem::StaticClass()),
                   CV_PRIVATE(m_Mode, m_GradientMin, m_GradientMax, m_ColorMin, m_ColorMax));
     };
@@ -2568,11 +2705,18 @@ public:
             GetStartLifetime(m_ParticleSystem, &value);
             return value;
         }
+        float get_startLifetimeMultiplier() const { return GetStartLifetimeMultiplier(m_ParticleSystem); }
+        void set_startLifetimeMultiplier(float value) { SetStartLifetimeMultiplier(m_ParticleSystem, value); }
         void set_startSpeed(MinMaxCurve value) { SetStartSpeed(m_ParticleSystem, &value); }
+        // The start size along the first axis.
         void set_startSize(MinMaxCurve value) { SetStartSizeX(m_ParticleSystem, &value); }
+        float get_startSizeMultiplier() const { return GetStartSizeXMultiplier(m_ParticleSystem); }
+        void set_startSizeMultiplier(float value) { SetStartSizeXMultiplier(m_ParticleSystem, value); }
         void set_startColor(MinMaxGradient value) { SetStartColor(m_ParticleSystem, &value); }
         float get_startSpeedMultiplier() const { return GetStartSpeedMultiplier(m_ParticleSystem); }
         void set_startSpeedMultiplier(float value) { SetStartSpeedMultiplier(m_ParticleSystem, value); }
+        int32_t get_simulationSpace() const { return GetSimulationSpace(m_ParticleSystem); }
+        void set_simulationSpace(int32_t value) { SetSimulationSpace(m_ParticleSystem, value); }
         int32_t get_maxParticles() const { return GetMaxParticles(m_ParticleSystem); }
         CV_STRUCT(MainModule, cvb.SetDeclaringClass(ParticleSystem::StaticClass()), CV_PRIVATE(m_ParticleSystem));
     };
@@ -2588,7 +2732,9 @@ public:
         ParticleSystem* m_ParticleSystem = nullptr;
 #include "ScriptingAPI/Members/ParticleShapeModuleMembers.h"
         bool get_enabled() const { return GetEnabled(m_ParticleSystem); }
+        void set_shapeType(int32_t value) { SetShapeType(m_ParticleSystem, value); }
         void set_meshRenderer(MeshRenderer* renderer) { SetMeshRenderer(m_ParticleSystem, renderer); }
+        void set_skinnedMeshRenderer(SkinnedMeshRenderer* renderer) { SetSkinnedMeshRenderer(m_ParticleSystem, renderer); }
         CV_STRUCT(ShapeModule, cvb.SetDeclaringClass(ParticleSystem::StaticClass()), CV_PRIVATE(m_ParticleSystem));
     };
     struct ColorOverLifetimeModule
@@ -2605,16 +2751,32 @@ public:
     EmissionModule get_emission() { return EmissionModule{this}; }
     ShapeModule get_shape() { return ShapeModule{this}; }
     ColorOverLifetimeModule get_colorOverLifetime() { return ColorOverLifetimeModule{this}; }
-    void Play() { Internal_Play(this); }
-    // Stop behaviour 0 stops emitting and clears, 1 stops emitting only.
-    void Stop(int32_t stopBehavior = 0) { Internal_Stop(this, stopBehavior); }
-    void Clear() { Internal_Clear(this); }
+    // Play, stop and clear act on this system and, with children, on the systems below it: depth
+    // first, each before its children, siblings in order, through child game objects that all
+    // carry a particle system (a child without one ends that branch). Stop behaviour 0 stops
+    // emitting and clears, 1 stops emitting and lets the live particles finish.
+    using SystemVisitor = cv::Delegate<bool(ParticleSystem*)>;
+    void Play() { Play(true); }
+    void Play(bool withChildren);
+    void Stop() { Stop(true, 1); }
+    void Stop(bool withChildren, int32_t stopBehavior);
+    void Clear() { Clear(true); }
+    void Clear(bool withChildren);
+    // The visitor on this system, then (with children) on the systems below it until one asks to
+    // stop (answers true); whether one did.
+    bool IterateParticleSystems(bool withChildren, SystemVisitor* visitor);
     // Simulates t seconds at once and leaves the system paused; restart clears and restarts it
     // first, fixedTimeStep steps by the fixed time step instead of t's own steps.
     void Simulate(float t, bool restart = true, bool fixedTimeStep = true) { Internal_Simulate(this, t, restart, fixedTimeStep); }
     void Pause() { Internal_Pause(this); }
     void SetParticles(cv::Array<Particle>* particles) { SetParticles(particles, -1); }
     CV_CLASS(ParticleSystem, Component);
+
+private:
+    static bool IterateParticleSystemsRecursive(Transform* transform, SystemVisitor* visitor);
+    // Made on first use and kept: play and clear allocate nothing after their first call.
+    static inline SystemVisitor* s_PlayVisitor = nullptr;
+    static inline SystemVisitor* s_ClearVisitor = nullptr;
 };
 static_assert(sizeof(ParticleSystem::Particle) == 120 && offsetof(ParticleSystem::Particle, m_StartColor) == 96 &&
               offsetof(ParticleSystem::Particle, m_EmitAccumulator1) == 116);
@@ -2646,6 +2808,16 @@ class ParticleSystemExtensionsImpl final : public System::Object
 public:
 #include "ScriptingAPI/Members/ParticleSystemExtensionsImplMembers.h"
     CV_CLASS(ParticleSystemExtensionsImpl, System::Object);
+};
+
+// The script-facing form of the collision events: a null or destroyed game object raises
+// ArgumentNullException ("go"), then a null list ("collisionEvents"); the system is not checked.
+class ParticleSystemCollisionExtensions final : public System::Object
+{
+public:
+    static int32_t GetCollisionEvents(ParticleSystem* ps, GameObject* go,
+                                      System::Collections::Generic::List<ParticleCollisionEvent>* collisionEvents);
+    CV_CLASS(ParticleSystemCollisionExtensions, System::Object);
 };
 
 // The offsets of a rectangle's four edges (the GUI styles' borders, margins and paddings) a script

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -423,6 +424,15 @@ TEST_F(ParticleSystemBindingsTest, TheOlderEmitterAnswersItsRangeAndEmitsTheCoun
     managed->Emit();  // a count in the range
     EXPECT_GE(emitter->GetParticles().size(), 8u);
     EXPECT_LE(emitter->GetParticles().size(), 13u);
+    // A range from 2.0 to 2.9 always draws a count that truncates to 2.
+    emitter->minEmission = 2.0f;
+    emitter->maxEmission = 2.9f;
+    for (int i = 0; i < 5; ++i)
+    {
+        const size_t before = emitter->GetParticles().size();
+        managed->Emit();
+        EXPECT_EQ(emitter->GetParticles().size(), before + 2);
+    }
     DestroyObject(emitter);
     EXPECT_MANAGED_THROW(managed->Emit2(1), System::NullReferenceException, "");
 }
@@ -520,4 +530,177 @@ TEST_F(ParticleSystemBindingsTest, AScriptReadsAndMovesParticlesAndReadsExactlyO
     EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(wallObject->GetInstanceID()), nullptr);
     EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(0x7FFFFFF0), nullptr);
     EXPECT_EQ(VexraEngine::ParticleCollisionEvent::InstanceIDToColliderComponent(wall.GetInstanceID()), Wrap(&wall));
+}
+
+// Play, stop and clear with children walk the systems below the root through child game objects
+// that carry a system: a system behind a child without one is not reached.
+TEST_F(ParticleSystemBindingsTest, PlayStopAndClearWalkTheChildSystemsAChildWithoutOneEndsItsBranch)
+{
+    ParticleSystem* natives[5] = {};
+    PS* root = MakeSystem(&natives[0]);
+    PS* child = MakeSystem(&natives[1]);
+    PS* grandchild = MakeSystem(&natives[2]);
+    PS* second = MakeSystem(&natives[3]);
+    PS* hidden = MakeSystem(&natives[4]);   // below a plain child
+    GameObject* plain = MakeGameObject("Plain");
+    auto parent = [](ParticleSystem* native, Transform& to) {
+        native->GetGameObject().QueryComponent<Transform>()->SetParent(&to);
+    };
+    Transform& rootTransform = *natives[0]->GetGameObject().QueryComponent<Transform>();
+    parent(natives[1], rootTransform);
+    parent(natives[2], *natives[1]->GetGameObject().QueryComponent<Transform>());
+    TransformOf(plain).SetParent(&rootTransform);
+    parent(natives[4], TransformOf(plain));
+    parent(natives[3], rootTransform);
+    PS* all[] = {root, child, grandchild, second, hidden};
+    auto playing = [&] {
+        std::string marks;
+        for (PS* system : all)
+            marks += system->get_isPlaying() ? 'P' : '-';
+        return marks;
+    };
+    auto counts = [&] {
+        std::string marks;
+        for (PS* system : all)
+            marks += system->get_particleCount() > 0 ? 'N' : '0';
+        return marks;
+    };
+
+    root->Play(false);
+    EXPECT_EQ(playing(), "P----");
+    root->Play();
+    EXPECT_EQ(playing(), "PPPP-");
+    for (int i = 0; i < 5; ++i)
+        Frame(0.05f);
+    EXPECT_EQ(counts(), "NNNN0");
+    // Stop without arguments stops emitting below too and lets the particles alive finish: the
+    // counts stay as they were over the next frames.
+    root->Stop();
+    int32_t before[5];
+    for (int i = 0; i < 5; ++i)
+        before[i] = all[i]->get_particleCount();
+    Frame(0.2f);
+    Frame(0.2f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(all[i]->get_particleCount(), before[i]) << i;
+    EXPECT_EQ(counts(), "NNNN0");
+    child->Clear(false);
+    EXPECT_EQ(counts(), "N0NN0");
+    root->Clear();
+    EXPECT_EQ(counts(), "00000");
+    // Stop behaviour 0 clears as it stops, over the children as well.
+    child->Play();
+    for (int i = 0; i < 5; ++i)
+        Frame(0.05f);
+    EXPECT_EQ(playing(), "-PP--");
+    EXPECT_EQ(counts(), "0NN00");
+    root->Stop(true, 0);
+    EXPECT_EQ(playing(), "-----");
+    EXPECT_EQ(counts(), "00000");
+    // A destroyed child system ends its branch like a missing one.
+    DestroyObject(natives[1]);
+    root->Play();
+    EXPECT_FALSE(grandchild->get_isPlaying());
+    EXPECT_TRUE(second->get_isPlaying());
+}
+
+// A visitor that asks to stop ends the walk there: later systems are not visited.
+TEST_F(ParticleSystemBindingsTest, AVisitorAskingToStopEndsTheWalk)
+{
+    ParticleSystem* natives[3] = {};
+    PS* root = MakeSystem(&natives[0]);
+    MakeSystem(&natives[1]);
+    MakeSystem(&natives[2]);
+    Transform& rootTransform = *natives[0]->GetGameObject().QueryComponent<Transform>();
+    for (int i = 1; i < 3; ++i)
+        natives[i]->GetGameObject().QueryComponent<Transform>()->SetParent(&rootTransform);
+    int32_t visits = 0;
+    int32_t* counter = &visits;
+    auto* stopAtFirstChild = PS::SystemVisitor::FromLambda([counter](PS*) { return ++*counter == 2; });
+    EXPECT_TRUE(root->IterateParticleSystems(true, stopAtFirstChild));
+    EXPECT_EQ(visits, 2);
+    visits = 0;
+    auto* never = PS::SystemVisitor::FromLambda([counter](PS*) { return ++*counter < 0; });
+    EXPECT_FALSE(root->IterateParticleSystems(true, never));
+    EXPECT_EQ(visits, 3);
+    EXPECT_FALSE(root->IterateParticleSystems(false, never));
+    EXPECT_EQ(visits, 4);
+}
+
+// The checked collision events: the game object before the list; a game object without
+// collisions empties the list and answers 0.
+TEST_F(ParticleSystemBindingsTest, CollisionEventsCheckTheGameObjectBeforeTheList)
+{
+    ParticleSystem* native = nullptr;
+    PS* system = MakeSystem(&native);
+    using Events = System::Collections::Generic::List<VexraEngine::ParticleCollisionEvent>;
+    auto* events = cv::New<Events>();
+    events->Add(VexraEngine::ParticleCollisionEvent{});
+    GameObject* gone = MakeGameObject("Gone");
+    auto* goneWrapper = static_cast<VexraEngine::GameObject*>(Wrap(gone));
+    DestroyObject(gone);
+    auto* target = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("Target")));
+    struct Case
+    {
+        VexraEngine::GameObject* go;
+        Events* list;
+        const char* parameter;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, "go"}, Case{goneWrapper, events, "go"}, Case{target, nullptr, "collisionEvents"}})
+    {
+        SCOPED_TRACE(c.parameter);
+        try
+        {
+            VexraEngine::ParticleSystemCollisionExtensions::GetCollisionEvents(system, c.go, c.list);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (System::ArgumentNullException* e)
+        {
+            EXPECT_TRUE(e->paramName == cv::Str(c.parameter));
+        }
+    }
+    EXPECT_EQ(events->get_Count(), 1);
+    EXPECT_EQ(VexraEngine::ParticleSystemCollisionExtensions::GetCollisionEvents(system, target, events), 0);
+    EXPECT_EQ(events->get_Count(), 0);
+}
+
+TEST_F(ParticleSystemBindingsTest, CurveAndGradientRecordsFromOneValueAndTheModuleAccessors)
+{
+    const PS::MinMaxCurve five = 5.0f;
+    EXPECT_EQ(five.m_Mode, 0);
+    EXPECT_EQ(five.m_ConstantMax, 5.0f);
+    EXPECT_EQ(five.get_constant(), 5.0f);
+    EXPECT_EQ(five.m_ConstantMin, 0.0f);
+    EXPECT_EQ(five.m_CurveMultiplier, 0.0f);
+    EXPECT_EQ(five.m_CurveMin, nullptr);
+    EXPECT_EQ(five.m_CurveMax, nullptr);
+    const PS::MinMaxGradient red = ColorRGBAf(1, 0, 0, 1);
+    EXPECT_EQ(red.m_Mode, 0);
+    EXPECT_EQ(red.m_ColorMin, ColorRGBAf(0, 0, 0, 1));
+    EXPECT_EQ(red.m_ColorMax, ColorRGBAf(1, 0, 0, 1));
+    VexraEngine::Gradient* gradient = VexraEngine::Gradient::Create();
+    const PS::MinMaxGradient fromGradient = gradient;
+    EXPECT_EQ(fromGradient.m_Mode, 1);
+    EXPECT_EQ(fromGradient.m_GradientMin, nullptr);
+    EXPECT_EQ(fromGradient.m_GradientMax, gradient);
+    EXPECT_EQ(fromGradient.m_ColorMin, ColorRGBAf(0, 0, 0, 1));
+    EXPECT_EQ(fromGradient.m_ColorMax, ColorRGBAf(0, 0, 0, 1));
+
+    // Each module property is a new record over the system; its accessors reach the system.
+    ParticleSystem* native = nullptr;
+    PS* system = MakeSystem(&native);
+    PS::MainModule main = system->get_main();
+    EXPECT_EQ(main.m_ParticleSystem, system);
+    main.set_startLifetimeMultiplier(3.0f);
+    main.set_startSizeMultiplier(0.5f);
+    main.set_simulationSpace(1);
+    EXPECT_EQ(system->get_main().get_startLifetimeMultiplier(), 3.0f);
+    EXPECT_EQ(system->get_main().get_startSizeMultiplier(), 0.5f);
+    EXPECT_EQ(system->get_main().get_simulationSpace(), 1);
+    main.set_startSpeed(4.0f);
+    EXPECT_EQ(native->GetModules().initial.startSpeed.scalar, 4.0f);
+    // A record of a destroyed system raises from its setters.
+    DestroyObject(native);
+    EXPECT_MANAGED_THROW(main.set_startLifetimeMultiplier(1.0f), System::NullReferenceException, kOwnModule);
+    EXPECT_MANAGED_THROW(PS::ShapeModule{system}.set_shapeType(2), System::NullReferenceException, kOwnModule);
 }

@@ -1,6 +1,8 @@
 // The 2D physics members through their managed forwarders against the current 2D world: rays,
 // 3D-ray intersections, point overlaps bounded by the script's array, the lookups by instance id,
 // the collider and body setters, and the managed collision the 2D messages carry to scripts.
+#include <limits>
+
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -19,6 +21,7 @@ namespace
 using VexraEngine::Physics2D;
 using Hits2D = cv::Array<VexraEngine::RaycastHit2D>;
 using Colliders2D = cv::Array<VexraEngine::Collider2D*>;
+constexpr float kNoLimit2D = __builtin_huge_valf();
 
 class Physics2DBindingsTest : public BindingsTest
 {
@@ -263,4 +266,149 @@ TEST_F(Physics2DBindingsTest, TheEngineFindsAndCallsTheRayMethodsByName)
         if (count > 0)
             EXPECT_EQ(static_cast<ScriptingObject*>((*hits)[0].get_collider()), shelf);
     }
+}
+
+// The filter's consistency rules, one case a row: depths made finite and ordered, normal angles
+// clamped into [0, 359.9999] with NaN taken as the range's end, then ordered.
+TEST_F(Physics2DBindingsTest, FiltersKeepFiniteOrderedDepthsAndNormalAnglesInRange)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kTop = 359.999908f;
+    static_assert(VexraEngine::ContactFilter2D::kNormalAngleUpperLimit == kTop);
+    struct Case
+    {
+        float minDepth, maxDepth, minAngle, maxAngle;
+        float wantMinDepth, wantMaxDepth, wantMinAngle, wantMaxAngle;
+    };
+    const Case cases[] = {
+        {5, 1, 0, 0, 1, 5, 0, 0},
+        {-1, 2, kNaN, kNaN, -1, 2, 0, kTop},
+        {kNaN, kNaN, 90, 45, -kMax, kMax, 45, 90},
+        {kNoLimit2D, -kNoLimit2D, -10, 400, -kMax, kMax, 0, kTop},
+        {-kNoLimit2D, kNoLimit2D, 360, -0.5f, -kMax, kMax, 0, kTop},
+        {3, kNaN, 10, kNaN, 3, kMax, 10, kTop},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.minDepth << " " << c.maxDepth << " " << c.minAngle << " " << c.maxAngle);
+        VexraEngine::ContactFilter2D filter;
+        filter.minNormalAngle = c.minAngle;
+        filter.maxNormalAngle = c.maxAngle;
+        filter.SetDepth(c.minDepth, c.maxDepth);
+        EXPECT_TRUE(filter.useDepth);
+        EXPECT_EQ(filter.minDepth, c.wantMinDepth);
+        EXPECT_EQ(filter.maxDepth, c.wantMaxDepth);
+        EXPECT_EQ(filter.minNormalAngle, c.wantMinAngle);
+        EXPECT_EQ(filter.maxNormalAngle, c.wantMaxAngle);
+    }
+    VexraEngine::ContactFilter2D masked;
+    masked.SetLayerMask(1 << 3);
+    EXPECT_TRUE(masked.useLayerMask);
+    EXPECT_EQ(masked.layerMask, 8);
+    EXPECT_FALSE(masked.useDepth);
+}
+
+// The legacy filter: triggers as the settings say, the mask and a consistent depth range in use,
+// nothing else; the short forms cast with no distance limit, mask -5 and every finite depth.
+TEST_F(Physics2DBindingsTest, TheShortFormsUseTheLegacyFilterWithItsDefaults)
+{
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool hitTriggers = settings->GetQueriesHitTriggers();
+    for (const bool triggers : {false, true})
+    {
+        settings->SetQueriesHitTriggers(triggers);
+        const VexraEngine::ContactFilter2D filter = Physics2D::CreateLegacyFilter(-5, 4, -2);
+        EXPECT_EQ(filter.useTriggers, triggers);
+        EXPECT_TRUE(filter.useLayerMask && filter.useDepth);
+        EXPECT_FALSE(filter.useOutsideDepth || filter.useNormalAngle || filter.useOutsideNormalAngle);
+        EXPECT_EQ(filter.layerMask, -5);
+        EXPECT_EQ(filter.minDepth, -2.0f);
+        EXPECT_EQ(filter.maxDepth, 4.0f);
+    }
+
+    ScriptingObject* ignored = Make<BoxCollider2D>("Ignored", {"BoxCollider2D"}, Vector3f(0, -3, 0));
+    static_cast<::Collider2D*>(Native(ignored))->GetGameObject().SetLayer(2);
+    ScriptingObject* far = Make<BoxCollider2D>("Far", {"BoxCollider2D"}, Vector3f(50000, 0, 0));
+    ScriptingObject* deep = Make<BoxCollider2D>("Deep", {"BoxCollider2D"}, Vector3f(0, 3, 7));
+    ScriptingObject* trigger = Make<BoxCollider2D>("Trigger", {"BoxCollider2D"}, Vector3f(-3, 0, 0));
+    static_cast<VexraEngine::Collider2D*>(trigger)->set_isTrigger(true);
+    const Vector2f origin(0, 0);
+    for (const bool triggers : {false, true})
+    {
+        SCOPED_TRACE(triggers);
+        settings->SetQueriesHitTriggers(triggers);
+        EXPECT_EQ(Physics2D::Raycast(origin, Vector2f(0, -1)).get_collider(), nullptr) << "layer 2";
+        EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::Raycast(origin, Vector2f(1, 0)).get_collider()), far);
+        EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::Raycast(origin, Vector2f(0, 1)).get_collider()), deep);
+        EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::Raycast(origin, Vector2f(-1, 0)).get_collider()),
+                  triggers ? trigger : nullptr);
+    }
+    settings->SetQueriesHitTriggers(hitTriggers);
+    // A depth range that leaves the deep box out misses it; a miss is all zero.
+    const VexraEngine::RaycastHit2D miss = Physics2D::Raycast(origin, Vector2f(0, 1), kNoLimit2D, -5, 0.0f, 5.0f);
+    EXPECT_EQ(miss.get_collider(), nullptr);
+    EXPECT_EQ(miss.get_point(), Vector2f(0, 0));
+    EXPECT_EQ(miss.get_normal(), Vector2f(0, 0));
+    EXPECT_EQ(miss.get_fraction(), 0.0f);
+    EXPECT_EQ(miss.get_distance(), 0.0f);
+    EXPECT_NE(Physics2D::Raycast(origin, Vector2f(0, 1), kNoLimit2D, -5, 5.0f, 10.0f).get_collider(), nullptr);
+    // The filter form copies its filter and fills only what the array holds.
+    Hits2D* one = Hits2D::New(1);
+    EXPECT_EQ(Physics2D::Raycast(Vector2f(0, -10), Vector2f(0, 1), Everything(), one), 1);
+    EXPECT_EQ(static_cast<ScriptingObject*>((*one)[0].get_collider()), ignored);
+    // Point overlaps through the legacy filter: the mask, then the depth range.
+    EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::OverlapPoint(Vector2f(0, 3), -1)), deep);
+    EXPECT_EQ(Physics2D::OverlapPoint(Vector2f(0, 3), -1, -1.0f, 1.0f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint(Vector2f(0, -3), -5), nullptr);
+    Colliders2D* found = Colliders2D::New(2);
+    EXPECT_EQ(Physics2D::OverlapPointNonAlloc(Vector2f(0, -3), found, 1 << 2), 1);
+    EXPECT_EQ(static_cast<ScriptingObject*>((*found)[0]), ignored);
+    EXPECT_EQ(Physics2D::OverlapPointNonAlloc(Vector2f(0, -3), found, 1 << 2, 1.0f, 2.0f), 0);
+}
+
+// The collision's transform and game object: the other side's body's when it has one, else its
+// collider's; every getter looks its object up again.
+TEST_F(Physics2DBindingsTest, ACollisionWithoutABodyAnswersTheCollidersTransform)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    ASSERT_NE(physics, nullptr);
+    ScriptingObject* crateWrapper = Make<BoxCollider2D>("Crate", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 0, 0));
+    ScriptingObject* wallWrapper = Make<BoxCollider2D>("Wall", {"BoxCollider2D"}, Vector3f(1, 0, 0));
+    auto& crate = *static_cast<::Collider2D*>(Native(crateWrapper));
+    auto& wall = *static_cast<::Collider2D*>(Native(wallWrapper));
+    ::Rigidbody2D* crateBody = crate.GetGameObject().QueryComponent<Rigidbody2D>();
+    ::Collision2D record;
+    record.colliderA = crate.GetInstanceID();
+    record.colliderB = wall.GetInstanceID();
+    record.rigidbodyA = crateBody->GetInstanceID();
+
+    record.receiver = record.colliderA;   // the crate sees the wall, which has no body
+    auto* seenByCrate = static_cast<VexraEngine::Collision2D*>(physics->ConvertCollisionToScripting(&record));
+    EXPECT_EQ(seenByCrate->get_rigidbody(), nullptr);
+    EXPECT_EQ(static_cast<ScriptingObject*>(seenByCrate->get_transform()), Wrap(wall.GetGameObject().QueryComponent<Transform>()));
+    EXPECT_EQ(static_cast<ScriptingObject*>(seenByCrate->get_gameObject()), Wrap(&wall.GetGameObject()));
+    EXPECT_EQ(static_cast<ScriptingObject*>(seenByCrate->get_otherCollider()), crateWrapper);
+    EXPECT_EQ(static_cast<ScriptingObject*>(seenByCrate->get_otherRigidbody()), Wrap(crateBody));
+
+    record.receiver = record.colliderB;   // the wall sees the crate's body
+    auto* seenByWall = static_cast<VexraEngine::Collision2D*>(physics->ConvertCollisionToScripting(&record));
+    EXPECT_EQ(static_cast<ScriptingObject*>(seenByWall->get_rigidbody()), Wrap(crateBody));
+    EXPECT_EQ(static_cast<ScriptingObject*>(seenByWall->get_transform()), Wrap(crate.GetGameObject().QueryComponent<Transform>()));
+    EXPECT_EQ(seenByWall->get_otherRigidbody(), nullptr);
+    // Looked up again on each call: the body gone, the crate's collider answers; both gone, null.
+    DestroyObject(crateBody);
+    EXPECT_EQ(seenByWall->get_rigidbody(), nullptr);
+    EXPECT_EQ(static_cast<ScriptingObject*>(seenByWall->get_transform()), Wrap(crate.GetGameObject().QueryComponent<Transform>()));
+    DestroyObject(&crate);
+    EXPECT_EQ(seenByWall->get_transform(), nullptr);
+    EXPECT_EQ(seenByWall->get_gameObject(), nullptr);
+
+    // A kinematic flag is body type 1, its absence body type 0.
+    auto* body = static_cast<VexraEngine::Rigidbody2D*>(Make<Rigidbody2D>("Lift", {"Rigidbody2D"}, Vector3f(5, 5, 0)));
+    auto* native = static_cast<::Rigidbody2D*>(Native(body));
+    body->set_isKinematic(true);
+    EXPECT_EQ(static_cast<int32_t>(native->GetBodyType()), 1);
+    body->set_isKinematic(false);
+    EXPECT_EQ(static_cast<int32_t>(native->GetBodyType()), 0);
 }

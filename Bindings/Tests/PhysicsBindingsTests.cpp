@@ -2,9 +2,12 @@
 // records' collider wrappers, rigid bodies, colliders and joints, and the managed collision the
 // collision messages carry to scripts.
 #include <cmath>
+#include <functional>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Mono/CollisionArgument.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Joint.h"
@@ -48,6 +51,34 @@ protected:
 };
 
 constexpr float kInf = __builtin_huge_valf();
+
+// The physics settings and the layer names for the tests that read them, at their defaults
+// (queries hit triggers; layer 0 "Default", layer 2 "Ignore Raycast").
+class ScopedPhysicsSettings
+{
+public:
+    ScopedPhysicsSettings()
+    {
+        m_Physics = Object::Produce<PhysicsManager>();
+        m_Physics->Reset();
+        SetGameManager(kPhysicsManager, m_Physics);
+        m_Tags = Object::Produce<TagManager>();
+        m_Tags->Reset();
+        SetGameManager(kTagManager, m_Tags);
+    }
+    ~ScopedPhysicsSettings()
+    {
+        SetGameManager(kTagManager, nullptr);
+        Object::Delete(m_Tags);
+        SetGameManager(kPhysicsManager, nullptr);
+        Object::Delete(m_Physics);
+    }
+    PhysicsManager& Physics() { return *m_Physics; }
+
+private:
+    PhysicsManager* m_Physics = nullptr;
+    TagManager* m_Tags = nullptr;
+};
 }  // namespace
 
 TEST_F(PhysicsBindingsTest, DirectionsTooShortToCastQueryNothingAndLongerOnesAreNormalised)
@@ -285,6 +316,10 @@ TEST_F(PhysicsBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
         EXPECT_EQ((*points)[1].get_separation(), -0.02f);
         EXPECT_EQ((*points)[0].m_ThisColliderInstanceID, c.self);
         EXPECT_EQ((*points)[0].m_OtherColliderInstanceID, c.other);
+        EXPECT_EQ(static_cast<ScriptingObject*>(collision->get_transform()),
+                  Wrap(c.flipped ? ball.GetGameObject().QueryComponent<Transform>() : floor.GetGameObject().QueryComponent<Transform>()));
+        EXPECT_EQ(collision->get_relativeVelocityLegacy(), collision->get_relativeVelocity());
+        EXPECT_EQ(VexraEngine::Collision::get_zeroForce(), Vector3f(0, 0, 0));
     }
     // A side whose objects are gone gives null references; no contacts give an empty array.
     record.flipped = false;
@@ -295,4 +330,127 @@ TEST_F(PhysicsBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
     EXPECT_EQ(bare->get_otherComponent(), nullptr);
     EXPECT_EQ(bare->get_gameObject(), nullptr);
     EXPECT_EQ(bare->get_contacts()->Length(), 0);
+}
+
+// Every ray-cast form without the trailing arguments casts with distance +infinity, layer mask -5
+// (layer 2 not hit) and trigger interaction 0 (the project-wide setting), against real colliders: a
+// box on layer 2 under the origin, a box 5000 units along +x and a trigger box along +z.
+TEST_F(PhysicsBindingsTest, TheShortFormsCastWithoutLimitOnEveryLayerButTwoAndTriggersAsTheSettingsSay)
+{
+    ScriptingObject* ignored = Make<BoxCollider>("Ignored", {"BoxCollider"}, Vector3f(0, -3, 0));
+    static_cast<::Collider*>(Native(ignored))->GetGameObject().SetLayer(2);
+    ScriptingObject* far = Make<BoxCollider>("Far", {"BoxCollider"}, Vector3f(5000, 0, 0));
+    ScriptingObject* trigger = Make<BoxCollider>("Trigger", {"BoxCollider"}, Vector3f(0, 0, 4));
+    static_cast<VexraEngine::Collider*>(trigger)->set_isTrigger(true);
+    ScopedPhysicsSettings scoped;
+    PhysicsManager* settings = &scoped.Physics();
+    const Vector3f origin(0, 0, 0);
+    using Cast = std::function<bool(const Vector3f& direction)>;
+    struct Form
+    {
+        const char* name;
+        Cast cast;
+    };
+    const Form forms[] = {
+        {"test", [&](const Vector3f& d) { return Physics::Raycast(origin, d); }},
+        {"nearest", [&](const Vector3f& d) {
+             VexraEngine::RaycastHit hit = Marked();
+             const bool found = Physics::Raycast(origin, d, &hit);
+             EXPECT_EQ(found, hit.m_Collider != nullptr) << "a miss leaves the collider null";
+             return found;
+         }},
+        {"ray test", [&](const Vector3f& d) { return Physics::Raycast(Ray(origin, d)); }},
+        {"ray nearest", [&](const Vector3f& d) {
+             VexraEngine::RaycastHit hit = Marked();
+             return Physics::Raycast(Ray(origin, d), &hit);
+         }},
+        {"all", [&](const Vector3f& d) { return Physics::RaycastAll(origin, d)->Length() > 0; }},
+        {"ray all", [&](const Vector3f& d) { return Physics::RaycastAll(Ray(origin, d))->Length() > 0; }},
+    };
+    for (const bool triggers : {false, true})
+    {
+        settings->SetQueriesHitTriggers(triggers);
+        for (const Form& form : forms)
+        {
+            SCOPED_TRACE(testing::Message() << form.name << (triggers ? " with triggers" : ""));
+            EXPECT_FALSE(form.cast(Vector3f(0, -1, 0))) << "layer 2";
+            EXPECT_TRUE(form.cast(Vector3f(1, 0, 0))) << "no distance limit";
+            EXPECT_EQ(form.cast(Vector3f(0, 0, 1)), triggers) << "triggers";
+            EXPECT_FALSE(form.cast(Vector3f(9.9e-6f, 0, 0))) << "too short a direction";
+        }
+    }
+    // The all-layers mask reaches layer 2; a distance short of the far box stops there.
+    EXPECT_TRUE(Physics::Raycast(origin, Vector3f(0, -1, 0), kInf, -1));
+    EXPECT_FALSE(Physics::Raycast(origin, Vector3f(1, 0, 0), 4000.0f));
+    EXPECT_EQ(Physics::RaycastAll(origin, Vector3f(1, 0, 0), 6000.0f, -5)->Length(), 1);
+    // The ray form of the non-allocating cast writes no more than its array holds.
+    Hits* one = Hits::New(1);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Ray(Vector3f(-1, 0, 0), Vector3f(1, 0, 0)), one, kInf, -1, 2), 1);
+    EXPECT_EQ(static_cast<ScriptingObject*>((*one)[0].get_collider()), far);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Ray(origin, Vector3f(1, 0, 0)), Hits::New(0), kInf, -1, 2), 0);
+    // The sphere overlap's short form sees every layer.
+    cv::Array<VexraEngine::Collider*>* near = Physics::OverlapSphere(Vector3f(0, -3, 0), 0.25f);
+    ASSERT_EQ(near->Length(), 1);
+    EXPECT_EQ(static_cast<ScriptingObject*>((*near)[0]), ignored);
+}
+
+// A hit's body and transform: the collider's body, whose transform comes before the collider's.
+TEST_F(PhysicsBindingsTest, AHitOnABodysChildColliderAnswersTheBodysTransform)
+{
+    ScriptingObject* bodyWrapper = Make<Rigidbody>("Cart", {"Rigidbody"}, Vector3f(0, 0, 0));
+    auto& body = *static_cast<::Rigidbody*>(Native(bodyWrapper));
+    body.SetIsKinematic(true);
+    ScriptingObject* wheel = Make<BoxCollider>("Wheel", {"BoxCollider"}, Vector3f(0, 0, 0));
+    auto& wheelObject = static_cast<::Collider*>(Native(wheel))->GetGameObject();
+    TransformOf(&wheelObject).SetParent(body.GetGameObject().QueryComponent<Transform>());
+    ScriptingObject* rock = Make<BoxCollider>("Rock", {"BoxCollider"}, Vector3f(10, 0, 0));
+
+    VexraEngine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3f(0, 5, 0), Vector3f(0, -1, 0), &hit));
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit.get_collider()), wheel);
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit.get_rigidbody()), bodyWrapper);
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit.get_transform()), Wrap(body.GetGameObject().QueryComponent<Transform>()));
+    ASSERT_TRUE(Physics::Raycast(Vector3f(10, 5, 0), Vector3f(0, -1, 0), &hit));
+    EXPECT_EQ(hit.get_rigidbody(), nullptr);
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit.get_transform()),
+              Wrap(static_cast<::Collider*>(Native(rock))->GetGameObject().QueryComponent<Transform>()));
+    EXPECT_FALSE(Physics::Raycast(Vector3f(30, 5, 0), Vector3f(0, -1, 0), &hit));
+    EXPECT_EQ(hit.get_rigidbody(), nullptr);
+    EXPECT_EQ(hit.get_transform(), nullptr);
+}
+
+TEST_F(PhysicsBindingsTest, LayerMasksOfNamesAndTheShortForceForms)
+{
+    ScopedPhysicsSettings scoped;
+    EXPECT_EQ(VexraEngine::LayerMask::GetMask(cv::Array<cv::Str>::New(0)), 0);
+    auto* names = cv::Array<cv::Str>::New(3);
+    (*names)[0] = CV_LIT(u"Ignore Raycast");
+    (*names)[1] = CV_LIT(u"No such layer");
+    (*names)[2] = CV_LIT(u"Default");
+    EXPECT_EQ(VexraEngine::LayerMask::GetMask(names), 0b101);
+    try
+    {
+        VexraEngine::LayerMask::GetMask(nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (System::ArgumentNullException* e)
+    {
+        EXPECT_TRUE(e->paramName == cv::Str("layerNames"));
+    }
+    const VexraEngine::LayerMask mask = -5;
+    EXPECT_EQ(mask.get_value(), -5);
+    EXPECT_EQ(static_cast<int32_t>(mask), -5);
+
+    // A force alone is force mode 0: the same velocity change as the explicit mode 0.
+    auto* a = static_cast<VexraEngine::Rigidbody*>(Make<Rigidbody>("A", {"Rigidbody", "SphereCollider"}, Vector3f(0, 10, 0)));
+    auto* b = static_cast<VexraEngine::Rigidbody*>(Make<Rigidbody>("B", {"Rigidbody", "SphereCollider"}, Vector3f(5, 10, 0)));
+    for (VexraEngine::Rigidbody* body : {a, b})
+        body->set_useGravity(false);
+    a->AddForce(Vector3f(10, 0, 0));
+    b->AddForce(Vector3f(10, 0, 0), 0);
+    scoped.Physics().FixedUpdate(0.02f);
+    EXPECT_GT(a->get_velocity().x, 0.0f);
+    EXPECT_EQ(a->get_velocity(), b->get_velocity());
+    a->set_position(Vector3f(1, 2, 3));
+    EXPECT_TRUE(Near(static_cast<::Rigidbody*>(Native(a))->GetPosition(), Vector3f(1, 2, 3)));
 }
