@@ -32,12 +32,11 @@ cp -r "$sources" "$work/sources"
 # whole frame.
 cat >"$work/sources/Title.scene" <<SCENE
 # The inventory runs' test screen.
-MainCamera
+MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor="0.8,0.2,0.2" orthographic=1 orthographicSize=1 cullingMask=0
-UIRoot
-+ Game.SceneTag tag="UIRoot"
-UICamera UIRoot @0,0,-10
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1
+UIRoot layer=UI tag=UIRoot
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
 + UICamera
 Session
 + Game.ScenarioSession playerId=7
