@@ -31,7 +31,7 @@
 #include "Game/Player/UserListModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
-#include "Game/Player/AreaRewardStore.h"
+#include "Game/Player/AreaRewardProgress.h"
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -222,7 +222,13 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<TeamSnapshot>(image);
     cv::RegisterClass<LazySingleton<CharacterGroupManager>>(image);
     cv::RegisterClass<CharacterGroupManager>(image);
-    GAME_REGISTER_MANAGER(AreaRewardStore)
+    // The progress's record list names the transport's area record, which the test programs
+    // register after this layer (a second registration does nothing).
+    cv::RegisterClass<Response1211Entry>(image);
+    cv::RegisterClass<ClaimedReward>(image);
+    cv::RegisterClass<RewardEntry>(image);
+    cv::RegisterClass<AreaRewardList>(image);
+    GAME_REGISTER_MANAGER(AreaRewardProgress)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
     GAME_REGISTER_MANAGER(NoticeService)
