@@ -32,6 +32,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Player/AreaRewardProgress.h"
+#include "Game/Player/WeeklyEventManager.h"
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -191,7 +192,6 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(PlacedObjectManager)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
     GAME_REGISTER_MANAGER(StoryTriggerList)
-    GAME_REGISTER_MANAGER(WeeklyEventManager)
     GAME_REGISTER_MANAGER(UserStateHelperA)
     GAME_REGISTER_MANAGER(PendingRecordSet)
     cv::RegisterClass<PendingEntry>(image);
@@ -220,6 +220,11 @@ void RegisterPlayerClasses(cv::Image* image)
     RegisterInventoryRunClasses(image);
     cv::RegisterClass<TeamUnitEntry>(image);
     cv::RegisterClass<TeamSnapshot>(image);
+    cv::RegisterClass<Response1218Entry>(image);
+    cv::RegisterClass<ValuePair<int32_t, int32_t>>(image);
+    cv::RegisterClass<TeamDisplayRecord>(image);
+    cv::RegisterClass<TeamBonusRecord>(image);
+    GAME_REGISTER_MANAGER(WeeklyEventManager)
     cv::RegisterClass<LazySingleton<CharacterGroupManager>>(image);
     cv::RegisterClass<CharacterGroupManager>(image);
     // The progress's record list names the transport's area record, which the test programs
