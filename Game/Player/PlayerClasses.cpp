@@ -33,6 +33,7 @@
 #include "Game/Player/UserProfileData.h"
 #include "Game/Player/AreaRewardProgress.h"
 #include "Game/Player/WeeklyEventManager.h"
+#include "Game/Player/ProgressRun.h"
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -218,6 +219,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<GenericRegistry<MaterialInventory>>(image);
     cv::RegisterClass<MaterialInventory>(image);
     RegisterInventoryRunClasses(image);
+    RegisterProgressRunClasses(image);
     cv::RegisterClass<TeamUnitEntry>(image);
     cv::RegisterClass<TeamSnapshot>(image);
     cv::RegisterClass<Response1218Entry>(image);
