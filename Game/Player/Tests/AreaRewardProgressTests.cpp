@@ -161,12 +161,7 @@ protected:
     void SetUp() override
     {
         SocketSessionFixture::SetUp();
-        ResetSingletonsForTests();
-        ServerRequestManager::GetInstance()->playerStateReady = true;
-        m_Server->SetPayload(1099, "");
-        ASSERT_TRUE(ServerCallGate::Send(1099, nullptr, false, GameTests::RecordingHandler(), nullptr));
-        ASSERT_TRUE(PumpUntil([&] { return !GameTests::Seen().handled.empty(); })) << GameTests::LogText();
-        GameTests::Seen() = GameTests::Delivered();
+        OpenGameSession();
         areas = AreaRewardProgress::get_Instance();
         areas->Build(Records({AreaRecord(1, kFirstArea, 0, R"([{"RewardId":455002,"ClaimCount":2}])", 0)}));
     }

@@ -226,13 +226,8 @@ protected:
     void SetUp() override
     {
         SocketSessionFixture::SetUp();
-        ResetSingletonsForTests();
+        OpenGameSession();
         SetResetTunables();
-        ServerRequestManager::GetInstance()->playerStateReady = true;
-        m_Server->SetPayload(1099, "");
-        ASSERT_TRUE(ServerCallGate::Send(1099, nullptr, false, GameTests::RecordingHandler(), nullptr));
-        ASSERT_TRUE(PumpUntil([&] { return !GameTests::Seen().handled.empty(); })) << GameTests::LogText();
-        GameTests::Seen() = GameTests::Delivered();
         weekly = WeeklyEventManager::get_Instance();
     }
     void TearDown() override
