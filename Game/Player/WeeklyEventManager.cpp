@@ -22,7 +22,13 @@ namespace
 using System::DateTime;
 using System::TimeSpan;
 
-int32_t WeeklyTunable(cv::Str key) { return ModelTable::get_Instance()->GetIntValue(key, cv::BoxValue<int32_t>(0)); }
+// A tunable as an int: an absent value (stored as nothing: the reset weekday keeps the player
+// state's own default) or one that is no int reads as 0.
+int32_t WeeklyTunable(cv::Str key)
+{
+    int32_t value = 0;
+    return UserValueRecord::TryParseInt(ModelTable::get_Instance()->GetValueOrEmpty(key), value) ? value : 0;
+}
 
 // The team record's JSON text as a T; null for an empty text, and for one that does not read, with
 // a line naming the field.

@@ -142,6 +142,12 @@ TEST_F(WeeklyEventTest, TheRecordsDatesAndTheOpponentOfATeamRecord)
     EXPECT_EQ(WeeklyStamp(weekly->thirdAt), "2024-04-05 00:01");
     EXPECT_EQ(weekly->thirdAt.get_Second(), 30);
     EXPECT_EQ(WeeklyStamp(weekly->GetStartTime()), "2024-04-01 12:00");
+    // An absent reset weekday adds nothing and is not stored (the player state keeps its default).
+    ModelTable::get_Instance()->get_Values()->Remove(PlayerStateManager::ResetWeekdayKey());
+    weekly->SetEventRecord(record);
+    EXPECT_EQ(WeeklyStamp(weekly->endAt), "2024-04-07 23:00");
+    EXPECT_FALSE(ModelTable::get_Instance()->get_Values()->ContainsKey(PlayerStateManager::ResetWeekdayKey()));
+    SetResetTunables();
     ModelTable::get_Instance()->Set(WeeklyEventManager::ThirdSecondsKey(), CV_LIT(u"0"));
 
     // A team record without its display: icon 1, the defaults' tags and pairs; bonus type 5 is
