@@ -280,7 +280,7 @@ TEST_F(WeeklyRequestTest, ThePassedResetAsksForTheRecordOnceAndTheLogSendsItsSix
     ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }))
         << GameTests::LogText();
     EXPECT_EQ(CountSent(1218), 1u) << "1218 once a process";
-    const GameTests::SeenFrame& log = m_Server->Seen().back();
+    const GameTests::SeenFrame log = m_Server->Seen().back();
     EXPECT_EQ(log.Int("code"), 1309);
     EXPECT_EQ(log.Int("leadNumber"), 2);
     EXPECT_EQ(log.fields.at("firstText"), "12");
