@@ -4,9 +4,20 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Common/ValueConvert.h"
+#include "Game/Data/UiNameCode.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/UserValueRecord.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/ParameterStore.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -30,6 +41,50 @@ int32_t GroupCharacterOf(CharacterUnitModel* unit)
 {
     return unit == nullptr || unit->data == nullptr ? 0 : unit->data->characterId;
 }
+
+cv::List<CharacterGroupRecord*>* GroupsOfType(cv::Str type)
+{
+    return MasterDataRegistry::get_Instance()->get_CharacterGroupTable()->FindAll(
+        [&](CharacterGroupRecord* r) { return r->categoryKey == type; });
+}
+
+LevelBandRecord* BandRowOf(int32_t bandNo)
+{
+    return MasterDataRegistry::get_Instance()->get_LevelBandTable()->Find(
+        [bandNo](LevelBandRecord* r) { return r->no == bandNo; });
+}
+
+// A counter of the user parameter store as an int; 0 when absent or not an int.
+int32_t GroupCounter(cv::Str name)
+{
+    int32_t value = 0;
+    return ParameterStore::Has(name) && UserValueRecord::TryParseInt(ParameterStore::Get(name, nullptr), value) ? value
+                                                                                                              : 0;
+}
+
+// The action record of an answer to the action request; null (logged) when it is missing or not
+// such a record.
+UserValueRecord* GroupActionAnswer(ServerRequest* answer, int32_t action)
+{
+    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
+    try
+    {
+        if (bag != nullptr && bag->Contains(RewardManager::ActionDataKey()))
+            if (UserValueRecord* record = JsonUtil::Deserialize<UserValueRecord>(bag->GetText(RewardManager::ActionDataKey())))
+                return record;
+    }
+    catch (System::Exception*)
+    {
+    }
+    GameLog::Error(cv::Format(CV_LIT(u"The answer to group action {0} holds no action record; nothing changes"), action));
+    return nullptr;
+}
+
+void RunGroupCallback(cv::Delegate<void()>* callback)
+{
+    if (callback != nullptr)
+        callback->Invoke();
+}
 }  // namespace
 
 void CharacterGroupManager::Reset()
@@ -40,6 +95,7 @@ void CharacterGroupManager::Reset()
     memberIds = cv::New<cv::List<int32_t>>();
     currentGroup = nullptr;
     memberCount = INT32_MIN;
+    selectedGroup = nullptr;
     completedGroups = cv::New<cv::List<int32_t>>();
     partyBonus = cv::New<StatBlock>();
     elementBonus = cv::New<cv::Dictionary<int32_t, StatBlock*>>();
@@ -136,6 +192,135 @@ CharacterGroupRecord* CharacterGroupManager::FindGroup(int32_t id)
     return MasterDataRegistry::get_Instance()->get_CharacterGroupTable()->Get(id);
 }
 
+float CharacterGroupManager::GetBonusAmount(bool includeCurrent) const
+{
+    const double rate = ValueConvert::ToDouble(
+        ModelTable::get_Instance()->GetOrCreate(CV_LIT(BonusRateParameter), cv::BoxValue<double>(0.0)).Get());
+    return static_cast<float>(rate * GetRemaining(includeCurrent));
+}
+
+cv::List<CharacterGroupRecord*>* CharacterGroupManager::GetGroupsOfTypeA() { return GroupsOfType(CV_LIT(TypeA)); }
+cv::List<CharacterGroupRecord*>* CharacterGroupManager::GetGroupsOfTypeB() { return GroupsOfType(CV_LIT(TypeB)); }
+
+cv::List<CharacterGroupRecord*>* CharacterGroupManager::GetGroupsOfTypeAInBand(int32_t bandNo)
+{
+    auto* found = cv::New<cv::List<CharacterGroupRecord*>>();
+    for (CharacterGroupRecord* row : *GetGroupsOfTypeA())
+        if (row->level == bandNo)
+            found->Add(row);
+    return found;
+}
+
+CharacterGroupRecord* CharacterGroupManager::SelectGroup(int32_t id)
+{
+    selectedGroup = FindGroup(id);
+    return selectedGroup;
+}
+
+LevelBandRecord* CharacterGroupManager::FindBandRow(CharacterGroupRecord* row)
+{
+    return row == nullptr ? nullptr : BandRowOf(row->level);
+}
+
+int32_t CharacterGroupManager::GetRewardId(CharacterGroupRecord* row)
+{
+    if (row == nullptr)
+        return 0;
+    MasterDataRegistry* tables = MasterDataRegistry::get_Instance();
+    const cv::Str name = row->rewardId;
+    switch (UiNameCode::FromName(row->rewardKind))
+    {
+    case 20:
+        if (ItemRecord* item = tables->get_ItemTable()->Find([&](ItemRecord* r) { return r->nameKey == name; }))
+            return item->id;
+        return 0;
+    case 40:
+        if (MaterialRecord* material =
+                tables->get_MaterialTable()->Find([&](MaterialRecord* r) { return r->nameKey == name; }))
+            return material->id;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+cv::List<CharacterUnitModel*>* CharacterGroupManager::CollectAll(cv::List<int32_t>* ids, int32_t bandNo)
+{
+    auto* all = cv::New<cv::List<CharacterUnitModel*>>();
+    if (ids == nullptr)
+        return all;
+    for (int32_t id : *ids)
+        if (cv::List<CharacterUnitModel*>* units = FindUnits(id, bandNo))
+            for (CharacterUnitModel* unit : *units)
+                if (!all->Contains(unit))
+                    all->Add(unit);
+    return all;
+}
+
+bool CharacterGroupManager::CanComplete(CharacterGroupRecord* row) const
+{
+    if (progress == nullptr || row == nullptr || IsCompleted(row->id))
+        return false;
+    for (int32_t id : *MemberIds(row))
+        if (FindPartyUnits(id, row->level)->get_Count() == 0)
+            return false;
+    return true;
+}
+
+int32_t CharacterGroupManager::GetCounterA() { return GroupCounter(CV_LIT(CounterA)); }
+int32_t CharacterGroupManager::GetCounterC() { return GroupCounter(CV_LIT(CounterC)); }
+int32_t CharacterGroupManager::GetLimitB() { return ModelTable::get_Instance()->GetInt(CV_LIT(LimitParameter), 0); }
+
+int32_t CharacterGroupManager::GetNextCost()
+{
+    return (GetCounterC() + 1) * ModelTable::get_Instance()->GetInt(CV_LIT(CostParameter), 0);
+}
+
+bool CharacterGroupManager::SendAction81(int32_t groupId, cv::Delegate<void()>* callback)
+{
+    auto* record = UserValueRecord::Make(kProgressAction, {cv::DecimalText(groupId)});
+    auto* onDone = RequestListener::FromLambda([this, groupId, callback](ServerRequest* answer) {
+        UserValueRecord* result = GroupActionAnswer(answer, kProgressAction);
+        int32_t state = 0;
+        if (result == nullptr)
+            return;
+        if (!UserValueRecord::TryParseInt(result->GetC(), state))
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Group action 81 answered the state \"{0}\", which is no int; group {1} "
+                                             u"keeps its state"),
+                                      result->GetC(), groupId));
+            return;
+        }
+        SetProgressState(groupId, state);
+        RunGroupCallback(callback);
+    });
+    auto* onError = RequestListener::FromLambda([](ServerRequest*) { ShowMessageBoxKey(CV_LIT(ProgressErrorKey)); });
+    return RewardManager::get_Instance()->SendUserAction(record, onDone, onError, 0);
+}
+
+bool CharacterGroupManager::SendAction82(cv::Delegate<void()>* callback)
+{
+    auto* record = cv::New<UserValueRecord>(kCounterAction);
+    auto* onDone = RequestListener::FromLambda([callback](ServerRequest* answer) {
+        UserValueRecord* result = GroupActionAnswer(answer, kCounterAction);
+        int32_t a = 0, c = 0;
+        if (result == nullptr)
+            return;
+        if (!UserValueRecord::TryParseInt(result->GetC(), a) || !UserValueRecord::TryParseInt(result->GetD(), c))
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Group action 82 answered the counters \"{0}\" and \"{1}\", which are "
+                                             u"not both ints; the counters stay"),
+                                      result->GetC(), result->GetD()));
+            return;
+        }
+        ParameterStore::Set(CV_LIT(CounterA), cv::BoxValue<int32_t>(a));
+        ParameterStore::Set(CV_LIT(CounterC), cv::BoxValue<int32_t>(c));
+        RunGroupCallback(callback);
+    });
+    auto* onError = RequestListener::FromLambda([](ServerRequest*) { ShowMessageBoxKey(CV_LIT(CounterErrorKey)); });
+    return RewardManager::get_Instance()->SendUserAction(record, onDone, onError, 1);
+}
+
 cv::List<int32_t>* CharacterGroupManager::MemberIds(CharacterGroupRecord* row)
 {
     auto* ids = cv::New<cv::List<int32_t>>();
@@ -161,12 +346,16 @@ cv::List<CharacterUnitModel*>* CharacterGroupManager::FindUnits(int32_t characte
 {
     MasterDataRegistry* tables = MasterDataRegistry::get_Instance();
     if (characterId == 0 || tables->get_CharacterTable()->Get(characterId) == nullptr ||
-        tables->get_LevelBandTable()->Find([bandNo](LevelBandRecord* r) { return r->no == bandNo; }) == nullptr)
+        BandRowOf(bandNo) == nullptr)
         return nullptr;
     return FindPartyUnits(characterId, bandNo);
 }
 
-bool CharacterGroupManager::IsEligible(CharacterUnitModel* unit) { return unit != nullptr && unit->data != nullptr; }
+// A unit that can stand as a figure: its state (the data's fourth value) is 0 or more.
+bool CharacterGroupManager::IsEligible(CharacterUnitModel* unit)
+{
+    return unit != nullptr && unit->data != nullptr && unit->data->state >= 0;
+}
 
 void CharacterGroupManager::CollectFor(int32_t characterId, int32_t bandNo)
 {
@@ -251,8 +440,7 @@ void CharacterGroupManager::Refresh()
         return;
     }
     const int32_t bandNo = currentGroup->level;
-    if (MasterDataRegistry::get_Instance()->get_LevelBandTable()->Find(
-            [bandNo](LevelBandRecord* r) { return r->no == bandNo; }) == nullptr)
+    if (BandRowOf(bandNo) == nullptr)
         return;
     cv::List<CharacterUnitModel*>* party = UnitRosterManager::get_Instance()->GetPartyUnitList();
     for (int32_t i = candidates->get_Count() - 1; i >= 0; --i)
@@ -266,5 +454,32 @@ void CharacterGroupManager::Refresh()
         chosen->RemoveAt(i);
         CollectFor(GroupCharacterOf(unit), bandNo);
     }
+}
+
+// The group progress: the subject id says merge (not 0) or load; without a list nothing.
+void ServerResultHandlers::OnResult1228(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1228, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t merge = ResultReader::Int(answer, CV_LIT(u"selectB"));
+        cv::List<ServerRecord*>* records = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1228a")));
+        if (records == nullptr)
+            return;
+        // Each record: its id, then the group id, its state and its count.
+        auto* progress = cv::New<cv::List<Response1228Entry*>>();
+        for (ServerRecord* record : *records)
+        {
+            auto* entry = cv::New<Response1228Entry>();
+            entry->InstanceId = ServerRecords::Id(record);
+            entry->MasterId = ServerRecords::Int(record, 1);
+            entry->State = ServerRecords::Int(record, 2);
+            entry->Count = ServerRecords::Int(record, 3);
+            progress->Add(entry);
+        }
+        if (merge != 0)
+            CharacterGroupManager::get_Instance()->MergeProgress(progress);
+        else
+            CharacterGroupManager::get_Instance()->LoadProgress(progress);
+    });
 }
 }  // namespace Game

@@ -13,7 +13,15 @@
 // then. A group's bonus is granted at most once per process, also when the list loads again. A
 // list repeating a group id keeps the last record of it, with a log line (server input). The
 // granted bonuses are kept here (party-wide and by element code 5 to 7): the roster does not hold
-// group bonus sets yet. Main thread only.
+// group bonus sets yet.
+//
+// The group lists read the rows' categoryKey (the type texts) and level (the band number); a
+// reward id is the item or material row whose name key is the row's rewardId, by the code of its
+// rewardKind (20 items, 40 materials; 0 otherwise). Two counters live in the user parameter store
+// and three factors in the named-parameter store. The two group actions go out as the action
+// request: 81 (a group's state from the answer's C text) and 82 (the counters from its C and D
+// texts); an answer whose texts are not ints is logged and changes nothing, a failure shows the
+// action's error box. Main thread only.
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
@@ -22,6 +30,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
@@ -37,6 +46,21 @@ public:
     static constexpr const char16_t SubKind5[] = u"element_fire";
     static constexpr const char16_t SubKind6[] = u"element_water";
     static constexpr const char16_t SubKind7[] = u"element_wind";
+    // The two group types (the rows' categoryKey).
+    static constexpr const char16_t TypeA[] = u"character";
+    static constexpr const char16_t TypeB[] = u"collection_high";
+    // The two counters of the user parameter store.
+    static constexpr const char16_t CounterA[] = u"group_counter_a";
+    static constexpr const char16_t CounterC[] = u"group_counter_c";
+    // The named parameters: the bonus of one remaining count, limit B and the cost step.
+    static constexpr const char16_t BonusRateParameter[] = u"group_bonus_rate";
+    static constexpr const char16_t LimitParameter[] = u"group_limit_b";
+    static constexpr const char16_t CostParameter[] = u"group_cost_step";
+    // The error boxes of actions 81 and 82.
+    static constexpr const char16_t ProgressErrorKey[] = u"group.progress_failed";
+    static constexpr const char16_t CounterErrorKey[] = u"group.counters_failed";
+    static constexpr int32_t kProgressAction = 81;
+    static constexpr int32_t kCounterAction = 82;
 
     cv::Dictionary<int32_t, Response1228Entry*>* progress = nullptr;
     cv::List<CharacterUnitModel*>* candidates = nullptr;
@@ -44,6 +68,7 @@ public:
     cv::List<int32_t>* memberIds = nullptr;
     CharacterGroupRecord* currentGroup = nullptr;
     int32_t memberCount = INT32_MIN;
+    CharacterGroupRecord* selectedGroup = nullptr;
     cv::List<int32_t>* completedGroups = nullptr;
     StatBlock* partyBonus = nullptr;
     cv::Dictionary<int32_t, StatBlock*>* elementBonus = nullptr;
@@ -62,6 +87,35 @@ public:
     int32_t GetRemaining(bool includeCurrent) const;
     // Grants the group's bonus once when the record is completed.
     void CheckCompletion(Response1228Entry* record, int32_t groupId);
+    // The bonus rate parameter times GetRemaining.
+    float GetBonusAmount(bool includeCurrent) const;
+
+    // The rows of type A or B, in table order; type A's of one band.
+    static cv::List<CharacterGroupRecord*>* GetGroupsOfTypeA();
+    static cv::List<CharacterGroupRecord*>* GetGroupsOfTypeB();
+    static cv::List<CharacterGroupRecord*>* GetGroupsOfTypeAInBand(int32_t bandNo);
+    // FindGroup, kept as the selected group.
+    CharacterGroupRecord* SelectGroup(int32_t id);
+    static LevelBandRecord* FindBandRow(CharacterGroupRecord* row);
+    LevelBandRecord* CurrentBandRow() const { return currentGroup == nullptr ? nullptr : FindBandRow(currentGroup); }
+    // The item or material id of the row's reward; 0 for another kind or a name no row has.
+    static int32_t GetRewardId(CharacterGroupRecord* row);
+    // The units of the ids' FindUnits, each once, in first-seen order.
+    static cv::List<CharacterUnitModel*>* CollectAll(cv::List<int32_t>* ids, int32_t bandNo);
+    // False before any progress or for a completed group; else whether every member has a party
+    // unit within the group's band.
+    bool CanComplete(CharacterGroupRecord* row) const;
+
+    static int32_t GetCounterA();
+    static int32_t GetCounterC();
+    static bool HasCounterA() { return GetCounterA() > 0; }
+    static int32_t GetLimitB();
+    // (counter C + 1) times the cost step.
+    static int32_t GetNextCost();
+    // Actions 81 (the group's id as B) and 82; the callback runs after the answer is applied (it
+    // may be null). Whether sent.
+    bool SendAction81(int32_t groupId, cv::Delegate<void()>* callback);
+    bool SendAction82(cv::Delegate<void()>* callback);
 
     static CharacterGroupRecord* FindGroup(int32_t id);
     // The member character ids in order, the zeros left out.
@@ -90,10 +144,12 @@ public:
     cv::List<int32_t>* get_MemberIds() const { return memberIds; }
     CharacterGroupRecord* get_CurrentGroup() const { return currentGroup; }
     int32_t get_MemberCount() const { return memberCount; }
+    CharacterGroupRecord* get_SelectedGroup() const { return selectedGroup; }
     cv::List<int32_t>* get_CompletedGroups() const { return completedGroups; }
 
     CV_CLASS(CharacterGroupManager, LazySingleton<CharacterGroupManager>,
-             CV_NONSERIALIZED(progress, candidates, chosen, memberIds, currentGroup, memberCount, completedGroups,
+             CV_NONSERIALIZED(progress, candidates, chosen, memberIds, currentGroup, memberCount, selectedGroup,
+                              completedGroups,
                               partyBonus, elementBonus));
 
 private:

@@ -16,7 +16,7 @@
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/Player/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Corlib.h"
@@ -385,7 +385,7 @@ void CharacterUnitModel::SetClassRecord(CharacterClassRecord* row)
 
 int32_t CharacterUnitModel::GetElementCode(CharacterClassRecord* row)
 {
-    return row == nullptr ? 0 : CharacterBondTracker::FamilyCode(row->familyKey);
+    return row == nullptr ? 0 : CharacterBondManager::ElementCode(row->familyKey);
 }
 
 int32_t CharacterUnitModel::GetElementCodeOfCharacter(CharacterRecord* row)

@@ -12,7 +12,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/BattleLink.h"
-#include "Game/Player/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/FlowLink.h"
@@ -175,7 +175,7 @@ void SetBondPointsFromAnswer(UserValueRecord* record, int64_t unitUniqueId)
     try
     {
         const int32_t points = CommonUtil::ToInt(record->GetC().Get());
-        CharacterBondTracker::get_Instance()->SetPoints(unit->get_UnitData()->get_CharacterId(), points);
+        CharacterBondManager::get_Instance()->SetBondPoints(unit->get_UnitData()->get_CharacterId(), points);
     }
     catch (System::Exception* e)
     {

@@ -1,5 +1,5 @@
 #include "Game/Player/PlacedObjectManager.h"
-#include "Game/Player/ServerCacheA.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
@@ -333,7 +333,9 @@ void ServerResultHandlers::OnResult1206(int32_t, RequestCallbacks* request)
         cv::List<System::Object*>* placed = ResultReader::List(answer, CV_LIT(u"f1206b"));
         if (states == nullptr || placed == nullptr)
             cv::ThrowNullReference();
-        cv::List<ServerRecord*>* entries = ServerRecords::Of(states);
+        auto* characters = cv::New<cv::List<Response1206Entry*>>();
+        for (ServerRecord* record : *ServerRecords::Of(states))
+            characters->Add(cv::Cast<Response1206Entry>(record));
         auto* objects = cv::New<cv::List<PlacedObjectData*>>();
         // Each placed object: its placement, its character and its level.
         for (System::Object* entry : *placed)
@@ -345,7 +347,7 @@ void ServerResultHandlers::OnResult1206(int32_t, RequestCallbacks* request)
             PlacedObjectManager::get_Instance()->MergeFromServer(objects);
         else
             PlacedObjectManager::get_Instance()->LoadFromServer(objects);
-        ServerCacheA::get_Instance()->ApplyEntries(entries);
+        CharacterBondManager::get_Instance()->ApplyCharacterList(characters);
     });
 }
 }  // namespace Game

@@ -38,8 +38,6 @@
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
-#include "Game/Player/ServerCacheA.h"
-#include "Game/Player/ServerCacheB.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerSessionData.h"
 #include "Game/Player/ServerStorage.h"
@@ -52,7 +50,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/Player/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Player/StatFormula.h"
@@ -72,9 +70,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<StatFormula>(image);
     cv::RegisterClass<Singleton<ModelTable>>(image);
     cv::RegisterClass<ModelTable>(image);
-    cv::RegisterClass<BondEntry>(image);
-    cv::RegisterClass<Singleton<CharacterBondTracker>>(image);
-    cv::RegisterClass<CharacterBondTracker>(image);
+    cv::RegisterClass<Singleton<CharacterBondManager>>(image);
+    cv::RegisterClass<CharacterBondManager>(image);
     cv::RegisterClass<LazySingleton<PlayerProfile>>(image);
     cv::RegisterClass<PlayerProfile>(image);
     cv::RegisterClass<RewardKinds>(image);
@@ -209,8 +206,6 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(ServerStorage)
     GAME_REGISTER_MANAGER(ServerStorageB)
     GAME_REGISTER_MANAGER(ServerSessionData)
-    GAME_REGISTER_MANAGER(ServerCacheA)
-    GAME_REGISTER_MANAGER(ServerCacheB)
     GAME_REGISTER_MANAGER(RewardManager)
     cv::RegisterClass<Singleton<ItemInventory>>(image);
     cv::RegisterClass<GenericRegistry<ItemInventory>>(image);

@@ -32,8 +32,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/Player/ServerCacheA.h"
-#include "Game/Player/ServerCacheB.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ServerSessionData.h"
@@ -107,16 +106,12 @@ constexpr ManagerStep kClearSteps[] = {
     {"UnitDispatchManager.Clear", [] { UnitDispatchManager::get_Instance()->Clear(); }},
     {"GiftBox.Init", [] { GiftBox::get_Instance()->Init(); }},
     {"ParameterStore.Clear", [] { ParameterStore::get_Instance()->Clear(); }},
-    {"ServerCacheA.Clear", [] { ServerCacheA::get_Instance()->Clear(); }},
+    {"CharacterBondManager.ClearBondAndStage", [] { CharacterBondManager::get_Instance()->ClearBondAndStage(); }},
     {"BattleUnitList.Clear", [] { BattleLink::ClearBattleUnits(); }},
     {"MissionBoard.Clear", [] { MissionBoard::get_Instance()->Clear(); }},
     {"CharacterPresetStore.Clear", [] { CharacterPresetStore::get_Instance()->ClearBonuses(); }},
     {"UserCollectionModel.Reset", [] { UserCollectionModel::get_Instance()->Reset(); }},
-    {"ServerCacheB.Clear",
-     [] {
-         ServerCacheB::get_Instance()->Clear();
-         CharacterGroupManager::get_Instance()->Reset();
-     }},
+    {"CharacterGroupManager.Reset", [] { CharacterGroupManager::get_Instance()->Reset(); }},
     {"UserListModel.ClearRecord", [] { UserListModel::get_Instance()->ClearRecord(); }},
 };
 

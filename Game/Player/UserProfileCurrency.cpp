@@ -9,7 +9,7 @@
 #include "Game/Player/ProfileParameters.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/Player/ServerCacheA.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/GameUi.h"
 
 namespace Game
@@ -233,7 +233,7 @@ int32_t UserProfile::ComputeRatePercent(bool noReduction)
 
 int32_t UserProfile::GetTimedDuration()
 {
-    const int32_t base = ServerCacheA::get_Instance()->timedBase;
+    const int32_t base = CharacterBondManager::get_Instance()->BondBonusTotal;
     MaterialRecord* row = MasterDataRegistry::get_Instance()->get_MaterialTable()->Find(
         [](MaterialRecord* material) { return material->categoryKey == TimedCategoryText(); });
     // The master tables hold the timed material; without it the duration is the base plus 1.

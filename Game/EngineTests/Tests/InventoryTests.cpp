@@ -22,7 +22,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Player/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/PlayerBonusStore.h"
@@ -643,15 +643,15 @@ TEST_F(ItemActionTest, ABondItemsAnswerSetsTheCharactersBondPoints)
     EXPECT_TRUE(items->UseItem(items->FindEntry(91), 1, 900002));
     ASSERT_EQ(Sent().size(), 1u);
     const int32_t character = unit->get_UnitData()->get_CharacterId();
-    Game::CharacterBondTracker* bonds = Game::CharacterBondTracker::get_Instance();
-    const int32_t before = bonds->GetPoints(character);
+    Game::CharacterBondManager* bonds = Game::CharacterBondManager::get_Instance();
+    const int32_t before = bonds->GetBondPoints(character);
     auto* record = UserValueRecord::Make(5, {cv::Str("91"), cv::Str("x")});
     items->OnItemUsed(ActionAnswer(record), items->FindEntry(91), 900002, 9);
-    EXPECT_EQ(bonds->GetPoints(character), before) << "a text that is no int changes nothing";
+    EXPECT_EQ(bonds->GetBondPoints(character), before) << "a text that is no int changes nothing";
     EXPECT_NE(ErrorsText().find("The bond points of an item's use were not read"), std::string::npos) << ErrorsText();
     record->SetC(cv::Str("150"));
     items->OnItemUsed(ActionAnswer(record), items->FindEntry(91), 900002, 9);
-    EXPECT_EQ(bonds->GetPoints(character), 150);
+    EXPECT_EQ(bonds->GetBondPoints(character), 150);
 }
 }  // namespace
 

@@ -31,7 +31,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/Player/ServerCacheA.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -276,9 +276,10 @@ TEST_F(ProfileResultTest, EachProfileCodesAnswerHasItsEffectAndItsInt64BoxedInts
          ReplyWriter().Int32(0).Int32(0).Int32(0).Int32(1).BeginPart().Int32(30).Int32(4).Int32(5).Int32(6).Int32(7).Int32(8)
              .Int32(0).Int32(0).EndPart().Int32(1).BeginPart().Int32(2).Int32(100002).Int32(3).EndPart().Get(),
          [] {
-             int32_t value = 0;
-             EXPECT_TRUE(ServerCacheA::get_Instance()->values->TryGetValue(30, value));
-             EXPECT_EQ(value, 4);
+             CharacterBondManager* bonds = CharacterBondManager::get_Instance();
+             EXPECT_EQ(bonds->GetBondPoints(30), 4);
+             EXPECT_EQ(bonds->GetStageValue(30), 5);
+             EXPECT_EQ(bonds->GetValueC(30), 8);
          }},
         {1207,
          ReplyWriter().Int64(0).Int32(0).Int64(0).Int32(1).BeginPart().Int64(INT64_C(40000000000000001)).Int32(1).Int32(210001)

@@ -1632,8 +1632,8 @@ TEST_F(ConnectionTest, TheReturnsResetTheirStoresStepByStepInOrder)
         pending->flag = true;
         pending->flushedText = CV_LIT(u"unchanged");
         StageRunManager* run = StageRunManager::get_Instance();
-        run->context->position = 3;
-        run->enemies->Add(nullptr);
+        run->Context->state->position = 3;
+        run->Enemies->Add(nullptr);
         StoryTriggerList* triggers = StoryTriggerList::get_Instance();
         triggers->entries->Add(cv::New<PlayEntryContext>());
         triggers->selected = cv::New<PlayEntryContext>();
@@ -1666,8 +1666,8 @@ TEST_F(ConnectionTest, TheReturnsResetTheirStoresStepByStepInOrder)
         EXPECT_EQ(pending->thirdList->get_Count(), c.full ? 0 : 1);
         EXPECT_EQ(pending->flag, !c.full);
         EXPECT_EQ(Text(pending->flushedText), c.full ? "[]" : "unchanged") << "the emptied list is written";
-        EXPECT_EQ(run->context->position, c.home ? 0 : 3);
-        EXPECT_EQ(run->enemies->get_Count(), c.home ? 0 : 1);
+        EXPECT_EQ(run->Context->state->position, c.home ? 0 : 3);
+        EXPECT_EQ(run->Enemies->get_Count(), c.home ? 0 : 1);
         EXPECT_EQ(triggers->entries->get_Count(), c.home ? 0 : 1);
         EXPECT_EQ(triggers->selected == nullptr, c.home);
         EXPECT_EQ(weekly->currentOpponent == nullptr, c.home);

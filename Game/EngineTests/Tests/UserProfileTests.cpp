@@ -244,8 +244,8 @@ TEST_F(UserProfileTest, CreationKeepsTheDeferredChoiceAndTheManagersRunInTheirFi
         "ServerStorageB.ClearAll",  "UserStorage.Clear",                "PlayerBonusStore.Clear",
         "DataRecordSet.Reset",      "ServerSessionData.ResetDeviceInfo", "PlayerStateManager.Clear",
         "UnitDispatchManager.Clear", "GiftBox.Init",                    "ParameterStore.Clear",
-        "ServerCacheA.Clear",       "BattleUnitList.Clear",             "MissionBoard.Clear",
-        "CharacterPresetStore.Clear", "UserCollectionModel.Reset",      "ServerCacheB.Clear",
+        "CharacterBondManager.ClearBondAndStage", "BattleUnitList.Clear",             "MissionBoard.Clear",
+        "CharacterPresetStore.Clear", "UserCollectionModel.Reset",      "CharacterGroupManager.Reset",
         "UserListModel.ClearRecord"};
     EXPECT_EQ(gSteps, clear) << "a deferred creation sets up no manager";
 

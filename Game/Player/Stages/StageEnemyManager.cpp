@@ -103,6 +103,9 @@ void RegisterEnemyClasses(cv::Image* image)
     cv::RegisterClass<EnemyState>(image);
     cv::RegisterClass<EnemyPlacement>(image);
     cv::RegisterClass<EnemyUnitModel>(image);
+    cv::RegisterClass<SpawnPool>(image);
+    cv::RegisterClass<PlayRunState>(image);
+    cv::RegisterClass<PlayRunProgress>(image);
     cv::RegisterClass<PlayEntryContext>(image);
     cv::RegisterClass<LazySingleton<StageRunManager>>(image);
     cv::RegisterClass<StageRunManager>(image);
@@ -218,12 +221,30 @@ cv::List<EnemyRecord*>* StageEnemyManager::PickStageEnemies(StageRecord* stage)
     return PickEnemies(stage->spawnPoolKey, stage->enemyCountMin, stage->enemyCountMax);
 }
 
+SpawnPool* StageEnemyManager::MatchSpawnPool(cv::Str poolKey)
+{
+    auto* pool = cv::New<SpawnPool>();
+    pool->poolKey = poolKey;
+    pool->weights = cv::New<cv::List<int32_t>>();
+    pool->rows = Matches<EnemySpawnPoolRecord>(MasterDataRegistry::get_Instance()->get_EnemySpawnPoolTable(), poolKey,
+                                               pool->weights);
+    return pool;
+}
+
 cv::List<EnemyRecord*>* StageEnemyManager::PickEnemies(cv::Str poolKey, int32_t minimum, int32_t maximum)
 {
+    return PickEnemies(MatchSpawnPool(poolKey), minimum, maximum);
+}
+
+cv::List<EnemyRecord*>* StageEnemyManager::PickEnemies(SpawnPool* pool, int32_t minimum, int32_t maximum)
+{
+    if (pool == nullptr)
+        cv::ThrowNullReference();
     MasterDataRegistry* data = MasterDataRegistry::get_Instance();
     auto* picked = cv::New<cv::List<EnemyRecord*>>();
-    auto* weights = cv::New<cv::List<int32_t>>();
-    cv::List<EnemySpawnPoolRecord*>* rows = Matches<EnemySpawnPoolRecord>(data->get_EnemySpawnPoolTable(), poolKey, weights);
+    cv::List<int32_t>* weights = pool->weights;
+    cv::List<EnemySpawnPoolRecord*>* rows = pool->rows;
+    const cv::Str poolKey = pool->poolKey;
     if (rows->get_Count() == 0)
         return picked;
     // A maximum below the minimum (or at INT_MAX) cannot make a range: no count, no picks.
@@ -256,9 +277,19 @@ EnemyRecord* StageEnemyManager::PickFromPickPool(cv::Str poolKey)
     return PickOne<EnemyPickPoolRecord>(MasterDataRegistry::get_Instance()->get_EnemyPickPoolTable(), poolKey);
 }
 
+EnemyRecord* StageEnemyManager::PickFromSpawnPool(SpawnPool* pool)
+{
+    if (pool == nullptr)
+        cv::ThrowNullReference();
+    if (pool->rows->get_Count() == 0)
+        return nullptr;
+    const int32_t index = PickWeightedIndex(pool->weights);
+    return index < 0 ? nullptr : MasterDataRegistry::get_Instance()->get_EnemyTable()->Get((*pool->rows)[index]->enemyId);
+}
+
 EnemyRecord* StageEnemyManager::PickFromSpawnPool(cv::Str poolKey)
 {
-    return PickOne<EnemySpawnPoolRecord>(MasterDataRegistry::get_Instance()->get_EnemySpawnPoolTable(), poolKey);
+    return PickFromSpawnPool(MatchSpawnPool(poolKey));
 }
 
 bool StageEnemyManager::GenerateFromEntry(StageEnemyEntry* entry)

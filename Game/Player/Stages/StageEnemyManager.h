@@ -52,6 +52,17 @@ protected:
     ~StageEnemyRunLink() = default;
 };
 
+// The rows of one spawn pool (EnemySpawnPoolTable rows whose poolKey equals the key), in row
+// order, with their weights: matched once, drawn from many times.
+class SpawnPool final : public System::Object
+{
+public:
+    cv::Str poolKey;
+    cv::List<EnemySpawnPoolRecord*>* rows = nullptr;
+    cv::List<int32_t>* weights = nullptr;
+    CV_CLASS(SpawnPool, System::Object, CV_NONSERIALIZED(poolKey, rows, weights));
+};
+
 // The entry a stage is entered from: the saved enemy-state text and the row giving the spawn-pool
 // key (enemyPoolKey) and the enemy count (enemyCount).
 class StageEnemyEntry final : public System::Object
@@ -124,9 +135,13 @@ public:
     // weighted picks from the spawn pool of the key; a pool without a positive weight or a picked
     // enemy id the table lacks ends the picking.
     static cv::List<EnemyRecord*>* PickEnemies(cv::Str poolKey, int32_t minimum, int32_t maximum);
+    // The same over a pool matched before (a caller drawing from one pool many times).
+    static cv::List<EnemyRecord*>* PickEnemies(SpawnPool* pool, int32_t minimum, int32_t maximum);
+    static SpawnPool* MatchSpawnPool(cv::Str poolKey);
     // One weighted pick; null for no match, no positive weight or an id the table lacks.
     static EnemyRecord* PickFromPickPool(cv::Str poolKey);
     static EnemyRecord* PickFromSpawnPool(cv::Str poolKey);
+    static EnemyRecord* PickFromSpawnPool(SpawnPool* pool);
     // The area run's operations, defined with AreaRun.
     static EnemyRecord* PickSpecialEnemy(StageRecord* stage);
     bool BuildForAreaRun(AreaRun* run);

@@ -9,6 +9,8 @@
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
 
 namespace
 {
@@ -146,5 +148,73 @@ TEST_F(CharacterGroupTest, TheHighestLevelPartyUnitWithinTheBandIsChosen)
     row->member2 = character->id + 1000000;  // a character the table lacks: no units
     groups->BeginGroup(row->id);
     EXPECT_FALSE(groups->HasAllMembers());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(CharacterGroupTest, GroupListsRewardsCountersAndCompletion)
+{
+    // The compiled-in rows: 90 of type "character" (18 groups at levels 1 to 5), 20 of type
+    // "collection_high".
+    cv::List<CharacterGroupRecord*>* typeA = CharacterGroupManager::GetGroupsOfTypeA();
+    EXPECT_EQ(typeA->get_Count(), 90);
+    EXPECT_EQ(CharacterGroupManager::GetGroupsOfTypeB()->get_Count(), 20);
+    cv::List<CharacterGroupRecord*>* band2 = CharacterGroupManager::GetGroupsOfTypeAInBand(2);
+    ASSERT_EQ(band2->get_Count(), 18);
+    EXPECT_EQ((*band2)[0]->id, 690002);
+    EXPECT_EQ(CharacterGroupManager::GetGroupsOfTypeAInBand(99)->get_Count(), 0);
+    EXPECT_EQ(groups->SelectGroup(690002), data->get_CharacterGroupTable()->Get(690002));
+    EXPECT_EQ(groups->get_SelectedGroup()->id, 690002);
+    EXPECT_EQ(groups->SelectGroup(-1), nullptr);
+
+    // Rewards by the kind's code: a material or an item by name key; another kind, or a name no
+    // row has, 0.
+    CharacterGroupRecord* group = data->get_CharacterGroupTable()->Get(690001);
+    EXPECT_EQ(CharacterGroupManager::GetRewardId(group), 220030) << "the material \"mat_group_token\"";
+    ItemRecord* item = data->get_ItemTable()->GetAt(0);
+    struct Case
+    {
+        const char* kind;
+        cv::Str name;
+        int32_t id;
+    };
+    for (const Case& c : {Case{"item", item->nameKey, item->id}, Case{"material", cv::Str("no_such_name"), 0},
+                          Case{"item", cv::Str("mat_group_token"), 0}, Case{"equipment", item->nameKey, 0}})
+    {
+        group->rewardKind = cv::Str(c.kind);
+        group->rewardId = c.name;
+        EXPECT_EQ(CharacterGroupManager::GetRewardId(group), c.id) << c.kind;
+    }
+    EXPECT_EQ(CharacterGroupManager::GetRewardId(nullptr), 0);
+
+    // The counters and factors.
+    EXPECT_EQ(CharacterGroupManager::GetCounterA(), 0) << "absent";
+    EXPECT_FALSE(CharacterGroupManager::HasCounterA());
+    ParameterStore::Set(CV_LIT(CharacterGroupManager::CounterA), cv::BoxValue<int32_t>(2));
+    ParameterStore::Set(CV_LIT(CharacterGroupManager::CounterC), cv::BoxValue<int32_t>(4));
+    ModelTable::get_Instance()->Set(CV_LIT(CharacterGroupManager::CostParameter), cv::Str("30"));
+    ModelTable::get_Instance()->Set(CV_LIT(CharacterGroupManager::BonusRateParameter), cv::Str("0.5"));
+    EXPECT_TRUE(CharacterGroupManager::HasCounterA());
+    EXPECT_EQ(CharacterGroupManager::GetNextCost(), 150);
+    groups->LoadProgress(ListOf({Progress(row->id, 1, 5)}));
+    groups->BeginGroup(row->id);
+    EXPECT_FLOAT_EQ(groups->GetBonusAmount(false), 2.0f);
+    EXPECT_FLOAT_EQ(groups->GetBonusAmount(true), 2.5f);
+
+    // Completion needs a party unit of every member within the band, and progress short of done.
+    row->member1 = character->id, row->member2 = character->id + 1, row->member3 = 0, row->member4 = 0;
+    row->level = band->no;
+    auto* party = cv::New<cv::List<CharacterUnitModel*>>();
+    party->Add(PartyUnit(1, character->id, band->no, 10));
+    UnitRosterManager::get_Instance()->set_PartyUnitList(party);
+    EXPECT_FALSE(groups->CanComplete(row)) << "the second member has no unit";
+    party->Add(PartyUnit(2, character->id + 1, band->no, 10));
+    EXPECT_TRUE(groups->CanComplete(row));
+    groups->SetProgressState(row->id, 2);
+    EXPECT_FALSE(groups->CanComplete(row)) << "completed";
+    cv::List<int32_t>* ids = CharacterGroupManager::MemberIds(row);
+    ids->Add(character->id);
+    EXPECT_EQ(CharacterGroupManager::CollectAll(ids, band->no)->get_Count(), 2) << "each unit once";
 }
 }  // namespace

@@ -16,7 +16,6 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/Player/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Player/StatFormula.h"
 #include "Game/Server/Tests/GameTestClasses.h"
@@ -328,98 +327,6 @@ TEST_F(PlayerDataTest, SkinsReplaceAssetCategoryAndVariantWhileWorn)
     EXPECT_FALSE(skins->TakeOff(cv::Str("u9"), data->get_CharacterTable()->Get(100046)->nameKey)) << "owns none";
 }
 
-TEST_F(PlayerDataTest, BondPointsGrantEachLevelsRewardOnce)
-{
-    CharacterBondTracker* bonds = CharacterBondTracker::get_Instance();
-    EXPECT_EQ(bonds->cap, 10000);
-    // Character 100002's rewards: global guard_break 4, own kStat09 8, family 2 kStat16 150 and
-    // kStat17 150, own kStat17 600.
-    auto own = [&](const System::String* kind) { return bonds->OwnBonus(100002)->GetByName(Text(kind)); };
-    auto global = [&](const System::String* kind) { return bonds->GlobalBonus()->GetByName(Text(kind)); };
-    auto family = [&](const System::String* kind) { return bonds->FamilyBonus(2)->GetByName(Text(kind)); };
-    struct Step
-    {
-        int32_t points, stored;
-        float global06, own09, family16, family17, own17;
-    };
-    const Step steps[] = {
-        {1, 1, 4, 0, 0, 0, 0},             // 0 -> 1: reward 1 only
-        {999, 999, 4, 0, 0, 0, 0},         // nothing crossed
-        {1000, 1000, 4, 8, 0, 0, 0},       // 999 -> 1000: reward 2
-        {1200, 1200, 4, 8, 0, 0, 0},       // nothing
-        {500, 1200, 4, 8, 0, 0, 0},        // not above the stored total: nothing changes
-        {12000, 10000, 4, 8, 150, 150, 600},  // stored as the cap, rewards 3-5
-    };
-    for (const Step& s : steps)
-    {
-        EXPECT_EQ(bonds->SetPoints(100002, s.points), s.stored) << s.points;
-        EXPECT_EQ(bonds->GetPoints(100002), s.stored);
-        EXPECT_FLOAT_EQ(global(&StatTexts::kStat06), s.global06) << s.points;
-        EXPECT_FLOAT_EQ(own(&StatTexts::kStat09), s.own09) << s.points;
-        EXPECT_FLOAT_EQ(family(&StatTexts::kStat16), s.family16) << s.points;
-        EXPECT_FLOAT_EQ(family(&StatTexts::kStat17), s.family17) << s.points;
-        EXPECT_FLOAT_EQ(own(&StatTexts::kStat17), s.own17) << s.points;
-    }
-    const std::pair<int32_t, int32_t> levels[] = {{0, 0}, {1, 0}, {1000, 1}, {2499, 1}, {10000, 4}};
-    for (const auto& [total, index] : levels)
-        EXPECT_EQ(bonds->LevelIndex(total), index) << total;
-
-    // Loading starts every record afresh and grants the levels reached again, once.
-    auto* entries = cv::New<cv::List<BondEntry*>>();
-    auto* entry = cv::New<BondEntry>();
-    entry->characterId = 100002;
-    entry->points = 2500;
-    entry->count = 3;
-    entries->Add(entry);
-    bonds->Load(entries);
-    EXPECT_FLOAT_EQ(global(&StatTexts::kStat06), 4);
-    EXPECT_FLOAT_EQ(family(&StatTexts::kStat16), 150);
-    EXPECT_FLOAT_EQ(own(&StatTexts::kStat17), 0);
-    EXPECT_EQ(bonds->GetCount(100002), 3);
-
-    // A character without a profile row stores its points and gets nothing.
-    EXPECT_EQ(bonds->SetPoints(100000, 5000), 0);
-    EXPECT_EQ(bonds->GetPoints(100000), 5000);
-}
-
-TEST_F(PlayerDataTest, BondTotalKindsAndCountStages)
-{
-    // Rewards naming the total kind (130023) add to the total; kind N (130026) changes nothing.
-    CharacterProfileTable* profiles = data->get_CharacterProfileTable();
-    Patch(profiles, 134001, "\"rewardKey1\":\"bond_bonus_021\"", "\"rewardKey1\":\"bond_bonus_023\"");
-    Patch(profiles, 134001, "\"rewardKey2\":\"bond_bonus_006\"", "\"rewardKey2\":\"bond_bonus_026\"");
-    Patch(profiles, 134001, "\"rewardKey3\":\"bond_bonus_067\"", "\"rewardKey3\":\"no_such_bonus\"");
-    CharacterBondTracker* bonds = CharacterBondTracker::get_Instance();
-    bonds->SetPoints(100002, 2500);
-    EXPECT_EQ(bonds->Total(), 4);
-    for (int32_t i = 0; i < StatBlock::kCount; ++i)
-    {
-        EXPECT_FLOAT_EQ(bonds->GlobalBonus()->GetAt(i), 0) << i;
-        EXPECT_FLOAT_EQ(bonds->OwnBonus(100002)->GetAt(i), 0) << i;
-        EXPECT_FLOAT_EQ(bonds->FamilyBonus(2)->GetAt(i), 0) << i;
-    }
-
-    // Count stages: 1 -> stage 1, 3 -> 2, 31 and 0 -> 5. The compiled-in stage kind names no field;
-    // with a patched kind the stage bonus is added to a new character only, and only while the
-    // server parameter is above 0.
-    CharacterStageTable* stages = data->get_CharacterStageTable();
-    EXPECT_EQ(stages->StageOf(1)->no, 1);
-    EXPECT_EQ(stages->StageOf(3)->no, 2);
-    EXPECT_EQ(stages->StageOf(31)->no, 5);
-    EXPECT_EQ(stages->StageOf(0)->no, 5);
-    Patch(stages, 137001, "\"bonusKind\":\"bond_bonus_018\"", "\"bonusKind\":\"atk\"");
-    bonds->SetCount(100003, 1);
-    EXPECT_FLOAT_EQ(bonds->OwnBonus(100003)->GetByName(Text(&StatTexts::kStat04)), 0) << "parameter 0";
-    ModelTable::get_Instance()->Set(cv::Str("bond_count_bonus"), cv::Str("1"));
-    bonds->SetCount(100004, 1);
-    EXPECT_FLOAT_EQ(bonds->OwnBonus(100004)->GetByName(Text(&StatTexts::kStat04)), 25);
-    bonds->SetCount(100004, 1);
-    bonds->SetCount(100003, 1);
-    EXPECT_FLOAT_EQ(bonds->OwnBonus(100004)->GetByName(Text(&StatTexts::kStat04)), 25) << "known: no bonus";
-    EXPECT_FLOAT_EQ(bonds->OwnBonus(100003)->GetByName(Text(&StatTexts::kStat04)), 0);
-    EXPECT_EQ(CharacterBondTracker::FamilyCode(Text(&MasterTexts::kFamily3)), 3);
-    EXPECT_EQ(CharacterBondTracker::FamilyCode(cv::Str()), 0);
-}
 TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
 {
     // Character 100002: base 29, 63, 22; growth 3, 4, 2 a level; band 2 adds 25 to each.

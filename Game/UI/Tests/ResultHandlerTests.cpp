@@ -20,8 +20,8 @@
 #include "Game/Player/AreaRewardProgress.h"
 #include "Game/Server/NoticeService.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/Player/ServerCacheA.h"
-#include "Game/Player/ServerCacheB.h"
+#include "Game/Player/CharacterBondManager.h"
+#include "Game/Player/CharacterGroupManager.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Game/Player/ServerStorage.h"
 #include "Game/Player/ServerStorageB.h"
@@ -700,22 +700,20 @@ TEST_F(OwnedResultTest, EachCodesAnswerHasItsEffectAndItsInt64BoxedIntsFailTheHa
          },
          {}},
         {1228, ReplyWriter().Int32(0).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(3).Int32(1).Int32(1).Int32(1); }) +
-                   Part([](ReplyWriter& p) { p.Int64(4).Int32(1).Int32(1).Int32(1); }),
-         [] { EXPECT_EQ(ServerCacheB::get_Instance()->byId->get_Count(), 2); },
+                   Part([](ReplyWriter& p) { p.Int64(4).Int32(2).Int32(1).Int32(1); }),
+         [] { EXPECT_EQ(CharacterGroupManager::get_Instance()->progress->get_Count(), 2); },
          {}},
         {1231, ReplyWriter().Int32(0).Int32(5).Int32(6).Int32(1).Get() + Part([](ReplyWriter& p) { p.Int64(1).Text("").Text("").Int32(0).Int32(0); }),
          [] {
-             ServerCacheA* cache = ServerCacheA::get_Instance();
-             EXPECT_EQ(cache->pairA, 5);
-             EXPECT_EQ(cache->pairB, 6);
-             EXPECT_EQ(cache->list->get_Count(), 1);
+             CharacterBondManager* bonds = CharacterBondManager::get_Instance();
+             EXPECT_EQ(bonds->GetRankValueA(), 5);
+             EXPECT_EQ(bonds->GetRankValueB(), 6);
+             EXPECT_EQ(bonds->GetRankEntryCount(), 1);
          },
          {}},
         {1232, ReplyWriter().Int32(0).Int32(44).Int32(9).Get(),
          [] {
-             int32_t value = 0;
-             EXPECT_TRUE(ServerCacheA::get_Instance()->values->TryGetValue(44, value));
-             EXPECT_EQ(value, 9);
+             EXPECT_EQ(CharacterBondManager::get_Instance()->GetStageValue(44), 9);
          },
          {}},
         {1319, ReplyWriter().Int32(0).Text("srv_other").Text("abc").Int32(0).Get(),
