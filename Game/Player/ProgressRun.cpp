@@ -3,9 +3,13 @@
 #include <string>
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Common/SeededRandomSource.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Player/AreaRewardProgress.h"
 #include "Game/Player/CharacterGroupManager.h"
+#include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Player/WeeklyEventManager.h"
 #include "Game/Server/ServerClient.h"
 #include "Kits/Corvic/Format.h"
@@ -53,6 +57,32 @@ bool StartUpDone()
            AreaRewardProgress::get_Instance()->Areas->get_Count() > 0 &&
            WeeklyEventManager::get_Instance()->GetEventRecord() != nullptr &&
            CharacterGroupManager::get_Instance()->progress != nullptr;
+}
+
+// The line-up of the run's current entry (its enemies as they stand), for the open group.
+RunLineUp* CurrentRunLineUp()
+{
+    StageRunManager* run = StageRunManager::get_Instance();
+    CharacterGroupRecord* group = CharacterGroupManager::get_Instance()->get_CurrentGroup();
+    EntryCatalogRecord* entry = run->GetCurrentEntry();
+    auto* lineUp = cv::New<RunLineUp>();
+    lineUp->groupId = group == nullptr ? 0 : group->id;
+    lineUp->entryId = entry == nullptr ? 0 : entry->id;
+    lineUp->step = entry == nullptr ? 0 : entry->step;
+    lineUp->enemyStatScale = run->get_EnemyStatScale();
+    lineUp->enemies = cv::New<cv::List<RunLineUpEnemy*>>();
+    const int32_t count = run->Enemies->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        EnemyUnitModel* model = (*run->Enemies)[i];
+        auto* enemy = cv::New<RunLineUpEnemy>();
+        enemy->enemyId = model->GetEnemyId();
+        enemy->level = model->GetLevel();
+        enemy->maxLife = model->GetMaxLife();
+        enemy->boss = entry != nullptr && entry->hasBoss > 0 && i == count - 1;
+        lineUp->enemies->Add(enemy);
+    }
+    return lineUp;
 }
 }  // namespace
 
@@ -126,6 +156,8 @@ void ProgressRun::Update()
             return;
         GameLog::Info(cv::Format(CV_LIT(u"ProgressRun: weekly record now ends {0}"), RunStamp(WeeklyEventManager::get_Instance()->endAt)));
         CheckWeekly();
+        if (groupId != 0)
+            RunGroupLineUp();
         GameLog::Info(CV_LIT(u"ProgressRun: done"));
         step = 2;
         return;
@@ -133,5 +165,30 @@ void ProgressRun::Update()
     }
 }
 
-void RegisterProgressRunClasses(cv::Image* image) { cv::RegisterClass<ProgressRun>(image); }
+void ProgressRun::RunGroupLineUp()
+{
+    CharacterGroupManager::get_Instance()->BeginGroup(groupId);
+    StageRunManager* run = StageRunManager::get_Instance();
+    run->ResetContext();
+    SeededRandomSource source(static_cast<uint64_t>(static_cast<uint32_t>(lineUpSeed)));
+    RandomUtil::SetSource(&source);
+    const bool started = run->StartForGroup(groupSearch);
+    RandomUtil::SetSource(nullptr);
+    if (!started)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"ProgressRun: the group run of group {0} for '{1}' did not start"), groupId,
+                                  groupSearch));
+        return;
+    }
+    GameLog::Info(cv::Format(CV_LIT(u"ProgressRun: group run of group {0} for '{1}': {2} entries"), groupId, groupSearch,
+                             run->GetEntryCount()));
+    GameLog::Info(cv::Concat({CV_LIT(u"ProgressRun: line-up "), JsonUtil::Serialize(CurrentRunLineUp())}));
+}
+
+void RegisterProgressRunClasses(cv::Image* image)
+{
+    cv::RegisterClass<RunLineUpEnemy>(image);
+    cv::RegisterClass<RunLineUp>(image);
+    cv::RegisterClass<ProgressRun>(image);
+}
 }  // namespace Game
