@@ -1,7 +1,7 @@
 // The weekly event: the last reset in the device's local time under a fixed zone across its
 // changeover, the event record's dates, the opponent built from a team record (its defaults, its
 // bonus types, damaged JSON) or made up, and the reset request (1218, once a process) and the event
-// log (1309) against the loopback game server.
+// log (1309) against the loopback game server, and a failed reset or log that changes nothing here.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -288,5 +288,39 @@ TEST_F(WeeklyRequestTest, ThePassedResetAsksForTheRecordOnceAndTheLogSendsItsSix
     EXPECT_EQ(log.fields.at("thirdText"), "3");
     EXPECT_EQ(log.fields.at("f1309a"), "");
     EXPECT_EQ(log.fields.at("f1309b"), "");
+}
+
+TEST_F(WeeklyRequestTest, AFailedResetOrLogChangesNothingHere)
+{
+    // The reset is asked for and fails: the old record and its dates stay, and it is not asked again.
+    ServerClock::SetServerTime(DateTime(2024, 4, 3, 9, 0, 0));
+    auto* record = cv::New<Response1218Entry>();
+    record->RankValue = 2;
+    record->StartAt = UnixMillis(DateTime(2024, 3, 25, 12, 0, 0));
+    record->EndAt = UnixMillis(DateTime(2024, 3, 31, 12, 0, 0));
+    weekly->SetEventRecord(record);
+    const std::string start = WeeklyStamp(weekly->startAt), end = WeeklyStamp(weekly->endAt);
+    m_Server->SetResult(1218, 3);
+    EXPECT_TRUE(weekly->CheckWeeklyReset());
+    ASSERT_TRUE(PumpUntil([&] { return CountSent(1218) == 1 && m_Client->PendingCount() == 0; })) << GameTests::LogText();
+    EXPECT_EQ(weekly->GetEventRecord(), record);
+    EXPECT_EQ(WeeklyStamp(weekly->startAt), start);
+    EXPECT_EQ(WeeklyStamp(weekly->endAt), end);
+    EXPECT_TRUE(weekly->CheckWeeklyReset());
+    EXPECT_EQ(m_Client->PendingCount(), 0) << "once a process, a failed one too";
+
+    // The log fails: its error callback runs, and nothing of the event changes.
+    m_Server->SetResult(1309, 3);
+    int32_t failed = 0, done = 0;
+    auto* onSuccess = RequestListener::FromLambda([&done](ServerRequest*) { ++done; });
+    auto* onError = RequestListener::FromLambda([&failed](ServerRequest*) { ++failed; });
+    const size_t before = m_Server->SeenCount();
+    EXPECT_TRUE(weekly->SendLog(12, 3, onSuccess, onError));
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }))
+        << GameTests::LogText();
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(weekly->GetEventRecord(), record);
+    EXPECT_EQ(CountSent(1218), 1u);
 }
 }  // namespace
