@@ -6,8 +6,9 @@
 // It starts the runtime with the engine's and the game's assemblies (the game's classes as
 // `registerGame` registers them, by default Game::RegisterGameAssembly) and the bindings'
 // internal calls, keeps the preference store in memory so nothing reaches the disk in the loops,
-// runs `prepare` when given, then the benchmarks with the log captured. Main thread, once. The
-// process ends with the objects and the runtime alive.
+// runs `prepare` when given, then the benchmarks with the log captured: through `run` when given
+// (a program that compares its pairs with RunInterleavedComparisons), else one after another. Main
+// thread, once. The process ends with the objects and the runtime alive.
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/ManagedBenchmarkStartup.h"
@@ -24,6 +25,7 @@ struct GameBenchmarkSetup
     void (*registerGame)(cv::Image* image) = nullptr;
     DelayedCallClock (*clock)() = nullptr;
     void (*prepare)() = nullptr;
+    int (*run)(int argc, char** argv) = nullptr;
 };
 
 inline void RegisterGameBenchmarkClasses(cv::Image* image) { Game::RegisterGameAssembly(image); }
@@ -47,6 +49,11 @@ inline int RunGameBenchmarks(int argc, char** argv, const GameBenchmarkSetup& ga
     uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
     if (game.prepare != nullptr)
         game.prepare();
+    if (game.run != nullptr)
+    {
+        LogCapture quiet;
+        return game.run(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,6 +10,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/FlowLink.h"
 #include "Game/Player/ItemInventory.h"
+#include "Game/Player/WeeklyEventManager.h"
 #include "Kits/NGUI/UICamera.h"
 
 namespace Game
@@ -19,6 +20,8 @@ void RegisterSceneEffectRoutines(cv::Image* image);
 
 // A leaving item returns home from the field scene.
 static_assert(std::u16string_view(ItemInventory::kLeaveSceneName) == std::u16string_view(FlowNames::kScene2));
+// The weekly event's battle runs in the event scene.
+static_assert(std::u16string_view(WeeklyEventManager::kBattleScene) == std::u16string_view(FlowNames::kScene5));
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -57,6 +60,10 @@ void RegisterFlowClasses(cv::Image* image)
     };
     link.returnHomeKeepData = &GameSceneManager::ReturnHomeKeepData;
     link.makeRandomName = &GameSceneManager::MakeRandomName;
+    link.changeScene = [](cv::Str name) {
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
+            manager->ChangeScene(name, false, nullptr);
+    };
     FlowLink::Set(link);
     GameSceneManager::InstallConnectionHooks();
 }

@@ -12,6 +12,7 @@
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/WeeklyEventManager.h"
 #include "Game/Server/DeviceInfo.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ParameterStore.h"

@@ -60,4 +60,10 @@ cv::Str FlowLink::MakeRandomName(int32_t count)
 {
     return installedFlowLink.makeRandomName != nullptr ? installedFlowLink.makeRandomName(count) : cv::Str(cv::EmptyString());
 }
+
+void FlowLink::ChangeScene(cv::Str name)
+{
+    if (installedFlowLink.changeScene != nullptr)
+        installedFlowLink.changeScene(name);
+}
 }  // namespace Game

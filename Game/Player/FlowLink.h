@@ -5,7 +5,8 @@
 // mode; and what a leaving item's accepted use asks: the party's exit through the field's play
 // controller (false when the scene has none), the scene manager's current scene name and the
 // return home keeping the data; and the random player names of the made-up teams (`count` name
-// pieces, the empty text until the link is set). The flow's class registration (RegisterFlowClasses) sets them.
+// pieces, the empty text until the link is set), and the scene change of the weekly event's battle
+// (nothing until set). The flow's class registration (RegisterFlowClasses) sets them.
 // Until it is set each call does nothing (the exit answers false, the scene name is null), as the
 // scene manager's own calls do while it has no instance. Main thread only.
 //
@@ -28,6 +29,7 @@ struct FlowLink
     cv::Str (*currentSceneName)() = nullptr;
     void (*returnHomeKeepData)() = nullptr;
     cv::Str (*makeRandomName)(int32_t count) = nullptr;
+    void (*changeScene)(cv::Str name) = nullptr;
 
     static void Set(const FlowLink& link);
 
@@ -40,5 +42,6 @@ struct FlowLink
     static cv::Str CurrentSceneName();
     static void ReturnHomeKeepData();
     static cv::Str MakeRandomName(int32_t count);
+    static void ChangeScene(cv::Str name);
 };
 }  // namespace Game

@@ -12,28 +12,6 @@ void StoryTriggerList::Reset()
     selected = nullptr;
 }
 
-WeeklyEventManager::WeeklyEventManager()
-    : opponentCandidates(cv::New<cv::List<System::Object*>>()), eventListB(cv::New<cv::List<System::Object*>>()),
-      eventListC(cv::New<cv::List<System::Object*>>()), eventTable(cv::New<cv::List<System::Object*>>()),
-      eventListD(cv::New<cv::List<System::Object*>>()), eventListE(cv::New<cv::List<System::Object*>>()),
-      eventListF(cv::New<cv::List<System::Object*>>()), opponentCodes(cv::New<cv::List<System::Object*>>())
-{
-}
-
-void WeeklyEventManager::ClearAll()
-{
-    currentOpponent = nullptr;
-    opponentCandidates->Clear();
-    eventListC->Clear();
-    eventListB->Clear();
-    eventTable->Clear();
-    eventListF->Clear();
-    eventFlag = false;
-    eventListD->Clear();
-    eventListE->Clear();
-    opponentCodes->Clear();
-}
-
 PendingRecordSet::PendingRecordSet()
     : recordIds(cv::New<cv::List<int64_t>>()), secondList(cv::New<cv::List<System::Object*>>()),
       thirdList(cv::New<cv::List<System::Object*>>()), fourthList(cv::New<cv::List<System::Object*>>())

@@ -9,8 +9,8 @@
 //     PendingRecordSet::get_Instance()->ClearLists();    // four lists empty, the flag cleared
 //     PendingRecordSet::get_Instance()->Flush();         // the first list's record ids as JSON
 //
-// Least forms: StoryTriggerList's entries and WeeklyEventManager's lists hold
-// plain objects (their record types come with the story and the weekly event); PendingRecordSet's
+// WeeklyEventManager is WeeklyEventManager.h. Least forms: StoryTriggerList's entries hold plain
+// objects (their record type comes with the story); PendingRecordSet's
 // Flush keeps its JSON text (flushedText) rather than handing it to the store the user profile's
 // state selects, which is not built. Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -32,28 +32,6 @@ public:
     // The trigger entries emptied, the selected entry forgotten.
     void Reset();
     CV_CLASS(StoryTriggerList, LazySingleton<StoryTriggerList>, CV_NONSERIALIZED(entries, selected));
-};
-
-class WeeklyEventManager final : public LazySingleton<WeeklyEventManager>
-{
-public:
-    System::Object* currentOpponent = nullptr;
-    cv::List<System::Object*>* opponentCandidates = nullptr;
-    cv::List<System::Object*>* eventListB = nullptr;
-    cv::List<System::Object*>* eventListC = nullptr;
-    cv::List<System::Object*>* eventTable = nullptr;
-    cv::List<System::Object*>* eventListD = nullptr;
-    cv::List<System::Object*>* eventListE = nullptr;
-    cv::List<System::Object*>* eventListF = nullptr;
-    cv::List<System::Object*>* opponentCodes = nullptr;
-    bool eventFlag = false;
-    WeeklyEventManager();
-    // No current opponent; the candidates, the event lists and table and the opponent codes
-    // emptied; the event flag cleared.
-    void ClearAll();
-    CV_CLASS(WeeklyEventManager, LazySingleton<WeeklyEventManager>,
-             CV_NONSERIALIZED(currentOpponent, opponentCandidates, eventListB, eventListC, eventTable, eventListD,
-                              eventListE, eventListF, opponentCodes, eventFlag));
 };
 
 class UserStateHelperA final : public LazySingleton<UserStateHelperA>

@@ -31,7 +31,9 @@
 #include "Game/Player/UserListModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
-#include "Game/Player/AreaRewardStore.h"
+#include "Game/Player/AreaRewardProgress.h"
+#include "Game/Player/WeeklyEventManager.h"
+#include "Game/Player/ProgressRun.h"
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -188,7 +190,6 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(PlacedObjectManager)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
     GAME_REGISTER_MANAGER(StoryTriggerList)
-    GAME_REGISTER_MANAGER(WeeklyEventManager)
     GAME_REGISTER_MANAGER(UserStateHelperA)
     GAME_REGISTER_MANAGER(PendingRecordSet)
     cv::RegisterClass<PendingEntry>(image);
@@ -216,11 +217,23 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<GenericRegistry<MaterialInventory>>(image);
     cv::RegisterClass<MaterialInventory>(image);
     RegisterInventoryRunClasses(image);
+    RegisterProgressRunClasses(image);
     cv::RegisterClass<TeamUnitEntry>(image);
     cv::RegisterClass<TeamSnapshot>(image);
+    cv::RegisterClass<Response1218Entry>(image);
+    cv::RegisterClass<ValuePair<int32_t, int32_t>>(image);
+    cv::RegisterClass<TeamDisplayRecord>(image);
+    cv::RegisterClass<TeamBonusRecord>(image);
+    GAME_REGISTER_MANAGER(WeeklyEventManager)
     cv::RegisterClass<LazySingleton<CharacterGroupManager>>(image);
     cv::RegisterClass<CharacterGroupManager>(image);
-    GAME_REGISTER_MANAGER(AreaRewardStore)
+    // The progress's record list names the transport's area record, which the test programs
+    // register after this layer (a second registration does nothing).
+    cv::RegisterClass<Response1211Entry>(image);
+    cv::RegisterClass<ClaimedReward>(image);
+    cv::RegisterClass<RewardEntry>(image);
+    cv::RegisterClass<AreaRewardList>(image);
+    GAME_REGISTER_MANAGER(AreaRewardProgress)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
     GAME_REGISTER_MANAGER(NoticeService)

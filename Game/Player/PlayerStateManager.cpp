@@ -1,4 +1,5 @@
 #include "Game/Player/PlayerStateManager.h"
+#include "Game/Player/WeeklyEventManager.h"
 
 #include <string>
 
@@ -549,15 +550,19 @@ void PlayerStateManager::RequestStatusChange(bool flag)
 
 // --- result handlers --------------------------------------------------------------------------
 
-// The status record: kept with its times when present.
+// The status record: kept with its times when present; the weekly event takes the same record as
+// its event record.
 void ServerResultHandlers::OnResult1218(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1218, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         ResultReader::Int(answer, StateKey(ResultKeys::mode));
-        PlayerStatusRecord* record = PlayerStatusRecord::From(answer->Get(StateKey(kStatusRecord)));
+        System::Object* value = answer->Get(StateKey(kStatusRecord));
+        PlayerStatusRecord* record = PlayerStatusRecord::From(value);
         if (record != nullptr)
             PlayerStateManager::get_Instance()->AttachStatus(record);
+        if (auto* entry = cv::As<Response1218Entry>(value))
+            WeeklyEventManager::get_Instance()->SetEventRecord(entry);
     });
 }
 

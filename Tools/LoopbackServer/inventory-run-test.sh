@@ -17,23 +17,14 @@ frame="${10:-}" picture="${11:-}"
 read -r -a tickList <<<"$ticks"
 read -r -a codeList <<<"$codes"
 quit=$((tickList[${#tickList[@]} - 1] + 40))
-work="$(mktemp -d)"
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+. "$(dirname "$0")/scripted-run-lib.sh"
 
-"$server" --scenario "$scenario" --requests "${#codeList[@]}" >"$work/server.out" &
-pid=$!
-for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
-port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
-[ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
-
-cp -r "$sources" "$work/sources"
+scripted_start "$server" "$scenario" "${#codeList[@]}"
 # No touch changes the scene (the title's own does): the boxes are shown on this screen, not under
-# the fade and the loading cover, whose camera would draw the interface's pixel-unit box over the
-# whole frame.
-cat >"$work/sources/Title.scene" <<SCENE
-# The inventory runs' test screen.
+# the fade and the loading cover.
+screen="# The inventory runs' test screen.
 MainCamera tag=MainCamera
-+ Camera clearFlags=2 backgroundColor="0.8,0.2,0.2" orthographic=1 orthographicSize=1 cullingMask=0
++ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
 UICamera UIRoot @0,0,-10 layer=UI
 + Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
@@ -41,41 +32,27 @@ UICamera UIRoot @0,0,-10 layer=UI
 Session
 + Game.ScenarioSession playerId=7
 ServerRecords
-+ Game.ServerRecordRun address="127.0.0.1:$port" codes="1204 1208"
-+ Game.InventoryRun
-SCENE
++ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204 1208\"
++ Game.InventoryRun"
 if [ -n "$frame" ]; then
-  printf 'FrameReader\n+ Sample.Screenshot frame=%s file="refused.png"\n' "$frame" >>"$work/sources/Title.scene"
+  screen="$screen
+FrameReader
++ Sample.Screenshot frame=$frame file=\"refused.png\""
 fi
-"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-
-mkdir -p "$work/sandbox"
+scripted_screen "$tool" "$sources" "$builtin" "$screen"
 {
   for tick in "${tickList[@]}"; do
     printf '%s touch began finger=1 x=64 y=40\n%s touch ended finger=1 x=64 y=40\n' "$tick" "$((tick + 2))"
   done
   printf '%s quit\n' "$quit"
 } >"$work/input.txt"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames "$((quit + 40))" -screen 128x80@1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
-# The server ends after its requests; one that saw fewer is stopped here and fails below.
-for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-pid=
+scripted_play "$player" "$((quit + 40))"
 
 # The new player's unit key comes from the clock: written as UNIT.
 grep -o -E '(InventoryRun: .*|Message box: .*)' "$work/player.log" |
   sed -E 's/ on [0-9]+$/ on UNIT/; s/"text2":"[0-9]{12,}"/"text2":"UNIT"/' >"$work/lines" || true
-if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
-  cp "$work/lines" "$golden"
-fi
-diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
-seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
-[ "$seen" = "${codeList[*]} " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
 if [ -n "$frame" ]; then
   python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/refused.png" "$picture" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 fi
-echo ok
+scripted_check "$golden" "${codeList[*]}"

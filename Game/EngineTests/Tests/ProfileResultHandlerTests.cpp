@@ -39,7 +39,7 @@
 #include "Kits/UIKit/UserDefaults.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/ServerCallGate.h"
-#include "Game/Player/AreaRewardStore.h"
+#include "Game/Player/AreaRewardProgress.h"
 #include "Game/Player/GiftBox.h"
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/Records/KeyedUpload.h"
@@ -580,8 +580,8 @@ TEST_F(ProfileResultTest, FixtureAnswersOfTenEntriesReadIntoTheirRecordsAndReach
     auto* area = EntryAt<Response1211Entry>(Outcome().bag, "f1211e", 9);
     EXPECT_EQ(area->InstanceId, 9000000000000010);
     EXPECT_EQ(Utf8(area->ClaimedRewards), "[9,10]");
-    ASSERT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 10) << "the handler kept every entry";
-    EXPECT_EQ(ServerRecords::Id(AreaRewardStore::get_Instance()->entries->get_Item(0)), 9000000000000001);
+    ASSERT_EQ(AreaRewardProgress::get_Instance()->Records->get_Count(), 10) << "the handler kept every entry";
+    EXPECT_EQ(AreaRewardProgress::get_Instance()->Records->get_Item(0)->InstanceId, 9000000000000001);
 
     ASSERT_TRUE(Exchange(1213, scenario.answers.at(1213).front())) << LogText();
     ASSERT_EQ(ListCount(Outcome().bag, "f1213f"), 10);
@@ -638,8 +638,8 @@ TEST_F(ProfileResultTest, HostileFixtureAnswersAreRefusedWholeAndLeaveThePlayers
         EXPECT_FALSE(Exchange(c.code, FixtureAnswer(c.fixture), nullptr, true)) << c.fixture;
         EXPECT_NE(LogText().find(c.line), std::string::npos) << c.fixture << "\n" << LogText();
         EXPECT_EQ(GiftBox::get_Instance()->Count(), gifts) << c.fixture;
-        ASSERT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 10) << c.fixture;
-        EXPECT_EQ(ServerRecords::Id(AreaRewardStore::get_Instance()->entries->get_Item(0)), 9000000000000001)
+        ASSERT_EQ(AreaRewardProgress::get_Instance()->Records->get_Count(), 10) << c.fixture;
+        EXPECT_EQ(AreaRewardProgress::get_Instance()->Records->get_Item(0)->InstanceId, 9000000000000001)
             << c.fixture;
         EXPECT_EQ(UserProfile::get_Instance()->GetGroupList(1)->get_Count(), 10) << c.fixture;
     }

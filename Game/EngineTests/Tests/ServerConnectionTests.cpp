@@ -30,6 +30,7 @@
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayStores.h"
+#include "Game/Player/WeeklyEventManager.h"
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/UI/SaveData.h"
@@ -1637,7 +1638,7 @@ TEST_F(ConnectionTest, TheReturnsResetTheirStoresStepByStepInOrder)
         triggers->entries->Add(cv::New<PlayEntryContext>());
         triggers->selected = cv::New<PlayEntryContext>();
         WeeklyEventManager* weekly = WeeklyEventManager::get_Instance();
-        weekly->currentOpponent = cv::New<PlayEntryContext>();
+        weekly->currentOpponent = TeamSnapshot::Create(1, CV_LIT(u"left behind"));
         weekly->eventListF->Add(cv::New<PlayEntryContext>());
         weekly->eventFlag = true;
         BattleUnitRegistry* battle = BattleUnitRegistry::get_Instance();

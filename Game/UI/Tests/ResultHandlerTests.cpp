@@ -17,7 +17,7 @@
 #include "Game/Player/PlayerBonusStore.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/PlayerStateManager.h"
-#include "Game/Player/AreaRewardStore.h"
+#include "Game/Player/AreaRewardProgress.h"
 #include "Game/Server/NoticeService.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Player/CharacterBondManager.h"
@@ -661,7 +661,7 @@ TEST_F(OwnedResultTest, EachCodesAnswerHasItsEffectAndItsInt64BoxedIntsFailTheHa
         {1211,
          ReplyWriter().Int32(0).Int32(0).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("[]").Int32(0); }) +
              Part([](ReplyWriter& p) { p.Int64(8).Int32(1).Int32(0).Text("[2]").Int32(0); }),
-         [] { EXPECT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 2); },
+         [] { EXPECT_EQ(AreaRewardProgress::get_Instance()->Records->get_Count(), 2); },
          {}},
         {1217,
          ReplyWriter().Int64(5).Get() + Inline([](ReplyWriter& p) { p.Int32(1).Int32(2).Int32(3).Text("a").Text("b").Text("c"); }),
@@ -791,7 +791,7 @@ TEST_F(OwnedResultTest, BranchesThatChangeNothing)
          }),
          [] { return DataRecordSet::get_Instance()->currentStage == nullptr; }},
         {"1211 mode 2", 1211, ReplyWriter().Int32(2).Int32(0).Int32(1).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("[]").Int32(0); }),
-         [] { return AreaRewardStore::get_Instance()->entries->get_Count() == 0; }},
+         [] { return AreaRewardProgress::get_Instance()->Records->get_Count() == 0; }},
         {"1225 no active special entry", 1225,
          ReplyWriter().Int32(0).Int32(1).Get() +
              Part([](ReplyWriter& p) { p.Int32(1).Text("special_entry").Text("2026-03-29 01:00:01").Text("2026-03-30 00:00:00"); }),

@@ -1,0 +1,60 @@
+# The steps the scripted player runs share (sourced by inventory-run-test.sh and
+# progress-run-test.sh): the loopback server started on a scenario, the game bundle's sources
+# copied with lines added to the title scene and written as a bundle, the player run on an input
+# script in the manual display mode, and the run's lines and the server's request codes checked.
+# Each step ends the script with the log that explains a failure.
+
+# scripted_start SERVER SCENARIO REQUESTS: the server in the background ($pid), its port ($port),
+# a work folder ($work) removed on exit.
+scripted_start() {
+  work="$(mktemp -d)"
+  trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  "$1" --scenario "$2" --requests "$3" >"$work/server.out" &
+  pid=$!
+  for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
+  [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
+}
+
+# scripted_bundle TOOL SOURCES BUILTIN TITLE_LINES: the bundle in $work/bundle, the title scene's
+# copy ending in the given lines.
+scripted_bundle() {
+  cp -r "$2" "$work/sources"
+  printf '%s\n' "$4" >>"$work/sources/Title.scene"
+  "$1" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+  "$1" write "$3" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+}
+
+# scripted_screen TOOL SOURCES BUILTIN SCENE: the same, with the title scene's copy replaced by the
+# given scene (a test screen).
+scripted_screen() {
+  cp -r "$2" "$work/sources"
+  printf '%s\n' "$4" >"$work/sources/Title.scene"
+  "$1" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+  "$1" write "$3" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+}
+
+# scripted_play PLAYER FRAMES: the player on $work/input.txt, its log in $work/player.log; then the
+# server, which ends after its requests (one that saw fewer is stopped here and fails the check).
+scripted_play() {
+  mkdir -p "$work/sandbox"
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x80@1 \
+    -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
+# scripted_check GOLDEN CODES: $work/lines against the golden (VEXRA_UPDATE_GOLDENS=1 rewrites it),
+# and the server's request codes against CODES (space-separated, in order).
+scripted_check() {
+  if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+    cp "$work/lines" "$1"
+  fi
+  diff -u "$1" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
+  local seen
+  seen="$(sed -n 's/^request \([0-9]*\) rid=.*/\1/p' "$work/server.out" | tr '\n' ' ')"
+  [ "$seen" = "$2 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
+  echo ok
+}
