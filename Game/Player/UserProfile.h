@@ -148,6 +148,13 @@ public:
     bool SetModeCode(int32_t value);
     void set_ModeCode(int32_t value) { SetModeCode(value); }
     cv::Str GetTagText();
+    // The profile's code as stored (the record's tag text); the empty text without profile data.
+    cv::Str GetProfileCode() const
+    {
+        return levelInfo != nullptr && levelInfo->record != nullptr && !levelInfo->record->TagText.IsNull()
+                   ? levelInfo->record->TagText
+                   : cv::Str(cv::EmptyString());
+    }
 
     // --- Currencies, capacities, tiers ----------------------------------------------------------
     int32_t GetCurrencyA();

@@ -3,12 +3,17 @@
 #include <string>
 
 #include "Game/Common/Localization.h"
+#include "Game/Data/LinkKind.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/AccountProviderRegistry.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/TitleScreenRules.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -47,6 +52,51 @@ cv::Str CurrentRegion()
     const int32_t row = TitleScreenRules::RowOfOption(Localization::GetLanguage());
     return row < 0 ? cv::Str(CV_LIT(TitleScreenRules::kFallbackCodeB)) : TableText(TitleScreenRules::kRows[row].regionCode);
 }
+
+// The panel's part of that name, searched depth-first below the transform.
+VexraEngine::Transform* NamedPanelPart(VexraEngine::Transform* parent, cv::Str name)
+{
+    if (!IsPanelPart(parent))
+        return nullptr;
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
+    {
+        VexraEngine::Transform* child = parent->GetChild(i);
+        if (child->get_gameObject()->get_name() == name)
+            return child;
+        if (VexraEngine::Transform* found = NamedPanelPart(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+cv::Str AsciiUpper(cv::Str text)
+{
+    if (text.IsNull())
+        return cv::EmptyString();
+    System::String* upper = cv::NewStringToFill(text.Length());
+    for (int32_t i = 0; i < text.Length(); ++i)
+    {
+        const char16_t unit = text[i];
+        upper->Chars()[i] = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
+    }
+    return upper;
+}
+
+void PlacePart(VexraEngine::Transform* transform, float y)
+{
+    if (IsPanelPart(transform))
+        transform->set_localPosition(Vector3f(0.0f, y, 0.0f));
+}
+
+// The link buttons' callbacks, one a kind, kept from the first press on.
+class OptionsLinkCallbacks final : public LazySingleton<OptionsLinkCallbacks>
+{
+public:
+    AccountProviderBase::Completion* kind2 = nullptr;
+    AccountProviderBase::Completion* kind3 = nullptr;
+    AccountProviderBase::Completion* kind4 = nullptr;
+    CV_CLASS(OptionsLinkCallbacks, LazySingleton<OptionsLinkCallbacks>, CV_NONSERIALIZED(kind2, kind3, kind4));
+};
 
 VexraEngine::Transform* CheckMarkOf(VexraEngine::Transform* item)
 {
@@ -177,6 +227,16 @@ void OptionsPanel::Wire()
         for (int32_t i = 0; i < list->get_childCount(); ++i)
             if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(list->GetChild(i)))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&OptionsPanel::OnLanguageClicked>(this));
+    auto onButton = [this](cv::Delegate<void()>* handler, cv::Str name) {
+        if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(NamedPanelPart(get_transform(), name)))
+            NGUI::EventDelegate::Add(button->onClick, handler);
+    };
+    onButton(cv::Bind<&OptionsPanel::OnLinkKind2Clicked>(this), CV_LIT(u"LinkKind2"));
+    onButton(cv::Bind<&OptionsPanel::OnLinkKind3Clicked>(this), CV_LIT(u"LinkKind3"));
+    onButton(cv::Bind<&OptionsPanel::OnLinkKind4Clicked>(this), CV_LIT(u"LinkKind4"));
+    onButton(cv::Bind<&OptionsPanel::OnResetClicked>(this), CV_LIT(u"Reset"));
+    onButton(cv::Bind<&OptionsPanel::OnPopup37Clicked>(this), CV_LIT(u"Popup37"));
+    onButton(cv::Bind<&OptionsPanel::OnPopup84Clicked>(this), CV_LIT(u"Popup84"));
 }
 
 void OptionsPanel::ShowTab(int32_t tab)
@@ -187,9 +247,106 @@ void OptionsPanel::ShowTab(int32_t tab)
     ShowPart(settingsTab, tab == 0);
     ShowPart(profileTab, tab == 1);
     ShowPart(accountTab, tab == 2);
-    if (tab == 1 && logoSprite != nullptr)
-        logoSprite->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix1), CurrentRegion()}));
+    if (tab == 1)
+    {
+        if (logoSprite != nullptr)
+            logoSprite->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix1), CurrentRegion()}));
+        ShowProfileCode();
+    }
+    if (tab == 2)
+        ShowLinkState();
 }
+
+void OptionsPanel::ShowProfileCode()
+{
+    VexraEngine::Transform* labelPart = PartAt(PartAt(PartAt(profileTab, 1), 0), 0);
+    NGUI::UISprite* sprite = PartComponent<NGUI::UISprite>(PartAt(labelPart, 0));
+    NGUI::UILabel* label = PartComponent<NGUI::UILabel>(labelPart);
+    if (sprite == nullptr || label == nullptr)
+        return;
+    cv::Str name = UserProfile::get_Instance()->GetProfileCode();
+    NGUI::UIAtlas* atlas = sprite->get_atlas();
+    if (!IsPanelPart(atlas) || atlas->GetSprite(name) == nullptr)
+        name = CV_LIT(kDefaultSpriteName);
+    sprite->set_spriteName(name);
+    label->set_text(AsciiUpper(sprite->get_spriteName()));
+}
+
+void OptionsPanel::ShowLinkState()
+{
+    VexraEngine::Transform* linkBlock = PartAt(accountTab, 0);
+    VexraEngine::Transform* textBlock = PartAt(accountTab, 1);
+    if (!IsPanelPart(linkBlock) || !IsPanelPart(textBlock))
+        return;
+    VexraEngine::Transform* first = PartAt(linkBlock, 0);
+    VexraEngine::Transform* second = PartAt(linkBlock, 1);
+    VexraEngine::Transform* third = PartAt(linkBlock, 2);
+    const int32_t state = ServerSession::get_Instance()->GetLinkState();
+    cv::Str provider;
+    switch (state)
+    {
+    case 1:
+        PlacePart(linkBlock, 0.0f);
+        PlacePart(first, 50.0f);
+        ShowPart(first, false);
+        PlacePart(second, -30.0f);
+        PlacePart(third, 50.0f);
+        ShowPart(third, true);
+        ShowPart(textBlock, false);
+        return;
+    case 2:
+    case 4:
+        PlacePart(linkBlock, -50.0f);
+        ShowPart(first, false);
+        PlacePart(second, 0.0f);
+        ShowPart(second, true);
+        ShowPart(third, false);
+        provider = LinkKind::GetName(state);
+        break;
+    case 3:
+        PlacePart(linkBlock, -50.0f);
+        ShowPart(first, false);
+        ShowPart(second, false);
+        ShowPart(third, true);
+        provider = CV_LIT(kSocialProviderName);
+        break;
+    default:
+        ShowPart(linkBlock, false);
+        ShowPart(textBlock, false);
+        return;
+    }
+    ShowPart(textBlock, true);
+    if (NGUI::UILabel* label = PartComponent<NGUI::UILabel>(PartAt(textBlock, 0)))
+        label->set_text(Localization::Format(CV_LIT(kLinkStateKey), provider.Get(), nullptr));
+}
+
+AccountProviderBase::Completion* OptionsPanel::LinkCallback(int32_t kind)
+{
+    OptionsLinkCallbacks* cache = OptionsLinkCallbacks::get_Instance();
+    switch (kind)
+    {
+    case 2: return cache->kind2 != nullptr ? cache->kind2 : (cache->kind2 = cv::BindStatic<&OptionsPanel::OnKind2Linked>());
+    case 3: return cache->kind3 != nullptr ? cache->kind3 : (cache->kind3 = cv::BindStatic<&OptionsPanel::OnKind3Linked>());
+    case 4: return cache->kind4 != nullptr ? cache->kind4 : (cache->kind4 = cv::BindStatic<&OptionsPanel::OnKind4Linked>());
+    default: return nullptr;
+    }
+}
+
+void OptionsPanel::LinkClicked(int32_t kind) { AccountProviderRegistry::Link(kind, LinkCallback(kind)); }
+
+void OptionsPanel::Linked(int32_t kind, bool success, cv::Str, int32_t)
+{
+    if (success)
+        OptionSettings::RequestAccountLink(kind, AccountProviderRegistry::GetAccountText(kind));
+}
+
+void OptionsPanel::OnResetClicked()
+{
+    ServerSession::get_Instance()->Reset();
+    OptionSettings::ResetAndRestart();
+}
+
+void OptionsPanel::OnPopup84Clicked() { PopupManager::GetInstance()->ShowPopup84(cv::Bind<&OptionsPanel::RefreshTab>(this)); }
 
 void OptionsPanel::OnTabClicked() { ShowTab(IntTag::ValueOn(NGUI::UIButton::current, currentTab)); }
 
