@@ -237,6 +237,10 @@ void OptionsPanel::Wire()
     onButton(cv::Bind<&OptionsPanel::OnResetClicked>(this), CV_LIT(u"Reset"));
     onButton(cv::Bind<&OptionsPanel::OnPopup37Clicked>(this), CV_LIT(u"Popup37"));
     onButton(cv::Bind<&OptionsPanel::OnPopup84Clicked>(this), CV_LIT(u"Popup84"));
+    if (VexraEngine::Transform* bar = get_transform()->Find(CV_LIT(u"TabBar")))
+        for (int32_t i = 0; i < bar->get_childCount(); ++i)
+            if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(bar->GetChild(i)))
+                NGUI::EventDelegate::Add(button->onClick, cv::Bind<&OptionsPanel::OnTabClicked>(this));
 }
 
 void OptionsPanel::ShowTab(int32_t tab)

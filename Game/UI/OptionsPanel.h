@@ -1,6 +1,7 @@
 #pragma once
 // The options screen's behaviour over its stored settings (OptionSettings): three tabs under the
-// panel's child 0 (0 the settings, 1 the profile, 2 the account), shown one at a time.
+// panel's child 0 (0 the settings, 1 the profile, 2 the account), shown one at a time; the buttons
+// of the child "TabBar" (each tagged with its tab) show theirs.
 //
 // The settings tab's controls are its children by name: the kit toggles "ToggleA" and
 // "CameraEffect", the switches "LowFrameRate" and "HalfResolution" (a kit button whose child 0 is
