@@ -2,6 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Server/LocalAccountProvider.h"
+#include "Game/Server/ServerSession.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -34,6 +35,51 @@ cv::Str AccountProviderRegistry::GetAccountText(int32_t kind)
     return provider != nullptr && !provider->accountText.IsNull() ? provider->accountText : cv::Str(cv::EmptyString());
 }
 
+namespace
+{
+// The registered provider of the kind, else the one the account manager makes (never of kind 2),
+// registered; null (logged) when there is none.
+AccountProviderBase* ProviderToUse(int32_t kind)
+{
+    AccountProviderBase* provider = AccountProviderRegistry::Find(kind);
+    if (provider != nullptr)
+        return provider;
+    provider = kind == AccountProviderRegistry::kRegisteredOnlyKind ? nullptr : AccountManager::CreateProvider(kind);
+    if (provider == nullptr)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Accounts: no account provider of kind {0} to link with"), kind));
+        return nullptr;
+    }
+    AccountProviderRegistry::Register(provider);
+    return provider;
+}
+}  // namespace
+
+bool AccountProviderRegistry::SignIn(int32_t kind)
+{
+    AccountProviderBase* provider = ProviderToUse(kind);
+    if (provider == nullptr)
+        return false;
+    if (!cv::Str::IsNullOrEmpty(provider->accountText))
+    {
+        OnSignedIn(true, cv::EmptyString(), kind);
+        return true;
+    }
+    provider->SetCompletion(cv::BindStatic<&AccountProviderRegistry::OnSignedIn>());
+    provider->SignIn();
+    return true;
+}
+
+void AccountProviderRegistry::OnSignedIn(bool success, cv::Str, int32_t kind)
+{
+    if (!success)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Accounts: the sign-in with the provider of kind {0} failed"), kind));
+        return;
+    }
+    ServerSession::get_Instance()->SetLinkState(kind, GetAccountText(kind), true);
+}
+
 bool AccountProviderRegistry::Link(int32_t kind, Callback* callback)
 {
     AccountProviderBase* provider = Find(kind);
@@ -43,16 +89,8 @@ bool AccountProviderRegistry::Link(int32_t kind, Callback* callback)
             callback->Invoke(true, cv::EmptyString(), kind);
         return true;
     }
-    if (provider == nullptr)
-    {
-        provider = kind == kRegisteredOnlyKind ? nullptr : AccountManager::CreateProvider(kind);
-        if (provider == nullptr)
-        {
-            GameLog::Error(cv::Format(CV_LIT(u"Accounts: no account provider of kind {0} to link with"), kind));
-            return false;
-        }
-        Register(provider);
-    }
+    if (provider == nullptr && (provider = ProviderToUse(kind)) == nullptr)
+        return false;
     provider->SetCompletion(callback);
     provider->SignIn();
     return true;

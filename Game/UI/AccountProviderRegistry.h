@@ -41,6 +41,12 @@ public:
     // The account text of the kind's provider; the empty text when none is registered.
     static cv::Str GetAccountText(int32_t kind);
     static bool Link(int32_t kind, Callback* callback);
+    // The title's sign-in through the provider of kind 2 to 4 (made as Link makes it): a provider
+    // with a stored account text completes at once, another signs in first. Success stores the kind
+    // and the provider's account text as the session's link state (saved); a failure is logged. A
+    // kind without a provider is refused with a logged line (false).
+    static bool SignIn(int32_t kind);
+    static void OnSignedIn(bool success, cv::Str message, int32_t kind);
     static void MarkStarted() { get_Instance()->started = true; }
     // Signs every registered provider out (an account reset).
     static void SignOutAll();

@@ -4,6 +4,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/LinkKind.h"
+#include "Game/Server/AccountInfo.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/Player/UserProfile.h"
@@ -44,13 +45,6 @@ void ShowPart(VexraEngine::Transform* transform, bool shown)
 cv::Str TableText(const char16_t* text)
 {
     return cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text)));
-}
-
-// The region code of the localisation's language (the title's table; the default's outside it).
-cv::Str CurrentRegion()
-{
-    const int32_t row = TitleScreenRules::RowOfOption(Localization::GetLanguage());
-    return row < 0 ? cv::Str(CV_LIT(TitleScreenRules::kFallbackCodeB)) : TableText(TitleScreenRules::kRows[row].regionCode);
 }
 
 // The panel's part of that name, searched depth-first below the transform.
@@ -144,6 +138,8 @@ void OptionsPanel::LoadSettings()
     ShowSecondEffectVolume();
     if (NGUI::UILabel* id = PartComponent<NGUI::UILabel>(PartAt(PartAt(infoBlock, 0), 0)))
         id->set_text(cv::DecimalText(UserProfile::get_Instance()->GetPlayerId()));
+    if (NGUI::UILabel* info = PartComponent<NGUI::UILabel>(IsPanelPart(infoBlock) ? infoBlock->Find(CV_LIT(u"InfoText")) : nullptr))
+        info->set_text(AccountInfo::get_Instance()->get_InfoText());
 }
 
 void OptionsPanel::ShowToggle(cv::Str name, OptionSettings::Toggle toggle)
@@ -254,7 +250,7 @@ void OptionsPanel::ShowTab(int32_t tab)
     if (tab == 1)
     {
         if (logoSprite != nullptr)
-            logoSprite->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix1), CurrentRegion()}));
+            logoSprite->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix1), AccountInfo::get_Instance()->get_RegionCode()}));
         ShowProfileCode();
     }
     if (tab == 2)
@@ -374,8 +370,10 @@ void OptionsPanel::OnLanguageClicked()
     if (!IsPanelPart(button))
         return;
     VexraEngine::Transform* item = button->get_transform();
-    if (!OptionSettings::OnLanguageChosen(item->get_gameObject()->get_name()))
+    const cv::Str region = item->get_gameObject()->get_name();
+    if (!OptionSettings::OnLanguageChosen(region))
         return;
+    AccountInfo::get_Instance()->set_RegionCode(region);
     ShowPart(CheckMarkOf(markedLanguageItem), false);
     ShowPart(CheckMarkOf(item), true);
     markedLanguageItem = item;

@@ -9,7 +9,7 @@
 // "EffectVolume" and "SecondEffectVolume". Start shows the stored values and then wires the
 // controls, so that showing them writes nothing: every later change is stored at once and then
 // handed on (a refused write is logged and stops it). The profile tab's logo (child 0 of child 1
-// of its child 0) takes the title's first logo prefix and the region of the current language.
+// of its child 0) takes the title's first logo prefix and the account's region code.
 // The language list ("LanguageList" under the profile tab) holds one item a region code: child 0
 // its icon (the title's second logo prefix and the region), child "Mark" whose child 0 is the
 // check mark of the current language. A click on an item makes its language current (an item of
@@ -27,8 +27,8 @@
 // provider's account text, a failed one does nothing. "Reset" empties the session and restarts
 // from the title; "Popup37" and "Popup84" open those popups (popup 84 is handed RefreshTab).
 //
-// Not built yet: the info block's account text and the stored region code (no account
-// information record). Main thread only.
+// The region code (the profile logo's, the one a language item stores) and the info block's text
+// ("InfoText") are the account information record's (AccountInfo). Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"

@@ -13,6 +13,7 @@
 #include "Game/EngineTests/Tests/OptionStoreRecorder.h"
 #include "Game/EngineTests/Tests/OptionsPrefab.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Server/AccountInfo.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
@@ -111,13 +112,15 @@ TEST_F(OptionsPanelTest, EachChangeIsStoredAtOnceAndARefusedWriteStopsItBeforeAn
 TEST_F(OptionsPanelTest, TheTabsShowOneAtATimeAndALanguageItemMovesTheCheckMark)
 {
     Game::Localization::SetLanguage(CV_LIT(u"ja"));
+    Game::AccountInfo::get_Instance()->infoText = CV_LIT(u"plan B");
     OptionsPanel* panel = MakePanel();
+    EXPECT_EQ(Utf8Of(panel->infoBlock->Find(CV_LIT(u"InfoText"))->GetComponent<NGUI::UILabel>()->get_text()), "plan B");
     EXPECT_TRUE(Checked(panel, "JP"));
     EXPECT_FALSE(Checked(panel, "FR"));
     panel->ShowTab(1);
     EXPECT_FALSE(panel->settingsTab->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(panel->profileTab->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Utf8Of(panel->logoSprite->get_spriteName()), "title_logo_JP");
+    EXPECT_EQ(Utf8Of(panel->logoSprite->get_spriteName()), "title_logo_KR") << "the account's first region";
     panel->ShowTab(3);
     EXPECT_EQ(panel->currentTab, 3);
     EXPECT_TRUE(panel->profileTab->get_gameObject()->get_activeSelf()) << "another number changes no tab";
@@ -127,8 +130,11 @@ TEST_F(OptionsPanelTest, TheTabsShowOneAtATimeAndALanguageItemMovesTheCheckMark)
     EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "fr");
     EXPECT_TRUE(Checked(panel, "FR"));
     EXPECT_FALSE(Checked(panel, "JP"));
+    panel->ShowTab(1);
+    EXPECT_EQ(Utf8Of(panel->logoSprite->get_spriteName()), "title_logo_FR") << "the item's region is stored";
     list->Find(CV_LIT(u"XX"))->GetComponent<NGUI::UIButton>()->OnClick();
     EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "fr") << "an item of no region changes nothing";
+    EXPECT_EQ(Utf8Of(Game::AccountInfo::get_Instance()->get_RegionCode()), "FR");
     EXPECT_TRUE(Checked(panel, "FR"));
     ASSERT_EQ(OptionStoreRecorder::errors.size(), 1u);
     EXPECT_NE(OptionStoreRecorder::errors[0].find("\"XX\""), std::string::npos) << OptionStoreRecorder::errors[0];
@@ -182,11 +188,26 @@ TEST_F(OptionsPanelTest, TheRegistryLinksThroughTheProviderOfAKindAndRefusesAKin
     ASSERT_EQ(OptionStoreRecorder::errors.size(), 4u);
     EXPECT_NE(OptionStoreRecorder::errors[1].find("kind 3"), std::string::npos) << OptionStoreRecorder::errors[1];
 
+    // The title's sign-in: the session keeps the kind and the provider's account text.
+    Game::ServerSession* session = Game::ServerSession::get_Instance();
+    EXPECT_FALSE(AccountProviderRegistry::SignIn(3));
     auto* scripted = cv::New<ScriptedAccountProvider>();
     AccountProviderRegistry::Register(scripted);
+    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
+    EXPECT_EQ(scripted->signIns, 1) << "no stored account: it signs in first";
+    scripted->Finish(false);
+    EXPECT_EQ(session->GetLinkState(), 0) << "a failed sign-in stores nothing";
+    scripted->SetAccountText(CV_LIT(u"partner-9"));
+    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
+    EXPECT_EQ(scripted->signIns, 1) << "a stored account completes at once";
+    EXPECT_EQ(session->GetLinkState(), 2);
+    EXPECT_EQ(Utf8Of(session->GetLoginId()), "partner-9");
+    OptionStoreRecorder::errors.clear();
+    scripted->signedIn = false;
+
     ASSERT_TRUE(AccountProviderRegistry::Link(2, callback));
-    EXPECT_EQ(scripted->signIns, 1);
     EXPECT_TRUE(LinkReport::calls.empty()) << "the sign-in is under way";
+    EXPECT_EQ(scripted->signIns, 2);
     scripted->Finish(true);
     EXPECT_EQ(LinkReport::calls, (std::vector<std::string>{"2 ok "}));
     AccountProviderRegistry::SignOutAll();

@@ -66,6 +66,7 @@ inline VexraEngine::GameObject* MakeOptionsPrefab(bool withScreen, std::initiali
         MakeSceneChild(account, name)->AddComponent<NGUI::UIButton>();
     VexraEngine::Transform* info = MakeSceneChild(account, "InfoBlock")->get_transform();
     MakeSceneChild(MakeSceneChild(info, "Id")->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(info, "InfoText")->AddComponent<NGUI::UILabel>();
     root->SetActive(false);
     if (withScreen)
         root->AddComponent<Game::OptionsPanel>();
