@@ -1,5 +1,6 @@
 #include "Game/UI/OptionsPanel.h"
 
+#include <iterator>
 #include <string>
 
 #include "Game/Common/Localization.h"
@@ -47,20 +48,21 @@ cv::Str TableText(const char16_t* text)
     return cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text)));
 }
 
-// The panel's part of that name, searched depth-first below the transform.
-VexraEngine::Transform* NamedPanelPart(VexraEngine::Transform* parent, cv::Str name)
+// The first part of each name below the transform (depth-first), in one walk of the panel.
+template <size_t N>
+void FindNamedPanelParts(VexraEngine::Transform* parent, const cv::Str (&names)[N], VexraEngine::Transform* (&found)[N])
 {
     if (!IsPanelPart(parent))
-        return nullptr;
+        return;
     for (int32_t i = 0; i < parent->get_childCount(); ++i)
     {
         VexraEngine::Transform* child = parent->GetChild(i);
-        if (child->get_gameObject()->get_name() == name)
-            return child;
-        if (VexraEngine::Transform* found = NamedPanelPart(child, name))
-            return found;
+        const cv::Str name = child->get_gameObject()->get_name();
+        for (size_t k = 0; k < N; ++k)
+            if (found[k] == nullptr && name == names[k])
+                found[k] = child;
+        FindNamedPanelParts(child, names, found);
     }
-    return nullptr;
 }
 
 cv::Str AsciiUpper(cv::Str text)
@@ -223,16 +225,17 @@ void OptionsPanel::Wire()
         for (int32_t i = 0; i < list->get_childCount(); ++i)
             if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(list->GetChild(i)))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&OptionsPanel::OnLanguageClicked>(this));
-    auto onButton = [this](cv::Delegate<void()>* handler, cv::Str name) {
-        if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(NamedPanelPart(get_transform(), name)))
-            NGUI::EventDelegate::Add(button->onClick, handler);
-    };
-    onButton(cv::Bind<&OptionsPanel::OnLinkKind2Clicked>(this), CV_LIT(u"LinkKind2"));
-    onButton(cv::Bind<&OptionsPanel::OnLinkKind3Clicked>(this), CV_LIT(u"LinkKind3"));
-    onButton(cv::Bind<&OptionsPanel::OnLinkKind4Clicked>(this), CV_LIT(u"LinkKind4"));
-    onButton(cv::Bind<&OptionsPanel::OnResetClicked>(this), CV_LIT(u"Reset"));
-    onButton(cv::Bind<&OptionsPanel::OnPopup37Clicked>(this), CV_LIT(u"Popup37"));
-    onButton(cv::Bind<&OptionsPanel::OnPopup84Clicked>(this), CV_LIT(u"Popup84"));
+    const cv::Str names[] = {CV_LIT(u"LinkKind2"), CV_LIT(u"LinkKind3"), CV_LIT(u"LinkKind4"),
+                             CV_LIT(u"Reset"),     CV_LIT(u"Popup37"),   CV_LIT(u"Popup84")};
+    VexraEngine::Transform* buttons[std::size(names)] = {};
+    FindNamedPanelParts(get_transform(), names, buttons);
+    cv::Delegate<void()>* handlers[] = {
+        cv::Bind<&OptionsPanel::OnLinkKind2Clicked>(this), cv::Bind<&OptionsPanel::OnLinkKind3Clicked>(this),
+        cv::Bind<&OptionsPanel::OnLinkKind4Clicked>(this), cv::Bind<&OptionsPanel::OnResetClicked>(this),
+        cv::Bind<&OptionsPanel::OnPopup37Clicked>(this),   cv::Bind<&OptionsPanel::OnPopup84Clicked>(this)};
+    for (size_t k = 0; k < std::size(names); ++k)
+        if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(buttons[k]))
+            NGUI::EventDelegate::Add(button->onClick, handlers[k]);
     if (VexraEngine::Transform* bar = get_transform()->Find(CV_LIT(u"TabBar")))
         for (int32_t i = 0; i < bar->get_childCount(); ++i)
             if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(bar->GetChild(i)))
