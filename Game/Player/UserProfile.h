@@ -148,6 +148,18 @@ public:
     bool SetModeCode(int32_t value);
     void set_ModeCode(int32_t value) { SetModeCode(value); }
     cv::Str GetTagText();
+    // The name entry's option pictures: index 1 the second, any other index the first.
+    static cv::Str GetOptionImageName(int32_t index)
+    {
+        return index == 1 ? CV_LIT(u"UI/NameEntry/option_1") : CV_LIT(u"UI/NameEntry/option_0");
+    }
+    // The profile's code as stored (the record's tag text); the empty text without profile data.
+    cv::Str GetProfileCode() const
+    {
+        return levelInfo != nullptr && levelInfo->record != nullptr && !levelInfo->record->TagText.IsNull()
+                   ? levelInfo->record->TagText
+                   : cv::Str(cv::EmptyString());
+    }
 
     // --- Currencies, capacities, tiers ----------------------------------------------------------
     int32_t GetCurrencyA();

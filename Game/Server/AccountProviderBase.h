@@ -3,7 +3,8 @@
 // provider, 3 the social-network provider, 4 the platform game-service provider): each answers its
 // kind, signs in and out, keeps an account text and reports the end of a sign-in through its
 // completion callback (success, message text, kind). CreateProvider makes the provider of a kind;
-// only the local one exists so far, so the other kinds give null like an unknown kind. Main thread
+// only the local one exists so far, so the other kinds give null like an unknown kind. The UI's
+// provider registry (Game/UI/AccountProviderRegistry.h) keeps the providers it makes. Main thread
 // only.
 #include "Game/Common/GameNamespace.h"
 

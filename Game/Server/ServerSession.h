@@ -84,6 +84,11 @@ public:
     bool IsReady() const { return playerId != 0; }
     // Login type 1 with an empty id takes the device id; saved when asked.
     void SetLogin(int32_t loginType, cv::Str loginId, bool save);
+    // The account link: the kind the stored account is linked through (the login type: 1 the
+    // device's own account, 2 to 4 an external provider's; 0 none) and its account text (the
+    // login id), set as SetLogin does.
+    int32_t GetLinkState() const { return Record()->loginType; }
+    void SetLinkState(int32_t kind, cv::Str accountText, bool save) { SetLogin(kind, accountText, save); }
     // Writes the record as JSON text under kPrefsKey (the preference store saves it to disk).
     void Save();
     // Clears the login fields, the time and the grant.

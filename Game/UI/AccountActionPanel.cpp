@@ -57,6 +57,9 @@ void AccountActionPanel::Awake()
     emptyMark = ChildAt(list, 1);
     VexraEngine::Transform* view = ChildAt(ChildAt(list, 0), 0);
     listView = IsSceneLive(view) ? view->GetComponent<NGUI::UIWrapContent>() : nullptr;
+    VexraEngine::Transform* ownTemplate = IsSceneLive(itemPrefab) ? nullptr : root->Find(CV_LIT(kRowTemplate));
+    if (ownTemplate != nullptr)
+        itemPrefab = ownTemplate->get_gameObject();
     if (IsSceneLive(listView))
     {
         for (int32_t i = 0; i < kRows; ++i)
@@ -69,6 +72,8 @@ void AccountActionPanel::Awake()
         listView->CollectActiveChildren();
         listView->onInitializeItem = cv::Bind<&AccountActionPanel::InitRow>(this);
     }
+    if (ownTemplate != nullptr)
+        ownTemplate->get_gameObject()->SetActive(false);  // copied, never shown itself
     UserRecord* current = ServerSessionData::get_Instance()->get_UserRecord();
     tab = current != nullptr ? AccountListRules::TabOf(current->codeKind) : 0;
     if (VexraEngine::Transform* bar = root->Find(CV_LIT(u"TabBar")))

@@ -9,7 +9,8 @@
 // or type 3) without a summary cannot be chosen and shows "account_list_not_selectable".
 //
 // The prefab: child 0 holds the list (its child 0's child 0 carries the wrap content, its child 1
-// is the empty mark); the tab bar is the child "TabBar". Main thread only.
+// is the empty mark); the tab bar is the child "TabBar"; the rows are copies of itemPrefab, else
+// of the prefab's child "AccountRow" (hidden at Awake). Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -28,6 +29,8 @@ public:
     static constexpr const char16_t kNotifyTag[] = u"SceneMessage";
     static constexpr const char16_t kNotifyMessage[] = u"OnAccountChosen";
     static constexpr const char16_t kNotSelectableKey[] = u"account_list_not_selectable";
+    // The row template the prefab holds when itemPrefab names none.
+    static constexpr const char16_t kRowTemplate[] = u"AccountRow";
 
     VexraEngine::GameObject* itemPrefab = nullptr;
     VexraEngine::Transform* root = nullptr;

@@ -16,6 +16,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
+#include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
 #include "Game/UI/TitleScreen.h"
 #include "Game/UI/NoticeListWebFetcher.h"
@@ -80,6 +81,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NameEntryPanel>(image);
     cv::RegisterClass<AccountActionPanel>(image);
     cv::RegisterClass<OptionsPanel>(image);
+    cv::RegisterClass<AccountProviderRegistry>(image);
     cv::RegisterClass<TitleScreen>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;

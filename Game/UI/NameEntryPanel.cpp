@@ -142,10 +142,8 @@ void NameEntryPanel::Start()
             submitFade->Dispose();
         submitFade = PlayRoutine::Make(SubmitFadeSteps(this));
         StartCoroutine(submitFade);
-        auto* a = VexraEngine::Resources::Load<VexraEngine::Texture>(
-            cv::Concat({CV_LIT(u"UI/NameEntry/option_"), cv::DecimalText(0)}));
-        auto* b = VexraEngine::Resources::Load<VexraEngine::Texture>(
-            cv::Concat({CV_LIT(u"UI/NameEntry/option_"), cv::DecimalText(1)}));
+        auto* a = VexraEngine::Resources::Load<VexraEngine::Texture>(UserProfile::GetOptionImageName(0));
+        auto* b = VexraEngine::Resources::Load<VexraEngine::Texture>(UserProfile::GetOptionImageName(1));
         BuildCards(secondGroup, a, b);
         return;
     }

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Game/Common/GameLog.h"
+#include "Game/Server/GameSessionController.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/UI/AccountProviderRegistry.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Common/Localization.h"
@@ -32,9 +35,22 @@ void LogVolume(OptionSettings::Volume volume, float value)
     GameLog::Info(cv::Format(CV_LIT(u"Sound: volume {0} = {1}"), OptionSettings::KeyOf(volume), static_cast<double>(value)));
 }
 
+void SendAccountLink(int32_t kind, cv::Str accountText)
+{
+    ServerRequestManager::GetInstance()->session->LinkAccount(kind, accountText);
+}
+
+void RestartWithoutAccount()
+{
+    AccountProviderRegistry::SignOutAll();
+    GameSceneManager::ReturnToTitle(true);
+}
+
 OptionSettings::Listeners DefaultListeners()
 {
     OptionSettings::Listeners listeners;
+    listeners.requestAccountLink = &SendAccountLink;
+    listeners.resetAndRestart = &RestartWithoutAccount;
     listeners.applyFrameRate = &ApplyFrameRate;
     listeners.applyResolution = &ApplyResolution;
     listeners.setVolume = &LogVolume;
@@ -161,5 +177,16 @@ bool OptionSettings::OnVolumeChanged(Volume volume, float value)
     if (Current().setVolume != nullptr)
         Current().setVolume(volume, stored);
     return true;
+}
+void OptionSettings::RequestAccountLink(int32_t kind, cv::Str accountText)
+{
+    if (Current().requestAccountLink != nullptr)
+        Current().requestAccountLink(kind, accountText);
+}
+
+void OptionSettings::ResetAndRestart()
+{
+    if (Current().resetAndRestart != nullptr)
+        Current().resetAndRestart();
 }
 }  // namespace Game

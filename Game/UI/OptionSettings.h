@@ -27,13 +27,19 @@ public:
     static constexpr float kKnobOnX = 0.0f, kKnobOffX = 26.0f;
 
     // Who hears of a stored change. Unset entries do nothing; the default sends the frame rate and
-    // resolution to the live scene manager and the volumes to the engine's log (the sound manager
-    // is not built yet).
+    // resolution to the live scene manager, the volumes to the engine's log (the sound manager is
+    // not built yet), the account link to the request manager's session and the reset to the
+    // scene manager's return to the title.
     struct Listeners
     {
         void (*applyFrameRate)() = nullptr;
         void (*applyResolution)() = nullptr;
         void (*setVolume)(Volume volume, float value) = nullptr;
+        // The account link's request to the game server (1104 with the kind and account text).
+        void (*requestAccountLink)(int32_t kind, cv::Str accountText) = nullptr;
+        // The account reset's restart: every provider signed out, the stored account emptied and
+        // the title loaded again.
+        void (*resetAndRestart)() = nullptr;
     };
     static void SetListeners(const Listeners& listeners);
     static void ResetListeners();
@@ -62,5 +68,8 @@ public:
     // Stores the value the slider reports (a NaN as 0, clamped to 0..1), then tells the sound
     // manager.
     static bool OnVolumeChanged(Volume volume, float value);
+    // Hands the account link and the reset on to their listeners.
+    static void RequestAccountLink(int32_t kind, cv::Str accountText);
+    static void ResetAndRestart();
 };
 }  // namespace Game

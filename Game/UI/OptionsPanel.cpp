@@ -1,14 +1,21 @@
 #include "Game/UI/OptionsPanel.h"
 
+#include <iterator>
 #include <string>
 
 #include "Game/Common/Localization.h"
+#include "Game/Data/LinkKind.h"
+#include "Game/Server/AccountInfo.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/AccountProviderRegistry.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/TitleScreenRules.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -41,12 +48,51 @@ cv::Str TableText(const char16_t* text)
     return cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text)));
 }
 
-// The region code of the localisation's language (the title's table; the default's outside it).
-cv::Str CurrentRegion()
+// The first part of each name below the transform (depth-first), in one walk of the panel.
+template <size_t N>
+void FindNamedPanelParts(VexraEngine::Transform* parent, const cv::Str (&names)[N], VexraEngine::Transform* (&found)[N])
 {
-    const int32_t row = TitleScreenRules::RowOfOption(Localization::GetLanguage());
-    return row < 0 ? cv::Str(CV_LIT(TitleScreenRules::kFallbackCodeB)) : TableText(TitleScreenRules::kRows[row].regionCode);
+    if (!IsPanelPart(parent))
+        return;
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
+    {
+        VexraEngine::Transform* child = parent->GetChild(i);
+        const cv::Str name = child->get_gameObject()->get_name();
+        for (size_t k = 0; k < N; ++k)
+            if (found[k] == nullptr && name == names[k])
+                found[k] = child;
+        FindNamedPanelParts(child, names, found);
+    }
 }
+
+cv::Str AsciiUpper(cv::Str text)
+{
+    if (text.IsNull())
+        return cv::EmptyString();
+    System::String* upper = cv::NewStringToFill(text.Length());
+    for (int32_t i = 0; i < text.Length(); ++i)
+    {
+        const char16_t unit = text[i];
+        upper->Chars()[i] = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
+    }
+    return upper;
+}
+
+void PlacePart(VexraEngine::Transform* transform, float y)
+{
+    if (IsPanelPart(transform))
+        transform->set_localPosition(Vector3f(0.0f, y, 0.0f));
+}
+
+// The link buttons' callbacks, one a kind, kept from the first press on.
+class OptionsLinkCallbacks final : public LazySingleton<OptionsLinkCallbacks>
+{
+public:
+    AccountProviderBase::Completion* kind2 = nullptr;
+    AccountProviderBase::Completion* kind3 = nullptr;
+    AccountProviderBase::Completion* kind4 = nullptr;
+    CV_CLASS(OptionsLinkCallbacks, LazySingleton<OptionsLinkCallbacks>, CV_NONSERIALIZED(kind2, kind3, kind4));
+};
 
 VexraEngine::Transform* CheckMarkOf(VexraEngine::Transform* item)
 {
@@ -94,6 +140,8 @@ void OptionsPanel::LoadSettings()
     ShowSecondEffectVolume();
     if (NGUI::UILabel* id = PartComponent<NGUI::UILabel>(PartAt(PartAt(infoBlock, 0), 0)))
         id->set_text(cv::DecimalText(UserProfile::get_Instance()->GetPlayerId()));
+    if (NGUI::UILabel* info = PartComponent<NGUI::UILabel>(IsPanelPart(infoBlock) ? infoBlock->Find(CV_LIT(u"InfoText")) : nullptr))
+        info->set_text(AccountInfo::get_Instance()->get_InfoText());
 }
 
 void OptionsPanel::ShowToggle(cv::Str name, OptionSettings::Toggle toggle)
@@ -177,6 +225,21 @@ void OptionsPanel::Wire()
         for (int32_t i = 0; i < list->get_childCount(); ++i)
             if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(list->GetChild(i)))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&OptionsPanel::OnLanguageClicked>(this));
+    const cv::Str names[] = {CV_LIT(u"LinkKind2"), CV_LIT(u"LinkKind3"), CV_LIT(u"LinkKind4"),
+                             CV_LIT(u"Reset"),     CV_LIT(u"Popup37"),   CV_LIT(u"Popup84")};
+    VexraEngine::Transform* buttons[std::size(names)] = {};
+    FindNamedPanelParts(get_transform(), names, buttons);
+    cv::Delegate<void()>* handlers[] = {
+        cv::Bind<&OptionsPanel::OnLinkKind2Clicked>(this), cv::Bind<&OptionsPanel::OnLinkKind3Clicked>(this),
+        cv::Bind<&OptionsPanel::OnLinkKind4Clicked>(this), cv::Bind<&OptionsPanel::OnResetClicked>(this),
+        cv::Bind<&OptionsPanel::OnPopup37Clicked>(this),   cv::Bind<&OptionsPanel::OnPopup84Clicked>(this)};
+    for (size_t k = 0; k < std::size(names); ++k)
+        if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(buttons[k]))
+            NGUI::EventDelegate::Add(button->onClick, handlers[k]);
+    if (VexraEngine::Transform* bar = get_transform()->Find(CV_LIT(u"TabBar")))
+        for (int32_t i = 0; i < bar->get_childCount(); ++i)
+            if (NGUI::UIButton* button = PartComponent<NGUI::UIButton>(bar->GetChild(i)))
+                NGUI::EventDelegate::Add(button->onClick, cv::Bind<&OptionsPanel::OnTabClicked>(this));
 }
 
 void OptionsPanel::ShowTab(int32_t tab)
@@ -187,9 +250,106 @@ void OptionsPanel::ShowTab(int32_t tab)
     ShowPart(settingsTab, tab == 0);
     ShowPart(profileTab, tab == 1);
     ShowPart(accountTab, tab == 2);
-    if (tab == 1 && logoSprite != nullptr)
-        logoSprite->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix1), CurrentRegion()}));
+    if (tab == 1)
+    {
+        if (logoSprite != nullptr)
+            logoSprite->set_spriteName(cv::Concat({CV_LIT(TitleScreenRules::kLogoPrefix1), AccountInfo::get_Instance()->get_RegionCode()}));
+        ShowProfileCode();
+    }
+    if (tab == 2)
+        ShowLinkState();
 }
+
+void OptionsPanel::ShowProfileCode()
+{
+    VexraEngine::Transform* labelPart = PartAt(PartAt(PartAt(profileTab, 1), 0), 0);
+    NGUI::UISprite* sprite = PartComponent<NGUI::UISprite>(PartAt(labelPart, 0));
+    NGUI::UILabel* label = PartComponent<NGUI::UILabel>(labelPart);
+    if (sprite == nullptr || label == nullptr)
+        return;
+    cv::Str name = UserProfile::get_Instance()->GetProfileCode();
+    NGUI::UIAtlas* atlas = sprite->get_atlas();
+    if (!IsPanelPart(atlas) || atlas->GetSprite(name) == nullptr)
+        name = CV_LIT(kDefaultSpriteName);
+    sprite->set_spriteName(name);
+    label->set_text(AsciiUpper(sprite->get_spriteName()));
+}
+
+void OptionsPanel::ShowLinkState()
+{
+    VexraEngine::Transform* linkBlock = PartAt(accountTab, 0);
+    VexraEngine::Transform* textBlock = PartAt(accountTab, 1);
+    if (!IsPanelPart(linkBlock) || !IsPanelPart(textBlock))
+        return;
+    VexraEngine::Transform* first = PartAt(linkBlock, 0);
+    VexraEngine::Transform* second = PartAt(linkBlock, 1);
+    VexraEngine::Transform* third = PartAt(linkBlock, 2);
+    const int32_t state = ServerSession::get_Instance()->GetLinkState();
+    cv::Str provider;
+    switch (state)
+    {
+    case 1:
+        PlacePart(linkBlock, 0.0f);
+        PlacePart(first, 50.0f);
+        ShowPart(first, false);
+        PlacePart(second, -30.0f);
+        PlacePart(third, 50.0f);
+        ShowPart(third, true);
+        ShowPart(textBlock, false);
+        return;
+    case 2:
+    case 4:
+        PlacePart(linkBlock, -50.0f);
+        ShowPart(first, false);
+        PlacePart(second, 0.0f);
+        ShowPart(second, true);
+        ShowPart(third, false);
+        provider = LinkKind::GetName(state);
+        break;
+    case 3:
+        PlacePart(linkBlock, -50.0f);
+        ShowPart(first, false);
+        ShowPart(second, false);
+        ShowPart(third, true);
+        provider = CV_LIT(kSocialProviderName);
+        break;
+    default:
+        ShowPart(linkBlock, false);
+        ShowPart(textBlock, false);
+        return;
+    }
+    ShowPart(textBlock, true);
+    if (NGUI::UILabel* label = PartComponent<NGUI::UILabel>(PartAt(textBlock, 0)))
+        label->set_text(Localization::Format(CV_LIT(kLinkStateKey), provider.Get(), nullptr));
+}
+
+AccountProviderBase::Completion* OptionsPanel::LinkCallback(int32_t kind)
+{
+    OptionsLinkCallbacks* cache = OptionsLinkCallbacks::get_Instance();
+    switch (kind)
+    {
+    case 2: return cache->kind2 != nullptr ? cache->kind2 : (cache->kind2 = cv::BindStatic<&OptionsPanel::OnKind2Linked>());
+    case 3: return cache->kind3 != nullptr ? cache->kind3 : (cache->kind3 = cv::BindStatic<&OptionsPanel::OnKind3Linked>());
+    case 4: return cache->kind4 != nullptr ? cache->kind4 : (cache->kind4 = cv::BindStatic<&OptionsPanel::OnKind4Linked>());
+    default: return nullptr;
+    }
+}
+
+void OptionsPanel::LinkClicked(int32_t kind) { AccountProviderRegistry::Link(kind, LinkCallback(kind)); }
+
+void OptionsPanel::Linked(int32_t kind, bool success, cv::Str, int32_t)
+{
+    if (success)
+        OptionSettings::RequestAccountLink(kind, AccountProviderRegistry::GetAccountText(kind));
+}
+
+void OptionsPanel::OnResetClicked()
+{
+    ServerSession::get_Instance()->Reset();
+    OptionSettings::ResetAndRestart();
+}
+
+void OptionsPanel::OnPopup84Clicked() { PopupManager::GetInstance()->ShowPopup84(cv::Bind<&OptionsPanel::RefreshTab>(this)); }
 
 void OptionsPanel::OnTabClicked() { ShowTab(IntTag::ValueOn(NGUI::UIButton::current, currentTab)); }
 
@@ -213,8 +373,10 @@ void OptionsPanel::OnLanguageClicked()
     if (!IsPanelPart(button))
         return;
     VexraEngine::Transform* item = button->get_transform();
-    if (!OptionSettings::OnLanguageChosen(item->get_gameObject()->get_name()))
+    const cv::Str region = item->get_gameObject()->get_name();
+    if (!OptionSettings::OnLanguageChosen(region))
         return;
+    AccountInfo::get_Instance()->set_RegionCode(region);
     ShowPart(CheckMarkOf(markedLanguageItem), false);
     ShowPart(CheckMarkOf(item), true);
     markedLanguageItem = item;

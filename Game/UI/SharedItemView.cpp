@@ -79,6 +79,19 @@ void SharedItemView::Refresh(int32_t index)
     }
 }
 
+void LabelOnlyItem::Awake()
+{
+    // A prefab that names no labels has them as its children "Heading" and "Body".
+    auto labelNamed = [this](NGUI::UILabel*& label, cv::Str name) {
+        if (label != nullptr && !label->CvEqualsNull())
+            return;
+        if (VexraEngine::Transform* child = get_transform()->Find(name))
+            label = TabPart<NGUI::UILabel>(child);
+    };
+    labelNamed(headingLabel, CV_LIT(kHeadingChild));
+    labelNamed(bodyLabel, CV_LIT(kBodyChild));
+}
+
 void LabelOnlyItem::Refresh()
 {
     PopupManager* popups = PopupManager::GetInstance();
@@ -102,6 +115,19 @@ void ExternalLinkButton::OnConfirmClicked()
         GameLog::Error(cv::Format(CV_LIT(u"ExternalLinkButton: the confirmation \"{0}\" could not be stored"),
                                   CV_LIT(u"link_popup_confirmed")));
     PopupManager::GetInstance()->ClosePopup(kPopupId, false);
+}
+
+void ExternalLinkButton::Awake()
+{
+    auto wire = [this](cv::Str name, cv::Delegate<void()>* handler) {
+        if (VexraEngine::Transform* child = get_transform()->Find(name))
+            if (NGUI::UIButton* button = TabPart<NGUI::UIButton>(child))
+                NGUI::EventDelegate::Add(button->onClick, handler);
+    };
+    wire(CV_LIT(u"FirstLink"), cv::Bind<&ExternalLinkButton::OpenFirstLink>(this));
+    wire(CV_LIT(u"SecondLink"), cv::Bind<&ExternalLinkButton::OpenSecondLink>(this));
+    wire(CV_LIT(u"FirstConfirm"), cv::Bind<&ExternalLinkButton::OnConfirmClicked>(this));
+    wire(CV_LIT(u"SecondConfirm"), cv::Bind<&ExternalLinkButton::OnConfirmClicked>(this));
 }
 
 void ExternalLinkButton::OpenFirstLink() { VexraEngine::Application::OpenURL(CV_LIT(u"https://example.com/game/terms")); }

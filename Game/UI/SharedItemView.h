@@ -8,7 +8,8 @@
 // and alive. Selecting from code (SetSelected, Select, RefreshCurrent, Refresh) colours only.
 //
 // LabelOnlyItem, a help page: the heading and body of the help popup open on layer 11 (0 when
-// none) at the popup manager's page (TabBarRules::HeadingKey, HelpBody).
+// none) at the popup manager's page (TabBarRules::HeadingKey, HelpBody); labels the prefab does
+// not name are its children "Heading" and "Body" (taken at Awake).
 //
 // ExternalLinkButton, popup 64's behaviour: its two link buttons open the two addresses of the
 // game's links (settings kept here with their values: kFirstLink, kSecondLink); each confirm click
@@ -55,10 +56,13 @@ class LabelOnlyItem final : public VexraEngine::MonoBehaviour
 {
 public:
     static constexpr int32_t kHelpLayer = 11;
+    static constexpr char16_t kHeadingChild[] = u"Heading";
+    static constexpr char16_t kBodyChild[] = u"Body";
     NGUI::UILabel* headingLabel = nullptr;
     NGUI::UILabel* bodyLabel = nullptr;
+    void Awake();
     void Refresh();
-    CV_CLASS(LabelOnlyItem, VexraEngine::MonoBehaviour, CV_SERIALIZED(headingLabel, bodyLabel), CV_METHODS(Refresh));
+    CV_CLASS(LabelOnlyItem, VexraEngine::MonoBehaviour, CV_SERIALIZED(headingLabel, bodyLabel), CV_METHODS(Awake, Refresh));
 };
 
 class ExternalLinkButton final : public VexraEngine::MonoBehaviour
@@ -73,10 +77,13 @@ public:
     int32_t clickCount = 0;
     // The stored confirmation: the title opens popup 64 only while it is 0.
     static bool IsConfirmed();
+    // Wires its children "FirstLink" and "SecondLink" to the links and "FirstConfirm" and
+    // "SecondConfirm" to the confirmation (those it has).
+    void Awake();
     void OnConfirmClicked();
     void OpenFirstLink();
     void OpenSecondLink();
     CV_CLASS(ExternalLinkButton, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(clickCount),
-             CV_METHODS(OnConfirmClicked, OpenFirstLink, OpenSecondLink));
+             CV_METHODS(Awake, OnConfirmClicked, OpenFirstLink, OpenSecondLink));
 };
 }  // namespace Game

@@ -8,9 +8,11 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/Server/AccountInfo.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ServerSessionData.h"
+#include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/SharedItemView.h"
 #include "Kits/Corvic/Format.h"
@@ -54,6 +56,7 @@ void TitleScreen::Start()
     regionCode = TitleScreenRules::SetUpLanguage(country.IsNull() ? cv::Str(CV_LIT(TitleScreenRules::kSystemLanguageCountry))
                                                                   : country,
                                                  VexraEngine::Application::get_systemLanguage());
+    AccountInfo::get_Instance()->set_RegionCode(regionCode);
     RefreshLogo();
     StartCoroutine(PlayRoutine::Make(DelayedStart(this)));
 }
@@ -134,8 +137,8 @@ void TitleScreen::SignIn(int32_t kind)
         OnServerStateChanged(serverState);
         return;
     }
-    if (kind >= 2 && kind <= 4)
-        GameLog::Error(cv::Format(CV_LIT(u"TitleScreen: no account provider signs in kind {0}"), kind));
+    if (kind >= 2 && kind <= 4 && AccountProviderRegistry::SignIn(kind))
+        OnServerStateChanged(serverState);
 }
 
 void TitleScreen::ShowSignInChoice()
@@ -192,12 +195,8 @@ void TitleScreen::Update()
 
 void TitleScreen::RefreshLanguage()
 {
-    const int32_t row = TitleScreenRules::RowOfOption(Localization::GetLanguage());
-    if (row >= 0)
-    {
-        const char16_t* code = TitleScreenRules::kRows[row].regionCode;
-        regionCode = cv::NewString(code, static_cast<int32_t>(std::char_traits<char16_t>::length(code)));
-    }
+    // The region the options chose with the language.
+    regionCode = AccountInfo::get_Instance()->get_RegionCode();
     RefreshLogo();
     RefreshLanguageImages();
     OnServerStateChanged(serverState);

@@ -9,9 +9,11 @@
 // (`ProceedFromTitle`). Under the first language option popup 64 opens once (until its
 // confirmation is stored). Main thread only.
 //
-// Not built yet: the request manager's proceed and retry signals (the tap calls the scene
-// manager's step instead), the sign-in of provider kinds 2 to 4 (logged, nothing happens), the
-// region code's own store (the region follows the language), the last failed provider kind.
+// Kinds 2 to 4 sign in through the account-provider registry (kinds 3 and 4 have no provider yet:
+// logged). The chosen region is the account information record's (AccountInfo), which the
+// options' language list changes. Not built yet: the request manager's proceed and retry signals
+// (the tap calls the scene manager's step instead), the session's begin after a sign-in, the last
+// failed provider kind.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"

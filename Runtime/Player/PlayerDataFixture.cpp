@@ -756,8 +756,90 @@ bool ApplyGameObjectSetting(GameObject& gameObject, const core::string& word, co
     return false;
 }
 
+// What a prefab's "< <path> [parent] [@x,y,z]" line needs: the sources folder its prefab sources
+// are read from ("resources/<path>.prefab") and the paths being copied (a copy inside itself is
+// refused).
+struct PrefabCopies
+{
+    core::string sources;
+    dynamic_array<core::string> open{MemLabel::TempAlloc};
+};
+
 bool ParseScene(Produced& produced, const core::string& text, const char* sourceName, const TagManager& names,
-                SceneSource& scene, core::string& error)
+                SceneSource& scene, core::string& error, PrefabCopies* copies = nullptr);
+
+// "< <path> [parent] [@x,y,z]": the objects of the prefab at that resource path, made again here,
+// its root under the parent (an object above the line) at the position. False with the reason.
+bool CopyPrefab(Produced& produced, dynamic_array<core::string>& words, const char* sourceName, int lineNumber,
+                const TagManager& names, SceneSource& scene, PrefabCopies* copies, core::string& error)
+{
+    Vector3f position = Vector3f::zero;
+    const bool placed = words.size() >= 3 && words.back()[0] == '@';
+    if (placed && !ParsePosition(words.back(), position))
+    {
+        error = Format("%s line %d: '%s' is not a position @x,y,z", sourceName, lineNumber, words.back().c_str());
+        return false;
+    }
+    if (placed)
+        words.pop_back();
+    if (copies == nullptr || words.size() < 2 || words.size() > 3 || words[1].find('"') != core::string::npos ||
+        words[1].find("..") != core::string::npos || words[1][0] == '/')
+    {
+        error = Format("%s line %d: expected \"< <resource path> [parent] [@x,y,z]\" in a prefab", sourceName, lineNumber);
+        return false;
+    }
+    const core::string& path = words[1];
+    for (const core::string& open : copies->open)
+        if (open == path)
+        {
+            error = Format("%s line %d: the prefab '%s' copies itself", sourceName, lineNumber, path.c_str());
+            return false;
+        }
+    GameObject* parent = nullptr;
+    if (words.size() == 3)
+    {
+        for (GameObject* candidate : scene.made)
+            if (words[2] == candidate->GetName())
+                parent = candidate;
+        if (parent == nullptr)
+        {
+            error = Format("%s line %d: unknown parent '%s'", sourceName, lineNumber, words[2].c_str());
+            return false;
+        }
+    }
+    const core::string copiedName = Format("resources/%s.prefab", path.c_str());
+    const core::string file = AppendPathName(copies->sources, copiedName);
+    core::string text;
+    if (!IsFileCreated(file) || !ReadStringFromFile(&text, file))
+    {
+        error = Format("%s line %d: no prefab '%s' (%s)", sourceName, lineNumber, path.c_str(), copiedName.c_str());
+        return false;
+    }
+    // The copy's asset files are named from its own folder.
+    const core::string folder = scene.assets.GetSourcesFolder();
+    scene.assets.SetSourcesFolder(core::string(file.c_str(), file.rfind('/')));
+    copies->open.push_back(path);
+    const size_t first = scene.made.size();
+    const bool parsed = ParseScene(produced, text, copiedName.c_str(), names, scene, error, copies);
+    copies->open.pop_back();
+    scene.assets.SetSourcesFolder(folder);
+    if (!parsed)
+        return false;
+    if (scene.made.size() == first)
+    {
+        error = Format("%s line %d: the prefab '%s' has no game object", sourceName, lineNumber, path.c_str());
+        return false;
+    }
+    Transform* root = static_cast<Transform*>(scene.made[first]->GetTransform());
+    if (parent != nullptr)
+        root->SetParent(static_cast<Transform*>(parent->GetTransform()));
+    if (placed)
+        root->SetLocalPosition(position);
+    return true;
+}
+
+bool ParseScene(Produced& produced, const core::string& text, const char* sourceName, const TagManager& names,
+                SceneSource& scene, core::string& error, PrefabCopies* copies)
 {
     // The fields of a '+' line after the class name; false with the error set.
     auto parseFields = [&](const dynamic_array<core::string>& words, int lineNumber, dynamic_array<ScriptField>& fields) {
@@ -835,6 +917,12 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
                     error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
                 return false;
             }
+            continue;
+        }
+        if (words[0] == "<")
+        {
+            if (!CopyPrefab(produced, words, sourceName, lineNumber, names, scene, copies, error))
+                return false;
             continue;
         }
         if (words[0] == "+")
@@ -1295,13 +1383,14 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
         return false;
     }
     RegisterBuildListNames(*names, scripting);
-    auto readSource = [&](const core::string& sourceName, const core::string& folder, SceneSource& source) {
+    auto readSource = [&](const core::string& sourceName, const core::string& folder, SceneSource& source,
+                          PrefabCopies* copies) {
         core::string text;
         if (!ReadSource(sources, sourceName, text, error))
             return false;
         source.assets.SetSourcesFolder(folder);
         source.assets.SetDataFolder(data);
-        if (!ParseScene(produced, text, sourceName.c_str(), *names, source, error))
+        if (!ParseScene(produced, text, sourceName.c_str(), *names, source, error, copies))
             return false;
         if (source.made.empty())
         {
@@ -1317,13 +1406,16 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
         return true;
     };
     for (size_t i = 0; i < sceneNames.size(); ++i)
-        if (!readSource(Format("%s.scene", sceneNames[i].c_str()), sources, sceneSources[i]))
+        if (!readSource(Format("%s.scene", sceneNames[i].c_str()), sources, sceneSources[i], nullptr))
             return false;
     for (size_t i = 0; i < resourcePaths.size(); ++i)
     {
         const core::string sourceName = Format("%s/%s.prefab", kResourcesFolder, resourcePaths[i].c_str());
         const core::string path = AppendPathName(sources, sourceName);
-        if (!readSource(sourceName, core::string(path.c_str(), path.rfind('/')), prefabSources[i]))
+        PrefabCopies copies;
+        copies.sources = sources;
+        copies.open.push_back(resourcePaths[i]);
+        if (!readSource(sourceName, core::string(path.c_str(), path.rfind('/')), prefabSources[i], &copies))
             return false;
         scripting.resources.push_back(ScriptingManagers::Resource{LowerCaseASCII(resourcePaths[i]),
                                                                   Format("resources%d.assets", static_cast<int>(i)),

@@ -91,6 +91,7 @@ public:
 
     // The folder the asset files are named in.
     void SetSourcesFolder(const core::string& folder) { m_Sources = folder; }
+    const core::string& GetSourcesFolder() const { return m_Sources; }
     // The folder the bundle's data goes to, where a streamed texture's resource file is written.
     void SetDataFolder(const core::string& folder) { m_Data = folder; }
     // The clip of a file (made at the first use); null with the reason in error.

@@ -61,10 +61,11 @@ protected:
         FieldSceneTest::TearDown();
     }
     // The prefab: child 0 holds the scroll view (its child 0 the wrap content) and the empty mark;
-    // a row has three labels, three marks and a button.
-    AccountActionPanel* MakePanel()
+    // a row has three labels, three marks and a button. The row template is the panel's field, or
+    // (ownTemplate) the prefab's child "AccountRow".
+    AccountActionPanel* MakePanel(bool ownTemplate = false)
     {
-        VexraEngine::GameObject* rowPrefab = MakeSceneChild(nullptr, "Row");
+        VexraEngine::GameObject* rowPrefab = MakeSceneChild(nullptr, ownTemplate ? "AccountRow" : "Row");
         for (const char* part : {"Code", "Summary", "Type"})
             MakeSceneChild(rowPrefab->get_transform(), part)->AddComponent<NGUI::UILabel>();
         for (const char* part : {"Current", "Locked", "Mode"})
@@ -77,9 +78,12 @@ protected:
         view->AddComponent<NGUI::UIScrollView>();
         MakeSceneChild(view->get_transform(), "Grid")->AddComponent<NGUI::UIWrapContent>()->itemSize = 60;
         MakeSceneChild(list->get_transform(), "Empty");
+        if (ownTemplate)
+            rowPrefab->get_transform()->SetParent(popup->get_transform());
         popup->SetActive(false);
         auto* panel = popup->AddComponent<AccountActionPanel>();
-        panel->itemPrefab = rowPrefab;
+        if (!ownTemplate)
+            panel->itemPrefab = rowPrefab;
         popup->SetActive(true);
         return panel;
     }
@@ -150,5 +154,18 @@ TEST_F(AccountActionPanelTest, ALockedRecordWithoutASummaryIsRefusedAndAnotherBe
     ASSERT_NE(hidden, nullptr);
     hidden->OnClick();
     EXPECT_EQ(ServerSessionData::get_Instance()->get_CurrentUserId(), 3);
+}
+
+TEST_F(AccountActionPanelTest, APrefabWithoutARowFieldCopiesItsOwnRowAndHidesIt)
+{
+    AccountActionPanel* panel = MakePanel(true);
+    VexraEngine::Transform* own = panel->get_transform()->Find(CV_LIT(u"AccountRow"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(panel->itemPrefab, own->get_gameObject());
+    EXPECT_FALSE(own->get_gameObject()->get_activeSelf()) << "the template itself never shows";
+    EXPECT_EQ(panel->listView->get_transform()->get_childCount(), AccountActionPanel::kRows);
+    Game::ServerRequestManager::GetInstance()->environment = 1;
+    panel->Start();
+    EXPECT_EQ(Rows(panel).size(), 3u);
 }
 }  // namespace AccountActionPanelTests

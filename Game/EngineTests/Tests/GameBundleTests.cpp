@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
@@ -164,12 +165,17 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/MessageBox/MessageBox3", {"Window", "Message", "Detail", "Extra", "FirstButton", "SecondButton"}},
         {"UI/Popups/Popup45", {"Buttons", "Window"}},
         {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window"}},
+        {"UI/Popups/Popup44", {"List", "TabBar", "AccountRow", "Window"}},
+        {"UI/Popups/Popup37", {"Heading", "Body", "TabBar", "Close", "Window"}},
+        {"UI/Popups/Popup64", {"FirstLink", "SecondLink", "FirstConfirm", "SecondConfirm", "Window"}},
+        {"UI/Popups/Popup998", {"Message", "Close", "Window"}},
+        {"UI/OptionsScreen", {"Tabs", "TabBar", "Window"}},
         {"UI/Localization",
          {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
           "TitleState1Failed4", "TitleState2", "TitleState3", "TitleState4", "TitleState5", "TitleAccountCode",
           "SignInDevice", "SignInAccount", "NameEntryFirst", "NameEntrySecond", "NameEntry20001", "NameEntry20002",
           "NameEntry20003", "NameEntry20004", "AccountNotSelectable", "AccountType1", "AccountType2", "AccountType3",
-          "HelpTitle", "HelpLine2", "HelpLine3"}},
+          "HelpTitle", "HelpLine2", "HelpLine3", "OptionsLinkState"}},
     };
     for (const Prefab& prefab : prefabs)
     {
@@ -185,6 +191,42 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
             children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
         EXPECT_EQ(children, prefab.children);
+    }
+    // The parts the screens take by position: the child at each index path, by its name (popup
+    // 44's row template is its copy of the row prefab).
+    struct Part
+    {
+        const char* path;
+        std::vector<int> indices;
+        const char* name;
+    };
+    const Part parts[] = {
+        {"UI/Popups/Popup44", {0, 0, 0}, "Rows"},
+        {"UI/Popups/Popup44", {0, 1}, "Empty"},
+        {"UI/Popups/Popup44", {2, 0}, "Code"},
+        {"UI/Popups/Popup44", {2, 5}, "Mode"},
+        {"UI/OptionsScreen", {0, 0, 2, 0}, "Knob"},
+        {"UI/OptionsScreen", {0, 1, 0, 1, 0}, "Logo"},
+        {"UI/OptionsScreen", {0, 1, 1, 0, 0, 0}, "CodeSprite"},
+        {"UI/OptionsScreen", {0, 1, 2, 9}, "VN"},
+        {"UI/OptionsScreen", {0, 1, 2, 0, 2, 0}, "Check"},
+        {"UI/OptionsScreen", {0, 2, 0, 2}, "LinkKind4"},
+        {"UI/OptionsScreen", {0, 2, 1, 0}, "LinkLabel"},
+        {"UI/OptionsScreen", {0, 2, 5, 0, 0}, "IdLabel"},
+    };
+    for (const Part& part : parts)
+    {
+        SCOPED_TRACE(std::string(part.path) + " " + part.name);
+        const ResourceManager::Range range = resources->GetPathRange(core::string(part.path));
+        ASSERT_EQ(range.second - range.first, 1);
+        const Transform* at = static_cast<const Transform*>(
+            static_cast<GameObject*>(ResolveInstanceID(range.first->object.GetInstanceID()))->GetTransform());
+        for (int index : part.indices)
+        {
+            ASSERT_LT(static_cast<size_t>(index), at->GetChildrenCount());
+            at = &at->GetChild(index);
+        }
+        EXPECT_STREQ(at->GetGameObjectPtr()->GetName(), part.name);
     }
 
     // The table's rows read through the game's loader, in both languages.

@@ -1,8 +1,8 @@
 #pragma once
 // The options' preferences as their tests watch them: a fresh preferences folder, a write gate
 // that refuses every write while `refuse` is set, the listeners recording who heard of a change
-// ("frameRate=<stored>", "resolution=<stored>", "<key>=<value> stored <stored>") and the game
-// log's error lines. Open in SetUp, Close in TearDown.
+// ("frameRate=<stored>", "resolution=<stored>", "<key>=<value> stored <stored>", the account
+// link's "link=<kind> <text>" and the reset's "restart") and the game log's error lines. Open in SetUp, Close in TearDown.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,6 +49,10 @@ struct OptionStoreRecorder
             told.push_back(Utf8Of(key) + "=" + std::to_string(value) + " stored " +
                            std::to_string(VexraEngine::PlayerPrefs::GetFloat(key, -1.0f)));
         };
+        listeners.requestAccountLink = [](int32_t kind, cv::Str text) {
+            told.push_back("link=" + std::to_string(kind) + " " + Utf8Of(text));
+        };
+        listeners.resetAndRestart = [] { told.push_back("restart"); };
         Game::OptionSettings::SetListeners(listeners);
         Game::GameLog::SetSink(&RecordLine);
     }

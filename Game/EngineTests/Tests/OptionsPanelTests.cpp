@@ -1,7 +1,8 @@
 // The options screen on scene objects over the engine's preferences: what an empty and a stored
 // store show on the kit's controls, each control's change stored at once (a stepped slider's
-// rounded value, a switch's flip), a refused write stopping the change, the tabs, and the language
-// list's check mark.
+// rounded value, a switch's flip), a refused write stopping the change, the tabs, the language
+// list's check mark, the profile code, the link state's layout, and the account links through the
+// provider registry (with a scripted provider of kind 2) and the reset.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,13 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/OptionStoreRecorder.h"
 #include "Game/EngineTests/Tests/OptionsPrefab.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/AccountInfo.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
 
@@ -32,6 +39,7 @@ protected:
     void TearDown() override
     {
         NGUI::UIButton::current = nullptr;
+        Game::Localization::ClearOverrides();
         m_Store.Close();
         Game::Localization::SetLanguage(Game::Localization::DefaultLanguage());
         FieldSceneTest::TearDown();
@@ -104,13 +112,15 @@ TEST_F(OptionsPanelTest, EachChangeIsStoredAtOnceAndARefusedWriteStopsItBeforeAn
 TEST_F(OptionsPanelTest, TheTabsShowOneAtATimeAndALanguageItemMovesTheCheckMark)
 {
     Game::Localization::SetLanguage(CV_LIT(u"ja"));
+    Game::AccountInfo::get_Instance()->infoText = CV_LIT(u"plan B");
     OptionsPanel* panel = MakePanel();
+    EXPECT_EQ(Utf8Of(panel->infoBlock->Find(CV_LIT(u"InfoText"))->GetComponent<NGUI::UILabel>()->get_text()), "plan B");
     EXPECT_TRUE(Checked(panel, "JP"));
     EXPECT_FALSE(Checked(panel, "FR"));
     panel->ShowTab(1);
     EXPECT_FALSE(panel->settingsTab->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(panel->profileTab->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Utf8Of(panel->logoSprite->get_spriteName()), "title_logo_JP");
+    EXPECT_EQ(Utf8Of(panel->logoSprite->get_spriteName()), "title_logo_KR") << "the account's first region";
     panel->ShowTab(3);
     EXPECT_EQ(panel->currentTab, 3);
     EXPECT_TRUE(panel->profileTab->get_gameObject()->get_activeSelf()) << "another number changes no tab";
@@ -120,10 +130,186 @@ TEST_F(OptionsPanelTest, TheTabsShowOneAtATimeAndALanguageItemMovesTheCheckMark)
     EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "fr");
     EXPECT_TRUE(Checked(panel, "FR"));
     EXPECT_FALSE(Checked(panel, "JP"));
+    panel->ShowTab(1);
+    EXPECT_EQ(Utf8Of(panel->logoSprite->get_spriteName()), "title_logo_FR") << "the item's region is stored";
     list->Find(CV_LIT(u"XX"))->GetComponent<NGUI::UIButton>()->OnClick();
     EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "fr") << "an item of no region changes nothing";
+    EXPECT_EQ(Utf8Of(Game::AccountInfo::get_Instance()->get_RegionCode()), "FR");
     EXPECT_TRUE(Checked(panel, "FR"));
     ASSERT_EQ(OptionStoreRecorder::errors.size(), 1u);
     EXPECT_NE(OptionStoreRecorder::errors[0].find("\"XX\""), std::string::npos) << OptionStoreRecorder::errors[0];
+}
+}  // namespace OptionsPanelTests
+
+namespace OptionsPanelTests
+{
+// A provider of kind 2 whose sign-in ends when the test says so.
+class ScriptedAccountProvider final : public Game::AccountProviderBase
+{
+public:
+    int32_t signIns = 0;
+    int32_t GetKind() override { return 2; }
+    void SignIn() override { ++signIns; }
+    void SignOut() override { signedIn = false; }
+    void Finish(bool success)
+    {
+        signedIn = success;
+        completion->Invoke(success, cv::EmptyString(), 2);
+    }
+    CV_CLASS(ScriptedAccountProvider, Game::AccountProviderBase, CV_NONSERIALIZED(signIns));
+};
+
+struct LinkReport
+{
+    static inline std::vector<std::string> calls;
+    static void Record(bool success, cv::Str text, int32_t kind)
+    {
+        calls.push_back(std::to_string(kind) + (success ? " ok " : " failed ") + Utf8Of(text));
+    }
+};
+
+TEST_F(OptionsPanelTest, TheRegistryLinksThroughTheProviderOfAKindAndRefusesAKindWithout)
+{
+    using Game::AccountProviderRegistry;
+    LinkReport::calls.clear();
+    auto* callback = cv::BindStatic<&LinkReport::Record>();
+    EXPECT_EQ(Utf8Of(AccountProviderRegistry::GetAccountText(1)), "") << "none registered";
+    ASSERT_TRUE(AccountProviderRegistry::Link(1, callback));
+    ASSERT_NE(AccountProviderRegistry::Find(1), nullptr) << "the local provider is made and kept";
+    AccountProviderRegistry::Find(1)->SetAccountText(CV_LIT(u"device-7"));
+    EXPECT_EQ(Utf8Of(AccountProviderRegistry::GetAccountText(1)), "device-7");
+    ASSERT_TRUE(AccountProviderRegistry::Link(1, callback)) << "signed in: answered at once";
+    EXPECT_EQ(LinkReport::calls, (std::vector<std::string>{"1 ok ", "1 ok "}));
+
+    LinkReport::calls.clear();
+    for (int32_t kind : {2, 3, 4, 0})
+        EXPECT_FALSE(AccountProviderRegistry::Link(kind, callback)) << kind;
+    EXPECT_TRUE(LinkReport::calls.empty());
+    ASSERT_EQ(OptionStoreRecorder::errors.size(), 4u);
+    EXPECT_NE(OptionStoreRecorder::errors[1].find("kind 3"), std::string::npos) << OptionStoreRecorder::errors[1];
+
+    // The title's sign-in: the session keeps the kind and the provider's account text.
+    Game::ServerSession* session = Game::ServerSession::get_Instance();
+    EXPECT_FALSE(AccountProviderRegistry::SignIn(3));
+    auto* scripted = cv::New<ScriptedAccountProvider>();
+    AccountProviderRegistry::Register(scripted);
+    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
+    EXPECT_EQ(scripted->signIns, 1) << "no stored account: it signs in first";
+    scripted->Finish(false);
+    EXPECT_EQ(session->GetLinkState(), 0) << "a failed sign-in stores nothing";
+    scripted->SetAccountText(CV_LIT(u"partner-9"));
+    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
+    EXPECT_EQ(scripted->signIns, 1) << "a stored account completes at once";
+    EXPECT_EQ(session->GetLinkState(), 2);
+    EXPECT_EQ(Utf8Of(session->GetLoginId()), "partner-9");
+    OptionStoreRecorder::errors.clear();
+    scripted->signedIn = false;
+
+    ASSERT_TRUE(AccountProviderRegistry::Link(2, callback));
+    EXPECT_TRUE(LinkReport::calls.empty()) << "the sign-in is under way";
+    EXPECT_EQ(scripted->signIns, 2);
+    scripted->Finish(true);
+    EXPECT_EQ(LinkReport::calls, (std::vector<std::string>{"2 ok "}));
+    AccountProviderRegistry::SignOutAll();
+    EXPECT_FALSE(scripted->signedIn);
+    EXPECT_FALSE(AccountProviderRegistry::Find(1)->signedIn);
+}
+
+TEST_F(OptionsPanelTest, TheLinkButtonsAskTheServerOnlyAfterASuccessfulSignInWithOneCallbackAKind)
+{
+    OptionsPanel* panel = MakePanel();
+    auto* scripted = cv::New<ScriptedAccountProvider>();
+    scripted->SetAccountText(CV_LIT(u"partner-42"));
+    Game::AccountProviderRegistry::Register(scripted);
+    auto press = [&](const char* name) { panel->accountTab->Find(CV_LIT(u"Links"))->Find(cv::Str(name))->GetComponent<NGUI::UIButton>()->OnClick(); };
+    press("LinkKind2");
+    Game::AccountProviderBase::Completion* first = scripted->completion;
+    EXPECT_EQ(first, OptionsPanel::LinkCallback(2));
+    scripted->Finish(false);
+    EXPECT_TRUE(OptionStoreRecorder::told.empty()) << "a failed sign-in asks nothing";
+    press("LinkKind2");
+    EXPECT_EQ(scripted->completion, first) << "the same callback both times";
+    scripted->Finish(true);
+    EXPECT_EQ(OptionStoreRecorder::told, (std::vector<std::string>{"link=2 partner-42"}));
+    EXPECT_NE(OptionsPanel::LinkCallback(3), first);
+
+    press("LinkKind3");
+    press("LinkKind4");
+    EXPECT_EQ(OptionStoreRecorder::told.size(), 1u);
+    EXPECT_EQ(OptionStoreRecorder::errors.size(), 2u) << "kinds 3 and 4 have no provider yet";
+
+    Game::ServerSession::get_Instance()->SetLogin(2, CV_LIT(u"partner-42"), false);
+    panel->accountTab->Find(CV_LIT(u"Reset"))->GetComponent<NGUI::UIButton>()->OnClick();
+    EXPECT_EQ(Game::ServerSession::get_Instance()->GetLinkState(), 0) << "the session is emptied first";
+    EXPECT_EQ(OptionStoreRecorder::told.back(), "restart");
+}
+
+TEST_F(OptionsPanelTest, TheAccountTabLaysTheLinkBlockOutByTheLinkState)
+{
+    Game::Localization::SetOverride(CV_LIT(u"options_link_state"), CV_LIT(u"Linked with {0}"));
+    OptionsPanel* panel = MakePanel();
+    VexraEngine::Transform* links = panel->accountTab->GetChild(0);
+    VexraEngine::Transform* text = panel->accountTab->GetChild(1);
+    auto y = [](VexraEngine::Transform* t) { return t->get_localPosition().y; };
+    auto shown = [](VexraEngine::Transform* t) { return t->get_gameObject()->get_activeSelf(); };
+    struct Case
+    {
+        int32_t state;
+        float blockY;
+        bool first, second, third, textShown;
+        const char* label;
+    };
+    // Child 1 keeps its visibility in state 1 (shown from the state before: 2).
+    const Case cases[] = {
+        {2, -50, false, true, false, true, "Partner"}, {1, 0, false, true, true, false, "Partner"},
+        {3, -50, false, false, true, true, "Social Network"}, {4, -50, false, true, false, true, "GameService"},
+    };
+    for (const Case& c : cases)
+    {
+        Game::ServerSession::get_Instance()->SetLogin(c.state, CV_LIT(u"x"), false);
+        panel->ShowTab(2);
+        EXPECT_EQ(y(links), c.blockY) << c.state;
+        EXPECT_EQ(shown(links->GetChild(0)), c.first) << c.state;
+        EXPECT_EQ(shown(links->GetChild(1)), c.second) << c.state;
+        EXPECT_EQ(shown(links->GetChild(2)), c.third) << c.state;
+        EXPECT_EQ(shown(text), c.textShown) << c.state;
+        EXPECT_NE(Utf8Of(text->GetChild(0)->GetComponent<NGUI::UILabel>()->get_text()).find(c.label), std::string::npos) << c.state;
+    }
+    EXPECT_EQ(y(links->GetChild(1)), 0.0f) << "state 4 placed it";
+    Game::ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"x"), false);
+    panel->ShowTab(2);
+    EXPECT_EQ(y(links->GetChild(0)), 50.0f);
+    EXPECT_EQ(y(links->GetChild(1)), -30.0f);
+    EXPECT_EQ(y(links->GetChild(2)), 50.0f);
+    for (int32_t state : {0, 5})
+    {
+        Game::ServerSession::get_Instance()->SetLogin(state, CV_LIT(u"x"), false);
+        links->get_gameObject()->SetActive(true);
+        text->get_gameObject()->SetActive(true);
+        panel->ShowTab(2);
+        EXPECT_FALSE(shown(links)) << state;
+        EXPECT_FALSE(shown(text)) << state;
+    }
+}
+
+TEST_F(OptionsPanelTest, TheProfileCodeNamesItsSpriteOrTheDefaultOneAndShowsItInUpperCase)
+{
+    OptionsPanel* panel = MakePanel();
+    VexraEngine::Transform* label = panel->profileTab->GetChild(1)->GetChild(0)->GetChild(0);
+    NGUI::UISprite* sprite = label->GetChild(0)->GetComponent<NGUI::UISprite>();
+    auto* atlas = MakeSceneChild(nullptr, "Atlas")->AddComponent<NGUI::UIAtlas>();
+    auto* known = cv::New<NGUI::UISpriteData>();
+    known->name = CV_LIT(u"ab");
+    atlas->spriteList->Add(known);
+    sprite->set_atlas(atlas);
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->CreateNew(CV_LIT(u""), 0, false);
+    for (const auto& [code, expected] : {std::pair{cv::Str(CV_LIT(u"ab")), "AB"}, std::pair{cv::Str(CV_LIT(u"zz")), "NOIMAGE"}})
+    {
+        profile->levelInfo->get_ProfileData()->TagText = code;
+        panel->ShowTab(1);
+        EXPECT_EQ(Utf8Of(label->GetComponent<NGUI::UILabel>()->get_text()), expected);
+    }
+    EXPECT_EQ(Utf8Of(sprite->get_spriteName()), "noimage");
 }
 }  // namespace OptionsPanelTests

@@ -717,7 +717,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
               "Method\"");
 }
 
-TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingPrefab)
+TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOrCyclicPrefab)
 {
     struct Case
     {
@@ -744,12 +744,24 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingPr
         {"scene level0\nresource Flow/Missing\n", "/resources/Flow/Missing.prefab"},
         {"scene level0\nresource Flow/Empty\n", "resources/Flow/Empty.prefab: no game object"},
         {"scene level0\nscene level2\n", "/level2.scene"},
+        {"scene level0\nresource Flow/CopiesMissing\n",
+         "resources/Flow/CopiesMissing.prefab line 2: no prefab 'Flow/Nowhere' (resources/Flow/Nowhere.prefab)"},
+        {"scene level0\nresource Flow/CopiesEmpty\n",
+         "resources/Flow/CopiesEmpty.prefab line 2: the prefab 'Flow/Empty' has no game object"},
+        {"scene level0\nresource Flow/A\n", "resources/Flow/B.prefab line 3: the prefab 'Flow/A' copies itself"},
+        {"scene level0\nresource Flow/CopiesUp\n",
+         "resources/Flow/CopiesUp.prefab line 2: expected \"< <resource path> [parent] [@x,y,z]\" in a prefab"},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
     ASSERT_TRUE(CreateDirectoryRecursive(core::string((sources + "/resources/Flow").c_str())));
     ASSERT_TRUE(WriteText("Root\n", sources + "/level0.scene"));
     ASSERT_TRUE(WriteText("# nothing\n", sources + "/resources/Flow/Empty.prefab"));
+    ASSERT_TRUE(WriteText("Root\n< Flow/Nowhere Root\n", sources + "/resources/Flow/CopiesMissing.prefab"));
+    ASSERT_TRUE(WriteText("Root\n< Flow/Empty Root\n", sources + "/resources/Flow/CopiesEmpty.prefab"));
+    ASSERT_TRUE(WriteText("A\n< Flow/B A @1,2,3\n", sources + "/resources/Flow/A.prefab"));
+    ASSERT_TRUE(WriteText("B\nC B\n< Flow/A C\n", sources + "/resources/Flow/B.prefab"));
+    ASSERT_TRUE(WriteText("Root\n< ../level0 Root\n", sources + "/resources/Flow/CopiesUp.prefab"));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.list);
