@@ -426,6 +426,22 @@ int32_t TransformValueType(uint32_t attribute)
 {
     return attribute == 1 ? 1 : (attribute == 2 || attribute == 4) ? 2 : attribute == 3 ? 3 : 0;
 }
+
+// Without a transform hierarchy a transform stands for the first skeleton node whose name id is
+// the CRC-32 of id text (the node ids, paths below the root, for an avatar without names); -1 none.
+int32_t SkeletonNodeOfId(const orvane::animation::AvatarConstant& constant, uint32_t id)
+{
+    const orvane::skeleton::Skeleton& skeleton = *constant.m_AvatarSkeleton;
+    const bool named = constant.m_SkeletonNameIDCount == skeleton.m_Count && !constant.m_SkeletonNameIDArray.IsNull();
+    const uint32_t* ids = named ? constant.m_SkeletonNameIDArray.Get() : skeleton.m_ID.Get();
+    const uint32_t* at = std::find(ids, ids + skeleton.m_Count, id);
+    return at == ids + skeleton.m_Count ? -1 : static_cast<int32_t>(at - ids);
+}
+
+int32_t SkeletonNodeOfWalkEntry(const orvane::animation::AvatarConstant& constant, const char* name)
+{
+    return SkeletonNodeOfId(constant, CRC32::Compute(name, std::strlen(name)));
+}
 }  // namespace
 
 Transform* Animator::FindBoundTransform(uint32_t pathHash) const
@@ -540,6 +556,26 @@ void Animator::BindController()
         }
     }
 
+    // The transform a float or object-reference curve binds on: the one at its path; without a
+    // transform hierarchy the first in walk order that stands for the skeleton node of its path
+    // (the game object itself for node 0, the others by the skeleton's name ids), so a curve of a
+    // bone binds on the exposed transform of that bone.
+    std::vector<int32_t> entryNodes;
+    if (skeleton != nullptr)
+        for (const auto& [hash, transform] : paths)
+            entryNodes.push_back(transform == root ? 0 : SkeletonNodeOfId(*avatarConstant, hash));
+    auto curveTarget = [&](uint32_t path) -> Transform* {
+        if (skeleton == nullptr)
+        {
+            auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == path; });
+            return at == paths.end() ? nullptr : at->second;
+        }
+        const int32_t node = orvane::skeleton::FindSkeletonNodeIndex(*skeleton, path);
+        if (node < 0)
+            return nullptr;
+        auto at = std::find(entryNodes.begin(), entryNodes.end(), node);
+        return at == entryNodes.end() ? nullptr : paths[static_cast<size_t>(at - entryNodes.begin())].second;
+    };
     // Float curves through the binding cache, their targets' values of the moment the defaults;
     // curves of the animator's own class are its values, not bound here.
     m_FloatCurves.assign(m_Bindings->floatBindingCount, BoundCurve{});
@@ -549,8 +585,8 @@ void Animator::BindController()
         const GenericBinding& b = m_Bindings->floatBindings[i];
         if (b.typeID == GetClassTypeStatic()->classID || b.isPPtrCurve != 0)
             continue;
-        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.path; });
-        if (at == paths.end() || registry.BindFloatCurve(b, *at->second, m_FloatCurves[i]) == nullptr)
+        Transform* target = curveTarget(b.path);
+        if (target == nullptr || registry.BindFloatCurve(b, *target, m_FloatCurves[i]) == nullptr)
         {
             m_FloatCurves[i] = BoundCurve{};
             continue;
@@ -566,10 +602,10 @@ void Animator::BindController()
     for (uint64_t i = 0; i < m_Bindings->objectBindingCount; ++i)
     {
         const GenericBinding& b = m_Bindings->objectBindings[i];
-        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.path; });
-        if (at == paths.end())
+        Transform* target = curveTarget(b.path);
+        if (target == nullptr)
             continue;
-        m_ObjectCurveTypes[i] = registry.BindObjectCurve(b, *at->second, m_ObjectCurves[i]);
+        m_ObjectCurveTypes[i] = registry.BindObjectCurve(b, *target, m_ObjectCurves[i]);
         if (m_ObjectCurves[i].bindType != 0 && i < m_Defaults->m_IntCount)
             m_Defaults->m_IntValues[i] = GetBoundReferenceValue(m_ObjectCurves[i]);
     }
@@ -660,39 +696,56 @@ void Animator::BindSkeletonPose(const orvane::animation::AvatarConstant& constan
     m_SkeletonAffine[0] = AllocAffinePose(skeleton, m_Allocator);
     m_SkeletonAffine[1] = AllocAffinePose(skeleton, m_Allocator);
     m_SkeletonMatrices.assign(skeleton.m_Count, Matrix4x4f::identity);
-    // A node's scale is written where it or a non-root ancestor has an animated scale (parents
-    // come first).
+    // A node's scale is written where it or an ancestor has an animated scale (parents come
+    // first); a human avatar's bones never take one (the human pose drives them).
+    const int32_t* reverse = constant.m_HumanSkeletonReverseIndexCount == skeleton.m_Count ? constant.m_HumanSkeletonReverseIndexArray.Get() : nullptr;
+    const Avatar* avatar = m_Avatar.Get();
+    const bool human = avatar != nullptr && avatar->IsHuman() && reverse != nullptr;
     for (uint32_t n = 1; n < skeleton.m_Count; ++n)
     {
         const int32_t parent = skeleton.m_Node[n].m_ParentId;
-        if (parent > 0 && m_NodeScaleAnimated[static_cast<size_t>(parent)] != 0)
+        if (human && reverse[n] != -1)
+            m_NodeScaleAnimated[n] = 0;
+        else if (parent >= 0 && m_NodeScaleAnimated[static_cast<size_t>(parent)] != 0)
             m_NodeScaleAnimated[n] = 1;
     }
     // The exposed transforms: the game object's children, each standing for the first node whose
-    // name id is its name's (the node ids, paths below the root, for an avatar without names).
+    // name id is its name's (the node ids, paths below the root, for an avatar without names), and
+    // taking the pose of its skinned mesh's root bone when the skeleton has that bone.
     GameObject* go = GetGameObjectPtr();
     Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
-    const bool named = constant.m_SkeletonNameIDCount == skeleton.m_Count && !constant.m_SkeletonNameIDArray.IsNull();
-    const uint32_t* ids = named ? constant.m_SkeletonNameIDArray.Get() : skeleton.m_ID.Get();
+    const AnimationRendererServices* services = GetAnimationRendererServices();
     for (size_t c = 0; root != nullptr && c < root->GetChildrenCount(); ++c)
     {
         Transform& child = root->GetChild(c);
-        const char* name = child.GetGameObject().GetName();
-        const uint32_t id = CRC32::Compute(name, std::strlen(name));
-        const uint32_t* at = std::find(ids, ids + skeleton.m_Count, id);
-        if (at == ids + skeleton.m_Count || at == ids)
+        const int32_t node = SkeletonNodeOfWalkEntry(constant, child.GetGameObject().GetName());
+        int32_t poseNode = node;
+        uint32_t rootBone = 0;
+        if (services != nullptr && services->getSkinnedRootBoneHash != nullptr &&
+            services->getSkinnedRootBoneHash(child.GetGameObject(), rootBone))
+            if (const int32_t bone = orvane::skeleton::FindSkeletonNodeIndex(skeleton, rootBone); bone > 0)
+                poseNode = bone;
+        if (poseNode <= 0)
             continue;
-        m_ExposedTransforms.emplace_back(&child, static_cast<int32_t>(at - ids));
+        m_ExposedTransforms.push_back({&child, node, poseNode});
         if (!Object::HasEvent(&child, &Animator::OnBoundTransformEvent, this))
             Object::AddEvent(&child, &Animator::OnBoundTransformEvent, this);
     }
 }
 
+int32_t Animator::GetExposedPoseNode(const Transform& transform) const
+{
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
+        if (exposed.transform == &transform)
+            return exposed.poseNode;
+    return -1;
+}
+
 void Animator::ReleaseSkeletonPose()
 {
-    for (const auto& [t, node] : m_ExposedTransforms)
-        if (t != nullptr && Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
-            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
+        if (exposed.transform != nullptr && Object::HasEvent(exposed.transform, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(exposed.transform, &Animator::OnBoundTransformEvent, this);
     m_ExposedTransforms.clear();
     orvane::skeleton::FreeXformPose(m_SkeletonLocal, m_Allocator);
     orvane::skeleton::FreeXformPose(m_SkeletonGlobal, m_Allocator);
@@ -756,9 +809,9 @@ void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t event
     for (Transform*& t : self.m_AvatarTransforms)
         if (t != nullptr && static_cast<const Object*>(t) == gone)
             t = nullptr;
-    for (auto& exposed : self.m_ExposedTransforms)
-        if (exposed.first != nullptr && static_cast<const Object*>(exposed.first) == gone)
-            exposed.first = nullptr;
+    for (ExposedTransform& exposed : self.m_ExposedTransforms)
+        if (exposed.transform != nullptr && static_cast<const Object*>(exposed.transform) == gone)
+            exposed.transform = nullptr;
 }
 
 void Animator::OnBoundTargetGone(Object& target)
@@ -1548,14 +1601,15 @@ void Animator::WriteSkeletonPose(AnimatorJobEntry& entry)
                          m_SkeletonMatrices.data());
     // The exposed transforms, relative to the root.
     const orvane::skeleton::SkeletonPose& global = *m_SkeletonGlobal;
-    for (const auto& [t, node] : m_ExposedTransforms)
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
     {
+        Transform* t = exposed.transform;
         if (t == nullptr || t == entry.own)
             continue;
-        const orvane::math::xform x = orvane::math::InverseCompose(global.m_X[0], global.m_X[node]);
+        const orvane::math::xform x = orvane::math::InverseCompose(global.m_X[0], global.m_X[exposed.poseNode]);
         t->SetLocalPositionWithoutNotification(ToVector(x.t));
         t->SetLocalRotationWithoutNotification(NormalizeSafe(ToQuaternion(x.q)));
-        if (m_NodeScaleAnimated[static_cast<size_t>(node)] != 0)
+        if (exposed.node >= 0 && m_NodeScaleAnimated[static_cast<size_t>(exposed.node)] != 0)
             t->SetLocalScaleWithoutNotification(ToVector(x.s));
     }
     if (m_AvatarMemory != nullptr)

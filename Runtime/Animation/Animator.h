@@ -293,6 +293,8 @@ public:
     static void ReleaseSkeletonPoseCopy(SkeletonGlobalPose& pose);
     // The exposed transforms written from the skeleton pose (tests).
     size_t GetExposedTransformCount() const { return m_ExposedTransforms.size(); }
+    // The node whose pose the exposed transform takes, -1 when it is not exposed (tests).
+    int32_t GetExposedPoseNode(const Transform& transform) const;
     void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     bool IsInTransition(int32_t layer) const;
 
@@ -460,7 +462,13 @@ private:
     orvane::skeleton::SkeletonPose* m_SkeletonGlobal = nullptr;
     orvane::skeleton::AffinePose* m_SkeletonAffine[2] = {nullptr, nullptr};
     std::vector<Matrix4x4f> m_SkeletonMatrices;
-    std::vector<std::pair<Transform*, int32_t>> m_ExposedTransforms;
+    struct ExposedTransform
+    {
+        Transform* transform = nullptr;
+        int32_t node = -1;      // the node of the transform's name, -1 none (its scale flag)
+        int32_t poseNode = -1;  // the node whose pose it takes: its skinned mesh's root bone, else node
+    };
+    std::vector<ExposedTransform> m_ExposedTransforms;
     bool m_StabilizeFeet = false;
     float m_FeetPivotActive = 1.0f;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is

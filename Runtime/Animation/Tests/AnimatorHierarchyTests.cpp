@@ -1673,3 +1673,77 @@ TEST_F(AnimatorHierarchyTest, TheSkinningJobGivesTheKeptHierarchysMatricesFromTh
     for (Object* object : objects)
         Object::Delete(object);
 }
+
+// One clip on a cube keeping its chain and on one without it, whose Bone2 sits right below the
+// cube beside a skinned "Body" rooted at Bone1 and a skinned "Cloth" rooted at a bone the avatar
+// lacks: the optimised animator binds the curve of Bone1/Bone2's receiver on the exposed Bone2
+// (the node of the path, found by its name), writes Bone2 where the kept one stands, and writes
+// Body from Bone1's node; Cloth, of no node, is not exposed.
+TEST_F(AnimatorHierarchyTest, WithoutItsHierarchyCurvesBindOnTheExposedBonesAndASkinnedMeshTakesItsRootBone)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeChainAvatar(objects);
+    const uint32_t enabled = CRC32::Compute("m_Enabled", 9);
+    AnimationClip* clip = ProduceClipFromSource(
+        Format("name bendAndToggle\nmuscle 0 1\nloop 0\ndense 2 8 1 0  0 0 0 1  0 1 0  1  0 0 0.70710678 0.70710678  1 1 0  0\n"
+               "delta 0 0\ndelta 0 0\ndelta 0 0.70710678\ndelta 1 0.70710678\ndelta 0 1\ndelta 1 1\ndelta 0 0\ndelta 1 0\n"
+               "binding %u 2 4 0 0\nbinding %u 1 4 0 0\nbinding %u %u 1900041 0 0\n",
+               PathHash("Bone1"), PathHash("Bone1/Bone2"), PathHash("Bone1/Bone2"), enabled)
+            .c_str());
+    ASSERT_NE(clip, nullptr);
+    controller = OneStateController("BendAndToggle", KeepClip(clip));
+
+    Animator& kept = AnimatedCube(controller);
+    for (const char* path : {"Bone1", "Bone1/Bone2", "Bone1/Bone2/Bone3"})
+        BoneOf(kept, path).SetLocalPosition(Vector3f(0, 1, 0));
+    Animator& optimised = AnimatedCube(controller);
+    Transform& cube = *optimised.GetGameObject().QueryComponent<Transform>();
+    Transform& bone2 = BoneOf(optimised, "Bone1/Bone2");
+    bone2.SetParent(&cube);
+    std::vector<Transform*> skinned;
+    for (const char* name : {"Body", "Cloth"})
+    {
+        GameObject* go = CreateGameObject(name);
+        go->QueryComponent<Transform>()->SetParent(&cube);
+        auto* skin = static_cast<TestRenderer*>(AddComponent(*go, TestRenderer::GetClassTypeStatic()));
+        skin->skinned = true;
+        skin->rootBoneHash = PathHash(name[0] == 'B' ? "Bone1" : "Nowhere");
+        skinned.push_back(go->QueryComponent<Transform>());
+    }
+    Behaviour* receivers[2];
+    receivers[0] = static_cast<Behaviour*>(AddComponent(BoneOf(kept, "Bone1/Bone2").GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    receivers[1] = static_cast<Behaviour*>(AddComponent(bone2.GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    optimised.SetAvatar(avatar);
+    optimised.SetHasTransformHierarchy(false);
+    kept.Rebind();
+    ASSERT_TRUE(kept.IsInitialized());
+    ASSERT_TRUE(optimised.IsInitialized());
+
+    EXPECT_EQ(optimised.GetExposedPoseNode(BoneOf(optimised, "Bone1")), 1);
+    EXPECT_EQ(optimised.GetExposedPoseNode(bone2), 2);
+    EXPECT_EQ(optimised.GetExposedPoseNode(*skinned[0]), 1);
+    EXPECT_EQ(optimised.GetExposedPoseNode(*skinned[1]), -1);
+    for (Animator* animator : {&kept, &optimised})
+    {
+        size_t bound = 0;
+        for (const BoundCurve& curve : animator->GetBoundFloatCurves())
+            bound += curve.bindType != 0 ? 1 : 0;
+        EXPECT_EQ(bound, 1u);
+    }
+
+    for (int frame = 1; frame <= 11; ++frame)
+    {
+        for (Animator* animator : {&kept, &optimised})
+            animator->Update(0.1f);
+        EXPECT_EQ(receivers[1]->GetEnabled(), receivers[0]->GetEnabled()) << "frame " << frame;
+        const Vector3f at = BoneOf(kept, "Bone1/Bone2").GetPosition(), written = bone2.GetPosition();
+        EXPECT_NEAR(written.x, at.x, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(written.y, at.y, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(skinned[0]->GetLocalRotation().z, BoneOf(kept, "Bone1").GetLocalRotation().z, 1e-5f) << "frame " << frame;
+    }
+    EXPECT_FALSE(receivers[1]->GetEnabled());
+    EXPECT_GT(skinned[0]->GetLocalRotation().z, 0.3f);
+    optimised.SetAvatar(nullptr);
+    for (Object* object : objects)
+        Object::Delete(object);
+}
