@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationEvents.h"
 #include "Runtime/Objects/RootMotionData.h"
@@ -555,6 +557,7 @@ void Animator::BindController()
             m_Defaults->m_ScaleValues[index] = {v.x, v.y, v.z};
         }
     }
+    KeepVaryingTransformBindings(avatarConstant, root);
 
     // The transform a float or object-reference curve binds on: the one at its path; without a
     // transform hierarchy the first in walk order that stands for the skeleton node of its path
@@ -637,6 +640,92 @@ void Animator::BindController()
             a->DeallocateMemory();
             a->Allocate(m_EvaluationConstant);
         }
+}
+
+void Animator::KeepVaryingTransformBindings(const orvane::animation::AvatarConstant* avatarConstant, const Transform* root)
+{
+    const uint64_t count = m_Bindings->transformBindingCount;
+    m_KeptTransformBindings = count;
+    m_ConstantCurvesSkipped = false;
+    if (!m_AllowConstantClipSamplingOptimization)
+        return;
+    // The bindings from the split on have one value in every clip: those past the last whose value
+    // differs from the scene's (the transform's, or without a hierarchy the node's in the avatar's
+    // skeleton pose) by more than 0.00001 need no writing. Euler rotations compare in degrees.
+    const uint64_t split = std::min<uint64_t>(static_cast<uint64_t>(std::max(m_Bindings->constantSplit, 0)), count);
+    const orvane::skeleton::SkeletonPose* pose = avatarConstant != nullptr ? avatarConstant->m_AvatarSkeletonPose.Get() : nullptr;
+    uint64_t kept = split, offset = 0;
+    for (uint64_t i = split; i < count; ++i)
+    {
+        const uint32_t attribute = m_Bindings->transformBindings[i].attribute;
+        const uint64_t floats = attribute == 2 ? 4 : (attribute == 1 || attribute == 3 || attribute == 4) ? 3 : 1;
+        float scene[4] = {};
+        bool target = false;
+        if (avatarConstant != nullptr)
+        {
+            const int32_t node = m_BindingNodes[i];
+            if (node >= 0 && pose != nullptr && static_cast<uint32_t>(node) < pose->m_Count)
+            {
+                target = true;
+                const orvane::math::xform& x = pose->m_X[node];
+                const orvane::math::float4 q = x.q;
+                if (attribute == 1)
+                    scene[0] = x.t.x, scene[1] = x.t.y, scene[2] = x.t.z;
+                else if (attribute == 3)
+                    scene[0] = x.s.x, scene[1] = x.s.y, scene[2] = x.s.z;
+                else if (attribute == 2)
+                    scene[0] = q.x, scene[1] = q.y, scene[2] = q.z, scene[3] = q.w;
+                else if (attribute == 4)
+                {
+                    QuaternionToEuler(q.x, q.y, q.z, q.w, scene);
+                    for (int c = 0; c < 3; ++c)
+                        scene[c] *= 57.295776f;
+                }
+            }
+        }
+        else if (const Transform* t = m_BoundTransformPointers[i])
+        {
+            target = true;
+            const Vector3f p = t->GetLocalPosition(), sc = t->GetLocalScale();
+            const Quaternionf q = t->GetLocalRotation();
+            if (attribute == 1)
+                scene[0] = p.x, scene[1] = p.y, scene[2] = p.z;
+            else if (attribute == 3)
+                scene[0] = sc.x, scene[1] = sc.y, scene[2] = sc.z;
+            else if (attribute == 2)
+                scene[0] = q.x, scene[1] = q.y, scene[2] = q.z, scene[3] = q.w;
+            else if (attribute == 4)
+            {
+                const Vector3f e = QuaternionToEuler(q, kOrderZXY);
+                scene[0] = e.x * 57.295776f, scene[1] = e.y * 57.295776f, scene[2] = e.z * 57.295776f;
+            }
+        }
+        if (target && offset + floats <= m_Bindings->constantValueCount)
+            for (uint64_t c = 0; c < floats && c < 4; ++c)
+                if (std::fabs(m_Bindings->constantValues[offset + c] - scene[c]) > 0.00001f)
+                {
+                    kept = i + 1;
+                    break;
+                }
+        offset += floats;
+    }
+    m_KeptTransformBindings = kept;
+    m_ConstantCurvesSkipped = kept == split;
+    // The dropped bindings write nothing: their transforms are let go unless a kept one has them.
+    for (uint64_t i = kept; i < count; ++i)
+    {
+        if (avatarConstant != nullptr)
+            m_BindingNodes[i] = -1;
+        Transform* t = m_BoundTransformPointers[i];
+        if (t == nullptr)
+            continue;
+        m_BoundTransformPointers[i] = nullptr;
+        m_BoundTransforms[i] = 0;
+        if (std::find(m_BoundTransformPointers.begin(), m_BoundTransformPointers.end(), t) == m_BoundTransformPointers.end() &&
+            Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    }
+    m_OwnTransformBound = std::find(m_BoundTransformPointers.begin(), m_BoundTransformPointers.end(), root) != m_BoundTransformPointers.end();
 }
 
 void Animator::BindAvatar(const std::vector<std::pair<uint32_t, Transform*>>& paths)

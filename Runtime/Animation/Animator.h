@@ -291,6 +291,10 @@ public:
     };
     bool GetSkeletonGlobalPose(int32_t node, SkeletonGlobalPose& pose) const;
     static void ReleaseSkeletonPoseCopy(SkeletonGlobalPose& pose);
+    // The transform bindings the write pass writes, and whether the constant-curve optimisation
+    // dropped every constant one (tests).
+    uint64_t GetKeptTransformBindingCount() const { return m_KeptTransformBindings; }
+    bool AreConstantCurvesSkipped() const { return m_ConstantCurvesSkipped; }
     // The exposed transforms written from the skeleton pose (tests).
     size_t GetExposedTransformCount() const { return m_ExposedTransforms.size(); }
     // The node whose pose the exposed transform takes, -1 when it is not exposed (tests).
@@ -380,6 +384,7 @@ private:
     bool AnyTrackedRendererVisible() const;
     void SendCullingState();
     void BindController();
+    void KeepVaryingTransformBindings(const orvane::animation::AvatarConstant* avatarConstant, const Transform* root);
     void ReleaseBindings();
     // Without a transform hierarchy: the skeleton pose records and the exposed transforms.
     void BindSkeletonPose(const orvane::animation::AvatarConstant& constant);
@@ -441,6 +446,10 @@ private:
     // event 2), so a job never meets a freed one.
     std::vector<Transform*> m_BoundTransformPointers;
     bool m_OwnTransformBound = false;  // a transform binding names the animator's own transform
+    // With the constant clip sampling optimisation: the transform bindings written (those past
+    // them have one value in every clip, the scene's), and whether none of the constant ones is.
+    uint64_t m_KeptTransformBindings = 0;
+    bool m_ConstantCurvesSkipped = false;
     std::vector<BoundCurve> m_FloatCurves;
     // The object-reference curves (the set's object bindings) and the class each field refers to.
     std::vector<BoundCurve> m_ObjectCurves;

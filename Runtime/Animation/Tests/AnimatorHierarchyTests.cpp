@@ -1747,3 +1747,78 @@ TEST_F(AnimatorHierarchyTest, WithoutItsHierarchyCurvesBindOnTheExposedBonesAndA
     for (Object* object : objects)
         Object::Delete(object);
 }
+
+// The constant-curve optimisation: Bone1 slides (varying), Bone1/Bone2 and Bone1/Bone2/Bone3 hold
+// constant positions. Where the constants are the scene's (the kept chain's transforms, the
+// optimised cube's avatar pose: both at (0, 1, 0)) within 0.00001 the constant bindings are
+// dropped and a bone a script moves stays where it was put; a constant off by 0.0001 keeps the
+// bindings up to it, alike in both forms. An Euler constant compares in degrees.
+TEST_F(AnimatorHierarchyTest, ConstantCurvesThatMatchTheSceneAreNotWritten)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeChainAvatar(objects);
+    // The constants in the set's order (by path id within a kind).
+    const uint32_t bone2 = PathHash("Bone1/Bone2"), bone3 = PathHash("Bone1/Bone2/Bone3");
+    const uint64_t bone3Rank = bone3 < bone2 ? 0 : 1;
+    struct Case
+    {
+        const char* what;
+        float bone3y;
+        uint64_t kept;
+    } cases[] = {
+        {"all match", 1.0f, 1},
+        {"within 0.00001", 1.000005f, 1},
+        {"off by 0.0001", 1.0001f, 1 + bone3Rank + 1},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = KeepClip(ProduceClipFromSource(
+            Format("name still\nmuscle 0 1\nloop 0\ndense 2 3 1 0  0 1 0  1 1 0\ndelta 0 1\ndelta 1 1\ndelta 0 0\n"
+                   "constants 0 1 0  0 %.7f 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\n",
+                   c.bone3y, PathHash("Bone1"), bone2, bone3)
+                .c_str()));
+        ASSERT_NE(clip, nullptr);
+        AnimatorController* made = OneStateController("Still", clip);
+        controllers.push_back(made);
+        Animator& kept = AnimatedCube(made);
+        for (const char* path : {"Bone1", "Bone1/Bone2", "Bone1/Bone2/Bone3"})
+            BoneOf(kept, path).SetLocalPosition(Vector3f(0, 1, 0));
+        kept.Rebind();
+        Animator& optimised = AnimatedCube(made);
+        optimised.SetAvatar(avatar);
+        optimised.SetHasTransformHierarchy(false);
+        ASSERT_TRUE(kept.IsInitialized()) << c.what;
+        ASSERT_TRUE(optimised.IsInitialized()) << c.what;
+        for (Animator* animator : {&kept, &optimised})
+        {
+            EXPECT_EQ(animator->GetKeptTransformBindingCount(), c.kept) << c.what;
+            EXPECT_EQ(animator->AreConstantCurvesSkipped(), c.kept == 1) << c.what;
+        }
+        // A dropped binding leaves its bone to the script; a kept one writes it back.
+        kept.Update(0.25f);
+        EXPECT_EQ(kept.GetKeptTransformBindingCount(), c.kept) << c.what;
+        BoneOf(kept, "Bone1/Bone2").SetLocalPosition(Vector3f(5, 5, 5));
+        kept.Update(0.25f);
+        EXPECT_NEAR(BoneOf(kept, "Bone1").GetLocalPosition().x, 0.5f, 1e-5f) << c.what;
+        EXPECT_EQ(BoneOf(kept, "Bone1/Bone2").GetLocalPosition().x, c.kept > 1 + bone3Rank && bone3Rank == 1 ? 0.0f : 5.0f) << c.what;
+        optimised.SetAvatar(nullptr);
+    }
+
+    // An Euler rotation held constant at 30 degrees about y matches a bone turned so.
+    AnimationClip* clip = KeepClip(ProduceClipFromSource(
+        Format("name turned\nmuscle 0 1\nloop 0\ndense 2 3 1 0  0 1 0  1 1 0\ndelta 0 1\ndelta 1 1\ndelta 0 0\n"
+               "constants 0 30 0\nbinding %u 1 4 0 0\nbinding %u 4 4 0 0\n",
+               PathHash("Bone1"), bone2)
+            .c_str()));
+    ASSERT_NE(clip, nullptr);
+    AnimatorController* made = OneStateController("Turned", clip);
+    controllers.push_back(made);
+    Animator& turned = AnimatedCube(made);
+    BoneOf(turned, "Bone1/Bone2").SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 30.0f * 0.017453292f));
+    turned.Rebind();
+    ASSERT_TRUE(turned.IsInitialized());
+    EXPECT_EQ(turned.GetKeptTransformBindingCount(), 1u);
+    EXPECT_TRUE(turned.AreConstantCurvesSkipped());
+    for (Object* object : objects)
+        Object::Delete(object);
+}
