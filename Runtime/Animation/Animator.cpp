@@ -514,22 +514,12 @@ void Animator::BindController()
         const uint32_t index = counters[type]++;
         if (skeleton != nullptr)
         {
-            // The skeleton node of the path; its default the avatar's skeleton pose.
+            // The skeleton node of the path (its default comes from the avatar's skeleton pose
+            // through the node triples, below).
             const int32_t node = orvane::skeleton::FindSkeletonNodeIndex(*skeleton, b.pathHash);
             m_BindingNodes[i] = node;
-            const orvane::skeleton::SkeletonPose* pose = avatarConstant->m_AvatarSkeletonPose.Get();
-            if (node < 0 || pose == nullptr || static_cast<uint32_t>(node) >= pose->m_Count)
-                continue;
-            const orvane::math::xform& x = pose->m_X[node];
-            if (type == 1 && index < m_Defaults->m_PositionCount)
-                m_Defaults->m_PositionValues[index] = x.t;
-            else if (type == 2 && index < m_Defaults->m_QuaternionCount)
-                m_Defaults->m_QuaternionValues[index] = x.q;
-            else if (type == 3 && index < m_Defaults->m_ScaleCount)
-            {
-                m_Defaults->m_ScaleValues[index] = x.s;
-                m_NodeScaleAnimated[node] = 1;
-            }
+            if (node >= 0 && type == 3)
+                m_NodeScaleAnimated[static_cast<size_t>(node)] = 1;
             continue;
         }
         auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.pathHash; });
@@ -558,6 +548,18 @@ void Animator::BindController()
         }
     }
     KeepVaryingTransformBindings(avatarConstant, root);
+    Avatar* avatar = m_Avatar.Get();
+    const orvane::animation::AvatarConstant* avatarData = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    BuildNodeValueIndexes(avatarData);
+    // Without a hierarchy the transform values' defaults are the avatar's skeleton pose.
+    if (skeleton != nullptr)
+        if (const orvane::skeleton::SkeletonPose* pose = avatarConstant->m_AvatarSkeletonPose.Get())
+        {
+            orvane::animation::TransformValues defaults{m_Defaults->m_PositionValues.Get(), m_Defaults->m_QuaternionValues.Get(),
+                                                        m_Defaults->m_ScaleValues.Get()};
+            orvane::animation::SkeletonPoseToValues(std::min<uint32_t>(pose->m_Count, static_cast<uint32_t>(m_NodeValueIndexes.size())),
+                                                    *pose, m_NodeValueIndexes.data(), defaults);
+        }
 
     // The transform a float or object-reference curve binds on: the one at its path; without a
     // transform hierarchy the first in walk order that stands for the skeleton node of its path
@@ -621,10 +623,11 @@ void Animator::BindController()
     m_EvaluationConstant.floatBindings = m_Bindings->floatBindings;
     m_EvaluationConstant.floatBindingCount = m_Bindings->floatBindingCount;
     m_EvaluationConstant.curveCountsFromBindingSet = bindings.curveCountSource == 4;
-    // A human avatar's clips evaluate into a human pose, which the write pass retargets.
-    Avatar* avatar = m_Avatar.Get();
+    // A human avatar's clips evaluate into a human pose, which the write pass retargets; a generic
+    // one's root-motion bone gives its root motion back through the node triples.
     const bool human = avatar != nullptr && avatar->IsHuman();
-    m_EvaluationConstant.avatar = human ? avatar->GetAvatarConstant() : nullptr;
+    m_EvaluationConstant.avatar = avatarData;
+    m_EvaluationConstant.avatarValueIndexes = m_NodeValueIndexes.empty() ? nullptr : m_NodeValueIndexes.data();
     m_EvaluationConstant.isHuman = human;
     m_EvaluationConstant.isGenericWithRootMotion = !human && (bindings.flags & kClipBindingSetRootMotion) != 0;
     m_EvaluationConstant.valid = true;
@@ -726,6 +729,36 @@ void Animator::KeepVaryingTransformBindings(const orvane::animation::AvatarConst
             Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
     }
     m_OwnTransformBound = std::find(m_BoundTransformPointers.begin(), m_BoundTransformPointers.end(), root) != m_BoundTransformPointers.end();
+}
+
+void Animator::BuildNodeValueIndexes(const orvane::animation::AvatarConstant* avatarConstant)
+{
+    m_NodeValueIndexes.clear();
+    if (avatarConstant == nullptr || avatarConstant->m_AvatarSkeleton.IsNull())
+        return;
+    const orvane::skeleton::Skeleton& skeleton = *avatarConstant->m_AvatarSkeleton;
+    m_NodeValueIndexes.assign(skeleton.m_Count, orvane::animation::SkeletonTQSMap{});
+    // The kept bindings in order, with one running index per kind (positions; rotations, Euler
+    // ones too; scales): each stores its index in the triple of its node, which is the node of
+    // the transform found at its path (with a hierarchy) or the node of its path itself (without).
+    const bool optimised = !m_BindingNodes.empty();
+    const uint32_t counts[4] = {0, m_Defaults->m_PositionCount, m_Defaults->m_QuaternionCount, m_Defaults->m_ScaleCount};
+    uint32_t running[4] = {};
+    for (uint64_t i = 0; i < m_KeptTransformBindings; ++i)
+    {
+        const TransformBinding& b = m_Bindings->transformBindings[i];
+        const int32_t type = TransformValueType(b.attribute);
+        if (type == 0)
+            continue;
+        const uint32_t index = running[type]++;
+        const int32_t node = optimised                               ? m_BindingNodes[i]
+                             : m_BoundTransformPointers[i] != nullptr ? orvane::skeleton::FindSkeletonNodeIndex(skeleton, b.pathHash)
+                                                                      : -1;
+        if (node < 0 || index >= counts[type])
+            continue;
+        orvane::animation::SkeletonTQSMap& triple = m_NodeValueIndexes[static_cast<size_t>(node)];
+        (type == 1 ? triple.m_TIndex : type == 2 ? triple.m_QIndex : triple.m_SIndex) = static_cast<int32_t>(index);
+    }
 }
 
 void Animator::BindAvatar(const std::vector<std::pair<uint32_t, Transform*>>& paths)
@@ -884,6 +917,7 @@ void Animator::ReleaseBindings()
     m_ObjectCurves.clear();
     m_ObjectCurveTypes.clear();
     m_EvaluationConstant = AnimationEvaluationConstant{};
+    m_NodeValueIndexes.clear();
 }
 
 void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t eventKind)
@@ -1648,28 +1682,15 @@ void Animator::WriteSkeletonPose(AnimatorJobEntry& entry)
     const orvane::animation::AvatarConstant* constant = m_SkeletonConstant;
     const orvane::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
     orvane::skeleton::SkeletonPose& local = *m_SkeletonLocal;
-    if (const orvane::skeleton::SkeletonPose* rest = constant->m_AvatarSkeletonPose.Get())
+    // The evaluated values into their nodes through the node triples, the avatar's skeleton pose
+    // where no value drives a part; a human animator's retargeted skeleton below the root.
+    VEXRA_ASSERT(m_NodeValueIndexes.size() == skeleton.m_Count);
+    const orvane::skeleton::SkeletonPose* rest = constant->m_AvatarSkeletonPose.Get();
+    if (rest != nullptr && rest->m_Count == local.m_Count)
         orvane::skeleton::CopyXformPose(*rest, local);
-    // The evaluated values into their nodes; a human animator's retargeted skeleton below the root.
-    const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
-    uint32_t counters[4] = {};
-    for (size_t i = 0; i < m_BindingNodes.size(); ++i)
-    {
-        const int32_t type = TransformValueType(m_Bindings->transformBindings[i].attribute);
-        if (type == 0)
-            continue;
-        const uint32_t index = counters[type]++;
-        const int32_t node = m_BindingNodes[i];
-        if (node < 0)
-            continue;
-        orvane::math::xform& x = local.m_X[node];
-        if (type == 1 && index < values.m_PositionCount)
-            x.t = values.m_PositionValues[index];
-        else if (type == 2 && index < values.m_QuaternionCount)
-            x.q = values.m_QuaternionValues[index];
-        else if (type == 3 && index < values.m_ScaleCount)
-            x.s = values.m_ScaleValues[index];
-    }
+    orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
+    const orvane::animation::TransformValues evaluated{values.m_PositionValues.Get(), values.m_QuaternionValues.Get(), values.m_ScaleValues.Get()};
+    orvane::animation::ValuesToSkeletonPose(skeleton, local, evaluated, m_NodeValueIndexes.data(), local, nullptr, 0);
     if (entry.human && m_AvatarWorkspace != nullptr && m_AvatarWorkspace->skeletonPose != nullptr &&
         m_AvatarWorkspace->skeletonPose->m_Count == local.m_Count)
         for (uint32_t n = 1; n < local.m_Count; ++n)

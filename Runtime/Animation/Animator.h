@@ -30,6 +30,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -295,6 +296,13 @@ public:
     // dropped every constant one (tests).
     uint64_t GetKeptTransformBindingCount() const { return m_KeptTransformBindings; }
     bool AreConstantCurvesSkipped() const { return m_ConstantCurvesSkipped; }
+    // Per avatar skeleton node the value indexes of the kept transform bindings that drive its
+    // position, rotation and scale (-1: none), in both forms; empty without an avatar skeleton.
+    // The root-motion bone's compensation and the skeleton pose of an animator without its
+    // hierarchy read the values through them.
+    const std::vector<orvane::animation::SkeletonTQSMap>& GetNodeValueIndexes() const { return m_NodeValueIndexes; }
+    // The default values read at bind time (null while unbound; tests).
+    const orvane::animation::ValueArray* GetDefaultValues() const { return m_Defaults; }
     // The exposed transforms written from the skeleton pose (tests).
     size_t GetExposedTransformCount() const { return m_ExposedTransforms.size(); }
     // The node whose pose the exposed transform takes, -1 when it is not exposed (tests).
@@ -385,6 +393,8 @@ private:
     void SendCullingState();
     void BindController();
     void KeepVaryingTransformBindings(const orvane::animation::AvatarConstant* avatarConstant, const Transform* root);
+    // The node triples of the kept transform bindings over the avatar's skeleton (none without one).
+    void BuildNodeValueIndexes(const orvane::animation::AvatarConstant* avatarConstant);
     void ReleaseBindings();
     // Without a transform hierarchy: the skeleton pose records and the exposed transforms.
     void BindSkeletonPose(const orvane::animation::AvatarConstant& constant);
@@ -450,6 +460,9 @@ private:
     // them have one value in every clip, the scene's), and whether none of the constant ones is.
     uint64_t m_KeptTransformBindings = 0;
     bool m_ConstantCurvesSkipped = false;
+    // One triple per avatar skeleton node (GetNodeValueIndexes): the evaluation constant's
+    // avatarValueIndexes.
+    std::vector<orvane::animation::SkeletonTQSMap> m_NodeValueIndexes;
     std::vector<BoundCurve> m_FloatCurves;
     // The object-reference curves (the set's object bindings) and the class each field refers to.
     std::vector<BoundCurve> m_ObjectCurves;

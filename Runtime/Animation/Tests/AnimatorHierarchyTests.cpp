@@ -3,8 +3,10 @@
 // immediate write when one becomes visible, paused sources, renderers that go away).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -1467,17 +1469,22 @@ namespace
 {
 // The cube's chain as a generic avatar ("Rig": the root, Bone1 at y 1, Bone2 at 2, Bone3 at 3), so
 // a cube keeping its hierarchy and one without it animate alike.
-Avatar* MakeChainAvatar(std::vector<Object*>& objects)
+Avatar* MakeSourceAvatar(std::vector<Object*>& objects, std::initializer_list<const char*> source)
 {
     Avatar* avatar = Object::Produce<Avatar>();
     objects.push_back(avatar);
     std::vector<std::pair<int, std::string>> lines;
     int n = 0;
-    for (const char* line : {"name Rig", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 2 0", "node Bone3 Bone2 0 3 0"})
+    for (const char* line : source)
         lines.emplace_back(++n, line);
     core::string error;
     EXPECT_TRUE(ReadAvatarSource(lines, *avatar, error)) << error.c_str();
     return avatar;
+}
+
+Avatar* MakeChainAvatar(std::vector<Object*>& objects)
+{
+    return MakeSourceAvatar(objects, {"name Rig", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 2 0", "node Bone3 Bone2 0 3 0"});
 }
 
 // Bone1 turns a quarter about z over a second, Bone1/Bone2 slides along x by 1 and Bone3 grows to
@@ -1819,6 +1826,129 @@ TEST_F(AnimatorHierarchyTest, ConstantCurvesThatMatchTheSceneAreNotWritten)
     ASSERT_TRUE(turned.IsInitialized());
     EXPECT_EQ(turned.GetKeptTransformBindingCount(), 1u);
     EXPECT_TRUE(turned.AreConstantCurvesSkipped());
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+// The node triples: Bone1 has a position and a rotation curve, Bone1/Bone2/Bone3 a position and a
+// scale curve, Bone1/Extra (no skeleton node) a position curve, the root and Bone2 none. Each
+// triple holds its node's running index of the kind (positions by path id), -1 where no curve
+// drives a part. With a hierarchy a curve whose path has no transform leaves its node at -1;
+// without one the node is found from the path alone and its defaults are the avatar's skeleton
+// pose; without an avatar there are none.
+TEST_F(AnimatorHierarchyTest, TheNodeTriplesHoldTheValueIndexesOfEachBonesCurves)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeSourceAvatar(objects, {"name Rig", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 3 0",
+                                                "node Bone3 Bone2 0.5 6 0"});
+    const uint32_t bone1 = PathHash("Bone1"), bone3 = PathHash("Bone1/Bone2/Bone3"), extra = PathHash("Bone1/Extra");
+    auto rank = [&](uint32_t hash) {
+        return static_cast<int32_t>((bone1 < hash ? 1 : 0) + (bone3 < hash ? 1 : 0) + (extra < hash ? 1 : 0));
+    };
+    AnimationClip* clip = KeepClip(ProduceClipFromSource(
+        Format("name chain\nmuscle 0 1\nloop 0\ndense 2 16 1 0  0 1 0  0 0 0 1  0 1 0  1 1 1  0 0 0  "
+               "1 1 0  0 0 0 1  1 1 0  2 2 2  1 0 0\n"
+               "binding %u 1 4 0 0\nbinding %u 2 4 0 0\nbinding %u 1 4 0 0\nbinding %u 3 4 0 0\nbinding %u 1 4 0 0\n",
+               bone1, bone1, bone3, bone3, extra)
+            .c_str()));
+    ASSERT_NE(clip, nullptr);
+    controller = OneStateController("Chain", clip);
+    using Triple = std::array<int32_t, 3>;
+    const Triple none{-1, -1, -1}, first{rank(bone1), 0, -1}, third{rank(bone3), -1, 0};
+    struct Case
+    {
+        const char* what;
+        bool avatar, hierarchy, bone3Gone;
+        std::vector<Triple> triples;
+    } cases[] = {
+        {"hierarchy", true, true, false, {none, first, none, third}},
+        {"hierarchy without Bone3", true, true, true, {none, first, none, none}},
+        {"without the hierarchy", true, false, true, {none, first, none, third}},
+        {"no avatar", false, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = AnimatedCube(controller);
+        GameObject* extraBone = CreateGameObject("Extra");
+        extraBone->QueryComponent<Transform>()->SetParent(&BoneOf(animator, "Bone1"));
+        if (c.bone3Gone)
+            DestroyGameObjectHierarchy(BoneOf(animator, "Bone1/Bone2/Bone3").GetGameObject());
+        if (c.avatar)
+            animator.SetAvatar(avatar);
+        animator.SetHasTransformHierarchy(c.hierarchy);
+        ASSERT_TRUE(animator.IsInitialized()) << c.what;
+        std::vector<Triple> triples;
+        for (const orvane::animation::SkeletonTQSMap& t : animator.GetNodeValueIndexes())
+            triples.push_back({t.m_TIndex, t.m_QIndex, t.m_SIndex});
+        EXPECT_EQ(triples, c.triples) << c.what;
+        if (!c.hierarchy)
+        {
+            // The defaults of the driven parts are the avatar's local pose; Extra's stays zero.
+            const orvane::animation::ValueArray& defaults = *animator.GetDefaultValues();
+            const orvane::math::float3 p1 = defaults.m_PositionValues[rank(bone1)], p3 = defaults.m_PositionValues[rank(bone3)];
+            const orvane::math::float3 pExtra = defaults.m_PositionValues[rank(extra)];
+            EXPECT_NEAR(p1.y, 1.0f, 1e-6f) << c.what;
+            EXPECT_NEAR(p3.x, 0.5f, 1e-6f) << c.what;
+            EXPECT_NEAR(p3.y, 3.0f, 1e-6f) << c.what;
+            EXPECT_EQ(pExtra.x + pExtra.y + pExtra.z, 0.0f) << c.what;
+            EXPECT_NEAR(defaults.m_QuaternionValues[0].w, 1.0f, 1e-6f) << c.what;
+            EXPECT_NEAR(defaults.m_ScaleValues[0].x, 1.0f, 1e-6f) << c.what;
+            // The evaluated values reach the skeleton through the triples: Bone3 (no transform)
+            // still drives the pose the skinning reads.
+            animator.Update(0.5f);
+            Animator::SkeletonGlobalPose pose;
+            ASSERT_TRUE(animator.GetSkeletonGlobalPose(3, pose)) << c.what;
+            EXPECT_NEAR(pose.matrices[3].GetPosition().x, 1.0f, 1e-4f) << c.what << ": Bone1 at 0.5 and Bone3 at 0.5 along x";
+            Animator::ReleaseSkeletonPoseCopy(pose);
+        }
+        animator.SetAvatar(nullptr);
+    }
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+// A generic avatar whose root-motion bone is Bone1: the clip moves Bone1 along x and its root
+// motion carries the root as far. Through the animator the motion moves from the bone to the
+// root: Bone1 stays at its local x 0 while the cube travels, and so stands in the world where the
+// clip puts it; without the root-motion bone the bone travels on top of the moved root.
+TEST_F(AnimatorHierarchyTest, AGenericRootMotionBoneGivesItsMotionToTheRoot)
+{
+    std::vector<Object*> objects;
+    Avatar* withBone = MakeSourceAvatar(objects, {"name Mover", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 2 0",
+                                                  "node Bone3 Bone2 0 3 0", "rootmotion Bone1"});
+    Avatar* withoutBone = MakeChainAvatar(objects);
+    ASSERT_EQ(withBone->GetAvatarConstant()->m_RootMotionBoneIndex, 1);
+    AnimationClip* clip = KeepClip(ProduceClipFromSource(
+        Format("name carry\nmuscle 0 1\nloop 0\ndense 2 4 1 0  0 1 0 0  1 1 0 1\nindex 7 3\n"
+               "binding %u 1 4 0 0\nbinding 0 1001 95 8 0\n",
+               PathHash("Bone1"))
+            .c_str()));
+    ASSERT_NE(clip, nullptr);
+    controller = OneStateController("Carry", clip);
+    struct Case
+    {
+        const char* what;
+        Avatar* avatar;
+        float boneX;  // Bone1's local x at the clip's half
+    } cases[] = {
+        {"root-motion bone", withBone, 0.0f},
+        {"no root-motion bone", withoutBone, 0.5f},
+        {"no avatar", nullptr, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = AnimatedCube(controller);
+        animator.SetApplyRootMotion(true);
+        animator.SetAvatar(c.avatar);
+        ASSERT_TRUE(animator.IsInitialized()) << c.what;
+        animator.Update(0.25f);
+        animator.Update(0.25f);
+        Transform& cube = *animator.GetGameObject().QueryComponent<Transform>();
+        EXPECT_NEAR(cube.GetPosition().x, 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(BoneOf(animator, "Bone1").GetLocalPosition().x, c.boneX, 1e-4f) << c.what;
+        EXPECT_NEAR(BoneOf(animator, "Bone1").GetLocalPosition().y, 1.0f, 1e-4f) << c.what;
+        animator.SetAvatar(nullptr);
+    }
     for (Object* object : objects)
         Object::Delete(object);
 }
