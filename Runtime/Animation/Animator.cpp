@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationEvents.h"
 #include "Runtime/Objects/RootMotionData.h"
@@ -426,6 +428,22 @@ int32_t TransformValueType(uint32_t attribute)
 {
     return attribute == 1 ? 1 : (attribute == 2 || attribute == 4) ? 2 : attribute == 3 ? 3 : 0;
 }
+
+// Without a transform hierarchy a transform stands for the first skeleton node whose name id is
+// the CRC-32 of id text (the node ids, paths below the root, for an avatar without names); -1 none.
+int32_t SkeletonNodeOfId(const orvane::animation::AvatarConstant& constant, uint32_t id)
+{
+    const orvane::skeleton::Skeleton& skeleton = *constant.m_AvatarSkeleton;
+    const bool named = constant.m_SkeletonNameIDCount == skeleton.m_Count && !constant.m_SkeletonNameIDArray.IsNull();
+    const uint32_t* ids = named ? constant.m_SkeletonNameIDArray.Get() : skeleton.m_ID.Get();
+    const uint32_t* at = std::find(ids, ids + skeleton.m_Count, id);
+    return at == ids + skeleton.m_Count ? -1 : static_cast<int32_t>(at - ids);
+}
+
+int32_t SkeletonNodeOfWalkEntry(const orvane::animation::AvatarConstant& constant, const char* name)
+{
+    return SkeletonNodeOfId(constant, CRC32::Compute(name, std::strlen(name)));
+}
 }  // namespace
 
 Transform* Animator::FindBoundTransform(uint32_t pathHash) const
@@ -496,22 +514,12 @@ void Animator::BindController()
         const uint32_t index = counters[type]++;
         if (skeleton != nullptr)
         {
-            // The skeleton node of the path; its default the avatar's skeleton pose.
+            // The skeleton node of the path (its default comes from the avatar's skeleton pose
+            // through the node triples, below).
             const int32_t node = orvane::skeleton::FindSkeletonNodeIndex(*skeleton, b.pathHash);
             m_BindingNodes[i] = node;
-            const orvane::skeleton::SkeletonPose* pose = avatarConstant->m_AvatarSkeletonPose.Get();
-            if (node < 0 || pose == nullptr || static_cast<uint32_t>(node) >= pose->m_Count)
-                continue;
-            const orvane::math::xform& x = pose->m_X[node];
-            if (type == 1 && index < m_Defaults->m_PositionCount)
-                m_Defaults->m_PositionValues[index] = x.t;
-            else if (type == 2 && index < m_Defaults->m_QuaternionCount)
-                m_Defaults->m_QuaternionValues[index] = x.q;
-            else if (type == 3 && index < m_Defaults->m_ScaleCount)
-            {
-                m_Defaults->m_ScaleValues[index] = x.s;
-                m_NodeScaleAnimated[node] = 1;
-            }
+            if (node >= 0 && type == 3)
+                m_NodeScaleAnimated[static_cast<size_t>(node)] = 1;
             continue;
         }
         auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.pathHash; });
@@ -539,7 +547,40 @@ void Animator::BindController()
             m_Defaults->m_ScaleValues[index] = {v.x, v.y, v.z};
         }
     }
+    KeepVaryingTransformBindings(avatarConstant, root);
+    Avatar* avatar = m_Avatar.Get();
+    const orvane::animation::AvatarConstant* avatarData = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    BuildNodeValueIndexes(avatarData);
+    // Without a hierarchy the transform values' defaults are the avatar's skeleton pose.
+    if (skeleton != nullptr)
+        if (const orvane::skeleton::SkeletonPose* pose = avatarConstant->m_AvatarSkeletonPose.Get())
+        {
+            orvane::animation::TransformValues defaults{m_Defaults->m_PositionValues.Get(), m_Defaults->m_QuaternionValues.Get(),
+                                                        m_Defaults->m_ScaleValues.Get()};
+            orvane::animation::SkeletonPoseToValues(std::min<uint32_t>(pose->m_Count, static_cast<uint32_t>(m_NodeValueIndexes.size())),
+                                                    *pose, m_NodeValueIndexes.data(), defaults);
+        }
 
+    // The transform a float or object-reference curve binds on: the one at its path; without a
+    // transform hierarchy the first in walk order that stands for the skeleton node of its path
+    // (the game object itself for node 0, the others by the skeleton's name ids), so a curve of a
+    // bone binds on the exposed transform of that bone.
+    std::vector<int32_t> entryNodes;
+    if (skeleton != nullptr)
+        for (const auto& [hash, transform] : paths)
+            entryNodes.push_back(transform == root ? 0 : SkeletonNodeOfId(*avatarConstant, hash));
+    auto curveTarget = [&](uint32_t path) -> Transform* {
+        if (skeleton == nullptr)
+        {
+            auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == path; });
+            return at == paths.end() ? nullptr : at->second;
+        }
+        const int32_t node = orvane::skeleton::FindSkeletonNodeIndex(*skeleton, path);
+        if (node < 0)
+            return nullptr;
+        auto at = std::find(entryNodes.begin(), entryNodes.end(), node);
+        return at == entryNodes.end() ? nullptr : paths[static_cast<size_t>(at - entryNodes.begin())].second;
+    };
     // Float curves through the binding cache, their targets' values of the moment the defaults;
     // curves of the animator's own class are its values, not bound here.
     m_FloatCurves.assign(m_Bindings->floatBindingCount, BoundCurve{});
@@ -549,8 +590,8 @@ void Animator::BindController()
         const GenericBinding& b = m_Bindings->floatBindings[i];
         if (b.typeID == GetClassTypeStatic()->classID || b.isPPtrCurve != 0)
             continue;
-        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.path; });
-        if (at == paths.end() || registry.BindFloatCurve(b, *at->second, m_FloatCurves[i]) == nullptr)
+        Transform* target = curveTarget(b.path);
+        if (target == nullptr || registry.BindFloatCurve(b, *target, m_FloatCurves[i]) == nullptr)
         {
             m_FloatCurves[i] = BoundCurve{};
             continue;
@@ -566,10 +607,10 @@ void Animator::BindController()
     for (uint64_t i = 0; i < m_Bindings->objectBindingCount; ++i)
     {
         const GenericBinding& b = m_Bindings->objectBindings[i];
-        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.path; });
-        if (at == paths.end())
+        Transform* target = curveTarget(b.path);
+        if (target == nullptr)
             continue;
-        m_ObjectCurveTypes[i] = registry.BindObjectCurve(b, *at->second, m_ObjectCurves[i]);
+        m_ObjectCurveTypes[i] = registry.BindObjectCurve(b, *target, m_ObjectCurves[i]);
         if (m_ObjectCurves[i].bindType != 0 && i < m_Defaults->m_IntCount)
             m_Defaults->m_IntValues[i] = GetBoundReferenceValue(m_ObjectCurves[i]);
     }
@@ -582,10 +623,11 @@ void Animator::BindController()
     m_EvaluationConstant.floatBindings = m_Bindings->floatBindings;
     m_EvaluationConstant.floatBindingCount = m_Bindings->floatBindingCount;
     m_EvaluationConstant.curveCountsFromBindingSet = bindings.curveCountSource == 4;
-    // A human avatar's clips evaluate into a human pose, which the write pass retargets.
-    Avatar* avatar = m_Avatar.Get();
+    // A human avatar's clips evaluate into a human pose, which the write pass retargets; a generic
+    // one's root-motion bone gives its root motion back through the node triples.
     const bool human = avatar != nullptr && avatar->IsHuman();
-    m_EvaluationConstant.avatar = human ? avatar->GetAvatarConstant() : nullptr;
+    m_EvaluationConstant.avatar = avatarData;
+    m_EvaluationConstant.avatarValueIndexes = m_NodeValueIndexes.empty() ? nullptr : m_NodeValueIndexes.data();
     m_EvaluationConstant.isHuman = human;
     m_EvaluationConstant.isGenericWithRootMotion = !human && (bindings.flags & kClipBindingSetRootMotion) != 0;
     m_EvaluationConstant.valid = true;
@@ -601,6 +643,122 @@ void Animator::BindController()
             a->DeallocateMemory();
             a->Allocate(m_EvaluationConstant);
         }
+}
+
+void Animator::KeepVaryingTransformBindings(const orvane::animation::AvatarConstant* avatarConstant, const Transform* root)
+{
+    const uint64_t count = m_Bindings->transformBindingCount;
+    m_KeptTransformBindings = count;
+    m_ConstantCurvesSkipped = false;
+    if (!m_AllowConstantClipSamplingOptimization)
+        return;
+    // The bindings from the split on have one value in every clip: those past the last whose value
+    // differs from the scene's (the transform's, or without a hierarchy the node's in the avatar's
+    // skeleton pose) by more than 0.00001 need no writing. Euler rotations compare in degrees.
+    const uint64_t split = std::min<uint64_t>(static_cast<uint64_t>(std::max(m_Bindings->constantSplit, 0)), count);
+    const orvane::skeleton::SkeletonPose* pose = avatarConstant != nullptr ? avatarConstant->m_AvatarSkeletonPose.Get() : nullptr;
+    uint64_t kept = split, offset = 0;
+    for (uint64_t i = split; i < count; ++i)
+    {
+        const uint32_t attribute = m_Bindings->transformBindings[i].attribute;
+        const uint64_t floats = attribute == 2 ? 4 : (attribute == 1 || attribute == 3 || attribute == 4) ? 3 : 1;
+        float scene[4] = {};
+        bool target = false;
+        if (avatarConstant != nullptr)
+        {
+            const int32_t node = m_BindingNodes[i];
+            if (node >= 0 && pose != nullptr && static_cast<uint32_t>(node) < pose->m_Count)
+            {
+                target = true;
+                const orvane::math::xform& x = pose->m_X[node];
+                const orvane::math::float4 q = x.q;
+                if (attribute == 1)
+                    scene[0] = x.t.x, scene[1] = x.t.y, scene[2] = x.t.z;
+                else if (attribute == 3)
+                    scene[0] = x.s.x, scene[1] = x.s.y, scene[2] = x.s.z;
+                else if (attribute == 2)
+                    scene[0] = q.x, scene[1] = q.y, scene[2] = q.z, scene[3] = q.w;
+                else if (attribute == 4)
+                {
+                    QuaternionToEuler(q.x, q.y, q.z, q.w, scene);
+                    for (int c = 0; c < 3; ++c)
+                        scene[c] *= 57.295776f;
+                }
+            }
+        }
+        else if (const Transform* t = m_BoundTransformPointers[i])
+        {
+            target = true;
+            const Vector3f p = t->GetLocalPosition(), sc = t->GetLocalScale();
+            const Quaternionf q = t->GetLocalRotation();
+            if (attribute == 1)
+                scene[0] = p.x, scene[1] = p.y, scene[2] = p.z;
+            else if (attribute == 3)
+                scene[0] = sc.x, scene[1] = sc.y, scene[2] = sc.z;
+            else if (attribute == 2)
+                scene[0] = q.x, scene[1] = q.y, scene[2] = q.z, scene[3] = q.w;
+            else if (attribute == 4)
+            {
+                const Vector3f e = QuaternionToEuler(q, kOrderZXY);
+                scene[0] = e.x * 57.295776f, scene[1] = e.y * 57.295776f, scene[2] = e.z * 57.295776f;
+            }
+        }
+        if (target && offset + floats <= m_Bindings->constantValueCount)
+            for (uint64_t c = 0; c < floats && c < 4; ++c)
+                if (std::fabs(m_Bindings->constantValues[offset + c] - scene[c]) > 0.00001f)
+                {
+                    kept = i + 1;
+                    break;
+                }
+        offset += floats;
+    }
+    m_KeptTransformBindings = kept;
+    m_ConstantCurvesSkipped = kept == split;
+    // The dropped bindings write nothing: their transforms are let go unless a kept one has them.
+    for (uint64_t i = kept; i < count; ++i)
+    {
+        if (avatarConstant != nullptr)
+            m_BindingNodes[i] = -1;
+        Transform* t = m_BoundTransformPointers[i];
+        if (t == nullptr)
+            continue;
+        m_BoundTransformPointers[i] = nullptr;
+        m_BoundTransforms[i] = 0;
+        if (std::find(m_BoundTransformPointers.begin(), m_BoundTransformPointers.end(), t) == m_BoundTransformPointers.end() &&
+            Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    }
+    m_OwnTransformBound = std::find(m_BoundTransformPointers.begin(), m_BoundTransformPointers.end(), root) != m_BoundTransformPointers.end();
+}
+
+void Animator::BuildNodeValueIndexes(const orvane::animation::AvatarConstant* avatarConstant)
+{
+    m_NodeValueIndexes.clear();
+    if (avatarConstant == nullptr || avatarConstant->m_AvatarSkeleton.IsNull())
+        return;
+    const orvane::skeleton::Skeleton& skeleton = *avatarConstant->m_AvatarSkeleton;
+    m_NodeValueIndexes.assign(skeleton.m_Count, orvane::animation::SkeletonTQSMap{});
+    // The kept bindings in order, with one running index per kind (positions; rotations, Euler
+    // ones too; scales): each stores its index in the triple of its node, which is the node of
+    // the transform found at its path (with a hierarchy) or the node of its path itself (without).
+    const bool optimised = !m_BindingNodes.empty();
+    const uint32_t counts[4] = {0, m_Defaults->m_PositionCount, m_Defaults->m_QuaternionCount, m_Defaults->m_ScaleCount};
+    uint32_t running[4] = {};
+    for (uint64_t i = 0; i < m_KeptTransformBindings; ++i)
+    {
+        const TransformBinding& b = m_Bindings->transformBindings[i];
+        const int32_t type = TransformValueType(b.attribute);
+        if (type == 0)
+            continue;
+        const uint32_t index = running[type]++;
+        const int32_t node = optimised                               ? m_BindingNodes[i]
+                             : m_BoundTransformPointers[i] != nullptr ? orvane::skeleton::FindSkeletonNodeIndex(skeleton, b.pathHash)
+                                                                      : -1;
+        if (node < 0 || index >= counts[type])
+            continue;
+        orvane::animation::SkeletonTQSMap& triple = m_NodeValueIndexes[static_cast<size_t>(node)];
+        (type == 1 ? triple.m_TIndex : type == 2 ? triple.m_QIndex : triple.m_SIndex) = static_cast<int32_t>(index);
+    }
 }
 
 void Animator::BindAvatar(const std::vector<std::pair<uint32_t, Transform*>>& paths)
@@ -660,39 +818,56 @@ void Animator::BindSkeletonPose(const orvane::animation::AvatarConstant& constan
     m_SkeletonAffine[0] = AllocAffinePose(skeleton, m_Allocator);
     m_SkeletonAffine[1] = AllocAffinePose(skeleton, m_Allocator);
     m_SkeletonMatrices.assign(skeleton.m_Count, Matrix4x4f::identity);
-    // A node's scale is written where it or a non-root ancestor has an animated scale (parents
-    // come first).
+    // A node's scale is written where it or an ancestor has an animated scale (parents come
+    // first); a human avatar's bones never take one (the human pose drives them).
+    const int32_t* reverse = constant.m_HumanSkeletonReverseIndexCount == skeleton.m_Count ? constant.m_HumanSkeletonReverseIndexArray.Get() : nullptr;
+    const Avatar* avatar = m_Avatar.Get();
+    const bool human = avatar != nullptr && avatar->IsHuman() && reverse != nullptr;
     for (uint32_t n = 1; n < skeleton.m_Count; ++n)
     {
         const int32_t parent = skeleton.m_Node[n].m_ParentId;
-        if (parent > 0 && m_NodeScaleAnimated[static_cast<size_t>(parent)] != 0)
+        if (human && reverse[n] != -1)
+            m_NodeScaleAnimated[n] = 0;
+        else if (parent >= 0 && m_NodeScaleAnimated[static_cast<size_t>(parent)] != 0)
             m_NodeScaleAnimated[n] = 1;
     }
     // The exposed transforms: the game object's children, each standing for the first node whose
-    // name id is its name's (the node ids, paths below the root, for an avatar without names).
+    // name id is its name's (the node ids, paths below the root, for an avatar without names), and
+    // taking the pose of its skinned mesh's root bone when the skeleton has that bone.
     GameObject* go = GetGameObjectPtr();
     Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
-    const bool named = constant.m_SkeletonNameIDCount == skeleton.m_Count && !constant.m_SkeletonNameIDArray.IsNull();
-    const uint32_t* ids = named ? constant.m_SkeletonNameIDArray.Get() : skeleton.m_ID.Get();
+    const AnimationRendererServices* services = GetAnimationRendererServices();
     for (size_t c = 0; root != nullptr && c < root->GetChildrenCount(); ++c)
     {
         Transform& child = root->GetChild(c);
-        const char* name = child.GetGameObject().GetName();
-        const uint32_t id = CRC32::Compute(name, std::strlen(name));
-        const uint32_t* at = std::find(ids, ids + skeleton.m_Count, id);
-        if (at == ids + skeleton.m_Count || at == ids)
+        const int32_t node = SkeletonNodeOfWalkEntry(constant, child.GetGameObject().GetName());
+        int32_t poseNode = node;
+        uint32_t rootBone = 0;
+        if (services != nullptr && services->getSkinnedRootBoneHash != nullptr &&
+            services->getSkinnedRootBoneHash(child.GetGameObject(), rootBone))
+            if (const int32_t bone = orvane::skeleton::FindSkeletonNodeIndex(skeleton, rootBone); bone > 0)
+                poseNode = bone;
+        if (poseNode <= 0)
             continue;
-        m_ExposedTransforms.emplace_back(&child, static_cast<int32_t>(at - ids));
+        m_ExposedTransforms.push_back({&child, node, poseNode});
         if (!Object::HasEvent(&child, &Animator::OnBoundTransformEvent, this))
             Object::AddEvent(&child, &Animator::OnBoundTransformEvent, this);
     }
 }
 
+int32_t Animator::GetExposedPoseNode(const Transform& transform) const
+{
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
+        if (exposed.transform == &transform)
+            return exposed.poseNode;
+    return -1;
+}
+
 void Animator::ReleaseSkeletonPose()
 {
-    for (const auto& [t, node] : m_ExposedTransforms)
-        if (t != nullptr && Object::HasEvent(t, &Animator::OnBoundTransformEvent, this))
-            Object::RemoveEvent(t, &Animator::OnBoundTransformEvent, this);
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
+        if (exposed.transform != nullptr && Object::HasEvent(exposed.transform, &Animator::OnBoundTransformEvent, this))
+            Object::RemoveEvent(exposed.transform, &Animator::OnBoundTransformEvent, this);
     m_ExposedTransforms.clear();
     orvane::skeleton::FreeXformPose(m_SkeletonLocal, m_Allocator);
     orvane::skeleton::FreeXformPose(m_SkeletonGlobal, m_Allocator);
@@ -742,6 +917,7 @@ void Animator::ReleaseBindings()
     m_ObjectCurves.clear();
     m_ObjectCurveTypes.clear();
     m_EvaluationConstant = AnimationEvaluationConstant{};
+    m_NodeValueIndexes.clear();
 }
 
 void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t eventKind)
@@ -756,9 +932,9 @@ void Animator::OnBoundTransformEvent(void* userData, void* sender, int32_t event
     for (Transform*& t : self.m_AvatarTransforms)
         if (t != nullptr && static_cast<const Object*>(t) == gone)
             t = nullptr;
-    for (auto& exposed : self.m_ExposedTransforms)
-        if (exposed.first != nullptr && static_cast<const Object*>(exposed.first) == gone)
-            exposed.first = nullptr;
+    for (ExposedTransform& exposed : self.m_ExposedTransforms)
+        if (exposed.transform != nullptr && static_cast<const Object*>(exposed.transform) == gone)
+            exposed.transform = nullptr;
 }
 
 void Animator::OnBoundTargetGone(Object& target)
@@ -1516,28 +1692,15 @@ void Animator::WriteSkeletonPose(AnimatorJobEntry& entry)
     const orvane::animation::AvatarConstant* constant = m_SkeletonConstant;
     const orvane::skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
     orvane::skeleton::SkeletonPose& local = *m_SkeletonLocal;
-    if (const orvane::skeleton::SkeletonPose* rest = constant->m_AvatarSkeletonPose.Get())
+    // The evaluated values into their nodes through the node triples, the avatar's skeleton pose
+    // where no value drives a part; a human animator's retargeted skeleton below the root.
+    VEXRA_ASSERT(m_NodeValueIndexes.size() == skeleton.m_Count);
+    const orvane::skeleton::SkeletonPose* rest = constant->m_AvatarSkeletonPose.Get();
+    if (rest != nullptr && rest->m_Count == local.m_Count)
         orvane::skeleton::CopyXformPose(*rest, local);
-    // The evaluated values into their nodes; a human animator's retargeted skeleton below the root.
-    const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
-    uint32_t counters[4] = {};
-    for (size_t i = 0; i < m_BindingNodes.size(); ++i)
-    {
-        const int32_t type = TransformValueType(m_Bindings->transformBindings[i].attribute);
-        if (type == 0)
-            continue;
-        const uint32_t index = counters[type]++;
-        const int32_t node = m_BindingNodes[i];
-        if (node < 0)
-            continue;
-        orvane::math::xform& x = local.m_X[node];
-        if (type == 1 && index < values.m_PositionCount)
-            x.t = values.m_PositionValues[index];
-        else if (type == 2 && index < values.m_QuaternionCount)
-            x.q = values.m_QuaternionValues[index];
-        else if (type == 3 && index < values.m_ScaleCount)
-            x.s = values.m_ScaleValues[index];
-    }
+    orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
+    const orvane::animation::TransformValues evaluated{values.m_PositionValues.Get(), values.m_QuaternionValues.Get(), values.m_ScaleValues.Get()};
+    orvane::animation::ValuesToSkeletonPose(skeleton, local, evaluated, m_NodeValueIndexes.data(), local, nullptr, 0);
     if (entry.human && m_AvatarWorkspace != nullptr && m_AvatarWorkspace->skeletonPose != nullptr &&
         m_AvatarWorkspace->skeletonPose->m_Count == local.m_Count)
         for (uint32_t n = 1; n < local.m_Count; ++n)
@@ -1558,14 +1721,15 @@ void Animator::WriteSkeletonPose(AnimatorJobEntry& entry)
                          m_SkeletonMatrices.data());
     // The exposed transforms, relative to the root.
     const orvane::skeleton::SkeletonPose& global = *m_SkeletonGlobal;
-    for (const auto& [t, node] : m_ExposedTransforms)
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
     {
+        Transform* t = exposed.transform;
         if (t == nullptr || t == entry.own)
             continue;
-        const orvane::math::xform x = orvane::math::InverseCompose(global.m_X[0], global.m_X[node]);
+        const orvane::math::xform x = orvane::math::InverseCompose(global.m_X[0], global.m_X[exposed.poseNode]);
         t->SetLocalPositionWithoutNotification(ToVector(x.t));
         t->SetLocalRotationWithoutNotification(NormalizeSafe(ToQuaternion(x.q)));
-        if (m_NodeScaleAnimated[static_cast<size_t>(node)] != 0)
+        if (exposed.node >= 0 && m_NodeScaleAnimated[static_cast<size_t>(exposed.node)] != 0)
             t->SetLocalScaleWithoutNotification(ToVector(x.s));
     }
     if (m_AvatarMemory != nullptr)

@@ -30,6 +30,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -295,8 +296,21 @@ public:
     };
     bool GetSkeletonGlobalPose(int32_t node, SkeletonGlobalPose& pose) const;
     static void ReleaseSkeletonPoseCopy(SkeletonGlobalPose& pose);
+    // The transform bindings the write pass writes, and whether the constant-curve optimisation
+    // dropped every constant one (tests).
+    uint64_t GetKeptTransformBindingCount() const { return m_KeptTransformBindings; }
+    bool AreConstantCurvesSkipped() const { return m_ConstantCurvesSkipped; }
+    // Per avatar skeleton node the value indexes of the kept transform bindings that drive its
+    // position, rotation and scale (-1: none), in both forms; empty without an avatar skeleton.
+    // The root-motion bone's compensation and the skeleton pose of an animator without its
+    // hierarchy read the values through them.
+    const std::vector<orvane::animation::SkeletonTQSMap>& GetNodeValueIndexes() const { return m_NodeValueIndexes; }
+    // The default values read at bind time (null while unbound; tests).
+    const orvane::animation::ValueArray* GetDefaultValues() const { return m_Defaults; }
     // The exposed transforms written from the skeleton pose (tests).
     size_t GetExposedTransformCount() const { return m_ExposedTransforms.size(); }
+    // The node whose pose the exposed transform takes, -1 when it is not exposed (tests).
+    int32_t GetExposedPoseNode(const Transform& transform) const;
     void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     bool IsInTransition(int32_t layer) const;
 
@@ -383,6 +397,9 @@ private:
     bool AnyTrackedRendererVisible() const;
     void SendCullingState();
     void BindController();
+    void KeepVaryingTransformBindings(const orvane::animation::AvatarConstant* avatarConstant, const Transform* root);
+    // The node triples of the kept transform bindings over the avatar's skeleton (none without one).
+    void BuildNodeValueIndexes(const orvane::animation::AvatarConstant* avatarConstant);
     void ReleaseBindings();
     // Without a transform hierarchy: the skeleton pose records and the exposed transforms.
     void BindSkeletonPose(const orvane::animation::AvatarConstant& constant);
@@ -445,6 +462,13 @@ private:
     // event 2), so a job never meets a freed one.
     std::vector<Transform*> m_BoundTransformPointers;
     bool m_OwnTransformBound = false;  // a transform binding names the animator's own transform
+    // With the constant clip sampling optimisation: the transform bindings written (those past
+    // them have one value in every clip, the scene's), and whether none of the constant ones is.
+    uint64_t m_KeptTransformBindings = 0;
+    bool m_ConstantCurvesSkipped = false;
+    // One triple per avatar skeleton node (GetNodeValueIndexes): the evaluation constant's
+    // avatarValueIndexes.
+    std::vector<orvane::animation::SkeletonTQSMap> m_NodeValueIndexes;
     std::vector<BoundCurve> m_FloatCurves;
     // The object-reference curves (the set's object bindings) and the class each field refers to.
     std::vector<BoundCurve> m_ObjectCurves;
@@ -466,7 +490,13 @@ private:
     orvane::skeleton::SkeletonPose* m_SkeletonGlobal = nullptr;
     orvane::skeleton::AffinePose* m_SkeletonAffine[2] = {nullptr, nullptr};
     std::vector<Matrix4x4f> m_SkeletonMatrices;
-    std::vector<std::pair<Transform*, int32_t>> m_ExposedTransforms;
+    struct ExposedTransform
+    {
+        Transform* transform = nullptr;
+        int32_t node = -1;      // the node of the transform's name, -1 none (its scale flag)
+        int32_t poseNode = -1;  // the node whose pose it takes: its skinned mesh's root bone, else node
+    };
+    std::vector<ExposedTransform> m_ExposedTransforms;
     bool m_StabilizeFeet = false;
     float m_FeetPivotActive = 1.0f;
     int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/AnimationEvaluation/AnimationMath.h"
 #include "Runtime/AnimationEvaluation/BlobTransfer.h"
 #include "Runtime/AnimationEvaluation/HumanNames.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -269,6 +271,35 @@ animation::AvatarConstant* BuildConstant(const SourceAvatar& a, memory::Allocato
     };
     if (!a.rootMotion.empty() && (!keptNode(a.rootMotion, c->m_RootMotionBoneIndex) || c->m_RootMotionBoneIndex < 0))
         return error = Format("rootmotion: %s is not a kept node", a.rootMotion.c_str()), nullptr;
+    // The root-motion chain: the nodes from the root down to the bone, the bone last, with their
+    // rest poses and avatar nodes; the bone's rest placement on the root.
+    if (c->m_RootMotionBoneIndex >= 0)
+    {
+        std::vector<int32_t> chainNodes;
+        for (int32_t n = c->m_RootMotionBoneIndex; n != -1; n = s->m_Node[n].m_ParentId)
+            chainNodes.insert(chainNodes.begin(), n);
+        const uint32_t d = uint32_t(chainNodes.size());
+        skeleton::Skeleton* chain = skeleton::AllocSkeleton(d, 0, allocator);
+        skeleton::SkeletonPose* chainPose = chain == nullptr ? nullptr : skeleton::AllocXformPose(*chain, allocator);
+        int32_t* toAvatar = blob::NewBlobElements<int32_t>(&allocator, d);
+        if (chainPose == nullptr || toAvatar == nullptr)
+            return error = "out of memory for the root-motion chain", nullptr;
+        math::xform placement = pose->m_X[0];
+        for (uint32_t i = 0; i < d; ++i)
+        {
+            chain->m_Node[i].m_ParentId = int32_t(i) - 1;
+            chain->m_ID[i] = s->m_ID[chainNodes[i]];
+            chainPose->m_X[i] = pose->m_X[chainNodes[i]];
+            toAvatar[i] = chainNodes[i];
+            if (i > 0)
+                placement = math::Compose(placement, chainPose->m_X[i]);
+        }
+        c->m_RootMotionBoneX = placement;
+        c->m_RootMotionSkeleton.Set(chain);
+        c->m_RootMotionSkeletonPose.Set(chainPose);
+        c->m_RootMotionSkeletonIndexCount = d;
+        c->m_RootMotionSkeletonIndexArray.Set(toAvatar);
+    }
     if (a.bones.empty())
         return c;
 

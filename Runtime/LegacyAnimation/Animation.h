@@ -86,6 +86,10 @@ struct AnimationRendererServices
     void (*setMaterialVectorComponent)(Object& renderer, int32_t slot, int32_t propertyID, int32_t component, float value);
     void (*setMaterialScaleOffsetComponent)(Object& renderer, int32_t slot, int32_t propertyID, int32_t component,
                                             float value);
+    // The root-bone name hash ("m_RootBoneNameHash") of the mesh of the game object's skinned mesh
+    // renderer; false when the game object has no skinned mesh renderer or it has no mesh. Null:
+    // no renderer answers (an animator's exposed transforms then take their own nodes' poses).
+    bool (*getSkinnedRootBoneHash)(GameObject& gameObject, uint32_t& hash);
 };
 void SetAnimationRendererServices(const AnimationRendererServices* services);
 const AnimationRendererServices* GetAnimationRendererServices();

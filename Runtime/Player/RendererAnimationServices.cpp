@@ -2,6 +2,8 @@
 
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
 
 namespace
 {
@@ -47,8 +49,18 @@ void SetScaleOffsetComponent(Object& renderer, int32_t slot, int32_t propertyID,
         material->SetTextureScaleAndOffsetIndexed(propertyID, component, value);
 }
 
-constexpr AnimationRendererServices kServices = {&FindRenderer, &IsVisible, &MaterialCount,
-                                                 &SetFloat, &SetVectorComponent, &SetScaleOffsetComponent};
+bool SkinnedRootBoneHash(GameObject& gameObject, uint32_t& hash)
+{
+    const SkinnedMeshRenderer* renderer = gameObject.QueryComponent<SkinnedMeshRenderer>();
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (mesh == nullptr)
+        return false;
+    hash = mesh->GetRootBoneNameHash();
+    return true;
+}
+
+constexpr AnimationRendererServices kServices = {&FindRenderer, &IsVisible, &MaterialCount, &SetFloat,
+                                                 &SetVectorComponent, &SetScaleOffsetComponent, &SkinnedRootBoneHash};
 }  // namespace
 
 const AnimationRendererServices& GetRendererAnimationServices()

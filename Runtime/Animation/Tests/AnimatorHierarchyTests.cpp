@@ -3,8 +3,10 @@
 // immediate write when one becomes visible, paused sources, renderers that go away).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -1491,17 +1493,22 @@ namespace
 {
 // The cube's chain as a generic avatar ("Rig": the root, Bone1 at y 1, Bone2 at 2, Bone3 at 3), so
 // a cube keeping its hierarchy and one without it animate alike.
-Avatar* MakeChainAvatar(std::vector<Object*>& objects)
+Avatar* MakeSourceAvatar(std::vector<Object*>& objects, std::initializer_list<const char*> source)
 {
     Avatar* avatar = Object::Produce<Avatar>();
     objects.push_back(avatar);
     std::vector<std::pair<int, std::string>> lines;
     int n = 0;
-    for (const char* line : {"name Rig", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 2 0", "node Bone3 Bone2 0 3 0"})
+    for (const char* line : source)
         lines.emplace_back(++n, line);
     core::string error;
     EXPECT_TRUE(ReadAvatarSource(lines, *avatar, error)) << error.c_str();
     return avatar;
+}
+
+Avatar* MakeChainAvatar(std::vector<Object*>& objects)
+{
+    return MakeSourceAvatar(objects, {"name Rig", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 2 0", "node Bone3 Bone2 0 3 0"});
 }
 
 // Bone1 turns a quarter about z over a second, Bone1/Bone2 slides along x by 1 and Bone3 grows to
@@ -1694,6 +1701,278 @@ TEST_F(AnimatorHierarchyTest, TheSkinningJobGivesTheKeptHierarchysMatricesFromTh
             ExpectMatrixNear(Matrix4x4f::identity, m, 0.0f, "no pose");
     }
     mesh->Release();
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+// One clip on a cube keeping its chain and on one without it, whose Bone2 sits right below the
+// cube beside a skinned "Body" rooted at Bone1 and a skinned "Cloth" rooted at a bone the avatar
+// lacks: the optimised animator binds the curve of Bone1/Bone2's receiver on the exposed Bone2
+// (the node of the path, found by its name), writes Bone2 where the kept one stands, and writes
+// Body from Bone1's node; Cloth, of no node, is not exposed.
+TEST_F(AnimatorHierarchyTest, WithoutItsHierarchyCurvesBindOnTheExposedBonesAndASkinnedMeshTakesItsRootBone)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeChainAvatar(objects);
+    const uint32_t enabled = CRC32::Compute("m_Enabled", 9);
+    AnimationClip* clip = ProduceClipFromSource(
+        Format("name bendAndToggle\nmuscle 0 1\nloop 0\ndense 2 8 1 0  0 0 0 1  0 1 0  1  0 0 0.70710678 0.70710678  1 1 0  0\n"
+               "delta 0 0\ndelta 0 0\ndelta 0 0.70710678\ndelta 1 0.70710678\ndelta 0 1\ndelta 1 1\ndelta 0 0\ndelta 1 0\n"
+               "binding %u 2 4 0 0\nbinding %u 1 4 0 0\nbinding %u %u 1900041 0 0\n",
+               PathHash("Bone1"), PathHash("Bone1/Bone2"), PathHash("Bone1/Bone2"), enabled)
+            .c_str());
+    ASSERT_NE(clip, nullptr);
+    controller = OneStateController("BendAndToggle", KeepClip(clip));
+
+    Animator& kept = AnimatedCube(controller);
+    for (const char* path : {"Bone1", "Bone1/Bone2", "Bone1/Bone2/Bone3"})
+        BoneOf(kept, path).SetLocalPosition(Vector3f(0, 1, 0));
+    Animator& optimised = AnimatedCube(controller);
+    Transform& cube = *optimised.GetGameObject().QueryComponent<Transform>();
+    Transform& bone2 = BoneOf(optimised, "Bone1/Bone2");
+    bone2.SetParent(&cube);
+    std::vector<Transform*> skinned;
+    for (const char* name : {"Body", "Cloth"})
+    {
+        GameObject* go = CreateGameObject(name);
+        go->QueryComponent<Transform>()->SetParent(&cube);
+        auto* skin = static_cast<TestRenderer*>(AddComponent(*go, TestRenderer::GetClassTypeStatic()));
+        skin->skinned = true;
+        skin->rootBoneHash = PathHash(name[0] == 'B' ? "Bone1" : "Nowhere");
+        skinned.push_back(go->QueryComponent<Transform>());
+    }
+    Behaviour* receivers[2];
+    receivers[0] = static_cast<Behaviour*>(AddComponent(BoneOf(kept, "Bone1/Bone2").GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    receivers[1] = static_cast<Behaviour*>(AddComponent(bone2.GetGameObject(), TestMoveReceiver::GetClassTypeStatic()));
+    optimised.SetAvatar(avatar);
+    optimised.SetHasTransformHierarchy(false);
+    kept.Rebind();
+    ASSERT_TRUE(kept.IsInitialized());
+    ASSERT_TRUE(optimised.IsInitialized());
+
+    EXPECT_EQ(optimised.GetExposedPoseNode(BoneOf(optimised, "Bone1")), 1);
+    EXPECT_EQ(optimised.GetExposedPoseNode(bone2), 2);
+    EXPECT_EQ(optimised.GetExposedPoseNode(*skinned[0]), 1);
+    EXPECT_EQ(optimised.GetExposedPoseNode(*skinned[1]), -1);
+    for (Animator* animator : {&kept, &optimised})
+    {
+        size_t bound = 0;
+        for (const BoundCurve& curve : animator->GetBoundFloatCurves())
+            bound += curve.bindType != 0 ? 1 : 0;
+        EXPECT_EQ(bound, 1u);
+    }
+
+    for (int frame = 1; frame <= 11; ++frame)
+    {
+        for (Animator* animator : {&kept, &optimised})
+            animator->Update(0.1f);
+        EXPECT_EQ(receivers[1]->GetEnabled(), receivers[0]->GetEnabled()) << "frame " << frame;
+        const Vector3f at = BoneOf(kept, "Bone1/Bone2").GetPosition(), written = bone2.GetPosition();
+        EXPECT_NEAR(written.x, at.x, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(written.y, at.y, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(skinned[0]->GetLocalRotation().z, BoneOf(kept, "Bone1").GetLocalRotation().z, 1e-5f) << "frame " << frame;
+    }
+    EXPECT_FALSE(receivers[1]->GetEnabled());
+    EXPECT_GT(skinned[0]->GetLocalRotation().z, 0.3f);
+    optimised.SetAvatar(nullptr);
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+// The constant-curve optimisation: Bone1 slides (varying), Bone1/Bone2 and Bone1/Bone2/Bone3 hold
+// constant positions. Where the constants are the scene's (the kept chain's transforms, the
+// optimised cube's avatar pose: both at (0, 1, 0)) within 0.00001 the constant bindings are
+// dropped and a bone a script moves stays where it was put; a constant off by 0.0001 keeps the
+// bindings up to it, alike in both forms. An Euler constant compares in degrees.
+TEST_F(AnimatorHierarchyTest, ConstantCurvesThatMatchTheSceneAreNotWritten)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeChainAvatar(objects);
+    // The constants in the set's order (by path id within a kind).
+    const uint32_t bone2 = PathHash("Bone1/Bone2"), bone3 = PathHash("Bone1/Bone2/Bone3");
+    const uint64_t bone3Rank = bone3 < bone2 ? 0 : 1;
+    struct Case
+    {
+        const char* what;
+        float bone3y;
+        uint64_t kept;
+    } cases[] = {
+        {"all match", 1.0f, 1},
+        {"within 0.00001", 1.000005f, 1},
+        {"off by 0.0001", 1.0001f, 1 + bone3Rank + 1},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = KeepClip(ProduceClipFromSource(
+            Format("name still\nmuscle 0 1\nloop 0\ndense 2 3 1 0  0 1 0  1 1 0\ndelta 0 1\ndelta 1 1\ndelta 0 0\n"
+                   "constants 0 1 0  0 %.7f 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\nbinding %u 1 4 0 0\n",
+                   c.bone3y, PathHash("Bone1"), bone2, bone3)
+                .c_str()));
+        ASSERT_NE(clip, nullptr);
+        AnimatorController* made = OneStateController("Still", clip);
+        controllers.push_back(made);
+        Animator& kept = AnimatedCube(made);
+        for (const char* path : {"Bone1", "Bone1/Bone2", "Bone1/Bone2/Bone3"})
+            BoneOf(kept, path).SetLocalPosition(Vector3f(0, 1, 0));
+        kept.Rebind();
+        Animator& optimised = AnimatedCube(made);
+        optimised.SetAvatar(avatar);
+        optimised.SetHasTransformHierarchy(false);
+        ASSERT_TRUE(kept.IsInitialized()) << c.what;
+        ASSERT_TRUE(optimised.IsInitialized()) << c.what;
+        for (Animator* animator : {&kept, &optimised})
+        {
+            EXPECT_EQ(animator->GetKeptTransformBindingCount(), c.kept) << c.what;
+            EXPECT_EQ(animator->AreConstantCurvesSkipped(), c.kept == 1) << c.what;
+        }
+        // A dropped binding leaves its bone to the script; a kept one writes it back.
+        kept.Update(0.25f);
+        EXPECT_EQ(kept.GetKeptTransformBindingCount(), c.kept) << c.what;
+        BoneOf(kept, "Bone1/Bone2").SetLocalPosition(Vector3f(5, 5, 5));
+        kept.Update(0.25f);
+        EXPECT_NEAR(BoneOf(kept, "Bone1").GetLocalPosition().x, 0.5f, 1e-5f) << c.what;
+        EXPECT_EQ(BoneOf(kept, "Bone1/Bone2").GetLocalPosition().x, c.kept > 1 + bone3Rank && bone3Rank == 1 ? 0.0f : 5.0f) << c.what;
+        optimised.SetAvatar(nullptr);
+    }
+
+    // An Euler rotation held constant at 30 degrees about y matches a bone turned so.
+    AnimationClip* clip = KeepClip(ProduceClipFromSource(
+        Format("name turned\nmuscle 0 1\nloop 0\ndense 2 3 1 0  0 1 0  1 1 0\ndelta 0 1\ndelta 1 1\ndelta 0 0\n"
+               "constants 0 30 0\nbinding %u 1 4 0 0\nbinding %u 4 4 0 0\n",
+               PathHash("Bone1"), bone2)
+            .c_str()));
+    ASSERT_NE(clip, nullptr);
+    AnimatorController* made = OneStateController("Turned", clip);
+    controllers.push_back(made);
+    Animator& turned = AnimatedCube(made);
+    BoneOf(turned, "Bone1/Bone2").SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 30.0f * 0.017453292f));
+    turned.Rebind();
+    ASSERT_TRUE(turned.IsInitialized());
+    EXPECT_EQ(turned.GetKeptTransformBindingCount(), 1u);
+    EXPECT_TRUE(turned.AreConstantCurvesSkipped());
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+// The node triples: Bone1 has a position and a rotation curve, Bone1/Bone2/Bone3 a position and a
+// scale curve, Bone1/Extra (no skeleton node) a position curve, the root and Bone2 none. Each
+// triple holds its node's running index of the kind (positions by path id), -1 where no curve
+// drives a part. With a hierarchy a curve whose path has no transform leaves its node at -1;
+// without one the node is found from the path alone and its defaults are the avatar's skeleton
+// pose; without an avatar there are none.
+TEST_F(AnimatorHierarchyTest, TheNodeTriplesHoldTheValueIndexesOfEachBonesCurves)
+{
+    std::vector<Object*> objects;
+    Avatar* avatar = MakeSourceAvatar(objects, {"name Rig", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 3 0",
+                                                "node Bone3 Bone2 0.5 6 0"});
+    const uint32_t bone1 = PathHash("Bone1"), bone3 = PathHash("Bone1/Bone2/Bone3"), extra = PathHash("Bone1/Extra");
+    auto rank = [&](uint32_t hash) {
+        return static_cast<int32_t>((bone1 < hash ? 1 : 0) + (bone3 < hash ? 1 : 0) + (extra < hash ? 1 : 0));
+    };
+    AnimationClip* clip = KeepClip(ProduceClipFromSource(
+        Format("name chain\nmuscle 0 1\nloop 0\ndense 2 16 1 0  0 1 0  0 0 0 1  0 1 0  1 1 1  0 0 0  "
+               "1 1 0  0 0 0 1  1 1 0  2 2 2  1 0 0\n"
+               "binding %u 1 4 0 0\nbinding %u 2 4 0 0\nbinding %u 1 4 0 0\nbinding %u 3 4 0 0\nbinding %u 1 4 0 0\n",
+               bone1, bone1, bone3, bone3, extra)
+            .c_str()));
+    ASSERT_NE(clip, nullptr);
+    controller = OneStateController("Chain", clip);
+    using Triple = std::array<int32_t, 3>;
+    const Triple none{-1, -1, -1}, first{rank(bone1), 0, -1}, third{rank(bone3), -1, 0};
+    struct Case
+    {
+        const char* what;
+        bool avatar, hierarchy, bone3Gone;
+        std::vector<Triple> triples;
+    } cases[] = {
+        {"hierarchy", true, true, false, {none, first, none, third}},
+        {"hierarchy without Bone3", true, true, true, {none, first, none, none}},
+        {"without the hierarchy", true, false, true, {none, first, none, third}},
+        {"no avatar", false, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = AnimatedCube(controller);
+        GameObject* extraBone = CreateGameObject("Extra");
+        extraBone->QueryComponent<Transform>()->SetParent(&BoneOf(animator, "Bone1"));
+        if (c.bone3Gone)
+            DestroyGameObjectHierarchy(BoneOf(animator, "Bone1/Bone2/Bone3").GetGameObject());
+        if (c.avatar)
+            animator.SetAvatar(avatar);
+        animator.SetHasTransformHierarchy(c.hierarchy);
+        ASSERT_TRUE(animator.IsInitialized()) << c.what;
+        std::vector<Triple> triples;
+        for (const orvane::animation::SkeletonTQSMap& t : animator.GetNodeValueIndexes())
+            triples.push_back({t.m_TIndex, t.m_QIndex, t.m_SIndex});
+        EXPECT_EQ(triples, c.triples) << c.what;
+        if (!c.hierarchy)
+        {
+            // The defaults of the driven parts are the avatar's local pose; Extra's stays zero.
+            const orvane::animation::ValueArray& defaults = *animator.GetDefaultValues();
+            const orvane::math::float3 p1 = defaults.m_PositionValues[rank(bone1)], p3 = defaults.m_PositionValues[rank(bone3)];
+            const orvane::math::float3 pExtra = defaults.m_PositionValues[rank(extra)];
+            EXPECT_NEAR(p1.y, 1.0f, 1e-6f) << c.what;
+            EXPECT_NEAR(p3.x, 0.5f, 1e-6f) << c.what;
+            EXPECT_NEAR(p3.y, 3.0f, 1e-6f) << c.what;
+            EXPECT_EQ(pExtra.x + pExtra.y + pExtra.z, 0.0f) << c.what;
+            EXPECT_NEAR(defaults.m_QuaternionValues[0].w, 1.0f, 1e-6f) << c.what;
+            EXPECT_NEAR(defaults.m_ScaleValues[0].x, 1.0f, 1e-6f) << c.what;
+            // The evaluated values reach the skeleton through the triples: Bone3 (no transform)
+            // still drives the pose the skinning reads.
+            animator.Update(0.5f);
+            Animator::SkeletonGlobalPose pose;
+            ASSERT_TRUE(animator.GetSkeletonGlobalPose(3, pose)) << c.what;
+            EXPECT_NEAR(pose.matrices[3].GetPosition().x, 1.0f, 1e-4f) << c.what << ": Bone1 at 0.5 and Bone3 at 0.5 along x";
+            Animator::ReleaseSkeletonPoseCopy(pose);
+        }
+        animator.SetAvatar(nullptr);
+    }
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+// A generic avatar whose root-motion bone is Bone1: the clip moves Bone1 along x and its root
+// motion carries the root as far. Through the animator the motion moves from the bone to the
+// root: Bone1 stays at its local x 0 while the cube travels, and so stands in the world where the
+// clip puts it; without the root-motion bone the bone travels on top of the moved root.
+TEST_F(AnimatorHierarchyTest, AGenericRootMotionBoneGivesItsMotionToTheRoot)
+{
+    std::vector<Object*> objects;
+    Avatar* withBone = MakeSourceAvatar(objects, {"name Mover", "node Root - 0 0 0", "node Bone1 Root 0 1 0", "node Bone2 Bone1 0 2 0",
+                                                  "node Bone3 Bone2 0 3 0", "rootmotion Bone1"});
+    Avatar* withoutBone = MakeChainAvatar(objects);
+    ASSERT_EQ(withBone->GetAvatarConstant()->m_RootMotionBoneIndex, 1);
+    AnimationClip* clip = KeepClip(ProduceClipFromSource(
+        Format("name carry\nmuscle 0 1\nloop 0\ndense 2 4 1 0  0 1 0 0  1 1 0 1\nindex 7 3\n"
+               "binding %u 1 4 0 0\nbinding 0 1001 95 8 0\n",
+               PathHash("Bone1"))
+            .c_str()));
+    ASSERT_NE(clip, nullptr);
+    controller = OneStateController("Carry", clip);
+    struct Case
+    {
+        const char* what;
+        Avatar* avatar;
+        float boneX;  // Bone1's local x at the clip's half
+    } cases[] = {
+        {"root-motion bone", withBone, 0.0f},
+        {"no root-motion bone", withoutBone, 0.5f},
+        {"no avatar", nullptr, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = AnimatedCube(controller);
+        animator.SetApplyRootMotion(true);
+        animator.SetAvatar(c.avatar);
+        ASSERT_TRUE(animator.IsInitialized()) << c.what;
+        animator.Update(0.25f);
+        animator.Update(0.25f);
+        Transform& cube = *animator.GetGameObject().QueryComponent<Transform>();
+        EXPECT_NEAR(cube.GetPosition().x, 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(BoneOf(animator, "Bone1").GetLocalPosition().x, c.boneX, 1e-4f) << c.what;
+        EXPECT_NEAR(BoneOf(animator, "Bone1").GetLocalPosition().y, 1.0f, 1e-4f) << c.what;
+        animator.SetAvatar(nullptr);
+    }
     for (Object* object : objects)
         Object::Delete(object);
 }

@@ -155,6 +155,15 @@ TEST_F(AvatarSourceTest, TheFixtureFileHoldsAGenericRigAndAHumanoid)
     EXPECT_FALSE(avatars[0]->IsHuman());
     EXPECT_EQ(generic->m_AvatarSkeleton->m_Count, 4u);
     EXPECT_EQ(generic->m_RootMotionBoneIndex, 1);
+    // The root-motion chain: the root, then Body at its rest place, each with its avatar node.
+    ASSERT_FALSE(generic->m_RootMotionSkeleton.IsNull());
+    EXPECT_EQ(generic->m_RootMotionSkeleton->m_Count, 2u);
+    EXPECT_EQ(generic->m_RootMotionSkeleton->m_ID[1], generic->m_AvatarSkeleton->m_ID[1]);
+    ASSERT_EQ(generic->m_RootMotionSkeletonIndexCount, 2u);
+    EXPECT_EQ(generic->m_RootMotionSkeletonIndexArray[0], 0);
+    EXPECT_EQ(generic->m_RootMotionSkeletonIndexArray[1], 1);
+    EXPECT_NEAR(generic->m_RootMotionSkeletonPose->m_X[1].t.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(generic->m_RootMotionBoneX.t.y, 1.0f, 1e-6f);
     EXPECT_EQ(generic->m_AvatarSkeleton->m_AxesArray[1].m_Type, 3u);
 
     const animation::AvatarConstant* humanoid = avatars[1]->GetAvatarConstant();

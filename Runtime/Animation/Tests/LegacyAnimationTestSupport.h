@@ -30,6 +30,9 @@ public:
 
     bool visible = false;
     int32_t materialCount = 1;
+    // A skinned renderer's mesh root-bone name hash (the services' getSkinnedRootBoneHash).
+    bool skinned = false;
+    uint32_t rootBoneHash = 0;
     struct Write
     {
         int32_t slot;
@@ -216,8 +219,16 @@ protected:
     {
         static_cast<TestRenderer&>(r).writes.push_back({slot, id, 12, c, v});
     }
-    static constexpr AnimationRendererServices kRendererServices = {&FindRenderer,  &IsVisible, &MaterialCount,
-                                                                    &SetFloat,      &SetVector, &SetScaleOffset};
+    static bool SkinnedRootBoneHash(GameObject& go, uint32_t& hash)
+    {
+        const TestRenderer* r = go.QueryComponent<TestRenderer>();
+        if (r == nullptr || !r->skinned)
+            return false;
+        hash = r->rootBoneHash;
+        return true;
+    }
+    static constexpr AnimationRendererServices kRendererServices = {&FindRenderer, &IsVisible,      &MaterialCount,      &SetFloat,
+                                                                    &SetVector,    &SetScaleOffset, &SkinnedRootBoneHash};
 
     TimeManager* m_Time = nullptr;
     GameObject* m_Cube = nullptr;
