@@ -108,11 +108,11 @@ TEST_F(AnimationRecordsManaged, CurveFactoriesAndTheKeyframesTangentMode)
     EXPECT_FLOAT_EQ(ease->Evaluate(0.5f), 0.5f);
     EXPECT_EQ(ease->get_Item(1).m_InTangent, 0.0f);
     // Equal times: the slope is not finite, and no error is raised.
-    VexraEngine::AnimationCurve* flat = VexraEngine::AnimationCurve::Create(cv::Array<VexraEngine::Keyframe>::New(0));
-    (void)flat;
-    const float slope = (3.0f - 1.0f) / (1.0f - 1.0f);
-    EXPECT_FALSE(std::isfinite(slope));
-    EXPECT_NO_THROW(VexraEngine::AnimationCurve::Linear(1.0f, 1.0f, 1.0f, 3.0f));
+    VexraEngine::AnimationCurve* steep = VexraEngine::AnimationCurve::Linear(1.0f, 1.0f, 1.0f, 3.0f);
+    EXPECT_FALSE(std::isfinite(steep->GetKeys()->Elements()[0].m_OutTangent));
+    // The native curves go now rather than with a later collection.
+    for (VexraEngine::AnimationCurve* curve : {line, ease, steep})
+        curve->Cleanup();
 
     VexraEngine::Keyframe key(1.0f, 2.0f);
     key.set_tangentMode(5);
