@@ -2653,22 +2653,6 @@ public:
     CV_CLASS(Animator, Behaviour);
 };
 
-// The base of the scripts a controller's states and state machines carry. Its own message methods
-// are empty and never called: the animator calls a derived class's methods of these names.
-class StateMachineBehaviour : public ScriptableObject
-{
-public:
-    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateMachineEnter(Animator*, int32_t) {}
-    void OnStateMachineExit(Animator*, int32_t) {}
-    CV_CLASS(StateMachineBehaviour, ScriptableObject, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract),
-             CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter,
-                        OnStateMachineExit));
-};
 
 // A float curve a script owns: its one field is the native curve (created by Init, from the
 // constructor, destroyed by Cleanup or the finalizer). A curve whose native curve is gone raises
@@ -4404,6 +4388,42 @@ struct AnimatorControllerPlayable
     CV_STRUCT(AnimatorControllerPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
 };
 }  // namespace VexraEngine::Experimental::Director
+
+namespace VexraEngine
+{
+// The base of the scripts a controller's states and state machines carry. Its own message methods
+// are empty and never called: the animator calls a derived class's methods of these names.
+class StateMachineBehaviour : public ScriptableObject
+{
+public:
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMachineEnter(Animator*, int32_t) {}
+    void OnStateMachineExit(Animator*, int32_t) {}
+    // The same messages with the controller playable that runs the state (C++ names of their own).
+    using ControllerPlayable = Experimental::Director::AnimatorControllerPlayable;
+    void OnStateEnterInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateUpdateInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateExitInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMoveInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateIKInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMachineEnterInGraph(Animator*, int32_t, ControllerPlayable) {}
+    void OnStateMachineExitInGraph(Animator*, int32_t, ControllerPlayable) {}
+    CV_CLASS(StateMachineBehaviour, ScriptableObject, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract),
+             CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter,
+                        OnStateMachineExit),
+             CV_METHOD_AS(OnStateEnterInGraph, "OnStateEnter"),
+             CV_METHOD_AS(OnStateUpdateInGraph, "OnStateUpdate"),
+             CV_METHOD_AS(OnStateExitInGraph, "OnStateExit"),
+             CV_METHOD_AS(OnStateMoveInGraph, "OnStateMove"),
+             CV_METHOD_AS(OnStateIKInGraph, "OnStateIK"),
+             CV_METHOD_AS(OnStateMachineEnterInGraph, "OnStateMachineEnter"),
+             CV_METHOD_AS(OnStateMachineExitInGraph, "OnStateMachineExit"));
+};
+}  // namespace VexraEngine
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"

@@ -1,6 +1,6 @@
 // The animation records' managed logic: the state and transition records' name tests, the
 // controller parameter's equality, the animation event's hash code and source readers, the curve
-// factories and the keyframe's unstored tangent mode.
+// factories, the keyframe's unstored tangent mode and the behaviour base's message forms.
 #include <cmath>
 #include <limits>
 
@@ -118,5 +118,20 @@ TEST_F(AnimationRecordsManaged, CurveFactoriesAndTheKeyframesTangentMode)
     key.set_tangentMode(5);
     EXPECT_EQ(key.get_tangentMode(), 0);
     EXPECT_EQ(key.get_outTangent(), 0.0f);
+}
+// The behaviour base declares both forms of each message: with and without the controller playable.
+TEST_F(AnimationRecordsManaged, StateMachineBehavioursDeclareBothFormsOfEachMessage)
+{
+    const cv::Class* base = VexraEngine::StateMachineBehaviour::StaticClass();
+    for (const char* message : {"OnStateEnter", "OnStateUpdate", "OnStateExit", "OnStateMove", "OnStateIK"})
+    {
+        EXPECT_NE(cv::ClassOwnMethod(base, message, 3), nullptr) << message;
+        EXPECT_NE(cv::ClassOwnMethod(base, message, 4), nullptr) << message;
+    }
+    for (const char* message : {"OnStateMachineEnter", "OnStateMachineExit"})
+    {
+        EXPECT_NE(cv::ClassOwnMethod(base, message, 2), nullptr) << message;
+        EXPECT_NE(cv::ClassOwnMethod(base, message, 3), nullptr) << message;
+    }
 }
 }  // namespace
