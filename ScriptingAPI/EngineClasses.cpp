@@ -75,6 +75,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<MeshRenderer>(image);
     cv::RegisterClass<AudioClip>(image);
     cv::RegisterClass<AudioSource>(image);
+    cv::RegisterClass<AudioSettings>(image);
     cv::RegisterClass<ParticleEmitter>(image);
     cv::RegisterClass<MeshFilter>(image);
     cv::RegisterClass<Projector>(image);
@@ -152,6 +153,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AnimatorControllerParameter>(image);
     cv::RegisterClass<AnimationEvent>(image);
     cv::RegisterClass<Animation>(image);
+    cv::RegisterClass<Animation::StateEnumerator>(image);
     cv::RegisterClass<RuntimeAnimatorController>(image);
     cv::RegisterClass<AnimatorOverrideController>(image);
     cv::RegisterClass<Animator>(image);

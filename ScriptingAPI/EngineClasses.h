@@ -1373,12 +1373,46 @@ public:
     CV_CLASS(ParticleEmitter, Component);
 };
 
-// A sound asset (the native AudioClip): its length in seconds.
+// A sound asset (the native AudioClip): its length in seconds, and the two callbacks a script
+// clip fills its samples through. The engine calls "InvokePCMReaderCallback_Internal" with the
+// buffer to fill and "InvokePCMSetPositionCallback_Internal" with a sample position, only where
+// managed code may run (the main thread or a thread attached to the collector); a clip without
+// the callback ignores the call, and an exception from the callback reaches the caller.
 class AudioClip final : public Object
 {
 public:
+    using ReadSamplesCallback = cv::Delegate<void(cv::Array<float>*)>;
+    using SetPositionCallback = cv::Delegate<void(int32_t)>;
+    ReadSamplesCallback* m_ReadSamplesCallback = nullptr;
+    SetPositionCallback* m_SetPositionCallback = nullptr;
 #include "ScriptingAPI/Members/AudioClipMembers.h"
-    CV_CLASS(AudioClip, Object);
+    void InvokePCMReaderCallback_Internal(cv::Array<float>* data)
+    {
+        if (m_ReadSamplesCallback != nullptr)
+            m_ReadSamplesCallback->Invoke(data);
+    }
+    void InvokePCMSetPositionCallback_Internal(int32_t position)
+    {
+        if (m_SetPositionCallback != nullptr)
+            m_SetPositionCallback->Invoke(position);
+    }
+    CV_CLASS(AudioClip, Object, CV_PRIVATE(m_ReadSamplesCallback, m_SetPositionCallback),
+             CV_METHODS(InvokePCMReaderCallback_Internal, InvokePCMSetPositionCallback_Internal));
+};
+
+// The audio output's configuration event: the audio manager calls "InvokeOnAudioConfigurationChanged"
+// (by name) with whether the output device changed, and the handlers run in the order they were
+// combined, each with the same flag; nothing runs without a handler.
+class AudioSettings final : public System::Object
+{
+public:
+    using ConfigurationChangedHandler = cv::Delegate<void(bool)>;
+    static void add_OnAudioConfigurationChanged(ConfigurationChangedHandler* handler);
+    static void remove_OnAudioConfigurationChanged(ConfigurationChangedHandler* handler);
+    static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged);
+    CV_CLASS(AudioSettings, System::Object,
+             CV_METHODS(add_OnAudioConfigurationChanged, remove_OnAudioConfigurationChanged,
+                        InvokeOnAudioConfigurationChanged));
 };
 
 // A sound source on a game object (the native AudioSource): volume, pitch, loop, priority and
@@ -2297,6 +2331,17 @@ struct Keyframe
         : m_Time(time), m_Value(value), m_InTangent(inTangent), m_OutTangent(outTangent)
     {
     }
+    float get_time() const { return m_Time; }
+    void set_time(float value) { m_Time = value; }
+    float get_value() const { return m_Value; }
+    void set_value(float value) { m_Value = value; }
+    float get_inTangent() const { return m_InTangent; }
+    void set_inTangent(float value) { m_InTangent = value; }
+    float get_outTangent() const { return m_OutTangent; }
+    void set_outTangent(float value) { m_OutTangent = value; }
+    // Not stored: always 0, and a write does nothing.
+    int32_t get_tangentMode() const { return 0; }
+    void set_tangentMode(int32_t) {}
     CV_STRUCT(Keyframe, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
               CV_SERIALIZED(m_Time, m_Value, m_InTangent, m_OutTangent));
 };
@@ -2365,6 +2410,18 @@ struct AnimatorStateInfo
     float m_SpeedMultiplier = 0;
     int32_t m_TagHash = 0;
     int32_t m_Loop = 0;
+    int32_t get_fullPathHash() const { return m_FullPathHash; }
+    int32_t get_nameHash() const { return m_PathHash; }
+    int32_t get_shortNameHash() const { return m_ShortNameHash; }
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    float get_length() const { return m_Length; }
+    float get_speed() const { return m_Speed; }
+    float get_speedMultiplier() const { return m_SpeedMultiplier; }
+    int32_t get_tagHash() const { return m_TagHash; }
+    bool get_loop() const { return m_Loop != 0; }
+    // The name's hash against the full path, then the short name, then the path form.
+    bool IsName(cv::Str name) const;
+    bool IsTag(cv::Str tag) const;
     CV_STRUCT(AnimatorStateInfo, cvb.SetTypeAttributes(cv::kTypeAttrPublic),
               CV_NONSERIALIZED(m_ShortNameHash, m_PathHash, m_FullPathHash, m_NormalizedTime, m_Length, m_Speed, m_SpeedMultiplier, m_TagHash, m_Loop));
 };
@@ -2389,6 +2446,16 @@ struct AnimatorTransitionInfo
     float m_NormalizedTime = 0.0f;
     int32_t m_AnyState = 0;
     int32_t m_TransitionType = 0;
+    int32_t get_fullPathHash() const { return m_FullPath; }
+    int32_t get_nameHash() const { return m_Name; }
+    int32_t get_userNameHash() const { return m_UserName; }
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    bool get_anyState() const { return (m_AnyState & 0xff) != 0; }
+    bool get_entry() const { return (m_TransitionType & 2) != 0; }
+    bool get_exit() const { return (m_TransitionType & 4) != 0; }
+    // The name's hash against the name hash, then the full path.
+    bool IsName(cv::Str name) const;
+    bool IsUserName(cv::Str name) const;
     CV_STRUCT(AnimatorTransitionInfo, cvb.SetTypeAttributes(cv::kTypeAttrPublic),
               CV_NONSERIALIZED(m_FullPath, m_UserName, m_Name, m_NormalizedTime, m_AnyState, m_TransitionType));
 };
@@ -2409,8 +2476,13 @@ public:
     float get_defaultFloat() { return m_DefaultFloat; }
     int32_t get_defaultInt() { return m_DefaultInt; }
     bool get_defaultBool() { return m_DefaultBool; }
+    // Equal only to a parameter of exactly this class with all five fields equal.
+    bool Equals(System::Object* other);
+    // The name's hash code (a null name is a null-reference error).
+    int32_t GetHashCode();
     CV_CLASS(AnimatorControllerParameter, System::Object,
-             CV_NONSERIALIZED(m_Name, m_Type, m_DefaultFloat, m_DefaultInt, m_DefaultBool));
+             CV_NONSERIALIZED(m_Name, m_Type, m_DefaultFloat, m_DefaultInt, m_DefaultBool),
+             CV_METHODS(Equals, GetHashCode));
 };
 
 // A clip event as a handler with an AnimationEvent parameter receives it: the engine fills the
@@ -2448,11 +2520,20 @@ public:
     void set_messageOptions(int32_t value) { m_MessageOptions = value; }
     bool get_isFiredByLegacy() { return m_Source == 1; }
     bool get_isFiredByAnimator() { return m_Source == 2; }
+    cv::Str get_data() { return m_StringParameter; }
+    void set_data(cv::Str value) { m_StringParameter = value; }
     AnimationState* get_animationState();
+    // Each logs an error unless the animator fired the event, and returns its field in every case.
+    AnimatorStateInfo get_animatorStateInfo();
+    AnimatorClipInfo get_animatorClipInfo();
+    // The function name's hash code times 33 plus the time's bit pattern (wrapping); a null
+    // function name raises NullReferenceException.
+    int32_t GetHashCode();
     CV_CLASS(AnimationEvent, System::Object,
              CV_NONSERIALIZED(m_Time, m_FunctionName, m_StringParameter, m_ObjectReferenceParameter, m_FloatParameter,
                               m_IntParameter, m_MessageOptions, m_Source, m_StateSender, m_AnimatorStateInfo,
-                              m_AnimatorClipInfo));
+                              m_AnimatorClipInfo),
+             CV_METHODS(GetHashCode));
 };
 
 // The legacy animation component: PlayDefaultAnimation plays its default clip from the start
@@ -2463,14 +2544,34 @@ public:
 // isPlaying is true while any state plays, IsPlaying asks of one by name; GetStateCount and
 // GetStateAtIndex walk the states (the list rebuilt first when its clips changed; an index out of
 // range raises VexraException "Animation State out of bounds!").
+// The enumerator walks the states by index: each step reads the count first, so a state added
+// while enumerating is seen; the element before the first step is index -1, which raises.
+// GetClip is the named state's clip, null without such a state. The indexer is GetState.
 class Animation final : public Behaviour
 {
 public:
+    class StateEnumerator final : public System::Object
+    {
+    public:
+        Animation* m_Outer = nullptr;
+        int32_t m_CurrentIndex = -1;
+        static StateEnumerator* Create(Animation* outer);
+        System::Object* get_Current();
+        bool MoveNext();
+        void Reset() { m_CurrentIndex = -1; }
+        CV_CLASS(StateEnumerator, System::Object, cvb.SetDeclaringClass(Animation::StaticClass()),
+                 CV_PRIVATE(m_Outer, m_CurrentIndex), CV_METHODS(get_Current, MoveNext, Reset));
+    };
 #include "ScriptingAPI/Members/AnimationMembers.h"
+    bool Play() { return PlayDefaultAnimation(0); }
+    bool Play(int32_t mode) { return PlayDefaultAnimation(mode); }
     bool Play(cv::Str animation) { return Play(animation, 0); }
     void CrossFade(cv::Str animation, float fadeLength) { CrossFade(animation, fadeLength, 0); }
     AnimationState* PlayQueued(cv::Str animation) { return PlayQueued(animation, 0, 0); }
-    CV_CLASS(Animation, Behaviour);
+    AnimationState* get_Item(cv::Str name) { return GetState(name); }
+    StateEnumerator* GetEnumerator() { return StateEnumerator::Create(this); }
+    AnimationClip* GetClip(cv::Str name);
+    CV_CLASS(Animation, Behaviour, CV_METHODS(GetEnumerator, GetClip));
 };
 
 // What an animator plays: an animator controller (native only) or an override controller.
@@ -2535,31 +2636,23 @@ public:
     void CrossFade(int32_t stateNameHash, float transitionDuration) { CrossFade(stateNameHash, transitionDuration, -1, kKeepTime); }
     void SetIKPosition(int32_t goal, const Vector3f& position) { INTERNAL_SetIKPosition(goal, position); }
     Vector3f GetIKPosition(int32_t goal) { return INTERNAL_GetIKPosition(goal); }
-    void SetLookAtPosition(const Vector3f& position) { SetLookAtPositionInternal(position); }
+    void SetLookAtPosition(const Vector3f& position)
+    {
+        CheckIfInIKPass();
+        SetLookAtPositionInternal(position);
+    }
     void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
                          float clampWeight = 0.5f)
     {
+        CheckIfInIKPass();
         SetLookAtWeightInternal(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
     }
+    // Warns (when the animator logs warnings) that a look-at call came outside "OnAnimatorIK";
+    // the call goes on.
+    void CheckIfInIKPass();
     CV_CLASS(Animator, Behaviour);
 };
 
-// The base of the scripts a controller's states and state machines carry. Its own message methods
-// are empty and never called: the animator calls a derived class's methods of these names.
-class StateMachineBehaviour : public ScriptableObject
-{
-public:
-    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
-    void OnStateMachineEnter(Animator*, int32_t) {}
-    void OnStateMachineExit(Animator*, int32_t) {}
-    CV_CLASS(StateMachineBehaviour, ScriptableObject, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract),
-             CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter,
-                        OnStateMachineExit));
-};
 
 // A float curve a script owns: its one field is the native curve (created by Init, from the
 // constructor, destroyed by Cleanup or the finalizer). A curve whose native curve is gone raises
@@ -2575,8 +2668,13 @@ public:
     cv::Array<Keyframe>* get_keys() { return GetKeys(); }
     void set_keys(cv::Array<Keyframe>* keys) { SetKeys(keys); }
     Keyframe get_Item(int32_t index) { return GetKey_Internal(index); }
+    // A straight line between the two keys (the slope unchecked: equal times give a tangent that
+    // is not finite) and a curve flat at both keys.
+    static AnimationCurve* Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    static AnimationCurve* EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
     void Finalize();
-    CV_CLASS(AnimationCurve, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+    CV_CLASS(AnimationCurve, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(Linear, EaseInOut));
 };
 CV_ASSERT_OFFSET(AnimationCurve, m_Ptr, 16)
 
@@ -4144,7 +4242,14 @@ struct PlayableHandle
     int32_t m_Version = 0;
 #include "ScriptingAPI/Members/PlayableHandleMembers.h"
     bool IsValid() { return IsValidInternal(this); }
-    CV_STRUCT(PlayableHandle, CV_FIELD(m_Handle, {cv::kFieldAttrPrivate}), CV_FIELD(m_Version, {cv::kFieldAttrPrivate}));
+    // Equal when both the node and the version are; a boxed value of another type is unequal.
+    static bool op_Equality(PlayableHandle x, PlayableHandle y) { return x.m_Handle == y.m_Handle && x.m_Version == y.m_Version; }
+    static bool op_Inequality(PlayableHandle x, PlayableHandle y) { return !op_Equality(x, y); }
+    bool Equals(System::Object* other);
+    // The pointer's hash XOR the version's.
+    int32_t GetHashCode() const;
+    CV_STRUCT(PlayableHandle, CV_FIELD(m_Handle, {cv::kFieldAttrPrivate}), CV_FIELD(m_Version, {cv::kFieldAttrPrivate}),
+              CV_METHODS(op_Equality, op_Inequality, Equals, GetHashCode));
 };
 
 // The animation playables as scripts hold them: a value of the playable's handle. Every call
@@ -4199,7 +4304,10 @@ struct AnimationOffsetPlayable
 // A controller played in a graph: its layers, states, clips and parameters as the animator's.
 // Parameters by name or hash log their warnings ("Parameter '%s' does not exist.", "Hash %d" for
 // hashes, "Animator has not been initialized." while the controller is not bound) and answer
-// their neutral values.
+// their neutral values. States go by name (hashed here with the animator's hash) or by hash; the
+// shorter forms take layer -1 and, for the fixed-time cross-fade, time 0, otherwise -infinity.
+// Clip information into a null list raises ArgumentNullException ("clips") before any call; a
+// parameter index outside the parameters raises IndexOutOfRangeException.
 struct AnimatorControllerPlayable
 {
     PlayableHandle handle;
@@ -4215,9 +4323,12 @@ struct AnimatorControllerPlayable
     AnimatorTransitionInfo GetAnimatorTransitionInfo(int32_t layer) { return GetAnimatorTransitionInfoInternal(&handle, layer); }
     cv::Array<AnimatorClipInfo>* GetCurrentAnimatorClipInfo(int32_t layer) { return GetCurrentAnimatorClipInfoInternal(&handle, layer); }
     cv::Array<AnimatorClipInfo>* GetNextAnimatorClipInfo(int32_t layer) { return GetNextAnimatorClipInfoInternal(&handle, layer); }
-    void GetCurrentAnimatorClipInfo(int32_t layer, System::Object* clips) { GetAnimatorClipInfoInternal(this, &handle, layer, true, clips); }
-    void GetNextAnimatorClipInfo(int32_t layer, System::Object* clips) { GetAnimatorClipInfoInternal(this, &handle, layer, false, clips); }
+    void GetCurrentAnimatorClipInfo(int32_t layer, System::Object* clips);
+    void GetNextAnimatorClipInfo(int32_t layer, System::Object* clips);
     int32_t GetCurrentAnimatorClipInfoCount(int32_t layer) { return GetAnimatorClipInfoCountInternal(&handle, layer, true); }
+    int32_t GetNextAnimatorClipInfoCount(int32_t layer) { return GetAnimatorClipInfoCountInternal(&handle, layer, false); }
+    cv::Str ResolveHash(int32_t hash) { return ResolveHashInternal(&handle, hash); }
+    AnimatorControllerParameter* GetParameter(int32_t index);
     bool IsInTransition(int32_t layer) { return IsInTransitionInternal(&handle, layer); }
     int32_t get_parameterCount() { return GetParameterCountInternal(&handle); }
     cv::Array<AnimatorControllerParameter*>* get_parameters() { return GetParametersArrayInternal(&handle); }
@@ -4225,6 +4336,23 @@ struct AnimatorControllerPlayable
     void Play(int32_t stateNameHash, int32_t layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity())
     {
         PlayInternal(&handle, stateNameHash, layer, normalizedTime);
+    }
+    void Play(cv::Str stateName, int32_t layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity())
+    {
+        PlayInternal(&handle, StringToHash(stateName), layer, normalizedTime);
+    }
+    void CrossFade(cv::Str stateName, float transitionDuration, int32_t layer = -1,
+                   float normalizedTime = -std::numeric_limits<float>::infinity())
+    {
+        CrossFadeInternal(&handle, StringToHash(stateName), transitionDuration, layer, normalizedTime);
+    }
+    void PlayInFixedTime(cv::Str stateName, int32_t layer = -1, float fixedTime = -std::numeric_limits<float>::infinity())
+    {
+        PlayInFixedTimeInternal(&handle, StringToHash(stateName), layer, fixedTime);
+    }
+    void CrossFadeInFixedTime(cv::Str stateName, float transitionDuration, int32_t layer = -1, float fixedTime = 0.0f)
+    {
+        CrossFadeInFixedTimeInternal(&handle, StringToHash(stateName), transitionDuration, layer, fixedTime);
     }
     void CrossFade(int32_t stateNameHash, float transitionDuration, int32_t layer = -1,
                    float normalizedTime = -std::numeric_limits<float>::infinity())
@@ -4260,6 +4388,42 @@ struct AnimatorControllerPlayable
     CV_STRUCT(AnimatorControllerPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
 };
 }  // namespace VexraEngine::Experimental::Director
+
+namespace VexraEngine
+{
+// The base of the scripts a controller's states and state machines carry. Its own message methods
+// are empty and never called: the animator calls a derived class's methods of these names.
+class StateMachineBehaviour : public ScriptableObject
+{
+public:
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateMachineEnter(Animator*, int32_t) {}
+    void OnStateMachineExit(Animator*, int32_t) {}
+    // The same messages with the controller playable that runs the state (C++ names of their own).
+    using ControllerPlayable = Experimental::Director::AnimatorControllerPlayable;
+    void OnStateEnterInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateUpdateInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateExitInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMoveInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateIKInGraph(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMachineEnterInGraph(Animator*, int32_t, ControllerPlayable) {}
+    void OnStateMachineExitInGraph(Animator*, int32_t, ControllerPlayable) {}
+    CV_CLASS(StateMachineBehaviour, ScriptableObject, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract),
+             CV_METHODS(OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK, OnStateMachineEnter,
+                        OnStateMachineExit),
+             CV_METHOD_AS(OnStateEnterInGraph, "OnStateEnter"),
+             CV_METHOD_AS(OnStateUpdateInGraph, "OnStateUpdate"),
+             CV_METHOD_AS(OnStateExitInGraph, "OnStateExit"),
+             CV_METHOD_AS(OnStateMoveInGraph, "OnStateMove"),
+             CV_METHOD_AS(OnStateIKInGraph, "OnStateIK"),
+             CV_METHOD_AS(OnStateMachineEnterInGraph, "OnStateMachineEnter"),
+             CV_METHOD_AS(OnStateMachineExitInGraph, "OnStateMachineExit"));
+};
+}  // namespace VexraEngine
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"

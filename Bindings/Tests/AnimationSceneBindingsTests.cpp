@@ -279,3 +279,65 @@ TEST_F(AnimationSceneBindingsTest, ScriptsCrossFadeAndWalkTheStatesByIndex)
     EXPECT_EQ(Scripting::StringToCoreString(copied->GetStateAtIndex(2)->get_name()), core::string("extra"));
     DestroyObject(copyHost);
 }
+
+// The state enumerator walks the states by index, reading the count at each step, so a state
+// added while enumerating is seen; its element before the first step is index -1, which raises.
+// GetClip of a name without a state is null; playing or queuing a missing state logs its text
+// with the name in both places (play still answers true, the queue null).
+TEST_F(AnimationSceneBindingsTest, ScriptsEnumerateTheStatesAndAskForMissingOnes)
+{
+    GameObject* sled = LoadSled("  key 0  0\n  key 1  5\n");
+    ASSERT_NE(sled, nullptr);
+    Animation* native = sled->QueryComponent<Animation>();
+    auto* animation = static_cast<VexraEngine::Animation*>(Scripting::WrapperForObject(native));
+    AnimationClip* extra = Object::Produce<AnimationClip>();
+    extra->SetName("extra");
+    extra->SetLegacy(true);
+    m_Made.push_back(extra->GetInstanceID());
+    native->AddClip(*extra);
+
+    VexraEngine::Animation::StateEnumerator* states = animation->GetEnumerator();
+    EXPECT_MANAGED_THROW(states->get_Current(), VexraEngine::VexraException, "Animation State out of bounds!");
+    std::vector<VexraEngine::AnimationState*> seen;
+    while (states->MoveNext())
+    {
+        seen.push_back(static_cast<VexraEngine::AnimationState*>(states->get_Current()));
+        if (seen.size() == 2)
+        {
+            AnimationClip* late = Object::Produce<AnimationClip>();
+            late->SetName("late");
+            late->SetLegacy(true);
+            m_Made.push_back(late->GetInstanceID());
+            native->AddClip(*late);
+        }
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(seen[size_t(i)], animation->GetStateAtIndex(i)) << i;
+    EXPECT_EQ(Scripting::StringToCoreString(seen[3]->get_name()), core::string("late"));
+    EXPECT_FALSE(states->MoveNext());
+    states->Reset();
+    EXPECT_TRUE(states->MoveNext());
+    EXPECT_EQ(states->get_Current(), seen[0]);
+    auto* orphan = cv::New<VexraEngine::Animation::StateEnumerator>();
+    EXPECT_THROW(orphan->MoveNext(), System::NullReferenceException*);
+
+    EXPECT_EQ(animation->get_Item(CV_LIT(u"slide")), animation->GetState(CV_LIT(u"slide")));
+    EXPECT_EQ(Native(animation->GetClip(CV_LIT(u"slide")))->GetName(), std::string("slide"));
+    {
+        LogCapture log;
+        EXPECT_EQ(animation->GetClip(CV_LIT(u"none")), nullptr);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    const std::string missing =
+        "The animation state walk could not be played because it couldn't be found!\nPlease attach an animation clip "
+        "with the name 'walk' or call this function only for existing animations.";
+    LogCapture log;
+    EXPECT_TRUE(animation->Play(CV_LIT(u"walk")));
+    animation->CrossFade(CV_LIT(u"walk"), 0.3f);
+    EXPECT_EQ(animation->PlayQueued(CV_LIT(u"walk")), nullptr);
+    const std::vector<CapturedMessage> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    for (const CapturedMessage& message : messages)
+        EXPECT_EQ(message.message, missing);
+}

@@ -1,10 +1,13 @@
 // Scripts drive audio sources through the managed AudioSource and AudioClip: the clip swapped and
 // played as the UI kit's popup sounds do (read back from what the kit's mixer wrote), the pitch
 // values that are not numbers, the deprecated delay of Play, one-shots with and without a clip,
-// and the plain settings.
+// the plain settings, the clip's sample callbacks and the configuration event.
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "Bindings/Tests/AudioBindingsFixture.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -210,3 +213,100 @@ TEST_F(AudioSourceBindingsTest, PlainSettingsReachTheSource)
     EXPECT_TRUE(native->GetPlayOnAwake());
 }
 }  // namespace
+
+namespace
+{
+std::vector<std::string> gAudioCalls;
+}  // namespace
+
+// The engine reaches a clip's sample callbacks by name, on the main thread or on a thread attached
+// to the collector: a clip without callbacks ignores both calls; with them the buffer is the
+// script's to fill and the position reaches it; an exception from a callback reaches the caller.
+TEST_F(AudioSourceBindingsTest, TheEngineFillsAClipThroughItsSampleCallbacksByName)
+{
+    auto* clip = static_cast<ManagedClip*>(Wrap(SineClip()));
+    cv::Array<float>* buffer = cv::Array<float>::New(4);
+    int32_t position = 5;
+    auto call = [&](System::Exception** error) {
+        void* readArgs[] = {buffer};  // a reference goes as itself, a value by its address
+        cv::InvokeByName(clip, "InvokePCMReaderCallback_Internal", readArgs, 1, error);
+        if (*error == nullptr)
+        {
+            void* positionArgs[] = {&position};
+            cv::InvokeByName(clip, "InvokePCMSetPositionCallback_Internal", positionArgs, 1, error);
+        }
+    };
+    System::Exception* error = nullptr;
+    call(&error);
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ((*buffer)[0], 0.0f) << "no callback: the buffer is untouched";
+
+    static int32_t lastPosition = -1;
+    clip->m_ReadSamplesCallback = ManagedClip::ReadSamplesCallback::FromLambda([](cv::Array<float>* data) {
+        for (int32_t i = 0; i < data->Length(); ++i)
+            (*data)[i] = 0.25f * static_cast<float>(i);
+    });
+    clip->m_SetPositionCallback = ManagedClip::SetPositionCallback::FromLambda([](int32_t at) { lastPosition = at; });
+    call(&error);
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ((*buffer)[3], 0.75f);
+    EXPECT_EQ(lastPosition, 5);
+
+    cv::EnableThreadAttach();
+    position = 9;
+    std::thread mixer([&] {
+        cv::Thread* thread = cv::AttachThread();
+        System::Exception* threadError = nullptr;
+        call(&threadError);
+        EXPECT_EQ(threadError, nullptr);
+        cv::DetachThread(thread);
+    });
+    mixer.join();
+    EXPECT_EQ(lastPosition, 9);
+
+    clip->m_SetPositionCallback = ManagedClip::SetPositionCallback::FromLambda(
+        [](int32_t) { cv::ThrowByName("System", "InvalidOperationException", "reader broke"); });
+    call(&error);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetClass(), System::InvalidOperationException::StaticClass());
+}
+
+// The configuration event's handlers run in the order they were combined, with the same flag;
+// without a handler the call does nothing.
+TEST_F(AudioSourceBindingsTest, ConfigurationHandlersRunInCombineOrder)
+{
+    using VexraEngine::AudioSettings;
+    gAudioCalls.clear();
+    AudioSettings::InvokeOnAudioConfigurationChanged(true);
+    EXPECT_TRUE(gAudioCalls.empty());
+    auto* first = AudioSettings::ConfigurationChangedHandler::FromLambda(
+        [](bool changed) { gAudioCalls.push_back(changed ? "first changed" : "first same"); });
+    auto* second = AudioSettings::ConfigurationChangedHandler::FromLambda(
+        [](bool changed) { gAudioCalls.push_back(changed ? "second changed" : "second same"); });
+    AudioSettings::add_OnAudioConfigurationChanged(first);
+    AudioSettings::add_OnAudioConfigurationChanged(second);
+    System::Exception* error = nullptr;
+    bool changed = true;
+    void* args[] = {&changed};
+    cv::Invoke(cv::FindMethod(AudioSettings::StaticClass(), "InvokeOnAudioConfigurationChanged", 1), nullptr, args, &error);
+    EXPECT_EQ(error, nullptr);
+    AudioSettings::InvokeOnAudioConfigurationChanged(false);
+    EXPECT_EQ(gAudioCalls, (std::vector<std::string>{"first changed", "second changed", "first same", "second same"}));
+    AudioSettings::remove_OnAudioConfigurationChanged(first);
+    AudioSettings::remove_OnAudioConfigurationChanged(second);
+    gAudioCalls.clear();
+    AudioSettings::InvokeOnAudioConfigurationChanged(true);
+    EXPECT_TRUE(gAudioCalls.empty());
+}
+
+// A one-shot without a volume is heard at full volume scale (1.0).
+TEST_F(AudioSourceBindingsTest, AOneShotWithoutAVolumePlaysAtFullScale)
+{
+    ManagedSource* source = Speaker(nullptr);
+    source->PlayOneShot(static_cast<ManagedClip*>(Wrap(SineClip(660))));
+    Frames(kBlocksPerHalfSecond);
+    const audiotest::Recording r = Recorded();
+    const size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
+    ASSERT_LT(start, size_t(4096));
+    EXPECT_NEAR(audiotest::RmsDb(r, 0, start + 1024, start + 16384), 20.0 * std::log10(0.5 / std::sqrt(2.0)), 0.5);
+}

@@ -1429,6 +1429,12 @@ void PhysicsProbe::Update()
     for (int32_t i = 0; i < all->Length(); ++i)
         Report(*this, cv::Format(CV_LIT(u"through the body {0}: {1} at {2}"), i, NameOf((*all)[i].get_collider()),
                                  Fixed3((*all)[i].get_point().y)));
+    // A sphere a little larger than the ball touches the ball and what it rests on, in either order.
+    cv::Array<VexraEngine::Collider*>* touching = VexraEngine::Physics::OverlapSphere(get_transform()->get_position(), 0.6f);
+    int32_t ball = 0, rest = 0;
+    for (int32_t i = 0; i < touching->Length(); ++i)
+        ++((*touching)[i]->get_gameObject() == get_gameObject() ? ball : rest);
+    Report(*this, cv::Format(CV_LIT(u"overlap touches itself {0} and {1} other"), ball, rest));
 }
 
 void PhysicsProbe::OnCollisionEnter(VexraEngine::Collision* collision)
@@ -1569,6 +1575,14 @@ void Physics2DProbe::Update()
         Report(*this, cv::Format(CV_LIT(u"ray hits {0} at {1} {2} normal {3} {4} distance {5}"), NameOf(hit.get_collider()),
                                  Fixed3(hit.get_point().x), Fixed3(hit.get_point().y), Fixed3(hit.get_normal().x),
                                  Fixed3(hit.get_normal().y), Fixed3(hit.get_distance())));
+    // A point just under the crate lies inside what it rests on; one above the crate in nothing.
+    const Vector2f under(position.x, position.y - 0.6f);
+    const Vector2f above(position.x, position.y + 2.0f);
+    VexraEngine::Collider2D* inside = VexraEngine::Physics2D::OverlapPoint(under, VexraEngine::Physics2D::kDefaultRaycastLayers);
+    VexraEngine::Collider2D* outside = VexraEngine::Physics2D::OverlapPoint(above, VexraEngine::Physics2D::kDefaultRaycastLayers);
+    Report(*this, cv::Format(CV_LIT(u"point under is in {0}, point above in {1}"),
+                             VexraEngine::Object::op_Implicit(inside) ? NameOf(inside) : cv::Str(CV_LIT(u"nothing")),
+                             VexraEngine::Object::op_Implicit(outside) ? NameOf(outside) : cv::Str(CV_LIT(u"nothing"))));
 }
 
 void NetHost::Awake() { GetComponent<VexraEngine::NetworkView>()->set_observed(this); }
