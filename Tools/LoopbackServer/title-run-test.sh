@@ -15,8 +15,9 @@ player="$1" tool="$2" sources="$3" builtin="$4"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cp -r "$sources" "$work/sources"
-cat >"$work/sources/Title.scene" <<'SCENE'
+# The bundle-writing step of the scripted runs (scripted-run-lib.sh).
+source "$(dirname "$0")/scripted-run-lib.sh"
+scene="$(cat <<'SCENE'
 # The title of the first start: the main camera clearing to the title's colour, the scene manager,
 # the interface root holding the title screen with its camera as first child.
 MainCamera tag=MainCamera
@@ -33,8 +34,8 @@ FrameReader
 + Sample.Screenshot frame=119 file="before-sign-in.png"
 + Sample.Screenshot frame=175 file="sign-in.png"
 SCENE
-"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+)"
+scripted_screen "$tool" "$sources" "$builtin" "$scene"
 
 # The device button sits in the middle of the popup; the second tap falls on the title.
 cat >"$work/input.txt" <<'INPUT'
