@@ -1,7 +1,8 @@
 # The steps the scripted player runs share (sourced by inventory-run-test.sh and
-# progress-run-test.sh): the loopback server started on a scenario, the game bundle's sources
-# copied with lines added to the title scene and written as a bundle, the player run on an input
-# script in the manual display mode, and the run's lines and the server's request codes checked.
+# progress-run-test.sh; title-run-test.sh takes its bundle step): the loopback server started on
+# a scenario, the game bundle's sources copied with lines added to the title scene and written as
+# a bundle, the player run on an input script in the manual display mode, and the run's lines and
+# the server's request codes checked.
 # Each step ends the script with the log that explains a failure.
 
 # scripted_start SERVER SCENARIO REQUESTS: the server in the background ($pid), its port ($port),
