@@ -85,7 +85,7 @@ void ParticleStreamList::Assign(const uint8_t* list, int count)
 {
     count = std::min(std::max(count, 0), kCapacity);
     std::memset(codes, 0, sizeof(codes));
-    if (count > 0)
+    if (count > 0 && list != nullptr)
         std::memcpy(codes, list, static_cast<size_t>(count));
     codes[count] = kStreamListEnd;
 }
