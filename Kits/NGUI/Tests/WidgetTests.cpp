@@ -94,7 +94,7 @@ TEST_F(KitWidgetTest, ATogglesGroupKeepsOneOnAndTellsEachRealChangeWithItselfAsC
     NGUI::UIToggle* b = GroupToggle(1);
     NGUI::UIToggle* loose = GroupToggle(0);
     for (auto [toggle, name] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{loose, "loose"}})
-        NGUI::EventDelegate::Add(toggle->onChange, Record([name] {
+        NGUI::EventDelegate::Add(toggle->onChange, Record([name = name] {
                                      return std::string(name) + "=" + (NGUI::UIToggle::current->get_value() ? "1" : "0");
                                  }));
     b->startsActive = true;
