@@ -150,7 +150,7 @@ bool BuildEngineUI()
 {
     // One shader, two materials: the default one and a tinted one.
     Shader::GetErrorShader();
-    Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/UI-Default.bin");
+    Shader* shader = ReadFixtureShader(VEXRA_BUILT_SHADERS_DIR "/UI-Default.bin");
     if (shader == nullptr)
         return false;
     shader->AwakeFromLoad(kDidLoadFromDisk);

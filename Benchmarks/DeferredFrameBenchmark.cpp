@@ -41,7 +41,9 @@ Camera* s_Camera = nullptr;
 // A built shader of the build's Shaders folder, kept in the scene's objects.
 Shader* LoadBuiltShader(const char* file)
 {
-    Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + file);
+    std::string path = VEXRA_BUILT_SHADERS_DIR "/";
+    path += file;
+    Shader* shader = ReadFixtureShader(path);
     if (shader == nullptr)
         return nullptr;
     shader->AwakeFromLoad(kDidLoadFromDisk);

@@ -91,7 +91,9 @@ bool MakeGUIShaders(GlScene& s)
     for (const char* file : {"Internal-GUITexture", "Internal-GUITextureClip", "Internal-GUITextureBlit",
                              "Internal-GUITextureClipText"})
     {
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + file + ".bin");
+        std::string path = VEXRA_BUILT_SHADERS_DIR "/";
+        path.append(file).append(".bin");
+        Shader* shader = ReadFixtureShader(path);
         if (shader == nullptr)
         {
             fprintf(stderr, "GUIFrameBenchmark: no built shader %s\n", file);

@@ -157,7 +157,9 @@ inline std::vector<Material*> MakeLitMaterials(GlScene& s, int32_t count, const 
     std::vector<Material*> lit;
     for (int32_t i = 0; i < count; ++i)
     {
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/" + shaderFile);
+        std::string path = VEXRA_PLAYER_SHADERS "/";
+        path += shaderFile;
+        Shader* shader = ReadFixtureShader(path);
         if (shader == nullptr)
             return {};
         shader->AwakeFromLoad(kDidLoadFromDisk);

@@ -49,7 +49,9 @@ bool MapCubeShaders(GlScene& s)
     }
     for (const char* name : {"CubeBlend", "CubeCopy", "CubeBlur", "BlitCopy"})
     {
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + name + ".bin");
+        std::string path = VEXRA_BUILT_SHADERS_DIR "/";
+        path.append(name).append(".bin");
+        Shader* shader = ReadFixtureShader(path);
         if (shader == nullptr)
             return false;
         shader->AwakeFromLoad(kDidLoadFromDisk);

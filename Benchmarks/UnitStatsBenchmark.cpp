@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "Benchmarks/Peers/CountingHeap.h"
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/UI/GameClasses.h"
@@ -28,24 +29,6 @@
 #include "Game/Server/ModelTable.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/VectorClasses.h"
-
-namespace
-{
-// C++ heap calls made while counting.
-std::atomic<bool> gCounting{false};
-std::atomic<int64_t> gHeapCalls{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gHeapCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace
 {
@@ -136,17 +119,17 @@ void BM_UnitAllStatistics(benchmark::State& state)
     Fixture& f = Unit();
     Game::CharacterUnitModel::Statistics out;
     const size_t managedBefore = GC_get_total_bytes();
-    gHeapCalls.store(0);
-    gCounting.store(true);
+    CountingHeap::calls.store(0);
+    CountingHeap::counting.store(true);
     for (auto _ : state)
     {
         f.unit->ComputeStatistics(out);
         benchmark::DoNotOptimize(out);
     }
-    gCounting.store(false);
+    CountingHeap::counting.store(false);
     state.counters["managed_bytes"] = static_cast<double>(GC_get_total_bytes() - managedBefore);
-    state.counters["heap_calls"] = static_cast<double>(gHeapCalls.load());
-    if (GC_get_total_bytes() != managedBefore || gHeapCalls.load() != 0)
+    state.counters["heap_calls"] = static_cast<double>(CountingHeap::calls.load());
+    if (GC_get_total_bytes() != managedBefore || CountingHeap::calls.load() != 0)
         state.SkipWithError("the statistics allocated");
 }
 BENCHMARK(BM_UnitAllStatistics);

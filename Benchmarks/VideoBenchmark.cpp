@@ -66,7 +66,7 @@ void MakeFixtures()
 void BM_SchemeServe64MB(benchmark::State& state)
 {
     VideoDataFileProvider provider;
-    if (!provider.Open(core::string(BigFile().c_str()), 0, 0))
+    if (!provider.Open(core::string(VEXRA_VIDEO_BENCHMARK_FOLDER "/big.bin"), 0, 0))
     {
         state.SkipWithError("no clip file");
         return;

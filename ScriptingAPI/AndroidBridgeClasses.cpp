@@ -197,7 +197,7 @@ void* LookUpWithFallback(Reflect reflect, Direct direct)
     void* id = direct();
     if (id != nullptr)
         return id;
-    failure->CvThrowSelf();
+    cv::Throw(failure);
 }
 }  // namespace
 

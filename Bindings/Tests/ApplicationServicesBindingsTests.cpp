@@ -79,7 +79,9 @@ TEST_F(ApplicationServices, FormattingIgnoresTheLocale)
         CommaLocale locale;
         german = locale.Active();
         if (german)
+        {
             EXPECT_EQ(CommaLocale::ProcessDecimalPoint(), ",") << "the process's locale uses the decimal comma";
+        }
         text = Utf8Of(VexraEngine::TextFormat::Format(CV_LIT(u"{0} {1:N1} {2:F3} {2}"), arguments));
     }
     EXPECT_EQ(text, "0.5 1,234.5 -2.250 -2.25");

@@ -193,7 +193,9 @@ TEST_F(CameraBindingsTest, FrustumCornersCheckTheirArrayBeforeAnythingIsWritten)
         for (int32_t i = 0; i < c.length; ++i)
             EXPECT_EQ((*corners)[i] == untouched, !c.written || i >= 4) << i;
         if (c.written)
+        {
             EXPECT_TRUE(Near((*corners)[2], Vector3f(2, 1, 1)));  // aspect 2, top right at z 1
+        }
     }
 }
 

@@ -776,7 +776,9 @@ TEST_F(LegacyNetworkBindingsTest, ACharAShortAndAStringCrossWholeAndUnchangedOne
         EXPECT_EQ(mirror->small, t.small) << tick;
         EXPECT_EQ(Scripting::StringToStdString(mirror->label.Get()), t.expected) << tick;
         if (t.line != nullptr)
+        {
             EXPECT_TRUE(log.Contains(t.line)) << tick;
+        }
     }
     server->UnregisterView(&sent);
     client->UnregisterView(&seen);

@@ -654,7 +654,9 @@ TEST_F(MeshBindingsTest, ListsThatDoNotFitLeaveTheMeshAsItWas)
             c.set();
         EXPECT_EQ(capture.Count(), c.raises ? 0u : 1u) << capture.Console();
         if (c.channel >= 0)
+        {
             EXPECT_FALSE(native->HasChannel(c.channel));
+        }
         EXPECT_EQ(mesh->get_vertexCount(), 4);
         EXPECT_EQ(native->GetSubMesh(0).indexCount, 6u);
     }

@@ -88,9 +88,13 @@ TEST_F(Physics2DBindingsTest, RaysHitBoxesWithTheirWrappersAndWriteNoMoreThanThe
             Physics2D::Internal_RaycastNonAlloc(Vector2f(0, 0), Vector2f(1, 0), __builtin_huge_valf(), &filter, results);
         ASSERT_EQ(count, std::min(length, 2));
         if (count >= 1)
+        {
             EXPECT_EQ(static_cast<ScriptingObject*>((*results)[0].m_Collider), near);
+        }
         if (count >= 2)
+        {
             EXPECT_EQ(static_cast<ScriptingObject*>((*results)[1].m_Collider), far);
+        }
         for (int32_t i = count; i < length; ++i)
             EXPECT_EQ((*results)[i].m_Distance, -7.0f);
     }
@@ -264,7 +268,9 @@ TEST_F(Physics2DBindingsTest, TheEngineFindsAndCallsTheRayMethodsByName)
         ASSERT_NE(hits, nullptr) << "no hit gives an empty array";
         ASSERT_EQ(hits->Length(), count);
         if (count > 0)
+        {
             EXPECT_EQ(static_cast<ScriptingObject*>((*hits)[0].get_collider()), shelf);
+        }
     }
 }
 

@@ -139,9 +139,13 @@ TEST_F(PhysicsBindingsTest, NonAllocFillsAtMostTheArrayNearestFirstAndLeavesTheR
             hit = Marked();
         ASSERT_EQ(Physics::RaycastNonAlloc(origin, forward, results, kInf, -1, 0), c.written);
         if (c.written >= 1)
+        {
             EXPECT_EQ(static_cast<ScriptingObject*>((*results)[0].m_Collider), near);
+        }
         if (c.written >= 2)
+        {
             EXPECT_EQ(static_cast<ScriptingObject*>((*results)[1].m_Collider), middle);
+        }
         for (int32_t i = 0; i < c.written; ++i)
             EXPECT_NEAR((*results)[i].m_Distance, 1.5f + 2.0f * static_cast<float>(i), 1e-4f);
         for (int32_t i = c.written; i < c.length; ++i)

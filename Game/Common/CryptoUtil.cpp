@@ -105,7 +105,7 @@ bool Unpad(std::string& bytes, size_t block)
     for (size_t i = bytes.size() - pad; i < bytes.size(); ++i)
         if (static_cast<uint8_t>(bytes[i]) != pad)
             return false;
-    bytes.resize(bytes.size() - pad);
+    bytes.erase(bytes.size() - pad);
     return true;
 }
 

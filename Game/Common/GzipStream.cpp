@@ -106,7 +106,7 @@ void Deflate(const uint8_t* data, size_t length, std::string& out)
     stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
     stream.avail_out = static_cast<uInt>(out.size() - start);
     deflate(&stream, Z_FINISH);
-    out.resize(out.size() - stream.avail_out);
+    out.erase(out.size() - stream.avail_out);
     deflateEnd(&stream);
 }
 }  // namespace Game::Gzip

@@ -1,5 +1,6 @@
 // The DSP graph: units, connections and the mixer's pull through them.
 #include <cmath>
+#include <cstring>
 
 #include "Kits/FMOD/Internal.h"
 
@@ -17,7 +18,8 @@ DSP::Impl* NewUnit(System::Impl* system, DSP::Impl::Kind kind, const char* name)
         return nullptr;
     unit->system = system;
     unit->kind = kind;
-    std::strncpy(unit->name, name, sizeof(unit->name) - 1);
+    // At most 31 characters: the name's buffer (zero-filled) keeps its terminator, as getInfo's does.
+    std::memcpy(unit->name, name, strnlen(name, sizeof(unit->name) - 1));
     unit->state.instance = reinterpret_cast<FMOD_DSP*>(static_cast<DSP*>(unit));
     return unit;
 }

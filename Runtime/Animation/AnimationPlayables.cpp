@@ -1168,7 +1168,7 @@ void AnimationPlayableOutput::Cleanup()
 void AnimationPlayableOutput::OnSourceChanged()
 {
     if (m_Target != nullptr)
-        m_Target->OnOutputSourceChanged(GetLiveSourcePlayable(), 0);
+        m_Target->OnOutputSourceChanged(GetLiveSourcePlayable(), GetSourceOutputPort());
 }
 
 void AnimationPlayableOutput::GetStageCallbacks(std::vector<StageCallbackEntry>& list) const

@@ -213,6 +213,8 @@ public:
     float GetWeight() const { return m_Weight; }
     void SetWeight(float weight) { m_Weight = weight; }
     uint32_t GetNameHash() const { return m_NameHash; }
+    // The source's output port that feeds this output (a playable has the one output port 0).
+    int32_t GetSourceOutputPort() const { return m_SourceOutputPort; }
     PlayableGraph* GetGraph() const { return m_Graph; }
     bool IsDirty() const { return m_Dirty != 0; }
     void SetDirty(bool dirty) { m_Dirty = dirty ? 1 : 0; }

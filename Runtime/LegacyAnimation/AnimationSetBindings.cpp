@@ -355,9 +355,13 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationClip* const* cli
     uint32_t transformCounters[16] = {};
     for (const TransformBinding& t : transforms)
     {
-        const uint32_t type = t.attribute == 1 ? kPositionType : t.attribute == 3 ? kScaleType
-                              : (t.attribute == 2 || t.attribute == 4) ? kQuaternionType
-                                                                        : 0;
+        uint32_t type = 0;  // an attribute with no transform curve
+        if (t.attribute == 1)
+            type = kPositionType;
+        else if (t.attribute == 3)
+            type = kScaleType;
+        else if (t.attribute == 2 || t.attribute == 4)
+            type = kQuaternionType;
         values[v++] = type == 0 ? ValueConstant{t.pathHash, 0, 0} : ValueConstant{t.pathHash, type, transformCounters[type]++};
     }
     set->valueConstant = constant;

@@ -83,7 +83,7 @@ int ParticleStreamList::Count() const
 
 void ParticleStreamList::Assign(const uint8_t* list, int count)
 {
-    count = std::min(std::max(count, 0), kCapacity);
+    count = list != nullptr ? std::min(std::max(count, 0), kCapacity) : 0;
     std::memset(codes, 0, sizeof(codes));
     if (count > 0)
         std::memcpy(codes, list, static_cast<size_t>(count));

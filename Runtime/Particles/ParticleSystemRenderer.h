@@ -62,6 +62,7 @@ struct ParticleStreamList
     uint8_t codes[kCapacity + 1] = {kStreamListEnd};
     // The codes before the first end code (at most 39).
     int Count() const;
+    // The first count codes of list (clamped to 0..39; a null list is the empty one).
     void Assign(const uint8_t* list, int count);
     bool operator==(const ParticleStreamList& other) const;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 
 #include <cmath>
+#include <utility>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -102,7 +103,10 @@ bool IsValidPolygon2D(const b2Vec2* points, int32_t count)
     if (keptCount < 3)
         return false;
     // The hull (monotone chain over the few points) and its edges.
-    std::sort(kept, kept + keptCount, [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // By x, then y: an insertion sort, the points being at most b2_maxPolygonVertices.
+    for (int32_t i = 1; i < keptCount; ++i)
+        for (int32_t j = i; j > 0 && (kept[j].x < kept[j - 1].x || (kept[j].x == kept[j - 1].x && kept[j].y < kept[j - 1].y)); --j)
+            std::swap(kept[j], kept[j - 1]);
     b2Vec2 hull[2 * b2_maxPolygonVertices];
     int32_t k = 0;
     for (int32_t i = 0; i < keptCount; ++i)

@@ -179,9 +179,18 @@ struct Checker
             target.rfind("mailto:", 0) == 0)
             return;
         ++links;
-        std::string path = target.substr(0, target.find_first_of("#?"));
-        for (size_t at = path.find("%20"); at != std::string::npos; at = path.find("%20", at))
-            path.replace(at, 3, " ");
+        const std::string written = target.substr(0, target.find_first_of("#?"));
+        std::string path;
+        for (size_t i = 0; i < written.size(); ++i)
+        {
+            if (written.compare(i, 3, "%20") == 0)
+            {
+                path += ' ';
+                i += 2;
+            }
+            else
+                path += written[i];
+        }
         const fs::path resolved = path[0] == '/' ? root / path.substr(1) : page.file.parent_path() / path;
         if (!fs::exists(resolved))
             Broken(page, line, target);

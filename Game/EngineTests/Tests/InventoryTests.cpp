@@ -172,7 +172,9 @@ TEST_F(InventoryTest, SettingACountByUniqueIdLeavesRemovesOrAddsAndLogs)
         EXPECT_EQ(items->stacks->get_Count(), c.stacks) << c.what;
         ASSERT_EQ(items->receivedLog->get_Count(), c.logged) << c.what;
         if (c.logged > 0 && c.answers)
+        {
             EXPECT_EQ((*items->receivedLog)[c.logged - 1]->get_Count(), c.loggedCount) << c.what;
+        }
     }
     EXPECT_EQ(held->GetCountIfValid(), 1) << "the removed stack itself is not changed";
     EXPECT_EQ(items->slot1Entries->get_Count(), 1);

@@ -249,7 +249,9 @@ TEST_F(LocalizationTableTest, LookupsReadTheStoredLanguagesColumnWithItsFallback
         const cv::Str text = Localization::Get(cv::Str(c.key));
         ASSERT_EQ(text.IsNull(), c.text == nullptr);
         if (c.text != nullptr)
+        {
             EXPECT_EQ(Utf8Of(text), c.text);
+        }
     }
     EXPECT_EQ(Asked(), std::vector<std::string>{"UI/Localization"}) << "the table is read once";
 
@@ -283,7 +285,9 @@ TEST_F(LocalizationTableTest, ATableThatCannotBeReadChangesNothing)
         // An open quote drops only the row it is in: the header reads.
         EXPECT_EQ(read, std::string(bad).rfind("KEY,en,ja", 0) == 0);
         if (read)
+        {
             EXPECT_FALSE(Localization::HasKey(cv::Str("open")));
+        }
         Localization::ReadTable(cv::Str("KEY,en\nkept,Kept\n"));
     }
     EXPECT_FALSE(Localization::ReadTable(cv::Str()));

@@ -413,7 +413,9 @@ TEST_F(ServerRequestLoopbackTest, TextParametersReachTheServerEscapedOnce)
         const std::vector<SeenRequest> seen = s_Server->Seen();
         ASSERT_EQ(seen.size(), 1u);
         if (!useGet)
+        {
             EXPECT_EQ(Check(seen.back().body).Field("note"), escapedOnce);
+        }
     }
 }
 

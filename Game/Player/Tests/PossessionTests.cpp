@@ -189,7 +189,9 @@ TEST_F(PossessionTest, TheRollPerThousandAndTheRoundingDown)
         EXPECT_EQ(WeightedPick::RollPerThousand(r.chance), r.expected) << r.chance << " with draw " << r.draw;
         EXPECT_EQ(source.bounds.size(), r.draws ? 1u : 0u) << r.chance;
         if (r.draws)
+        {
             EXPECT_EQ(source.bounds[0], std::make_pair(1, 1001));
+        }
     }
     const int32_t rounds[][3] = {{11, 10, 10}, {10, 10, 10}, {17, 5, 15},       {17, 0, 0},
                                  {17, -1, 17}, {3, 5, 3},    {INT32_MAX, 2, INT32_MAX - 1}};

@@ -197,7 +197,9 @@ TEST_F(AvatarStepsTest, FootStabilizationHoldsTheFootUnlessTheBodyOrFootMoves)
         EXPECT_NEAR(goal.m_X.t.z, c.held ? 0.0f : 0.05f, 1e-5f) << c.rootMove << " " << c.footSpeed;
         EXPECT_NEAR(goal.m_X.q.y, c.turnHeld ? 0.0f : turn, 1e-5f) << c.rootMove << " " << c.footSpeed;
         if (c.stabilize && !c.first)
+        {
             EXPECT_NEAR(m_Memory.m_LeftFootX.t.z, goal.m_X.t.z, 1e-6f) << "the remembered foot moves with the goal";
+        }
     }
 }
 

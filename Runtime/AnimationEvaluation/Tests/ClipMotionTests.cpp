@@ -416,12 +416,16 @@ TEST(AvatarEvaluationRecords, BuiltAvatarConstantsMapTheirSkeletons)
         EXPECT_EQ(workspace->skeletonScratch != nullptr, c.scratch);
         EXPECT_EQ(workspace->humanPoses[0] != nullptr && workspace->humanPoses[1] != nullptr, c.human);
         if (c.pose)
+        {
             EXPECT_EQ(workspace->skeletonPose->m_Count, 3u);
+        }
         DestroyAvatarWorkspace(workspace, allocator);
         AvatarOutput* output = CreateAvatarOutput(*c.avatar, allocator);
         EXPECT_EQ(output->skeletonPoses[2] != nullptr, c.outputPoses);
         if (c.outputPoses)
+        {
             EXPECT_EQ(output->skeletonPoses[0]->m_Count, 2u) << "poses of the human's skeleton";
+        }
         EXPECT_EQ(output->rootX.q.w, 1.0f);
         DestroyAvatarOutput(output, allocator);
     }

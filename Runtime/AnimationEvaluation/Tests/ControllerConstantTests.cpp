@@ -411,7 +411,9 @@ TEST(ControllerConstant, TheOwnersStoredSizeReservesTheBlobOnlyWhenTheBytesCanHo
         // allocation.
         EXPECT_EQ(readAllocator.GetFirstBlock()->capacity, stored == 4096u ? 4096u : 1024u) << stored;
         if (stored == 4096u)
+        {
             EXPECT_EQ(readAllocator.GetFirstBlock(), readAllocator.GetLastBlock());
+        }
     }
     // Without a constant the write makes the default one.
     ControllerConstant* none = nullptr;

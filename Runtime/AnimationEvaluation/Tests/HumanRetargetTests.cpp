@@ -385,12 +385,18 @@ TEST(LimbTwist, AFractionOfTheTwistStaysAndTheChildKeepsItsRotation)
         const math::float3 after = skeleton::RotationToAxes(*rig.skeleton, *rig.local, rig.Node(c.a));
         EXPECT_LT(k.angularDistance(UnderParentOf(rig, c.a, c.b)), 1e-5) << HumanBoneName(c.a) << " " << c.keep;
         if (c.keep == 1.0f)
+        {
             EXPECT_LT(AngleBetween(rig.local->m_X[rig.Node(c.a)].q, oldA), 1e-5) << HumanBoneName(c.a);
+        }
         const bool typeOne = rig.skeleton->m_AxesArray[rig.skeleton->m_Node[rig.Node(c.a)].m_AxesId].m_Type == 1;
         if (c.keep == 0.0f && typeOne)
+        {
             EXPECT_NEAR(after.x, 0.0f, 1e-5) << HumanBoneName(c.a);
+        }
         if (c.keep != 1.0f)
+        {
             EXPECT_GT(std::fabs(after.x - before.x), 1e-3) << HumanBoneName(c.a);
+        }
     }
     // Axes type 3 does not undo its limit scaling on the way back: with limits other than ±1 even
     // a kept twist changes the bone, while the child still keeps its rotation.

@@ -80,7 +80,9 @@ TEST(SkeletonStoredForm, ASkeletonStreamsAsItsWordsAndReadsBackInEveryKind)
             ExpectSameSkeleton(*source, read);
             EXPECT_EQ(CheckSkeleton(read), nullptr) << kind.name;
             if (axesCount == 0)
+            {
                 EXPECT_TRUE(read.m_AxesArray.IsNull());
+            }
         }
     }
 }
@@ -141,9 +143,13 @@ TEST(SkeletonStoredForm, DamagedSkeletonsAreRefused)
         Skeleton read;
         ReadBlob(read, damaged, &readAllocator);
         if (c.readsEmpty)
+        {
             EXPECT_EQ(read.m_Count, 0u) << c.name;
+        }
         if (c.word == 11)
+        {
             EXPECT_EQ(read.m_AxesCount, 0u) << c.name;
+        }
         EXPECT_EQ(CheckSkeleton(read) != nullptr, c.refused) << c.name;
     }
 }

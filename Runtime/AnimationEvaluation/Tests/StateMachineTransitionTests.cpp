@@ -76,7 +76,9 @@ TEST(StateMachineTransitions, ExitTimesFireOncePerLoopOrOnceAboveOne)
         const TransitionTest test = TestTransition(*ExitTimeTransition(b, c.exitTime), {c.current, c.previous}, nullptr, values);
         EXPECT_EQ(test.fired, c.fires) << c.exitTime << ": " << c.previous << " to " << c.current;
         if (c.fires)
+        {
             EXPECT_NEAR(test.overshoot, c.overshoot, 1e-5f) << c.exitTime << ": " << c.previous << " to " << c.current;
+        }
     }
     // Neither exit time nor conditions: never.
     TransitionConstant* bare = b.New<TransitionConstant>();

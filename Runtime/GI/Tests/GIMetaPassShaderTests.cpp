@@ -162,7 +162,9 @@ TEST_F(MetaPassShaderOnMesa, EachRendererLandsWhereItsLightmapScaleAndOffsetPlac
             const uint8_t* a = at(albedo, x, y);
             EXPECT_EQ(a[3], glowing || plain ? 255 : 0) << "albedo " << x << "," << y;
             if (plain)
+            {
                 EXPECT_GT(a[1], 200) << x << "," << y;
+            }
         }
 }
 

@@ -41,7 +41,9 @@ TEST_F(GISystemTextures, TypesGiveTheirNamesFormatsAndEncodings)
         EXPECT_EQ(texture->GetStoredColorSpace(), c.colorSpace) << c.type;
         EXPECT_EQ(texture->GetWrapMode(), 1) << c.type;
         if (c.filter >= 0)
+        {
             EXPECT_EQ(texture->GetFilterMode(), c.filter) << c.type;
+        }
         // A new texture reads back zero and is uploaded.
         const SharedTextureData* data = texture->GetCPUData();
         ASSERT_NE(data, nullptr);

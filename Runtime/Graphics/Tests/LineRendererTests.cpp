@@ -700,7 +700,9 @@ TEST_F(LineRendererTest, AnEmptiedTrailDestroysItsObjectOnlyWhilePlayingAndAfter
             EXPECT_FALSE(trail.RemoveExpiredPoints(false));  // live: seen
         }
         if (c.reloaded)
+        {
             ASSERT_TRUE(ReadObjectBytes(trail, WriteObjectBytes(trail)));
+        }
         s_Now = 10.0;
         EXPECT_EQ(trail.RemoveExpiredPoints(c.skip), c.destroys)
             << c.autodestruct << c.playing << c.recorded << c.reloaded << c.skip;

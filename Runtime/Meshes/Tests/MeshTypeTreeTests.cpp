@@ -45,7 +45,6 @@ struct OldSubMesh
     SubMesh record;
     uint32_t isTriStrip = 0;
     static const char* GetTypeString() { return "SubMesh"; }
-    static constexpr bool kMightContainPPtr = false;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -64,7 +63,6 @@ struct OldMesh
     dynamic_array<BoneInfluence> skin{MemLabel::Test};
     OldVertexArrays arrays;
     static const char* GetTypeString() { return "Mesh"; }
-    static constexpr bool kMightContainPPtr = false;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

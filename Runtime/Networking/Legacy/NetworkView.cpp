@@ -80,7 +80,7 @@ void NetworkView::BuildObserved(NetworkManager* manager)
     if (observed->Is<MonoBehaviour>())
     {
         MonoBehaviour& script = *static_cast<MonoBehaviour*>(observed);
-        m_ObservedAdapter = std::make_unique<ScriptStateObserver>(script.GetInstanceID(), GetInstanceID());
+        m_ObservedAdapter = std::make_unique<ScriptStateObserver>(script.GetInstanceID());
         if (ScriptingObject* instance = script.GetInstance())
             m_RpcTarget = std::make_unique<ScriptRpcTarget>(instance, GetInstanceID());
     }

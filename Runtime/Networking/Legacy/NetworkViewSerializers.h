@@ -44,16 +44,12 @@ bool SerializeScriptState(class MonoBehaviour& behaviour, StatePacker& packer, c
 class ScriptStateObserver final : public INetworkObserved
 {
 public:
-    explicit ScriptStateObserver(int32_t behaviourInstanceID, int32_t viewInstanceID = 0)
-        : m_Behaviour(behaviourInstanceID), m_ViewInstanceID(viewInstanceID)
-    {
-    }
+    explicit ScriptStateObserver(int32_t behaviourInstanceID) : m_Behaviour(behaviourInstanceID) {}
     // Writing, the message info of a state writer: time stamp -1, sender -1, the view's id.
     void SerializeState(StatePacker& packer, const NetworkMessageInfo* info) override;
 
 private:
     int32_t m_Behaviour;
-    int32_t m_ViewInstanceID;
 };
 
 class ObservedComponent final : public INetworkObserved

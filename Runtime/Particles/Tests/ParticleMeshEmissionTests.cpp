@@ -217,7 +217,9 @@ TEST_F(ParticleMeshEmissionTest, DamagedOrUnsuitableSourcesCacheNoMesh)
         ParticleStore store;
         Emit(shape, store, 4);
         if (!c.usable)
+        {
             EXPECT_EQ(At(store, 0), Vector3f(0, 0, 0)) << c.name;
+        }
     }
 
     // The line sub-mesh left out by the material filter does not matter; a material index past

@@ -106,7 +106,9 @@ TEST(ParticleNoiseModule, RangesSplitIntoJobsOfAtMostFiveHundredOnGroupsOfFour)
         EXPECT_EQ(jobs, c.jobs) << c.n;
         EXPECT_EQ(chunk, c.chunk) << c.n;
         if (jobs > 0)
+        {
             EXPECT_EQ(c.n - (jobs - 1) * chunk, c.last) << c.n;
+        }
     }
 }
 

@@ -115,7 +115,9 @@ TEST(ParticleShapeEmission, SolidShapesPlaceTheirOffsetsWhereTheyBelong)
             EXPECT_GE(Magnitude(o), c.minLength) << c.type;
             EXPECT_LE(Magnitude(o), c.maxLength) << c.type;
             if (c.upperHalf)
+            {
                 EXPECT_GE(o.z, 0.0f) << c.type;
+            }
             sawLowerHalf |= o.z < 0.0f;
             // Outward, at the speed the particle had.
             EXPECT_NEAR(Dot(p.Velocity(i), o / Magnitude(o)), 1.0f, 1e-5f) << c.type;
@@ -158,8 +160,10 @@ TEST(ParticleShapeEmission, BoxSurfacesPutOneComponentOnItsFaceAndEdgesTwo)
             EXPECT_EQ(p.Velocity(i), Vector3f(0, 0, 1)) << c.type;
         }
         if (c.onFace > 0)
+        {
             for (int a = 0; a < 3; ++a)
                 EXPECT_GT(facesSeen[a], 0) << c.type << " axis " << a;
+        }
     }
 }
 

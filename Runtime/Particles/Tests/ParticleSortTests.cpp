@@ -52,7 +52,9 @@ TEST(ParticleSortRoutine, SmallRangesAreInsertionSortedAndKeepEqualKeysInOrder)
     IntroSortRecords(records.data(), records.data() + records.size(), 31, &CompareSortKeysDescending);
     for (size_t i = 1; i < records.size(); ++i)
         if (records[i].key == records[i - 1].key)
+        {
             EXPECT_LT(records[i - 1].index, records[i].index);
+        }
     std::vector<ParticleSortRecord> three = {{0, 3}, {1, 9}, {2, 1}};
     IntroSortRecords(three.data(), three.data() + 3, 3, &CompareSortKeysDescending);
     EXPECT_EQ(three[0].key, 9u);

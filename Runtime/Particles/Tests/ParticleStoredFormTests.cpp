@@ -376,7 +376,9 @@ TEST_F(ParticleStoredFormTest, BurstCountsBeyondTheSlotsAreCutWithOneWarningNami
         EXPECT_EQ(read.burstCount, variant == 0 ? 8 : 2);
         EXPECT_EQ(read.bursts[1].time, 0.25f);
         if (variant == 1)
+        {
             EXPECT_EQ(read.bursts[2].time, 0.0f);  // beyond the count: the slot is left as it was
+        }
         const std::string warning = "Particle system 'Fountain' stores more bursts than its 8 burst slots; only the "
                                     "first " + std::to_string(read.burstCount) + " are used.";
         EXPECT_EQ(log.CountOf(warning), 1u) << variant;

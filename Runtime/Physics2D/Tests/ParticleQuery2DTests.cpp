@@ -191,7 +191,9 @@ TEST_F(ParticleQuery2DTest, AThousandParticlesHitTheBoxesWhereTheSweptCirclesFir
         if (e.box < 0)
         {
             if (next < records.size())
+            {
                 EXPECT_NE(records[next].particleIndex, k);
+            }
             continue;
         }
         ++hits;

@@ -309,7 +309,9 @@ TEST_F(Rigidbody2DTest, ForcesAndImpulsesMoveAndTurnOnlyDynamicBodies)
         body.SetSleepState(true);
         c.push(body);
         if (c.bodyType == 0 && c.velocity.LengthSquared() + c.angularVelocity * c.angularVelocity > 0.0f)
+        {
             EXPECT_TRUE(body.GetBody()->IsAwake());   // a push wakes a sleeping body
+        }
         if (c.step)
             Steps(1);
         EXPECT_NEAR(body.GetBody()->GetLinearVelocity().x, c.velocity.x, 1e-5f);

@@ -41,6 +41,7 @@ ParticleClock s_ParticleClock;
 int32_t s_RayBudget = 64;
 ParticleClock TestParticleClock() { return s_ParticleClock; }
 int32_t SmallRayBudget() { return s_RayBudget; }
+}  // namespace
 
 // On the wall and the floor: each "OnParticleCollision" compares what the script access hands a
 // script for this collider with the system's own records of it.
@@ -133,6 +134,9 @@ public:
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS(ParticleTriggerReceiver)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(ParticleTriggerReceiver)
+
+namespace
+{
 
 std::vector<Vector3f> Positions(const char* name)
 {

@@ -43,6 +43,7 @@ void CountedPhysicsStage()
     ++s_Step;
     PhysicsFixedUpdateStage();
 }
+}  // namespace
 
 // Added to every game object of the loaded scene: records the physics messages it receives as
 // "<receiver>:<message>:<other>" with the step. It handles no "OnCollisionStay", so resting pairs
@@ -98,6 +99,9 @@ public:
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS(PhysicsSceneRecorder)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PhysicsSceneRecorder)
+
+namespace
+{
 
 constexpr const char* kRecorded[] = {"Floor", "Box0", "Box1", "Box2", "Box3", "Box4", "Box5",
                                      "Box6",  "Box7", "Box8", "Box9", "Zone", "Ball"};

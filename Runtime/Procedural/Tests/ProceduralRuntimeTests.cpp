@@ -245,7 +245,9 @@ TEST_F(ProceduralRuntime, GetPixels32NeedsARawOutputOfAReadableMaterial)
         EXPECT_EQ(log.Contains(kRaw), c.raw);
         EXPECT_EQ(log.Contains(kReadable), c.readable);
         if (c.ok)
+        {
             EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), (std::vector<uint8_t>{2, 3, 4, 1, 6, 7, 8, 5}));
+        }
     }
 }
 }  // namespace

@@ -1094,7 +1094,9 @@ TEST_F(RenderLoopTest, ScreenSpaceShadowMaterialFollowsTheSettingAndItsAbsenceIs
         EXPECT_EQ(1u, log.CountOf(kDisabled));
         for (const auto& message : log.Messages())
             if (message.message == kDisabled)
+            {
                 EXPECT_EQ(uint32_t(kLogModeWarning), message.mode & uint32_t(kLogModeWarning));
+            }
 
         setting.m_Mode = 1;
         Material* material = GetScreenSpaceShadowMaterial();
@@ -2329,6 +2331,8 @@ TEST_F(DeferredShadingTest, HandedBackEntriesDrawTheirDepthWhenTheCameraAsksForD
             const auto depth = std::find(g_Stages.begin(), g_Stages.end(), "depth pass");
             EXPECT_EQ(depth != g_Stages.end(), c.drawn);
             if (depth != g_Stages.end())
+            {
                 EXPECT_EQ(depth, g_Stages.begin());   // before the forward objects
+            }
         }
 }

@@ -51,14 +51,14 @@ Shader* LoadFixtureBuiltinShader(const char* name)
     if (wanted == "Internal-ErrorShader.shader")
     {
         if (s_ErrorShader == nullptr)
-            s_ErrorShader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ErrorShader.bin");
+            s_ErrorShader = ReadFixtureShader(VEXRA_BUILT_SHADERS_DIR "/Internal-ErrorShader.bin");
         return s_ErrorShader;
     }
     if (wanted == "Internal-Clear.shader")
     {
         if (s_ClearShader == nullptr)
         {
-            s_ClearShader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-Clear.bin");
+            s_ClearShader = ReadFixtureShader(VEXRA_BUILT_SHADERS_DIR "/Internal-Clear.bin");
             s_ClearShader->AwakeFromLoad(kDidLoadFromDisk);
         }
         return s_ClearShader;

@@ -389,7 +389,9 @@ TEST(DirectionalCascades, CascadesThatCannotBeFittedStayOffWithZeroMatrices)
                 EXPECT_TRUE(CompareApproximately(zero[k], out.worldToShadow[k], 0.0f)) << c.what << " " << k;
                 EXPECT_FALSE(out.cascades[k].enabled) << c.what << " " << k;
                 if (k < in.splits.count)
+                {
                     EXPECT_TRUE(CompareApproximately(fallback, out.cascades[k].projection)) << c.what << " " << k;
+                }
             }
         }
     }

@@ -504,7 +504,9 @@ TEST_F(RuntimeManagerTest, HostileFilesGiveTheirMessagesAndTheFramesRunOn)
         for (const std::string& message : c.messages)
             EXPECT_TRUE(log.Contains(message)) << message << "\n" << log.Console();
         if (!c.registered)
+        {
             EXPECT_GT(log.Count(), 0u);
+        }
         manager.reset();
     }
 }

@@ -428,7 +428,9 @@ TEST(GfxDeviceClient, DynamicChunksReachTheRealBufferOnlyWhenTheyHoldSomething)
             EXPECT_EQ(fixture.real->GetForeignCalls(), 0) << fixture.real->GetFirstForeignCall();
         }
         if (c.drawn)
+        {
             EXPECT_EQ(logs[0], logs[1]) << c.what;
+        }
     }
 
     // An empty request is granted without memory.

@@ -249,7 +249,9 @@ TEST(GfxDisplayList, FenceDuringARecordingIsPassedOnceOnTheLiveStream)
         EXPECT_EQ(fence, threaded ? 1u : 0u);
         client.WaitOnCPUFence(fence);
         if (threaded)
+        {
             EXPECT_EQ(client.GetWorker().GetCompletedFences(), fence);
+        }
         ThreadedDisplayList* list = nullptr;
         ASSERT_TRUE(client.EndRecording(&list, nullptr));
         ASSERT_EQ(list->GetBytes().size(), 24u) << threaded;

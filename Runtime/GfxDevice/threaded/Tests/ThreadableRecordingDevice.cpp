@@ -28,7 +28,7 @@ bool RenderThreadRuns()
     {
         if (entry->d_name[0] == '.')
             continue;
-        char path[96];
+        char path[sizeof("/proc/self/task//comm") + sizeof(entry->d_name)];
         snprintf(path, sizeof(path), "/proc/self/task/%s/comm", entry->d_name);
         if (FILE* file = fopen(path, "r"))
         {
