@@ -15,6 +15,7 @@
 // clears m_Ptr and lets the handle go, so a script holding it gets "GetRef" instead of a freed state.
 #include <cstring>
 
+#include "Bindings/AnimatorStateConversion.h"
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -190,8 +191,7 @@ static AnimatorControllerPlayable* QueriedControllerPlayable(Animator& animator)
     return animator.GetControllerPlayable();
 }
 
-// A native state record as the managed one (nine 32-bit fields).
-static VexraEngine::AnimatorStateInfo ManagedStateInfoOf(const AnimatorStateInfo& info)
+VexraEngine::AnimatorStateInfo ToManagedStateInfo(const AnimatorStateInfo& info)
 {
     VexraEngine::AnimatorStateInfo out;
     out.m_ShortNameHash = static_cast<int32_t>(info.nameID);
@@ -270,7 +270,7 @@ void Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self, int32_t layer, 
     AnimatorStateInfo info;
     if (AnimatorControllerPlayable* controller = QueriedControllerPlayable(ThisAnimator(self)))
         controller->GetStateInfo(layer, kStateCurrent, info);
-    *result = ManagedStateInfoOf(info);
+    *result = ToManagedStateInfo(info);
 }
 
 ScriptingArrayPtr Animator_GetCurrentAnimatorClipInfo(ScriptingObject* self, int32_t layer)

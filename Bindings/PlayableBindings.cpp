@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Bindings/AnimatorStateConversion.h"
 #include "Bindings/BindingsCalls.h"
 #include "Bindings/ListOutput.h"
 #include "Runtime/Animation/AnimationPlayables.h"
@@ -80,21 +81,6 @@ void ReportByID(const AnimatorControllerPlayable& controller, int32_t status, in
 {
     if (status != kParameterOK)
         controller.ReportParameterResultByID(status, static_cast<uint32_t>(id));
-}
-
-VexraEngine::AnimatorStateInfo ManagedStateOf(const AnimatorStateInfo& info)
-{
-    VexraEngine::AnimatorStateInfo out;
-    out.m_ShortNameHash = static_cast<int32_t>(info.nameID);
-    out.m_PathHash = static_cast<int32_t>(info.pathID);
-    out.m_FullPathHash = static_cast<int32_t>(info.fullPathID);
-    out.m_NormalizedTime = info.normalizedTime;
-    out.m_Length = info.length;
-    out.m_Speed = info.speed;
-    out.m_SpeedMultiplier = info.speedMultiplier;
-    out.m_TagHash = static_cast<int32_t>(info.tagID);
-    out.m_Loop = info.loop ? 1 : 0;
-    return out;
 }
 
 ScriptingArrayPtr NewClipInfoArray(const std::vector<AnimatorClipInfo>& clips)
@@ -192,14 +178,14 @@ void AnimatorControllerPlayable_INTERNAL_CALL_GetCurrentAnimatorStateInfoInterna
 {
     AnimatorStateInfo info;
     ControllerOf(handle).GetStateInfo(layer, kStateCurrent, info);
-    *result = ManagedStateOf(info);
+    *result = ToManagedStateInfo(info);
 }
 void AnimatorControllerPlayable_INTERNAL_CALL_GetNextAnimatorStateInfoInternal(ManagedHandle* handle, int32_t layer,
                                                                                VexraEngine::AnimatorStateInfo* result)
 {
     AnimatorStateInfo info;
     ControllerOf(handle).GetStateInfo(layer, kStateNext, info);
-    *result = ManagedStateOf(info);
+    *result = ToManagedStateInfo(info);
 }
 void AnimatorControllerPlayable_INTERNAL_CALL_GetAnimatorTransitionInfoInternal(ManagedHandle* handle, int32_t layer,
                                                                                 VexraEngine::AnimatorTransitionInfo* result)
