@@ -26,6 +26,7 @@ protected:
     {
         DeleteSerializeTestObjects();
         DestroyPersistentManager();
+        RemoveTestDirectory(m_Directory);
     }
     PathNamePersistentManager& Manager() { return *GetPathNamePersistentManager(); }
     core::string Path(const std::string& name) const { return core::string((m_Directory + "/" + name).c_str()); }

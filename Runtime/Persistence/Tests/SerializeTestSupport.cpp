@@ -77,3 +77,9 @@ std::string MakeTestDirectory()
         ADD_FAILURE() << "cannot make " << path;
     return path;
 }
+
+void RemoveTestDirectory(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+}

@@ -75,3 +75,5 @@ void DeleteSerializeTestObjects();
 
 // A fresh directory for the files of one test.
 std::string MakeTestDirectory();
+// Removes what MakeTestDirectory made, with everything the test wrote into it.
+void RemoveTestDirectory(const std::string& path);

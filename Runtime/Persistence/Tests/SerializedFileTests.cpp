@@ -31,6 +31,7 @@ protected:
     {
         DeleteSerializeTestObjects();
         DestroyPersistentManager();
+        RemoveTestDirectory(m_Directory);
     }
     PathNamePersistentManager& Manager() { return *GetPathNamePersistentManager(); }
     std::string Path(const char* name) const { return m_Directory + "/" + name; }
