@@ -135,6 +135,23 @@ TEST_F(AudioSourceBindingsTest, PitchesThatAreNotFiniteAreRefusedWithTheScriptWa
     EXPECT_MANAGED_THROW(destroyed->set_pitch(0.75f), System::NullReferenceException, "");
 }
 
+// Play (44100) is heard a second later: the mixer's output is silent for the first 48,000 samples
+// (a block of 1,024 either way), then holds the clip's tone.
+TEST_F(AudioSourceBindingsTest, PlayWithADelayOf44100SamplesIsHeardASecondLater)
+{
+    ManagedSource* source = Speaker(SineClip());
+    {
+        LogCapture log;
+        source->Play(uint64_t{44100});
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    Frames(3 * kBlocksPerHalfSecond);
+    const audiotest::Recording r = Recorded();
+    const size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
+    EXPECT_NEAR(static_cast<double>(start), 48000.0, 1024.0);
+    EXPECT_NEAR(audiotest::RmsDb(r, 0, start + 1024, start + 16384), 20.0 * std::log10(0.5 / std::sqrt(2.0)), 0.5);
+}
+
 // A delay is a count of samples at 44,100 Hz: logged as deprecated, the source asked to start at
 // minus the delay in seconds; no delay logs nothing and passes 0.
 TEST_F(AudioSourceBindingsTest, PlayWithTheDeprecatedDelayLogsAndPassesMinusTheDelayInSeconds)
