@@ -277,6 +277,9 @@ bool AudioClip::CreateUserSound(const char* name, int32_t lengthSamples, int32_t
     m_UserLengthSamples = lengthSamples;
     m_UserStream = stream;
     m_Domain = Scripting::GetDomain();
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    m_ReadMethod = classes.audioClip_InvokePCMReaderCallback_Internal;
+    m_SetPositionMethod = classes.audioClip_InvokePCMSetPositionCallback_Internal;
     // The kit counts a sound's bytes in 32 bits, and mixes at most eight channels.
     if (channels > 8 || uint64_t(lengthSamples) * uint64_t(channels) * sizeof(float) > 0xFFFFFFFFu)
     {
@@ -347,9 +350,7 @@ FMOD_RESULT AudioClip::SetUserPosition(FMOD_SOUND* sound, int, unsigned int posi
 void AudioClip::InvokeUserCallback(float* data, size_t floats, int32_t position)
 {
     ScriptingObject* wrapper = static_cast<ScriptingObject*>(GetCachedScriptingObject());
-    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
-    ScriptingMethodPtr method = data != nullptr ? classes.audioClip_InvokePCMReaderCallback_Internal
-                                                : classes.audioClip_InvokePCMSetPositionCallback_Internal;
+    ScriptingMethodPtr method = data != nullptr ? m_ReadMethod : m_SetPositionMethod;
     if (wrapper == nullptr || method == nullptr)
         return;
     const bool wasAttached = Scripting::IsThreadAttached() || CurrentThreadIsMainThread();

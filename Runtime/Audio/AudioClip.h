@@ -16,6 +16,11 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialize/StreamedResource.h"
 
+namespace cv
+{
+struct Method;
+}
+
 class SampleClip : public NamedObject
 {
     VEXRA_DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
@@ -119,4 +124,8 @@ private:
     int32_t m_UserLengthSamples = 0;
     bool m_UserStream = false;
     const char* m_Domain = nullptr;
+    // The two managed entry points, looked up on the main thread when the clip is made (the
+    // stream thread never builds the audio module's table).
+    cv::Method* m_ReadMethod = nullptr;
+    cv::Method* m_SetPositionMethod = nullptr;
 };
