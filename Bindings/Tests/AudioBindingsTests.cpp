@@ -16,6 +16,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 
 namespace
 {
@@ -438,6 +439,30 @@ TEST_F(AudioSourceBindingsTest, AStreamedScriptClipReadsOnTheStreamThreadAttache
     ASSERT_LT(start, size_t(8192));
     EXPECT_NEAR(audiotest::ZeroCrossingHz(r, 0, start, start + 24000), 440.0, 2.0);
     EXPECT_GT(audiotest::RmsDb(r, 0, start + 20000, start + 30000), -12.0) << "sound past the first 0.3 s";
+}
+
+// A streamed script clip destroyed while it plays is read no more: its sound goes with it, the
+// stream thread's read in progress finished first.
+TEST_F(AudioSourceBindingsTest, AStreamedScriptClipDestroyedWhileItPlaysIsReadNoMore)
+{
+    ResetTone();
+    ManagedClip* stream = ManagedClip::Create(cv::Str("Stream"), 14400, 1, 48000, true,
+                                              ManagedClip::ReadSamplesCallback::FromLambda(&ReadTone));
+    ManagedSource* source = Speaker(nullptr);
+    source->set_clip(stream);
+    source->set_loop(true);
+    source->Play();
+    Frames(kBlocksPerHalfSecond);
+    DestroyObject(Native(stream));
+    int32_t calls = 0;
+    {
+        std::lock_guard<std::mutex> guard(gTone.lock);
+        EXPECT_GT(gTone.calls, 0);
+        calls = gTone.calls;
+    }
+    Frames(kBlocksPerHalfSecond);
+    std::lock_guard<std::mutex> guard(gTone.lock);
+    EXPECT_EQ(gTone.calls, calls);
 }
 
 // A reader that raises is logged against the clip, once a call, and its blocks stay silent; the

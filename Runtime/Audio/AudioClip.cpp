@@ -248,8 +248,10 @@ void AudioClip::UnloadAudioData()
     if (AudioDisabled())
         return;
     m_Sound.Release();
+    // A script clip's sound goes at once, not at the next update: the kit's release waits for a
+    // stream read in progress, so no callback reaches the clip once it is gone.
     AudioManager* manager = GetAudioManagerIfExists();
-    if (!m_Resource.m_Source.empty() && manager != nullptr && manager->GetSoundManager() != nullptr)
+    if ((!m_Resource.m_Source.empty() || IsUserSound()) && manager != nullptr && manager->GetSoundManager() != nullptr)
         manager->GetSoundManager()->UnloadClip(this);
 }
 
