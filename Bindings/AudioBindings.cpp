@@ -30,6 +30,21 @@ void WarnAboutSource(const char* text, ScriptingObject* self)
 
 float AudioClip_get_length(ScriptingObject* self) { return ScriptingObjectToNative<AudioClip>(&self)->GetLength(); }
 
+void AudioClip_Internal_CreateAudioClip(ScriptingObject* self)
+{
+    AudioClip* made = Object::Produce<AudioClip>(MemLabel::Audio);
+    made->Reset();
+    Scripting::AttachWrapper(self, made);
+    made->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+void AudioClip_Init_Internal(ScriptingObject* self, ScriptingStringPtr name, int32_t lengthSamples, int32_t channels,
+                             int32_t frequency, int32_t stream)
+{
+    AudioClip& clip = *ScriptingObjectToNative<AudioClip>(&self);
+    clip.CreateUserSound(Scripting::StringToCoreString(name).c_str(), lengthSamples, channels, frequency, stream != 0);
+}
+
 float AudioSource_get_volume(ScriptingObject* self) { return ThisSource(self).GetVolume(); }
 void AudioSource_set_volume(ScriptingObject* self, float value) { ThisSource(self).SetVolume(value); }
 float AudioSource_get_pitch(ScriptingObject* self) { return ThisSource(self).GetPitch(); }

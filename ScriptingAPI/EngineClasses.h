@@ -1378,6 +1378,10 @@ public:
 // buffer to fill and "InvokePCMSetPositionCallback_Internal" with a sample position, only where
 // managed code may run (the main thread or a thread attached to the collector); a clip without
 // the callback ignores the call, and an exception from the callback reaches the caller.
+// Create makes a clip of `lengthSamples` frames of `channels` at `frequency` whose samples come
+// from the reader callback: a clip that does not stream reads all of them before Create returns,
+// one that streams reads them as it plays. A null name raises NullReferenceException, a length,
+// channel count or frequency below 1 ArgumentException, before any native call.
 class AudioClip final : public Object
 {
 public:
@@ -1386,6 +1390,9 @@ public:
     ReadSamplesCallback* m_ReadSamplesCallback = nullptr;
     SetPositionCallback* m_SetPositionCallback = nullptr;
 #include "ScriptingAPI/Members/AudioClipMembers.h"
+    static AudioClip* Create(cv::Str name, int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream,
+                             ReadSamplesCallback* pcmreadercallback = nullptr,
+                             SetPositionCallback* pcmsetpositioncallback = nullptr);
     void InvokePCMReaderCallback_Internal(cv::Array<float>* data)
     {
         if (m_ReadSamplesCallback != nullptr)
@@ -1397,7 +1404,7 @@ public:
             m_SetPositionCallback->Invoke(position);
     }
     CV_CLASS(AudioClip, Object, CV_PRIVATE(m_ReadSamplesCallback, m_SetPositionCallback),
-             CV_METHODS(InvokePCMReaderCallback_Internal, InvokePCMSetPositionCallback_Internal));
+             CV_METHODS(InvokePCMReaderCallback_Internal, InvokePCMSetPositionCallback_Internal, Create));
 };
 
 // The audio output's configuration event: the audio manager calls "InvokeOnAudioConfigurationChanged"

@@ -618,3 +618,45 @@ TEST_F(PlayableBindingsTest, TheControllerPlayablesQueriesAndParameters)
     EXPECT_EQ(log.Count(), 2u);
     PlayableGraph::Destroy(graph->GetHandle());
 }
+
+// The controller playable's cross-fade defaults: a plain cross-fade without a time passes negative
+// infinity, which keeps the state already playing as it is; a cross-fade in fixed time without a
+// time passes 0, which starts the state again from its beginning through a transition. By name
+// and by hash alike.
+TEST_F(PlayableBindingsTest, TheControllerPlayablesCrossFadeDefaults)
+{
+    using Controller = VexraEngine::Experimental::Director::AnimatorControllerPlayable;
+    const int32_t idle = static_cast<int32_t>(Hash("Idle"));
+    for (bool byName : {false, true})
+    {
+        SCOPED_TRACE(byName ? "by name" : "by hash");
+        PlayableGraph* graph = PlayableGraph::Create();
+        ::AnimatorControllerPlayable* native = ::AnimatorControllerPlayable::Create(graph);
+        native->SetController(Walker());
+        Controller playable = ValueOf<Controller>(*native);
+        FrameData data;
+        data.deltaTime = 0.25f;
+        native->PrepareFrame(data);
+        native->FirstUpdateComplete();
+        ASSERT_EQ(static_cast<uint32_t>(playable.GetCurrentAnimatorStateInfo(0).m_ShortNameHash), Hash("Idle"));
+
+        if (byName)
+            playable.CrossFade(cv::Str("Idle"), 0.5f);
+        else
+            playable.CrossFade(idle, 0.5f);
+        native->PrepareFrame(data);
+        EXPECT_FALSE(playable.IsInTransition(0)) << "negative infinity: the playing state stays";
+        EXPECT_NEAR(playable.GetCurrentAnimatorStateInfo(0).m_NormalizedTime, 0.5f, 1e-4f);
+
+        if (byName)
+            playable.CrossFadeInFixedTime(cv::Str("Idle"), 0.5f);
+        else
+            playable.CrossFadeInFixedTime(idle, 0.5f);
+        native->PrepareFrame(data);
+        EXPECT_TRUE(playable.IsInTransition(0)) << "fixed time 0: the state starts again";
+        const VexraEngine::AnimatorStateInfo next = playable.GetNextAnimatorStateInfo(0);
+        EXPECT_EQ(static_cast<uint32_t>(next.m_ShortNameHash), Hash("Idle"));
+        EXPECT_NEAR(next.m_NormalizedTime, 0.0f, 1e-4f) << "the next state starts at time 0";
+        PlayableGraph::Destroy(graph->GetHandle());
+    }
+}

@@ -1,10 +1,12 @@
 // Scripts drive audio sources through the managed AudioSource and AudioClip: the clip swapped and
 // played as the UI kit's popup sounds do (read back from what the kit's mixer wrote), the pitch
 // values that are not numbers, the deprecated delay of Play, one-shots with and without a clip,
-// the plain settings, the clip's sample callbacks and the configuration event.
+// the plain settings, the clip's sample callbacks, the clips scripts make (AudioClip.Create: filled
+// through their reader callback, sampled or streamed) and the configuration event.
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "Bindings/Tests/AudioBindingsFixture.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 
 namespace
 {
@@ -129,6 +134,23 @@ TEST_F(AudioSourceBindingsTest, PitchesThatAreNotFiniteAreRefusedWithTheScriptWa
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_FLOAT_EQ(native->GetPitch(), 0.75f);
     EXPECT_MANAGED_THROW(destroyed->set_pitch(0.75f), System::NullReferenceException, "");
+}
+
+// Play (44100) is heard a second later: the mixer's output is silent for the first 48,000 samples
+// (a block of 1,024 either way), then holds the clip's tone.
+TEST_F(AudioSourceBindingsTest, PlayWithADelayOf44100SamplesIsHeardASecondLater)
+{
+    ManagedSource* source = Speaker(SineClip());
+    {
+        LogCapture log;
+        source->Play(uint64_t{44100});
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    Frames(3 * kBlocksPerHalfSecond);
+    const audiotest::Recording r = Recorded();
+    const size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
+    EXPECT_NEAR(static_cast<double>(start), 48000.0, 1024.0);
+    EXPECT_NEAR(audiotest::RmsDb(r, 0, start + 1024, start + 16384), 20.0 * std::log10(0.5 / std::sqrt(2.0)), 0.5);
 }
 
 // A delay is a count of samples at 44,100 Hz: logged as deprecated, the source asked to start at
@@ -309,4 +331,168 @@ TEST_F(AudioSourceBindingsTest, AOneShotWithoutAVolumePlaysAtFullScale)
     const size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
     ASSERT_LT(start, size_t(4096));
     EXPECT_NEAR(audiotest::RmsDb(r, 0, start + 1024, start + 16384), 20.0 * std::log10(0.5 / std::sqrt(2.0)), 0.5);
+}
+
+namespace
+{
+// The reader of the script clips below: a 440 Hz tone at 0.5 from the clip's position (48 kHz), with
+// the frames it gave, whether each call ran where managed code may run, and the positions it was
+// told. The stream thread calls it while the main thread runs frames.
+struct ToneReader
+{
+    std::mutex lock;
+    int64_t position = 0;
+    int64_t frames = 0;
+    int32_t calls = 0, offMainThread = 0, unattached = 0;
+    std::vector<int32_t> positions;
+};
+ToneReader gTone;
+
+void ReadTone(cv::Array<float>* data)
+{
+    std::lock_guard<std::mutex> guard(gTone.lock);
+    for (int32_t i = 0; i < data->Length(); ++i, ++gTone.position)
+        (*data)[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(gTone.position) / 48000.0));
+    gTone.frames += data->Length();
+    ++gTone.calls;
+    gTone.offMainThread += CurrentThreadIsMainThread() ? 0 : 1;
+    gTone.unattached += CurrentThreadIsMainThread() || Scripting::IsThreadAttached() ? 0 : 1;
+}
+
+void SeekTone(int32_t position)
+{
+    std::lock_guard<std::mutex> guard(gTone.lock);
+    gTone.position = position;
+    gTone.positions.push_back(position);
+}
+
+void ResetTone()
+{
+    std::lock_guard<std::mutex> guard(gTone.lock);
+    gTone.position = gTone.frames = 0;
+    gTone.calls = gTone.offMainThread = gTone.unattached = 0;
+    gTone.positions.clear();
+}
+}  // namespace
+
+// AudioClip.Create with a reader callback: a clip that does not stream reads all its samples on
+// the main thread before Create returns and plays them; one that streams reads them on the kit's
+// stream thread, attached to the collector for each call, as it plays, seeking back to 0 at each
+// loop. Both are heard at the reader's tone.
+TEST_F(AudioSourceBindingsTest, AScriptClipIsFilledThroughItsReaderCallback)
+{
+    auto* reader = ManagedClip::ReadSamplesCallback::FromLambda(&ReadTone);
+    auto* seeker = ManagedClip::SetPositionCallback::FromLambda(&SeekTone);
+    ResetTone();
+    ManagedClip* sample = ManagedClip::Create(cv::Str("Tone"), 48000, 1, 48000, false, reader, seeker);
+    auto* native = static_cast<AudioClip*>(Native(sample));
+    ASSERT_NE(native, nullptr);
+    m_Clips.push_back(native);
+    EXPECT_EQ(native->GetName(), std::string("Tone"));
+    EXPECT_FLOAT_EQ(sample->get_length(), 1.0f);
+    EXPECT_EQ(native->GetChannels(), 1);
+    {
+        std::lock_guard<std::mutex> guard(gTone.lock);
+        EXPECT_EQ(gTone.frames, 48000) << "every frame read before Create returned";
+        EXPECT_GT(gTone.calls, 0);
+        EXPECT_EQ(gTone.offMainThread, 0);
+    }
+    ManagedSource* source = Speaker(nullptr);
+    source->set_clip(sample);
+    source->Play();
+    Frames(2 * kBlocksPerHalfSecond);
+    audiotest::Recording r = Recorded();
+    size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
+    ASSERT_LT(start, size_t(4096));
+    EXPECT_NEAR(audiotest::ZeroCrossingHz(r, 0, start, start + 24000), 440.0, 1.5);
+    EXPECT_NEAR(audiotest::RmsDb(r, 0, start + 1024, start + 16384), 20.0 * std::log10(0.5 / std::sqrt(2.0)), 0.5);
+}
+
+TEST_F(AudioSourceBindingsTest, AStreamedScriptClipReadsOnTheStreamThreadAttached)
+{
+    ResetTone();
+    // 0.3 s: 132 whole periods, so the loop keeps the tone's phase.
+    ManagedClip* stream = ManagedClip::Create(cv::Str("Stream"), 14400, 1, 48000, true,
+                                              ManagedClip::ReadSamplesCallback::FromLambda(&ReadTone),
+                                              ManagedClip::SetPositionCallback::FromLambda(&SeekTone));
+    m_Clips.push_back(static_cast<AudioClip*>(Native(stream)));
+    {
+        std::lock_guard<std::mutex> guard(gTone.lock);
+        EXPECT_LT(gTone.frames, 14400) << "a stream reads as it plays";
+    }
+    ManagedSource* source = Speaker(nullptr);
+    source->set_clip(stream);
+    source->set_loop(true);
+    source->Play();
+    Frames(2 * kBlocksPerHalfSecond);
+    audiotest::Recording r = Recorded();
+    {
+        std::lock_guard<std::mutex> guard(gTone.lock);
+        EXPECT_GT(gTone.frames, 14400) << "looped";
+        EXPECT_GT(gTone.offMainThread, 0);
+        EXPECT_EQ(gTone.unattached, 0);
+        ASSERT_FALSE(gTone.positions.empty());
+        for (int32_t position : gTone.positions)
+            EXPECT_EQ(position, 0);
+    }
+    const size_t start = audiotest::FirstAbove(r, 0, 0, 0.01f);
+    ASSERT_LT(start, size_t(8192));
+    EXPECT_NEAR(audiotest::ZeroCrossingHz(r, 0, start, start + 24000), 440.0, 2.0);
+    EXPECT_GT(audiotest::RmsDb(r, 0, start + 20000, start + 30000), -12.0) << "sound past the first 0.3 s";
+}
+
+// A streamed script clip destroyed while it plays is read no more: its sound goes with it, the
+// stream thread's read in progress finished first.
+TEST_F(AudioSourceBindingsTest, AStreamedScriptClipDestroyedWhileItPlaysIsReadNoMore)
+{
+    ResetTone();
+    ManagedClip* stream = ManagedClip::Create(cv::Str("Stream"), 14400, 1, 48000, true,
+                                              ManagedClip::ReadSamplesCallback::FromLambda(&ReadTone));
+    ManagedSource* source = Speaker(nullptr);
+    source->set_clip(stream);
+    source->set_loop(true);
+    source->Play();
+    Frames(kBlocksPerHalfSecond);
+    DestroyObject(Native(stream));
+    int32_t calls = 0;
+    {
+        std::lock_guard<std::mutex> guard(gTone.lock);
+        EXPECT_GT(gTone.calls, 0);
+        calls = gTone.calls;
+    }
+    Frames(kBlocksPerHalfSecond);
+    std::lock_guard<std::mutex> guard(gTone.lock);
+    EXPECT_EQ(gTone.calls, calls);
+}
+
+// A reader that raises is logged against the clip, once a call, and its blocks stay silent; the
+// clip is made. Sizes below 1 and a null name raise before any native clip is made.
+TEST_F(AudioSourceBindingsTest, ScriptClipErrorsAreLoggedOrRaisedBeforeTheNativeCall)
+{
+    LogCapture log;
+    ManagedClip* broken = ManagedClip::Create(
+        cv::Str("Broken"), 100, 2, 8000, false, ManagedClip::ReadSamplesCallback::FromLambda([](cv::Array<float>*) {
+            cv::ThrowByName("System", "InvalidOperationException", "reader broke");
+        }));
+    auto* native = static_cast<AudioClip*>(Native(broken));
+    ASSERT_NE(native, nullptr);
+    m_Clips.push_back(native);
+    const std::vector<CapturedMessage> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].message.find("reader broke"), std::string::npos) << messages[0].message;
+    EXPECT_EQ(messages[0].instanceID, native->GetInstanceID());
+    // No reader at all: a silent clip.
+    m_Clips.push_back(static_cast<AudioClip*>(Native(ManagedClip::Create(cv::Str("Silent"), 100, 1, 8000, false))));
+    EXPECT_EQ(log.Count(), 1u);
+
+    const size_t objects = Object::GetLoadedObjectCount();
+    EXPECT_MANAGED_THROW(ManagedClip::Create(cv::Str(), 100, 1, 8000, false), System::NullReferenceException,
+                         "Object reference not set to an instance of an object");
+    EXPECT_MANAGED_THROW(ManagedClip::Create(cv::Str("A"), 0, 1, 8000, false), System::ArgumentException,
+                         "Length of created clip must be larger than 0");
+    EXPECT_MANAGED_THROW(ManagedClip::Create(cv::Str("A"), 100, 0, 8000, false), System::ArgumentException,
+                         "Number of channels in created clip must be greater than 0");
+    EXPECT_MANAGED_THROW(ManagedClip::Create(cv::Str("A"), 100, 1, -1, false), System::ArgumentException,
+                         "Frequency in created clip must be greater than 0");
+    EXPECT_EQ(Object::GetLoadedObjectCount(), objects);
 }

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Kits/FMOD/Internal.h"
@@ -325,6 +326,64 @@ private:
     openmpt_module* m_Module = nullptr;
 };
 }  // namespace
+
+namespace
+{
+// The samples of a user sound come from its read callback, a chunk at a time, up to its length.
+class UserDecoder final : public Decoder
+{
+public:
+    UserDecoder(FMOD::Sound* sound, const FMOD_CREATESOUNDEXINFO& info)
+        : m_Sound(reinterpret_cast<FMOD_SOUND*>(sound)),
+          m_Read(reinterpret_cast<FMOD_SOUND_PCMREADCALLBACK>(info.pcmreadcallback)),
+          m_SetPosition(reinterpret_cast<FMOD_SOUND_PCMSETPOSCALLBACK>(info.pcmsetposcallback))
+    {
+        channels = info.numchannels;
+        rate = info.defaultfrequency;
+        frames = info.length / (sizeof(float) * size_t(info.numchannels));
+        type = FMOD_SOUND_TYPE_USER;
+        format = FMOD_SOUND_FORMAT_PCMFLOAT;
+        bits = 32;
+    }
+
+    size_t Read(float* out, size_t count) override
+    {
+        count = size_t(std::min<uint64_t>(count, frames - m_Position));
+        if (count == 0 || failed)
+            return 0;
+        const size_t floats = count * size_t(channels);
+        std::fill(out, out + floats, 0.0f);
+        if (m_Read(m_Sound, out, unsigned(floats * sizeof(float))) != FMOD_OK)
+        {
+            failed = true;
+            return 0;
+        }
+        m_Position += count;
+        return count;
+    }
+    bool Seek(uint64_t frame) override
+    {
+        if (frame > frames)
+            return false;
+        if (m_SetPosition != nullptr && m_SetPosition(m_Sound, 0, unsigned(frame), FMOD_TIMEUNIT_PCM) != FMOD_OK)
+            return false;
+        m_Position = frame;
+        return true;
+    }
+
+private:
+    FMOD_SOUND* m_Sound;
+    FMOD_SOUND_PCMREADCALLBACK m_Read;
+    FMOD_SOUND_PCMSETPOSCALLBACK m_SetPosition;
+    uint64_t m_Position = 0;
+};
+}  // namespace
+
+FMOD_RESULT OpenUserDecoder(FMOD::Sound* sound, const FMOD_CREATESOUNDEXINFO& info, Decoder** out)
+{
+    *out = New<UserDecoder>(sound, info);
+    return *out != nullptr ? FMOD_OK : FMOD_ERR_MEMORY;
+}
 
 FMOD_RESULT OpenDecoder(ByteSource* source, FMOD_SOUND_TYPE type, const FMOD_CREATESOUNDEXINFO*, FMOD_MODE,
                         Decoder** out)

@@ -140,7 +140,7 @@ enum : int
 {
     FMOD_SOUND_TYPE_UNKNOWN = 0, FMOD_SOUND_TYPE_AIFF = 1, FMOD_SOUND_TYPE_FLAC = 2, FMOD_SOUND_TYPE_MPEG = 3,
     FMOD_SOUND_TYPE_OGGVORBIS = 4, FMOD_SOUND_TYPE_OPUS = 5, FMOD_SOUND_TYPE_WAV = 6, FMOD_SOUND_TYPE_TRACKER = 7,
-    FMOD_SOUND_TYPE_BANK = 8,
+    FMOD_SOUND_TYPE_BANK = 8, FMOD_SOUND_TYPE_USER = 9,
 };
 
 enum : uint32_t { FMOD_CAPS_NONE = 0, FMOD_CAPS_OUTPUT_MULTICHANNEL = 1, FMOD_CAPS_OUTPUT_FORMAT_PCMFLOAT = 2 };
@@ -188,6 +188,7 @@ struct FMOD_REVERB_CHANNELPROPERTIES
 typedef struct FMOD_CHANNEL FMOD_CHANNEL;
 typedef struct FMOD_SYSTEM FMOD_SYSTEM;
 typedef struct FMOD_DSP FMOD_DSP;
+typedef struct FMOD_SOUND FMOD_SOUND;  // an FMOD::Sound*
 
 typedef void* (*FMOD_MEMORY_ALLOCCALLBACK)(unsigned int size, FMOD_MEMORY_TYPE type, const char* sourcestr);
 typedef void* (*FMOD_MEMORY_REALLOCCALLBACK)(void* ptr, unsigned int size, FMOD_MEMORY_TYPE type, const char* sourcestr);
@@ -205,6 +206,12 @@ typedef FMOD_RESULT (*FMOD_SYSTEM_CALLBACK)(FMOD_SYSTEM* system, FMOD_SYSTEM_CAL
 typedef FMOD_RESULT (*FMOD_CHANNEL_CALLBACK)(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type,
                                             void* commanddata1, void* commanddata2);
 typedef float (*FMOD_3D_ROLLOFFCALLBACK)(FMOD_CHANNEL* channel, float distance);
+// The sample source of a sound opened with FMOD_OPENUSER: fill `datalen` bytes of interleaved
+// 32-bit floats; a result other than FMOD_OK ends the sound there. The position callback is told
+// of every seek, in frames (FMOD_TIMEUNIT_PCM).
+typedef FMOD_RESULT (*FMOD_SOUND_PCMREADCALLBACK)(FMOD_SOUND* sound, void* data, unsigned int datalen);
+typedef FMOD_RESULT (*FMOD_SOUND_PCMSETPOSCALLBACK)(FMOD_SOUND* sound, int subsound, unsigned int position,
+                                                    FMOD_TIMEUNIT postype);
 
 // Extra information for createSound; `cbsize` is sizeof (216).
 struct FMOD_CREATESOUNDEXINFO
@@ -212,16 +219,16 @@ struct FMOD_CREATESOUNDEXINFO
     int cbsize;
     unsigned int length;            // bytes of the range to read (0: to the end of the file or memory)
     unsigned int fileoffset;        // start of the range in the file
-    int numchannels;                // for FMOD_OPENRAW
-    int defaultfrequency;           // for FMOD_OPENRAW
-    FMOD_SOUND_FORMAT format;       // for FMOD_OPENRAW
+    int numchannels;                // for FMOD_OPENRAW and FMOD_OPENUSER (1 to 8)
+    int defaultfrequency;           // for FMOD_OPENRAW and FMOD_OPENUSER
+    FMOD_SOUND_FORMAT format;       // for FMOD_OPENRAW and FMOD_OPENUSER (FMOD_SOUND_FORMAT_PCMFLOAT only)
     unsigned int decodebuffersize;  // stream buffer in frames (0: a quarter second)
     int initialsubsound;
     int numsubsounds;
     int* inclusionlist;
     int inclusionlistnum;
-    void* pcmreadcallback;
-    void* pcmsetposcallback;
+    void* pcmreadcallback;          // FMOD_OPENUSER: an FMOD_SOUND_PCMREADCALLBACK (required)
+    void* pcmsetposcallback;        // FMOD_OPENUSER: an FMOD_SOUND_PCMSETPOSCALLBACK or null
     void* nonblockcallback;
     const char* dlsname;
     const char* encryptionkey;

@@ -155,6 +155,10 @@ public:
 // tracker modules. Answers FMOD_ERR_FORMAT for data it cannot read.
 FMOD_RESULT OpenDecoder(ByteSource* source, FMOD_SOUND_TYPE type, const FMOD_CREATESOUNDEXINFO* info,
                         FMOD_MODE mode, Decoder** out);
+// A decoder over the read and position callbacks of a sound opened with FMOD_OPENUSER (`info`
+// checked by the caller): `info.length` bytes of floats, `info.numchannels` a frame, read through
+// the callbacks with `sound` as their first argument.
+FMOD_RESULT OpenUserDecoder(FMOD::Sound* sound, const FMOD_CREATESOUNDEXINFO& info, Decoder** out);
 }  // namespace fmodkit
 
 namespace FMOD

@@ -28,11 +28,19 @@ FMOD_RESULT System::Impl::CreateSoundImpl(const char* nameOrData, FMOD_MODE mode
     FMOD_CREATESOUNDEXINFO ex{};
     if (info != nullptr)
         ex = *info;
+    const bool user = (mode & FMOD_OPENUSER) != 0;
+    // A user sound: its callbacks give its samples, as floats, in frames of 1 to 8 channels; it is
+    // read on the caller's thread (a sample, or a non-blocking open on the file thread) or on the
+    // stream thread (a stream).
+    if (user && (info == nullptr || ex.pcmreadcallback == nullptr || ex.numchannels < 1 || ex.numchannels > 8 ||
+                 ex.defaultfrequency <= 0 || ex.format != FMOD_SOUND_FORMAT_PCMFLOAT ||
+                 ex.length < sizeof(float) * unsigned(ex.numchannels)))
+        return FMOD_ERR_INVALID_PARAM;
     fmodkit::ByteSource* source = nullptr;
-    FMOD_RESULT r;
-    if ((mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT)) != 0)
+    FMOD_RESULT r = FMOD_OK;
+    if (!user && (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT)) != 0)
         r = fmodkit::ByteSource::OpenMemory(nameOrData, ex.length, (mode & FMOD_OPENMEMORY_POINT) == 0, &source);
-    else
+    else if (!user)
         r = fmodkit::ByteSource::OpenFile(files, nameOrData, ex.fileoffset, ex.length, &source);
     if (r != FMOD_OK)
         return r;
@@ -74,12 +82,8 @@ FMOD_RESULT System::Impl::CreateSoundImpl(const char* nameOrData, FMOD_MODE mode
     return FMOD_OK;
 }
 
-static FMOD_RESULT OpenPlayable(Sound::Impl* s, fmodkit::ByteSource* source, FMOD_SOUND_TYPE type)
+static FMOD_RESULT OpenPlayableFrom(Sound::Impl* s, fmodkit::Decoder* d)
 {
-    fmodkit::Decoder* d = nullptr;
-    FMOD_RESULT r = fmodkit::OpenDecoder(source, type, &s->info, s->mode, &d);
-    if (r != FMOD_OK)
-        return r;
     s->type = d->type;
     s->format = d->format;
     s->bits = d->bits;
@@ -155,8 +159,25 @@ static FMOD_RESULT OpenPlayable(Sound::Impl* s, fmodkit::ByteSource* source, FMO
     return FMOD_OK;
 }
 
+static FMOD_RESULT OpenPlayable(Sound::Impl* s, fmodkit::ByteSource* source, FMOD_SOUND_TYPE type)
+{
+    fmodkit::Decoder* d = nullptr;
+    FMOD_RESULT r = fmodkit::OpenDecoder(source, type, &s->info, s->mode, &d);
+    return r == FMOD_OK ? OpenPlayableFrom(s, d) : r;
+}
+
 FMOD_RESULT Sound::Impl::Open()
 {
+    if ((mode & FMOD_OPENUSER) != 0)
+    {
+        fmodkit::Decoder* d = nullptr;
+        FMOD_RESULT r = fmodkit::OpenUserDecoder(this, info, &d);
+        if (r == FMOD_OK)
+            r = OpenPlayableFrom(this, d);
+        openResult = r;
+        openState.store(r == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR, std::memory_order_release);
+        return r;
+    }
     FMOD_RESULT r = FMOD_OK;
     fmodkit::ByteSource* src = source;
     source = nullptr;

@@ -1,9 +1,19 @@
 #include "Runtime/Audio/AudioClip.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/FMODUtility.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -238,15 +248,140 @@ void AudioClip::UnloadAudioData()
     if (AudioDisabled())
         return;
     m_Sound.Release();
+    // A script clip's sound goes at once, not at the next update: the kit's release waits for a
+    // stream read in progress, so no callback reaches the clip once it is gone.
     AudioManager* manager = GetAudioManagerIfExists();
-    if (!m_Resource.m_Source.empty() && manager != nullptr && manager->GetSoundManager() != nullptr)
+    if ((!m_Resource.m_Source.empty() || IsUserSound()) && manager != nullptr && manager->GetSoundManager() != nullptr)
         manager->GetSoundManager()->UnloadClip(this);
 }
 
 SoundHandle AudioClip::CreateSound()
 {
-    CreateSoundHandle();
+    if (IsUserSound())
+        CreateUserSoundHandle();
+    else
+        CreateSoundHandle();
     return m_Sound;
+}
+
+// --- Clips made by scripts -----------------------------------------------------------------------
+
+bool AudioClip::CreateUserSound(const char* name, int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream)
+{
+    VEXRA_ASSERT_MSG(lengthSamples > 0 && channels > 0 && frequency > 0, "the managed side checks the sizes");
+    SetName(name);
+    m_Sound.Release();
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_BitsPerSample = 32;
+    m_Length = static_cast<float>(static_cast<double>(lengthSamples) / static_cast<double>(frequency));
+    m_LoadType = stream ? kStreaming : kDecompressOnLoad;
+    m_UserLengthSamples = lengthSamples;
+    m_UserStream = stream;
+    m_Domain = Scripting::GetDomain();
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    m_ReadMethod = classes.audioClip_InvokePCMReaderCallback_Internal;
+    m_SetPositionMethod = classes.audioClip_InvokePCMSetPositionCallback_Internal;
+    // The kit counts a sound's bytes in 32 bits, and mixes at most eight channels.
+    if (channels > 8 || uint64_t(lengthSamples) * uint64_t(channels) * sizeof(float) > 0xFFFFFFFFu)
+    {
+        ReportMessage(Format("An audio clip of %d samples of %d channels cannot be created: at most 8 channels and 4 GB of "
+                             "samples",
+                             lengthSamples, channels)
+                          .c_str(),
+                      0, "", 0, kLogModeError, GetInstanceID());
+        m_UserLengthSamples = 0;
+        return false;
+    }
+    if (!AudioRunning())
+        return true;
+    return CreateUserSoundHandle();
+}
+
+bool AudioClip::CreateUserSoundHandle()
+{
+    if (!AudioRunning())
+        return false;
+    FMOD_CREATESOUNDEXINFO ex;
+    std::memset(&ex, 0, sizeof(ex));
+    ex.cbsize = sizeof(ex);
+    ex.length = unsigned(uint64_t(m_UserLengthSamples) * uint64_t(m_Channels) * sizeof(float));
+    ex.numchannels = m_Channels;
+    ex.defaultfrequency = m_Frequency;
+    ex.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    ex.pcmreadcallback = reinterpret_cast<void*>(&AudioClip::ReadUserSamples);
+    ex.pcmsetposcallback = reinterpret_cast<void*>(&AudioClip::SetUserPosition);
+    // The stored clips' mode (3D, so that sources set their distances), read from the callbacks;
+    // a short stream stays a stream.
+    const FMOD_MODE mode = (ComputeFMODMode(false) & ~(FMOD_CREATESTREAM | FMOD_CREATESAMPLE | FMOD_CREATECOMPRESSEDSAMPLE |
+                                                       FMOD_NONBLOCKING)) |
+                           FMOD_OPENUSER | (m_UserStream ? FMOD_CREATESTREAM : FMOD_CREATESAMPLE);
+    return GetSoundManager()->CreateSoundInternal("", mode, &ex, m_Sound, m_UserStream ? 2u : 0u, this) == FMOD_OK;
+}
+
+namespace
+{
+AudioClip* UserClipOfSound(FMOD_SOUND* sound)
+{
+    void* data = nullptr;
+    if (sound == nullptr || reinterpret_cast<FMOD::Sound*>(sound)->getUserData(&data) != FMOD_OK || data == nullptr)
+        return nullptr;
+    const SoundUserDataGeneric& user = *static_cast<const SoundUserDataGeneric*>(data);
+    if (user.typeTag != SoundHandle::Instance::GetTypeTag())
+        return nullptr;
+    SampleClip* clip = static_cast<SoundHandle::Instance*>(user.object)->GetClip();
+    return clip != nullptr && clip->Is<AudioClip>() ? static_cast<AudioClip*>(clip) : nullptr;
+}
+}  // namespace
+
+FMOD_RESULT AudioClip::ReadUserSamples(FMOD_SOUND* sound, void* data, unsigned int bytes)
+{
+    // The kit hands over a zeroed block: without a clip or a callback it stays silent.
+    if (AudioClip* clip = UserClipOfSound(sound))
+        clip->InvokeUserCallback(static_cast<float*>(data), bytes / sizeof(float), -1);
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::SetUserPosition(FMOD_SOUND* sound, int, unsigned int position, FMOD_TIMEUNIT)
+{
+    if (AudioClip* clip = UserClipOfSound(sound))
+        clip->InvokeUserCallback(nullptr, 0, static_cast<int32_t>(std::min(position, 0x7FFFFFFFu)));
+    return FMOD_OK;
+}
+
+void AudioClip::InvokeUserCallback(float* data, size_t floats, int32_t position)
+{
+    ScriptingObject* wrapper = static_cast<ScriptingObject*>(GetCachedScriptingObject());
+    ScriptingMethodPtr method = data != nullptr ? m_ReadMethod : m_SetPositionMethod;
+    if (wrapper == nullptr || method == nullptr)
+        return;
+    const bool wasAttached = Scripting::IsThreadAttached() || CurrentThreadIsMainThread();
+    cv::Thread* attached = wasAttached ? nullptr : Scripting::AttachThread(m_Domain);
+    {
+        ScriptingInvocation invocation(method);
+        invocation.target = wrapper;
+        invocation.instanceID = GetInstanceID();
+        invocation.logException = false;
+        ScriptingArrayPtr array = nullptr;
+        if (data != nullptr)
+        {
+            const CommonScriptingClasses& common = GetMonoScriptCache();
+            ScriptingClassPtr single = common.floatSingle != nullptr ? common.floatSingle : cv::corlib::Single();
+            array = ScriptingArray::New(single, sizeof(float), static_cast<int32_t>(floats));
+            invocation.AddArray(array);
+        }
+        else
+            invocation.AddInt(position);
+        ScriptingExceptionPtr exception = nullptr;
+        if (data == nullptr || array != nullptr)
+            invocation.Invoke(&exception);
+        if (exception != nullptr)
+            Scripting::LogException(exception, GetInstanceID(), nullptr);
+        else if (array != nullptr)
+            std::memcpy(data, ScriptingArray::ElementAddress(array, 0, sizeof(float)), floats * sizeof(float));
+    }
+    if (attached != nullptr)
+        Scripting::DetachThread(attached);
 }
 
 #undef VEXRA_AUDIO_SOURCE_FILE

@@ -16,6 +16,11 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialize/StreamedResource.h"
 
+namespace cv
+{
+struct Method;
+}
+
 class SampleClip : public NamedObject
 {
     VEXRA_DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
@@ -68,7 +73,7 @@ public:
     WeakPtrTarget<SampleClip> m_WeakTarget;
     AudioListNode<SampleClip> m_ModifiedLink;
 
-private:
+protected:
     // The mode; `report` logs the tracker background-loading conflict.
     FMOD_MODE ComputeFMODMode(bool report) const;
 };
@@ -90,9 +95,37 @@ public:
     SoundHandle CreateSound();
     float GetLengthSeconds() const { return m_Length; }
 
+    // A clip a script makes (AudioClip.Create): `lengthSamples` frames of `channels` at `frequency`,
+    // named `name`, whose samples come from its managed wrapper's reader callback
+    // ("InvokePCMReaderCallback_Internal", a float array to fill) and whose seeks reach its
+    // position callback ("InvokePCMSetPositionCallback_Internal", a frame). A sample clip reads
+    // every frame here, on the main thread, before this returns; a streamed one reads as it
+    // plays, on the kit's stream thread, which attaches to the collector for each call. An
+    // exception from a callback is logged against the clip and leaves that block silent. Main
+    // thread. False (with an error) for a size the kit cannot hold; without audio the clip has no
+    // sound and its callbacks are never called.
+    bool CreateUserSound(const char* name, int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream);
+    bool IsUserSound() const { return m_UserLengthSamples > 0; }
+    int32_t GetUserLengthSamples() const { return m_UserLengthSamples; }
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 private:
+    // The kit's callbacks of a user sound: the clip through the sound's instance record.
+    static FMOD_RESULT ReadUserSamples(FMOD_SOUND* sound, void* data, unsigned int bytes);
+    static FMOD_RESULT SetUserPosition(FMOD_SOUND* sound, int subsound, unsigned int position, FMOD_TIMEUNIT unit);
+    // Calls the wrapper's callback with the array of `floats` samples (copied back into `data`) or
+    // with the position; on the main thread or a thread attached for the call.
+    void InvokeUserCallback(float* data, size_t floats, int32_t position);
+    bool CreateUserSoundHandle();
+
     SoundHandle::Instance* m_PendingSound = nullptr;
+    int32_t m_UserLengthSamples = 0;
+    bool m_UserStream = false;
+    const char* m_Domain = nullptr;
+    // The two managed entry points, looked up on the main thread when the clip is made (the
+    // stream thread never builds the audio module's table).
+    cv::Method* m_ReadMethod = nullptr;
+    cv::Method* m_SetPositionMethod = nullptr;
 };

@@ -1460,27 +1460,85 @@ cv::Str Point3(const Vector3f& v)
     return cv::Format(CV_LIT(u"{0} {1} {2}"), Fixed3(v.x), Fixed3(v.y), Fixed3(v.z));
 }
 
+cv::Str ClassNameOf(VexraEngine::MonoBehaviour& behaviour) { return cv::Str(behaviour.GetClass()->name); }
+
 // The plane's events into a fresh list: logged when there are any.
-void ReportPlaneEvents(ParticleDriver& driver, VexraEngine::ParticleSystem* system, const cv::Str& plane, int32_t sent)
+void ReportPlaneEvents(VexraEngine::MonoBehaviour& driver, int32_t frame, VexraEngine::ParticleSystem* system,
+                       const cv::Str& plane, int32_t sent)
 {
     VexraEngine::GameObject* target = VexraEngine::GameObject::Find(plane);
     if (!VexraEngine::Object::op_Implicit(target))
     {
-        Debug::LogError(cv::Format(CV_LIT(u"ParticleDriver: no game object '{0}'"), plane), &driver);
+        Debug::LogError(cv::Format(CV_LIT(u"{0}: no game object '{1}'"), ClassNameOf(driver), plane), &driver);
         return;
     }
     auto* events = cv::New<System::Collections::Generic::List<VexraEngine::ParticleCollisionEvent>>();
     const int32_t got = VexraEngine::ParticleSystemExtensionsImpl::GetCollisionEvents(system, target, events);
     if (got == 0)
         return;
-    Report(driver, cv::Format(CV_LIT(u"frame {0} {1}: {2} events of {3} sent, list count {4}"), driver.frame, plane, got,
-                              sent, events->get_Count()));
+    Report(driver, cv::Format(CV_LIT(u"frame {0} {1}: {2} events of {3} sent, list count {4}"), frame, plane, got, sent,
+                              events->get_Count()));
     for (int32_t i = 0; i < events->get_Count(); ++i)
     {
         const VexraEngine::ParticleCollisionEvent e = (*events)[i];
         Report(driver, cv::Format(CV_LIT(u"  event {0}: collider {1} normal {2} at {3}"), i, NameOf(e.get_collider()),
                                   Point3(e.get_normal()), Point3(e.get_intersection())));
     }
+}
+
+// The particle driver's frames (ParticleDriver, SparkProbe): the burst at the emit frame, the read
+// and the moves a frame later, then the planes' events; the frame is the driver's, counted already.
+template <class Driver>
+void DriveParticles(Driver& driver, VexraEngine::ParticleSystem* system)
+{
+    const int32_t frame = driver.frame;
+    const int32_t count = driver.count;
+    if (frame == driver.emitFrame)
+    {
+        system->Emit(count);
+        const VexraEngine::ParticleSystem::MainModule main = system->get_main();
+        Report(driver, cv::Format(CV_LIT(u"frame {0} emitted {1}: count {2}, playing {3}, start lifetime {4}, at most {5}"),
+                                  frame, count, system->get_particleCount(), system->get_isPlaying() ? 1 : 0,
+                                  Fixed3(main.get_startLifetime().m_ConstantMax), main.get_maxParticles()));
+        return;
+    }
+    if (frame == driver.emitFrame + 1)
+    {
+        DrivenParticles* particles = DrivenParticles::New(count + 4);
+        for (int32_t i = 0; i < particles->Length(); ++i)
+            particles->Elements()[i].m_Position = Vector3f(kUnreadMark, 0.0f, 0.0f);
+        const int32_t n = system->GetParticles(particles);
+        int32_t untouched = 0;
+        for (int32_t i = n; i < particles->Length(); ++i)
+            untouched += particles->Elements()[i].m_Position.x == kUnreadMark ? 1 : 0;
+        Report(driver, cv::Format(CV_LIT(u"frame {0} read {1} into {2}, {3} past them untouched"), frame, n,
+                                  particles->Length(), untouched));
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const VexraEngine::ParticleSystem::Particle& p = particles->Elements()[i];
+            Report(driver, cv::Format(CV_LIT(u"  particle {0} at {1} remaining {2} of {3}"), i, Point3(p.get_position()),
+                                      Fixed3(p.get_remainingLifetime()), Fixed3(p.get_startLifetime())));
+        }
+        // Even ones half a unit above the floor falling, odd ones half a unit before the wall flying
+        // at it: each reaches its plane within the next frame.
+        for (int32_t i = 0; i < n; ++i)
+        {
+            VexraEngine::ParticleSystem::Particle& p = particles->Elements()[i];
+            const bool down = i % 2 == 0;
+            p.m_Position = down ? Vector3f(0.0f, -0.5f, 0.0f) : Vector3f(1.5f, 0.0f, 0.0f);
+            p.m_Velocity = down ? Vector3f(0.0f, -25.0f, 0.0f) : Vector3f(25.0f, 0.0f, 0.0f);
+            (down ? driver.sentDown : driver.sentAcross)++;
+        }
+        system->SetParticles(particles, n);
+        DrivenParticles* moved = DrivenParticles::New(n);
+        const int32_t back = system->GetParticles(moved);
+        Report(driver, cv::Format(CV_LIT(u"frame {0} moved {1}: first at {2}, second at {3}"), frame, back,
+                                  back > 0 ? Point3(moved->Elements()[0].get_position()) : cv::Str(CV_LIT(u"-")),
+                                  back > 1 ? Point3(moved->Elements()[1].get_position()) : cv::Str(CV_LIT(u"-"))));
+        return;
+    }
+    ReportPlaneEvents(driver, frame, system, driver.floor, driver.sentDown);
+    ReportPlaneEvents(driver, frame, system, driver.wall, driver.sentAcross);
 }
 }  // namespace
 
@@ -1495,52 +1553,156 @@ void ParticleDriver::Update()
         Debug::LogError(CV_LIT(u"ParticleDriver: no particle system on its game object"), this);
         return;
     }
-    if (frame == emitFrame)
+    DriveParticles(*this, system);
+}
+
+// --- Probes of the scripted scene's other areas -------------------------------------------------
+
+namespace
+{
+VexraEngine::ParticleSystem* SystemNamed(const cv::Str& name)
+{
+    VexraEngine::GameObject* object = VexraEngine::GameObject::Find(name);
+    return VexraEngine::Object::op_Implicit(object) ? object->GetComponent<VexraEngine::ParticleSystem>() : nullptr;
+}
+
+int32_t PlayingFlag(VexraEngine::ParticleSystem* system)
+{
+    return VexraEngine::Object::op_Implicit(system) && system->get_isPlaying() ? 1 : 0;
+}
+}  // namespace
+
+void SparkProbe::Update()
+{
+    ++frame;
+    if (frame > frames)
+        return;
+    VexraEngine::ParticleSystem* system = GetComponent<VexraEngine::ParticleSystem>();
+    VexraEngine::ParticleSystem* childSystem = SystemNamed(child);
+    VexraEngine::ParticleSystem* hiddenSystem = SystemNamed(hidden);
+    if (!VexraEngine::Object::op_Implicit(system) || !VexraEngine::Object::op_Implicit(childSystem) ||
+        !VexraEngine::Object::op_Implicit(hiddenSystem))
     {
-        system->Emit(count);
-        const VexraEngine::ParticleSystem::MainModule main = system->get_main();
-        Report(*this, cv::Format(CV_LIT(u"frame {0} emitted {1}: count {2}, playing {3}, start lifetime {4}, at most {5}"),
-                                 frame, count, system->get_particleCount(), system->get_isPlaying() ? 1 : 0,
-                                 Fixed3(main.get_startLifetime().m_ConstantMax), main.get_maxParticles()));
+        Debug::LogError(CV_LIT(u"SparkProbe: a particle system is missing"), this);
         return;
     }
-    if (frame == emitFrame + 1)
+    if (frame == 1 || frame == 2)
     {
-        DrivenParticles* particles = DrivenParticles::New(count + 4);
-        for (int32_t i = 0; i < particles->Length(); ++i)
-            particles->Elements()[i].m_Position = Vector3f(kUnreadMark, 0.0f, 0.0f);
-        const int32_t n = system->GetParticles(particles);
-        int32_t untouched = 0;
-        for (int32_t i = n; i < particles->Length(); ++i)
-            untouched += particles->Elements()[i].m_Position.x == kUnreadMark ? 1 : 0;
-        Report(*this, cv::Format(CV_LIT(u"frame {0} read {1} into {2}, {3} past them untouched"), frame, n,
-                                 particles->Length(), untouched));
-        for (int32_t i = 0; i < n; ++i)
+        if (frame == 1)
         {
-            const VexraEngine::ParticleSystem::Particle& p = particles->Elements()[i];
-            Report(*this, cv::Format(CV_LIT(u"  particle {0} at {1} remaining {2} of {3}"), i, Point3(p.get_position()),
-                                     Fixed3(p.get_remainingLifetime()), Fixed3(p.get_startLifetime())));
+            hiddenSystem->Stop(false, 0);
+            system->Stop(true, 0);
         }
-        // Even ones half a unit above the floor falling, odd ones half a unit before the wall flying
-        // at it: each reaches its plane within the next frame.
-        for (int32_t i = 0; i < n; ++i)
-        {
-            VexraEngine::ParticleSystem::Particle& p = particles->Elements()[i];
-            const bool down = i % 2 == 0;
-            p.m_Position = down ? Vector3f(0.0f, -0.5f, 0.0f) : Vector3f(1.5f, 0.0f, 0.0f);
-            p.m_Velocity = down ? Vector3f(0.0f, -25.0f, 0.0f) : Vector3f(25.0f, 0.0f, 0.0f);
-            (down ? sentDown : sentAcross)++;
-        }
-        system->SetParticles(particles, n);
-        DrivenParticles* moved = DrivenParticles::New(n);
-        const int32_t back = system->GetParticles(moved);
-        Report(*this, cv::Format(CV_LIT(u"frame {0} moved {1}: first at {2}, second at {3}"), frame, back,
-                                 back > 0 ? Point3(moved->Elements()[0].get_position()) : cv::Str(CV_LIT(u"-")),
-                                 back > 1 ? Point3(moved->Elements()[1].get_position()) : cv::Str(CV_LIT(u"-"))));
+        else
+            system->Play();
+        Report(*this, cv::Format(CV_LIT(u"frame {0} {1}: itself {2}, {3} {4}, {5} {6}"), frame,
+                                 frame == 1 ? CV_LIT(u"stopped") : CV_LIT(u"played"), PlayingFlag(system), child,
+                                 PlayingFlag(childSystem), hidden, PlayingFlag(hiddenSystem)));
         return;
     }
-    ReportPlaneEvents(*this, system, floor, sentDown);
-    ReportPlaneEvents(*this, system, wall, sentAcross);
+    if (frame >= emitFrame)
+        DriveParticles(*this, system);
+}
+
+namespace
+{
+cv::Str StateName(const VexraEngine::AnimatorStateInfo& info, const cv::Str& a, const cv::Str& b)
+{
+    if (info.m_ShortNameHash == VexraEngine::Animator::StringToHash(a))
+        return a;
+    if (info.m_ShortNameHash == VexraEngine::Animator::StringToHash(b))
+        return b;
+    return cv::Str(CV_LIT(u"?"));
+}
+}  // namespace
+
+void MotionProbe::Update()
+{
+    ++frame;
+    if (frame > frames)
+        return;
+    if (VexraEngine::Animation* animation = GetComponent<VexraEngine::Animation>();
+        VexraEngine::Object::op_Implicit(animation))
+    {
+        if (frame == 1)
+        {
+            const bool played = animation->Play(play);
+            Report(*this, cv::Format(CV_LIT(u"frame 1 plays {0}: {1}, states {2}"), play, played ? 1 : 0,
+                                     animation->GetStateCount()));
+        }
+        if (frame % every != 0 && frame != frames)
+            return;
+        VexraEngine::AnimationState* state = animation->get_Item(play);
+        VexraEngine::Transform* moved = get_transform()->Find(bone);
+        if (!VexraEngine::TrackedReference::IsPresent(state) || !VexraEngine::Object::op_Implicit(moved))
+        {
+            Debug::LogError(CV_LIT(u"MotionProbe: the state or the bone is missing"), this);
+            return;
+        }
+        Report(*this, cv::Format(CV_LIT(u"frame {0} {1} time {2} weight {3} playing {4}, {5} at {6}"), frame, play,
+                                 Fixed3(state->get_time()), Fixed3(state->get_weight()), animation->get_isPlaying() ? 1 : 0,
+                                 bone, Fixed3(moved->get_localPosition().y)));
+        return;
+    }
+    VexraEngine::Animator* animator = GetComponent<VexraEngine::Animator>();
+    if (!VexraEngine::Object::op_Implicit(animator))
+    {
+        Debug::LogError(CV_LIT(u"MotionProbe: no animation and no animator on its game object"), this);
+        return;
+    }
+    if (frame == fadeFrame)
+    {
+        animator->CrossFade(fadeTo, fadeLength);
+        Report(*this, cv::Format(CV_LIT(u"frame {0} cross-fades to {1} over {2}"), frame, fadeTo, Fixed3(fadeLength)));
+    }
+    if (frame % every != 0 && frame != frames && frame != fadeFrame + 1)
+        return;
+    const VexraEngine::AnimatorStateInfo current = animator->GetCurrentAnimatorStateInfo(0);
+    cv::Str line = cv::Format(CV_LIT(u"frame {0} in {1} at {2}"), frame, StateName(current, play, fadeTo),
+                              Fixed3(current.m_NormalizedTime));
+    Report(*this, cv::Format(CV_LIT(u"{0}, length {1}, in transition {2}"), line, Fixed3(current.m_Length),
+                             animator->IsInTransition(0) ? 1 : 0));
+}
+
+void ToneProbe::Fill(cv::Array<float>* data)
+{
+    ++reads;
+    samplesRead += data->Length();
+    for (int32_t i = 0; i < data->Length(); ++i, ++position)
+    {
+        const float value = 0.5f * std::sin(2.0f * 3.14159265358979f * 440.0f * static_cast<float>(position) /
+                                            static_cast<float>(frequency));
+        (*data)[i] = value;
+        peak = std::fmax(peak, std::fabs(value));
+    }
+}
+
+void ToneProbe::Seek(int32_t at)
+{
+    ++positions;
+    position = at;
+}
+
+void ToneProbe::Update()
+{
+    ++frame;
+    VexraEngine::AudioSource* source = GetComponent<VexraEngine::AudioSource>();
+    if (frame > frames || !VexraEngine::Object::op_Implicit(source))
+        return;
+    if (frame == 1)
+    {
+        VexraEngine::AudioClip* clip = VexraEngine::AudioClip::Create(
+            CV_LIT(u"Tone"), samples, 1, frequency, false, cv::Bind<&ToneProbe::Fill>(this), cv::Bind<&ToneProbe::Seek>(this));
+        Report(*this, cv::Format(CV_LIT(u"frame 1 made {0} of {1} s: {2} samples read in {3} calls, peak {4}, {5} positions set"),
+                                 clip->get_name(), Fixed3(clip->get_length()), samplesRead, reads, Fixed3(peak), positions));
+        source->set_clip(clip);
+        source->Play();
+        Report(*this, cv::Format(CV_LIT(u"frame 1 plays it: {0}"), source->get_isPlaying() ? 1 : 0));
+        return;
+    }
+    if (frame == frames)
+        Report(*this, cv::Format(CV_LIT(u"frame {0} still playing {1}, {2} samples read in {3} calls"), frame,
+                                 source->get_isPlaying() ? 1 : 0, samplesRead, reads));
 }
 
 void Physics2DProbe::OnCollisionEnter2D(VexraEngine::Collision2D* collision)
@@ -1782,6 +1944,9 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<NetProp>(image);
     cv::RegisterClass<Physics2DProbe>(image);
     cv::RegisterClass<ParticleDriver>(image);
+    cv::RegisterClass<SparkProbe>(image);
+    cv::RegisterClass<MotionProbe>(image);
+    cv::RegisterClass<ToneProbe>(image);
     cv::RegisterClass<ClipProbe>(image);
     cv::RegisterClass<AnimatorDriver>(image);
     cv::RegisterClass<MoveLogger>(image);

@@ -577,6 +577,65 @@ public:
              CV_NONSERIALIZED(frame, sentDown, sentAcross));
 };
 
+// The probes the scripted physics scene adds beside its physics probes, each logging a line per
+// event as "<Class> on '<game object>': ...":
+// SparkProbe, on a particle system with a particle child and, behind a child without one, a
+// particle grandchild ("hidden", by name): at frame 1 it stops the grandchild alone and the system
+// with its children, at frame 2 plays the system (with its children, which leaves out the
+// grandchild) and logs which of the three play; from "emitFrame" on it does what ParticleDriver
+// does (emits, reads and moves the particles, reads the planes' collision events) up to "frames".
+// MotionProbe, on a legacy animation or an animator: with an Animation it plays the state "play"
+// at frame 1 and logs, every "every" frames up to "frames", the state's time and weight, whether it
+// plays and the local height of the child "bone"; with an Animator it logs the current state
+// (named "play" or "fadeTo", by hash), its normalized time and length and whether a transition
+// runs, and cross-fades to "fadeTo" over "fadeLength" at "fadeFrame" (logged a frame later too).
+// ToneProbe, on an AudioSource: at frame 1 it makes the clip "Tone" of "samples" frames at
+// "frequency" with AudioClip.Create (not streamed), its reader filling a 440 Hz tone at 0.5, logs
+// the clip's length and what the reader was asked for, then plays it; at frame "frames" it logs
+// whether the source still plays.
+class SparkProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t emitFrame = 3, count = 4, frames = 9;
+    cv::Str floor, wall, child, hidden;
+    int32_t frame = 0;
+    int32_t sentDown = 0, sentAcross = 0;
+
+    void Update();
+    CV_CLASS(SparkProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(emitFrame, count, frames, floor, wall, child, hidden),
+             CV_NONSERIALIZED(frame, sentDown, sentAcross));
+};
+
+class MotionProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frames = 12, every = 3, fadeFrame = 4;
+    float fadeLength = 0.5f;
+    cv::Str play, fadeTo, bone;
+    int32_t frame = 0;
+
+    void Update();
+    CV_CLASS(MotionProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, every, fadeFrame, fadeLength, play, fadeTo, bone),
+             CV_NONSERIALIZED(frame));
+};
+
+class ToneProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t samples = 22050, frequency = 44100, frames = 4;
+    int32_t frame = 0;
+    int32_t reads = 0, samplesRead = 0, positions = 0;
+    float peak = 0.0f;
+    int64_t position = 0;
+
+    void Update();
+    // The clip's reader and position callbacks.
+    void Fill(cv::Array<float>* data);
+    void Seek(int32_t at);
+    CV_CLASS(ToneProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(samples, frequency, frames),
+             CV_NONSERIALIZED(frame, reads, samplesRead, positions, peak, position), CV_METHODS(Fill, Seek));
+};
+
 // The legacy multiplayer's two sides, each on a cube whose network view (scene id 1) it makes
 // observe itself when it wakes:
 // NetHost starts a server on an ephemeral port ("listening on port N"), calls every player's Hit

@@ -675,6 +675,137 @@ TEST_F(KitTest, StreamsDecodeOnTheStreamThreadAndLoop)
     EXPECT_GT(RmsDb(r, 0, kRate * 7 / 10, kRate * 9 / 10), -12.0);
 }
 
+namespace
+{
+// A user sound's source: a 440 Hz tone at 0.5 from its position, with the threads and positions the
+// callbacks saw.
+struct ToneSource
+{
+    std::mutex lock;
+    uint64_t position = 0;
+    uint64_t framesRead = 0;
+    std::vector<unsigned> seeks;
+    std::vector<std::thread::id> readers;
+};
+
+ToneSource& SourceOf(FMOD_SOUND* sound)
+{
+    void* data = nullptr;
+    reinterpret_cast<FMOD::Sound*>(sound)->getUserData(&data);
+    return *static_cast<ToneSource*>(data);
+}
+
+FMOD_RESULT ReadTone(FMOD_SOUND* sound, void* data, unsigned int bytes)
+{
+    ToneSource& source = SourceOf(sound);
+    std::lock_guard<std::mutex> guard(source.lock);
+    float* out = static_cast<float*>(data);
+    for (unsigned i = 0; i < bytes / sizeof(float); ++i, ++source.position)
+        out[i] = 0.5f * float(std::sin(2.0 * M_PI * 440.0 * double(source.position) / 44100.0));
+    source.framesRead += bytes / sizeof(float);
+    source.readers.push_back(std::this_thread::get_id());
+    return FMOD_OK;
+}
+
+FMOD_RESULT SeekTone(FMOD_SOUND* sound, int, unsigned int position, FMOD_TIMEUNIT unit)
+{
+    ToneSource& source = SourceOf(sound);
+    std::lock_guard<std::mutex> guard(source.lock);
+    EXPECT_EQ(unit, FMOD_TIMEUNIT_PCM);
+    source.position = position;
+    source.seeks.push_back(position);
+    return FMOD_OK;
+}
+
+FMOD_CREATESOUNDEXINFO ToneInfo(ToneSource& source, double seconds)
+{
+    FMOD_CREATESOUNDEXINFO ex{};
+    ex.cbsize = sizeof(ex);
+    ex.numchannels = 1;
+    ex.defaultfrequency = 44100;
+    ex.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    ex.length = unsigned(seconds * 44100) * sizeof(float);
+    ex.pcmreadcallback = reinterpret_cast<void*>(&ReadTone);
+    ex.pcmsetposcallback = reinterpret_cast<void*>(&SeekTone);
+    ex.userdata = &source;
+    return ex;
+}
+}  // namespace
+
+// A user sound takes its samples from its read callback: a sample reads all of them on the creating
+// thread before createSound returns, a looping stream reads on the stream thread, seeking back to 0
+// at each loop; both sound at the callback's frequency. A sound without a read callback, of another
+// format, of no channels or of less than one frame is refused.
+TEST_F(KitTest, UserSoundsReadTheirSamplesThroughTheirCallbacks)
+{
+    Start();
+    ToneSource sampleSource;
+    FMOD_CREATESOUNDEXINFO ex = ToneInfo(sampleSource, 1.0);
+    FMOD::Sound* sample = nullptr;
+    ASSERT_EQ(system->createSound("", FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_OPENUSER, &ex, &sample), FMOD_OK);
+    EXPECT_EQ(sampleSource.framesRead, 44100u);
+    for (std::thread::id reader : sampleSource.readers)
+        EXPECT_EQ(reader, std::this_thread::get_id());
+    unsigned int ms = 0;
+    EXPECT_EQ(sample->getLength(&ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+    EXPECT_EQ(ms, 1000u);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sample, false, &channel), FMOD_OK);
+    Recording r = RunAndRecord(1.0);
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, 0, kRate * 9 / 10), 440.0, 1.0);
+
+    system->release();
+    system = nullptr;
+    Start();
+    ToneSource streamSource;
+    ex = ToneInfo(streamSource, 0.3);
+    FMOD::Sound* stream = nullptr;
+    ASSERT_EQ(system->createSound("", FMOD_SOFTWARE | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL | FMOD_OPENUSER, &ex, &stream),
+              FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, stream, false, &channel), FMOD_OK);
+    r = RunAndRecord(1.0);
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, 2048, kRate / 4), 440.0, 1.5);
+    EXPECT_GT(RmsDb(r, 0, kRate * 7 / 10, kRate * 9 / 10), -12.0) << "looped past its 0.3 s";
+    {
+        std::lock_guard<std::mutex> guard(streamSource.lock);
+        EXPECT_GT(streamSource.framesRead, 44100u * 3 / 10);
+        ASSERT_FALSE(streamSource.readers.empty());
+        EXPECT_NE(streamSource.readers.back(), std::this_thread::get_id());
+        ASSERT_FALSE(streamSource.seeks.empty());
+        for (unsigned position : streamSource.seeks)
+            EXPECT_EQ(position, 0u);
+    }
+
+    struct Refused
+    {
+        const char* what;
+        void (*spoil)(FMOD_CREATESOUNDEXINFO&);
+    };
+    const Refused refused[] = {
+        {"no read callback", [](FMOD_CREATESOUNDEXINFO& e) { e.pcmreadcallback = nullptr; }},
+        {"16-bit samples", [](FMOD_CREATESOUNDEXINFO& e) { e.format = FMOD_SOUND_FORMAT_PCM16; }},
+        {"no channels", [](FMOD_CREATESOUNDEXINFO& e) { e.numchannels = 0; }},
+        {"nine channels", [](FMOD_CREATESOUNDEXINFO& e) { e.numchannels = 9; }},
+        {"no frequency", [](FMOD_CREATESOUNDEXINFO& e) { e.defaultfrequency = 0; }},
+        {"less than a frame", [](FMOD_CREATESOUNDEXINFO& e) { e.length = 2; }},
+    };
+    system->release();
+    system = nullptr;
+    Start();
+    for (const Refused& c : refused)
+    {
+        ToneSource unused;
+        FMOD_CREATESOUNDEXINFO spoilt = ToneInfo(unused, 0.1);
+        c.spoil(spoilt);
+        FMOD::Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound("", FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_OPENUSER, &spoilt, &sound),
+                  FMOD_ERR_INVALID_PARAM)
+            << c.what;
+        EXPECT_EQ(sound, nullptr) << c.what;
+        EXPECT_EQ(unused.framesRead, 0u) << c.what;
+    }
+}
+
 TEST_F(KitTest, StreamsReleasedWhileTheStreamThreadDecodesThem)
 {
     // The stream thread decodes ahead while the caller goes on: sounds released (and created)
