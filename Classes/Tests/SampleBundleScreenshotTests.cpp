@@ -449,22 +449,18 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     ExpectLogLinesMatchGolden(output, "PopupTrace: ", "HomePopupTrace.txt");
-    // Each of the four taps pressed a kit button, which played the click on a free source of the
-    // sound object (which one depends on the audio clock, which runs in real time).
-    size_t clicks = 0;
-    for (size_t at = output.find("SoundManager: click on source "); at != std::string::npos;
-         at = output.find("SoundManager: click on source ", at + 1))
-        ++clicks;
-    EXPECT_EQ(clicks, 4u) << output;
-    // Each activation played the opening tone on its own source, each close the closing one.
+    // Each of the four taps pressed a kit button, which played the click on a free channel of the
+    // sound manager (which one depends on the audio clock, which runs in real time); each
+    // activation played the opening cue, each close the closing one.
     auto count = [&](const char* line) {
         size_t n = 0;
         for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
             ++n;
         return n;
     };
-    EXPECT_EQ(count("SoundManager: popup open on source 4"), 3u) << output;
-    EXPECT_EQ(count("SoundManager: popup close on source 5"), 2u) << output;
+    EXPECT_EQ(count("SoundManager: click on channel "), 4u) << output;
+    EXPECT_EQ(count("SoundManager: popup open on channel "), 3u) << output;
+    EXPECT_EQ(count("SoundManager: popup close on channel "), 2u) << output;
     for (const char* frame : {"home", "home-click", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",
                               "home-quit-cancelled"})
     {
