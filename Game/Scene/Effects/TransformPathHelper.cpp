@@ -7,9 +7,13 @@ namespace Game
 {
 VexraEngine::Transform* TransformPathHelper::FindChild(VexraEngine::Transform* root, cv::Str name)
 {
+    // A transform without children finds no name (its Find neither): the leaves, most of a tree,
+    // cost one call.
+    const int32_t count = root->get_childCount();
+    if (count == 0 && !cv::Str::IsNullOrEmpty(name))
+        return nullptr;
     if (VexraEngine::Transform* found = root->Find(name); IsLiveObject(found))
         return found;
-    const int32_t count = root->get_childCount();
     for (int32_t i = 0; i < count; ++i)
         if (VexraEngine::Transform* found = FindChild(root->GetChild(i), name); IsLiveObject(found))
             return found;
