@@ -9,6 +9,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
@@ -313,4 +314,52 @@ TEST_F(GameSceneEffectTest, FindChildSearchesTheFirstChildsWholeSubtreeBeforeThe
     EXPECT_EQ(Native(TransformPathHelper::FindChild(top, cv::Str("Arm"))), Native(top->Find(cv::Str("Second/Arm"))));
     auto* leaf = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(hand)));
     EXPECT_EQ(TransformPathHelper::FindChild(leaf, cv::Str("Nothing")), nullptr);
+}
+
+// The small behaviours: a slide that starts at its target shows the position effect at its parent
+// in its first frame, once, and again after ResetSlide; the deferred activator switches its children
+// on in the frame after the scene reports ready; the label behaviour's routine ends on the next
+// frame.
+TEST_F(GameSceneEffectTest, TheSmallBehavioursShowTheirEffectActivateWhenReadyAndWaitOneFrame)
+{
+    GameObject* parent = MakeGameObject("Rail");
+    TransformOf(parent).SetPosition(Vector3f(1, 2, 3));
+    GameObject* slider = MakeGameObject("Slider", &TransformOf(parent));
+    auto* slide = AddScript<Game::SlideToTarget>(slider);
+    slide->Start();
+    slide->targetLocalPosition = Vector3f(0, 0, 0);
+    slide->Update();
+    slide->Update();
+    EXPECT_EQ(Calls(), "kick play; ") << "effect 0 once, on arrival";
+    slide->ResetSlide();
+    EXPECT_FALSE(slide->effectShown);
+    slide->Update();
+    EXPECT_EQ(Calls(), "kick play; ") << "again after the reset";
+
+    static bool ready = false;
+    ready = false;
+    Game::EffectLink link = Game::EffectManager::Link();
+    link.sceneReady = [] { return ready; };
+    Game::EffectManager::SetLink(link);
+    GameObject* holder = MakeGameObject("Holder");
+    GameObject* child = MakeGameObject("Child", &TransformOf(holder));
+    child->Deactivate();
+    auto* activator = AddScript<Game::DeferredChildActivator>(holder);
+    activator->Start();
+    Frame();
+    EXPECT_FALSE(child->IsActive()) << "not ready yet";
+    ready = true;
+    Frame();
+    EXPECT_TRUE(child->IsActive());
+
+    auto* labelled = AddScript<Game::DelayedRoutineBehaviour>(holder);
+    EXPECT_FALSE(labelled->QueryA());
+    EXPECT_FALSE(labelled->QueryB());
+    cv::Coroutine routine = labelled->WaitOneFrame();
+    cv::CoroutineEnumerator* steps = routine.Enumerator();
+    Keep(static_cast<System::Object*>(steps));
+    labelled->StartCoroutine(routine);
+    EXPECT_FALSE(steps->IsFinished()) << "waiting for the next frame";
+    Frame();
+    EXPECT_TRUE(steps->IsFinished());
 }
