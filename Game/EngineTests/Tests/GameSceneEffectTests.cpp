@@ -154,7 +154,7 @@ TEST_F(GameSceneEffectTest, TheEffectManagersCasesReachTheStageActiveAtCallTime)
     Prefab("Effects/PositionEffect2", 2);
     manager->PlayEffect(2, Vector3f(4, 0, 4));
     EXPECT_EQ(Calls(), "");
-    VexraEngine::Transform* slot = (*manager->effectSlots)[2];
+    VexraEngine::Transform* slot = (*manager->EffectSlots())[2];
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->get_parent(), manager->get_transform());
     ExpectNearly(slot->get_position(), Vector3f(4, 0, 4));
@@ -208,16 +208,16 @@ TEST_F(GameSceneEffectTest, TheEffectManagersCasesReachTheStageActiveAtCallTime)
     TransformOf(target).SetPosition(Vector3f(0, 5, 0));
     auto* targetTransform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(target)));
     manager->PlayEffectAtTarget(targetTransform, 1);
-    VexraEngine::Transform* first = (*manager->targetEffectSlots)[1];
+    VexraEngine::Transform* first = (*manager->TargetEffectSlots())[1];
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->get_position(), Vector3f(0, 5, 0));
     EXPECT_TRUE(Playing(first->GetChild(0)));
     DestroyObject(Native(first->get_gameObject()));
     manager->PlayEffectAtTarget(targetTransform, 1);
-    EXPECT_NE((*manager->targetEffectSlots)[1], first);
-    EXPECT_TRUE(Playing((*manager->targetEffectSlots)[1]->GetChild(0)));
+    EXPECT_NE((*manager->TargetEffectSlots())[1], first);
+    EXPECT_TRUE(Playing((*manager->TargetEffectSlots())[1]->GetChild(0)));
     manager->PlayEffect(2, Vector3f(0, 0, 0));
-    EXPECT_EQ((*manager->effectSlots)[2], slot);
+    EXPECT_EQ((*manager->EffectSlots())[2], slot);
     std::string logged;
     for (const CapturedMessage& message : log.Messages())
         logged += message.message + "; ";
@@ -291,7 +291,7 @@ TEST_F(GameSceneEffectTest, ThePoolReusesFreeInstancesAndReplacesDestroyedOnes)
     Frame();
     for (VexraEngine::Transform* made : {b, c, d})
         EXPECT_TRUE(made->CvEqualsNull()) << "destroyed at the end of the frame";
-    EXPECT_EQ(pool->spawned->get_Count(), 0);
+    EXPECT_EQ(pool->Spawned()->get_Count(), 0);
     pool->DestroySpawned();
 }
 

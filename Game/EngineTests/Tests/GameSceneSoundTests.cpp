@@ -92,11 +92,11 @@ TEST_F(GameSoundManagerTest, TheSoundManagersEdgeListOnTheMixersOutput)
     EXPECT_FLOAT_EQ(sounds->effectVolume, 0.5f) << "the default";
     EXPECT_FLOAT_EQ(sounds->voiceVolume, 0.8f);
     EXPECT_FLOAT_EQ(music->get_volume(), 0.5f) << "the music volume applied at Awake";
-    ASSERT_EQ(sounds->channels->get_Count(), 4);
+    ASSERT_EQ(sounds->Channels()->get_Count(), 4);
     std::vector<ManagedSource*> channels;
     for (int i = 0; i < 4; ++i)
     {
-        channels.push_back((*sounds->channels)[i]);
+        channels.push_back((*sounds->Channels())[i]);
         EXPECT_EQ(channels[i]->get_transform()->get_parent(), sounds->get_transform());
     }
     auto indexOf = [&](ManagedSource* source) {
@@ -158,7 +158,7 @@ TEST_F(GameSoundManagerTest, TheSoundManagersEdgeListOnTheMixersOutput)
     // The variant cool-down: a call 0.1 s later is dropped, one 0.2 s after the first plays.
     ManagedClip* variant = Tone(880);
     for (int i = 0; i < 4; ++i)
-        (*sounds->variantClips)[i] = variant;
+        (*sounds->VariantClips())[i] = variant;
     sounds->PlayRandomVariant();
     EXPECT_TRUE(sounds->variantBusy);
     EXPECT_EQ(channels[0]->get_clip(), variant);
@@ -177,7 +177,7 @@ TEST_F(GameSoundManagerTest, TheSoundManagersEdgeListOnTheMixersOutput)
     {
         Steps(12);
         LogCapture log;
-        sounds->variantClips = cv::Array<ManagedClip*>::New(2);
+        sounds->SetVariantClips(cv::Array<ManagedClip*>::New(2));
         sounds->PlayRandomVariant();
         sounds->PlayRandomVariant();
         EXPECT_EQ(log.CountOf("SoundManager: the variant play needs four variant clips; nothing played"), 1u);

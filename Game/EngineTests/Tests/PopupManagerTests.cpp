@@ -211,7 +211,7 @@ TEST_F(PopupManagerTest, ActivationsAndClosesPlayThePopupSounds)
     };
     EXPECT_EQ(count("SoundManager: popup open on channel "), 3u) << "again for a popup already open";
     EXPECT_EQ(count("SoundManager: popup close on channel "), 1u);
-    EXPECT_FLOAT_EQ((*sounds->channels)[0]->get_volume(), 0.25f);
+    EXPECT_FLOAT_EQ((*sounds->Channels())[0]->get_volume(), 0.25f);
     m_Popups->ClosePopup(4, false);
     EXPECT_EQ(count("SoundManager: popup close on channel "), 2u);
     ExpectShownExactly({});

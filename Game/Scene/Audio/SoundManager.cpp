@@ -7,6 +7,20 @@
 
 namespace Game
 {
+cv::Array<VexraEngine::AudioClip*>* SoundManager::VariantClips()
+{
+    if (variantClips == nullptr)
+        variantClips = cv::Array<VexraEngine::AudioClip*>::New(kVariantCount);
+    return static_cast<cv::Array<VexraEngine::AudioClip*>*>(variantClips);
+}
+
+cv::List<VexraEngine::AudioSource*>* SoundManager::Channels()
+{
+    if (channels == nullptr)
+        channels = cv::New<cv::List<VexraEngine::AudioSource*>>();
+    return static_cast<cv::List<VexraEngine::AudioSource*>*>(channels);
+}
+
 void SoundManager::Awake()
 {
     VexraEngine::Transform* own = get_transform();
@@ -19,7 +33,7 @@ void SoundManager::Awake()
         auto* channelObject = cv::New<VexraEngine::GameObject>();
         VexraEngine::GameObject::Internal_CreateGameObject(channelObject, cv::Str(SoundNames::kChannelObjectName));
         channelObject->get_transform()->set_parent(own);
-        channels->Add(channelObject->AddComponent<VexraEngine::AudioSource>());
+        Channels()->Add(channelObject->AddComponent<VexraEngine::AudioSource>());
     }
     SetMusicVolume(musicVolume);
     variantWait = cv::New<VexraEngine::WaitForSeconds>(kVariantCooldown);
@@ -42,7 +56,8 @@ void SoundManager::WarnOnce(bool& warned, const char* text)
 
 VexraEngine::AudioSource* SoundManager::GetChannel(int32_t kind)
 {
-    const int32_t count = channels->get_Count();
+    cv::List<VexraEngine::AudioSource*>* pool = Channels();
+    const int32_t count = pool->get_Count();
     VexraEngine::AudioSource* channel = nullptr;
     switch (static_cast<SoundChannelKind>(kind))
     {
@@ -54,21 +69,21 @@ VexraEngine::AudioSource* SoundManager::GetChannel(int32_t kind)
                 return nullptr;
             }
             for (int32_t i = 0; i < kChannelCount && channel == nullptr; ++i)
-                if (VexraEngine::AudioSource* candidate = (*channels)[i]; IsLiveObject(candidate) && !candidate->get_isPlaying())
+                if (VexraEngine::AudioSource* candidate = (*pool)[i]; IsLiveObject(candidate) && !candidate->get_isPlaying())
                     channel = candidate;
             break;
         case SoundChannelKind::RoundRobin:
             if (count == 0)
                 return nullptr;
             roundRobinIndex = (roundRobinIndex + 1) % count;
-            channel = (*channels)[roundRobinIndex];
+            channel = (*pool)[roundRobinIndex];
             break;
         case SoundChannelKind::First:
-            channel = count > 0 ? (*channels)[0] : nullptr;
+            channel = count > 0 ? (*pool)[0] : nullptr;
             break;
         case SoundChannelKind::LastIfFree:
-            if (count > 0 && !(*channels)[count - 1]->get_isPlaying())
-                channel = (*channels)[count - 1];
+            if (count > 0 && !(*pool)[count - 1]->get_isPlaying())
+                channel = (*pool)[count - 1];
             break;
         default:
             return nullptr;
@@ -123,9 +138,10 @@ void SoundManager::PlayByName(cv::Str name, bool loop)
 
 void SoundManager::PlayOneShot(VexraEngine::AudioClip* clip)
 {
-    if (channels->get_Count() == 0 || !IsLiveObject((*channels)[0]))
+    cv::List<VexraEngine::AudioSource*>* pool = Channels();
+    if (pool->get_Count() == 0 || !IsLiveObject((*pool)[0]))
         return;
-    (*channels)[0]->PlayOneShot(clip, voiceVolume);
+    (*pool)[0]->PlayOneShot(clip, voiceVolume);
 }
 
 void SoundManager::PlayMusic(VexraEngine::AudioClip* clip)
@@ -155,7 +171,8 @@ void SoundManager::PlayRandomVariant()
 {
     if (variantBusy)
         return;
-    if (variantClips == nullptr || variantClips->Length() < kVariantCount)
+    cv::Array<VexraEngine::AudioClip*>* clips = VariantClips();
+    if (clips->Length() < kVariantCount)
     {
         WarnOnce(warnedVariants, "SoundManager: the variant play needs four variant clips; nothing played");
         return;
@@ -163,7 +180,7 @@ void SoundManager::PlayRandomVariant()
     StartCoroutine(VariantCooldown());
     VexraEngine::AudioSource* channel = GetChannel(SoundChannelKind::FirstFree);
     const int32_t index = VexraEngine::Random::Range(0, kVariantCount);
-    PlayEffectClip(channel, (*variantClips)[index]);
+    PlayEffectClip(channel, (*clips)[index]);
 }
 
 int32_t SoundManager::PlayCue(VexraEngine::AudioClip* clip, SoundChannelKind kind)
@@ -172,7 +189,7 @@ int32_t SoundManager::PlayCue(VexraEngine::AudioClip* clip, SoundChannelKind kin
     if (!IsLiveObject(channel))
         return -1;
     PlayEffectClip(channel, clip);
-    return channels->IndexOf(channel);
+    return Channels()->IndexOf(channel);
 }
 
 void SoundManager::PlayTraced(VexraEngine::AudioClip* clip, const char* what)

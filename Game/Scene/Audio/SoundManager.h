@@ -52,7 +52,10 @@ public:
     static constexpr float kDefaultVolume = 0.5f;
 
     VexraEngine::AudioClip* cueClip01 = nullptr;
-    cv::Array<VexraEngine::AudioClip*>* variantClips = cv::Array<VexraEngine::AudioClip*>::New(kVariantCount);
+    // The four variant clips (a cv::Array<AudioClip*>, four empty entries until set): collections
+    // of engine objects are held as objects, so that the class registers in programs without the
+    // engine's classes; VariantClips and Channels give them typed.
+    System::Object* variantClips = nullptr;
     VexraEngine::AudioClip* cueClip02 = nullptr;
     VexraEngine::AudioClip* cueClip03 = nullptr;
     VexraEngine::AudioClip* cueClip04 = nullptr;
@@ -77,7 +80,8 @@ public:
     VexraEngine::AudioClip* cueClip22 = nullptr;
     VexraEngine::AudioClip* cueClip23 = nullptr;
     VexraEngine::AudioClip* cueClip24 = nullptr;
-    cv::List<VexraEngine::AudioSource*>* channels = cv::New<cv::List<VexraEngine::AudioSource*>>();
+    // The four effect channels (a cv::List<AudioSource*>, empty until Awake).
+    System::Object* channels = nullptr;
     VexraEngine::AudioSource* musicSource = nullptr;
     float effectVolume = 1.0f;
     float voiceVolume = 1.0f;
@@ -90,6 +94,9 @@ public:
     bool warnedVariants = false;
 
     void Awake();
+    cv::Array<VexraEngine::AudioClip*>* VariantClips();
+    void SetVariantClips(cv::Array<VexraEngine::AudioClip*>* clips) { variantClips = clips; }
+    cv::List<VexraEngine::AudioSource*>* Channels();
 
     void SetEffectVolume(float volume) { effectVolume = volume; }
     void SetVoiceVolume(float volume) { voiceVolume = volume; }
@@ -138,11 +145,11 @@ public:
     void PlayCue09() { PlayCue(cueClip09, SoundChannelKind::RoundRobin); }
 
     CV_CLASS(SoundManager, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(cueClip01, variantClips, cueClip02, cueClip03, cueClip04, cueClip05, cueClip06, cueClip07,
+             CV_SERIALIZED(cueClip01, cueClip02, cueClip03, cueClip04, cueClip05, cueClip06, cueClip07,
                            cueClip08, cueClip09, cueClip10, cueClip11, cueClip12, cueClip13, cueClip14, cueClip15,
                            cueClip16, cueClip17, cueClip18, cueClip19, cueClip20, cueClip21, cueClip22, cueClip23,
                            cueClip24),
-             CV_NONSERIALIZED(channels, musicSource, effectVolume, voiceVolume, musicVolume, roundRobinIndex, variantWait,
+             CV_NONSERIALIZED(variantClips, channels, musicSource, effectVolume, voiceVolume, musicVolume, roundRobinIndex, variantWait,
                               variantBusy, warnedChannels, warnedVariants),
              CV_METHODS(Awake, SetEffectVolume, SetVoiceVolume, SetMusicVolume, PlayEffect, PlayByName, PlayOneShot,
                         PlayMusic, ReplayMusic, PlayRandomVariant, PlayClick, PlayPopupOpen, PlayPopupClose, PlayCue23,

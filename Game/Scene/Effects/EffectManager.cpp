@@ -47,6 +47,20 @@ EffectManager* EffectManager::GetInstance()
 
 void EffectManager::Awake() { DontDestroyOnLoad(this); }
 
+cv::Array<VexraEngine::Transform*>* EffectManager::EffectSlots()
+{
+    if (effectSlots == nullptr)
+        effectSlots = cv::Array<VexraEngine::Transform*>::New(kSlotCount);
+    return static_cast<cv::Array<VexraEngine::Transform*>*>(effectSlots);
+}
+
+cv::Array<VexraEngine::Transform*>* EffectManager::TargetEffectSlots()
+{
+    if (targetEffectSlots == nullptr)
+        targetEffectSlots = cv::Array<VexraEngine::Transform*>::New(kSlotCount);
+    return static_cast<cv::Array<VexraEngine::Transform*>*>(targetEffectSlots);
+}
+
 VexraEngine::Transform* EffectManager::MakeInstance(const char* path)
 {
     const cv::Str text(path);
@@ -76,7 +90,7 @@ void EffectManager::PlayEffect(int32_t index, Vector3f position)
 {
     if (index == kNoEffect || index < 0 || index >= kSlotCount)
         return;
-    VexraEngine::Transform*& slot = effectSlots->Elements()[index];
+    VexraEngine::Transform*& slot = EffectSlots()->Elements()[index];
     if (!IsLiveObject(slot))
     {
         const std::string path = EffectNames::kPositionEffectStem + std::to_string(index);
@@ -109,7 +123,7 @@ void EffectManager::PlayEffectAtTarget(VexraEngine::Transform* target, int32_t i
 {
     if (index == kNoEffect || index < 0 || index >= kSlotCount || !IsLiveObject(target))
         return;
-    VexraEngine::Transform*& slot = targetEffectSlots->Elements()[index];
+    VexraEngine::Transform*& slot = TargetEffectSlots()->Elements()[index];
     if (!IsLiveObject(slot))
     {
         const std::string path = EffectNames::kTargetEffectStem + std::to_string(index);

@@ -70,8 +70,11 @@ public:
     static constexpr float kFieldCellHeight = 200.0f;
     static constexpr float kCompanionLift = 0.3f;
 
-    cv::Array<VexraEngine::Transform*>* effectSlots = cv::Array<VexraEngine::Transform*>::New(kSlotCount);
-    cv::Array<VexraEngine::Transform*>* targetEffectSlots = cv::Array<VexraEngine::Transform*>::New(kSlotCount);
+    // The position and target effects' slots (each a cv::Array<Transform*> of four, made on first
+    // use; held as objects so that the class registers in programs without the engine's classes:
+    // EffectSlots and TargetEffectSlots give them typed).
+    System::Object* effectSlots = nullptr;
+    System::Object* targetEffectSlots = nullptr;
     bool fieldMode = false;
     VexraEngine::Transform* spotEffectA = nullptr;
     VexraEngine::Transform* spotEffectB = nullptr;
@@ -84,6 +87,8 @@ public:
     cv::List<cv::Str>* missingPaths = cv::New<cv::List<cv::Str>>();
 
     static EffectManager* GetInstance();
+    cv::Array<VexraEngine::Transform*>* EffectSlots();
+    cv::Array<VexraEngine::Transform*>* TargetEffectSlots();
     static const EffectLink& Link();
     static void SetLink(const EffectLink& link);
 

@@ -26,9 +26,9 @@ ResourceObjectPool* ResourceObjectPool::get_Instance()
 
 void ResourceObjectPool::Awake()
 {
-    pools = cv::New<cv::Dictionary<cv::Str, InstanceList*>>();
+    pools = cv::New<PoolTable>();
     spawned = cv::New<InstanceList>();
-    prefabs = cv::New<cv::Dictionary<cv::Str, VexraEngine::GameObject*>>();
+    prefabs = cv::New<PrefabTable>();
 }
 
 VexraEngine::Transform* ResourceObjectPool::MakeInstance(VexraEngine::GameObject* prefab, InstanceList* list)
@@ -39,7 +39,7 @@ VexraEngine::Transform* ResourceObjectPool::MakeInstance(VexraEngine::GameObject
     if (instance->GetComponent<ObjectMover>() == nullptr)
         instance->get_gameObject()->AddComponent<ObjectMover>();
     list->Add(instance);
-    spawned->Add(instance);
+    Spawned()->Add(instance);
     return instance;
 }
 
@@ -49,7 +49,7 @@ VexraEngine::Transform* ResourceObjectPool::Spawn(cv::Str key, VexraEngine::Tran
         Awake();
     VexraEngine::Transform* result = nullptr;
     InstanceList* list = nullptr;
-    if (pools->TryGetValue(key, list))
+    if (Pools()->TryGetValue(key, list))
     {
         if (list == nullptr)
             return nullptr;  // the prefab did not load
@@ -76,10 +76,10 @@ VexraEngine::Transform* ResourceObjectPool::Spawn(cv::Str key, VexraEngine::Tran
             if (IsLiveObject(result))
             {
                 list->Add(result);
-                spawned->Add(result);
+                Spawned()->Add(result);
             }
         }
-        else if (result == nullptr && prefabs->TryGetValue(key, prefab) && IsLiveObject(prefab))
+        else if (result == nullptr && Prefabs()->TryGetValue(key, prefab) && IsLiveObject(prefab))
             result = MakeInstance(prefab, list);
     }
     else
@@ -90,12 +90,12 @@ VexraEngine::Transform* ResourceObjectPool::Spawn(cv::Str key, VexraEngine::Tran
         auto* prefab = cv::As<VexraEngine::GameObject>(VexraEngine::Resources::Load(cv::Str(path.c_str())));
         if (!IsLiveObject(prefab))
         {
-            pools->set_Item(key, nullptr);
+            Pools()->set_Item(key, nullptr);
             return nullptr;
         }
         list = cv::New<InstanceList>();
-        pools->set_Item(key, list);
-        prefabs->set_Item(key, prefab);
+        Pools()->set_Item(key, list);
+        Prefabs()->set_Item(key, prefab);
         result = MakeInstance(prefab, list);
     }
     if (!IsLiveObject(result))
@@ -110,7 +110,7 @@ VexraEngine::Transform* ResourceObjectPool::Spawn(cv::Str key, VexraEngine::Tran
 void ResourceObjectPool::HideByName(cv::Str key, cv::Str name)
 {
     InstanceList* list = nullptr;
-    if (pools == nullptr || !pools->TryGetValue(key, list) || list == nullptr)
+    if (pools == nullptr || !Pools()->TryGetValue(key, list) || list == nullptr)
         return;
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
@@ -124,9 +124,10 @@ void ResourceObjectPool::DestroySpawned()
 {
     if (spawned == nullptr)
         return;
-    for (int32_t i = 0; i < spawned->get_Count(); ++i)
-        if (VexraEngine::Transform* instance = (*spawned)[i]; IsLiveObject(instance))
+    InstanceList* made = Spawned();
+    for (int32_t i = 0; i < made->get_Count(); ++i)
+        if (VexraEngine::Transform* instance = (*made)[i]; IsLiveObject(instance))
             VexraEngine::Object::Destroy(instance->get_gameObject());
-    spawned->Clear();
+    made->Clear();
 }
 }  // namespace Game

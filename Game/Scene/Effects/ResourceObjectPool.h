@@ -27,10 +27,19 @@ class ResourceObjectPool final : public VexraEngine::MonoBehaviour
 {
 public:
     using InstanceList = cv::List<VexraEngine::Transform*>;
-    cv::Dictionary<cv::Str, InstanceList*>* pools = nullptr;
-    InstanceList* spawned = nullptr;
-    // The loaded prefab of each key that has one.
-    cv::Dictionary<cv::Str, VexraEngine::GameObject*>* prefabs = nullptr;
+    using PoolTable = cv::Dictionary<cv::Str, InstanceList*>;
+    using PrefabTable = cv::Dictionary<cv::Str, VexraEngine::GameObject*>;
+    // Per key its instances (a PoolTable), every instance Spawn made (an InstanceList) and the
+    // loaded prefab of each key that has one (a PrefabTable), made at Awake. Collections of engine
+    // objects are held as objects, so that the class registers in programs without the engine's
+    // classes: Pools, Spawned and Prefabs give them typed.
+    System::Object* pools = nullptr;
+    System::Object* spawned = nullptr;
+    System::Object* prefabs = nullptr;
+
+    PoolTable* Pools() { return static_cast<PoolTable*>(pools); }
+    InstanceList* Spawned() { return static_cast<InstanceList*>(spawned); }
+    PrefabTable* Prefabs() { return static_cast<PrefabTable*>(prefabs); }
 
     static ResourceObjectPool* get_Instance();
 
