@@ -84,7 +84,8 @@ TEST_F(GameSoundManagerTest, TheSoundManagersEdgeListOnTheMixersOutput)
         sounds->PlayClick();
         sounds->PlayClick();
         EXPECT_EQ(log.CountOf("SoundManager: no free channel, the channels are not made yet (Awake has not run)"), 1u);
-        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.CountOf("SoundManager: click, no free channel"), 2u);
+        EXPECT_EQ(log.Count(), 3u);
         EXPECT_FLOAT_EQ(sounds->effectVolume, 1.0f);
     }
     VexraEngine::PlayerPrefs::SetFloat(cv::Str(Game::SoundNames::kVoiceVolumeKey), 0.8f);

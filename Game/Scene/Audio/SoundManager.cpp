@@ -195,8 +195,9 @@ int32_t SoundManager::PlayCue(VexraEngine::AudioClip* clip, SoundChannelKind kin
 void SoundManager::PlayTraced(VexraEngine::AudioClip* clip, const char* what)
 {
     const int32_t index = PlayCue(clip, SoundChannelKind::FirstFree);
-    if (index >= 0)
-        VexraEngine::Debug::Log(cv::Str(("SoundManager: " + std::string(what) + " on channel " + std::to_string(index)).c_str()));
+    VexraEngine::Debug::Log(cv::Str(("SoundManager: " + std::string(what) +
+                                     (index >= 0 ? " on channel " + std::to_string(index) : std::string(", no free channel")))
+                                        .c_str()));
 }
 
 void SoundManager::PlayClick() { PlayTraced(cueClip20, "click"); }

@@ -20,7 +20,8 @@
 // the cool-down is dropped). With fewer than four channels (before Awake) FirstFree gives none,
 // and with fewer than four variant clips the variant play plays nothing, each with one warning
 // through the engine's log (per manager). The click and popup cues log "SoundManager: click on
-// channel N" ("popup open", "popup close"). Main thread only.
+// channel N" ("popup open", "popup close"), or "SoundManager: click, no free channel" when none is
+// free. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
