@@ -74,7 +74,6 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<BackKeyListener>(image);
     cv::RegisterClass<PopupTrace>(image);
     cv::RegisterClass<LanguageTableRow>(image);
-    cv::RegisterClass<IntTag>(image);
     cv::RegisterClass<SharedItemView>(image);
     cv::RegisterClass<LabelOnlyItem>(image);
     cv::RegisterClass<ExternalLinkButton>(image);
