@@ -58,6 +58,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RaycastHit>(image);
     cv::RegisterClass<ContactPoint>(image);
     cv::RegisterClass<Collision>(image);
+    cv::RegisterClass<Collision::ContactEnumerator>(image);
+    cv::RegisterClass<ControllerColliderHit>(image);
     cv::RegisterClass<Physics>(image);
     cv::RegisterClass<Rigidbody2D>(image);
     cv::RegisterClass<Collider2D>(image);

@@ -1029,10 +1029,26 @@ static_assert(sizeof(ContactPoint) == 36 && offsetof(ContactPoint, m_Separation)
 
 // The argument of the 3D collision messages, made by the engine for each message as its receiver
 // sees it: the other side's body (null for a static collider) and collider, this side's contact
-// points (the array itself, never a copy).
+// points (the array itself, never a copy). GetEnumerator walks that array in order, each point
+// boxed (a collision without an array raises NullReferenceException).
 class Collision final : public System::Object
 {
 public:
+    // An array enumerator over the contact points: -1 before the first step, the length after the
+    // last (further steps stay there); Current outside the points raises InvalidOperationException.
+    class ContactEnumerator final : public System::Object, public System::Collections::IEnumerator
+    {
+    public:
+        cv::Array<ContactPoint>* m_Contacts = nullptr;
+        int32_t m_CurrentIndex = -1;
+        bool MoveNext() override;
+        System::Object* get_Current() override;
+        void Reset() override { m_CurrentIndex = -1; }
+        System::Object* CvObject() noexcept override { return this; }
+        CV_CLASS(ContactEnumerator, System::Object, cvb.SetDeclaringClass(Collision::StaticClass()),
+                 CV_INTERFACES(System::Collections::IEnumerator), CV_PRIVATE(m_Contacts, m_CurrentIndex),
+                 CV_METHODS(MoveNext, get_Current, Reset));
+    };
     Vector3f m_Impulse{0.0f, 0.0f, 0.0f};
     Vector3f m_RelativeVelocity{0.0f, 0.0f, 0.0f};
     Rigidbody* m_Rigidbody = nullptr;
@@ -1049,8 +1065,40 @@ public:
     Component* get_otherComponent() const;
     GameObject* get_gameObject() const;
     Transform* get_transform() const;
+    ContactEnumerator* GetEnumerator();
     CV_CLASS(Collision, System::Object,
-             CV_PRIVATE(m_Impulse, m_RelativeVelocity, m_Rigidbody, m_Collider, m_Contacts));
+             CV_PRIVATE(m_Impulse, m_RelativeVelocity, m_Rigidbody, m_Collider, m_Contacts),
+             CV_METHODS(GetEnumerator));
+};
+
+// The argument of "OnControllerColliderHit", made by the engine for each hit of a moving character
+// controller: the controller (typed as its collider base), the collider it hit, the hit point and
+// normal, and the move's direction and length. The push flag is stored as an integer (any non-zero
+// value reads true; the setter stores 1 or 0). rigidbody, gameObject and transform ask the hit
+// collider (a null collider raises NullReferenceException).
+class ControllerColliderHit final : public System::Object
+{
+public:
+    Collider* m_Controller = nullptr;
+    Collider* m_Collider = nullptr;
+    Vector3f m_Point{0.0f, 0.0f, 0.0f};
+    Vector3f m_Normal{0.0f, 0.0f, 0.0f};
+    Vector3f m_MoveDirection{0.0f, 0.0f, 0.0f};
+    float m_MoveLength = 0.0f;
+    int32_t m_Push = 0;
+    Collider* get_controller() const { return m_Controller; }
+    Collider* get_collider() const { return m_Collider; }
+    Vector3f get_point() const { return m_Point; }
+    Vector3f get_normal() const { return m_Normal; }
+    Vector3f get_moveDirection() const { return m_MoveDirection; }
+    float get_moveLength() const { return m_MoveLength; }
+    bool get_push() const { return m_Push != 0; }
+    void set_push(bool value) { m_Push = value ? 1 : 0; }
+    Rigidbody* get_rigidbody() const { return cv::Ref<Collider>(m_Collider)->get_attachedRigidbody(); }
+    GameObject* get_gameObject() const { return cv::Ref<Collider>(m_Collider)->get_gameObject(); }
+    Transform* get_transform() const { return cv::Ref<Collider>(m_Collider)->get_transform(); }
+    CV_CLASS(ControllerColliderHit, System::Object,
+             CV_PRIVATE(m_Controller, m_Collider, m_Point, m_Normal, m_MoveDirection, m_MoveLength, m_Push));
 };
 
 // The 3D queries. A direction of length 1e-5 or less casts nothing (empty array, 0, false);

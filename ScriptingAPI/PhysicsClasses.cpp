@@ -1,5 +1,6 @@
 // The managed logic of the 3D and 2D physics classes: the layer masks of names, the hit and
-// collision records' engine objects, and the 2D query filter's legacy form and consistency rules.
+// collision records' engine objects, the collision's contact enumerator, and the 2D query filter's
+// legacy form and consistency rules.
 // (The members that forward to internal calls come from the classes' rows: EngineMembers.cpp.)
 #include <cmath>
 #include <limits>
@@ -43,6 +44,39 @@ Transform* RaycastHit::get_transform() const
     if (VexraEngine::Object::op_Implicit(m_Collider))
         return m_Collider->get_transform();
     return nullptr;
+}
+
+// --- Collision ------------------------------------------------------------------------------------------
+
+Collision::ContactEnumerator* Collision::GetEnumerator()
+{
+    if (m_Contacts == nullptr)
+        cv::ThrowNullReference();
+    auto* enumerator = cv::New<ContactEnumerator>();
+    enumerator->m_Contacts = m_Contacts;
+    return enumerator;
+}
+
+bool Collision::ContactEnumerator::MoveNext()
+{
+    if (m_Contacts == nullptr)
+        cv::ThrowNullReference();
+    const int32_t count = m_Contacts->Length();
+    if (m_CurrentIndex < count)
+        ++m_CurrentIndex;
+    return m_CurrentIndex < count;
+}
+
+System::Object* Collision::ContactEnumerator::get_Current()
+{
+    if (m_Contacts == nullptr)
+        cv::ThrowNullReference();
+    if (m_CurrentIndex < 0)
+        cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(),
+                                   "Enumeration has not started. Call MoveNext."));
+    if (m_CurrentIndex >= m_Contacts->Length())
+        cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "Enumeration already finished."));
+    return cv::BoxValue((*m_Contacts)[m_CurrentIndex]);
 }
 
 // --- Collision2D ------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The 3D physics members through their managed forwarders: the ray and overlap edge cases, the hit
-// records' collider wrappers, rigid bodies, colliders and joints, and the managed collision the
-// collision messages carry to scripts.
+// records' collider wrappers, rigid bodies, colliders and joints, the managed collision the
+// collision messages carry to scripts and the character controller's hit record.
 #include <cmath>
 #include <functional>
 
@@ -51,6 +51,7 @@ protected:
 };
 
 constexpr float kInf = __builtin_huge_valf();
+constexpr const char* kNoObject = "Object reference not set to an instance of an object";
 
 // The physics settings and the layer names for the tests that read them, at their defaults
 // (queries hit triggers; layer 0 "Default", layer 2 "Ignore Raycast").
@@ -324,6 +325,27 @@ TEST_F(PhysicsBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
                   Wrap(c.flipped ? ball.GetGameObject().QueryComponent<Transform>() : floor.GetGameObject().QueryComponent<Transform>()));
         EXPECT_EQ(collision->get_relativeVelocityLegacy(), collision->get_relativeVelocity());
         EXPECT_EQ(VexraEngine::Collision::get_zeroForce(), Vector3f(0, 0, 0));
+        // The enumerator walks the contact points in order, each boxed; Reset starts it again.
+        System::Collections::IEnumerator* contacts = collision->GetEnumerator();
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            EXPECT_MANAGED_THROW(contacts->get_Current(), System::InvalidOperationException,
+                                 "Enumeration has not started. Call MoveNext.");
+            for (const float x : {-0.25f, 0.25f})
+            {
+                ASSERT_TRUE(contacts->MoveNext());
+                System::Object* boxed = contacts->get_Current();
+                ASSERT_EQ(boxed->GetClass(), VexraEngine::ContactPoint::StaticClass());
+                const auto& point = *static_cast<const VexraEngine::ContactPoint*>(cv::Unbox(boxed));
+                EXPECT_EQ(point.get_point(), Vector3f(x, 0.5f, 0));
+                EXPECT_EQ(point.get_normal(), Vector3f(0, c.sign, 0));
+            }
+            EXPECT_FALSE(contacts->MoveNext());
+            EXPECT_FALSE(contacts->MoveNext()) << "stays past the end";
+            EXPECT_MANAGED_THROW(contacts->get_Current(), System::InvalidOperationException,
+                                 "Enumeration already finished.");
+            contacts->Reset();
+        }
     }
     // A side whose objects are gone gives null references; no contacts give an empty array.
     record.flipped = false;
@@ -334,6 +356,54 @@ TEST_F(PhysicsBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
     EXPECT_EQ(bare->get_otherComponent(), nullptr);
     EXPECT_EQ(bare->get_gameObject(), nullptr);
     EXPECT_EQ(bare->get_contacts()->Length(), 0);
+    EXPECT_FALSE(bare->GetEnumerator()->MoveNext());
+    // A collision a script made itself has no contact array to enumerate.
+    EXPECT_MANAGED_THROW(cv::New<VexraEngine::Collision>()->GetEnumerator(), System::NullReferenceException, kNoObject);
+}
+
+// A character controller's hit: the fields as the engine stored them, the push flag as an integer
+// (any non-zero value reads true, the setter stores 1 or 0), and the hit collider's body, game
+// object and transform.
+TEST_F(PhysicsBindingsTest, ControllerHitsAnswerThroughTheirCollider)
+{
+    ScriptingObject* ballWrapper = Make<SphereCollider>("Ball", {"Rigidbody", "SphereCollider"}, Vector3f(0, 1, 0));
+    ScriptingObject* wallWrapper = Make<BoxCollider>("Wall", {"BoxCollider"}, Vector3f(3, 0, 0));
+    auto& ball = *static_cast<::Collider*>(Native(ballWrapper));
+    auto& wall = *static_cast<::Collider*>(Native(wallWrapper));
+
+    auto* hit = cv::New<VexraEngine::ControllerColliderHit>();
+    hit->m_Controller = static_cast<VexraEngine::Collider*>(wallWrapper);
+    hit->m_Collider = static_cast<VexraEngine::Collider*>(ballWrapper);
+    hit->m_Point = Vector3f(0, 1, -0.5f);
+    hit->m_Normal = Vector3f(0, 0, -1);
+    hit->m_MoveDirection = Vector3f(0, 0, 1);
+    hit->m_MoveLength = 0.25f;
+    hit->m_Push = 7;
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit->get_controller()), wallWrapper);
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit->get_collider()), ballWrapper);
+    EXPECT_EQ(hit->get_point(), Vector3f(0, 1, -0.5f));
+    EXPECT_EQ(hit->get_normal(), Vector3f(0, 0, -1));
+    EXPECT_EQ(hit->get_moveDirection(), Vector3f(0, 0, 1));
+    EXPECT_EQ(hit->get_moveLength(), 0.25f);
+    EXPECT_TRUE(hit->get_push());
+    hit->set_push(false);
+    EXPECT_EQ(hit->m_Push, 0);
+    EXPECT_FALSE(hit->get_push());
+    hit->set_push(true);
+    EXPECT_EQ(hit->m_Push, 1);
+
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit->get_rigidbody()), Wrap(ball.GetGameObject().QueryComponent<::Rigidbody>()));
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit->get_gameObject()), Wrap(&ball.GetGameObject()));
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit->get_transform()), Wrap(ball.GetGameObject().QueryComponent<Transform>()));
+    hit->m_Collider = static_cast<VexraEngine::Collider*>(wallWrapper);
+    EXPECT_EQ(hit->get_rigidbody(), nullptr) << "a collider without a body";
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit->get_gameObject()), Wrap(&wall.GetGameObject()));
+
+    hit->m_Collider = nullptr;
+    EXPECT_EQ(hit->get_collider(), nullptr);
+    EXPECT_MANAGED_THROW(hit->get_rigidbody(), System::NullReferenceException, kNoObject);
+    EXPECT_MANAGED_THROW(hit->get_gameObject(), System::NullReferenceException, kNoObject);
+    EXPECT_MANAGED_THROW(hit->get_transform(), System::NullReferenceException, kNoObject);
 }
 
 // Every ray-cast form without the trailing arguments casts with distance +infinity, layer mask -5

@@ -1441,10 +1441,18 @@ void PhysicsProbe::OnCollisionEnter(VexraEngine::Collision* collision)
 {
     if (collision == nullptr)
         return;
-    cv::Array<VexraEngine::ContactPoint>* contacts = collision->get_contacts();
-    const Vector3f normal = contacts->Length() > 0 ? (*contacts)[0].get_normal() : Vector3f(0.0f, 0.0f, 0.0f);
+    // Each contact point, as a script walks the collision itself.
+    int32_t contacts = 0;
+    Vector3f normal(0.0f, 0.0f, 0.0f);
+    System::Collections::IEnumerator* points = collision->GetEnumerator();
+    while (points->MoveNext())
+    {
+        const auto point = cv::UnboxAs<VexraEngine::ContactPoint>(points->get_Current());
+        if (contacts++ == 0)
+            normal = point.get_normal();
+    }
     Report(*this, cv::Format(CV_LIT(u"frame {0} enters {1} (body {2}) with {3} contacts, normal {4} {5} {6}"), frame + 1,
-                             NameOf(collision->get_collider()), NameOf(collision->get_rigidbody()), contacts->Length(),
+                             NameOf(collision->get_collider()), NameOf(collision->get_rigidbody()), contacts,
                              Fixed3(normal.x), Fixed3(normal.y), Fixed3(normal.z)));
 }
 

@@ -515,10 +515,21 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
     capture.Clear();
     EXPECT_EQ(GetParticlesScriptingClasses().particleSystemParticle, VexraEngine::ParticleSystem::Particle::StaticClass());
     EXPECT_EQ(capture.Count(), 0u);
-    EXPECT_EQ(GetPhysicsScriptingClasses().collision, VexraEngine::Collision::StaticClass());
-    EXPECT_EQ(GetPhysicsScriptingClasses().controllerColliderHit, nullptr);
+    // A module table reports its missing required entries when it is first built, and leaves
+    // their slots null.
+    const PhysicsScriptingClasses& physics = GetPhysicsScriptingClasses();
+    EXPECT_EQ(physics.collision, VexraEngine::Collision::StaticClass());
+    EXPECT_EQ(physics.controllerColliderHit, VexraEngine::ControllerColliderHit::StaticClass());
+    EXPECT_EQ(physics.physics_Raycast, nullptr);
     ASSERT_GE(capture.Count(), 1u);
-    EXPECT_EQ(capture.Messages()[0].message, "Unable to find type [VexraEngine.dll]VexraEngine.ControllerColliderHit");
+    EXPECT_EQ(capture.Messages()[0].message, "Unable to find method Raycast in [VexraEngine.dll]VexraEngine.Physics");
+    // A missing required class leaves its slot null and is reported by its full name.
+    EXPECT_EQ(table.preferBinarySerialization, nullptr);
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const CapturedMessage& m) {
+                                return m.message == "Unable to find type [VexraEngine.dll]VexraEngine.PreferBinarySerialization";
+                            }),
+              1);
 }
 }  // namespace
 
