@@ -18,6 +18,11 @@ cv::Str VectorText(const Vector3f& v) { return cv::Format(CV_LIT(u"({0}, {1}, {2
 cv::Str VectorText(const Vector2f& v) { return cv::Format(CV_LIT(u"({0}, {1})"), v.x, v.y); }
 }  // namespace
 
+EventSystem* SystemEventData::get_ownerSystem() const
+{
+    return static_cast<EventSystem*>(ownerSystem);
+}
+
 SystemEventData* SystemEventData::Create(EventSystem* owner)
 {
     SystemEventData* data = cv::New<SystemEventData>();
@@ -29,21 +34,21 @@ InputModuleBase* SystemEventData::get_activeModule()
 {
     if (ownerSystem == nullptr)
         cv::ThrowNullReference();
-    return ownerSystem->get_activeModule();
+    return get_ownerSystem()->get_activeModule();
 }
 
 GameObject* SystemEventData::get_selection()
 {
     if (ownerSystem == nullptr)
         cv::ThrowNullReference();
-    return ownerSystem->get_selectedObject();
+    return get_ownerSystem()->get_selectedObject();
 }
 
 void SystemEventData::set_selection(GameObject* value)
 {
     if (ownerSystem == nullptr)
         cv::ThrowNullReference();
-    ownerSystem->SelectObject(value, this);
+    get_ownerSystem()->SelectObject(value, this);
 }
 
 AxisData* AxisData::Create(EventSystem* owner)

@@ -76,9 +76,11 @@ public:
 class SystemEventData : public UIEventData
 {
 public:
-    EventSystem* ownerSystem = nullptr;
+    // The event system (held by its base class, so that this header needs no event system).
+    UIComponentBase* ownerSystem = nullptr;
 
     static SystemEventData* Create(EventSystem* owner);
+    EventSystem* get_ownerSystem() const;
     // The owner's active module; a null owner raises NullReferenceException.
     InputModuleBase* get_activeModule();
     GameObject* get_selection();

@@ -12,6 +12,7 @@
 #include "ScriptingAPI/ComponentMenuAttribute.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "UI/EventSystems/EventData.h"
+#include "UI/EventSystems/InputModules.h"
 
 namespace VexraEngine::EventSystems
 {

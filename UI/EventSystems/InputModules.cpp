@@ -30,19 +30,25 @@ bool CursorLocked()
 
 // --- Input module base ---------------------------------------------------------------------------------
 
+EventSystem* InputModuleBase::get_hostSystem() const
+{
+    return static_cast<EventSystem*>(m_HostSystem);
+}
+
 void InputModuleBase::OnEnable()
 {
-    m_HostSystem = GetComponent<EventSystem>();
-    if (m_HostSystem == nullptr)
+    EventSystem* host = GetComponent<EventSystem>();
+    m_HostSystem = host;
+    if (host == nullptr)
         cv::ThrowNullReference();
-    m_HostSystem->RefreshModules();
+    host->RefreshModules();
 }
 
 void InputModuleBase::OnDisable()
 {
     if (m_HostSystem == nullptr)
         cv::ThrowNullReference();
-    m_HostSystem->RefreshModules();
+    get_hostSystem()->RefreshModules();
 }
 
 InputSource* InputModuleBase::get_inputSource()
@@ -80,7 +86,7 @@ cv::List<RaycastResult>* InputModuleBase::ResultCache()
 AxisData* InputModuleBase::MakeAxisData(float x, float y, float deadZone)
 {
     if (axisData == nullptr)
-        axisData = AxisData::Create(m_HostSystem);
+        axisData = AxisData::Create(get_hostSystem());
     axisData->ClearConsumed();
     axisData->axisValue = Vector2f(x, y);
     axisData->navDirection = ClassifyMove(x, y, deadZone);
@@ -90,7 +96,7 @@ AxisData* InputModuleBase::MakeAxisData(float x, float y, float deadZone)
 SystemEventData* InputModuleBase::MakeSystemData()
 {
     if (systemData == nullptr)
-        systemData = SystemEventData::Create(m_HostSystem);
+        systemData = SystemEventData::Create(get_hostSystem());
     systemData->ClearConsumed();
     return systemData;
 }
@@ -240,7 +246,7 @@ bool PointerInputModuleBase::FetchPointer(int32_t number, PointerData*& data, bo
         data = nullptr;
         return false;
     }
-    data = PointerData::Create(m_HostSystem);
+    data = PointerData::Create(get_hostSystem());
     data->pointerNumber = number;
     Pointers()->Add(number, data);
     return true;
@@ -275,7 +281,7 @@ PointerData* PointerInputModuleBase::ReadTouch(const Touch& touch, bool& pressed
     data->pointerPosition = position;
     data->buttonKind = PointerButton::Left;
     cv::List<RaycastResult>* cache = ResultCache();
-    m_HostSystem->CastAll(data, cache);
+    get_hostSystem()->CastAll(data, cache);
     data->pointerCurrentRaycast = FirstHit(cache);
     cache->Clear();
     return data;
@@ -305,7 +311,7 @@ MouseFrame* PointerInputModuleBase::ReadMouse(int32_t)
     left->scrollAmount = input->get_mouseScrollDelta();
     left->buttonKind = PointerButton::Left;
     cv::List<RaycastResult>* cache = ResultCache();
-    m_HostSystem->CastAll(left, cache);
+    get_hostSystem()->CastAll(left, cache);
     left->pointerCurrentRaycast = FirstHit(cache);
     cache->Clear();
     PointerData* right = nullptr;
@@ -367,7 +373,7 @@ void PointerInputModuleBase::HandleDrag(PointerData* data)
     if (!data->dragActive)
     {
         if (!PastDragThreshold(data->pressOrigin, data->pointerPosition,
-                               static_cast<float>(m_HostSystem->get_dragThresholdPixels()), data->applyDragThreshold))
+                               static_cast<float>(get_hostSystem()->get_dragThresholdPixels()), data->applyDragThreshold))
             return;
         EventDispatch::Deliver<IBeginDragReceiver>(data->dragTarget, data, EventDispatch::get_BeginDragFunctor());
         data->dragActive = true;
@@ -393,14 +399,14 @@ void PointerInputModuleBase::ClearAllPointers()
     SystemEventData* data = MakeSystemData();
     Pointers()->ForEach([this](int32_t, PointerData* pointer) { UpdateHover(pointer, nullptr); });
     Pointers()->Clear();
-    m_HostSystem->SelectObject(nullptr, data);
+    get_hostSystem()->SelectObject(nullptr, data);
 }
 
 void PointerInputModuleBase::DeselectOnPress(GameObject* over, SystemEventData* data)
 {
     GameObject* selectable = EventDispatch::FindReceiver<ISelectReceiver>(over);
-    if (!Same(selectable, m_HostSystem->get_selectedObject()))
-        m_HostSystem->SelectObject(nullptr, data);
+    if (!Same(selectable, get_hostSystem()->get_selectedObject()))
+        get_hostSystem()->SelectObject(nullptr, data);
 }
 
 cv::Str PointerInputModuleBase::Describe()
@@ -415,7 +421,7 @@ cv::Str PointerInputModuleBase::Describe()
 
 bool PointerInputModuleBase::IgnoresInputWithoutFocus()
 {
-    if (!m_HostSystem->get_focusLost())
+    if (!get_hostSystem()->get_focusLost())
         return false;
     const int32_t family = SystemInfo::get_operatingSystemFamily();
     return family == 1 || family == 2 || family == 3;

@@ -37,7 +37,7 @@ class InputModuleBase : public UIComponentBase
 public:
     cv::List<RaycastResult>* resultCache = nullptr;
     AxisData* axisData = nullptr;
-    EventSystem* m_HostSystem = nullptr;
+    UIComponentBase* m_HostSystem = nullptr;  // the event system (by its base class)
     SystemEventData* systemData = nullptr;
     InputSource* inputOverride = nullptr;
     InputSource* defaultInput = nullptr;
@@ -55,7 +55,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    EventSystem* get_hostSystem() const { return m_HostSystem; }
+    EventSystem* get_hostSystem() const;
     InputSource* get_inputSource();
     cv::List<RaycastResult>* ResultCache();
     static RaycastResult FirstHit(cv::List<RaycastResult>* results);

@@ -58,10 +58,10 @@ void StandaloneInputModule::Activate()
     InputSource* input = get_inputSource();
     currentMousePosition = input->get_mousePosition();
     previousMousePosition = input->get_mousePosition();
-    GameObject* toSelect = m_HostSystem->get_selectedObject();
+    GameObject* toSelect = get_hostSystem()->get_selectedObject();
     if (IsNoObject(toSelect))
-        toSelect = m_HostSystem->get_initialSelection();
-    m_HostSystem->SelectObject(toSelect, MakeSystemData());
+        toSelect = get_hostSystem()->get_initialSelection();
+    get_hostSystem()->SelectObject(toSelect, MakeSystemData());
 }
 
 void StandaloneInputModule::Process()
@@ -69,7 +69,7 @@ void StandaloneInputModule::Process()
     if (IgnoresInputWithoutFocus())
         return;
     bool used = SendUpdateToSelection();
-    if (m_HostSystem->get_navigationEnabled())
+    if (get_hostSystem()->get_navigationEnabled())
     {
         if (!used)
             used = SendMoveToSelection();
@@ -82,7 +82,7 @@ void StandaloneInputModule::Process()
 
 bool StandaloneInputModule::SendUpdateToSelection()
 {
-    GameObject* selected = m_HostSystem->get_selectedObject();
+    GameObject* selected = get_hostSystem()->get_selectedObject();
     if (IsNoObject(selected))
         return false;
     SystemEventData* data = MakeSystemData();
@@ -135,7 +135,7 @@ bool StandaloneInputModule::SendMoveToSelection()
     AxisData* data = MakeAxisData(move.x, move.y, 0.6f);
     if (data->navDirection != NavDirection::None)
     {
-        EventDispatch::Deliver<IMoveReceiver>(m_HostSystem->get_selectedObject(), data, EventDispatch::get_MoveFunctor());
+        EventDispatch::Deliver<IMoveReceiver>(get_hostSystem()->get_selectedObject(), data, EventDispatch::get_MoveFunctor());
         if (!similar)
             moveRepeatCount = 0;
         ++moveRepeatCount;
@@ -149,15 +149,15 @@ bool StandaloneInputModule::SendMoveToSelection()
 
 bool StandaloneInputModule::SendSubmitToSelection()
 {
-    if (IsNoObject(m_HostSystem->get_selectedObject()))
+    if (IsNoObject(get_hostSystem()->get_selectedObject()))
         return false;
     SystemEventData* data = MakeSystemData();
     InputSource* input = get_inputSource();
     if (input->GetButtonDown(submitButtonName))
-        EventDispatch::Deliver<ISubmitReceiver>(m_HostSystem->get_selectedObject(), data,
+        EventDispatch::Deliver<ISubmitReceiver>(get_hostSystem()->get_selectedObject(), data,
                                                 EventDispatch::get_SubmitFunctor());
     if (input->GetButtonDown(cancelButtonName))
-        EventDispatch::Deliver<ICancelReceiver>(m_HostSystem->get_selectedObject(), data,
+        EventDispatch::Deliver<ICancelReceiver>(get_hostSystem()->get_selectedObject(), data,
                                                 EventDispatch::get_CancelFunctor());
     return data->IsConsumed();
 }

@@ -19,7 +19,7 @@ public:
     void OnDeselect(SystemEventData* data) override
     {
         Received().push_back("deselect");
-        data->ownerSystem->SelectObject(other);
+        data->get_ownerSystem()->SelectObject(other);
     }
     CV_CLASS(Reselecting, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(other), CV_INTERFACES(IDeselectReceiver));
 };
@@ -271,6 +271,32 @@ TEST_F(UIEventTest, PhysicsHitsComeNearestFirstAndAnEdgeOnRayReachesForever)
     EXPECT_EQ(caster->get_cameraOrder(), 0);
     camera->set_depth(-1.5f);
     EXPECT_EQ(caster->get_cameraOrder(), -1);
+}
+
+// 2D hits carry their sprite renderer's sorting order (0 without one), in the query's order.
+TEST_F(UIEventTest, TwoDimensionalHitsCarryTheirSpriteSorting)
+{
+    VexraEngine::Camera* camera = MakeCamera();
+    Physics2DRaycaster* caster = Add<Physics2DRaycaster>(camera->get_gameObject());
+    GameObject* sorted = Make("Sorted");
+    Add<VexraEngine::BoxCollider2D>(sorted);
+    Add<VexraEngine::SpriteRenderer>(sorted)->set_sortingOrder(7);
+    GameObject* plain = Make("Plain");
+    plain->get_transform()->set_position(Vector3f(3, 0, 0));
+    Add<VexraEngine::BoxCollider2D>(plain);
+    PointerData* data = Keep(PointerData::Create(nullptr));
+    cv::List<RaycastResult>* results = Keep(cv::New<cv::List<RaycastResult>>());
+    data->pointerPosition = ScreenOf(camera, Vector3f(0, 0, 0));
+    caster->CastPointer(data, results);
+    data->pointerPosition = ScreenOf(camera, Vector3f(3, 0, 0));
+    caster->CastPointer(data, results);
+    ASSERT_EQ(results->get_Count(), 2);
+    EXPECT_EQ((*results)[0].m_GameObject, sorted);
+    EXPECT_EQ((*results)[0].sortRank, 7);
+    EXPECT_EQ((*results)[1].m_GameObject, plain);
+    EXPECT_EQ((*results)[1].sortRank, 0);
+    EXPECT_FLOAT_EQ((*results)[0].hitDistance, 10.0f);
+    EXPECT_EQ((*results)[1].resultIndex, 1.0f);
 }
 
 TEST_F(UIEventTest, WithoutAPhysicsModuleTheRaycastersFindNothingAndSayNothing)

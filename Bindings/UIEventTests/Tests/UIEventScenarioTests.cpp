@@ -130,5 +130,82 @@ TEST_F(UIEventScenarioTest, AScroll)
     Step("still");
     ExpectGolden("scroll");
 }
+// Clicks on one object 12 frames (0.2 s) apart count as a streak; 24 frames (0.4 s) apart start
+// again. (A finger's data ends with its touch, so streaks are the mouse's.)
+TEST_F(UIEventScenarioTest, ClicksWithinAThirdOfASecondCountAsAStreak)
+{
+    m_Module->inputOverride = Add<DeviceInputSource>(m_System->get_gameObject());
+    GetInputManager().SetMousePosition(At(m_Middle));
+    Step("activate", {FrameTouches::At(1, 0, At(m_Middle))});
+    auto click = [this](int32_t idleFrames) {
+        for (int32_t i = 0; i < idleFrames; ++i)
+            Frame(m_System);
+        Key(323, true);
+        Frame(m_System);
+        Key(323, false);
+        Frame(m_System);
+        return m_Module->LastPointer(PointerInputModuleBase::kMouseLeft)->clickStreak;
+    };
+    EXPECT_EQ(click(0), 1);
+    EXPECT_EQ(click(10), 2);
+    EXPECT_EQ(click(10), 3);
+    EXPECT_EQ(click(22), 1);
+}
+
+// A held arrow moves at once, again after half a second, then every tenth of a second; releasing
+// it starts again.
+TEST_F(UIEventScenarioTest, AHeldArrowRepeatsAfterTheFirstDelayThenAtTheMoveRate)
+{
+    m_System->set_initialSelection(m_Middle);
+    Key(13, true);
+    Step("activate");
+    Key(13, false);
+    Key(275, true);
+    std::vector<int32_t> moves;
+    for (int32_t frame = 0; frame < 50; ++frame)
+    {
+        Received().clear();
+        Frame(m_System);
+        for (const std::string& event : Received())
+            if (event == "Middle Move")
+                moves.push_back(frame);
+    }
+    ASSERT_GE(moves.size(), 4u);
+    EXPECT_EQ(moves[0], 0);
+    EXPECT_TRUE(moves[1] == 30 || moves[1] == 31) << moves[1];
+    EXPECT_TRUE(moves[2] - moves[1] == 6 || moves[2] - moves[1] == 7) << moves[2];
+    EXPECT_TRUE(moves[3] - moves[2] == 6 || moves[3] - moves[2] == 7) << moves[3];
+    Key(275, false);
+    Frame(m_System);
+    EXPECT_EQ(m_Module->moveRepeatCount, 0);
+}
+
+// The touch module on a device without touch: the left button is a finger; moving the mouse with
+// the button held hovers and drags, moving it without sends nothing.
+TEST_F(UIEventScenarioTest, TheTouchModuleTakesTheMouseAsAFingerWithoutTouch)
+{
+    m_Module->set_enabled(false);
+    TouchInputModule* touch = Add<TouchInputModule>(m_System->get_gameObject());
+    DeviceInputSource* mouse = Add<DeviceInputSource>(m_System->get_gameObject());
+    mouse->touch = false;
+    touch->inputOverride = mouse;
+    touch->set_allowActivationOnStandalone(true);  // supported without touch only when forced
+    InputManager& input = GetInputManager();
+    input.SetMousePosition(At(m_Left));
+    Step("activate");
+    Key(323, true);
+    Step("pressed");
+    input.SetMousePosition(At(m_Middle));
+    Step("dragged");
+    Key(323, false);
+    Step("released");
+    input.SetMousePosition(At(m_Right));
+    Step("moved without the button");
+    EXPECT_EQ(m_Transcript, "activate:\n"
+                            "pressed: Left PointerEnter; Panel PointerEnter; Left PointerDown; Left InitializePotentialDrag;\n"
+                            "dragged: Left PointerExit; Middle PointerEnter; Left BeginDrag; Left Drag;\n"
+                            "released: Left PointerUp; Middle Drop; Left EndDrag; Middle PointerExit;\n"
+                            "moved without the button:\n");
+}
 }  // namespace
 }  // namespace UIEventTests

@@ -9,6 +9,7 @@ namespace UIEventTests
 {
 void RegisterEngineEventTestScripts(cv::Image* image);
 void RegisterEventSystemTestScripts(cv::Image* image);
+void RegisterEventTriggerTestScripts(cv::Image* image);
 }
 
 void RegisterBindingsTestScripts(cv::Image* image)
@@ -19,6 +20,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     cv::RegisterClass<UIEventTests::DeviceInputSource>(image);
     UIEventTests::RegisterEngineEventTestScripts(image);
     UIEventTests::RegisterEventSystemTestScripts(image);
+    UIEventTests::RegisterEventTriggerTestScripts(image);
 }
 
 namespace UIEventTests
