@@ -48,12 +48,8 @@ void EventSystem::OnEnable()
 void EventSystem::OnDisable()
 {
     if (cv::Ref<InputModuleBase>(m_ActiveModule) != nullptr)
-    {
         m_ActiveModule->Deactivate();
-        m_ActiveModule = nullptr;
-    }
-    else
-        m_ActiveModule = nullptr;
+    m_ActiveModule = nullptr;
     if (get_ActiveSystem() == this)
         set_ActiveSystem(nullptr);
 }

@@ -488,3 +488,4 @@ TEST(ChangeSetterRules, OnlyARealChangeStores)
 }
 }  // namespace
 }  // namespace UIEventTests
+
