@@ -42,6 +42,8 @@ public:
         Calls().push_back(Utf8Of(get_name()) + " Object " + (object != nullptr ? Utf8Of(object->get_name()) : "null"));
     }
     void Fail() { cv::ThrowByName("System", "InvalidOperationException", "the listener fails"); }
+    // A method without parameters that returns something: no argument-less callback fits it.
+    int32_t Answer() { return 42; }
     // Invokes the event it listens to once more from inside its call.
     void Reenter(int32_t value)
     {
@@ -50,7 +52,7 @@ public:
             reentered->Invoke(value + 100);
     }
     CV_CLASS(Listener, ListenerBase, CV_NONSERIALIZED(reentries, reentered),
-             CV_METHODS(Ping, TakeInt, TakeFloat, TakeString, TakeBool, TakeCamera, TakeObject, Fail, Reenter));
+             CV_METHODS(Ping, TakeInt, TakeFloat, TakeString, TakeBool, TakeCamera, TakeObject, Fail, Reenter, Answer));
 };
 
 class IntEvent final : public VexraEvent1<int32_t>
@@ -101,11 +103,6 @@ protected:
         return entry;
     }
 };
-
-const cv::Method* MethodOf(System::Object* target, const char* name)
-{
-    return cv::FindMethod(target->GetClass(), name);
-}
 
 TEST_F(EngineEventTest, PersistentListenersRunFirstInStoredOrderThenRuntimeOnesInAddOrderTwiceWhenAddedTwice)
 {
@@ -205,6 +202,23 @@ TEST_F(EngineEventTest, AListenersExceptionLeavesTheInvokeAtOnce)
     event->AddListener(cv::Bind<&Listener::Fail>(a));
     event->AddListener(cv::Bind<&Listener::Ping>(a));
     EXPECT_MANAGED_THROW(event->Invoke(), System::InvalidOperationException, "the listener fails");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"A Ping"}));
+}
+
+// Mended: a persistent build that failed part-way (a method no callback fits) used to leave the
+// calls built before the failure in the list, and the next build added them again, so they ran
+// twice. The next build starts from an empty list.
+TEST_F(EngineEventTest, APersistentBuildThatFailedPartWayLeavesNoCallsBehind)
+{
+    Listener* a = MakeListener("A");
+    Listener* b = MakeListener("B");
+    VexraEvent* event = Keep(VexraEvent::Create());
+    Store(event, a, "Ping", PersistentListenerMode::Void);
+    Store(event, b, "Answer", PersistentListenerMode::Void);
+    EXPECT_THROW(event->Invoke(), System::ArgumentException*);
+    EXPECT_TRUE(Calls().empty());
+    VexraEngine::Object::DestroyImmediate(b);
+    event->Invoke();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"A Ping"}));
 }
 

@@ -314,6 +314,13 @@ TEST_F(UIEventTest, WithoutAPhysicsModuleTheRaycastersFindNothingAndSayNothing)
     cv::List<RaycastResult>* results = Keep(cv::New<cv::List<RaycastResult>>());
     VexraEngine::UI::ReflectionMethodCache* without = Keep(VexraEngine::UI::ReflectionMethodCache::Create(nullptr, nullptr));
     EXPECT_EQ(without->rayHitAll3D, nullptr);
+    // Without the 2D module only its queries are empty.
+    VexraEngine::UI::ReflectionMethodCache* only3D = Keep(VexraEngine::UI::ReflectionMethodCache::Create(
+        VexraEngine::Physics::StaticClass(), nullptr));
+    EXPECT_NE(only3D->rayHitAll3D, nullptr);
+    EXPECT_NE(only3D->rayHit3D, nullptr);
+    EXPECT_EQ(only3D->rayHit2D, nullptr);
+    EXPECT_EQ(only3D->rayIntersectAll2D, nullptr);
     VexraEngine::UI::ReflectionMethodCache::SetInstance(without);
     LogCapture log;
     caster->CastPointer(data, results);
@@ -322,6 +329,17 @@ TEST_F(UIEventTest, WithoutAPhysicsModuleTheRaycastersFindNothingAndSayNothing)
     EXPECT_TRUE(log.Console().empty()) << log.Console();
     caster->CastPointer(data, results);
     EXPECT_EQ(results->get_Count(), 1);
+}
+
+// A disposed object leaves its parent's children at once.
+TEST_F(UIEventTest, ADisposedObjectLeavesItsParentAtOnce)
+{
+    GameObject* parent = Make("Parent");
+    GameObject* child = Make("Child", parent);
+    ASSERT_EQ(parent->get_transform()->get_childCount(), 1);
+    VexraEngine::UI::ObjectDisposal::Dispose(child);
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 0);
+    VexraEngine::UI::ObjectDisposal::Dispose(nullptr);
 }
 
 // --- Pointer rules ---------------------------------------------------------------------------------

@@ -1,8 +1,7 @@
 // The managed code's declarations: every assembly (the engine's, the UI framework's, the sample's)
 // registers without a report (each field and each message declared once), behaviour messages
-// register themselves, and every method name
-// that managed code passes by name (SendMessage, Invoke, StartCoroutine, ...) is a registered
-// method.
+// register themselves, and every method name that managed code passes by name (SendMessage,
+// Invoke, StartCoroutine, ...) is a registered method.
 #include <gtest/gtest.h>
 
 #include <algorithm>
