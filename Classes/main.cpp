@@ -43,6 +43,7 @@
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Samples/Scripts/SampleScripts.h"
+#include "UI/UIFramework.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     // this order before the runtime starts.
     static constexpr cv::ModuleEntry kScriptModules[] = {
         {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+        {"VexraUI.dll", "VexraUI", &RegisterUIFrameworkClasses},
         {"Sample.dll", "Sample", &Sample::RegisterSampleScripts},
         {"Game.dll", "Game", &Game::RegisterGameAssembly}};
     SetScriptingModules(kScriptModules, sizeof(kScriptModules) / sizeof(kScriptModules[0]));

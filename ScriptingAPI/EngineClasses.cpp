@@ -1,4 +1,6 @@
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ComponentMenuAttribute.h"
+#include "ScriptingAPI/EngineEvents.h"
 #include "ScriptingAPI/RenderPipelineClasses.h"
 #include "ScriptingAPI/SliderHandler.h"
 #include "ScriptingAPI/VectorClasses.h"
@@ -181,6 +183,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<CullingGroupEvent>(image);
     cv::RegisterClass<CullingGroup>(image);
     Experimental::Rendering::RegisterRenderPipelineClasses(image);
+    Events::RegisterEngineEventClasses(image);
+    cv::RegisterClass<AddComponentMenu>(image);
     static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",
                                                      "IPhonePlayer", "Android",   "LinuxPlayer"};
     static constexpr int64_t kPlatformValues[] = {0, 1, 2, 7, 8, 11, 13};

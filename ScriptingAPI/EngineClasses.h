@@ -1158,7 +1158,17 @@ public:
         return OverlapSphere(position, radius, -1, 0);
     }
     static constexpr float kInfinity = __builtin_huge_valf();
-    CV_CLASS(Physics, System::Object);
+    // The ray forms found by name (the single hit into a record by reference, and every hit),
+    // triggers as the settings say.
+    static bool RaycastByName(const Ray& ray, RaycastHit& hit, float maxDistance, int32_t layerMask)
+    {
+        return Raycast(ray, &hit, maxDistance, layerMask, 0);
+    }
+    static cv::Array<RaycastHit>* RaycastAllByName(const Ray& ray, float maxDistance, int32_t layerMask)
+    {
+        return RaycastAll(ray, maxDistance, layerMask, 0);
+    }
+    CV_CLASS(Physics, System::Object, CV_METHOD_AS(RaycastByName, "Raycast"), CV_METHOD_AS(RaycastAllByName, "RaycastAll"));
 };
 inline Component* Collision::get_otherComponent() const
 {

@@ -28,12 +28,16 @@ public:
 
 // The uncaught-exception tests' script (UncaughtScriptExceptionTests.cpp).
 void RegisterUncaughtExceptionTestScripts(cv::Image* image);
+// The UI framework's classes and the receivers of its scenario over the shell's input
+// (UIEventShellTests.cpp).
+void RegisterUIEventShellTestScripts(cv::Image* image);
 
 // The fixture's test assembly "Game.dll": the shell's probe scripts.
 void RegisterBindingsTestScripts(cv::Image* image)
 {
     cv::RegisterClass<ShellProbe::Receiver>(image);
     RegisterUncaughtExceptionTestScripts(image);
+    RegisterUIEventShellTestScripts(image);
 }
 
 namespace

@@ -11,7 +11,10 @@
 // library must belong to the linking target's area or one below it (a target is in the area whose
 // library it is, else in the area of the folder whose CMakeLists.txt makes it). Code of a "managed"
 // area includes only "interface" and "kit" areas, itself and the "managed" areas below it, and a
-// "kit" only kits.
+// "kit" only kits. An "interface" area listed after another "interface" area (a framework written
+// against the managed interface, listed as an interface so that managed code may include it) is held
+// to the managed rules: it includes only the interface areas and kits below it and itself, and of the
+// system headers only those managed code may include.
 //
 // Managed code reaches the operating system only through kits: of the headers in angle brackets, a
 // file of a "managed" area includes only the C++20 standard library's (a fixed list, the C library's
@@ -57,6 +60,9 @@ struct Area
     std::string folder;
     std::string library;  // "-" for none
     std::string kind;     // engine, interface or managed
+    // An interface area listed after another one (a framework written against the managed
+    // interface, which the game includes): it is held to the managed rules.
+    bool overInterface = false;
     int rank = 0;
     int line = 0;  // in the table file
 };
@@ -124,6 +130,9 @@ bool ReadTable(const fs::path& file, Table& table)
         }
         area.rank = static_cast<int>(table.areas.size()) + 1;
         area.line = lineNumber;
+        if (area.kind == "interface")
+            area.overInterface = std::any_of(table.areas.begin(), table.areas.end(),
+                                             [](const Area& below) { return below.kind == "interface"; });
         table.areas.push_back(area);
     }
     if (table.areas.empty())
@@ -210,6 +219,8 @@ struct Checker
             return true;
         if (from.kind == "managed")
             return (to.kind == "interface" || to.kind == "kit" || to.kind == "managed") && to.rank < from.rank;
+        if (from.overInterface)
+            return (to.kind == "interface" || to.kind == "kit") && to.rank < from.rank;
         if (from.kind == "kit")
             return to.kind == "kit" && to.rank < from.rank;
         return to.rank <= from.rank;
@@ -218,6 +229,8 @@ struct Checker
     {
         if (from.kind == "managed" && to.kind != "interface" && to.kind != "kit" && to.kind != "managed")
             return "(managed code includes only the managed interface, kits and managed code below it)";
+        if (from.overInterface && to.kind != "interface" && to.kind != "kit")
+            return "(code written against the managed interface includes only the interface and kits below it)";
         if (from.kind == "kit" && to.kind != "kit")
             return "(a kit includes nothing of the engine)";
         return "(layer " + std::to_string(from.rank) + " may not use layer " + std::to_string(to.rank) + ")";
@@ -247,7 +260,8 @@ struct Checker
             std::string target = line.substr(open + 1, close - open - 1);
             if (line[open] == '<')
             {
-                if (area.kind == "managed" && !ManagedMayInclude(target) && !IsTestFile(name, area))
+                if ((area.kind == "managed" || area.overInterface) && !ManagedMayInclude(target) &&
+                    !IsTestFile(name, area))
                     Fault(name, lineNumber,
                           area.folder + " includes <" + target +
                               "> (managed code reaches the system only through kits: of its headers only the C++ "

@@ -4,10 +4,11 @@ cmake_minimum_required(VERSION 3.25)
 # folder but listed after the managed code) with allowed and upward includes, an upward link,
 # managed code that reaches into the engine, managed code that includes system headers besides the
 # standard library's and the mapped libraries' (its test, and the engine, may), a test file no test
-# program builds and a file in no area; runs the layer check on it and expects exactly those faults.
+# program builds, a file in no area, and a framework listed as an interface over the interface that
+# includes the interface (allowed), the engine and a system header (both faults, as for managed code); runs the layer check on it and expects exactly those faults.
 # With REQUIRE_README (the check's --require-readme) it also expects the areas without a README.md.
 file(REMOVE_RECURSE ${WORK})
-file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\nHigh/Far VexraFar\n")
+file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\nHigh/Far VexraFar\nFrame VexraFrame interface\n")
 file(WRITE ${WORK}/Low/Base.h "#pragma once\n#include <vector>\n#include \"Low/Inner/Deep.h\"\n")
 file(WRITE ${WORK}/Low/Inner/Deep.h "#pragma once\n#include \"Low/Base.h\"\n")
 file(WRITE ${WORK}/Low/Uses.cpp "#include \"Low/Base.h\"\n\n  #  include \"High/Top.h\"\n#include <sys/socket.h>\n")
@@ -24,6 +25,10 @@ file(WRITE ${WORK}/Game/CMakeLists.txt "")
 file(WRITE ${WORK}/Api/CMakeLists.txt "")
 file(WRITE ${WORK}/High/Tests/Deeper/Lost.cpp "")
 file(WRITE ${WORK}/Stray/Stray.cpp "")
+file(WRITE ${WORK}/Frame/Frame.cpp "#include \"Api/Api.h\"\n#include <vector>\n#include \"Low/Base.h\"\n#include <sys/socket.h>\n")
+file(WRITE ${WORK}/Frame/Tests/FrameTests.cpp "#include <gtest/gtest.h>\n#include \"Api/Api.h\"\n")
+file(WRITE ${WORK}/Frame/CMakeLists.txt "")
+file(WRITE ${WORK}/Frame/README.md "# Frame\n")
 file(WRITE ${WORK}/Low/README.md "# Low\n")
 file(WRITE ${WORK}/Api/README.md "# Api\n")
 file(WRITE ${WORK}/Game/README.md "# Game\n")
@@ -43,6 +48,8 @@ Game/Net.cpp:6: Game includes <experimental/simd> (managed code reaches the syst
 Game/Net.cpp:7: Game includes <strings.h> (managed code reaches the system only through kits: of its headers only the C++ standard library, RapidJSON, protocol buffers, zlib and nettle)
 High/Tests/Deeper/Lost.cpp:1: a sub-folder of a Tests folder: no test program builds this file
 Stray/Stray.cpp:1: in no area of the area table: nothing builds or checks this file
+Frame/Frame.cpp:3: Frame includes Low (code written against the managed interface includes only the interface and kits below it)
+Frame/Frame.cpp:4: Frame includes <sys/socket.h> (managed code reaches the system only through kits: of its headers only the C++ standard library, RapidJSON, protocol buffers, zlib and nettle)
 cmake/Layers.txt:8: High/Far lies inside High (layer 5) but is layer 7: a nested area is listed right after its parent or its parent's other nested areas
 ")
 if(REQUIRE_README)
@@ -51,10 +58,10 @@ if(REQUIRE_README)
 cmake/Layers.txt:5: Base has no README.md
 cmake/Layers.txt:6: High has no README.md
 cmake/Layers.txt:8: High/Far has no README.md
-layer check: 15 fault(s)
+layer check: 17 fault(s)
 ")
 else()
-  string(APPEND expected "layer check: 11 fault(s)\n")
+  string(APPEND expected "layer check: 13 fault(s)\n")
 endif()
 if(NOT result EQUAL 1)
   message(FATAL_ERROR "the layer check exited with ${result} on the planted tree:\n${output}")

@@ -1,7 +1,7 @@
-// The managed code's declarations: every assembly registers without a report (each field and
-// each message declared once), behaviour messages register themselves, and every method name
-// that managed code passes by name (SendMessage, Invoke, StartCoroutine, ...) is a registered
-// method.
+// The managed code's declarations: every assembly (the engine's, the UI framework's, the sample's)
+// registers without a report (each field and each message declared once), behaviour messages
+// register themselves, and every method name that managed code passes by name (SendMessage,
+// Invoke, StartCoroutine, ...) is a registered method.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "Kits/Corvic/Tests/RegistrationReports.h"
 #include "Samples/Scripts/SampleScripts.h"
+#include "UI/UIFramework.h"
 
 namespace Planted
 {
@@ -63,6 +64,7 @@ public:
 namespace
 {
 constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                                        {"VexraUI.dll", "VexraUI", &RegisterUIFrameworkClasses},
                                         {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
 
 class ManagedDeclarationTest : public ::testing::Test
@@ -73,7 +75,7 @@ protected:
         static std::once_flag once;
         std::call_once(once, [] {
             cv::SetRegistrationReporter(&Tests::CollectRegistrationReport);
-            cv::SetModules(kModules, 2);
+            cv::SetModules(kModules, 3);
             ASSERT_TRUE(cv::Initialize("Corvic Root Domain"));
             for (const cv::ModuleEntry& module : kModules)
                 ASSERT_NE(cv::OpenAssembly(module.imageName), nullptr);

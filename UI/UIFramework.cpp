@@ -1,0 +1,65 @@
+// The UI framework's ordered class list.
+#include "UI/UIFramework.h"
+
+#include "UI/Core/Pools.h"
+#include "UI/Core/ReflectionMethodCache.h"
+#include "UI/Core/TypedEvents.h"
+#include "UI/EventSystems/EventDispatch.h"
+#include "UI/EventSystems/EventSystem.h"
+#include "UI/EventSystems/EventTrigger.h"
+#include "UI/EventSystems/InputModules.h"
+#include "UI/EventSystems/Raycasters.h"
+
+void RegisterUIFrameworkClasses(cv::Image* image)
+{
+    using namespace VexraEngine::EventSystems;
+    VexraEngine::Events::RegisterTypedEventDefinitions(image);
+    VexraEngine::UI::RegisterPoolDefinitions(image);
+    cv::RegisterClass<VexraEngine::UI::ReflectionMethodCache>(image);
+    cv::RegisterClass<VexraEngine::UI::ObjectDisposal>(image);
+    cv::RegisterClass<UIComponentBase>(image);
+    static constexpr const char* kNavNames[] = {"Left", "Up", "Right", "Down", "None"};
+    static constexpr int64_t kNavValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<NavDirection>(image, "NavDirection", "VexraEngine.EventSystems", kNavNames, kNavValues, 5);
+    static constexpr const char* kButtonNames[] = {"Left", "Right", "Middle"};
+    static constexpr int64_t kButtonValues[] = {0, 1, 2};
+    cv::RegisterEnum<PointerButton>(image, "PointerButton", "VexraEngine.EventSystems", kButtonNames, kButtonValues, 3);
+    static constexpr const char* kFrameNames[] = {"Down", "Up", "DownAndUp", "Unchanged"};
+    static constexpr int64_t kFrameValues[] = {0, 1, 2, 3};
+    cv::RegisterEnum<ButtonFrameState>(image, "ButtonFrameState", "VexraEngine.EventSystems", kFrameNames,
+                                       kFrameValues, 4);
+    static constexpr const char* kKindNames[] = {
+#define VEXRA_DETAIL_NAME(Kind, Data) #Kind,
+        VEXRA_UI_EVENT_KINDS(VEXRA_DETAIL_NAME)
+#undef VEXRA_DETAIL_NAME
+    };
+    static constexpr int64_t kKindValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    cv::RegisterEnum<TriggerKind>(image, "TriggerKind", "VexraEngine.EventSystems", kKindNames, kKindValues, 17);
+    cv::RegisterClass<UIEventData>(image);
+    cv::RegisterClass<SystemEventData>(image);
+    cv::RegisterClass<AxisData>(image);
+    cv::RegisterClass<RaycasterBase>(image);
+    cv::RegisterClass<RaycastResult>(image);
+    cv::RegisterClass<PointerData>(image);
+    cv::RegisterClass<IEventReceiver>(image);
+#define VEXRA_DETAIL_RECEIVER(Kind, Data) cv::RegisterClass<I##Kind##Receiver>(image);
+    VEXRA_UI_EVENT_KINDS(VEXRA_DETAIL_RECEIVER)
+#undef VEXRA_DETAIL_RECEIVER
+    cv::RegisterClass<EventDispatch>(image);
+    cv::RegisterClass<RaycasterRegistry>(image);
+    cv::RegisterClass<PhysicsRaycaster>(image);
+    cv::RegisterClass<Physics2DRaycaster>(image);
+    // The modules before the system, whose module list names them.
+    cv::RegisterClass<InputSource>(image);
+    cv::RegisterClass<InputModuleBase>(image);
+    cv::RegisterClass<EventSystem>(image);
+    cv::RegisterClass<MouseButtonFrameData>(image);
+    cv::RegisterClass<MouseButtonEntry>(image);
+    cv::RegisterClass<MouseFrame>(image);
+    cv::RegisterClass<PointerInputModuleBase>(image);
+    cv::RegisterClass<StandaloneInputModule>(image);
+    cv::RegisterClass<TouchInputModule>(image);
+    cv::RegisterClass<TriggerCallback>(image);
+    cv::RegisterClass<TriggerEntry>(image);
+    cv::RegisterClass<EventTrigger>(image);
+}
