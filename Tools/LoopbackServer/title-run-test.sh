@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The player's first and second start on the title screen: a copy of the game bundle's sources
-# whose title scene holds the title screen (Game.TitleScreen) under the interface root, with the
-# scene manager made at the start (Game.SceneOverlayCloser), is written as a bundle and run twice
-# in one sandbox in the manual display mode (60 frames a second).
+# whose title scene is the game's title (the title screen on the interface root with its parts)
+# without the scripted scenario's objects, with the scene manager made at the start
+# (Game.SceneOverlayCloser), is written as a bundle and run twice in one sandbox in the manual
+# display mode (60 frames a second).
 # First run: the title's frame 60, the sign-in choice (popup 45) opened 2 s after the start (after
 # frame 119 is read, before frame 175, which shows it), a tap on its device button signs in (the
 # popup closes) and a tap on the title proceeds to scene 2 through the loading scene.
@@ -13,22 +14,16 @@
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
 # The bundle-writing step of the scripted runs (scripted-run-lib.sh).
 source "$(dirname "$0")/scripted-run-lib.sh"
-scene="$(cat <<'SCENE'
-# The title of the first start: the main camera clearing to the title's colour, the scene manager,
-# the interface root holding the title screen with its camera as first child.
-MainCamera tag=MainCamera
-+ Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.8,0.2,0.2" orthographic=1 orthographicSize=1
+# The game's own title (Samples/Game/Title.scene up to its scripted scenario's objects), with the
+# scene manager made at the start and the frame readers.
+scene="$(sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene")
+$(cat <<'SCENE'
 Flow
 + Game.SceneOverlayCloser
-UIRoot layer=UI tag=UIRoot
-+ Game.TitleScreen
-UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
-+ UICamera
 FrameReader
 + Sample.Screenshot frame=60 file="title.png"
 + Sample.Screenshot frame=119 file="before-sign-in.png"

@@ -12,9 +12,11 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/TitleScreen.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Runtime/TextRendering/Font.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -318,4 +320,46 @@ TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
     // The message boxes' buttons go to the interface layer that stays touchable while it is locked.
     EXPECT_EQ(tags->StringToLayer(core::string(Narrow(Game::FlowNames::kUiLayerB).c_str())),
               Game::MessageBoxManager::kButtonLayer);
+}
+
+// The title scene's title screen holds its parts by reference to objects of the same file: the
+// logos' holder, the state label, the account box, the language image and the interface camera
+// as the scene's own objects (the label and the camera the components of their objects), and the
+// language images as the textures written beside the scene.
+TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
+{
+    Game::TitleScreen* screen = nullptr;
+    const core::string scene = m_Bundle.Data("level0");
+    for (int64_t pathID = 1; pathID < 200 && screen == nullptr; ++pathID)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
+        Object* object = ResolveInstanceID(id);
+        if (object == nullptr || !object->Is<GameObject>() || std::string(object->GetName()) != "UIRoot")
+            continue;
+        auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        ASSERT_NE(root, nullptr);
+        screen = root->GetComponent<Game::TitleScreen>();
+    }
+    ASSERT_NE(screen, nullptr) << "the interface root carries the title screen";
+    auto named = [](VexraEngine::Object* part) {
+        return part == nullptr ? std::string("(none)") : std::string(static_cast<Object*>(Native(part))->GetName());
+    };
+    ASSERT_NE(screen->logoRoot, nullptr);
+    EXPECT_EQ(named(screen->logoRoot->get_gameObject()), "Logos");
+    EXPECT_EQ(screen->logoRoot->get_childCount(), 2);
+    ASSERT_NE(screen->stateLabel, nullptr);
+    EXPECT_EQ(named(screen->stateLabel->get_gameObject()), "StateLabel");
+    ASSERT_NE(screen->stateLabel->trueTypeFont, nullptr) << "the label is the object's UILabel, with its own fields";
+    ASSERT_NE(screen->accountBox, nullptr);
+    EXPECT_EQ(named(screen->accountBox->get_gameObject()), "AccountBox");
+    EXPECT_FALSE(screen->accountBox->get_gameObject()->get_activeSelf());
+    ASSERT_NE(screen->languageImage, nullptr);
+    EXPECT_EQ(named(screen->languageImage->get_gameObject()), "LanguageImage");
+    ASSERT_NE(screen->tapCamera, nullptr);
+    EXPECT_EQ(named(screen->tapCamera->get_gameObject()), "UICamera");
+    EXPECT_TRUE(static_cast<Object*>(Native(screen->tapCamera))->Is<Camera>());
+    EXPECT_EQ(named(screen->imageFirstMain), "title-first-main");
+    EXPECT_EQ(named(screen->imageOtherMain), "title-other-main");
+    EXPECT_EQ(named(screen->imageFirstSecond), "title-first-second");
+    EXPECT_EQ(named(screen->imageSixthSecond), "title-sixth-second");
 }
