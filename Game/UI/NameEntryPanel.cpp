@@ -282,7 +282,7 @@ void NameEntryPanel::OnRegistered(int32_t, RequestCallbacks* reply)
         if (row != nullptr && row->episode == 2)
             lastId = row->id;
     UserProfile::SetStoredIndex(lastId + 1);
-    GameSceneManager::GetInstance()->ChangeScene(CV_LIT(FlowNames::kScene1), false, nullptr);
+    GameSceneManager::GetInstance()->ChangeScene(CV_LIT(FlowNames::kScene2), false, nullptr);
 }
 
 bool NameEntryPanel::CloseWithResult(RequestCallbacks* reply, bool renameWithoutCallback)

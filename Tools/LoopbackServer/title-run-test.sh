@@ -6,7 +6,7 @@
 # display mode (60 frames a second).
 # First run: the title's frame 60, the sign-in choice (popup 45) opened 2 s after the start (after
 # frame 119 is read, before frame 175, which shows it), a tap on its device button signs in (the
-# popup closes) and a tap on the title proceeds to scene 2 through the loading scene.
+# popup closes) and a tap on the title proceeds to scene 2 (home) through the loading scene.
 # Second run: the stored device sign-in is used, no popup opens, and the tap proceeds at once.
 # Frames 60 and 175 match their goldens beside the game's sources (128 x 80, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites them).
@@ -55,12 +55,12 @@ check() {
     { echo "run $1 events:"; cat "$work/events-$1"; echo "--- player log:"; tail -80 "$work/player-$1.log"; exit 1; }
 }
 run 1
-check 1 "$(printf 'frame 60\nframe 119\nPopupTrace: Popup45(Clone) open\nframe 175\nPopupTrace: Popup45(Clone) close\nSceneLoader: activating Field.')"
+check 1 "$(printf 'frame 60\nframe 119\nPopupTrace: Popup45(Clone) open\nframe 175\nPopupTrace: Popup45(Clone) close\nSceneLoader: activating Home.')"
 for frame in title sign-in; do
   cp "$work/sandbox/Documents/$frame.png" "$work/$frame.png"
 done
 run 2
-check 2 "$(printf 'frame 60\nframe 119\nframe 175\nSceneLoader: activating Field.')"
+check 2 "$(printf 'frame 60\nframe 119\nframe 175\nSceneLoader: activating Home.')"
 python3 "$(dirname "$0")/compare-frame.py" "$work/title.png" "$sources/title-first-start.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
 python3 "$(dirname "$0")/compare-frame.py" "$work/sign-in.png" "$sources/title-sign-in.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
 echo ok

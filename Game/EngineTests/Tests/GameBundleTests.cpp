@@ -97,8 +97,9 @@ TEST_F(GameBundleTest, EverySceneTheFlowNamesIsInTheBuildListWithTheTitleFirst)
     ASSERT_NE(settings, nullptr);
     settings->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_EQ(settings->GetSceneIndex(core::string(Narrow(Game::FlowNames::kTitleScene).c_str())), 0);
-    const char16_t* const scenes[] = {Game::FlowNames::kScene1, Game::FlowNames::kScene2,   Game::FlowNames::kScene3,
-                                      Game::FlowNames::kScene4, Game::FlowNames::kScene5,   Game::FlowNames::kLoadingScene};
+    EXPECT_EQ(settings->GetSceneIndex(core::string(Narrow(Game::FlowNames::kScene1).c_str())), 0) << "scene 1 is the title";
+    const char16_t* const scenes[] = {Game::FlowNames::kScene2, Game::FlowNames::kScene3, Game::FlowNames::kScene4,
+                                      Game::FlowNames::kScene5, Game::FlowNames::kLoadingScene};
     for (const char16_t* scene : scenes)
         EXPECT_GT(settings->GetSceneIndex(core::string(Narrow(scene).c_str())), 0) << Narrow(scene);
     EXPECT_EQ(settings->GetSceneCount(), 7);
