@@ -105,6 +105,18 @@ void NameEntryPanel::Awake()
     if (!IsLive(nameInput))
         if (VexraEngine::Transform* name = panel->Find(CV_LIT(u"Name")))
             nameInput = name->GetComponent<NGUI::UIInput>();
+    // The cards' and the submit button's clicks: each card's button calls its group's handler.
+    for (const bool second : {false, true})
+    {
+        VexraEngine::Transform* group = second ? secondGroup : firstGroup;
+        for (int32_t i = 0; IsLive(group) && i < group->get_childCount(); ++i)
+            if (NGUI::UIButton* button = group->GetChild(i)->GetComponent<NGUI::UIButton>(); IsLive(button))
+                NGUI::EventDelegate::Add(button->onClick, second ? cv::Bind<&NameEntryPanel::OnSecondModeOptionClicked>(this)
+                                                                 : cv::Bind<&NameEntryPanel::OnFirstModeOptionClicked>(this));
+    }
+    if (IsLive(submitButton))
+        if (NGUI::UIButton* button = submitButton->GetComponent<NGUI::UIButton>(); IsLive(button))
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&NameEntryPanel::OnSubmitClicked>(this));
 }
 
 void NameEntryPanel::BuildCards(VexraEngine::Transform* group, VexraEngine::Texture* a, VexraEngine::Texture* b)
