@@ -287,7 +287,14 @@ void NameEntryPanel::OnRegistered(int32_t, RequestCallbacks* reply)
     int32_t option = 0;
     if (!ReadReply(reply, name, option))
         return;
-    UserProfile::get_Instance()->CreateNew(name, option, false);
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->CreateNew(name, option, false);
+    profile->registeredFlag = 1;
+    if (profile->levelInfo != nullptr && profile->levelInfo->record != nullptr)
+    {
+        profile->levelInfo->record->set_Count(3);
+        profile->Save();
+    }
     // The step after the last one of the second episode (the first game's steps start there).
     int32_t lastId = 0;
     for (ScenarioStepRecord* row : *MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())

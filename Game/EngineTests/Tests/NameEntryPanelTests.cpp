@@ -170,6 +170,10 @@ TEST_F(NameEntryPanelTest, TheFirstModesNameGoesOutCutAndItsAnswerChangesToTheHo
     EXPECT_EQ(sent.Int("mainArg"), 1);
     EXPECT_EQ(Utf8Of(Game::GameSceneManager::GetInstance()->currentSceneName), "Home");
     EXPECT_EQ(Utf8Of(Game::UserProfile::get_Instance()->GetProfileText()), "Rinaaaaaaaaa");
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    EXPECT_EQ(profile->registeredFlag, 1);
+    ASSERT_NE(profile->levelInfo->record, nullptr);
+    EXPECT_EQ(profile->levelInfo->record->get_Count(), 3) << "the registered profile's count";
 }
 
 TEST_F(NameEntryPanelTest, EachErrorCodeShowsItsTextAndThePanelStartsAgainWithAnEmptyName)
