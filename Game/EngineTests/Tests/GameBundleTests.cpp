@@ -194,6 +194,19 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
             children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
         EXPECT_EQ(children, prefab.children);
+        // Every object of a screen or a box is on the interface's layer, which the interface camera
+        // draws and its taps hit (on layer 0 the main camera drew it over the whole frame).
+        if (std::string(prefab.path) == "UI/Localization")
+            continue;
+        std::vector<const Transform*> pending{transform};
+        while (!pending.empty())
+        {
+            const Transform* at = pending.back();
+            pending.pop_back();
+            EXPECT_EQ(at->GetGameObjectPtr()->GetLayer(), 5u) << at->GetGameObjectPtr()->GetName();
+            for (size_t i = 0; i < at->GetChildrenCount(); ++i)
+                pending.push_back(&at->GetChild(i));
+        }
     }
     // The parts the screens take by position: the child at each index path, by its name (popup
     // 44's row template is its copy of the row prefab).
