@@ -15,12 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -30,8 +26,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerDataFixture.h"
-
-extern char** environ;
+#include "Benchmarks/SpawnedProcess.h"
 
 namespace
 {
@@ -53,59 +48,11 @@ bool WriteBundle(const std::string& folder)
     return written;
 }
 
-struct ProcessRun
-{
-    double firstFrameSeconds = 0;   // spawn to the arrival of the first frame's line
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    std::string output;
-    bool ok = false;
-};
+using BenchmarkProcess::ProcessRun;
 
-double Seconds(const timeval& value) { return double(value.tv_sec) + double(value.tv_usec) * 1e-6; }
-
-ProcessRun RunProcess(std::vector<std::string> arguments, const char* marker)
+ProcessRun RunProcess(const std::vector<std::string>& arguments, const char* marker)
 {
-    ProcessRun run;
-    int output[2];
-    if (pipe(output) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    char buffer[65536];
-    bool seen = false;
-    for (ssize_t got; spawned == 0 && (got = read(output[0], buffer, sizeof(buffer))) != 0;)
-        if (got > 0)
-        {
-            run.output.append(buffer, static_cast<size_t>(got));
-            if (!seen && run.output.find(marker) != std::string::npos)
-            {
-                seen = true;
-                run.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-        }
-    close(output[0]);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && seen;
-    return run;
+    return BenchmarkProcess::RunProcess(arguments, {marker});
 }
 
 // The peer's texture times a white tint: (200, 100, 50, 255).

@@ -310,7 +310,7 @@ TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
     const std::string sandbox = pattern;
     std::string output;
     ASSERT_EQ(RunGameScenario(VEXRA_GAME_BUNDLE, sandbox, output), 0) << output;
-    const size_t activation = output.find("SceneLoader: activating Field.");
+    const size_t activation = output.find("SceneLoader: activating Home.");
     EXPECT_NE(activation, std::string::npos) << output;
     EXPECT_EQ(output.find("SceneLoader: activating", activation + 1), std::string::npos) << "activated twice";
     for (const char* frame : {"game-half-faded", "game-loading", "game-faded-in"})
@@ -359,14 +359,14 @@ TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
     const std::string sandbox = pattern;
     const std::string bundle = sandbox + "/bundle";
     ASSERT_TRUE(WriteGameBundleCopy(sandbox, bundle, [](const std::string& line) {
-        return line == "scene Field" || line == "resource Flow/FadeQuad" ? std::string() : line + "\n";
+        return line == "scene Home" || line == "resource Flow/FadeQuad" ? std::string() : line + "\n";
     }));
     std::string output;
     ASSERT_EQ(RunGameScenario(bundle, sandbox, output), 0) << output;
     EXPECT_NE(output.find("GameSceneManager: no fade quad prefab at the resource path \"Flow/FadeQuad\""),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("Scene 'Field' couldn't be loaded because it has not been added to the build settings"),
+    EXPECT_NE(output.find("Scene 'Home' couldn't be loaded because it has not been added to the build settings"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("Transform child out of bounds"), std::string::npos) << output;

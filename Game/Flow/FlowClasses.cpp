@@ -19,7 +19,7 @@ void RegisterSceneFlowRoutines(cv::Image* image);
 void RegisterSceneEffectRoutines(cv::Image* image);
 
 // A leaving item returns home from the field scene.
-static_assert(std::u16string_view(ItemInventory::kLeaveSceneName) == std::u16string_view(FlowNames::kScene2));
+static_assert(std::u16string_view(ItemInventory::kLeaveSceneName) == std::u16string_view(FlowNames::kScene3));
 // The weekly event's battle runs in the event scene.
 static_assert(std::u16string_view(WeeklyEventManager::kBattleScene) == std::u16string_view(FlowNames::kScene5));
 

@@ -8,13 +8,16 @@ namespace Game::FlowNames
 {
 // The scene manager's object (made by GameSceneManager::GetInstance when no scene has one).
 inline constexpr char16_t kManagerObject[] = u"GameSceneManager";
-// Scenes: the title (build index 0), the five numbered scenes and the loading scene, whose scene
-// loader loads the scene the manager asked for.
+// Scenes: the five numbered scenes (numbered as the user profile stores them:
+// UserProfile::StateText), the first of them the title (build index 0), the second the home scene
+// (where the title proceeds to and the returns home go), the third the field (whose own screen
+// starts the enter fade), the fourth the title's other target and the fifth the event battles'
+// scene; and the loading scene, whose scene loader loads the scene the manager asked for.
 inline constexpr char16_t kTitleScene[] = u"Title";
-inline constexpr char16_t kScene1[] = u"Home";
-inline constexpr char16_t kScene2[] = u"Field";
-inline constexpr char16_t kScene3[] = u"Battle";
-inline constexpr char16_t kScene4[] = u"Tutorial";
+inline constexpr char16_t kScene1[] = u"Title";
+inline constexpr char16_t kScene2[] = u"Home";
+inline constexpr char16_t kScene3[] = u"Field";
+inline constexpr char16_t kScene4[] = u"Battle";
 inline constexpr char16_t kScene5[] = u"Event";
 inline constexpr char16_t kLoadingScene[] = u"Loading";
 // The object CreateQuad makes.

@@ -102,7 +102,7 @@ void GameSceneManager::ReturnHome(bool full)
     // it) and drops its temporary state.
     RunStep(kHomeReturn, "resetting the roster's unit states", [] { UnitRosterManager::get_Instance()->ResetUnitStates(); });
     RunStep(kHomeReturn, "setting the user state's mode", [] { UserStateHelperA::get_Instance()->SetMode(1); });
-    RunStep(kHomeReturn, "changing to the home scene", [manager] { manager->ChangeScene(CV_LIT(FlowNames::kScene1), false, nullptr); });
+    RunStep(kHomeReturn, "changing to the home scene", [manager] { manager->ChangeScene(CV_LIT(FlowNames::kScene2), false, nullptr); });
 }
 
 namespace

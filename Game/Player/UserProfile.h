@@ -72,6 +72,9 @@ public:
     int32_t cachedStateCode = 0;
     int32_t serverValue = 0;
     bool flagB = false;
+    // Set to 1 by the name entry once the server registered the player (0 until then; not
+    // stored: a later start reads the stored profile instead).
+    uint8_t registeredFlag = 0;
     UserStateHelperB* slotHolder = nullptr;
     cv::Dictionary<int32_t, cv::List<GroupEntryRecord*>*>* groupLists = nullptr;
     int32_t groupEntryCount = 0;
@@ -297,7 +300,7 @@ public:
 
     CV_CLASS(UserProfile, Singleton<UserProfile>,
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
-                              flagB, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
+                              flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
                               spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene));
 
 private:

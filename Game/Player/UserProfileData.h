@@ -67,6 +67,9 @@ public:
     static bool Accepts(cv::Str name, System::Object* value);
     // Writes the value when Accepts; returns whether it wrote.
     bool SetMember(cv::Str name, System::Object* value);
+    // The profile's progress value (the count the name entry sets to 3 at registration).
+    int32_t get_Count() const { return ProgressStep; }
+    void set_Count(int32_t value) { ProgressStep = value; }
 
     CV_CLASS(UserProfileData, ServerResponseBase,
              CV_SERIALIZED(PlayerId, Name, ProfileNumber, CurrencyA, CurrencyB, Counter6, Counter7, Counter8,

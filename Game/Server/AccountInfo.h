@@ -25,6 +25,10 @@ public:
     // A null code is kept as the empty text.
     void set_RegionCode(cv::Str code) { regionCode = code.IsNull() ? cv::Str(cv::EmptyString()) : code; }
     cv::Str get_InfoText() const { return infoText; }
+    // Starts the server-request manager's connection sequence: the manager's start flag (the
+    // connection required) set and its first step run (`ServerRequestManager::Reconnect`: state 1,
+    // the login waiting for the session's account kind).
+    static void BeginServerSession();
     CV_CLASS(AccountInfo, Singleton<AccountInfo>, CV_NONSERIALIZED(regionCode, infoText));
 };
 }  // namespace Game

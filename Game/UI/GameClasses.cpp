@@ -19,6 +19,7 @@
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
 #include "Game/UI/TitleScreen.h"
+#include "Game/UI/NewPlayerNameEntry.h"
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/SharedItemView.h"
 #include "Game/Scene/IntTag.h"
@@ -82,6 +83,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<OptionsPanel>(image);
     cv::RegisterClass<AccountProviderRegistry>(image);
     cv::RegisterClass<TitleScreen>(image);
+    cv::RegisterClass<NewPlayerNameEntry>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -105,6 +105,18 @@ void NameEntryPanel::Awake()
     if (!IsLive(nameInput))
         if (VexraEngine::Transform* name = panel->Find(CV_LIT(u"Name")))
             nameInput = name->GetComponent<NGUI::UIInput>();
+    // The cards' and the submit button's clicks: each card's button calls its group's handler.
+    for (const bool second : {false, true})
+    {
+        VexraEngine::Transform* group = second ? secondGroup : firstGroup;
+        for (int32_t i = 0; IsLive(group) && i < group->get_childCount(); ++i)
+            if (NGUI::UIButton* button = group->GetChild(i)->GetComponent<NGUI::UIButton>(); IsLive(button))
+                NGUI::EventDelegate::Add(button->onClick, second ? cv::Bind<&NameEntryPanel::OnSecondModeOptionClicked>(this)
+                                                                 : cv::Bind<&NameEntryPanel::OnFirstModeOptionClicked>(this));
+    }
+    if (IsLive(submitButton))
+        if (NGUI::UIButton* button = submitButton->GetComponent<NGUI::UIButton>(); IsLive(button))
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&NameEntryPanel::OnSubmitClicked>(this));
 }
 
 void NameEntryPanel::BuildCards(VexraEngine::Transform* group, VexraEngine::Texture* a, VexraEngine::Texture* b)
@@ -275,14 +287,21 @@ void NameEntryPanel::OnRegistered(int32_t, RequestCallbacks* reply)
     int32_t option = 0;
     if (!ReadReply(reply, name, option))
         return;
-    UserProfile::get_Instance()->CreateNew(name, option, false);
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->CreateNew(name, option, false);
+    profile->registeredFlag = 1;
+    if (profile->levelInfo != nullptr && profile->levelInfo->record != nullptr)
+    {
+        profile->levelInfo->record->set_Count(3);
+        profile->Save();
+    }
     // The step after the last one of the second episode (the first game's steps start there).
     int32_t lastId = 0;
     for (ScenarioStepRecord* row : *MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())
         if (row != nullptr && row->episode == 2)
             lastId = row->id;
     UserProfile::SetStoredIndex(lastId + 1);
-    GameSceneManager::GetInstance()->ChangeScene(CV_LIT(FlowNames::kScene1), false, nullptr);
+    GameSceneManager::GetInstance()->ChangeScene(CV_LIT(FlowNames::kScene2), false, nullptr);
 }
 
 bool NameEntryPanel::CloseWithResult(RequestCallbacks* reply, bool renameWithoutCallback)

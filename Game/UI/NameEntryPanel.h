@@ -65,6 +65,8 @@ public:
     // False when nothing was sent (an empty name, or the request manager cannot send).
     bool Submit();
     bool SubmitDefault();
+    // The submit button's click.
+    void OnSubmitClicked() { Submit(); }
     void OnCheckedReply(int32_t code, RequestCallbacks* reply);
     void OnRegistered(int32_t code, RequestCallbacks* reply);
     void OnNameChanged(int32_t code, RequestCallbacks* reply);
@@ -75,7 +77,7 @@ public:
              CV_NONSERIALIZED(secondMode, firstGroup, secondGroup, submitButton, titleLabel, extraElement,
                               resultCallback, effects, choice, submitFade),
              CV_METHODS(SetSecondMode, Awake, Start, OnFirstModeOptionClicked, OnSecondModeOptionClicked, Submit,
-                        SubmitDefault));
+                        SubmitDefault, OnSubmitClicked));
 
 private:
     void ChooseCard(bool secondGroupClicked);

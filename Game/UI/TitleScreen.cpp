@@ -104,8 +104,10 @@ void TitleScreen::OnServerStateChanged(int32_t state)
     if (key.IsNull())
         return;
     const cv::Str text = Localization::Get(key);
-    if (!cv::Str::IsNullOrEmpty(text) && IsTitlePart(stateLabel))
-        stateLabel->set_text(text);
+    if (cv::Str::IsNullOrEmpty(text) || !IsTitlePart(stateLabel))
+        return;
+    stateLabel->set_text(text);
+    GameLog::Info(cv::Format(CV_LIT(u"Title: state {0}: {1}"), state, text));
 }
 
 void TitleScreen::ShowAccountCode()
@@ -134,6 +136,7 @@ void TitleScreen::SignIn(int32_t kind)
     if (kind == 1)
     {
         ServerSession::get_Instance()->SetLogin(1, cv::EmptyString(), true);
+        AccountInfo::BeginServerSession();
         OnServerStateChanged(serverState);
         return;
     }
@@ -180,6 +183,7 @@ bool TitleScreen::TapHitsLayers()
 
 void TitleScreen::Update()
 {
+    ProceedWhenConnected();
     TitleTapGate::Frame frame;
     frame.ready = ready;
     frame.openPopups = PopupManager::GetInstance()->GetOpenPopupCount();
@@ -189,7 +193,29 @@ void TitleScreen::Update()
     frame.linkState = ServerSession::get_Instance()->GetLoginType();
     if (!tapGate.Step(frame))
         return;
-    if (GameSceneManager* manager = GameSceneManager::GetExisting())
+    proceedRequested = true;
+    ProceedWhenConnected();
+}
+
+void TitleScreen::ProceedWhenConnected()
+{
+    // An accepted tap lets the connection sequence go on, whenever it gets there: a login waiting
+    // at state 3 proceeds to the game server's session (whose answer leaves the title for a new
+    // player); once the connection is up (or none is required) the title is left here, unless a
+    // scene change is under way already.
+    if (!proceedRequested)
+        return;
+    ServerRequestManager* requests = ServerRequestManager::GetInstance();
+    if (requests->GetState() == 3)
+    {
+        requests->SetAutoConnect(true);
+        return;
+    }
+    if (!requests->CanSend() || (requests->connectionRequired && requests->GetState() != 100))
+        return;
+    proceedRequested = false;
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    if (manager != nullptr && !manager->isTransitioning)
         manager->ProceedFromTitle();
 }
 

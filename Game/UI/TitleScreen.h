@@ -5,14 +5,18 @@
 // state handler), the sign-in 2 s after the start (the stored login kind, or the sign-in choice
 // popup 45 whose buttons carry their kind in an IntTag), the user's code in the account box and
 // the tap gate: an accepted tap (not on the tap layers within 30 units, a second apart, never
-// before a sign-in or over a popup) leaves the title through the scene manager
-// (`ProceedFromTitle`). Under the first language option popup 64 opens once (until its
-// confirmation is stored). Main thread only.
+// before a sign-in or over a popup) lets the request manager's connection sequence go on (a login
+// waiting at state 3 proceeds to the game server's session, whenever it gets there) and, once the
+// connection is up or none is required, leaves the title through the scene manager
+// (`ProceedFromTitle`; a new player's session answer leaves it on its own). Each state text shown
+// is logged ("Title: state N: text"). Under the first language option popup 64 opens once (until
+// its confirmation is stored). Main thread only.
 //
-// Kinds 2 to 4 sign in through the account-provider registry (kinds 3 and 4 have no provider yet:
-// logged). The chosen region is the account information record's (AccountInfo), which the
-// options' language list changes. Not built yet: the request manager's proceed and retry signals
-// (the tap calls the scene manager's step instead), the session's begin after a sign-in, the last
+// The device sign-in (kind 1) stores the login and starts the sequence
+// (`AccountInfo::BeginServerSession`); kinds 2 to 4 sign in through the account-provider registry
+// (kinds 3 and 4 have no provider yet: logged). The chosen region is the account information
+// record's (AccountInfo), which the options' language list changes. Not built yet: the request
+// manager's retry signal (a tap while the sequence is not at state 3 only waits for it), the last
 // failed provider kind.
 #include <cstdint>
 
@@ -41,6 +45,8 @@ public:
     VexraEngine::Texture* imageFirstSecond = nullptr;
     VexraEngine::Transform* signInPopupRoot = nullptr;
     bool ready = false;
+    // An accepted tap waiting for the connection sequence (ProceedWhenConnected).
+    bool proceedRequested = false;
     VexraEngine::LayerMask tapLayers{0};
     VexraEngine::Camera* tapCamera = nullptr;
     TitleTapGate tapGate;
@@ -56,6 +62,8 @@ public:
     void SignIn(int32_t kind);
     void ShowSignInChoice();
     void OnSignInChoice();
+    // The accepted tap's signal to the request manager (see the .cpp).
+    void ProceedWhenConnected();
     // The options screen's "RefreshLanguage" (to the interface root, which the title's object is):
     // the region of the current language, the logos, the images and the state text again.
     void RefreshLanguage();
@@ -68,7 +76,7 @@ public:
     CV_CLASS(TitleScreen, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(logoRoot, stateLabel, accountBox, languageImage, imageFirstMain, imageOtherMain,
                            imageSixthSecond, imageFirstSecond, tapLayers, tapCamera),
-             CV_NONSERIALIZED(serverState, signInPopupRoot, ready, regionCode), CV_NATIVE(tapGate),
+             CV_NONSERIALIZED(serverState, signInPopupRoot, ready, proceedRequested, regionCode), CV_NATIVE(tapGate),
              CV_METHODS(Start, Update, OnServerStateChanged, RefreshLogo, RefreshLanguageImages, ShowAccountCode,
                         BeginSignIn, SignIn, ShowSignInChoice, OnSignInChoice, RefreshLanguage, OnAccountChosen,
                         OpenPopup998, OpenPopup37, OpenPopup44));

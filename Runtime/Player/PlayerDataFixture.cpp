@@ -14,6 +14,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/GraphicsSettingsSource.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -536,8 +537,10 @@ bool SplitWords(const core::string& line, dynamic_array<core::string>& words)
     return true;
 }
 
-// "name=value": an int, a float (with a point or an exponent), a quoted string or &"file", a
-// reference to the asset made from that file.
+// "name=value": an int, a float (with a point or an exponent), a quoted string, &"file", a
+// reference to the asset made from that file, or *"Name" / *"Name:Class", a reference to the game
+// object of that name in the same file or to its component of the class (a script class with its
+// namespace, or an engine class), resolved once the whole file is read (ResolveObjectReferences).
 bool ParseField(const core::string& word, ScriptField& field)
 {
     const size_t equals = word.find('=');
@@ -546,11 +549,12 @@ bool ParseField(const core::string& word, ScriptField& field)
     field.name = core::string(word.c_str(), equals);
     const char* value = word.c_str() + equals + 1;
     const size_t length = word.size() - equals - 1;
-    if (length >= 3 && value[0] == '&' && value[1] == '"' && value[length - 1] == '"')
+    if (length >= 3 && (value[0] == '&' || value[0] == '*') && value[1] == '"' && value[length - 1] == '"')
     {
-        field.kind = ScriptField::kAsset;
+        field.kind = value[0] == '&' ? ScriptField::kAsset : ScriptField::kObject;
         field.text = core::string(value + 2, length - 3);
-        return !field.text.empty() && field.text.find('"') == core::string::npos;
+        return !field.text.empty() && field.text.find('"') == core::string::npos && field.text[0] != ':' &&
+               field.text[field.text.size() - 1] != ':';
     }
     if (length >= 2 && value[0] == '"' && value[length - 1] == '"')
     {
@@ -591,6 +595,12 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
             raw.Int(field.name.c_str(), field.intValue);
         else if (field.kind == ScriptField::kFloat)
             raw.Float(field.name.c_str(), field.floatValue);
+        else if (field.kind == ScriptField::kObject)
+        {
+            // Path ids are the file's own (file index 0); the game object, or a component.
+            const bool component = field.text.find(':') != core::string::npos;
+            raw.PPtr(field.name.c_str(), component ? "PPtr<Component>" : "PPtr<GameObject>", 0, field.objectPathID);
+        }
         else if (field.kind == ScriptField::kAsset)
         {
             int32_t fileIndex = 0;
@@ -842,16 +852,25 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
                 SceneSource& scene, core::string& error, PrefabCopies* copies)
 {
     // The fields of a '+' line after the class name; false with the error set.
-    auto parseFields = [&](const dynamic_array<core::string>& words, int lineNumber, dynamic_array<ScriptField>& fields) {
+    auto parseFields = [&](const dynamic_array<core::string>& words, int lineNumber, dynamic_array<ScriptField>& fields,
+                           bool behaviourFields = false) {
         for (size_t w = 2; w < words.size(); ++w)
         {
             ScriptField field;
             if (!ParseField(words[w], field))
             {
-                error = Format("%s line %d: '%s' is not name=value with an int, a float, a quoted string or &\"file\"",
+                error = Format("%s line %d: '%s' is not name=value with an int, a float, a quoted string, &\"file\" "
+                               "or *\"object\"",
                                sourceName, lineNumber, words[w].c_str());
                 return false;
             }
+            if (field.kind == ScriptField::kObject && !behaviourFields)
+            {
+                error = Format("%s line %d: only a script behaviour's field names an object *\"%s\"", sourceName,
+                               lineNumber, field.text.c_str());
+                return false;
+            }
+            field.where = Format("%s line %d", sourceName, lineNumber);
             core::string reason;
             if (field.kind == ScriptField::kAsset && !scene.assets.ReferencedAssetFromFile(field.text, reason))
             {
@@ -965,7 +984,7 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             }
             ScriptBehaviour behaviour;
             behaviour.className = words[1];
-            if (!parseFields(words, lineNumber, behaviour.fields))
+            if (!parseFields(words, lineNumber, behaviour.fields, true))
                 return false;
             scene.behaviours.push_back(behaviour);
             scene.ownerOfBehaviour.push_back(static_cast<int32_t>(made.size() - 1));
@@ -1053,6 +1072,126 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
         made.push_back(gameObject);
     }
     return true;
+}
+
+// The game object a *"Name[:Class]" field names, found once the whole file (its prefab copies too)
+// is read: exactly one object of the name, holding a component of the class when one is named (a
+// behaviour of that script class, or an engine component of that class or derived from it).
+// False with the field's file and line.
+bool ResolveObjectReferences(SceneSource& source, core::string& error)
+{
+    for (ScriptBehaviour& behaviour : source.behaviours)
+        for (ScriptField& field : behaviour.fields)
+        {
+            if (field.kind != ScriptField::kObject)
+                continue;
+            const size_t colon = field.text.find(':');
+            const core::string name(field.text.c_str(), colon == core::string::npos ? field.text.size() : colon);
+            const core::string className(colon == core::string::npos ? "" : field.text.c_str() + colon + 1);
+            int32_t found = -1, count = 0;
+            for (size_t i = 0; i < source.made.size(); ++i)
+                if (name == source.made[i]->GetName())
+                {
+                    found = static_cast<int32_t>(i);
+                    ++count;
+                }
+            if (count != 1)
+            {
+                error = count == 0 ? Format("%s: no game object '%s' in the file", field.where.c_str(), name.c_str())
+                                   : Format("%s: %d game objects are named '%s'", field.where.c_str(), count, name.c_str());
+                return false;
+            }
+            bool holds = className.empty();
+            for (size_t b = 0; b < source.behaviours.size() && !holds; ++b)
+                holds = source.ownerOfBehaviour[b] == found && source.behaviours[b].className == className;
+            const ClassType* type = holds ? nullptr : FindTypeByName(className.c_str());
+            if (!holds && type != nullptr && type->IsDerivedFrom(Component::GetClassTypeStatic()))
+                holds = source.made[found]->QueryComponentByType(type) != nullptr;
+            if (!holds)
+            {
+                error = Format("%s: the game object '%s' has no %s", field.where.c_str(), name.c_str(), className.c_str());
+                return false;
+            }
+            field.objectIndex = found;
+        }
+    return true;
+}
+
+// Whether a behaviour names an object of its file (a *"Name[:Class]" field).
+bool NamesObjectsOfItsFile(const ScriptBehaviour& behaviour)
+{
+    for (const ScriptField& field : behaviour.fields)
+        if (field.kind == ScriptField::kObject)
+            return true;
+    return false;
+}
+
+// The path ids of a scene file's objects, once every behaviour is in its game object's component
+// list: each game object, then its components in list order, but for the behaviours that name
+// objects of the file, which come after every other object (a file is read in path id order, so
+// what they name is read before them); then the path ids of what their *"Name[:Class]" fields
+// name. objectPathID[i] is made[i]'s, componentPathID[i][c] its component c's.
+struct ScenePathIDs
+{
+    dynamic_array<int64_t> objectPathID = dynamic_array<int64_t>(MemLabel::TempAlloc);
+    std::vector<std::vector<int64_t>> componentPathID;
+    int64_t next = 1;
+};
+
+const ScriptBehaviour* BehaviourOfComponent(const SceneSource& source, const Component& component)
+{
+    for (const ScriptBehaviour& candidate : source.behaviours)
+        if (candidate.behaviourID == component.GetInstanceID())
+            return &candidate;
+    return nullptr;
+}
+
+void PlaceSceneObjects(SceneSource& source, ScenePathIDs& ids)
+{
+    ids.componentPathID.resize(source.made.size());
+    for (size_t i = 0; i < source.made.size(); ++i)
+    {
+        const GameObject& gameObject = *source.made[i];
+        ids.objectPathID.push_back(ids.next++);
+        ids.componentPathID[i].assign(gameObject.GetComponentCount(), 0);
+        for (size_t c = 0; c < gameObject.GetComponentCount(); ++c)
+        {
+            const ScriptBehaviour* behaviour = BehaviourOfComponent(source, gameObject.GetComponentAtIndex(c));
+            if (behaviour == nullptr || !NamesObjectsOfItsFile(*behaviour))
+                ids.componentPathID[i][c] = ids.next++;
+        }
+    }
+    for (size_t i = 0; i < source.made.size(); ++i)
+        for (int64_t& pathID : ids.componentPathID[i])
+            if (pathID == 0)
+                pathID = ids.next++;
+    for (ScriptBehaviour& behaviour : source.behaviours)
+        for (ScriptField& field : behaviour.fields)
+        {
+            if (field.kind != ScriptField::kObject)
+                continue;
+            VEXRA_ASSERT(field.objectIndex >= 0 && static_cast<size_t>(field.objectIndex) < source.made.size());
+            const GameObject& gameObject = *source.made[field.objectIndex];
+            field.objectPathID = ids.objectPathID[field.objectIndex];
+            const size_t colon = field.text.find(':');
+            if (colon == core::string::npos)
+                continue;
+            const core::string className(field.text.c_str() + colon + 1);
+            int32_t scriptID = 0;
+            for (size_t b = 0; b < source.behaviours.size() && scriptID == 0; ++b)
+                if (source.ownerOfBehaviour[b] == field.objectIndex && source.behaviours[b].className == className)
+                    scriptID = source.behaviours[b].behaviourID;
+            const ClassType* type = scriptID != 0 ? nullptr : FindTypeByName(className.c_str());
+            for (size_t c = 0; c < gameObject.GetComponentCount(); ++c)
+            {
+                const Component& component = gameObject.GetComponentAtIndex(c);
+                if (scriptID != 0 ? component.GetInstanceID() == scriptID : type != nullptr && component.IsDerivedFrom(type))
+                {
+                    field.objectPathID = ids.componentPathID[field.objectIndex][c];
+                    break;
+                }
+            }
+        }
 }
 
 // A stored type stands for every object of its script type, the first one's layout for them all: two
@@ -1144,31 +1283,36 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
         source.made[source.ownerOfBehaviour[b]]->AddComponentInternal(behaviour);
         source.behaviours[b].behaviourID = behaviour->GetInstanceID();
     }
-    int64_t pathID = 1;
-    for (GameObject* gameObject : source.made)
-    {
-        const int64_t gameObjectPathID = pathID++;
-        scene.AddObject(gameObjectPathID, *gameObject);
-        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    ScenePathIDs ids;
+    PlaceSceneObjects(source, ids);
+    // Written in path id order: the behaviours that name objects of the file after the rest.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < source.made.size(); ++i)
         {
-            Component& component = gameObject->GetComponentAtIndex(i);
-            const ScriptBehaviour* behaviour = nullptr;
-            for (const ScriptBehaviour& candidate : source.behaviours)
-                if (candidate.behaviourID == component.GetInstanceID())
-                    behaviour = &candidate;
-            if (behaviour == nullptr)
+            GameObject* gameObject = source.made[i];
+            if (pass == 0)
+                scene.AddObject(ids.objectPathID[i], *gameObject);
+            for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
             {
-                scene.AddObject(pathID++, component);
-                continue;
+                Component& component = gameObject->GetComponentAtIndex(c);
+                const int64_t pathID = ids.componentPathID[i][c];
+                const ScriptBehaviour* behaviour = BehaviourOfComponent(source, component);
+                if ((behaviour != nullptr && NamesObjectsOfItsFile(*behaviour)) != (pass == 1))
+                    continue;
+                if (behaviour == nullptr)
+                {
+                    scene.AddObject(pathID, component);
+                    continue;
+                }
+                RawObjectBuilder raw("MonoBehaviour");
+                BuildBehaviour(raw, ids.objectPathID[i], scriptsFile, ScriptPathID(scriptClasses, behaviour->className),
+                               *behaviour, source.assets);
+                scene.MapInstanceID(component.GetInstanceID(), 0, pathID);
+                scene.AddRawObject(pathID, kClassIDMonoBehaviour, raw,
+                                   static_cast<int16_t>(IndexOfName(sceneClasses, LayoutKey(behaviour->className, behaviour->fields))));
             }
-            RawObjectBuilder raw("MonoBehaviour");
-            BuildBehaviour(raw, gameObjectPathID, scriptsFile, ScriptPathID(scriptClasses, behaviour->className),
-                           *behaviour, source.assets);
-            scene.MapInstanceID(component.GetInstanceID(), 0, pathID);
-            scene.AddRawObject(pathID++, kClassIDMonoBehaviour, raw,
-                               static_cast<int16_t>(IndexOfName(sceneClasses, LayoutKey(behaviour->className, behaviour->fields))));
         }
-    }
+    int64_t pathID = ids.next;
     if (source.renderSettings != nullptr)
         scene.AddObject(pathID++, *source.renderSettings);
     if (source.lightProbes != nullptr)
@@ -1390,7 +1534,8 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
             return false;
         source.assets.SetSourcesFolder(folder);
         source.assets.SetDataFolder(data);
-        if (!ParseScene(produced, text, sourceName.c_str(), *names, source, error, copies))
+        if (!ParseScene(produced, text, sourceName.c_str(), *names, source, error, copies) ||
+            !ResolveObjectReferences(source, error))
             return false;
         if (source.made.empty())
         {

@@ -1347,9 +1347,14 @@ bool SceneAssets::ReferencedAssetFromFile(const core::string& file, core::string
         return AudioClipFromWav(file, error) != nullptr;
     if (EndsWith(file, ".font"))
         return FontFromText(file, error) != nullptr;
+    if (EndsWith(file, ".texture"))
+        return TextureFromText(file, error) != nullptr;
+    if (EndsWith(file, ".material"))
+        return MaterialFromText(file, error) != nullptr;
     if (!EndsWith(file, ".atlas"))
     {
-        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .font source, a .wav or .tone file)",
+        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .font, .texture or .material "
+                       "source, a .wav or .tone file)",
                        file.c_str());
         return false;
     }
@@ -1369,11 +1374,15 @@ bool SceneAssets::AssetReference(const core::string& file, int32_t& fileIndex, i
         }
     for (const Asset* asset : m_Assets)
         if (asset->file == file && asset->pathID != 0 &&
-            (asset->object->Is<AudioClip>() || asset->object->Is<TextRendering::Font>()))
+            (asset->object->Is<AudioClip>() || asset->object->Is<TextRendering::Font>() || asset->object->Is<Texture>() ||
+             asset->object->Is<Material>()))
         {
             fileIndex = m_SharedFileIndex;
             pathID = asset->pathID;
-            typeName = asset->object->Is<AudioClip>() ? "PPtr<AudioClip>" : "PPtr<Font>";
+            typeName = asset->object->Is<AudioClip>()  ? "PPtr<AudioClip>"
+                       : asset->object->Is<Texture>()  ? "PPtr<Texture>"
+                       : asset->object->Is<Material>() ? "PPtr<Material>"
+                                                       : "PPtr<Font>";
             return true;
         }
     return false;

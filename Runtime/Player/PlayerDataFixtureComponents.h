@@ -64,12 +64,19 @@ struct SceneFieldValue
         kFloat,
         kString,
         kAsset,   // &"file": a reference to the asset made from that file (an ".atlas" source or an audio clip)
+        kObject,  // *"Name" or *"Name:Class": a game object of the same file, or its component of that class
     };
     core::string name;
     Kind kind = kInt;
     int32_t intValue = 0;
     float floatValue = 0.0f;
     core::string text;
+    // kObject: "<file> line <n>" for the errors found once the whole file is read, the index of the
+    // named game object among the file's objects once found, and the referenced object's path id
+    // in the file once it is written.
+    core::string where;
+    int32_t objectIndex = -1;
+    int64_t objectPathID = 0;
 };
 
 class AnimatorController;

@@ -109,11 +109,16 @@ bool OnlyLoadedObjects(TF& transfer)
 // yet (a behaviour naming an asset of the same load): filled on the main thread once the load's
 // objects are integrated, before any of them is woken. The root instance is held strongly
 // until then, so that the slot (in it or in an object it holds) stays where it is.
+// A scene's own objects are registered only when the scene wakes, after the rest of its load (the
+// shared assets) was integrated and woken: a reference into the scene that the first pass cannot
+// fill waits for the next passes, at most kDeferredPasses in all, then stays null.
+constexpr int kDeferredPasses = 4;
 struct DeferredReference
 {
     ScriptingGCHandle root;
     ScriptingObject** slot = nullptr;
     int32_t instanceID = 0;
+    int passes = 0;
 };
 std::mutex s_DeferredLock;
 std::vector<DeferredReference>* s_Deferred = nullptr;
@@ -142,13 +147,23 @@ void ResolveDeferredReferences()
             return;
         pending.swap(*s_Deferred);
     }
+    std::vector<DeferredReference> waiting;
     for (DeferredReference& entry : pending)
     {
         // A slot the main thread set meanwhile keeps its value.
         if (*entry.slot == nullptr)
             *entry.slot = WrapperForID(entry.instanceID, true);
+        if (*entry.slot == nullptr && ++entry.passes < kDeferredPasses)
+        {
+            waiting.push_back(entry);
+            continue;
+        }
         ScriptingGCHandle::Release(entry.root);
     }
+    if (waiting.empty())
+        return;
+    std::lock_guard<std::mutex> lock(s_DeferredLock);
+    s_Deferred->insert(s_Deferred->end(), waiting.begin(), waiting.end());
 }
 
 // A persistent pointer given as an instance id, under the type name of its command.

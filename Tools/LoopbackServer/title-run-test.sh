@@ -1,58 +1,99 @@
 #!/usr/bin/env bash
-# The player's first and second start on the title screen: a copy of the game bundle's sources
-# whose title scene holds the title screen (Game.TitleScreen) under the interface root, with the
-# scene manager made at the start (Game.SceneOverlayCloser), is written as a bundle and run twice
-# in one sandbox in the manual display mode (60 frames a second).
+# The player's first and second start from the title against the loopback server (its account
+# server and game server): a copy of the game bundle's sources whose title scene is the game's
+# title (the title screen on the interface root with its parts) without the scripted scenario's
+# objects, with the scene manager made at the start (Game.SceneOverlayCloser), the session naming a
+# player (Game.ScenarioSession) and the request layer's endpoints (Game.ServerRunEndpoints: the
+# printed account server, environment 501, the engine's clock); its home scene's copy opens the
+# name entry for a new player (Game.NewPlayerNameEntry). It is written as a bundle and run twice in
+# one sandbox in the manual display mode (60 frames a second).
 # First run: the title's frame 60, the sign-in choice (popup 45) opened 2 s after the start (after
-# frame 119 is read, before frame 175, which shows it), a tap on its device button signs in (the
-# popup closes) and a tap on the title proceeds to scene 2 through the loading scene.
-# Second run: the stored device sign-in is used, no popup opens, and the tap proceeds at once.
-# Frames 60 and 175 match their goldens beside the game's sources (128 x 80, within 3 a channel;
-# VEXRA_UPDATE_GOLDENS=1 rewrites them).
-#   title-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES
+# frame 119 is read, before frame 175, which shows it); a tap on its device button signs in and
+# starts the connection sequence, whose states the title's label shows (logged); a tap on the
+# title lets it go on to the game server's session, whose answer (a new player) leaves for home
+# (scene 2) through the loading scene, where the name entry (popup 10) opens; a tap picks its
+# second card, one on its name input opens the on-screen keyboard, which takes "Rin", and one on
+# the submit button sends 1101, whose answer registers the player and changes to home again,
+# which opens no name entry.
+# Second run: the stored device sign-in starts the sequence at once, no popup opens, the session
+# names the player (1102 follows), the taps leave the title and home opens no name entry.
+# The server's request log matches its golden; frames 60, 175, 540 (popup 10 with the chosen card)
+# and 800 (home) of the first run match their goldens beside the game's sources (128 x 80, within
+# 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them and the request log).
+#   title-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO REQUEST_GOLDEN
 set -euo pipefail
-player="$1" tool="$2" sources="$3" builtin="$4"
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" requests="$7"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+pid=
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
-# The bundle-writing step of the scripted runs (scripted-run-lib.sh).
-source "$(dirname "$0")/scripted-run-lib.sh"
-scene="$(cat <<'SCENE'
-# The title of the first start: the main camera clearing to the title's colour, the scene manager,
-# the interface root holding the title screen with its camera as first child.
-MainCamera tag=MainCamera
-+ Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.8,0.2,0.2" orthographic=1 orthographicSize=1
+"$server" --scenario "$scenario" >"$work/server.out" &
+pid=$!
+for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+for _ in $(seq 100); do grep -q "^account server on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+account="$(sed -n 's/^account server on \(http:.*\)$/\1/p' "$work/server.out")"
+[ -n "$account" ] || { echo "no account server printed"; cat "$work/server.out"; exit 1; }
+
+cp -r "$sources" "$work/sources"
+{
+  sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
+  cat <<SCENE
 Flow
 + Game.SceneOverlayCloser
-UIRoot layer=UI tag=UIRoot
-+ Game.TitleScreen
-UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
-+ UICamera
+Session
++ Game.ScenarioSession playerId=7
+Connection
++ Game.ServerRunEndpoints account="$account" environment=501
 FrameReader
 + Sample.Screenshot frame=60 file="title.png"
 + Sample.Screenshot frame=119 file="before-sign-in.png"
 + Sample.Screenshot frame=175 file="sign-in.png"
 SCENE
-)"
-scripted_screen "$tool" "$sources" "$builtin" "$scene"
+} >"$work/sources/Title.scene"
+cat >>"$work/sources/Home.scene" <<'SCENE'
+NameEntry
++ Game.NewPlayerNameEntry
+RunFrames
++ Sample.Screenshot frame=540 file="name-entry.png"
++ Sample.Screenshot frame=800 file="registered.png"
+SCENE
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 
-# The device button sits in the middle of the popup; the second tap falls on the title.
+# The device button sits in the middle of popup 45; the second tap falls on the title. At home the
+# name input is 20 points from the top, the second card at (84, 36), the submit button at (64, 62).
 cat >"$work/input.txt" <<'INPUT'
 180 touch began finger=1 x=64 y=40
 182 touch ended finger=1 x=64 y=40
 230 touch began finger=1 x=10 y=10
 232 touch ended finger=1 x=10 y=10
-300 quit
+480 touch began finger=1 x=84 y=36
+482 touch ended finger=1 x=84 y=36
+500 touch began finger=1 x=64 y=20
+502 touch ended finger=1 x=64 y=20
+510 keyboard text="Rin"
+515 keyboard-done
+550 touch began finger=1 x=64 y=62
+552 touch ended finger=1 x=64 y=62
+860 quit
 INPUT
 mkdir -p "$work/sandbox"
 # run N: the player on the input in the shared sandbox, its order of events (the frames read, the
-# popups opened and closed, the scene activated by the loading scene) in $work/events-N.
+# popups opened and closed, the scenes the loading scene activated) in $work/events-N.
 run() {
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 320 -screen 128x80@1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen 128x80@1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
   grep -o "frame [0-9]* goes to\|^PopupTrace: .*\|^SceneLoader: activating .*" "$work/player-$1.log" |
-    sed 's/ goes to$//' >"$work/events-$1"
+    sed 's/ goes to$//' | { [ "$1" = 2 ] && grep -v '^frame 540$' || cat; } >"$work/events-$1"
+}
+# states N: the run's state texts on the title, in order (a state shown twice in a row once):
+# the connection sequence from the sign-in to the game server's session.
+states() {
+  local seen
+  seen="$(grep -o '^Title: state .*' "$work/player-$1.log" | uniq)"
+  [ "$seen" = "$(printf '%s\n' 'Title: state 1: Signed in. Tap to start.' 'Title: state 2: Connecting to the server...' \
+    'Title: state 3: Loading the game data...' 'Title: state 4: Checking your account...' 'Title: state 5: Ready. Tap to start.')" ] ||
+    { echo "run $1 states:"; echo "$seen"; exit 1; }
 }
 # check N EXPECTED: the run's events against the expected lines.
 check() {
@@ -60,12 +101,29 @@ check() {
     { echo "run $1 events:"; cat "$work/events-$1"; echo "--- player log:"; tail -80 "$work/player-$1.log"; exit 1; }
 }
 run 1
-check 1 "$(printf 'frame 60\nframe 119\nPopupTrace: Popup45(Clone) open\nframe 175\nPopupTrace: Popup45(Clone) close\nSceneLoader: activating Field.')"
-for frame in title sign-in; do
+check 1 "$(printf '%s\n' 'frame 60' 'frame 119' 'PopupTrace: Popup45(Clone) open' 'frame 175' \
+  'PopupTrace: Popup45(Clone) close' 'SceneLoader: activating Home.' 'frame 540' \
+  'SceneLoader: activating Home.' 'frame 800')"
+states 1
+for frame in title sign-in name-entry registered; do
   cp "$work/sandbox/Documents/$frame.png" "$work/$frame.png"
 done
 run 2
-check 2 "$(printf 'frame 60\nframe 119\nframe 175\nSceneLoader: activating Field.')"
-python3 "$(dirname "$0")/compare-frame.py" "$work/title.png" "$sources/title-first-start.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
-python3 "$(dirname "$0")/compare-frame.py" "$work/sign-in.png" "$sources/title-sign-in.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
+check 2 "$(printf '%s\n' 'frame 60' 'frame 119' 'frame 175' 'SceneLoader: activating Home.' 'frame 800')"
+states 2
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+grep "^request " "$work/server.out" >"$work/requests" || true
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/requests" "$requests"
+fi
+diff -u "$requests" "$work/requests" || { echo "--- player log:"; tail -80 "$work/player-1.log"; exit 1; }
+compare() {
+  python3 "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$sources/$2.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
+}
+compare title title-first-start
+compare sign-in title-sign-in
+compare name-entry title-name-entry
+compare registered title-registered-home
 echo ok

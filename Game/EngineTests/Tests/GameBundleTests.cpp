@@ -18,9 +18,11 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/TitleScreen.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Runtime/TextRendering/Font.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -101,8 +103,9 @@ TEST_F(GameBundleTest, EverySceneTheFlowNamesIsInTheBuildListWithTheTitleFirst)
     ASSERT_NE(settings, nullptr);
     settings->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_EQ(settings->GetSceneIndex(core::string(Narrow(Game::FlowNames::kTitleScene).c_str())), 0);
-    const char16_t* const scenes[] = {Game::FlowNames::kScene1, Game::FlowNames::kScene2,   Game::FlowNames::kScene3,
-                                      Game::FlowNames::kScene4, Game::FlowNames::kScene5,   Game::FlowNames::kLoadingScene};
+    EXPECT_EQ(settings->GetSceneIndex(core::string(Narrow(Game::FlowNames::kScene1).c_str())), 0) << "scene 1 is the title";
+    const char16_t* const scenes[] = {Game::FlowNames::kScene2, Game::FlowNames::kScene3, Game::FlowNames::kScene4,
+                                      Game::FlowNames::kScene5, Game::FlowNames::kLoadingScene};
     for (const char16_t* scene : scenes)
         EXPECT_GT(settings->GetSceneIndex(core::string(Narrow(scene).c_str())), 0) << Narrow(scene);
     EXPECT_EQ(settings->GetSceneCount(), 7);
@@ -197,6 +200,19 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
             children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
         EXPECT_EQ(children, prefab.children);
+        // Every object of a screen or a box is on the interface's layer, which the interface camera
+        // draws and its taps hit (on layer 0 the main camera drew it over the whole frame).
+        if (std::string(prefab.path) == "UI/Localization")
+            continue;
+        std::vector<const Transform*> pending{transform};
+        while (!pending.empty())
+        {
+            const Transform* at = pending.back();
+            pending.pop_back();
+            EXPECT_EQ(at->GetGameObjectPtr()->GetLayer(), 5u) << at->GetGameObjectPtr()->GetName();
+            for (size_t i = 0; i < at->GetChildrenCount(); ++i)
+                pending.push_back(&at->GetChild(i));
+        }
     }
     // The parts the screens take by position: the child at each index path, by its name (popup
     // 44's row template is its copy of the row prefab).
@@ -376,4 +392,46 @@ TEST_F(GameBundleTest, EveryResourcePathTheSceneNamesGiveHoldsItsPrefab)
     TagManager* tags = Manager<TagManager>(kTagManager);
     ASSERT_NE(tags, nullptr);
     EXPECT_NE(tags->StringToTag(core::string(Game::SoundNames::kSoundTag)), -1);
+}
+
+// The title scene's title screen holds its parts by reference to objects of the same file: the
+// logos' holder, the state label, the account box, the language image and the interface camera
+// as the scene's own objects (the label and the camera the components of their objects), and the
+// language images as the textures written beside the scene.
+TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
+{
+    Game::TitleScreen* screen = nullptr;
+    const core::string scene = m_Bundle.Data("level0");
+    for (int64_t pathID = 1; pathID < 200 && screen == nullptr; ++pathID)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
+        Object* object = ResolveInstanceID(id);
+        if (object == nullptr || !object->Is<GameObject>() || std::string(object->GetName()) != "UIRoot")
+            continue;
+        auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        ASSERT_NE(root, nullptr);
+        screen = root->GetComponent<Game::TitleScreen>();
+    }
+    ASSERT_NE(screen, nullptr) << "the interface root carries the title screen";
+    auto named = [](VexraEngine::Object* part) {
+        return part == nullptr ? std::string("(none)") : std::string(static_cast<Object*>(Native(part))->GetName());
+    };
+    ASSERT_NE(screen->logoRoot, nullptr);
+    EXPECT_EQ(named(screen->logoRoot->get_gameObject()), "Logos");
+    EXPECT_EQ(screen->logoRoot->get_childCount(), 2);
+    ASSERT_NE(screen->stateLabel, nullptr);
+    EXPECT_EQ(named(screen->stateLabel->get_gameObject()), "StateLabel");
+    ASSERT_NE(screen->stateLabel->trueTypeFont, nullptr) << "the label is the object's UILabel, with its own fields";
+    ASSERT_NE(screen->accountBox, nullptr);
+    EXPECT_EQ(named(screen->accountBox->get_gameObject()), "AccountBox");
+    EXPECT_FALSE(screen->accountBox->get_gameObject()->get_activeSelf());
+    ASSERT_NE(screen->languageImage, nullptr);
+    EXPECT_EQ(named(screen->languageImage->get_gameObject()), "LanguageImage");
+    ASSERT_NE(screen->tapCamera, nullptr);
+    EXPECT_EQ(named(screen->tapCamera->get_gameObject()), "UICamera");
+    EXPECT_TRUE(static_cast<Object*>(Native(screen->tapCamera))->Is<Camera>());
+    EXPECT_EQ(named(screen->imageFirstMain), "title-first-main");
+    EXPECT_EQ(named(screen->imageOtherMain), "title-other-main");
+    EXPECT_EQ(named(screen->imageFirstSecond), "title-first-second");
+    EXPECT_EQ(named(screen->imageSixthSecond), "title-sixth-second");
 }

@@ -487,21 +487,26 @@ TEST_F(GameSceneManagerTest, TheStartupCheckReportsOnScenesOneAndTwoOfAReadySess
     Game::ServerRequestManager::ResetForTests();
 }
 
-// A scene change tells the user profile the scene's number: the five numbered scenes 1 to 5, the
-// title, the loading scene and any other name 0; the profile reports whether it changed.
+// A scene change tells the user profile the scene's number: the five numbered scenes 1 to 5 (the
+// title first, home second: the numbers the profile's state texts give them), the loading scene
+// and any other name 0; the profile reports whether it changed.
 TEST_F(GameSceneManagerTest, TheSceneChangeTellsTheUserProfileTheScenesNumber)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
     Game::UserProfile* profile = Game::UserProfile::get_Instance();
     const std::pair<const char16_t*, int32_t> cases[] = {
-        {Game::FlowNames::kScene1, 1}, {Game::FlowNames::kScene2, 2}, {Game::FlowNames::kScene3, 3},
-        {Game::FlowNames::kScene4, 4}, {Game::FlowNames::kScene5, 5}, {Game::FlowNames::kTitleScene, 0},
+        {u"Title", 1}, {u"Home", 2}, {u"Field", 3}, {u"Battle", 4}, {u"Event", 5}, {u"Tutorial", 0},
         {Game::FlowNames::kLoadingScene, 0}, {u"Nowhere", 0}};
+    EXPECT_EQ(Utf8(Game::FlowNames::kTitleScene), Utf8(Game::FlowNames::kScene1));
     for (const auto& [name, number] : cases)
     {
         SCOPED_TRACE(Utf8(name));
         cv::Str scene = cv::Str(Utf8(name).c_str());
         EXPECT_EQ(GameSceneManager::SceneNumber(scene), number);
+        if (number != 0)
+        {
+            EXPECT_EQ(Utf8Of(Game::UserProfile::StateText(number)), Utf8(name));
+        }
         manager->ChangeScene(scene, true, nullptr);
         EXPECT_EQ(profile->GetCurrentScene(), number);
     }

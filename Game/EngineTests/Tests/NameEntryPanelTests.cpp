@@ -139,6 +139,19 @@ TEST_F(NameEntryPanelTest, TheFirstModeShowsSubmitAfterAChoiceOfItsOwnGroupAndSe
     EXPECT_EQ(m_Server->SeenCount(), before);
 }
 
+// The panel wires its cards' buttons to its groups' handlers: a kit click on a card chooses it.
+TEST_F(NameEntryPanelTest, ACardsButtonClickReachesItsGroupsHandler)
+{
+    m_Panel->Start();
+    m_Cards[2]->OnClick();
+    EXPECT_FALSE(SubmitShown()) << "the second mode's card in the first mode";
+    m_Cards[1]->OnClick();
+    EXPECT_EQ(m_Panel->choice, 1);
+    EXPECT_TRUE(SubmitShown());
+    m_Cards[2]->OnClick();
+    EXPECT_EQ(m_Panel->choice, 1);
+}
+
 TEST_F(NameEntryPanelTest, TheFirstModesNameGoesOutCutAndItsAnswerChangesToTheHomeScene)
 {
     m_Panel->Start();
@@ -157,6 +170,10 @@ TEST_F(NameEntryPanelTest, TheFirstModesNameGoesOutCutAndItsAnswerChangesToTheHo
     EXPECT_EQ(sent.Int("mainArg"), 1);
     EXPECT_EQ(Utf8Of(Game::GameSceneManager::GetInstance()->currentSceneName), "Home");
     EXPECT_EQ(Utf8Of(Game::UserProfile::get_Instance()->GetProfileText()), "Rinaaaaaaaaa");
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    EXPECT_EQ(profile->registeredFlag, 1);
+    ASSERT_NE(profile->levelInfo->record, nullptr);
+    EXPECT_EQ(profile->levelInfo->record->get_Count(), 3) << "the registered profile's count";
 }
 
 TEST_F(NameEntryPanelTest, EachErrorCodeShowsItsTextAndThePanelStartsAgainWithAnEmptyName)
@@ -166,7 +183,8 @@ TEST_F(NameEntryPanelTest, EachErrorCodeShowsItsTextAndThePanelStartsAgainWithAn
         int32_t code;
         const char* key;  // null: no message
     };
-    const Case cases[] = {{20001, "name_entry_error_20001"}, {20004, "name_entry_error_20004"}, {20005, nullptr}};
+    const Case cases[] = {{20001, "name_entry_error_20001"}, {20002, "name_entry_error_20002"},
+                          {20003, "name_entry_error_20003"}, {20004, "name_entry_error_20004"}, {20005, nullptr}};
     m_Panel->SetSecondMode(true);
     m_Panel->Start();
     for (const Case& c : cases)

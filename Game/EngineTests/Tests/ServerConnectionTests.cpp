@@ -43,6 +43,7 @@
 #include "Game/Server/ServerErrorHandler.h"
 #include "Game/Server/SceneLoading.h"
 #include "Game/Server/ServerCallGate.h"
+#include "Game/Server/AccountInfo.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ParamBag.h"
@@ -347,7 +348,9 @@ protected:
 
 TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
 {
-    m_Manager->Reconnect();
+    // The title's sign-in starts the sequence through the account information record.
+    Game::AccountInfo::BeginServerSession();
+    EXPECT_TRUE(m_Manager->connectionRequired);
     EXPECT_EQ(m_Manager->GetState(), 1);
     m_Manager->Tick();
     EXPECT_EQ(m_Manager->GetState(), 2) << "the login is issued";

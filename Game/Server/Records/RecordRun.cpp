@@ -152,5 +152,25 @@ void ServerRecordRun::OnAnswer(ServerRequest* request, bool completed)
         GameLog::Info(CV_LIT(u"ServerRecordRun: done"));
 }
 
-void RegisterRecordRunClasses(cv::Image* image) { cv::RegisterClass<ServerRecordRun>(image); }
+namespace
+{
+double RunEngineClock() { return VexraEngine::Time::get_realtimeSinceStartup(); }
+}  // namespace
+
+void ServerRunEndpoints::Awake()
+{
+    if (engineClock != 0)
+        ServerClient::SetClock(&RunEngineClock);
+    ServerRequestManager* manager = ServerRequestManager::GetInstance();
+    if (!manager->SetEnvironment(environment))
+        GameLog::Error(cv::Format(CV_LIT(u"ServerRunEndpoints: environment {0} refused"), environment));
+    manager->login->baseUrl = account.IsNull() ? cv::Str(cv::EmptyString()) : account;
+    manager->playerStateReady = true;
+}
+
+void RegisterRecordRunClasses(cv::Image* image)
+{
+    cv::RegisterClass<ServerRecordRun>(image);
+    cv::RegisterClass<ServerRunEndpoints>(image);
+}
 }  // namespace Game

@@ -41,5 +41,23 @@ private:
     void OnAnswer(ServerRequest* request, bool completed);
 };
 
+// The request layer's endpoints of a scripted run that goes through the connection sequence (the
+// title signs in and starts it): at its awake it gives the request manager the account server's
+// address (`account`, "http://host:port/path") and the environment, marks the player state ready
+// and, with `engineClock` set, makes the engine's real time the request layer's clock (the manual
+// display mode makes it the frames' time). It starts nothing itself.
+//
+//     + Game.ServerRunEndpoints account="http://127.0.0.1:40123/account" environment=501
+class ServerRunEndpoints final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str account = cv::EmptyString();
+    int32_t environment = 1;
+    int32_t engineClock = 1;
+    void Awake();
+    CV_CLASS(ServerRunEndpoints, VexraEngine::MonoBehaviour, CV_SERIALIZED(account, environment, engineClock),
+             CV_METHODS(Awake));
+};
+
 void RegisterRecordRunClasses(cv::Image* image);
 }  // namespace Game

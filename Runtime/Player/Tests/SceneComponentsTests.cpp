@@ -1386,14 +1386,14 @@ TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndI
         const char* error;
     } cases[] = {
         {"A\n+ Sample.Holder atlas=&\"missing.atlas\"\n", "level0.scene line 2: cannot read the atlas 'missing.atlas'"},
-        {"A\n+ Sample.Holder atlas=&\"ui.material\"\n",
-         "level0.scene line 2: 'ui.material' names no asset a script field refers to (an .atlas source, a .font source, "
-         "a .wav or .tone file)"},
+        {"A\n+ Sample.Holder atlas=&\"ui.shader\"\n",
+         "level0.scene line 2: 'ui.shader' names no asset a script field refers to (an .atlas source, a .font, .texture or "
+         ".material source, a .wav or .tone file)"},
         {"A\n+ Sample.Holder atlas=&\"wide.atlas\"\n",
          "level0.scene line 2: wide.atlas line 2: the sprite 'Red' reaches past the atlas's 8x4 texels"},
         {"A\n+ Sample.Holder atlas=&\"lost.atlas\"\n", "level0.scene line 2: lost.atlas: cannot read the material 'none.material'"},
         {"A\n+ Sample.Holder atlas=&\"\"\n",
-         "level0.scene line 2: 'atlas=&\"\"' is not name=value with an int, a float, a quoted string or &\"file\""},
+         "level0.scene line 2: 'atlas=&\"\"' is not name=value with an int, a float, a quoted string, &\"file\" or *\"object\""},
         {"A\n+ Light color=&\"ui.atlas\"\n",
          "level0.scene line 2: an engine component's setting names its file as a quoted string"},
     };

@@ -690,12 +690,22 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
         {"+ Sample.Spinner\n", "level0.scene line 1: a script behaviour before the first game object"},
         {"Root\n+\n", "level0.scene line 2: '+' needs a script class name"},
         {"Root\n\n+ Sample.Spinner speed\n",
-         "level0.scene line 3: 'speed' is not name=value with an int, a float, a quoted string or &\"file\""},
+         "level0.scene line 3: 'speed' is not name=value with an int, a float, a quoted string, &\"file\" or *\"object\""},
         {"Root\n+ Sample.Spinner speed=fast\n",
-         "level0.scene line 2: 'speed=fast' is not name=value with an int, a float, a quoted string or &\"file\""},
+         "level0.scene line 2: 'speed=fast' is not name=value with an int, a float, a quoted string, &\"file\" or *\"object\""},
         {"Root\n+ Sample.Loader scene=\"level1\n", "level0.scene line 2: a quote is not closed"},
         {"Root Missing\n", "level0.scene line 1: unknown parent 'Missing'"},
         {"Root Parent Extra\n", "level0.scene line 1: expected \"name\" or \"name parent\""},
+        // References to an object of the same file, found once the whole file is read.
+        {"Root\n+ Sample.Spinner target=*\"Nowhere\"\n", "level0.scene line 2: no game object 'Nowhere' in the file"},
+        {"Root\n+ Sample.Spinner target=*\"Twin\"\nTwin\nTwin Root\n", "level0.scene line 2: 2 game objects are named 'Twin'"},
+        {"Root\n+ Sample.Spinner target=*\"Root:Camera\"\n", "level0.scene line 2: the game object 'Root' has no Camera"},
+        {"Root\n+ Sample.Spinner target=*\"Root:Sample.Loader\"\n",
+         "level0.scene line 2: the game object 'Root' has no Sample.Loader"},
+        {"Root\n+ Sample.Spinner target=*\"Root:\"\n",
+         "level0.scene line 2: 'target=*\"Root:\"' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Camera depth=*\"Root\"\n", "level0.scene line 2: only a script behaviour's field names an object *\"Root\""},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
