@@ -515,14 +515,13 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
     capture.Clear();
     EXPECT_EQ(GetParticlesScriptingClasses().particleSystemParticle, VexraEngine::ParticleSystem::Particle::StaticClass());
     EXPECT_EQ(capture.Count(), 0u);
-    // A module table reports its missing required entries when it is first built, and leaves
-    // their slots null.
+    // A module table finds its classes and its methods registered by name, and reports nothing.
     const PhysicsScriptingClasses& physics = GetPhysicsScriptingClasses();
     EXPECT_EQ(physics.collision, VexraEngine::Collision::StaticClass());
     EXPECT_EQ(physics.controllerColliderHit, VexraEngine::ControllerColliderHit::StaticClass());
-    EXPECT_EQ(physics.physics_Raycast, nullptr);
-    ASSERT_GE(capture.Count(), 1u);
-    EXPECT_EQ(capture.Messages()[0].message, "Unable to find method Raycast in [VexraEngine.dll]VexraEngine.Physics");
+    EXPECT_NE(physics.physics_Raycast, nullptr);
+    EXPECT_NE(physics.physics_RaycastAll, nullptr);
+    EXPECT_EQ(capture.Count(), 0u);
     // A missing required class leaves its slot null and is reported by its full name.
     EXPECT_EQ(table.preferBinarySerialization, nullptr);
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
