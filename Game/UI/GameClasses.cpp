@@ -21,7 +21,6 @@
 #include "Game/UI/TitleScreen.h"
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/SharedItemView.h"
-#include "Game/Scene/IntTag.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/PagedListPanel.h"
