@@ -14,11 +14,14 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
 namespace
@@ -44,6 +47,12 @@ protected:
         ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game/SceneObjects"), error)) << error.c_str();
         m_Loaded = true;
         ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+        // The bundle's resources (the marker and its picture) as the player's.
+        const int32_t resources = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(
+            m_Bundle.Data("globalgamemanagers").c_str(), kResourceManager + 1);
+        Object* object = ResolveInstanceID(resources);
+        ASSERT_TRUE(object != nullptr && object->Is<ResourceManager>());
+        SetGameManager(kResourceManager, static_cast<ResourceManager*>(object));
     }
     void TearDown() override
     {
@@ -51,6 +60,7 @@ protected:
             if (GameObject* model = scenetest::FindByName(name))
                 if (Animator* animator = model->QueryComponent<Animator>())
                     animator->Rebind();
+        SetGameManager(kResourceManager, nullptr);
         if (m_Loaded)
             scenetest::UnloadWrittenBundle(m_Bundle);
         if (m_Loop)
@@ -185,8 +195,8 @@ TEST_F(SceneObjectModelsTest, TheHandlesPlaysOnTheLoadedModelsReadBackFromTheirC
 }
 
 // The same models stepped by the player loop: the animator's cross-fade takes its 0.1 s of frames,
-// the legacy model runs its queued sequence to the idle clip, and the model with both keeps each
-// side to its own calls.
+// the legacy model runs its queued sequence to the idle clip, the model with both keeps each side
+// to its own calls, and the bundle's marker stands above the root with the bundle's picture.
 TEST_F(SceneObjectModelsLoopTest, ThePlayerLoopStepsTheHandlesPlaysOnTheLoadedModels)
 {
     VexraEngine::Transform* walkerRoot = Root("Walker");
@@ -244,4 +254,26 @@ TEST_F(SceneObjectModelsLoopTest, ThePlayerLoopStepsTheHandlesPlaysOnTheLoadedMo
     Frames(1);
     EXPECT_TRUE(hybridLegacy->IsPlaying(cv::Str(Names::kSpecialClip)));
     EXPECT_TRUE(hybridAnimator->GetBool(Entry(HashedNames::kSpeed))) << "the flag reaches both sides";
+
+    // The marker from the bundle, over the walker as it moves, with the bundle's picture.
+    walker->SetPosition(Vector3f(1, 0, 2));
+    walker->ShowMarker(cv::Str("talk_alert"));
+    Game::SceneMarker* marker = walker->marker;
+    ASSERT_NE(marker, nullptr);
+    Frames(1);
+    const Vector3f above = marker->get_transform()->get_position();
+    EXPECT_NEAR(above.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(above.y, 1.2f, 1e-5f);
+    EXPECT_NEAR(above.z, 2.0f, 1e-5f);
+    const Object* picture = Native(marker->shownTexture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(picture->GetName(), "talk_alert");
+    EXPECT_EQ(Native(marker->GetRenderer()->get_material()->get_mainTexture()), picture);
+    EXPECT_TRUE(marker->flag);
+    walker->SetPosition(Vector3f(4, 0, 0));
+    walker->ShowMarker(cv::Str("talk_alert"));
+    Frames(1);
+    EXPECT_EQ(walker->marker, marker) << "one marker, moved";
+    EXPECT_NEAR(marker->get_transform()->get_position().y, 1.2f, 1e-5f);
+    EXPECT_NEAR(marker->get_transform()->get_position().x, 4.0f, 1e-5f);
 }
