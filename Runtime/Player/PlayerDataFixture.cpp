@@ -185,12 +185,14 @@ struct ScriptingManagers
     dynamic_array<std::pair<int32_t, core::string> > layers{MemLabel::TempAlloc};
     dynamic_array<core::string> tags{MemLabel::TempAlloc};
     // The resource container: each path (lower case) with the file holding its prefab, whose root
-    // game object is that file's first object.
+    // game object is that file's first object, or with the shared-assets file holding its texture
+    // or controller at its path id.
     struct Resource
     {
         core::string path;
         core::string file;
         int32_t rootInstanceID;
+        int64_t pathID = 1;
     };
     dynamic_array<Resource> resources{MemLabel::TempAlloc};
 };
@@ -377,12 +379,14 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             return false;
         }
         manager->Reset();
-        // The build list's resource prefabs are the network manager's prefabs: what scripts may
+        // The build list's resource prefabs (the roots at path id 1; a texture or controller
+        // follows the preload data) are the network manager's prefabs: what scripts may
         // instantiate across the network (each under a GUID made from its path).
         if (marked.slot == kNetworkManager && scripting != nullptr)
             for (const ScriptingManagers::Resource& resource : scripting->resources)
-                static_cast<NetworkManager*>(manager)->SetAssetToPrefab(NetworkPrefabGUIDOf(resource.path),
-                                                                        resource.rootInstanceID);
+                if (resource.pathID == 1)
+                    static_cast<NetworkManager*>(manager)->SetAssetToPrefab(NetworkPrefabGUIDOf(resource.path),
+                                                                            resource.rootInstanceID);
         managers.AddObject(marked.slot + 1, *manager);
     }
     // The layer names and the resource container, when the build list gives any.
@@ -407,7 +411,8 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         }
         for (const ScriptingManagers::Resource& resource : scripting->resources)
         {
-            managers.MapInstanceID(resource.rootInstanceID, managers.AddExternalReference(resource.file.c_str()), 1);
+            managers.MapInstanceID(resource.rootInstanceID, managers.AddExternalReference(resource.file.c_str()),
+                                   resource.pathID);
             resources->AddEntry(resource.path.c_str(), resource.rootInstanceID);
         }
         managers.AddObject(kResourceManager + 1, *resources);
@@ -1352,7 +1357,8 @@ bool ReadInitializeOnLoadList(const core::string& text, const char* sourceName, 
 // The bundle's build list: "scene <name>" (in build order), "assembly <file> [<namespace>]" (the
 // scripts' assembly, or that of the namespace's scripts), "layer <8..31>
 // <name>", "tag <name>" (user tags in order) and "resource <path>" (its prefab source
-// "resources/<path>.prefab"), one a line; "#" starts a comment. A name is given once.
+// "resources/<path>.prefab", else its texture or controller source "resources/<path>.texture" or
+// ".controller"), one a line; "#" starts a comment. A name is given once.
 bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& scenes,
                        dynamic_array<core::string>& resources, ScriptingManagers& scripting, core::string& error)
 {
@@ -1477,6 +1483,36 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error)
     return WriteFile(scene, folder, "level0", error);
 }
 
+namespace
+{
+// The texture or controller a resource path names ("resources/<path>.texture" or ".controller"),
+// made into the assets; false with the error set when there is neither or it cannot be read.
+bool ReadAssetResource(const core::string& sources, const core::string& data, const core::string& resourcePath,
+                       SceneAssets& assets, core::string& error)
+{
+    const core::string stem = AppendPathName(sources, Format("%s/%s", kResourcesFolder, resourcePath.c_str()));
+    const size_t slash = stem.rfind('/');
+    assets.SetSourcesFolder(core::string(stem.c_str(), slash));
+    assets.SetDataFolder(data);
+    const core::string file(stem.c_str() + slash + 1);
+    const bool texture = IsFileCreated(stem + ".texture");
+    if (texture || IsFileCreated(stem + ".controller"))
+    {
+        if (texture ? assets.TextureFromText(file + ".texture", error) != nullptr
+                    : assets.AnimatorControllerFromText(file + ".controller", error) != nullptr)
+            return true;
+        // The reason names the file in its folder: name it from the sources folder.
+        const size_t folder = resourcePath.rfind('/');
+        error = Format("%s/%s%s", kResourcesFolder,
+                       folder == core::string::npos ? "" : core::string(resourcePath.c_str(), folder + 1).c_str(), error.c_str());
+        return false;
+    }
+    error = Format("no resource '%s' (%s/%s.prefab, .texture or .controller)", resourcePath.c_str(), kResourcesFolder,
+                   resourcePath.c_str());
+    return false;
+}
+}  // namespace
+
 bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error)
 {
     const core::string data = AppendPathName(bundle, core::string("Data"));
@@ -1557,6 +1593,18 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
     {
         const core::string sourceName = Format("%s/%s.prefab", kResourcesFolder, resourcePaths[i].c_str());
         const core::string path = AppendPathName(sources, sourceName);
+        if (!IsFileCreated(path))
+        {
+            // An asset resource: the texture or controller, the last of its file's assets (after
+            // the clips a controller names), which follow the preload data.
+            if (!ReadAssetResource(sources, data, resourcePaths[i], prefabSources[i].assets, error))
+                return false;
+            const SceneAssets& assets = prefabSources[i].assets;
+            scripting.resources.push_back(ScriptingManagers::Resource{
+                LowerCaseASCII(resourcePaths[i]), Format("sharedresources%d.assets", static_cast<int>(i)),
+                assets.LastAssetInstanceID(), 1 + static_cast<int64_t>(assets.GetAssetCount())});
+            continue;
+        }
         PrefabCopies copies;
         copies.sources = sources;
         copies.open.push_back(resourcePaths[i]);
@@ -1591,8 +1639,8 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
     for (size_t i = 0; i < prefabSources.size(); ++i)
     {
         const core::string shared = Format("sharedresources%d.assets", static_cast<int>(i));
-        if (!WriteScene(produced, prefabSources[i], scripting.scriptClasses, data,
-                        scripting.resources[i].file.c_str(), shared.c_str(), error))
+        const core::string objects = Format("resources%d.assets", static_cast<int>(i));
+        if (!WriteScene(produced, prefabSources[i], scripting.scriptClasses, data, objects.c_str(), shared.c_str(), error))
             return false;
     }
     return true;

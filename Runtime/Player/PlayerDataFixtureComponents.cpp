@@ -1591,6 +1591,11 @@ bool SceneAssets::ReadSource(const core::string& file, const char* kind, core::s
     return false;
 }
 
+int32_t SceneAssets::LastAssetInstanceID() const
+{
+    return m_Assets.empty() ? 0 : m_Assets.back()->object->GetInstanceID();
+}
+
 void SceneAssets::Add(const core::string& file, Object& object, bool owned)
 {
     Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();

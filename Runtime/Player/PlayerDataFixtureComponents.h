@@ -128,6 +128,8 @@ public:
     const std::vector<ScriptAsset>& GetScriptAssets() const { return m_ScriptAssets; }
     // How many path ids Write gives the assets (from its firstPathID on).
     size_t GetAssetCount() const { return m_Assets.size(); }
+    // The instance id of the asset made last (0: none yet).
+    int32_t LastAssetInstanceID() const;
     // The mesh of a ".mesh" text source (made at the first use); null with the reason in error.
     Mesh* MeshFromText(const core::string& file, core::string& error);
     // The texture of a ".texture" text source, the material of a ".material" one (its textures

@@ -15,6 +15,13 @@
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Server/HashedNames.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
@@ -434,4 +441,87 @@ TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
     EXPECT_EQ(named(screen->imageOtherMain), "title-other-main");
     EXPECT_EQ(named(screen->imageFirstSecond), "title-first-second");
     EXPECT_EQ(named(screen->imageSixthSecond), "title-sixth-second");
+}
+
+namespace
+{
+// The game bundle as the player's resource container, with the animation module: what the scene
+// object handle loads by path.
+class GameBundleHandleTest : public GameBundleTest
+{
+protected:
+    void SetUp() override
+    {
+        GameBundleTest::SetUp();
+        InitializeAnimationModule();
+        SetGameManager(kResourceManager, Manager<ResourceManager>(kResourceManager));
+    }
+    void TearDown() override
+    {
+        for (Animator* animator : m_Animators)
+            animator->Rebind();
+        DirectorManager::Shutdown();
+        SetGameManager(kResourceManager, nullptr);
+        CleanupAnimationModule();
+        GameBundleTest::TearDown();
+    }
+    // root -> "Model" (an animator without a controller) -> the part (a mesh renderer).
+    VexraEngine::Transform* Unit(VexraEngine::Animator*& animator)
+    {
+        GameObject* root = MakeGameObject("Unit");
+        GameObject* model = MakeGameObject("Model", &TransformOf(root));
+        AddComponent(*MakeGameObject(Game::SceneNames::kModelPartName, &TransformOf(model)), MeshRenderer::GetClassTypeStatic());
+        m_Animators.push_back(static_cast<Animator*>(AddComponent(*model, Animator::GetClassTypeStatic())));
+        animator = static_cast<VexraEngine::Animator*>(Wrap(m_Animators.back()));
+        return static_cast<VexraEngine::Transform*>(Wrap(root->GetTransform()));
+    }
+    std::vector<Animator*> m_Animators;
+};
+}  // namespace
+
+// The marker's pictures and a model's controller are resources of the bundle, written from their
+// texture and controller sources: the handle re-textures the bundle's marker with them by name
+// and loads the controller by the model's name.
+TEST_F(GameBundleHandleTest, TheMarkerIsReTexturedAndTheControllerLoadedFromTheBundle)
+{
+    VexraEngine::Animator* animator = nullptr;
+    VexraEngine::Transform* root = Unit(animator);
+    Game::SceneObjectHandle* handle = Keep(Game::SceneObjectHandle::Create(root, animator));
+    handle->SetPosition(Vector3f(2, 0, -3));
+    handle->ShowMarker(cv::Str("quest_alert"));
+    Game::SceneMarker* marker = handle->marker;
+    ASSERT_NE(marker, nullptr);
+    const Vector3f position = marker->get_transform()->get_position();
+    EXPECT_NEAR(position.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(position.y, 1.2f, 1e-5f);
+    EXPECT_NEAR(position.z, -3.0f, 1e-5f);
+    auto* quest = static_cast<Texture*>(Native(marker->shownTexture));
+    ASSERT_NE(quest, nullptr);
+    EXPECT_STREQ(quest->GetName(), "quest_alert");
+    EXPECT_EQ(quest->GetDataWidth(), 4);
+    VexraEngine::Material* material = marker->GetRenderer()->get_material();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(Native(material->get_mainTexture()), quest) << "the marker's material shows it";
+    EXPECT_TRUE(marker->flag);
+    EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
+    handle->ShowMarker(cv::Str("talk"));
+    EXPECT_EQ(handle->marker, marker) << "reused";
+    auto* talk = static_cast<Texture*>(Native(marker->shownTexture));
+    ASSERT_NE(talk, nullptr);
+    EXPECT_STREQ(talk->GetName(), "talk");
+    EXPECT_FALSE(marker->flag);
+    handle->ShowMarker(cv::Str("missing"));
+    EXPECT_EQ(Native(marker->shownTexture), talk) << "a name the bundle has no picture for leaves it";
+
+    handle->LoadController(cv::Str("Walker"));
+    auto* override = static_cast<AnimatorOverrideController*>(Native(animator->get_runtimeAnimatorController()));
+    ASSERT_NE(override, nullptr);
+    const Object* loaded = Object::IDToPointer(override->GetAnimatorController());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->GetName(), "Walker");
+    animator->Update(0.0f);
+    EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kReset));
+    handle->PlayRest();
+    animator->Update(0.0f);
+    EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kStun));
 }

@@ -727,6 +727,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
               "Method\"");
 }
 
+// A resource path names a prefab source, else a texture or controller source.
 TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOrCyclicPrefab)
 {
     struct Case
@@ -751,7 +752,10 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
         {"scene level0\nassembly A.dll N\nassembly B.dll N\n",
          "build-settings.txt line 3: the namespace's assembly is given twice"},
         {"assembly Game.dll\n", "build-settings.txt line 1: no scene is listed"},
-        {"scene level0\nresource Flow/Missing\n", "/resources/Flow/Missing.prefab"},
+        {"scene level0\nresource Flow/Missing\n",
+         "no resource 'Flow/Missing' (resources/Flow/Missing.prefab, .texture or .controller)"},
+        {"scene level0\nresource Flow/Broken\n",
+         "resources/Flow/Broken.texture line 1: 'size=2' is not size=WxH with sides of 1 to 16384"},
         {"scene level0\nresource Flow/Empty\n", "resources/Flow/Empty.prefab: no game object"},
         {"scene level0\nscene level2\n", "/level2.scene"},
         {"scene level0\nresource Flow/CopiesMissing\n",
@@ -772,6 +776,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
     ASSERT_TRUE(WriteText("A\n< Flow/B A @1,2,3\n", sources + "/resources/Flow/A.prefab"));
     ASSERT_TRUE(WriteText("B\nC B\n< Flow/A C\n", sources + "/resources/Flow/B.prefab"));
     ASSERT_TRUE(WriteText("Root\n< ../level0 Root\n", sources + "/resources/Flow/CopiesUp.prefab"));
+    ASSERT_TRUE(WriteText("Texture2D size=2 format=RGBA32\n", sources + "/resources/Flow/Broken.texture"));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.list);
