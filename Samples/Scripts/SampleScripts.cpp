@@ -1704,6 +1704,9 @@ void ToneProbe::Update()
         Report(*this, cv::Format(CV_LIT(u"frame 1 made {0} of {1} s: {2} samples read in {3} calls, peak {4}, {5} positions set"),
                                  clip->get_name(), Fixed3(clip->get_length()), samplesRead, reads, Fixed3(peak), positions));
         source->set_clip(clip);
+        // Looped, so that it still plays at the last frame however long the frames take: the
+        // half second of samples lasts fewer frames on a slow machine.
+        source->set_loop(true);
         source->Play();
         Report(*this, cv::Format(CV_LIT(u"frame 1 plays it: {0}"), source->get_isPlaying() ? 1 : 0));
         return;

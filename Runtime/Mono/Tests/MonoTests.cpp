@@ -523,7 +523,7 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
     EXPECT_NE(physics.physics_RaycastAll, nullptr);
     EXPECT_EQ(capture.Count(), 0u);
     // A missing required class leaves its slot null and is reported by its full name.
-    EXPECT_EQ(table.preferBinarySerialization, nullptr);
+    EXPECT_EQ(GetCoreScriptingClasses().preferBinarySerialization, nullptr) << "the table as rebuilt above";
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                             [](const CapturedMessage& m) {
                                 return m.message == "Unable to find type [VexraEngine.dll]VexraEngine.PreferBinarySerialization";
