@@ -20,6 +20,7 @@
 #include "Game/UI/OptionsPanel.h"
 #include "Game/UI/TitleScreen.h"
 #include "Game/UI/NewPlayerNameEntry.h"
+#include "Game/UI/OptionsScreenOpener.h"
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/SharedItemView.h"
 #include "Game/UI/PopupManager.h"
@@ -83,6 +84,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<AccountProviderRegistry>(image);
     cv::RegisterClass<TitleScreen>(image);
     cv::RegisterClass<NewPlayerNameEntry>(image);
+    cv::RegisterClass<OptionsScreenOpener>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

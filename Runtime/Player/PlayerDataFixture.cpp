@@ -488,8 +488,8 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
 // by its local position "@x,y,z" and a turn about z "^degrees", and its settings "layer=", "tag=",
 // "active=" (ApplyGameObjectSetting); a line "+ Namespace.Class field=value ..." adds a script
 // behaviour of that class (of the game assembly) to the game object above it, with values for its
-// serialized fields: 12 or -3 an int, 1.5 a float, "text" a string; "+ Class setting=value ..."
-// naming an engine component adds that component with its settings
+// serialized fields: 12 or -3 an int, 1.5 a float, "text" a string, layers:UI,12 a layer mask (of
+// the layers named or numbered); "+ Class setting=value ..." naming an engine component adds that component with its settings
 // (PlayerDataFixtureComponents.h). "#" starts a comment outside quotes.
 
 using ScriptField = SceneFieldValue;
@@ -561,6 +561,13 @@ bool ParseField(const core::string& word, ScriptField& field)
         return !field.text.empty() && field.text.find('"') == core::string::npos && field.text[0] != ':' &&
                field.text[field.text.size() - 1] != ':';
     }
+    if (length > 7 && std::strncmp(value, "layers:", 7) == 0)
+    {
+        // Resolved against the tag manager's layer names once the line is read (ResolveLayerMask).
+        field.kind = ScriptField::kMask;
+        field.text = core::string(value + 7, length - 7);
+        return true;
+    }
     if (length >= 2 && value[0] == '"' && value[length - 1] == '"')
     {
         field.kind = ScriptField::kString;
@@ -586,6 +593,36 @@ bool ParseField(const core::string& word, ScriptField& field)
     return true;
 }
 
+// A layers:A,B,... field's mask: each comma-separated word a layer the tag manager names or a
+// number 0 to 31. False with the reason.
+bool ResolveLayerMask(ScriptField& field, const TagManager& names, core::string& reason)
+{
+    uint32_t bits = 0;
+    size_t start = 0;
+    while (start <= field.text.size())
+    {
+        size_t comma = field.text.find(',', start);
+        if (comma == core::string::npos)
+            comma = field.text.size();
+        const core::string word(field.text.c_str() + start, comma - start);
+        char* end = nullptr;
+        errno = 0;
+        long index = std::strtol(word.c_str(), &end, 10);
+        if (word.empty() || *end != '\0' || errno != 0)
+            index = word.empty() ? -1 : names.StringToLayer(word);
+        if (index < 0 || index >= TagManager::kLayerCount)
+        {
+            reason = Format("layer '%s' of the mask '%s' is not 0 to 31 nor a layer the tag manager names", word.c_str(),
+                            field.name.c_str());
+            return false;
+        }
+        bits |= 1u << static_cast<uint32_t>(index);
+        start = comma + 1;
+    }
+    field.intValue = static_cast<int32_t>(bits);
+    return true;
+}
+
 // A behaviour's stored form: the engine fields, then the script's fields in source order.
 void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scriptFileIndex, int64_t scriptPathID,
                     const ScriptBehaviour& behaviour, const SceneAssets& assets)
@@ -600,6 +637,8 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
             raw.Int(field.name.c_str(), field.intValue);
         else if (field.kind == ScriptField::kFloat)
             raw.Float(field.name.c_str(), field.floatValue);
+        else if (field.kind == ScriptField::kMask)
+            raw.BeginStruct("BitField", field.name.c_str()).UInt("m_Bits", static_cast<uint32_t>(field.intValue)).EndStruct();
         else if (field.kind == ScriptField::kObject)
         {
             // Path ids are the file's own (file index 0); the game object, or a component.
@@ -877,6 +916,13 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             }
             field.where = Format("%s line %d", sourceName, lineNumber);
             core::string reason;
+            if (field.kind == ScriptField::kMask && (!behaviourFields || !ResolveLayerMask(field, names, reason)))
+            {
+                error = behaviourFields ? Format("%s line %d: %s", sourceName, lineNumber, reason.c_str())
+                                        : Format("%s line %d: only a script behaviour's field is a layer mask '%s'",
+                                                 sourceName, lineNumber, field.name.c_str());
+                return false;
+            }
             if (field.kind == ScriptField::kAsset && !scene.assets.ReferencedAssetFromFile(field.text, reason))
             {
                 error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());

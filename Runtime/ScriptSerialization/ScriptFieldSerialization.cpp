@@ -99,6 +99,22 @@ ScriptingObject* WrapperForID(int32_t instanceID, bool onlyLoaded)
     return Scripting::WrapperForInstanceID(instanceID);
 }
 
+// The wrapper when the field's class can hold it (no class: any); otherwise the field stays null
+// and the data's wrong reference is logged with the field's name (a stored file names a game
+// object where the field wants its transform, say).
+ScriptingObject* OfFieldClass(ScriptingObject* wrapper, ScriptingClassPtr fieldClass, const char* fieldName)
+{
+    if (wrapper == nullptr || fieldClass == nullptr)
+        return wrapper;
+    ScriptingClassPtr held = Scripting::GetObjectClass(wrapper);
+    if (held == fieldClass || ScriptingClass::IsSubclassOf(held, fieldClass))
+        return wrapper;
+    ErrorString(Format("The reference in the field '%s' is a %s, not a %s: the field stays null", fieldName,
+                       ScriptingClass::GetName(held), ScriptingClass::GetName(fieldClass))
+                    .c_str());
+    return nullptr;
+}
+
 template <class TF>
 bool OnlyLoadedObjects(TF& transfer)
 {
@@ -119,12 +135,14 @@ struct DeferredReference
     ScriptingObject** slot = nullptr;
     int32_t instanceID = 0;
     int passes = 0;
+    ScriptingClassPtr fieldClass = nullptr;
+    const char* fieldName = "";
 };
 std::mutex s_DeferredLock;
 std::vector<DeferredReference>* s_Deferred = nullptr;
 thread_local ScriptingObject* t_ReadRoot = nullptr;
 
-void DeferReference(ScriptingObject** slot, int32_t instanceID)
+void DeferReference(ScriptingObject** slot, int32_t instanceID, ScriptingClassPtr fieldClass, const char* fieldName)
 {
     if (t_ReadRoot == nullptr)
         return;
@@ -136,6 +154,8 @@ void DeferReference(ScriptingObject** slot, int32_t instanceID)
     ScriptingGCHandle::AcquireStrong(entry.root, t_ReadRoot);
     entry.slot = slot;
     entry.instanceID = instanceID;
+    entry.fieldClass = fieldClass;
+    entry.fieldName = fieldName;
 }
 
 void ResolveDeferredReferences()
@@ -151,9 +171,13 @@ void ResolveDeferredReferences()
     for (DeferredReference& entry : pending)
     {
         // A slot the main thread set meanwhile keeps its value.
+        ScriptingObject* found = nullptr;
         if (*entry.slot == nullptr)
-            *entry.slot = WrapperForID(entry.instanceID, true);
-        if (*entry.slot == nullptr && ++entry.passes < kDeferredPasses)
+        {
+            found = WrapperForID(entry.instanceID, true);
+            *entry.slot = OfFieldClass(found, entry.fieldClass, entry.fieldName);
+        }
+        if (*entry.slot == nullptr && found == nullptr && ++entry.passes < kDeferredPasses)
         {
             waiting.push_back(entry);
             continue;
@@ -464,10 +488,11 @@ void ReferenceValue(const ScriptFieldCommand& command, ScriptTransferRunState& s
     transfer.TransferWithTypeString(pointer, command.name, typeName, command.metaFlags);
     if (slot != nullptr && StoresIntoFields(transfer) && DidRead(transfer))
     {
-        *slot = WrapperForID(pointer.instanceID, OnlyLoadedObjects(transfer));
+        ScriptingObject* found = WrapperForID(pointer.instanceID, OnlyLoadedObjects(transfer));
+        *slot = OfFieldClass(found, command.typeClass, command.name);
         if constexpr (!kIsJsonTransfer<TF>)
-            if (*slot == nullptr && pointer.instanceID != 0 && transfer.HasOption(kThreadedSerialization))
-                DeferReference(slot, pointer.instanceID);
+            if (found == nullptr && pointer.instanceID != 0 && transfer.HasOption(kThreadedSerialization))
+                DeferReference(slot, pointer.instanceID, command.typeClass, command.name);
     }
 }
 
@@ -504,7 +529,9 @@ void ReferenceArrayElements(const ScriptFieldCommand& command, ScriptTransferRun
     state.array.count = count;
     const bool onlyLoaded = OnlyLoadedObjects(transfer);
     for (int32_t i = 0; i < count; ++i)
-        ScriptingArray::SetObjectElement(state.array.array, i, WrapperForID(temp[i].instanceID, onlyLoaded));
+        ScriptingArray::SetObjectElement(state.array.array, i,
+                                         OfFieldClass(WrapperForID(temp[i].instanceID, onlyLoaded), command.valueClass,
+                                                      command.name));
 }
 }  // namespace
 

@@ -437,6 +437,8 @@ TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
     ASSERT_NE(screen->tapCamera, nullptr);
     EXPECT_EQ(named(screen->tapCamera->get_gameObject()), "UICamera");
     EXPECT_TRUE(static_cast<Object*>(Native(screen->tapCamera))->Is<Camera>());
+    // A tap on the interface's interactive layers ("UI" 5 and "UIFront" 12) is not a tap on the title.
+    EXPECT_EQ(screen->tapLayers.m_Mask, (1u << 5) | (1u << 12));
     EXPECT_EQ(named(screen->imageFirstMain), "title-first-main");
     EXPECT_EQ(named(screen->imageOtherMain), "title-other-main");
     EXPECT_EQ(named(screen->imageFirstSecond), "title-first-second");

@@ -706,6 +706,14 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
          "level0.scene line 2: 'target=*\"Root:\"' is not name=value with an int, a float, a quoted string, &\"file\" or "
          "*\"object\""},
         {"Root\n+ Camera depth=*\"Root\"\n", "level0.scene line 2: only a script behaviour's field names an object *\"Root\""},
+        // Layer masks: every layer named by the tag manager or numbered 0 to 31.
+        {"Root\n+ Sample.Spinner mask=layers:UI,Nowhere\n",
+         "level0.scene line 2: layer 'Nowhere' of the mask 'mask' is not 0 to 31 nor a layer the tag manager names"},
+        {"Root\n+ Sample.Spinner mask=layers:5,32\n",
+         "level0.scene line 2: layer '32' of the mask 'mask' is not 0 to 31 nor a layer the tag manager names"},
+        {"Root\n+ Sample.Spinner mask=layers:UI,\n",
+         "level0.scene line 2: layer '' of the mask 'mask' is not 0 to 31 nor a layer the tag manager names"},
+        {"Root\n+ Camera cullingMask=layers:UI\n", "level0.scene line 2: only a script behaviour's field is a layer mask 'cullingMask'"},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());

@@ -870,6 +870,36 @@ TEST_F(ScriptFields, ReferencesResolveOnlyLoadedObjectsFromJson)
     Object::Delete(engineObject);
 }
 
+// Stored data that names an engine object of another class than the field's (a game object where
+// the field wants a transform) leaves the field, or the array's element, null with a logged error
+// instead of handing the script a wrapper of the wrong class.
+TEST_F(ScriptFields, AReferenceOfAnotherClassThanTheFieldsStaysNullWithAnError)
+{
+    SerializeTestObject* right = Object::Produce<SerializeTestObject>();
+    SerializeTestObject* wrong = Object::Produce<SerializeTestObject>();
+    ScriptingObject* rightWrapper = Scripting::CreateWrapperForObject(VexraEngine::Target::StaticClass(), right);
+    ScriptingObject* wrongWrapper = Scripting::CreateWrapperForObject(VexraEngine::Object::StaticClass(), wrong);
+    Game::AllKinds* o = New<Game::AllKinds>();
+    o->target = static_cast<VexraEngine::Target*>(wrongWrapper);
+    o->targets = cv::Array<VexraEngine::Target*>::New(2);
+    (*o->targets)[0] = static_cast<VexraEngine::Target*>(rightWrapper);
+    (*o->targets)[1] = static_cast<VexraEngine::Target*>(wrongWrapper);
+    const dynamic_array<uint8_t> bytes = Write(o);
+    LogCapture log;
+    Game::AllKinds* back = Read<Game::AllKinds>(bytes);
+    EXPECT_EQ(back->target, nullptr);
+    ASSERT_NE(back->targets, nullptr);
+    ASSERT_EQ(back->targets->Length(), 2);
+    EXPECT_EQ((*back->targets)[0], rightWrapper);
+    EXPECT_EQ((*back->targets)[1], nullptr);
+    const std::vector<CapturedMessage> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, "The reference in the field 'target' is a Object, not a Target: the field stays null");
+    EXPECT_EQ(messages[0].mode & kLogModeError, kLogModeError);
+    Object::Delete(right);
+    Object::Delete(wrong);
+}
+
 TEST_F(ScriptFields, JsonLayoutsOfCurvesGradientsMasksAndOffsets)
 {
     Game::AllKinds* o = MakeFilled();

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The options screen of a registered player against the loopback server, over three starts in one
+# sandbox: the same copy of the game's sources as title-run-test.sh, whose home scene's copy also
+# carries Game.OptionsScreenOpener (a stored player's home opens the options screen and logs the
+# stored settings and language as "Options: ...").
+# First run: the title run's first start (sign-in choice, name entry, registration); the home that
+# the registration changes to opens the options screen (frame 800: the empty store's settings).
+# The registration resets the device's stored data, the title's first-start marker with it, so the
+# second start picks the language again (frame 60, the first start's title).
+# Second run: the stored sign-in leaves the title for home, whose options screen opens; taps switch
+# both toggles and the low frame rate, drags move the three sliders (music to 0.75, effect to 0.25,
+# the second effect to 0.875; frame 900), the tab bar's second tab shows the profile and its "JP"
+# item makes Japanese the language (frame 940), the first tab comes back and the half resolution
+# is switched on last (frame 990, 64 x 40).
+# Third run: the title shows the Japanese images at the half resolution (frame 60), and home opens
+# the options screen with every stored setting (frame 800).
+# Each run's "Options:" line names what the store held; the server's request log matches its
+# golden; the frames match their goldens beside the game's sources (128 x 80 before the half
+# resolution, 64 x 40 after it; within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them and the
+# request log).
+#   options-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO REQUEST_GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" requests="$7"
+work="$(mktemp -d)"
+pid=
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+
+"$server" --scenario "$scenario" >"$work/server.out" &
+pid=$!
+for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+for _ in $(seq 100); do grep -q "^account server on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+account="$(sed -n 's/^account server on \(http:.*\)$/\1/p' "$work/server.out")"
+[ -n "$account" ] || { echo "no account server printed"; cat "$work/server.out"; exit 1; }
+
+cp -r "$sources" "$work/sources"
+{
+  sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
+  cat <<SCENE
+Flow
++ Game.SceneOverlayCloser
+Session
++ Game.ScenarioSession playerId=7
+Connection
++ Game.ServerRunEndpoints account="$account" environment=501
+FrameReader
++ Sample.Screenshot frame=60 file="title.png"
+SCENE
+} >"$work/sources/Title.scene"
+cat >>"$work/sources/Home.scene" <<'SCENE'
+NameEntry
++ Game.NewPlayerNameEntry
+Options
++ Game.OptionsScreenOpener
+RunFrames
++ Sample.Screenshot frame=800 file="options.png"
++ Sample.Screenshot frame=900 file="options-changed.png"
++ Sample.Screenshot frame=940 file="options-language.png"
++ Sample.Screenshot frame=990 file="options-half-resolution.png"
+SCENE
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+
+# Run 1 is the title run's first start (popup 45's device button, the title, popup 10's second
+# card, name and submit); runs 2 and 3 the stored sign-in's two taps. The options screen in screen
+# points (y from the top): the toggles at (64, 16) and (64, 26), the switches at (64, 36) and
+# (64, 46), the sliders 48 points wide about x 64 at y 55, 63 and 71 (a drag moves them once it is
+# 40 points from where it began, so each goes to an end first); the tab bar's first and second
+# tabs at (40, 8) and (64, 8), the profile's "JP" item at (32, 52). The half resolution comes last:
+# from its click on, the screen is 64 x 40.
+cat >"$work/input-1.txt" <<'INPUT'
+180 touch began finger=1 x=64 y=40
+182 touch ended finger=1 x=64 y=40
+230 touch began finger=1 x=10 y=10
+232 touch ended finger=1 x=10 y=10
+480 touch began finger=1 x=84 y=36
+482 touch ended finger=1 x=84 y=36
+500 touch began finger=1 x=64 y=20
+502 touch ended finger=1 x=64 y=20
+510 keyboard text="Rin"
+515 keyboard-done
+550 touch began finger=1 x=64 y=62
+552 touch ended finger=1 x=64 y=62
+860 quit
+INPUT
+cat >"$work/input-2.txt" <<'INPUT'
+180 touch began finger=1 x=64 y=40
+182 touch ended finger=1 x=64 y=40
+230 touch began finger=1 x=10 y=10
+232 touch ended finger=1 x=10 y=10
+830 touch began finger=1 x=64 y=16
+832 touch ended finger=1 x=64 y=16
+840 touch began finger=1 x=64 y=26
+842 touch ended finger=1 x=64 y=26
+850 touch began finger=1 x=64 y=36
+852 touch ended finger=1 x=64 y=36
+870 touch began finger=1 x=41 y=55
+872 touch moved finger=1 x=83 y=55
+874 touch moved finger=1 x=71 y=55
+876 touch ended finger=1 x=71 y=55
+880 touch began finger=1 x=87 y=63
+882 touch moved finger=1 x=45 y=63
+884 touch moved finger=1 x=57 y=63
+886 touch ended finger=1 x=57 y=63
+890 touch began finger=1 x=41 y=71
+892 touch moved finger=1 x=83 y=71
+894 touch moved finger=1 x=77 y=71
+896 touch ended finger=1 x=77 y=71
+910 touch began finger=1 x=64 y=8
+912 touch ended finger=1 x=64 y=8
+920 touch began finger=1 x=32 y=52
+922 touch ended finger=1 x=32 y=52
+950 touch began finger=1 x=40 y=8
+952 touch ended finger=1 x=40 y=8
+960 touch began finger=1 x=64 y=46
+962 touch ended finger=1 x=64 y=46
+1000 quit
+INPUT
+cat >"$work/input-3.txt" <<'INPUT'
+180 touch began finger=1 x=32 y=20
+182 touch ended finger=1 x=32 y=20
+230 touch began finger=1 x=5 y=5
+232 touch ended finger=1 x=5 y=5
+860 quit
+INPUT
+mkdir -p "$work/sandbox"
+# run N: the player on its input in the shared sandbox; its frames and "Options:" lines in
+# $work/events-N, its frames copied to $work/N-<name>.png.
+run() {
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 1100 -screen 128x80@1 \
+    -scenario "$work/input-$1.txt" -display-mode manual >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
+  grep -o "frame [0-9]* goes to\|^Options: .*\|^SceneLoader: activating .*" "$work/player-$1.log" |
+    sed 's/ goes to$//' >"$work/events-$1"
+  for frame in "$work"/sandbox/Documents/*.png; do mv "$frame" "$work/$1-$(basename "$frame")"; done
+}
+check() {
+  [ "$(cat "$work/events-$1")" = "$2" ] ||
+    { echo "run $1 events:"; cat "$work/events-$1"; echo "--- player log:"; tail -80 "$work/player-$1.log"; exit 1; }
+}
+run 1
+check 1 "$(printf '%s\n' 'frame 60' 'SceneLoader: activating Home.' 'SceneLoader: activating Home.' \
+  'Options: toggles 0 0, switches 0 0, volumes 0.50 0.50 0.50, language en' 'frame 800')"
+run 2
+check 2 "$(printf '%s\n' 'frame 60' 'SceneLoader: activating Home.' \
+  'Options: toggles 0 0, switches 0 0, volumes 0.50 0.50 0.50, language en' 'frame 800' 'frame 900' 'frame 940' \
+  'frame 990')"
+run 3
+check 3 "$(printf '%s\n' 'frame 60' 'SceneLoader: activating Home.' \
+  'Options: toggles 1 1, switches 1 1, volumes 0.75 0.25 0.88, language ja' 'frame 800')"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+grep "^request " "$work/server.out" >"$work/requests" || true
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/requests" "$requests"
+fi
+diff -u "$requests" "$work/requests" || { echo "--- player log:"; tail -80 "$work/player-1.log"; exit 1; }
+compare() {
+  python3 "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$sources/$2.ppm.txt" 3 || { tail -80 "$work/player-${1%%-*}.log"; exit 1; }
+}
+compare 1-options options-opened
+compare 2-title options-title-first
+compare 2-options-changed options-changed
+compare 2-options-language options-language
+compare 2-options-half-resolution options-half-resolution
+compare 3-title options-title-language
+compare 3-options options-restored
+echo ok
