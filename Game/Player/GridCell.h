@@ -13,4 +13,6 @@ struct GridCell
     friend constexpr bool operator==(GridCell a, GridCell b) { return a.x == b.x && a.y == b.y; }
     CV_STRUCT(GridCell, CV_SERIALIZED(x, y));
 };
+// The field's name for a cell (x the first index, y the second).
+using GridPoint = GridCell;
 }  // namespace Game

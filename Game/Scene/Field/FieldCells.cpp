@@ -1,0 +1,27 @@
+#include "Game/Scene/Field/FieldCells.h"
+
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+SceneObjectRegistry::SceneObjectRegistry()
+    : baseObjects(cv::New<cv::List<VexraEngine::Transform*>>()),
+      objects(cv::New<cv::List<VexraEngine::Transform*>>()),
+      cells(cv::New<cv::List<GridPoint>>())
+{
+}
+
+void SceneObjectRegistry::OnBaseObject(VexraEngine::Transform* base) { baseObjects->Add(base); }
+
+void SceneObjectRegistry::RegisterObject(VexraEngine::Transform* object, GridPoint cell)
+{
+    objects->Add(object);
+    cells->Add(cell);
+}
+
+void RegisterFieldCellClasses(cv::Image* image)
+{
+    cv::RegisterClass<SceneBehaviour08>(image);
+    cv::RegisterClass<SceneObjectRegistry>(image);
+}
+}  // namespace Game
