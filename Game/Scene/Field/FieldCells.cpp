@@ -23,5 +23,6 @@ void RegisterFieldCellClasses(cv::Image* image)
 {
     cv::RegisterClass<SceneBehaviour08>(image);
     cv::RegisterClass<SceneObjectRegistry>(image);
+    cv::RegisterClass<SceneBehaviour07>(image);
 }
 }  // namespace Game

@@ -1,5 +1,5 @@
 #pragma once
-// The field scan's scene objects in their least form, until the scene objects are built: the cell
+// The field scan's and the stage's scene objects in their least form, until the scene objects are built: the cell
 // tag (SceneBehaviour08), a behaviour holding one grid cell that the scene manager's field scan
 // puts on the objects it finds over the cells, and the scene object registry (SceneObjectRegistry)
 // the scan hands the field's base object and its registered objects to. The registry keeps what it
@@ -48,6 +48,32 @@ public:
     void OnBaseObject(VexraEngine::Transform* base);
     void RegisterObject(VexraEngine::Transform* object, GridPoint cell);
     CV_CLASS(SceneObjectRegistry, System::Object, CV_NONSERIALIZED(baseObjects, objects, cells));
+};
+
+// The stage field behaviour (on the object of the play controller's first stage tag) in its least
+// form, until the stage's scene objects are built: it answers that no unit stands anywhere, that
+// no cell has a pass or arrival event and that nothing is revealed, and it keeps what it was told
+// (the party's steps, the unit-range highlight, darkness, the light radius, the goal's opening).
+class SceneBehaviour07 final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t partySteps = 0;
+    bool unitRangesShown = false;
+    bool dark = false;
+    float lightRadius = 0.7f;
+    int32_t goalOpenings = 0;
+    bool HasUnitAt(GridPoint) { return false; }
+    System::Object* GetPassEvent(GridPoint) { return nullptr; }
+    System::Object* GetArrivalEvent(GridPoint) { return nullptr; }
+    void OnPartyStep() { ++partySteps; }
+    bool RevealAround(GridPoint) { return false; }
+    void ShowUnitRanges(bool) { unitRangesShown = true; }
+    void HideUnitRanges() { unitRangesShown = false; }
+    void SetDark(bool value) { dark = value; }
+    void SetLightRadius(float value) { lightRadius = value; }
+    void CreateGoalOpenRoutine() { ++goalOpenings; }
+    CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
+             CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings));
 };
 
 void RegisterFieldCellClasses(cv::Image* image);
