@@ -43,6 +43,7 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Player/GridCell.h"
+#include "Game/Player/FieldTargetSearch.h"
 #include "Game/Player/IPlayController.h"
 #include "Game/Scene/Field/FieldCells.h"
 #include "Kits/Corvic/Collections.h"
@@ -317,6 +318,9 @@ public:
     void StartMovement() override;
     void UpdateAutoDisplay(bool on) override { autoDisplay = on; }
     bool autoDisplay = false;
+    // The field's search for automatic play's next target (the stage builders set it; none: no
+    // automatic move is planned).
+    IFieldTargetSearch* targetSearch = nullptr;
 
     // The party's exits asked for.
     int32_t partyExits = 0;
@@ -337,7 +341,7 @@ public:
                               mountStepScale, playPaused, profileNumber, resultRequested, companionTransform,
                               companionCell, companionHeight, speedFactor, isDark, pathProgress, pathLength,
                               scriptedMovement, pathLinePoints, goalStarted, goalStarts, missingObjects, darkSwitches, visitedCells,
-                              autoDisplay),
+                              autoDisplay, targetSearch),
              CV_METHODS(EndTalk, Start, Update));
 
 private:

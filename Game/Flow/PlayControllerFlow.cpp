@@ -42,7 +42,7 @@ void PlayController::BeginStage()
         UpdateMinimap();
     // The options read the profile's level record: only with a loaded profile.
     if (UserProfile::get_Instance()->loaded)
-        UserOptions::get_Instance()->Init(this, nullptr);
+        UserOptions::get_Instance()->Init(this, targetSearch);
     arrivalCallback = nullptr;
     // Input stays locked until the intro hands control over.
     SetInputLocked(true);
@@ -181,7 +181,7 @@ void PlayController::StartAutoPlay()
     }
     const bool planned = options->StartAutoMove();
     if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
-        first->set_Flag2(planned && first->get_Flag2());
+        first->set_Flag2(true);
     autoDisplay = planned;
 }
 

@@ -102,7 +102,7 @@ void PlayController::Start()
         }
     // The options read the profile's level record: only with a loaded profile.
     if (UserProfile::get_Instance()->loaded)
-        UserOptions::get_Instance()->Init(this, nullptr);
+        UserOptions::get_Instance()->Init(this, targetSearch);
 }
 
 void PlayController::Update()

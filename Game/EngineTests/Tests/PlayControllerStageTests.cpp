@@ -10,8 +10,33 @@
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerSession.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+
+namespace StageProbe
+{
+CV_NAMESPACE("StageProbe");
+// The field's target search for automatic play: the one target it was given, once.
+class OneTargetSearch final : public System::Object, public Game::IFieldTargetSearch
+{
+public:
+    Game::FieldTarget* target = nullptr;
+    int32_t searches = 0;
+    Vector3f GetLeaderPosition() override { return Vector3f::zero; }
+    System::Object* GetLeaderAnchor() override { return nullptr; }
+    Game::FieldTarget* FindNextTarget(Game::GridCell, Vector3f) override
+    {
+        ++searches;
+        Game::FieldTarget* found = target;
+        target = nullptr;
+        return found;
+    }
+    void FallbackAt(Vector3f) override {}
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(OneTargetSearch, System::Object, CV_INTERFACES(Game::IFieldTargetSearch), CV_NONSERIALIZED(target, searches));
+};
+}  // namespace StageProbe
 
 namespace
 {
@@ -81,6 +106,8 @@ protected:
         FieldSceneTest::SetUp();
         m_Tags->RegisterTag(TagManager::kFirstUserTag + 4, "StageField");
         m_Tags->RegisterTag(TagManager::kFirstUserTag + 5, "DarkTile");
+        m_Tags->RegisterLayer(9, "FieldGround");
+        m_Tags->RegisterLayer(GameSceneManager::kGroundLayer, "FieldObject");
         m_Time.Make(0.0);
         Rec() = Recorded();
         Game::PlayInputSource::Set(kInput);
@@ -135,6 +162,7 @@ protected:
             TransformOf(model).SetLocalRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));  // facing +x
             TransformOf(body).SetPosition(Vector3f(10 - i - 30.0f, 0.5f, 10 - 30.0f));
             BattleUnit* unit = units->Add(nullptr, 0, {10 - i, 10});
+            unit->hitPoints = unit->maxHitPoints = 100;
             unit->transform = Script(body);
             unit->moveTarget = TransformOf(body).GetPosition();
         }
@@ -345,6 +373,30 @@ TEST_F(PlayControllerStageTest, TheResultByPlayMode)
         m_Controller->RequestResult();
         EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode << (c.connected ? "" : " without a connection");
     }
+}
+
+TEST_F(PlayControllerStageTest, StoredAutomaticPlayWalksTheStageWithNoTouches)
+{
+    BuildStage();
+    auto* search = cv::New<StageProbe::OneTargetSearch>();
+    search->target = cv::New<Game::FieldTarget>();
+    search->target->cell = {14, 10};
+    search->target->position = Vector3f(14 - 30.0f, 0.0f, 10 - 30.0f);
+    m_Controller->targetSearch = search;
+    m_Controller->BeginStage();
+    // The stored option is on (an auto-play item left, the party well).
+    Game::ServerDataList::get_Instance()->SetValue(Game::UserOptions::AutoItemKey(), 2);
+    ASSERT_EQ(Game::UserOptions::get_Instance()->SetAuto(false), Game::UserOptions::kDone);
+    m_Controller->BeginControl();
+    EXPECT_EQ(search->searches, 1);
+    EXPECT_TRUE(m_Controller->autoDisplay);
+    EXPECT_TRUE(Unit(0)->get_Flag2()) << "the walk started from the planned move";
+    Rec().down = true;  // touches are not read while automatic play runs
+    for (int i = 0; i < 100 && Unit(0)->get_Flag2(); ++i)
+        Frame();
+    EXPECT_EQ(Rec().reads, 0);
+    EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10 12,10 13,10 14,10");
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{14, 10}));
 }
 
 TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
