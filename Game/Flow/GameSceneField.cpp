@@ -14,11 +14,11 @@ void EnsureField(GameSceneManager& m)
 {
     if (m.cellObjects != nullptr)
         return;
-    m.cellObjects = cv::Array<VexraEngine::Transform*>::New(GameSceneManager::kFieldCells);
+    m.cellObjects = cv::Array<System::Object*>::New(GameSceneManager::kFieldCells);
     m.cellKinds = cv::Array<int32_t>::New(GameSceneManager::kFieldCells);
-    m.taggedObjects = cv::Array<VexraEngine::Transform*>::New(GameSceneManager::kFieldCells);
-    m.chunkObjects = cv::Array<VexraEngine::GameObject*>::New(GameSceneManager::kChunkCount * GameSceneManager::kChunkCount);
-    m.chunkOverlays = cv::Array<VexraEngine::GameObject*>::New(GameSceneManager::kChunkCount * GameSceneManager::kChunkCount);
+    m.taggedObjects = cv::Array<System::Object*>::New(GameSceneManager::kFieldCells);
+    m.chunkObjects = cv::Array<System::Object*>::New(GameSceneManager::kChunkCount * GameSceneManager::kChunkCount);
+    m.chunkOverlays = cv::Array<System::Object*>::New(GameSceneManager::kChunkCount * GameSceneManager::kChunkCount);
     m.freeCells = cv::New<cv::List<GridPoint>>();
     m.reservedCells = cv::New<cv::List<GridPoint>>();
     m.candidateCells = cv::New<cv::List<GridPoint>>();
@@ -203,10 +203,10 @@ void GameSceneManager::SetChunkOverlay(int32_t row, int32_t col, VexraEngine::Ga
 void GameSceneManager::ShowChunksAround(GridPoint p)
 {
     EnsureField(*this);
-    for (cv::Array<VexraEngine::GameObject*>* chunks : {chunkObjects, chunkOverlays})
-        for (VexraEngine::GameObject* object : *chunks)
+    for (cv::Array<System::Object*>* chunks : {chunkObjects, chunkOverlays})
+        for (System::Object* object : *chunks)
             if (object != nullptr)
-                object->SetActive(false);
+                static_cast<VexraEngine::GameObject*>(object)->SetActive(false);
     const int32_t r = p.x / kChunkCells, c = p.y / kChunkCells;
     ShowChunk(r, c);
     const bool up = p.x >= kChunkCells, down = p.x < kFieldSize - kChunkCells;
@@ -233,10 +233,10 @@ void GameSceneManager::ShowChunk(int32_t row, int32_t col)
 {
     EnsureField(*this);
     const int32_t index = CheckedChunk(row, col);
-    if (VexraEngine::GameObject* object = (*chunkObjects)[index])
-        object->SetActive(true);
-    if (VexraEngine::GameObject* object = (*chunkOverlays)[index])
-        object->SetActive(true);
+    if (System::Object* object = (*chunkObjects)[index])
+        static_cast<VexraEngine::GameObject*>(object)->SetActive(true);
+    if (System::Object* object = (*chunkOverlays)[index])
+        static_cast<VexraEngine::GameObject*>(object)->SetActive(true);
 }
 
 void GameSceneManager::ShowAllChunks()
@@ -252,7 +252,7 @@ VexraEngine::Transform* GameSceneManager::GetObjectAt(int32_t row, int32_t col)
 {
     if (!InField(row, col) || cellObjects == nullptr)
         return nullptr;
-    return (*cellObjects)[CellIndex(row, col)];
+    return static_cast<VexraEngine::Transform*>((*cellObjects)[CellIndex(row, col)]);
 }
 
 void GameSceneManager::PlaceObject(GridPoint p, VexraEngine::Transform* object)
@@ -266,7 +266,7 @@ VexraEngine::Transform* GameSceneManager::RemoveObject(GridPoint p)
 {
     EnsureField(*this);
     const int32_t index = CheckedCell(p);
-    VexraEngine::Transform* taken = (*cellObjects)[index];
+    auto* taken = static_cast<VexraEngine::Transform*>((*cellObjects)[index]);
     (*cellObjects)[index] = nullptr;
     freeCells->Remove(p);
     return taken;

@@ -387,9 +387,12 @@ public:
         return Vector3f(static_cast<float>(p.x) - kFieldOffset, 0.0f, static_cast<float>(p.y) - kFieldOffset);
     }
 
-    cv::Array<VexraEngine::GameObject*>* chunkObjects = nullptr;   // [row * 4 + col]
-    cv::Array<VexraEngine::GameObject*>* chunkOverlays = nullptr;  // [row * 4 + col]
-    cv::Array<VexraEngine::Transform*>* cellObjects = nullptr;     // [CellIndex]
+    // The arrays of scene objects hold them as objects (the class list of a program without the
+    // engine's classes has no array class of theirs): chunkObjects and chunkOverlays game
+    // objects [row * 4 + col], cellObjects transforms [CellIndex].
+    cv::Array<System::Object*>* chunkObjects = nullptr;
+    cv::Array<System::Object*>* chunkOverlays = nullptr;
+    cv::Array<System::Object*>* cellObjects = nullptr;
     cv::Array<int32_t>* cellKinds = nullptr;                       // [CellIndex]
     cv::List<GridPoint>* freeCells = nullptr;
     cv::List<GridPoint>* reservedCells = nullptr;
@@ -398,7 +401,7 @@ public:
     VexraEngine::Transform* fieldBase = nullptr;
     bool fieldLocked = false;
     // The object each cell's scan tagged (a later scan that hits it again adds nothing).
-    cv::Array<VexraEngine::Transform*>* taggedObjects = nullptr;
+    cv::Array<System::Object*>* taggedObjects = nullptr;
 
     void ScanField(SceneObjectRegistry* registry);
     void SetChunkObject(int32_t row, int32_t col, VexraEngine::GameObject* object);

@@ -78,7 +78,7 @@ TEST_F(FieldGridTest, TheScanReadsKindsListsTagsAndTheRegistryFromTheTiles)
     EXPECT_EQ(hole->GetName(), std::string("_"));
     ASSERT_EQ(registry->baseObjects->get_Count(), 1);
     ASSERT_EQ(registry->objects->get_Count(), 1);
-    EXPECT_EQ(Native((*registry->objects)[0]), &TransformOf(chest));
+    EXPECT_EQ(Native(static_cast<VexraEngine::Transform*>((*registry->objects)[0])), &TransformOf(chest));
     EXPECT_EQ(Points(registry->cells), "2,1");
 
     // The tiles carry their cells; a second scan adds no second tag.

@@ -5,8 +5,8 @@
 namespace Game
 {
 SceneObjectRegistry::SceneObjectRegistry()
-    : baseObjects(cv::New<cv::List<VexraEngine::Transform*>>()),
-      objects(cv::New<cv::List<VexraEngine::Transform*>>()),
+    : baseObjects(cv::New<cv::List<System::Object*>>()),
+      objects(cv::New<cv::List<System::Object*>>()),
       cells(cv::New<cv::List<GridPoint>>())
 {
 }

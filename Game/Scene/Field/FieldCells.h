@@ -38,10 +38,11 @@ public:
 class SceneObjectRegistry final : public System::Object
 {
 public:
-    // The base objects announced (the first cell of each base), in order.
-    cv::List<VexraEngine::Transform*>* baseObjects = nullptr;
-    // The registered objects and their cells, in order.
-    cv::List<VexraEngine::Transform*>* objects = nullptr;
+    // The base objects announced (the first cell of each base), in order; and the registered
+    // objects with their cells, in order. The transforms are held as objects (the class list of a
+    // program without the engine's classes has no list class of theirs).
+    cv::List<System::Object*>* baseObjects = nullptr;
+    cv::List<System::Object*>* objects = nullptr;
     cv::List<GridPoint>* cells = nullptr;
 
     SceneObjectRegistry();
