@@ -36,6 +36,7 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterSceneEffectRoutines(image);
     cv::RegisterClass<GameSceneManager>(image);
     RegisterFieldCellClasses(image);
+    cv::RegisterClass<FieldEventRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;

@@ -27,6 +27,8 @@ PlayController::PlayController()
       pathCells(cv::Array<GridPoint>::New(kPathCapacity)), visitedCells(cv::New<cv::List<GridPoint>>())
 {
     visitedCells->EnsureCapacity(kPathCapacity);
+    currentFieldEvent = cv::New<FieldEventRecord>();
+    readyCells = cv::New<cv::List<GridPoint>>();
 }
 
 void PlayController::StartPartyExit()

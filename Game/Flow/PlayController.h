@@ -59,6 +59,20 @@ class SkillAction;
 class PlayController;
 class GameSceneManager;
 
+// The play's field event record (one a controller, reused): the stage object row's id, its kind
+// (2: resolved at once when reached), the server's key of the event, its cell and the field object
+// itself (null when no event is pending).
+class FieldEventRecord final : public System::Object
+{
+public:
+    int32_t eventId = 0;
+    int32_t eventKind = 0;
+    int64_t value = 0;
+    GridPoint cell;
+    VexraEngine::Transform* anchor = nullptr;
+    CV_CLASS(FieldEventRecord, System::Object, CV_NONSERIALIZED(eventId, eventKind, value, cell, anchor));
+};
+
 // What the stage play asks of the screens, the popups and the server above the flow. The UI's and
 // the server's registrations set it (InstallUiHooks, the stage's result handlers); an unset entry
 // does nothing and answers false or 0, so a stage without them plays and ends with nothing shown
@@ -322,6 +336,56 @@ public:
     // automatic move is planned).
     IFieldTargetSearch* targetSearch = nullptr;
 
+    // --- The play's turn state and small accessors (PlayControllerState.cpp) ----------------
+    // The field event being approached or resolved (one record, reused; never null).
+    cv::Ref<FieldEventRecord> currentFieldEvent;
+    VexraEngine::Transform* hitEffect = nullptr;
+    // The unit whose turn is current; the opponent nearest to it.
+    BattleUnit* actingUnit = nullptr;
+    BattleUnit* nearestOpponent = nullptr;
+    // What the effects aim at: a transform and optional transforms (null: the controller's own).
+    System::Object* focusTarget = nullptr;
+    VexraEngine::Transform* focusTransform = nullptr;
+    cv::Array<System::Object*>* focusPoints = nullptr;
+    bool turnRunning = false;
+    bool busy = false;
+    bool finishing = false;
+    bool spotLightLocked = false;
+    bool singleHitMode = false;
+    bool suppressHitEvents = false;
+    bool playLostPending = false;
+    bool eventApproachRunning = false;
+    int32_t turnCount = 0;
+    int32_t stallCount = 0;
+    int32_t playerUnitsAtTurnStart = 0;
+    cv::List<GridPoint>* readyCells = nullptr;
+    // The spot light's switch requests while its controller is a least form (on: +1, off: -1).
+    int32_t spotLightSwitches = 0;
+    bool spotLightOn = false;
+    // The light level the field lighting switch last set (0.7 lit, 0.2 dark).
+    float fieldLightLevel = 0.7f;
+
+    VexraEngine::Transform* get_HitEffect() const { return hitEffect; }
+    bool IsActingUnit(BattleUnit* unit) const { return unit != nullptr && unit == actingUnit; }
+    int32_t get_TurnCount() const { return turnCount; }
+    static void NoOp() {}
+    // Nothing while spotLightLocked; else the spot light's switch on or off.
+    void SetSpotLight(bool on);
+    void SetFieldEvent(int32_t kind, int32_t id, int64_t value, GridPoint cell, VexraEngine::Transform* anchor);
+    // The owner of the current skill action when there is one, else the acting unit.
+    BattleUnit* GetActingUnit() const;
+    // The focus record's transform, else the controller's own.
+    VexraEngine::Transform* GetFocusTransform();
+    // Null without a focus record; its first point when it has points and that one is live; else
+    // the first child of its transform.
+    System::Object* GetFocusPoint();
+    // The transform of the player's first unit; null without one.
+    static VexraEngine::Transform* GetLeadUnitTransform();
+    // Nothing while a turn runs. Lit: the lantern's light child shown, the spot light on, the
+    // stage field's light level 0.7; dark: the light child hidden, the spot light off, 0.2. The
+    // lantern's state (lanternLit) follows.
+    void SetFieldLit(bool lit);
+
     // The party's exits asked for.
     int32_t partyExits = 0;
     void StartPartyExit();
@@ -341,7 +405,11 @@ public:
                               mountStepScale, playPaused, profileNumber, resultRequested, companionTransform,
                               companionCell, companionHeight, speedFactor, isDark, pathProgress, pathLength,
                               scriptedMovement, pathLinePoints, goalStarted, goalStarts, missingObjects, darkSwitches, visitedCells,
-                              autoDisplay, targetSearch),
+                              autoDisplay, targetSearch, currentFieldEvent, hitEffect, actingUnit, nearestOpponent,
+                              focusTarget, focusTransform, focusPoints, turnRunning, busy, finishing, spotLightLocked,
+                              singleHitMode, suppressHitEvents, playLostPending, eventApproachRunning, turnCount,
+                              stallCount, playerUnitsAtTurnStart, readyCells, spotLightSwitches, spotLightOn,
+                              fieldLightLevel),
              CV_METHODS(EndTalk, Start, Update));
 
 private:

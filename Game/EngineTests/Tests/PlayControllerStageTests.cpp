@@ -414,3 +414,50 @@ TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
     EXPECT_TRUE(Unit(0)->get_Flag2()) << "still walking";
 }
 }  // namespace
+
+namespace
+{
+TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
+{
+    BuildStage();
+    // The field event record is one record, rewritten.
+    Game::FieldEventRecord* record = m_Controller->currentFieldEvent.Get();
+    ASSERT_NE(record, nullptr);
+    m_Controller->SetFieldEvent(2, 41, 9000000000000001, {3, 4}, Script(m_Goal));
+    EXPECT_EQ(m_Controller->currentFieldEvent.Get(), record);
+    EXPECT_EQ(record->eventKind, 2);
+    EXPECT_EQ(record->eventId, 41);
+    EXPECT_EQ(record->value, 9000000000000001);
+    EXPECT_TRUE(record->cell == (GridPoint{3, 4}));
+
+    // The acting unit, unless a skill action is current; the lead unit's transform.
+    EXPECT_FALSE(m_Controller->IsActingUnit(nullptr));
+    m_Controller->actingUnit = Unit(1);
+    EXPECT_TRUE(m_Controller->IsActingUnit(Unit(1)));
+    EXPECT_EQ(m_Controller->GetActingUnit(), Unit(1));
+    EXPECT_EQ(PlayController::GetLeadUnitTransform(), Unit(0)->transform);
+
+    // The focus: the controller's own transform without a record; the record's first child.
+    EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(m_Controller->get_transform()));
+    EXPECT_EQ(m_Controller->GetFocusPoint(), nullptr);
+    m_Controller->focusTarget = Unit(0)->transform;
+    m_Controller->focusTransform = Unit(0)->transform;
+    EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(Unit(0)->transform));
+    EXPECT_EQ(Native(static_cast<VexraEngine::Transform*>(m_Controller->GetFocusPoint())), Native(Unit(0)->GetModel()));
+
+    // The lighting switch: nothing while a turn runs; the spot light ignores requests while locked.
+    m_Controller->turnRunning = true;
+    m_Controller->SetFieldLit(false);
+    EXPECT_TRUE(m_Controller->lanternLit);
+    m_Controller->turnRunning = false;
+    m_Controller->SetFieldLit(false);
+    EXPECT_FALSE(m_Controller->lanternLit);
+    EXPECT_FLOAT_EQ(m_Field->lightRadius, 0.2f);
+    EXPECT_FALSE(m_Controller->spotLightOn);
+    m_Controller->spotLightLocked = true;
+    m_Controller->SetFieldLit(true);
+    EXPECT_TRUE(m_Controller->lanternLit);
+    EXPECT_FLOAT_EQ(m_Field->lightRadius, 0.7f);
+    EXPECT_FALSE(m_Controller->spotLightOn) << "locked";
+}
+}  // namespace
