@@ -449,22 +449,22 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     ExpectLogLinesMatchGolden(output, "PopupTrace: ", "HomePopupTrace.txt");
-    // Each of the four taps pressed a kit button, which played the click on a free source of the
-    // sound object (which one depends on the audio clock, which runs in real time).
-    size_t clicks = 0;
-    for (size_t at = output.find("SoundManager: click on source "); at != std::string::npos;
-         at = output.find("SoundManager: click on source ", at + 1))
-        ++clicks;
-    EXPECT_EQ(clicks, 4u) << output;
-    // Each activation played the opening tone on its own source, each close the closing one.
+    // Each of the four taps pressed a kit button, which played the click on a free channel of the
+    // sound manager; each activation played the opening cue, each close the closing one. Which
+    // channel, and whether one was free (the four are shared and never cut), depends on the audio
+    // clock, which runs in real time: the manager traces each cue either way.
     auto count = [&](const char* line) {
         size_t n = 0;
         for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
             ++n;
         return n;
     };
-    EXPECT_EQ(count("SoundManager: popup open on source 4"), 3u) << output;
-    EXPECT_EQ(count("SoundManager: popup close on source 5"), 2u) << output;
+    EXPECT_EQ(count("SoundManager: click on channel ") + count("SoundManager: click, no free channel"), 4u) << output;
+    EXPECT_EQ(count("SoundManager: popup open on channel ") + count("SoundManager: popup open, no free channel"), 3u)
+        << output;
+    EXPECT_EQ(count("SoundManager: popup close on channel ") + count("SoundManager: popup close, no free channel"), 2u)
+        << output;
+    EXPECT_GE(count("SoundManager: click on channel "), 1u) << "the first press finds every channel free";
     for (const char* frame : {"home", "home-click", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",
                               "home-quit-cancelled"})
     {

@@ -7,7 +7,6 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/Scene/Field/FieldCells.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/FlowLink.h"
 #include "Game/Player/ItemInventory.h"
@@ -35,7 +34,6 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterSceneFlowRoutines(image);
     RegisterSceneEffectRoutines(image);
     cv::RegisterClass<GameSceneManager>(image);
-    RegisterFieldCellClasses(image);
     cv::RegisterClass<FieldEventRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     FlowLink link;

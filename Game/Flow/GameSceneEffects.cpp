@@ -7,7 +7,7 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/KitAlpha.h"
-#include "Game/Scene/Audio/SoundManager.h"
+#include "Game/Scene/SceneClasses.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
@@ -665,7 +665,6 @@ void RegisterSceneEffectRoutines(cv::Image* image)
     cv::RegisterClass<ShakeRoutine>(image);
     cv::RegisterClass<ScreenEffect>(image);
     cv::RegisterClass<CameraEffect>(image);
-    RegisterFragmentClasses(image);
-    RegisterSoundClasses(image);
+    RegisterSceneClasses(image);
 }
 }  // namespace Game

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/StageField.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
@@ -49,19 +50,19 @@ void TagCell(VexraEngine::GameObject* object, GridPoint cell)
     SceneBehaviour08* first = object->GetComponent<SceneBehaviour08>();
     if (first == nullptr)
     {
-        object->AddComponent<SceneBehaviour08>()->SetCell(cell);
+        object->AddComponent<SceneBehaviour08>()->SetCell(cell.x, cell.y);
         return;
     }
-    if (first->cell == cell)
+    if (first->GetCell() == cell)
         return;
     cv::Array<VexraEngine::Component*>* tags =
         object->GetComponents(VexraEngine::GameObject::TypeObjectOf<SceneBehaviour08>());
     if (tags != nullptr)
         for (VexraEngine::Component* component : *tags)
-            if (auto* tag = cv::As<SceneBehaviour08>(component); tag != nullptr && tag->cell == cell)
+            if (auto* tag = cv::As<SceneBehaviour08>(component); tag != nullptr && tag->GetCell() == cell)
                 return;
     if (SceneBehaviour08* tag = object->AddComponent<SceneBehaviour08>())
-        tag->SetCell(cell);
+        tag->SetCell(cell.x, cell.y);
 }
 
 VexraEngine::Transform* CastDown(Vector3f origin, float length, int32_t mask)
@@ -138,7 +139,7 @@ void GameSceneManager::ScanField(SceneObjectRegistry* registry)
                     fieldBase = hit;
                     if (object->GetComponent<SceneBehaviour08>() == nullptr)
                     {
-                        object->AddComponent<SceneBehaviour08>()->SetCell(cell);
+                        object->AddComponent<SceneBehaviour08>()->SetCell(cell.x, cell.y);
                         if (registry != nullptr)
                             registry->OnBaseObject(hit);
                     }

@@ -45,7 +45,7 @@
 #include "Game/Player/GridCell.h"
 #include "Game/Player/FieldTargetSearch.h"
 #include "Game/Player/IPlayController.h"
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/StageField.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"

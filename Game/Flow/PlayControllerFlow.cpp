@@ -6,7 +6,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/StageField.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
 

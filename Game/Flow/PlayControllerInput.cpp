@@ -3,7 +3,7 @@
 #include "Game/Flow/PlayControllerTypes.h"
 
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/StageField.h"
 
 namespace Game
 {

@@ -6,7 +6,8 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/StageField.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // the effects' focus, the lead unit and the field lighting switch.
 #include "Game/Flow/PlayControllerTypes.h"
 
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/StageField.h"
 
 namespace Game
 {

@@ -21,7 +21,6 @@
 #include "Game/UI/TitleScreen.h"
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/SharedItemView.h"
-#include "Game/Scene/IntTag.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/PagedListPanel.h"
@@ -74,7 +73,6 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<BackKeyListener>(image);
     cv::RegisterClass<PopupTrace>(image);
     cv::RegisterClass<LanguageTableRow>(image);
-    cv::RegisterClass<IntTag>(image);
     cv::RegisterClass<SharedItemView>(image);
     cv::RegisterClass<LabelOnlyItem>(image);
     cv::RegisterClass<ExternalLinkButton>(image);

@@ -10,6 +10,7 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Common/Localization.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/TitleScreenRules.h"
 #include "Kits/Corvic/Format.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -30,9 +31,34 @@ void ApplyResolution()
         manager->ApplyResolution();
 }
 
+// Logged, then applied by the sound manager of the tagged sound object when the scene has one.
 void LogVolume(OptionSettings::Volume volume, float value)
 {
     GameLog::Info(cv::Format(CV_LIT(u"Sound: volume {0} = {1}"), OptionSettings::KeyOf(volume), static_cast<double>(value)));
+    SoundManager* sounds = nullptr;
+    try
+    {
+        VexraEngine::GameObject* object = VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(SoundNames::kSoundTag));
+        sounds = object != nullptr && !object->CvEqualsNull() ? object->GetComponent<SoundManager>() : nullptr;
+    }
+    catch (System::Exception*)
+    {
+        return;  // a build without the sound object's tag
+    }
+    if (sounds == nullptr || sounds->CvEqualsNull())
+        return;
+    switch (volume)
+    {
+        case OptionSettings::Volume::Music:
+            sounds->SetMusicVolume(value);
+            break;
+        case OptionSettings::Volume::Effect:
+            sounds->SetEffectVolume(value);
+            break;
+        case OptionSettings::Volume::SecondEffect:
+            sounds->SetVoiceVolume(value);
+            break;
+    }
 }
 
 void SendAccountLink(int32_t kind, cv::Str accountText)
@@ -112,13 +138,13 @@ cv::Str OptionSettings::KeyOf(Volume volume)
     switch (volume)
     {
         case Volume::Music:
-            return CV_LIT(u"option.musicVolume");
+            return cv::Str(SoundNames::kMusicVolumeKey);
         case Volume::Effect:
-            return CV_LIT(u"option.effectVolume");
+            return cv::Str(SoundNames::kEffectVolumeKey);
         case Volume::SecondEffect:
             break;
     }
-    return CV_LIT(u"option.secondEffectVolume");
+    return cv::Str(SoundNames::kVoiceVolumeKey);
 }
 
 bool OptionSettings::ToggleValue(Toggle toggle)

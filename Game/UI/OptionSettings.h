@@ -27,8 +27,8 @@ public:
     static constexpr float kKnobOnX = 0.0f, kKnobOffX = 26.0f;
 
     // Who hears of a stored change. Unset entries do nothing; the default sends the frame rate and
-    // resolution to the live scene manager, the volumes to the engine's log (the sound manager is
-    // not built yet), the account link to the request manager's session and the reset to the
+    // resolution to the live scene manager, the volumes to the engine's log and to the sound
+    // manager of the tagged sound object (music, effect and voice volume), the account link to the request manager's session and the reset to the
     // scene manager's return to the title.
     struct Listeners
     {

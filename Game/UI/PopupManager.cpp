@@ -309,7 +309,7 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         RecordUi(UIManager::kSizeToggle, 1, help ? 1 : 0);
     }
     if (SoundManager* sounds = GetSoundManager())
-        sounds->PlayPopupOpenSound();
+        sounds->PlayPopupOpen();
     NGUI::UIPanel* panel = PanelOf(record->root.Get());
     if (panel != nullptr)
     {
@@ -375,7 +375,7 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
         }
     }
     if (SoundManager* sounds = GetSoundManager())
-        sounds->PlayPopupCloseSound();
+        sounds->PlayPopupClose();
     if (Alive(record->root))
         record->root->get_gameObject()->SetActive(false);
     if (!keepStack && restoreStack->get_Count() > 0)

@@ -137,7 +137,7 @@ void PressFeedback(NGUI::UIButton* button, bool pressed)
         UIManager::GetInstance()->SpawnClickEffect(button->get_transform()->get_position());
         UIManager::GetInstance()->RecordCall(UIManager::kClickSound, 0, 0);
         if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
-            sounds->PlayClickSound();
+            sounds->PlayClick();
     }
 }
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/StageField.h"
 
 namespace
 {

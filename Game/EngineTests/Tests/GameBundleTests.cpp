@@ -10,6 +10,12 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/Scene/Audio/SoundNames.h"
+#include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/SceneNames.h"
+#include "Game/Scene/SceneObjectHandle.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Kits/NGUI/UILabel.h"
@@ -318,4 +324,56 @@ TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
     // The message boxes' buttons go to the interface layer that stays touchable while it is locked.
     EXPECT_EQ(tags->StringToLayer(core::string(Narrow(Game::FlowNames::kUiLayerB).c_str())),
               Game::MessageBoxManager::kButtonLayer);
+}
+
+// Every resource path the scene layer's names give is a prefab of the bundle with what its user
+// takes from it: the handle's marker (a SceneMarker on the first child), the effect manager's
+// position effects (particles on every child), target effects (on the first child) and spot effects
+// (on the root), and the pool's effect; the sound manager's tag is a tag of the bundle.
+TEST_F(GameBundleTest, EveryResourcePathTheSceneNamesGiveHoldsItsPrefab)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto root = [&](const std::string& path) -> GameObject* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path.c_str()));
+        if (range.second - range.first != 1)
+            return nullptr;
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+    };
+    auto particlesOn = [](const Transform& transform) {
+        return transform.GetGameObjectPtr()->QueryComponent<::ParticleSystem>() != nullptr;
+    };
+    GameObject* marker = root(Game::SceneNames::kMarkerPrefabPath);
+    ASSERT_NE(marker, nullptr);
+    const Transform& markerTransform = *static_cast<const Transform*>(marker->GetTransform());
+    ASSERT_GE(markerTransform.GetChildrenCount(), 1u);
+    auto* markerObject = static_cast<VexraEngine::GameObject*>(Wrap(markerTransform.GetChild(0).GetGameObjectPtr()));
+    EXPECT_NE(markerObject->GetComponent<Game::SceneMarker>(), nullptr);
+    EXPECT_NE(markerTransform.GetChild(0).GetGameObjectPtr()->QueryComponent<Renderer>(), nullptr);
+    for (int i = 0; i < Game::EffectManager::kSlotCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObject* position = root(Game::EffectNames::kPositionEffectStem + std::to_string(i));
+        ASSERT_NE(position, nullptr);
+        const Transform& positionTransform = *static_cast<const Transform*>(position->GetTransform());
+        ASSERT_GT(positionTransform.GetChildrenCount(), 0u);
+        for (size_t c = 0; c < positionTransform.GetChildrenCount(); ++c)
+            EXPECT_TRUE(particlesOn(positionTransform.GetChild(c)));
+        GameObject* target = root(Game::EffectNames::kTargetEffectStem + std::to_string(i));
+        ASSERT_NE(target, nullptr);
+        const Transform& targetTransform = *static_cast<const Transform*>(target->GetTransform());
+        ASSERT_GT(targetTransform.GetChildrenCount(), 0u);
+        EXPECT_TRUE(particlesOn(targetTransform.GetChild(0)));
+    }
+    for (const char* path : {Game::EffectNames::kSpotEffectAPath, Game::EffectNames::kSpotEffectBPath})
+    {
+        GameObject* spot = root(path);
+        ASSERT_NE(spot, nullptr) << path;
+        EXPECT_TRUE(particlesOn(*static_cast<const Transform*>(spot->GetTransform())));
+    }
+    EXPECT_NE(root(std::string(Game::EffectNames::kPoolResourcePrefix) + "Aura"), nullptr);
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(tags, nullptr);
+    EXPECT_NE(tags->StringToTag(core::string(Game::SoundNames::kSoundTag)), -1);
 }

@@ -15,3 +15,5 @@ void RegisterUserProfileTestScripts(cv::Image* image);
 void RegisterFieldTestScripts(cv::Image* image);
 // Its message log of the popup tests (PopupManagerTests.cpp).
 void RegisterPopupTestScripts(cv::Image* image);
+// Its action-done probe of the scene layer's effect tests (GameSceneEffectTests.cpp).
+void RegisterSceneTestScripts(cv::Image* image);

@@ -26,6 +26,7 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -186,48 +187,33 @@ TEST_F(PopupManagerTest, OpeningClosesTheSameOrHigherLayersDimsUnderTwentyOneAnd
     EXPECT_EQ(m_Popups->GetOpenIdOnLayer(11), 0);
 }
 
-// Every activation plays the popup-open sound and every close the popup-close sound, each on the
-// pool's source named for it (reset to the effect volume), the click keeping the first four; a
-// place outside the pool plays nothing, and a popup closed twice sounds once.
-TEST_F(PopupManagerTest, ActivationsAndClosesPlayThePopupSoundsOnTheirOwnSources)
+// Every activation plays the popup-open cue and every close the popup-close cue, each on a free
+// channel of the sound manager at the effect volume; a popup closed twice sounds once.
+TEST_F(PopupManagerTest, ActivationsAndClosesPlayThePopupSounds)
 {
     GameObject* object = MakeGameObject("Sound");
     auto* sounds = AddScript<Game::SoundManager>(object);
-    sounds->effectVolume = 0.5f;
-    std::vector<VexraEngine::AudioSource*> sources;
-    for (int i = 0; i < 6; ++i)
-        sources.push_back(static_cast<VexraEngine::AudioSource*>(
-            Wrap(AddComponent(*object, AudioSource::GetClassTypeStatic()))));
+    sounds->SetEffectVolume(0.25f);
     m_Popups->soundManager = sounds;
-    auto volumes = [&] {
-        std::vector<float> out;
-        for (VexraEngine::AudioSource* source : sources)
-            out.push_back(source->get_volume());
-        return out;
-    };
     Register(4, 11);
     Register(5, 21);
-
+    LogCapture log;
     m_Popups->ActivatePopup(4, 0);
-    EXPECT_EQ(sounds->popupOpenCount, 1);
-    EXPECT_EQ(volumes(), (std::vector<float>{1, 1, 1, 1, 0.5f, 1}));
     m_Popups->ActivatePopup(5, 0);
     m_Popups->ActivatePopup(5, 0);
-    EXPECT_EQ(sounds->popupOpenCount, 3) << "again for a popup already open";
-    EXPECT_EQ(sounds->popupCloseCount, 0);
     EXPECT_TRUE(m_Popups->ClosePopup(5, false));
     EXPECT_FALSE(m_Popups->ClosePopup(5, false));
-    EXPECT_EQ(sounds->popupCloseCount, 1);
-    EXPECT_EQ(volumes(), (std::vector<float>{1, 1, 1, 1, 0.5f, 0.5f}));
-    EXPECT_TRUE(sounds->PlayClickSound());
-    EXPECT_EQ(volumes(), (std::vector<float>{0.5f, 1, 1, 1, 0.5f, 0.5f})) << "the click on the first free of four";
-
-    sounds->popupOpenSource = 6;
-    sounds->popupCloseSource = -1;
-    EXPECT_FALSE(sounds->PlayPopupOpenSound());
-    EXPECT_FALSE(sounds->PlayPopupCloseSound());
+    auto count = [&](const char* prefix) {
+        size_t n = 0;
+        for (const CapturedMessage& message : log.Messages())
+            n += message.message.rfind(prefix, 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(count("SoundManager: popup open on channel "), 3u) << "again for a popup already open";
+    EXPECT_EQ(count("SoundManager: popup close on channel "), 1u);
+    EXPECT_FLOAT_EQ((*sounds->Channels())[0]->get_volume(), 0.25f);
     m_Popups->ClosePopup(4, false);
-    EXPECT_EQ(sounds->popupCloseCount, 1);
+    EXPECT_EQ(count("SoundManager: popup close on channel "), 2u);
     ExpectShownExactly({});
 }
 

@@ -1,16 +1,16 @@
 #pragma once
-// The field scan's and the stage's scene objects in their least form, until the scene objects are built: the cell
-// tag (SceneBehaviour08), a behaviour holding one grid cell that the scene manager's field scan
-// puts on the objects it finds over the cells, and the scene object registry (SceneObjectRegistry)
-// the scan hands the field's base object and its registered objects to. The registry keeps what it
-// was given, in order; the scene manager reserves the cell of each registered object itself.
+// The scene objects of the field scan and the stage in their least form, until the stage's scene
+// objects are built: the scene object registry (SceneObjectRegistry) the scene manager's field scan
+// hands the field's base objects and its registered objects to, and the stage field behaviour
+// (SceneBehaviour07) the play controller finds by its first stage tag. The scan tags the cells with
+// the grid-cell component of GridCellTile.h. The registry keeps what it was given, in order; the
+// scene manager reserves the cell of each registered object itself.
 //
 //     auto* registry = cv::New<Game::SceneObjectRegistry>();
 //     manager->ScanField(registry);
 //     for (int32_t i = 0; i < registry->objects->get_Count(); ++i) ... registry->cells->get_Item(i)
 //
-// RegisterFieldCellClasses registers both (the flow's class registration calls it). Main thread
-// only.
+// Both are registered in the folder's one list (RegisterSceneClasses). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -19,22 +19,8 @@
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"
 
-namespace cv
-{
-class Image;
-}
-
 namespace Game
 {
-class SceneBehaviour08 final : public VexraEngine::MonoBehaviour
-{
-public:
-    GridPoint cell;
-    void SetCell(GridPoint value) { cell = value; }
-    GridPoint GetCell() const { return cell; }
-    CV_CLASS(SceneBehaviour08, VexraEngine::MonoBehaviour, CV_SERIALIZED(cell));
-};
-
 class SceneObjectRegistry final : public System::Object
 {
 public:
@@ -76,6 +62,4 @@ public:
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings));
 };
-
-void RegisterFieldCellClasses(cv::Image* image);
 }  // namespace Game

@@ -1,4 +1,4 @@
-#include "Game/Scene/Field/FieldCells.h"
+#include "Game/Scene/StageField.h"
 
 #include "Kits/Corvic/Runtime.h"
 
@@ -17,12 +17,5 @@ void SceneObjectRegistry::RegisterObject(VexraEngine::Transform* object, GridPoi
 {
     objects->Add(object);
     cells->Add(cell);
-}
-
-void RegisterFieldCellClasses(cv::Image* image)
-{
-    cv::RegisterClass<SceneBehaviour08>(image);
-    cv::RegisterClass<SceneObjectRegistry>(image);
-    cv::RegisterClass<SceneBehaviour07>(image);
 }
 }  // namespace Game

@@ -1,0 +1,17 @@
+#pragma once
+// The content names of the effects folder: the effect manager's prefab stems and paths (position
+// effect i is kPositionEffectStem + i), its object's name and the two messages it sends to an
+// object whose action is done, the resource pool's folder and object name. Samples/Game's
+// resources use the same texts.
+namespace Game::EffectNames
+{
+inline constexpr const char kPositionEffectStem[] = "Effects/PositionEffect";
+inline constexpr const char kTargetEffectStem[] = "Effects/TargetEffect";
+inline constexpr const char kSpotEffectAPath[] = "Effects/SpotEffectA";
+inline constexpr const char kSpotEffectBPath[] = "Effects/SpotEffectB";
+inline constexpr const char kManagerObjectName[] = "EffectManager";
+inline constexpr const char kFieldActionDoneMessage[] = "OnFieldActionDone";
+inline constexpr const char kPlayActionDoneMessage[] = "OnPlayActionDone";
+inline constexpr const char kPoolResourcePrefix[] = "Effects/Pool/";
+inline constexpr const char kPoolObjectName[] = "ResourceObjectPool";
+}  // namespace Game::EffectNames

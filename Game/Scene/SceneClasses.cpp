@@ -1,0 +1,41 @@
+#include "Game/Scene/SceneClasses.h"
+
+#include "Game/Scene/Audio/SoundManager.h"
+#include "Game/Scene/Effects/DebugConsoleWrapper.h"
+#include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
+#include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/ResourceObjectPool.h"
+#include "Game/Scene/Effects/TransformPathHelper.h"
+#include "Game/Scene/Fragments.h"
+#include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/StageField.h"
+#include "Game/Scene/TextAssetByteReader.h"
+#include "Game/Server/ObjectMover.h"
+
+namespace Game
+{
+void RegisterSceneClasses(cv::Image* image)
+{
+    cv::RegisterClass<IntTag>(image);
+    cv::RegisterClass<IntTagAlt>(image);
+    cv::RegisterClass<ObjectTag>(image);
+    cv::RegisterClass<SceneBehaviour08>(image);
+    cv::RegisterClass<SceneObjectRegistry>(image);
+    cv::RegisterClass<SceneBehaviour07>(image);
+    cv::RegisterClass<SceneMarker>(image);
+    cv::RegisterClass<SceneObjectHandle>(image);
+    cv::RegisterClass<TextAssetByteReader>(image);
+    RegisterFragmentClasses(image);
+    cv::RegisterClass<SoundManager>(image);
+    cv::RegisterClass<EffectManager>(image);
+    cv::RegisterClass<ObjectMover>(image);
+    cv::RegisterClass<ResourceObjectPool>(image);
+    cv::RegisterClass<TransformPathHelper>(image);
+    cv::RegisterClass<DeferredChildActivator>(image);
+    cv::RegisterClass<SlideToTarget>(image);
+    cv::RegisterClass<DebugConsoleWrapper>(image);
+    cv::RegisterClass<DelayedRoutineBehaviour>(image);
+}
+}  // namespace Game
