@@ -6,6 +6,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/StageField.h"
 
@@ -72,8 +73,42 @@ int32_t PlayController::PlayMode()
     return profile->GetModeCode();
 }
 
+namespace
+{
+// The effect manager's play-mode entries: the acting unit, the focus the effects aim at. Read at
+// call time, so a controller destroyed with its scene answers null.
+VexraEngine::GameObject* PlayStageActor()
+{
+    PlayController* controller = PlayController::FindTagged();
+    BattleUnit* unit = controller != nullptr ? controller->GetActingUnit() : nullptr;
+    return unit != nullptr && PlayController::IsLive(unit->transform) ? unit->transform->get_gameObject() : nullptr;
+}
+
+VexraEngine::Transform* PlayFocus()
+{
+    PlayController* controller = PlayController::FindTagged();
+    return controller != nullptr ? controller->GetFocusTransform() : nullptr;
+}
+
+VexraEngine::Transform* PlayStageFocus(bool fieldMode) { return fieldMode ? nullptr : PlayFocus(); }
+
+// The play stage takes over the effects: play mode, and the link's play entries (the field's
+// entries, set by the field screen, stay as they are).
+void TakeOverEffects()
+{
+    EffectLink link = EffectManager::Link();
+    link.stageActor = &PlayStageActor;
+    link.playFocus = &PlayFocus;
+    link.stageFocus = &PlayStageFocus;
+    EffectManager::SetLink(link);
+    if (EffectManager* effects = EffectManager::GetInstance())
+        effects->SetFieldMode(false);
+}
+}  // namespace
+
 void PlayController::Start()
 {
+    TakeOverEffects();
     OnSceneManager([](GameSceneManager* manager) { manager->ShowBlackScreen(); });
     mainCamera = VexraEngine::Camera::get_main();
     rigTransform = get_transform();

@@ -10,6 +10,7 @@
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerSession.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -143,8 +144,8 @@ protected:
                 }
             }
         GameSceneManager::GetInstance()->ScanField(nullptr);
-        GameObject* rig = MakeGameObject("CameraRig");
-        m_Controller = AddScript<PlayController>(rig);
+        m_Rig = MakeGameObject("CameraRig");
+        m_Controller = AddScript<PlayController>(m_Rig);
         if (withStageObjects)
         {
             GameObject* field = MakeGameObject("StageField");
@@ -198,6 +199,7 @@ protected:
     BattleUnit* Unit(int i) { return Game::BattleUnitList::get_Instance()->GetAt(i); }
 
     TestTimeAndInputManagers m_Time;
+    GameObject* m_Rig = nullptr;
     PlayController* m_Controller = nullptr;
     Game::SceneBehaviour07* m_Field = nullptr;
     GameObject* m_Goal = nullptr;
@@ -459,5 +461,24 @@ TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
     EXPECT_TRUE(m_Controller->lanternLit);
     EXPECT_FLOAT_EQ(m_Field->lightRadius, 0.7f);
     EXPECT_FALSE(m_Controller->spotLightOn) << "locked";
+}
+
+// The controller takes the effects over when it starts: play mode, its acting unit as the stage's
+// actor and its focus as the stage's focus, read at call time.
+TEST_F(PlayControllerStageTest, StartTakesTheEffectsOverInPlayMode)
+{
+    Game::EffectManager* effects = Game::EffectManager::GetInstance();
+    ASSERT_NE(effects, nullptr);
+    effects->SetFieldMode(true);
+    BuildStage();
+    Tag(m_Rig, PlayController::kTag);
+    EXPECT_FALSE(effects->fieldMode);
+    EXPECT_EQ(effects->GetStageActor(), nullptr) << "no acting unit yet";
+    m_Controller->actingUnit = Unit(1);
+    EXPECT_EQ(Native(effects->GetStageActor()), Native(Unit(1)->transform->get_gameObject()));
+    EXPECT_EQ(Native(effects->GetStageFocus()), Native(m_Controller->get_transform()));
+    effects->SetFieldMode(true);
+    EXPECT_EQ(effects->GetStageFocus(), nullptr) << "the field's focus is the field screen's";
+    Game::EffectManager::SetLink({});
 }
 }  // namespace
