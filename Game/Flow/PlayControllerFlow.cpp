@@ -40,9 +40,7 @@ void PlayController::BeginStage()
     const int32_t mode = PlayMode();
     if (mode == 1 || mode == 4)
         UpdateMinimap();
-    // The options read the profile's level record: only with a loaded profile.
-    if (UserProfile::get_Instance()->loaded)
-        UserOptions::get_Instance()->Init(this, targetSearch);
+    UserOptions::get_Instance()->Init(this, targetSearch);
     arrivalCallback = nullptr;
     // Input stays locked until the intro hands control over.
     SetInputLocked(true);

@@ -136,9 +136,7 @@ void PlayController::Start()
             ++missingObjects;
             GameLog::Error(cv::Str(CV_LIT(u"Play controller: the stage scene lacks ")) + cv::Str(cv::NewString(role.role, static_cast<int32_t>(std::char_traits<char16_t>::length(role.role)))));
         }
-    // The options read the profile's level record: only with a loaded profile.
-    if (UserProfile::get_Instance()->loaded)
-        UserOptions::get_Instance()->Init(this, targetSearch);
+    UserOptions::get_Instance()->Init(this, targetSearch);
 }
 
 void PlayController::Update()

@@ -223,6 +223,16 @@ TEST_F(PlayControllerStageTest, StartNamesEveryMissingStageObjectOnceAndPlayWait
     EXPECT_EQ(Rec().reads, 0);
 }
 
+// A stage started before any profile exists (no level record) registers the options all the same.
+TEST_F(PlayControllerStageTest, StartWithoutAProfileRegistersTheOptions)
+{
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->loaded = false;
+    profile->levelInfo = nullptr;
+    BuildStage();
+    EXPECT_EQ(Game::UserOptions::get_Instance()->playController, static_cast<Game::IPlayController*>(m_Controller));
+}
+
 TEST_F(PlayControllerStageTest, PressHoldAndReleasePickATileAndStartTheWalk)
 {
     BuildStage();
