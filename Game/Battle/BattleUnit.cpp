@@ -197,4 +197,23 @@ void BattleUnit::Refresh()
     if (model != nullptr)
         model->RefreshEffects();
 }
+VexraEngine::Transform* BattleUnit::GetModel()
+{
+    if (cv::Ref<VexraEngine::Transform>(transform) == nullptr || transform->get_childCount() == 0)
+        return nullptr;
+    return transform->GetChild(0);
+}
+
+void BattleUnit::MoveTowards(Vector3f point, float rate)
+{
+    VexraEngine::Transform* model = GetModel();
+    if (model == nullptr)
+        return;
+    Vector3f direction = point - model->get_position();
+    direction.y = 0.0f;
+    if (direction.x == 0.0f && direction.z == 0.0f)
+        return;
+    const Quaternionf goal = VexraEngine::Quaternion::LookRotation(direction, Vector3f(0, 1, 0));
+    model->set_rotation(VexraEngine::Quaternion::Slerp(model->get_rotation(), goal, VexraEngine::Time::get_deltaTime() * rate));
+}
 }  // namespace Game

@@ -27,6 +27,8 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
 {
@@ -132,8 +134,32 @@ public:
     void ApplyEffect(System::Object* record);
     System::Object* get_BodyRenderer() { return bodyRenderer; }
 
+    // The unit on the field as the play controller moves it (least forms until the battle units'
+    // views are built): its transform (its model is the transform's first child), its walking
+    // flag, whether it follows the one before it, the world point it walks to and its speed,
+    // whether it rides its mount (the mount object under its transform), and its walk animation
+    // switch (what the play controller last asked of it).
+    VexraEngine::Transform* transform = nullptr;
+    bool walking = false;
+    bool follows = true;
+    Vector3f moveTarget = Vector3f::zero;
+    float speedValue = 3.0f;
+    bool mounted = false;
+    VexraEngine::GameObject* mount = nullptr;
+    bool walkAnimation = false;
+    float walkBlend = 0.0f;
+    GridCell GetCell() const { return cell; }
+    void SetCell(GridCell value) { cell = value; }
+    bool get_Flag2() const { return walking; }
+    void set_Flag2(bool value) { walking = value; }
+    // The model (first child of the transform); null without a transform or a child.
+    VexraEngine::Transform* GetModel();
+    // Turns the model towards the point about the vertical axis, by deltaTime x rate of the way.
+    void MoveTowards(Vector3f point, float rate);
+
     CV_CLASS(BattleUnit, System::Object,
-             CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
+             CV_NONSERIALIZED(transform, walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
+                              key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
                               fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
                               refreshCount, kind4Handlers, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied));

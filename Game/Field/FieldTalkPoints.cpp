@@ -32,19 +32,20 @@ Quaternionf LerpRotation(const Quaternionf& from, const Quaternionf& to, float t
     return NormalizeSafe(from * (1.0f - t) + end * t);
 }
 
-// The cell of the walk grid under the point, with the scene manager's own fallback search.
+// The field cell under the point (the cell tag of the tile a ray straight down hits) and the
+// tile the field holds there, else the object the ray hit.
 struct ApproachSpot
 {
-    int32_t cell;
+    GridPoint cell;
     VexraEngine::GameObject* object;
 };
 ApproachSpot FindApproachSpot(GameSceneManager* scene, int32_t layerMask, Vector3f point)
 {
-    const int32_t cell = scene->GetWalkCellAt(layerMask, point);
-    VexraEngine::GameObject* object = scene->GetObjectByIndex(cell);
-    if (cv::Ref<VexraEngine::GameObject>(object) == nullptr)
-        object = scene->GetObjectAt(layerMask, point);
-    return {cell, object};
+    const GridPoint cell = GameSceneManager::RaycastDownCell(layerMask, point);
+    VexraEngine::Transform* tile = scene->GetObjectByIndex(cell);
+    if (cv::Ref<VexraEngine::Transform>(tile) == nullptr)
+        tile = GameSceneManager::RaycastDown(layerMask, point);
+    return {cell, cv::Ref<VexraEngine::Transform>(tile) != nullptr ? tile->get_gameObject() : nullptr};
 }
 }  // namespace
 
@@ -110,22 +111,21 @@ void NpcTalkPoint::Setup(UiCallback* talkAction, cv::Str keyPrefix, VexraEngine:
     ReserveSurroundings(spot.cell, layerMask);
 }
 
-void NpcTalkPoint::ReserveSurroundings(int32_t approachCell, int32_t layerMask)
+void NpcTalkPoint::ReserveSurroundings(GridPoint approachCell, int32_t layerMask)
 {
     // The world's axes, not the character's: the reserved square does not turn with it.
     const Vector3f p = ownTransform->get_position();
     const Vector3f f(0, 0, 1), r(1, 0, 0);
     const Vector3f points[] = {p,     p + f,     p - f,     p + r,     p - r,     p + f * 2, p - f * 2,
                                p + r * 2, p - r * 2, p + r + f, p + r - f, p - r + f, p - r - f};
-    static constexpr float kRayStart = 20.0f, kRayLength = 40.0f;
     GameSceneManager* scene = GameSceneManager::GetInstance();
     for (const Vector3f& point : points)
     {
-        if (!scene->RaycastGround(point + Vector3f(0, kRayStart, 0), kRayLength))
+        if (GameSceneManager::RaycastDown(layerMask, point) == nullptr)
             continue;
-        const int32_t cell = scene->GetWalkCellAt(layerMask, point);
-        if (cell != approachCell)
-            scene->RemoveObjectAt(cell);
+        const GridPoint cell = GameSceneManager::RaycastDownCell(layerMask, point);
+        if (!(cell == approachCell))
+            scene->RemoveObject(cell);
     }
 }
 

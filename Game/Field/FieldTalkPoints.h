@@ -65,7 +65,7 @@ public:
 
 private:
     // Removes the walk-grid objects around the character but the approach cell's.
-    void ReserveSurroundings(int32_t approachCell, int32_t layerMask);
+    void ReserveSurroundings(GridPoint approachCell, int32_t layerMask);
 };
 
 class FieldNpcRegistrar final : public VexraEngine::MonoBehaviour

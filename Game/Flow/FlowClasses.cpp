@@ -34,6 +34,7 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterSceneFlowRoutines(image);
     RegisterSceneEffectRoutines(image);
     cv::RegisterClass<GameSceneManager>(image);
+    cv::RegisterClass<FieldEventRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;

@@ -114,39 +114,15 @@ VexraEngine::GameObject* GameSceneManager::Find(cv::Str path)
 }
 namespace
 {
-struct SpatialHooks
-{
-    GameSceneManager::DownRaycaster caster = nullptr;
-    GameSceneManager::PathFinder finder = nullptr;
-    GameSceneManager::GuideFinder guides = nullptr;
-};
 // Function pointers only: plain static storage.
-SpatialHooks& Hooks()
-{
-    static SpatialHooks hooks;
-    return hooks;
-}
+GameSceneManager::GuideFinder guideFinder = nullptr;
 }  // namespace
 
-void GameSceneManager::SetDownRaycaster(DownRaycaster caster) { Hooks().caster = caster; }
-void GameSceneManager::SetPathFinder(PathFinder finder) { Hooks().finder = finder; }
-void GameSceneManager::SetGuideFinder(GuideFinder finder) { Hooks().guides = finder; }
-
-System::Object* GameSceneManager::RaycastDown(int32_t mask, Vector3f point)
-{
-    if (Hooks().caster == nullptr)
-        return nullptr;
-    return Hooks().caster(mask, Vector3f(point.x, point.y + kRaycastHeight, point.z), kRaycastLength);
-}
-
-int32_t GameSceneManager::FindPath(cv::List<GridCell>* buffer, GridCell from, GridCell to, int32_t limit)
-{
-    return Hooks().finder != nullptr ? Hooks().finder(buffer, from, to, limit) : 0;
-}
+void GameSceneManager::SetGuideFinder(GuideFinder finder) { guideFinder = finder; }
 
 IGuideMarker* GameSceneManager::FindGuideMarker(cv::Str name)
 {
-    return Hooks().guides != nullptr ? Hooks().guides(name) : nullptr;
+    return guideFinder != nullptr ? guideFinder(name) : nullptr;
 }
 
 void GameSceneManager::RefreshLanguageName()
@@ -154,66 +130,4 @@ void GameSceneManager::RefreshLanguageName()
     languageName = LanguageTextStore::get_Instance()->get_Language() + cv::Str(cv::NewString(kLanguageNameSuffix, 5));
 }
 
-namespace
-{
-// The grid coordinate of a world coordinate: the nearest whole unit, -1 off the grid (NaN too).
-int32_t GridCoordinate(float value)
-{
-    const float rounded = std::floor(value + 0.5f);
-    if (!(rounded >= 0.0f && rounded < static_cast<float>(GameSceneManager::kGridSize)))
-        return -1;
-    return static_cast<int32_t>(rounded);
-}
-bool ValidCell(int32_t cell)
-{
-    return cell >= 0 && cell / 100 < GameSceneManager::kGridSize && cell % 100 < GameSceneManager::kGridSize;
-}
-}  // namespace
-
-int32_t GameSceneManager::GetWalkCellAt(int32_t layerMask, Vector3f point) const
-{
-    const int32_t row = GridCoordinate(point.z), column = GridCoordinate(point.x);
-    if (layerMask == 0 || row < 0 || column < 0)
-        return kNoCell;
-    const int32_t cell = PackCell(row, column);
-    return walkGrid != nullptr && walkGrid->ContainsKey(cell) ? cell : kNoCell;
-}
-
-VexraEngine::GameObject* GameSceneManager::GetObjectByIndex(int32_t cell) const
-{
-    VexraEngine::GameObject* object = nullptr;
-    if (walkGrid != nullptr && ValidCell(cell))
-        walkGrid->TryGetValue(cell, object);
-    return object;
-}
-
-VexraEngine::GameObject* GameSceneManager::GetObjectAt(int32_t layerMask, Vector3f point) const
-{
-    return GetObjectByIndex(GetWalkCellAt(layerMask, point));
-}
-
-VexraEngine::GameObject* GameSceneManager::RemoveObjectAt(int32_t cell)
-{
-    VexraEngine::GameObject* previous = GetObjectByIndex(cell);
-    if (walkGrid != nullptr && walkGrid->ContainsKey(cell))
-        walkGrid->set_Item(cell, nullptr);
-    return previous;
-}
-
-void GameSceneManager::SetObjectAt(int32_t cell, VexraEngine::GameObject* object)
-{
-    if (!ValidCell(cell))
-        return;
-    if (walkGrid == nullptr)
-        walkGrid = cv::New<cv::Dictionary<int32_t, VexraEngine::GameObject*>>();
-    walkGrid->set_Item(cell, object);
-}
-
-bool GameSceneManager::RaycastGround(Vector3f origin, float distance) const
-{
-    // The ground of the grid lies at height 0.
-    if (!(origin.y >= 0.0f && origin.y <= distance))
-        return false;
-    return GetWalkCellAt(1, origin) != kNoCell;
-}
 }  // namespace Game

@@ -27,6 +27,7 @@
 namespace Game
 {
 class IGuideMarker;
+class SceneObjectRegistry;
 class FragmentController;
 
 // What the manager asks of the screens above it (the popups and the field's guide), set by their
@@ -297,21 +298,10 @@ public:
     // The scene object at the path (a name, or names joined by '/'); null when there is none.
     static VexraEngine::GameObject* Find(cv::Str path);
 
-    // The field's spatial queries, answered by the physics and grid services the scene installs
-    // (tests install recording ones). RaycastDown casts a ray from kRaycastHeight above the point
-    // straight down, kRaycastLength long, against the layers of the mask: the object hit, or null
-    // (also while no caster is installed). FindPath fills the buffer with a path between the cells
-    // of at most `limit` steps: its length, 0 for none (also while no finder is installed).
-    static constexpr float kRaycastHeight = 20.0f;
-    static constexpr float kRaycastLength = 40.0f;
-    using DownRaycaster = System::Object* (*)(int32_t mask, Vector3f origin, float length);
-    using PathFinder = int32_t (*)(cv::List<GridCell>* buffer, GridCell from, GridCell to, int32_t limit);
+    // The guide marker of the scene is found through the hook its guide registers (tests install
+    // recording ones): null while none is installed.
     using GuideFinder = IGuideMarker* (*)(cv::Str name);
-    static void SetDownRaycaster(DownRaycaster caster);
-    static void SetPathFinder(PathFinder finder);
     static void SetGuideFinder(GuideFinder finder);
-    static System::Object* RaycastDown(int32_t mask, Vector3f point);
-    static int32_t FindPath(cv::List<GridCell>* buffer, GridCell from, GridCell to, int32_t limit);
     // The guide marker of that name in the scene; null when there is none.
     static IGuideMarker* FindGuideMarker(cv::Str name);
 
@@ -343,28 +333,148 @@ public:
     VexraEngine::Renderer* overlayRenderer = nullptr;
     void SetOverlay(cv::Str name, float fraction);
 
-    // The field's walk grid: 60 by 60 cells of one unit, cell (row, column) covering the ground
-    // around (x = column, z = row), each holding the scene object standing there or none. A cell
-    // index packs the two as row * 100 + column. Until the flow builds the grid from its scene the
-    // field's set-up fills it with SetObjectAt, and the ground under a point is the grid itself.
-    static constexpr int32_t kGridSize = 60;
-    static constexpr int32_t kNoCell = -1;
-    cv::Dictionary<int32_t, VexraEngine::GameObject*>* walkGrid = nullptr;
-    static int32_t PackCell(int32_t row, int32_t column) { return row * 100 + column; }
-    // The cell whose ground lies under the point (layer mask: the layers that count as ground),
-    // kNoCell off the grid.
-    int32_t GetWalkCellAt(int32_t layerMask, Vector3f point) const;
-    // The grid's object at the cell; null off the grid (a coordinate above 59) or for an empty cell.
-    VexraEngine::GameObject* GetObjectByIndex(int32_t cell) const;
-    // The object found under the point the same way, or null.
-    VexraEngine::GameObject* GetObjectAt(int32_t layerMask, Vector3f point) const;
-    // Clears the cell (so nothing walks there) and gives its previous object.
-    VexraEngine::GameObject* RemoveObjectAt(int32_t cell);
-    // Puts an object (or none: a cell that is ground but empty) at the cell; off the grid nothing.
-    void SetObjectAt(int32_t cell, VexraEngine::GameObject* object);
-    // A ray straight down from the origin, at most the distance long: true when it reaches a cell
-    // of the grid (the field's ground).
-    bool RaycastGround(Vector3f origin, float distance) const;
+    // --- The play field: 60 x 60 cells, its chunks, lists and path search (GameSceneField.cpp) ---
+    // Cell (x, y) lies under the world point (x - 30, z = y - 30), one unit a cell, so the field
+    // covers world x and z from -30 to 29; a world point maps to ((int)(x + 30.5), (int)(z + 30.5))
+    // (CellOfWorld). The arrays are indexed x * 60 + y (CellIndex). The field is read from the
+    // scene once by ScanField, which casts a ray straight down over every cell (two passes):
+    //   first pass (kScanGroundMask), by the layer of the object hit:
+    //     kFeatureLayer: the object gets a cell tag for the cell; kind 2.
+    //     kBaseLayer:    fieldBase := it; the first cell that hits it tags it and announces it to
+    //                    the registry; the cell's object := it; kind 9.
+    //     kGroundLayer:  the cell's object := it; kind 1; a cell tag; the cell joins freeCells.
+    //     other:         kind 0.
+    //   second pass (kScanObjectMask): kHoleLayer clears the cell's object, takes the cell out of
+    //     freeCells and renames the object kChunkSeparator; kEntryLayer hands the object and the
+    //     cell to the registry and reserves the cell.
+    // A cell tag is added once per object and cell: a second scan of the same scene reuses it.
+    // Lists may hold duplicates; a removal takes the first equal entry. Random picks come from
+    // VexraEngine::Random::Range; a pick from an empty list raises ArgumentOutOfRangeException.
+    // Coordinates outside 0..59 raise IndexOutOfRangeException in PlaceObject, RemoveObject,
+    // MarkCellBlocked, ShowChunk and ShowChunksAround; the lookups answer null instead.
+    //
+    //     manager->ScanField(registry);
+    //     manager->SetChunkObject(r, c, scenery);            // for each of the 4 x 4 chunks
+    //     manager->CollectCandidateCells();
+    //     manager->CopyCandidatesToSpare();
+    //     GridPoint p = manager->TakeRandomSpareCell(); manager->RemoveSpareNeighbours(p);
+    //     manager->ShowChunksAround(leaderCell);              // as the party walks
+    static constexpr int32_t kFieldSize = 60;
+    static constexpr int32_t kFieldCells = kFieldSize * kFieldSize;
+    static constexpr int32_t kChunkCells = 15;
+    static constexpr int32_t kChunkCount = 4;
+    static constexpr float kFieldOffset = 30.0f;
+    // The layers of the field's objects (Samples/Game/build-settings.txt names them).
+    static constexpr int32_t kGroundLayer = 13, kHoleLayer = 14, kBaseLayer = 15, kEntryLayer = 16, kFeatureLayer = 17;
+    static constexpr int32_t kScanGroundMask = (1 << kGroundLayer) | (1 << kBaseLayer) | (1 << kFeatureLayer);
+    static constexpr int32_t kScanObjectMask = (1 << kHoleLayer) | (1 << kEntryLayer);
+    static constexpr float kScanHeight = 40.0f, kScanLength = 80.0f;
+    // The kinds of cellKinds.
+    static constexpr int32_t kCellNothing = 0, kCellGround = 1, kCellFeature = 2, kCellBlocked = 5, kCellBase = 9;
+    // The name a hole's object takes, and the separator of the chunk objects' names ("2_3").
+    static constexpr char16_t kChunkSeparator[] = u"_";
+    static constexpr int32_t CellIndex(int32_t x, int32_t y) { return x * kFieldSize + y; }
+    static constexpr bool InField(int32_t x, int32_t y)
+    {
+        return x >= 0 && x < kFieldSize && y >= 0 && y < kFieldSize;
+    }
+    static GridPoint CellOfWorld(Vector3f position)
+    {
+        return GridPoint{static_cast<int32_t>(position.x + 30.5f), static_cast<int32_t>(position.z + 30.5f)};
+    }
+    static Vector3f WorldOfCell(GridPoint p)
+    {
+        return Vector3f(static_cast<float>(p.x) - kFieldOffset, 0.0f, static_cast<float>(p.y) - kFieldOffset);
+    }
+
+    // The arrays of scene objects hold them as objects (the class list of a program without the
+    // engine's classes has no array class of theirs): chunkObjects and chunkOverlays game
+    // objects [row * 4 + col], cellObjects transforms [CellIndex].
+    cv::Array<System::Object*>* chunkObjects = nullptr;
+    cv::Array<System::Object*>* chunkOverlays = nullptr;
+    cv::Array<System::Object*>* cellObjects = nullptr;
+    cv::Array<int32_t>* cellKinds = nullptr;                       // [CellIndex]
+    cv::List<GridPoint>* freeCells = nullptr;
+    cv::List<GridPoint>* reservedCells = nullptr;
+    cv::List<GridPoint>* candidateCells = nullptr;
+    cv::List<GridPoint>* spareCells = nullptr;
+    VexraEngine::Transform* fieldBase = nullptr;
+    bool fieldLocked = false;
+    // The object each cell's scan tagged (a later scan that hits it again adds nothing).
+    cv::Array<System::Object*>* taggedObjects = nullptr;
+
+    void ScanField(SceneObjectRegistry* registry);
+    void SetChunkObject(int32_t row, int32_t col, VexraEngine::GameObject* object);
+    void SetChunkOverlay(int32_t row, int32_t col, VexraEngine::GameObject* object);
+    // Deactivates every chunk object, then activates the point's chunk and its neighbours inside
+    // the 4 x 4 chunks (up to nine).
+    void ShowChunksAround(GridPoint p);
+    void ShowChunk(int32_t row, int32_t col);
+    void ShowAllChunks();
+
+    VexraEngine::Transform* GetObjectByIndex(GridPoint p);
+    VexraEngine::Transform* GetObjectAt(int32_t row, int32_t col);
+    // Puts the object on the cell and appends the cell to freeCells.
+    void PlaceObject(GridPoint p, VexraEngine::Transform* object);
+    // Clears the cell, takes it out of freeCells and gives its previous object.
+    VexraEngine::Transform* RemoveObject(GridPoint p);
+    // The object's world x and z with y the top of its collider's bounds; for an empty cell the
+    // point (x, 0, y) of the indexes themselves. An object without a collider raises
+    // NullReferenceException.
+    Vector3f GetCellTopPosition(GridPoint p);
+    Vector3f GetTopPositionAt(int32_t row, int32_t col);
+    // False when a or b is empty, or when some column or row of the rectangle between them is
+    // empty throughout.
+    bool AreaHasNoEmptyLine(GridPoint a, GridPoint b);
+    void MarkCellBlocked(GridPoint p);
+    cv::Array<int32_t>* GetCellKinds();
+    // A ray from 20 above the point straight down, 40 long, against the mask: the transform hit or
+    // null. RaycastDownCell gives the hit object's cell tag, (0, 0) without one.
+    static VexraEngine::Transform* RaycastDown(int32_t mask, Vector3f point);
+    static GridPoint RaycastDownCell(int32_t mask, Vector3f point);
+    static GridPoint GetCellTag(VexraEngine::Transform* transform);
+    VexraEngine::Transform* GetFieldBase() const { return fieldBase; }
+    void SetFieldLocked(bool value) { fieldLocked = value; }
+
+    void AddFreeCell(GridPoint p);
+    bool RemoveFreeCell(GridPoint p);
+    bool IsCellFree(GridPoint p);
+    GridPoint TakeRandomFreeCell();
+    void ReserveCell(GridPoint p);
+    void ReleaseCell(GridPoint p);
+    bool IsCellReserved(GridPoint p);
+    // candidateCells := the free cells whose four diagonal neighbours are free too, in order.
+    void CollectCandidateCells();
+    GridPoint TakeRandomCandidateCell();
+    void RemoveCandidateCell(GridPoint p);
+    void CopyCandidatesToSpare();
+    int32_t GetSpareCellCount();
+    GridPoint TakeRandomSpareCell();
+    void RemoveSpareNeighbours(GridPoint p);
+
+    // The path search: best-first over the cells that hold an object, the Chebyshev distance as
+    // the estimate, at most maxIterations expansions. Orthogonal neighbours in the order +x, -x,
+    // +y, -y, then with diagonal +x+y, -x+y, +x-y, -x-y (every step of a node with a diagonal
+    // neighbour costs 1.414); excluded points and, unless allowReserved, reserved cells are left
+    // out; of equal scores the first found wins. The search succeeds at the first chosen node
+    // whose distance to the goal equals stopDistance. The route is written backwards into path:
+    // path[0] is the end cell, the last entry the start; with smooth a grandparent that differs
+    // in both coordinates replaces the parent. Answers 0 when start is goal, the number of points
+    // written on success, and on failure -1 for stopDistance 1, else 0 (path untouched). The
+    // array belongs to the caller; the route is cut to it (at most its length - 1 points), and an
+    // array too short for two points (or none) is replaced by one that holds the whole route.
+    struct PathNode
+    {
+        GridPoint point;
+        GridPoint parent;
+        float cost;
+    };
+    int32_t FindPath(cv::Array<GridPoint>*& path, GridPoint start, GridPoint goal, bool diagonal, bool smooth,
+                     cv::List<GridPoint>* excluded, int32_t maxIterations, bool allowReserved, int32_t stopDistance);
+    // The first of the nodes whose point is node's parent; the first node when there is none.
+    static const PathNode& NextPathStep(const PathNode& node, const PathNode* closed, int32_t count);
+    static bool ContainsPathPoint(const PathNode* nodes, int32_t count, GridPoint point);
+
     // The game flow starts (after the account check); the server error box was closed (counted;
     // nothing without an instance).
     static void StartGameFlow();
@@ -484,7 +594,8 @@ public:
     CV_CLASS(GameSceneManager, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
                               titleReturns, lastTitleWipe, errorBoxesClosed, languageName, languageTable, overlayName, overlayFraction,
-                              overlayVisible, walkGrid, colorType5, colorType4, colorType3, colorType2,
+                              overlayVisible, chunkObjects, chunkOverlays, cellObjects, cellKinds, freeCells,
+                              reservedCells, candidateCells, spareCells, fieldBase, fieldLocked, taggedObjects, colorType5, colorType4, colorType3, colorType2,
                               colorOther, setupMarked, optionValue, musicObject, counterValue, screenWidth,
                               screenHeight, screenResolution, startupCheckSeconds, startupCheckDone,
                               isCommunicating, isProcessing, busyIndicator, currentSceneName, isTransitioning,

@@ -23,8 +23,12 @@ bool IsSpecial(SkillRecord* skill) { return skill != nullptr && skill->kindKey =
 
 PlayController::PlayController()
     : startedActions(cv::New<cv::List<SkillAction*>>()), waitingActions(cv::New<cv::List<SkillAction*>>()),
-      actionStarts(cv::New<cv::List<SkillAction*>>()), cameraTargets(cv::New<cv::List<System::Object*>>())
+      actionStarts(cv::New<cv::List<SkillAction*>>()), cameraTargets(cv::New<cv::List<System::Object*>>()),
+      pathCells(cv::Array<GridPoint>::New(kPathCapacity)), visitedCells(cv::New<cv::List<GridPoint>>())
 {
+    visitedCells->EnsureCapacity(kPathCapacity);
+    currentFieldEvent = cv::New<FieldEventRecord>();
+    readyCells = cv::New<cv::List<GridPoint>>();
 }
 
 void PlayController::StartPartyExit()

@@ -42,6 +42,10 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
+#include "Game/Player/GridCell.h"
+#include "Game/Player/FieldTargetSearch.h"
+#include "Game/Player/IPlayController.h"
+#include "Game/Scene/StageField.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -52,7 +56,70 @@ namespace Game
 class BattleUnit;
 class SkillAction;
 
-class PlayController final : public VexraEngine::MonoBehaviour, public ISkillStage
+class PlayController;
+class GameSceneManager;
+
+// The play's field event record (one a controller, reused): the stage object row's id, its kind
+// (2: resolved at once when reached), the server's key of the event, its cell and the field object
+// itself (null when no event is pending).
+class FieldEventRecord final : public System::Object
+{
+public:
+    int32_t eventId = 0;
+    int32_t eventKind = 0;
+    int64_t value = 0;
+    GridPoint cell;
+    VexraEngine::Transform* anchor = nullptr;
+    CV_CLASS(FieldEventRecord, System::Object, CV_NONSERIALIZED(eventId, eventKind, value, cell, anchor));
+};
+
+// What the stage play asks of the screens, the popups and the server above the flow. The UI's and
+// the server's registrations set it (InstallUiHooks, the stage's result handlers); an unset entry
+// does nothing and answers false or 0, so a stage without them plays and ends with nothing shown
+// or sent. Tests set recording ones.
+struct PlayStageLink
+{
+    // The popup manager: busy (CheckManagerStates), the count of open popups, the leave popup
+    // (the quit confirmation, popup 1000).
+    bool (*popupBusy)() = nullptr;
+    int32_t (*openPopupCount)() = nullptr;
+    void (*openLeavePopup)() = nullptr;
+    // A notice of two localisation keys (the no-route, goal-locked and closing notices).
+    void (*showNotice)(cv::Str titleKey, cv::Str bodyKey) = nullptr;
+    // The UI manager's press handlers: a field press began, the press ended.
+    void (*beginFieldPress)() = nullptr;
+    void (*endFieldPress)() = nullptr;
+    // The stage data set: local only (no request is sent), the stage result request (kind 2) with
+    // the controller's handlers, the stage record of play mode 3.
+    bool (*isLocalOnly)() = nullptr;
+    void (*sendStageResult)(int32_t kind, PlayController* controller) = nullptr;
+    void (*sendStageRecord)() = nullptr;
+    // The closing popups: 32 with the profile number (number -1: its second variant) and 77.
+    void (*showResultPopup)(int32_t popup, int32_t number, PlayController* controller) = nullptr;
+    // Play mode 4's stored index (the scene object count - 1).
+    void (*storeIndex)(int32_t index) = nullptr;
+    // The reset of the stage's run state when it ends (the unit registry, the run context, the
+    // view binder, the battle sequencer).
+    void (*clearStage)() = nullptr;
+    static void Set(const PlayStageLink& link);
+    static const PlayStageLink& Get();
+};
+
+// One frame's input as the controller reads it: from the engine (the any-key state, Escape, the
+// pointer and the two cameras' rays) unless a source is set (the tests' and the scripted
+// scenarios' seam). tileHit is the tile the main camera's ray through the pointer hits (150 units,
+// the tile layers); uiHit whether the UI camera's ray hits the UI layers (30 units).
+struct PlayInputSource
+{
+    bool (*pointerDown)() = nullptr;
+    bool (*escapeDown)() = nullptr;
+    VexraEngine::Transform* (*tileHit)() = nullptr;
+    bool (*uiHit)() = nullptr;
+    static void Set(const PlayInputSource& source);
+    static const PlayInputSource& Get();
+};
+
+class PlayController final : public VexraEngine::MonoBehaviour, public ISkillStage, public IPlayController
 {
 public:
     using Callback = cv::Delegate<void()>;
@@ -111,6 +178,214 @@ public:
     void StartAction(SkillAction* action) override;
     System::Object* CvObject() noexcept override { return this; }
 
+    // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
+    // The controller on the camera rig of a stage scene. The constructor leaves play paused;
+    // Start caches the stage objects (each missing one is logged once by its role, and each
+    // operation that needs it stops there); the stage builders register the party in the unit list
+    // (unit 0 leads) and call BeginStage; Update then reads the input (HandleInput, unless auto play
+    // is on), walks the leader along pathCells cell by cell towards each cell's tile top, moves the
+    // followers in a column behind it and the companion behind the last, and eases the walk speed.
+    // A destination tile picked by a hold is searched (FindPath, stop distance 1, smoothed, the
+    // route backwards) and drawn; the release reverses the route, appends the destination and
+    // starts the walk (ConfirmDestination). Entering the goal tile (layer kBaseLayer) while the goal
+    // is unlocked ends the walk and starts the goal (goalStarts); RequestResult and FinishStage end
+    // the stage by play mode (the profile's mode code): 1 sends the result and shows popup 32, 2
+    // sends nothing, 3 sends the stage record (no leader presentation, the lantern lit), 4 stores
+    // the index, 6 shows popup 77; without a server session the stage ends at once with
+    // FinishStage(true). The update allocates nothing while walking: pathCells (300) and the
+    // field's search lists are reused. Main thread only.
+    //
+    //     controller->BeginStage();                  // after the party was added to BattleUnitList
+    //     controller->BeginControl();                // the intro's end: input free
+    //     ... frames: a tap on a tile walks the party there ...
+    //     controller->UnlockGoal();                  // the goal tile may be entered
+
+    // The two stage tags: the stage field's object and the message panel's object.
+    static constexpr const char kStageFieldTag[] = "StageField";
+    static constexpr const char kMessageTag[] = "FieldMessage";
+    static constexpr int32_t kPathCapacity = 300;
+    static constexpr float kTileRayLength = 150.0f, kUiRayLength = 30.0f;
+    static constexpr int32_t kEscapeKey = 27;
+    static constexpr float kFootSpeed = 3.0f;
+
+    VexraEngine::Transform* rigTransform = nullptr;
+    VexraEngine::Transform* destinationTile = nullptr;
+    SceneBehaviour07* stageField = nullptr;
+    // The message panel's object (its component is the field UI's, above the flow).
+    VexraEngine::GameObject* messageDisplay = nullptr;
+    cv::Array<GridPoint>* pathCells = nullptr;
+    // Scene settings.
+    VexraEngine::Camera* uiCamera = nullptr;
+    int32_t tileLayerMask = 1 << 13;
+    int32_t uiLayerMask = 1 << 5;
+    VexraEngine::Transform* destinationMarker = nullptr;
+    VexraEngine::Transform* pickupEffectTransform = nullptr;
+    VexraEngine::LineRenderer* pathLine = nullptr;
+    VexraEngine::Transform* lanternTransform = nullptr;
+    VexraEngine::Material* minimapMaterial = nullptr;
+    // State.
+    bool inputLocked = false;
+    bool battleMode = false;
+    float walkSpeed = kFootSpeed;
+    bool pointerHeld = false;
+    VexraEngine::Camera* mainCamera = nullptr;
+    bool continueOfferAllowed = false;
+    BattleUnit* leader = nullptr;
+    bool lanternLit = true;
+    bool darknessEnabled = false;
+    Vector3f destinationPoint = Vector3f::zero;
+    bool walkHalted = false;
+    bool destinationActionable = false;
+    bool pointerOverUi = false;
+    bool goalUnlocked = false;
+    float mountStepScale = 1.0f;
+    bool playPaused = true;
+    int32_t profileNumber = 0;
+    bool resultRequested = false;
+    VexraEngine::Transform* companionTransform = nullptr;
+    GridPoint companionCell;
+    float companionHeight = 0.0f;
+    float speedFactor = 1.0f;
+    bool isDark = false;
+    int32_t pathProgress = 0;
+    int32_t pathLength = 0;
+    bool scriptedMovement = false;
+    // The goal routine's start (its routine comes with the goal's issue): started at most once.
+    bool goalStarted = false;
+    int32_t goalStarts = 0;
+    // The stage objects Start found missing, by role (each logged once).
+    int32_t missingObjects = 0;
+    // What the presentation asked while its scene parts are least forms: the ambient mode
+    // (dark or light) and the times the walk line was redrawn.
+    int32_t darkSwitches = 0;
+    // The field's cells the leader entered, in order (the scripted scenario's trace).
+    cv::List<GridPoint>* visitedCells = nullptr;
+
+    void Start();
+    void Update();
+    bool get_InputLocked() const { return inputLocked; }
+    void set_InputLocked(bool value) { inputLocked = value; }
+    bool get_BattleMode() const { return battleMode; }
+    void set_BattleMode(bool value) { battleMode = value; }
+    bool get_LanternLit() const { return lanternLit; }
+    int32_t get_PathLength() const { return pathLength; }
+    void set_PathLength(int32_t value) { pathLength = value; }
+    VexraEngine::Transform* get_Companion() const { return companionTransform; }
+    // Whether a scene object (or managed object) is there: the engine's null test.
+    static bool IsLive(System::Object* object) { return cv::Ref<System::Object>(object) != nullptr; }
+    // Runs a presentation step of the scene manager (its black screen, its camera effect): a
+    // failure there (a manager without its scene objects) is logged and the stage goes on.
+    static void OnSceneManager(void (*step)(GameSceneManager* manager));
+    // The play mode (the profile's mode code; 0 without a loaded profile).
+    static int32_t PlayMode();
+
+    // Walking.
+    void SelectDestination(VexraEngine::Transform* tile);
+    void ConfirmDestination();
+    void DrawPath();
+    // The path line's point count (kept: the line only takes it).
+    int32_t pathLinePoints = 0;
+    void SetPathLinePoints(int32_t count);
+    void AdvancePath();
+    void StopWalking(bool stopAuto);
+    void SetPartyWalking(bool flag);
+    void PlayLeaderWalk(BattleUnit* unit, bool flag);
+    static void SetWalkBlend(BattleUnit* unit, float value);
+    void HideMarkers();
+    bool TryEnterGoal();
+    bool IsGoalTile(VexraEngine::Transform* tile);
+    void StartGoal();
+    void UpdateCompanion(VexraEngine::Transform* follower);
+    void UpdateMinimap();
+    void FollowerStep();
+    // Input.
+    bool HandleInput();
+    bool CanSelect();
+    // Presentation.
+    void RefreshLeader(bool carry);
+    void SetDark(bool dark, bool force);
+    void UpdateDarknessForTile(VexraEngine::Transform* tile, bool force);
+    // Stage flow.
+    void BeginStage();
+    void BeginControl();
+    void SetInputLocked(bool flag);
+    void ResumePlay();
+    void Suspend();
+    void SuspendForExit();
+    void UnlockGoal();
+    void RequestResult();
+    void FinishStage(bool showNumber);
+    void ToggleAutoPlay();
+    void StartAutoPlay();
+    void MoveUnitToSlot(BattleUnit* unit, int32_t slot);
+
+    // The auto-play seam (IPlayController): the move target is the destination tile, the path
+    // buffer pathCells, the movement the release's walk.
+    void ClearMoveTarget() override { destinationTile = nullptr; }
+    void SetMoveTarget(System::Object* ground) override;
+    void ClearTargets() override;
+    void SetStopFlag(bool stop) override { walkHalted = stop; }
+    void ClearGuideLine() override;
+    cv::Array<GridCell>*& GetPathBuffer() override { return pathCells; }
+    void SetPathLength(int32_t length) override { pathLength = length; }
+    void OnPathFailed() override;
+    void StartMovement() override;
+    void UpdateAutoDisplay(bool on) override { autoDisplay = on; }
+    bool autoDisplay = false;
+    // The field's search for automatic play's next target (the stage builders set it; none: no
+    // automatic move is planned).
+    IFieldTargetSearch* targetSearch = nullptr;
+
+    // --- The play's turn state and small accessors (PlayControllerState.cpp) ----------------
+    // The field event being approached or resolved (one record, reused; never null).
+    cv::Ref<FieldEventRecord> currentFieldEvent;
+    VexraEngine::Transform* hitEffect = nullptr;
+    // The unit whose turn is current; the opponent nearest to it.
+    BattleUnit* actingUnit = nullptr;
+    BattleUnit* nearestOpponent = nullptr;
+    // What the effects aim at: a transform and optional transforms (null: the controller's own).
+    System::Object* focusTarget = nullptr;
+    VexraEngine::Transform* focusTransform = nullptr;
+    cv::Array<System::Object*>* focusPoints = nullptr;
+    bool turnRunning = false;
+    bool busy = false;
+    bool finishing = false;
+    bool spotLightLocked = false;
+    bool singleHitMode = false;
+    bool suppressHitEvents = false;
+    bool playLostPending = false;
+    bool eventApproachRunning = false;
+    int32_t turnCount = 0;
+    int32_t stallCount = 0;
+    int32_t playerUnitsAtTurnStart = 0;
+    cv::List<GridPoint>* readyCells = nullptr;
+    // The spot light's switch requests while its controller is a least form (on: +1, off: -1).
+    int32_t spotLightSwitches = 0;
+    bool spotLightOn = false;
+    // The light level the field lighting switch last set (0.7 lit, 0.2 dark).
+    float fieldLightLevel = 0.7f;
+
+    VexraEngine::Transform* get_HitEffect() const { return hitEffect; }
+    bool IsActingUnit(BattleUnit* unit) const { return unit != nullptr && unit == actingUnit; }
+    int32_t get_TurnCount() const { return turnCount; }
+    static void NoOp() {}
+    // Nothing while spotLightLocked; else the spot light's switch on or off.
+    void SetSpotLight(bool on);
+    void SetFieldEvent(int32_t kind, int32_t id, int64_t value, GridPoint cell, VexraEngine::Transform* anchor);
+    // The owner of the current skill action when there is one, else the acting unit.
+    BattleUnit* GetActingUnit() const;
+    // The focus record's transform, else the controller's own.
+    VexraEngine::Transform* GetFocusTransform();
+    // Null without a focus record; its first point when it has points and that one is live; else
+    // the first child of its transform.
+    System::Object* GetFocusPoint();
+    // The transform of the player's first unit; null without one.
+    static VexraEngine::Transform* GetLeadUnitTransform();
+    // Nothing while a turn runs. Lit: the lantern's light child shown, the spot light on, the
+    // stage field's light level 0.7; dark: the light child hidden, the spot light off, 0.2. The
+    // lantern's state (lanternLit) follows.
+    void SetFieldLit(bool lit);
+
     // The party's exits asked for.
     int32_t partyExits = 0;
     void StartPartyExit();
@@ -118,12 +393,24 @@ public:
     // defined).
     static PlayController* FindTagged();
 
-    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage),
-             CV_SERIALIZED(character, walkLayerMask),
+    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController),
+             CV_SERIALIZED(character, walkLayerMask, uiCamera, tileLayerMask, uiLayerMask, destinationMarker,
+                           pickupEffectTransform, pathLine, lanternTransform, minimapMaterial),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,
                               routeEnd, walkInterfaceHides, currentAction, startedActions, waitingActions, focusedUnit,
-                              cameraFollow, actionStarts, cameraTargets, cameraFactor, partyExits),
-             CV_METHODS(EndTalk));
+                              cameraFollow, actionStarts, cameraTargets, cameraFactor, partyExits, rigTransform,
+                              destinationTile, stageField, messageDisplay, pathCells, inputLocked, battleMode, walkSpeed,
+                              pointerHeld, mainCamera, continueOfferAllowed, leader, lanternLit, darknessEnabled,
+                              destinationPoint, walkHalted, destinationActionable, pointerOverUi, goalUnlocked,
+                              mountStepScale, playPaused, profileNumber, resultRequested, companionTransform,
+                              companionCell, companionHeight, speedFactor, isDark, pathProgress, pathLength,
+                              scriptedMovement, pathLinePoints, goalStarted, goalStarts, missingObjects, darkSwitches, visitedCells,
+                              autoDisplay, targetSearch, currentFieldEvent, hitEffect, actingUnit, nearestOpponent,
+                              focusTarget, focusTransform, focusPoints, turnRunning, busy, finishing, spotLightLocked,
+                              singleHitMode, suppressHitEvents, playLostPending, eventApproachRunning, turnCount,
+                              stallCount, playerUnitsAtTurnStart, readyCells, spotLightSwitches, spotLightOn,
+                              fieldLightLevel),
+             CV_METHODS(EndTalk, Start, Update));
 
 private:
     // The use's steps; true when the completion is due now (no use made).

@@ -325,7 +325,7 @@ bool UserOptions::StartAutoMove()
     }
     if (target == nullptr)
         return false;
-    System::Object* ground = GameSceneManager::RaycastDown(mask, target->position);
+    VexraEngine::Transform* ground = GameSceneManager::RaycastDown(mask, target->position);
     playController->SetMoveTarget(ground);
     if (ground == nullptr)
     {
@@ -333,7 +333,10 @@ bool UserOptions::StartAutoMove()
         return false;
     }
     playController->SetStopFlag(false);
-    const int32_t length = GameSceneManager::FindPath(playController->GetPathBuffer(), leader->cell, target->cell, kPathLimit);
+    // The controller's own search: no diagonal steps, smoothed, reserved cells allowed, stopping
+    // next to the target.
+    const int32_t length = GameSceneManager::GetInstance()->FindPath(playController->GetPathBuffer(), leader->cell, target->cell,
+                                                                     false, true, nullptr, kPathLimit, true, 1);
     playController->SetPathLength(length);
     if (length <= 0)
     {

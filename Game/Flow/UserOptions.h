@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Flow/FlowNames.h"
 #include "Game/Player/FieldTargetSearch.h"
 #include "Game/Player/GuideMarker.h"
 #include "Game/Player/IPlayController.h"
@@ -84,8 +85,9 @@ public:
     static cv::Str TargetFlagsKey() { return CV_LIT(u"auto_target_flags"); }
     static cv::Str UnitModesKey() { return CV_LIT(u"auto_unit_modes"); }
     static cv::Str GuideName() { return CV_LIT(u"AutoGuideMarker"); }
-    static cv::Str GroundLayerA() { return CV_LIT(u"Ground"); }
-    static cv::Str GroundLayerB() { return CV_LIT(u"Field"); }
+    // The layers of the field's tiles (the layer table's field layers: the ground tiles are on B).
+    static cv::Str GroundLayerA() { return CV_LIT(FlowNames::kFieldLayerA); }
+    static cv::Str GroundLayerB() { return CV_LIT(FlowNames::kFieldLayerB); }
     // The inventory key of the auto-play item.
     static cv::Str AutoItemKey() { return CV_LIT(u"item_auto_play"); }
     // The ten target-flag names, in stored order.

@@ -23,4 +23,6 @@ struct GridCell
     }
     CV_STRUCT(GridCell, CV_SERIALIZED(x, y));
 };
+// The field's name for a cell (x the first index, y the second).
+using GridPoint = GridCell;
 }  // namespace Game

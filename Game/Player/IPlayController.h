@@ -22,8 +22,9 @@ public:
     virtual void SetStopFlag(bool stop) = 0;
     // The guide line shows no points.
     virtual void ClearGuideLine() = 0;
-    // The buffer a path search fills, and the length found.
-    virtual cv::List<GridCell>* GetPathBuffer() = 0;
+    // The array a path search fills (the search may replace a too short one), and the length
+    // found.
+    virtual cv::Array<GridCell>*& GetPathBuffer() = 0;
     virtual void SetPathLength(int32_t length) = 0;
     virtual void OnPathFailed() = 0;
     virtual void StartMovement() = 0;

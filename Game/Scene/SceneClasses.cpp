@@ -10,6 +10,7 @@
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
 #include "Game/Server/ObjectMover.h"
 
@@ -21,6 +22,8 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<IntTagAlt>(image);
     cv::RegisterClass<ObjectTag>(image);
     cv::RegisterClass<SceneBehaviour08>(image);
+    cv::RegisterClass<SceneObjectRegistry>(image);
+    cv::RegisterClass<SceneBehaviour07>(image);
     cv::RegisterClass<SceneMarker>(image);
     cv::RegisterClass<SceneObjectHandle>(image);
     cv::RegisterClass<TextAssetByteReader>(image);

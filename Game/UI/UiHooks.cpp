@@ -3,6 +3,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Field/FieldUiLink.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/MessageBoxLink.h"
@@ -177,5 +178,12 @@ void InstallUiHooks()
     screens.activatePopup = [](int32_t popupId) { PopupManager::GetInstance()->ActivatePopup(popupId, 0); };
     screens.showQuitConfirmation = [] { PopupManager::GetInstance()->ShowPopup1000(); };
     FlowScreenLink::Set(screens);
+    // The stage asks the popup manager whether it is busy and how many popups are open; its leave
+    // popup is the scene manager's quit confirmation.
+    PlayStageLink stage = PlayStageLink::Get();
+    stage.popupBusy = &PopupManager::CheckManagerStates;
+    stage.openPopupCount = [] { return PopupManager::GetInstance()->GetOpenPopupCount(); };
+    stage.openLeavePopup = &GameSceneManager::ShowQuitConfirmation;
+    PlayStageLink::Set(stage);
 }
 }  // namespace Game

@@ -12,8 +12,12 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
+
+#include <string>
 
 // A script component of class T on the game object, and its managed instance.
 template <class T>
@@ -77,6 +81,26 @@ protected:
         return *static_cast<MonoBehaviour*>(Native(script));
     }
     static Vector3f PositionOf(GameObject* gameObject) { return TransformOf(gameObject).GetPosition(); }
+
+    // A field tile: a unit box collider on the layer centred on cell (x, y) of the scene manager's
+    // field (world (x - 30, 0, y - 30): its top at 0.5), named "Tile<x>_<y>" unless named.
+    GameObject* MakeTile(int x, int y, int layer = Game::GameSceneManager::kGroundLayer, const char* name = nullptr)
+    {
+        const std::string label = name != nullptr ? name : "Tile" + std::to_string(x) + "_" + std::to_string(y);
+        GameObject* tile = MakeGameObject(label.c_str());
+        TransformOf(tile).SetPosition(Vector3f(static_cast<float>(x) - 30.0f, 0.0f, static_cast<float>(y) - 30.0f));
+        tile->SetLayer(static_cast<uint32_t>(layer));
+        AddComponent(*tile, BoxCollider::GetClassTypeStatic());
+        return tile;
+    }
+    // Ground tiles over the cells x0..x1, y0..y1, then the scene manager's field scan.
+    void MakeGroundAndScan(int x0, int y0, int x1, int y1)
+    {
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                MakeTile(x, y);
+        Game::GameSceneManager::GetInstance()->ScanField(nullptr);
+    }
 
     // One frame: the coroutines waiting for the next frame resume.
     static void Frame()

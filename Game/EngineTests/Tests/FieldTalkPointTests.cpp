@@ -73,20 +73,13 @@ protected:
         m_Field = AddScript<FieldManager>(field);
         m_Field->markerPrefab = static_cast<VexraEngine::GameObject*>(Wrap(m_Prefab));
 
-        // A 10 by 10 walk grid of cell objects.
-        Game::GameSceneManager* scene = Game::GameSceneManager::GetInstance();
-        for (int row = 0; row < 10; ++row)
-            for (int column = 0; column < 10; ++column)
-            {
-                GameObject* cell = MakeGameObject(("Cell" + std::to_string(row) + "_" + std::to_string(column)).c_str());
-                TransformOf(cell).SetPosition(Vector3f(static_cast<float>(column), 0, static_cast<float>(row)));
-                scene->SetObjectAt(Game::GameSceneManager::PackCell(row, column),
-                                   static_cast<VexraEngine::GameObject*>(Wrap(cell)));
-            }
+        // A 10 by 10 field of ground tiles, cells (0..9, 0..9), scanned into the field grid.
+        m_Controller->walkLayerMask = 1 << Game::GameSceneManager::kGroundLayer;
+        MakeGroundAndScan(0, 0, 9, 9);
 
         m_Characters = MakeGameObject("Characters");
         m_Mira = MakeGameObject("Mira", &TransformOf(m_Characters));
-        TransformOf(m_Mira).SetPosition(Vector3f(5, 0, 5));
+        TransformOf(m_Mira).SetPosition(World(5, 5));
         m_Talk = AddScript<NpcTalkPoint>(m_Mira);
         AddScript<Game::FieldObstacle>(m_Mira);
         m_Registrar = AddScript<Game::FieldNpcRegistrar>(m_Characters);
@@ -117,11 +110,9 @@ protected:
     {
         return Game::ComponentOf<NGUI::UIButton>(m_Talk->marker->GetChild(0));
     }
-    bool CellHoldsObject(int row, int column)
-    {
-        return Game::GameSceneManager::GetInstance()->GetObjectByIndex(Game::GameSceneManager::PackCell(row, column)) !=
-               nullptr;
-    }
+    // The world point over the centre of cell (x, y).
+    static Vector3f World(int x, int y) { return Vector3f(static_cast<float>(x) - 30.0f, 0.0f, static_cast<float>(y) - 30.0f); }
+    static bool CellHoldsObject(int x, int y) { return Game::GameSceneManager::GetInstance()->GetObjectAt(x, y) != nullptr; }
 
     LowestSource m_Random;
     PlayController* m_Controller = nullptr;
@@ -164,8 +155,8 @@ TEST_F(FieldTalkPointTest, TheRegistrarWaitsForTheManagerThenSetsUpEveryChild)
     EXPECT_EQ(Text(sprite->mSpriteName), "Mira");
     ASSERT_NE(m_Display->names, nullptr);
     EXPECT_EQ(Text(m_Display->names->get_Item(0)), "Mira");
-    EXPECT_EQ(Native(m_Talk->approachTarget.Get()), Native(Game::GameSceneManager::GetInstance()->GetObjectByIndex(
-                                                          Game::GameSceneManager::PackCell(6, 5))));
+    EXPECT_EQ(Native(m_Talk->approachTarget.Get()),
+              Native(Game::GameSceneManager::GetInstance()->GetObjectAt(5, 6)->get_gameObject()));
 }
 
 TEST_F(FieldTalkPointTest, ARegistrarWithoutAFieldManagerRegistersNothing)
@@ -188,21 +179,21 @@ TEST_F(FieldTalkPointTest, ARegistrarWithoutAFieldManagerRegistersNothing)
     EXPECT_EQ(NativeOf(second).GetCoroutineCount(), 0u);
 }
 
-// Mira stands at (5, 5) facing +z: the spot in front is cell (6, 5), which stays walkable; the
-// other twelve points around her are taken off the walk grid.
+// Mira stands on cell (5, 5) facing +z: the spot in front is cell (5, 6), which stays walkable;
+// the other twelve points around her are taken off the field grid.
 TEST_F(FieldTalkPointTest, AnObstacleReservesItsSurroundingsButTheApproachCell)
 {
     StartScene();
     const struct
     {
-        int row, column;
+        int x, y;
         bool kept;
-    } cells[] = {{5, 5, false}, {6, 5, true},  {4, 5, false}, {5, 6, false}, {5, 4, false},
-                 {7, 5, false}, {3, 5, false}, {5, 7, false}, {5, 3, false}, {6, 6, false},
-                 {4, 6, false}, {6, 4, false}, {4, 4, false}, {8, 5, true},  {7, 6, true},
-                 {5, 8, true},  {0, 0, true}};
+    } cells[] = {{5, 5, false}, {5, 6, true},  {5, 4, false}, {6, 5, false}, {4, 5, false},
+                 {5, 7, false}, {5, 3, false}, {7, 5, false}, {3, 5, false}, {6, 6, false},
+                 {6, 4, false}, {4, 6, false}, {4, 4, false}, {5, 8, true},  {6, 7, true},
+                 {8, 5, true},  {0, 0, true}};
     for (const auto& c : cells)
-        EXPECT_EQ(CellHoldsObject(c.row, c.column), c.kept) << c.row << "," << c.column;
+        EXPECT_EQ(CellHoldsObject(c.x, c.y), c.kept) << c.x << "," << c.y;
 }
 
 TEST_F(FieldTalkPointTest, ATapWalksTheCharacterThereAndOpensItsTalk)
@@ -214,7 +205,7 @@ TEST_F(FieldTalkPointTest, ATapWalksTheCharacterThereAndOpensItsTalk)
 
     // The tap reaches the talk point through the marker's button (the scene's input seam).
     MarkerButton()->OnClick();
-    EXPECT_TRUE(Near(PositionOf(m_Hero), Vector3f(5, 0, 6))) << "the hero stands in front of Mira";
+    EXPECT_TRUE(Near(PositionOf(m_Hero), World(5, 6))) << "the hero stands in front of Mira";
     EXPECT_TRUE(Near(m_Controller->arrivalFacing, Vector3f(0, 0, -1)));
     EXPECT_EQ(m_Controller->walkInterfaceHides, 1);
     EXPECT_EQ(m_Field->pendingResets, 1);
@@ -231,10 +222,10 @@ TEST_F(FieldTalkPointTest, ATapWalksTheCharacterThereAndOpensItsTalk)
     MarkerObject()->SetActive(false);
     m_Controller->EndTalk();
     EXPECT_TRUE(MarkerObject()->IsActive());
-    TransformOf(m_Hero).SetPosition(Vector3f(0, 0, 0));
+    TransformOf(m_Hero).SetPosition(World(0, 0));
     PopupManager::Reset();
     EXPECT_TRUE(m_Display->Tap(CV_LIT(u"Mira")));
-    EXPECT_TRUE(Near(PositionOf(m_Hero), Vector3f(5, 0, 6)));
+    EXPECT_TRUE(Near(PositionOf(m_Hero), World(5, 6)));
     EXPECT_TRUE(PopupManager::IsPopupOpen(PopupManager::kFieldTalkPopup));
     EXPECT_FALSE(m_Display->Tap(CV_LIT(u"Nobody")));
 }

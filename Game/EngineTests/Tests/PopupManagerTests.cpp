@@ -15,6 +15,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Flow/GameFieldManager.h"
@@ -1204,6 +1205,21 @@ TEST_F(PopupOpenerTest, TheSceneManagersQuitConfirmationOpensPopup1000)
     Game::GameSceneManager::ShowQuitConfirmation();
     EXPECT_TRUE(m_Popups->IsPopupOpen(PopupManager::kQuitPopup));
     EXPECT_TRUE(m_Popups->IsPopupOpen(3));
+}
+
+// The stage's leave popup is the quit confirmation, and the stage reads the open popups' count
+// through the game's hooks.
+TEST_F(PopupOpenerTest, TheStagesLeavePopupIsTheQuitConfirmation)
+{
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::InstallUiHooks();
+    const Game::PlayStageLink& link = Game::PlayStageLink::Get();
+    ASSERT_TRUE(link.openLeavePopup != nullptr && link.openPopupCount != nullptr && link.popupBusy != nullptr);
+    EXPECT_EQ(link.openPopupCount(), 0);
+    link.openLeavePopup();
+    EXPECT_TRUE(m_Popups->IsPopupOpen(PopupManager::kQuitPopup));
+    EXPECT_EQ(link.openPopupCount(), 1);
+    Game::PlayStageLink::Set(saved);
 }
 
 TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)

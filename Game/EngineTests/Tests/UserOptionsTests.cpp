@@ -29,6 +29,9 @@
 #include "Game/UI/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Physics/Collider.h"
 
 
 namespace OptionsProbe
@@ -59,7 +62,7 @@ std::string V(Vector3f v)
 class RecordingController final : public System::Object, public IPlayController
 {
 public:
-    cv::List<GridCell>* buffer = cv::New<cv::List<GridCell>>();
+    cv::Array<GridCell>* buffer = cv::Array<GridCell>::New(300);
     System::Object* moveTarget = nullptr;
     void ClearMoveTarget() override { Call("clearMove"); }
     void SetMoveTarget(System::Object* ground) override
@@ -70,7 +73,7 @@ public:
     void ClearTargets() override { Call("clearTargets"); }
     void SetStopFlag(bool stop) override { Call(stop ? "stop" : "go"); }
     void ClearGuideLine() override { Call("clearLine"); }
-    cv::List<GridCell>* GetPathBuffer() override { return buffer; }
+    cv::Array<GridCell>*& GetPathBuffer() override { return buffer; }
     void SetPathLength(int32_t length) override { Call("path:" + std::to_string(length)); }
     void OnPathFailed() override { Call("pathFailed"); }
     void StartMovement() override { Call("start"); }
@@ -133,31 +136,12 @@ using namespace OptionsProbe;
 // The recorded raycasts and the answers of the raycast, the path search and the marker lookup.
 struct Scene
 {
-    System::Object* ground = nullptr;
-    std::vector<int32_t> paths;  // answers in turn; 0 once used up
     RecordingGuide* guide = nullptr;
 };
 Scene& TheScene()
 {
     static Scene scene;
     return scene;
-}
-System::Object* CastDown(int32_t, Vector3f origin, float length)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "/%g", length);
-    Call("ray" + V(origin) + text);
-    return TheScene().ground;
-}
-int32_t FindPath(cv::List<GridCell>*, GridCell from, GridCell to, int32_t limit)
-{
-    Call("find:" + std::to_string(from.x) + "," + std::to_string(from.y) + ">" + std::to_string(to.x) + "," +
-         std::to_string(to.y) + "/" + std::to_string(limit));
-    if (TheScene().paths.empty())
-        return 0;
-    const int32_t length = TheScene().paths.front();
-    TheScene().paths.erase(TheScene().paths.begin());
-    return length;
 }
 IGuideMarker* FindGuide(cv::Str name) { return Utf8Of(name) == "AutoGuideMarker" ? TheScene().guide : nullptr; }
 
@@ -213,8 +197,13 @@ protected:
         ResetSingletonsForTests();
         Calls().clear();
         TheScene() = Scene();
-        GameSceneManager::SetDownRaycaster(&CastDown);
-        GameSceneManager::SetPathFinder(&FindPath);
+        // The field's two layers by name, and a scene manager whose field the tests fill.
+        m_Tags = Object::Produce<TagManager>();
+        m_Tags->Reset();
+        m_Tags->RegisterLayer(9, "FieldGround");
+        m_Tags->RegisterLayer(GameSceneManager::kGroundLayer, "FieldObject");
+        SetGameManager(kTagManager, m_Tags);
+        GameSceneManager::SetInstance(cv::New<GameSceneManager>());
         GameSceneManager::SetGuideFinder(&FindGuide);
         UserProfile* profile = UserProfile::get_Instance();
         profile->Reset();
@@ -225,16 +214,27 @@ protected:
     }
     void TearDown() override
     {
-        GameSceneManager::SetDownRaycaster(nullptr);
-        GameSceneManager::SetPathFinder(nullptr);
         GameSceneManager::SetGuideFinder(nullptr);
+        GameSceneManager::SetInstance(nullptr);
+        SetGameManager(kTagManager, nullptr);
+        Object::Delete(m_Tags);
         ResetSingletonsForTests();
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
         std::filesystem::remove_all(m_Folder);
         BindingsTest::TearDown();
     }
+    // A ground tile (a unit box collider on the ground layer) over cell (x, y) of the field.
+    GameObject* MakeTile(int x, int y)
+    {
+        GameObject* tile = MakeGameObject(("Tile" + std::to_string(x) + "_" + std::to_string(y)).c_str());
+        TransformOf(tile).SetPosition(Vector3f(static_cast<float>(x) - 30.0f, 0.0f, static_cast<float>(y) - 30.0f));
+        tile->SetLayer(GameSceneManager::kGroundLayer);
+        AddComponent(*tile, BoxCollider::GetClassTypeStatic());
+        return tile;
+    }
     std::string m_Folder;
     UserOptions* options = nullptr;
+    TagManager* m_Tags = nullptr;
 };
 
 TEST_F(UserOptionsTest, OptionsSurviveASecondProcessThroughThePreferences)
@@ -406,48 +406,55 @@ TEST_F(UserOptionsTest, TheLeaderMovesToTheRecordedGroundAndTheGuideFollowsIt)
     auto* controller = cv::New<RecordingController>();
     auto* field = cv::New<RecordingField>();
     field->anchor = cv::Str("leader child").Get();
-    auto* target = cv::New<FieldTarget>();
-    target->position = Vector3f(10, 0, -4);
-    target->cell = {5, 6};
+    // Ground tiles over cells (0..9, 0..9) and one tile alone at (20, 20), scanned into the field.
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            if (x != 5 || y != 6)
+                MakeTile(x, y);
+    GameObject* island = MakeTile(20, 20);
+    GameObject* goal = MakeTile(5, 6);
+    GameSceneManager::GetInstance()->ScanField(nullptr);
     struct Case
     {
         const char* what;
-        bool hasTarget, hasGround;
-        std::vector<int32_t> paths;
+        bool hasTarget;
+        GridCell cell;
+        GameObject* ground;
         bool moved;
         std::string calls;
     };
     const Case cases[] = {
-        {"no target", false, true, {}, false, "clearMove search:2,3(1,2,3)"},
-        {"no ground", true, false, {}, false,
-         "clearMove search:2,3(1,2,3) ray(10,20,-4)/40 move:none fallback(10,0,-4)"},
-        {"no path", true, true, {0}, false,
-         "clearMove search:2,3(1,2,3) ray(10,20,-4)/40 move go find:2,3>5,6/2000 path:0 pathFailed"},
-        {"a path", true, true, {12}, true,
-         "clearMove search:2,3(1,2,3) ray(10,20,-4)/40 move go find:2,3>5,6/2000 path:12 start display:on"},
+        {"no target", false, {5, 6}, goal, false, "clearMove search:2,3(1,2,3)"},
+        {"no ground", true, {35, 35}, nullptr, false, "clearMove search:2,3(1,2,3) move:none fallback(5,0,5)"},
+        {"no path", true, {20, 20}, island, false, "clearMove search:2,3(1,2,3) move go path:-1 pathFailed"},
+        {"a path", true, {5, 6}, goal, true, "clearMove search:2,3(1,2,3) move go path:3 start display:on"},
     };
-    auto* ground = cv::Str("ground").Get();
     for (const Case& c : cases)
     {
+        auto* target = cv::New<FieldTarget>();
+        target->cell = c.cell;
+        target->position = Vector3f(static_cast<float>(c.cell.x) - 30.0f, 0.0f, static_cast<float>(c.cell.y) - 30.0f);
         options->Init(controller, field);
         field->target = c.hasTarget ? target : nullptr;
-        TheScene().ground = c.hasGround ? ground : nullptr;
-        TheScene().paths = c.paths;
         Calls().clear();
         EXPECT_EQ(options->StartAutoMove(), c.moved) << c.what;
         EXPECT_EQ(Joined(), c.calls) << c.what;
-        if (c.hasGround && c.hasTarget)
+        if (c.hasTarget)
         {
-            EXPECT_EQ(controller->moveTarget, ground) << c.what;
+            EXPECT_EQ(controller->moveTarget, c.ground != nullptr ? Wrap(&TransformOf(c.ground)) : nullptr) << c.what;
         }
     }
 
     // Resuming after a field change: a failed first move is tried exactly once more.
+    auto* unreachable = cv::New<FieldTarget>();
+    unreachable->cell = {20, 20};
+    unreachable->position = Vector3f(-10, 0, -10);
+    field->target = unreachable;
     EXPECT_EQ(options->SetAuto(true), UserOptions::kDone);
-    TheScene().paths = {0, 0, 9};
     Calls().clear();
     options->Init(controller, field);
-    EXPECT_EQ(TheScene().paths, (std::vector<int32_t>{9})) << Joined();
+    EXPECT_EQ(Joined(), "clearMove search:2,3(1,2,3) move go path:-1 pathFailed clearMove search:2,3(1,2,3) move go "
+                        "path:-1 pathFailed");
     EXPECT_TRUE(options->IsAutoActive()) << "the party check passed";
 
     // The guide marker: found by name once, given its follower, placed above the leader while

@@ -215,7 +215,8 @@ TEST_F(UserProfileTest, ChildReadsTheStoredProfile)
 
 // Before the profile is created or loaded it has no level record: the capacities answer without
 // one (the level capacities count 0, the unit capacity's extra from the bonus store stays), also
-// through the roster that asks for its capacity at load.
+// through the roster that asks for its capacity at load; the
+// four flags are off, and read the record once there is one.
 TEST_F(UserProfileTest, TheCapacitiesAnswerBeforeAnyLevelRecordExists)
 {
     Game::PlayerBonusStore::get_Instance()->SetBonus(Game::PlayerBonusStore::UnitCapacityKey(), 7);
@@ -225,7 +226,10 @@ TEST_F(UserProfileTest, TheCapacitiesAnswerBeforeAnyLevelRecordExists)
     EXPECT_EQ(profile->GetCapacityB(), 0);
     EXPECT_EQ(profile->GetCapacityC(), 0);
     EXPECT_EQ(Game::UnitRosterManager::get_Instance()->GetCapacity(), 7);
+    EXPECT_FALSE(profile->get_Flag1() || profile->get_Flag2() || profile->get_Flag3() || profile->get_Flag4());
     profile->CreateNew(CV_LIT(u"Ann"), 0, true);
+    profile->levelInfo->flag2 = true;
+    EXPECT_TRUE(profile->get_Flag2());
     Game::PlayerBonusStore::get_Instance()->SetBonus(Game::PlayerBonusStore::UnitCapacityKey(), 7);
     EXPECT_GT(profile->levelInfo->CapacityA, 0);
     EXPECT_EQ(profile->GetCapacityA(), profile->levelInfo->CapacityA + 7);

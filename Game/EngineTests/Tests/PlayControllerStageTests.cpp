@@ -1,0 +1,494 @@
+// The play controller on a small stage scene: 20 x 20 ground tiles (a goal tile and a dark tile
+// among them), a party of three, the tagged stage field and message panel, the input through the
+// controller's input source and the stage's screens and server through recording links.
+#include <gc.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/UserOptions.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Server/ServerDataList.h"
+#include "Game/Server/ServerSession.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+
+namespace StageProbe
+{
+CV_NAMESPACE("StageProbe");
+// The field's target search for automatic play: the one target it was given, once.
+class OneTargetSearch final : public System::Object, public Game::IFieldTargetSearch
+{
+public:
+    Game::FieldTarget* target = nullptr;
+    int32_t searches = 0;
+    Vector3f GetLeaderPosition() override { return Vector3f::zero; }
+    System::Object* GetLeaderAnchor() override { return nullptr; }
+    Game::FieldTarget* FindNextTarget(Game::GridCell, Vector3f) override
+    {
+        ++searches;
+        Game::FieldTarget* found = target;
+        target = nullptr;
+        return found;
+    }
+    void FallbackAt(Vector3f) override {}
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(OneTargetSearch, System::Object, CV_INTERFACES(Game::IFieldTargetSearch), CV_NONSERIALIZED(target, searches));
+};
+}  // namespace StageProbe
+
+namespace
+{
+using Game::BattleUnit;
+using Game::GameSceneManager;
+using Game::GridPoint;
+using Game::PlayController;
+
+struct Recorded
+{
+    bool down = false, escape = false, ui = false;
+    VexraEngine::Transform* tile = nullptr;
+    int reads = 0;
+    std::vector<std::string> calls;
+};
+Recorded& Rec()
+{
+    static Recorded recorded;
+    return recorded;
+}
+std::string Joined()
+{
+    std::string all;
+    for (const std::string& c : Rec().calls)
+        all += (all.empty() ? "" : " ") + c;
+    return all;
+}
+
+const Game::PlayInputSource kInput = {
+    [] {
+        ++Rec().reads;
+        return Rec().down;
+    },
+    [] { return Rec().escape; },
+    [] { return Rec().tile; },
+    [] { return Rec().ui; },
+};
+
+Game::PlayStageLink RecordingLink()
+{
+    Game::PlayStageLink link;
+    link.openLeavePopup = [] { Rec().calls.push_back("leave"); };
+    link.showNotice = [](cv::Str title, cv::Str) { Rec().calls.push_back("notice:" + Utf8Of(title)); };
+    link.sendStageResult = [](int32_t kind, PlayController*) { Rec().calls.push_back("result:" + std::to_string(kind)); };
+    link.sendStageRecord = [] { Rec().calls.push_back("record"); };
+    link.showResultPopup = [](int32_t popup, int32_t number, PlayController*) {
+        Rec().calls.push_back("popup" + std::to_string(popup) + ":" + std::to_string(number));
+    };
+    link.storeIndex = [](int32_t index) { Rec().calls.push_back("store:" + std::to_string(index)); };
+    link.clearStage = [] { Rec().calls.push_back("clear"); };
+    return link;
+}
+
+std::string Cells(cv::List<GridPoint>* cells)
+{
+    std::string text;
+    for (int32_t i = 0; i < cells->get_Count(); ++i)
+        text += (i ? " " : "") + std::to_string((*cells)[i].x) + "," + std::to_string((*cells)[i].y);
+    return text;
+}
+
+class PlayControllerStageTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        m_Tags->RegisterTag(TagManager::kFirstUserTag + 4, "StageField");
+        m_Tags->RegisterTag(TagManager::kFirstUserTag + 5, "DarkTile");
+        m_Tags->RegisterLayer(9, "FieldGround");
+        m_Tags->RegisterLayer(GameSceneManager::kGroundLayer, "FieldObject");
+        m_Time.Make(0.0);
+        Rec() = Recorded();
+        Game::PlayInputSource::Set(kInput);
+        Game::PlayStageLink::Set(RecordingLink());
+        Game::UserProfile* profile = Game::UserProfile::get_Instance();
+        profile->Reset();
+        profile->loaded = true;
+        profile->SetModeCode(2);
+        Game::ServerSession::get_Instance()->SetPlayerId(7);
+    }
+    void TearDown() override
+    {
+        Game::PlayInputSource::Set({});
+        Game::PlayStageLink::Set({});
+        FieldSceneTest::TearDown();
+        m_Time.Destroy();
+    }
+
+    // The stage: ground over (0..19, 0..19) with the goal at (15, 10) and a dark tile at (12, 10);
+    // the party on (10, 10), (9, 10), (8, 10) facing +x; the controller's Start.
+    void BuildStage(bool withStageObjects = true)
+    {
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 20; ++y)
+            {
+                if (x == 15 && y == 10)
+                    m_Goal = MakeTile(x, y, GameSceneManager::kBaseLayer, "Goal");
+                else
+                {
+                    GameObject* tile = MakeTile(x, y);
+                    if (x == 12 && y == 10)
+                        Tag(tile, "DarkTile");
+                }
+            }
+        GameSceneManager::GetInstance()->ScanField(nullptr);
+        m_Rig = MakeGameObject("CameraRig");
+        m_Controller = AddScript<PlayController>(m_Rig);
+        if (withStageObjects)
+        {
+            GameObject* field = MakeGameObject("StageField");
+            Tag(field, "StageField");
+            m_Field = AddScript<Game::SceneBehaviour07>(field);
+            Tag(MakeGameObject("Messages"), "FieldMessage");
+            m_Controller->pickupEffectTransform = Script(MakeGameObject("Pickup"));
+        }
+        m_Controller->pathLine = nullptr;
+        Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+        for (int i = 0; i < 3; ++i)
+        {
+            GameObject* body = MakeGameObject(("Unit" + std::to_string(i)).c_str());
+            GameObject* model = MakeGameObject("Model", &TransformOf(body));
+            TransformOf(model).SetLocalRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));  // facing +x
+            TransformOf(body).SetPosition(Vector3f(10 - i - 30.0f, 0.5f, 10 - 30.0f));
+            BattleUnit* unit = units->Add(nullptr, 0, {10 - i, 10});
+            unit->hitPoints = unit->maxHitPoints = 100;
+            unit->transform = Script(body);
+            unit->moveTarget = TransformOf(body).GetPosition();
+        }
+        LogCapture capture;
+        NativeOf(m_Controller).CallStart();
+        m_StartLog = capture.Console();
+        m_StartMessages = 0;
+        for (const CapturedMessage& message : capture.Messages())
+            m_StartMessages += message.message.find("the stage scene lacks") != std::string::npos ? 1 : 0;
+    }
+    VexraEngine::Transform* Script(GameObject* object)
+    {
+        return static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(object)));
+    }
+    VexraEngine::Transform* TileAt(int x, int y) { return GameSceneManager::GetInstance()->GetObjectAt(x, y); }
+    void Frame(double seconds = 0.1)
+    {
+        TestTimeAndInputManagers::now += seconds;
+        m_Time.time->Update();
+        NativeOf(m_Controller).Update();
+    }
+    // A tap: a press, a hold over the tile, the release.
+    void Tap(VexraEngine::Transform* tile)
+    {
+        Rec().down = true;
+        Frame();
+        Rec().tile = tile;
+        Frame();
+        Rec().down = false;
+        Rec().tile = nullptr;
+        Frame();
+    }
+    BattleUnit* Unit(int i) { return Game::BattleUnitList::get_Instance()->GetAt(i); }
+
+    TestTimeAndInputManagers m_Time;
+    GameObject* m_Rig = nullptr;
+    PlayController* m_Controller = nullptr;
+    Game::SceneBehaviour07* m_Field = nullptr;
+    GameObject* m_Goal = nullptr;
+    std::string m_StartLog;
+    size_t m_StartMessages = 0;
+};
+
+TEST_F(PlayControllerStageTest, StartNamesEveryMissingStageObjectOnceAndPlayWaitsForTheStage)
+{
+    BuildStage(false);
+    EXPECT_EQ(m_Controller->missingObjects, 4) << m_StartLog;
+    for (const char* role : {"the stage field (tag \"StageField\")", "the message panel (tag \"FieldMessage\")",
+                             "the main camera", "the pick-up effect"})
+        EXPECT_NE(m_StartLog.find(std::string("Play controller: the stage scene lacks ") + role), std::string::npos)
+            << role << "\n" << m_StartLog;
+    EXPECT_EQ(m_StartMessages, 4u) << m_StartLog;
+
+    // Paused until the stage begins: no input is read.
+    Rec().down = true;
+    Frame();
+    EXPECT_EQ(Rec().reads, 0);
+}
+
+// A stage started before any profile exists (no level record) registers the options all the same.
+TEST_F(PlayControllerStageTest, StartWithoutAProfileRegistersTheOptions)
+{
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->loaded = false;
+    profile->levelInfo = nullptr;
+    BuildStage();
+    EXPECT_EQ(Game::UserOptions::get_Instance()->playController, static_cast<Game::IPlayController*>(m_Controller));
+}
+
+TEST_F(PlayControllerStageTest, PressHoldAndReleasePickATileAndStartTheWalk)
+{
+    BuildStage();
+    EXPECT_EQ(m_Controller->missingObjects, 1) << "no main camera in the test scene: " << m_StartLog;
+    m_Controller->BeginStage();
+    EXPECT_TRUE(m_Controller->inputLocked) << "until the intro hands control over";
+    Rec().down = true;
+    Frame();
+    EXPECT_FALSE(m_Controller->pointerHeld) << "a locked press is not recorded";
+    m_Controller->BeginControl();
+
+    // The press: recorded, the unit ranges shown; the hold picks the tile three cells east.
+    Frame();
+    EXPECT_TRUE(m_Controller->pointerHeld);
+    EXPECT_TRUE(m_Field->unitRangesShown);
+    Rec().tile = TileAt(13, 10);
+    Frame();
+    EXPECT_EQ(m_Controller->pathLength, 3);
+    EXPECT_TRUE((*m_Controller->pathCells)[0] == (GridPoint{12, 10}));
+    EXPECT_TRUE(m_Controller->walkHalted) << "a picked destination holds the walk until the release";
+    EXPECT_FALSE(Unit(0)->get_Flag2());
+
+    // The release: the route from the leader's cell, the destination appended, the first step.
+    Rec().down = false;
+    Frame();
+    EXPECT_FALSE(m_Controller->pointerHeld);
+    EXPECT_FALSE(m_Field->unitRangesShown);
+    EXPECT_EQ(m_Controller->pathLength, 4);
+    EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE((*m_Controller->pathCells)[i] == (GridPoint{10 + i, 10})) << i;
+    EXPECT_EQ(m_Controller->pathProgress, 1);
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{11, 10}));
+    EXPECT_TRUE(Unit(0)->get_Flag2() && Unit(1)->get_Flag2() && Unit(2)->get_Flag2());
+
+    // Frames walk the party cell by cell to (13, 10); the followers keep behind it.
+    for (int i = 0; i < 60 && Unit(0)->get_Flag2(); ++i)
+        Frame();
+    EXPECT_FALSE(Unit(0)->get_Flag2());
+    EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10 12,10 13,10");
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{13, 10}));
+    EXPECT_LT(Unit(1)->transform->get_position().x, Unit(0)->transform->get_position().x);
+    EXPECT_LT(Unit(2)->transform->get_position().x, Unit(1)->transform->get_position().x);
+    EXPECT_EQ(Unit(1)->GetCell().y, 10);
+    EXPECT_EQ(m_Controller->pathLength, 0);
+}
+
+TEST_F(PlayControllerStageTest, APressOverTheInterfaceNeverPicksATileAndAutoPlayReadsNoInput)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    m_Controller->BeginControl();
+    Rec().ui = true;
+    Rec().down = true;
+    Frame();
+    EXPECT_TRUE(m_Controller->pointerOverUi);
+    Rec().ui = false;
+    Rec().tile = TileAt(13, 10);
+    Frame();
+    Frame();
+    EXPECT_EQ(m_Controller->destinationTile, nullptr);
+    EXPECT_EQ(m_Controller->pathLength, 0);
+    Rec().down = false;
+    Frame();
+    EXPECT_FALSE(m_Controller->pointerOverUi) << "cleared at the release";
+    EXPECT_FALSE(Unit(0)->get_Flag2());
+
+    // Escape opens the leave popup and swallows the press.
+    Rec().down = true;
+    Rec().escape = true;
+    Frame();
+    EXPECT_EQ(Joined(), "leave");
+    Rec().down = false;
+    Rec().escape = false;
+    Frame();
+
+    // While automatic play runs the pointer is not read at all.
+    EXPECT_EQ(Game::UserOptions::get_Instance()->SetAuto(true), Game::UserOptions::kDone);
+    const int reads = Rec().reads;
+    Rec().down = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(Rec().reads, reads);
+}
+
+TEST_F(PlayControllerStageTest, TheGoalEndsTheStageAndTheDarkTileSwitchesDarkness)
+{
+    BuildStage();
+    m_Controller->darknessEnabled = true;
+    m_Controller->BeginStage();
+    m_Controller->BeginControl();
+    EXPECT_FALSE(m_Controller->isDark);
+
+    // Locked, the goal only shows its notice.
+    EXPECT_FALSE(m_Controller->IsGoalTile(Script(m_Goal)));
+    EXPECT_EQ(Joined(), "notice:notice_goal_locked_title");
+    Rec().calls.clear();
+    m_Controller->UnlockGoal();
+    EXPECT_EQ(m_Field->goalOpenings, 1);
+
+    Tap(Script(m_Goal));
+    EXPECT_EQ(m_Controller->pathLength, 6) << "(10, 10) to (14, 10), the goal appended";
+    bool wasDark = false;
+    for (int i = 0; i < 100 && m_Controller->goalStarts == 0; ++i)
+    {
+        Frame();
+        wasDark |= m_Controller->isDark;
+        if (Unit(0)->GetCell() == (GridPoint{12, 10}))
+        {
+            EXPECT_TRUE(m_Controller->isDark);
+            EXPECT_TRUE(m_Field->dark);
+        }
+    }
+    EXPECT_TRUE(wasDark);
+    EXPECT_FALSE(m_Controller->isDark) << "light again past the dark tile";
+    EXPECT_EQ(m_Controller->goalStarts, 1);
+    EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10 12,10 13,10 14,10 15,10");
+    EXPECT_TRUE(m_Controller->resultRequested);
+    EXPECT_EQ(Joined(), "") << "play mode 2 sends nothing";
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(m_Controller->goalStarts, 1) << "the goal starts once";
+}
+
+TEST_F(PlayControllerStageTest, TheResultByPlayMode)
+{
+    BuildStage();
+    const struct
+    {
+        int32_t mode;
+        bool connected;
+        std::string calls;
+    } cases[] = {
+        {1, true, "result:2"},
+        {2, true, ""},
+        {3, true, "record"},
+        {4, true, "result:2"},
+        {6, true, "notice:notice_stage_closing clear popup77:0"},
+        {1, false, "notice:notice_stage_closing clear popup32:9"},
+        {4, false, "notice:notice_stage_closing clear store:2"},
+    };
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Game::ServerSession::get_Instance()->SetPlayerId(c.connected ? 7 : 0);
+        m_Controller->resultRequested = false;
+        m_Controller->profileNumber = 9;
+        Rec().calls.clear();
+        m_Controller->RequestResult();
+        m_Controller->RequestResult();
+        EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode << (c.connected ? "" : " without a connection");
+    }
+}
+
+TEST_F(PlayControllerStageTest, StoredAutomaticPlayWalksTheStageWithNoTouches)
+{
+    BuildStage();
+    auto* search = cv::New<StageProbe::OneTargetSearch>();
+    search->target = cv::New<Game::FieldTarget>();
+    search->target->cell = {14, 10};
+    search->target->position = Vector3f(14 - 30.0f, 0.0f, 10 - 30.0f);
+    m_Controller->targetSearch = search;
+    m_Controller->BeginStage();
+    // The stored option is on (an auto-play item left, the party well).
+    Game::ServerDataList::get_Instance()->SetValue(Game::UserOptions::AutoItemKey(), 2);
+    ASSERT_EQ(Game::UserOptions::get_Instance()->SetAuto(false), Game::UserOptions::kDone);
+    m_Controller->BeginControl();
+    EXPECT_EQ(search->searches, 1);
+    EXPECT_TRUE(m_Controller->autoDisplay);
+    EXPECT_TRUE(Unit(0)->get_Flag2()) << "the walk started from the planned move";
+    Rec().down = true;  // touches are not read while automatic play runs
+    for (int i = 0; i < 100 && Unit(0)->get_Flag2(); ++i)
+        Frame();
+    EXPECT_EQ(Rec().reads, 0);
+    EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10 12,10 13,10 14,10");
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{14, 10}));
+}
+
+TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    m_Controller->BeginControl();
+    Tap(TileAt(18, 10));
+    ASSERT_TRUE(Unit(0)->get_Flag2());
+    Frame();
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < 10; ++i)
+        Frame(0.05);
+    EXPECT_EQ(GC_get_total_bytes(), before);
+    EXPECT_TRUE(Unit(0)->get_Flag2()) << "still walking";
+}
+}  // namespace
+
+namespace
+{
+TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
+{
+    BuildStage();
+    // The field event record is one record, rewritten.
+    Game::FieldEventRecord* record = m_Controller->currentFieldEvent.Get();
+    ASSERT_NE(record, nullptr);
+    m_Controller->SetFieldEvent(2, 41, 9000000000000001, {3, 4}, Script(m_Goal));
+    EXPECT_EQ(m_Controller->currentFieldEvent.Get(), record);
+    EXPECT_EQ(record->eventKind, 2);
+    EXPECT_EQ(record->eventId, 41);
+    EXPECT_EQ(record->value, 9000000000000001);
+    EXPECT_TRUE(record->cell == (GridPoint{3, 4}));
+
+    // The acting unit, unless a skill action is current; the lead unit's transform.
+    EXPECT_FALSE(m_Controller->IsActingUnit(nullptr));
+    m_Controller->actingUnit = Unit(1);
+    EXPECT_TRUE(m_Controller->IsActingUnit(Unit(1)));
+    EXPECT_EQ(m_Controller->GetActingUnit(), Unit(1));
+    EXPECT_EQ(PlayController::GetLeadUnitTransform(), Unit(0)->transform);
+
+    // The focus: the controller's own transform without a record; the record's first child.
+    EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(m_Controller->get_transform()));
+    EXPECT_EQ(m_Controller->GetFocusPoint(), nullptr);
+    m_Controller->focusTarget = Unit(0)->transform;
+    m_Controller->focusTransform = Unit(0)->transform;
+    EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(Unit(0)->transform));
+    EXPECT_EQ(Native(static_cast<VexraEngine::Transform*>(m_Controller->GetFocusPoint())), Native(Unit(0)->GetModel()));
+
+    // The lighting switch: nothing while a turn runs; the spot light ignores requests while locked.
+    m_Controller->turnRunning = true;
+    m_Controller->SetFieldLit(false);
+    EXPECT_TRUE(m_Controller->lanternLit);
+    m_Controller->turnRunning = false;
+    m_Controller->SetFieldLit(false);
+    EXPECT_FALSE(m_Controller->lanternLit);
+    EXPECT_FLOAT_EQ(m_Field->lightRadius, 0.2f);
+    EXPECT_FALSE(m_Controller->spotLightOn);
+    m_Controller->spotLightLocked = true;
+    m_Controller->SetFieldLit(true);
+    EXPECT_TRUE(m_Controller->lanternLit);
+    EXPECT_FLOAT_EQ(m_Field->lightRadius, 0.7f);
+    EXPECT_FALSE(m_Controller->spotLightOn) << "locked";
+}
+
+// The controller takes the effects over when it starts: play mode, its acting unit as the stage's
+// actor and its focus as the stage's focus, read at call time.
+TEST_F(PlayControllerStageTest, StartTakesTheEffectsOverInPlayMode)
+{
+    Game::EffectManager* effects = Game::EffectManager::GetInstance();
+    ASSERT_NE(effects, nullptr);
+    effects->SetFieldMode(true);
+    BuildStage();
+    Tag(m_Rig, PlayController::kTag);
+    EXPECT_FALSE(effects->fieldMode);
+    EXPECT_EQ(effects->GetStageActor(), nullptr) << "no acting unit yet";
+    m_Controller->actingUnit = Unit(1);
+    EXPECT_EQ(Native(effects->GetStageActor()), Native(Unit(1)->transform->get_gameObject()));
+    EXPECT_EQ(Native(effects->GetStageFocus()), Native(m_Controller->get_transform()));
+    effects->SetFieldMode(true);
+    EXPECT_EQ(effects->GetStageFocus(), nullptr) << "the field's focus is the field screen's";
+    Game::EffectManager::SetLink({});
+}
+}  // namespace
