@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
+#include "Game/Server/SocketConnection.h"
 #include "Game/UI/GameClasses.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/WebConnection/WWWConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -148,6 +150,11 @@ int main(int argc, char** argv)
     SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
     InstallShellClasses();
     InstallAssetBundleHooks();
+
+    // A scripted run settles the web connections and the game server's requests before each
+    // frame, so that an answer to what a frame sent is seen in the next one under any load.
+    uikit::AddScriptedFrameSettler("the web connections", &WWWWaitUntilSettled);
+    uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::WaitUntilAnswered);
 
     // A write to a socket closed while in the background must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
