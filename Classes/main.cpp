@@ -41,6 +41,7 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -85,6 +86,12 @@ bool LogToSystem(int, const char* format, va_list args)
 void ReportKitDiagnostic(const char* text) { WarningString(text); }
 
 void QuitApplicationLoop() { uikit::PlatformApplication::Get().Stop(); }
+
+bool SettleRealtimeGI(uint64_t deadlineNanoseconds)
+{
+    EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
+    return manager == nullptr || manager->WaitForSolve(deadlineNanoseconds);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -151,10 +158,12 @@ int main(int argc, char** argv)
     InstallShellClasses();
     InstallAssetBundleHooks();
 
-    // A scripted run settles the web connections and the game server's requests before each
-    // frame, so that an answer to what a frame sent is seen in the next one under any load.
+    // A scripted run settles the web connections, the game server's requests and the realtime
+    // GI's solve before each frame, so that what a frame started is seen in the next one however
+    // loaded the machine is.
     uikit::AddScriptedFrameSettler("the web connections", &WWWWaitUntilSettled);
     uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::WaitUntilAnswered);
+    uikit::AddScriptedFrameSettler("the realtime GI's solve", &SettleRealtimeGI);
 
     // A write to a socket closed while in the background must not end the process.
     std::signal(SIGPIPE, SIG_IGN);

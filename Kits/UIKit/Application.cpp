@@ -132,7 +132,7 @@ PlatformApplication::PlatformApplication(ApplicationOptions options)
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     m_SignalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     m_StartNanoseconds = m_Clock->NowNanoseconds();
-    m_Scripted = !m_Options.scenario.Empty();
+    m_Scripted = !m_Options.scenario.Empty() || m_Options.mode == DisplayLinkMode::Manual;
     // A scenario that drives game controllers runs on a device with the controller framework, so
     // the engine's first poll already finds it (it looks it up once).
     if (m_Options.scenario.DrivesControllers())

@@ -423,7 +423,7 @@ TEST_F(LoopTest, ScenarioEventsArriveBeforeTheirTickAndTouchesReachTheViewUnderT
 }
 
 // A scripted run settles before each frame of its link, ahead of the tick's events, and reports a
-// settler whose deadline passed; a run without a scenario never calls the settlers.
+// settler whose deadline passed; a fast run without a scenario never calls the settlers.
 TEST_F(LoopTest, ScriptedFramesSettleFirstAndAnExpiredSettleIsReported)
 {
     static std::vector<std::string>* s_log;
@@ -455,7 +455,7 @@ TEST_F(LoopTest, ScriptedFramesSettleFirstAndAnExpiredSettleIsReported)
 
     log.clear();
     ApplicationOptions unscripted;
-    unscripted.mode = DisplayLinkMode::Manual;
+    unscripted.mode = DisplayLinkMode::Fast;
     EXPECT_EQ(PlatformApplication::Run(std::move(unscripted), "Recorder"), 0);
     const std::vector<std::string> unsettled = {"launch", "active", "frame 1", "frame 2", "frame 3"};
     EXPECT_EQ(log, unsettled);
