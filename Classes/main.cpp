@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
+#include "Game/Server/SocketConnection.h"
 #include "Game/UI/GameClasses.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
@@ -40,7 +41,9 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/WebConnection/WWWConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "UI/UIFramework.h"
@@ -84,6 +87,12 @@ bool LogToSystem(int, const char* format, va_list args)
 void ReportKitDiagnostic(const char* text) { WarningString(text); }
 
 void QuitApplicationLoop() { uikit::PlatformApplication::Get().Stop(); }
+
+bool SettleRealtimeGI(uint64_t deadlineNanoseconds)
+{
+    EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
+    return manager == nullptr || manager->WaitForSolve(deadlineNanoseconds);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -150,6 +159,13 @@ int main(int argc, char** argv)
     SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
     InstallShellClasses();
     InstallAssetBundleHooks();
+
+    // A scripted run settles the web connections, the game server's requests and the realtime
+    // GI's solve before each frame, so that what a frame started is seen in the next one however
+    // loaded the machine is.
+    uikit::AddScriptedFrameSettler("the web connections", &WWWWaitUntilSettled);
+    uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::WaitUntilAnswered);
+    uikit::AddScriptedFrameSettler("the realtime GI's solve", &SettleRealtimeGI);
 
     // A write to a socket closed while in the background must not end the process.
     std::signal(SIGPIPE, SIG_IGN);

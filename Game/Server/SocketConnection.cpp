@@ -114,6 +114,11 @@ struct SocketCore
     // a waiter.
     std::atomic<uint32_t> readerCalls{0};
     std::atomic<int32_t> framesReadByWaiter{0};
+    // Replies the receiver took out of inFlight and has not queued yet, and the scripted frames'
+    // settle waits asleep on the deliveries (they wake with the waiters, but never make the
+    // receiver stand aside).
+    std::atomic<int32_t> handingOver{0};
+    std::atomic<int32_t> settleSleepers{0};
     // Monotonic nanoseconds of a waiter's last entry into or exit from WaitForDelivery.
     std::atomic<int64_t> waiterSeenNs{INT64_MIN / 2};
     // The bytes read and not yet taken as frames, and the next frame's state; the reader's alone.
@@ -133,6 +138,9 @@ namespace
 constexpr uint8_t kGzipMagic[4] = {0x1F, 0x8B, 0x08, 0x00};
 
 std::atomic<int32_t> gConnectTimeoutMs{SocketConnection::kConnectTimeoutMs};
+// A settle wait expired: the server is taken as silent (reconnects included) and not waited for
+// again until a stream answers a request.
+std::atomic<bool> gSocketsSilent{false};
 std::atomic<SocketConnection::ReachabilityProbe> gReachability{nullptr};
 
 struct ListenerState
@@ -234,7 +242,7 @@ void PutLocked(std::mutex& lock, cv::List<T>* list, T item)
 void NotifyDelivered(SocketCore* core)
 {
     core->deliveries.fetch_add(1);
-    if (core->sleepers.load() > 0)
+    if (core->sleepers.load() > 0 || core->settleSleepers.load() > 0)
         cv::WakeByAddressAll(core->deliveries);
 }
 
@@ -264,6 +272,7 @@ bool Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     const int32_t sequence = reader->Sequence();
     const int32_t requestCode = reader->RequestCode();
     SocketRequest* matched = nullptr;
+    bool fromInFlight = false;
     bool late = false;
     {
         std::lock_guard<std::mutex> guard(core->inFlightLock);
@@ -275,6 +284,9 @@ bool Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
                 continue;
             // Taken out under the lock: the sweep can no longer time it out as well.
             inFlight->RemoveAt(i);
+            core->handingOver.fetch_add(1);
+            gSocketsSilent.store(false);
+            fromInFlight = true;
             request->reader = reader;
             request->resultCode = reader->ResultCode();
             request->errorMessage = reader->Message();
@@ -309,6 +321,8 @@ bool Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     if (matched != nullptr)
     {
         PutLocked(core->completedLock, queues->completed, matched);
+        if (fromInFlight)
+            core->handingOver.fetch_sub(1);
         NotifyDelivered(core);
         return true;
     }
@@ -335,6 +349,42 @@ bool Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     guard.unlock();
     NotifyDelivered(core);
     return true;
+}
+
+// The cores of the connections not yet released, for the scripted frames' settle wait.
+std::mutex& LiveSocketCoresLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<SocketCore*>& LiveSocketCores()
+{
+    static std::vector<SocketCore*> cores;
+    return cores;
+}
+
+// Whether a request sent on the core's open stream waits for its answer to be queued (one the
+// settle wait gave up on no longer counts).
+bool AwaitsAnswers(SocketCore* core, bool giveUp)
+{
+    if (!core->socket.IsOpen() || core->broken.load())
+        return false;
+    bool awaits = core->handingOver.load() > 0;
+    auto* queues = static_cast<SocketQueues*>(cv::HandleTarget(core->queuesHandle));
+    if (queues == nullptr)
+        return awaits;
+    std::lock_guard<std::mutex> guard(core->inFlightLock);
+    for (int32_t i = 0; i < queues->inFlight->get_Count(); ++i)
+    {
+        SocketRequest* request = queues->inFlight->get_Item(i);
+        if (request->settleGivenUp)
+            continue;
+        awaits = true;
+        if (giveUp)
+            request->settleGivenUp = true;
+    }
+    return awaits;
 }
 
 int64_t MonotonicNs()
@@ -595,6 +645,8 @@ SocketConnection::SocketConnection(cv::Str host_, int32_t port_, ResponseParser*
 {
     queues->parser = parser;
     core->queuesHandle = cv::NewStrongHandle(queues);
+    std::lock_guard<std::mutex> guard(LiveSocketCoresLock());
+    LiveSocketCores().push_back(core);
 }
 
 bool SocketConnection::IsConnected() const
@@ -665,6 +717,11 @@ void SocketConnection::Release()
     StopReceiver();
     if (core != nullptr)
     {
+        {
+            std::lock_guard<std::mutex> guard(LiveSocketCoresLock());
+            std::vector<SocketCore*>& cores = LiveSocketCores();
+            cores.erase(std::remove(cores.begin(), cores.end(), core), cores.end());
+        }
         cv::FreeHandle(core->queuesHandle);
         delete core;
         core = nullptr;
@@ -832,6 +889,41 @@ bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
 int32_t SocketConnection::FramesReadByWaiter() const
 {
     return core != nullptr ? core->framesReadByWaiter.load(std::memory_order_relaxed) : 0;
+}
+
+bool SocketConnection::WaitUntilAnswered(uint64_t deadlineNanoseconds)
+{
+    // The registry stays locked throughout, so no core goes while this thread sleeps on it.
+    std::lock_guard<std::mutex> registry(LiveSocketCoresLock());
+    for (;;)
+    {
+        SocketCore* awaiting = nullptr;
+        uint32_t seen = 0;
+        for (SocketCore* core : LiveSocketCores())
+        {
+            seen = core->deliveries.load();
+            if (AwaitsAnswers(core, false))
+            {
+                awaiting = core;
+                break;
+            }
+        }
+        if (awaiting == nullptr || gSocketsSilent.load())
+            return true;
+        const int64_t left = static_cast<int64_t>(deadlineNanoseconds) - MonotonicNs();
+        if (left <= 0)
+        {
+            for (SocketCore* core : LiveSocketCores())
+                AwaitsAnswers(core, true);
+            gSocketsSilent.store(true);
+            return false;
+        }
+        // Woken by the delivery (or the stream's end); a millisecond at most, for a request a
+        // sweep or a send failure answered on this thread's side.
+        awaiting->settleSleepers.fetch_add(1);
+        cv::WaitOnAddress(awaiting->deliveries, seen, std::min<int64_t>(left, 1000000));
+        awaiting->settleSleepers.fetch_sub(1);
+    }
 }
 
 int32_t SocketConnection::InFlightCount() const

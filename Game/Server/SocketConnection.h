@@ -58,13 +58,14 @@ public:
     bool blocking = false;
     int64_t pendingKey = 0;
     double sentClock = 0;  // ServerClient::Now() at the last send
+    bool settleGivenUp = false;  // a scripted frame's settle wait expired on it: not waited for again
 
     SocketRequest();
     bool HasSequenceAndKey() const { return sequence != 0 && pendingKey != 0; }
     // The first eight bytes of a new GUID, read little-endian.
     static int64_t NewPendingKey();
 
-    CV_CLASS(SocketRequest, ServerRequest, CV_NONSERIALIZED(sequence, blocking, pendingKey, sentClock));
+    CV_CLASS(SocketRequest, ServerRequest, CV_NONSERIALIZED(sequence, blocking, pendingKey, sentClock, settleGivenUp));
 };
 
 // An address and port parsed from an endpoint text (AddressText: "::1", "10.0.0.1").
@@ -137,6 +138,13 @@ public:
     int32_t FramesReadByWaiter() const;
     void SweepTimeouts();
     int32_t InFlightCount() const;
+    // Scripted runs of the player, before each frame (the shell's settler): waits until no request
+    // sent on any open connection waits for its answer (each answer queued for the dequeues), or
+    // the deadline (steady-clock nanoseconds) passes; false when it came first: the requests
+    // still waiting then are not waited for again, nor is any stream until one answers a request
+    // again (a server gone silent costs one wait, its reconnects included). A closed or broken stream is never waited
+    // for. Main thread, between frames.
+    static bool WaitUntilAnswered(uint64_t deadlineNanoseconds);
 
     // Listeners: one request object per request code that takes every unmatched reply of that code.
     static void RegisterListener(int32_t requestCode, RequestCallbacks* message);

@@ -442,6 +442,16 @@ void MultithreadCpuUpdateManager::FlushAndWait()
     DestroyRetired();
 }
 
+bool MultithreadCpuUpdateManager::WaitUntilIdle(std::chrono::steady_clock::time_point deadline)
+{
+    if (!IsThreaded() || m_Shutdown)
+        return true;
+    std::unique_lock lock(m_Mutex);
+    m_Event.notify_all();
+    return m_Idle.wait_until(lock, deadline,
+                             [this] { return m_Read == m_Write && m_Wrap == 0 && !m_Working && !m_SolveRequested; });
+}
+
 void MultithreadCpuUpdateManager::ShutdownWorker()
 {
     if (!IsThreaded() || m_Shutdown)

@@ -10,6 +10,7 @@
 // on the caller's thread (the engine's commit point), never by the worker.
 // Unthreaded (no thread group): a command runs inside Enqueue; Update() solves on the caller.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -191,6 +192,9 @@ public:
     // Copies the command into the worker's ring (threaded) or runs it here (unthreaded).
     void EnqueueCommand(const Command& command);
     void FlushAndWait();
+    // Waits, as FlushAndWait does, until the worker has run every queued command and the solve
+    // asked for, or until the deadline; false when the deadline came first. Destroys nothing.
+    bool WaitUntilIdle(std::chrono::steady_clock::time_point deadline);
     void ShutdownWorker();
     bool IsBusy() const;
     // Commits the outputs solved since the last call (writing the engine's texture memory here),

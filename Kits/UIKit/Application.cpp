@@ -1,6 +1,7 @@
 #include "Kits/UIKit/Application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <csignal>
@@ -29,6 +30,18 @@ std::map<std::string, DelegateFactory>& DelegateClasses()
 
 PlatformApplication* s_Application = nullptr;
 
+struct NamedSettler
+{
+    std::string name;
+    ScriptedFrameSettler settle;
+};
+
+std::vector<NamedSettler>& ScriptedFrameSettlers()
+{
+    static std::vector<NamedSettler> settlers;
+    return settlers;
+}
+
 sigset_t ApplicationSignals()
 {
     sigset_t set;
@@ -47,6 +60,14 @@ const char* ArgumentValue(int argc, const char* const* argv, const char* flag)
     return nullptr;
 }
 }  // namespace
+
+void AddScriptedFrameSettler(const char* name, ScriptedFrameSettler settler)
+{
+    if (name != nullptr && settler != nullptr)
+        ScriptedFrameSettlers().push_back({name, settler});
+}
+
+void ClearScriptedFrameSettlers() { ScriptedFrameSettlers().clear(); }
 
 void RegisterDelegateClass(const char* name, DelegateFactory factory)
 {
@@ -111,6 +132,7 @@ PlatformApplication::PlatformApplication(ApplicationOptions options)
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     m_SignalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     m_StartNanoseconds = m_Clock->NowNanoseconds();
+    m_Scripted = !m_Options.scenario.Empty() || m_Options.mode == DisplayLinkMode::Manual;
     // A scenario that drives game controllers runs on a device with the controller framework, so
     // the engine's first poll already finds it (it looks it up once).
     if (m_Options.scenario.DrivesControllers())
@@ -240,6 +262,8 @@ void PlatformApplication::Turn()
             continue;
         if (link == m_ScenarioLink)
         {
+            if (m_Scripted)
+                SettleScriptedFrame(link->GetTickCount());
             DeliverScenario(link->GetTickCount());
             if (m_StopRequested || std::find(m_Links.begin(), m_Links.end(), link) == m_Links.end() || !link->IsValid())
                 continue;
@@ -333,6 +357,21 @@ void PlatformApplication::Terminate()
     m_Delegate->DidEnterBackground();
     m_Delegate->WillTerminate();
     Stop();
+}
+
+void PlatformApplication::SettleScriptedFrame(uint64_t tick)
+{
+    using namespace std::chrono;
+    const uint64_t deadline = static_cast<uint64_t>(
+        duration_cast<nanoseconds>((steady_clock::now() + milliseconds(kScriptedSettleMilliseconds)).time_since_epoch())
+            .count());
+    for (const NamedSettler& settler : ScriptedFrameSettlers())
+        if (!settler.settle(deadline))
+        {
+            const std::string text = "Scripted tick " + std::to_string(tick) + ": " + settler.name +
+                                     " did not settle within " + std::to_string(kScriptedSettleMilliseconds) + " ms";
+            ReportDiagnostic(text.c_str());
+        }
 }
 
 void PlatformApplication::DeliverScenario(uint64_t tick)

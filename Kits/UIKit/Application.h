@@ -116,6 +116,20 @@ struct ApplicationOptions
 // False (with the fault in `error`) for a bad value of one of the options above.
 bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& options, std::string& error);
 
+// Scripted runs (a run whose scenario holds events when the loop starts, or one in the manual
+// display mode, whose frames step a manual clock) settle the program's work outside the frame before each frame of the scenario's display link, right before the tick's
+// events are delivered: what a frame sent (a web request, a game server request) has been answered
+// and handed on by the next frame, however loaded the machine is. A settler waits until its work
+// is settled or the deadline (steady-clock nanoseconds) passes, and returns false when the
+// deadline came first: the loop then reports (ReportDiagnostic) "Scripted tick T: <name> did not
+// settle within <ms> ms" and fires the frame; the settler waits no more for what was pending then.
+// The settlers of one frame share one deadline, kScriptedSettleMilliseconds away. Any other run
+// (real-time or fast, without a scenario) never calls them, so its frames never block. Added by the shell before Run; main thread.
+using ScriptedFrameSettler = bool (*)(uint64_t deadlineNanoseconds);
+inline constexpr uint32_t kScriptedSettleMilliseconds = 2000;
+void AddScriptedFrameSettler(const char* name, ScriptedFrameSettler settler);
+void ClearScriptedFrameSettlers();
+
 class PlatformApplication
 {
 public:
@@ -191,6 +205,7 @@ private:
     void RunMainQueue();
     void HandleSignals();
     void DeliverScenario(uint64_t tick);
+    void SettleScriptedFrame(uint64_t tick);
     void DeliverTouch(const ScenarioEvent& event);
     void DeliverDueLocalNotifications();
 
@@ -207,6 +222,7 @@ private:
     std::vector<std::pair<Task, void*>> m_Queue;
     std::vector<DisplayLink*> m_Links;
     DisplayLink* m_ScenarioLink = nullptr;
+    bool m_Scripted = false;   // the scenario held events at the start: frames settle first
     struct ActiveTouch
     {
         int32_t finger;

@@ -225,6 +225,47 @@ TEST_F(SocketSessionTest, TimeOutsReleaseHoldsAndLateRepliesAreDropped)
     EXPECT_TRUE(Seen().completed.empty());
 }
 
+// The scripted frames' settle wait: it returns once a slow answer is queued, so the next Update
+// takes it at once; a held request costs one expired wait, after which the silent server is not
+// waited for until it answers again.
+TEST_F(SocketSessionTest, TheSettleWaitReturnsWithTheAnswerQueuedAndGivesASilentServerUpOnce)
+{
+    auto deadline = [](int milliseconds) {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         (std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
+                                             .time_since_epoch())
+                                         .count());
+    };
+    m_Server->SetPayload(9001, Payload9001(2));
+    m_Server->SetDelay(9001, 30);
+    ASSERT_TRUE(m_Client->Send(Prepare(9001, false)));
+    EXPECT_TRUE(SocketConnection::WaitUntilAnswered(deadline(10000)));
+    EXPECT_EQ(m_Client->connection->InFlightCount(), 0);
+    m_Client->Update();
+    EXPECT_EQ(Seen().completed, std::vector<int32_t>{0}) << LogText();
+
+    m_Server->SetDelay(9001, 0);
+    m_Server->SetMode(LoopbackGameServer::Mode::Hold);
+    ASSERT_TRUE(m_Client->Send(Prepare(9001, false)));
+    EXPECT_FALSE(SocketConnection::WaitUntilAnswered(deadline(20)));
+    ASSERT_TRUE(m_Client->Send(Prepare(9001, false)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(SocketConnection::WaitUntilAnswered(deadline(10000))) << "a silent server is not waited for";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    // Its answers end the silence: the next request is waited for again.
+    m_Server->SetMode(LoopbackGameServer::Mode::Answer);
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Server->ReleaseHeld();
+        return Seen().completed.size() == 3;
+    })) << LogText();
+    m_Server->SetDelay(9001, 30);
+    ASSERT_TRUE(m_Client->Send(Prepare(9001, false)));
+    EXPECT_TRUE(SocketConnection::WaitUntilAnswered(deadline(10000)));
+    m_Client->Update();
+    EXPECT_EQ(Seen().completed.size(), 4u) << LogText();
+}
+
 TEST_F(SocketSessionTest, HostileFramesCloseTheConnectionCleanly)
 {
     const struct

@@ -2,6 +2,7 @@
 // lifecycle, views, notifications, the bundle and user defaults with their file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <cstdlib>
@@ -419,6 +420,46 @@ TEST_F(LoopTest, ScenarioEventsArriveBeforeTheirTickAndTouchesReachTheViewUnderT
     EXPECT_EQ(log, expected);
     ASSERT_EQ(g_Diagnostics.size(), 1u);
     EXPECT_EQ(g_Diagnostics[0], "scenario: finger 3 is not down");
+}
+
+// A scripted run settles before each frame of its link, ahead of the tick's events, and reports a
+// settler whose deadline passed; a fast run without a scenario never calls the settlers.
+TEST_F(LoopTest, ScriptedFramesSettleFirstAndAnExpiredSettleIsReported)
+{
+    static std::vector<std::string>* s_log;
+    static int s_settles;
+    s_log = &log;
+    s_settles = 0;
+    ClearScriptedFrameSettlers();
+    AddScriptedFrameSettler("the test's work", [](uint64_t deadline) {
+        const uint64_t now = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                       std::chrono::steady_clock::now().time_since_epoch())
+                                                       .count());
+        EXPECT_GT(deadline, now);
+        EXPECT_LE(deadline, now + uint64_t{kScriptedSettleMilliseconds} * 1'000'000);
+        s_log->push_back("settle");
+        return ++s_settles != 2;
+    });
+    Recorder::onLaunch = [](Recorder& r) { r.StartLink(3); };
+    ApplicationOptions options;
+    options.mode = DisplayLinkMode::Manual;
+    std::string error;
+    ASSERT_TRUE(options.scenario.Parse("2 memory-warning\n", error));
+    DiagnosticCapture capture;
+    EXPECT_EQ(PlatformApplication::Run(std::move(options), "Recorder"), 0);
+    const std::vector<std::string> expected = {"launch", "active", "settle", "frame 1", "settle", "frame 2",
+                                               "settle", "memory", "frame 3"};
+    EXPECT_EQ(log, expected);
+    ASSERT_EQ(g_Diagnostics.size(), 1u);
+    EXPECT_EQ(g_Diagnostics[0], "Scripted tick 1: the test's work did not settle within 2000 ms");
+
+    log.clear();
+    ApplicationOptions unscripted;
+    unscripted.mode = DisplayLinkMode::Fast;
+    EXPECT_EQ(PlatformApplication::Run(std::move(unscripted), "Recorder"), 0);
+    const std::vector<std::string> unsettled = {"launch", "active", "frame 1", "frame 2", "frame 3"};
+    EXPECT_EQ(log, unsettled);
+    ClearScriptedFrameSettlers();
 }
 
 TEST_F(LoopTest, TerminationRunsResignBackgroundAndTerminateAndReturns)

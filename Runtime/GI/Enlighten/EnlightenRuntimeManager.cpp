@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -714,6 +715,14 @@ void EnlightenRuntimeManager::Update()
     ReleaseUnusedAtlases(false);
     if (CollectProbeOutput())
         HandProbeOutput();
+}
+
+bool EnlightenRuntimeManager::WaitForSolve(uint64_t deadlineNanoseconds)
+{
+    if (m_UpdateManager == nullptr)
+        return true;
+    return m_UpdateManager->WaitUntilIdle(
+        std::chrono::steady_clock::time_point{std::chrono::nanoseconds(deadlineNanoseconds)});
 }
 
 void EnlightenRuntimeManager::UpdateEnvironment()

@@ -12,6 +12,7 @@
 // sync tries it again; its loaded data stays in the store. Main thread only; the kit's worker
 // threads see only commands, and the manager flushes the kit before it frees anything a queued
 // command may touch.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
     bool IsRealtimeGIOutputSharedExponent() const override;
 
     void Update();
+    // Scripted runs of the player, before each frame: waits until the kit's worker has run the
+    // solve the last Update asked for (so the next Update commits it), or until the deadline
+    // (steady-clock nanoseconds); false when the deadline came first. True at once without a kit.
+    bool WaitForSolve(uint64_t deadlineNanoseconds);
     static core::string GetSceneGIFolder(const core::string& scenePath);
 
     // --- Queries (tests and other subsystems) ---

@@ -78,6 +78,8 @@ struct WWWConnection
     bool finished = false;   // the transfer's last report (finish) was delivered
     bool started = false;
     bool transferEnded = false;   // the I/O thread let go of the transfer: a cancel need not wake it
+    // The settle round (gSettle) the start counted the connection in; 0 when not counted.
+    uint64_t settleRound = 0;
     std::atomic<bool> cancelled{false};
     // The record refused data: the I/O thread ends the transfer without a further error.
     std::atomic<bool> stoppedByRecord{false};
@@ -211,6 +213,48 @@ void Release(WWWConnection* connection)
     }
 }
 
+// The connections in flight for WWWInFlightCount and WWWWaitUntilSettled: a start counts its
+// connection in the current round, its finish takes it out again; a wait that expires opens a new
+// round, so what was in flight then is no longer waited for (it still counts in flight).
+struct SettleState
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    uint64_t round = 1;
+    int32_t inFlight = 0;
+    int32_t awaited = 0;   // the connections counted in the current round
+};
+
+SettleState& Settle()
+{
+    static SettleState state;
+    return state;
+}
+
+void CountInFlight(WWWConnection* connection)
+{
+    SettleState& settle = Settle();
+    std::lock_guard<std::mutex> lock(settle.mutex);
+    connection->settleRound = settle.round;
+    ++settle.inFlight;
+    ++settle.awaited;
+}
+
+void UncountInFlight(WWWConnection* connection)
+{
+    SettleState& settle = Settle();
+    {
+        std::lock_guard<std::mutex> lock(settle.mutex);
+        if (connection->settleRound == 0)
+            return;
+        --settle.inFlight;
+        if (connection->settleRound == settle.round)
+            --settle.awaited;
+        connection->settleRound = 0;
+    }
+    settle.finished.notify_all();
+}
+
 bool IsFollowedRedirect(int64_t status)
 {
     return status >= 300 && status <= 308 && status != 304 && status != 306;
@@ -224,6 +268,8 @@ void MarkDone(WWWConnection* connection, bool finished = false)
         connection->finished = connection->finished || finished;
     }
     connection->condition.notify_all();
+    if (finished)
+        UncountInFlight(connection);
 }
 
 // Callbacks into the record, one at a time and never after a destroy.
@@ -1320,6 +1366,7 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
         if (connection->cancelled.load(std::memory_order_acquire))
             return;   // cancelled before its start: never started
     }
+    CountInFlight(connection);
     if (connection->refusedHeader || connection->refusedMethod)
     {
         ReportErrorNow(connection, kWWWErrorBadURL,
@@ -1397,6 +1444,25 @@ bool WWWIsConnectionDone(WWWConnectionHandle connection)
 {
     std::lock_guard<std::mutex> lock(connection->mutex);
     return connection->done;
+}
+
+int32_t WWWInFlightCount()
+{
+    SettleState& settle = Settle();
+    std::lock_guard<std::mutex> lock(settle.mutex);
+    return settle.inFlight;
+}
+
+bool WWWWaitUntilSettled(uint64_t deadlineNanoseconds)
+{
+    SettleState& settle = Settle();
+    const std::chrono::steady_clock::time_point deadline{std::chrono::nanoseconds(deadlineNanoseconds)};
+    std::unique_lock<std::mutex> lock(settle.mutex);
+    if (settle.finished.wait_until(lock, deadline, [&] { return settle.awaited == 0; }))
+        return true;
+    ++settle.round;
+    settle.awaited = 0;
+    return false;
 }
 
 void WWWCancelConnection(WWWConnectionHandle connection)

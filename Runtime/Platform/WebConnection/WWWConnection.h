@@ -137,6 +137,15 @@ std::string WWWGetTrustedCAFile();
 void WWWSetIdleTimeoutSeconds(uint32_t seconds);
 uint32_t WWWGetIdleTimeoutSeconds();
 
+// Connections started whose last report (finish) has not reached their record yet: the transfers
+// in flight, a file being read, reports still queued. Any thread.
+int32_t WWWInFlightCount();
+// Scripted runs of the player, before each frame: waits until every connection counted in flight
+// has handed its finish to its record, or the deadline (steady-clock nanoseconds) passes, and
+// returns false when the deadline came first; connections in flight then are not waited for
+// again (a stalled transfer costs one wait). Never from a callback of a connection.
+bool WWWWaitUntilSettled(uint64_t deadlineNanoseconds);
+
 // Ends every transfer still running (each reports kWWWErrorCancelled, then finish), delivers the
 // reports still queued and joins the I/O thread and both pools; a start meanwhile ends at once as
 // cancelled. Connections made afterwards start the threads again. Called at shutdown (the web

@@ -1115,6 +1115,42 @@ TEST_F(WWWConnectionTest, ACancelInFlightEndsWithTheCancelCodeBeforeTheStartRetu
     EXPECT_EQ("finish", record.events.back());
 }
 
+// The player's scripted frames wait on the connections in flight: a wait returns once the finish
+// has reached the record; one that expires on a stalled transfer gives it up, so the next wait
+// returns at once while the transfer still counts in flight until it ends.
+TEST_F(WWWConnectionTest, TheSettleWaitEndsWithTheFinishAndGivesAStalledTransferUpOnce)
+{
+    auto deadline = [](int milliseconds) {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         (std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
+                                             .time_since_epoch())
+                                         .count());
+    };
+    CreateJobQueue(2);
+    const int32_t before = WWWInFlightCount();
+    Record record;
+    WWWConnectionHandle connection = WWWCreateConnection(s_Server->Url("/text").c_str(), "GET", nullptr, 0, &kCallbacks, &record);
+    WWWStartConnection(connection, nullptr, 0, 0, ~0ull);
+    EXPECT_TRUE(WWWWaitUntilSettled(deadline(10000)));
+    EXPECT_EQ(WWWInFlightCount(), before);
+    EXPECT_EQ((std::vector<std::string>{"response 200", "finish"}), record.events);
+    WWWDestroyConnection(connection);
+
+    Record stalled;
+    WWWConnectionHandle stalling = WWWCreateConnection(s_Server->Url("/stall").c_str(), "GET", nullptr, 0, &kCallbacks, &stalled);
+    WWWStartConnection(stalling, nullptr, 0, 0, ~0ull);
+    EXPECT_FALSE(WWWWaitUntilSettled(deadline(50)));
+    EXPECT_EQ(WWWInFlightCount(), before + 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WWWWaitUntilSettled(deadline(10000))) << "the stalled transfer is not waited for again";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    WWWDestroyConnection(stalling);
+    // The shutdown delivers the cancel's finish: nothing is in flight any more.
+    WWWShutdownConnections();
+    EXPECT_EQ(WWWInFlightCount(), before);
+    DestroyJobQueue();
+}
+
 TEST_F(WWWConnectionTest, FileURLsAreReadByTheFilePoolWithoutHeaders)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("wwwfile-" + std::to_string(::getpid()));
