@@ -33,6 +33,7 @@
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/UiSupportClasses.h"
 
 namespace Game
 {
@@ -83,6 +84,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<OptionsPanel>(image);
     cv::RegisterClass<AccountProviderRegistry>(image);
     cv::RegisterClass<TitleScreen>(image);
+    RegisterUiSupportClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
