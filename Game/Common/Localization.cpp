@@ -26,11 +26,17 @@ struct LocalizationStatics
     // Set once the loader was asked (whatever it answered), until another loader is set.
     bool tableLoaded = false;
     Localization::TableLoader loader = nullptr;
+    // Each looked-up key's text as the state gave it: emptied by every change of the overrides,
+    // the tables or the language (and when it grows past kResolvedLimit keys).
+    cv::Dictionary<cv::Str, cv::Str>* resolved = nullptr;
     // The column of the language it was chosen for.
     cv::Str columnLanguage;
     int32_t column = 0;
 };
 LocalizationStatics& LocalizationState() { return cv::Statics<LocalizationStatics>(); }
+
+constexpr int32_t kResolvedLimit = 16384;
+void ForgetResolved() { LocalizationState().resolved = nullptr; }
 
 void EnsureTable()
 {
@@ -181,11 +187,24 @@ private:
 };
 }  // namespace
 
-cv::Str Localization::Get(cv::Str key, bool)
+cv::Str Localization::Get(cv::Str key, bool current)
 {
     if (cv::Str::IsNullOrEmpty(key))
         return cv::Str();
     EnsureTable();
+    LocalizationStatics& state = LocalizationState();
+    cv::Str text;
+    if (state.resolved != nullptr && state.resolved->TryGetValue(key, text))
+        return text;
+    text = Resolve(key, current);
+    if (state.resolved == nullptr || state.resolved->get_Count() >= kResolvedLimit)
+        state.resolved = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+    state.resolved->set_Item(key, text);
+    return text;
+}
+
+cv::Str Localization::Resolve(cv::Str key, bool)
+{
     LocalizationStatics& state = LocalizationState();
     cv::Str text;
     // The touch screen's variant of the key first (touches are this player's only controls).
@@ -230,6 +249,7 @@ void Localization::SetTableLoader(TableLoader loader)
     LocalizationStatics& state = LocalizationState();
     state.loader = loader;
     state.tableLoaded = false;
+    ForgetResolved();
     state.table = nullptr;
     state.languages = nullptr;
     state.languageTexts = nullptr;
@@ -266,6 +286,7 @@ bool Localization::LoadLanguageText(cv::Str language, cv::Str text)
         start = end + 1;
     }
     LocalizationStatics& state = LocalizationState();
+    ForgetResolved();
     state.languageTexts = texts;
     state.tableLoaded = true;
     if (state.languages == nullptr)
@@ -285,6 +306,7 @@ void Localization::SetTableText(cv::Str language, cv::Str key, cv::Str text)
         return;
     EnsureTable();
     LocalizationStatics& state = LocalizationState();
+    ForgetResolved();
     if (state.table == nullptr)
         state.table = cv::New<cv::Dictionary<cv::Str, cv::Array<cv::Str>*>>();
     if (state.languages == nullptr)
@@ -377,6 +399,7 @@ bool Localization::ReadTable(cv::Str text)
     state.languages = languages;
     state.tableLoaded = true;
     state.columnLanguage = cv::Str();
+    ForgetResolved();
     return true;
 }
 
@@ -390,6 +413,7 @@ void Localization::SetOverride(cv::Str key, cv::Str text)
 {
     if (cv::Str::IsNullOrEmpty(key))
         return;
+    ForgetResolved();
     if (cv::Str::IsNullOrEmpty(text))
     {
         if (LocalizationState().overrides != nullptr)
@@ -401,7 +425,11 @@ void Localization::SetOverride(cv::Str key, cv::Str text)
     LocalizationState().overrides->set_Item(key, text);
 }
 
-void Localization::ClearOverrides() { LocalizationState().overrides = nullptr; }
+void Localization::ClearOverrides()
+{
+    LocalizationState().overrides = nullptr;
+    ForgetResolved();
+}
 
 namespace
 {
@@ -439,7 +467,12 @@ cv::Str Localization::Format(cv::Str key, System::Object* first, System::Object*
 
 cv::Str Localization::GetLanguage()
 {
-    return VexraEngine::PlayerPrefs::GetString(LanguageKey(), DefaultLanguage());
+    const cv::Str language = VexraEngine::PlayerPrefs::GetString(LanguageKey(), DefaultLanguage());
+    // The preference written behind the lookups' back: what they remembered is of another language.
+    LocalizationStatics& state = LocalizationState();
+    if (!state.columnLanguage.IsNull() && !(state.columnLanguage == language))
+        ForgetResolved();
+    return language;
 }
 
 void Localization::SetLanguage(cv::Str language)
@@ -450,6 +483,7 @@ void Localization::SetLanguage(cv::Str language)
     VexraEngine::PlayerPrefs::SetString(LanguageKey(), stored);
     LocalizationStatics& state = LocalizationState();
     state.columnLanguage = cv::Str();
+    ForgetResolved();
     // A single-language file is of one language: another one reads its own file.
     if (state.languageTexts != nullptr && state.loader != nullptr && state.table == nullptr &&
         !cv::Str::IsNullOrEmpty(stored))

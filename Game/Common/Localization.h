@@ -83,5 +83,9 @@ public:
     // that language's column, and the change is broadcast. The current language again does nothing.
     static void SetLanguage(cv::Str language);
     CV_CLASS(Localization, System::Object);
+
+private:
+    // The lookup itself, which Get remembers per key until the state changes.
+    static cv::Str Resolve(cv::Str key, bool current);
 };
 }  // namespace Game

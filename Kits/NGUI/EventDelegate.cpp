@@ -332,6 +332,16 @@ bool EventDelegate::Execute()
 {
     if (!mCached)
         Cache();
+    System::Exception* exception = nullptr;
+    // A resolved parameterless method: straight through its registered thunk (what the bound
+    // delegate would call, without the delegate's own step).
+    if (!mRawDelegate && mMethod != nullptr && mMethod->parameterCount == 0 && mCachedCallback != nullptr)
+    {
+        mMethod->invoker(mTarget, nullptr, &exception);
+        if (exception != nullptr)
+            Rethrow(exception);
+        return true;
+    }
     if (mCachedCallback != nullptr)
     {
         mCachedCallback->Invoke();
@@ -339,7 +349,6 @@ bool EventDelegate::Execute()
     }
     if (mMethod == nullptr)
         return false;
-    System::Exception* exception = nullptr;
     if (mParameters == nullptr || mParameters->Length() == 0)
     {
         mMethod->invoker(mTarget, nullptr, &exception);

@@ -9,4 +9,5 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterUserProfileTestScripts(image);
     RegisterFieldTestScripts(image);
     RegisterPopupTestScripts(image);
+    RegisterDelegateTestScripts(image);
 }

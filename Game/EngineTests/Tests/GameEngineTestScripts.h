@@ -15,3 +15,5 @@ void RegisterUserProfileTestScripts(cv::Image* image);
 void RegisterFieldTestScripts(cv::Image* image);
 // Its message log of the popup tests (PopupManagerTests.cpp).
 void RegisterPopupTestScripts(cv::Image* image);
+// The behaviours the callback entries call by name (EventDelegateByNameTests.cpp).
+void RegisterDelegateTestScripts(cv::Image* image);
