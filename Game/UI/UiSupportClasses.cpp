@@ -1,11 +1,13 @@
 #include "Game/UI/UiSupportClasses.h"
 
+#include "Game/Common/UnscaledClock.h"
 #include "Game/UI/LocalizedLabel.h"
 
 namespace Game
 {
 void RegisterUiSupportClasses(cv::Image* image)
 {
+    cv::RegisterClass<UnscaledClock>(image);
     cv::RegisterClass<LocalizedLabel>(image);
 }
 }  // namespace Game
