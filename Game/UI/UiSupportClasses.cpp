@@ -1,6 +1,7 @@
 #include "Game/UI/UiSupportClasses.h"
 
 #include "Game/Common/UnscaledClock.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
 
 namespace Game
@@ -9,5 +10,6 @@ void RegisterUiSupportClasses(cv::Image* image)
 {
     cv::RegisterClass<UnscaledClock>(image);
     cv::RegisterClass<LocalizedLabel>(image);
+    cv::RegisterClass<LanguageSelector>(image);
 }
 }  // namespace Game

@@ -1,6 +1,7 @@
 #include "Kits/NGUI/KitWidgets.h"
 
 #include "Kits/NGUI/UIInput.h"
+#include "Kits/NGUI/UIPopupList.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UITexture.h"
@@ -19,5 +20,6 @@ void RegisterWidgetClasses(cv::Image* image)
     cv::RegisterClass<UIScrollView>(image);
     cv::RegisterClass<UIDragScrollView>(image);
     cv::RegisterClass<UIWrapContent>(image);
+    cv::RegisterClass<UIPopupList>(image);
 }
 }  // namespace NGUI

@@ -16,7 +16,9 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
+#include "Kits/NGUI/UIPopupList.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIRoot.h"
 #include "Kits/UIKit/UserDefaults.h"
@@ -165,6 +167,45 @@ TEST_F(LocalizationCaseTest, ALanguageChangeRelabelsEveryLabelUnderEveryRoot)
     Localization::SetLanguage(cv::Str("en"));
     EXPECT_EQ(Utf8Of(first->get_text()), "Hello");
     EXPECT_EQ(Utf8Of(second->get_text()), "Bye");
+    VexraEngine::Object::DestroyImmediate(first->get_transform()->get_root()->get_gameObject());
+    VexraEngine::Object::DestroyImmediate(second->get_transform()->get_root()->get_gameObject());
+}
+
+TEST_F(LocalizationCaseTest, ThePopupListsPickRelabelsEveryLabel)
+{
+    // With no languages the list is left as it was.
+    Localization::SetTableLoader(nullptr);
+    auto* bare = cv::New<VexraEngine::GameObject>();
+    bare->Construct(cv::Str("BareSelector"));
+    auto* bareList = bare->AddComponent<NGUI::UIPopupList>();
+    bareList->AddItem(cv::Str("kept"));
+    bare->AddComponent<Game::LanguageSelector>();
+    EXPECT_EQ(bareList->items->get_Count(), 1);
+
+    ASSERT_TRUE(Localization::ReadTable(cv::Str("KEY,en,ja\ngreet,Hello,Konnichiwa\nbye,Bye,Sayonara\n")));
+    Localization::SetLanguage(cv::Str("en"));
+    NGUI::UILabel* first = LabelUnderNewRoot("FirstRoot", "greet");
+    NGUI::UILabel* second = LabelUnderNewRoot("SecondRoot", "bye");
+    NGUI::UIPopupList* lists[2] = {};
+    for (NGUI::UIPopupList*& list : lists)
+    {
+        auto* object = cv::New<VexraEngine::GameObject>();
+        object->Construct(cv::Str("Selector"));
+        list = object->AddComponent<NGUI::UIPopupList>();
+        auto* selector = object->AddComponent<Game::LanguageSelector>();
+        selector->Start();
+        selector->Start();
+    }
+    ASSERT_EQ(lists[0]->items->get_Count(), 2);
+    EXPECT_EQ(Utf8Of(lists[0]->items->get_Item(1)), "ja");
+    EXPECT_EQ(Utf8Of(lists[0]->get_value()), "en");
+    EXPECT_EQ(lists[0]->onChange->get_Count(), 1) << "the shared callback is listed once";
+    EXPECT_EQ(lists[0]->onChange->get_Item(0)->Equals(lists[1]->onChange->get_Item(0)->mCachedCallback), true);
+
+    lists[1]->set_value(cv::Str("ja"));
+    EXPECT_EQ(Utf8Of(Localization::GetLanguage()), "ja");
+    EXPECT_EQ(Utf8Of(first->get_text()), "Konnichiwa");
+    EXPECT_EQ(Utf8Of(second->get_text()), "Sayonara");
     VexraEngine::Object::DestroyImmediate(first->get_transform()->get_root()->get_gameObject());
     VexraEngine::Object::DestroyImmediate(second->get_transform()->get_root()->get_gameObject());
 }
