@@ -46,7 +46,15 @@ void EnsureTable()
     state.tableLoaded = true;
     if (state.loader == nullptr || Localization::ReadTable(state.loader(Localization::TableName())))
         return;
-    const cv::Str language = Localization::GetLanguage();
+    cv::Str language;
+    try
+    {
+        language = Localization::GetLanguage();
+    }
+    catch (System::Exception*)
+    {
+        return;  // no engine beneath (the game's own test programs): no preferences, no file
+    }
     if (!cv::Str::IsNullOrEmpty(language))
         Localization::LoadLanguageText(language, state.loader(language));
 }
