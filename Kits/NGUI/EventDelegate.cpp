@@ -537,7 +537,11 @@ void EventDelegate::Add(List* list, EventDelegate* entry, bool oneShot)
     list->Add(copy);
 }
 
-bool EventDelegate::Remove(List* list, Callback* callback)
+namespace
+{
+// Removes the first non-null entry equal to the argument (a callback or an entry).
+template <class T>
+bool RemoveFirstEqual(EventDelegate::List* list, T* argument)
 {
     if (list == nullptr)
         return false;
@@ -545,7 +549,7 @@ bool EventDelegate::Remove(List* list, Callback* callback)
     for (int32_t i = 0; i < count; ++i)
     {
         EventDelegate* entry = list->get_Item(i);
-        if (entry != nullptr && entry->Equals(callback))
+        if (entry != nullptr && entry->Equals(argument))
         {
             list->RemoveAt(i);
             return true;
@@ -553,23 +557,11 @@ bool EventDelegate::Remove(List* list, Callback* callback)
     }
     return false;
 }
+}  // namespace
 
-bool EventDelegate::Remove(List* list, EventDelegate* entry)
-{
-    if (list == nullptr)
-        return false;
-    const int32_t count = list->get_Count();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        EventDelegate* listed = list->get_Item(i);
-        if (listed != nullptr && listed->Equals(entry))
-        {
-            list->RemoveAt(i);
-            return true;
-        }
-    }
-    return false;
-}
+bool EventDelegate::Remove(List* list, Callback* callback) { return RemoveFirstEqual(list, callback); }
+
+bool EventDelegate::Remove(List* list, EventDelegate* entry) { return RemoveFirstEqual(list, entry); }
 
 void RegisterCallbackClasses(cv::Image* image)
 {
