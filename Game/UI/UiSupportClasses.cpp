@@ -3,6 +3,7 @@
 #include "Game/Common/UnscaledClock.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
+#include "Game/UI/MemberBinding.h"
 
 namespace Game
 {
@@ -11,5 +12,7 @@ void RegisterUiSupportClasses(cv::Image* image)
     cv::RegisterClass<UnscaledClock>(image);
     cv::RegisterClass<LocalizedLabel>(image);
     cv::RegisterClass<LanguageSelector>(image);
+    cv::RegisterClass<MemberReference>(image);
+    cv::RegisterClass<MemberBinding>(image);
 }
 }  // namespace Game

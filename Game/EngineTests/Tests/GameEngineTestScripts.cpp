@@ -10,4 +10,5 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterFieldTestScripts(image);
     RegisterPopupTestScripts(image);
     RegisterDelegateTestScripts(image);
+    RegisterMemberBindingTestScripts(image);
 }
