@@ -6,6 +6,7 @@
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIToggle.h"
+#include "Kits/NGUI/UITweener.h"
 #include "Kits/NGUI/UIWrapContent.h"
 
 namespace NGUI
@@ -21,5 +22,9 @@ void RegisterWidgetClasses(cv::Image* image)
     cv::RegisterClass<UIDragScrollView>(image);
     cv::RegisterClass<UIWrapContent>(image);
     cv::RegisterClass<UIPopupList>(image);
+    cv::RegisterClass<UITweener>(image);
+    cv::RegisterClass<TweenPosition>(image);
+    cv::RegisterClass<TweenScale>(image);
+    cv::RegisterClass<TweenAlpha>(image);
 }
 }  // namespace NGUI
