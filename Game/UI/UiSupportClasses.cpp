@@ -1,6 +1,7 @@
 #include "Game/UI/UiSupportClasses.h"
 
 #include "Game/Common/UnscaledClock.h"
+#include "Game/UI/HudText.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
 #include "Game/UI/MemberBinding.h"
@@ -14,5 +15,6 @@ void RegisterUiSupportClasses(cv::Image* image)
     cv::RegisterClass<LanguageSelector>(image);
     cv::RegisterClass<MemberReference>(image);
     cv::RegisterClass<MemberBinding>(image);
+    RegisterHudTextClasses(image);
 }
 }  // namespace Game
