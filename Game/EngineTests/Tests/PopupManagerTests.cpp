@@ -618,35 +618,54 @@ TEST_F(PopupManagerTest, ATooWideTickerLabelScrollsInsideAWindowOverItsOldRectan
     EXPECT_EQ(window, Vector4f(50, 0, 100, 24));
     auto* ticker = root->get_gameObject()->GetComponent<Game::LayoutPositioner>();
     ASSERT_NE(ticker, nullptr);
-    EXPECT_EQ(ticker->savedWidth, 100);
-    EXPECT_EQ(ticker->savedPivot, NGUI::UIWidget::kCenter);
-    EXPECT_EQ(ticker->savedPosition, Vector3f(50, 10, 0));
-    EXPECT_EQ(ticker->savedSiblingIndex, 3);
+    EXPECT_EQ(ticker->labelWidth, 100);
+    EXPECT_EQ(ticker->labelPivot, NGUI::UIWidget::kCenter);
+    EXPECT_EQ(ticker->labelPosition, Vector3f(50, 10, 0));
+    EXPECT_EQ(ticker->siblingIndex, 3);
     EXPECT_EQ(title->get_pivot(), NGUI::UIWidget::kLeft);
     ASSERT_EQ(ticker->Items()->get_Count(), 2);
     EXPECT_EQ((*ticker->Items())[0], copy);
     EXPECT_EQ((*ticker->Items())[1], title->get_transform());
     EXPECT_EQ(title->get_width(), 160) << "grown to the whole text";
     EXPECT_EQ(copy->get_gameObject()->GetComponent<NGUI::UILabel>()->get_width(), 160);
-    EXPECT_EQ(ticker->scrollWidth, 160.0f);
+    EXPECT_EQ(ticker->lastWidth, 160.0f);
     EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0));
     EXPECT_EQ(title->get_transform()->get_localPosition(), Vector3f(165, 0, 0)) << "one width and the gap behind";
 
     title->set_text(cv::Str("0123456789ABCDEF"));
     EXPECT_EQ(title->get_transform()->get_parent(), copy) << "the same text rebuilds nothing";
 
-    // The scroll: 30 units a second to the left, one period (the width and the gap) and round;
-    // a new width of the first item starts it again.
+    // The scroll: 30 units a second to the left; once the leading copy is a width and the gap
+    // past the start, the copies swap: the second one leads from where it stood, the old leader
+    // behind it as its child. A new width of the leading copy lays both out again.
+    VexraEngine::Transform* held = title->get_transform();
     ticker->Scroll(1.0f);
     EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0));
     ticker->Scroll(4.5f);
-    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0)) << "a whole period: the second item stood here";
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-165, 0, 0)) << "not yet past";
     ticker->Scroll(0.5f);
-    EXPECT_EQ(copy->get_localPosition(), Vector3f(-15, 0, 0));
+    EXPECT_EQ((*ticker->Items())[0], held) << "the second copy leads";
+    EXPECT_EQ(held->get_parent(), root);
+    EXPECT_EQ(held->get_localPosition(), Vector3f(-15, 0, 0)) << "from where it stood, then this frame's move";
+    EXPECT_EQ(copy->get_parent(), held);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(165, 0, 0)) << "the old leader a width and the gap behind";
+    ticker->Scroll(5.0f);
+    EXPECT_EQ((*ticker->Items())[0], held);
+    ticker->Scroll(1.0f);
+    EXPECT_EQ((*ticker->Items())[0], copy) << "and back";
+    EXPECT_EQ(copy->get_parent(), root);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0));
+    held->get_gameObject()->GetComponent<NGUI::UILabel>()->set_width(170);
+    ticker->Scroll(1.0f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-60, 0, 0)) << "the trailing copy's width changes nothing";
     copy->get_gameObject()->GetComponent<NGUI::UILabel>()->set_width(170);
     ticker->Scroll(1.0f);
-    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0));
-    EXPECT_EQ(title->get_transform()->get_localPosition(), Vector3f(175, 0, 0));
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0)) << "laid out again at the start, then moved";
+    EXPECT_EQ(held->get_localPosition(), Vector3f(175, 0, 0));
+    // A set text reaches the copies whose names carry the marker.
+    ticker->SetText(cv::Str("Scrolled"));
+    EXPECT_TRUE(copy->get_gameObject()->GetComponent<NGUI::UILabel>()->get_text() == "Scrolled");
+    EXPECT_TRUE(title->get_text() == "0123456789ABCDEF");
 
     // A text on the proxy: a plain label in the ticker's place, its saved settings, the text.
     auto* proxy = root->get_gameObject()->GetComponent<NGUI::UILabel>();
