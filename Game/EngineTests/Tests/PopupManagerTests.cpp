@@ -1294,6 +1294,31 @@ TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
     EXPECT_EQ(m_Popups->GetNoticeA()->shows, 1) << "made again";
 }
 
+// A child prefab: a copy under the parent, on the parent's layer, at the prefab's local position;
+// nothing for a missing path or one that holds no game object.
+TEST_F(PopupOpenerTest, AChildPrefabIsCopiedUnderItsParentAtThePrefabsPlace)
+{
+    GameObject* prefab = MakeGameObject("Badge");
+    TransformOf(prefab).SetLocalPosition(Vector3f(4.0f, -6.0f, 0.0f));
+    m_Resources->AddEntry("ui/badge", prefab->GetInstanceID());
+    m_Resources->AddEntry("ui/badgematerial", NewMaterial("BadgeMaterial")->GetInstanceID());
+    auto* parent = cv::New<VexraEngine::GameObject>();
+    parent->Construct(cv::Str("Slot"));
+    parent->set_layer(5);
+    parent->get_transform()->set_localPosition(Vector3f(100.0f, 0.0f, 0.0f));
+
+    VexraEngine::Transform* child = Game::UIManager::LoadChildPrefab(parent, cv::Str("UI/Badge"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(Native(child->get_gameObject()), prefab) << "a copy";
+    EXPECT_EQ(child->get_parent(), parent->get_transform());
+    EXPECT_EQ(child->get_localPosition(), Vector3f(4.0f, -6.0f, 0.0f));
+    EXPECT_EQ(child->get_gameObject()->get_layer(), 5);
+    EXPECT_EQ(Game::UIManager::LoadChildPrefab(parent, cv::Str("UI/Missing")), nullptr);
+    EXPECT_EQ(Game::UIManager::LoadChildPrefab(parent, cv::Str("UI/BadgeMaterial")), nullptr) << "no game object";
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 1);
+    VexraEngine::Object::DestroyImmediate(parent);
+}
+
 // The click effect: one instance at the root, moved to each pressed button, its particles played
 // there, made again once gone.
 TEST_F(PopupOpenerTest, APressMovesTheOneClickEffectToTheButton)
