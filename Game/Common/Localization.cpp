@@ -1,6 +1,7 @@
 #include "Game/Common/Localization.h"
 
 #include "Game/Common/GameLog.h"
+#include "Kits/NGUI/UIRoot.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Convert.h"
@@ -20,14 +21,22 @@ struct LocalizationStatics
     // The table: each key's texts by language column, and the columns' language names.
     cv::Dictionary<cv::Str, cv::Array<cv::Str>*>* table = nullptr;
     cv::Array<cv::Str>* languages = nullptr;
+    // The texts of a single-language file (null when none was read).
+    cv::Dictionary<cv::Str, cv::Str>* languageTexts = nullptr;
     // Set once the loader was asked (whatever it answered), until another loader is set.
     bool tableLoaded = false;
     Localization::TableLoader loader = nullptr;
+    // Each looked-up key's text as the state gave it: emptied by every change of the overrides,
+    // the tables or the language (and when it grows past kResolvedLimit keys).
+    cv::Dictionary<cv::Str, cv::Str>* resolved = nullptr;
     // The column of the language it was chosen for.
     cv::Str columnLanguage;
     int32_t column = 0;
 };
 LocalizationStatics& LocalizationState() { return cv::Statics<LocalizationStatics>(); }
+
+constexpr int32_t kResolvedLimit = 16384;
+void ForgetResolved() { LocalizationState().resolved = nullptr; }
 
 void EnsureTable()
 {
@@ -35,8 +44,60 @@ void EnsureTable()
     if (state.tableLoaded)
         return;
     state.tableLoaded = true;
-    if (state.loader != nullptr)
-        Localization::ReadTable(state.loader(Localization::TableName()));
+    if (state.loader == nullptr || Localization::ReadTable(state.loader(Localization::TableName())))
+        return;
+    cv::Str language;
+    try
+    {
+        language = Localization::GetLanguage();
+    }
+    catch (System::Exception*)
+    {
+        return;  // no engine beneath (the game's own test programs): no preferences, no file
+    }
+    if (!cv::Str::IsNullOrEmpty(language))
+        Localization::LoadLanguageText(language, state.loader(language));
+}
+
+void AnnounceLanguage() { NGUI::UIRoot::Broadcast(Localization::LanguageChangedMessage()); }
+
+// A text without its leading byte-order mark.
+cv::Str WithoutByteOrderMark(cv::Str text)
+{
+    if (text.IsNull() || text.Length() == 0 || text.Chars()[0] != u'\uFEFF')
+        return text;
+    return cv::Str(cv::NewString(text.Chars() + 1, text.Length() - 1));
+}
+
+// "\\n" (backslash, n) as a line break.
+cv::Str WithLineBreaks(cv::Str text)
+{
+    const char16_t* source = text.Chars();
+    const int32_t length = text.Length();
+    std::u16string units;
+    units.reserve(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i)
+    {
+        if (source[i] == u'\\' && i + 1 < length && source[i + 1] == u'n')
+        {
+            units.push_back(u'\n');
+            ++i;
+        }
+        else
+            units.push_back(source[i]);
+    }
+    return cv::Str(cv::NewString(units.data(), static_cast<int32_t>(units.size())));
+}
+
+bool IsSpaceUnit(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n'; }
+
+cv::Str TrimmedPart(const char16_t* units, int32_t begin, int32_t end)
+{
+    while (begin < end && IsSpaceUnit(units[begin]))
+        ++begin;
+    while (end > begin && IsSpaceUnit(units[end - 1]))
+        --end;
+    return cv::Str(cv::NewString(units + begin, end - begin));
 }
 
 // The current language's column: the first column of its name, else the first column.
@@ -134,11 +195,24 @@ private:
 };
 }  // namespace
 
-cv::Str Localization::Get(cv::Str key, bool)
+cv::Str Localization::Get(cv::Str key, bool current)
 {
     if (cv::Str::IsNullOrEmpty(key))
         return cv::Str();
     EnsureTable();
+    LocalizationStatics& state = LocalizationState();
+    cv::Str text;
+    if (state.resolved != nullptr && state.resolved->TryGetValue(key, text))
+        return text;
+    text = Resolve(key, current);
+    if (state.resolved == nullptr || state.resolved->get_Count() >= kResolvedLimit)
+        state.resolved = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+    state.resolved->set_Item(key, text);
+    return text;
+}
+
+cv::Str Localization::Resolve(cv::Str key, bool)
+{
     LocalizationStatics& state = LocalizationState();
     cv::Str text;
     // The touch screen's variant of the key first (touches are this player's only controls).
@@ -153,6 +227,8 @@ cv::Str Localization::Get(cv::Str key, bool)
         return text;
     if (state.table != nullptr && state.table->TryGetValue(key, texts))
         return column < texts->Length() && !cv::Str::IsNullOrEmpty((*texts)[column]) ? (*texts)[column] : (*texts)[0];
+    if (state.languageTexts != nullptr && state.languageTexts->TryGetValue(key, text))
+        return text;
     return key;
 }
 
@@ -162,7 +238,10 @@ bool Localization::HasKey(cv::Str key)
         return false;
     EnsureTable();
     cv::Dictionary<cv::Str, cv::Array<cv::Str>*>* table = LocalizationState().table;
-    return table != nullptr && (table->ContainsKey(key + TouchSuffix()) || table->ContainsKey(key));
+    cv::Dictionary<cv::Str, cv::Str>* texts = LocalizationState().languageTexts;
+    const cv::Str touchKey = key + TouchSuffix();
+    return (table != nullptr && (table->ContainsKey(touchKey) || table->ContainsKey(key))) ||
+           (texts != nullptr && (texts->ContainsKey(touchKey) || texts->ContainsKey(key)));
 }
 
 bool Localization::Exists(cv::Str key)
@@ -178,25 +257,144 @@ void Localization::SetTableLoader(TableLoader loader)
     LocalizationStatics& state = LocalizationState();
     state.loader = loader;
     state.tableLoaded = false;
+    ForgetResolved();
     state.table = nullptr;
     state.languages = nullptr;
+    state.languageTexts = nullptr;
     state.columnLanguage = cv::Str();
+}
+
+bool Localization::LoadLanguageText(cv::Str language, cv::Str text)
+{
+    if (text.IsNull())
+        return false;
+    text = WithoutByteOrderMark(text);
+    auto* texts = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+    const char16_t* units = text.Chars();
+    const int32_t length = text.Length();
+    for (int32_t start = 0; start < length;)
+    {
+        int32_t end = start;
+        while (end < length && units[end] != u'\n' && units[end] != u'\r')
+            ++end;
+        int32_t first = start;
+        while (first < end && units[first] < 32)
+            ++first;
+        const bool comment = end - first >= 2 && units[first] == u'/' && units[first + 1] == u'/';
+        int32_t equals = first;
+        while (equals < end && units[equals] != u'=')
+            ++equals;
+        if (!comment && equals < end)
+        {
+            const cv::Str key = TrimmedPart(units, first, equals);
+            cv::Str value = TrimmedPart(units, equals + 1, end);
+            if (!cv::Str::IsNullOrEmpty(key) && !cv::Str::IsNullOrEmpty(value))
+                texts->set_Item(key, WithLineBreaks(value));
+        }
+        start = end + 1;
+    }
+    LocalizationStatics& state = LocalizationState();
+    ForgetResolved();
+    state.languageTexts = texts;
+    state.tableLoaded = true;
+    if (state.languages == nullptr)
+    {
+        state.languages = cv::Array<cv::Str>::New(1);
+        (*state.languages)[0] = language;
+    }
+    VexraEngine::PlayerPrefs::SetString(LanguageKey(), language.IsNull() ? cv::Str(cv::EmptyString()) : language);
+    state.columnLanguage = cv::Str();
+    AnnounceLanguage();
+    return true;
+}
+
+void Localization::SetTableText(cv::Str language, cv::Str key, cv::Str text)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return;
+    EnsureTable();
+    LocalizationStatics& state = LocalizationState();
+    ForgetResolved();
+    if (state.table == nullptr)
+        state.table = cv::New<cv::Dictionary<cv::Str, cv::Array<cv::Str>*>>();
+    if (state.languages == nullptr)
+    {
+        state.languages = cv::Array<cv::Str>::New(1);
+        (*state.languages)[0] = language;
+    }
+    int32_t column = -1;
+    for (int32_t i = 0; i < state.languages->Length() && column < 0; ++i)
+        if ((*state.languages)[i] == language)
+            column = i;
+    const int32_t count = state.languages->Length() + (column < 0 ? 1 : 0);
+    if (column < 0)
+    {
+        // A new language: every row grows by a column that starts as its first language's text.
+        auto* grown = cv::Array<cv::Str>::New(count);
+        for (int32_t i = 0; i + 1 < count; ++i)
+            (*grown)[i] = (*state.languages)[i];
+        (*grown)[count - 1] = language;
+        state.languages = grown;
+        auto* table = cv::New<cv::Dictionary<cv::Str, cv::Array<cv::Str>*>>();
+        for (int32_t e = 0; state.table->entries != nullptr && e < state.table->count; ++e)
+        {
+            auto& entry = state.table->entries->Elements()[e];
+            if (entry.hashCode < 0)
+                continue;
+            const cv::Str rowKey = entry.key;
+            cv::Array<cv::Str>* texts = entry.value;
+            auto* row = cv::Array<cv::Str>::New(count);
+            for (int32_t i = 0; i < texts->Length() && i < count; ++i)
+                (*row)[i] = (*texts)[i];
+            (*row)[count - 1] = texts->Length() > 0 ? (*texts)[0] : cv::Str();
+            table->set_Item(rowKey, row);
+        }
+        state.table = table;
+        column = count - 1;
+        state.columnLanguage = cv::Str();
+    }
+    cv::Array<cv::Str>* texts = nullptr;
+    if (!state.table->TryGetValue(key, texts) || texts->Length() < count)
+    {
+        auto* row = cv::Array<cv::Str>::New(count);
+        for (int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+            (*row)[i] = (*texts)[i];
+        if (texts == nullptr)
+            (*row)[0] = text;
+        texts = row;
+        state.table->set_Item(key, texts);
+    }
+    (*texts)[column] = text;
 }
 
 bool Localization::ReadTable(cv::Str text)
 {
     if (text.IsNull())
         return false;
-    TableReader reader(text);
+    TableReader reader(WithoutByteOrderMark(text));
     auto* cells = cv::New<cv::List<cv::Str>>();
     if (!reader.Next(cells) || cells->get_Count() < 2)
         return false;
     auto* languages = cv::Array<cv::Str>::New(cells->get_Count() - 1);
     for (int32_t i = 1; i < cells->get_Count(); ++i)
+    {
         (*languages)[i - 1] = cells->get_Item(i);
+        for (int32_t j = 1; j < i; ++j)
+            if (cells->get_Item(j) == cells->get_Item(i))
+            {
+                GameLog::Error(cv::Str("Localization: the table names the language \"") + cells->get_Item(i) +
+                               cv::Str("\" twice; its first column is kept"));
+                break;
+            }
+    }
     auto* table = cv::New<cv::Dictionary<cv::Str, cv::Array<cv::Str>*>>();
+    int32_t row = 1;
     while (reader.Next(cells))
     {
+        ++row;
+        if (cells->get_Count() < 2 && !cv::Str::IsNullOrEmpty(cells->get_Item(0)))
+            GameLog::Error(cv::Str("Localization: row ") + cv::DecimalText(row) + cv::Str(" (\"") + cells->get_Item(0) +
+                           cv::Str("\") has no text and is skipped"));
         if (cells->get_Count() < 2 || cv::Str::IsNullOrEmpty(cells->get_Item(0)))
             continue;
         auto* texts = cv::Array<cv::Str>::New(languages->Length());
@@ -209,6 +407,7 @@ bool Localization::ReadTable(cv::Str text)
     state.languages = languages;
     state.tableLoaded = true;
     state.columnLanguage = cv::Str();
+    ForgetResolved();
     return true;
 }
 
@@ -222,6 +421,7 @@ void Localization::SetOverride(cv::Str key, cv::Str text)
 {
     if (cv::Str::IsNullOrEmpty(key))
         return;
+    ForgetResolved();
     if (cv::Str::IsNullOrEmpty(text))
     {
         if (LocalizationState().overrides != nullptr)
@@ -233,7 +433,11 @@ void Localization::SetOverride(cv::Str key, cv::Str text)
     LocalizationState().overrides->set_Item(key, text);
 }
 
-void Localization::ClearOverrides() { LocalizationState().overrides = nullptr; }
+void Localization::ClearOverrides()
+{
+    LocalizationState().overrides = nullptr;
+    ForgetResolved();
+}
 
 namespace
 {
@@ -271,11 +475,31 @@ cv::Str Localization::Format(cv::Str key, System::Object* first, System::Object*
 
 cv::Str Localization::GetLanguage()
 {
-    return VexraEngine::PlayerPrefs::GetString(LanguageKey(), DefaultLanguage());
+    const cv::Str language = VexraEngine::PlayerPrefs::GetString(LanguageKey(), DefaultLanguage());
+    // The preference written behind the lookups' back: what they remembered is of another language.
+    LocalizationStatics& state = LocalizationState();
+    if (!state.columnLanguage.IsNull() && !(state.columnLanguage == language))
+        ForgetResolved();
+    return language;
 }
 
 void Localization::SetLanguage(cv::Str language)
 {
-    VexraEngine::PlayerPrefs::SetString(LanguageKey(), language.IsNull() ? cv::Str(cv::EmptyString()) : language);
+    const cv::Str stored = language.IsNull() ? cv::Str(cv::EmptyString()) : language;
+    if (VexraEngine::PlayerPrefs::HasKey(LanguageKey()) && GetLanguage() == stored)
+        return;
+    VexraEngine::PlayerPrefs::SetString(LanguageKey(), stored);
+    LocalizationStatics& state = LocalizationState();
+    state.columnLanguage = cv::Str();
+    ForgetResolved();
+    // A single-language file is of one language: another one reads its own file.
+    if (state.languageTexts != nullptr && state.loader != nullptr && state.table == nullptr &&
+        !cv::Str::IsNullOrEmpty(stored))
+    {
+        state.languageTexts = nullptr;
+        if (LoadLanguageText(stored, state.loader(stored)))
+            return;
+    }
+    AnnounceLanguage();
 }
 }  // namespace Game

@@ -8,8 +8,16 @@
 // languages' names) and a row a key ("msg_welcome,Welcome!,..."), cells separated by commas; a cell
 // in double quotes may hold commas, line breaks and doubled quotes; a row whose key is empty is
 // skipped and a later row of a key replaces the earlier one whole. It is read on the first lookup
-// through the loader a higher layer installs (SetTableLoader; none, or a loader that finds
-// nothing: no table, and every lookup but the overrides gives its key), or given with ReadTable.
+// through the loader a higher layer installs (SetTableLoader), or given with ReadTable. A header
+// that names a language twice is logged and keeps its first column; a row with a key but no text
+// is logged with its row number and skipped; a byte-order mark is dropped. When the loader finds
+// no table, the current language's single-language file is asked for under the language's name
+// ("key = value" lines, "//" comments, "\n" a line break; LoadLanguageText); with neither,
+// every lookup but the overrides gives its key.
+//
+// A change of language (SetLanguage with another name, a single-language file taken) is written
+// to the player preferences and announced: LanguageChangedMessage is broadcast by method name
+// through every UI root's whole hierarchy, so the labels there refresh their texts.
 //
 //     Game::Localization::SetOverride(CV_LIT(u"msg_expansion_capacity"), CV_LIT(u"+{0} slots?"));
 //     cv::Str text = Game::Localization::Get(CV_LIT(u"msg_expansion_capacity"), true);
@@ -24,6 +32,9 @@ namespace Game
 class Localization final : public System::Object
 {
 public:
+    // The message broadcast through the UI roots when the language changes.
+    static cv::Str LanguageChangedMessage() { return CV_LIT(u"OnLocalize"); }
+
     // The flag asks for the text of the current language (the only one kept here).
     static cv::Str Get(cv::Str key, bool current = true);
     // Whether the key has an override or a row of the table (also with TouchSuffix); false for a
@@ -32,6 +43,7 @@ public:
     // Whether the table has a row of the key or of the key with TouchSuffix (overrides do not
     // count); false for a null or empty key. Loads the table on first use.
     static bool HasKey(cv::Str key);
+    static bool Has(cv::Str key) { return HasKey(key); }
     // The suffix of a key's touch-screen variant.
     static cv::Str TouchSuffix() { return CV_LIT(u" Mobile"); }
 
@@ -45,6 +57,12 @@ public:
     // Reads a table text in place of the current table; false (nothing changed) for a null text or
     // one whose header names no language. A language named twice keeps its first column.
     static bool ReadTable(cv::Str text);
+    // Reads a single-language file ("key = value" lines) as the only language, named language, and
+    // announces it; false (nothing changed) for a null text.
+    static bool LoadLanguageText(cv::Str language, cv::Str text);
+    // Sets one text of the table, adding the language as a new column when the table has none of
+    // that name (the new column starts as a copy of the first).
+    static void SetTableText(cv::Str language, cv::Str key, cv::Str text);
     // The languages of the table in column order (null before a table was read).
     static cv::Array<cv::Str>* GetLanguages();
     // Installs the key's override text; a null or empty text removes the key's override.
@@ -62,8 +80,12 @@ public:
     // The language under LanguageKey (DefaultLanguage when none was stored).
     static cv::Str GetLanguage();
     // Stores the language under LanguageKey (a null language as the empty text); lookups then read
-    // that language's column.
+    // that language's column, and the change is broadcast. The current language again does nothing.
     static void SetLanguage(cv::Str language);
     CV_CLASS(Localization, System::Object);
+
+private:
+    // The lookup itself, which Get remembers per key until the state changes.
+    static cv::Str Resolve(cv::Str key, bool current);
 };
 }  // namespace Game

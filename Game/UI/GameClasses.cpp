@@ -30,10 +30,11 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/SceneLoader.h"
 #include "Game/UI/SaveData.h"
-#include "Game/UI/UiHelper02.h"
+#include "Game/UI/NoticeQueue.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/UiSupportClasses.h"
 
 namespace Game
 {
@@ -63,9 +64,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PagedListEntry>(image);
     cv::RegisterClass<LazySingleton<PagedListPanel>>(image);
     cv::RegisterClass<PagedListPanel>(image);
-    cv::RegisterClass<NoticeEntry>(image);
-    cv::RegisterClass<LazySingleton<UiHelper02>>(image);
-    cv::RegisterClass<UiHelper02>(image);
+    cv::RegisterClass<LazySingleton<NoticeQueue>>(image);
+    cv::RegisterClass<NoticeQueue>(image);
     cv::RegisterClass<SceneLoader>(image);
     cv::RegisterClass<LazySingleton<SaveData>>(image);
     cv::RegisterClass<SaveData>(image);
@@ -85,6 +85,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<TitleScreen>(image);
     cv::RegisterClass<NewPlayerNameEntry>(image);
     cv::RegisterClass<OptionsScreenOpener>(image);
+    RegisterUiSupportClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

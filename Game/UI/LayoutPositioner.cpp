@@ -14,45 +14,99 @@ bool Alive(VexraEngine::Object* object) { return !cv::Ref<VexraEngine::Object>(o
 
 LayoutPositioner::LayoutPositioner() : items(cv::New<cv::List<VexraEngine::Transform*>>()) {}
 
-int32_t LayoutPositioner::FirstLabelWidth()
+int32_t LayoutPositioner::WidthOf(VexraEngine::Transform* item)
 {
-    if (Items()->get_Count() == 0 || !Alive((*Items())[0]))
+    if (!Alive(item))
         return 0;
-    cv::Ref<NGUI::UILabel> label((*Items())[0]->GetComponent<NGUI::UILabel>());
+    cv::Ref<NGUI::UILabel> label(item->GetComponent<NGUI::UILabel>());
     return label.IsNull() ? 0 : label->get_width();
 }
 
-void LayoutPositioner::ResetScroll()
+void LayoutPositioner::ResetUnder(VexraEngine::Transform* parent, VexraEngine::Transform* child)
 {
-    scrolledWidth = FirstLabelWidth();
-    if (Items()->get_Count() > 0 && Alive((*Items())[0]))
-        (*Items())[0]->set_localPosition(startPosition);
-    // The second item is the first's child: placed from it.
-    if (Items()->get_Count() > 1 && Alive((*Items())[1]))
-        (*Items())[1]->set_localPosition(Vector3f(static_cast<float>(scrolledWidth) + gap, 0.0f, 0.0f));
-    scrolling = true;
+    child->SetParent(parent, false);
+    child->set_localScale(Vector3f(1.0f, 1.0f, 1.0f));
+    child->set_localRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    child->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+void LayoutPositioner::AttachUnder(VexraEngine::GameObject* parent, VexraEngine::GameObject* child)
+{
+    ResetUnder(parent->get_transform(), child->get_transform());
+}
+
+void LayoutPositioner::PlaceSecond(VexraEngine::Transform* leading, VexraEngine::Transform* second, float leaderWidth)
+{
+    // As the leader's child it stands in the leader's space; beside it, in the space they share.
+    const Vector3f behind(leaderWidth + gap, 0.0f, 0.0f);
+    second->set_localPosition(second->get_parent() == leading ? behind : leading->get_localPosition() + behind);
+}
+
+void LayoutPositioner::Layout()
+{
+    laidOut = true;
+    cv::List<VexraEngine::Transform*>* list = Items();
+    if (list->get_Count() == 0 || !Alive((*list)[0]))
+        return;
+    VexraEngine::Transform* leading = (*list)[0];
+    leading->set_localPosition(startPosition);
+    if (list->get_Count() > 1 && Alive((*list)[1]))
+        PlaceSecond(leading, (*list)[1], static_cast<float>(WidthOf(leading)));
+}
+
+void LayoutPositioner::SetText(cv::Str text)
+{
+    cv::List<VexraEngine::Transform*>* list = Items();
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        VexraEngine::Transform* item = (*list)[i];
+        if (!Alive(item))
+            continue;
+        cv::Ref<NGUI::UILabel> label(item->GetComponent<NGUI::UILabel>());
+        if (label.IsNull())
+            continue;
+        if (TickerName(item->get_gameObject()).find(kTickerMarker) != std::string::npos)
+            label->set_text(text);
+        label->MarkAsChanged();
+    }
 }
 
 void LayoutPositioner::Scroll(float seconds)
 {
-    if (!scrolling || Items()->get_Count() == 0 || !Alive((*Items())[0]))
+    cv::List<VexraEngine::Transform*>* list = Items();
+    if (list->get_Count() < 2 || !Alive((*list)[0]) || !Alive((*list)[1]))
         return;
-    if (FirstLabelWidth() != scrolledWidth)
+    if (!laidOut)
+        Layout();
+    VexraEngine::Transform* leading = (*list)[0];
+    const float width = static_cast<float>(WidthOf(leading));
+    if (width != lastWidth)
     {
-        ResetScroll();
-        return;
+        lastWidth = width;
+        Layout();
     }
-    VexraEngine::Transform* first = (*Items())[0];
-    Vector3f position = first->get_localPosition();
-    position.x -= speed * seconds;
-    // One period: the second item stands where the first began.
-    const float period = static_cast<float>(scrolledWidth) + gap;
-    if (period > 0.0f && position.x <= startPosition.x - period)
-        position.x += period;
-    first->set_localPosition(position);
+    elapsed += seconds;
+    if (elapsed < 0.01f)
+        return;
+    Vector3f at = leading->get_localPosition();
+    if (at.x <= -startPosition.x - width - gap)
+    {
+        // The second copy takes the leader's place beside it and the lead; the old leader follows.
+        VexraEngine::Transform* second = (*list)[1];
+        ResetUnder(leading->get_parent(), second);
+        second->set_localPosition(Vector3f(at.x + gap + width, at.y, at.z));
+        list->RemoveAt(0);
+        list->Add(leading);
+        ResetUnder(second, leading);
+        PlaceSecond(second, leading, static_cast<float>(WidthOf(second)));
+        leading = second;
+        at = leading->get_localPosition();
+    }
+    at.x -= speed * seconds;
+    leading->set_localPosition(at);
 }
 
-NGUI::UILabel* LayoutPositioner::RestoreLabel()
+NGUI::UILabel* LayoutPositioner::CreateLabel()
 {
     VexraEngine::Transform* self = get_transform();
     if (self->get_childCount() == 0)
@@ -75,11 +129,11 @@ NGUI::UILabel* LayoutPositioner::RestoreLabel()
     made->set_name(cv::Str(name.c_str()));
     VexraEngine::Transform* transform = made->get_transform();
     transform->SetParent(self->get_parent(), false);
-    label->set_pivot(savedPivot);
+    label->set_pivot(labelPivot);
     label->mText = cv::Str(cv::EmptyString());
-    label->set_width(savedWidth);
-    transform->set_localPosition(savedPosition);
-    transform->SetSiblingIndex(savedSiblingIndex);
+    label->set_width(labelWidth);
+    transform->set_localPosition(labelPosition);
+    transform->SetSiblingIndex(siblingIndex);
     return label.Get();
 }
 }  // namespace Game

@@ -8,6 +8,7 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 
@@ -61,7 +62,7 @@ MessageDialog* MessageBoxManager::Show(int32_t type, cv::Str text, cv::Delegate<
     GameLog::Info(cv::Str("Message box: ") + (text.IsNull() ? cv::Str("<null>") : text));
     MessageBoxManager* manager = GetExisting();
     // A box drawn over a waiting one is dropped: the waiting one stays the last.
-    if (manager != nullptr && manager->IsShowing() && manager->currentType != 0)
+    if (manager != nullptr && manager->IsShowing() && manager->currentType != 0 && manager->currentType != 4)
     {
         dialog->open = false;
         return dialog;
@@ -195,20 +196,58 @@ cv::Coroutine AutoCloseRoutine(MessageBoxManager* manager, int32_t length)
     co_yield cv::New<VexraEngine::WaitForSeconds>(MessageBoxManager::NoticeSeconds(length));
     manager->Close();
 }
+
+// The kind-4 time-out: the bar is first written a frame after the start and full after 5 s of game
+// time, when the box closes with its second action.
+cv::Coroutine ProgressRoutine(MessageBoxManager* manager, NGUI::UIProgressBar* bar)
+{
+    float progress = 0.0f;
+    co_yield nullptr;
+    for (;;)
+    {
+        progress += VexraEngine::Time::get_deltaTime() * MessageBoxManager::kProgressPerSecond;
+        if (bar != nullptr)
+            bar->set_value(progress);
+        if (progress >= 1.0f)
+        {
+            manager->OnSecondButton();
+            co_return;
+        }
+        co_yield nullptr;
+    }
+}
+
+// A kind-4 button's label and icon.
+void FillButton(VexraEngine::Transform* popup, const char* name, cv::Str text, cv::Str icon)
+{
+    VexraEngine::Transform* button = popup->Find(cv::Str(name));
+    if (button == nullptr)
+        return;
+    if (NGUI::UILabel* label = ChildComponent<NGUI::UILabel>(button, MessageBoxManager::kDetailChild))
+        label->set_text(text.IsNull() ? cv::Str(cv::EmptyString()) : text);
+    if (NGUI::UISprite* sprite = ChildComponent<NGUI::UISprite>(button, MessageBoxManager::kButtonIconChild))
+        sprite->set_spriteName(icon);
+}
 }  // namespace
 
 VexraEngine::Transform* MessageBoxManager::GetPopup(int32_t type)
 {
     if (type < 0 || type >= kKinds)
+    {
+        GameLog::Error(cv::Concat({cv::Str("Message box: the type "), cv::DecimalText(type), cv::Str(" is not one of 0 to 4")}));
         return nullptr;
+    }
     if (popups == nullptr)
         popups = NewPool();
     if (VexraEngine::Transform* popup = PopupOf(type))
         return popup;
-    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(
-        cv::ConcatParts({cv::Str(kPrefabPrefix), cv::DecimalDigits(type)}));
+    const cv::Str path = cv::ConcatParts({cv::Str(kPrefabPrefix), cv::DecimalDigits(type)});
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
     if (prefab == nullptr)
+    {
+        GameLog::Error(cv::Str("Message box: the box \"") + path + cv::Str("\" cannot be loaded"));
         return nullptr;
+    }
     AdoptPopup(type, NGUI::NGUITools::AddChild(get_gameObject(), prefab)->get_transform());
     return PopupOf(type);
 }
@@ -254,7 +293,7 @@ void MessageBoxManager::SetPopupActive(bool show, int32_t type)
 }
 
 bool MessageBoxManager::Setup(int32_t type, cv::Str text, cv::Delegate<void()>* first, cv::Delegate<void()>* second,
-                              cv::Str detailIcon, cv::Str detailText)
+                              cv::Str detailIcon, cv::Str detailText, cv::Str secondIcon, cv::Str secondText)
 {
     VexraEngine::Transform* popup = GetPopup(type);
     NGUI::UILabel* message = popup != nullptr ? ChildComponent<NGUI::UILabel>(popup, kMessageChild) : nullptr;
@@ -294,8 +333,16 @@ bool MessageBoxManager::Setup(int32_t type, cv::Str text, cv::Delegate<void()>* 
     if (type == 0)
         routine = StartCoroutine(PlayRoutine::Make(AutoCloseRoutine(this, text.IsNull() ? 0 : text.Length())));
     else if (type == 3)
+    {
         if (NGUI::UILabel* extra = ChildComponent<NGUI::UILabel>(popup, kExtraChild))
             extra->set_text(detailText);
+    }
+    else if (type == 4)
+    {
+        FillButton(popup, kFirstButtonChild, detailText, detailIcon);
+        FillButton(popup, kSecondButtonChild, secondText, secondIcon);
+        routine = StartCoroutine(PlayRoutine::Make(ProgressRoutine(this, ChildComponent<NGUI::UIProgressBar>(popup, kProgressChild))));
+    }
     return true;
 }
 
@@ -311,7 +358,7 @@ bool MessageBoxManager::Draw(MessageDialog* dialog)
         VexraEngine::Transform* popup = manager->PopupOf(i);
         if (popup == nullptr || !popup->get_gameObject()->get_activeInHierarchy())
             continue;
-        if (manager->currentType != 0)
+        if (manager->currentType != 0 && manager->currentType != 4)
             return false;
         popup->get_gameObject()->SetActive(false);
     }
@@ -319,7 +366,7 @@ bool MessageBoxManager::Draw(MessageDialog* dialog)
     MessageDialog* before = manager->dialog;
     manager->dialog = dialog;
     if (manager->Setup(dialog->type, dialog->text, dialog->onConfirm, dialog->onSecond, dialog->iconName,
-                       dialog->valueText))
+                       dialog->valueText, dialog->text3, dialog->text4))
         return true;
     manager->dialog = before;
     return false;

@@ -7,8 +7,13 @@
 // under the manager's object ("MessageBoxManager", under the interface root, else at the scene's
 // top) and kept. Its children by name: "Message" (UILabel, required), "Detail" (UILabel, its first
 // child's UISprite the icon; optional), "FirstButton" and "SecondButton" (UIButton, optional),
-// "Extra" (UILabel, kind 3). While a box of kind 1 to 3 shows, a new box is drawn over nothing: it
-// is dropped (still recorded and logged); a notice is replaced.
+// "Extra" (UILabel, kind 3); kind 4, a timed choice: "Progress" (UIProgressBar, filled over 5 s of
+// game time, then the box closes with its second action), each button's label (named as the detail
+// line) and "Icon" (UISprite), from the detail and the second texts and icons. While a box of kind 1
+// to 3 shows, a new box is drawn over nothing: it is dropped (still recorded and logged); a notice
+// or a kind-4 box is replaced (its timer stopped, its second action not run). A kind outside 0 to 4
+// or a box that cannot be loaded is logged, and leaves the manager's object (the touch blocker)
+// inactive.
 // The layers below show their boxes through Game/Server/MessageBoxLink.h, which InstallUiHooks
 // (UiHooks.h) points at ShowMessageKey and Show. Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -52,7 +57,7 @@ public:
 class MessageBoxManager final : public VexraEngine::MonoBehaviour
 {
 public:
-    static constexpr int32_t kKinds = 4;
+    static constexpr int32_t kKinds = 5;
     static constexpr const char* kObjectName = "MessageBoxManager";
     static constexpr const char* kPrefabPrefix = "UI/MessageBox/MessageBox";
     static constexpr const char* kMessageChild = "Message";
@@ -60,6 +65,11 @@ public:
     static constexpr const char* kFirstButtonChild = "FirstButton";
     static constexpr const char* kSecondButtonChild = "SecondButton";
     static constexpr const char* kExtraChild = "Extra";
+    // Kind 4: the time-out bar, and each button's icon beside its label (named as the detail line).
+    static constexpr const char* kProgressChild = "Progress";
+    static constexpr const char* kButtonIconChild = "Icon";
+    // A kind-4 box's bar fills at this rate a second of game time (full: timed out).
+    static constexpr float kProgressPerSecond = 0.2f;
     // The layer of the boxes' buttons.
     static constexpr int32_t kButtonLayer = 12;
 
@@ -83,8 +93,8 @@ public:
     VexraEngine::Transform* PopupOf(int32_t type);
     // Whether a box of the pool is active in the hierarchy.
     bool IsShowing();
-    // The box of a kind, made from its prefab on first use with its buttons wired; null for a kind
-    // outside 0..3 or a missing prefab.
+    // The box of a kind, made from its prefab on first use with its buttons wired; null (logged) for
+    // a kind outside 0..4 or a missing prefab.
     VexraEngine::Transform* GetPopup(int32_t type);
     // Takes the box of a kind into the pool and wires its buttons to OnFirstButton and
     // OnSecondButton (GetPopup does it for a box made from its prefab).
@@ -127,7 +137,7 @@ public:
 private:
     void SetPopupActive(bool show, int32_t type);
     bool Setup(int32_t type, cv::Str text, cv::Delegate<void()>* first, cv::Delegate<void()>* second, cv::Str detailIcon,
-               cv::Str detailText);
+               cv::Str detailText, cv::Str secondIcon, cv::Str secondText);
     // Draws the box on the pool when there is one; false when it is dropped or cannot be drawn.
     static bool Draw(MessageDialog* dialog);
 };

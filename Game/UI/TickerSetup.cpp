@@ -22,15 +22,6 @@ bool NameHasMarker(VexraEngine::Transform* transform)
                                        std::string::npos;
 }
 
-// Under parent with an identity local placement.
-void PlaceUnder(VexraEngine::Transform* child, VexraEngine::Transform* parent)
-{
-    child->SetParent(parent, false);
-    child->set_localScale(Vector3f(1.0f, 1.0f, 1.0f));
-    child->set_localRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
-    child->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
-}
-
 LayoutPositioner* TickerOf(VexraEngine::Transform* transform)
 {
     return transform != nullptr ? Live(transform->get_gameObject()->GetComponent<LayoutPositioner>()) : nullptr;
@@ -54,7 +45,7 @@ void RestartTicker(NGUI::UILabel* label)
     if (ticker == nullptr && parent != nullptr)
         ticker = TickerOf(parent->get_parent());
     if (ticker != nullptr)
-        ticker->ResetScroll();
+        ticker->Layout();
 }
 
 void SetupTicker(NGUI::UILabel* label)
@@ -104,15 +95,15 @@ void SetupTicker(NGUI::UILabel* label)
     if (layer >= 0)
         root->set_layer(layer);
     VexraEngine::Transform* rootTransform = root->get_transform();
-    PlaceUnder(rootTransform, parent);
+    LayoutPositioner::ResetUnder(parent, rootTransform);
     rootTransform->SetSiblingIndex(index);
     auto* proxy = root->AddComponent<NGUI::UILabel>();
     proxy->overflowMethod = NGUI::UILabel::kTicker;
     proxy->set_enabled(false);
-    ticker->savedWidth = w0;
-    ticker->savedSiblingIndex = index;
-    ticker->savedPosition = transform->get_localPosition();
-    ticker->savedPivot = pivot;
+    ticker->labelWidth = w0;
+    ticker->siblingIndex = index;
+    ticker->labelPosition = transform->get_localPosition();
+    ticker->labelPivot = pivot;
     if (pivot != NGUI::UILabel::kPivotLeft)
         label->set_pivot(NGUI::UILabel::kPivotLeft);
     const Vector3f at = transform->get_localPosition();
@@ -122,18 +113,19 @@ void SetupTicker(NGUI::UILabel* label)
         return;
     copy->set_name(labelObject->get_name() + cv::Str(LayoutPositioner::kTickerMarker));
     copy->SetActive(false);
-    PlaceUnder(copy->get_transform(), rootTransform);
+    LayoutPositioner::ResetUnder(rootTransform, copy->get_transform());
     copy->SetActive(true);
     labelObject->SetActive(false);
-    PlaceUnder(transform, copy->get_transform());
+    LayoutPositioner::ResetUnder(copy->get_transform(), transform);
     labelObject->SetActive(true);
     if (auto* copied = Live(copy->GetComponent<NGUI::UILabel>()))
         copied->MakePixelPerfect();
     label->MakePixelPerfect();
     ticker->Items()->Add(copy->get_transform());
     ticker->Items()->Add(transform);
-    ticker->scrollWidth = static_cast<float>(label->get_width());
-    ticker->ResetScroll();
+    if (auto* leading = Live(copy->GetComponent<NGUI::UILabel>()))
+        ticker->lastWidth = static_cast<float>(leading->get_width());
+    ticker->Layout();
 }
 
 void ApplyTickerText(VexraEngine::Transform* transform, cv::Str text)
@@ -151,7 +143,7 @@ void ApplyTickerText(VexraEngine::Transform* transform, cv::Str text)
         }
         return;
     }
-    NGUI::UILabel* plain = ticker->RestoreLabel();
+    NGUI::UILabel* plain = ticker->CreateLabel();
     if (plain == nullptr)
         return;
     plain->set_text(text);

@@ -2,6 +2,7 @@
 
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Kits/NGUI/NGUITools.h"
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
@@ -151,6 +152,19 @@ VexraEngine::Transform* UIManager::CreateUnderRoot(cv::Str prefabPath)
     }
     // The scene manager logs a missing prefab with its path.
     return flow->InstantiateResource(root, prefabPath);
+}
+
+VexraEngine::Transform* UIManager::LoadChildPrefab(VexraEngine::GameObject* parent, cv::Str path)
+{
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
+    if (prefab == nullptr)
+        return nullptr;
+    VexraEngine::GameObject* copy = NGUI::NGUITools::AddChild(parent, prefab);
+    if (copy == nullptr)
+        return nullptr;
+    VexraEngine::Transform* transform = copy->get_transform();
+    transform->set_localPosition(prefab->get_transform()->get_localPosition());
+    return transform;
 }
 
 VexraEngine::Transform* UIManager::GetElement(cv::Str prefabPath)

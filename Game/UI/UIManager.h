@@ -119,6 +119,10 @@ public:
     // A copy of the prefab at the resource path under the interface root, its local placement
     // kept; null, logged with the path, when there is no root or no such prefab.
     VexraEngine::Transform* CreateUnderRoot(cv::Str prefabPath);
+    // A copy of the game object stored at the resource path as a child of parent (the kit's
+    // add-child: the parent's layer), at the prefab's local position; null when nothing, or no game
+    // object, is stored there.
+    static VexraEngine::Transform* LoadChildPrefab(VexraEngine::GameObject* parent, cv::Str path);
     // The heads-up element of the prefab path, made under the interface root on first use and
     // kept while its object lives (an element destroyed with its scene is made again on the next
     // request); null, with the path logged, when the prefab is missing.

@@ -16,7 +16,7 @@
 #include "Game/UI/UIManager.h"
 #include "Game/UI/SaveData.h"
 #include "Game/UI/TickerSetup.h"
-#include "Game/UI/UiHelper02.h"
+#include "Game/UI/NoticeQueue.h"
 #include "Kits/Corvic/Object.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButton.h"
@@ -61,8 +61,8 @@ constexpr GameUi::Hooks kGameUiHooks = {
     .isAutoRoutineRunning = [] { return TheUi()->IsAutoRoutineRunning(); },
     .setAutoIndicator = [](bool on) { TheUi()->SetAutoIndicator(on); },
     .setAutoRoutine = [](bool on) { TheUi()->SetAutoRoutine(on); },
-    .addNotice = &UiHelper02::AddTypedNotice,
-    .setNoticeCount = &UiHelper02::SetCount,
+    .addNotice = &NoticeQueue::AddTypedNotice,
+    .setNoticeCount = &NoticeQueue::SetCount,
     .isPopupOpen = &PopupManager::IsPopupOpen,
     .refreshPopup =
         [](int32_t id) {

@@ -1,10 +1,12 @@
 #include "Kits/NGUI/KitWidgets.h"
 
 #include "Kits/NGUI/UIInput.h"
+#include "Kits/NGUI/UIPopupList.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIToggle.h"
+#include "Kits/NGUI/UITweener.h"
 #include "Kits/NGUI/UIWrapContent.h"
 
 namespace NGUI
@@ -19,5 +21,10 @@ void RegisterWidgetClasses(cv::Image* image)
     cv::RegisterClass<UIScrollView>(image);
     cv::RegisterClass<UIDragScrollView>(image);
     cv::RegisterClass<UIWrapContent>(image);
+    cv::RegisterClass<UIPopupList>(image);
+    cv::RegisterClass<UITweener>(image);
+    cv::RegisterClass<TweenPosition>(image);
+    cv::RegisterClass<TweenScale>(image);
+    cv::RegisterClass<TweenAlpha>(image);
 }
 }  // namespace NGUI

@@ -158,7 +158,7 @@ void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosi
 void RegisterClasses(cv::Image* image)
 {
     cv::RegisterClass<UICamera>(image);
-    cv::RegisterClass<EventDelegate>(image);
+    RegisterCallbackClasses(image);
     cv::RegisterClass<UIRect>(image);
     cv::RegisterClass<UIWidget>(image);
     // The panel's lists name the widget and the draw call: registered after them.

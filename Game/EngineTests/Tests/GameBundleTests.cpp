@@ -27,6 +27,8 @@
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/TitleScreen.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIProgressBar.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Runtime/TextRendering/Font.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Runtime/Camera/Camera.h"
@@ -179,6 +181,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/MessageBox/MessageBox1", {"Window", "Message", "FirstButton"}},
         {"UI/MessageBox/MessageBox2", {"Window", "Message", "FirstButton", "SecondButton"}},
         {"UI/MessageBox/MessageBox3", {"Window", "Message", "Detail", "Extra", "FirstButton", "SecondButton"}},
+        {"UI/MessageBox/MessageBox4", {"Window", "Message", "Progress", "FirstButton", "SecondButton"}},
         {"UI/Popups/Popup45", {"Buttons", "Window"}},
         {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window"}},
         {"UI/Popups/Popup44", {"List", "TabBar", "AccountRow", "Window"}},
@@ -306,7 +309,7 @@ TEST_F(GameBundleTest, TheBoxesLabelsNameTheBundlesFontAndTheClickEffectHasItsPa
                    : nullptr;
     };
     for (const char* path : {"UI/MessageBox/MessageBox0", "UI/MessageBox/MessageBox1", "UI/MessageBox/MessageBox2",
-                             "UI/MessageBox/MessageBox3"})
+                             "UI/MessageBox/MessageBox3", "UI/MessageBox/MessageBox4"})
     {
         SCOPED_TRACE(path);
         VexraEngine::GameObject* box = root(path);
@@ -323,6 +326,16 @@ TEST_F(GameBundleTest, TheBoxesLabelsNameTheBundlesFontAndTheClickEffectHasItsPa
         ASSERT_NE(label->get_material(), nullptr);
         EXPECT_NE(label->get_material()->get_mainTexture(), nullptr) << "the glyph texture";
     }
+    // The timed choice's parts: each button's label and icon, and the bar.
+    VexraEngine::Transform* timed = root("UI/MessageBox/MessageBox4")->get_transform();
+    for (const char* button : {"FirstButton", "SecondButton"})
+    {
+        VexraEngine::Transform* part = timed->Find(cv::Str(button));
+        ASSERT_NE(part, nullptr);
+        EXPECT_NE(part->Find(CV_LIT(u"Detail"))->GetComponent<NGUI::UILabel>(), nullptr);
+        EXPECT_NE(part->Find(CV_LIT(u"Icon"))->GetComponent<NGUI::UISprite>(), nullptr);
+    }
+    EXPECT_NE(timed->Find(CV_LIT(u"Progress"))->GetComponent<NGUI::UIProgressBar>(), nullptr);
     VexraEngine::GameObject* effect = root("UI/ClickEffect");
     ASSERT_NE(effect, nullptr);
     auto* particles = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();

@@ -10,4 +10,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterFieldTestScripts(image);
     RegisterPopupTestScripts(image);
     RegisterSceneTestScripts(image);
+    RegisterDelegateTestScripts(image);
+    RegisterMemberBindingTestScripts(image);
 }

@@ -17,3 +17,7 @@ void RegisterFieldTestScripts(cv::Image* image);
 void RegisterPopupTestScripts(cv::Image* image);
 // Its action-done probe of the scene layer's effect tests (GameSceneEffectTests.cpp).
 void RegisterSceneTestScripts(cv::Image* image);
+// The behaviours the callback entries call by name (EventDelegateByNameTests.cpp).
+void RegisterDelegateTestScripts(cv::Image* image);
+// The components whose members the member bindings read and write (MemberBindingTests.cpp).
+void RegisterMemberBindingTestScripts(cv::Image* image);

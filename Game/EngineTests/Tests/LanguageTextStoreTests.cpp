@@ -303,6 +303,7 @@ TEST_F(LocalizationTableTest, ATableThatCannotBeReadChangesNothing)
     });
     EXPECT_EQ(Text("kept"), "kept");
     EXPECT_EQ(Text("kept"), "kept");
-    EXPECT_EQ(Asked().size(), 1u);
+    // The table, then the language's single-language file, each once.
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"UI/Localization", Utf8Of(Localization::GetLanguage())}));
 }
 }  // namespace LanguageTextStoreTests

@@ -199,7 +199,7 @@ TEST_F(MessageBoxTest, TheDetailLineShowsWithItsTextAndIconOrHidesAndMovesTheMes
     EXPECT_FALSE(m_Manager->IsShowing());
     EXPECT_FALSE(m_Manager->get_gameObject()->get_activeSelf());
     EXPECT_EQ(m_Manager->GetPopup(-1), nullptr);
-    EXPECT_EQ(m_Manager->GetPopup(4), nullptr);
+    EXPECT_EQ(m_Manager->GetPopup(5), nullptr);
 
     // A notice stays clamp(0.07 x length, 1, 2) seconds.
     for (const auto& [length, seconds] : std::vector<std::pair<int32_t, float>>{{0, 1.0f}, {10, 1.0f}, {20, 1.4f}, {29, 2.0f}, {500, 2.0f}})

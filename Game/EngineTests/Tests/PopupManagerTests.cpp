@@ -605,35 +605,54 @@ TEST_F(PopupManagerTest, ATooWideTickerLabelScrollsInsideAWindowOverItsOldRectan
     EXPECT_EQ(window, Vector4f(50, 0, 100, 24));
     auto* ticker = root->get_gameObject()->GetComponent<Game::LayoutPositioner>();
     ASSERT_NE(ticker, nullptr);
-    EXPECT_EQ(ticker->savedWidth, 100);
-    EXPECT_EQ(ticker->savedPivot, NGUI::UIWidget::kCenter);
-    EXPECT_EQ(ticker->savedPosition, Vector3f(50, 10, 0));
-    EXPECT_EQ(ticker->savedSiblingIndex, 3);
+    EXPECT_EQ(ticker->labelWidth, 100);
+    EXPECT_EQ(ticker->labelPivot, NGUI::UIWidget::kCenter);
+    EXPECT_EQ(ticker->labelPosition, Vector3f(50, 10, 0));
+    EXPECT_EQ(ticker->siblingIndex, 3);
     EXPECT_EQ(title->get_pivot(), NGUI::UIWidget::kLeft);
     ASSERT_EQ(ticker->Items()->get_Count(), 2);
     EXPECT_EQ((*ticker->Items())[0], copy);
     EXPECT_EQ((*ticker->Items())[1], title->get_transform());
     EXPECT_EQ(title->get_width(), 160) << "grown to the whole text";
     EXPECT_EQ(copy->get_gameObject()->GetComponent<NGUI::UILabel>()->get_width(), 160);
-    EXPECT_EQ(ticker->scrollWidth, 160.0f);
+    EXPECT_EQ(ticker->lastWidth, 160.0f);
     EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0));
     EXPECT_EQ(title->get_transform()->get_localPosition(), Vector3f(165, 0, 0)) << "one width and the gap behind";
 
     title->set_text(cv::Str("0123456789ABCDEF"));
     EXPECT_EQ(title->get_transform()->get_parent(), copy) << "the same text rebuilds nothing";
 
-    // The scroll: 30 units a second to the left, one period (the width and the gap) and round;
-    // a new width of the first item starts it again.
+    // The scroll: 30 units a second to the left; once the leading copy is a width and the gap
+    // past the start, the copies swap: the second one leads from where it stood, the old leader
+    // behind it as its child. A new width of the leading copy lays both out again.
+    VexraEngine::Transform* held = title->get_transform();
     ticker->Scroll(1.0f);
     EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0));
     ticker->Scroll(4.5f);
-    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0)) << "a whole period: the second item stood here";
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-165, 0, 0)) << "not yet past";
     ticker->Scroll(0.5f);
-    EXPECT_EQ(copy->get_localPosition(), Vector3f(-15, 0, 0));
+    EXPECT_EQ((*ticker->Items())[0], held) << "the second copy leads";
+    EXPECT_EQ(held->get_parent(), root);
+    EXPECT_EQ(held->get_localPosition(), Vector3f(-15, 0, 0)) << "from where it stood, then this frame's move";
+    EXPECT_EQ(copy->get_parent(), held);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(165, 0, 0)) << "the old leader a width and the gap behind";
+    ticker->Scroll(5.0f);
+    EXPECT_EQ((*ticker->Items())[0], held);
+    ticker->Scroll(1.0f);
+    EXPECT_EQ((*ticker->Items())[0], copy) << "and back";
+    EXPECT_EQ(copy->get_parent(), root);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0));
+    held->get_gameObject()->GetComponent<NGUI::UILabel>()->set_width(170);
+    ticker->Scroll(1.0f);
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-60, 0, 0)) << "the trailing copy's width changes nothing";
     copy->get_gameObject()->GetComponent<NGUI::UILabel>()->set_width(170);
     ticker->Scroll(1.0f);
-    EXPECT_EQ(copy->get_localPosition(), Vector3f(0, 0, 0));
-    EXPECT_EQ(title->get_transform()->get_localPosition(), Vector3f(175, 0, 0));
+    EXPECT_EQ(copy->get_localPosition(), Vector3f(-30, 0, 0)) << "laid out again at the start, then moved";
+    EXPECT_EQ(held->get_localPosition(), Vector3f(175, 0, 0));
+    // A set text reaches the copies whose names carry the marker.
+    ticker->SetText(cv::Str("Scrolled"));
+    EXPECT_TRUE(copy->get_gameObject()->GetComponent<NGUI::UILabel>()->get_text() == "Scrolled");
+    EXPECT_TRUE(title->get_text() == "0123456789ABCDEF");
 
     // A text on the proxy: a plain label in the ticker's place, its saved settings, the text.
     auto* proxy = root->get_gameObject()->GetComponent<NGUI::UILabel>();
@@ -1275,6 +1294,31 @@ TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
     m_Popups->ShowNoticeA(target, cv::EmptyString(), CV_LIT(u"new"), cv::EmptyString(), nullptr);
     ASSERT_NE(m_Popups->GetNoticeA(), nullptr);
     EXPECT_EQ(m_Popups->GetNoticeA()->shows, 1) << "made again";
+}
+
+// A child prefab: a copy under the parent, on the parent's layer, at the prefab's local position;
+// nothing for a missing path or one that holds no game object.
+TEST_F(PopupOpenerTest, AChildPrefabIsCopiedUnderItsParentAtThePrefabsPlace)
+{
+    GameObject* prefab = MakeGameObject("Badge");
+    TransformOf(prefab).SetLocalPosition(Vector3f(4.0f, -6.0f, 0.0f));
+    m_Resources->AddEntry("ui/badge", prefab->GetInstanceID());
+    m_Resources->AddEntry("ui/badgematerial", NewMaterial("BadgeMaterial")->GetInstanceID());
+    auto* parent = cv::New<VexraEngine::GameObject>();
+    parent->Construct(cv::Str("Slot"));
+    parent->set_layer(5);
+    parent->get_transform()->set_localPosition(Vector3f(100.0f, 0.0f, 0.0f));
+
+    VexraEngine::Transform* child = Game::UIManager::LoadChildPrefab(parent, cv::Str("UI/Badge"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(Native(child->get_gameObject()), prefab) << "a copy";
+    EXPECT_EQ(child->get_parent(), parent->get_transform());
+    EXPECT_EQ(child->get_localPosition(), Vector3f(4.0f, -6.0f, 0.0f));
+    EXPECT_EQ(child->get_gameObject()->get_layer(), 5);
+    EXPECT_EQ(Game::UIManager::LoadChildPrefab(parent, cv::Str("UI/Missing")), nullptr);
+    EXPECT_EQ(Game::UIManager::LoadChildPrefab(parent, cv::Str("UI/BadgeMaterial")), nullptr) << "no game object";
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 1);
+    VexraEngine::Object::DestroyImmediate(parent);
 }
 
 // The click effect: one instance at the root, moved to each pressed button, its particles played

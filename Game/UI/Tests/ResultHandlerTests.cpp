@@ -27,7 +27,7 @@
 #include "Game/Player/ServerStorageB.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
-#include "Game/UI/UiHelper02.h"
+#include "Game/UI/NoticeQueue.h"
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
@@ -735,22 +735,21 @@ TEST_F(OwnedResultTest, EachCodesAnswerHasItsEffectAndItsInt64BoxedIntsFailTheHa
          {}},
         {5001, ReplyWriter().Int32(20012).Get(),
          [] {
-             ASSERT_EQ(UiHelper02::get_Instance()->notices->get_Count(), 1);
-             EXPECT_EQ(Utf8(UiHelper02::get_Instance()->notices->get_Item(0)->text), "notice_text_20012");
+             ASSERT_EQ(NoticeQueue::get_Instance()->notices->get_Count(), 1);
+             EXPECT_EQ(Utf8(NoticeQueue::get_Instance()->notices->get_Item(0)), "notice_text_20012");
          },
          {"f5001a"}},
-        {5002, ReplyWriter().Text("Bo").Int32(103).Text("hello").Get(),
+        {5002, ReplyWriter().Text("Bo").Int32(103).Text("31").Get(),
          [] {
-             auto* notices = UiHelper02::get_Instance()->notices;
+             auto* notices = NoticeQueue::get_Instance()->notices;
              ASSERT_EQ(notices->get_Count(), 2) << "after the one of 5001";
-             EXPECT_EQ(notices->get_Item(1)->channel, 103);
-             EXPECT_EQ(Utf8(notices->get_Item(1)->text), "hello");
+             EXPECT_EQ(Utf8(notices->get_Item(1)), "notice_format_103") << "the code's format (no text in this test)";
          },
          {"kindCode"}},
         {5003, ReplyWriter().Bytes(std::string(1, '\x04')).Get(),
          [] {
              EXPECT_EQ(NoticeService::get_Instance()->get_Count(), 4);
-             EXPECT_EQ(UiHelper02::get_Instance()->count, 4);
+             EXPECT_EQ(NoticeQueue::get_Instance()->get_Count(), 4);
          },
          {}},
     };
@@ -799,11 +798,11 @@ TEST_F(OwnedResultTest, BranchesThatChangeNothing)
         {"1319 empty key", 1319, ReplyWriter().Int32(0).Text("").Text("abc").Int32(0).Get(),
          [] { return !ParameterStore::Has(CV_LIT(u"")) ; }},
         {"1323 kind 2", 1323, ReplyWriter().Int32(2).Int32(17).Get(), [] { return PlayerStateManager::get_Instance()->pendingCount == 0; }},
-        {"5001 code 20014", 5001, ReplyWriter().Int32(20014).Get(), [] { return UiHelper02::get_Instance()->notices->get_Count() == 0; }},
+        {"5001 code 20014", 5001, ReplyWriter().Int32(20014).Get(), [] { return NoticeQueue::get_Instance()->notices->get_Count() == 0; }},
         {"5002 channel 0", 5002, ReplyWriter().Text("Bo").Int32(0).Text("hello").Get(),
-         [] { return UiHelper02::get_Instance()->notices->get_Count() == 0; }},
+         [] { return NoticeQueue::get_Instance()->notices->get_Count() == 0; }},
         {"5002 channel 105", 5002, ReplyWriter().Text("Bo").Int32(105).Text("hello").Get(),
-         [] { return UiHelper02::get_Instance()->notices->get_Count() == 0; }},
+         [] { return NoticeQueue::get_Instance()->notices->get_Count() == 0; }},
     };
     for (const Case& c : cases)
     {

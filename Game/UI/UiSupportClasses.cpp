@@ -1,0 +1,20 @@
+#include "Game/UI/UiSupportClasses.h"
+
+#include "Game/Common/UnscaledClock.h"
+#include "Game/UI/HudText.h"
+#include "Game/UI/LanguageSelector.h"
+#include "Game/UI/LocalizedLabel.h"
+#include "Game/UI/MemberBinding.h"
+
+namespace Game
+{
+void RegisterUiSupportClasses(cv::Image* image)
+{
+    cv::RegisterClass<UnscaledClock>(image);
+    cv::RegisterClass<LocalizedLabel>(image);
+    cv::RegisterClass<LanguageSelector>(image);
+    cv::RegisterClass<MemberReference>(image);
+    cv::RegisterClass<MemberBinding>(image);
+    RegisterHudTextClasses(image);
+}
+}  // namespace Game
