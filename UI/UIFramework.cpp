@@ -1,6 +1,8 @@
 // The UI framework's ordered class list.
 #include "UI/UIFramework.h"
 
+#include "UI/Core/CanvasRebuildQueue.h"
+#include "UI/Core/ClipperTable.h"
 #include "UI/Core/Pools.h"
 #include "UI/Core/ReflectionMethodCache.h"
 #include "UI/Core/TypedEvents.h"
@@ -9,6 +11,7 @@
 #include "UI/EventSystems/EventTrigger.h"
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
+#include "UI/Graphics/VertexHelper.h"
 
 void RegisterUIFrameworkClasses(cv::Image* image)
 {
@@ -62,4 +65,16 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<TriggerCallback>(image);
     cv::RegisterClass<TriggerEntry>(image);
     cv::RegisterClass<EventTrigger>(image);
+    // The drawing half.
+    cv::RegisterClass<VexraEngine::UI::IRectClipper>(image);
+    cv::RegisterClass<VexraEngine::UI::ClipperTable>(image);
+    cv::RegisterClass<VexraEngine::UI::ClipRectMath>(image);
+    static constexpr const char* kStageNames[] = {"BeforeLayout", "Layout", "AfterLayout", "BeforeRender",
+                                                  "LateBeforeRender"};
+    static constexpr int64_t kStageValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<VexraEngine::UI::RebuildStage>(image, "RebuildStage", "VexraEngine.UI", kStageNames, kStageValues,
+                                                    5);
+    cv::RegisterClass<VexraEngine::UI::ICanvasRebuildTarget>(image);
+    cv::RegisterClass<VexraEngine::UI::CanvasRebuildQueue>(image);
+    cv::RegisterClass<VexraEngine::UI::VertexHelper>(image);
 }

@@ -10,6 +10,7 @@ namespace UIEventTests
 void RegisterEngineEventTestScripts(cv::Image* image);
 void RegisterEventSystemTestScripts(cv::Image* image);
 void RegisterEventTriggerTestScripts(cv::Image* image);
+void RegisterGraphicsQueueTestScripts(cv::Image* image);
 }
 
 void RegisterBindingsTestScripts(cv::Image* image)
@@ -21,6 +22,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     UIEventTests::RegisterEngineEventTestScripts(image);
     UIEventTests::RegisterEventSystemTestScripts(image);
     UIEventTests::RegisterEventTriggerTestScripts(image);
+    UIEventTests::RegisterGraphicsQueueTestScripts(image);
 }
 
 namespace UIEventTests
