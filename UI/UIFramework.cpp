@@ -5,6 +5,7 @@
 #include "UI/Core/ClipperTable.h"
 #include "UI/Core/Pools.h"
 #include "UI/Core/ReflectionMethodCache.h"
+#include "UI/Core/Tweens.h"
 #include "UI/Core/TypedEvents.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/EventSystems/EventSystem.h"
@@ -77,4 +78,13 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::ICanvasRebuildTarget>(image);
     cv::RegisterClass<VexraEngine::UI::CanvasRebuildQueue>(image);
     cv::RegisterClass<VexraEngine::UI::VertexHelper>(image);
+    VexraEngine::UI::RegisterTweenDefinitions(image);
+    cv::RegisterClass<VexraEngine::UI::ColorTweenEvent>(image);
+    cv::RegisterClass<VexraEngine::UI::FloatTweenEvent>(image);
+    static constexpr const char* kChannelNames[] = {"All", "ColorOnly", "AlphaOnly"};
+    static constexpr int64_t kChannelValues[] = {0, 1, 2};
+    cv::RegisterEnum<VexraEngine::UI::ColorTweenChannels>(image, "ColorTweenChannels", "VexraEngine.UI", kChannelNames,
+                                                          kChannelValues, 3);
+    cv::RegisterClass<VexraEngine::UI::ColorTween>(image);
+    cv::RegisterClass<VexraEngine::UI::FloatTween>(image);
 }

@@ -22,7 +22,6 @@
 
 namespace VexraEngine::UI
 {
-CV_NAMESPACE("VexraEngine.UI");
 
 enum class RebuildStage : int32_t
 {
