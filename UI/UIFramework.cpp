@@ -12,6 +12,7 @@
 #include "UI/EventSystems/EventTrigger.h"
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
+#include "UI/Graphics/Graphic.h"
 #include "UI/Graphics/VertexHelper.h"
 
 void RegisterUIFrameworkClasses(cv::Image* image)
@@ -87,4 +88,9 @@ void RegisterUIFrameworkClasses(cv::Image* image)
                                                           kChannelValues, 3);
     cv::RegisterClass<VexraEngine::UI::ColorTween>(image);
     cv::RegisterClass<VexraEngine::UI::FloatTween>(image);
+    cv::RegisterClass<VexraEngine::UI::IMeshModifier>(image);
+    cv::RegisterClass<VexraEngine::UI::IMaterialAdjuster>(image);
+    cv::RegisterClass<VexraEngine::UI::ICanvasHitFilter>(image);
+    cv::RegisterClass<VexraEngine::UI::Graphic>(image);
+    cv::RegisterClass<VexraEngine::UI::CanvasGraphicRegistry>(image);
 }

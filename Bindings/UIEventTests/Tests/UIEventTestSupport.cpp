@@ -11,6 +11,7 @@ void RegisterEngineEventTestScripts(cv::Image* image);
 void RegisterEventSystemTestScripts(cv::Image* image);
 void RegisterEventTriggerTestScripts(cv::Image* image);
 void RegisterGraphicsQueueTestScripts(cv::Image* image);
+void RegisterGraphicTestScripts(cv::Image* image);
 }
 
 void RegisterBindingsTestScripts(cv::Image* image)
@@ -23,6 +24,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     UIEventTests::RegisterEventSystemTestScripts(image);
     UIEventTests::RegisterEventTriggerTestScripts(image);
     UIEventTests::RegisterGraphicsQueueTestScripts(image);
+    UIEventTests::RegisterGraphicTestScripts(image);
 }
 
 namespace UIEventTests
