@@ -7,6 +7,7 @@
 #include "UI/Core/ReflectionMethodCache.h"
 #include "UI/Core/Tweens.h"
 #include "UI/Core/TypedEvents.h"
+#include "UI/Effects/MeshEffects.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/EventSystems/EventSystem.h"
 #include "UI/EventSystems/EventTrigger.h"
@@ -93,4 +94,8 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::ICanvasHitFilter>(image);
     cv::RegisterClass<VexraEngine::UI::Graphic>(image);
     cv::RegisterClass<VexraEngine::UI::CanvasGraphicRegistry>(image);
+    cv::RegisterClass<VexraEngine::UI::BaseMeshEffect>(image);
+    cv::RegisterClass<VexraEngine::UI::Shadow>(image);
+    cv::RegisterClass<VexraEngine::UI::Outline>(image);
+    cv::RegisterClass<VexraEngine::UI::PositionAsUV1>(image);
 }

@@ -154,11 +154,26 @@ void VertexHelper::AppendQuad(cv::Array<UIVertex>* quad)
     AppendQuad(&(*quad)[0]);
 }
 
+void VertexHelper::MatchExtraChannels()
+{
+    const int32_t count = m_Positions->get_Count();
+    for (cv::List<Vector2f>* list : {m_Uv2S, m_Uv3S})
+    {
+        while (list->get_Count() > count)
+            list->RemoveAt(list->get_Count() - 1);
+        while (list->get_Count() < count)
+            list->Add(Vector2f(0.0f, 0.0f));
+    }
+}
+
 void VertexHelper::LoadVertexList(cv::List<UIVertex>* vertices, cv::List<int32_t>* indices)
 {
     if (vertices != nullptr)
+    {
         CanvasRenderer::SplitUIVertexStreamsWithoutIndices(vertices, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Normals,
                                                            m_Tangents);
+        MatchExtraChannels();
+    }
     if (indices != nullptr)
         for (int32_t i = 0; i < indices->get_Count(); ++i)
             m_Indices->Add((*indices)[i]);
@@ -170,6 +185,7 @@ void VertexHelper::ImportTriangleList(cv::List<UIVertex>* vertices)
         return;
     CanvasRenderer::SplitUIVertexStreams(vertices, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Normals, m_Tangents,
                                          m_Indices);
+    MatchExtraChannels();
 }
 
 void VertexHelper::ExportTriangleList(cv::List<UIVertex>* stream)

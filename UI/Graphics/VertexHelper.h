@@ -11,8 +11,9 @@
 //     builder->Release();                 // the lists back to their pools
 //
 // The UIVertex list conversions (LoadVertexList, ImportTriangleList, ExportTriangleList) run in
-// the engine and carry position, colour, uv0, uv1, normal and tangent only: uv2 and uv3 are left
-// as they were. Main thread only.
+// the engine and carry position, colour, uv0, uv1, normal and tangent only. After a load or an
+// import, uv2 and uv3 keep their elements up to the new vertex count and are padded with zeros
+// beyond it, so every list has one element per vertex again. Main thread only.
 #include <cstdint>
 
 #include "ScriptingAPI/EngineClasses.h"
@@ -82,5 +83,7 @@ public:
 
 private:
     void TakeLists();
+    // uv2s and uv3s cut or zero-padded to the vertex count.
+    void MatchExtraChannels();
 };
 }  // namespace VexraEngine::UI

@@ -303,6 +303,10 @@ TEST_F(VertexBuilderTest, TheShortAppendStoresTheDefaultsAndTheTriangleListRound
     EXPECT_EQ(builder->get_vertexCount(), 6);
     EXPECT_EQ(builder->get_indexCount(), 6);
     EXPECT_EQ((*builder->m_Indices)[5], 5);
+    // Every vertex reads back after an import: uv2 and uv3 are padded to the vertex count.
+    builder->ReadVertex(vertex, 5);
+    EXPECT_EQ(vertex.uv2, Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(builder->m_Uv3S->get_Count(), 6);
     builder->Release();
 }
 
