@@ -14,6 +14,7 @@
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
 #include "UI/Graphics/Graphic.h"
+#include "UI/Layout/LayoutQueries.h"
 #include "UI/Graphics/VertexHelper.h"
 
 void RegisterUIFrameworkClasses(cv::Image* image)
@@ -98,4 +99,11 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::Shadow>(image);
     cv::RegisterClass<VexraEngine::UI::Outline>(image);
     cv::RegisterClass<VexraEngine::UI::PositionAsUV1>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutSizeSource>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutDriver>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutSelfDriver>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutChildArranger>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutExcludable>(image);
+    cv::RegisterClass<VexraEngine::UI::LayoutElement>(image);
+    cv::RegisterClass<VexraEngine::UI::LayoutQuery>(image);
 }

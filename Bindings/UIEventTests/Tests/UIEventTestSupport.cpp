@@ -12,6 +12,7 @@ void RegisterEventSystemTestScripts(cv::Image* image);
 void RegisterEventTriggerTestScripts(cv::Image* image);
 void RegisterGraphicsQueueTestScripts(cv::Image* image);
 void RegisterGraphicTestScripts(cv::Image* image);
+void RegisterLayoutQueryTestScripts(cv::Image* image);
 }
 
 void RegisterBindingsTestScripts(cv::Image* image)
@@ -25,6 +26,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     UIEventTests::RegisterEventTriggerTestScripts(image);
     UIEventTests::RegisterGraphicsQueueTestScripts(image);
     UIEventTests::RegisterGraphicTestScripts(image);
+    UIEventTests::RegisterLayoutQueryTestScripts(image);
 }
 
 namespace UIEventTests
