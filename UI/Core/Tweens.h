@@ -5,7 +5,7 @@
 // a frame, in scaled or unscaled time; the last value reported is always the end value.
 //
 //     ColorTween tween;
-//     tween.set_startColor(from); tween.set_targetColor(to); tween.set_duration(0.1f);
+//     tween.set_fromColor(from); tween.set_toColor(to); tween.set_seconds(0.1f);
 //     tween.AddChangeListener(cv::Bind<&CanvasRenderer::SetColor>(renderer));
 //     driver->Play(tween);            // stops the tween running before
 //
@@ -54,16 +54,16 @@ struct ColorTween
     float m_Seconds = 0.0f;
     bool m_UnscaledTime = false;
 
-    ColorRGBAf get_startColor() const { return m_From; }
-    void set_startColor(ColorRGBAf value) { m_From = value; }
-    ColorRGBAf get_targetColor() const { return m_To; }
-    void set_targetColor(ColorRGBAf value) { m_To = value; }
-    ColorTweenChannels get_tweenMode() const { return m_Channels; }
-    void set_tweenMode(ColorTweenChannels value) { m_Channels = value; }
-    float get_duration() const { return m_Seconds; }
-    void set_duration(float value) { m_Seconds = value; }
-    bool get_ignoreTimeScale() const { return m_UnscaledTime; }
-    void set_ignoreTimeScale(bool value) { m_UnscaledTime = value; }
+    ColorRGBAf get_fromColor() const { return m_From; }
+    void set_fromColor(ColorRGBAf value) { m_From = value; }
+    ColorRGBAf get_toColor() const { return m_To; }
+    void set_toColor(ColorRGBAf value) { m_To = value; }
+    ColorTweenChannels get_channels() const { return m_Channels; }
+    void set_channels(ColorTweenChannels value) { m_Channels = value; }
+    float get_seconds() const { return m_Seconds; }
+    void set_seconds(float value) { m_Seconds = value; }
+    bool get_unscaledTime() const { return m_UnscaledTime; }
+    void set_unscaledTime(bool value) { m_UnscaledTime = value; }
     // The lerp at the fraction (clamped to 0..1), keeping the start's alpha (ColorOnly) or its
     // colour channels (AlphaOnly), to the target; nothing without a target.
     void Apply(float fraction);
@@ -82,14 +82,14 @@ struct FloatTween
     float m_Seconds = 0.0f;
     bool m_UnscaledTime = false;
 
-    float get_startValue() const { return m_From; }
-    void set_startValue(float value) { m_From = value; }
-    float get_targetValue() const { return m_To; }
-    void set_targetValue(float value) { m_To = value; }
-    float get_duration() const { return m_Seconds; }
-    void set_duration(float value) { m_Seconds = value; }
-    bool get_ignoreTimeScale() const { return m_UnscaledTime; }
-    void set_ignoreTimeScale(bool value) { m_UnscaledTime = value; }
+    float get_fromValue() const { return m_From; }
+    void set_fromValue(float value) { m_From = value; }
+    float get_toValue() const { return m_To; }
+    void set_toValue(float value) { m_To = value; }
+    float get_seconds() const { return m_Seconds; }
+    void set_seconds(float value) { m_Seconds = value; }
+    bool get_unscaledTime() const { return m_UnscaledTime; }
+    void set_unscaledTime(bool value) { m_UnscaledTime = value; }
     void Apply(float fraction);
     void AddChangeListener(FloatTweenEvent::Action* callback);
     bool HasTarget() const { return m_Target != nullptr; }

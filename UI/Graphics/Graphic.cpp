@@ -365,11 +365,11 @@ void Graphic::FadeToColor(ColorRGBAf target, float duration, bool ignoreTimeScal
         return;
     }
     ColorTween tween;
-    tween.set_startColor(current);
-    tween.set_targetColor(target);
-    tween.set_duration(duration);
-    tween.set_ignoreTimeScale(ignoreTimeScale);
-    tween.set_tweenMode(useAlpha && useColor ? ColorTweenChannels::All
+    tween.set_fromColor(current);
+    tween.set_toColor(target);
+    tween.set_seconds(duration);
+    tween.set_unscaledTime(ignoreTimeScale);
+    tween.set_channels(useAlpha && useColor ? ColorTweenChannels::All
                                              : (useColor ? ColorTweenChannels::ColorOnly : ColorTweenChannels::AlphaOnly));
     tween.AddChangeListener(cv::Bind<&Graphic::SetRendererColor>(this));
     m_FadeDriver->Play(tween);

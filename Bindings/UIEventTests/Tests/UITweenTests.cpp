@@ -39,10 +39,10 @@ protected:
     static FloatTween Tween(float seconds, bool unscaled = false)
     {
         FloatTween tween;
-        tween.set_startValue(0.0f);
-        tween.set_targetValue(1.0f);
-        tween.set_duration(seconds);
-        tween.set_ignoreTimeScale(unscaled);
+        tween.set_fromValue(0.0f);
+        tween.set_toValue(1.0f);
+        tween.set_seconds(seconds);
+        tween.set_unscaledTime(unscaled);
         tween.AddChangeListener(FloatTweenEvent::Action::FromLambda([](float value) { Applied().push_back(value); }));
         return tween;
     }
@@ -88,7 +88,7 @@ TEST_F(TweenTest, ZeroOrNegativeDurationsApplyTheEndAtOnceAndATweenWithoutTarget
         EXPECT_EQ(AppliedText(), "1.00 ");
     }
     FloatTween silent;
-    silent.set_duration(1.0f);
+    silent.set_seconds(1.0f);
     EXPECT_FALSE(Keep(TweenDriver<FloatTween>::Run(silent))->MoveNext());
 }
 
@@ -120,9 +120,9 @@ TEST_F(TweenTest, ColorChannelsKeepTheStartsAlphaOrItsColour)
     {
         static ColorRGBAf s_Reported;
         ColorTween tween;
-        tween.set_startColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
-        tween.set_targetColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 0.0f));
-        tween.set_tweenMode(c.channels);
+        tween.set_fromColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+        tween.set_toColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 0.0f));
+        tween.set_channels(c.channels);
         tween.AddChangeListener(ColorTweenEvent::Action::FromLambda([](ColorRGBAf value) { s_Reported = value; }));
         tween.Apply(0.5f);
         EXPECT_EQ(s_Reported, c.expected) << static_cast<int>(c.channels);
