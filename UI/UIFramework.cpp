@@ -1,14 +1,21 @@
 // The UI framework's ordered class list.
 #include "UI/UIFramework.h"
 
+#include "UI/Core/CanvasRebuildQueue.h"
+#include "UI/Core/ClipperTable.h"
 #include "UI/Core/Pools.h"
 #include "UI/Core/ReflectionMethodCache.h"
+#include "UI/Core/Tweens.h"
 #include "UI/Core/TypedEvents.h"
+#include "UI/Effects/MeshEffects.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/EventSystems/EventSystem.h"
 #include "UI/EventSystems/EventTrigger.h"
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
+#include "UI/Graphics/Graphic.h"
+#include "UI/Layout/LayoutQueries.h"
+#include "UI/Graphics/VertexHelper.h"
 
 void RegisterUIFrameworkClasses(cv::Image* image)
 {
@@ -62,4 +69,41 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<TriggerCallback>(image);
     cv::RegisterClass<TriggerEntry>(image);
     cv::RegisterClass<EventTrigger>(image);
+    // The drawing half.
+    cv::RegisterClass<VexraEngine::UI::IRectClipper>(image);
+    cv::RegisterClass<VexraEngine::UI::ClipperTable>(image);
+    cv::RegisterClass<VexraEngine::UI::ClipRectMath>(image);
+    static constexpr const char* kStageNames[] = {"BeforeLayout", "Layout", "AfterLayout", "BeforeRender",
+                                                  "LateBeforeRender"};
+    static constexpr int64_t kStageValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<VexraEngine::UI::RebuildStage>(image, "RebuildStage", "VexraEngine.UI", kStageNames, kStageValues,
+                                                    5);
+    cv::RegisterClass<VexraEngine::UI::ICanvasRebuildTarget>(image);
+    cv::RegisterClass<VexraEngine::UI::CanvasRebuildQueue>(image);
+    cv::RegisterClass<VexraEngine::UI::VertexHelper>(image);
+    VexraEngine::UI::RegisterTweenDefinitions(image);
+    cv::RegisterClass<VexraEngine::UI::ColorTweenEvent>(image);
+    cv::RegisterClass<VexraEngine::UI::FloatTweenEvent>(image);
+    static constexpr const char* kChannelNames[] = {"All", "ColorOnly", "AlphaOnly"};
+    static constexpr int64_t kChannelValues[] = {0, 1, 2};
+    cv::RegisterEnum<VexraEngine::UI::ColorTweenChannels>(image, "ColorTweenChannels", "VexraEngine.UI", kChannelNames,
+                                                          kChannelValues, 3);
+    cv::RegisterClass<VexraEngine::UI::ColorTween>(image);
+    cv::RegisterClass<VexraEngine::UI::FloatTween>(image);
+    cv::RegisterClass<VexraEngine::UI::IMeshModifier>(image);
+    cv::RegisterClass<VexraEngine::UI::IMaterialAdjuster>(image);
+    cv::RegisterClass<VexraEngine::UI::ICanvasHitFilter>(image);
+    cv::RegisterClass<VexraEngine::UI::Graphic>(image);
+    cv::RegisterClass<VexraEngine::UI::CanvasGraphicRegistry>(image);
+    cv::RegisterClass<VexraEngine::UI::BaseMeshEffect>(image);
+    cv::RegisterClass<VexraEngine::UI::Shadow>(image);
+    cv::RegisterClass<VexraEngine::UI::Outline>(image);
+    cv::RegisterClass<VexraEngine::UI::PositionAsUV1>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutSizeSource>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutDriver>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutSelfDriver>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutChildArranger>(image);
+    cv::RegisterClass<VexraEngine::UI::ILayoutExcludable>(image);
+    cv::RegisterClass<VexraEngine::UI::LayoutElement>(image);
+    cv::RegisterClass<VexraEngine::UI::LayoutQuery>(image);
 }

@@ -10,6 +10,9 @@ namespace UIEventTests
 void RegisterEngineEventTestScripts(cv::Image* image);
 void RegisterEventSystemTestScripts(cv::Image* image);
 void RegisterEventTriggerTestScripts(cv::Image* image);
+void RegisterGraphicsQueueTestScripts(cv::Image* image);
+void RegisterGraphicTestScripts(cv::Image* image);
+void RegisterLayoutQueryTestScripts(cv::Image* image);
 }
 
 void RegisterBindingsTestScripts(cv::Image* image)
@@ -21,6 +24,9 @@ void RegisterBindingsTestScripts(cv::Image* image)
     UIEventTests::RegisterEngineEventTestScripts(image);
     UIEventTests::RegisterEventSystemTestScripts(image);
     UIEventTests::RegisterEventTriggerTestScripts(image);
+    UIEventTests::RegisterGraphicsQueueTestScripts(image);
+    UIEventTests::RegisterGraphicTestScripts(image);
+    UIEventTests::RegisterLayoutQueryTestScripts(image);
 }
 
 namespace UIEventTests

@@ -1,0 +1,104 @@
+// The layout element and the layout size queries.
+#include <algorithm>
+#include <climits>
+
+#include "UI/Core/Pools.h"
+#include "UI/Layout/LayoutQueries.h"
+
+namespace VexraEngine::UI
+{
+void LayoutElement::Store(float& field, float value)
+{
+    if (field == value)
+        return;
+    field = value;
+    RequestRebuild();
+}
+
+void LayoutElement::set_excludeFromLayout(bool value)
+{
+    if (excludeFromLayout == value)
+        return;
+    excludeFromLayout = value;
+    RequestRebuild();
+}
+
+void LayoutElement::RequestRebuild()
+{
+    if (!IsActive())
+        return;
+    ++m_RebuildRequests;
+}
+
+float LayoutQuery::ResolveProperty(RectTransform* rect, Selector selector, float defaultValue,
+                                   ILayoutSizeSource*& source)
+{
+    source = nullptr;
+    if (cv::Ref<RectTransform>(rect) == nullptr)
+        return 0.0f;
+    cv::List<Component*>* components = ListRecycler<Component*>::Obtain();
+    rect->get_gameObject()->GetComponents<Component>(components);
+    float result = defaultValue;
+    int32_t bestPriority = INT32_MIN;
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i];
+        ILayoutSizeSource* candidate = cv::As<ILayoutSizeSource>(component);
+        if (candidate == nullptr)
+            continue;
+        if (Behaviour* behaviour = cv::As<Behaviour>(component); behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
+            continue;
+        const int32_t priority = candidate->GetPriority();
+        if (priority < bestPriority)
+            continue;
+        const float value = selector(candidate);
+        if (value < 0.0f)
+            continue;
+        if (priority > bestPriority)
+        {
+            result = value;
+            bestPriority = priority;
+            source = candidate;
+        }
+        else if (value > result)
+        {
+            result = value;
+            source = candidate;
+        }
+    }
+    ListRecycler<Component*>::Recycle(components);
+    return result;
+}
+
+float LayoutQuery::MinWidth(RectTransform* rect)
+{
+    return ResolveProperty(rect, [](ILayoutSizeSource* s) { return s->GetWidthMin(); }, 0.0f);
+}
+
+float LayoutQuery::MinHeight(RectTransform* rect)
+{
+    return ResolveProperty(rect, [](ILayoutSizeSource* s) { return s->GetHeightMin(); }, 0.0f);
+}
+
+float LayoutQuery::PreferredWidth(RectTransform* rect)
+{
+    return std::max(MinWidth(rect),
+                    ResolveProperty(rect, [](ILayoutSizeSource* s) { return s->GetWidthPreferred(); }, 0.0f));
+}
+
+float LayoutQuery::PreferredHeight(RectTransform* rect)
+{
+    return std::max(MinHeight(rect),
+                    ResolveProperty(rect, [](ILayoutSizeSource* s) { return s->GetHeightPreferred(); }, 0.0f));
+}
+
+float LayoutQuery::FlexibleWidth(RectTransform* rect)
+{
+    return ResolveProperty(rect, [](ILayoutSizeSource* s) { return s->GetWidthFlexible(); }, 0.0f);
+}
+
+float LayoutQuery::FlexibleHeight(RectTransform* rect)
+{
+    return ResolveProperty(rect, [](ILayoutSizeSource* s) { return s->GetHeightFlexible(); }, 0.0f);
+}
+}  // namespace VexraEngine::UI
