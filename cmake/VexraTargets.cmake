@@ -244,7 +244,8 @@ endfunction()
 # The fixture shaders of an area's test program: vexra-shader writes each DIR/Tests/Shaders/*.shader
 # (with the GLSL files beside it) to <build>/OUTPUT/<name>.bin under the target SHADERS_TARGET; the
 # program gets that folder as the definition DEFINITION and the built-in shaders' folder as
-# VEXRA_BUILT_SHADERS_DIR.
+# VEXRA_BUILT_SHADERS_DIR. The builder runs the GL driver's compiler threads, so a tsan build runs it
+# with the thread sanitizer's suppressions, as the tests are.
 function(vexra_test_shaders target dir output definition shadersTarget)
   set(fixtures ${CMAKE_BINARY_DIR}/${output})
   file(GLOB descriptions CONFIGURE_DEPENDS ${dir}/Tests/Shaders/*.shader)
@@ -255,6 +256,7 @@ function(vexra_test_shaders target dir output definition shadersTarget)
     add_custom_command(OUTPUT ${fixtures}/${stem}.bin
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${fixtures}
                        COMMAND ${CMAKE_COMMAND} -E env EGL_PLATFORM=surfaceless ASAN_OPTIONS=detect_leaks=0
+                               TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt
                                $<TARGET_FILE:vexra-shader> ${description} ${fixtures}/${stem}.bin
                        DEPENDS vexra-shader ${description} ${glsl}
                        COMMENT "Building test shader ${stem}")
