@@ -45,6 +45,7 @@
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "UI/UIFramework.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -92,6 +93,15 @@ bool SettleRealtimeGI(uint64_t deadlineNanoseconds)
 {
     EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
     return manager == nullptr || manager->WaitForSolve(deadlineNanoseconds);
+}
+
+// A scripted run also integrates what the loading thread performed whole in the next frame, not
+// cut by the per-frame time budget.
+bool SettleSceneLoads(uint64_t deadlineNanoseconds)
+{
+    PreloadManager::SetFrameBudgetLifted(true);
+    PreloadManager* manager = GetPreloadManagerIfExists();
+    return manager == nullptr || manager->WaitUntilLoadingThreadIdle(deadlineNanoseconds);
 }
 }  // namespace
 
@@ -160,12 +170,13 @@ int main(int argc, char** argv)
     InstallShellClasses();
     InstallAssetBundleHooks();
 
-    // A scripted run settles the web connections, the game server's requests and the realtime
-    // GI's solve before each frame, so that what a frame started is seen in the next one however
+    // A scripted run settles the web connections, the game server's requests, the realtime GI's
+    // solve and the loading thread's scene loads before each frame, so that what a frame started is seen in the next one however
     // loaded the machine is.
     uikit::AddScriptedFrameSettler("the web connections", &WWWWaitUntilSettled);
     uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::WaitUntilAnswered);
     uikit::AddScriptedFrameSettler("the realtime GI's solve", &SettleRealtimeGI);
+    uikit::AddScriptedFrameSettler("the scene loads", &SettleSceneLoads);
 
     // A write to a socket closed while in the background must not end the process.
     std::signal(SIGPIPE, SIG_IGN);

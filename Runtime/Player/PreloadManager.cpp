@@ -1,6 +1,7 @@
 #include "Runtime/Player/PreloadManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -18,6 +19,7 @@ constexpr uint32_t kPreloadThreadStackSize = 0x20000;
 constexpr int32_t kNoTimeLimit = 0x7fffffff;
 
 constinit PreloadManager* s_PreloadManager = nullptr;
+constinit std::atomic<bool> s_FrameBudgetLifted{false};
 
 float NanosecondsToMilliseconds(int64_t nanoseconds)
 {
@@ -291,6 +293,9 @@ void PreloadManager::RunOneOperation()
 {
     PreloadManagerOperation* operation = nullptr;
     {
+        // The idle lock first, so that a waiter never sees the operation neither queued nor
+        // being performed.
+        std::lock_guard idle(m_IdleMutex);
         Mutex::AutoLock lock(m_QueueMutex);
         if (m_Pending.empty())
             return;
@@ -301,17 +306,52 @@ void PreloadManager::RunOneOperation()
         operation = m_Pending[best];
         m_Pending.erase(m_Pending.begin() + static_cast<std::ptrdiff_t>(best));
         m_Integrating.push_back(operation);
+        m_Performing = true;
+        ++m_PerformCount;
     }
     operation->m_PerformStartNanoseconds = GetMonotonicNanoseconds();
     operation->Perform();
     operation->m_PerformNanoseconds = GetMonotonicNanoseconds() - operation->m_PerformStartNanoseconds;
     const bool mayContinue = operation->ThreadMayContinue();
     operation->SetState(kPreloadPerformed);
+    {
+        std::lock_guard idle(m_IdleMutex);
+        m_Performing = false;
+        m_HeldForIntegration = !mayContinue;
+    }
+    m_IdleChanged.notify_all();
     // A main thread blocked in WaitForAllAsyncOperationsToComplete integrates it now.
     m_PerformedSemaphore.Signal();
     if (!mayContinue)
+    {
         m_IntegrationSemaphore.WaitForSignal();
+        std::lock_guard idle(m_IdleMutex);
+        m_HeldForIntegration = false;
+    }
 }
+
+bool PreloadManager::WaitUntilLoadingThreadIdle(uint64_t deadlineNanoseconds)
+{
+    const std::chrono::steady_clock::time_point deadline{std::chrono::nanoseconds(deadlineNanoseconds)};
+    std::unique_lock idle(m_IdleMutex);
+    if (m_Performing && m_GaveUpOnPerform == m_PerformCount)
+        return true;
+    const bool idleNow = m_IdleChanged.wait_until(idle, deadline, [this] {
+        if (m_Performing)
+            return false;
+        if (m_HeldForIntegration || !m_Thread.IsRunning())
+            return true;
+        Mutex::AutoLock lock(m_QueueMutex);
+        return m_Pending.empty();
+    });
+    if (!idleNow && m_Performing)
+        m_GaveUpOnPerform = m_PerformCount;
+    return idleNow;
+}
+
+void PreloadManager::SetFrameBudgetLifted(bool lifted) { s_FrameBudgetLifted.store(lifted, std::memory_order_release); }
+
+bool PreloadManager::IsFrameBudgetLifted() { return s_FrameBudgetLifted.load(std::memory_order_acquire); }
 
 void PreloadManager::StartThreadIfNeeded(uint32_t flags)
 {
@@ -382,6 +422,13 @@ void PreloadManager::UpdatePreloading()
     if (mustComplete)
     {
         WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+    if (IsFrameBudgetLifted())
+    {
+        while (UpdatePreloadingSingleStep(0, kNoTimeLimit))
+        {
+        }
         return;
     }
     const int32_t budget = GetBudgetMilliseconds(GetThreadPriority());

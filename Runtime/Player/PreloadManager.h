@@ -15,8 +15,10 @@
 // Operations are reference counted (ThreadSharedObject): the owner keeps its reference until it
 // lets go; the manager releases its own once the operation is done or the manager stops.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
@@ -170,6 +172,12 @@ public:
     // Blocks the main thread until no operation is queued or being loaded.
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoadingOrQueued();
+    // Waits until the loading thread performs nothing and will take nothing more by itself: no
+    // operation is being performed and none is queued, or the thread is held until the main thread
+    // integrates what it performed, or it has not started (a frame step starts it). False when the
+    // deadline (steady-clock nanoseconds) came first; the operation being performed then is not
+    // waited for again (true at once while it still is). Main thread.
+    bool WaitUntilLoadingThreadIdle(uint64_t deadlineNanoseconds);
     // The first operation the thread took when its scene activation is held back, else null:
     // frame steps complete nothing behind it until its activation is allowed. Main thread.
     PreloadManagerOperation* GetOperationHoldingActivation();
@@ -181,6 +189,11 @@ public:
     int32_t GetThreadPriority() const { return m_ThreadPriority.load(std::memory_order_acquire); }
     // The per-frame integration budget of a loading-thread priority, in milliseconds.
     static int32_t GetBudgetMilliseconds(int32_t priority);
+    // Scripted runs lift the budget: each frame step integrates every performed operation whole,
+    // so the frame an operation completes on follows from the frames, not from the machine's
+    // speed. Off by default (normal runs keep the budget).
+    static void SetFrameBudgetLifted(bool lifted);
+    static bool IsFrameBudgetLifted();
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
 
 private:
@@ -199,6 +212,13 @@ private:
     dynamic_array<PreloadManagerOperation*> m_Pending;
     dynamic_array<PreloadManagerOperation*> m_Integrating;
     const char* m_Domain = nullptr;
+    // The loading thread's state for WaitUntilLoadingThreadIdle, under m_IdleMutex.
+    std::mutex m_IdleMutex;
+    std::condition_variable m_IdleChanged;
+    bool m_Performing = false;
+    bool m_HeldForIntegration = false;
+    uint64_t m_PerformCount = 0;  // operations taken by the thread
+    uint64_t m_GaveUpOnPerform = 0;  // the count when a wait expired on that operation (0: none)
     std::atomic<int32_t> m_ThreadPriority{kBelowNormalPriority};
 };
 

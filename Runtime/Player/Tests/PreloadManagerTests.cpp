@@ -1,14 +1,18 @@
 // The preload manager: operations run one at a time on the loading thread by priority and are
 // integrated on the main thread in the order taken; activation held back blocks the queue;
-// stopping finishes what the thread took and cancels the rest.
+// stopping finishes what the thread took and cancels the rest; the idle wait of scripted runs and
+// the lifted frame budget.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
@@ -318,3 +322,95 @@ TEST(ChunkedRecordQueue, RecordsCrossChunksInOrderBetweenTwoThreads)
     EXPECT_TRUE(queue.IsEmpty());
 }
 }  // namespace
+
+namespace
+{
+uint64_t SteadyNanosecondsFromNow(int milliseconds)
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<nanoseconds>((steady_clock::now() + std::chrono::milliseconds(milliseconds)).time_since_epoch())
+            .count());
+}
+
+// Performs only once its gate is opened; integrates slowly when asked to.
+class GatedOperation : public RecordingOperation
+{
+public:
+    GatedOperation(const char* name, bool gated, int integrateMilliseconds)
+        : RecordingOperation(name, 0), m_Gated(gated), m_IntegrateMilliseconds(integrateMilliseconds)
+    {
+    }
+    void Perform() override
+    {
+        if (m_Gated)
+            gate.WaitForSignal();
+        RecordingOperation::Perform();
+    }
+    void IntegrateMainThread() override
+    {
+        Thread::Sleep(m_IntegrateMilliseconds / 1000.0);
+        RecordingOperation::IntegrateMainThread();
+    }
+    Semaphore gate;
+
+private:
+    bool m_Gated;
+    int m_IntegrateMilliseconds;
+};
+}  // namespace
+
+TEST_F(PreloadManagerTest, TheIdleWaitReturnsOnceTheThreadPerformedWhatWasQueuedAndGivesUpOnAStuckOperationOnce)
+{
+    PreloadManager& manager = GetPreloadManager();
+    GatedOperation* stuck = VEXRA_NEW(GatedOperation, MemLabel::Manager)("stuck", true, 0);
+    manager.AddToQueue(stuck);
+    // Not started: nothing runs until a frame step starts the thread.
+    EXPECT_TRUE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(0)));
+    manager.UpdatePreloading();
+    EXPECT_FALSE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(20)));
+    // Given up on: not waited for again while it is still being performed.
+    EXPECT_TRUE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(5000)));
+    stuck->gate.Signal();
+    RunFramesUntilDone(manager, *stuck);
+    ASSERT_TRUE(stuck->IsDone());
+
+    // A later operation is performed when the wait returns.
+    GatedOperation* next = VEXRA_NEW(GatedOperation, MemLabel::Manager)("next", false, 0);
+    manager.AddToQueue(next);
+    EXPECT_TRUE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(5000)));
+    EXPECT_EQ(next->GetState(), kPreloadPerformed);
+    RunFramesUntilDone(manager, *next);
+    stuck->Release();
+    next->Release();
+}
+
+TEST_F(PreloadManagerTest, ALiftedBudgetIntegratesEveryPerformedOperationInOneFrame)
+{
+    // Each integration outlasts the 4 ms budget of the default priority: a budgeted frame ends
+    // after the first, a lifted one integrates all three.
+    for (const bool lifted : {false, true})
+    {
+        SCOPED_TRACE(lifted ? "lifted" : "budgeted");
+        PreloadManager::SetFrameBudgetLifted(lifted);
+        PreloadManager& manager = GetPreloadManager();
+        std::vector<GatedOperation*> operations;
+        for (const char* name : {"a", "b", "c"})
+        {
+            operations.push_back(VEXRA_NEW(GatedOperation, MemLabel::Manager)(name, false, 6));
+            manager.AddToQueue(operations.back());
+        }
+        manager.UpdatePreloading();  // starts the thread
+        ASSERT_TRUE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(5000)));
+        while (operations[0]->GetState() != kPreloadDone)
+            manager.UpdatePreloading();
+        EXPECT_EQ(operations[2]->IsDone(), lifted);
+        for (GatedOperation* operation : operations)
+        {
+            RunFramesUntilDone(manager, *operation);
+            operation->Release();
+        }
+        ReleasePreloadManager();
+    }
+    PreloadManager::SetFrameBudgetLifted(false);
+}
