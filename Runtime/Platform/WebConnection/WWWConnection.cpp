@@ -225,10 +225,12 @@ struct SettleState
     int32_t awaited = 0;   // the connections counted in the current round
 };
 
+// Never destroyed: the I/O thread and the pools may still finish a connection while the process
+// runs its exit handlers.
 SettleState& Settle()
 {
-    static SettleState state;
-    return state;
+    static SettleState* const state = new SettleState;
+    return *state;
 }
 
 void CountInFlight(WWWConnection* connection)
