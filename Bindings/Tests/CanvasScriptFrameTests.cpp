@@ -3,7 +3,8 @@
 // into attribute streams and recreated through the stream calls, the streams become the renderer's
 // mesh, and the read-back shows each quad in its vertex colour, cut by its clip rect, in the
 // canvases' sorting order (a nested canvas without its own sorting draws with its root's); the UI
-// kit's panels draw their sprites through such renderers, batched, ordered and clipped. The
+// kit's panels draw their sprites through such renderers, batched, ordered and clipped, and its
+// button takes a scripted touch through the kit's event camera. The
 // classes' message handlers are registered in the player's order: a canvas and its renderers find
 // their parent canvas through the transform's change message.
 #include <algorithm>
@@ -11,7 +12,12 @@
 
 #include "Bindings/Tests/ScriptFrameTest.h"
 #include "Bindings/Tests/TestFont.h"
+#include "Bindings/InputBindings.h"
+#include "Bindings/Tests/ScriptedTouches.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -440,5 +446,77 @@ TEST_F(UIKitPanelFrame, APanelDrawsItsSpritesByDepthInBatchesAndAClippingPanelCu
     EXPECT_GT(red, 15);
     EXPECT_GT(white, 30);
     golden::Expect(pixels, kSize, "UIKitPanelFrame.ppm.txt", 2);
+}
+
+// A panel with a label, a sprite and a button (its background sprite and a collider of its size)
+// matches its golden image; the event camera turns the scripted touch going down and up over the
+// button into one click, whose list runs once with the button as `UIButton.current`, while a
+// touch beside the button clicks nothing. A suite of its own (the label's font wrapper).
+class UIKitButtonFrame : public UIKitPanelFrame
+{
+protected:
+    void TearDown() override
+    {
+        SetScriptTouchSource({nullptr, nullptr, nullptr});
+        ScriptedTouches::touches.clear();
+        UIKitPanelFrame::TearDown();
+    }
+};
+
+TEST_F(UIKitButtonFrame, APanelWithALabelASpriteAndAButtonMatchesItsGoldenAndATouchClicksTheButtonOnce)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    NGUI::UIPanel* panel = MakePanel("Panel", 0);
+    MakeSprite(panel, "red", -35, 30, 40, 40, 0);
+    NGUI::UILabel* label = MakeLabel(panel, "Play", 0, -10, 2);
+    NGUI::UISprite* background = MakeSprite(panel, "white", 20, 30, 50, 24, 1, ColorRGBAf(0.2f, 0.4f, 1, 1));
+    VexraEngine::GameObject* buttonObject = background->get_gameObject();
+    buttonObject->AddComponent<VexraEngine::BoxCollider>()->set_size(Vector3f(50, 24, 1));
+    auto* button = buttonObject->AddComponent<NGUI::UIButton>();
+    ASSERT_NE(button, nullptr);
+    std::vector<NGUI::UIButton*> clicks;
+    NGUI::EventDelegate::Add(button->onClick,
+                             cv::Delegate<void()>::FromLambda([&clicks] { clicks.push_back(NGUI::UIButton::current); }));
+    for (int32_t frame = 0; frame < 2; ++frame)
+        panel->LateUpdate();
+    ASSERT_NE(label->get_material(), nullptr);
+
+    const std::vector<uint8_t> pixels = Draw();
+    const PixelCase cases[] = {
+        {"the red sprite", -35, 30, 255, 0, 0},
+        {"the button's background in its tint", 35, 35, 51, 102, 255},
+        {"nothing", 50, -50, 0, 0, 0},
+    };
+    ExpectPixels(pixels, cases);
+    golden::Expect(pixels, kSize, "UIKitButtonFrame.ppm.txt", 2);
+
+    // The event camera ten units in front of the button, looking at it.
+    GameObject& eye = MakeObject("UICamera", nullptr);
+    VexraEngine::GameObject* managedEye = Managed(eye);
+    const Vector3f at = buttonObject->get_transform()->get_position();
+    managedEye->get_transform()->set_position(at - Vector3f(0, 0, 10));
+    auto* view = managedEye->AddComponent<VexraEngine::Camera>();
+    auto* camera = managedEye->AddComponent<NGUI::UICamera>();
+    ASSERT_NE(camera, nullptr);
+    const Vector3f onButton = view->WorldToScreenPoint(at);
+    const Vector3f beside = view->WorldToScreenPoint(at + Vector3f(0, 40, 0));
+    SetScriptTouchSource(ScriptedTouches::Source());
+    const auto frame = [camera](std::vector<VexraEngine::Touch> touches) {
+        ScriptedTouches::touches = std::move(touches);
+        camera->Update();
+    };
+    frame({ScriptedTouches::At(0, 0, beside)});
+    frame({ScriptedTouches::At(0, 3, beside)});
+    EXPECT_TRUE(clicks.empty()) << "a touch beside the button";
+    frame({ScriptedTouches::At(0, 0, onButton)});
+    EXPECT_EQ(button->state, NGUI::UIButton::kPressed);
+    EXPECT_TRUE(clicks.empty()) << "no click on the press";
+    frame({ScriptedTouches::At(0, 3, onButton)});
+    frame({});
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], button);
+    EXPECT_EQ(NGUI::UIButton::current, nullptr) << "only while the list runs";
+    EXPECT_EQ(button->state, NGUI::UIButton::kNormal);
 }
 }  // namespace

@@ -8,7 +8,6 @@
 #include <functional>
 #include <limits>
 #include <sstream>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +43,7 @@
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Bindings/InputBindings.h"
+#include "Bindings/Tests/ScriptedTouches.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -743,29 +743,6 @@ TEST_F(PopupManagerTest, AKitChildKeepsItsPrefabsLocalPlacementAndTakesItsParent
     EXPECT_EQ(NGUI::NGUITools::AddChild(parent, nullptr), nullptr);
 }
 
-// The touches a frame's input hands to scripts: each one's record.
-struct FrameTouches
-{
-    static inline std::vector<VexraEngine::Touch> touches;
-    static int32_t Count() { return static_cast<int32_t>(touches.size()); }
-    static bool Get(int32_t index, void* record)
-    {
-        if (index < 0 || index >= Count())
-            return false;
-        std::memcpy(record, &touches[static_cast<size_t>(index)], sizeof(VexraEngine::Touch));
-        return true;
-    }
-    static VexraEngine::Touch At(int32_t finger, int32_t phase, const Vector3f& screen)
-    {
-        VexraEngine::Touch touch{};
-        touch.m_FingerId = finger;
-        touch.m_Phase = phase;
-        touch.m_Position = touch.m_RawPosition = Vector2f(screen.x, screen.y);
-        return touch;
-    }
-};
-static_assert(sizeof(VexraEngine::Touch) == 68);
-
 // The kit camera's touches on engine colliders: the ray from the camera through the touch lands
 // on the nearest collider, a disabled button lets it through, and the press, release and click
 // reach the kit's button as messages.
@@ -801,14 +778,14 @@ TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabl
 
     // The engine's touches of each frame (the player's scripted input) reach the camera in its
     // update: a second finger goes down on the front button and up there a frame later.
-    SetScriptTouchSource({&FrameTouches::Count, &FrameTouches::Get, nullptr});
+    SetScriptTouchSource(ScriptedTouches::Source());
     const Vector3f front = view->WorldToScreenPoint(Vector3f(0, 0, 0));
-    FrameTouches::touches = {FrameTouches::At(1, 0, front)};
+    ScriptedTouches::touches = {ScriptedTouches::At(1, 0, front)};
     camera->Update();
     EXPECT_EQ(clicks.size(), 2u) << "no click on the press";
-    FrameTouches::touches = {FrameTouches::At(1, 3, front)};
+    ScriptedTouches::touches = {ScriptedTouches::At(1, 3, front)};
     camera->Update();
-    FrameTouches::touches.clear();
+    ScriptedTouches::touches.clear();
     camera->Update();
     SetScriptTouchSource({nullptr, nullptr, nullptr});
     EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "BehindDisabled", "Front"}));
