@@ -15,6 +15,7 @@
 #include "UI/EventSystems/Raycasters.h"
 #include "UI/Graphics/Graphic.h"
 #include "UI/Graphics/Image.h"
+#include "UI/Graphics/RawImage.h"
 #include "UI/Layout/LayoutQueries.h"
 #include "UI/Graphics/VertexHelper.h"
 
@@ -116,4 +117,5 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterEnum<VexraEngine::UI::FillShape>(image, "FillShape", "VexraEngine.UI", kFillShapeNames,
                                                  kFillShapeValues, 5);
     cv::RegisterClass<VexraEngine::UI::Image>(image);
+    cv::RegisterClass<VexraEngine::UI::RawImage>(image);
 }

@@ -138,6 +138,13 @@ Vector4f Image::AdjustedBorders(Vector4f border, const Rectf& r)
     return Vector4f(b[0], b[1], b[2], b[3]);
 }
 
+Vector4f Image::AdjustedSpriteBorders(const Rectf& r)
+{
+    const Vector4f border = ActiveSprite()->get_border();
+    const float ppu = PixelsPerUnit();
+    return AdjustedBorders(Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu), r);
+}
+
 Material* Image::get_Material()
 {
     if (ImageObjectAlive(customMaterial))
@@ -161,11 +168,7 @@ Texture* Image::DrawTexture()
     Sprite* sprite = ActiveSprite();
     if (ImageObjectAlive(sprite))
         return sprite->get_texture();
-    Material* material = get_Material();
-    if (ImageObjectAlive(material))
-        if (Texture* main = material->GetTextureImpl(Shader::PropertyToID(cv::Str("_MainTex"))); ImageObjectAlive(main))
-            return main;
-    return Graphic::DrawTexture();
+    return MaterialTextureOrWhite();
 }
 
 void Image::ApplyMaterial()
@@ -240,8 +243,7 @@ Vector2f Image::MapToSpriteSpace(Vector2f point, const Rectf& r)
     if (drawMode == ImageDrawMode::Stretch || drawMode == ImageDrawMode::PartialFill)
         return Vector2f(point.x * s.width / r.width, point.y * s.height / r.height);
     const Vector4f border = sprite->get_border();
-    const float ppu = PixelsPerUnit();
-    const Vector4f adjusted = AdjustedBorders(Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu), r);
+    const Vector4f adjusted = AdjustedSpriteBorders(r);
     const float B[4] = {border.x, border.y, border.z, border.w};
     const float A[4] = {adjusted.x, adjusted.y, adjusted.z, adjusted.w};
     const float rSize[2] = {r.width, r.height};

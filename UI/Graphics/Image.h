@@ -104,6 +104,8 @@ public:
     // The border (left, bottom, right, top) scaled from the own rect to r, then shrunk so that the
     // two borders of an axis do not overlap inside r.
     Vector4f AdjustedBorders(Vector4f border, const Rectf& r);
+    // The active sprite's border in canvas units, adjusted for r.
+    Vector4f AdjustedSpriteBorders(const Rectf& r);
 
     Material* get_Material() override;
     static Material* SplitAlphaDefaultMaterial();
@@ -149,6 +151,5 @@ public:
 private:
     float PreferredSize(int axis);
     Vector2f MapToSpriteSpace(Vector2f point, const Rectf& r);
-    ColorRGBA32 VertexColor() const;
 };
 }  // namespace VexraEngine::UI

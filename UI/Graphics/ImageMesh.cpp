@@ -22,18 +22,6 @@ ImageMeshScratch& MeshScratch()
     return cv::Statics<ImageMeshScratch>();
 }
 
-void AddQuadRect(VertexHelper* target, Vector2f posMin, Vector2f posMax, ColorRGBA32 color, Vector2f uvMin,
-                 Vector2f uvMax)
-{
-    const int32_t s = target->get_vertexCount();
-    target->AppendVertex(Vector3f(posMin.x, posMin.y, 0.0f), color, Vector2f(uvMin.x, uvMin.y));
-    target->AppendVertex(Vector3f(posMin.x, posMax.y, 0.0f), color, Vector2f(uvMin.x, uvMax.y));
-    target->AppendVertex(Vector3f(posMax.x, posMax.y, 0.0f), color, Vector2f(uvMax.x, uvMax.y));
-    target->AppendVertex(Vector3f(posMax.x, posMin.y, 0.0f), color, Vector2f(uvMax.x, uvMin.y));
-    target->AppendTriangle(s, s + 1, s + 2);
-    target->AppendTriangle(s + 2, s + 3, s);
-}
-
 void AddQuadCorners(VertexHelper* target, const Vector3f* positions, ColorRGBA32 color, const Vector3f* uvs)
 {
     const int32_t s = target->get_vertexCount();
@@ -143,12 +131,6 @@ int64_t TileVertices(double across, double down, bool border)
 }
 }  // namespace
 
-ColorRGBA32 Image::VertexColor() const
-{
-    auto channel = [](float value) { return static_cast<uint8_t>(Mathf::Clamp01(value) * 255.0f); };
-    return ColorRGBA32(channel(m_Tint.r), channel(m_Tint.g), channel(m_Tint.b), channel(m_Tint.a));
-}
-
 Vector4f Image::DrawingRect(bool keepAspect)
 {
     Sprite* sprite = ActiveSprite();
@@ -186,14 +168,8 @@ void Image::BuildStretched(VertexHelper* target, bool keepAspect)
 {
     const Vector4f d = DrawingRect(keepAspect);
     const Vector4f o = Sprites::DataUtility::GetOuterUV(ActiveSprite());
-    const ColorRGBA32 color = VertexColor();
     target->Clear();
-    target->AppendVertex(Vector3f(d.x, d.y, 0.0f), color, Vector2f(o.x, o.y));
-    target->AppendVertex(Vector3f(d.x, d.w, 0.0f), color, Vector2f(o.x, o.w));
-    target->AppendVertex(Vector3f(d.z, d.w, 0.0f), color, Vector2f(o.z, o.w));
-    target->AppendVertex(Vector3f(d.z, d.y, 0.0f), color, Vector2f(o.z, o.y));
-    target->AppendTriangle(0, 1, 2);
-    target->AppendTriangle(2, 3, 0);
+    target->AppendRect(Vector2f(d.x, d.y), Vector2f(d.z, d.w), TintColor32(), Vector2f(o.x, o.y), Vector2f(o.z, o.w));
 }
 
 void Image::BuildNineSliced(VertexHelper* target)
@@ -210,8 +186,7 @@ void Image::BuildNineSliced(VertexHelper* target)
     const Vector4f pad = Sprites::DataUtility::GetPadding(sprite);
     const Vector4f p(pad.x / ppu, pad.y / ppu, pad.z / ppu, pad.w / ppu);
     const Rectf r = SnappedRect();
-    const Vector4f border = sprite->get_border();
-    const Vector4f b = AdjustedBorders(Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu), r);
+    const Vector4f b = AdjustedSpriteBorders(r);
     ImageMeshScratch& scratch = MeshScratch();
     scratch.sliceXY[0] = Vector2f(p.x, p.y);
     scratch.sliceXY[1] = Vector2f(b.x, b.y);
@@ -223,17 +198,17 @@ void Image::BuildNineSliced(VertexHelper* target)
     scratch.sliceUV[1] = Vector2f(i.x, i.y);
     scratch.sliceUV[2] = Vector2f(i.z, i.w);
     scratch.sliceUV[3] = Vector2f(o.z, o.w);
-    const ColorRGBA32 color = VertexColor();
+    const ColorRGBA32 color = TintColor32();
     target->Clear();
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 3; ++k)
         {
             if (!drawCentre && c == 1 && k == 1)
                 continue;
-            AddQuadRect(target, Vector2f(scratch.sliceXY[c].x, scratch.sliceXY[k].y),
-                        Vector2f(scratch.sliceXY[c + 1].x, scratch.sliceXY[k + 1].y), color,
-                        Vector2f(scratch.sliceUV[c].x, scratch.sliceUV[k].y),
-                        Vector2f(scratch.sliceUV[c + 1].x, scratch.sliceUV[k + 1].y));
+            target->AppendRect(Vector2f(scratch.sliceXY[c].x, scratch.sliceXY[k].y),
+                               Vector2f(scratch.sliceXY[c + 1].x, scratch.sliceXY[k + 1].y), color,
+                               Vector2f(scratch.sliceUV[c].x, scratch.sliceUV[k].y),
+                               Vector2f(scratch.sliceUV[c + 1].x, scratch.sliceUV[k + 1].y));
         }
 }
 
@@ -248,14 +223,14 @@ void Image::BuildTiled(VertexHelper* target)
     float tileW = (spriteRect.width - B.x - B.z) / ppu;
     float tileH = (spriteRect.height - B.y - B.w) / ppu;
     const Rectf r = SnappedRect();
-    const Vector4f b = AdjustedBorders(Vector4f(B.x / ppu, B.y / ppu, B.z / ppu, B.w / ppu), r);
+    const Vector4f b = AdjustedSpriteBorders(r);
     const Vector2f uvMin(i.x, i.y);
     const Vector2f uvMax(i.z, i.w);
     const float xMin = b.x;
     const float yMin = b.y;
     const float xMax = r.width - b.z;
     const float yMax = r.height - b.w;
-    const ColorRGBA32 color = VertexColor();
+    const ColorRGBA32 color = TintColor32();
     const Vector2f P(r.x, r.y);
     target->Clear();
     if (tileW <= 0.0f)
@@ -269,8 +244,9 @@ void Image::BuildTiled(VertexHelper* target)
         const Vector2f scale((xMax - xMin) / tileW, (yMax - yMin) / tileH);
         if (!drawCentre)
             return;
-        AddQuadRect(target, Vector2f(xMin + P.x, yMin + P.y), Vector2f(xMax + P.x, yMax + P.y), color,
-                    Vector2f(uvMin.x * scale.x, uvMin.y * scale.y), Vector2f(uvMax.x * scale.x, uvMax.y * scale.y));
+        target->AppendRect(Vector2f(xMin + P.x, yMin + P.y), Vector2f(xMax + P.x, yMax + P.y), color,
+                           Vector2f(uvMin.x * scale.x, uvMin.y * scale.y),
+                           Vector2f(uvMax.x * scale.x, uvMax.y * scale.y));
         return;
     }
     // Counts in double precision: a tiny tile must not overflow the 32-bit range before the cap.
@@ -329,7 +305,7 @@ void Image::BuildTiled(VertexHelper* target)
             {
                 float x1, x2;
                 TileSpan(xMin, tileW, xMax, c, uvMin.x, uvMax.x, x1, x2, clip.x);
-                AddQuadRect(target, Vector2f(x1 + P.x, y1 + P.y), Vector2f(x2 + P.x, y2 + P.y), color, uvMin, clip);
+                target->AppendRect(Vector2f(x1 + P.x, y1 + P.y), Vector2f(x2 + P.x, y2 + P.y), color, uvMin, clip);
             }
         }
     }
@@ -340,28 +316,28 @@ void Image::BuildTiled(VertexHelper* target)
     {
         float y1, y2;
         TileSpan(yMin, tileH, yMax, j, uvMin.y, uvMax.y, y1, y2, clip.y);
-        AddQuadRect(target, Vector2f(P.x, y1 + P.y), Vector2f(xMin + P.x, y2 + P.y), color, Vector2f(o.x, uvMin.y),
-                    Vector2f(uvMin.x, clip.y));
-        AddQuadRect(target, Vector2f(xMax + P.x, y1 + P.y), Vector2f(r.width + P.x, y2 + P.y), color,
-                    Vector2f(uvMax.x, uvMin.y), Vector2f(o.z, clip.y));
+        target->AppendRect(Vector2f(P.x, y1 + P.y), Vector2f(xMin + P.x, y2 + P.y), color, Vector2f(o.x, uvMin.y),
+                           Vector2f(uvMin.x, clip.y));
+        target->AppendRect(Vector2f(xMax + P.x, y1 + P.y), Vector2f(r.width + P.x, y2 + P.y), color,
+                           Vector2f(uvMax.x, uvMin.y), Vector2f(o.z, clip.y));
     }
     clip = uvMax;
     for (int64_t c = 0; c < nW; ++c)
     {
         float x1, x2;
         TileSpan(xMin, tileW, xMax, c, uvMin.x, uvMax.x, x1, x2, clip.x);
-        AddQuadRect(target, Vector2f(x1 + P.x, P.y), Vector2f(x2 + P.x, yMin + P.y), color, Vector2f(uvMin.x, o.y),
-                    Vector2f(clip.x, uvMin.y));
-        AddQuadRect(target, Vector2f(x1 + P.x, yMax + P.y), Vector2f(x2 + P.x, r.height + P.y), color,
-                    Vector2f(uvMin.x, uvMax.y), Vector2f(clip.x, o.w));
+        target->AppendRect(Vector2f(x1 + P.x, P.y), Vector2f(x2 + P.x, yMin + P.y), color, Vector2f(uvMin.x, o.y),
+                           Vector2f(clip.x, uvMin.y));
+        target->AppendRect(Vector2f(x1 + P.x, yMax + P.y), Vector2f(x2 + P.x, r.height + P.y), color,
+                           Vector2f(uvMin.x, uvMax.y), Vector2f(clip.x, o.w));
     }
-    AddQuadRect(target, Vector2f(P.x, P.y), Vector2f(xMin + P.x, yMin + P.y), color, Vector2f(o.x, o.y), uvMin);
-    AddQuadRect(target, Vector2f(xMax + P.x, P.y), Vector2f(r.width + P.x, yMin + P.y), color, Vector2f(uvMax.x, o.y),
-                Vector2f(o.z, uvMin.y));
-    AddQuadRect(target, Vector2f(P.x, yMax + P.y), Vector2f(xMin + P.x, r.height + P.y), color, Vector2f(o.x, uvMax.y),
-                Vector2f(uvMin.x, o.w));
-    AddQuadRect(target, Vector2f(xMax + P.x, yMax + P.y), Vector2f(r.width + P.x, r.height + P.y), color, uvMax,
-                Vector2f(o.z, o.w));
+    target->AppendRect(Vector2f(P.x, P.y), Vector2f(xMin + P.x, yMin + P.y), color, Vector2f(o.x, o.y), uvMin);
+    target->AppendRect(Vector2f(xMax + P.x, P.y), Vector2f(r.width + P.x, yMin + P.y), color, Vector2f(uvMax.x, o.y),
+                       Vector2f(o.z, uvMin.y));
+    target->AppendRect(Vector2f(P.x, yMax + P.y), Vector2f(xMin + P.x, r.height + P.y), color, Vector2f(o.x, uvMax.y),
+                       Vector2f(uvMin.x, o.w));
+    target->AppendRect(Vector2f(xMax + P.x, yMax + P.y), Vector2f(r.width + P.x, r.height + P.y), color, uvMax,
+                       Vector2f(o.z, o.w));
 }
 
 void Image::BuildFilled(VertexHelper* target, bool keepAspect)
@@ -408,7 +384,7 @@ void Image::BuildFilled(VertexHelper* target, bool keepAspect)
     Vector3f* uv = scratch.quadUV;
     SetSubQuad(xy, xLo, xHi, yLo, yHi, 0.0f, 1.0f, 0.0f, 1.0f);
     SetSubQuad(uv, uMin, uMax, vMin, vMax, 0.0f, 1.0f, 0.0f, 1.0f);
-    const ColorRGBA32 color = VertexColor();
+    const ColorRGBA32 color = TintColor32();
     const bool sweep = fillShape == FillShape::QuarterSweep || fillShape == FillShape::HalfSweep ||
                        fillShape == FillShape::FullSweep || static_cast<int32_t>(fillShape) > 4;
     if (fillFraction < 1.0f && sweep)
@@ -442,7 +418,8 @@ void Image::BuildFilled(VertexHelper* target, bool keepAspect)
                 SetSubQuad(xy, xLo, xHi, yLo, yHi, fx0, fx1, fy0, fy1);
                 SetSubQuad(uv, uMin, uMax, vMin, vMax, fx0, fx1, fy0, fy1);
                 const float value = fillFraction * 2.0f - static_cast<float>(sweepClockwise ? side : 1 - side);
-                if (SweepCut(xy, uv, Mathf::Clamp01(value), sweepClockwise, CornerIndex(side + CornerIndex(fillStart) + 3)))
+                const int corner = CornerIndex(side + CornerIndex(fillStart) + 3);
+                if (SweepCut(xy, uv, Mathf::Clamp01(value), sweepClockwise, corner))
                     AddQuadCorners(target, xy, color, uv);
             }
             return;

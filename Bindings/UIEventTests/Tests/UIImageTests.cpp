@@ -50,29 +50,16 @@ protected:
             *made = texture;
         return static_cast<VexraEngine::Sprite*>(Wrap(sprite));
     }
-    // An image of the size (pivot and anchors in the middle) at the origin, under a canvas when given.
+    // An image of the size at the origin, under a canvas when given.
     Image* MakeImage(float width, float height, VexraEngine::Sprite* sprite, VexraEngine::Canvas* canvas = nullptr)
     {
-        VexraEngine::GameObject* object = Make("Image", canvas != nullptr ? canvas->get_gameObject() : nullptr);
-        VexraEngine::RectTransform* rect = object->AddComponent<VexraEngine::RectTransform>();
-        rect->set_sizeDelta(Vector2f(width, height));
-        object->AddComponent<VexraEngine::CanvasRenderer>();
-        Image* image = object->AddComponent<Image>();
+        Image* image = MakeGraphicObject<Image>("Image", Vector2f(width, height),
+                                                canvas != nullptr ? canvas->get_gameObject() : nullptr);
         image->set_sourceSprite(sprite);
         return image;
     }
-    VertexHelper* Build(Image* image)
-    {
-        VertexHelper* builder = Keep(VertexHelper::Create());
-        image->OnPopulateMesh(builder);
-        return builder;
-    }
-    static UIVertex At(VertexHelper* builder, int32_t index)
-    {
-        UIVertex vertex;
-        builder->ReadVertex(vertex, index);
-        return vertex;
-    }
+    VertexHelper* Build(Image* image) { return BuildGeometry(image); }
+    static UIVertex At(VertexHelper* builder, int32_t index) { return VertexAt(builder, index); }
     static bool Dirty(Image* image) { return image->m_GeometryDirty || image->m_MaterialDirty; }
     static void Clean(Image* image)
     {
