@@ -14,6 +14,7 @@
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
 #include "UI/Graphics/Graphic.h"
+#include "UI/Graphics/GraphicRaycaster.h"
 #include "UI/Graphics/Image.h"
 #include "UI/Graphics/RawImage.h"
 #include "UI/Layout/LayoutQueries.h"
@@ -118,4 +119,9 @@ void RegisterUIFrameworkClasses(cv::Image* image)
                                                  kFillShapeValues, 5);
     cv::RegisterClass<VexraEngine::UI::Image>(image);
     cv::RegisterClass<VexraEngine::UI::RawImage>(image);
+    static constexpr const char* kBlockingNames[] = {"NoBlocking", "Physics2DOnly", "Physics3DOnly", "Physics2DAnd3D"};
+    static constexpr int64_t kBlockingValues[] = {0, 1, 2, 3};
+    cv::RegisterEnum<VexraEngine::UI::BlockingKind>(image, "BlockingKind", "VexraEngine.UI", kBlockingNames,
+                                                    kBlockingValues, 4);
+    cv::RegisterClass<VexraEngine::UI::GraphicRaycaster>(image);
 }

@@ -181,8 +181,7 @@ Texture* Graphic::MaterialTextureOrWhite()
 {
     Material* material = get_Material();
     if (cv::Ref<Material>(material) != nullptr)
-        if (Texture* main = material->GetTextureImpl(Shader::PropertyToID(cv::Str("_MainTex")));
-            cv::Ref<Texture>(main) != nullptr)
+        if (Texture* main = material->get_mainTexture(); cv::Ref<Texture>(main) != nullptr)
             return main;
     return Graphic::DrawTexture();
 }
