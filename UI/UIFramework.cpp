@@ -14,6 +14,9 @@
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
 #include "UI/Graphics/Graphic.h"
+#include "UI/Graphics/GraphicRaycaster.h"
+#include "UI/Graphics/Image.h"
+#include "UI/Graphics/RawImage.h"
 #include "UI/Layout/LayoutQueries.h"
 #include "UI/Graphics/VertexHelper.h"
 
@@ -106,4 +109,19 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::ILayoutExcludable>(image);
     cv::RegisterClass<VexraEngine::UI::LayoutElement>(image);
     cv::RegisterClass<VexraEngine::UI::LayoutQuery>(image);
+    static constexpr const char* kDrawModeNames[] = {"Stretch", "NineSlice", "TileRepeat", "PartialFill"};
+    static constexpr int64_t kDrawModeValues[] = {0, 1, 2, 3};
+    cv::RegisterEnum<VexraEngine::UI::ImageDrawMode>(image, "ImageDrawMode", "VexraEngine.UI", kDrawModeNames,
+                                                     kDrawModeValues, 4);
+    static constexpr const char* kFillShapeNames[] = {"AcrossX", "AcrossY", "QuarterSweep", "HalfSweep", "FullSweep"};
+    static constexpr int64_t kFillShapeValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<VexraEngine::UI::FillShape>(image, "FillShape", "VexraEngine.UI", kFillShapeNames,
+                                                 kFillShapeValues, 5);
+    cv::RegisterClass<VexraEngine::UI::Image>(image);
+    cv::RegisterClass<VexraEngine::UI::RawImage>(image);
+    static constexpr const char* kBlockingNames[] = {"NoBlocking", "Physics2DOnly", "Physics3DOnly", "Physics2DAnd3D"};
+    static constexpr int64_t kBlockingValues[] = {0, 1, 2, 3};
+    cv::RegisterEnum<VexraEngine::UI::BlockingKind>(image, "BlockingKind", "VexraEngine.UI", kBlockingNames,
+                                                    kBlockingValues, 4);
+    cv::RegisterClass<VexraEngine::UI::GraphicRaycaster>(image);
 }

@@ -177,6 +177,15 @@ Texture* Graphic::DrawTexture()
     return cv::Statics<GraphicShared>().whiteTexture;
 }
 
+Texture* Graphic::MaterialTextureOrWhite()
+{
+    Material* material = get_Material();
+    if (cv::Ref<Material>(material) != nullptr)
+        if (Texture* main = material->get_mainTexture(); cv::Ref<Texture>(main) != nullptr)
+            return main;
+    return Graphic::DrawTexture();
+}
+
 void Graphic::Rebuild(RebuildStage stage)
 {
     CanvasRenderer* renderer = GetCanvasRenderer();
@@ -268,24 +277,18 @@ void Graphic::OnPopulateMesh(Mesh* mesh)
     builder->CopyToMesh(mesh);
 }
 
+ColorRGBA32 Graphic::TintColor32() const
+{
+    auto channel = [](float value) { return static_cast<uint8_t>(Mathf::Clamp01(value) * 255.0f); };
+    return ColorRGBA32(channel(m_Tint.r), channel(m_Tint.g), channel(m_Tint.b), channel(m_Tint.a));
+}
+
 void Graphic::OnPopulateMesh(VertexHelper* builder)
 {
     const Rectf r = SnappedRect();
-    const float x0 = r.x;
-    const float y0 = r.y;
-    const float x1 = r.x + r.width;
-    const float y1 = r.y + r.height;
-    auto channel = [](float value) {
-        return static_cast<uint8_t>(Mathf::Clamp01(value) * 255.0f);
-    };
-    const ColorRGBA32 c(channel(m_Tint.r), channel(m_Tint.g), channel(m_Tint.b), channel(m_Tint.a));
     builder->Clear();
-    builder->AppendVertex(Vector3f(x0, y0, 0.0f), c, Vector2f(0.0f, 0.0f));
-    builder->AppendVertex(Vector3f(x0, y1, 0.0f), c, Vector2f(0.0f, 1.0f));
-    builder->AppendVertex(Vector3f(x1, y1, 0.0f), c, Vector2f(1.0f, 1.0f));
-    builder->AppendVertex(Vector3f(x1, y0, 0.0f), c, Vector2f(1.0f, 0.0f));
-    builder->AppendTriangle(0, 1, 2);
-    builder->AppendTriangle(2, 3, 0);
+    builder->AppendRect(Vector2f(r.x, r.y), Vector2f(r.x + r.width, r.y + r.height), TintColor32(),
+                        Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f));
 }
 
 bool Graphic::HitTest(Vector2f screenPoint, Camera* eventCamera)

@@ -77,6 +77,8 @@ public:
     static VertexHelper* SharedBuilder();
 
     virtual ColorRGBAf get_Tint() { return m_Tint; }
+    // The tint as the vertices' colour: each channel clamped to [0, 1], times 255, truncated.
+    ColorRGBA32 TintColor32() const;
     virtual void set_Tint(ColorRGBAf value);
     virtual bool get_HitTarget() { return m_HitTarget; }
     virtual void set_HitTarget(bool value) { m_HitTarget = value; }
@@ -95,6 +97,8 @@ public:
     virtual void set_Material(Material* value);
     virtual Material* RenderMaterial();
     virtual Texture* DrawTexture();
+    // The main texture of Material when both are alive, else the shared white texture.
+    Texture* MaterialTextureOrWhite();
     void Rebuild(RebuildStage stage) override;
     void LayoutRebuildDone() override {}
     void GraphicRebuildDone() override {}

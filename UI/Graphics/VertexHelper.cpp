@@ -138,6 +138,17 @@ void VertexHelper::AppendTriangle(int32_t i0, int32_t i1, int32_t i2)
     m_Indices->Add(i2);
 }
 
+void VertexHelper::AppendRect(Vector2f posMin, Vector2f posMax, ColorRGBA32 color, Vector2f uvMin, Vector2f uvMax)
+{
+    const int32_t s = get_vertexCount();
+    AppendVertex(Vector3f(posMin.x, posMin.y, 0.0f), color, Vector2f(uvMin.x, uvMin.y));
+    AppendVertex(Vector3f(posMin.x, posMax.y, 0.0f), color, Vector2f(uvMin.x, uvMax.y));
+    AppendVertex(Vector3f(posMax.x, posMax.y, 0.0f), color, Vector2f(uvMax.x, uvMax.y));
+    AppendVertex(Vector3f(posMax.x, posMin.y, 0.0f), color, Vector2f(uvMax.x, uvMin.y));
+    AppendTriangle(s, s + 1, s + 2);
+    AppendTriangle(s + 2, s + 3, s);
+}
+
 void VertexHelper::AppendQuad(const UIVertex* quad)
 {
     const int32_t start = get_vertexCount();

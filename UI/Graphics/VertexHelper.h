@@ -65,6 +65,9 @@ public:
     void AppendTriangle(int32_t i0, int32_t i1, int32_t i2);
     // The four vertices, then the triangles (base, base + 1, base + 2) and (base + 2, base + 3, base).
     void AppendQuad(const UIVertex* quad);
+    // An axis-aligned quad at z 0 in one colour, corners in the order (min, min), (min, max),
+    // (max, max), (max, min) with the matching uvs, and its two triangles.
+    void AppendRect(Vector2f posMin, Vector2f posMax, ColorRGBA32 color, Vector2f uvMin, Vector2f uvMax);
     void AppendQuad(cv::Array<UIVertex>* quad);
     // A non-null vertex list replaces the six carried lists; a non-null index list is appended.
     void LoadVertexList(cv::List<UIVertex>* vertices, cv::List<int32_t>* indices);

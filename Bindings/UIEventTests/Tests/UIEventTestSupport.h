@@ -22,6 +22,7 @@
 #include "UI/EventSystems/EventTrigger.h"
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
+#include "UI/Graphics/Graphic.h"
 
 namespace UIEventTests
 {
@@ -90,6 +91,29 @@ protected:
     void TearDown() override;
     // A scene object (under parent when given), destroyed at the test's end.
     VexraEngine::GameObject* Make(const char* name, VexraEngine::GameObject* parent = nullptr);
+    // A UI object of the size (pivot and anchors in the middle) with a canvas renderer and the
+    // graphic T, under parent when given.
+    template <class T>
+    T* MakeGraphicObject(const char* name, Vector2f size, VexraEngine::GameObject* parent = nullptr)
+    {
+        VexraEngine::GameObject* object = Make(name, parent);
+        object->AddComponent<VexraEngine::RectTransform>()->set_sizeDelta(size);
+        object->AddComponent<VexraEngine::CanvasRenderer>();
+        return object->AddComponent<T>();
+    }
+    // The graphic's geometry, built into a builder of its own kept to the test's end.
+    VexraEngine::UI::VertexHelper* BuildGeometry(VexraEngine::UI::Graphic* graphic)
+    {
+        VexraEngine::UI::VertexHelper* builder = Keep(VexraEngine::UI::VertexHelper::Create());
+        graphic->OnPopulateMesh(builder);
+        return builder;
+    }
+    static VexraEngine::UIVertex VertexAt(VexraEngine::UI::VertexHelper* builder, int32_t index)
+    {
+        VexraEngine::UIVertex vertex;
+        builder->ReadVertex(vertex, index);
+        return vertex;
+    }
     template <class T>
     T* Add(VexraEngine::GameObject* object)
     {
