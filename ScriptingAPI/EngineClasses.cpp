@@ -1,5 +1,6 @@
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/ComponentMenuAttribute.h"
+#include "ScriptingAPI/MarkerClasses.h"
 #include "ScriptingAPI/EngineEvents.h"
 #include "ScriptingAPI/RenderPipelineClasses.h"
 #include "ScriptingAPI/SliderHandler.h"
@@ -212,6 +213,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Rendering::SphericalHarmonicsL2>(image);
     cv::RegisterClass<Sprites::DataUtility>(image);
     cv::RegisterClass<Experimental::Director::PlayableHandle>(image);
+    cv::RegisterClass<Experimental::Director::Playable>(image);
+    cv::RegisterClass<Experimental::Director::ScriptPlayable>(image);
     cv::RegisterClass<Experimental::Director::AnimationPlayable>(image);
     cv::RegisterClass<Experimental::Director::AnimationClipPlayable>(image);
     cv::RegisterClass<Experimental::Director::AnimationMixerPlayable>(image);
@@ -234,6 +237,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Coroutine>(image);
     cv::RegisterClass<SetupCoroutine>(image);
     cv::RegisterClass<DefaultExecutionOrder>(image);
+    RegisterMarkerClasses(image);
     cv::RegisterClass<ImageEffectOpaque>(image);
     cv::RegisterClass<ImageEffectTransformsToLDR>(image);
     cv::RegisterClass<AttributeHelperEngine>(image);

@@ -4317,6 +4317,19 @@ struct PlayableHandle
               CV_METHODS(op_Equality, op_Inequality, Equals, GetHashCode));
 };
 
+// A playable of any kind as scripts hold it, and the value form of a script-defined playable: a
+// value of the node's handle (the native side finds both by name).
+struct Playable
+{
+    PlayableHandle handle;
+    CV_STRUCT(Playable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
+};
+struct ScriptPlayable
+{
+    PlayableHandle handle;
+    CV_STRUCT(ScriptPlayable, CV_FIELD(handle, {cv::kFieldAttrPrivate}));
+};
+
 // The animation playables as scripts hold them: a value of the playable's handle. Every call
 // checks the handle first: a default handle raises ArgumentException ("... please use the
 // appropriate Create method"), a null node ArgumentNullException, a deleted playable
@@ -4570,7 +4583,7 @@ public:
     // exception is logged and false returned.
     static bool DeliverMessage(const void* data, uint64_t size, int32_t playerId, cv::Str messageId);
     CV_CLASS(PlayerConnection, ScriptableObject, CV_NONSERIALIZED(events, connectedPlayers),
-             CV_METHODS(ConnectedCallbackInternal, DisconnectedCallback));
+             CV_METHODS(ConnectedCallbackInternal, DisconnectedCallback, MessageCallbackInternal));
 };
 void RegisterPlayerConnectionClasses(cv::Image* image);
 }  // namespace VexraEngine::Networking::PlayerConnection

@@ -26,6 +26,7 @@
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/MarkerClasses.h"
 
 namespace VexraEngine::Events
 {
@@ -91,7 +92,7 @@ public:
              CV_FIELD(m_FloatArgument, {cv::kFieldAttrPublic, "floatArgument"}),
              CV_FIELD(m_StringArgument, {cv::kFieldAttrPublic, "stringArgument"}), CV_SERIALIZED(m_BoolArgument),
              cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
-             CV_METHODS(OnBeforeSerialize, OnAfterDeserialize));
+             CV_METHODS(OnBeforeSerialize, OnAfterDeserialize), VEXRA_SERIALIZATION_CALLBACKS);
 };
 
 class ListenerCallBase;
@@ -441,7 +442,7 @@ public:
              CV_FIELD(m_PersistentGroup, {cv::kFieldAttrPublic, "m_PersistentListeners"}),
              CV_SERIALIZED(m_EventTypeName), CV_NONSERIALIZED(m_PersistentBuilt),
              cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract | cv::kTypeAttrSerializable),
-             CV_METHODS(OnBeforeSerialize, OnAfterDeserialize, ToString));
+             CV_METHODS(OnBeforeSerialize, OnAfterDeserialize, ToString), VEXRA_SERIALIZATION_CALLBACKS);
 };
 
 // The argument-less event.

@@ -20,7 +20,7 @@ TEST_F(AnimationRecordsManaged, StateAndTransitionRecordsMatchNamesByTheirHashes
     state.m_ShortNameHash = VexraEngine::Animator::StringToHash(CV_LIT(u"Walk"));
     state.m_PathHash = VexraEngine::Animator::StringToHash(CV_LIT(u"Walk path"));
     state.m_TagHash = VexraEngine::Animator::StringToHash(CV_LIT(u"moving"));
-    for (const cv::Str& name : {CV_LIT(u"Base.Walk"), CV_LIT(u"Walk"), CV_LIT(u"Walk path")})
+    for (const auto& name : {CV_LIT(u"Base.Walk"), CV_LIT(u"Walk"), CV_LIT(u"Walk path")})
         EXPECT_TRUE(state.IsName(name));
     EXPECT_FALSE(state.IsName(CV_LIT(u"Run")));
     EXPECT_TRUE(state.IsTag(CV_LIT(u"moving")));

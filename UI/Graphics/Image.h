@@ -22,6 +22,7 @@
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/MarkerClasses.h"
 #include "UI/Graphics/Graphic.h"
 #include "UI/Layout/LayoutQueries.h"
 
@@ -145,7 +146,7 @@ public:
              CV_NONSERIALIZED(swapSprite),
              CV_SERIALIZED(drawMode, keepSpriteAspect, drawCentre, fillShape, fillFraction, sweepClockwise, fillStart),
              CV_NONSERIALIZED(alphaHitTestMinimumThreshold), CV_METHOD_AS(Construct, ".ctor"),
-             CV_METHODS(OnBeforeSerialize, OnAfterDeserialize),
+             CV_METHODS(OnBeforeSerialize, OnAfterDeserialize), VEXRA_SERIALIZATION_CALLBACKS,
              CV_INTERFACES(ILayoutSizeSource, ICanvasHitFilter), VEXRA_COMPONENT_MENU("UI/Image", 11));
 
 private:

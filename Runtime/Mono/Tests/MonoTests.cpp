@@ -27,6 +27,7 @@
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/Tests/ScriptingTestClasses.h"
+#include "ScriptingAPI/MarkerClasses.h"
 
 namespace VexraEngine
 {
@@ -473,7 +474,10 @@ TEST_F(MonoTest, CoreTablesAreBuiltOnceAndCommonClassesFilled)
     EXPECT_NE(common.iEnumeratorMoveNext, nullptr);
     EXPECT_NE(common.iDisposableDispose, nullptr);
 }
-TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
+// The engine assembly holds every class and method the core table requires, so its build reports
+// nothing (a missing entry's report: FindClassOrReport above); the table is built once, and a
+// domain load rebuilds every registered table once.
+TEST_F(MonoTest, TheEngineAssemblyFillsEveryRequiredEntryAndTablesAreBuiltOnce)
 {
     ReleaseCoreScriptingClasses();
     LogCapture capture;
@@ -482,39 +486,22 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
     EXPECT_EQ(table.attributeHelperEngine_GetDefaultExecutionOrderFor->klass,
               VexraEngine::AttributeHelperEngine::StaticClass());
     EXPECT_EQ(table.renderTexture, VexraEngine::RenderTexture::StaticClass());
-    const auto messages = capture.Messages();
-    size_t engineCurve = 0, optional = 0;
-    for (const auto& message : messages)
-    {
-        EXPECT_EQ(message.mode, kLogModeError);
-        engineCurve += message.message == "Unable to find type [VexraEngine.dll]VexraEngine.AnimationCurve" ||
-                       message.message == "Unable to find type [VexraEngine.dll]VexraEngine.Keyframe";
-        optional += message.message.find("AndroidJNIHelper") != std::string::npos ||
-                    message.message.find("OnAfterDeserialize") != std::string::npos;
-    }
-    EXPECT_EQ(engineCurve, 0u) << "the engine assembly declares AnimationCurve and Keyframe";
-    EXPECT_EQ(optional, 0u) << "optional entries are missing silently";
-    // Each missing required entry is reported once (which ones are missing changes as the engine
-    // assembly grows).
-    for (const auto& message : messages)
-        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                                [&](const CapturedMessage& m) { return m.message == message.message; }),
-                  1)
-            << message.message;
-    capture.Clear();
+    EXPECT_EQ(table.serializeField, VexraEngine::SerializeField::StaticClass());
+    EXPECT_EQ(table.iSerializationCallbackReceiver, VexraEngine::ISerializationCallbackReceiver::StaticClass());
+    EXPECT_NE(table.iSerializationCallbackReceiver_OnAfterDeserialize, nullptr);
+    EXPECT_NE(table.playerConnection_MessageCallbackInternal, nullptr);
+    for (const auto& message : capture.Messages())
+        ADD_FAILURE() << message.message;
     EXPECT_EQ(&GetCoreScriptingClasses(), &table);
-    EXPECT_EQ(capture.Count(), 0u) << "built once";
-    // A domain load rebuilds every registered table, each once.
+    // A domain load rebuilds every registered table, each once, and finds the same entries.
     const uint32_t registered = ScriptingClassCacheRebuildList().GetNumRegistered();
-    GetCoreScriptingClasses();
     RegisterScriptingClassCache(&RebuildCoreScriptingClasses, &ReleaseCoreScriptingClasses);
     EXPECT_EQ(ScriptingClassCacheRebuildList().GetNumRegistered(), registered);
     ScriptingClassCacheRebuildList().Invoke();
-    EXPECT_EQ(capture.Count(), messages.size());
-
-    capture.Clear();
-    EXPECT_EQ(GetParticlesScriptingClasses().particleSystemParticle, VexraEngine::ParticleSystem::Particle::StaticClass());
+    EXPECT_EQ(GetCoreScriptingClasses().serializeField, VexraEngine::SerializeField::StaticClass());
     EXPECT_EQ(capture.Count(), 0u);
+
+    EXPECT_EQ(GetParticlesScriptingClasses().particleSystemParticle, VexraEngine::ParticleSystem::Particle::StaticClass());
     // A module table finds its classes and its methods registered by name, and reports nothing.
     const PhysicsScriptingClasses& physics = GetPhysicsScriptingClasses();
     EXPECT_EQ(physics.collision, VexraEngine::Collision::StaticClass());
@@ -522,13 +509,6 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
     EXPECT_NE(physics.physics_Raycast, nullptr);
     EXPECT_NE(physics.physics_RaycastAll, nullptr);
     EXPECT_EQ(capture.Count(), 0u);
-    // A missing required class leaves its slot null and is reported by its full name.
-    EXPECT_EQ(GetCoreScriptingClasses().preferBinarySerialization, nullptr) << "the table as rebuilt above";
-    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                            [](const CapturedMessage& m) {
-                                return m.message == "Unable to find type [VexraEngine.dll]VexraEngine.PreferBinarySerialization";
-                            }),
-              1);
 }
 }  // namespace
 

@@ -21,9 +21,10 @@
 #include "Runtime/Persistence/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/MarkerClasses.h"
 
 // The engine assembly is the scripting interface's (RegisterEngineScriptingClasses) with the
-// classes that script fields name and the interface does not declare yet.
+// test classes that script fields name.
 namespace VexraEngine
 {
 class Target final : public Object
@@ -31,24 +32,6 @@ class Target final : public Object
 public:
     CV_CLASS(Target, Object);
 };
-class SerializeField final : public System::Attribute
-{
-public:
-    CV_CLASS(SerializeField, System::Attribute);
-};
-class SerializePrivateVariables final : public System::Attribute
-{
-public:
-    CV_CLASS(SerializePrivateVariables, System::Attribute);
-};
-class ISerializationCallbackReceiver : public System::Interface
-{
-public:
-    virtual void OnBeforeSerialize() = 0;
-    virtual void OnAfterDeserialize() = 0;
-    CV_INTERFACE(ISerializationCallbackReceiver, CV_METHODS(OnBeforeSerialize, OnAfterDeserialize));
-};
-
 // The serializer knows these by name and writes their members itself: the members are native data.
 #define TEST_UNPAREN(...) __VA_ARGS__
 #define TEST_STRUCT(Name, Members, ...)                                                                     \
@@ -120,9 +103,6 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<GUIStyleForTests>(image);
     RegisterEngineScriptingClasses(image);
     cv::RegisterClass<Target>(image);
-    cv::RegisterClass<SerializeField>(image);
-    cv::RegisterClass<SerializePrivateVariables>(image);
-    cv::RegisterClass<ISerializationCallbackReceiver>(image);
     cv::RegisterClass<PropertyName>(image);
     cv::AddInternalCall("VexraEngine.AnimationCurve::Init",
                         reinterpret_cast<cv::InternalFunction>(&AnimationCurveInitForTests));
