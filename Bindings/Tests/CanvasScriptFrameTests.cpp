@@ -22,6 +22,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Lumaform/Shader.h"
@@ -446,6 +447,37 @@ TEST_F(UIKitPanelFrame, APanelDrawsItsSpritesByDepthInBatchesAndAClippingPanelCu
     EXPECT_GT(red, 15);
     EXPECT_GT(white, 30);
     golden::Expect(pixels, kSize, "UIKitPanelFrame.ppm.txt", 2);
+}
+
+// A draw call whose widgets shrink is refilled with fewer vertices than its mesh held: the mesh
+// takes them (no "too small" or "out of bounds" error) and draws only the widget left. A suite of
+// its own (the fixture's atlas is made once a process).
+class UIKitShrinkingFrame : public UIKitPanelFrame
+{
+};
+
+TEST_F(UIKitShrinkingFrame, ADrawCallThatLosesAWidgetDrawsOnlyTheRest)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    NGUI::UIPanel* panel = MakePanel("Shrinking", 0);
+    MakeSprite(panel, "red", -30, 0, 30, 30, 0);
+    NGUI::UISprite* green = MakeSprite(panel, "green", 30, 0, 30, 30, 1);
+    panel->LateUpdate();
+    ASSERT_EQ(panel->drawCalls->get_Count(), 1);
+    EXPECT_EQ(panel->drawCalls->get_Item(0)->widgetCount, 2);
+    LogCapture log;
+    green->set_enabled(false);
+    panel->LateUpdate();
+    ASSERT_EQ(panel->drawCalls->get_Count(), 1);
+    EXPECT_EQ(panel->drawCalls->get_Item(0)->widgetCount, 1);
+    for (const CapturedMessage& message : log.Messages())
+        ADD_FAILURE() << message.message;
+    const PixelCase cases[] = {
+        {"the red sprite kept", -30, 0, 255, 0, 0},
+        {"the green one gone", 30, 0, 0, 0, 0},
+    };
+    ExpectPixels(Draw(), cases);
 }
 
 // A panel with a label, a sprite and a button (its background sprite and a collider of its size)

@@ -62,7 +62,11 @@ void UIDrawCall::Apply(VexraEngine::GameObject* parent)
         mMesh->Construct();
         mMesh->set_subMeshCount(1);
     }
-    // The mesh is refilled in place (no clear): its bounds are worked out once, with the triangles.
+    // The mesh is refilled in place: its bounds are worked out once, with the triangles. A shorter
+    // vertex set than the last one is refused while the old triangles still reach past it, so the
+    // mesh is cleared first (keeping its layout).
+    if (verts->get_Count() < mMesh->get_vertexCount())
+        mMesh->Clear(true);
     mMesh->SetVertices(verts);
     mMesh->SetUVs(0, uvs);
     mMesh->SetColors(cols);
