@@ -236,7 +236,7 @@ public:
                                                                 restrictionLifted, serverMode, reconnectIntervalSeconds,
                                                                 requestTimeoutSeconds, reconnectLimit, requestRetryLimit,
                                                                 stateChanged, textTracker, textState, textStartedAt,
-                                                                textDownloadStartedAt, textDownload));
+                                                                textDownloadStartedAt, textDownload, ticking));
 private:
     void GiveUpOnPending();
 };

@@ -83,6 +83,11 @@ mkdir -p "$work/sandbox"
 run() {
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen 128x80@1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
+  # Every class of the engine assembly and the game registers whole, and every class the native
+  # side looks up is found.
+  if grep -E "are not covered by a registered field|^Unable to find (type|method)" "$work/player-$1.log"; then
+    echo "run $1: a class registered with a gap or a looked-up class missing"; exit 1
+  fi
   grep -o "frame [0-9]* goes to\|^PopupTrace: .*\|^SceneLoader: activating .*" "$work/player-$1.log" |
     sed 's/ goes to$//' | { [ "$1" = 2 ] && grep -v '^frame 540$' || cat; } >"$work/events-$1"
 }
