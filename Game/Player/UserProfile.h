@@ -188,15 +188,16 @@ public:
     static int32_t GetMaxLevelA();
     void SetBonusesFirst(int32_t c1, int32_t b1);
     void SetBonusesSecond(int32_t c2, int32_t b2, int32_t a);
-    // An unloaded profile (no level record) has every flag off.
+    // Without a level record (a profile never loaded) the flags read false and a write raises
+    // NullReferenceException, as the record's own field write would.
     bool get_Flag1() { return levelInfo != nullptr && levelInfo->flag1; }
     bool get_Flag2() { return levelInfo != nullptr && levelInfo->flag2; }
     bool get_Flag3() { return levelInfo != nullptr && levelInfo->flag3; }
     bool get_Flag4() { return levelInfo != nullptr && levelInfo->flag4; }
-    void set_Flag1(bool value) { levelInfo->flag1 = value; }
-    void set_Flag2(bool value) { levelInfo->flag2 = value; }
-    void set_Flag3(bool value) { levelInfo->flag3 = value; }
-    void set_Flag4(bool value) { levelInfo->flag4 = value; }
+    void set_Flag1(bool value) { cv::Ref(levelInfo)->flag1 = value; }
+    void set_Flag2(bool value) { cv::Ref(levelInfo)->flag2 = value; }
+    void set_Flag3(bool value) { cv::Ref(levelInfo)->flag3 = value; }
+    void set_Flag4(bool value) { cv::Ref(levelInfo)->flag4 = value; }
     static int32_t GetTierC();
     static int32_t GetTierB();
     static int32_t GetMaxTierC();

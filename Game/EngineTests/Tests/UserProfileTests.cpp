@@ -227,6 +227,7 @@ TEST_F(UserProfileTest, TheCapacitiesAnswerBeforeAnyLevelRecordExists)
     EXPECT_EQ(profile->GetCapacityC(), 0);
     EXPECT_EQ(Game::UnitRosterManager::get_Instance()->GetCapacity(), 7);
     EXPECT_FALSE(profile->get_Flag1() || profile->get_Flag2() || profile->get_Flag3() || profile->get_Flag4());
+    EXPECT_THROW(profile->set_Flag3(true), System::NullReferenceException*);
     profile->CreateNew(CV_LIT(u"Ann"), 0, true);
     profile->levelInfo->flag2 = true;
     EXPECT_TRUE(profile->get_Flag2());
