@@ -8,6 +8,7 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -104,6 +105,13 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<BattleUnitList>(image);
     cv::RegisterClass<LazySingleton<BattleRegistry>>(image);
     cv::RegisterClass<BattleRegistry>(image);
+    cv::RegisterClass<ISequenceActor>(image);
+    cv::RegisterClass<ISequencerListener>(image);
+    cv::RegisterClass<SequenceEntry>(image);
+    cv::RegisterClass<SequenceNode>(image);
+    cv::RegisterClass<CycleCall>(image);
+    cv::RegisterClass<Singleton<ActionSequencer>>(image);
+    cv::RegisterClass<ActionSequencer>(image);
     cv::RegisterClass<LazySingleton<BattleUnitRegistry>>(image);
     cv::RegisterClass<BattleUnitRegistry>(image);
     cv::RegisterClass<Singleton<SkillRegistry>>(image);

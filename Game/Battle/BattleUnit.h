@@ -35,6 +35,7 @@ namespace Game
 {
 class CharacterUnitModel;
 class EffectDescriptor;
+class SequenceEntry;
 class SkillAction;
 class UnitEffect;
 class UnitStatus;
@@ -121,6 +122,8 @@ public:
     cv::List<UnitEffect*>* effects = nullptr;
     cv::List<EffectDescriptor*>* marks = nullptr;
     cv::List<System::Object*>* applied = nullptr;
+    // The unit's entry in the action sequence (ActionSequencer::RegisterUnit sets it).
+    SequenceEntry* sequenceEntry = nullptr;
 
     // Subscribes a turn-end handler (kind 4 of the handler table, which removes it again).
     void AddKind4Handler(UnitHandler* handler) { AddHandlerOf<4>(handler); }
@@ -160,7 +163,7 @@ public:
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
                               fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
-                              applied));
+                              applied, sequenceEntry));
 };
 
 class BattleUnitList final : public LazySingleton<BattleUnitList>

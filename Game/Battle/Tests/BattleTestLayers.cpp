@@ -11,7 +11,12 @@ namespace GameTests
 {
 void RegisterLayerClasses(cv::Image* image) { RegisterGameLayers(image, {.battle = &Game::RegisterBattleClasses}); }
 
-void RegisterBattleTestClasses(cv::Image* image) { cv::RegisterClass<HandlerProbe>(image); }
+void RegisterBattleTestClasses(cv::Image* image)
+{
+    cv::RegisterClass<HandlerProbe>(image);
+    cv::RegisterClass<ActorProbe>(image);
+    cv::RegisterClass<ListenerProbe>(image);
+}
 
 void RegisterLayerTestClasses(cv::Image* image)
 {
