@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
@@ -35,7 +36,6 @@ namespace Game
 {
 class CharacterUnitModel;
 class EffectDescriptor;
-class SequenceEntry;
 class SkillAction;
 class UnitEffect;
 class UnitStatus;
