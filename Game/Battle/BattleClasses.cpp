@@ -47,7 +47,7 @@ BattleLink MakeBattleLink()
     link.applySelfSkill = [](SkillRecord* skill, CharacterUnitModel* model, int32_t level) {
         SkillRegistry::get_Instance()->ApplySelfSkill(skill, model, level);
     };
-    link.resetBonusSets = [] { BattleRegistry::get_Instance()->ResetBonusSets(); };
+    link.resetBonusSets = [] { BattleRegistry::get_Instance()->ResetSideBonuses(); };
     link.bonusSetsOf = [](CharacterUnitModel* unit, StatBlock* (&sets)[5], int32_t element) {
         return BattleRegistry::get_Instance()->BonusSetsOf(unit, sets, element);
     };
