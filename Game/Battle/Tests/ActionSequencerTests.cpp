@@ -288,6 +288,11 @@ TEST_F(ActionSequencerTest, UnregisteringPruningAndClearingDropWhatBelongsToTheE
 
 TEST_F(ActionSequencerTest, RegisteredUnitsKeepTheirEntry)
 {
+    // Every field of the sequence's and the table's classes is declared.
+    for (const std::string& report : GameTests::RegistrationReports())
+        for (const char* name : {"Game.HandlerTable:", "Game.UnitCycleRegistration:", "Game.BattleUnit:", "Game.SequenceEntry:",
+                                 "Game.SequenceNode:", "Game.CycleCall:", "Game.ActionSequencer:", "Game.BattleRegistry:"})
+            EXPECT_EQ(report.find(name), std::string::npos) << report;
     auto* unit = cv::New<BattleUnit>();
     unit->key = 42;
     SequenceEntry* entry = sequencer->RegisterUnit(unit, 3);
