@@ -14,9 +14,8 @@
 // the new handler after the ones there; removing takes out the last run equal to the given one
 // (same target and method), so a method subscribed twice runs twice and one removal takes one
 // occurrence out; removing what is not subscribed changes nothing; the last removal leaves the slot
-// empty. A slot is swapped by compare-and-exchange. The typed operations make a handler of the
-// wrong type for its kind a compile error; a slot read through the untyped accessors is cast
-// (InvalidCastException on a mismatch).
+// empty. A slot is swapped by compare-and-exchange. The operations are typed by kind, so a
+// handler of the wrong type for its kind is a compile error and a slot never holds one.
 //
 // Raising an empty kind does nothing. An error a handler raises is not caught: it reaches the
 // raiser and the later handlers of the kind do not run. Kind 19 hands its amount by reference, so
