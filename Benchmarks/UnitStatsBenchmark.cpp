@@ -90,20 +90,20 @@ Fixture& Unit()
             (*unit->characterRecord->bonusTotals->totals)[kind - 1] = kind * 3;
         unit->bonuses = FilledSet(1.5f);
         Game::BattleRegistry* registry = Game::BattleRegistry::get_Instance();
-        registry->baseSet = FilledSet(0.5f);
-        Game::StatBlock* party = registry->PartySet();
+        registry->CommonBonus = FilledSet(0.5f);
+        Game::StatBlock* party = registry->get_PartyBonus();
         for (int32_t i = 0; i < kSlots; ++i)
             (*party->values)[i] = 2.0f + 0.5f * static_cast<float>(i % 3);
-        registry->byCharacter->set_Item(unit->character->id, FilledSet(1.0f));
-        registry->byElement->set_Item(Game::CharacterUnitModel::GetElementCode(unit->classRow), FilledSet(0.75f));
-        registry->byClass->set_Item(unit->classRow->id, FilledSet(0.25f));
+        registry->CharacterBonuses->set_Item(unit->character->id, FilledSet(1.0f));
+        registry->ElementBonuses->set_Item(Game::CharacterUnitModel::GetElementCode(unit->classRow), FilledSet(0.75f));
+        registry->ClassBonuses->set_Item(unit->classRow->id, FilledSet(0.25f));
         Game::AccountBonusTable* account = Game::AccountBonusTable::get_Instance();
         for (int32_t k = 0; k < Game::AccountBonusTable::kKnownCount; ++k)
             account->Set(Game::AccountBonusTable::KeyOf(k), k + 1);
-        for (Game::StatBlock* set : {unit->bonuses, registry->baseSet, party,
-                                     registry->byCharacter->get_Item(unit->character->id),
-                                     registry->byElement->get_Item(Game::CharacterUnitModel::GetElementCode(unit->classRow)),
-                                     registry->byClass->get_Item(unit->classRow->id)})
+        for (Game::StatBlock* set : {unit->bonuses, registry->CommonBonus, party,
+                                     registry->CharacterBonuses->get_Item(unit->character->id),
+                                     registry->ElementBonuses->get_Item(Game::CharacterUnitModel::GetElementCode(unit->classRow)),
+                                     registry->ClassBonuses->get_Item(unit->classRow->id)})
             f.rows.emplace_back(set->values->begin(), set->values->begin() + kSlots);
         f.unit = unit;
         // The tunables are read (and stored) once before the measured loops.

@@ -8,7 +8,9 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Battle/SkillStage.h"
@@ -45,7 +47,7 @@ BattleLink MakeBattleLink()
     link.applySelfSkill = [](SkillRecord* skill, CharacterUnitModel* model, int32_t level) {
         SkillRegistry::get_Instance()->ApplySelfSkill(skill, model, level);
     };
-    link.resetBonusSets = [] { BattleRegistry::get_Instance()->ResetBonusSets(); };
+    link.resetBonusSets = [] { BattleRegistry::get_Instance()->ResetSideBonuses(); };
     link.bonusSetsOf = [](CharacterUnitModel* unit, StatBlock* (&sets)[5], int32_t element) {
         return BattleRegistry::get_Instance()->BonusSetsOf(unit, sets, element);
     };
@@ -96,11 +98,20 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<FieldTarget>(image);
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
+    cv::RegisterClass<UnitCycleRegistration>(image);
+    cv::RegisterClass<HandlerTable>(image);
     cv::RegisterClass<BattleUnit>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);
     cv::RegisterClass<LazySingleton<BattleRegistry>>(image);
     cv::RegisterClass<BattleRegistry>(image);
+    cv::RegisterClass<ISequenceActor>(image);
+    cv::RegisterClass<ISequencerListener>(image);
+    cv::RegisterClass<SequenceEntry>(image);
+    cv::RegisterClass<SequenceNode>(image);
+    cv::RegisterClass<CycleCall>(image);
+    cv::RegisterClass<Singleton<ActionSequencer>>(image);
+    cv::RegisterClass<ActionSequencer>(image);
     cv::RegisterClass<LazySingleton<BattleUnitRegistry>>(image);
     cv::RegisterClass<BattleUnitRegistry>(image);
     cv::RegisterClass<Singleton<SkillRegistry>>(image);

@@ -19,12 +19,6 @@ BattleUnit::BattleUnit()
     UnitStatus::ApplyNormal(this);
 }
 
-void BattleUnit::RaiseKind4(BattleUnit* eventData)
-{
-    if (kind4Handlers != nullptr)
-        kind4Handlers->Invoke(eventData);
-}
-
 void BattleUnit::RaiseAmount(int32_t amount)
 {
     if (amountHandlers != nullptr)

@@ -20,6 +20,8 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Flow/SequenceEntry.h"
+#include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Singleton.h"
@@ -41,7 +43,7 @@ class SkillEffect;
 class SkillRecord;
 class StatBlock;
 
-class BattleUnit final : public System::Object
+class BattleUnit final : public HandlerTable
 {
 public:
     static constexpr int32_t kOpposingSide = 2;
@@ -104,10 +106,8 @@ public:
     void Refresh();
     int32_t refreshCount = 0;
 
-    // The unit's events: kind 4 hands over a battle unit, the amount event a number.
-    using Kind4Handler = cv::Delegate<void(BattleUnit*)>;
+    // The amount event hands over a number (the unit's typed events are its handler table's).
     using AmountHandler = cv::Delegate<void(int32_t)>;
-    Kind4Handler* kind4Handlers = nullptr;
     AmountHandler* amountHandlers = nullptr;
     // The action argument its skill uses carry; nonzero while the unit is out of play; the
     // controller's state (below 1: skill effects pass the unit by).
@@ -122,13 +122,14 @@ public:
     cv::List<UnitEffect*>* effects = nullptr;
     cv::List<EffectDescriptor*>* marks = nullptr;
     cv::List<System::Object*>* applied = nullptr;
+    // The unit's entry in the action sequence (ActionSequencer::RegisterUnit sets it).
+    SequenceEntry* sequenceEntry = nullptr;
 
-    void AddKind4Handler(Kind4Handler* handler) { kind4Handlers = Kind4Handler::Combine(kind4Handlers, handler); }
-    void RemoveKind4Handler(Kind4Handler* handler) { kind4Handlers = Kind4Handler::Remove(kind4Handlers, handler); }
+    // Subscribes a turn-end handler (kind 4 of the handler table, which removes it again).
+    void AddKind4Handler(UnitHandler* handler) { AddHandlerOf<4>(handler); }
     void AddEventHandler(AmountHandler* handler) { amountHandlers = AmountHandler::Combine(amountHandlers, handler); }
     void RemoveEventHandler(AmountHandler* handler) { amountHandlers = AmountHandler::Remove(amountHandlers, handler); }
-    // Raises the events (nothing without handlers).
-    void RaiseKind4(BattleUnit* eventData);
+    // Raises the amount event (nothing without handlers).
     void RaiseAmount(int32_t amount);
     // Applies an effect or trigger parameter record to the unit.
     void ApplyEffect(System::Object* record);
@@ -157,12 +158,12 @@ public:
     // Turns the model towards the point about the vertical axis, by deltaTime x rate of the way.
     void MoveTowards(Vector3f point, float rate);
 
-    CV_CLASS(BattleUnit, System::Object,
+    CV_CLASS(BattleUnit, HandlerTable,
              CV_NONSERIALIZED(transform, walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
                               fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
-                              refreshCount, kind4Handlers, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
-                              applied));
+                              refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
+                              applied, sequenceEntry));
 };
 
 class BattleUnitList final : public LazySingleton<BattleUnitList>

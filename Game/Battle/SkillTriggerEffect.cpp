@@ -10,7 +10,7 @@ namespace Game
 {
 namespace
 {
-BattleUnit::Kind4Handler* Handler(SkillTriggerEffect* effect) { return cv::Bind<&SkillTriggerEffect::OnTriggered>(effect); }
+UnitHandler* Handler(SkillTriggerEffect* effect) { return cv::Bind<&SkillTriggerEffect::OnTriggered>(effect); }
 }  // namespace
 
 SkillTriggerEffect::SkillTriggerEffect() : state(cv::New<EffectSaveRecord>()) {}

@@ -436,7 +436,7 @@ TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
     CharacterUnitModel* unit = Unit({0, 310501, 0, 0});
     CharacterUnitModel* member = Unit({0, 0, party->id, 310501});
     UnitRosterManager::get_Instance()->GetPartyUnitList()->Add(member);
-    StatBlock* partySet = BattleRegistry::get_Instance()->PartySet();
+    StatBlock* partySet = BattleRegistry::get_Instance()->get_PartyBonus();
     // The unit's own passive (2) goes into its own set; the member's party skill (its first
     // amount, for the member) into the party's set, which only party members read; the member's
     // own passive stays with the member; refreshing again does not add again.

@@ -3,6 +3,7 @@
 // (Game/Player/Tests/GameLayerRegistration.h; the battle's registration sets the player's
 // BattleLink); after the foundations' test classes, the transport's classes and the tests' messages.
 #include "Game/Battle/BattleClasses.h"
+#include "Game/Battle/Tests/BattleTestClasses.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 
@@ -10,5 +11,16 @@ namespace GameTests
 {
 void RegisterLayerClasses(cv::Image* image) { RegisterGameLayers(image, {.battle = &Game::RegisterBattleClasses}); }
 
-void RegisterLayerTestClasses(cv::Image* image) { RegisterServerTestClasses(image); }
+void RegisterBattleTestClasses(cv::Image* image)
+{
+    cv::RegisterClass<HandlerProbe>(image);
+    cv::RegisterClass<ActorProbe>(image);
+    cv::RegisterClass<ListenerProbe>(image);
+}
+
+void RegisterLayerTestClasses(cv::Image* image)
+{
+    RegisterServerTestClasses(image);
+    RegisterBattleTestClasses(image);
+}
 }  // namespace GameTests

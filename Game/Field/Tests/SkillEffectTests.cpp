@@ -74,6 +74,13 @@ protected:
         return cv::Delegate<void()>::FromLambda([calls] { ++*calls; });
     }
     static MaterialEffectManager* Effects() { return MaterialEffectManager::get_Instance(); }
+    // The owner's turn end: its kind-4 handlers queued, then each taken out and run with the unit.
+    static void RunTurnEnd(BattleUnit* owner, BattleUnit* unit)
+    {
+        owner->QueueKind4Handlers(owner);
+        while (UnitHandler* next = owner->DequeueKind4Handler())
+            next->Invoke(unit);
+    }
     // A unit whose model holds the test skill in slot 0 (level 1).
     static BattleUnit* SkilledUnit(int64_t key, int32_t side, GridCell cell, int32_t actionArg = 0)
     {
@@ -566,7 +573,7 @@ TEST_F(SkillEffectTest, SkillTriggerEffectUsesItsSkillOnTheUnitsEventAndFlashesW
     EXPECT_EQ(effect->id, kSkillId);
     EXPECT_EQ(Utf8(effect->DisplayText()), "");
 
-    owner->RaiseKind4(other);
+    RunTurnEnd(owner, other);
     // The owner's own argument: a use of mode 2, started at once.
     ASSERT_EQ(controller->actionStarts->get_Count(), 1);
     SkillAction* use = controller->actionStarts->get_Item(0);
@@ -582,13 +589,13 @@ TEST_F(SkillEffectTest, SkillTriggerEffectUsesItsSkillOnTheUnitsEventAndFlashesW
     EXPECT_EQ(Effects()->types->get_Item(1), 3);
 
     // Out of play by the end: no flash.
-    owner->RaiseKind4(other);
+    RunTurnEnd(owner, other);
     other->outOfPlay = 1;
     controller->actionStarts->get_Item(1)->Finish();
     EXPECT_EQ(Effects()->renderers->get_Count(), 2);
 
     effect->Detach(owner);
-    owner->RaiseKind4(other);
+    RunTurnEnd(owner, other);
     EXPECT_EQ(controller->actionStarts->get_Count(), 2) << "detached";
 }
 
@@ -613,7 +620,7 @@ TEST_F(SkillEffectTest, SkillTriggerEffectStateSavedAndRestoredBehavesTheSame)
     EXPECT_EQ(restored->count, 3);
     EXPECT_EQ(restored->id, kSkillId) << "not part of the state";
     restored->Reattach();
-    owner->RaiseKind4(other);
+    RunTurnEnd(owner, other);
     ASSERT_EQ(controller->actionStarts->get_Count(), 1);
     EXPECT_EQ(controller->actionStarts->get_Item(0)->unit, owner);
     EXPECT_EQ(Utf8(restored->SaveState()), Utf8(saved));
@@ -622,7 +629,7 @@ TEST_F(SkillEffectTest, SkillTriggerEffectStateSavedAndRestoredBehavesTheSame)
     auto* orphan = SkillTriggerEffect::Make(owner, controller, kSkillId);
     orphan->LoadState(cv::Str(R"({"unitId":99})"));
     orphan->Reattach();
-    EXPECT_EQ(owner->kind4Handlers->EntryCount(), 1);
+    EXPECT_EQ(owner->GetHandlerOf<4>()->EntryCount(), 1);
     EXPECT_TRUE(Errors().empty());
 }
 

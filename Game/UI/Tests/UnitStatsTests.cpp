@@ -163,7 +163,7 @@ TEST_F(UnitStatsTest, GoldenStatisticsFromRowsAndBonusSets)
              u->set_Secondary7(3);    // 15: derived 5
              u->set_Secondary5(2);    // 12: class stat
              u->set_Battle35(1.9f);   // extra A
-             StatBlock* base = registry->baseSet;
+             StatBlock* base = registry->CommonBonus;
              base->set_Primary2(1);
              base->set_PrimaryAll(1.5f);  // 47: int 1 on every total
              base->set_ClassStatB(4);     // 19
@@ -174,31 +174,31 @@ TEST_F(UnitStatsTest, GoldenStatisticsFromRowsAndBonusSets)
              byClass->set_Primary2(2);  // with the base set's 1: 3 on total 2
              byClass->set_Secondary5(1);
              byClass->set_Battle38(2.5f);
-             registry->byClass->set_Item(77, byClass);
+             registry->ClassBonuses->set_Item(77, byClass);
          },
          {{55, 43, 31}, {58, 47, 32}, 318, 370, {63, 53, 4, 49, 7, 5}, 10, 1, 2}},
         {"percents 2.5 + 2.5 on stats A and B: factor 1.05 for both",
          [&](CharacterUnitModel* unit) {
              unit->GetBonuses()->set_ClassStatAPercent(2.5f);
              unit->GetBonuses()->set_ClassStatBPercent(2.5f);
-             registry->baseSet->set_ClassStatAPercent(2.5f);
-             registry->baseSet->set_ClassStatBPercent(2.5f);
+             registry->CommonBonus->set_ClassStatAPercent(2.5f);
+             registry->CommonBonus->set_ClassStatBPercent(2.5f);
          },
          {{55, 43, 31}, {55, 43, 31}, 320, 383, {55, 43, 3, 43, 4, 4}, 7, 0, 0}},
         {"percents 2.4 + 2.4: 1.048 for stat A, int(4.8) = 4 percent for stat B",
          [&](CharacterUnitModel* unit) {
              unit->GetBonuses()->set_ClassStatAPercent(2.4f);
              unit->GetBonuses()->set_ClassStatBPercent(2.4f);
-             registry->baseSet->set_ClassStatAPercent(2.4f);
-             registry->baseSet->set_ClassStatBPercent(2.4f);
+             registry->CommonBonus->set_ClassStatAPercent(2.4f);
+             registry->CommonBonus->set_ClassStatBPercent(2.4f);
          },
          {{55, 43, 31}, {55, 43, 31}, 319, 379, {55, 43, 3, 43, 4, 4}, 7, 0, 0}},
         {"10 percent on all parameter bases and the derived percents",
          [&](CharacterUnitModel* unit) {
              unit->GetBonuses()->set_PrimaryAllPercent(6);
-             registry->baseSet->set_PrimaryAllPercent(4);  // 1.1: 60.5, 47.3, 34.1
+             registry->CommonBonus->set_PrimaryAllPercent(4);  // 1.1: 60.5, 47.3, 34.1
              unit->GetBonuses()->set_Secondary1Percent(50);   // 4: derived 1 * 1.5
-             registry->baseSet->set_Secondary2Percent(10.9f); // 7: int(10.9) = 10 percent
+             registry->CommonBonus->set_Secondary2Percent(10.9f); // 7: int(10.9) = 10 percent
              unit->GetBonuses()->set_Secondary6Percent(100);  // 14: the rate of derived 4 becomes 2
          },
          {{60, 47, 34}, {60, 47, 34}, 310, 367, {90, 51, 3, 94, 4, 4}, 7, 0, 0}},
@@ -262,7 +262,7 @@ TEST_F(UnitStatsTest, PlacedObjectsAndAccountBonusesAddToTheTable)
         unit->battleAdjust3 = c.adjust3;
         unit->GetBonuses()->set_Primary3Share(1.5f);
         // A remote unit's registry answer is the neutral set: the base set does not reach it.
-        BattleRegistry::get_Instance()->baseSet->set_Secondary1(c.remote ? 1000 : 0);
+        BattleRegistry::get_Instance()->CommonBonus->set_Secondary1(c.remote ? 1000 : 0);
         const int32_t placed[] = {5, 6, 7, 8, 11, 10, 9, 12};
         for (int32_t kind = 1; kind <= 8; ++kind)
             (*unit->characterRecord->bonusTotals->totals)[kind - 1] = placed[kind - 1];
@@ -287,10 +287,10 @@ TEST_F(UnitStatsTest, IncompleteUnitsAnswerZeroAndThePartySetReachesMembersOnly)
     CharacterUnitModel* member = FixtureUnit(901);
     CharacterUnitModel* other = FixtureUnit(902);
     UnitRosterManager::get_Instance()->partyUnits->Add(member);
-    BattleRegistry::get_Instance()->PartySet()->set_Primary1(4);
+    BattleRegistry::get_Instance()->get_PartyBonus()->set_Primary1(4);
     EXPECT_EQ(member->GetParam1Total(), 59);
     EXPECT_EQ(other->GetParam1Total(), 55);
-    BattleRegistry::get_Instance()->ResetBonusSets();
+    BattleRegistry::get_Instance()->ResetSideBonuses();
     EXPECT_EQ(member->GetParam1Total(), 55);
 }
 
