@@ -1,6 +1,7 @@
 #include "Game/UI/UiSupportClasses.h"
 
 #include "Game/Common/UnscaledClock.h"
+#include "Game/UI/HighlightPointer.h"
 #include "Game/UI/HudText.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
@@ -18,5 +19,6 @@ void RegisterUiSupportClasses(cv::Image* image)
     cv::RegisterClass<MemberBinding>(image);
     RegisterHudTextClasses(image);
     cv::RegisterClass<PropertyNamesConverter>(image);
+    cv::RegisterClass<HighlightPointer>(image);
 }
 }  // namespace Game
