@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "Game/Scene/SceneMoverBehaviour02.h"
+#include "Game/UI/UiContentNames.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -36,8 +37,8 @@ namespace Game
 class HighlightPointer final : public SceneMoverBehaviour02
 {
 public:
-    static constexpr const char* kObjectName = "HighlightPointer";
-    static constexpr const char* kPrefabPath = "UI/HighlightPointer";
+    static constexpr const char* kObjectName = UiContentNames::kHighlightPointerObject;
+    static constexpr const char* kPrefabPath = UiContentNames::kHighlightPointerPrefab;
     static constexpr int32_t kPointerChild = 3;
     static constexpr float kDefaultHeight = 75.0f;
     static constexpr float kFlipAbove = 350.0f;
