@@ -28,6 +28,8 @@ inline constexpr char kPointingHandSprite[] = "PointingHand";
 // The language screen: a popup list filled by its language selector.
 inline constexpr char kLanguageScreenPrefab[] = "UI/LanguageScreen";
 inline constexpr char kLanguageListChild[] = "Languages";
+// The floating HUD texts' holder, with its offset curve.
+inline constexpr char kHudTextPrefab[] = "UI/HudText";
 // The single-language file of the fallback (read when no table is found): the default
 // language's, under its name.
 inline constexpr char kSingleLanguageFile[] = "en";

@@ -27,6 +27,7 @@
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/TitleScreen.h"
 #include "Game/UI/HighlightPointer.h"
+#include "Game/UI/HudText.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/UiContentNames.h"
 #include "Game/Player/GameUi.h"
@@ -408,6 +409,21 @@ TEST_F(GameBundleTest, EveryNameTheScreensFoundationsLookUpIsInTheBundle)
     ASSERT_NE(list, nullptr);
     EXPECT_NE(list->GetComponent<NGUI::UIPopupList>(), nullptr);
     EXPECT_NE(list->GetComponent<Game::LanguageSelector>(), nullptr);
+
+    // The HUD texts' offset curve, as the bundle writer stored it.
+    VexraEngine::Transform* hud = root(Names::kHudTextPrefab);
+    ASSERT_NE(hud, nullptr);
+    auto* texts = hud->GetComponent<Game::HudText>();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(texts->offsetCurve, nullptr);
+    cv::Array<VexraEngine::Keyframe>* curveKeys = texts->offsetCurve->get_keys();
+    ASSERT_EQ(curveKeys->Length(), 3);
+    EXPECT_FLOAT_EQ((*curveKeys)[1].m_Time, 0.5f);
+    EXPECT_FLOAT_EQ((*curveKeys)[1].m_InTangent, 20.0f);
+    EXPECT_FLOAT_EQ(texts->offsetCurve->Evaluate(0.5f), 30.0f);
+    EXPECT_FLOAT_EQ(texts->offsetCurve->Evaluate(3.0f), 40.0f);
+    EXPECT_FLOAT_EQ(texts->offsetCurve->Evaluate(9.0f), 40.0f) << "clamped after the last key";
+    EXPECT_NE(texts->dynamicFont, nullptr);
 
     // The keys, through the game's loader; the lower layer's shortage keys are the header's.
     EXPECT_EQ(Utf8Of(Game::GameUi::CurrencyAShortageKey()), Names::kCurrencyAShortageKey);
