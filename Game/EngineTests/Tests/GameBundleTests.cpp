@@ -403,6 +403,27 @@ TEST_F(GameBundleTest, EveryNameTheScreensFoundationsLookUpIsInTheBundle)
     ASSERT_NE(sprite->get_atlas(), nullptr);
     EXPECT_NE(sprite->get_atlas()->GetSprite(cv::Str(Names::kPointingHandSprite)), nullptr);
     EXPECT_EQ(Utf8Of(sprite->mSpriteName), Names::kPointingHandSprite);
+    // The pointer makes its container from the prefab: the first two children off, the hand its
+    // pointer; an element is lifted into it and put back.
+    SetGameManager(kResourceManager, resources);
+    auto* element = cv::New<VexraEngine::GameObject>();
+    element->Construct(cv::Str("Element"));
+    Game::HighlightPointer* highlight = Game::HighlightPointer::GetInstance();
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_FALSE(highlight->IsShown());
+    highlight->Show(element->get_transform(), nullptr);
+    ASSERT_NE(highlight->container, nullptr);
+    EXPECT_TRUE(highlight->IsShown());
+    EXPECT_EQ(element->get_transform()->get_parent(), highlight->container);
+    EXPECT_FALSE(highlight->container->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(highlight->container->GetChild(1)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(highlight->pointer, highlight->container->GetChild(Game::HighlightPointer::kPointerChild));
+    EXPECT_TRUE(highlight->Close());
+    EXPECT_EQ(element->get_transform()->get_parent(), nullptr);
+    VexraEngine::Object::DestroyImmediate(highlight->get_gameObject());
+    VexraEngine::Object::DestroyImmediate(element);
+    SetGameManager(kResourceManager, nullptr);
+
     VexraEngine::Transform* screen = root(Names::kLanguageScreenPrefab);
     ASSERT_NE(screen, nullptr);
     VexraEngine::Transform* list = screen->Find(cv::Str(Names::kLanguageListChild));
