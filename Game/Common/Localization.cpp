@@ -1,6 +1,7 @@
 #include "Game/Common/Localization.h"
 
 #include "Game/Common/GameLog.h"
+#include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIRoot.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"
@@ -29,6 +30,8 @@ struct LocalizationStatics
     // Each looked-up key's text as the state gave it: emptied by every change of the overrides,
     // the tables or the language (and when it grows past kResolvedLimit keys).
     cv::Dictionary<cv::Str, cv::Str>* resolved = nullptr;
+    // The control scheme the resolved texts were picked for.
+    NGUI::UICamera::ControlScheme resolvedScheme = NGUI::UICamera::ControlScheme::Touch;
     // The column of the language it was chosen for.
     cv::Str columnLanguage;
     int32_t column = 0;
@@ -202,6 +205,11 @@ cv::Str Localization::Get(cv::Str key, bool current)
     EnsureTable();
     LocalizationStatics& state = LocalizationState();
     cv::Str text;
+    if (state.resolvedScheme != NGUI::UICamera::currentScheme)
+    {
+        state.resolvedScheme = NGUI::UICamera::currentScheme;
+        state.resolved = nullptr;
+    }
     if (state.resolved != nullptr && state.resolved->TryGetValue(key, text))
         return text;
     text = Resolve(key, current);
@@ -215,14 +223,20 @@ cv::Str Localization::Resolve(cv::Str key, bool)
 {
     LocalizationStatics& state = LocalizationState();
     cv::Str text;
-    // The touch screen's variant of the key first (touches are this player's only controls).
-    const cv::Str touchKey = key + TouchSuffix();
-    if (state.overrides != nullptr && state.overrides->TryGetValue(touchKey, text))
-        return text;
     cv::Array<cv::Str>* texts = nullptr;
     const int32_t column = state.languages != nullptr ? CurrentColumn() : 0;
-    if (state.table != nullptr && state.table->TryGetValue(touchKey, texts))
-        return column < texts->Length() ? (*texts)[column] : cv::Str();
+    // The variant of the key for the control in use first: touches or a game controller.
+    const NGUI::UICamera::ControlScheme scheme = NGUI::UICamera::currentScheme;
+    if (scheme == NGUI::UICamera::ControlScheme::Touch || scheme == NGUI::UICamera::ControlScheme::Controller)
+    {
+        const cv::Str variant = key + (scheme == NGUI::UICamera::ControlScheme::Touch ? TouchSuffix() : ControllerSuffix());
+        if (state.overrides != nullptr && state.overrides->TryGetValue(variant, text))
+            return text;
+        if (state.table != nullptr && state.table->TryGetValue(variant, texts) && column < texts->Length())
+            return (*texts)[column];
+        if (state.languageTexts != nullptr && state.languageTexts->TryGetValue(variant, text))
+            return text;
+    }
     if (state.overrides != nullptr && state.overrides->TryGetValue(key, text))
         return text;
     if (state.table != nullptr && state.table->TryGetValue(key, texts))

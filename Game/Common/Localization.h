@@ -44,8 +44,10 @@ public:
     // count); false for a null or empty key. Loads the table on first use.
     static bool HasKey(cv::Str key);
     static bool Has(cv::Str key) { return HasKey(key); }
-    // The suffix of a key's touch-screen variant.
+    // The suffixes of a key's variants for touches and for a game controller, looked up first
+    // while the kit's control scheme (NGUI::UICamera::currentScheme) is that one.
     static cv::Str TouchSuffix() { return CV_LIT(u" Mobile"); }
+    static cv::Str ControllerSuffix() { return CV_LIT(u" Controller"); }
 
     // The table's resource name, handed to the loader.
     static cv::Str TableName() { return CV_LIT(u"UI/Localization"); }

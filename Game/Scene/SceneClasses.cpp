@@ -9,6 +9,7 @@
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/Scene/SceneMoverBehaviour02.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
@@ -37,5 +38,6 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SlideToTarget>(image);
     cv::RegisterClass<DebugConsoleWrapper>(image);
     cv::RegisterClass<DelayedRoutineBehaviour>(image);
+    cv::RegisterClass<SceneMoverBehaviour02>(image);
 }
 }  // namespace Game

@@ -1,4 +1,5 @@
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/ChoiceValue.h"
 
 #include <atomic>
 #include <cstring>
@@ -249,6 +250,7 @@ int32_t MessageFactory::ResolveCount() { return Factory().resolveCount.load(); }
 void RegisterServerClasses(cv::Image* image)
 {
     cv::RegisterClass<MessageHeader>(image);
+    cv::RegisterClass<ChoiceValue>(image);
     cv::RegisterClass<PayloadPart>(image);
     cv::RegisterClass<ResponseParser>(image);
     cv::RegisterClass<ResponseReader>(image);

@@ -14,6 +14,7 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxRun.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
@@ -43,6 +44,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<TouchConfirmsMessageBox>(image);
+    cv::RegisterClass<MessageBoxRun>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<CharacterDetailScreen>(image);
     cv::RegisterClass<PopupRecord>(image);

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "Game/Player/GameUi.h"
+#include "Game/UI/UiContentNames.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
@@ -58,16 +59,16 @@ class MessageBoxManager final : public VexraEngine::MonoBehaviour
 {
 public:
     static constexpr int32_t kKinds = 5;
-    static constexpr const char* kObjectName = "MessageBoxManager";
-    static constexpr const char* kPrefabPrefix = "UI/MessageBox/MessageBox";
-    static constexpr const char* kMessageChild = "Message";
-    static constexpr const char* kDetailChild = "Detail";
-    static constexpr const char* kFirstButtonChild = "FirstButton";
-    static constexpr const char* kSecondButtonChild = "SecondButton";
-    static constexpr const char* kExtraChild = "Extra";
+    static constexpr const char* kObjectName = UiContentNames::kMessageBoxObject;
+    static constexpr const char* kPrefabPrefix = UiContentNames::kMessageBoxPrefix;
+    static constexpr const char* kMessageChild = UiContentNames::kMessageChild;
+    static constexpr const char* kDetailChild = UiContentNames::kDetailChild;
+    static constexpr const char* kFirstButtonChild = UiContentNames::kFirstButtonChild;
+    static constexpr const char* kSecondButtonChild = UiContentNames::kSecondButtonChild;
+    static constexpr const char* kExtraChild = UiContentNames::kExtraChild;
     // Kind 4: the time-out bar, and each button's icon beside its label (named as the detail line).
-    static constexpr const char* kProgressChild = "Progress";
-    static constexpr const char* kButtonIconChild = "Icon";
+    static constexpr const char* kProgressChild = UiContentNames::kProgressChild;
+    static constexpr const char* kButtonIconChild = UiContentNames::kButtonIconChild;
     // A kind-4 box's bar fills at this rate a second of game time (full: timed out).
     static constexpr float kProgressPerSecond = 0.2f;
     // The layer of the boxes' buttons.

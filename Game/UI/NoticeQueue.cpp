@@ -18,7 +18,7 @@ struct NoticeQueueStatics
 NoticeQueueStatics& NoticeQueueState() { return cv::Statics<NoticeQueueStatics>(); }
 
 cv::Str NameOf(int32_t id) { return Localization::Get(cv::Concat({cv::DecimalText(id), NoticeQueue::NameKeySuffix()})); }
-cv::Str FormatKey(int32_t code) { return cv::Concat({cv::Str("notice_format_"), cv::DecimalText(code)}); }
+cv::Str FormatKey(int32_t code) { return cv::Concat({cv::Str(UiContentNames::kNoticeFormatPrefix), cv::DecimalText(code)}); }
 cv::Str Text(cv::Str text) { return text.IsNull() ? cv::Str(cv::EmptyString()) : text; }
 
 // A format whose placeholders do not fit its values (a damaged translation) shows unformatted.
@@ -77,7 +77,7 @@ void NoticeQueue::AddCodedNotice(cv::Str sender, System::Object* payload, int32_
                                          : ValueConvert::ToInt(cv::Str(cv::NewString(text.Chars() + comma + 1, text.Length() - comma - 1)).Get());
         const int32_t rarity = NoticeQueueState().rarity != nullptr ? NoticeQueueState().rarity(itemId) : 1;
         const cv::Str rarityText =
-            Localization::Get(cv::Concat({cv::Str("notice_rarity_"), cv::DecimalText(rarity >= 2 && rarity <= 5 ? rarity : 1)}));
+            Localization::Get(cv::Concat({cv::Str(UiContentNames::kNoticeRarityPrefix), cv::DecimalText(rarity >= 2 && rarity <= 5 ? rarity : 1)}));
         notice = FormatNotice(Text(Localization::Get(FormatKey(104))), Text(sender), Text(NameOf(itemId)), Text(rarityText),
                               amount);
     }

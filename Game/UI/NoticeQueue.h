@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/UI/UiContentNames.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
@@ -45,7 +46,7 @@ public:
     void set_Count(int32_t value) { count = value; }
 
     static cv::Str NameKeySuffix() { return CV_LIT(u"_name"); }
-    static cv::Str CountKey() { return CV_LIT(u"notice_count"); }
+    static cv::Str CountKey() { return cv::Str(UiContentNames::kNoticeCountKey); }
     CV_CLASS(NoticeQueue, LazySingleton<NoticeQueue>, CV_NONSERIALIZED(notices, count, onNotice, onCountChanged));
 
 private:

@@ -1,10 +1,12 @@
 #include "Game/UI/UiSupportClasses.h"
 
 #include "Game/Common/UnscaledClock.h"
+#include "Game/UI/HighlightPointer.h"
 #include "Game/UI/HudText.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
 #include "Game/UI/MemberBinding.h"
+#include "Game/UI/PropertyNamesConverter.h"
 
 namespace Game
 {
@@ -16,5 +18,7 @@ void RegisterUiSupportClasses(cv::Image* image)
     cv::RegisterClass<MemberReference>(image);
     cv::RegisterClass<MemberBinding>(image);
     RegisterHudTextClasses(image);
+    cv::RegisterClass<PropertyNamesConverter>(image);
+    cv::RegisterClass<HighlightPointer>(image);
 }
 }  // namespace Game

@@ -44,6 +44,7 @@ UICamera::Delivery s_Delivery = &SendKitMessage;  // main thread only
 }  // namespace
 
 int32_t UICamera::currentTouchID = UICamera::kNoTouch;
+UICamera::ControlScheme UICamera::currentScheme = UICamera::ControlScheme::Touch;
 
 void UICamera::SetHitTest(HitTest test) { s_HitTest = test != nullptr ? test : &RaycastHitTest; }
 void UICamera::SetDelivery(Delivery delivery) { s_Delivery = delivery != nullptr ? delivery : &SendKitMessage; }
@@ -100,6 +101,7 @@ void UICamera::ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosi
         (*pressedObjects)[m_FingerCount] = nullptr;
     };
     currentTouchID = fingerId;
+    currentScheme = ControlScheme::Touch;
     if (phase == static_cast<int32_t>(VexraEngine::TouchPhase::Began))
     {
         // A finger that went down again without its release starts over.

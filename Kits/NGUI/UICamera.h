@@ -7,7 +7,8 @@
 // move); the release ends the drag ("OnDragEnd"), releases the pressed object ("OnPress" false)
 // and clicks it ("OnClick") only when the finger is still over it; a cancelled touch releases
 // without a click. `currentTouchID` is the finger's id while its events go out (kNoTouch
-// otherwise); at most kMaxFingers are followed at once. The hit test and the delivery can be replaced (tests, other input); by default the
+// otherwise), and `currentScheme` the control in use (a touch makes it Touch); at most
+// kMaxFingers are followed at once. The hit test and the delivery can be replaced (tests, other input); by default the
 // ray goes from the camera through the touch onto the colliders of the receiving layers and the
 // events are messages to the hit game object. The pressed objects are held in a managed array the
 // collector sees (slot i: finger i of the table); a pressed object destroyed while its finger is
@@ -53,6 +54,16 @@ public:
     static void SetHitTest(HitTest test);
     static void SetDelivery(Delivery delivery);
     static int32_t currentTouchID;
+    // The control the player uses: touches (the player's own input, and where it starts), a mouse
+    // or a game controller. A touch handed to ProcessTouch makes it Touch; the rest is set by whoever
+    // reads those controls (the game's texts pick their touch or controller variants by it).
+    enum class ControlScheme : int32_t
+    {
+        Mouse = 0,
+        Touch = 1,
+        Controller = 2,
+    };
+    static ControlScheme currentScheme;
 
     // One finger's step: Began, Moved, Stationary, Ended or Canceled (TouchPhase's numbers).
     void ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition);

@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -489,7 +490,8 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
 // "active=" (ApplyGameObjectSetting); a line "+ Namespace.Class field=value ..." adds a script
 // behaviour of that class (of the game assembly) to the game object above it, with values for its
 // serialized fields: 12 or -3 an int, 1.5 a float, "text" a string, layers:UI,12 a layer mask (of
-// the layers named or numbered); "+ Class setting=value ..." naming an engine component adds that component with its settings
+// the layers named or numbered), curve:0,0;0.5,30,10,0;3,40 an animation curve (its keys: time
+// and value, optionally the in and out slopes, 0 otherwise); "+ Class setting=value ..." naming an engine component adds that component with its settings
 // (PlayerDataFixtureComponents.h). "#" starts a comment outside quotes.
 
 using ScriptField = SceneFieldValue;
@@ -542,6 +544,47 @@ bool SplitWords(const core::string& line, dynamic_array<core::string>& words)
     return true;
 }
 
+// The keys of a curve:... field's text, "time,value[,inSlope,outSlope]" each, separated by ";":
+// at least one, every number finite, the times not decreasing. False for another text.
+bool ParseCurveKeys(const core::string& text, std::vector<std::array<float, 4>>* keys)
+{
+    size_t start = 0;
+    size_t count = 0;
+    float lastTime = -INFINITY;
+    while (start <= text.size())
+    {
+        size_t end = text.find(';', start);
+        if (end == core::string::npos)
+            end = text.size();
+        std::array<float, 4> key{0.0f, 0.0f, 0.0f, 0.0f};
+        size_t numbers = 0;
+        const char* at = text.c_str() + start;
+        const char* const stop = text.c_str() + end;
+        while (at < stop)
+        {
+            char* next = nullptr;
+            errno = 0;
+            const float value = std::strtof(at, &next);
+            if (next == at || next > stop || errno != 0 || !std::isfinite(value) || numbers == 4)
+                return false;
+            key[numbers++] = value;
+            at = next;
+            if (at < stop && *at++ != ',')
+                return false;
+            if (at == stop && stop[-1] == ',')
+                return false;
+        }
+        if ((numbers != 2 && numbers != 4) || key[0] < lastTime)
+            return false;
+        lastTime = key[0];
+        if (keys != nullptr)
+            keys->push_back(key);
+        ++count;
+        start = end + 1;
+    }
+    return count > 0;
+}
+
 // "name=value": an int, a float (with a point or an exponent), a quoted string, &"file", a
 // reference to the asset made from that file, or *"Name" / *"Name:Class", a reference to the game
 // object of that name in the same file or to its component of the class (a script class with its
@@ -560,6 +603,12 @@ bool ParseField(const core::string& word, ScriptField& field)
         field.text = core::string(value + 2, length - 3);
         return !field.text.empty() && field.text.find('"') == core::string::npos && field.text[0] != ':' &&
                field.text[field.text.size() - 1] != ':';
+    }
+    if (length > 6 && std::strncmp(value, "curve:", 6) == 0)
+    {
+        field.kind = ScriptField::kCurve;
+        field.text = core::string(value + 6, length - 6);
+        return ParseCurveKeys(field.text, nullptr);
     }
     if (length > 7 && std::strncmp(value, "layers:", 7) == 0)
     {
@@ -639,6 +688,21 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
             raw.Float(field.name.c_str(), field.floatValue);
         else if (field.kind == ScriptField::kMask)
             raw.BeginStruct("BitField", field.name.c_str()).UInt("m_Bits", static_cast<uint32_t>(field.intValue)).EndStruct();
+        else if (field.kind == ScriptField::kCurve)
+        {
+            // The curve's stored form: its keys, then clamped ends and the default rotation order.
+            std::vector<std::array<float, 4>> keys;
+            ParseCurveKeys(field.text, &keys);
+            raw.BeginStruct("AnimationCurve", field.name.c_str());
+            raw.StructArray(
+                "m_Curve", "Keyframe", keys.size(),
+                [](RawObjectBuilder& element, size_t index, const void* context) {
+                    const std::array<float, 4>& key = (*static_cast<const std::vector<std::array<float, 4>>*>(context))[index];
+                    element.Float("time", key[0]).Float("value", key[1]).Float("inSlope", key[2]).Float("outSlope", key[3]);
+                },
+                &keys);
+            raw.Int("m_PreInfinity", 2).Int("m_PostInfinity", 2).Int("m_RotationOrder", 4).EndStruct();
+        }
         else if (field.kind == ScriptField::kObject)
         {
             // Path ids are the file's own (file index 0); the game object, or a component.
@@ -921,6 +985,12 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
                 error = behaviourFields ? Format("%s line %d: %s", sourceName, lineNumber, reason.c_str())
                                         : Format("%s line %d: only a script behaviour's field is a layer mask '%s'",
                                                  sourceName, lineNumber, field.name.c_str());
+                return false;
+            }
+            if (field.kind == ScriptField::kCurve && !behaviourFields)
+            {
+                error = Format("%s line %d: only a script behaviour's field is a curve '%s'", sourceName, lineNumber,
+                               field.name.c_str());
                 return false;
             }
             if (field.kind == ScriptField::kAsset && !scene.assets.ReferencedAssetFromFile(field.text, reason))

@@ -66,6 +66,7 @@ struct SceneFieldValue
         kAsset,   // &"file": a reference to the asset made from that file (an ".atlas" source or an audio clip)
         kObject,  // *"Name" or *"Name:Class": a game object of the same file, or its component of that class
         kMask,    // layers:A,B,...: a layer mask of the layers named (or numbered 0 to 31), its bits in intValue
+        kCurve,   // curve:t,v[,in,out];...: an animation curve's keys (slopes 0 unless given), the keys in text
     };
     core::string name;
     Kind kind = kInt;

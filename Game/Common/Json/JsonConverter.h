@@ -17,14 +17,21 @@
 
 namespace Game
 {
-// What a converter writes through: one JSON value, built from these calls in order.
+// What a converter writes through: one JSON value, built from these calls in order (a property
+// name before each value inside an object, none inside an array).
 class JsonWriter
 {
 public:
     virtual void WriteStartObject() = 0;
     virtual void WriteEndObject() = 0;
+    virtual void WriteStartArray() = 0;
+    virtual void WriteEndArray() = 0;
     virtual void WritePropertyName(cv::Str name) = 0;
     virtual void WriteValue(float value) = 0;  // in the shortest form that reads back the same
+    virtual void WriteValue(cv::Str value) = 0;  // a JSON string; null writes null
+    // A value of the token model (JsonToken.h: an object or array token, a boxed number or
+    // Boolean, a text, null) as the library writes it, through no converter.
+    virtual void WriteToken(System::Object* token) = 0;
 
 protected:
     ~JsonWriter() = default;

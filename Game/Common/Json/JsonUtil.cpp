@@ -620,21 +620,34 @@ private:
         void WriteStartObject() override
         {
             ExpectValue("a start of object");
-            ++m_Open;
-            m_AfterName = false;
+            m_Open.push_back(true);
             m_Owner.m_Writer.StartObject();
         }
         void WriteEndObject() override
         {
-            if (m_Open == 0 || m_AfterName)
+            if (m_Open.empty() || !m_Open.back() || m_AfterName)
                 Misuse("an end of object");
-            --m_Open;
+            m_Open.pop_back();
             m_Owner.m_Writer.EndObject();
-            m_Complete = m_Open == 0;
+            Wrote();
+        }
+        void WriteStartArray() override
+        {
+            ExpectValue("a start of array");
+            m_Open.push_back(false);
+            m_Owner.m_Writer.StartArray();
+        }
+        void WriteEndArray() override
+        {
+            if (m_Open.empty() || m_Open.back())
+                Misuse("an end of array");
+            m_Open.pop_back();
+            m_Owner.m_Writer.EndArray();
+            Wrote();
         }
         void WritePropertyName(cv::Str name) override
         {
-            if (m_Open == 0 || m_AfterName || name.IsNull())
+            if (m_Open.empty() || !m_Open.back() || m_AfterName || name.IsNull())
                 Misuse("a property name");
             m_Owner.WriteString(name.Get(), true);
             m_AfterName = true;
@@ -643,8 +656,22 @@ private:
         {
             ExpectValue("a number");
             m_Owner.WriteFloating(value);
-            m_AfterName = false;
-            m_Complete = m_Open == 0;
+            Wrote();
+        }
+        void WriteValue(cv::Str value) override
+        {
+            ExpectValue("a text");
+            if (value.IsNull())
+                m_Owner.m_Writer.Null();
+            else
+                m_Owner.WriteString(value.Get());
+            Wrote();
+        }
+        void WriteToken(System::Object* token) override
+        {
+            ExpectValue("a token");
+            m_Owner.WriteReference(token, static_cast<int>(m_Open.size()));
+            Wrote();
         }
         void Finish() const
         {
@@ -655,8 +682,14 @@ private:
     private:
         void ExpectValue(const char* what) const
         {
-            if (m_Complete || (m_Open > 0 && !m_AfterName))
+            if (m_Complete || (!m_Open.empty() && m_Open.back() && !m_AfterName))
                 Misuse(what);
+        }
+        // A value ended (a scalar, or a closed object or array).
+        void Wrote()
+        {
+            m_AfterName = false;
+            m_Complete = m_Open.empty();
         }
         [[noreturn]] void Misuse(const char* what) const
         {
@@ -665,7 +698,8 @@ private:
 
         ObjectWriter& m_Owner;
         const cv::Class* m_Converter;
-        int32_t m_Open = 0;
+        // The open objects (true) and arrays (false), innermost last.
+        std::vector<bool> m_Open;
         bool m_AfterName = false;
         bool m_Complete = false;
     };
@@ -1250,6 +1284,11 @@ System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
         return nullptr;  // a text that holds no value
     document.Populate(generate);
     return JsonReader().ReadReference(type, document, "");
+}
+
+System::Object* JsonUtil::FromObject(System::Object* value)
+{
+    return DeserializeAs(Serialize(value), JToken::StaticClass());
 }
 
 void RegisterJsonClasses(cv::Image* image)

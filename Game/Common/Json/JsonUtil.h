@@ -46,6 +46,9 @@ public:
     static cv::Str Serialize(System::Object* value);
     // The value of the text as an object of the class (a reference type; null for the JSON null).
     static System::Object* DeserializeAs(cv::Str text, const cv::Class* type);
+    // The value in the token model (JsonToken.h): its JSON text read back untyped (a JObject for an
+    // object, a JArray for a list, a boxed number, ...; null for null).
+    static System::Object* FromObject(System::Object* value);
 
     template <class T>
     static T* Deserialize(cv::Str text)

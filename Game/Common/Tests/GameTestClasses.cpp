@@ -83,6 +83,8 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Placed>(image);
     cv::RegisterClass<DoublingConverter>(image);
     cv::RegisterClass<StrayNameConverter>(image);
+    cv::RegisterClass<ListingConverter>(image);
+    cv::RegisterClass<Listing>(image);
     cv::RegisterClass<Converted>(image);
     cv::RegisterClass<Stray>(image);
     cv::RegisterClass<Unresolved>(image);

@@ -277,6 +277,39 @@ public:
     CV_CLASS(StrayNameConverter, Game::JsonConverter);
 };
 
+// Writes its member's value as an array of texts; mode 1 writes a property name inside the array,
+// mode 2 ends an object there (both misuse the writer).
+class ListingConverter final : public Game::JsonConverter
+{
+public:
+    void WriteJson(Game::JsonWriter& writer, System::Object* value) override
+    {
+        const int32_t mode = cv::UnboxAs<int32_t>(value);
+        writer.WriteStartArray();
+        writer.WriteValue(cv::Str("a\"b"));
+        writer.WriteValue(cv::Str());
+        writer.WriteStartArray();
+        writer.WriteEndArray();
+        if (mode == 1)
+            writer.WritePropertyName(cv::Str("x"));
+        if (mode == 2)
+            writer.WriteEndObject();
+        writer.WriteEndArray();
+    }
+    System::Object* ReadJson(System::Object*, const cv::Class*, System::Object*) override { return nullptr; }
+    bool CanConvert(const cv::Class*) override { return true; }
+    bool CanRead() override { return false; }
+    CV_CLASS(ListingConverter, Game::JsonConverter);
+};
+
+class Listing final : public System::Object
+{
+public:
+    int32_t mode = 0;
+    CV_CLASS(Listing, System::Object, CV_SERIALIZED(mode),
+             cvb.MemberAttribute(Game::JsonConverterAttribute::StaticClass(), "GameTests.ListingConverter"));
+};
+
 class Converted final : public System::Object
 {
 public:

@@ -96,7 +96,11 @@ public:
     void WriteStartObject() override { text += "{"; }
     void WriteEndObject() override { text += "}"; }
     void WritePropertyName(cv::Str name) override { text += Utf8(name) + ":"; }
+    void WriteStartArray() override { text += "["; }
+    void WriteEndArray() override { text += "]"; }
     void WriteValue(float) override { text += "n,"; }
+    void WriteValue(cv::Str value) override { text += "\"" + Utf8(value) + "\","; }
+    void WriteToken(System::Object*) override { text += "t,"; }
     std::string text;
 };
 
@@ -127,5 +131,13 @@ TEST_F(VectorJsonConverterTest, ConverterFaultsAreJsonErrors)
     EXPECT_THROW(Json(cv::New<GameTests::Stray>()), Game::JsonException*);
     EXPECT_THROW(Json(cv::New<GameTests::Unresolved>()), Game::JsonException*);
     EXPECT_THROW(Game::JsonUtil::Deserialize<GameTests::Unresolved>(cv::Str("{\"value\":1}")), Game::JsonException*);
+    // Arrays and texts: a name or an object's end inside an array is refused.
+    auto* listing = cv::New<GameTests::Listing>();
+    EXPECT_EQ(Json(listing), R"({"mode":["a\"b",null,[]]})");
+    for (int32_t mode : {1, 2})
+    {
+        listing->mode = mode;
+        EXPECT_THROW(Json(listing), Game::JsonException*) << mode;
+    }
 }
 }  // namespace

@@ -26,6 +26,14 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/TitleScreen.h"
+#include "Game/UI/HighlightPointer.h"
+#include "Game/UI/HudText.h"
+#include "Game/UI/LanguageSelector.h"
+#include "Game/UI/UiContentNames.h"
+#include "Game/Player/GameUi.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIPopupList.h"
+#include "Kits/NGUI/UITweener.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
@@ -194,7 +202,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TitleState1Failed4", "TitleState2", "TitleState3", "TitleState4", "TitleState5", "TitleAccountCode",
           "SignInDevice", "SignInAccount", "NameEntryFirst", "NameEntrySecond", "NameEntry20001", "NameEntry20002",
           "NameEntry20003", "NameEntry20004", "AccountNotSelectable", "AccountType1", "AccountType2", "AccountType3",
-          "HelpTitle", "HelpLine2", "HelpLine3", "OptionsLinkState"}},
+          "HelpTitle", "HelpLine2", "HelpLine3", "OptionsLinkState", "SavedNotice", "ChoiceMessage", "TimedMessage",
+          "TimedFirst", "TimedSecond", "CoinShortage", "GemShortage", "NoticeFormat101", "NoticeFormat102",
+          "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
+          "NoticeRarity5", "NoticeCount", "LanguageTitle"}},
     };
     for (const Prefab& prefab : prefabs)
     {
@@ -346,6 +357,118 @@ TEST_F(GameBundleTest, TheBoxesLabelsNameTheBundlesFontAndTheClickEffectHasItsPa
     const Renderer* sparks = static_cast<GameObject*>(Native(particles->get_gameObject()))->QueryComponent<Renderer>();
     ASSERT_NE(sparks, nullptr);
     EXPECT_FALSE(sparks->GetMaterial(0).IsNull());
+}
+
+// Every name of the screens' foundations' literals header is in the bundle: the boxes of each
+// kind with the parts the manager finds, the highlight pointer's container with its hand (a sprite
+// of its atlas, with its tween), the language screen's popup list and selector, the single-language
+// file and every key in the language table.
+TEST_F(GameBundleTest, EveryNameTheScreensFoundationsLookUpIsInTheBundle)
+{
+    namespace Names = Game::UiContentNames;
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto root = [&](const std::string& path) -> VexraEngine::Transform* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path.c_str()));
+        if (range.second - range.first != 1)
+            return nullptr;
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        return object != nullptr && object->Is<GameObject>()
+                   ? static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object))->get_transform()
+                   : nullptr;
+    };
+    for (int kind = 0; kind < Game::MessageBoxManager::kKinds; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        VexraEngine::Transform* box = root(Names::kMessageBoxPrefix + std::to_string(kind));
+        ASSERT_NE(box, nullptr);
+        auto part = [&](const char* name) { return box->Find(cv::Str(name)); };
+        EXPECT_NE(part(Names::kMessageChild)->GetComponent<NGUI::UILabel>(), nullptr);
+        EXPECT_EQ(part(Names::kFirstButtonChild) != nullptr, kind >= 1);
+        EXPECT_EQ(part(Names::kSecondButtonChild) != nullptr, kind >= 2);
+        EXPECT_EQ(part(Names::kDetailChild) != nullptr, kind == 3);
+        EXPECT_EQ(part(Names::kExtraChild) != nullptr, kind == 3);
+        EXPECT_EQ(part(Names::kProgressChild) != nullptr, kind == 4);
+        if (kind == 4)
+            for (const char* button : {Names::kFirstButtonChild, Names::kSecondButtonChild})
+                EXPECT_NE(part(button)->Find(cv::Str(Names::kButtonIconChild)), nullptr) << button;
+    }
+    VexraEngine::Transform* pointer = root(Names::kHighlightPointerPrefab);
+    ASSERT_NE(pointer, nullptr);
+    ASSERT_GE(pointer->get_childCount(), Game::HighlightPointer::kPointerChild + 1);
+    VexraEngine::Transform* hand = pointer->GetChild(Game::HighlightPointer::kPointerChild);
+    EXPECT_NE(hand->GetComponent<NGUI::TweenPosition>(), nullptr);
+    auto* sprite = hand->GetComponent<NGUI::UISprite>();
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->get_atlas(), nullptr);
+    EXPECT_NE(sprite->get_atlas()->GetSprite(cv::Str(Names::kPointingHandSprite)), nullptr);
+    EXPECT_EQ(Utf8Of(sprite->mSpriteName), Names::kPointingHandSprite);
+    // The pointer makes its container from the prefab: the first two children off, the hand its
+    // pointer; an element is lifted into it and put back.
+    SetGameManager(kResourceManager, resources);
+    auto* element = cv::New<VexraEngine::GameObject>();
+    element->Construct(cv::Str("Element"));
+    Game::HighlightPointer* highlight = Game::HighlightPointer::GetInstance();
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_FALSE(highlight->IsShown());
+    highlight->Show(element->get_transform(), nullptr);
+    ASSERT_NE(highlight->container, nullptr);
+    EXPECT_TRUE(highlight->IsShown());
+    EXPECT_EQ(element->get_transform()->get_parent(), highlight->container);
+    EXPECT_FALSE(highlight->container->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(highlight->container->GetChild(1)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(highlight->pointer, highlight->container->GetChild(Game::HighlightPointer::kPointerChild));
+    EXPECT_TRUE(highlight->Close());
+    EXPECT_EQ(element->get_transform()->get_parent(), nullptr);
+    VexraEngine::Object::DestroyImmediate(highlight->get_gameObject());
+    VexraEngine::Object::DestroyImmediate(element);
+    SetGameManager(kResourceManager, nullptr);
+
+    VexraEngine::Transform* screen = root(Names::kLanguageScreenPrefab);
+    ASSERT_NE(screen, nullptr);
+    VexraEngine::Transform* list = screen->Find(cv::Str(Names::kLanguageListChild));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->GetComponent<NGUI::UIPopupList>(), nullptr);
+    EXPECT_NE(list->GetComponent<Game::LanguageSelector>(), nullptr);
+
+    // The HUD texts' offset curve, as the bundle writer stored it.
+    VexraEngine::Transform* hud = root(Names::kHudTextPrefab);
+    ASSERT_NE(hud, nullptr);
+    auto* texts = hud->GetComponent<Game::HudText>();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(texts->offsetCurve, nullptr);
+    cv::Array<VexraEngine::Keyframe>* curveKeys = texts->offsetCurve->get_keys();
+    ASSERT_EQ(curveKeys->Length(), 3);
+    EXPECT_FLOAT_EQ((*curveKeys)[1].m_Time, 0.5f);
+    EXPECT_FLOAT_EQ((*curveKeys)[1].m_InTangent, 20.0f);
+    EXPECT_FLOAT_EQ(texts->offsetCurve->Evaluate(0.5f), 30.0f);
+    EXPECT_FLOAT_EQ(texts->offsetCurve->Evaluate(3.0f), 40.0f);
+    EXPECT_FLOAT_EQ(texts->offsetCurve->Evaluate(9.0f), 40.0f) << "clamped after the last key";
+    EXPECT_NE(texts->dynamicFont, nullptr);
+
+    // The keys, through the game's loader; the lower layer's shortage keys are the header's.
+    EXPECT_EQ(Utf8Of(Game::GameUi::CurrencyAShortageKey()), Names::kCurrencyAShortageKey);
+    EXPECT_EQ(Utf8Of(Game::GameUi::CurrencyBShortageKey()), Names::kCurrencyBShortageKey);
+    std::vector<std::string> keys{Names::kCurrencyAShortageKey, Names::kCurrencyBShortageKey, Names::kNoticeCountKey,
+                                  Names::kLanguageTitleKey};
+    for (int code = Names::kFirstNoticeFormat; code <= Names::kLastNoticeFormat; ++code)
+        keys.push_back(Names::kNoticeFormatPrefix + std::to_string(code));
+    for (int rarity = Names::kFirstRarity; rarity <= Names::kLastRarity; ++rarity)
+        keys.push_back(Names::kNoticeRarityPrefix + std::to_string(rarity));
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    for (const std::string& key : keys)
+        EXPECT_TRUE(Game::Localization::HasKey(cv::Str(key.c_str()))) << key;
+    // The single-language file reads as the only language.
+    const cv::Str single = Game::LanguageTableOf(cv::Str(Names::kSingleLanguageFile));
+    ASSERT_FALSE(single.IsNull());
+    Game::Localization::SetTableLoader(nullptr);
+    ASSERT_TRUE(Game::Localization::LoadLanguageText(cv::Str(Names::kSingleLanguageFile), single));
+    EXPECT_EQ(Utf8Of(Game::Localization::Get(cv::Str(Names::kCurrencyAShortageKey))), "Not enough coins.\nBuy more?");
+    EXPECT_EQ(Utf8Of(Game::Localization::Get(cv::Str(Names::kLanguageTitleKey))), "Language");
+    VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
 }
 
 TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)

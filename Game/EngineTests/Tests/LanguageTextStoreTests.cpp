@@ -15,6 +15,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Common/Localization.h"
+#include "Kits/NGUI/UICamera.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -201,6 +202,7 @@ protected:
                        "blank,,\n"
                        "tap,Click,Kurikku\n"
                        "tap Mobile,Tap,\n"
+                       "tap Controller,Press A,\n"
                        ",skipped,skipped\n"
                        "quoted,\"a, \"\"b\"\"\nc\",x\r\n"
                        "trailing,t,\n"
@@ -254,6 +256,15 @@ TEST_F(LocalizationTableTest, LookupsReadTheStoredLanguagesColumnWithItsFallback
         }
     }
     EXPECT_EQ(Asked(), std::vector<std::string>{"UI/Localization"}) << "the table is read once";
+
+    // The variant follows the kit's control scheme: the controller's, none for a mouse.
+    Localization::SetLanguage(cv::Str("en"));
+    NGUI::UICamera::currentScheme = NGUI::UICamera::ControlScheme::Controller;
+    EXPECT_EQ(Text("tap"), "Press A");
+    NGUI::UICamera::currentScheme = NGUI::UICamera::ControlScheme::Mouse;
+    EXPECT_EQ(Text("tap"), "Click");
+    NGUI::UICamera::currentScheme = NGUI::UICamera::ControlScheme::Touch;
+    EXPECT_EQ(Text("tap"), "Tap");
 
     // An override beats the table, the touch variant's override beats the variant's row.
     Localization::SetLanguage(cv::Str("en"));

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/MessageBoxFixture.h"
 #include "Game/UI/MessageBoxManager.h"
-#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -16,47 +15,16 @@ namespace MessageBoxTests
 {
 using Game::MessageBoxManager;
 
-std::vector<std::string>& Ran()
-{
-    static std::vector<std::string> names;
-    return names;
-}
-cv::Delegate<void()>* Action(const char* name)
-{
-    return cv::Delegate<void()>::FromLambda([name] { Ran().push_back(name); });
-}
-cv::Str Empty() { return cv::Str(cv::EmptyString()); }
-
-class MessageBoxTest : public FieldSceneTest
+class MessageBoxTest : public MessageBoxFixture
 {
 protected:
     void SetUp() override
     {
-        FieldSceneTest::SetUp();
-        Ran().clear();
-        auto* object = cv::New<VexraEngine::GameObject>();
-        object->Construct(cv::Str(MessageBoxManager::kObjectName));
-        m_Manager = object->AddComponent<MessageBoxManager>();
-        m_Manager->Awake();
+        MessageBoxFixture::SetUp();
         for (int32_t kind = 0; kind < MessageBoxManager::kKinds; ++kind)
-            m_Manager->AdoptPopup(kind, MakeBox(kind, object->get_transform()));
-    }
-    void TearDown() override
-    {
-        // No recorded box stays waiting for the suites after this one.
-        if (Game::MessageDialog* last = MessageBoxManager::LastDialog())
-            last->open = false;
-        VexraEngine::Object::DestroyImmediate(m_Manager->get_gameObject());
-        FieldSceneTest::TearDown();
+            m_Manager->AdoptPopup(kind, MakeBox(kind, Holder()));
     }
 
-    static VexraEngine::GameObject* Child(VexraEngine::Transform* parent, const char* name)
-    {
-        auto* child = cv::New<VexraEngine::GameObject>();
-        child->Construct(cv::Str(name));
-        child->get_transform()->SetParent(parent, false);
-        return child;
-    }
     // A box as the game's prefabs give it: its message, detail line with an icon, the buttons of
     // its kind and (kind 3) the extra line.
     static VexraEngine::Transform* MakeBox(int32_t kind, VexraEngine::Transform* parent)
@@ -76,17 +44,7 @@ protected:
         return box;
     }
 
-    VexraEngine::Transform* Box(int32_t kind) { return m_Manager->PopupOf(kind); }
-    bool Shown(int32_t kind) { return Box(kind)->get_gameObject()->get_activeInHierarchy(); }
-    template <class T>
-    T* Part(int32_t kind, const char* name)
-    {
-        return Box(kind)->Find(cv::Str(name))->GetComponent<T>();
-    }
     std::string MessageOf(int32_t kind) { return Utf8Of(Part<NGUI::UILabel>(kind, MessageBoxManager::kMessageChild)->get_text()); }
-    static void Click(NGUI::UIButton* button) { NGUI::EventDelegate::Execute(button->onClick); }
-
-    MessageBoxManager* m_Manager = nullptr;
 };
 
 TEST_F(MessageBoxTest, ABoxOfKindOneToThreeKeepsItsPlaceAndANoticeGivesWay)

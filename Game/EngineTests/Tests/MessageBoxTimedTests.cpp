@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
-#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/MessageBoxFixture.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
@@ -22,11 +22,6 @@ namespace MessageBoxTimedTests
 {
 using Game::MessageBoxManager;
 
-std::vector<std::string>& Actions()
-{
-    static std::vector<std::string> names;
-    return names;
-}
 std::vector<std::string>& Errors()
 {
     static std::vector<std::string> lines;
@@ -37,41 +32,28 @@ void KeepLine(bool error, cv::Str line)
     if (error)
         Errors().push_back(Utf8Of(line));
 }
-cv::Delegate<void()>* Named(const char* name)
-{
-    return cv::Delegate<void()>::FromLambda([name] { Actions().push_back(name); });
-}
-cv::Str None() { return cv::Str(cv::EmptyString()); }
 
-class MessageBoxTimedTest : public FieldSceneTest
+class MessageBoxTimedTest : public MessageBoxFixture
 {
 protected:
     void SetUp() override
     {
-        FieldSceneTest::SetUp();
+        MessageBoxFixture::SetUp();
         m_Time.Make(10.0);
         m_Time.time->ResetTime(true);
         SetDelayedCallClockSource(&TimeClock);
-        Actions().clear();
         Errors().clear();
         Game::GameLog::SetSink(&KeepLine);
-        auto* object = cv::New<VexraEngine::GameObject>();
-        object->Construct(cv::Str(MessageBoxManager::kObjectName));
-        m_Manager = object->AddComponent<MessageBoxManager>();
-        m_Manager->Awake();
         // Kind 3 has no box: its prefab is not in this program's resources.
         for (int32_t kind : {0, 1, 2, 4})
-            m_Manager->AdoptPopup(kind, MakeBox(kind, object->get_transform()));
+            m_Manager->AdoptPopup(kind, MakeBox(kind, Holder()));
         Warm();
     }
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
-        if (Game::MessageDialog* last = MessageBoxManager::LastDialog())
-            last->open = false;
-        VexraEngine::Object::DestroyImmediate(m_Manager->get_gameObject());
         m_Time.time->SetTimeScale(1.0f);
-        FieldSceneTest::TearDown();
+        MessageBoxFixture::TearDown();
         m_Time.Destroy();
     }
 
@@ -97,13 +79,6 @@ protected:
         }
     }
 
-    static VexraEngine::GameObject* Child(VexraEngine::Transform* parent, const char* name)
-    {
-        auto* child = cv::New<VexraEngine::GameObject>();
-        child->Construct(cv::Str(name));
-        child->get_transform()->SetParent(parent, false);
-        return child;
-    }
     static VexraEngine::Transform* MakeBox(int32_t kind, VexraEngine::Transform* parent)
     {
         VexraEngine::Transform* box = Child(parent, ("Box" + std::to_string(kind)).c_str())->get_transform();
@@ -125,20 +100,13 @@ protected:
         box->get_gameObject()->SetActive(false);
         return box;
     }
-    bool Shown(int32_t kind) { return m_Manager->PopupOf(kind)->get_gameObject()->get_activeInHierarchy(); }
-    template <class T>
-    T* Part(int32_t kind, const char* path)
-    {
-        return m_Manager->PopupOf(kind)->Find(cv::Str(path))->GetComponent<T>();
-    }
     void ShowTimed()
     {
-        MessageBoxManager::Show(4, cv::Str("Watch a video?"), Named("watch"), Named("timed out"), cv::Str("icon_video"),
+        MessageBoxManager::Show(4, cv::Str("Watch a video?"), Action("watch"), Action("timed out"), cv::Str("icon_video"),
                                 cv::Str("x3"), cv::Str("icon_close"), cv::Str("Later"));
     }
 
     TestTimeAndInputManagers m_Time;
-    MessageBoxManager* m_Manager = nullptr;
     static inline int32_t s_Frames = 0;
 };
 
@@ -156,29 +124,29 @@ TEST_F(MessageBoxTimedTest, ATimedBoxLeftAloneClosesAfterFiveSecondsWithItsSecon
     EXPECT_TRUE(Shown(4));
     Step(23);
     EXPECT_TRUE(Shown(4)) << "not yet at 4.8 s";
-    EXPECT_TRUE(Actions().empty());
+    EXPECT_TRUE(Ran().empty());
     Step(4);
     EXPECT_FALSE(Shown(4));
     EXPECT_FALSE(m_Manager->get_gameObject()->get_activeSelf()) << "the touch blocker is gone";
     Step(20);
-    EXPECT_EQ(Actions(), std::vector<std::string>{"timed out"});
+    EXPECT_EQ(Ran(), std::vector<std::string>{"timed out"});
 }
 
 TEST_F(MessageBoxTimedTest, AMessageReplacesATimedBoxWithoutItsSecondAction)
 {
     ShowTimed();
     Step(5);
-    MessageBoxManager::Show(0, cv::Str("Saved"), nullptr, nullptr, None(), None(), None(), None());
+    MessageBoxManager::Show(0, cv::Str("Saved"), nullptr, nullptr, Empty(), Empty(), Empty(), Empty());
     EXPECT_FALSE(Shown(4));
     EXPECT_TRUE(Shown(0));
     Step(80);
-    EXPECT_TRUE(Actions().empty()) << "the replaced box's timer stopped";
+    EXPECT_TRUE(Ran().empty()) << "the replaced box's timer stopped";
     EXPECT_FALSE(Shown(0)) << "the notice closed by itself";
 }
 
 TEST_F(MessageBoxTimedTest, TimersStandStillAtTimeScaleZero)
 {
-    MessageBoxManager::Show(0, cv::Str("Paused notice"), nullptr, nullptr, None(), None(), None(), None());
+    MessageBoxManager::Show(0, cv::Str("Paused notice"), nullptr, nullptr, Empty(), Empty(), Empty(), Empty());
     m_Time.time->SetTimeScale(0.0f);
     Step(60);
     EXPECT_TRUE(Shown(0)) << "a notice waits in game time";
@@ -190,22 +158,22 @@ TEST_F(MessageBoxTimedTest, TimersStandStillAtTimeScaleZero)
     m_Time.time->SetTimeScale(0.0f);
     Step(80);
     EXPECT_TRUE(Shown(4));
-    EXPECT_TRUE(Actions().empty());
+    EXPECT_TRUE(Ran().empty());
     EXPECT_FLOAT_EQ(Part<NGUI::UIProgressBar>(4, MessageBoxManager::kProgressChild)->get_value(), 0.0f);
 }
 
 TEST_F(MessageBoxTimedTest, AKindThatCannotBeDrawnIsLoggedAndLeavesNoBlocker)
 {
-    MessageBoxManager::Show(7, cv::Str("Odd"), Named("odd"), nullptr, None(), None(), None(), None());
+    MessageBoxManager::Show(7, cv::Str("Odd"), Action("odd"), nullptr, Empty(), Empty(), Empty(), Empty());
     EXPECT_FALSE(m_Manager->get_gameObject()->get_activeSelf());
-    MessageBoxManager::Show(3, cv::Str("Choose"), Named("a"), Named("b"), None(), cv::Str("extra"), None(), None());
+    MessageBoxManager::Show(3, cv::Str("Choose"), Action("a"), Action("b"), Empty(), cv::Str("extra"), Empty(), Empty());
     EXPECT_FALSE(m_Manager->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Message box: the type 7 is not one of 0 to 4",
                                                   "Message box: the box \"UI/MessageBox/MessageBox3\" cannot be loaded"}));
     // The next box shows as usual.
-    MessageBoxManager::Show(1, cv::Str("OK?"), Named("ok"), nullptr, None(), None(), None(), None());
+    MessageBoxManager::Show(1, cv::Str("OK?"), Action("ok"), nullptr, Empty(), Empty(), Empty(), Empty());
     EXPECT_TRUE(Shown(1));
     NGUI::EventDelegate::Execute(Part<NGUI::UIButton>(1, MessageBoxManager::kFirstButtonChild)->onClick);
-    EXPECT_EQ(Actions(), std::vector<std::string>{"ok"});
+    EXPECT_EQ(Ran(), std::vector<std::string>{"ok"});
 }
 }  // namespace MessageBoxTimedTests

@@ -14,5 +14,12 @@ void RegisterLayerClasses(cv::Image* image)
     Game::RegisterGameClasses(image);
 }
 
-void RegisterLayerTestClasses(cv::Image* image) { RegisterServerTestClasses(image); }
+// The data utilities' test records (UiDataTests.cpp).
+void RegisterUiDataTestClasses(cv::Image* image);
+
+void RegisterLayerTestClasses(cv::Image* image)
+{
+    RegisterServerTestClasses(image);
+    RegisterUiDataTestClasses(image);
+}
 }  // namespace GameTests

@@ -869,6 +869,10 @@ TEST_F(KitTest, TouchesPressDragReleaseAndClickInTheKitsOrderFingerByFinger)
     camera->ProcessTouch(0, kEnded, Vector2f(10.0f, 0.0f));
     camera->ProcessTouch(NGUI::UICamera::kMaxFingers, kBegan, Vector2f(150.0f, 0.0f));
     EXPECT_EQ(Dispatched().back(), "B press 16") << "a freed slot takes the next finger";
+    // Any touch makes touches the control scheme.
+    NGUI::UICamera::currentScheme = NGUI::UICamera::ControlScheme::Controller;
+    camera->ProcessTouch(3, kBegan, Vector2f(300.0f, 0.0f));
+    EXPECT_EQ(NGUI::UICamera::currentScheme, NGUI::UICamera::ControlScheme::Touch);
     NGUI::UICamera::SetHitTest(nullptr);
     NGUI::UICamera::SetDelivery(nullptr);
 }

@@ -714,6 +714,19 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
         {"Root\n+ Sample.Spinner mask=layers:UI,\n",
          "level0.scene line 2: layer '' of the mask 'mask' is not 0 to 31 nor a layer the tag manager names"},
         {"Root\n+ Camera cullingMask=layers:UI\n", "level0.scene line 2: only a script behaviour's field is a layer mask 'cullingMask'"},
+        // Curves: keys of two or four finite numbers, times not decreasing.
+        {"Root\n+ Sample.Spinner rise=curve:0\n",
+         "level0.scene line 2: 'rise=curve:0' is not name=value with an int, a float, a quoted string, &\"file\" or *\"object\""},
+        {"Root\n+ Sample.Spinner rise=curve:1,0;0,1\n",
+         "level0.scene line 2: 'rise=curve:1,0;0,1' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner rise=curve:0,0,1\n",
+         "level0.scene line 2: 'rise=curve:0,0,1' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner rise=curve:0,0;\n",
+         "level0.scene line 2: 'rise=curve:0,0;' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Camera depth=curve:0,0\n", "level0.scene line 2: only a script behaviour's field is a curve 'depth'"},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
