@@ -1,4 +1,5 @@
 // The graphic base and the per-canvas graphic registry.
+#include "ScriptingAPI/ManagedAssert.h"
 #include "UI/Core/ChangeSetter.h"
 #include "UI/Graphics/Graphic.h"
 
@@ -49,6 +50,7 @@ Material* Graphic::SharedDefaultMaterial()
 
 Mesh* Graphic::SharedWorkMesh()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     GraphicShared& shared = cv::Statics<GraphicShared>();
     if (cv::Ref<Mesh>(shared.workMesh) == nullptr)
     {
@@ -63,6 +65,7 @@ Mesh* Graphic::SharedWorkMesh()
 
 VertexHelper* Graphic::SharedBuilder()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     GraphicShared& shared = cv::Statics<GraphicShared>();
     if (shared.builder == nullptr)
         shared.builder = VertexHelper::Create();
