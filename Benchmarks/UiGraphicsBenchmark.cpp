@@ -1,9 +1,11 @@
 // The UI framework's graphics rebuilt each frame against filling the same quads directly, in one
 // run: 2,000 graphics on one canvas, every one marked geometry-dirty and rebuilt in the canvas
 // will-render pass (the rebuild queue, Graphic.Rebuild, the shared vertex builder filling the
-// shared mesh, CanvasRenderer.SetMesh), against the same 2,000 quads written into one mesh
-// through the managed Mesh list calls and handed to the same canvas renderers. Randomly
-// interleaved repetitions; the ratio of the medians at the end.
+// shared mesh, CanvasRenderer.SetMesh), against two peers handing the same 2,000 quads to the same
+// canvas renderers: the canvas area's own path (the canvas benchmark's, CanvasBatchBenchmark.cpp:
+// a native mesh filled through the engine's mesh calls and given to each native renderer), and the
+// same quads written into one managed mesh through the managed Mesh list calls. Randomly
+// interleaved repetitions; the ratio of the medians at the end, one line a peer.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,8 +13,11 @@
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "UI/Graphics/Graphic.h"
 #include "UI/UIFramework.h"
@@ -39,6 +44,8 @@ struct Scene
 {
     std::vector<BenchGraphic*> graphics;
     std::vector<VexraEngine::CanvasRenderer*> renderers;
+    std::vector<UI::CanvasRenderer*> nativeRenderers;
+    ::Mesh* nativeMesh = nullptr;
     VexraEngine::Mesh* mesh = nullptr;
     cv::List<Vector3f>* positions = nullptr;
     cv::List<ColorRGBA32>* colors = nullptr;
@@ -73,8 +80,11 @@ bool MakeScene()
     {
         VexraEngine::GameObject* object = MakeObject("Graphic", root);
         scene.renderers.push_back(object->AddComponent<VexraEngine::CanvasRenderer>());
+        scene.nativeRenderers.push_back(static_cast<UI::CanvasRenderer*>(scene.renderers.back()->m_CachedPtr));
         scene.graphics.push_back(object->AddComponent<BenchGraphic>());
     }
+    scene.nativeMesh = Object::Produce<::Mesh>();
+    scene.nativeMesh->Reset();
     scene.mesh = cv::New<VexraEngine::Mesh>();
     cv::NewStrongHandle(scene.mesh);
     scene.mesh->Construct();
@@ -135,6 +145,32 @@ void BM_DirectQuads(benchmark::State& state)
 }
 BENCHMARK(BM_DirectQuads)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The canvas area's path: the quad's streams written natively into one engine mesh, handed to each
+// native renderer (which takes the mesh's data, as from the framework's shared mesh).
+void BM_NativeQuads(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const Vector3f positions[4] = {{-50, -50, 0}, {-50, 50, 0}, {50, 50, 0}, {50, -50, 0}};
+    const uint32_t colors[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+    ::Mesh& mesh = *scene.nativeMesh;
+    for (auto _ : state)
+    {
+        for (UI::CanvasRenderer* renderer : scene.nativeRenderers)
+        {
+            mesh.Clear(true);
+            mesh.SetVertices(positions, 4);
+            mesh.SetColors32(colors, 4);
+            mesh.SetUVs(0, uvs, 2, 4);
+            mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+            renderer->SetMesh(&mesh);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kGraphics);
+}
+BENCHMARK(BM_NativeQuads)->Repetitions(9)->ReportAggregatesOnly(true);
+
 void RegisterBenchmarkClasses(cv::Image* image)
 {
     RegisterUIFrameworkClasses(image);
@@ -154,5 +190,6 @@ int main(int argc, char** argv)
     setup.installerCount = 1;
     if (!StartManagedBenchmark(setup) || !MakeScene())
         return 1;
-    return RunInterleavedComparisons("UiGraphicsBenchmark", argc, argv, {{"BM_GraphicsRebuild", "BM_DirectQuads"}});
+    return RunInterleavedComparisons("UiGraphicsBenchmark", argc, argv,
+                                     {{"BM_GraphicsRebuild", "BM_NativeQuads"}, {"BM_GraphicsRebuild", "BM_DirectQuads"}});
 }

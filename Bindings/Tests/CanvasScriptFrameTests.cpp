@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Bindings/Tests/ScriptFrameTest.h"
+#include "Bindings/Tests/CanvasFrameTest.h"
 #include "Bindings/Tests/TestFont.h"
 #include "Bindings/InputBindings.h"
 #include "Bindings/Tests/ScriptedTouches.h"
@@ -109,57 +109,9 @@ void ExpectPixels(const std::vector<uint8_t>& pixels, const PixelCase (&cases)[N
     }
 }
 
-class CanvasScriptFrame : public ScriptFrameTest
+class CanvasScriptFrame : public CanvasFrameTest
 {
 protected:
-    CanvasScriptFrame() : ScriptFrameTest(kSize, true) {}
-    void SetUp() override
-    {
-        ScriptFrameTest::SetUp();
-        if (!m_Started || HasFatalFailure())
-            return;
-        GetFixedSizeScreenManager().SetSize(kSize, kSize);
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/UI-Default.bin");
-        ASSERT_NE(shader, nullptr);
-        shader->AwakeFromLoad(kDidLoadFromDisk);
-        ASSERT_TRUE(shader->GetIsSupported());
-        m_Objects.push_back(shader);
-        m_Shader = shader;
-        m_Material = Material::CreateMaterial(shader, 0);
-        m_Objects.insert(m_Objects.begin(), m_Material);
-        m_White = Object::Produce<Texture2D>();
-        m_White->Reset();
-        ASSERT_TRUE(m_White->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, 1, 0));
-        const ColorRGBA32 white(255, 255, 255, 255);
-        ASSERT_TRUE(m_White->SetPixels32(0, &white, 1));
-        m_White->Apply(false, false);
-        m_Objects.insert(m_Objects.begin(), m_White);
-    }
-    void ReleaseScene() override
-    {
-        for (size_t i = m_Made.size(); i-- > 0;)
-            if (Object* object = Object::IDToPointer(m_Made[i]))
-                DestroyObject(object);
-        for (Object* object : m_Objects)
-            Object::Delete(object);
-        DeleteFixtureBuiltinShaders();
-    }
-    GameObject& MakeObject(const char* name, GameObject* parent)
-    {
-        GameObject* go = CreateGameObjectWithComponents(name, {"RectTransform"});
-        if (parent != nullptr)
-            static_cast<Transform*>(go->GetTransform())->SetParent(static_cast<Transform*>(parent->GetTransform()), kLocalPositionStays);
-        else
-            m_Made.push_back(go->GetInstanceID());
-        return *go;
-    }
-    UI::Canvas& MakeCanvas(const char* name, GameObject* parent)
-    {
-        GameObject& go = MakeObject(name, parent);
-        auto* canvas = static_cast<UI::Canvas*>(AddComponent(go, UI::Canvas::GetClassTypeStatic()));
-        canvas->m_RenderMode = UI::kRenderModeScreenSpaceOverlay;
-        return *canvas;
-    }
     // A renderer under the canvas as a script reaches it, with the material and the white texture.
     VexraEngine::CanvasRenderer* MakeRenderer(const char* name, UI::Canvas& canvas)
     {
@@ -177,23 +129,10 @@ protected:
         UI::CanvasManager& manager = UI::CanvasManager::Get();
         manager.UpdateRootRectTransforms(false);
         manager.WillRenderCanvases();
-        std::vector<UI::Canvas*> pending(manager.GetRootList().begin(), manager.GetRootList().end());
-        while (!pending.empty())
-        {
-            UI::Canvas* canvas = pending.back();
-            pending.pop_back();
-            canvas->SyncJobs();
-            pending.insert(pending.end(), canvas->GetNestedCanvases().begin(), canvas->GetNestedCanvases().end());
-        }
+        SyncCanvases();
         manager.RenderOverlays(0);
         return ReadPixels(0, 0, kSize, kSize);
     }
-
-    Shader* m_Shader = nullptr;
-    Material* m_Material = nullptr;
-    Texture2D* m_White = nullptr;
-    std::vector<Object*> m_Objects;
-    std::vector<int32_t> m_Made;
 };
 
 TEST_F(CanvasScriptFrame, ScriptFilledQuadsShowTheirColourClipAndSortingOrder)

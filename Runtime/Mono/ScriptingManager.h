@@ -117,6 +117,8 @@ public:
     ScriptingImagePtr GetAssemblyImage(int32_t index) const;
     size_t GetAssemblyCount() const { return m_Images.size(); }
     const core::string& GetAssemblyName(size_t index) const { return m_AssemblyNames[index]; }
+    // The stored names' count (the images' count once the assemblies are loaded).
+    size_t GetAssemblyNameCount() const { return m_AssemblyNames.size(); }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -124,8 +124,11 @@ bool MakeFolder(const core::string& folder, core::string& error)
     return false;
 }
 
-// The game assembly every script of the sample bundle belongs to, after the engine assembly.
+// The game assembly every script of the sample bundle belongs to, after the engine assembly and
+// the UI framework's, whose components (of its two namespaces) any scene may use.
 constexpr const char* kEngineAssembly = "VexraEngine.dll";
+constexpr const char* kUIFrameworkAssembly = "VexraUI.dll";
+constexpr const char* kUIFrameworkNamespaces[] = {"VexraEngine.UI", "VexraEngine.EventSystems"};
 constexpr const char* kGameAssembly = "Sample.dll";
 // The assets file loaded with the global managers, before any scene: the script assets follow
 // the preload data.
@@ -171,14 +174,19 @@ struct ScriptingManagers
     // The assembly the scripts belong to, and the namespaces whose scripts are of another one.
     core::string gameAssembly{kGameAssembly};
     dynamic_array<std::pair<core::string, core::string> > namespaceAssemblies{MemLabel::TempAlloc};
-    // The assembly of a script class ("Namespace.Class").
-    const core::string& AssemblyOf(const core::string& className) const
+    // The assembly of a script class ("Namespace.Class"): its namespace's as the build list maps
+    // it, else the UI framework's for the framework's namespaces, else the game assembly.
+    core::string AssemblyOf(const core::string& className) const
     {
         const size_t dot = className.rfind('.');
-        if (dot != core::string::npos)
-            for (const auto& mapped : namespaceAssemblies)
-                if (mapped.first.size() == dot && std::strncmp(mapped.first.c_str(), className.c_str(), dot) == 0)
-                    return mapped.second;
+        if (dot == core::string::npos)
+            return gameAssembly;
+        for (const auto& mapped : namespaceAssemblies)
+            if (mapped.first.size() == dot && std::strncmp(mapped.first.c_str(), className.c_str(), dot) == 0)
+                return mapped.second;
+        for (const char* framework : kUIFrameworkNamespaces)
+            if (std::strlen(framework) == dot && std::strncmp(framework, className.c_str(), dot) == 0)
+                return core::string(kUIFrameworkAssembly);
         return gameAssembly;
     }
     // Named layers (index 8..31, name) and user tags for the tag manager; none of either: the
@@ -430,12 +438,15 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         error = core::string("cannot produce MonoManager");
         return false;
     }
-    // The engine assembly, then the game assembly and the further ones of the namespaces, each once.
+    // The engine assembly, then with scripts the UI framework's (as the player registers its
+    // modules), the game assembly and the further ones of the namespaces, each once.
     dynamic_array<const char*> assemblies(MemLabel::TempAlloc);
     assemblies.push_back(kEngineAssembly);
     if (scripting != nullptr)
     {
-        assemblies.push_back(scripting->gameAssembly.c_str());
+        assemblies.push_back(kUIFrameworkAssembly);
+        if (scripting->gameAssembly != kUIFrameworkAssembly)
+            assemblies.push_back(scripting->gameAssembly.c_str());
         for (const auto& mapped : scripting->namespaceAssemblies)
             if (std::find_if(assemblies.begin(), assemblies.end(), [&](const char* name) {
                     return mapped.second == name;

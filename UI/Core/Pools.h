@@ -12,13 +12,14 @@
 //     ...
 //     ListRecycler<VexraEngine::Component*>::Recycle(found);   // back empty, before returning
 //
-// Main thread only; nothing locks. Recycling the object recycled last (still on top of the stack)
+// Main thread only; nothing locks (ListRecycler asserts it, VEXRA_ASSERT_MAIN_THREAD). Recycling the object recycled last (still on top of the stack)
 // logs an error and stores nothing; an object deeper in the stack is not detected.
 #include <cstdint>
 
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "UI/Core/GenericClasses.h"
 
 namespace VexraEngine::UI
@@ -89,6 +90,7 @@ public:
     static void Recycle(cv::List<T>* list) { Pool()->Recycle(list); }
     static RecyclePool<cv::List<T>>* Pool()
     {
+        VEXRA_ASSERT_MAIN_THREAD();
         struct Slot
         {
             RecyclePool<cv::List<T>>* pool = nullptr;

@@ -1,6 +1,7 @@
 // The dispatcher's functors, its pool of receiver lists and its failure reports.
 #include <string>
 
+#include "ScriptingAPI/ManagedAssert.h"
 #include "UI/EventSystems/EventDispatch.h"
 
 namespace VexraEngine::EventSystems
@@ -73,6 +74,7 @@ void EventDispatch::CollectChain(GameObject* root, cv::List<Transform*>* list)
 
 UI::RecyclePool<cv::List<Component*>>* EventDispatch::ReceiverListPool()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     DispatchState& state = cv::Statics<DispatchState>();
     if (state.receiverListPool == nullptr)
         state.receiverListPool = UI::RecyclePool<cv::List<Component*>>::Create(

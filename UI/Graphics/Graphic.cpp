@@ -1,4 +1,5 @@
 // The graphic base and the per-canvas graphic registry.
+#include "ScriptingAPI/ManagedAssert.h"
 #include "UI/Core/ChangeSetter.h"
 #include "UI/Graphics/Graphic.h"
 
@@ -49,6 +50,7 @@ Material* Graphic::SharedDefaultMaterial()
 
 Mesh* Graphic::SharedWorkMesh()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     GraphicShared& shared = cv::Statics<GraphicShared>();
     if (cv::Ref<Mesh>(shared.workMesh) == nullptr)
     {
@@ -63,6 +65,7 @@ Mesh* Graphic::SharedWorkMesh()
 
 VertexHelper* Graphic::SharedBuilder()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     GraphicShared& shared = cv::Statics<GraphicShared>();
     if (shared.builder == nullptr)
         shared.builder = VertexHelper::Create();
@@ -164,7 +167,7 @@ Material* Graphic::RenderMaterial()
 {
     Material* current = get_Material();
     cv::List<Component*>* components = ListRecycler<Component*>::Obtain();
-    get_gameObject()->GetComponents<Component>(components);
+    GetComponents(cv::TypeObjectForClass(IMaterialAdjuster::StaticClass()), components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
         if (IMaterialAdjuster* adjuster = cv::As<IMaterialAdjuster>((*components)[i]))
             current = adjuster->AdjustMaterial(current);
@@ -188,10 +191,14 @@ Texture* Graphic::MaterialTextureOrWhite()
 
 void Graphic::Rebuild(RebuildStage stage)
 {
+    // Only the BeforeRender stage does work; the pass's other stages ask nothing of the renderer
+    // (a graphic without one has raised in BeforeRender already).
+    if (stage != RebuildStage::BeforeRender)
+        return;
     CanvasRenderer* renderer = GetCanvasRenderer();
     if (renderer == nullptr)
         cv::ThrowNullReference();
-    if (renderer->get_cull() || stage != RebuildStage::BeforeRender)
+    if (renderer->get_cull())
         return;
     if (m_GeometryDirty)
     {
@@ -235,11 +242,13 @@ bool HasDrawableRect(RectTransform* rect)
     return r.width >= 0.0f && r.height >= 0.0f;
 }
 
+// The object's mesh modifiers in component order: the engine picks the components of the
+// interface, so the object's engine components are neither wrapped nor cast.
 template <class Target>
 void ModifyWithComponents(Graphic* graphic, Target* target)
 {
     cv::List<Component*>* components = ListRecycler<Component*>::Obtain();
-    graphic->get_gameObject()->GetComponents<Component>(components);
+    graphic->GetComponents(cv::TypeObjectForClass(IMeshModifier::StaticClass()), components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
         if (IMeshModifier* modifier = cv::As<IMeshModifier>((*components)[i]))
             modifier->ModifyMesh(target);

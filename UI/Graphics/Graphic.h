@@ -15,7 +15,7 @@
 //
 // Marking an inactive graphic does nothing. A graphic without a canvas renderer raises a
 // null-reference error when it rebuilds. The shared work mesh and vertex builder are used by one
-// graphic at a time inside the pass: main thread only.
+// graphic at a time inside the pass: main thread only (their accessors assert it).
 #include <cstdint>
 
 #include "ScriptingAPI/EngineClasses.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ScriptingAPI/ManagedAssert.h"
 #include "UI/Core/ReflectionMethodCache.h"
 
 namespace VexraEngine::UI
@@ -18,6 +19,7 @@ struct GraphicRaycasterScratch
 
 cv::List<Graphic*>* SortedHitScratch()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     GraphicRaycasterScratch& scratch = cv::Statics<GraphicRaycasterScratch>();
     if (scratch.sortedHits == nullptr)
         scratch.sortedHits = cv::New<cv::List<Graphic*>>();

@@ -11,7 +11,7 @@
 //
 //     raycaster->set_blockingObjects(BlockingKind::Physics3DOnly);
 //
-// The collection's sorted list is shared by every graphic raycaster: main thread only.
+// The collection's sorted list is shared by every graphic raycaster: main thread only (asserted).
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"

@@ -17,7 +17,7 @@
 // The image is a layout size source (its sprite's size, or the border's least size for sliced and
 // tiled images) and a hit filter: with alphaHitTestMinimumThreshold above 0 a hit needs that much
 // sprite alpha under the pointer (above 1 nothing hits; an unreadable texture logs and accepts).
-// The geometry builders share class-wide scratch arrays: main thread only.
+// The geometry builders share class-wide scratch arrays: main thread only (asserted).
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"

@@ -2,6 +2,7 @@
 // local space of the image's rect, every vertex in the tint's colour.
 #include <cmath>
 
+#include "ScriptingAPI/ManagedAssert.h"
 #include "UI/Graphics/Image.h"
 
 namespace VexraEngine::UI
@@ -19,6 +20,7 @@ struct ImageMeshScratch
 
 ImageMeshScratch& MeshScratch()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     return cv::Statics<ImageMeshScratch>();
 }
 

@@ -114,8 +114,9 @@ void VertexHelper::CopyToMesh(Mesh* mesh)
     mesh->SetUVs(3, m_Uv3S);
     mesh->SetNormals(m_Normals);
     mesh->SetTangents(m_Tangents);
+    // Setting the triangles recalculates the bounds (the whole mesh's and the sub-mesh's): a
+    // second recalculation would find the same.
     mesh->SetTriangles(m_Indices, 0, true);
-    mesh->RecalculateBounds();
 }
 
 void VertexHelper::AppendVertex(Vector3f position, ColorRGBA32 color, Vector2f uv0, Vector2f uv1, Vector3f normal,

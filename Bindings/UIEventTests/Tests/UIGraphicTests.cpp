@@ -1,6 +1,13 @@
 // The graphic base: dirty marking and its queueing, enabling and disabling, the per-canvas
-// registry, and the rebuild that hands geometry to the canvas renderer.
+// registry, the rebuild that hands geometry to the canvas renderer, and the main-thread assertion
+// of the framework's class-wide scratch buffers.
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "Bindings/UIEventTests/Tests/UIEventTestSupport.h"
+#include "ScriptingAPI/ManagedAssert.h"
+#include "UI/Core/Pools.h"
 #include "UI/Graphics/Graphic.h"
 
 namespace UIEventTests
@@ -105,6 +112,42 @@ TEST_F(GraphicTest, TheRegistryListsEachGraphicOnceAndDropsACanvasWithItsLastGra
     EXPECT_EQ(CanvasGraphicRegistry::get_Instance()->get_canvasCount(), canvases - 1);
     EXPECT_EQ(CanvasGraphicRegistry::GraphicsOf(canvas), CanvasGraphicRegistry::GraphicsOf(nullptr));
     EXPECT_EQ(CanvasGraphicRegistry::get_Instance()->get_canvasCount(), canvases - 1);
+}
+// The shared builder and work mesh and the list pools are the framework's class-wide scratch: used
+// from another thread they assert (in the builds whose assertions are on), on this one they do not.
+TEST_F(GraphicTest, TheClassWideScratchAssertsItIsUsedOnTheMainThread)
+{
+    EXPECT_TRUE(VexraEngine::ScriptOnMainThread());
+    // Made here first, so that the other thread only reads the slots.
+    VertexHelper* builder = Graphic::SharedBuilder();
+    VexraEngine::Mesh* mesh = Graphic::SharedWorkMesh();
+    auto* pool = ListRecycler<int32_t>::Pool();
+    static std::vector<std::string>* s_Failures = nullptr;
+    std::vector<std::string> failures;
+    s_Failures = &failures;
+    const AssertionHook saved = GetAssertionHook();
+    SetAssertionHook([](const char* text, const char*, int32_t) { s_Failures->push_back(text); });
+    bool onMain = true;
+    {
+        LogCapture log;
+        std::thread([&] {
+            onMain = VexraEngine::ScriptOnMainThread();
+            EXPECT_EQ(Graphic::SharedBuilder(), builder);
+            EXPECT_EQ(Graphic::SharedWorkMesh(), mesh);
+            EXPECT_EQ(ListRecycler<int32_t>::Pool(), pool);
+        }).join();
+    }
+    SetAssertionHook(saved);
+    EXPECT_FALSE(onMain);
+#if VEXRA_ASSERTIONS
+    ASSERT_EQ(failures.size(), 3u);
+    for (const std::string& failure : failures)
+        EXPECT_NE(failure.find("used off the main thread"), std::string::npos) << failure;
+#else
+    EXPECT_TRUE(failures.empty());
+#endif
+    Graphic::SharedBuilder();
+    EXPECT_EQ(failures.size(), VEXRA_ASSERTIONS ? 3u : 0u) << "nothing on the main thread";
 }
 }  // namespace
 }  // namespace UIEventTests

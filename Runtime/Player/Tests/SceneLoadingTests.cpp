@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -80,6 +82,14 @@ protected:
                                                       mode, false);
     }
     static int RunUntilDone(AsyncOperation& operation, int limit = 3000) { return scenetest::RunUntilDone(operation, limit); }
+    // The object of "globalgamemanagers" at the path id (a manager slot's is the slot plus 1), as the
+    // start-up loads it.
+    Object* GlobalManager(int64_t pathID) const { return ObjectInFile(Data("globalgamemanagers"), pathID); }
+    static Object* ObjectInFile(const core::string& path, int64_t pathID)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(path.c_str(), pathID);
+        return Object::IDToPointer(id) != nullptr ? Object::IDToPointer(id) : ResolveInstanceID(id);
+    }
     SampleBundleFolder m_Bundle;
 };
 }  // namespace
@@ -831,12 +841,50 @@ TEST_F(SceneLoadingTest, SceneBehavioursNameTheirScriptAssetsInTheGlobalManagers
     EXPECT_TRUE(script->IsPersistent());
 }
 
+TEST_F(SceneLoadingTest, TheStoredAssemblyListHasTheEngineTheUIFrameworkAndTheGameAssemblyInTheModulesOrder)
+{
+    Object* object = GlobalManager(6);   // slot 5
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->Is<MonoManager>());
+    const MonoManager& manager = *static_cast<MonoManager*>(object);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < manager.GetAssemblyNameCount(); ++i)
+        names.push_back(manager.GetAssemblyName(i).c_str());
+    EXPECT_EQ(names, (std::vector<std::string>{"VexraEngine.dll", "VexraUI.dll", "Sample.dll"}));
+}
+
+TEST_F(SceneLoadingTest, ScriptsOfTheUIFrameworksNamespacesBelongToItsAssemblyUnlessTheBuildListMapsThem)
+{
+    // A bundle whose scene uses two framework components and a sample script; the build list maps
+    // the framework's layout namespace elsewhere. Its script assets follow the global managers'
+    // assets file's preload data, in the scene's order (path ids 2 on).
+    const std::string sources = std::string(m_Bundle.folder.c_str()) + "/ui-sources";
+    const std::string out = std::string(m_Bundle.folder.c_str()) + "/ui-out";
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string(sources.c_str())));
+    ASSERT_TRUE(WriteText("Root\n+ VexraEngine.EventSystems.EventSystem\n+ VexraEngine.UI.Image\n"
+                          "+ VexraEngine.UI.Layout.Grid\n+ Sample.Spinner speed=1.0\n",
+                          sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("assembly Sample.dll\nassembly Layout.dll VexraEngine.UI.Layout\nscene level0\n",
+                          sources + "/build-settings.txt"));
+    core::string error;
+    ASSERT_TRUE(WriteSampleBundle(core::string(sources.c_str()), core::string(out.c_str()), error)) << error.c_str();
+    const core::string assets((out + "/Data/globalgamemanagers.assets").c_str());
+    const char* expected[][2] = {{"EventSystem", "VexraUI.dll"}, {"Image", "VexraUI.dll"}, {"Grid", "Layout.dll"},
+                                 {"Spinner", "Sample.dll"}};
+    for (int64_t i = 0; i < 4; ++i)
+    {
+        Object* object = ObjectInFile(assets, 2 + i);
+        ASSERT_NE(object, nullptr) << i;
+        ASSERT_TRUE(object->Is<MonoScript>()) << i;
+        const MonoScript& script = *static_cast<MonoScript*>(object);
+        EXPECT_EQ(std::string(script.GetScriptClassName().c_str()), expected[i][0]);
+        EXPECT_EQ(std::string(script.GetAssemblyName().c_str()), expected[i][1]) << expected[i][0];
+    }
+}
+
 TEST_F(SceneLoadingTest, TheGlobalManagersHoldTheGraphicsSettingsOfTheirTextSource)
 {
-    // Slot 6's object of "globalgamemanagers" (path id 7), as the start-up loads it.
-    const int32_t id =
-        GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(Data("globalgamemanagers").c_str(), 7);
-    Object* object = Object::IDToPointer(id) != nullptr ? Object::IDToPointer(id) : ResolveInstanceID(id);
+    Object* object = GlobalManager(7);   // slot 6
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(object->Is<GraphicsSettings>());
     const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
