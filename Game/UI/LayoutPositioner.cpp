@@ -9,14 +9,14 @@ namespace Game
 {
 namespace
 {
-bool Alive(VexraEngine::Object* object) { return !cv::Ref<VexraEngine::Object>(object).IsNull(); }
+bool ItemAlive(VexraEngine::Object* object) { return !cv::Ref<VexraEngine::Object>(object).IsNull(); }
 }  // namespace
 
 LayoutPositioner::LayoutPositioner() : items(cv::New<cv::List<VexraEngine::Transform*>>()) {}
 
 int32_t LayoutPositioner::WidthOf(VexraEngine::Transform* item)
 {
-    if (!Alive(item))
+    if (!ItemAlive(item))
         return 0;
     cv::Ref<NGUI::UILabel> label(item->GetComponent<NGUI::UILabel>());
     return label.IsNull() ? 0 : label->get_width();
@@ -46,11 +46,11 @@ void LayoutPositioner::Layout()
 {
     laidOut = true;
     cv::List<VexraEngine::Transform*>* list = Items();
-    if (list->get_Count() == 0 || !Alive((*list)[0]))
+    if (list->get_Count() == 0 || !ItemAlive((*list)[0]))
         return;
     VexraEngine::Transform* leading = (*list)[0];
     leading->set_localPosition(startPosition);
-    if (list->get_Count() > 1 && Alive((*list)[1]))
+    if (list->get_Count() > 1 && ItemAlive((*list)[1]))
         PlaceSecond(leading, (*list)[1], static_cast<float>(WidthOf(leading)));
 }
 
@@ -60,7 +60,7 @@ void LayoutPositioner::SetText(cv::Str text)
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         VexraEngine::Transform* item = (*list)[i];
-        if (!Alive(item))
+        if (!ItemAlive(item))
             continue;
         cv::Ref<NGUI::UILabel> label(item->GetComponent<NGUI::UILabel>());
         if (label.IsNull())
@@ -74,7 +74,7 @@ void LayoutPositioner::SetText(cv::Str text)
 void LayoutPositioner::Scroll(float seconds)
 {
     cv::List<VexraEngine::Transform*>* list = Items();
-    if (list->get_Count() < 2 || !Alive((*list)[0]) || !Alive((*list)[1]))
+    if (list->get_Count() < 2 || !ItemAlive((*list)[0]) || !ItemAlive((*list)[1]))
         return;
     if (!laidOut)
         Layout();

@@ -390,8 +390,10 @@ TEST_F(GameBundleTest, EveryNameTheScreensFoundationsLookUpIsInTheBundle)
         EXPECT_EQ(part(Names::kExtraChild) != nullptr, kind == 3);
         EXPECT_EQ(part(Names::kProgressChild) != nullptr, kind == 4);
         if (kind == 4)
+        {
             for (const char* button : {Names::kFirstButtonChild, Names::kSecondButtonChild})
                 EXPECT_NE(part(button)->Find(cv::Str(Names::kButtonIconChild)), nullptr) << button;
+        }
     }
     VexraEngine::Transform* pointer = root(Names::kHighlightPointerPrefab);
     ASSERT_NE(pointer, nullptr);
