@@ -113,14 +113,13 @@ TEST_F(GraphicTest, TheRegistryListsEachGraphicOnceAndDropsACanvasWithItsLastGra
     EXPECT_EQ(CanvasGraphicRegistry::GraphicsOf(canvas), CanvasGraphicRegistry::GraphicsOf(nullptr));
     EXPECT_EQ(CanvasGraphicRegistry::get_Instance()->get_canvasCount(), canvases - 1);
 }
-// The shared builder and work mesh and the list pools are the framework's class-wide scratch: used
-// from another thread they assert (in the builds whose assertions are on), on this one they do not.
+// The shared builder and the list pools are the framework's class-wide scratch: used from another
+// thread they assert (in the builds whose assertions are on), on this one they do not. (The other
+// thread only reads slots made here first; it touches no engine object.)
 TEST_F(GraphicTest, TheClassWideScratchAssertsItIsUsedOnTheMainThread)
 {
     EXPECT_TRUE(VexraEngine::ScriptOnMainThread());
-    // Made here first, so that the other thread only reads the slots.
     VertexHelper* builder = Graphic::SharedBuilder();
-    VexraEngine::Mesh* mesh = Graphic::SharedWorkMesh();
     auto* pool = ListRecycler<int32_t>::Pool();
     static std::vector<std::string>* s_Failures = nullptr;
     std::vector<std::string> failures;
@@ -133,21 +132,22 @@ TEST_F(GraphicTest, TheClassWideScratchAssertsItIsUsedOnTheMainThread)
         std::thread([&] {
             onMain = VexraEngine::ScriptOnMainThread();
             EXPECT_EQ(Graphic::SharedBuilder(), builder);
-            EXPECT_EQ(Graphic::SharedWorkMesh(), mesh);
             EXPECT_EQ(ListRecycler<int32_t>::Pool(), pool);
         }).join();
     }
     SetAssertionHook(saved);
     EXPECT_FALSE(onMain);
 #if VEXRA_ASSERTIONS
-    ASSERT_EQ(failures.size(), 3u);
+    ASSERT_EQ(failures.size(), 2u);
     for (const std::string& failure : failures)
         EXPECT_NE(failure.find("used off the main thread"), std::string::npos) << failure;
 #else
     EXPECT_TRUE(failures.empty());
 #endif
+    // On this thread they assert nothing (the test main's hook would fail the test).
     Graphic::SharedBuilder();
-    EXPECT_EQ(failures.size(), VEXRA_ASSERTIONS ? 3u : 0u) << "nothing on the main thread";
+    Graphic::SharedWorkMesh();
+    ListRecycler<int32_t>::Pool();
 }
 }  // namespace
 }  // namespace UIEventTests
