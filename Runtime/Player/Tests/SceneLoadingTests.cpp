@@ -772,7 +772,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
          "resources/Flow/CopiesEmpty.prefab line 2: the prefab 'Flow/Empty' has no game object"},
         {"scene level0\nresource Flow/A\n", "resources/Flow/B.prefab line 3: the prefab 'Flow/A' copies itself"},
         {"scene level0\nresource Flow/CopiesUp\n",
-         "resources/Flow/CopiesUp.prefab line 2: expected \"< <resource path> [parent] [@x,y,z]\" in a prefab"},
+         "resources/Flow/CopiesUp.prefab line 2: expected \"< <resource path> [parent] [@x,y,z]\""},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
