@@ -50,6 +50,22 @@ float MoveTowardsValue(float current, float target, float maxDelta)
 
 // The dark tiles' tag.
 constexpr char kDarkTileTag[] = "DarkTile";
+// The companion's field clips (its body's legacy animation).
+constexpr char16_t kCompanionWalkClip[] = u"walk";
+constexpr char16_t kCompanionIdleClip[] = u"idle";
+
+// The path line and the destination marker: red when the walk ends at a unit, cyan otherwise.
+void TintPath(VexraEngine::LineRenderer* line, VexraEngine::Transform* marker, bool actionable)
+{
+    const ColorRGBAf colour = actionable ? ColorRGBAf(1.0f, 0.2f, 0.2f, 1.0f) : ColorRGBAf(0.0f, 0.9f, 0.9f, 1.0f);
+    VexraEngine::Renderer* renderers[] = {
+        PlayController::IsLive(line) ? line : nullptr,
+        PlayController::IsLive(marker) ? marker->GetComponent<VexraEngine::Renderer>() : nullptr};
+    for (VexraEngine::Renderer* renderer : renderers)
+        if (renderer != nullptr)
+            if (VexraEngine::Material* material = renderer->get_sharedMaterial())
+                material->set_color(colour);
+}
 }  // namespace
 
 void PlayController::OnSceneManager(void (*step)(GameSceneManager* manager))
@@ -262,8 +278,21 @@ void PlayController::UpdateCompanion(VexraEngine::Transform* follower)
         if (VexraEngine::Transform* tile = GameSceneManager::GetInstance()->GetObjectByIndex(cell))
             companionHeight = TileTop(tile).y;
     }
+    VexraEngine::Transform* body = companionTransform->get_childCount() > 0 ? companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
     if (leader != nullptr && leader->get_Flag2())
+    {
+        // The walk clip while the leader walks, the companion turned towards where it goes.
+        if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionWalkClip)))
+            animation->Play(CV_LIT(kCompanionWalkClip));
         companionTransform->set_position(eased);
+        const Vector3f offset(target.x - eased.x, 0.0f, target.z - eased.z);
+        if (offset.x != 0.0f || offset.z != 0.0f)
+            companionTransform->set_rotation(VexraEngine::Quaternion::Lerp(
+                companionTransform->get_rotation(), VexraEngine::Quaternion::LookRotation(offset), dt * 10.0f));
+    }
+    else if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
+        animation->Play(CV_LIT(kCompanionIdleClip));
 }
 
 void PlayController::UpdateMinimap()
@@ -320,6 +349,7 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
             if (!destinationActionable)
                 destinationActionable = stageField->HasUnitAt(cell);
         }
+        TintPath(pathLine, destinationMarker, destinationActionable);
     }
     else if (!isTile)
     {
