@@ -696,6 +696,11 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
         {"Root\n+ Sample.Loader scene=\"level1\n", "level0.scene line 2: a quote is not closed"},
         {"Root Missing\n", "level0.scene line 1: unknown parent 'Missing'"},
         {"Root Parent Extra\n", "level0.scene line 1: expected \"name\" or \"name parent\""},
+        {"Root @0,0,0 ^10,20\n", "level0.scene line 1: '^10,20' is not a turn ^x,y,z"},
+        {"Root ^1,2,x\n", "level0.scene line 1: '^1,2,x' is not a turn ^x,y,z"},
+        // A scene copies prefabs as a prefab does.
+        {"Root\n< Flow/Nowhere Root\n", "level0.scene line 2: no prefab 'Flow/Nowhere' (resources/Flow/Nowhere.prefab)"},
+        {"Root\n+ LineRenderer startWidth=\"wide\"\n", "level0.scene line 2: LineRenderer setting 'startWidth' takes a number"},
         // References to an object of the same file, found once the whole file is read.
         {"Root\n+ Sample.Spinner target=*\"Nowhere\"\n", "level0.scene line 2: no game object 'Nowhere' in the file"},
         {"Root\n+ Sample.Spinner target=*\"Twin\"\nTwin\nTwin Root\n", "level0.scene line 2: 2 game objects are named 'Twin'"},
