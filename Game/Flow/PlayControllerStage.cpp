@@ -9,6 +9,7 @@
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/StageField.h"
+#include "Game/Server/HashedNames.h"
 
 #include <string>
 
@@ -50,6 +51,13 @@ float MoveTowardsValue(float current, float target, float maxDelta)
 
 // The dark tiles' tag.
 constexpr char kDarkTileTag[] = "DarkTile";
+// A unit's animator: the one on its model (null without a model or an animator).
+VexraEngine::Animator* UnitAnimator(BattleUnit* unit)
+{
+    VexraEngine::Transform* model = unit != nullptr && PlayController::IsLive(unit->transform) ? unit->GetModel() : nullptr;
+    return model != nullptr ? model->GetComponent<VexraEngine::Animator>() : nullptr;
+}
+
 // The companion's field clips (its body's legacy animation).
 constexpr char16_t kCompanionWalkClip[] = u"walk";
 constexpr char16_t kCompanionIdleClip[] = u"idle";
@@ -252,13 +260,24 @@ void PlayController::FollowerStep()
         }
         if (unit->get_Flag2())
         {
+            if (!unit->walkAnimation)
+                if (VexraEngine::Animator* animator = UnitAnimator(unit))
+                {
+                    // Each follower's walk starts a little later in its cycle than the one before.
+                    animator->SetFloat(HashedNames::Get(HashedNames::kAttack), static_cast<float>(i) * 0.4f);
+                    animator->SetBool(HashedNames::Get(HashedNames::kSpeed), true);
+                }
             unit->walkAnimation = true;
             unit->transform->set_position(Vector3f(eased.x, y, eased.z));
             SetWalkBlend(unit, (speedFactor - 0.5f) * 2.0f);
             unit->MoveTowards(behind, 10.0f);
         }
         else if (unit->walkAnimation)
+        {
             unit->walkAnimation = false;
+            if (VexraEngine::Animator* animator = UnitAnimator(unit))
+                animator->SetBool(HashedNames::Get(HashedNames::kSpeed), false);
+        }
     }
 }
 
@@ -483,12 +502,17 @@ void PlayController::PlayLeaderWalk(BattleUnit* unit, bool flag)
     if (playPaused || unit == nullptr || unit->mounted)
         return;
     unit->walkAnimation = flag;
+    if (VexraEngine::Animator* animator = UnitAnimator(unit))
+        animator->SetBool(HashedNames::Get(HashedNames::kSpeed), flag);
 }
 
 void PlayController::SetWalkBlend(BattleUnit* unit, float value)
 {
-    if (unit != nullptr)
-        unit->walkBlend = value;
+    if (unit == nullptr)
+        return;
+    unit->walkBlend = value;
+    if (VexraEngine::Animator* animator = UnitAnimator(unit))
+        animator->SetFloat(HashedNames::Get(HashedNames::kGuard), value);
 }
 
 void PlayController::HideMarkers()
