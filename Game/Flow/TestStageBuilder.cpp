@@ -107,6 +107,13 @@ void TestStageBuilder::Build()
         GameLog::Error(CV_LIT(u"TestStage: the scene has no play controller (tag \"PlayController\")"));
         return;
     }
+    const int32_t count = partyCount < 1 ? 1 : partyCount > kMaxParty ? kMaxParty : partyCount;
+    if (!GameSceneManager::InField(startX - count, startY) || !GameSceneManager::InField(startX, startY))
+    {
+        GameLog::Error(Utf16("TestStage: the party of " + std::to_string(count) + " on " + std::to_string(startX) + "," +
+                             std::to_string(startY) + " and its companion do not fit the field"));
+        return;
+    }
     GameSceneManager* field = GameSceneManager::GetInstance();
     field->ScanField(nullptr);
     for (int32_t row = 0; row < GameSceneManager::kChunkCount; ++row)
@@ -133,7 +140,6 @@ void TestStageBuilder::Build()
 
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->Clear();
-    const int32_t count = partyCount < 1 ? 1 : partyCount > kMaxParty ? kMaxParty : partyCount;
     for (int32_t i = 0; i < count; ++i)
     {
         VexraEngine::Transform* body = field->InstantiateResourceAtRoot(Utf16("Stage/Party" + std::to_string(i)));

@@ -12,7 +12,8 @@
 // whenever the party stands), so the party walks with no touch.
 // Each later frame it logs what the scripted scenarios compare: every cell the leader enters
 // ("TestStage: cell X,Y"), each darkness switch ("TestStage: dark on|off") and the stage's end
-// ("TestStage: the stage ended").
+// ("TestStage: the stage ended"). A party (and companion) that does not fit the field from the
+// start cell is logged and no stage is built.
 //
 //     Stage
 //     + Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
