@@ -9,6 +9,7 @@
 #include "Game/Server/NetUtilities.h"
 #include "Game/Server/PlayProgress.h"
 #include "Game/Flow/SmallBehaviours.h"
+#include "Game/Flow/TestStageBuilder.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
@@ -47,6 +48,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<TouchSceneChange>(image);
     cv::RegisterClass<ScenarioSession>(image);
     cv::RegisterClass<ConnectionRun>(image);
+    cv::RegisterClass<TestStageBuilder>(image);
     cv::RegisterClass<TextHolder>(image);
     cv::RegisterClass<AccountProviderBase>(image);
     cv::RegisterClass<LocalAccountProvider>(image);

@@ -9,6 +9,7 @@
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/StageField.h"
+#include "Game/Server/HashedNames.h"
 
 #include <string>
 
@@ -50,6 +51,29 @@ float MoveTowardsValue(float current, float target, float maxDelta)
 
 // The dark tiles' tag.
 constexpr char kDarkTileTag[] = "DarkTile";
+// A unit's animator: the one on its model (null without a model or an animator).
+VexraEngine::Animator* UnitAnimator(BattleUnit* unit)
+{
+    VexraEngine::Transform* model = unit != nullptr && PlayController::IsLive(unit->transform) ? unit->GetModel() : nullptr;
+    return model != nullptr ? model->GetComponent<VexraEngine::Animator>() : nullptr;
+}
+
+// The companion's field clips (its body's legacy animation).
+constexpr char16_t kCompanionWalkClip[] = u"walk";
+constexpr char16_t kCompanionIdleClip[] = u"idle";
+
+// The path line and the destination marker: red when the walk ends at a unit, cyan otherwise.
+void TintPath(VexraEngine::LineRenderer* line, VexraEngine::Transform* marker, bool actionable)
+{
+    const ColorRGBAf colour = actionable ? ColorRGBAf(1.0f, 0.2f, 0.2f, 1.0f) : ColorRGBAf(0.0f, 0.9f, 0.9f, 1.0f);
+    VexraEngine::Renderer* renderers[] = {
+        PlayController::IsLive(line) ? line : nullptr,
+        PlayController::IsLive(marker) ? marker->GetComponent<VexraEngine::Renderer>() : nullptr};
+    for (VexraEngine::Renderer* renderer : renderers)
+        if (renderer != nullptr)
+            if (VexraEngine::Material* material = renderer->get_sharedMaterial())
+                material->set_color(colour);
+}
 }  // namespace
 
 void PlayController::OnSceneManager(void (*step)(GameSceneManager* manager))
@@ -236,13 +260,24 @@ void PlayController::FollowerStep()
         }
         if (unit->get_Flag2())
         {
+            if (!unit->walkAnimation)
+                if (VexraEngine::Animator* animator = UnitAnimator(unit))
+                {
+                    // Each follower's walk starts a little later in its cycle than the one before.
+                    animator->SetFloat(HashedNames::Get(HashedNames::kAttack), static_cast<float>(i) * 0.4f);
+                    animator->SetBool(HashedNames::Get(HashedNames::kSpeed), true);
+                }
             unit->walkAnimation = true;
             unit->transform->set_position(Vector3f(eased.x, y, eased.z));
             SetWalkBlend(unit, (speedFactor - 0.5f) * 2.0f);
             unit->MoveTowards(behind, 10.0f);
         }
         else if (unit->walkAnimation)
+        {
             unit->walkAnimation = false;
+            if (VexraEngine::Animator* animator = UnitAnimator(unit))
+                animator->SetBool(HashedNames::Get(HashedNames::kSpeed), false);
+        }
     }
 }
 
@@ -262,8 +297,21 @@ void PlayController::UpdateCompanion(VexraEngine::Transform* follower)
         if (VexraEngine::Transform* tile = GameSceneManager::GetInstance()->GetObjectByIndex(cell))
             companionHeight = TileTop(tile).y;
     }
+    VexraEngine::Transform* body = companionTransform->get_childCount() > 0 ? companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
     if (leader != nullptr && leader->get_Flag2())
+    {
+        // The walk clip while the leader walks, the companion turned towards where it goes.
+        if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionWalkClip)))
+            animation->Play(CV_LIT(kCompanionWalkClip));
         companionTransform->set_position(eased);
+        const Vector3f offset(target.x - eased.x, 0.0f, target.z - eased.z);
+        if (offset.x != 0.0f || offset.z != 0.0f)
+            companionTransform->set_rotation(VexraEngine::Quaternion::Lerp(
+                companionTransform->get_rotation(), VexraEngine::Quaternion::LookRotation(offset), dt * 10.0f));
+    }
+    else if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
+        animation->Play(CV_LIT(kCompanionIdleClip));
 }
 
 void PlayController::UpdateMinimap()
@@ -320,6 +368,7 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
             if (!destinationActionable)
                 destinationActionable = stageField->HasUnitAt(cell);
         }
+        TintPath(pathLine, destinationMarker, destinationActionable);
     }
     else if (!isTile)
     {
@@ -453,12 +502,17 @@ void PlayController::PlayLeaderWalk(BattleUnit* unit, bool flag)
     if (playPaused || unit == nullptr || unit->mounted)
         return;
     unit->walkAnimation = flag;
+    if (VexraEngine::Animator* animator = UnitAnimator(unit))
+        animator->SetBool(HashedNames::Get(HashedNames::kSpeed), flag);
 }
 
 void PlayController::SetWalkBlend(BattleUnit* unit, float value)
 {
-    if (unit != nullptr)
-        unit->walkBlend = value;
+    if (unit == nullptr)
+        return;
+    unit->walkBlend = value;
+    if (VexraEngine::Animator* animator = UnitAnimator(unit))
+        animator->SetFloat(HashedNames::Get(HashedNames::kGuard), value);
 }
 
 void PlayController::HideMarkers()

@@ -15,6 +15,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -669,7 +670,17 @@ void PopupManager::RestartTimeAndClose1001()
     Close1001();
 }
 
-void CloseRelay::OnQuitClicked() { GameSceneManager::QuitGame(); }
+void CloseRelay::OnQuitClicked()
+{
+    // On a stage the confirmation is the leave popup: the stage is suspended and the player goes home.
+    if (PlayController* stage = PlayController::FindTagged())
+    {
+        PopupManager::GetInstance()->ClosePopup(PopupManager::kQuitPopup, false);
+        stage->Suspend();
+        return;
+    }
+    GameSceneManager::QuitGame();
+}
 
 void CloseRelay::OnCancelClicked() { PopupManager::GetInstance()->ClosePopup(PopupManager::kQuitPopup, false); }
 

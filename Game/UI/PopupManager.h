@@ -333,7 +333,8 @@ private:
 };
 // The behaviour of the quit confirmation (popup 1000): confirm quits the game (the scene manager's
 // QuitGame: the request manager reset, then the application's quit), cancel closes only the
-// confirmation.
+// confirmation. On a stage (a scene with the tagged play controller) the popup is the stage's leave
+// popup: confirm closes it and suspends the stage (PlayController::Suspend: home, the run kept).
 class CloseRelay final : public VexraEngine::MonoBehaviour
 {
 public:

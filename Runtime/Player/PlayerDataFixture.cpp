@@ -14,6 +14,7 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/GraphicsSettingsSource.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Files/DirectoryUtility.h"
@@ -914,7 +915,7 @@ bool CopyPrefab(Produced& produced, dynamic_array<core::string>& words, const ch
     if (copies == nullptr || words.size() < 2 || words.size() > 3 || words[1].find('"') != core::string::npos ||
         words[1].find("..") != core::string::npos || words[1][0] == '/')
     {
-        error = Format("%s line %d: expected \"< <resource path> [parent] [@x,y,z]\" in a prefab", sourceName, lineNumber);
+        error = Format("%s line %d: expected \"< <resource path> [parent] [@x,y,z]\"", sourceName, lineNumber);
         return false;
     }
     const core::string& path = words[1];
@@ -1135,8 +1136,20 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             words.erase(words.begin() + w);
         }
         float degrees = 0.0f;
+        // ^degrees turns about z; ^x,y,z turns by the three angles (degrees, about z, then x, then y).
+        Vector3f angles = Vector3f::zero;
         const bool turned = words.size() >= 2 && words.back()[0] == '^';
-        if (turned)
+        const bool turnedAbout = turned && words.back().find(',') != core::string::npos;
+        if (turnedAbout)
+        {
+            if (!ParsePosition(words.back(), angles))
+            {
+                error = Format("%s line %d: '%s' is not a turn ^x,y,z", sourceName, lineNumber, words.back().c_str());
+                return false;
+            }
+            words.pop_back();
+        }
+        else if (turned)
         {
             char* end = nullptr;
             degrees = std::strtof(words.back().c_str() + 1, &end);
@@ -1186,7 +1199,10 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
         }
         if (placed)
             static_cast<Transform*>(gameObject->GetTransform())->SetLocalPosition(position);
-        if (turned)
+        if (turnedAbout)
+            static_cast<Transform*>(gameObject->GetTransform())
+                ->SetLocalRotation(EulerToQuaternion(angles * 0.017453292f));
+        else if (turned)
         {
             const float half = degrees * 0.5f * 0.017453292f;
             static_cast<Transform*>(gameObject->GetTransform())
@@ -1713,9 +1729,14 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
             IndexOfName(scripting.scriptClasses, core::string(kAtlasClass));
         return true;
     };
+    // A scene copies prefabs as a prefab does (a stage's tiles: one line a tile).
     for (size_t i = 0; i < sceneNames.size(); ++i)
-        if (!readSource(Format("%s.scene", sceneNames[i].c_str()), sources, sceneSources[i], nullptr))
+    {
+        PrefabCopies copies;
+        copies.sources = sources;
+        if (!readSource(Format("%s.scene", sceneNames[i].c_str()), sources, sceneSources[i], &copies))
             return false;
+    }
     for (size_t i = 0; i < resourcePaths.size(); ++i)
     {
         const core::string sourceName = Format("%s/%s.prefab", kResourcesFolder, resourcePaths[i].c_str());

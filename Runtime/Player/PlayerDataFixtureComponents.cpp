@@ -32,6 +32,7 @@
 #include "Runtime/Core/Math/SpookyHash.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -273,6 +274,16 @@ const Setting kMeshRendererSettings[] = {
     {"castShadows", kInt, [](Object& c, double v) { MeshRendererOf(c).SetShadowCastingMode(static_cast<int32_t>(v)); }, nullptr},
     {"receiveShadows", kBool, [](Object& c, double v) { MeshRendererOf(c).SetReceiveShadows(v != 0.0f); }, nullptr},
     {"sortingOrder", kInt, [](Object& c, double v) { MeshRendererOf(c).SetSortingOrder(static_cast<int32_t>(v)); }, nullptr},
+};
+
+// A line renderer: its materials (as a mesh renderer's), its two widths and whether its points are
+// in world space; its points are set by scripts.
+LineRenderer& LineOf(Object& component) { return static_cast<LineRenderer&>(component); }
+const Setting kLineRendererSettings[] = {
+    {"materials", kAssetList, nullptr, &AddRendererMaterial},
+    {"startWidth", kNumber, [](Object& c, double v) { LineOf(c).SetStartWidth(static_cast<float>(v)); }, nullptr},
+    {"endWidth", kNumber, [](Object& c, double v) { LineOf(c).SetEndWidth(static_cast<float>(v)); }, nullptr},
+    {"useWorldSpace", kBool, [](Object& c, double v) { LineOf(c).SetUseWorldSpace(v != 0.0); }, nullptr},
 };
 
 RenderSettings& Scene(Object& settings) { return static_cast<RenderSettings&>(settings); }
@@ -806,6 +817,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("Light", kLightSettings),
     Row("MeshFilter", kMeshFilterSettings),
     Row("MeshRenderer", kMeshRendererSettings),
+    Row("LineRenderer", kLineRendererSettings),
     Row("ParticleSystem", kParticleSystemSettings),
     Row("ParticleSystemRenderer", kParticleSystemRendererSettings),
     Row("RenderSettings", kRenderSettingsSettings),

@@ -3,6 +3,8 @@
 // expects there, and every layer the masks name.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 #include <vector>
 #include <string>
@@ -10,6 +12,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/Scene/Audio/SoundNames.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectNames.h"
@@ -21,6 +25,7 @@
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -205,7 +210,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "HelpTitle", "HelpLine2", "HelpLine3", "OptionsLinkState", "SavedNotice", "ChoiceMessage", "TimedMessage",
           "TimedFirst", "TimedSecond", "CoinShortage", "GemShortage", "NoticeFormat101", "NoticeFormat102",
           "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
-          "NoticeRarity5", "NoticeCount", "LanguageTitle"}},
+          "NoticeRarity5", "NoticeCount", "LanguageTitle", "FieldLeave", "NoRouteTitle", "NoRoute",
+          "GoalLockedTitle", "GoalLocked", "StageClosing"}},
     };
     for (const Prefab& prefab : prefabs)
     {
@@ -581,6 +587,86 @@ TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
     EXPECT_EQ(named(screen->imageOtherMain), "title-other-main");
     EXPECT_EQ(named(screen->imageFirstSecond), "title-first-second");
     EXPECT_EQ(named(screen->imageSixthSecond), "title-sixth-second");
+}
+
+// The test stage (scene 3, "Field"): its tiles are copies of the tile prefabs (their colliders are
+// what the stage runs pick), on the ground layer but the goal on the base layer and the dark ones
+// tagged; the rig's play controller holds its scene settings (the path line a line renderer with
+// its material); the main camera looks down from its turn of three angles; the party's prefabs
+// hold their model with its animator on the party's controller, the ground ring and the lantern's
+// attach point.
+TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePartysPrefabs)
+{
+    const core::string scene = m_Bundle.Data("level2");
+    int tiles = 0, goals = 0, dark = 0;
+    Game::PlayController* controller = nullptr;
+    Transform* camera = nullptr;
+    for (int64_t pathID = 1; pathID < 40000; ++pathID)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
+        Object* object = ResolveInstanceID(id);
+        if (object == nullptr || !object->Is<GameObject>())
+            continue;
+        GameObject& go = *static_cast<GameObject*>(object);
+        const std::string name = go.GetName();
+        if (name == "Tile" || name == "DarkTile" || name == "GoalTile")
+        {
+            ++tiles;
+            EXPECT_EQ(go.GetLayer(), name == "GoalTile" ? uint32_t(Game::GameSceneManager::kBaseLayer)
+                                                        : uint32_t(Game::GameSceneManager::kGroundLayer));
+            goals += name == "GoalTile" ? 1 : 0;
+            dark += name == "DarkTile" && go.GetTag() != 0 ? 1 : 0;
+        }
+        else if (name == "CameraRig")
+        {
+            auto* rig = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+            controller = rig->GetComponent<Game::PlayController>();
+        }
+        else if (name == "MainCamera")
+            camera = static_cast<Transform*>(go.GetTransform());
+    }
+    EXPECT_EQ(tiles, 60 * 60 - 5) << "five holes";
+    EXPECT_EQ(goals, 1);
+    EXPECT_EQ(dark, 14);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->pathLine, nullptr);
+    auto* line = static_cast<LineRenderer*>(static_cast<Object*>(Native(controller->pathLine)));
+    EXPECT_EQ(line->GetMaterialCount(), 1);
+    EXPECT_FLOAT_EQ(line->GetStartWidth(), 0.12f);
+    EXPECT_NE(controller->lanternTransform, nullptr);
+    EXPECT_NE(controller->minimapMaterial, nullptr);
+    EXPECT_NE(controller->destinationMarker, nullptr);
+    EXPECT_NE(controller->uiCamera, nullptr);
+    EXPECT_EQ(controller->tileLayerMask, (1 << Game::GameSceneManager::kGroundLayer) | (1 << Game::GameSceneManager::kBaseLayer));
+    ASSERT_NE(camera, nullptr);
+    const Quaternionf turn = camera->GetLocalRotation();
+    const float half = 24.0f * 0.017453292f;
+    EXPECT_NEAR(turn.x, std::sin(half), 1e-4f);
+    EXPECT_NEAR(turn.w, std::cos(half), 1e-4f);
+
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    for (const char* path : {"Stage/Party0", "Stage/Party1", "Stage/Party2", "Stage/Party3"})
+    {
+        SCOPED_TRACE(path);
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+        ASSERT_EQ(range.second - range.first, 1);
+        auto* root = static_cast<GameObject*>(ResolveInstanceID(range.first->object.GetInstanceID()));
+        ASSERT_NE(root, nullptr);
+        const Transform* transform = static_cast<const Transform*>(root->GetTransform());
+        ASSERT_EQ(transform->GetChildrenCount(), 3u);
+        EXPECT_STREQ(transform->GetChild(0).GetGameObjectPtr()->GetName(), "Model");
+        EXPECT_STREQ(transform->GetChild(1).GetGameObjectPtr()->GetName(), "GroundRing");
+        EXPECT_STREQ(transform->GetChild(2).GetGameObjectPtr()->GetName(), "LanternPoint");
+        Animator* animator = transform->GetChild(0).GetGameObjectPtr()->QueryComponent<Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_NE(animator->GetRuntimeAnimatorController(), nullptr);
+    }
+    for (const char* path : {"Stage/Companion", "Stage/Mount"})
+    {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+        EXPECT_EQ(range.second - range.first, 1) << path;
+    }
 }
 
 namespace

@@ -706,6 +706,11 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
         {"Root\n+ Sample.Loader scene=\"level1\n", "level0.scene line 2: a quote is not closed"},
         {"Root Missing\n", "level0.scene line 1: unknown parent 'Missing'"},
         {"Root Parent Extra\n", "level0.scene line 1: expected \"name\" or \"name parent\""},
+        {"Root @0,0,0 ^10,20\n", "level0.scene line 1: '^10,20' is not a turn ^x,y,z"},
+        {"Root ^1,2,x\n", "level0.scene line 1: '^1,2,x' is not a turn ^x,y,z"},
+        // A scene copies prefabs as a prefab does.
+        {"Root\n< Flow/Nowhere Root\n", "level0.scene line 2: no prefab 'Flow/Nowhere' (resources/Flow/Nowhere.prefab)"},
+        {"Root\n+ LineRenderer startWidth=\"wide\"\n", "level0.scene line 2: LineRenderer setting 'startWidth' takes a number"},
         // References to an object of the same file, found once the whole file is read.
         {"Root\n+ Sample.Spinner target=*\"Nowhere\"\n", "level0.scene line 2: no game object 'Nowhere' in the file"},
         {"Root\n+ Sample.Spinner target=*\"Twin\"\nTwin\nTwin Root\n", "level0.scene line 2: 2 game objects are named 'Twin'"},
@@ -795,7 +800,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
          "resources/Flow/CopiesEmpty.prefab line 2: the prefab 'Flow/Empty' has no game object"},
         {"scene level0\nresource Flow/A\n", "resources/Flow/B.prefab line 3: the prefab 'Flow/A' copies itself"},
         {"scene level0\nresource Flow/CopiesUp\n",
-         "resources/Flow/CopiesUp.prefab line 2: expected \"< <resource path> [parent] [@x,y,z]\" in a prefab"},
+         "resources/Flow/CopiesUp.prefab line 2: expected \"< <resource path> [parent] [@x,y,z]\""},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());

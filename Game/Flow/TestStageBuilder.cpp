@@ -1,0 +1,210 @@
+#include "Game/Flow/TestStageBuilder.h"
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/UserOptions.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Server/ServerDataList.h"
+#include "Kits/Corvic/Format.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Game
+{
+namespace
+{
+cv::Str Utf16(const std::string& text)
+{
+    const std::u16string wide(text.begin(), text.end());
+    return cv::Str(cv::NewString(wide.data(), static_cast<int32_t>(wide.size())));
+}
+
+// The cells of "x,y x,y ..."; a word that is not two numbers ends the list.
+std::vector<GridPoint> ParseCells(cv::Str text)
+{
+    std::vector<GridPoint> cells;
+    if (text.IsNull())
+        return cells;
+    std::string narrow;
+    for (int32_t i = 0; i < text.Length(); ++i)
+        narrow += static_cast<char>(text.Chars()[i] < 128 ? text.Chars()[i] : '?');
+    size_t at = 0;
+    while (at < narrow.size())
+    {
+        while (at < narrow.size() && narrow[at] == ' ')
+            ++at;
+        if (at == narrow.size())
+            break;
+        int x = 0, y = 0, used = 0;
+        if (std::sscanf(narrow.c_str() + at, "%d,%d%n", &x, &y, &used) != 2 || x < 0 || y < 0 ||
+            x >= GameSceneManager::kFieldSize || y >= GameSceneManager::kFieldSize)
+        {
+            GameLog::Error(Utf16("TestStage: the target list \"" + narrow + "\" holds a word that is no cell"));
+            break;
+        }
+        cells.push_back({x, y});
+        at += static_cast<size_t>(used);
+    }
+    return cells;
+}
+
+// A unit's standing point on a cell: the tile's top, or the ground's height where there is none.
+Vector3f StandingPoint(GameSceneManager* field, GridPoint cell)
+{
+    const Vector3f at = GameSceneManager::WorldOfCell(cell);
+    VexraEngine::Transform* tile = field->GetObjectByIndex(cell);
+    return Vector3f(at.x, tile != nullptr ? tile->get_position().y : 0.0f, at.z);
+}
+
+constexpr float kHalfTurn = 0.70710677f;
+}  // namespace
+
+void TestStageBuilder::Update()
+{
+    if (!built)
+    {
+        built = true;
+        Build();
+        return;
+    }
+    if (controller == nullptr || !PlayController::IsLive(controller))
+        return;
+    if (controller->visitedCells != nullptr)
+        for (; loggedCells < controller->visitedCells->get_Count(); ++loggedCells)
+        {
+            const GridPoint cell = (*controller->visitedCells)[loggedCells];
+            GameLog::Info(Utf16("TestStage: cell " + std::to_string(cell.x) + "," + std::to_string(cell.y)));
+        }
+    if (controller->isDark != loggedDark)
+    {
+        loggedDark = controller->isDark;
+        GameLog::Info(Utf16(loggedDark ? "TestStage: dark on" : "TestStage: dark off"));
+    }
+    if (controller->resultRequested && !loggedEnd)
+    {
+        loggedEnd = true;
+        GameLog::Info(CV_LIT(u"TestStage: the stage ended"));
+    }
+    // Automatic play plans its next move once the party stands (the field logic's part).
+    UserOptions* options = UserOptions::get_Instance();
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    if (options->IsAutoActive() && !controller->resultRequested && leader != nullptr && !leader->get_Flag2() &&
+        controller->pathLength == 0 && !controller->playPaused)
+        if (!options->StartAutoMove())
+            options->StopAuto();
+}
+
+void TestStageBuilder::Build()
+{
+    controller = PlayController::FindTagged();
+    if (controller == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"TestStage: the scene has no play controller (tag \"PlayController\")"));
+        return;
+    }
+    const int32_t count = partyCount < 1 ? 1 : partyCount > kMaxParty ? kMaxParty : partyCount;
+    if (!GameSceneManager::InField(startX - count, startY) || !GameSceneManager::InField(startX, startY))
+    {
+        GameLog::Error(Utf16("TestStage: the party of " + std::to_string(count) + " on " + std::to_string(startX) + "," +
+                             std::to_string(startY) + " and its companion do not fit the field"));
+        return;
+    }
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    field->ScanField(nullptr);
+    for (int32_t row = 0; row < GameSceneManager::kChunkCount; ++row)
+        for (int32_t col = 0; col < GameSceneManager::kChunkCount; ++col)
+        {
+            const std::string name = "Chunk" + std::to_string(row) + "_" + std::to_string(col);
+            if (VexraEngine::GameObject* chunk = VexraEngine::GameObject::Find(Utf16(name)))
+                field->SetChunkObject(row, col, chunk);
+        }
+    const GridPoint start{startX, startY};
+    field->ShowChunksAround(start);
+
+    // A profile that is not loaded gets an empty record, as a served player's login would load one.
+    UserProfile* profile = UserProfile::get_Instance();
+    if (!profile->loaded)
+    {
+        if (profile->levelInfo == nullptr)
+            profile->levelInfo = cv::New<PlayerLevelInfo>();
+        if (profile->levelInfo->record == nullptr)
+            profile->levelInfo->record = cv::New<UserProfileData>();
+        profile->loaded = true;
+    }
+    profile->SetModeCode(playMode);
+
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    units->Clear();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexraEngine::Transform* body = field->InstantiateResourceAtRoot(Utf16("Stage/Party" + std::to_string(i)));
+        if (body == nullptr)
+            break;
+        const GridPoint cell{startX - i, startY};
+        body->set_position(StandingPoint(field, cell));
+        if (VexraEngine::Transform* model = body->get_childCount() > 0 ? body->GetChild(0) : nullptr)
+            model->set_localRotation(Quaternionf(0, kHalfTurn, 0, kHalfTurn));
+        BattleUnit* unit = units->Add(nullptr, 0, cell);
+        unit->hitPoints = unit->maxHitPoints = 100;
+        unit->transform = body;
+        unit->moveTarget = body->get_position();
+    }
+    if (VexraEngine::Transform* companion = field->InstantiateResourceAtRoot(CV_LIT(u"Stage/Companion")))
+    {
+        const GridPoint cell{startX - count, startY};
+        companion->set_position(StandingPoint(field, cell));
+        companion->set_localRotation(Quaternionf(0, kHalfTurn, 0, kHalfTurn));
+        controller->companionTransform = companion;
+        controller->companionCell = cell;
+        controller->companionHeight = companion->get_position().y;
+    }
+    controller->darknessEnabled = darkStage != 0;
+    if (controller->visitedCells == nullptr)
+        controller->visitedCells = cv::New<cv::List<GridPoint>>();
+    controller->targetSearch = this;
+    controller->BeginStage();
+    // The stage's start covered the frame (the controller's Start): the enter fade shows the stage,
+    // as the loading scene leaves it to the field.
+    field->StartSceneEnterFade();
+    controller->BeginControl();
+    if (unlockGoal != 0)
+        controller->UnlockGoal();
+    GameLog::Info(Utf16("TestStage: a party of " + std::to_string(units->get_Count()) + " on " + std::to_string(startX) +
+                        "," + std::to_string(startY) + ", play mode " + std::to_string(PlayController::PlayMode())));
+    if (autoPlay != 0)
+    {
+        // The stored automatic-play option and the items it spends (the served stage's data).
+        ServerDataList::get_Instance()->SetValue(UserOptions::AutoItemKey(), autoPlay);
+        controller->ToggleAutoPlay();
+    }
+}
+
+Vector3f TestStageBuilder::GetLeaderPosition()
+{
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    return leader != nullptr && PlayController::IsLive(leader->transform) ? leader->transform->get_position() : Vector3f::zero;
+}
+
+System::Object* TestStageBuilder::GetLeaderAnchor()
+{
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    return leader != nullptr ? leader->GetModel() : nullptr;
+}
+
+FieldTarget* TestStageBuilder::FindNextTarget(GridCell, Vector3f)
+{
+    const std::vector<GridPoint> cells = ParseCells(autoTargets);
+    if (nextTarget >= static_cast<int32_t>(cells.size()))
+        return nullptr;
+    const GridPoint cell = cells[static_cast<size_t>(nextTarget++)];
+    FieldTarget* target = cv::New<FieldTarget>();
+    target->cell = cell;
+    target->position = GameSceneManager::WorldOfCell(cell);
+    return target;
+}
+}  // namespace Game

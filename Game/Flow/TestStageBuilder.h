@@ -1,0 +1,66 @@
+#pragma once
+// The test stage's builder (the game bundle's "Field" scene, Samples/Game), standing in for the
+// stage builders of a served stage: at its first frame it scans the field, hands the scene's 16
+// chunk objects ("Chunk<row>_<column>") to the field, makes the party of partyCount units from the
+// prefabs "Stage/Party<i>" on the cells behind (startX, startY) facing +x (the leader first), the
+// companion ("Stage/Companion") behind the last, sets the play mode (a profile that is not loaded
+// is marked loaded, as the login's answer would), the stage's darkness and the controller's trace
+// list, and calls the controller's BeginStage, the enter fade and BeginControl (with unlockGoal
+// set, the default, the goal is unlocked: the test stage has no condition for it). With autoPlay
+// set it switches the stored automatic-play option on (the field's target search is the builder:
+// its targets are the cells of autoTargets, "x,y x,y ...", in order; it plans the next move
+// whenever the party stands), so the party walks with no touch.
+// Each later frame it logs what the scripted scenarios compare: every cell the leader enters
+// ("TestStage: cell X,Y"), each darkness switch ("TestStage: dark on|off") and the stage's end
+// ("TestStage: the stage ended"). A party (and companion) that does not fit the field from the
+// start cell is logged and no stage is built.
+//
+//     Stage
+//     + Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
+//
+// Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Flow/PlayController.h"
+#include "Game/Player/FieldTargetSearch.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+
+class TestStageBuilder final : public VexraEngine::MonoBehaviour, public IFieldTargetSearch
+{
+public:
+    static constexpr int32_t kMaxParty = 4;
+    static constexpr float kUnitSpacing = 1.0f;
+    int32_t startX = 10, startY = 10;
+    int32_t partyCount = kMaxParty;
+    int32_t playMode = 2;
+    int32_t darkStage = 0;
+    int32_t autoPlay = 0;
+    int32_t unlockGoal = 1;
+    cv::Str autoTargets = cv::EmptyString();
+    bool built = false;
+    int32_t loggedCells = 0;
+    bool loggedDark = false;
+    bool loggedEnd = false;
+    int32_t nextTarget = 0;
+    PlayController* controller = nullptr;
+
+    void Update();
+    // Builds the stage once (Update's first frame: every Start of the scene has run).
+    void Build();
+
+    // The field's target search for automatic play: the next cell of autoTargets.
+    Vector3f GetLeaderPosition() override;
+    System::Object* GetLeaderAnchor() override;
+    FieldTarget* FindNextTarget(GridCell from, Vector3f position) override;
+    void FallbackAt(Vector3f) override {}
+    System::Object* CvObject() noexcept override { return this; }
+
+    CV_CLASS(TestStageBuilder, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldTargetSearch),
+             CV_SERIALIZED(startX, startY, partyCount, playMode, darkStage, autoPlay, unlockGoal, autoTargets),
+             CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller), CV_METHODS(Update));
+};
+}  // namespace Game

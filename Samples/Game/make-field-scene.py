@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes Field.scene, the game bundle's test stage: 60 x 60 tiles in 4 x 4 chunks of 15 x 15
+cells (a line a tile, a copy of the prefab resources/Stage/Tile, DarkTile or GoalTile), the camera
+rig with the play controller and its scene settings, the tagged stage field and message panel, the
+path line, the marker, the lantern, the interface root and the stage's builder. The scene text
+format has no loops, so the tiles are written out; edit this script and run it again
+(python3 Samples/Game/make-field-scene.py) rather than editing Field.scene.
+
+Cell (x, y) lies under world (x - 30, 0, y - 30) (the play field's mapping: a world point is at
+cell ((int)(x + 30.5), (int)(z + 30.5))). The party starts on (10, 10) facing +x, the leader first
+and the three others behind it on (9, 10) to (7, 10); the goal tile is (22, 10); the cells x 18
+and 19 of rows 7 to 13 are dark; holes (no tile) are (12, 12) to (14, 12), (11, 6) and (40, 40).
+"""
+import os
+
+SIZE, CHUNK = 60, 15
+GOAL = (22, 10)
+DARK = {(x, y) for x in (18, 19) for y in range(7, 14)}
+HOLES = {(12, 12), (13, 12), (14, 12), (11, 6), (40, 40)}
+
+HEADER = '''# The scene "Field", the test stage (written by make-field-scene.py: edit the script, not this
+# file). The camera rig carries the play controller (tagged "PlayController"); its first child is
+# the day light (which the darkness switches off), then the main camera looking down at the party.
+= RenderSettings ambientSkyColor="0.55,0.55,0.6" fog=1 fogMode=1 fogColor="0.55,0.65,0.8" fogStartDistance=9 fogEndDistance=24
+CameraRig tag=PlayController
++ Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material"
+DayLight CameraRig ^50,-30,0
++ Light type=1 color="1,0.97,0.9" intensity=1
+MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
++ Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45 nearClipPlane=0.3 farClipPlane=40
++ AudioListener
+# The two tagged stage objects: the stage field and the message panel.
+StageField tag=StageField
++ Game.SceneBehaviour07
+FieldMessage tag=FieldMessage
+# The pick-up effect's place, the destination marker (hidden until a tile is picked), the path
+# line over the tile tops and the lantern (the controller hangs it on the leader; its second child
+# is its light, on in the dark).
+PickupEffect
+DestinationMarker active=0
++ MeshFilter mesh="resources/Stage/marker.mesh"
++ MeshRenderer materials="resources/Stage/marker.material"
+PathLine
++ LineRenderer materials="resources/Stage/path.material" startWidth=0.12 endWidth=0.12 useWorldSpace=1
+Lantern
++ MeshFilter mesh="resources/Stage/lantern.mesh"
++ MeshRenderer materials="resources/Stage/lantern.material"
+LanternFlame Lantern @0,0.06,0
+LanternLight Lantern @0,0.3,0 active=0
++ Light type=2 color="1,0.8,0.45" intensity=2.5 range=5
+# The lantern's pool of light on the ground (the stage's shaders are unlit: this is what shows it).
+LanternGlow LanternLight @0.1,-0.34,0
++ MeshFilter mesh="resources/Stage/glow.mesh"
++ MeshRenderer materials="resources/Stage/glow.material"
+# The interface root on the layer "UI" with its camera as first child (drawing "UI" and "UIFront",
+# the scene manager's unlocked interface mask; interface units are screen pixels), where the
+# message boxes and popups go.
+UIRoot layer=UI tag=UIRoot
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ UICamera
+# The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
+# then the stage's start.
+Stage
++ Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
+'''
+
+
+def main():
+    lines = [HEADER.rstrip('\n')]
+    lines.append('# The tiles, chunk by chunk ("Chunk<row>_<column>": rows of 15 cells along x).')
+    for row in range(SIZE // CHUNK):
+        for col in range(SIZE // CHUNK):
+            chunk = 'Chunk%d_%d' % (row, col)
+            lines.append(chunk)
+            for x in range(row * CHUNK, (row + 1) * CHUNK):
+                for y in range(col * CHUNK, (col + 1) * CHUNK):
+                    if (x, y) in HOLES:
+                        continue
+                    prefab = 'GoalTile' if (x, y) == GOAL else 'DarkTile' if (x, y) in DARK else 'Tile'
+                    lines.append('< Stage/%s %s @%d,0,%d' % (prefab, chunk, x - 30, y - 30))
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'Field.scene')
+    with open(path, 'w') as out:
+        out.write('\n'.join(lines) + '\n')
+
+
+if __name__ == '__main__':
+    main()

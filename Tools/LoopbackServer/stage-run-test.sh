@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The test stage against the loopback server (the game's sources' "Field" scene, Samples/Game).
+# touch: the title's copy (its scripted scenario's objects left out) signs the session in, asks
+# the server for the start-up data (ServerRecordRun: 1204 and 1208) and changes to home at the
+# first touch; home's copy changes to the stage at the next touch, through the loading scene. On
+# the stage a tap picks the tile five cells ahead of the leader (15, 10), the party walks there
+# cell by cell, a tap picks the goal tile (22, 10) and the party walks on, through the dark tiles
+# (x 18 and 19), onto the goal, which ends the stage in play mode 2 (nothing sent). Escape then
+# opens the leave popup and a tap on its confirm button suspends the stage: home again.
+# auto: the stage is the first scene, the stored automatic-play option is on (the builder's
+# autoPlay) and its targets are (15, 10) and (23, 10): the party walks the same way with no touch.
+# Both run in the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
+# scenes, the stage's trace of cells, darkness and end, the popups) match the golden text and the
+# named frames match their goldens beside the game's sources (128 x 80, within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites both); the server saw the given request codes, in order.
+#   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|auto "CODES" [FRAME NAME]...
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" mode="$8" codes="$9"
+shift 9
+read -r -a codeList <<<"$codes"
+frames=()
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" "${#codeList[@]}"
+cp -r "$sources" "$work/sources"
+readers="# The run's frames."$'\n'"StageFrames"
+while [ "$#" -ge 2 ]; do
+  readers="$readers"$'\n'"+ Sample.Screenshot frame=$1 file=\"$2.png\""
+  frames+=("$2")
+  shift 2
+done
+if [ "$mode" = touch ]; then
+  {
+    sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
+    cat <<SCENE
+Session
++ Game.ScenarioSession playerId=7
+ServerRecords
++ Game.ServerRecordRun address="127.0.0.1:$port" codes="$codes"
+Touch
++ Game.TouchSceneChange scene="Home"
+SCENE
+  } >"$work/sources/Title.scene"
+  printf '%s\n' "StageTouch" "+ Game.TouchSceneChange scene=\"Field\"" >>"$work/sources/Home.scene"
+  printf '%s\n' "$readers" >>"$work/sources/Field.scene"
+  # Screen points, y from the top: the leader stands at (64, 44) with the camera above it; a cell
+  # along x is about 8 points at its depth (the tile five cells ahead at (105, 44), the goal seven
+  # cells ahead at (121, 44)); the leave popup's confirm button at (44, 52).
+  cat >"$work/input.txt" <<'INPUT'
+5 touch began finger=1 x=64 y=40
+7 touch ended finger=1 x=64 y=40
+150 touch began finger=1 x=10 y=75
+152 touch ended finger=1 x=10 y=75
+320 touch began finger=1 x=105 y=44
+322 touch moved finger=1 x=105 y=44
+326 touch ended finger=1 x=105 y=44
+470 touch began finger=1 x=121 y=44
+472 touch moved finger=1 x=121 y=44
+476 touch ended finger=1 x=121 y=44
+700 key down code=27
+702 key up code=27
+720 touch began finger=1 x=44 y=52
+722 touch ended finger=1 x=44 y=52
+900 quit
+INPUT
+  last=940
+else
+  {
+    sed 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 autoPlay=1 autoTargets="15,10 23,10"/' "$sources/Field.scene"
+    cat <<SCENE
+Session
++ Game.ScenarioSession playerId=7
+ServerRecords
++ Game.ServerRecordRun address="127.0.0.1:$port" codes="$codes"
+$readers
+SCENE
+  } >"$work/sources/Title.scene"
+  printf '%s\n' "500 quit" >"$work/input.txt"
+  last=540
+fi
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+scripted_play "$player" "$last"
+
+grep -o -E '^(SceneLoader: activating .*|TestStage: .*|Play controller: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
+for name in "${frames[@]}"; do
+  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$sources/$name.ppm.txt" 3 ||
+    { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
+done
+scripted_check "$golden" "${codeList[*]}"
