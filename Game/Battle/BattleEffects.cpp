@@ -3,6 +3,7 @@
 #include "Game/Battle/SkillRegistry.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -28,6 +29,21 @@ System::Object* EffectDescriptor::ReadSavedState(cv::Str json, const cv::Class* 
     }
     return nullptr;
 }
+
+int32_t Barrier::Absorb(int32_t damage)
+{
+    const float r = Remaining + float(damage);
+    if (r <= 0)
+    {
+        Remaining = 0;
+        return TruncToInt32(r);
+    }
+    Remaining = r;
+    return 0;
+}
+
+void Barrier::Attach(BattleUnit* unit) { unit->SetBarrier(this); }
+void Barrier::Detach(BattleUnit* unit) { unit->Barriers->Remove(this); }
 
 TriggerParams* TriggerParams::Make(float value, System::Object* target, uint8_t flag, int32_t code)
 {

@@ -151,6 +151,8 @@ class UnitStatus : public EffectDescriptor
 public:
     int32_t statusKind = 0;
     bool statusFlag = false;
+    // The move points a move condition adds (BattleUnit::MoveModifiers).
+    int32_t MoveBonus = 0;
 
     // The status kinds the skill effect types apply (1, 5, 6, 9, 10 and 12); null for another.
     static UnitStatus* MakeKind(int32_t kind);
@@ -161,7 +163,43 @@ public:
     static void ApplyMark(BattleUnit* unit, int32_t effectId, int32_t markCount);
     static void ApplyNormal(BattleUnit* unit);
 
-    CV_CLASS(UnitStatus, EffectDescriptor, CV_NONSERIALIZED(statusKind, statusFlag));
+    CV_CLASS(UnitStatus, EffectDescriptor, CV_NONSERIALIZED(statusKind, statusFlag, MoveBonus));
+};
+
+// A damage absorber while its effect lasts: Apply puts it into the bearer's Barriers (merged into
+// a barrier with the same id, which takes over the new amount), Remove takes it out. Absorb
+// (damage, negative): with r = remaining + damage, r <= 0 empties the barrier and answers
+// trunc(r); otherwise the barrier keeps r and answers 0.
+class Barrier final : public EffectDescriptor
+{
+public:
+    int32_t SkillId = 0;
+    float Remaining = 0;
+
+    Barrier() = default;
+    Barrier(int32_t skillId, float amount) : SkillId(skillId), Remaining(amount) {}
+    float GetAmount() { return Remaining; }
+    float Amount() override { return Remaining; }
+    int32_t Absorb(int32_t damage);
+    // Takes over another barrier's amount.
+    void Merge(Barrier* other) { Remaining = other->Remaining; }
+    void Attach(BattleUnit* unit) override;
+    void Detach(BattleUnit* unit) override;
+    CV_CLASS(Barrier, EffectDescriptor, CV_NONSERIALIZED(SkillId, Remaining));
+};
+
+// The record of a recovery a skill action describes: its amount (a percentage of the maximum hit
+// points when IsPercent), whether it recovers a unit that is not active or has no hit points left,
+// its id (-2 for the turn start's regeneration) and its source.
+class EffectRecordAction : public System::Object
+{
+public:
+    float Amount = 0;
+    bool IsPercent = false;
+    bool Unconditional = false;
+    int32_t Id = 0;
+    System::Object* Source = nullptr;
+    CV_CLASS(EffectRecordAction, System::Object, CV_NONSERIALIZED(Amount, IsPercent, Unconditional, Id, Source));
 };
 
 // The material effects shown on unit bodies: started effects wait in the queue until they run out

@@ -1,8 +1,14 @@
 #include "Game/Battle/BattleUnit.h"
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/Conversions.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Model/AccountBonusTable.h"
+#include "Game/Player/UserProfile.h"
+#include "Kits/Corvic/Format.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -11,18 +17,648 @@
 
 namespace Game
 {
+namespace
+{
+// The team bonus keys of the account's named bonus table (0 when a key is missing).
+enum TeamKey
+{
+    kTeamDefense,
+    kTeamMagicDefense,
+    kTeamStatusResistance,
+    kTeamCriticalRate,
+    kTeamRecoveryElement1
+};
+cv::Str TeamKeyText(TeamKey key)
+{
+    switch (key)
+    {
+    case kTeamDefense: return CV_LIT(u"team_defense");
+    case kTeamMagicDefense: return CV_LIT(u"team_magic_defense");
+    case kTeamStatusResistance: return CV_LIT(u"team_status_resistance");
+    case kTeamCriticalRate: return CV_LIT(u"team_critical_rate");
+    default: return CV_LIT(u"team_recovery_element1");
+    }
+}
+// The play mode whose enemies take the stage's stat factor.
+constexpr int32_t kFactorMode = 6;
+
+int32_t TeamBonus(TeamKey key) { return AccountBonusTable::get_Instance()->Get(TeamKeyText(key)); }
+int32_t Trunc(float value) { return TruncToInt32(value); }
+float Entry(StatBlock* bonuses, int32_t index) { return bonuses->GetAt(index); }
+}  // namespace
+
+float BattleUnit::StageEnemyFactor = 1.0f;
+
 BattleUnit::BattleUnit()
-    : triggers(cv::New<cv::List<SkillEffect*>>()), skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)),
-      effects(cv::New<cv::List<UnitEffect*>>()), marks(cv::New<cv::List<EffectDescriptor*>>()),
-      applied(cv::New<cv::List<System::Object*>>())
+    : MoveModifiers(cv::New<cv::List<UnitStatus*>>()), AreaCells(cv::New<cv::List<GridCell>>()),
+      TargetCycle(cv::New<cv::List<BattleUnit*>>()), Calculator(cv::New<DamageCalculator>()),
+      AttackRecord(cv::New<AttackInfo>()), DefenseRecord(cv::New<DefenseInfo>()), Barriers(cv::New<cv::List<Barrier*>>()),
+      PendingTurnEndHandlers(cv::New<cv::List<UnitHandler*>>()), triggers(cv::New<cv::List<SkillEffect*>>()),
+      skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)), effects(cv::New<cv::List<UnitEffect*>>()),
+      marks(cv::New<cv::List<EffectDescriptor*>>()), applied(cv::New<cv::List<System::Object*>>())
 {
     UnitStatus::ApplyNormal(this);
+}
+
+// --- hooks -----------------------------------------------------------------------------------------
+
+float BattleUnit::HookDelta(StatModifierHook* hook, float base)
+{
+    float delta = 0.0f;
+    if (hook != nullptr)
+        hook->Invoke(delta, base);
+    return delta;
+}
+
+float BattleUnit::RunHook(ValueModifierHook* hook, float value)
+{
+    if (hook != nullptr)
+        hook->Invoke(value);
+    return value;
+}
+
+// --- controller, views, identity --------------------------------------------------------------------
+
+void BattleUnit::SetController(IUnitController* controller)
+{
+    Controller = controller;
+    CharacterView = nullptr;
+    EnemyView = nullptr;
+}
+
+CharacterUnitModel* BattleUnit::GetControllerKind1()
+{
+    if (Controller == nullptr || Controller->GetKind() != UnitModel::kCharacterKind)
+        return nullptr;
+    if (CharacterView == nullptr)
+        CharacterView = cv::As<CharacterUnitModel>(Controller->CvObject());
+    return CharacterView;
+}
+
+EnemyUnitModel* BattleUnit::GetControllerKind2()
+{
+    if (Controller == nullptr || Controller->GetKind() != UnitModel::kEnemyKind)
+        return nullptr;
+    if (EnemyView == nullptr)
+        EnemyView = cv::As<EnemyUnitModel>(Controller->CvObject());
+    return EnemyView;
+}
+
+IUnitController* BattleUnit::GetController()
+{
+    // The controller itself when its kind is the one the unit's flags ask for (what the typed
+    // views answer for the two models).
+    const int32_t wanted = IsEnemy || IsExtra ? UnitModel::kEnemyKind : UnitModel::kCharacterKind;
+    return Controller != nullptr && Controller->GetKind() == wanted ? Controller : nullptr;
+}
+
+IUnitController* BattleUnit::View()
+{
+    IUnitController* view = GetController();
+    if (view == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return view;
+}
+
+int64_t BattleUnit::GetControllerData()
+{
+    IUnitController* view = GetController();
+    return view == nullptr ? 0 : view->GetKey();
+}
+
+void BattleUnit::SetEnemy(bool value, int32_t flag)
+{
+    IsEnemy = value;
+    View()->SetBattleFlag(flag);
+}
+
+bool BattleUnit::GetTeam() { return View()->GetTeam(); }
+
+int32_t BattleUnit::GetTeamCode()
+{
+    if (IsExtra)
+        return GetTeam() ? TeamExtraEnemy : TeamExtraAlly;
+    if (IsEnemy)
+        return TeamEnemy;
+    return GetTeam() ? TeamPlayerOnEnemySide : TeamPlayer;
+}
+
+bool BattleUnit::IsActiveUnit()
+{
+    if (IsEnemy || IsExtra)
+        return View()->GetHp() > 0;
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr || character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return character->data->state >= 0;
+}
+
+bool BattleUnit::HasKind1Record() { return IsEnemy && EnemyView != nullptr && EnemyView->IsKindOne(); }
+
+int32_t BattleUnit::GetSkillCountdown()
+{
+    const int32_t countdown = Controller->GetCountdown();
+    return countdown < 0 ? 0 : countdown;
+}
+
+// --- status -----------------------------------------------------------------------------------------
+
+bool BattleUnit::IsSideSwapped() { return cv::As<StatusKind1>(status) != nullptr; }
+bool BattleUnit::IsStatusImmune() { return cv::As<StatusKind5>(status) != nullptr; }
+bool BattleUnit::HasStatusCode6() { return cv::As<StatusKind6>(status) != nullptr; }
+bool BattleUnit::HasStatusCode9() { return cv::As<StatusKind9>(status) != nullptr; }
+bool BattleUnit::HasStatusCode10() { return cv::As<StatusKind10>(status) != nullptr; }
+bool BattleUnit::HasStatusCode12() { return cv::As<StatusKind12>(status) != nullptr; }
+bool BattleUnit::HasMarkEffect() { return FindEffect<CountMark>() != nullptr; }
+
+// --- listeners and the turn-end chain -----------------------------------------------------------------
+
+void BattleUnit::SetListeners(ModeHandler* modeListener, RecoveryHandler* recoveryListener,
+                              EffectRemovedHandler* effectListener, UnitPairHandler* pairListener)
+{
+    ModeListener = modeListener;
+    RecoveryListener = recoveryListener;
+    EffectListener = effectListener;
+    PairListener = pairListener;
+}
+
+void BattleUnit::AddTurnEndHandler(UnitHandler* handler, UnitHandler*& continuation)
+{
+    BattleUnit* self = this;
+    continuation = UnitHandler::FromLambda([self](BattleUnit*) { self->ContinueTurnEnd(); });
+    AddKind4Handler(handler);
+}
+
+void BattleUnit::ContinueTurnEnd()
+{
+    // A handler that raises never calls back: log it and go on with the next one.
+    while (PendingTurnEndHandlers->get_Count() > 0)
+    {
+        UnitHandler* next = (*PendingTurnEndHandlers)[0];
+        PendingTurnEndHandlers->RemoveAt(0);
+        try
+        {
+            next->Invoke(this);
+            return;
+        }
+        catch (System::Exception* e)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"{0}: a turn-end handler failed ({1}); the turn goes on."), GetDisplayName(),
+                                      e->get_Message()));
+        }
+    }
+    if (TurnEndDone != nullptr)
+        TurnEndDone->Invoke(this);
+}
+
+cv::Str BattleUnit::GetDisplayName()
+{
+    if (!cv::Str::IsNullOrEmpty(NameText))
+        return NameText;
+    if (cv::Ref<VexraEngine::Transform>(root) == nullptr)
+        return cv::EmptyString();
+    return GetName();
+}
+
+// --- combat numbers -----------------------------------------------------------------------------------
+
+StatBlock* BattleUnit::OwnBonuses()
+{
+    StatBlock* own = View()->GetBonuses();
+    if (own == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return own;
+}
+
+StatBlock* BattleUnit::SideBonuses() { return BattleUnitList::get_Instance()->GetUnitBonus(this); }
+StatBlock* BattleUnit::ViewSideBonuses() { return BattleUnitList::get_Instance()->GetSideBonus(View()); }
+
+void BattleUnit::RefreshStats()
+{
+    float m = 1.0f;
+    if (GetTeam() && UserProfile::get_Instance()->GetModeCode() == kFactorMode)
+        m = StageEnemyFactor;
+    Level = Controller->GetLevel();
+    Attack = m * float(Controller->GetAttack());
+    Defense = Trunc(m * float(Controller->GetDefense()));
+    MaxHp = Trunc(m * float(Controller->GetMaxHp()));
+    MaxSp = Trunc(m * float(Controller->GetMaxSp()));
+    MagicDefense = m * float(Controller->GetMagicDefense());
+    StatusPower = float(Controller->GetStatusPower());
+    StatusResistance = float(Controller->GetStatusResistance());
+    CriticalRate = float(Controller->GetCriticalRate());
+    CriticalDamage = float(Controller->GetCriticalDamage());
+}
+
+namespace
+{
+bool IsSkillPowerKind(int32_t kind) { return kind == 2 || kind == 3 || kind == 4 || kind == 6; }
+bool IsMagicKind(int32_t kind) { return kind == 2 || kind == 6; }
+}  // namespace
+
+float BattleUnit::GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta)
+{
+    const bool fromSkill = IsSkillPowerKind(kind) || kind == 7;
+    const float base = fromSkill ? float(Controller->GetSkillValue(slot, flag)) : Attack;
+    return FinishAttackPower(kind, base, delta);
+}
+
+float BattleUnit::FinishAttackPower(int32_t kind, float base, float& delta)
+{
+    float x;
+    StatModifierHook* hook;
+    if (IsSkillPowerKind(kind))
+    {
+        x = float(Trunc((Entry(OwnBonuses(), 5) / 100.0f + 1.0f) * base));
+        x = float(Trunc((Entry(ViewSideBonuses(), 5) / 100.0f + 1.0f) * x));
+        hook = OnModifySkillPower;
+    }
+    else
+    {
+        x = float(Trunc(base));
+        hook = OnModifyAttack;
+    }
+    delta = HookDelta(hook, x);
+    return x + delta;
+}
+
+float BattleUnit::GetDefenseAgainst(int32_t kind)
+{
+    float v, delta;
+    if (IsMagicKind(kind))
+    {
+        v = MagicDefense;
+        delta = HookDelta(OnModifyMagicDefense, v);
+        if (!GetTeam())
+            v += float(TeamBonus(kTeamMagicDefense));
+    }
+    else
+    {
+        v = float(Defense);
+        delta = HookDelta(OnModifyDefense, v);
+        if (!GetTeam())
+            v += float(TeamBonus(kTeamDefense));
+    }
+    return v + delta;
+}
+
+AttackInfo* BattleUnit::PrepareAttackRecord(int32_t kind)
+{
+    if (AttackRecord == nullptr)
+        AttackRecord = cv::New<AttackInfo>();
+    AttackRecord->Key = GetControllerData();
+    AttackRecord->Side = IsEnemy ? 2 : 1;
+    AttackRecord->Kind = kind;
+    AttackRecord->StatusPower = Trunc(StatusPower + HookDelta(OnModifyStatusPower, StatusPower));
+    return AttackRecord;
+}
+
+DefenseInfo* BattleUnit::PrepareDefenseRecord()
+{
+    if (DefenseRecord == nullptr)
+        DefenseRecord = cv::New<DefenseInfo>();
+    DefenseRecord->Key = GetControllerData();
+    DefenseRecord->Side = IsEnemy ? 2 : 1;
+    DefenseRecord->StatusResistance = Trunc(StatusResistance + float(TeamBonus(kTeamStatusResistance)) +
+                                            HookDelta(OnModifyStatusResistance, StatusResistance));
+    return DefenseRecord;
+}
+
+AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
+{
+    if (AttackRecord == nullptr)
+    {
+        AttackRecord = cv::New<AttackInfo>();
+        AttackRecord->Key = GetControllerData();
+        AttackRecord->Kind = kind;
+    }
+    AttackInfo* record = AttackRecord;
+    record->OnAgainst = cv::Bind<&BattleUnit::GetAttackBonusAgainst>(this);
+    record->CriticalRate = float(Trunc(CriticalRate) + (GetTeam() ? 0 : TeamBonus(kTeamCriticalRate)));
+    record->CriticalRate += float(Trunc(HookDelta(OnModifyCriticalRate, CriticalRate)));
+    record->CriticalDamage = float(Trunc(CriticalDamage));
+    record->CriticalDamage += float(Trunc(HookDelta(OnModifyCriticalDamage, CriticalDamage)));
+    record->BonusPercent = RunHook(OnModifyAttackBonus, 0.0f);
+    StatBlock* own = OwnBonuses();
+    float w = 0.0f;
+    if (IsMagicKind(kind))
+        record->BonusPercent += Entry(own, 31);
+    else if (kind == 1 || kind == 5)
+    {
+        record->Penetration = Entry(own, 50);
+        record->Penetration += RunHook(OnModifyPenetration, 0.0f);
+        const bool ranged = distance >= 2;
+        const int32_t entry = ranged ? 27 : 25;
+        const float ownEntry = Entry(own, entry), sideEntry = Entry(SideBonuses(), entry);
+        w = float((ownEntry > 0 ? Trunc(ownEntry) : 0) + (sideEntry > 0 ? Trunc(sideEntry) : 0));
+        w += RunHook(ranged ? OnModifyRangedDamage : OnModifyMeleeDamage, 0.0f);
+    }
+    record->DamageBonus = float(Trunc(w));
+    record->Distance = distance;
+    return record;
+}
+
+AttackInfo* BattleUnit::BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag)
+{
+    AttackInfo* record = BuildAttackRecord(kind, distance);
+    float delta;
+    record->Power = Trunc(GetAttackPower(kind, slot, flag, delta));
+    return record;
+}
+
+AttackInfo* BattleUnit::BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base)
+{
+    AttackInfo* record = BuildAttackRecord(kind, distance);
+    float delta;
+    record->Power = Trunc(FinishAttackPower(kind, base, delta));
+    return record;
+}
+
+DefenseInfo* BattleUnit::BuildDefenseInfo(int32_t kind, int32_t distance)
+{
+    if (DefenseRecord == nullptr)
+    {
+        DefenseRecord = cv::New<DefenseInfo>();
+        DefenseRecord->Key = GetControllerData();
+        DefenseRecord->StatusResistance = 0;
+    }
+    DefenseInfo* record = DefenseRecord;
+    record->OnAgainst = cv::Bind<&BattleUnit::GetGuardAgainst>(this);
+    record->Level = Level;
+    record->IsLeader = HasKind1Record();
+    record->Defense = float(Trunc(GetDefenseAgainst(kind)));
+    StatBlock* own = OwnBonuses();
+    record->BonusPercent = float(Trunc(Entry(own, 29))) + RunHook(OnModifyDefenseBonus, 0.0f);
+    if (kind == 2 && Entry(own, 32) != 0.0f)
+        record->BonusPercent += float(Trunc(Entry(own, 32)));
+    if (kind == 1 && Entry(own, 30) != 0.0f)
+        record->BonusPercent += float(Trunc(Entry(own, 30)));
+    const bool ranged = distance >= 2;
+    const int32_t entry = ranged ? 28 : 26;
+    const float t = Entry(own, entry) + Entry(SideBonuses(), entry);
+    float g = t == 0.0f ? 0.0f : float(Trunc(t));
+    g = RunHook(ranged ? OnModifyRangedGuard : OnModifyMeleeGuard, g);
+    record->Guard = g;
+    return record;
+}
+
+float BattleUnit::GetAttackBonusAgainst(DefenseInfo* defense)
+{
+    StatBlock* own = OwnBonuses();
+    int32_t r = Entry(own, 34) > 0 && defense->IsLeader ? Trunc(Entry(own, 34)) : 0;
+    if (defense->Side == 2 && Entry(own, 41) > 0)
+        r += Trunc(Entry(own, 41));
+    if (defense->Side == 1 && Entry(own, 42) > 0)
+        r += Trunc(Entry(own, 42));
+    return float(r);
+}
+
+float BattleUnit::GetGuardAgainst(AttackInfo* attack)
+{
+    if (attack->Side != 1)
+        return 0.0f;
+    const float entry = Entry(OwnBonuses(), 43);
+    return entry > 0 ? float(Trunc(entry)) : 0.0f;
+}
+
+int32_t BattleUnit::GetAttackModifier() { return Trunc(HookDelta(OnModifyAttack, Attack)); }
+int32_t BattleUnit::GetBonusEntry22() { return Trunc(Entry(OwnBonuses(), 22)); }
+
+int32_t BattleUnit::GetSkillChargeTurns()
+{
+    SkillRecord* skill = Controller->GetSkill(CurrentSlot);
+    if (skill == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    const int64_t turns = int64_t(skill->recharge) - Trunc(Entry(OwnBonuses(), 33));
+    return turns < 1 ? 1 : SaturateToInt32(turns);
+}
+
+// --- hit points, skill points, barriers, move and action points -------------------------------------
+
+float BattleUnit::RecoveryPercentOf(bool truncateEntries)
+{
+    // RecoverHp truncates each entry first; ApplyRecoveryRecord sums them as they are.
+    auto part = [truncateEntries](float entry) { return truncateEntries ? float(Trunc(entry)) : entry; };
+    float c = part(Entry(OwnBonuses(), 24));
+    if (GetTeamCode() == TeamPlayer && !IsEnemy)
+    {
+        CharacterUnitModel* character = GetControllerKind1();
+        if (character != nullptr && character->elementCode == kElement1)
+            c += float(TeamBonus(kTeamRecoveryElement1));
+    }
+    c += part(Entry(SideBonuses(), 24));
+    return RunHook(OnModifyRecovery, c);
+}
+
+void BattleUnit::ApplyRecoveryRecord(System::Object* record, bool flag)
+{
+    auto* action = cv::As<EffectRecordAction>(record);
+    if (action == nullptr)
+        return;
+    if (!action->Unconditional && (!IsActiveUnit() || GetHp() < 1))
+        return;
+    float a = action->Amount;
+    if (action->IsPercent)
+        a = float(Trunc(a * 0.01f * float(Controller->GetMaxHp())));
+    if (a > 0)
+    {
+        const float c = RecoveryPercentOf(false);
+        a = a + float(Trunc(a * (c / 100.0f)));
+    }
+    ChangeHpAndRefresh(flag, a);
+    NotifyRecovered(true, a);
+    ShowRecoveryNumber();
+}
+
+void BattleUnit::RecoverHp(int32_t amount, bool flag)
+{
+    if (!IsActiveUnit() || GetHp() < 1)
+        return;
+    if (amount >= 1)
+    {
+        const float c = RecoveryPercentOf(true);
+        amount = WrapToInt32(int64_t(amount) + Trunc(c / 100.0f * float(amount)));
+    }
+    NotifyRecovered(true, float(amount));
+    ChangeHpAndRefresh(flag, float(amount));
+    ShowRecoveryNumber();
+}
+
+void BattleUnit::RecoverHpPercent(bool flag, float percent)
+{
+    RecoverHp(Trunc(percent * 0.01f * float(Controller->GetMaxHp())), flag);
+}
+
+void BattleUnit::RecoverSp(int32_t amount, bool flag)
+{
+    NotifyRecovered(false, float(amount));
+    ChangeSpRaw(amount, flag);
+}
+
+void BattleUnit::RecoverSpPercent(bool flag, float percent)
+{
+    RecoverSp(Trunc(percent * 0.01f * float(Controller->GetMaxSp())), flag);
+}
+
+void BattleUnit::ChangeHpAndRefresh(bool flag, float amount)
+{
+    if (Controller != nullptr)
+        Controller->ChangeHp(flag, amount);
+}
+
+void BattleUnit::ChangeSpRaw(int32_t amount, bool flag)
+{
+    if (Controller != nullptr)
+        Controller->ChangeSp(flag, float(amount));
+}
+
+void BattleUnit::NotifyRecovered(bool isHp, float amount)
+{
+    if (amount <= 0)
+        return;
+    if (RecoveryListener == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    RecoveryListener->Invoke(this, isHp, amount);
+}
+
+void BattleUnit::ShowRecoveryNumber()
+{
+    // Shown at the unit's world position: a unit without a transform shows nothing.
+    if (cv::Ref<VexraEngine::Transform>(root) == nullptr)
+        return;
+    // The recovery number's display object and message.
+    VexraEngine::GameObject* display = VexraEngine::GameObject::FindWithTag(CV_LIT(u"RecoveryDisplay"));
+    if (cv::Ref<VexraEngine::GameObject>(display) == nullptr)
+        return;
+    display->SendMessage(CV_LIT(u"ShowRecovery"), cv::BoxValue<Vector3f>(root->get_position()),
+                         static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+}
+
+void BattleUnit::RaiseMaxHp(int32_t amount)
+{
+    MaxHp = WrapToInt32(int64_t(MaxHp) + amount);
+    ChangeHpAndRefresh(false, float(amount));
+}
+
+void BattleUnit::RaiseMaxSp(int32_t amount)
+{
+    MaxSp = WrapToInt32(int64_t(MaxSp) + amount);
+    ChangeSpRaw(amount, false);
+}
+
+float BattleUnit::GetHpRatio(float& max)
+{
+    max = float(View()->GetMaxHp());
+    return float(GetHp()) / max;
+}
+
+float BattleUnit::GetHpRatioAfter(int32_t loss, float& max)
+{
+    max = float(View()->GetMaxHp());
+    return float(WrapToInt32(int64_t(GetHp()) - loss)) / max;
+}
+
+void BattleUnit::OnTurnStart(BattleUnit* other)
+{
+    (void)other;
+    StatBlock* own = OwnBonuses();
+    if (Entry(own, 35) > 0)
+        RegenerateHp(this);
+    if (Entry(own, 36) > 0)
+        RegenerateSp();
+}
+
+void BattleUnit::RegenerateHp(BattleUnit* target)
+{
+    int32_t a;
+    if (IsEnemy || IsExtra)
+        a = Trunc(Entry(OwnBonuses(), 35));
+    else
+        a = GetControllerKind1()->GetBattleExtraA();
+    auto* record = cv::New<EffectRecordAction>();
+    record->Source = target;
+    record->IsPercent = false;
+    record->Amount = float(a);
+    record->Id = -2;
+    ApplyRecoveryRecord(record, false);
+}
+
+void BattleUnit::RegenerateSp()
+{
+    if (IsEnemy || IsExtra)
+        RecoverSp(Trunc(Entry(OwnBonuses(), 36)), true);
+    else
+        RecoverSp(GetControllerKind1()->GetBattleExtraB(), true);
+}
+
+void BattleUnit::SetBarrier(Barrier* barrier)
+{
+    for (Barrier* held : *Barriers)
+        if (held->SkillId == barrier->SkillId)
+        {
+            held->Merge(barrier);
+            return;
+        }
+    Barriers->Add(barrier);
+}
+
+int32_t BattleUnit::GetBarrierTotal()
+{
+    float total = 0.0f;
+    for (Barrier* barrier : *Barriers)
+        if (barrier->GetAmount() > 0)
+            total += barrier->GetAmount();
+    return Trunc(total);
+}
+
+int32_t BattleUnit::AbsorbDamage(int32_t damage)
+{
+    for (int32_t i = 0; i < Barriers->get_Count() && damage < 0; ++i)
+    {
+        Barrier* barrier = (*Barriers)[i];
+        if (barrier->GetAmount() > 0)
+            damage = barrier->Absorb(damage);
+    }
+    for (int32_t i = Barriers->get_Count() - 1; i >= 0; --i)
+        if ((*Barriers)[i]->GetAmount() <= 0)
+            Barriers->RemoveAt(i);
+    return damage;
+}
+
+int32_t BattleUnit::ComputeMovePoints()
+{
+    int64_t points = BaseMovePoints;
+    for (UnitStatus* modifier : *MoveModifiers)
+        points += modifier->MoveBonus;
+    if (GetTeamCode() == TeamPlayer)
+    {
+        const float entry = Entry(SideBonuses(), 46);
+        if (entry > 0)
+            points += Trunc(entry);
+    }
+    return WrapToInt32(points);
+}
+
+bool BattleUnit::CanAct(bool forMove)
+{
+    if (Controller->GetActionBlock() == 1 || HasStatusCode12())
+        return false;
+    return forMove ? MovePoints > 0 : ActionPoints > 0;
 }
 
 void BattleUnit::RaiseKind4(BattleUnit* eventData)
 {
     if (kind4Handlers != nullptr)
         kind4Handlers->Invoke(eventData);
+}
+
+void BattleUnit::QueueTurnEndHandlers()
+{
+    // Queued, not called: ContinueTurnEnd runs them one at a time.
+    if (kind4Handlers == nullptr)
+        return;
+    for (int32_t i = 0; i < kind4Handlers->EntryCount(); ++i)
+        PendingTurnEndHandlers->Add(static_cast<UnitHandler*>(kind4Handlers->Entry(i)));
 }
 
 void BattleUnit::RaiseAmount(int32_t amount)
@@ -161,6 +797,18 @@ StatBlock* BattleUnitList::GetSideBonus(CharacterUnitModel* model)
     return unit != nullptr && unit->IsOpposing() ? EnemyBonus : PartyBonus;
 }
 
+StatBlock* BattleUnitList::GetSideBonus(IUnitController* view) { return view->GetTeam() ? EnemyBonus : PartyBonus; }
+
+StatBlock* BattleUnitList::GetUnitBonus(BattleUnit* unit)
+{
+    if (unit->GetTeam())
+        return EnemyBonus;
+    CharacterUnitModel* character = unit->GetControllerKind1();
+    if (character == nullptr)
+        return StatBlock::Sum(PartyBonus, BattleRegistry::get_Instance()->baseSet);
+    return BattleRegistry::get_Instance()->CollectBonuses(character);
+}
+
 namespace
 {
 int32_t Restored(int32_t value, int32_t maximum, int32_t percent)
@@ -199,9 +847,9 @@ void BattleUnit::Refresh()
 }
 VexraEngine::Transform* BattleUnit::GetModel()
 {
-    if (cv::Ref<VexraEngine::Transform>(transform) == nullptr || transform->get_childCount() == 0)
+    if (cv::Ref<VexraEngine::Transform>(root) == nullptr || root->get_childCount() == 0)
         return nullptr;
-    return transform->GetChild(0);
+    return root->GetChild(0);
 }
 
 void BattleUnit::MoveTowards(Vector3f point, float rate)

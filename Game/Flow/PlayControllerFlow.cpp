@@ -28,12 +28,12 @@ void PlayController::BeginStage()
 {
     goalUnlocked = false;
     BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0);
-    if (first == nullptr || !PlayController::IsLive(first->transform))
+    if (first == nullptr || !PlayController::IsLive(first->root))
         return;
     GameSceneManager* field = GameSceneManager::GetInstance();
     UpdateDarknessForTile(field->GetObjectByIndex(first->GetCell()), true);
     if (PlayController::IsLive(rigTransform))
-        rigTransform->set_position(first->transform->get_position());
+        rigTransform->set_position(first->root->get_position());
     playPaused = false;
     field->SetFieldLocked(false);
     RefreshLeader(false);
@@ -205,7 +205,7 @@ void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
         BattleUnit* each = (*units->first)[i];
         cells[static_cast<size_t>(i)] = each->GetCell();
         places[static_cast<size_t>(i)] =
-            PlayController::IsLive(each->transform) ? each->transform->get_position() : Vector3f::zero;
+            PlayController::IsLive(each->root) ? each->root->get_position() : Vector3f::zero;
         each->set_Flag2(false);
     }
     units->first->RemoveAt(index);
@@ -214,8 +214,8 @@ void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
     {
         BattleUnit* each = (*units->first)[i];
         each->SetCell(cells[static_cast<size_t>(i)]);
-        if (PlayController::IsLive(each->transform))
-            each->transform->set_position(places[static_cast<size_t>(i)]);
+        if (PlayController::IsLive(each->root))
+            each->root->set_position(places[static_cast<size_t>(i)]);
     }
     if (!battleMode)
         RefreshLeader(false);

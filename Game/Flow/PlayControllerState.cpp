@@ -51,7 +51,7 @@ VexraEngine::Transform* PlayController::GetLeadUnitTransform()
     BattleUnitList* units = BattleUnitList::get_Instance();
     if (units->first == nullptr || units->first->get_Count() == 0)
         return nullptr;
-    return (*units->first)[0]->transform;
+    return (*units->first)[0]->root;
 }
 
 void PlayController::SetFieldLit(bool lit)

@@ -1,8 +1,10 @@
 // What the battle's test program registers into the fixture's image: the device services' classes,
 // the data model's, the player's state and the battle's in the game's order
 // (Game/Player/Tests/GameLayerRegistration.h; the battle's registration sets the player's
-// BattleLink); after the foundations' test classes, the transport's classes and the tests' messages.
+// BattleLink); after the foundations' test classes, the transport's classes and the tests' messages,
+// and the battle tests' unit model.
 #include "Game/Battle/BattleClasses.h"
+#include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 
@@ -10,5 +12,9 @@ namespace GameTests
 {
 void RegisterLayerClasses(cv::Image* image) { RegisterGameLayers(image, {.battle = &Game::RegisterBattleClasses}); }
 
-void RegisterLayerTestClasses(cv::Image* image) { RegisterServerTestClasses(image); }
+void RegisterLayerTestClasses(cv::Image* image)
+{
+    RegisterServerTestClasses(image);
+    cv::RegisterClass<TestUnitController>(image);
+}
 }  // namespace GameTests
