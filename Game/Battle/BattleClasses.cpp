@@ -84,8 +84,11 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<ISkillStage>(image);
     cv::RegisterClass<Singleton<BattleCalc>>(image);
     cv::RegisterClass<BattleCalc>(image);
-    // The effect descriptors, bases first, and their records.
-    cv::RegisterClass<EffectDescriptor>(image);
+    // The effect components, bases first, and their records.
+    cv::RegisterClass<EffectComponent>(image);
+    cv::RegisterClass<ComponentSaveRecord>(image);
+    cv::RegisterClass<StatModifierRecord>(image);
+    cv::RegisterClass<StatModifierComponent>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);
     cv::RegisterClass<TriggerParams>(image);

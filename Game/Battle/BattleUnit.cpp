@@ -1,8 +1,10 @@
 #include "Game/Battle/BattleUnit.h"
 
+#include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
@@ -42,7 +44,13 @@ cv::Str TeamKeyText(TeamKey key)
 // The play mode whose enemies take the stage's stat factor.
 constexpr int32_t kFactorMode = 6;
 
-int32_t TeamBonus(TeamKey key) { return AccountBonusTable::get_Instance()->Get(TeamKeyText(key)); }
+// The team keys are none of the table's known keys: read from its dictionary directly, which is
+// what Get answers for them without first comparing the text with every known key.
+int32_t TeamBonus(TeamKey key)
+{
+    int32_t value = 0;
+    return AccountBonusTable::get_Instance()->others->TryGetValue(TeamKeyText(key), value) ? value : 0;
+}
 int32_t Trunc(float value) { return TruncToInt32(value); }
 float Entry(StatBlock* bonuses, int32_t index) { return bonuses->GetAt(index); }
 }  // namespace
@@ -55,9 +63,9 @@ BattleUnit::BattleUnit()
       AttackRecord(cv::New<AttackInfo>()), DefenseRecord(cv::New<DefenseInfo>()), Barriers(cv::New<cv::List<Barrier*>>()),
       PendingTurnEndHandlers(cv::New<cv::List<UnitHandler*>>()), triggers(cv::New<cv::List<SkillEffect*>>()),
       skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)), effects(cv::New<cv::List<UnitEffect*>>()),
-      marks(cv::New<cv::List<EffectDescriptor*>>()), applied(cv::New<cv::List<System::Object*>>())
+      marks(cv::New<cv::List<EffectComponent*>>()), applied(cv::New<cv::List<System::Object*>>())
 {
-    UnitStatus::ApplyNormal(this);
+    StatusApplier::ResetStatus(this);
 }
 
 // --- hooks -----------------------------------------------------------------------------------------
@@ -170,6 +178,39 @@ bool BattleUnit::HasStatusCode9() { return cv::As<StatusKind9>(status) != nullpt
 bool BattleUnit::HasStatusCode10() { return cv::As<StatusKind10>(status) != nullptr; }
 bool BattleUnit::HasStatusCode12() { return cv::As<StatusKind12>(status) != nullptr; }
 bool BattleUnit::HasMarkEffect() { return FindEffect<CountMark>() != nullptr; }
+
+// --- effects ----------------------------------------------------------------------------------------
+
+void BattleUnit::AddEffect(UnitEffect* effect)
+{
+    if (effect == nullptr)
+        cv::ThrowNullReference();
+    effect->Announce();
+    effects->Add(effect);
+}
+
+cv::List<UnitEffect*>* BattleUnit::GetEffectsById(int32_t skillId)
+{
+    auto* found = cv::New<cv::List<UnitEffect*>>();
+    for (UnitEffect* effect : *effects)
+        if (effect->SkillId == skillId)
+            found->Add(effect);
+    return found;
+}
+
+void BattleUnit::SetTurnsOfEffects(int32_t skillId, uint16_t turns)
+{
+    for (UnitEffect* effect : *GetEffectsById(skillId))
+        effect->set_Turns(turns);
+}
+
+void BattleUnit::OnEffectRemoved(UnitEffect* effect)
+{
+    if (EffectListener != nullptr)
+        EffectListener->Invoke(this, effect->SkillId, effect->Value, effect);
+    effect->Detach(this);
+    effects->Remove(effect);
+}
 
 // --- listeners and the turn-end chain -----------------------------------------------------------------
 
@@ -333,7 +374,9 @@ AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
         AttackRecord->Kind = kind;
     }
     AttackInfo* record = AttackRecord;
-    record->OnAgainst = cv::Bind<&BattleUnit::GetAttackBonusAgainst>(this);
+    // One bound callback per unit serves every hit (equal to a new one bound each time).
+    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != this)
+        record->OnAgainst = cv::Bind<&BattleUnit::GetAttackBonusAgainst>(this);
     record->CriticalRate = float(Trunc(CriticalRate) + (GetTeam() ? 0 : TeamBonus(kTeamCriticalRate)));
     record->CriticalRate += float(Trunc(HookDelta(OnModifyCriticalRate, CriticalRate)));
     record->CriticalDamage = float(Trunc(CriticalDamage));
@@ -383,7 +426,8 @@ DefenseInfo* BattleUnit::BuildDefenseInfo(int32_t kind, int32_t distance)
         DefenseRecord->StatusResistance = 0;
     }
     DefenseInfo* record = DefenseRecord;
-    record->OnAgainst = cv::Bind<&BattleUnit::GetGuardAgainst>(this);
+    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != this)
+        record->OnAgainst = cv::Bind<&BattleUnit::GetGuardAgainst>(this);
     record->Level = Level;
     record->IsLeader = HasKind1Record();
     record->Defense = float(Trunc(GetDefenseAgainst(kind)));
@@ -738,8 +782,9 @@ int32_t BattleUnit::GetReserveValue()
 }
 
 BattleUnitList::BattleUnitList()
-    : first(cv::New<cv::List<BattleUnit*>>()), second(cv::New<cv::List<BattleUnit*>>()),
-      PartyBonus(cv::New<StatBlock>()), EnemyBonus(cv::New<StatBlock>())
+    : PartyBonus(cv::New<StatBlock>()), EnemyBonus(cv::New<StatBlock>()), PlayerUnits(cv::New<cv::List<BattleUnit*>>()),
+      FieldEnemies(cv::New<cv::List<BattleUnit*>>()), EngagedEnemies(cv::New<cv::List<BattleUnit*>>()),
+      FallenUnits(cv::New<cv::List<BattleUnit*>>())
 {
 }
 
@@ -747,54 +792,348 @@ BattleUnit* BattleUnitList::Add(CharacterUnitModel* model, int32_t side, GridCel
 {
     auto* unit = cv::New<BattleUnit>();
     unit->model = model;
+    unit->SetController(model);
     unit->side = side;
     unit->cell = cell;
-    unit->key = get_Count() + 1;
+    unit->key = PlayerUnits->get_Count() + EngagedEnemies->get_Count() + 1;
     if (model != nullptr)
         unit->hitPoints = unit->maxHitPoints = model->GetParam2Total();
-    (side == BattleUnit::kOpposingSide ? second : first)->Add(unit);
+    (side == BattleUnit::kOpposingSide ? EngagedEnemies : PlayerUnits)->Add(unit);
     return unit;
 }
 
-int32_t BattleUnitList::get_Count() { return first->get_Count() + second->get_Count(); }
+// --- side selection ---------------------------------------------------------------------------------
 
-BattleUnit* BattleUnitList::GetAt(int32_t index)
+bool BattleUnitList::OnPlayerSide(BattleUnit* unit)
 {
-    if (index < 0 || index >= get_Count())
-        return nullptr;
-    return index < first->get_Count() ? (*first)[index] : (*second)[index - first->get_Count()];
+    bool player;
+    if (unit->GetController() == nullptr)
+        player = !unit->IsOpposing();
+    else
+    {
+        const int32_t code = unit->GetTeamCode();
+        player = code == BattleUnit::TeamPlayer || code == BattleUnit::TeamExtraAlly;
+    }
+    return unit->IsSideSwapped() ? !player : player;
 }
 
 cv::List<BattleUnit*>* BattleUnitList::GetAllies(BattleUnit* unit)
 {
-    return unit != nullptr && unit->IsOpposing() ? second : first;
+    return unit == nullptr || OnPlayerSide(unit) ? PlayerUnits : EngagedEnemies;
 }
 
 cv::List<BattleUnit*>* BattleUnitList::GetOpponents(BattleUnit* unit)
 {
-    return unit != nullptr && unit->IsOpposing() ? first : second;
+    return unit == nullptr || OnPlayerSide(unit) ? EngagedEnemies : PlayerUnits;
 }
 
-BattleUnit* BattleUnitList::FindAt(GridCell cell)
+int32_t BattleUnitList::CountOpponents(BattleUnit* unit)
 {
-    for (int32_t i = 0; i < get_Count(); ++i)
-        if (GetAt(i)->cell == cell)
-            return GetAt(i);
+    return unit->GetTeam() == unit->IsSideSwapped() ? EngagedEnemies->get_Count() : PlayerUnits->get_Count();
+}
+
+// --- positions and look-ups -------------------------------------------------------------------------
+
+BattleUnit* BattleUnitList::At(cv::List<BattleUnit*>* list, int32_t index)
+{
+    return index >= 0 && index < list->get_Count() ? (*list)[index] : nullptr;
+}
+
+int32_t BattleUnitList::IndexOfOrZero(BattleUnit* unit)
+{
+    const int32_t index = PlayerUnits->IndexOf(unit);
+    return index < 0 ? 0 : index;
+}
+
+int32_t BattleUnitList::IndexOfEngagedOrZero(BattleUnit* unit)
+{
+    const int32_t index = EngagedEnemies->IndexOf(unit);
+    return index < 0 ? 0 : index;
+}
+
+BattleUnit* BattleUnitList::FindByData(cv::List<BattleUnit*>* list, int64_t data)
+{
+    for (BattleUnit* unit : *list)
+        if (unit != nullptr && unit->GetControllerData() == data)
+            return unit;
     return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindByName(cv::List<BattleUnit*>* list, cv::Str name)
+{
+    for (BattleUnit* unit : *list)
+        if (unit != nullptr && cv::Str::Equals(unit->NameText, name))
+            return unit;
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindByCell(cv::List<BattleUnit*>* list, GridCell cell)
+{
+    for (BattleUnit* unit : *list)
+        if (unit != nullptr && unit->cell == cell)
+            return unit;
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindUnitByKey(int64_t data)
+{
+    BattleUnit* found = FindByData(PlayerUnits, data);
+    return found != nullptr ? found : FindByData(FieldEnemies, data);
+}
+
+BattleUnit* BattleUnitList::FindPlayerOrFallen(int64_t data)
+{
+    BattleUnit* found = FindByData(PlayerUnits, data);
+    return found != nullptr ? found : FindByData(FallenUnits, data);
+}
+
+BattleUnit* BattleUnitList::FindAnyByData(int64_t data)
+{
+    BattleUnit* found = FindPlayerOrFallen(data);
+    return found != nullptr ? found : FindByData(FieldEnemies, data);
+}
+
+BattleUnit* BattleUnitList::FindAnyByName(cv::Str name)
+{
+    BattleUnit* found = FindByName(PlayerUnits, name);
+    if (found == nullptr)
+        found = FindByName(FallenUnits, name);
+    return found != nullptr ? found : FindByName(FieldEnemies, name);
 }
 
 BattleUnit* BattleUnitList::FindByModel(CharacterUnitModel* model)
 {
-    for (int32_t i = 0; model != nullptr && i < get_Count(); ++i)
-        if (GetAt(i)->model == model)
-            return GetAt(i);
+    for (BattleUnit* unit : *PlayerUnits)
+        if (model != nullptr && unit != nullptr && (unit->model == model || unit->GetControllerKind1() == model))
+            return unit;
     return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindEngagedEnemyAt(GridCell cell)
+{
+    for (BattleUnit* unit : *EngagedEnemies)
+    {
+        if (unit == nullptr)
+            continue;
+        if (unit->cell == cell)
+            return unit;
+        if (unit->HasKind1Record() && BattleCalc::get_Instance()->GetArea(2, unit->cell)->Contains(cell))
+            return unit;
+    }
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindAllyAt(BattleUnit* unit, GridCell cell)
+{
+    return unit->GetTeam() ? FindEngagedEnemyAt(cell) : FindPlayerAt(cell);
+}
+
+BattleUnit* BattleUnitList::FindOpponentAt(BattleUnit* unit, GridCell cell)
+{
+    return unit->GetTeam() == unit->IsSideSwapped() ? FindEngagedEnemyAt(cell) : FindPlayerAt(cell);
+}
+
+BattleUnit* BattleUnitList::FindFieldOpponentAt(BattleUnit* unit, GridCell cell)
+{
+    return unit->GetTeam() ? FindPlayerAt(cell) : FindFieldEnemyAt(cell);
+}
+
+BattleUnit* BattleUnitList::FindAt(GridCell cell)
+{
+    BattleUnit* found = FindPlayerAt(cell);
+    return found != nullptr ? found : FindByCell(EngagedEnemies, cell);
+}
+
+// --- iteration ----------------------------------------------------------------------------------------
+
+void BattleUnitList::ForEach(cv::List<BattleUnit*>* list, UnitAction* action)
+{
+    // The count is read again before each step.
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        if (BattleUnit* unit = (*list)[i])
+            action->Invoke(unit);
+}
+
+void BattleUnitList::ForEachIndexed(cv::List<BattleUnit*>* list, IndexedAction* action)
+{
+    for (int32_t i = list->get_Count() - 1; i >= 0; --i)
+        if (i < list->get_Count())
+            if (BattleUnit* unit = (*list)[i])
+                action->Invoke(unit, i);
+}
+
+void BattleUnitList::ForEachPlayerAndFallen(UnitAction* action)
+{
+    ForEach(PlayerUnits, action);
+    ForEach(FallenUnits, action);
+}
+
+void BattleUnitList::ForEachPlayerAndEngaged(UnitAction* action)
+{
+    ForEach(PlayerUnits, action);
+    ForEach(EngagedEnemies, action);
+}
+
+void BattleUnitList::ForEachPlayerUnitReverse(UnitAction* action)
+{
+    for (int32_t i = PlayerUnits->get_Count() - 1; i >= 0; --i)
+        if (i < PlayerUnits->get_Count())
+            if (BattleUnit* unit = (*PlayerUnits)[i])
+                action->Invoke(unit);
+}
+
+// --- changes ------------------------------------------------------------------------------------------
+
+void BattleUnitList::MoveToFallen(BattleUnit* unit)
+{
+    PlayerUnits->Remove(unit);
+    if (!FallenUnits->Contains(unit))
+        FallenUnits->Add(unit);
+}
+
+void BattleUnitList::ReturnFromFallen(BattleUnit* unit)
+{
+    if (!PlayerUnits->Contains(unit))
+        PlayerUnits->Add(unit);
+    FallenUnits->Remove(unit);
+}
+
+void BattleUnitList::SetPlayerUnits(cv::List<BattleUnit*>* units)
+{
+    PlayerUnits->Clear();
+    for (BattleUnit* unit : *units)
+        PlayerUnits->Add(unit);
+}
+
+void BattleUnitList::MovePlayerUnit(BattleUnit* unit, int32_t index)
+{
+    PlayerUnits->Remove(unit);
+    PlayerUnits->Insert(index, unit);
+}
+
+void BattleUnitList::AddFieldEnemy(BattleUnit* unit)
+{
+    if (!FieldEnemies->Contains(unit) && FindByData(FieldEnemies, unit->GetControllerData()) == nullptr)
+        FieldEnemies->Add(unit);
+}
+
+void BattleUnitList::SetLeadEnemy(BattleUnit* unit)
+{
+    LeadEnemy = unit;
+    FieldEnemies->Add(unit);
+}
+
+void BattleUnitList::EngageEnemy(BattleUnit* unit)
+{
+    if (FindByData(EngagedEnemies, unit->GetControllerData()) != nullptr)
+        return;
+    if (unit->HasKind1Record())
+        Kind1EnemyEngaged = true;
+    EngagedEnemies->Add(unit);
+}
+
+void BattleUnitList::RemoveEnemy(BattleUnit* unit)
+{
+    FieldEnemies->Remove(unit);
+    EngagedEnemies->Remove(unit);
+}
+
+void BattleUnitList::RemoveDefeatedEnemy(BattleUnit* unit)
+{
+    EngagedEnemies->Remove(unit);
+    FieldEnemies->Remove(unit);
+}
+
+void BattleUnitList::RemoveEverywhere(BattleUnit* unit)
+{
+    if (PlayerUnits->Remove(unit))
+        return;
+    if (EngagedEnemies->Remove(unit))
+        return;
+    while (FieldEnemies->Remove(unit))
+    {
+    }
+}
+
+// --- recovery -------------------------------------------------------------------------------------------
+
+bool BattleUnitList::RecoverHpPercentOf(int64_t data, float percent)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverHpPercent(true, percent);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverHpOf(int64_t data, int32_t amount)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverHp(amount, true);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverSpPercentOf(int64_t data, float percent)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverSpPercent(true, percent);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverSpOf(int64_t data, int32_t amount)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverSp(amount, true);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverAllHpPercent(int32_t percent)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverHp(TruncToInt32(float(percent) * 0.01f * float(unit->Controller->GetMaxHp())), true);
+    return true;
+}
+
+void BattleUnitList::RecoverAllHpPercentEach(int32_t percent)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverHpPercent(true, float(percent));
+}
+
+void BattleUnitList::RecoverAllHp(int32_t amount)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverHp(amount, true);
+}
+
+bool BattleUnitList::RecoverAllSpPercent(int32_t percent)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverSp(TruncToInt32(float(percent) * 0.01f * float(unit->Controller->GetMaxSp())), true);
+    return true;
+}
+
+void BattleUnitList::RecoverAllSp(int32_t amount)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverSp(amount, false);
 }
 
 StatBlock* BattleUnitList::GetSideBonus(CharacterUnitModel* model)
 {
-    BattleUnit* unit = FindByModel(model);
-    return unit != nullptr && unit->IsOpposing() ? EnemyBonus : PartyBonus;
+    // Either side's unit of the model: the opposing side writes the enemy record.
+    for (cv::List<BattleUnit*>* list : {PlayerUnits, EngagedEnemies})
+        for (BattleUnit* unit : *list)
+            if (model != nullptr && unit != nullptr && unit->model == model)
+                return unit->IsOpposing() ? EnemyBonus : PartyBonus;
+    return PartyBonus;
 }
 
 StatBlock* BattleUnitList::GetSideBonus(IUnitController* view) { return view->GetTeam() ? EnemyBonus : PartyBonus; }
@@ -822,20 +1161,24 @@ int32_t Restored(int32_t value, int32_t maximum, int32_t percent)
 
 void BattleUnitList::RestorePercentA(int32_t percent)
 {
-    for (BattleUnit* unit : *first)
+    for (BattleUnit* unit : *PlayerUnits)
         unit->pointsA = Restored(unit->pointsA, unit->maxPointsA, percent);
 }
 
 void BattleUnitList::RestorePercentB(int32_t percent)
 {
-    for (BattleUnit* unit : *first)
+    for (BattleUnit* unit : *PlayerUnits)
         unit->hitPoints = Restored(unit->hitPoints, unit->maxHitPoints, percent);
 }
 
 void BattleUnitList::Clear()
 {
-    first->Clear();
-    second->Clear();
+    PlayerUnits->Clear();
+    FieldEnemies->Clear();
+    EngagedEnemies->Clear();
+    FallenUnits->Clear();
+    LeadEnemy = nullptr;
+    Kind1EnemyEngaged = false;
     PartyBonus->Clear();
     EnemyBonus->Clear();
 }

@@ -86,7 +86,7 @@
 namespace Game
 {
 class CharacterUnitModel;
-class EffectDescriptor;
+class EffectComponent;
 class SkillAction;
 class UnitEffect;
 class UnitStatus;
@@ -284,6 +284,14 @@ public:
     }
     bool HasMarkEffect();
 
+    // Effects: AddEffect announces the effect (once) and appends it; OnEffectRemoved, the removal
+    // callback creators give each effect, reports the removal to EffectListener, detaches the
+    // effect and drops it from the list.
+    void AddEffect(UnitEffect* effect);
+    cv::List<UnitEffect*>* GetEffectsById(int32_t skillId);
+    void SetTurnsOfEffects(int32_t skillId, uint16_t turns);
+    void OnEffectRemoved(UnitEffect* effect);
+
     // Forwarding accessors (the raw controller, or the view where named).
     int32_t GetLevel() { return Controller->GetLevel(); }
     int32_t GetHp() { return Controller == nullptr ? 0 : Controller->GetHp(); }
@@ -447,7 +455,7 @@ public:
     // holds, its count marks, and the trigger records applied to it in order.
     UnitStatus* status = nullptr;
     cv::List<UnitEffect*>* effects = nullptr;
-    cv::List<EffectDescriptor*>* marks = nullptr;
+    cv::List<EffectComponent*>* marks = nullptr;
     cv::List<System::Object*>* applied = nullptr;
 
     void AddKind4Handler(Kind4Handler* handler) { kind4Handlers = Kind4Handler::Combine(kind4Handlers, handler); }
@@ -536,31 +544,127 @@ private:
     }
 };
 
+// The units of the current stage in four ordered lists: PlayerUnits (the player's side in play
+// order), FieldEnemies (every enemy on the field), EngagedEnemies (the enemy side: the enemies in
+// the battle) and FallenUnits (player units out of play, kept to return), with the lead enemy.
+// Look-ups answer the first match in list order, else null; positional access answers null at or
+// past the end. Side rule (GetAllies, GetOpponents): team code 0 or 3 is on PlayerUnits, any other
+// on EngagedEnemies, exchanged while the unit's side is swapped (status 1); a unit without a view
+// (the skill rows' units) is placed by its side value (2 the opposing side). The look-ups by side
+// flag compare GetTeam directly (CountOpponents, FindAllyAt, FindOpponentAt,
+// FindFieldOpponentAt). A leading enemy (HasKind1Record) also stands on the cells of area pattern
+// 2 around its cell for FindEngagedEnemyAt. Iterations re-read the count before each step (an
+// action that appends extends the walk) and skip null entries; the reverse forms suit an action
+// that removes the current unit. Units are matched by controller data (their model's key).
 class BattleUnitList final : public LazySingleton<BattleUnitList>
 {
 public:
-    // The player's side and the opposing side, in list order.
-    cv::List<BattleUnit*>* first = nullptr;
-    cv::List<BattleUnit*>* second = nullptr;
+    using UnitAction = cv::Delegate<void(BattleUnit*)>;
+    using IndexedAction = cv::Delegate<void(BattleUnit*, int32_t)>;
+
     // The bonus records of the two sides that party skills write.
     StatBlock* PartyBonus = nullptr;
     StatBlock* EnemyBonus = nullptr;
+    cv::List<BattleUnit*>* PlayerUnits = nullptr;
+    cv::List<BattleUnit*>* FieldEnemies = nullptr;
+    cv::List<BattleUnit*>* EngagedEnemies = nullptr;
+    cv::List<BattleUnit*>* FallenUnits = nullptr;
+    BattleUnit* LeadEnemy = nullptr;
+    bool Kind1EnemyEngaged = false;
     // The battle's shared setting for units whose auto-play mode is 1 (nonzero: they act alone).
     int32_t sharedSetting = 0;
 
     BattleUnitList();
-    // A unit of the model on the side (2 opposing) at the cell; hit points from the model's
-    // attribute B when it has one.
+    // A unit of the model on the side (2 opposing: EngagedEnemies, else PlayerUnits) at the cell,
+    // its controller the model; hit points from the model's attribute B when it has one.
     BattleUnit* Add(CharacterUnitModel* model, int32_t side, GridCell cell);
-    int32_t get_Count();
-    // The units of both sides in order (first, then second); null out of range.
-    BattleUnit* GetAt(int32_t index);
+
+    // Side selection.
     cv::List<BattleUnit*>* GetAllies(BattleUnit* unit);
     cv::List<BattleUnit*>* GetOpponents(BattleUnit* unit);
-    // The unit standing on a cell; null when none.
-    BattleUnit* FindAt(GridCell cell);
-    // The battle unit of a model; null when none.
+    int32_t CountOpponents(BattleUnit* unit);
+    void ForEachAlly(BattleUnit* unit, UnitAction* action) { ForEach(GetAllies(unit), action); }
+    void ForEachOpponent(BattleUnit* unit, UnitAction* action) { ForEach(GetOpponents(unit), action); }
+
+    // Positional access and counts.
+    BattleUnit* GetAt(int32_t index) { return At(PlayerUnits, index); }
+    BattleUnit* GetFallenUnitAt(int32_t index) { return At(FallenUnits, index); }
+    BattleUnit* GetFieldEnemyAt(int32_t index) { return At(FieldEnemies, index); }
+    BattleUnit* GetEngagedEnemyAt(int32_t index) { return At(EngagedEnemies, index); }
+    int32_t get_Count() { return PlayerUnits->get_Count(); }
+    int32_t CountFieldEnemies() { return FieldEnemies->get_Count(); }
+    int32_t CountEngagedEnemies() { return EngagedEnemies->get_Count(); }
+    int32_t CountFallenUnits() { return FallenUnits->get_Count(); }
+    int32_t IndexOf(BattleUnit* unit) { return PlayerUnits->IndexOf(unit); }
+    int32_t IndexOfOrZero(BattleUnit* unit);
+    int32_t IndexOfEngagedOrZero(BattleUnit* unit);
+    bool IsEngaged(BattleUnit* unit) { return EngagedEnemies->Contains(unit); }
+    cv::List<BattleUnit*>* get_FallenUnits() { return FallenUnits; }
+    void set_FallenUnits(cv::List<BattleUnit*>* units) { FallenUnits = units; }
+    BattleUnit* get_LeadEnemy() { return LeadEnemy; }
+    void set_LeadEnemy(BattleUnit* unit) { LeadEnemy = unit; }
+    void ClearLeadEnemy() { LeadEnemy = nullptr; }
+
+    // Look-ups.
+    BattleUnit* FindByController(int64_t data) { return FindByData(PlayerUnits, data); }
+    BattleUnit* FindUnitByKey(int64_t data);
+    BattleUnit* FindPlayerOrFallen(int64_t data);
+    BattleUnit* FindAnyByData(int64_t data);
+    BattleUnit* FindAnyByName(cv::Str name);
+    BattleUnit* FindFieldEnemyByName(cv::Str name) { return FindByName(FieldEnemies, name); }
+    BattleUnit* FindEngagedEnemyByName(cv::Str name) { return FindByName(EngagedEnemies, name); }
+    // The player unit of a character model; null when none.
     BattleUnit* FindByModel(CharacterUnitModel* model);
+    BattleUnit* FindPlayerAt(GridCell cell) { return FindByCell(PlayerUnits, cell); }
+    BattleUnit* FindFieldEnemyAt(GridCell cell) { return FindByCell(FieldEnemies, cell); }
+    BattleUnit* FindEngagedEnemyAt(GridCell cell);
+    BattleUnit* FindAllyAt(BattleUnit* unit, GridCell cell);
+    BattleUnit* FindOpponentAt(BattleUnit* unit, GridCell cell);
+    BattleUnit* FindFieldOpponentAt(BattleUnit* unit, GridCell cell);
+    // The unit standing on a cell: the player side, then the enemy side; null when none.
+    BattleUnit* FindAt(GridCell cell);
+
+    // Iteration.
+    void ForEachPlayerUnit(UnitAction* action) { ForEach(PlayerUnits, action); }
+    void ForEachFallenUnit(UnitAction* action) { ForEach(FallenUnits, action); }
+    void ForEachFieldEnemy(UnitAction* action) { ForEach(FieldEnemies, action); }
+    void ForEachEngagedEnemy(UnitAction* action) { ForEach(EngagedEnemies, action); }
+    void ForEachPlayerAndFallen(UnitAction* action);
+    void ForEachPlayerAndEngaged(UnitAction* action);
+    void ForEachPlayerUnitReverse(UnitAction* action);
+    void ForEachPlayerUnitIndexed(IndexedAction* action) { ForEachIndexed(PlayerUnits, action); }
+    void ForEachFieldEnemyIndexed(IndexedAction* action) { ForEachIndexed(FieldEnemies, action); }
+
+    // Changes.
+    void AddPlayerUnit(BattleUnit* unit) { PlayerUnits->Add(unit); }
+    bool RemovePlayerUnit(BattleUnit* unit) { return PlayerUnits->Remove(unit); }
+    bool RemovePlayerUnitIfPresent(BattleUnit* unit) { return PlayerUnits->Contains(unit) && PlayerUnits->Remove(unit); }
+    void MoveToFallen(BattleUnit* unit);
+    void ReturnFromFallen(BattleUnit* unit);
+    void SetPlayerUnits(cv::List<BattleUnit*>* units);
+    void MovePlayerUnit(BattleUnit* unit, int32_t index);
+    void AddFieldEnemy(BattleUnit* unit);
+    void SetLeadEnemy(BattleUnit* unit);
+    void EngageEnemy(BattleUnit* unit);
+    void RemoveEnemy(BattleUnit* unit);
+    void RemoveDefeatedEnemy(BattleUnit* unit);
+    void RemoveEverywhere(BattleUnit* unit);
+    void ClearFieldEnemies() { FieldEnemies->Clear(); }
+    void ClearEngagedEnemies() { EngagedEnemies->Clear(); }
+    // Empties every list and clears the lead enemy and the two side records (a return home).
+    void Clear();
+
+    // Recovery on player units (percentages: 100 the full maximum; true when a unit was found).
+    bool RecoverHpPercentOf(int64_t data, float percent);
+    bool RecoverHpOf(int64_t data, int32_t amount);
+    bool RecoverSpPercentOf(int64_t data, float percent);
+    bool RecoverSpOf(int64_t data, int32_t amount);
+    bool RecoverAllHpPercent(int32_t percent);
+    void RecoverAllHpPercentEach(int32_t percent);
+    void RecoverAllHp(int32_t amount);
+    bool RecoverAllSpPercent(int32_t percent);
+    void RecoverAllSp(int32_t amount);
+
     // The side record a model's party skills write: EnemyBonus for a unit of the opposing side,
     // else PartyBonus.
     StatBlock* GetSideBonus(CharacterUnitModel* model);
@@ -575,8 +679,19 @@ public:
     // of 0 or less restores nothing.
     void RestorePercentA(int32_t percent);
     void RestorePercentB(int32_t percent);
-    void Clear();
 
-    CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>, CV_NONSERIALIZED(first, second, PartyBonus, EnemyBonus, sharedSetting));
+    CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>,
+             CV_NONSERIALIZED(PartyBonus, EnemyBonus, PlayerUnits, FieldEnemies, EngagedEnemies, FallenUnits, LeadEnemy,
+                              Kind1EnemyEngaged, sharedSetting));
+
+private:
+    static BattleUnit* At(cv::List<BattleUnit*>* list, int32_t index);
+    static BattleUnit* FindByData(cv::List<BattleUnit*>* list, int64_t data);
+    static BattleUnit* FindByName(cv::List<BattleUnit*>* list, cv::Str name);
+    static BattleUnit* FindByCell(cv::List<BattleUnit*>* list, GridCell cell);
+    static void ForEach(cv::List<BattleUnit*>* list, UnitAction* action);
+    static void ForEachIndexed(cv::List<BattleUnit*>* list, IndexedAction* action);
+    // The unit's own list by the side rule.
+    bool OnPlayerSide(BattleUnit* unit);
 };
 }  // namespace Game

@@ -7,6 +7,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/GameLog.h"
@@ -333,8 +334,8 @@ TEST_F(BattleUnitTest, BarriersAbsorbInOrderAndEmptiedOnesLeave)
     BattleUnit* unit = Unit(1);
     auto* first = cv::New<Barrier>(1, 30.0f);
     auto* second = cv::New<Barrier>(2, 50.0f);
-    first->Attach(unit);
-    second->Attach(unit);
+    first->Apply(unit);
+    second->Apply(unit);
     EXPECT_EQ(unit->GetBarrierTotal(), 80);
     EXPECT_EQ(unit->AbsorbDamage(-60), 0);
     ASSERT_EQ(unit->Barriers->get_Count(), 1);
@@ -344,11 +345,11 @@ TEST_F(BattleUnitTest, BarriersAbsorbInOrderAndEmptiedOnesLeave)
     EXPECT_EQ(unit->Barriers->get_Count(), 0);
     // A barrier of an id already held takes the held one's place in the amount.
     auto* again = cv::New<Barrier>(3, 10.0f);
-    again->Attach(unit);
-    cv::New<Barrier>(3, 40.0f)->Attach(unit);
+    again->Apply(unit);
+    cv::New<Barrier>(3, 40.0f)->Apply(unit);
     ASSERT_EQ(unit->Barriers->get_Count(), 1);
     EXPECT_EQ(unit->GetBarrierTotal(), 40);
-    again->Detach(unit);
+    again->Remove(unit);
     EXPECT_EQ(unit->Barriers->get_Count(), 0);
 }
 
@@ -371,5 +372,218 @@ TEST_F(BattleUnitTest, MovePointsAndTheCommandGate)
     EXPECT_TRUE(unit->CanAct(false));
     static_cast<TestUnitController*>(unit->Controller->CvObject())->actionBlock = 1;
     EXPECT_FALSE(unit->CanAct(false));
+}
+}  // namespace
+
+namespace
+{
+using namespace Game;
+
+class UnitEffectTest : public BattleUnitTest
+{
+};
+
+TEST_F(UnitEffectTest, TicksCountDownOutsideThePhasesThatKeepATurnAndExpireAtZero)
+{
+    BattleUnit* unit = Unit(1);
+    std::vector<std::string> announced;
+    auto* reporter = UnitEffect::ReportHandler::FromLambda(
+        [&announced](BattleUnit*, int32_t skillId, cv::List<cv::Str>* texts, int32_t value, int32_t amount) {
+            announced.push_back(std::to_string(skillId) + "/" + std::to_string(texts->get_Count()) + "/" +
+                                std::to_string(value) + "/" + std::to_string(amount));
+        });
+    std::vector<int32_t> removals;
+    unit->EffectListener = BattleUnit::EffectRemovedHandler::FromLambda(
+        [&removals](BattleUnit*, int32_t skillId, int32_t, UnitEffect*) { removals.push_back(skillId); });
+    auto* effect = cv::New<UnitEffect>(77, 3, unit, cv::Bind<&BattleUnit::OnEffectRemoved>(unit), reporter, 2, -2.9f);
+    EXPECT_EQ(effect->Amount, -2) << "truncated toward zero";
+    auto* modifier = cv::New<StatModifierComponent>(false, false, true, 12.0f);
+    effect->Attach(unit, modifier);
+    EXPECT_FLOAT_EQ(BattleUnit::HookDelta(unit->OnModifyAttack, 100.0f), 12.0f) << "active once attached";
+    unit->AddEffect(effect);
+    effect->Announce();
+    EXPECT_EQ(announced, std::vector<std::string>{"77/1/3/-2"}) << "announced once";
+    effect->ClearAnnounced();
+    effect->Announce();
+    EXPECT_EQ(announced.size(), 2u);
+
+    struct Step
+    {
+        int32_t phase, report, turnsAfter;
+    };
+    // Phases 1, 2, 5 and 7 keep the turn; an effect of 2 turns expires at the third consuming tick.
+    const Step steps[] = {{5, 0, 2}, {0, 0, 1}, {-1, 0, 0}, {7, 2, 0}};
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(effect->Tick(step.phase), step.report) << step.phase;
+        EXPECT_EQ(effect->Turns, step.turnsAfter) << step.phase;
+    }
+    EXPECT_EQ(unit->effects->get_Count(), 0);
+    EXPECT_EQ(removals, std::vector<int32_t>{77});
+    EXPECT_EQ(unit->OnModifyAttack, nullptr) << "the component left the hook";
+    EXPECT_EQ(effect->ComponentCount(), 0);
+
+    // A permanent effect never counts down; without a reporter it is never marked announced.
+    auto* lasting = cv::New<UnitEffect>(78, 0, unit, nullptr, nullptr, 0, 0.0f);
+    lasting->IsPermanent = true;
+    lasting->Attach(unit, cv::New<StatusKind10>());
+    EXPECT_EQ(lasting->Tick(0), 0);
+    lasting->Announce();
+    EXPECT_FALSE(lasting->IsAnnounced);
+    lasting->IsPermanent = false;
+    EXPECT_EQ(lasting->Tick(0), 2) << "0 turns: expires in any phase";
+}
+
+TEST_F(UnitEffectTest, StatModifiersMoveByAtLeastOnePointAndSaveTheirState)
+{
+    struct Case
+    {
+        bool decrease, percent;
+        float amount, base, delta;
+    };
+    const Case cases[] = {
+        {false, true, 10, 5, 1},    {true, true, 10, 5, -1},  {false, true, 10, 300, 30},
+        {false, true, -5, 40, 1},   {false, false, 12, 7, 12}, {true, false, 12, 7, -12},
+    };
+    for (const Case& c : cases)
+    {
+        auto* modifier = cv::New<StatModifierComponent>(c.decrease, c.percent, true, c.amount);
+        float delta = 0.0f, base = c.base;
+        modifier->Modify(delta, base);
+        EXPECT_FLOAT_EQ(delta, c.delta) << c.amount << " on " << c.base;
+    }
+    auto* once = cv::New<StatModifierComponent>(false, false, false, 4.0f);
+    once->ApplyOnce = true;
+    BattleUnit* unit = Unit(1);
+    once->Apply(unit);
+    EXPECT_FLOAT_EQ(BattleUnit::HookDelta(unit->OnModifySkillPower, 10.0f), 4.0f);
+    EXPECT_FLOAT_EQ(BattleUnit::HookDelta(unit->OnModifySkillPower, 10.0f), 0.0f) << "acted once";
+    EXPECT_EQ(once->ApplyCount, 1);
+
+    // Saved while applied, restored and reattached to the unit of the saved key.
+    BattleUnitList::get_Instance()->AddPlayerUnit(unit);
+    const cv::Str saved = once->Save();
+    auto* restored = cv::New<StatModifierComponent>(saved);
+    EXPECT_TRUE(restored->ApplyOnce);
+    EXPECT_EQ(restored->ApplyCount, 1);
+    EXPECT_FLOAT_EQ(restored->Amount, 4.0f);
+    once->Remove(unit);
+    EXPECT_EQ(unit->OnModifySkillPower, nullptr);
+    restored->Reattach();
+    EXPECT_NE(unit->OnModifySkillPower, nullptr);
+    // Outside input that is no record: logged, the defaults; a key of no unit reattaches nothing.
+    auto* broken = cv::New<StatModifierComponent>(cv::Str("{not json"));
+    EXPECT_FLOAT_EQ(broken->Amount, 0.0f);
+    EXPECT_EQ(GameTests::Errors().size(), 1u);
+    auto* stray = cv::New<StatModifierComponent>(cv::Str(R"({"OwnerKey":999,"Amount":3})"));
+    stray->Reattach();
+    EXPECT_FLOAT_EQ(BattleUnit::HookDelta(unit->OnModifySkillPower, 10.0f), 0.0f) << "only the restored one, spent";
+}
+
+class StatusApplierTest : public BattleUnitTest
+{
+};
+
+TEST_F(StatusApplierTest, EachKindIsPutOnRenewedReplacedAndCleared)
+{
+    using Apply = void (*)(BattleUnit*, uint16_t);
+    struct Kind
+    {
+        const char* name;
+        Apply apply;
+        bool (*is)(BattleUnit*);
+        bool guarded;
+    };
+    const Kind kinds[] = {
+        {"1", [](BattleUnit* u, uint16_t t) { StatusApplier::ApplyStatus1(11, 0, u, nullptr, t); },
+         [](BattleUnit* u) { return u->IsSideSwapped(); }, true},
+        {"5", [](BattleUnit* u, uint16_t t) { StatusApplier::ApplyStatus5(15, 0, u, nullptr, t); },
+         [](BattleUnit* u) { return u->IsStatusImmune(); }, false},
+        {"6", [](BattleUnit* u, uint16_t t) { StatusApplier::ApplyStatus6(16, 0, u, u, nullptr, t); },
+         [](BattleUnit* u) { return u->HasStatusCode6(); }, true},
+        {"9", [](BattleUnit* u, uint16_t t) { StatusApplier::ApplyStatus9(19, 0, u, nullptr, t); },
+         [](BattleUnit* u) { return u->HasStatusCode9(); }, true},
+        {"10", [](BattleUnit* u, uint16_t t) { StatusApplier::ApplyStatus10(20, 0, u, nullptr, t); },
+         [](BattleUnit* u) { return u->HasStatusCode10(); }, true},
+        {"12", [](BattleUnit* u, uint16_t t) { StatusApplier::ApplyStatus12(22, 0, u, nullptr, t); },
+         [](BattleUnit* u) { return u->HasStatusCode12(); }, true},
+        {"5 timed", [](BattleUnit* u, uint16_t t) { StatusApplier::ApplyStatus5Timed(25, 0, u, nullptr, t, 3, 1.5f); },
+         [](BattleUnit* u) { return cv::As<StatusKind5FollowUp>(u->status) != nullptr; }, false},
+    };
+    for (const Kind& k : kinds)
+    {
+        BattleUnit* unit = Unit(2);
+        k.apply(unit, 3);
+        ASSERT_TRUE(k.is(unit)) << k.name;
+        ASSERT_EQ(unit->effects->get_Count(), 1) << k.name;
+        UnitEffect* effect = unit->effects->get_Item(0);
+        EXPECT_EQ(effect->Turns, 3) << k.name;
+        // Renewed: the same effect takes the new turns, lower ones too; nothing stacks.
+        k.apply(unit, 1);
+        EXPECT_EQ(unit->effects->get_Count(), 1) << k.name;
+        EXPECT_EQ(effect->Turns, 1) << k.name;
+        // Replaced: another kind expires this one's effects first (status 5 turns the guarded
+        // kind away).
+        const bool nine = std::string(k.name) == "9";
+        if (nine)
+            StatusApplier::ApplyStatus12(98, 0, unit, nullptr, 2);
+        else
+            StatusApplier::ApplyStatus9(99, 0, unit, nullptr, 2);
+        if (unit->IsStatusImmune())
+            EXPECT_EQ(unit->effects->get_Item(0), effect) << k.name;
+        else
+        {
+            EXPECT_FALSE(k.is(unit)) << k.name;
+            EXPECT_TRUE(nine ? unit->HasStatusCode12() : unit->HasStatusCode9()) << k.name;
+            ASSERT_EQ(unit->effects->get_Count(), 1) << k.name;
+            EXPECT_NE(unit->effects->get_Item(0), effect) << k.name;
+        }
+        // Cleared: the current status's effects expire.
+        StatusApplier::ClearStatus(0, 0, unit, unit, nullptr);
+        if (!unit->IsStatusImmune())
+        {
+            EXPECT_EQ(unit->effects->get_Count(), 0) << k.name;
+            EXPECT_EQ(unit->get_Status()->Code, 0) << k.name << ": the neutral status once cleared";
+        }
+    }
+
+    // Status 5 guards the guarded kinds and ClearStatus; a downed unit takes nothing.
+    BattleUnit* immune = Unit(2);
+    StatusApplier::ApplyStatus5(15, 0, immune, nullptr, 2);
+    StatusApplier::ApplyStatus1(11, 0, immune, nullptr, 2);
+    StatusApplier::ClearStatus(0, 0, immune, immune, nullptr);
+    EXPECT_TRUE(immune->IsStatusImmune());
+    BattleUnit* down = Unit(2, 0, 100);
+    for (const Kind& k : kinds)
+        k.apply(down, 2);
+    StatusApplier::ApplyStatus4(4, 0, down, nullptr, 2);
+    StatusApplier::ApplyExtraMove(7, 0, down, nullptr, 2, 3);
+    EXPECT_EQ(down->effects->get_Count(), 0);
+    EXPECT_EQ(down->MoveModifiers->get_Count(), 0);
+}
+
+TEST_F(StatusApplierTest, Status8Status4AndExtraMoves)
+{
+    BattleUnit* unit = Unit(1);
+    int32_t called = 0;
+    auto* callback = cv::Delegate<void(BattleUnit*)>::FromLambda([&called](BattleUnit*) { ++called; });
+    StatusApplier::ApplyStatus8(8, unit, 0, nullptr, callback);
+    ASSERT_EQ(unit->effects->get_Count(), 1);
+    EXPECT_EQ(unit->effects->get_Item(0)->Turns, 0);
+    StatusApplier::ApplyStatus8(8, unit, 0, nullptr, callback);
+    EXPECT_EQ(unit->effects->get_Item(0)->Turns, 1) << "renewed to one turn whatever the call";
+
+    StatusApplier::ApplyStatus4(4, 0, unit, nullptr, 2);
+    StatusApplier::ApplyStatus4(4, 0, unit, nullptr, 5);
+    ASSERT_EQ(unit->effects->get_Count(), 2);
+    EXPECT_EQ(unit->effects->get_Item(1)->Turns, 5);
+    EXPECT_NE(cv::As<StatusKind8>(unit->get_Status()), nullptr) << "status 4 is never the main status";
+
+    StatusApplier::ApplyExtraMove(7, 0, unit, nullptr, 2, 3);
+    EXPECT_EQ(unit->ComputeMovePoints(), 5);
+    StatusApplier::ApplyExtraMove(7, 0, unit, nullptr, 4, 1);
+    ASSERT_EQ(unit->MoveModifiers->get_Count(), 2) << "the entry stands twice";
+    EXPECT_EQ(unit->ComputeMovePoints(), 4);
+    EXPECT_EQ(unit->effects->get_Item(2)->Turns, 4);
 }
 }  // namespace
