@@ -565,17 +565,12 @@ void BattleUnit::NotifyRecovered(bool isHp, float amount)
     RecoveryListener->Invoke(this, isHp, amount);
 }
 
+void (*BattleUnit::RecoveryNumberShown)(BattleUnit* unit) = nullptr;
+
 void BattleUnit::ShowRecoveryNumber()
 {
-    // Shown at the unit's world position: a unit without a transform shows nothing.
-    if (cv::Ref<VexraEngine::Transform>(root) == nullptr)
-        return;
-    // The recovery number's display object and message.
-    VexraEngine::GameObject* display = VexraEngine::GameObject::FindWithTag(CV_LIT(u"RecoveryDisplay"));
-    if (cv::Ref<VexraEngine::GameObject>(display) == nullptr)
-        return;
-    display->SendMessage(CV_LIT(u"ShowRecovery"), cv::BoxValue<Vector3f>(root->get_position()),
-                         static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+    if (RecoveryNumberShown != nullptr)
+        RecoveryNumberShown(this);
 }
 
 void BattleUnit::RaiseMaxHp(int32_t amount)

@@ -377,6 +377,9 @@ public:
     void ConsumeMovePoint() { MovePoints -= 1; }
     void ClearMovePoints() { MovePoints = 0; }
     bool CanAct(bool forMove);
+    // Shows a unit's recovery number on the screen after a recovery of hit points; set by the
+    // layer that draws the battle (unset: nothing is shown).
+    static void (*RecoveryNumberShown)(BattleUnit* unit);
 
     // --- the least forms the skill rows and the play controller use -------------------------------
     static constexpr int32_t kOpposingSide = 2;

@@ -12,6 +12,7 @@
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/Player/EnemyUnitModel.h"
 
 namespace
 {
@@ -585,5 +586,126 @@ TEST_F(StatusApplierTest, Status8Status4AndExtraMoves)
     ASSERT_EQ(unit->MoveModifiers->get_Count(), 2) << "the entry stands twice";
     EXPECT_EQ(unit->ComputeMovePoints(), 4);
     EXPECT_EQ(unit->effects->get_Item(2)->Turns, 4);
+}
+}  // namespace
+
+namespace
+{
+using namespace Game;
+
+class BattleUnitListTest : public BattleUnitTest
+{
+protected:
+    BattleUnitList* List() { return BattleUnitList::get_Instance(); }
+    BattleUnit* At(BattleUnit* unit, GridCell cell)
+    {
+        unit->set_CellRaw(cell);
+        return unit;
+    }
+};
+
+TEST_F(BattleUnitListTest, SidesFollowTheTeamCodeAndTheSideSwap)
+{
+    BattleUnit* player = Unit(1);
+    BattleUnit* enemy = Unit(2);
+    model->team = true;
+    List()->AddPlayerUnit(player);
+    List()->EngageEnemy(enemy);
+    EXPECT_EQ(List()->GetAllies(player), List()->PlayerUnits);
+    EXPECT_EQ(List()->GetOpponents(player), List()->EngagedEnemies);
+    EXPECT_EQ(List()->GetAllies(enemy), List()->EngagedEnemies);
+    EXPECT_EQ(List()->GetAllies(nullptr), List()->PlayerUnits);
+    EXPECT_EQ(List()->GetOpponents(nullptr), List()->EngagedEnemies);
+    // Swapped sides exchange the lists.
+    player->set_Status(cv::New<StatusKind1>());
+    enemy->set_Status(cv::New<StatusKind1>());
+    EXPECT_EQ(List()->GetAllies(player), List()->EngagedEnemies);
+    EXPECT_EQ(List()->GetOpponents(player), List()->PlayerUnits);
+    EXPECT_EQ(List()->GetAllies(enemy), List()->PlayerUnits);
+    // An enemy-driven unit whose side flag is false: the enemy side for the side rule, the player
+    // side for the look-ups by side flag.
+    BattleUnit* turned = Unit(2);
+    model->team = false;
+    At(turned, {4, 4});
+    List()->AddPlayerUnit(turned);
+    EXPECT_EQ(List()->GetAllies(turned), List()->EngagedEnemies);
+    EXPECT_EQ(List()->FindAllyAt(turned, {4, 4}), turned);
+    EXPECT_EQ(List()->CountOpponents(turned), 1);
+}
+
+TEST_F(BattleUnitListTest, PositionsIndexesAndChanges)
+{
+    BattleUnit* a = Unit(1);
+    BattleUnit* b = Unit(1);
+    BattleUnit* outside = Unit(1);
+    EXPECT_EQ(List()->GetAt(0), nullptr) << "an empty list";
+    List()->AddPlayerUnit(a);
+    List()->AddPlayerUnit(b);
+    EXPECT_EQ(List()->GetAt(2), nullptr);
+    EXPECT_EQ(List()->GetFallenUnitAt(0), nullptr);
+    EXPECT_EQ(List()->IndexOf(outside), -1);
+    EXPECT_EQ(List()->IndexOfOrZero(outside), 0);
+    EXPECT_EQ(List()->IndexOfOrZero(b), 1);
+    List()->MovePlayerUnit(b, 0);
+    EXPECT_EQ(List()->GetAt(0), b);
+    List()->MoveToFallen(a);
+    List()->MoveToFallen(a);
+    EXPECT_EQ(List()->get_Count(), 1);
+    EXPECT_EQ(List()->CountFallenUnits(), 1);
+    List()->ReturnFromFallen(a);
+    EXPECT_EQ(List()->get_Count(), 2);
+    EXPECT_EQ(List()->CountFallenUnits(), 0);
+
+    // Enemies: engaged once per controller key; the lead enemy joins the field each time.
+    BattleUnit* enemy = Unit(2);
+    List()->EngageEnemy(enemy);
+    List()->EngageEnemy(enemy);
+    EXPECT_EQ(List()->CountEngagedEnemies(), 1);
+    List()->SetLeadEnemy(enemy);
+    List()->SetLeadEnemy(enemy);
+    EXPECT_EQ(List()->CountFieldEnemies(), 2);
+    List()->AddFieldEnemy(enemy);
+    EXPECT_EQ(List()->CountFieldEnemies(), 2) << "already there";
+    EXPECT_EQ(List()->FindUnitByKey(enemy->GetControllerData()), enemy);
+    List()->RemoveEverywhere(enemy);
+    EXPECT_EQ(List()->CountEngagedEnemies(), 0) << "the engaged entry first";
+    EXPECT_EQ(List()->CountFieldEnemies(), 2);
+    List()->RemoveEverywhere(enemy);
+    EXPECT_EQ(List()->CountFieldEnemies(), 0) << "then every field entry";
+
+    // A unit in both the player list and the field: only the player entry goes.
+    List()->AddFieldEnemy(a);
+    List()->RemoveEverywhere(a);
+    EXPECT_EQ(List()->IndexOf(a), -1);
+    EXPECT_EQ(List()->CountFieldEnemies(), 1);
+
+    // Iteration re-reads the count; the reverse form may remove the current unit.
+    std::vector<BattleUnit*> seen;
+    List()->ForEachPlayerUnitReverse(BattleUnitList::UnitAction::FromLambda([this, &seen](BattleUnit* unit) {
+        seen.push_back(unit);
+        List()->RemovePlayerUnit(unit);
+    }));
+    EXPECT_EQ(seen, std::vector<BattleUnit*>{b});
+    EXPECT_EQ(List()->get_Count(), 0);
+}
+
+TEST_F(BattleUnitListTest, ALeadingEnemyStandsOnTheCellsAroundIt)
+{
+    auto* row = cv::New<EnemyRecord>();
+    row->bossFlag = 1;
+    auto* leader = cv::New<EnemyUnitModel>(row);
+    auto* big = cv::New<BattleUnit>();
+    big->SetController(leader);
+    big->SetEnemyView(leader);
+    big->IsEnemy = true;
+    big->set_CellRaw({5, 5});
+    BattleUnit* small = At(Unit(2), {8, 8});
+    List()->EngageEnemy(big);
+    List()->EngageEnemy(small);
+    EXPECT_TRUE(List()->Kind1EnemyEngaged);
+    EXPECT_EQ(List()->FindEngagedEnemyAt({5, 6}), big);
+    EXPECT_EQ(List()->FindEngagedEnemyAt({4, 5}), big);
+    EXPECT_EQ(List()->FindEngagedEnemyAt({8, 8}), small);
+    EXPECT_EQ(List()->FindEngagedEnemyAt({8, 9}), nullptr) << "an ordinary enemy only on its own cell";
 }
 }  // namespace
