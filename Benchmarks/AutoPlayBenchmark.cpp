@@ -39,7 +39,7 @@ Game::UserOptions* PreparedOptions()
         made->Init(nullptr, nullptr);
         for (int32_t i = 0; i < 8; ++i)
             for (int32_t step = 0; step < i % 3; ++step)
-                made->CycleUnitMode(list->GetAt(i));
+                made->CycleUnitMode(i < 5 ? list->GetAt(i) : list->GetEngagedEnemyAt(i - 5));
         made->SetAuto(true);
         return made;
     }();
@@ -52,7 +52,7 @@ void BM_AutoPlayFramePoll(benchmark::State& state)
     Game::BattleUnitList* list = Game::BattleUnitList::get_Instance();
     Game::BattleUnit* units[8];
     for (int32_t i = 0; i < 8; ++i)
-        units[i] = list->GetAt(i);
+        units[i] = i < 5 ? list->GetAt(i) : list->GetEngagedEnemyAt(i - 5);
     for (auto _ : state)
     {
         int32_t acting = options->IsAutoActive() ? 1 : 0;

@@ -36,19 +36,9 @@ class BattleUnit;
 class SkillRecord;
 struct GridCell;
 
-class BattleAttackContext;
-class BattleDefenceContext;
-
 class BattleCalc final : public Singleton<BattleCalc>
 {
 public:
-    using AttackContext = BattleAttackContext;
-    using DefenceContext = BattleDefenceContext;
-    // Side-specific bonuses of a hit: the attack bonus reads the defender's context, the defence
-    // bonus the attacker's. Both are multicast; invoking a chain gives its last result.
-    using AttackBonus = cv::Delegate<float(BattleDefenceContext*)>;
-    using DefenceBonus = cv::Delegate<float(BattleAttackContext*)>;
-
     // The highest pattern number with cells of its own.
     static constexpr int32_t kLastPattern = 36;
 
@@ -70,23 +60,4 @@ public:
     CV_CLASS(BattleCalc, Singleton<BattleCalc>);
 };
 
-// What the attacking side of a hit contributes; a battle unit makes one per side of a hit, fills it
-// and keeps it. The hit adds the bonus chain's result (given the defender's context) to the total.
-class BattleAttackContext final : public System::Object
-{
-public:
-    BattleCalc::AttackBonus* bonus = nullptr;
-    float total = 0;
-    CV_CLASS(BattleAttackContext, System::Object, CV_NONSERIALIZED(bonus, total));
-};
-
-// The defending side's: the hit adds the bonus chain's result (given the attacker's context) to
-// the value.
-class BattleDefenceContext final : public System::Object
-{
-public:
-    BattleCalc::DefenceBonus* bonus = nullptr;
-    float value = 0;
-    CV_CLASS(BattleDefenceContext, System::Object, CV_NONSERIALIZED(bonus, value));
-};
 }  // namespace Game

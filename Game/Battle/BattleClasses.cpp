@@ -21,6 +21,7 @@
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/UnitStatusKinds.h"
+#include "Game/Scene/SceneClasses.h"
 
 namespace Game
 {
@@ -80,18 +81,23 @@ void RegisterBattleClasses(cv::Image* image)
     BattleLink::Set(MakeBattleLink());
     // Element classes before the lists and arrays of them.
     cv::RegisterClass<GridCell>(image);
+    // The scene's classes next: a battle unit is a scene object handle.
+    RegisterSceneClasses(image);
     cv::RegisterClass<ISkillStage>(image);
     cv::RegisterClass<Singleton<BattleCalc>>(image);
     cv::RegisterClass<BattleCalc>(image);
-    cv::RegisterClass<BattleAttackContext>(image);
-    cv::RegisterClass<BattleDefenceContext>(image);
-    // The effect descriptors, bases first, and their records.
-    cv::RegisterClass<EffectDescriptor>(image);
+    // The effect components, bases first, and their records.
+    cv::RegisterClass<EffectComponent>(image);
+    cv::RegisterClass<ComponentSaveRecord>(image);
+    cv::RegisterClass<StatModifierRecord>(image);
+    cv::RegisterClass<StatModifierComponent>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);
     cv::RegisterClass<TriggerParams>(image);
     cv::RegisterClass<UnitEffect>(image);
     cv::RegisterClass<UnitStatus>(image);
+    cv::RegisterClass<Barrier>(image);
+    cv::RegisterClass<EffectRecordAction>(image);
     RegisterUnitStatusClasses(image);
     cv::RegisterClass<SkillCallback>(image);
     cv::RegisterClass<SkillEffectRun>(image);

@@ -3,16 +3,26 @@
 #include "Game/Battle/SkillRegistry.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
 {
-cv::Str EffectDescriptor::DisplayText() { return cv::EmptyString(); }
+cv::Str EffectComponent::DisplayText() { return cv::EmptyString(); }
 
-System::Object* EffectDescriptor::ReadSavedState(cv::Str json, const cv::Class* recordType, cv::Str effectName)
+bool EffectComponent::TryCount()
+{
+    if (ApplyOnce && ApplyCount != 0)
+        return false;
+    ++ApplyCount;
+    return true;
+}
+
+System::Object* EffectComponent::ReadSavedState(cv::Str json, const cv::Class* recordType, cv::Str effectName)
 {
     try
     {
@@ -29,6 +39,21 @@ System::Object* EffectDescriptor::ReadSavedState(cv::Str json, const cv::Class* 
     return nullptr;
 }
 
+int32_t Barrier::Absorb(int32_t damage)
+{
+    const float r = Remaining + float(damage);
+    if (r <= 0)
+    {
+        Remaining = 0;
+        return TruncToInt32(r);
+    }
+    Remaining = r;
+    return 0;
+}
+
+void Barrier::Apply(BattleUnit* unit) { unit->SetBarrier(this); }
+void Barrier::Remove(BattleUnit* unit) { unit->Barriers->Remove(this); }
+
 TriggerParams* TriggerParams::Make(float value, System::Object* target, uint8_t flag, int32_t code)
 {
     auto* made = cv::New<TriggerParams>();
@@ -39,112 +64,195 @@ TriggerParams* TriggerParams::Make(float value, System::Object* target, uint8_t 
     return made;
 }
 
-UnitEffect::UnitEffect() : children(cv::New<cv::List<System::Object*>>()) {}
+// --- the stat modifier component -----------------------------------------------------------------
 
-UnitEffect* UnitEffect::Make(BattleUnit* owner, int16_t turns)
+StatModifierComponent::StatModifierComponent() : Record(cv::New<StatModifierRecord>()) {}
+
+StatModifierComponent::StatModifierComponent(bool decrease, bool percent, bool usesAttackHook, float amount)
+    : IsPercent(percent), UsesAttackHook(usesAttackHook), Record(cv::New<StatModifierRecord>())
 {
-    auto* made = cv::New<UnitEffect>();
-    made->unit = owner;
-    made->count = turns;
-    return made;
+    IsDebuff = decrease;
+    Amount = amount;
 }
 
-void UnitEffect::Attach(System::Object* child)
-{
-    children->Add(child);
-    if (auto* descriptor = cv::As<EffectDescriptor>(child))
-        descriptor->Attach(unit);
-}
+StatModifierComponent::StatModifierComponent(cv::Str json) : Record(cv::New<StatModifierRecord>()) { Load(json); }
 
-void UnitEffect::End()
+void StatModifierComponent::Modify(float& delta, float& base)
 {
-    if (ended)
+    if (ApplyOnce && ApplyCount != 0)
         return;
-    ended = true;
-    for (int32_t i = 0; i < children->get_Count(); ++i)
-        if (auto* descriptor = cv::As<EffectDescriptor>((*children)[i]))
-            descriptor->Detach(unit);
+    ++ApplyCount;
+    float d;
+    if (IsPercent)
+    {
+        const float share = Amount / 100.0f * base;
+        d = share > 1.0f ? share : 1.0f;
+    }
+    else
+        d = Amount;
+    delta = delta + (IsDebuff ? -d : d);
 }
 
-int32_t UnitEffect::TurnUpdate(int32_t phase)
+void StatModifierComponent::Subscribe(BattleUnit* owner)
 {
-    if (count == 0)
+    StatModifierHook* handler = cv::Bind<&StatModifierComponent::Modify>(this);
+    if (UsesAttackHook)
+        owner->add_OnModifyAttack(handler);
+    else
+        owner->add_OnModifySkillPower(handler);
+}
+
+void StatModifierComponent::Apply(BattleUnit* owner)
+{
+    if (owner == nullptr)
+        cv::ThrowNullReference();
+    Subscribe(owner);
+    Record->OwnerKey = owner->GetControllerData();
+}
+
+void StatModifierComponent::Remove(BattleUnit* owner)
+{
+    if (owner == nullptr)
+        cv::ThrowNullReference();
+    StatModifierHook* handler = cv::Bind<&StatModifierComponent::Modify>(this);
+    if (UsesAttackHook)
+        owner->remove_OnModifyAttack(handler);
+    else
+        owner->remove_OnModifySkillPower(handler);
+    Record->OwnerKey = 0;
+}
+
+cv::Str StatModifierComponent::Save()
+{
+    Record->Amount = Amount;
+    Record->IsPercent = IsPercent;
+    Record->IsDebuff = IsDebuff;
+    Record->UsesAttackHook = UsesAttackHook;
+    Record->ApplyCount = ApplyCount;
+    Record->ApplyOnce = ApplyOnce;
+    return JsonUtil::Serialize(Record);
+}
+
+void StatModifierComponent::Load(cv::Str json)
+{
+    auto* loaded = static_cast<StatModifierRecord*>(
+        ReadSavedState(json, StatModifierRecord::StaticClass(), CV_LIT(u"StatModifierComponent")));
+    // A text that is no record: logged, and the component keeps its defaults.
+    Record = loaded != nullptr ? loaded : cv::New<StatModifierRecord>();
+    Amount = Record->Amount;
+    IsPercent = Record->IsPercent;
+    IsDebuff = Record->IsDebuff;
+    UsesAttackHook = Record->UsesAttackHook;
+    ApplyCount = Record->ApplyCount;
+    ApplyOnce = Record->ApplyOnce;
+}
+
+void StatModifierComponent::Reattach()
+{
+    if (Record->OwnerKey == 0)
+        return;
+    if (BattleUnit* owner = BattleUnitList::get_Instance()->FindUnitByKey(Record->OwnerKey))
+        Subscribe(owner);
+}
+
+cv::Str StatModifierComponent::DisplayText()
+{
+    if (IsPercent)
+        return IsDebuff ? CV_LIT(u"Attack down (percent)") : CV_LIT(u"Attack up (percent)");
+    return IsDebuff ? CV_LIT(u"Attack down") : CV_LIT(u"Attack up");
+}
+
+// --- the unit effect -------------------------------------------------------------------------------
+
+UnitEffect::UnitEffect(int32_t skillId, int32_t value, System::Object* source, RemovedHandler* removed,
+                       ReportHandler* reporter, uint16_t turns, float amount)
+    : SkillId(skillId), Value(value), Source(source), Turns(turns), Components(cv::New<cv::List<EffectComponent*>>()),
+      Removed(removed), Reporter(reporter), Amount(TruncToInt32(amount))
+{
+    SkillRecord = MasterDataRegistry::get_Instance()->get_SkillTable()->Get(skillId);
+}
+
+void UnitEffect::Attach(BattleUnit* owner, EffectComponent* component)
+{
+    if (component == nullptr)
+        cv::ThrowNullReference();
+    Owner = owner;
+    if (Components == nullptr)
+        Components = cv::New<cv::List<EffectComponent*>>();
+    Components->Add(component);
+    component->Apply(owner);
+}
+
+void UnitEffect::Announce()
+{
+    if (Components == nullptr)
+        return;
+    auto* texts = cv::New<cv::List<cv::Str>>();
+    for (EffectComponent* component : *Components)
+        texts->Add(component->DisplayText());
+    if (Reporter != nullptr && !IsAnnounced)
     {
-        End();
+        Reporter->Invoke(Owner, SkillId, texts, Value, Amount);
+        IsAnnounced = true;
+    }
+}
+
+int32_t UnitEffect::Tick(int32_t phase)
+{
+    if (IsPermanent)
+        return 0;
+    if (Turns == 0)
+    {
+        Expire();
         return 2;
     }
-    if (phase != 1 && phase != 2 && phase != 5 && phase != 7)
-        --count;
+    if (ConsumesTurn(phase))
+        --Turns;
     int32_t report = 0;
-    for (int32_t i = 0; i < children->get_Count(); ++i)
-        if (auto* descriptor = cv::As<EffectDescriptor>((*children)[i]))
-            if (descriptor->TurnQuery() == 1)
-                report = 1;
+    for (int32_t i = 0; Components != nullptr && i < Components->get_Count(); ++i)
+        if ((*Components)[i]->Tick() == 1)
+            report = 1;
     return report;
 }
 
-bool UnitEffect::HoldsId(int32_t descriptorId)
+void UnitEffect::Expire()
 {
-    for (int32_t i = 0; i < children->get_Count(); ++i)
-        if (auto* descriptor = cv::As<EffectDescriptor>((*children)[i]); descriptor != nullptr && descriptor->id == descriptorId)
+    if (Removed != nullptr)
+        Removed->Invoke(this);
+    Detach(Owner);
+}
+
+void UnitEffect::Detach(BattleUnit* owner)
+{
+    if (Components == nullptr)
+        return;
+    for (int32_t i = 0; i < Components->get_Count(); ++i)
+        (*Components)[i]->Remove(owner);
+    Components->Clear();
+}
+
+bool UnitEffect::HasDebuffComponent()
+{
+    for (int32_t i = 0; Components != nullptr && i < Components->get_Count(); ++i)
+        if ((*Components)[i]->IsDebuff)
             return true;
     return false;
 }
 
-UnitStatus* UnitStatus::MakeKind(int32_t kind)
+bool UnitEffect::ContainsComponent(System::Object* component)
 {
-    switch (kind)
-    {
-    case 1: return cv::New<StatusKind1>();
-    case 5: return cv::New<StatusKind5>();
-    case 6: return cv::New<StatusKind6>();
-    case 9: return cv::New<StatusKind9>();
-    case 10: return cv::New<StatusKind10>();
-    case 12: return cv::New<StatusKind12>();
-    default: return nullptr;
-    }
+    for (int32_t i = 0; Components != nullptr && i < Components->get_Count(); ++i)
+        if (static_cast<System::Object*>((*Components)[i]) == component)
+            return true;
+    return false;
 }
 
-bool UnitStatus::Apply(int32_t kind, BattleUnit* unit, int32_t effectId, int16_t turns, BattleUnit* source)
+cv::Str UnitEffect::ToString()
 {
-    if (unit == nullptr)
-        return false;
-    UnitStatus* current = unit->status;
-    if (current != nullptr && current->statusKind == kind && cv::As<NormalStatus>(current) == nullptr)
-    {
-        // The same kind again: only the holding effect's count.
-        for (UnitEffect* effect : *unit->effects)
-            if (!effect->ended && effect->FindFirstOfType<UnitStatus>() == current)
-                effect->count = turns;
-        return true;
-    }
-    UnitStatus* made = MakeKind(kind);
-    if (made == nullptr)
-        return false;
-    if (current != nullptr && cv::As<NormalStatus>(current) == nullptr)
-    {
-        // The old status's effects end first (their Detach may reset the slot).
-        for (int32_t i = unit->effects->get_Count() - 1; i >= 0; --i)
-        {
-            UnitEffect* effect = (*unit->effects)[i];
-            if (effect->HoldsId(current->id))
-            {
-                effect->End();
-                unit->effects->RemoveAt(i);
-            }
-        }
-    }
-    made->id = effectId;
-    if (auto* six = cv::As<StatusKind6>(made))
-    {
-        six->source = source;
-        six->carrier = unit;
-    }
-    UnitEffect* effect = UnitEffect::Make(unit, turns);
-    effect->Attach(made);
-    unit->effects->Add(effect);
-    unit->status = made;
-    return true;
+    cv::Str text = cv::EmptyString();
+    for (int32_t i = 0; Components != nullptr && i < Components->get_Count(); ++i)
+        text = text + cv::Format(CV_LIT(u"{0}: {1}"), i, (*Components)[i]->DisplayText());
+    return text;
 }
 
 void UnitStatus::ApplyMark(BattleUnit* unit, int32_t effectId, int32_t markCount)
@@ -152,15 +260,9 @@ void UnitStatus::ApplyMark(BattleUnit* unit, int32_t effectId, int32_t markCount
     if (unit == nullptr)
         return;
     auto* mark = cv::New<CountMark>();
-    mark->id = effectId;
+    mark->SkillId = effectId;
     mark->markCount = markCount;
     unit->marks->Add(mark);
-}
-
-void UnitStatus::ApplyNormal(BattleUnit* unit)
-{
-    if (unit != nullptr)
-        unit->status = cv::New<NormalStatus>();
 }
 
 MaterialEffectManager::MaterialEffectManager()

@@ -1,25 +1,28 @@
 #pragma once
-// The battle's effect descriptors and what carries them: a descriptor (the root of every effect a
-// unit holds: a status, a trigger, a mark), the unit effect that holds descriptors for one unit
-// with a turn count, the save records of effects that outlive a battle save, the trigger parameter
-// record handed to a unit, the unit status slot's base class, and the material-effect manager that
-// flashes a unit's body.
+// The battle's effects and their working parts: an effect component (the root of every part an
+// effect holds: a status, a trigger, a mark, a barrier, a stat modifier), the unit effect that
+// groups components on one bearer for a number of turns, the components' save records, the
+// trigger parameter record handed to a unit, the unit status slot's base class, and the
+// material-effect manager that flashes a unit's body.
 //
-//     auto* effect = Game::UnitEffect::Make(unit, 3);
-//     effect->Attach(descriptor);                       // joins the children, then descriptor->Attach(unit)
-//     auto* status = effect->FindFirstOfType<Game::UnitStatus>();
-//     int32_t report = effect->TurnUpdate(phase);        // 2 ended, 1 a descriptor asks, 0 otherwise
+//     auto* effect = cv::New<Game::UnitEffect>(skillId, slot, caster, removed, reporter, 3, 3.0f);
+//     effect->Attach(unit, cv::New<Game::StatModifierComponent>(false, true, true, 10.0f));
+//     unit->AddEffect(effect);                     // announced once, then listed
+//     int32_t report = effect->Tick(0);            // 2 expired, 1 a component asks, 0 otherwise
 //
-// A descriptor's virtual operations in their slot order: Attach (unit), Detach (unit), Amount,
-// TurnQuery, DisplayText; the effects that a battle save keeps add SaveState (their JSON text),
-// LoadState (text) and Reattach (to the unit their record names). The defaults do nothing, answer
-// the descriptor's amount, 0 and the empty text, and save nothing (a null text).
+// A component's virtual operations in their slot order: Apply (bearer), Remove (bearer),
+// GetAmount, Tick, DisplayText (its text), Save (its JSON text), Load (text), Reattach. The
+// defaults do nothing, answer Amount, 0 and the empty text, and save nothing (a null text).
+// TryCount: false once an ApplyOnce component acted, else it counts one more act.
 //
-// UnitStatus::Apply is the status apply operation: the unit's status slot gets a new status of the
-// kind (its id the applying effect's) inside a new UnitEffect of the count; when the slot already
-// holds that kind only the holding effect's count is set; another kind's effects (other than the
-// neutral status) are ended first. ApplyMark puts a count mark into the unit's mark list,
-// ApplyNormal the neutral status into the slot. Main thread only.
+// A unit effect's Tick (phase): a permanent effect answers 0; at 0 turns it expires and answers 2
+// (in any phase); else its turns go down unless the phase is 1, 2, 5 or 7 (ConsumesTurn), every
+// component is ticked and the answer is 1 when any asked for it. Attach applies the component at
+// once; Expire raises Removed (the bearer's OnEffectRemoved reports it, detaches the effect and
+// drops it) and then detaches from the owner; Announce calls the reporter once with the
+// components' texts. The creation protocol: refresh or expire the bearer's effects of the same
+// skill id, else construct the effect with the bearer's removal callback and the reporter, attach
+// its components, and add it to the bearer (BattleUnit::AddEffect). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -28,31 +31,42 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
 class BattleUnit;
+class SkillRecord;
 
-class EffectDescriptor : public System::Object
+class EffectComponent : public System::Object
 {
 public:
-    int32_t id = 0;
+    int32_t SkillId = 0;
+    // The component lowers what it changes.
+    bool IsDebuff = false;
+    // The component acts only while ApplyCount is 0.
+    bool ApplyOnce = false;
+    uint16_t ApplyCount = 0;
+    System::Object* Context = nullptr;
+    float Amount = 0;
+    // The trigger components' saved state bytes and count.
     uint8_t value = 0;
     uint8_t flag = 0;
     int16_t count = 0;
-    System::Object* link = nullptr;
-    float amount = 0;
 
     uint8_t get_Value() const { return value; }
     void set_Value(uint8_t v) { value = v; }
+    bool get_IsDebuff() const { return IsDebuff; }
+    void set_IsDebuff(bool on) { IsDebuff = on; }
+    bool TryCount();
 
-    virtual void Attach(BattleUnit*) {}
-    virtual void Detach(BattleUnit*) {}
-    virtual float Amount() { return amount; }
-    virtual int32_t TurnQuery() { return 0; }
+    virtual void Apply(BattleUnit*) {}
+    virtual void Remove(BattleUnit*) {}
+    virtual float GetAmount() { return Amount; }
+    virtual int32_t Tick() { return 0; }
     virtual cv::Str DisplayText();
-    virtual cv::Str SaveState() { return nullptr; }
-    virtual void LoadState(cv::Str) {}
+    virtual cv::Str Save() { return nullptr; }
+    virtual void Load(cv::Str) {}
     virtual void Reattach() {}
 
     // A saved state's record of the type, read from its JSON text; null, with one logged error
@@ -60,10 +74,64 @@ public:
     // type or range, the JSON null).
     static System::Object* ReadSavedState(cv::Str json, const cv::Class* recordType, cv::Str effectName);
 
-    CV_CLASS(EffectDescriptor, System::Object, CV_NONSERIALIZED(id, value, flag, count, link, amount));
+    CV_CLASS(EffectComponent, System::Object,
+             CV_NONSERIALIZED(SkillId, IsDebuff, ApplyOnce, ApplyCount, Context, Amount, value, flag, count));
 };
 
-// The saved form of a trigger effect: the unit it belongs to, its own number, the descriptor's
+// A component's saved state: the bearer's key while applied (0 when not), the amount and the two
+// flags.
+class ComponentSaveRecord : public System::Object
+{
+public:
+    int64_t OwnerKey = 0;
+    float Amount = 0;
+    bool IsDebuff = false;
+    bool IsPercent = false;
+    CV_CLASS(ComponentSaveRecord, System::Object, CV_SERIALIZED(OwnerKey, Amount, IsDebuff, IsPercent));
+};
+
+// Raises or lowers its bearer's attack power (OnModifyAttack when UsesAttackHook, else
+// OnModifySkillPower) by Amount, or by Amount percent of the base (at least one point), while it
+// is applied. Save and Load keep its state in a StatModifierRecord; Reattach subscribes it to the
+// unit of the record's key again (nothing when no unit has it). A text that is not such a record
+// is logged and the component starts from its defaults.
+class StatModifierRecord final : public ComponentSaveRecord
+{
+public:
+    bool ApplyOnce = false;
+    uint16_t ApplyCount = 0;
+    bool UsesAttackHook = false;
+    CV_CLASS(StatModifierRecord, ComponentSaveRecord, CV_SERIALIZED(ApplyOnce, ApplyCount, UsesAttackHook));
+};
+
+class StatModifierComponent final : public EffectComponent
+{
+public:
+    bool IsPercent = false;
+    bool UsesAttackHook = false;
+    StatModifierRecord* Record = nullptr;
+
+    StatModifierComponent();
+    StatModifierComponent(bool decrease, bool percent, bool usesAttackHook, float amount);
+    // Restored from saved JSON text.
+    explicit StatModifierComponent(cv::Str json);
+
+    // The hook's handler: adds the change to the delta.
+    void Modify(float& delta, float& base);
+    void Apply(BattleUnit* owner) override;
+    void Remove(BattleUnit* owner) override;
+    cv::Str Save() override;
+    void Load(cv::Str json) override;
+    void Reattach() override;
+    cv::Str DisplayText() override;
+
+    CV_CLASS(StatModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent, UsesAttackHook, Record));
+
+private:
+    void Subscribe(BattleUnit* owner);
+};
+
+// The saved form of a trigger effect: the unit it belongs to, its own number, the component's
 // value, flag and count.
 class EffectSaveRecord final : public System::Object
 {
@@ -83,7 +151,7 @@ public:
 };
 
 // The saved form of an effect subscribed to a unit's events: the unit's key, the effect's value,
-// the descriptor's value, flag and count.
+// the component's value, flag and count.
 class BattleEventSubscription final : public System::Object
 {
 public:
@@ -109,59 +177,125 @@ public:
     CV_CLASS(TriggerParams, System::Object, CV_NONSERIALIZED(target, value, flag, code));
 };
 
-// Descriptors held for one unit while the effect's count lasts.
+// One buff or debuff on a unit: its components while its turns last (see the header).
 class UnitEffect final : public System::Object
 {
 public:
-    BattleUnit* unit = nullptr;
-    cv::List<System::Object*>* children = nullptr;
-    int16_t count = 0;
-    bool ended = false;
+    using RemovedHandler = cv::Delegate<void(UnitEffect*)>;
+    // The reporter: (bearer, skill id, one text per component, value, amount).
+    using ReportHandler = cv::Delegate<void(BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t)>;
 
-    UnitEffect();
-    static UnitEffect* Make(BattleUnit* unit, int16_t count);
-    // Appends the child; a descriptor is then attached for the effect's unit.
-    void Attach(System::Object* child);
-    // Detaches every descriptor child from the unit, once.
-    void End();
-    // The turn step: 2 (and the effect ended) at a count of 0; the count lowers except in phases
-    // 1, 2, 5 and 7; then 1 when any descriptor's TurnQuery gives 1, else 0.
-    int32_t TurnUpdate(int32_t phase);
-    // Whether a descriptor child carries the id.
-    bool HoldsId(int32_t descriptorId);
+    int32_t SkillId = 0;
+    int32_t Value = 0;
+    System::Object* Source = nullptr;
+    uint16_t Turns = 0;
+    cv::List<EffectComponent*>* Components = nullptr;
+    bool IsPermanent = false;
+    Game::SkillRecord* SkillRecord = nullptr;
+    RemovedHandler* Removed = nullptr;
+    ReportHandler* Reporter = nullptr;
+    int32_t Amount = 0;
+    bool IsAnnounced = false;
+    BattleUnit* Owner = nullptr;
 
-    // The first child, from index 0, that is a T; null when none is or there is no list.
+    UnitEffect() : Components(cv::New<cv::List<EffectComponent*>>()) {}
+    // The skill row of the id is looked up once (null when the skill table has none); the amount
+    // is truncated toward zero.
+    UnitEffect(int32_t skillId, int32_t value, System::Object* source, RemovedHandler* removed, ReportHandler* reporter,
+               uint16_t turns, float amount);
+
+    uint16_t get_Turns() const { return Turns; }
+    void set_Turns(uint16_t turns) { Turns = turns; }
+    void add_Removed(RemovedHandler* handler) { Removed = RemovedHandler::Combine(Removed, handler); }
+    void remove_Removed(RemovedHandler* handler) { Removed = RemovedHandler::Remove(Removed, handler); }
+    // Appends the component and applies it to the owner at once.
+    void Attach(BattleUnit* owner, EffectComponent* component);
+    void Announce();
+    void ClearAnnounced() { IsAnnounced = false; }
+    void MarkAnnounced() { IsAnnounced = true; }
+    int32_t Tick(int32_t phase);
+    static bool ConsumesTurn(int32_t phase) { return phase != 1 && phase != 2 && phase != 5 && phase != 7; }
+    void Expire();
+    // Removes every component from the owner, then empties the list.
+    void Detach(BattleUnit* owner);
+    int32_t ComponentCount() const { return Components == nullptr ? 0 : Components->get_Count(); }
+    bool HasDebuffComponent();
+    bool ContainsComponent(System::Object* component);
+    // "0: text" for each component in order.
+    cv::Str ToString();
+
+    // The first component, from index 0, that is a T; null when none is or there is no list.
     template <class T>
-    T* FindFirstOfType()
+    T* GetComponent()
     {
-        if (children == nullptr)
+        if (Components == nullptr)
             return nullptr;
-        for (int32_t i = 0; i < children->get_Count(); ++i)
-            if (T* found = cv::As<T>((*children)[i]))
+        for (int32_t i = 0; i < Components->get_Count(); ++i)
+            if (T* found = cv::As<T>((*Components)[i]))
                 return found;
         return nullptr;
     }
+    template <class T>
+    T* FindFirstOfType()
+    {
+        return GetComponent<T>();
+    }
 
-    CV_CLASS(UnitEffect, System::Object, CV_NONSERIALIZED(unit, children, count, ended));
+    CV_CLASS(UnitEffect, System::Object,
+             CV_NONSERIALIZED(SkillId, Value, Source, Turns, Components, IsPermanent, SkillRecord, Removed, Reporter,
+                              Amount, IsAnnounced, Owner));
 };
 
 // The base of a unit's statuses: its kind number and flag, set by each kind's constructor.
-class UnitStatus : public EffectDescriptor
+// The base of a unit's statuses: its kind number (Code) and flag, set by each kind's constructor;
+// StatusApplier (StatusApplier.h) puts them on and takes them off.
+class UnitStatus : public EffectComponent
 {
 public:
-    int32_t statusKind = 0;
-    bool statusFlag = false;
+    int32_t Code = 0;
+    bool StatusFlag = false;
+    // The move points a move condition adds (BattleUnit::MoveModifiers).
+    int32_t MoveBonus = 0;
 
-    // The status kinds the skill effect types apply (1, 5, 6, 9, 10 and 12); null for another.
-    static UnitStatus* MakeKind(int32_t kind);
-    // Puts a new status of the kind into the unit's slot (see the header); false for a kind
-    // without a status class or a null unit.
-    // The source is the applying skill's owner (kept by kind 6 beside the unit carrying it).
-    static bool Apply(int32_t kind, BattleUnit* unit, int32_t effectId, int16_t count, BattleUnit* source = nullptr);
+    // Puts a count mark of the id into the unit's mark list.
     static void ApplyMark(BattleUnit* unit, int32_t effectId, int32_t markCount);
-    static void ApplyNormal(BattleUnit* unit);
 
-    CV_CLASS(UnitStatus, EffectDescriptor, CV_NONSERIALIZED(statusKind, statusFlag));
+    CV_CLASS(UnitStatus, EffectComponent, CV_NONSERIALIZED(Code, StatusFlag, MoveBonus));
+};
+
+// A damage absorber while its effect lasts: Apply puts it into the bearer's Barriers (merged into
+// a barrier with the same id, which takes over the new amount), Remove takes it out. Absorb
+// (damage, negative): with r = remaining + damage, r <= 0 empties the barrier and answers
+// trunc(r); otherwise the barrier keeps r and answers 0.
+class Barrier final : public EffectComponent
+{
+public:
+    int32_t SkillId = 0;
+    float Remaining = 0;
+
+    Barrier() = default;
+    Barrier(int32_t skillId, float amount) : SkillId(skillId), Remaining(amount) {}
+    float GetAmount() override { return Remaining; }
+    int32_t Absorb(int32_t damage);
+    // Takes over another barrier's amount.
+    void Merge(Barrier* other) { Remaining = other->Remaining; }
+    void Apply(BattleUnit* unit) override;
+    void Remove(BattleUnit* unit) override;
+    CV_CLASS(Barrier, EffectComponent, CV_NONSERIALIZED(SkillId, Remaining));
+};
+
+// The record of a recovery a skill action describes: its amount (a percentage of the maximum hit
+// points when IsPercent), whether it recovers a unit that is not active or has no hit points left,
+// its id (-2 for the turn start's regeneration) and its source.
+class EffectRecordAction : public System::Object
+{
+public:
+    float Amount = 0;
+    bool IsPercent = false;
+    bool Unconditional = false;
+    int32_t Id = 0;
+    System::Object* Source = nullptr;
+    CV_CLASS(EffectRecordAction, System::Object, CV_NONSERIALIZED(Amount, IsPercent, Unconditional, Id, Source));
 };
 
 // The material effects shown on unit bodies: started effects wait in the queue until they run out

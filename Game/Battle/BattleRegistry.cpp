@@ -190,7 +190,7 @@ void BattleRegistry::ResetSideBonuses()
 BattleUnit* BattleRegistry::FindBattleUnit(int64_t unitKey)
 {
     BattleUnitList* list = BattleUnitList::get_Instance();
-    for (cv::List<BattleUnit*>* side : {list->first, list->second})
+    for (cv::List<BattleUnit*>* side : {list->PlayerUnits, list->EngagedEnemies})
         for (BattleUnit* unit : *side)
             if (unit != nullptr && unit->key == unitKey)
                 return unit;

@@ -1,8 +1,16 @@
 #include "Game/Battle/BattleUnit.h"
 
+#include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/StatusApplier.h"
+#include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/Conversions.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Model/AccountBonusTable.h"
+#include "Game/Player/UserProfile.h"
+#include "Kits/Corvic/Format.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -11,12 +19,668 @@
 
 namespace Game
 {
-BattleUnit::BattleUnit()
-    : triggers(cv::New<cv::List<SkillEffect*>>()), skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)),
-      effects(cv::New<cv::List<UnitEffect*>>()), marks(cv::New<cv::List<EffectDescriptor*>>()),
-      applied(cv::New<cv::List<System::Object*>>())
+namespace
 {
-    UnitStatus::ApplyNormal(this);
+// The team bonus keys of the account's named bonus table (0 when a key is missing).
+enum TeamKey
+{
+    kTeamDefense,
+    kTeamMagicDefense,
+    kTeamStatusResistance,
+    kTeamCriticalRate,
+    kTeamRecoveryElement1
+};
+cv::Str TeamKeyText(TeamKey key)
+{
+    switch (key)
+    {
+    case kTeamDefense: return CV_LIT(u"team_defense");
+    case kTeamMagicDefense: return CV_LIT(u"team_magic_defense");
+    case kTeamStatusResistance: return CV_LIT(u"team_status_resistance");
+    case kTeamCriticalRate: return CV_LIT(u"team_critical_rate");
+    default: return CV_LIT(u"team_recovery_element1");
+    }
+}
+// The play mode whose enemies take the stage's stat factor.
+constexpr int32_t kFactorMode = 6;
+
+// The team keys are none of the table's known keys: read from its dictionary directly, which is
+// what Get answers for them without first comparing the text with every known key.
+int32_t TeamBonus(TeamKey key)
+{
+    int32_t value = 0;
+    return AccountBonusTable::get_Instance()->others->TryGetValue(TeamKeyText(key), value) ? value : 0;
+}
+int32_t Trunc(float value) { return TruncToInt32(value); }
+float Entry(StatBlock* bonuses, int32_t index) { return bonuses->GetAt(index); }
+}  // namespace
+
+float BattleUnit::StageEnemyFactor = 1.0f;
+
+BattleUnit::BattleUnit()
+    : MoveModifiers(cv::New<cv::List<UnitStatus*>>()), AreaCells(cv::New<cv::List<GridCell>>()),
+      TargetCycle(cv::New<cv::List<BattleUnit*>>()), Calculator(cv::New<DamageCalculator>()),
+      AttackRecord(cv::New<AttackInfo>()), DefenseRecord(cv::New<DefenseInfo>()), Barriers(cv::New<cv::List<Barrier*>>()),
+      triggers(cv::New<cv::List<SkillEffect*>>()),
+      skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)), effects(cv::New<cv::List<UnitEffect*>>()),
+      marks(cv::New<cv::List<EffectComponent*>>()), applied(cv::New<cv::List<System::Object*>>())
+{
+    StatusApplier::ResetStatus(this);
+}
+
+// --- hooks -----------------------------------------------------------------------------------------
+
+float BattleUnit::HookDelta(StatModifierHook* hook, float base)
+{
+    float delta = 0.0f;
+    if (hook != nullptr)
+        hook->Invoke(delta, base);
+    return delta;
+}
+
+float BattleUnit::RunHook(ValueModifierHook* hook, float value)
+{
+    if (hook != nullptr)
+        hook->Invoke(value);
+    return value;
+}
+
+// --- controller, views, identity --------------------------------------------------------------------
+
+void BattleUnit::SetController(IUnitController* controller)
+{
+    Controller = controller;
+    CharacterView = nullptr;
+    EnemyView = nullptr;
+}
+
+CharacterUnitModel* BattleUnit::GetControllerKind1()
+{
+    if (Controller == nullptr || Controller->GetKind() != UnitModel::kCharacterKind)
+        return nullptr;
+    if (CharacterView == nullptr)
+        CharacterView = cv::As<CharacterUnitModel>(Controller->CvObject());
+    return CharacterView;
+}
+
+EnemyUnitModel* BattleUnit::GetControllerKind2()
+{
+    if (Controller == nullptr || Controller->GetKind() != UnitModel::kEnemyKind)
+        return nullptr;
+    if (EnemyView == nullptr)
+        EnemyView = cv::As<EnemyUnitModel>(Controller->CvObject());
+    return EnemyView;
+}
+
+IUnitController* BattleUnit::GetController()
+{
+    // The controller itself when its kind is the one the unit's flags ask for (what the typed
+    // views answer for the two models).
+    const int32_t wanted = IsEnemy || IsExtra ? UnitModel::kEnemyKind : UnitModel::kCharacterKind;
+    return Controller != nullptr && Controller->GetKind() == wanted ? Controller : nullptr;
+}
+
+IUnitController* BattleUnit::View()
+{
+    IUnitController* view = GetController();
+    if (view == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return view;
+}
+
+int64_t BattleUnit::GetControllerData()
+{
+    IUnitController* view = GetController();
+    return view == nullptr ? 0 : view->GetKey();
+}
+
+void BattleUnit::SetEnemy(bool value, int32_t flag)
+{
+    IsEnemy = value;
+    View()->SetBattleFlag(flag);
+}
+
+bool BattleUnit::GetTeam() { return View()->GetTeam(); }
+
+int32_t BattleUnit::GetTeamCode()
+{
+    if (IsExtra)
+        return GetTeam() ? TeamExtraEnemy : TeamExtraAlly;
+    if (IsEnemy)
+        return TeamEnemy;
+    return GetTeam() ? TeamPlayerOnEnemySide : TeamPlayer;
+}
+
+bool BattleUnit::IsActiveUnit()
+{
+    if (IsEnemy || IsExtra)
+        return View()->GetHp() > 0;
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr || character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return character->data->state >= 0;
+}
+
+bool BattleUnit::HasKind1Record() { return IsEnemy && EnemyView != nullptr && EnemyView->IsKindOne(); }
+
+int32_t BattleUnit::GetSkillCountdown()
+{
+    const int32_t countdown = Controller->GetCountdown();
+    return countdown < 0 ? 0 : countdown;
+}
+
+// --- status -----------------------------------------------------------------------------------------
+
+bool BattleUnit::IsSideSwapped() { return cv::As<StatusKind1>(status) != nullptr; }
+bool BattleUnit::IsStatusImmune() { return cv::As<StatusKind5>(status) != nullptr; }
+bool BattleUnit::HasStatusCode6() { return cv::As<StatusKind6>(status) != nullptr; }
+bool BattleUnit::HasStatusCode9() { return cv::As<StatusKind9>(status) != nullptr; }
+bool BattleUnit::HasStatusCode10() { return cv::As<StatusKind10>(status) != nullptr; }
+bool BattleUnit::HasStatusCode12() { return cv::As<StatusKind12>(status) != nullptr; }
+bool BattleUnit::HasMarkEffect() { return FindEffect<CountMark>() != nullptr; }
+
+// --- effects ----------------------------------------------------------------------------------------
+
+void BattleUnit::AddEffect(UnitEffect* effect)
+{
+    if (effect == nullptr)
+        cv::ThrowNullReference();
+    effect->Announce();
+    effects->Add(effect);
+}
+
+cv::List<UnitEffect*>* BattleUnit::GetEffectsById(int32_t skillId)
+{
+    auto* found = cv::New<cv::List<UnitEffect*>>();
+    for (UnitEffect* effect : *effects)
+        if (effect->SkillId == skillId)
+            found->Add(effect);
+    return found;
+}
+
+void BattleUnit::SetTurnsOfEffects(int32_t skillId, uint16_t turns)
+{
+    for (UnitEffect* effect : *GetEffectsById(skillId))
+        effect->set_Turns(turns);
+}
+
+void BattleUnit::OnEffectRemoved(UnitEffect* effect)
+{
+    if (EffectListener != nullptr)
+        EffectListener->Invoke(this, effect->SkillId, effect->Value, effect);
+    effect->Detach(this);
+    effects->Remove(effect);
+}
+
+// --- listeners and the turn-end chain -----------------------------------------------------------------
+
+void BattleUnit::SetListeners(ModeHandler* modeListener, RecoveryHandler* recoveryListener,
+                              EffectRemovedHandler* effectListener, UnitPairHandler* pairListener)
+{
+    ModeListener = modeListener;
+    RecoveryListener = recoveryListener;
+    EffectListener = effectListener;
+    PairListener = pairListener;
+}
+
+void BattleUnit::AddTurnEndHandler(UnitHandler* handler, UnitHandler*& continuation)
+{
+    BattleUnit* self = this;
+    continuation = UnitHandler::FromLambda([self](BattleUnit*) { self->ContinueTurnEnd(); });
+    AddKind4Handler(handler);
+}
+
+void BattleUnit::ContinueTurnEnd()
+{
+    // A handler that raises never calls back: log it and go on with the next one.
+    while (UnitHandler* next = DequeueKind4Handler())
+    {
+        try
+        {
+            next->Invoke(this);
+            return;
+        }
+        catch (System::Exception* e)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"{0}: a turn-end handler failed ({1}); the turn goes on."), GetDisplayName(),
+                                      e->get_Message()));
+        }
+    }
+    if (TurnEndDone != nullptr)
+        TurnEndDone->Invoke(this);
+}
+
+cv::Str BattleUnit::GetDisplayName()
+{
+    if (!cv::Str::IsNullOrEmpty(NameText))
+        return NameText;
+    if (cv::Ref<VexraEngine::Transform>(root) == nullptr)
+        return cv::EmptyString();
+    return GetName();
+}
+
+// --- combat numbers -----------------------------------------------------------------------------------
+
+StatBlock* BattleUnit::OwnBonuses()
+{
+    StatBlock* own = View()->GetBonuses();
+    if (own == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return own;
+}
+
+StatBlock* BattleUnit::SideBonuses() { return BattleUnitList::get_Instance()->GetUnitBonus(this); }
+StatBlock* BattleUnit::ViewSideBonuses() { return BattleUnitList::get_Instance()->GetSideBonus(View()); }
+
+void BattleUnit::RefreshStats()
+{
+    float m = 1.0f;
+    if (GetTeam() && UserProfile::get_Instance()->GetModeCode() == kFactorMode)
+        m = StageEnemyFactor;
+    Level = Controller->GetLevel();
+    Attack = m * float(Controller->GetAttack());
+    Defense = Trunc(m * float(Controller->GetDefense()));
+    MaxHp = Trunc(m * float(Controller->GetMaxHp()));
+    MaxSp = Trunc(m * float(Controller->GetMaxSp()));
+    MagicDefense = m * float(Controller->GetMagicDefense());
+    StatusPower = float(Controller->GetStatusPower());
+    StatusResistance = float(Controller->GetStatusResistance());
+    CriticalRate = float(Controller->GetCriticalRate());
+    CriticalDamage = float(Controller->GetCriticalDamage());
+}
+
+namespace
+{
+bool IsSkillPowerKind(int32_t kind) { return kind == 2 || kind == 3 || kind == 4 || kind == 6; }
+bool IsMagicKind(int32_t kind) { return kind == 2 || kind == 6; }
+}  // namespace
+
+float BattleUnit::GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta)
+{
+    const bool fromSkill = IsSkillPowerKind(kind) || kind == 7;
+    const float base = fromSkill ? float(Controller->GetSkillValue(slot, flag)) : Attack;
+    return FinishAttackPower(kind, base, delta);
+}
+
+float BattleUnit::FinishAttackPower(int32_t kind, float base, float& delta)
+{
+    float x;
+    StatModifierHook* hook;
+    if (IsSkillPowerKind(kind))
+    {
+        x = float(Trunc((Entry(OwnBonuses(), 5) / 100.0f + 1.0f) * base));
+        x = float(Trunc((Entry(ViewSideBonuses(), 5) / 100.0f + 1.0f) * x));
+        hook = OnModifySkillPower;
+    }
+    else
+    {
+        x = float(Trunc(base));
+        hook = OnModifyAttack;
+    }
+    delta = HookDelta(hook, x);
+    return x + delta;
+}
+
+float BattleUnit::GetDefenseAgainst(int32_t kind)
+{
+    float v, delta;
+    if (IsMagicKind(kind))
+    {
+        v = MagicDefense;
+        delta = HookDelta(OnModifyMagicDefense, v);
+        if (!GetTeam())
+            v += float(TeamBonus(kTeamMagicDefense));
+    }
+    else
+    {
+        v = float(Defense);
+        delta = HookDelta(OnModifyDefense, v);
+        if (!GetTeam())
+            v += float(TeamBonus(kTeamDefense));
+    }
+    return v + delta;
+}
+
+AttackInfo* BattleUnit::PrepareAttackRecord(int32_t kind)
+{
+    if (AttackRecord == nullptr)
+        AttackRecord = cv::New<AttackInfo>();
+    AttackRecord->Key = GetControllerData();
+    AttackRecord->Side = IsEnemy ? 2 : 1;
+    AttackRecord->Kind = kind;
+    AttackRecord->StatusPower = Trunc(StatusPower + HookDelta(OnModifyStatusPower, StatusPower));
+    return AttackRecord;
+}
+
+DefenseInfo* BattleUnit::PrepareDefenseRecord()
+{
+    if (DefenseRecord == nullptr)
+        DefenseRecord = cv::New<DefenseInfo>();
+    DefenseRecord->Key = GetControllerData();
+    DefenseRecord->Side = IsEnemy ? 2 : 1;
+    DefenseRecord->StatusResistance = Trunc(StatusResistance + float(TeamBonus(kTeamStatusResistance)) +
+                                            HookDelta(OnModifyStatusResistance, StatusResistance));
+    return DefenseRecord;
+}
+
+AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
+{
+    if (AttackRecord == nullptr)
+    {
+        AttackRecord = cv::New<AttackInfo>();
+        AttackRecord->Key = GetControllerData();
+        AttackRecord->Kind = kind;
+    }
+    AttackInfo* record = AttackRecord;
+    // One bound callback per unit serves every hit (equal to a new one bound each time).
+    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != this)
+        record->OnAgainst = cv::Bind<&BattleUnit::GetAttackBonusAgainst>(this);
+    record->CriticalRate = float(Trunc(CriticalRate) + (GetTeam() ? 0 : TeamBonus(kTeamCriticalRate)));
+    record->CriticalRate += float(Trunc(HookDelta(OnModifyCriticalRate, CriticalRate)));
+    record->CriticalDamage = float(Trunc(CriticalDamage));
+    record->CriticalDamage += float(Trunc(HookDelta(OnModifyCriticalDamage, CriticalDamage)));
+    record->BonusPercent = RunHook(OnModifyAttackBonus, 0.0f);
+    StatBlock* own = OwnBonuses();
+    float w = 0.0f;
+    if (IsMagicKind(kind))
+        record->BonusPercent += Entry(own, 31);
+    else if (kind == 1 || kind == 5)
+    {
+        record->Penetration = Entry(own, 50);
+        record->Penetration += RunHook(OnModifyPenetration, 0.0f);
+        const bool ranged = distance >= 2;
+        const int32_t entry = ranged ? 27 : 25;
+        const float ownEntry = Entry(own, entry), sideEntry = Entry(SideBonuses(), entry);
+        w = float((ownEntry > 0 ? Trunc(ownEntry) : 0) + (sideEntry > 0 ? Trunc(sideEntry) : 0));
+        w += RunHook(ranged ? OnModifyRangedDamage : OnModifyMeleeDamage, 0.0f);
+    }
+    record->DamageBonus = float(Trunc(w));
+    record->Distance = distance;
+    return record;
+}
+
+AttackInfo* BattleUnit::BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag)
+{
+    AttackInfo* record = BuildAttackRecord(kind, distance);
+    float delta;
+    record->Power = Trunc(GetAttackPower(kind, slot, flag, delta));
+    return record;
+}
+
+AttackInfo* BattleUnit::BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base)
+{
+    AttackInfo* record = BuildAttackRecord(kind, distance);
+    float delta;
+    record->Power = Trunc(FinishAttackPower(kind, base, delta));
+    return record;
+}
+
+DefenseInfo* BattleUnit::BuildDefenseInfo(int32_t kind, int32_t distance)
+{
+    if (DefenseRecord == nullptr)
+    {
+        DefenseRecord = cv::New<DefenseInfo>();
+        DefenseRecord->Key = GetControllerData();
+        DefenseRecord->StatusResistance = 0;
+    }
+    DefenseInfo* record = DefenseRecord;
+    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != this)
+        record->OnAgainst = cv::Bind<&BattleUnit::GetGuardAgainst>(this);
+    record->Level = Level;
+    record->IsLeader = HasKind1Record();
+    record->Defense = float(Trunc(GetDefenseAgainst(kind)));
+    StatBlock* own = OwnBonuses();
+    record->BonusPercent = float(Trunc(Entry(own, 29))) + RunHook(OnModifyDefenseBonus, 0.0f);
+    if (kind == 2 && Entry(own, 32) != 0.0f)
+        record->BonusPercent += float(Trunc(Entry(own, 32)));
+    if (kind == 1 && Entry(own, 30) != 0.0f)
+        record->BonusPercent += float(Trunc(Entry(own, 30)));
+    const bool ranged = distance >= 2;
+    const int32_t entry = ranged ? 28 : 26;
+    const float t = Entry(own, entry) + Entry(SideBonuses(), entry);
+    float g = t == 0.0f ? 0.0f : float(Trunc(t));
+    g = RunHook(ranged ? OnModifyRangedGuard : OnModifyMeleeGuard, g);
+    record->Guard = g;
+    return record;
+}
+
+float BattleUnit::GetAttackBonusAgainst(DefenseInfo* defense)
+{
+    StatBlock* own = OwnBonuses();
+    int32_t r = Entry(own, 34) > 0 && defense->IsLeader ? Trunc(Entry(own, 34)) : 0;
+    if (defense->Side == 2 && Entry(own, 41) > 0)
+        r += Trunc(Entry(own, 41));
+    if (defense->Side == 1 && Entry(own, 42) > 0)
+        r += Trunc(Entry(own, 42));
+    return float(r);
+}
+
+float BattleUnit::GetGuardAgainst(AttackInfo* attack)
+{
+    if (attack->Side != 1)
+        return 0.0f;
+    const float entry = Entry(OwnBonuses(), 43);
+    return entry > 0 ? float(Trunc(entry)) : 0.0f;
+}
+
+int32_t BattleUnit::GetAttackModifier() { return Trunc(HookDelta(OnModifyAttack, Attack)); }
+int32_t BattleUnit::GetBonusEntry22() { return Trunc(Entry(OwnBonuses(), 22)); }
+
+int32_t BattleUnit::GetSkillChargeTurns()
+{
+    SkillRecord* skill = Controller->GetSkill(CurrentSlot);
+    if (skill == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    const int64_t turns = int64_t(skill->recharge) - Trunc(Entry(OwnBonuses(), 33));
+    return turns < 1 ? 1 : SaturateToInt32(turns);
+}
+
+// --- hit points, skill points, barriers, move and action points -------------------------------------
+
+float BattleUnit::RecoveryPercentOf(bool truncateEntries)
+{
+    // RecoverHp truncates each entry first; ApplyRecoveryRecord sums them as they are.
+    auto part = [truncateEntries](float entry) { return truncateEntries ? float(Trunc(entry)) : entry; };
+    float c = part(Entry(OwnBonuses(), 24));
+    if (GetTeamCode() == TeamPlayer && !IsEnemy)
+    {
+        CharacterUnitModel* character = GetControllerKind1();
+        if (character != nullptr && character->elementCode == kElement1)
+            c += float(TeamBonus(kTeamRecoveryElement1));
+    }
+    c += part(Entry(SideBonuses(), 24));
+    return RunHook(OnModifyRecovery, c);
+}
+
+void BattleUnit::ApplyRecoveryRecord(System::Object* record, bool flag)
+{
+    auto* action = cv::As<EffectRecordAction>(record);
+    if (action == nullptr)
+        return;
+    if (!action->Unconditional && (!IsActiveUnit() || GetHp() < 1))
+        return;
+    float a = action->Amount;
+    if (action->IsPercent)
+        a = float(Trunc(a * 0.01f * float(Controller->GetMaxHp())));
+    if (a > 0)
+    {
+        const float c = RecoveryPercentOf(false);
+        a = a + float(Trunc(a * (c / 100.0f)));
+    }
+    ChangeHpAndRefresh(flag, a);
+    NotifyRecovered(true, a);
+    ShowRecoveryNumber();
+}
+
+void BattleUnit::RecoverHp(int32_t amount, bool flag)
+{
+    if (!IsActiveUnit() || GetHp() < 1)
+        return;
+    if (amount >= 1)
+    {
+        const float c = RecoveryPercentOf(true);
+        amount = WrapToInt32(int64_t(amount) + Trunc(c / 100.0f * float(amount)));
+    }
+    NotifyRecovered(true, float(amount));
+    ChangeHpAndRefresh(flag, float(amount));
+    ShowRecoveryNumber();
+}
+
+void BattleUnit::RecoverHpPercent(bool flag, float percent)
+{
+    RecoverHp(Trunc(percent * 0.01f * float(Controller->GetMaxHp())), flag);
+}
+
+void BattleUnit::RecoverSp(int32_t amount, bool flag)
+{
+    NotifyRecovered(false, float(amount));
+    ChangeSpRaw(amount, flag);
+}
+
+void BattleUnit::RecoverSpPercent(bool flag, float percent)
+{
+    RecoverSp(Trunc(percent * 0.01f * float(Controller->GetMaxSp())), flag);
+}
+
+void BattleUnit::ChangeHpAndRefresh(bool flag, float amount)
+{
+    if (Controller != nullptr)
+        Controller->ChangeHp(flag, amount);
+}
+
+void BattleUnit::ChangeSpRaw(int32_t amount, bool flag)
+{
+    if (Controller != nullptr)
+        Controller->ChangeSp(flag, float(amount));
+}
+
+void BattleUnit::NotifyRecovered(bool isHp, float amount)
+{
+    if (amount <= 0)
+        return;
+    if (RecoveryListener == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    RecoveryListener->Invoke(this, isHp, amount);
+}
+
+void (*BattleUnit::RecoveryNumberShown)(BattleUnit* unit) = nullptr;
+
+void BattleUnit::ShowRecoveryNumber()
+{
+    if (RecoveryNumberShown != nullptr)
+        RecoveryNumberShown(this);
+}
+
+void BattleUnit::RaiseMaxHp(int32_t amount)
+{
+    MaxHp = WrapToInt32(int64_t(MaxHp) + amount);
+    ChangeHpAndRefresh(false, float(amount));
+}
+
+void BattleUnit::RaiseMaxSp(int32_t amount)
+{
+    MaxSp = WrapToInt32(int64_t(MaxSp) + amount);
+    ChangeSpRaw(amount, false);
+}
+
+float BattleUnit::GetHpRatio(float& max)
+{
+    max = float(View()->GetMaxHp());
+    return float(GetHp()) / max;
+}
+
+float BattleUnit::GetHpRatioAfter(int32_t loss, float& max)
+{
+    max = float(View()->GetMaxHp());
+    return float(WrapToInt32(int64_t(GetHp()) - loss)) / max;
+}
+
+void BattleUnit::OnTurnStart(BattleUnit* other)
+{
+    (void)other;
+    StatBlock* own = OwnBonuses();
+    if (Entry(own, 35) > 0)
+        RegenerateHp(this);
+    if (Entry(own, 36) > 0)
+        RegenerateSp();
+}
+
+void BattleUnit::RegenerateHp(BattleUnit* target)
+{
+    int32_t a;
+    if (IsEnemy || IsExtra)
+        a = Trunc(Entry(OwnBonuses(), 35));
+    else
+        a = GetControllerKind1()->GetBattleExtraA();
+    auto* record = cv::New<EffectRecordAction>();
+    record->Source = target;
+    record->IsPercent = false;
+    record->Amount = float(a);
+    record->Id = -2;
+    ApplyRecoveryRecord(record, false);
+}
+
+void BattleUnit::RegenerateSp()
+{
+    if (IsEnemy || IsExtra)
+        RecoverSp(Trunc(Entry(OwnBonuses(), 36)), true);
+    else
+        RecoverSp(GetControllerKind1()->GetBattleExtraB(), true);
+}
+
+void BattleUnit::SetBarrier(Barrier* barrier)
+{
+    for (Barrier* held : *Barriers)
+        if (held->SkillId == barrier->SkillId)
+        {
+            held->Merge(barrier);
+            return;
+        }
+    Barriers->Add(barrier);
+}
+
+int32_t BattleUnit::GetBarrierTotal()
+{
+    float total = 0.0f;
+    for (Barrier* barrier : *Barriers)
+        if (barrier->GetAmount() > 0)
+            total += barrier->GetAmount();
+    return Trunc(total);
+}
+
+int32_t BattleUnit::AbsorbDamage(int32_t damage)
+{
+    for (int32_t i = 0; i < Barriers->get_Count() && damage < 0; ++i)
+    {
+        Barrier* barrier = (*Barriers)[i];
+        if (barrier->GetAmount() > 0)
+            damage = barrier->Absorb(damage);
+    }
+    for (int32_t i = Barriers->get_Count() - 1; i >= 0; --i)
+        if ((*Barriers)[i]->GetAmount() <= 0)
+            Barriers->RemoveAt(i);
+    return damage;
+}
+
+int32_t BattleUnit::ComputeMovePoints()
+{
+    int64_t points = BaseMovePoints;
+    for (UnitStatus* modifier : *MoveModifiers)
+        points += modifier->MoveBonus;
+    if (GetTeamCode() == TeamPlayer)
+    {
+        const float entry = Entry(SideBonuses(), 46);
+        if (entry > 0)
+            points += Trunc(entry);
+    }
+    return WrapToInt32(points);
+}
+
+bool BattleUnit::CanAct(bool forMove)
+{
+    if (Controller->GetActionBlock() == 1 || HasStatusCode12())
+        return false;
+    return forMove ? MovePoints > 0 : ActionPoints > 0;
 }
 
 void BattleUnit::RaiseAmount(int32_t amount)
@@ -96,8 +760,9 @@ int32_t BattleUnit::GetReserveValue()
 }
 
 BattleUnitList::BattleUnitList()
-    : first(cv::New<cv::List<BattleUnit*>>()), second(cv::New<cv::List<BattleUnit*>>()),
-      PartyBonus(cv::New<StatBlock>()), EnemyBonus(cv::New<StatBlock>())
+    : PartyBonus(cv::New<StatBlock>()), EnemyBonus(cv::New<StatBlock>()), PlayerUnits(cv::New<cv::List<BattleUnit*>>()),
+      FieldEnemies(cv::New<cv::List<BattleUnit*>>()), EngagedEnemies(cv::New<cv::List<BattleUnit*>>()),
+      FallenUnits(cv::New<cv::List<BattleUnit*>>())
 {
 }
 
@@ -105,54 +770,360 @@ BattleUnit* BattleUnitList::Add(CharacterUnitModel* model, int32_t side, GridCel
 {
     auto* unit = cv::New<BattleUnit>();
     unit->model = model;
+    unit->SetController(model);
     unit->side = side;
     unit->cell = cell;
-    unit->key = get_Count() + 1;
+    unit->key = PlayerUnits->get_Count() + EngagedEnemies->get_Count() + 1;
     if (model != nullptr)
         unit->hitPoints = unit->maxHitPoints = model->GetParam2Total();
-    (side == BattleUnit::kOpposingSide ? second : first)->Add(unit);
+    (side == BattleUnit::kOpposingSide ? EngagedEnemies : PlayerUnits)->Add(unit);
     return unit;
 }
 
-int32_t BattleUnitList::get_Count() { return first->get_Count() + second->get_Count(); }
+// --- side selection ---------------------------------------------------------------------------------
 
-BattleUnit* BattleUnitList::GetAt(int32_t index)
+bool BattleUnitList::OnPlayerSide(BattleUnit* unit)
 {
-    if (index < 0 || index >= get_Count())
-        return nullptr;
-    return index < first->get_Count() ? (*first)[index] : (*second)[index - first->get_Count()];
+    bool player;
+    if (unit->GetController() == nullptr)
+        player = !unit->IsOpposing();
+    else
+    {
+        const int32_t code = unit->GetTeamCode();
+        player = code == BattleUnit::TeamPlayer || code == BattleUnit::TeamExtraAlly;
+    }
+    return unit->IsSideSwapped() ? !player : player;
 }
 
 cv::List<BattleUnit*>* BattleUnitList::GetAllies(BattleUnit* unit)
 {
-    return unit != nullptr && unit->IsOpposing() ? second : first;
+    return unit == nullptr || OnPlayerSide(unit) ? PlayerUnits : EngagedEnemies;
 }
 
 cv::List<BattleUnit*>* BattleUnitList::GetOpponents(BattleUnit* unit)
 {
-    return unit != nullptr && unit->IsOpposing() ? first : second;
+    return unit == nullptr || OnPlayerSide(unit) ? EngagedEnemies : PlayerUnits;
 }
 
-BattleUnit* BattleUnitList::FindAt(GridCell cell)
+int32_t BattleUnitList::CountOpponents(BattleUnit* unit)
 {
-    for (int32_t i = 0; i < get_Count(); ++i)
-        if (GetAt(i)->cell == cell)
-            return GetAt(i);
+    return unit->GetTeam() == unit->IsSideSwapped() ? EngagedEnemies->get_Count() : PlayerUnits->get_Count();
+}
+
+// --- positions and look-ups -------------------------------------------------------------------------
+
+BattleUnit* BattleUnitList::At(cv::List<BattleUnit*>* list, int32_t index)
+{
+    return index >= 0 && index < list->get_Count() ? (*list)[index] : nullptr;
+}
+
+int32_t BattleUnitList::IndexOfOrZero(BattleUnit* unit)
+{
+    const int32_t index = PlayerUnits->IndexOf(unit);
+    return index < 0 ? 0 : index;
+}
+
+int32_t BattleUnitList::IndexOfEngagedOrZero(BattleUnit* unit)
+{
+    const int32_t index = EngagedEnemies->IndexOf(unit);
+    return index < 0 ? 0 : index;
+}
+
+BattleUnit* BattleUnitList::FindByData(cv::List<BattleUnit*>* list, int64_t data)
+{
+    for (BattleUnit* unit : *list)
+        if (unit != nullptr && unit->GetControllerData() == data)
+            return unit;
     return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindByName(cv::List<BattleUnit*>* list, cv::Str name)
+{
+    for (BattleUnit* unit : *list)
+        if (unit != nullptr && cv::Str::Equals(unit->NameText, name))
+            return unit;
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindByCell(cv::List<BattleUnit*>* list, GridCell cell)
+{
+    for (BattleUnit* unit : *list)
+        if (unit != nullptr && unit->cell == cell)
+            return unit;
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindUnitByKey(int64_t data)
+{
+    BattleUnit* found = FindByData(PlayerUnits, data);
+    return found != nullptr ? found : FindByData(FieldEnemies, data);
+}
+
+BattleUnit* BattleUnitList::FindPlayerOrFallen(int64_t data)
+{
+    BattleUnit* found = FindByData(PlayerUnits, data);
+    return found != nullptr ? found : FindByData(FallenUnits, data);
+}
+
+BattleUnit* BattleUnitList::FindAnyByData(int64_t data)
+{
+    BattleUnit* found = FindPlayerOrFallen(data);
+    return found != nullptr ? found : FindByData(FieldEnemies, data);
+}
+
+BattleUnit* BattleUnitList::FindAnyByName(cv::Str name)
+{
+    BattleUnit* found = FindByName(PlayerUnits, name);
+    if (found == nullptr)
+        found = FindByName(FallenUnits, name);
+    return found != nullptr ? found : FindByName(FieldEnemies, name);
 }
 
 BattleUnit* BattleUnitList::FindByModel(CharacterUnitModel* model)
 {
-    for (int32_t i = 0; model != nullptr && i < get_Count(); ++i)
-        if (GetAt(i)->model == model)
-            return GetAt(i);
+    for (BattleUnit* unit : *PlayerUnits)
+        if (model != nullptr && unit != nullptr && (unit->model == model || unit->GetControllerKind1() == model))
+            return unit;
     return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindEngagedEnemyAt(GridCell cell)
+{
+    for (BattleUnit* unit : *EngagedEnemies)
+    {
+        if (unit == nullptr)
+            continue;
+        if (unit->cell == cell)
+            return unit;
+        if (unit->HasKind1Record() && BattleCalc::get_Instance()->GetArea(2, unit->cell)->Contains(cell))
+            return unit;
+    }
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindAllyAt(BattleUnit* unit, GridCell cell)
+{
+    return unit->GetTeam() ? FindEngagedEnemyAt(cell) : FindPlayerAt(cell);
+}
+
+BattleUnit* BattleUnitList::FindOpponentAt(BattleUnit* unit, GridCell cell)
+{
+    return unit->GetTeam() == unit->IsSideSwapped() ? FindEngagedEnemyAt(cell) : FindPlayerAt(cell);
+}
+
+BattleUnit* BattleUnitList::FindFieldOpponentAt(BattleUnit* unit, GridCell cell)
+{
+    return unit->GetTeam() ? FindPlayerAt(cell) : FindFieldEnemyAt(cell);
+}
+
+BattleUnit* BattleUnitList::FindAt(GridCell cell)
+{
+    BattleUnit* found = FindPlayerAt(cell);
+    return found != nullptr ? found : FindByCell(EngagedEnemies, cell);
+}
+
+// --- iteration ----------------------------------------------------------------------------------------
+
+void BattleUnitList::ForEach(cv::List<BattleUnit*>* list, UnitAction* action)
+{
+    // The count is read again before each step.
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        if (BattleUnit* unit = (*list)[i])
+            action->Invoke(unit);
+}
+
+void BattleUnitList::ForEachIndexed(cv::List<BattleUnit*>* list, IndexedAction* action)
+{
+    for (int32_t i = list->get_Count() - 1; i >= 0; --i)
+        if (i < list->get_Count())
+            if (BattleUnit* unit = (*list)[i])
+                action->Invoke(unit, i);
+}
+
+void BattleUnitList::ForEachPlayerAndFallen(UnitAction* action)
+{
+    ForEach(PlayerUnits, action);
+    ForEach(FallenUnits, action);
+}
+
+void BattleUnitList::ForEachPlayerAndEngaged(UnitAction* action)
+{
+    ForEach(PlayerUnits, action);
+    ForEach(EngagedEnemies, action);
+}
+
+void BattleUnitList::ForEachPlayerUnitReverse(UnitAction* action)
+{
+    for (int32_t i = PlayerUnits->get_Count() - 1; i >= 0; --i)
+        if (i < PlayerUnits->get_Count())
+            if (BattleUnit* unit = (*PlayerUnits)[i])
+                action->Invoke(unit);
+}
+
+// --- changes ------------------------------------------------------------------------------------------
+
+void BattleUnitList::MoveToFallen(BattleUnit* unit)
+{
+    PlayerUnits->Remove(unit);
+    if (!FallenUnits->Contains(unit))
+        FallenUnits->Add(unit);
+}
+
+void BattleUnitList::ReturnFromFallen(BattleUnit* unit)
+{
+    if (!PlayerUnits->Contains(unit))
+        PlayerUnits->Add(unit);
+    FallenUnits->Remove(unit);
+}
+
+void BattleUnitList::SetPlayerUnits(cv::List<BattleUnit*>* units)
+{
+    PlayerUnits->Clear();
+    for (BattleUnit* unit : *units)
+        PlayerUnits->Add(unit);
+}
+
+void BattleUnitList::MovePlayerUnit(BattleUnit* unit, int32_t index)
+{
+    PlayerUnits->Remove(unit);
+    PlayerUnits->Insert(index, unit);
+}
+
+void BattleUnitList::AddFieldEnemy(BattleUnit* unit)
+{
+    if (!FieldEnemies->Contains(unit) && FindByData(FieldEnemies, unit->GetControllerData()) == nullptr)
+        FieldEnemies->Add(unit);
+}
+
+void BattleUnitList::SetLeadEnemy(BattleUnit* unit)
+{
+    LeadEnemy = unit;
+    FieldEnemies->Add(unit);
+}
+
+void BattleUnitList::EngageEnemy(BattleUnit* unit)
+{
+    if (FindByData(EngagedEnemies, unit->GetControllerData()) != nullptr)
+        return;
+    if (unit->HasKind1Record())
+        Kind1EnemyEngaged = true;
+    EngagedEnemies->Add(unit);
+}
+
+void BattleUnitList::RemoveEnemy(BattleUnit* unit)
+{
+    FieldEnemies->Remove(unit);
+    EngagedEnemies->Remove(unit);
+}
+
+void BattleUnitList::RemoveDefeatedEnemy(BattleUnit* unit)
+{
+    EngagedEnemies->Remove(unit);
+    FieldEnemies->Remove(unit);
+}
+
+void BattleUnitList::RemoveEverywhere(BattleUnit* unit)
+{
+    if (PlayerUnits->Remove(unit))
+        return;
+    if (EngagedEnemies->Remove(unit))
+        return;
+    while (FieldEnemies->Remove(unit))
+    {
+    }
+}
+
+// --- recovery -------------------------------------------------------------------------------------------
+
+bool BattleUnitList::RecoverHpPercentOf(int64_t data, float percent)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverHpPercent(true, percent);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverHpOf(int64_t data, int32_t amount)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverHp(amount, true);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverSpPercentOf(int64_t data, float percent)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverSpPercent(true, percent);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverSpOf(int64_t data, int32_t amount)
+{
+    BattleUnit* unit = FindByController(data);
+    if (unit != nullptr)
+        unit->RecoverSp(amount, true);
+    return unit != nullptr;
+}
+
+bool BattleUnitList::RecoverAllHpPercent(int32_t percent)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverHp(TruncToInt32(float(percent) * 0.01f * float(unit->Controller->GetMaxHp())), true);
+    return true;
+}
+
+void BattleUnitList::RecoverAllHpPercentEach(int32_t percent)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverHpPercent(true, float(percent));
+}
+
+void BattleUnitList::RecoverAllHp(int32_t amount)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverHp(amount, true);
+}
+
+bool BattleUnitList::RecoverAllSpPercent(int32_t percent)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverSp(TruncToInt32(float(percent) * 0.01f * float(unit->Controller->GetMaxSp())), true);
+    return true;
+}
+
+void BattleUnitList::RecoverAllSp(int32_t amount)
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+            unit->RecoverSp(amount, false);
 }
 
 StatBlock* BattleUnitList::GetSideBonus(CharacterUnitModel* model)
 {
-    BattleUnit* unit = FindByModel(model);
-    return unit != nullptr && unit->IsOpposing() ? EnemyBonus : PartyBonus;
+    // Either side's unit of the model: the opposing side writes the enemy record.
+    for (cv::List<BattleUnit*>* list : {PlayerUnits, EngagedEnemies})
+        for (BattleUnit* unit : *list)
+            if (model != nullptr && unit != nullptr && unit->model == model)
+                return unit->IsOpposing() ? EnemyBonus : PartyBonus;
+    return PartyBonus;
+}
+
+StatBlock* BattleUnitList::GetSideBonus(IUnitController* view) { return view->GetTeam() ? EnemyBonus : PartyBonus; }
+
+StatBlock* BattleUnitList::GetUnitBonus(BattleUnit* unit)
+{
+    if (unit->GetTeam())
+        return EnemyBonus;
+    CharacterUnitModel* character = unit->GetControllerKind1();
+    if (character == nullptr)
+        return StatBlock::Sum(PartyBonus, BattleRegistry::get_Instance()->CommonBonus);
+    return BattleRegistry::get_Instance()->CollectBonuses(character);
 }
 
 namespace
@@ -168,20 +1139,24 @@ int32_t Restored(int32_t value, int32_t maximum, int32_t percent)
 
 void BattleUnitList::RestorePercentA(int32_t percent)
 {
-    for (BattleUnit* unit : *first)
+    for (BattleUnit* unit : *PlayerUnits)
         unit->pointsA = Restored(unit->pointsA, unit->maxPointsA, percent);
 }
 
 void BattleUnitList::RestorePercentB(int32_t percent)
 {
-    for (BattleUnit* unit : *first)
+    for (BattleUnit* unit : *PlayerUnits)
         unit->hitPoints = Restored(unit->hitPoints, unit->maxHitPoints, percent);
 }
 
 void BattleUnitList::Clear()
 {
-    first->Clear();
-    second->Clear();
+    PlayerUnits->Clear();
+    FieldEnemies->Clear();
+    EngagedEnemies->Clear();
+    FallenUnits->Clear();
+    LeadEnemy = nullptr;
+    Kind1EnemyEngaged = false;
     PartyBonus->Clear();
     EnemyBonus->Clear();
 }
@@ -193,9 +1168,9 @@ void BattleUnit::Refresh()
 }
 VexraEngine::Transform* BattleUnit::GetModel()
 {
-    if (cv::Ref<VexraEngine::Transform>(transform) == nullptr || transform->get_childCount() == 0)
+    if (cv::Ref<VexraEngine::Transform>(root) == nullptr || root->get_childCount() == 0)
         return nullptr;
-    return transform->GetChild(0);
+    return root->GetChild(0);
 }
 
 void BattleUnit::MoveTowards(Vector3f point, float rate)

@@ -1,22 +1,70 @@
 #pragma once
-// The battle's units as far as the skill rows drive them: a unit on a grid cell with its side, hit
-// points, character model and recharge bonus; its active skill and action, its slot skills made
-// into passives or triggers, its recharge turns after a use, the names of its skill assets and its
-// reserve value. BattleUnitList holds the two sides' units and the two side bonus records.
+// One combatant of a battle: a BattleUnit is the scene object handle of its model on the grid and
+// the battle-time state around its unit model, reached through IUnitController (a character or an
+// enemy model, Game/Player/UnitController.h). It answers its side and team code, its cell and its
+// status condition; it copies its combat stats from the controller and fills the attack and
+// defence records of a hit through its modifier hooks; it recovers, regenerates, absorbs damage
+// with barriers and spends move and action points; it carries its effects and listeners and runs
+// its turn-end handlers one after another. BattleUnitList holds the units of a stage.
 //
-//     auto* list = Game::BattleUnitList::get_Instance();
-//     Game::BattleUnit* unit = list->Add(model, 0, {2, 3});
-//     unit->SelectActiveSkill();                       // the first active slot's action, when enabled
-//     for (int32_t slot = 0; slot < 4; ++slot) unit->ApplySlotSkill(slot);
-//     int32_t turns = unit->GetRechargeTurns();        // max(1, recharge - bonus)
+//     auto* unit = cv::New<Game::BattleUnit>();
+//     unit->SetController(enemyModel);           // and SetEnemy(true, 0) for an enemy-driven unit
+//     unit->RefreshStats();
+//     unit->add_OnModifyDefense(hook);           // a StatModifierHook: (delta, base)
+//     Game::DefenseInfo* defense = unit->BuildDefenseInfo(1, distance);
 //
-// Side 2 is the opposing side; every other side value is the player's. A unit's skills are its
-// character model's four slots; a unit without a model has none. ApplySlotSkill takes a slot whose
-// skill is not active and that the model enables: a passive-kind skill goes to
-// SkillRegistry::ApplyPassive with the slot's level (unless the unit's passives are blocked), any
-// other kind to SkillRegistry::CreateEffect, whose effect joins the unit's trigger list. Main
-// thread only.
+// The modifier hooks: a StatModifierHook is called with a reference to a delta (the caller starts
+// it at 0) and a reference to the base, and adds to the delta; a ValueModifierHook is called with a
+// reference to one value and changes it. Callers pass a temporary and use the result. Each hook's
+// add and remove combine or take out a handler by compare-and-exchange (read, combine, exchange,
+// retry while another change came between); the handler lists are delegates, so combination order
+// is invocation order and removal takes the last equal handler.
+//
+//     hook                        kind    invoked for
+//     OnModifyAttack              stat    attack power of attack kinds other than 2, 3, 4, 6
+//     OnModifySkillPower          stat    attack power of attack kinds 2, 3, 4, 6
+//     OnModifyDefense             stat    defence against attack kinds other than 2 and 6
+//     OnModifyMagicDefense        stat    defence against attack kinds 2 and 6
+//     OnModifyStatusPower         stat    status power
+//     OnModifyStatusResistance    stat    status resistance
+//     OnModifyCriticalRate        stat    critical rate
+//     OnModifyCriticalDamage      stat    critical damage
+//     OnModifyAttackBonus         value   the attack record's bonus percent
+//     OnModifyDefenseBonus        value   the defence record's bonus percent
+//     OnModifyRangedDamage        value   ranged damage bonus (distance 2 or more)
+//     OnModifyRangedGuard         value   ranged damage reduction
+//     OnModifyMeleeDamage         value   melee damage bonus
+//     OnModifyMeleeGuard          value   melee damage reduction
+//     OnModifyRecovery            value   recovery bonus percent
+//     OnModifyDamageTaken         value   damage about to be taken
+//     OnModifyEvasion             value   evasion percent
+//     OnModifySpare               value   never invoked
+//     OnModifyPenetration         value   armour penetration of attack kinds 1 and 5
+//
+// Team codes (GetTeamCode): 0 a player unit, 1 a player-model unit on the enemy side, 2 an enemy,
+// 3 an extra ally, 4 an extra enemy. Stat bonus entries read (own: the controller's bonus record;
+// side: BattleUnitList::GetUnitBonus; view side: BattleUnitList::GetSideBonus of the controller):
+// 5 skill power percent, 24 recovery percent, 25/26 melee damage bonus/reduction, 27/28 ranged
+// damage bonus/reduction, 29 defence bonus percent, 30 and 32 extra defence bonus against kinds 1
+// and 2, 31 attack bonus of kinds 2 and 6, 33 charge turn reduction, 34 damage bonus against a
+// leading enemy, 35/36 HP/SP regenerated at turn start, 41/42 damage bonus against enemy-driven
+// and player-model units, 43 damage reduction against player-model units, 46 extra move points,
+// 50 armour penetration. Percentages are whole numbers computed in single precision and
+// truncated toward zero (TruncToInt32).
+//
+// The turn-end chain: AddTurnEndHandler joins a handler to the unit's kind-4 list; the turn end's
+// raise of kind 4 (QueueTurnEndHandlers) queues every handler in invocation order in the table's queue, and ContinueTurnEnd runs the next one with
+// the unit, or TurnEndDone when none is left. Each handler passes control on by calling
+// ContinueTurnEnd (directly or through the continuation it got); a handler that raises is logged
+// and the chain goes on with the next one, so the turn still ends.
+//
+// Least forms kept for the skill rows (below the Part's members): a unit's skills are its
+// character model's four slots; ApplySlotSkill takes a slot whose skill is not active and that the
+// model enables: a passive-kind skill goes to SkillRegistry::ApplyPassive with the slot's level
+// (unless the unit's passives are blocked), any other kind to SkillRegistry::CreateEffect, whose
+// effect joins the unit's trigger list. Side 2 is the opposing side for those rows. Main thread only.
 #include "Game/Common/GameNamespace.h"
+#include <atomic>
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
@@ -27,6 +75,12 @@
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/CombatRecords.h"
+#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/GridCell.h"
+#include "Game/Player/UnitController.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
+#include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -35,17 +89,300 @@
 namespace Game
 {
 class CharacterUnitModel;
-class EffectDescriptor;
+class EffectComponent;
 class SkillAction;
 class UnitEffect;
 class UnitStatus;
 class SkillEffect;
 class SkillRecord;
 class StatBlock;
+class Barrier;
+class EffectRecordAction;
+class BattleUnit;
 
-class BattleUnit final : public HandlerTable
+using StatModifierHook = cv::Delegate<void(float&, float&)>;
+using ValueModifierHook = cv::Delegate<void(float&)>;
+
+class BattleUnit : public HandlerTable
 {
 public:
+    // --- identity, side and the unit model ---------------------------------------------------------
+    static constexpr int32_t TeamPlayer = 0;
+    static constexpr int32_t TeamPlayerOnEnemySide = 1;
+    static constexpr int32_t TeamEnemy = 2;
+    static constexpr int32_t TeamExtraAlly = 3;
+    static constexpr int32_t TeamExtraEnemy = 4;
+
+    using UnitPairHandler = cv::Delegate<void(BattleUnit*, BattleUnit*)>;
+    using EffectRemovedHandler = cv::Delegate<void(BattleUnit*, int32_t, int32_t, UnitEffect*)>;
+    using RecoveryHandler = cv::Delegate<void(BattleUnit*, bool, float)>;
+    using ModeHandler = cv::Delegate<void(BattleUnit*, int32_t)>;
+    using UnitHandler = cv::Delegate<void(BattleUnit*)>;
+
+    bool RepeatLastHit = false;
+    bool FirstCommand = true;
+    bool KeepCountdown = false;
+    int32_t PartyIndex = 0;
+    cv::Str ClassCode;
+    int32_t Level = 0;
+    cv::Str NameText;
+    float Attack = 0;
+    int32_t Defense = 0;
+    int32_t MaxHp = 0;
+    int32_t MaxSp = 0;
+    float MagicDefense = 0;
+    float StatusPower = 0;
+    float CriticalDamage = 0;
+    float StatusResistance = 0;
+    float CriticalRate = 0;
+    int32_t AreaCode = 0;
+    // Stackable move conditions (UnitStatus::MoveBonus each).
+    cv::List<UnitStatus*>* MoveModifiers = nullptr;
+    System::Object* EvadeAllSource = nullptr;
+    int32_t SecondAreaCode = 0;
+    // The selected skill slot 0-3, -1 when none.
+    int32_t CurrentSlot = -1;
+    bool FallenMark = false;
+    int32_t InitialCountdown = 0;
+    int32_t TurnMode = 0;
+    int32_t ActionValue = 0;
+    cv::List<GridCell>* AreaCells = nullptr;
+    cv::List<BattleUnit*>* TargetCycle = nullptr;
+    IUnitController* Controller = nullptr;
+    CharacterUnitModel* CharacterView = nullptr;
+    EnemyUnitModel* EnemyView = nullptr;
+    DamageCalculator* Calculator = nullptr;
+    AttackInfo* AttackRecord = nullptr;
+    DefenseInfo* DefenseRecord = nullptr;
+    int32_t LastDamage = 0;
+    int32_t PendingCount = 0;
+    bool LastCritical = false;
+    SkillEffect* AttachedSkillEffect = nullptr;
+    bool KeepSequenceEntry = false;
+    bool IsEnemy = false;
+    bool IsExtra = false;
+    BattleUnit* Partner = nullptr;
+    BattleUnit* SecondTarget = nullptr;
+    Vector3f WalkDestination = Vector3f::zero;
+    GridCell SkillTargetCell;
+    // The percentage of its skill's cost the unit pays.
+    int32_t SkillCostPercent = 100;
+    cv::List<Barrier*>* Barriers = nullptr;
+    int32_t ActionPoints = 2;
+    int32_t BaseMovePoints = 2;
+    int32_t MovePoints = 2;
+    bool WalkPending = false;
+    float DamageFactor = 1.0f;
+    UnitPairHandler* PairListener = nullptr;
+    EffectRemovedHandler* EffectListener = nullptr;
+    RecoveryHandler* RecoveryListener = nullptr;
+    ModeHandler* ModeListener = nullptr;
+    UnitHandler* TurnEndDone = nullptr;
+    int32_t StepCount = 0;
+    float CachedRatio = 0;
+    bool Ready = true;
+    int32_t ExtraValueA = 0, ExtraValueB = 0;
+    SkillAction* PendingAction = nullptr;
+
+    // The nineteen modifier hooks, in their order (see the header).
+    StatModifierHook* OnModifyAttack = nullptr;
+    StatModifierHook* OnModifySkillPower = nullptr;
+    StatModifierHook* OnModifyDefense = nullptr;
+    StatModifierHook* OnModifyMagicDefense = nullptr;
+    StatModifierHook* OnModifyStatusPower = nullptr;
+    StatModifierHook* OnModifyStatusResistance = nullptr;
+    StatModifierHook* OnModifyCriticalRate = nullptr;
+    StatModifierHook* OnModifyCriticalDamage = nullptr;
+    ValueModifierHook* OnModifyAttackBonus = nullptr;
+    ValueModifierHook* OnModifyDefenseBonus = nullptr;
+    ValueModifierHook* OnModifyRangedDamage = nullptr;
+    ValueModifierHook* OnModifyRangedGuard = nullptr;
+    ValueModifierHook* OnModifyMeleeDamage = nullptr;
+    ValueModifierHook* OnModifyMeleeGuard = nullptr;
+    ValueModifierHook* OnModifyRecovery = nullptr;
+    ValueModifierHook* OnModifyDamageTaken = nullptr;
+    ValueModifierHook* OnModifyEvasion = nullptr;
+    ValueModifierHook* OnModifySpare = nullptr;
+    ValueModifierHook* OnModifyPenetration = nullptr;
+
+#define GAME_BATTLE_UNIT_HOOK(Type, Name)                                                            \
+    void add_##Name(Type* handler) { AddHook(Name, handler); }                                       \
+    void remove_##Name(Type* handler) { RemoveHook(Name, handler); }
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyAttack)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifySkillPower)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyDefense)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyMagicDefense)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyStatusPower)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyStatusResistance)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyCriticalRate)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyCriticalDamage)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyAttackBonus)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyDefenseBonus)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyRangedDamage)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyRangedGuard)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyMeleeDamage)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyMeleeGuard)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyRecovery)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyDamageTaken)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyEvasion)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifySpare)
+    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyPenetration)
+#undef GAME_BATTLE_UNIT_HOOK
+
+    // A hook's delta for the base (0 without a handler); a value hook's result on the value.
+    static float HookDelta(StatModifierHook* hook, float base);
+    static float RunHook(ValueModifierHook* hook, float value);
+
+    // Controller and views. The views are the controller itself as a character (kind 1) or an
+    // enemy model (kind 2), cached; null for a missing or mismatched controller.
+    IUnitController* get_Controller() const { return Controller; }
+    // Sets the controller (and clears the cached views).
+    void SetController(IUnitController* controller);
+    CharacterUnitModel* GetControllerKind1();
+    EnemyUnitModel* GetControllerKind2();
+    // The kind-2 view for an enemy-driven or extra unit, else the kind-1 view.
+    IUnitController* GetController();
+    // The view's key; 0 without a view. The unit lists find units by it.
+    int64_t GetControllerData();
+    void SetCharacterView(CharacterUnitModel* view) { CharacterView = view; }
+    void SetEnemyView(EnemyUnitModel* view) { EnemyView = view; }
+
+    bool get_IsEnemy() const { return IsEnemy; }
+    // Sets IsEnemy, then passes the flag to the view.
+    void SetEnemy(bool value, int32_t flag);
+    // The view's side: true for the enemy side.
+    bool GetTeam();
+    int32_t GetTeamCode();
+    // An enemy unit whose model has hit points left; a character unit whose deployment position is
+    // 0 or more.
+    bool IsActiveUnit();
+    // An enemy-driven unit whose cached enemy model's row is a leading enemy's (kind 1).
+    bool HasKind1Record();
+    void set_PartyIndex(int32_t value) { PartyIndex = value; }
+    BattleUnit* get_Partner() const { return Partner; }
+    void set_Partner(BattleUnit* value) { Partner = value; }
+    GridCell get_Cell() const { return cell; }
+    void set_CellRaw(GridCell value) { cell = value; }
+
+    // Status condition: each test is on the condition's class; a null status answers false.
+    UnitStatus* get_Status() const { return status; }
+    void set_Status(UnitStatus* value) { status = value; }
+    bool IsSideSwapped();
+    bool IsStatusImmune();
+    bool HasStatusCode6();
+    bool HasStatusCode9();
+    bool HasStatusCode10();
+    bool HasStatusCode12();
+    bool HasDisablingStatus() { return IsSideSwapped() || HasStatusCode10() || HasStatusCode6(); }
+    // The first effect holding a component of the type; null when none.
+    template <class T, class Effect = UnitEffect>
+    Effect* FindEffect()
+    {
+        for (Effect* effect : *effects)
+            if (effect->template FindFirstOfType<T>() != nullptr)
+                return effect;
+        return nullptr;
+    }
+    bool HasMarkEffect();
+
+    // Effects: AddEffect announces the effect (once) and appends it; OnEffectRemoved, the removal
+    // callback creators give each effect, reports the removal to EffectListener, detaches the
+    // effect and drops it from the list.
+    void AddEffect(UnitEffect* effect);
+    cv::List<UnitEffect*>* GetEffectsById(int32_t skillId);
+    void SetTurnsOfEffects(int32_t skillId, uint16_t turns);
+    void OnEffectRemoved(UnitEffect* effect);
+
+    // Forwarding accessors (the raw controller, or the view where named).
+    int32_t GetLevel() { return Controller->GetLevel(); }
+    int32_t GetHp() { return Controller == nullptr ? 0 : Controller->GetHp(); }
+    void SetHp(int32_t value) { Controller->SetHp(value); }
+    int32_t GetSp() { return Controller == nullptr ? 0 : Controller->GetSp(); }
+    void SetSp(int32_t value) { Controller->SetSp(value); }
+    int32_t GetModelId() { return View()->GetModelId(); }
+    void SetBattleFlag(int32_t value) { View()->SetBattleFlag(value); }
+    int32_t GetScalingStat1() { return View()->GetScalingStat1(); }
+    int32_t GetScalingStat2() { return View()->GetScalingStat2(); }
+    int32_t GetSpeed() { return View()->GetSpeed(); }
+    int32_t GetSkillCountdown();
+    void SetSkillCountdown(int32_t value) { Controller->SetCountdown(value); }
+
+    // Stores the four listeners the play controller binds.
+    void SetListeners(ModeHandler* modeListener, RecoveryHandler* recoveryListener, EffectRemovedHandler* effectListener,
+                      UnitPairHandler* pairListener);
+
+    // Turn-end handlers (see the header). The continuation runs this unit's ContinueTurnEnd.
+    void AddTurnEndHandler(UnitHandler* handler, UnitHandler*& continuation);
+    void RemoveTurnEndHandler(UnitHandler* handler) { RemoveKind4Handler(handler); }
+    int32_t GetPendingTurnEndHandlerCount() const { return GetQueuedHandlerCount(); }
+    virtual void ContinueTurnEnd();
+    // NameText when set, else the scene object's name (the empty text without a transform).
+    cv::Str GetDisplayName();
+
+    // --- combat numbers ---------------------------------------------------------------------------
+    // The enemy side's stat factor of the current stage, applied by RefreshStats in play mode 6.
+    static float StageEnemyFactor;
+    // Copies Level and the nine combat stats from the controller.
+    void RefreshStats();
+    // (value, delta): the base power (the slot's skill value for kinds 2, 3, 4, 6 and 7, else
+    // Attack) through FinishAttackPower.
+    float GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta);
+    float GetAttackPowerOfKind(int32_t kind, float& delta) { return GetAttackPower(kind, 0, 1, delta); }
+    float FinishAttackPower(int32_t kind, float base, float& delta);
+    float GetDefenseAgainst(int32_t kind);
+    AttackInfo* PrepareAttackRecord(int32_t kind);
+    DefenseInfo* PrepareDefenseRecord();
+    AttackInfo* BuildAttackRecord(int32_t kind, int32_t distance);
+    AttackInfo* BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag);
+    AttackInfo* BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base);
+    DefenseInfo* BuildDefenseInfo(int32_t kind, int32_t distance);
+    // The two record callbacks.
+    float GetAttackBonusAgainst(DefenseInfo* defense);
+    float GetGuardAgainst(AttackInfo* attack);
+    // Modifier readouts for display: the hook deltas on the unit's stats.
+    int32_t GetAttackModifier();
+    float GetStatusPowerModifier() { return HookDelta(OnModifyStatusPower, StatusPower); }
+    float GetStatusResistanceModifier() { return HookDelta(OnModifyStatusResistance, StatusResistance); }
+    float GetCriticalRateModifier() { return HookDelta(OnModifyCriticalRate, CriticalRate); }
+    float GetCriticalDamageModifier() { return HookDelta(OnModifyCriticalDamage, CriticalDamage); }
+    int32_t GetBonusEntry22();
+    // The charge turns of the current slot's skill less entry 33, at least 1.
+    int32_t GetSkillChargeTurns();
+
+    // --- hit points, skill points, barriers, move and action points -------------------------------
+    void ApplyRecoveryRecord(System::Object* record, bool flag);
+    void RecoverHp(int32_t amount, bool flag);
+    void RecoverHpPercent(bool flag, float percent);
+    void RecoverSp(int32_t amount, bool flag);
+    void RecoverSpPercent(bool flag, float percent);
+    void ChangeHpAndRefresh(bool flag, float amount);
+    void ChangeSpRaw(int32_t amount, bool flag);
+    void NotifyRecovered(bool isHp, float amount);
+    void RaiseMaxHp(int32_t amount);
+    void RaiseMaxSp(int32_t amount);
+    // GetHp over the view's maximum (max receives the maximum).
+    float GetHpRatio(float& max);
+    float GetHpRatioAfter(int32_t loss, float& max);
+    // Regeneration (entries 35 and 36), then the turn-start event.
+    void OnTurnStart(BattleUnit* other);
+    void RegenerateHp(BattleUnit* target);
+    void RegenerateSp();
+    // Puts a barrier of the id into the list, or merges it into the barrier with the same id.
+    void SetBarrier(Barrier* barrier);
+    int32_t GetBarrierTotal();
+    // The damage (negative) left after the barriers; emptied barriers leave the list.
+    int32_t AbsorbDamage(int32_t damage);
+    int32_t ComputeMovePoints();
+    bool HasMoveModifiers() const { return MoveModifiers != nullptr && MoveModifiers->get_Count() > 0; }
+    void ResetMovePoints() { MovePoints = ComputeMovePoints(); }
+    void ConsumeMovePoint() { MovePoints -= 1; }
+    void ClearMovePoints() { MovePoints = 0; }
+    bool CanAct(bool forMove);
+    // Shows a unit's recovery number on the screen after a recovery of hit points; set by the
+    // layer that draws the battle (unset: nothing is shown).
+    static void (*RecoveryNumberShown)(BattleUnit* unit);
+
+    // --- the least forms the skill rows and the play controller use -------------------------------
     static constexpr int32_t kOpposingSide = 2;
     static constexpr int32_t kCharacterKind = 1;
     // The element codes of the class families (CharacterUnitModel::GetElementCode).
@@ -120,7 +457,7 @@ public:
     // holds, its count marks, and the trigger records applied to it in order.
     UnitStatus* status = nullptr;
     cv::List<UnitEffect*>* effects = nullptr;
-    cv::List<EffectDescriptor*>* marks = nullptr;
+    cv::List<EffectComponent*>* marks = nullptr;
     cv::List<System::Object*>* applied = nullptr;
     // The unit's entry in the action sequence (ActionSequencer::RegisterUnit sets it).
     SequenceEntry* sequenceEntry = nullptr;
@@ -130,17 +467,19 @@ public:
     void AddEventHandler(AmountHandler* handler) { amountHandlers = AmountHandler::Combine(amountHandlers, handler); }
     void RemoveEventHandler(AmountHandler* handler) { amountHandlers = AmountHandler::Remove(amountHandlers, handler); }
     // Raises the amount event (nothing without handlers).
+    // The turn end's raise of kind 4: every kind-4 handler joins the table's queue in invocation
+    // order, for ContinueTurnEnd to take out and run one at a time.
+    void QueueTurnEndHandlers() { QueueKind4Handlers(this); }
     void RaiseAmount(int32_t amount);
     // Applies an effect or trigger parameter record to the unit.
     void ApplyEffect(System::Object* record);
     System::Object* get_BodyRenderer() { return bodyRenderer; }
 
     // The unit on the field as the play controller moves it (least forms until the battle units'
-    // views are built): its transform (its model is the transform's first child), its walking
-    // flag, whether it follows the one before it, the world point it walks to and its speed,
-    // whether it rides its mount (the mount object under its transform), and its walk animation
-    // switch (what the play controller last asked of it).
-    VexraEngine::Transform* transform = nullptr;
+    // views are built; the handle's root is the unit's transform, its model the root's first
+    // child): its walking flag, whether it follows the one before it, the world point it walks to
+    // and its speed, whether it rides its mount (the mount object under its transform), and its
+    // walk animation switch (what the play controller last asked of it).
     bool walking = false;
     bool follows = true;
     Vector3f moveTarget = Vector3f::zero;
@@ -159,48 +498,203 @@ public:
     void MoveTowards(Vector3f point, float rate);
 
     CV_CLASS(BattleUnit, HandlerTable,
-             CV_NONSERIALIZED(transform, walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
+             CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,
+                              Defense, MaxHp, MaxSp, MagicDefense, StatusPower, CriticalDamage, StatusResistance,
+                              CriticalRate, AreaCode, MoveModifiers, EvadeAllSource, SecondAreaCode, CurrentSlot,
+                              FallenMark, InitialCountdown, TurnMode, ActionValue, AreaCells, TargetCycle, Controller,
+                              CharacterView, EnemyView, Calculator, AttackRecord, DefenseRecord, LastDamage,
+                              PendingCount, LastCritical, AttachedSkillEffect, KeepSequenceEntry, IsEnemy, IsExtra,
+                              Partner, SecondTarget, WalkDestination, SkillTargetCell, SkillCostPercent, Barriers,
+                              ActionPoints, BaseMovePoints, MovePoints, WalkPending, DamageFactor, PairListener,
+                              EffectListener, RecoveryListener, ModeListener, TurnEndDone, StepCount, CachedRatio,
+                              Ready, ExtraValueA, ExtraValueB, PendingAction),
+             CV_NONSERIALIZED(OnModifyAttack, OnModifySkillPower, OnModifyDefense, OnModifyMagicDefense,
+                              OnModifyStatusPower, OnModifyStatusResistance, OnModifyCriticalRate,
+                              OnModifyCriticalDamage, OnModifyAttackBonus, OnModifyDefenseBonus, OnModifyRangedDamage,
+                              OnModifyRangedGuard, OnModifyMeleeDamage, OnModifyMeleeGuard, OnModifyRecovery,
+                              OnModifyDamageTaken, OnModifyEvasion, OnModifySpare, OnModifyPenetration),
+             CV_NONSERIALIZED(walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
                               fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied, sequenceEntry));
+
+private:
+    IUnitController* View();
+    // The own bonus record (the controller's), the side record and the view's side record.
+    StatBlock* OwnBonuses();
+    StatBlock* SideBonuses();
+    StatBlock* ViewSideBonuses();
+    float RecoveryPercentOf(bool truncateEntries);
+    void ShowRecoveryNumber();
+    template <class D>
+    static void AddHook(D*& field, D* handler)
+    {
+        std::atomic_ref<D*> slot(field);
+        D* seen = slot.load();
+        while (!slot.compare_exchange_weak(seen, D::Combine(seen, handler)))
+        {
+        }
+    }
+    template <class D>
+    static void RemoveHook(D*& field, D* handler)
+    {
+        std::atomic_ref<D*> slot(field);
+        D* seen = slot.load();
+        while (!slot.compare_exchange_weak(seen, D::Remove(seen, handler)))
+        {
+        }
+    }
 };
 
+// The units of the current stage in four ordered lists: PlayerUnits (the player's side in play
+// order), FieldEnemies (every enemy on the field), EngagedEnemies (the enemy side: the enemies in
+// the battle) and FallenUnits (player units out of play, kept to return), with the lead enemy.
+// Look-ups answer the first match in list order, else null; positional access answers null at or
+// past the end. Side rule (GetAllies, GetOpponents): team code 0 or 3 is on PlayerUnits, any other
+// on EngagedEnemies, exchanged while the unit's side is swapped (status 1); a unit without a view
+// (the skill rows' units) is placed by its side value (2 the opposing side). The look-ups by side
+// flag compare GetTeam directly (CountOpponents, FindAllyAt, FindOpponentAt,
+// FindFieldOpponentAt). A leading enemy (HasKind1Record) also stands on the cells of area pattern
+// 2 around its cell for FindEngagedEnemyAt. Iterations re-read the count before each step (an
+// action that appends extends the walk) and skip null entries; the reverse forms suit an action
+// that removes the current unit. Units are matched by controller data (their model's key).
 class BattleUnitList final : public LazySingleton<BattleUnitList>
 {
 public:
-    // The player's side and the opposing side, in list order.
-    cv::List<BattleUnit*>* first = nullptr;
-    cv::List<BattleUnit*>* second = nullptr;
+    using UnitAction = cv::Delegate<void(BattleUnit*)>;
+    using IndexedAction = cv::Delegate<void(BattleUnit*, int32_t)>;
+
     // The bonus records of the two sides that party skills write.
     StatBlock* PartyBonus = nullptr;
     StatBlock* EnemyBonus = nullptr;
+    cv::List<BattleUnit*>* PlayerUnits = nullptr;
+    cv::List<BattleUnit*>* FieldEnemies = nullptr;
+    cv::List<BattleUnit*>* EngagedEnemies = nullptr;
+    cv::List<BattleUnit*>* FallenUnits = nullptr;
+    BattleUnit* LeadEnemy = nullptr;
+    bool Kind1EnemyEngaged = false;
     // The battle's shared setting for units whose auto-play mode is 1 (nonzero: they act alone).
     int32_t sharedSetting = 0;
 
     BattleUnitList();
-    // A unit of the model on the side (2 opposing) at the cell; hit points from the model's
-    // attribute B when it has one.
+    // A unit of the model on the side (2 opposing: EngagedEnemies, else PlayerUnits) at the cell,
+    // its controller the model; hit points from the model's attribute B when it has one.
     BattleUnit* Add(CharacterUnitModel* model, int32_t side, GridCell cell);
-    int32_t get_Count();
-    // The units of both sides in order (first, then second); null out of range.
-    BattleUnit* GetAt(int32_t index);
+
+    // Side selection.
     cv::List<BattleUnit*>* GetAllies(BattleUnit* unit);
     cv::List<BattleUnit*>* GetOpponents(BattleUnit* unit);
-    // The unit standing on a cell; null when none.
-    BattleUnit* FindAt(GridCell cell);
-    // The battle unit of a model; null when none.
+    int32_t CountOpponents(BattleUnit* unit);
+    void ForEachAlly(BattleUnit* unit, UnitAction* action) { ForEach(GetAllies(unit), action); }
+    void ForEachOpponent(BattleUnit* unit, UnitAction* action) { ForEach(GetOpponents(unit), action); }
+
+    // Positional access and counts.
+    BattleUnit* GetAt(int32_t index) { return At(PlayerUnits, index); }
+    BattleUnit* GetFallenUnitAt(int32_t index) { return At(FallenUnits, index); }
+    BattleUnit* GetFieldEnemyAt(int32_t index) { return At(FieldEnemies, index); }
+    BattleUnit* GetEngagedEnemyAt(int32_t index) { return At(EngagedEnemies, index); }
+    int32_t get_Count() { return PlayerUnits->get_Count(); }
+    int32_t CountFieldEnemies() { return FieldEnemies->get_Count(); }
+    int32_t CountEngagedEnemies() { return EngagedEnemies->get_Count(); }
+    int32_t CountFallenUnits() { return FallenUnits->get_Count(); }
+    int32_t IndexOf(BattleUnit* unit) { return PlayerUnits->IndexOf(unit); }
+    int32_t IndexOfOrZero(BattleUnit* unit);
+    int32_t IndexOfEngagedOrZero(BattleUnit* unit);
+    bool IsEngaged(BattleUnit* unit) { return EngagedEnemies->Contains(unit); }
+    cv::List<BattleUnit*>* get_FallenUnits() { return FallenUnits; }
+    void set_FallenUnits(cv::List<BattleUnit*>* units) { FallenUnits = units; }
+    BattleUnit* get_LeadEnemy() { return LeadEnemy; }
+    void set_LeadEnemy(BattleUnit* unit) { LeadEnemy = unit; }
+    void ClearLeadEnemy() { LeadEnemy = nullptr; }
+
+    // Look-ups.
+    BattleUnit* FindByController(int64_t data) { return FindByData(PlayerUnits, data); }
+    BattleUnit* FindUnitByKey(int64_t data);
+    BattleUnit* FindPlayerOrFallen(int64_t data);
+    BattleUnit* FindAnyByData(int64_t data);
+    BattleUnit* FindAnyByName(cv::Str name);
+    BattleUnit* FindFieldEnemyByName(cv::Str name) { return FindByName(FieldEnemies, name); }
+    BattleUnit* FindEngagedEnemyByName(cv::Str name) { return FindByName(EngagedEnemies, name); }
+    // The player unit of a character model; null when none.
     BattleUnit* FindByModel(CharacterUnitModel* model);
+    BattleUnit* FindPlayerAt(GridCell cell) { return FindByCell(PlayerUnits, cell); }
+    BattleUnit* FindFieldEnemyAt(GridCell cell) { return FindByCell(FieldEnemies, cell); }
+    BattleUnit* FindEngagedEnemyAt(GridCell cell);
+    BattleUnit* FindAllyAt(BattleUnit* unit, GridCell cell);
+    BattleUnit* FindOpponentAt(BattleUnit* unit, GridCell cell);
+    BattleUnit* FindFieldOpponentAt(BattleUnit* unit, GridCell cell);
+    // The unit standing on a cell: the player side, then the enemy side; null when none.
+    BattleUnit* FindAt(GridCell cell);
+
+    // Iteration.
+    void ForEachPlayerUnit(UnitAction* action) { ForEach(PlayerUnits, action); }
+    void ForEachFallenUnit(UnitAction* action) { ForEach(FallenUnits, action); }
+    void ForEachFieldEnemy(UnitAction* action) { ForEach(FieldEnemies, action); }
+    void ForEachEngagedEnemy(UnitAction* action) { ForEach(EngagedEnemies, action); }
+    void ForEachPlayerAndFallen(UnitAction* action);
+    void ForEachPlayerAndEngaged(UnitAction* action);
+    void ForEachPlayerUnitReverse(UnitAction* action);
+    void ForEachPlayerUnitIndexed(IndexedAction* action) { ForEachIndexed(PlayerUnits, action); }
+    void ForEachFieldEnemyIndexed(IndexedAction* action) { ForEachIndexed(FieldEnemies, action); }
+
+    // Changes.
+    void AddPlayerUnit(BattleUnit* unit) { PlayerUnits->Add(unit); }
+    bool RemovePlayerUnit(BattleUnit* unit) { return PlayerUnits->Remove(unit); }
+    bool RemovePlayerUnitIfPresent(BattleUnit* unit) { return PlayerUnits->Contains(unit) && PlayerUnits->Remove(unit); }
+    void MoveToFallen(BattleUnit* unit);
+    void ReturnFromFallen(BattleUnit* unit);
+    void SetPlayerUnits(cv::List<BattleUnit*>* units);
+    void MovePlayerUnit(BattleUnit* unit, int32_t index);
+    void AddFieldEnemy(BattleUnit* unit);
+    void SetLeadEnemy(BattleUnit* unit);
+    void EngageEnemy(BattleUnit* unit);
+    void RemoveEnemy(BattleUnit* unit);
+    void RemoveDefeatedEnemy(BattleUnit* unit);
+    void RemoveEverywhere(BattleUnit* unit);
+    void ClearFieldEnemies() { FieldEnemies->Clear(); }
+    void ClearEngagedEnemies() { EngagedEnemies->Clear(); }
+    // Empties every list and clears the lead enemy and the two side records (a return home).
+    void Clear();
+
+    // Recovery on player units (percentages: 100 the full maximum; true when a unit was found).
+    bool RecoverHpPercentOf(int64_t data, float percent);
+    bool RecoverHpOf(int64_t data, int32_t amount);
+    bool RecoverSpPercentOf(int64_t data, float percent);
+    bool RecoverSpOf(int64_t data, int32_t amount);
+    bool RecoverAllHpPercent(int32_t percent);
+    void RecoverAllHpPercentEach(int32_t percent);
+    void RecoverAllHp(int32_t amount);
+    bool RecoverAllSpPercent(int32_t percent);
+    void RecoverAllSp(int32_t amount);
+
     // The side record a model's party skills write: EnemyBonus for a unit of the opposing side,
     // else PartyBonus.
     StatBlock* GetSideBonus(CharacterUnitModel* model);
+    // The side record of a controller: EnemyBonus when its GetTeam is true, else PartyBonus.
+    StatBlock* GetSideBonus(IUnitController* view);
+    // The bonus record that applies to a unit: EnemyBonus for a unit whose GetTeam is true; for
+    // another unit whose controller is not a character, the party record plus the battle
+    // registry's base set; for a character unit, the record the registry collects for it.
+    StatBlock* GetUnitBonus(BattleUnit* unit);
     // Every unit of the player's side regains the percent of its attribute A (RestorePercentA) or
     // of its hit points (RestorePercentB), cut toward zero and never beyond the maximum; a percent
     // of 0 or less restores nothing.
     void RestorePercentA(int32_t percent);
     void RestorePercentB(int32_t percent);
-    void Clear();
 
-    CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>, CV_NONSERIALIZED(first, second, PartyBonus, EnemyBonus, sharedSetting));
+    CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>,
+             CV_NONSERIALIZED(PartyBonus, EnemyBonus, PlayerUnits, FieldEnemies, EngagedEnemies, FallenUnits, LeadEnemy,
+                              Kind1EnemyEngaged, sharedSetting));
+
+private:
+    static BattleUnit* At(cv::List<BattleUnit*>* list, int32_t index);
+    static BattleUnit* FindByData(cv::List<BattleUnit*>* list, int64_t data);
+    static BattleUnit* FindByName(cv::List<BattleUnit*>* list, cv::Str name);
+    static BattleUnit* FindByCell(cv::List<BattleUnit*>* list, GridCell cell);
+    static void ForEach(cv::List<BattleUnit*>* list, UnitAction* action);
+    static void ForEachIndexed(cv::List<BattleUnit*>* list, IndexedAction* action);
+    // The unit's own list by the side rule.
+    bool OnPlayerSide(BattleUnit* unit);
 };
 }  // namespace Game

@@ -11,7 +11,7 @@ namespace Game
 {
 namespace
 {
-BattleUnit::AmountHandler* Handler(PercentAmountEffect* effect) { return cv::Bind<&PercentAmountEffect::Apply>(effect); }
+BattleUnit::AmountHandler* Handler(PercentAmountEffect* effect) { return cv::Bind<&PercentAmountEffect::ApplyAmount>(effect); }
 }  // namespace
 
 PercentAmountEffect::PercentAmountEffect() : state(cv::New<BattleEventSubscription>()) {}
@@ -26,7 +26,7 @@ PercentAmountEffect* PercentAmountEffect::Make(int32_t percentValue, BattleUnit*
     return made;
 }
 
-void PercentAmountEffect::Apply(int32_t amount)
+void PercentAmountEffect::ApplyAmount(int32_t amount)
 {
     const float share = percent / 100.0f * static_cast<float>(amount);
     // NaN and values below 1 (a negative percent, a saturated negative) give 1.
@@ -54,7 +54,7 @@ void PercentAmountEffect::Attach()
         unit->AddEventHandler(Handler(this));
 }
 
-cv::Str PercentAmountEffect::SaveState()
+cv::Str PercentAmountEffect::Save()
 {
     state->percent = percent;
     state->value = get_Value();
@@ -63,7 +63,7 @@ cv::Str PercentAmountEffect::SaveState()
     return JsonUtil::Serialize(state);
 }
 
-void PercentAmountEffect::LoadState(cv::Str json)
+void PercentAmountEffect::Load(cv::Str json)
 {
     auto* loaded = static_cast<BattleEventSubscription*>(
         ReadSavedState(json, BattleEventSubscription::StaticClass(), CV_LIT(u"PercentAmountEffect")));

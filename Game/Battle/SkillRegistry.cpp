@@ -1,4 +1,5 @@
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/StatusApplier.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -531,7 +532,7 @@ void SkillBase::RunEffect(SkillBase* skill, BattleUnit* unit, SkillRecord* recor
         skill->runs->Add(run);
     }
     // The status types; the others' effects belong to their skill kinds.
-    UnitStatus::Apply(type, unit, record->id, static_cast<int16_t>(value), skill != nullptr ? skill->owner : nullptr);
+    StatusApplier::ApplyKind(type, unit, record->id, static_cast<uint16_t>(value), skill != nullptr ? skill->owner : nullptr);
 }
 
 void SkillBase::CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* unit, int32_t& first, int32_t& second)

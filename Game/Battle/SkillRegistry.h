@@ -26,6 +26,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/ExternalTables.h"
+#include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

@@ -20,7 +20,7 @@ SkillTriggerEffect* SkillTriggerEffect::Make(BattleUnit* owner, ISkillStage* pla
     auto* made = cv::New<SkillTriggerEffect>();
     made->ownerUnit = owner;
     made->controller = playController;
-    made->id = skillId;
+    made->SkillId = skillId;
     return made;
 }
 
@@ -39,22 +39,22 @@ void SkillTriggerEffect::OnTriggered(BattleUnit* eventData)
         if (eventData != nullptr && eventData->outOfPlay == 0)
             FlashBattleUnit(eventData);
     });
-    controller->UseSkill(ownerUnit, id, ownerUnit->actionArg, completion);
+    controller->UseSkill(ownerUnit, SkillId, ownerUnit->actionArg, completion);
 }
 
-void SkillTriggerEffect::Attach(BattleUnit* unit)
+void SkillTriggerEffect::Apply(BattleUnit* unit)
 {
     if (unit != nullptr)
         unit->AddKind4Handler(Handler(this));
 }
 
-void SkillTriggerEffect::Detach(BattleUnit* unit)
+void SkillTriggerEffect::Remove(BattleUnit* unit)
 {
     if (unit != nullptr)
         unit->RemoveKind4Handler(Handler(this));
 }
 
-cv::Str SkillTriggerEffect::SaveState()
+cv::Str SkillTriggerEffect::Save()
 {
     state->number = storedNumber;
     state->value = get_Value();
@@ -63,7 +63,7 @@ cv::Str SkillTriggerEffect::SaveState()
     return JsonUtil::Serialize(state);
 }
 
-void SkillTriggerEffect::LoadState(cv::Str json)
+void SkillTriggerEffect::Load(cv::Str json)
 {
     auto* loaded = static_cast<EffectSaveRecord*>(
         ReadSavedState(json, EffectSaveRecord::StaticClass(), CV_LIT(u"SkillTriggerEffect")));

@@ -3,6 +3,7 @@
 #include "Game/Battle/SkillRegistry.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/StatusApplier.h"
 
 namespace Game
 {
@@ -13,23 +14,44 @@ cv::Str StatusKind10::DisplayText() { return cv::EmptyString(); }
 // The count mark's own text; every other status shows nothing.
 cv::Str CountMark::DisplayText() { return CV_LIT(u"Mark"); }
 
-void StatusKind1::Detach(BattleUnit* unit) { UnitStatus::ApplyNormal(unit); }
-
-void StatusKind6::Detach(BattleUnit* unit)
+namespace
 {
-    UnitStatus::ApplyNormal(unit);
+void ResetIfCurrent(BattleUnit* unit, UnitStatus* status)
+{
+    if (unit != nullptr && unit->status == status)
+        StatusApplier::ResetStatus(unit);
+}
+}  // namespace
+
+void BasicStatus::Remove(BattleUnit* unit) { ResetIfCurrent(unit, this); }
+void StatusKind8::Remove(BattleUnit* unit) { ResetIfCurrent(unit, this); }
+void StatusKind10::Remove(BattleUnit* unit) { ResetIfCurrent(unit, this); }
+
+void ExtraMoveStatus::Remove(BattleUnit* unit)
+{
+    if (unit != nullptr && unit->MoveModifiers != nullptr)
+        while (unit->MoveModifiers->Remove(this))
+        {
+        }
+}
+
+void StatusKind1::Remove(BattleUnit* unit) { StatusApplier::ResetStatus(unit); }
+
+void StatusKind6::Remove(BattleUnit* unit)
+{
+    StatusApplier::ResetStatus(unit);
     source = nullptr;
     carrier = nullptr;
 }
 
-void StatusKind5FollowUp::Detach(BattleUnit* unit)
+void StatusKind5FollowUp::Remove(BattleUnit* unit)
 {
-    UnitStatus::ApplyNormal(unit);
+    StatusApplier::ResetStatus(unit);
     if (unit != nullptr)
         unit->ApplyEffect(TriggerParams::Make(followAmount, unit, followUp, 0));
 }
 
-void CountMark::Detach(BattleUnit* unit)
+void CountMark::Remove(BattleUnit* unit)
 {
     if (unit != nullptr)
         unit->marks->Remove(this);
@@ -49,5 +71,7 @@ void RegisterUnitStatusClasses(cv::Image* image)
     cv::RegisterClass<StatusKind10>(image);
     cv::RegisterClass<StatusKind12>(image);
     cv::RegisterClass<CountMark>(image);
+    cv::RegisterClass<ExtraMoveStatus>(image);
+    cv::RegisterClass<Status4>(image);
 }
 }  // namespace Game

@@ -28,12 +28,12 @@ void PlayController::BeginStage()
 {
     goalUnlocked = false;
     BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0);
-    if (first == nullptr || !PlayController::IsLive(first->transform))
+    if (first == nullptr || !PlayController::IsLive(first->root))
         return;
     GameSceneManager* field = GameSceneManager::GetInstance();
     UpdateDarknessForTile(field->GetObjectByIndex(first->GetCell()), true);
     if (PlayController::IsLive(rigTransform))
-        rigTransform->set_position(first->transform->get_position());
+        rigTransform->set_position(first->root->get_position());
     playPaused = false;
     field->SetFieldLocked(false);
     RefreshLeader(false);
@@ -186,10 +186,10 @@ void PlayController::StartAutoPlay()
 void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
-    if (unit == nullptr || units->first == nullptr)
+    if (unit == nullptr || units->PlayerUnits == nullptr)
         return;
-    const int32_t index = units->first->IndexOf(unit);
-    if (index < 0 || index == slot || slot < 0 || slot >= units->first->get_Count())
+    const int32_t index = units->PlayerUnits->IndexOf(unit);
+    if (index < 0 || index == slot || slot < 0 || slot >= units->PlayerUnits->get_Count())
         return;
     UserOptions::get_Instance()->StopAuto();
     pathProgress = 0;
@@ -197,25 +197,25 @@ void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
     walkHalted = true;
     ClearGuideLine();
     // Every unit keeps the cell and place of its slot: the moved units swap theirs.
-    const int32_t count = units->first->get_Count();
+    const int32_t count = units->PlayerUnits->get_Count();
     std::vector<GridPoint> cells(static_cast<size_t>(count));
     std::vector<Vector3f> places(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        BattleUnit* each = (*units->first)[i];
+        BattleUnit* each = (*units->PlayerUnits)[i];
         cells[static_cast<size_t>(i)] = each->GetCell();
         places[static_cast<size_t>(i)] =
-            PlayController::IsLive(each->transform) ? each->transform->get_position() : Vector3f::zero;
+            PlayController::IsLive(each->root) ? each->root->get_position() : Vector3f::zero;
         each->set_Flag2(false);
     }
-    units->first->RemoveAt(index);
-    units->first->Insert(slot, unit);
+    units->PlayerUnits->RemoveAt(index);
+    units->PlayerUnits->Insert(slot, unit);
     for (int32_t i = 0; i < count; ++i)
     {
-        BattleUnit* each = (*units->first)[i];
+        BattleUnit* each = (*units->PlayerUnits)[i];
         each->SetCell(cells[static_cast<size_t>(i)]);
-        if (PlayController::IsLive(each->transform))
-            each->transform->set_position(places[static_cast<size_t>(i)]);
+        if (PlayController::IsLive(each->root))
+            each->root->set_position(places[static_cast<size_t>(i)]);
     }
     if (!battleMode)
         RefreshLeader(false);

@@ -54,7 +54,7 @@ constexpr char kDarkTileTag[] = "DarkTile";
 // A unit's animator: the one on its model (null without a model or an animator).
 VexraEngine::Animator* UnitAnimator(BattleUnit* unit)
 {
-    VexraEngine::Transform* model = unit != nullptr && PlayController::IsLive(unit->transform) ? unit->GetModel() : nullptr;
+    VexraEngine::Transform* model = unit != nullptr && PlayController::IsLive(unit->root) ? unit->GetModel() : nullptr;
     return model != nullptr ? model->GetComponent<VexraEngine::Animator>() : nullptr;
 }
 
@@ -105,7 +105,7 @@ VexraEngine::GameObject* PlayStageActor()
 {
     PlayController* controller = PlayController::FindTagged();
     BattleUnit* unit = controller != nullptr ? controller->GetActingUnit() : nullptr;
-    return unit != nullptr && PlayController::IsLive(unit->transform) ? unit->transform->get_gameObject() : nullptr;
+    return unit != nullptr && PlayController::IsLive(unit->root) ? unit->root->get_gameObject() : nullptr;
 }
 
 VexraEngine::Transform* PlayFocus()
@@ -172,13 +172,13 @@ void PlayController::Update()
     if (battleMode)
         return;
     BattleUnitList* units = BattleUnitList::get_Instance();
-    if (leader == nullptr || !PlayController::IsLive(leader->transform))
+    if (leader == nullptr || !PlayController::IsLive(leader->root))
         return;
     const float dt = VexraEngine::Time::get_deltaTime();
     const float blend = (speedFactor - 0.5f) * 2.0f;
     if (leader->get_Flag2())
     {
-        VexraEngine::Transform* body = leader->transform;
+        VexraEngine::Transform* body = leader->root;
         const Vector3f now =
             VexraEngine::Vector3::MoveTowards(body->get_position(), leader->moveTarget, dt * leader->speedValue * speedFactor);
         body->set_position(now);
@@ -218,11 +218,11 @@ void PlayController::Update()
     if (units->get_Count() > 0)
     {
         BattleUnit* first = units->GetAt(0);
-        if (first != nullptr && PlayController::IsLive(first->transform) && PlayController::IsLive(rigTransform))
-            rigTransform->set_position(first->transform->get_position());
+        if (first != nullptr && PlayController::IsLive(first->root) && PlayController::IsLive(rigTransform))
+            rigTransform->set_position(first->root->get_position());
         if (units->get_Count() > 1)
             if (BattleUnit* last = units->GetAt(units->get_Count() - 1))
-                UpdateCompanion(last->transform);
+                UpdateCompanion(last->root);
     }
     if (destinationActionable)
         speedFactor = MoveTowardsValue(speedFactor, 1.1f, dt * 2.0f);
@@ -242,13 +242,13 @@ void PlayController::FollowerStep()
     {
         BattleUnit* unit = units->GetAt(i);
         BattleUnit* ahead = units->GetAt(i - 1);
-        if (unit == nullptr || ahead == nullptr || !unit->follows || !PlayController::IsLive(unit->transform) || !PlayController::IsLive(ahead->transform))
+        if (unit == nullptr || ahead == nullptr || !unit->follows || !PlayController::IsLive(unit->root) || !PlayController::IsLive(ahead->root))
             continue;
         VexraEngine::Transform* aheadModel = ahead->GetModel();
         const Vector3f forward =
-            aheadModel != nullptr ? aheadModel->get_forward() : ahead->transform->get_forward();
-        const Vector3f behind = ahead->transform->get_position() + forward * -0.6f;
-        const Vector3f own = unit->transform->get_position();
+            aheadModel != nullptr ? aheadModel->get_forward() : ahead->root->get_forward();
+        const Vector3f behind = ahead->root->get_position() + forward * -0.6f;
+        const Vector3f own = unit->root->get_position();
         const Vector3f eased = VexraEngine::Vector3::Lerp(own, Vector3f(behind.x, own.y, behind.z), dt * 5.0f);
         const float y = MoveTowardsValue(eased.y, unit->moveTarget.y, dt * 2.0f);
         const GridPoint cell = GameSceneManager::CellOfWorld(behind);
@@ -268,7 +268,7 @@ void PlayController::FollowerStep()
                     animator->SetBool(HashedNames::Get(HashedNames::kSpeed), true);
                 }
             unit->walkAnimation = true;
-            unit->transform->set_position(Vector3f(eased.x, y, eased.z));
+            unit->root->set_position(Vector3f(eased.x, y, eased.z));
             SetWalkBlend(unit, (speedFactor - 0.5f) * 2.0f);
             unit->MoveTowards(behind, 10.0f);
         }
@@ -556,10 +556,10 @@ void PlayController::RefreshLeader(bool)
     if (PlayMode() == 3)
         return;
     leader = BattleUnitList::get_Instance()->GetAt(0);
-    if (leader != nullptr && PlayController::IsLive(lanternTransform) && PlayController::IsLive(leader->transform))
+    if (leader != nullptr && PlayController::IsLive(lanternTransform) && PlayController::IsLive(leader->root))
     {
         lanternTransform->get_gameObject()->SetActive(true);
-        lanternTransform->SetParent(leader->transform, false);
+        lanternTransform->SetParent(leader->root, false);
         lanternTransform->set_localPosition(Vector3f(-0.1f, 0.05f, 0.0f));
     }
 }

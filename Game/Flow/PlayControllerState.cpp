@@ -49,9 +49,9 @@ System::Object* PlayController::GetFocusPoint()
 VexraEngine::Transform* PlayController::GetLeadUnitTransform()
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
-    if (units->first == nullptr || units->first->get_Count() == 0)
+    if (units->PlayerUnits == nullptr || units->PlayerUnits->get_Count() == 0)
         return nullptr;
-    return (*units->first)[0]->transform;
+    return (*units->PlayerUnits)[0]->root;
 }
 
 void PlayController::SetFieldLit(bool lit)

@@ -151,7 +151,7 @@ void TestStageBuilder::Build()
             model->set_localRotation(Quaternionf(0, kHalfTurn, 0, kHalfTurn));
         BattleUnit* unit = units->Add(nullptr, 0, cell);
         unit->hitPoints = unit->maxHitPoints = 100;
-        unit->transform = body;
+        unit->root = body;
         unit->moveTarget = body->get_position();
     }
     if (VexraEngine::Transform* companion = field->InstantiateResourceAtRoot(CV_LIT(u"Stage/Companion")))
@@ -187,7 +187,7 @@ void TestStageBuilder::Build()
 Vector3f TestStageBuilder::GetLeaderPosition()
 {
     BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
-    return leader != nullptr && PlayController::IsLive(leader->transform) ? leader->transform->get_position() : Vector3f::zero;
+    return leader != nullptr && PlayController::IsLive(leader->root) ? leader->root->get_position() : Vector3f::zero;
 }
 
 System::Object* TestStageBuilder::GetLeaderAnchor()

@@ -242,11 +242,11 @@ public:
     // Above state 0 both current values become the full ones; property 18 becomes 0 in any case.
     void RefillStats();
     // The own bonus set becomes its element-wise sum with the set (nothing for null).
-    void AddBonuses(StatBlock* set);
+    void AddBonuses(StatBlock* set) override;
     // A fresh all-zero own bonus set.
     void ResetBonuses();
     // The own bonus set (made on first use).
-    StatBlock* GetBonuses();
+    StatBlock* GetBonuses() override;
     // The stats a skill formula scales with: the three parameter totals.
     int32_t GetStatA() override { return GetParam1Total(); }
     int32_t GetStatB() override { return GetParam2Total(); }
@@ -264,7 +264,7 @@ public:
     // (1, 1, 1, 1 when missing); skill points are its property 15.
     bool IsSlotEnabled(int32_t slot);
     // The slot's entry of the level list; 0 beyond it.
-    int32_t GetSkillLevel(int32_t slot);
+    int32_t GetSkillLevel(int32_t slot) override;
     // Null for a slot outside 0-3 or an empty slot.
     SkillRecord* GetSkillRow(int32_t slot);
     // The first of the four rows with the id; null when none.
@@ -349,7 +349,7 @@ public:
     // Applies an allocation answer's values: the three allocated points and the growth points.
     // False (and nothing changed) when the answer lacks them.
     bool ApplyAllocationAnswer(ParamBag* answer);
-    int32_t GetLevel() const { return data == nullptr ? 0 : data->level; }
+    int32_t GetLevel() const override { return data == nullptr ? 0 : data->level; }
     int32_t GetLevelCap() const { return data == nullptr ? 0 : data->levelCap; }
     int32_t GetBand() const { return data == nullptr ? 0 : data->band; }
     // The answer's parameter keys of the allocation answer.
@@ -413,6 +413,39 @@ public:
     void SetProperty18(int32_t value);
     int32_t GetBaseAnswerA() const { return 0; }
     int32_t GetBaseAnswerB() const { return 1; }
+
+
+    // --- the battle unit's controller (IUnitController, through UnitModel) -----------------------
+    void RefreshModel() override { RefreshEffects(); }
+    int32_t GetScalingStat1() override { return GetStatA(); }
+    int32_t GetScalingStat2() override { return GetStatB(); }
+    int32_t GetSpeed() override { return GetStatC(); }
+    int32_t GetSkillValue(int32_t slot, int32_t valueKind) override { return GetSkillEffectValue(slot, valueKind); }
+    int32_t GetKind() const override { return kCharacterKind; }
+    int32_t GetHp() override { return GetCurrentStatA(); }
+    void SetHp(int32_t value) override { SetCurrentStatA(value); }
+    int32_t GetSp() override { return GetCurrentStatB(); }
+    void SetSp(int32_t value) override { SetCurrentStatB(value); }
+    int32_t GetMaxHp() override { return ComputeStatA(); }
+    int32_t GetMaxSp() override { return ComputeStatB(); }
+    int32_t GetAttack() override { return GetDerivedStat1(); }
+    int32_t GetDefense() override { return GetDerivedStat2(); }
+    int32_t GetMagicDefense() override { return GetDerivedStat3(); }
+    int32_t GetStatusPower() override { return GetDerivedStat4(); }
+    int32_t GetStatusResistance() override { return GetDerivedStat5(); }
+    int32_t GetCriticalRate() override { return GetDerivedStat6(); }
+    int32_t GetCriticalDamage() override { return GetClassStat(); }
+    int32_t GetModelId() override { return GetMasterId(); }
+    SkillRecord* GetSkill(int32_t slot) const override
+    {
+        return skills != nullptr && slot >= 0 && slot < kSlotCount ? (*skills)[slot] : nullptr;
+    }
+    // A character stands where its battle unit puts it: nothing to store.
+    void MoveTo(GridCell, bool) override {}
+    void ChangeHp(bool save, float amount) override { AdjustStatA(save, amount); }
+    void ChangeSp(bool save, float amount) override { AdjustStatB(save, amount); }
+    // Another player's unit fights on the enemy side.
+    bool GetTeam() override { return remoteUnit; }
 
     // The fixed texts of the unit's keys and matches.
     static cv::Str TextKeySuffix();

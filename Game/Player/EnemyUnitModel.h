@@ -87,8 +87,7 @@ public:
     // --- the unit-model operations ----------------------------------------------------------------
     // The state's uid when complete, else 0.
     int64_t GetUid() const;
-    int32_t GetKind() const { return kEnemyKind; }
-    int32_t GetLevel() const;
+    int32_t GetLevel() const override;
     int32_t GetBasePrimary1() const;
     int32_t GetPrimary1() const;
     int32_t GetBasePrimary2() const;
@@ -112,10 +111,10 @@ public:
     int32_t GetSecondary5() const;
     // The slot's level; the list is made as three levels of 1 when absent. A slot past the list's
     // end raises IndexOutOfRangeException.
-    int32_t GetSkillLevel(int32_t slot);
+    int32_t GetSkillLevel(int32_t slot) override;
     bool IsSkillSlotEnabled(int32_t slot) const;
     // The slot's skill row when the slot is enabled, else null.
-    SkillRecord* GetSkill(int32_t slot) const;
+    SkillRecord* GetSkill(int32_t slot) const override;
     // The skill's effect value for this enemy at the slot's level (mode 1 the first group of
     // rates, any other the second); 0 for an incomplete model or a slot without skill.
     int32_t GetSkillEffectValue(int32_t slot, int32_t mode);
@@ -149,6 +148,35 @@ public:
     cv::Str GetSkillKey(int32_t slot) const;
     // The row's kind (bossFlag) is 1; false without a row.
     bool IsKindOne() const;
+
+
+    // --- the battle unit's controller (IUnitController, through UnitModel) -----------------------
+    void RefreshModel() override { RefreshEffects(); }
+    int32_t GetScalingStat1() override { return GetStatA(); }
+    int32_t GetScalingStat2() override { return GetStatB(); }
+    int32_t GetSpeed() override { return GetStatC(); }
+    int32_t GetSkillValue(int32_t slot, int32_t valueKind) override { return GetSkillEffectValue(slot, valueKind); }
+    int32_t GetKind() const override { return kEnemyKind; }
+    int32_t GetHp() override { return GetLife(); }
+    void SetHp(int32_t value) override { SetLife(value); }
+    int32_t GetSp() override { return GetGauge(); }
+    void SetSp(int32_t value) override { SetGauge(value); }
+    int32_t GetMaxHp() override { return GetMaxLife(); }
+    int32_t GetMaxSp() override { return GetMaxGauge(); }
+    int32_t GetAttack() override { return GetSecondary1(); }
+    int32_t GetDefense() override { return GetSecondary2(); }
+    int32_t GetMagicDefense() override { return GetSecondary3(); }
+    int32_t GetStatusPower() override { return GetSecondary6(); }
+    int32_t GetStatusResistance() override { return GetSecondary7(); }
+    int32_t GetCriticalRate() override { return GetSecondary4(); }
+    int32_t GetCriticalDamage() override { return GetSecondary5(); }
+    int32_t GetModelId() override { return GetEnemyId(); }
+    void MoveTo(GridCell cell, bool save) override { SetPlacementPosition(cell, save); }
+    StatBlock* GetBonuses() override { return bonuses; }
+    void AddBonuses(StatBlock* block) override { AddStats(block); }
+    void ChangeHp(bool, float amount) override { AddLife(amount); }
+    void ChangeSp(bool, float amount) override { AddGauge(amount); }
+    bool GetTeam() override { return true; }
 
     // The stats a skill formula scales with: the three primary values.
     int32_t GetStatA() override { return GetPrimary1(); }

@@ -1,8 +1,10 @@
 #pragma once
 // The common base of the units a battle can hold: character units (kind 1, CharacterUnitModel)
-// and enemy units (kind 2). It keeps the unit's key, its own stat bonus set (51 floats, made
-// all-zero by Init), the battle side's three parameter adjustments, the skill ids and rows of the
-// four slots, the unit's data and extra-state records and its character row.
+// and enemy units (kind 2), each a battle unit's controller (IUnitController). It keeps the
+// unit's key, its own stat bonus set (51 floats, made all-zero by Init), the battle side's three
+// parameter adjustments, the skill ids and rows of the four slots, the unit's data and
+// extra-state records and its character row, and the battle-time values a battle unit keeps in it
+// (skill countdown, action block, battle flag).
 //
 //     unit->Init(unit->GetUnitKey());   // a relink: the key again and a fresh all-zero bonus set
 #include "Game/Common/GameNamespace.h"
@@ -10,6 +12,7 @@
 
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/UnitController.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Class.h"
@@ -18,7 +21,7 @@
 namespace Game
 {
 
-class UnitModel : public System::Object
+class UnitModel : public System::Object, public IUnitController
 {
 public:
     static constexpr int32_t kCharacterKind = 1;
@@ -37,6 +40,11 @@ public:
     UnitExtraState* extraState = nullptr;
     // The character row (the master row) of the unit.
     CharacterRecord* character = nullptr;
+    // Battle-time values a battle unit keeps in its model: the turns until the active skill is
+    // ready, the block on acting (1: the model may not act) and the flag its side passes in.
+    int32_t skillCountdown = 0;
+    int32_t actionBlock = 0;
+    int32_t battleFlag = 0;
 
     UnitModel() = default;
     // A new empty skill id list and four-slot row array, the kind, then Init (key).
@@ -60,8 +68,19 @@ public:
     // The unit's own flag: for a character unit, whether it is another player's (remote) unit.
     virtual bool get_Flag() const { return false; }
 
-    CV_CLASS(UnitModel, System::Object,
+    // The controller's operations every model answers alike; each model answers the rest.
+    int64_t GetKey() override { return unitKey; }
+    int32_t GetCountdown() override { return skillCountdown; }
+    void SetCountdown(int32_t value) override { skillCountdown = value; }
+    int32_t GetActionBlock() override { return actionBlock; }
+    void SetBattleFlag(int32_t value) override { battleFlag = value; }
+    bool SuppressesPassiveSkills() override { return false; }
+    // The totals are recomputed on every read.
+    void RecalculateStats(bool) override {}
+    System::Object* CvObject() noexcept override { return this; }
+
+    CV_CLASS(UnitModel, System::Object, CV_INTERFACES(IUnitController),
              CV_NONSERIALIZED(kind, unitKey, bonuses, battleAdjust1, battleAdjust2, battleAdjust3, skillIds, skills,
-                              baseFlag, data, extraState, character));
+                              baseFlag, data, extraState, character, skillCountdown, actionBlock, battleFlag));
 };
 }  // namespace Game

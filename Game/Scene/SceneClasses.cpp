@@ -1,6 +1,7 @@
 #include "Game/Scene/SceneClasses.h"
 
 #include "Game/Scene/Audio/SoundManager.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
 #include "Game/Scene/Effects/DebugConsoleWrapper.h"
 #include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectManager.h"
@@ -31,6 +32,11 @@ void RegisterSceneClasses(cv::Image* image)
     RegisterFragmentClasses(image);
     cv::RegisterClass<SoundManager>(image);
     cv::RegisterClass<EffectManager>(image);
+    // The hit records (the player's state's classes) before the calculator that reads them.
+    cv::RegisterClass<AttackInfo>(image);
+    cv::RegisterClass<DefenseInfo>(image);
+    cv::RegisterClass<DamageResult>(image);
+    cv::RegisterClass<DamageCalculator>(image);
     cv::RegisterClass<ObjectMover>(image);
     cv::RegisterClass<ResourceObjectPool>(image);
     cv::RegisterClass<TransformPathHelper>(image);

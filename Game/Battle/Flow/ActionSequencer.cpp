@@ -15,11 +15,11 @@ namespace
 int32_t SequencerSidePosition(BattleUnit* unit)
 {
     BattleUnitList* list = BattleUnitList::get_Instance();
-    const int32_t index = (unit->IsOpposing() ? list->second : list->first)->IndexOf(unit);
+    const int32_t index = (unit->IsOpposing() ? list->EngagedEnemies : list->PlayerUnits)->IndexOf(unit);
     return index < 0 ? 0 : index;
 }
 
-bool SequencerIsEngaged(BattleUnit* unit) { return BattleUnitList::get_Instance()->second->Contains(unit); }
+bool SequencerIsEngaged(BattleUnit* unit) { return BattleUnitList::get_Instance()->EngagedEnemies->Contains(unit); }
 
 // Equal callbacks: both null, or the same targets and methods in the same order.
 bool SameCallback(cv::DelegateBase* a, cv::DelegateBase* b)

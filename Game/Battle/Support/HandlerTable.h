@@ -50,6 +50,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
@@ -137,7 +138,7 @@ public:
     CV_CLASS(UnitCycleRegistration, System::Object, CV_NONSERIALIZED(callback, value));
 };
 
-class HandlerTable : public System::Object
+class HandlerTable : public SceneObjectHandle
 {
 public:
     // One slot per member of UnitEventKind, by its value; every slot starts empty.
@@ -243,7 +244,7 @@ public:
         });
     }
 
-    CV_CLASS(HandlerTable, System::Object, CV_NONSERIALIZED(handlers, registrations, queuedHandlers, queueHead));
+    CV_CLASS(HandlerTable, SceneObjectHandle, CV_NONSERIALIZED(handlers, registrations, queuedHandlers, queueHead));
 
 private:
     // The table as the battle unit it is part of (InvalidCastException when it is not one).

@@ -182,7 +182,7 @@ TEST_F(ActionSequencerTest, CycleCallsRunOneAtATimeBeforeTheQueueAndEnemiesOutOf
         made->side = side;
         made->kind = kind;
         if (listed)
-            (side == BattleUnit::kOpposingSide ? list->second : list->first)->Add(made);
+            (side == BattleUnit::kOpposingSide ? list->EngagedEnemies : list->PlayerUnits)->Add(made);
         return made;
     };
     BattleUnit* ally0 = unit(0, 1, true);

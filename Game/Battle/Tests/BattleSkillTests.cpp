@@ -292,7 +292,7 @@ TEST_F(BattleSkillTest, AreasAroundTheTargetCell)
     EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, acting)), (V{{5, 5}, {6, 5}}));
     EXPECT_EQ(Cells(calculator->GetTargetCells(100, {9, 9}, acting)), (V{{0, 0}, {1, 0}}));
     EXPECT_EQ(Cells(calculator->GetTargetCells(1000, {1, 0}, acting)), (V{{0, 0}}));
-    EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, (*list->second)[0])), (V{{0, 0}, {1, 0}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, (*list->EngagedEnemies)[0])), (V{{0, 0}, {1, 0}}));
 }
 
 TEST_F(BattleSkillTest, TargetRulesPickAmongAlliesAndOpponents)
@@ -397,9 +397,10 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     BattleUnit* bare = BattleUnitList::get_Instance()->Add(nullptr, 2, {0, 2});
     EXPECT_EQ(bare->SelectActiveSkill(), -1);
     bare->ApplySlotSkill(0);
-    EXPECT_EQ(BattleUnitList::get_Instance()->get_Count(), 3);
-    EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(2), bare);
-    EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(3), nullptr);
+    // The count and the positions are the player side's; the opposing unit is engaged.
+    EXPECT_EQ(BattleUnitList::get_Instance()->get_Count(), 2);
+    EXPECT_EQ(BattleUnitList::get_Instance()->GetEngagedEnemyAt(0), bare);
+    EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(2), nullptr);
     EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(-1), nullptr);
 }
 

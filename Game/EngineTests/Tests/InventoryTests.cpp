@@ -749,7 +749,7 @@ TEST_F(ItemActionTest, ARecoveryItemsAmountGrowsByTheRecoveryPercentage)
     fighter->maxPointsA = fighter->maxHitPoints = 1000;
     fighter->pointsA = 990;
     fighter->hitPoints = 10;
-    Game::BattleUnitList::get_Instance()->first->Add(fighter);
+    Game::BattleUnitList::get_Instance()->PlayerUnits->Add(fighter);
     unit->SetCurrentStatA(0);
     unit->SetCurrentStatB(0);
     items->OnItemUsed(nullptr, items->FindEntry(94), 900004, 1);

@@ -164,7 +164,7 @@ protected:
             TransformOf(body).SetPosition(Vector3f(10 - i - 30.0f, 0.5f, 10 - 30.0f));
             BattleUnit* unit = units->Add(nullptr, 0, {10 - i, 10});
             unit->hitPoints = unit->maxHitPoints = 100;
-            unit->transform = Script(body);
+            unit->root = Script(body);
             unit->moveTarget = TransformOf(body).GetPosition();
         }
         LogCapture capture;
@@ -274,8 +274,8 @@ TEST_F(PlayControllerStageTest, PressHoldAndReleasePickATileAndStartTheWalk)
     EXPECT_FALSE(Unit(0)->get_Flag2());
     EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10 12,10 13,10");
     EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{13, 10}));
-    EXPECT_LT(Unit(1)->transform->get_position().x, Unit(0)->transform->get_position().x);
-    EXPECT_LT(Unit(2)->transform->get_position().x, Unit(1)->transform->get_position().x);
+    EXPECT_LT(Unit(1)->root->get_position().x, Unit(0)->root->get_position().x);
+    EXPECT_LT(Unit(2)->root->get_position().x, Unit(1)->root->get_position().x);
     EXPECT_EQ(Unit(1)->GetCell().y, 10);
     EXPECT_EQ(m_Controller->pathLength, 0);
 }
@@ -447,14 +447,14 @@ TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
     m_Controller->actingUnit = Unit(1);
     EXPECT_TRUE(m_Controller->IsActingUnit(Unit(1)));
     EXPECT_EQ(m_Controller->GetActingUnit(), Unit(1));
-    EXPECT_EQ(PlayController::GetLeadUnitTransform(), Unit(0)->transform);
+    EXPECT_EQ(PlayController::GetLeadUnitTransform(), Unit(0)->root);
 
     // The focus: the controller's own transform without a record; the record's first child.
     EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(m_Controller->get_transform()));
     EXPECT_EQ(m_Controller->GetFocusPoint(), nullptr);
-    m_Controller->focusTarget = Unit(0)->transform;
-    m_Controller->focusTransform = Unit(0)->transform;
-    EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(Unit(0)->transform));
+    m_Controller->focusTarget = Unit(0)->root;
+    m_Controller->focusTransform = Unit(0)->root;
+    EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(Unit(0)->root));
     EXPECT_EQ(Native(static_cast<VexraEngine::Transform*>(m_Controller->GetFocusPoint())), Native(Unit(0)->GetModel()));
 
     // The lighting switch: nothing while a turn runs; the spot light ignores requests while locked.
@@ -485,7 +485,7 @@ TEST_F(PlayControllerStageTest, StartTakesTheEffectsOverInPlayMode)
     EXPECT_FALSE(effects->fieldMode);
     EXPECT_EQ(effects->GetStageActor(), nullptr) << "no acting unit yet";
     m_Controller->actingUnit = Unit(1);
-    EXPECT_EQ(Native(effects->GetStageActor()), Native(Unit(1)->transform->get_gameObject()));
+    EXPECT_EQ(Native(effects->GetStageActor()), Native(Unit(1)->root->get_gameObject()));
     EXPECT_EQ(Native(effects->GetStageFocus()), Native(m_Controller->get_transform()));
     effects->SetFieldMode(true);
     EXPECT_EQ(effects->GetStageFocus(), nullptr) << "the field's focus is the field screen's";

@@ -165,7 +165,7 @@ TEST_F(RewardManagerTest, EveryKindIsCheckedAndGrantedIntoItsOwnStore)
     fighter->hitPoints = 50;
     fighter->maxPointsA = 10;
     fighter->pointsA = 9;
-    battle->first->Add(fighter);
+    battle->PlayerUnits->Add(fighter);
     auto* kept = cv::New<Game::CharacterUnitModel>();
     kept->data = cv::New<Game::UserUnitData>();
     kept->data->unitKey = INT64_C(9000000000000001);

@@ -148,7 +148,8 @@ IGuideMarker* FindGuide(cv::Str name) { return Utf8Of(name) == "AutoGuideMarker"
 constexpr int64_t kLeaderKey = 9000000000000001;  // beyond 32 bits
 constexpr int64_t kSecondKey = 9000000000000002;  // the same low 32 bits as no other key here
 
-// Adds the player's two units and one opposing unit to the battle list.
+// Adds the player's two units and one opposing unit to the battle list (the options cover the
+// player's side only).
 void AddParty()
 {
     BattleUnitList* list = BattleUnitList::get_Instance();
@@ -240,7 +241,7 @@ protected:
 TEST_F(UserOptionsTest, OptionsSurviveASecondProcessThroughThePreferences)
 {
     options->Init(nullptr, nullptr);
-    EXPECT_EQ(Settings(options), "ratio=0.500000 switch=1 modes=111 flags=1111111111") << "first start";
+    EXPECT_EQ(Settings(options), "ratio=0.500000 switch=1 modes=11 flags=1111111111") << "first start";
     BattleUnitList* list = BattleUnitList::get_Instance();
     options->SetStopRatio(0.25f);
     options->SetActionSwitch(false);
@@ -251,7 +252,7 @@ TEST_F(UserOptionsTest, OptionsSurviveASecondProcessThroughThePreferences)
     EXPECT_EQ(options->ToggleTargetFlag(9), UserOptions::kDone);
     EXPECT_EQ(options->ToggleTargetFlag(10), UserOptions::kNoSuchFlag);
     const std::string saved = Settings(options);
-    EXPECT_EQ(saved, "ratio=0.250000 switch=0 modes=201 flags=0111111110");
+    EXPECT_EQ(saved, "ratio=0.250000 switch=0 modes=20 flags=0111111110");
     options->Save();
     VexraEngine::PlayerPrefs::Save();
     EXPECT_EQ(RunChild(m_Folder), saved);
@@ -288,15 +289,15 @@ TEST_F(UserOptionsTest, StoredValuesAreReadAsTheyStandAndDamagedOnesFallBack)
         bool logged;
     };
     const Case cases[] = {
-        {"switch 2 reads false", 2, "", "", true, "ratio=0.500000 switch=0 modes=111 flags=1111111111", false},
+        {"switch 2 reads false", 2, "", "", true, "ratio=0.500000 switch=0 modes=11 flags=1111111111", false},
         {"modes by 64-bit key", 1, "{\"9000000000000002\":0}", "", true,
-         "ratio=0.500000 switch=1 modes=101 flags=1111111111", false},
-        {"damaged modes", 1, "{\"9000000000000002\":", "", true, "ratio=0.500000 switch=1 modes=111 flags=1111111111", true},
+         "ratio=0.500000 switch=1 modes=10 flags=1111111111", false},
+        {"damaged modes", 1, "{\"9000000000000002\":", "", true, "ratio=0.500000 switch=1 modes=11 flags=1111111111", true},
         {"stored flags", 1, "", "{\"flag1\":true,\"flag3\":true}", true,
-         "ratio=0.500000 switch=1 modes=111 flags=0101000000", false},
+         "ratio=0.500000 switch=1 modes=11 flags=0101000000", false},
         {"stored flags while the profile's flag is off", 1, "", "{\"flag1\":true}", false,
-         "ratio=0.500000 switch=1 modes=111 flags=1111111111", false},
-        {"damaged flags", 1, "", "{\"flag1\":tr", true, "ratio=0.500000 switch=1 modes=111 flags=1111111111", true},
+         "ratio=0.500000 switch=1 modes=11 flags=1111111111", false},
+        {"damaged flags", 1, "", "{\"flag1\":tr", true, "ratio=0.500000 switch=1 modes=11 flags=1111111111", true},
     };
     std::vector<std::string> logged;
     static std::vector<std::string>* sink = nullptr;

@@ -20,6 +20,7 @@
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/SmallSkills.h"
+#include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
@@ -66,7 +67,7 @@ protected:
         unit->actionArg = actionArg;
         unit->bodyRenderer = cv::New<EffectSaveRecord>();
         BattleUnitList* list = BattleUnitList::get_Instance();
-        (side == BattleUnit::kOpposingSide ? list->second : list->first)->Add(unit);
+        (side == BattleUnit::kOpposingSide ? list->EngagedEnemies : list->PlayerUnits)->Add(unit);
         return unit;
     }
     static cv::Delegate<void()>* Counter(int* calls)
@@ -135,12 +136,11 @@ std::string MessageOf(F call)
 
 TEST_F(SkillEffectTest, TypedLookupsFindTheFirstChildOfTheKind)
 {
-    auto* effect = UnitEffect::Make(nullptr, 1);
+    auto* effect = cv::New<UnitEffect>();
     auto* first = cv::New<StatusKind1>();
     auto* mark = cv::New<CountMark>();
-    effect->children->Add(cv::New<EffectSaveRecord>());  // not a descriptor at all
-    effect->Attach(first);
-    effect->Attach(mark);
+    effect->Attach(nullptr, first);
+    effect->Attach(nullptr, mark);
     auto* skill = cv::New<SkillEffect>();
     skill->AddTrigger(cv::New<EffectSaveRecord>());
     skill->AddTrigger(first);
@@ -156,7 +156,7 @@ TEST_F(SkillEffectTest, TypedLookupsFindTheFirstChildOfTheKind)
     const Case cases[] = {
         {"the second kind", effect->FindFirstOfType<CountMark>(), skill->FindFirstTriggerOfType<CountMark>(), mark},
         {"a base of both", effect->FindFirstOfType<BasicStatus>(), skill->FindFirstTriggerOfType<BasicStatus>(), first},
-        {"the root", effect->FindFirstOfType<EffectDescriptor>(), skill->FindFirstTriggerOfType<EffectDescriptor>(), first},
+        {"the root", effect->FindFirstOfType<EffectComponent>(), skill->FindFirstTriggerOfType<EffectComponent>(), first},
         {"a kind none is", effect->FindFirstOfType<StatusKind8>(), skill->FindFirstTriggerOfType<StatusKind8>(), nullptr},
     };
     for (const Case& c : cases)
@@ -167,7 +167,7 @@ TEST_F(SkillEffectTest, TypedLookupsFindTheFirstChildOfTheKind)
     EXPECT_EQ(skill->GetTrigger(2), mark);
     EXPECT_EQ(skill->GetTrigger(3), nullptr);
     EXPECT_EQ(skill->GetTrigger(-1), nullptr);
-    effect->children = nullptr;
+    effect->Components = nullptr;
     skill->triggers = nullptr;
     EXPECT_EQ(effect->FindFirstOfType<CountMark>(), nullptr) << "no list";
     EXPECT_EQ(skill->FindFirstTriggerOfType<CountMark>(), nullptr) << "no list";
@@ -222,10 +222,10 @@ TEST_F(SkillEffectTest, ANewUnitsStatusIsNeutralAndTheKindsCarryTheirNumbers)
 {
     BattleUnit* unit = Unit(1, 0);
     ASSERT_NE(cv::As<NormalStatus>(unit->status), nullptr);
-    EXPECT_EQ(unit->status->statusKind, 0);
-    EXPECT_FALSE(unit->status->statusFlag);
+    EXPECT_EQ(unit->status->Code, 0);
+    EXPECT_FALSE(unit->status->StatusFlag);
     EXPECT_EQ(Utf8(unit->status->DisplayText()), "");
-    EXPECT_EQ(unit->status->TurnQuery(), 0);
+    EXPECT_EQ(unit->status->Tick(), 0);
 
     struct Case
     {
@@ -251,22 +251,22 @@ TEST_F(SkillEffectTest, ANewUnitsStatusIsNeutralAndTheKindsCarryTheirNumbers)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.status->statusKind, c.kind) << c.name;
-        EXPECT_EQ(c.status->statusFlag, c.flag) << c.name;
-        EXPECT_EQ(c.status->TurnQuery(), c.turnQuery) << c.name;
+        EXPECT_EQ(c.status->Code, c.kind) << c.name;
+        EXPECT_EQ(c.status->StatusFlag, c.flag) << c.name;
+        EXPECT_EQ(c.status->Tick(), c.turnQuery) << c.name;
         EXPECT_EQ(Utf8(c.status->DisplayText()), c.text) << c.name;
     }
     EXPECT_EQ(cv::New<CountMark>()->markCount, 2);
 
-    // A kind without its own Attach and Detach leaves the unit as it is.
+    // A kind without its own Apply and Remove leaves the unit as it is.
     UnitStatus* before = unit->status;
     auto* nine = cv::New<StatusKind9>();
-    nine->Attach(unit);
-    nine->Detach(unit);
+    nine->Apply(unit);
+    nine->Remove(unit);
     EXPECT_EQ(unit->status, before);
     EXPECT_EQ(unit->applied->get_Count(), 0);
     // The follow-up's end gives a neutral status and applies its byte and amount to the unit.
-    cv::New<StatusKind5FollowUp>(uint8_t{4}, 2.5f)->Detach(unit);
+    cv::New<StatusKind5FollowUp>(uint8_t{4}, 2.5f)->Remove(unit);
     EXPECT_NE(unit->status, before);
     EXPECT_NE(cv::As<NormalStatus>(unit->status), nullptr);
     auto* follow = cv::As<TriggerParams>(unit->applied->get_Item(0));
@@ -279,17 +279,17 @@ TEST_F(SkillEffectTest, ANewUnitsStatusIsNeutralAndTheKindsCarryTheirNumbers)
 TEST_F(SkillEffectTest, AppliedStatusesLastTheirCountAndGiveWayToTheNeutralOne)
 {
     BattleUnit* unit = Unit(1, 0);
-    ASSERT_TRUE(UnitStatus::Apply(1, unit, 41, 2));
+    ASSERT_TRUE(StatusApplier::ApplyKind(1, unit, 41, 2));
     auto* first = cv::As<StatusKind1>(unit->status);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->id, 41);
+    EXPECT_EQ(first->SkillId, 41);
     ASSERT_EQ(unit->effects->get_Count(), 1);
     UnitEffect* effect = unit->effects->get_Item(0);
-    // The same kind again only sets the count.
-    ASSERT_TRUE(UnitStatus::Apply(1, unit, 42, 3));
+    // The same kind again only sets the turns.
+    ASSERT_TRUE(StatusApplier::ApplyKind(1, unit, 42, 3));
     EXPECT_EQ(unit->status, first);
-    EXPECT_EQ(effect->count, 3);
-    EXPECT_FALSE(UnitStatus::Apply(2, unit, 43, 1)) << "no effect type applies kind 2";
+    EXPECT_EQ(effect->Turns, 3);
+    EXPECT_FALSE(StatusApplier::ApplyKind(2, unit, 43, 1)) << "no effect type applies kind 2";
 
     // Turns: phases 1, 2, 5 and 7 keep the count; at 0 the effect ends and the slot is neutral.
     struct Turn
@@ -299,28 +299,28 @@ TEST_F(SkillEffectTest, AppliedStatusesLastTheirCountAndGiveWayToTheNeutralOne)
     const Turn turns[] = {{1, 0, 3}, {3, 0, 2}, {5, 0, 2}, {4, 0, 1}, {6, 0, 0}, {2, 2, 0}};
     for (const Turn& t : turns)
     {
-        EXPECT_EQ(effect->TurnUpdate(t.phase), t.report) << t.phase;
-        EXPECT_EQ(effect->count, t.countAfter) << t.phase;
+        EXPECT_EQ(effect->Tick(t.phase), t.report) << t.phase;
+        EXPECT_EQ(effect->Turns, t.countAfter) << t.phase;
     }
     EXPECT_NE(cv::As<NormalStatus>(unit->status), nullptr);
+    EXPECT_EQ(unit->effects->get_Count(), 0) << "the expired effect left the unit";
 
     // Another kind ends the old kind's effects first; a kind-10 status makes the turn report 1.
-    ASSERT_TRUE(UnitStatus::Apply(9, unit, 50, 2));
-    ASSERT_TRUE(UnitStatus::Apply(10, unit, 51, 2));
+    ASSERT_TRUE(StatusApplier::ApplyKind(9, unit, 50, 2));
+    ASSERT_TRUE(StatusApplier::ApplyKind(10, unit, 51, 2));
     EXPECT_NE(cv::As<StatusKind10>(unit->status), nullptr);
-    ASSERT_EQ(unit->effects->get_Count(), 2);
-    EXPECT_TRUE(unit->effects->get_Item(0)->ended) << "the kind-1 effect that ran out";
-    EXPECT_EQ(unit->effects->get_Item(1)->FindFirstOfType<StatusKind10>(), unit->status);
-    EXPECT_EQ(unit->effects->get_Item(1)->TurnUpdate(3), 1);
+    ASSERT_EQ(unit->effects->get_Count(), 1) << "the kind-9 effect expired";
+    EXPECT_EQ(unit->effects->get_Item(0)->FindFirstOfType<StatusKind10>(), unit->status);
+    EXPECT_EQ(unit->effects->get_Item(0)->Tick(3), 1);
 
     // Kind 6 keeps the skill's owner and the unit carrying it; its end leaves the neutral status.
     BattleUnit* source = Unit(2, BattleUnit::kOpposingSide);
-    ASSERT_TRUE(UnitStatus::Apply(6, unit, 55, 1, source));
+    ASSERT_TRUE(StatusApplier::ApplyKind(6, unit, 55, 1, source));
     auto* six = cv::As<StatusKind6>(unit->status);
     ASSERT_NE(six, nullptr);
     EXPECT_EQ(six->source, source);
     EXPECT_EQ(six->carrier, unit);
-    unit->effects->get_Item(unit->effects->get_Count() - 1)->End();
+    unit->effects->get_Item(unit->effects->get_Count() - 1)->Expire();
     EXPECT_NE(cv::As<NormalStatus>(unit->status), nullptr);
     EXPECT_EQ(six->source, nullptr);
 
@@ -328,7 +328,7 @@ TEST_F(SkillEffectTest, AppliedStatusesLastTheirCountAndGiveWayToTheNeutralOne)
     ASSERT_EQ(unit->marks->get_Count(), 1);
     auto* mark = cv::As<CountMark>(unit->marks->get_Item(0));
     EXPECT_EQ(mark->markCount, 5);
-    mark->Detach(unit);
+    mark->Remove(unit);
     EXPECT_EQ(unit->marks->get_Count(), 0);
 }
 
@@ -569,8 +569,8 @@ TEST_F(SkillEffectTest, SkillTriggerEffectUsesItsSkillOnTheUnitsEventAndFlashesW
     auto* effect = SkillTriggerEffect::Make(owner, controller, kSkillId);
     effect->flag = 1;
     PlayController::FlashUnit(owner);
-    effect->Attach(owner);
-    EXPECT_EQ(effect->id, kSkillId);
+    effect->Apply(owner);
+    EXPECT_EQ(effect->SkillId, kSkillId);
     EXPECT_EQ(Utf8(effect->DisplayText()), "");
 
     RunTurnEnd(owner, other);
@@ -594,7 +594,7 @@ TEST_F(SkillEffectTest, SkillTriggerEffectUsesItsSkillOnTheUnitsEventAndFlashesW
     controller->actionStarts->get_Item(1)->Finish();
     EXPECT_EQ(Effects()->renderers->get_Count(), 2);
 
-    effect->Detach(owner);
+    effect->Remove(owner);
     RunTurnEnd(owner, other);
     EXPECT_EQ(controller->actionStarts->get_Count(), 2) << "detached";
 }
@@ -609,25 +609,25 @@ TEST_F(SkillEffectTest, SkillTriggerEffectStateSavedAndRestoredBehavesTheSame)
     effect->flag = 1;
     effect->count = 3;
     effect->state->unitId = 11;  // the battle save's part
-    const cv::Str saved = effect->SaveState();
+    const cv::Str saved = effect->Save();
     EXPECT_EQ(Utf8(saved), R"({"unitId":11,"number":5,"value":9,"flag":1,"count":3})");
 
     auto* restored = SkillTriggerEffect::Make(owner, controller, kSkillId);
-    restored->LoadState(saved);
+    restored->Load(saved);
     EXPECT_EQ(restored->storedNumber, 5);
     EXPECT_EQ(restored->get_Value(), 9);
     EXPECT_EQ(restored->flag, 1);
     EXPECT_EQ(restored->count, 3);
-    EXPECT_EQ(restored->id, kSkillId) << "not part of the state";
+    EXPECT_EQ(restored->SkillId, kSkillId) << "not part of the state";
     restored->Reattach();
     RunTurnEnd(owner, other);
     ASSERT_EQ(controller->actionStarts->get_Count(), 1);
     EXPECT_EQ(controller->actionStarts->get_Item(0)->unit, owner);
-    EXPECT_EQ(Utf8(restored->SaveState()), Utf8(saved));
+    EXPECT_EQ(Utf8(restored->Save()), Utf8(saved));
 
     // A record whose unit is gone reattaches to nothing.
     auto* orphan = SkillTriggerEffect::Make(owner, controller, kSkillId);
-    orphan->LoadState(cv::Str(R"({"unitId":99})"));
+    orphan->Load(cv::Str(R"({"unitId":99})"));
     orphan->Reattach();
     EXPECT_EQ(owner->GetHandlerOf<4>()->EntryCount(), 1);
     EXPECT_TRUE(Errors().empty());
@@ -658,8 +658,8 @@ TEST_F(SkillEffectTest, BadSavedStatesAreLoggedAndStartFromDefaults)
         const char* text = c.trigger;
         Errors().clear();
         auto* trigger = SkillTriggerEffect::Make(target, controller, kSkillId);
-        trigger->LoadState(cv::Str(R"({"unitId":21,"number":4,"value":2,"flag":1,"count":6})"));
-        trigger->LoadState(cv::Str(text));
+        trigger->Load(cv::Str(R"({"unitId":21,"number":4,"value":2,"flag":1,"count":6})"));
+        trigger->Load(cv::Str(text));
         EXPECT_EQ(trigger->storedNumber, 0) << text;
         EXPECT_EQ(trigger->get_Value(), 0) << text;
         EXPECT_EQ(trigger->flag, 0) << text;
@@ -669,8 +669,8 @@ TEST_F(SkillEffectTest, BadSavedStatesAreLoggedAndStartFromDefaults)
         EXPECT_EQ(Errors()[0].rfind("SkillTriggerEffect: the saved state is ", 0), 0u) << Errors()[0];
 
         auto* percent = PercentAmountEffect::Make(25, target);
-        percent->LoadState(cv::Str(R"({"unitKey":21,"percent":50,"value":2,"flag":1,"count":6})"));
-        percent->LoadState(cv::Str(c.percent));
+        percent->Load(cv::Str(R"({"unitKey":21,"percent":50,"value":2,"flag":1,"count":6})"));
+        percent->Load(cv::Str(c.percent));
         EXPECT_EQ(percent->percent, 50) << c.percent;
         EXPECT_EQ(percent->get_Value(), 0) << c.percent;
         EXPECT_EQ(percent->count, 0) << c.percent;
@@ -768,10 +768,10 @@ TEST_F(SkillEffectTest, PercentAmountEffectAppliesItsShareOfEachAmount)
     effect->flag = 2;
     effect->count = 6;
     effect->state->unitKey = 41;
-    const cv::Str saved = effect->SaveState();
+    const cv::Str saved = effect->Save();
     EXPECT_EQ(Utf8(saved), R"({"unitKey":41,"percent":50.0,"value":4,"flag":2,"count":6})");
     auto* restored = PercentAmountEffect::Make(10, target);
-    restored->LoadState(saved);
+    restored->Load(saved);
     EXPECT_EQ(restored->percent, 50);
     EXPECT_EQ(restored->get_Value(), 4);
     EXPECT_EQ(restored->flag, 2);
@@ -782,7 +782,7 @@ TEST_F(SkillEffectTest, PercentAmountEffectAppliesItsShareOfEachAmount)
     EXPECT_EQ(cv::As<TriggerParams>(target->applied->get_Item(0))->value, 3.0f);
 
     auto* nowhere = PercentAmountEffect::Make(50, target);
-    nowhere->LoadState(cv::Str(R"({"unitKey":777})"));
+    nowhere->Load(cv::Str(R"({"unitKey":777})"));
     nowhere->Attach();
     EXPECT_EQ(source->amountHandlers->EntryCount(), 1) << "no battle unit of that key";
     EXPECT_TRUE(Errors().empty());
