@@ -9,6 +9,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/TargetEntry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Battle/SkillStage.h"
@@ -96,6 +97,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<FieldTarget>(image);
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
+    // A unit lists its reachable cells: their record first.
+    cv::RegisterClass<TargetEntry>(image);
     cv::RegisterClass<BattleUnit>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);

@@ -22,6 +22,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/TargetEntry.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -157,7 +158,20 @@ public:
     // Turns the model towards the point about the vertical axis, by deltaTime x rate of the way.
     void MoveTowards(Vector3f point, float rate);
 
-    CV_CLASS(BattleUnit, System::Object,
+    // What the play controller's presentation and battle input read of a unit (least forms): its
+    // model's kind text (the field clips' prefix), its ground ring's renderer, its mount's animator
+    // and shadow renderer (kept when the mount is made), and its reachable cells in battle.
+    cv::Str kindKey;
+    VexraEngine::Renderer* groundRing = nullptr;
+    VexraEngine::Animator* mountAnimator = nullptr;
+    VexraEngine::Renderer* mountShadow = nullptr;
+    cv::List<TargetEntry*>* targetEntries = nullptr;
+    // The override controller of the model's animator; null without one.
+    VexraEngine::AnimatorOverrideController* GetOverrideController();
+    // The reachable-cell record of a cell; null when none.
+    TargetEntry* FindTargetEntry(GridCell at);
+
+    CV_CLASS(BattleUnit, System::Object, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow, targetEntries),
              CV_NONSERIALIZED(transform, walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
                               fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,

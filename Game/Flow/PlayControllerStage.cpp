@@ -7,7 +7,9 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 
 #include <string>
@@ -115,6 +117,11 @@ void PlayController::Start()
     if (VexraEngine::GameObject* field = FindTaggedObject(kStageFieldTag))
         stageField = field->GetComponent<SceneBehaviour07>();
     messageDisplay = FindTaggedObject(kMessageTag);
+    if (PlayController::IsLive(mainCamera))
+        cameraRig = mainCamera->GetComponent<CameraFollowOffset>();
+    trackedMarkers = cv::New<cv::List<System::Object*>>();
+    if (PlayController::IsLive(pickupEffectTransform))
+        pickupParticles = pickupEffectTransform->GetComponent<VexraEngine::ParticleSystem>();
     if (pathCells == nullptr)
         pathCells = cv::Array<GridPoint>::New(kPathCapacity);
     // A stage object that is missing would stop every later operation that needs it silently:
@@ -137,6 +144,7 @@ void PlayController::Start()
             GameLog::Error(cv::Str(CV_LIT(u"Play controller: the stage scene lacks ")) + cv::Str(cv::NewString(role.role, static_cast<int32_t>(std::char_traits<char16_t>::length(role.role)))));
         }
     UserOptions::get_Instance()->Init(this, targetSearch);
+    ComputeContinueOffer();
 }
 
 void PlayController::Update()
@@ -494,43 +502,9 @@ void PlayController::StartGoal()
     goalStarted = true;
     ++goalStarts;
     GameLog::Info(CV_LIT(u"Play controller: the party reached the goal"));
-    RequestResult();
-}
-
-void PlayController::RefreshLeader(bool)
-{
-    if (PlayMode() == 3)
-        return;
-    leader = BattleUnitList::get_Instance()->GetAt(0);
-    if (leader != nullptr && PlayController::IsLive(lanternTransform) && PlayController::IsLive(leader->transform))
-    {
-        lanternTransform->get_gameObject()->SetActive(true);
-        lanternTransform->SetParent(leader->transform, false);
-        lanternTransform->set_localPosition(Vector3f(-0.1f, 0.05f, 0.0f));
-    }
-}
-
-void PlayController::SetDark(bool dark, bool force)
-{
-    if (!force && isDark == dark)
-        return;
-    isDark = dark;
-    ++darkSwitches;
-    if (stageField != nullptr)
-        stageField->SetDark(dark);
-    if (dark)
-    {
-        const ColorRGBAf sky(0.31f, 0.31f, 0.4f, 1.0f);
-        const ColorRGBAf shade(sky.r * 0.6f, sky.g * 0.6f, sky.b * 0.6f, sky.a * 0.6f);
-        VexraEngine::RenderSettings::INTERNAL_set_ambientSkyColor(sky);
-        VexraEngine::RenderSettings::INTERNAL_set_fogColor(shade);
-        if (PlayController::IsLive(mainCamera))
-            mainCamera->set_backgroundColor(shade);
-    }
-    if (PlayController::IsLive(lanternTransform) && lanternTransform->get_childCount() > 1)
-        lanternTransform->GetChild(1)->get_gameObject()->SetActive(dark);
-    if (PlayController::IsLive(rigTransform) && rigTransform->get_childCount() > 0)
-        rigTransform->GetChild(0)->get_gameObject()->SetActive(!dark);
+    const Vector3f forward = PlayController::IsLive(destinationTile) ? destinationTile->get_forward() : Vector3f::zero;
+    goalRoutine = CreateGoalRoutine(forward);
+    StartCoroutine(goalRoutine);
 }
 
 void PlayController::UpdateDarknessForTile(VexraEngine::Transform* tile, bool force)

@@ -10,6 +10,7 @@
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
 #include "Game/Server/ObjectMover.h"
@@ -37,5 +38,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SlideToTarget>(image);
     cv::RegisterClass<DebugConsoleWrapper>(image);
     cv::RegisterClass<DelayedRoutineBehaviour>(image);
+    cv::RegisterClass<CameraFollowOffset>(image);
+    cv::RegisterClass<LightFlicker>(image);
 }
 }  // namespace Game

@@ -49,6 +49,11 @@ public:
     bool dark = false;
     float lightRadius = 0.7f;
     int32_t goalOpenings = 0;
+    // The transform the stage's intro shows first (null: the intro hands control over at once).
+    VexraEngine::Transform* introFocus = nullptr;
+    VexraEngine::Transform* GetIntroFocus() { return introFocus; }
+    // The stage shows no ambience object (the stage's own check).
+    bool ambienceOff = false;
     bool HasUnitAt(GridPoint) { return false; }
     System::Object* GetPassEvent(GridPoint) { return nullptr; }
     System::Object* GetArrivalEvent(GridPoint) { return nullptr; }
@@ -60,6 +65,6 @@ public:
     void SetLightRadius(float value) { lightRadius = value; }
     void CreateGoalOpenRoutine() { ++goalOpenings; }
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings));
+             CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff));
 };
 }  // namespace Game

@@ -8,11 +8,21 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/Localization.h"
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/PlayBattleLink.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Flow/UserOptions.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ServerDataList.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/UI/UiHooks.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace StageProbe
@@ -118,6 +128,9 @@ protected:
         profile->loaded = true;
         profile->SetModeCode(2);
         Game::ServerSession::get_Instance()->SetPlayerId(7);
+        // The routines the controller starts wait on the frames' clock.
+        s_Frames = 0;
+        SetDelayedCallClockSource(&StageClock);
     }
     void TearDown() override
     {
@@ -179,12 +192,21 @@ protected:
         return static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(object)));
     }
     VexraEngine::Transform* TileAt(int x, int y) { return GameSceneManager::GetInstance()->GetObjectAt(x, y); }
+    // One frame: the time, the controller's update, then its routines.
     void Frame(double seconds = 0.1)
     {
         TestTimeAndInputManagers::now += seconds;
         m_Time.time->Update();
         NativeOf(m_Controller).Update();
+        ++s_Frames;
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
     }
+    static DelayedCallClock StageClock()
+    {
+        const double now = TestTimeAndInputManagers::now;
+        return DelayedCallClock{now, now, now, s_Frames};
+    }
+    static inline int32_t s_Frames = 0;
     // A tap: a press, a hold over the tile, the release.
     void Tap(VexraEngine::Transform* tile)
     {
@@ -197,6 +219,13 @@ protected:
         Frame();
     }
     BattleUnit* Unit(int i) { return Game::BattleUnitList::get_Instance()->GetAt(i); }
+    // Frames until the intro routine hands control over (half a second after the stage began).
+    void RunIntro()
+    {
+        for (int i = 0; i < 20 && m_Controller->inputLocked; ++i)
+            Frame();
+        ASSERT_FALSE(m_Controller->inputLocked) << "the intro hands control over";
+    }
 
     TestTimeAndInputManagers m_Time;
     GameObject* m_Rig = nullptr;
@@ -242,7 +271,7 @@ TEST_F(PlayControllerStageTest, PressHoldAndReleasePickATileAndStartTheWalk)
     Rec().down = true;
     Frame();
     EXPECT_FALSE(m_Controller->pointerHeld) << "a locked press is not recorded";
-    m_Controller->BeginControl();
+    RunIntro();
 
     // The press: recorded, the unit ranges shown; the hold picks the tile three cells east.
     Frame();
@@ -284,7 +313,7 @@ TEST_F(PlayControllerStageTest, APressOverTheInterfaceNeverPicksATileAndAutoPlay
 {
     BuildStage();
     m_Controller->BeginStage();
-    m_Controller->BeginControl();
+    RunIntro();
     Rec().ui = true;
     Rec().down = true;
     Frame();
@@ -321,9 +350,10 @@ TEST_F(PlayControllerStageTest, APressOverTheInterfaceNeverPicksATileAndAutoPlay
 TEST_F(PlayControllerStageTest, TheGoalEndsTheStageAndTheDarkTileSwitchesDarkness)
 {
     BuildStage();
-    m_Controller->darknessEnabled = true;
+    Game::DataRecordSet::get_Instance()->darkStage = true;
     m_Controller->BeginStage();
-    m_Controller->BeginControl();
+    EXPECT_TRUE(m_Controller->darknessEnabled) << "the stage data's darkness flag";
+    RunIntro();
     EXPECT_FALSE(m_Controller->isDark);
 
     // Locked, the goal only shows its notice.
@@ -349,6 +379,11 @@ TEST_F(PlayControllerStageTest, TheGoalEndsTheStageAndTheDarkTileSwitchesDarknes
     EXPECT_TRUE(wasDark);
     EXPECT_FALSE(m_Controller->isDark) << "light again past the dark tile";
     EXPECT_EQ(m_Controller->goalStarts, 1);
+    // The goal routine: play stops, the party closes up for half a second, then the result.
+    EXPECT_TRUE(m_Controller->playPaused);
+    EXPECT_TRUE(m_Controller->inputLocked);
+    for (int i = 0; i < 10 && !m_Controller->resultRequested; ++i)
+        Frame();
     EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10 12,10 13,10 14,10 15,10");
     EXPECT_TRUE(m_Controller->resultRequested);
     EXPECT_EQ(Joined(), "") << "play mode 2 sends nothing";
@@ -399,7 +434,7 @@ TEST_F(PlayControllerStageTest, StoredAutomaticPlayWalksTheStageWithNoTouches)
     // The stored option is on (an auto-play item left, the party well).
     Game::ServerDataList::get_Instance()->SetValue(Game::UserOptions::AutoItemKey(), 2);
     ASSERT_EQ(Game::UserOptions::get_Instance()->SetAuto(false), Game::UserOptions::kDone);
-    m_Controller->BeginControl();
+    RunIntro();
     EXPECT_EQ(search->searches, 1);
     EXPECT_TRUE(m_Controller->autoDisplay);
     EXPECT_TRUE(Unit(0)->get_Flag2()) << "the walk started from the planned move";
@@ -415,7 +450,7 @@ TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
 {
     BuildStage();
     m_Controller->BeginStage();
-    m_Controller->BeginControl();
+    RunIntro();
     Tap(TileAt(18, 10));
     ASSERT_TRUE(Unit(0)->get_Flag2());
     Frame();
@@ -490,5 +525,298 @@ TEST_F(PlayControllerStageTest, StartTakesTheEffectsOverInPlayMode)
     effects->SetFieldMode(true);
     EXPECT_EQ(effects->GetStageFocus(), nullptr) << "the field's focus is the field screen's";
     Game::EffectManager::SetLink({});
+}
+}  // namespace
+
+// The stage's routines, the continue dialog, the destination's information and the leader's
+// presentation.
+namespace
+{
+struct RoutineRecord
+{
+    std::vector<std::string> dialogs;
+    cv::Delegate<void()>* second = nullptr;
+    int busy = 0;
+    std::vector<std::string> infos;
+};
+RoutineRecord& Routines()
+{
+    static RoutineRecord record;
+    return record;
+}
+
+System::Object* RecordContinueDialog(int32_t type, cv::Str text, cv::Delegate<void()>*, cv::Delegate<void()>* second,
+                                     cv::Str, cv::Str, cv::Str, cv::Str)
+{
+    Routines().dialogs.push_back(std::to_string(type) + ":" + Utf8Of(text));
+    Routines().second = second;
+    return nullptr;
+}
+
+class PlayControllerRoutineTest : public PlayControllerStageTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayControllerStageTest::SetUp();
+        Routines() = RoutineRecord();
+        Game::SetMessageDialogShower(&RecordContinueDialog);
+        Game::PlayBattleLink battle;
+        battle.beginBusy = [] { ++Routines().busy; };
+        battle.endBusy = [] { --Routines().busy; };
+        Game::PlayBattleLink::Set(battle);
+        Game::PlayStageLink link = RecordingLink();
+        link.isLocalOnly = [] { return Routines().busy < 0; };  // set per case below
+        link.showUnitInfo = [](BattleUnit*, cv::Str title, cv::Str body, bool) {
+            Routines().infos.push_back(Utf8Of(title) + "|" + Utf8Of(body));
+        };
+        Game::PlayStageLink::Set(link);
+    }
+    void TearDown() override
+    {
+        Game::PlayBattleLink::Set({});
+        Game::InstallUiHooks();
+        PlayControllerStageTest::TearDown();
+    }
+    // The rig's camera follow and scene light (the test scene has no main camera to carry them).
+    void AddRigParts()
+    {
+        m_Controller->cameraRig = AddScript<Game::CameraFollowOffset>(MakeGameObject("Camera"));
+        m_Controller->lightFlicker = AddScript<Game::LightFlicker>(MakeGameObject("Light"));
+    }
+    Game::GameFieldManager* AddGuides()
+    {
+        auto* guides = AddScript<Game::GameFieldManager>(MakeGameObject("Guides"));
+        guides->Awake();
+        return guides;
+    }
+    int FramesUntilControl()
+    {
+        int frames = 0;
+        for (; frames < 40 && m_Controller->inputLocked; ++frames)
+            Frame();
+        return frames;
+    }
+};
+
+TEST_F(PlayControllerRoutineTest, TheIntroHandsControlOverAfterTheCameraIntroWhenTheFieldHasAFocus)
+{
+    for (const bool withFocus : {false, true})
+    {
+        SCOPED_TRACE(withFocus ? "an intro focus" : "no intro focus");
+        BuildStage();
+        AddRigParts();
+        Game::GameFieldManager* guides = AddGuides();
+        VexraEngine::Transform* focus = TileAt(15, 10);
+        m_Field->introFocus = withFocus ? focus : nullptr;
+        m_Controller->destinationTile = TileAt(3, 3);
+        m_Controller->BeginStage();
+        EXPECT_EQ(m_Controller->introStarts, 1);
+        EXPECT_EQ(m_Controller->cameraRig->placements, 1);
+        EXPECT_TRUE(m_Controller->cameraRig->point == Unit(0)->transform->get_position() + Vector3f(0, 10, 0));
+        EXPECT_TRUE(m_Controller->inputLocked);
+
+        // Half a second of intro, then the camera intro's 1.5 s on the focus when there is one.
+        for (int i = 0; i < 7; ++i)
+            Frame();
+        EXPECT_EQ(m_Controller->destinationTile, nullptr);
+        EXPECT_EQ(m_Controller->cameraIntroStarts, withFocus ? 1 : 0);
+        if (withFocus)
+        {
+            EXPECT_TRUE(m_Controller->inputLocked);
+            EXPECT_EQ(Native(m_Controller->cameraRig->target), Native(focus));
+            EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(focus));
+            EXPECT_EQ(guides->shownGuides, 0) << "guide 11 comes at the camera intro's end";
+            EXPECT_GE(FramesUntilControl(), 12);
+            EXPECT_EQ(guides->lastGuide, PlayController::kIntroGuide);
+        }
+        EXPECT_FALSE(m_Controller->inputLocked);
+        // Control: the rig follows the leader, the scene light the rig.
+        EXPECT_EQ(Native(m_Controller->cameraRig->target), Native(Unit(0)->transform));
+        EXPECT_FLOAT_EQ(m_Controller->cameraRig->speed, 5.0f);
+        EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(m_Controller->get_transform()));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PlayControllerRoutineTest, TheSuspendRoutineWaitsItsSecondsAndADisposedOneNeverSuspends)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    Game::PlayRoutine* disposed = m_Controller->CreateSuspendRoutine(0.5f);
+    m_Controller->StartCoroutine(disposed);
+    disposed->Dispose();
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_FALSE(m_Controller->playPaused);
+
+    m_Controller->StartCoroutine(m_Controller->CreateSuspendRoutine(0.5f));
+    Frame();
+    Frame();
+    EXPECT_FALSE(m_Controller->playPaused) << "still waiting";
+    for (int i = 0; i < 6; ++i)
+        Frame();
+    EXPECT_TRUE(m_Controller->playPaused);
+    EXPECT_TRUE(m_Controller->inputLocked);
+    EXPECT_TRUE(m_Controller->walkHalted);
+}
+
+TEST_F(PlayControllerRoutineTest, TheContinueDialogByRequestConnectionModeAndDataSet)
+{
+    BuildStage();
+    const struct
+    {
+        bool requested, connected;
+        int32_t mode;
+        bool localOnly;
+        std::string calls;
+        int dialogs;
+    } cases[] = {
+        {true, true, 1, false, "", 0},
+        {false, false, 1, false, "notice:notice_stage_closing clear popup32:9", 0},
+        {false, true, 2, false, "", 0},
+        {false, true, 1, true, "notice:notice_stage_closing clear popup32:-1", 0},
+        {false, true, 1, false, "", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.connected ? "" : " unconnected") +
+                     (c.localOnly ? " local only" : "") + (c.requested ? " requested" : ""));
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Game::ServerSession::get_Instance()->SetPlayerId(c.connected ? 7 : 0);
+        m_Controller->resultRequested = c.requested;
+        m_Controller->profileNumber = 9;
+        Routines() = RoutineRecord();
+        Routines().busy = c.localOnly ? -100 : 0;
+        Rec().calls.clear();
+        m_Controller->ShowContinueDialog();
+        EXPECT_EQ(Joined(), c.calls);
+        ASSERT_EQ(Routines().dialogs.size(), static_cast<size_t>(c.dialogs));
+        if (c.dialogs == 0)
+            continue;
+        EXPECT_EQ(Routines().dialogs[0], "2:" + Utf8Of(Game::Localization::Get(CV_LIT(PlayController::kContinueTextKey))));
+        EXPECT_EQ(Routines().busy, 1) << "the battle waits on the dialog";
+        // The second button ends the wait and declines the offer for later stages.
+        ASSERT_NE(Routines().second, nullptr);
+        Routines().second->Invoke();
+        EXPECT_EQ(Routines().busy, 0);
+        EXPECT_EQ(Game::CommonUtil::ToInt(Game::ParameterStore::GetChecked(CV_LIT(PlayController::kContinueDeclinedKey),
+                                                                          cv::BoxValue<int32_t>(0))),
+                  1);
+    }
+}
+
+TEST_F(PlayControllerRoutineTest, TheContinueOfferNeedsTheModelValueTheGuideAndNoCountOrDecline)
+{
+    BuildStage();
+    const struct
+    {
+        int32_t model, counted, declined;
+        bool guides, guideShown, allowed;
+    } cases[] = {
+        {1, 0, 0, true, false, true},  {0, 0, 0, true, false, false}, {1, 1, 0, true, false, false},
+        {1, 0, 1, true, false, false}, {1, 0, 0, false, false, false}, {1, 0, 0, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "model " << c.model << " counted " << c.counted << " declined "
+                                          << c.declined << (c.guides ? "" : " no guides")
+                                          << (c.guideShown ? " guide shown" : ""));
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kContinueModelKey), cv::Format(CV_LIT(u"{0}"), c.model));
+        Game::ParameterStore::Set(CV_LIT(PlayController::kContinueCountKey), cv::BoxValue<int32_t>(c.counted));
+        Game::ParameterStore::SetChecked(CV_LIT(PlayController::kContinueDeclinedKey), cv::BoxValue<int32_t>(c.declined));
+        Game::GameFieldManager* guides = nullptr;
+        if (c.guides)
+        {
+            guides = AddScript<Game::GameFieldManager>(MakeGameObject("Guides"));
+            guides->Awake();
+            if (c.guideShown)
+                guides->ShowSimple(PlayController::kContinueGuide, nullptr);
+        }
+        m_Controller->ComputeContinueOffer();
+        EXPECT_EQ(m_Controller->continueOfferAllowed, c.allowed);
+        if (guides != nullptr)
+            guides->OnDestroy();
+    }
+}
+
+TEST_F(PlayControllerRoutineTest, TheDestinationInfoByTheRecordsKind)
+{
+    BuildStage();
+    m_Controller->actingUnit = Unit(0);
+    auto text = [](cv::Str key) { return Utf8Of(Game::Localization::Get(key)); };
+    const struct
+    {
+        int32_t kind;
+        std::string shown;
+    } cases[] = {
+        {5, text(CV_LIT(u"field_target_out_title")) + "|" + text(CV_LIT(u"field_target_out"))},
+        {6, text(CV_LIT(u"field_target_empty_title")) + "|" +
+                Utf8Of(Game::Localization::Format(CV_LIT(u"field_target_empty"), int64_t{100}))},
+        {7, text(CV_LIT(u"field_target_move_title")) + "|" + text(CV_LIT(u"field_target_move"))},
+        {12, "|"},  // a skill's target cell of a unit without skills
+        {3, "|"},
+    };
+    for (const auto& c : cases)
+    {
+        Routines().infos.clear();
+        m_Controller->ShowDestinationInfo(Game::TargetEntry::Make({4, 4}, c.kind));
+        ASSERT_EQ(Routines().infos.size(), 1u) << c.kind;
+        EXPECT_EQ(Routines().infos[0], c.shown) << c.kind;
+    }
+    Routines().infos.clear();
+    m_Controller->ShowDestinationInfo(nullptr);
+    EXPECT_TRUE(Routines().infos.empty());
+}
+
+TEST_F(PlayControllerRoutineTest, TheGoalClosesThePartyUpRemovesTheTrackedMarkersThenAsksTheResult)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    // The followers stand apart; two markers are tracked.
+    Unit(1)->transform->set_position(Vector3f(10 - 3 - 30.0f, 0.5f, 10 - 30.0f));
+    GameObject* marker = MakeGameObject("Marker");
+    m_Controller->trackedMarkers->Add(Wrap(marker));
+    const float gapBefore = (Unit(0)->transform->get_position() - Unit(1)->transform->get_position()).x;
+    m_Controller->StartGoal();
+    EXPECT_TRUE(m_Controller->playPaused);
+    EXPECT_TRUE(m_Controller->inputLocked);
+    EXPECT_EQ(m_Controller->pathLinePoints, 0);
+    Frame();
+    Frame();
+    const float gapAfter = (Unit(0)->transform->get_position() - Unit(1)->transform->get_position()).x;
+    EXPECT_LT(gapAfter, gapBefore) << "the follower closes up on the one before it";
+    EXPECT_FALSE(m_Controller->resultRequested) << "half a second of closing up first";
+    for (int i = 0; i < 8 && !m_Controller->resultRequested; ++i)
+        Frame();
+    EXPECT_TRUE(m_Controller->resultRequested);
+    EXPECT_EQ(m_Controller->trackedMarkers->get_Count(), 0);
+    m_Controller->StartGoal();
+    EXPECT_EQ(m_Controller->goalStarts, 1) << "once a stage";
+}
+
+TEST_F(PlayControllerRoutineTest, ThePartyExitHidesTheUnitsOneByOneThenLeaves)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    m_Controller->StartPartyExit();
+    EXPECT_TRUE(m_Controller->inputLocked);
+    std::vector<int> hiddenAt;
+    for (int frame = 1; frame <= 20 && !m_Controller->playPaused; ++frame)
+    {
+        Frame();
+        for (int i = static_cast<int>(hiddenAt.size()); i < 3; ++i)
+            if (!Unit(i)->transform->get_gameObject()->get_activeSelf())
+                hiddenAt.push_back(frame);
+    }
+    ASSERT_EQ(hiddenAt.size(), 3u);
+    EXPECT_LT(hiddenAt[0], hiddenAt[1]);
+    EXPECT_LT(hiddenAt[1], hiddenAt[2]);
+    EXPECT_TRUE(m_Controller->playPaused) << "left for home a second after the last";
+    EXPECT_GE(m_Controller->partyExits, 1);
 }
 }  // namespace
