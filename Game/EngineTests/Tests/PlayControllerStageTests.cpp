@@ -820,3 +820,136 @@ TEST_F(PlayControllerRoutineTest, ThePartyExitHidesTheUnitsOneByOneThenLeaves)
     EXPECT_GE(m_Controller->partyExits, 1);
 }
 }  // namespace
+
+// The leader's presentation: the clip prefixes, the mount moving with the lead, the lantern on its
+// attach point or beside the leader in battle, darkness and the lantern's light, the camera rig.
+namespace
+{
+using PlayControllerPresentationTest = PlayControllerRoutineTest;
+
+TEST_F(PlayControllerPresentationTest, TheClipPrefixOfAModelKind)
+{
+    const struct
+    {
+        const char* kind;
+        const char* prefix;
+    } cases[] = {{"human_a", "Human"}, {"dwarf", "Human"}, {"beast_b", "Beast"}, {"small_a", "Small"},
+                 {"golem", ""},        {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8Of(PlayController::GetClipPrefix(cv::Str(c.kind))), c.prefix) << c.kind;
+    EXPECT_EQ(Utf8Of(PlayController::GetClipPrefix(cv::Str())), "");
+}
+
+TEST_F(PlayControllerPresentationTest, AMountedLeadersMountGoesToTheNewLeaderAndSetsTheWalkSpeed)
+{
+    Game::UserProfile::get_Instance()->SetModeCode(1);
+    BuildStage();
+    GameObject* prefab = MakeGameObject("Mount");
+    MakeGameObject("Seat", &TransformOf(prefab));
+    m_Controller->mountPrefab = cv::As<VexraEngine::GameObject>(Wrap(prefab));
+    m_Controller->BeginStage();
+    m_Controller->MountLeader(Unit(0));
+    EXPECT_TRUE(Unit(0)->mounted);
+    EXPECT_EQ(m_Controller->mountsMade, 1);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.3f) << "no level row for the mount";
+    EXPECT_FLOAT_EQ(m_Controller->mountStepScale, 0.8f);
+    ASSERT_TRUE(PlayController::IsLive(Unit(0)->mount));
+    EXPECT_EQ(Native(Unit(0)->mount->get_transform()->get_parent()), Native(Unit(0)->transform));
+
+    // The second unit takes the lead: the first gets off, the new leader rides a mount of its own.
+    BattleUnit* old = Unit(0);
+    BattleUnit* next = Unit(1);
+    m_Controller->MoveUnitToSlot(next, 0);
+    EXPECT_EQ(m_Controller->leader, next);
+    EXPECT_FALSE(old->mounted);
+    EXPECT_FALSE(old->mount->get_activeSelf());
+    EXPECT_TRUE(next->mounted);
+    EXPECT_EQ(m_Controller->mountsMade, 2);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.3f);
+
+    // Outside play mode 1 the collection features are off: no mount.
+    m_Controller->DismountLeader(next);
+    EXPECT_FALSE(next->mounted);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(m_Controller->mountStepScale, 1.0f);
+    Game::UserProfile::get_Instance()->SetModeCode(2);
+    m_Controller->MountLeader(Unit(2));
+    EXPECT_FALSE(Unit(2)->mounted);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f);
+}
+
+TEST_F(PlayControllerPresentationTest, TheLanternSitsOnTheAttachPointInTheFieldAndBesideTheLeaderInBattle)
+{
+    BuildStage();
+    GameObject* lantern = MakeGameObject("Lantern");
+    for (const char* child : {"Glow", "Light", "Flame"})
+        MakeGameObject(child, &TransformOf(lantern));
+    GameObject* hand = MakeGameObject("Hand", static_cast<Transform*>(Native(Unit(0)->transform)));
+    MakeGameObject("LanternPoint", &TransformOf(hand));
+    m_Controller->lanternTransform = Script(lantern);
+    m_Controller->BeginStage();
+    EXPECT_TRUE(m_Controller->lanternAttached);
+    VexraEngine::Transform* parent = m_Controller->lanternTransform->get_parent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(Utf8Of(parent->get_name()), "LanternPoint");
+    EXPECT_TRUE(m_Controller->lanternTransform->get_localPosition() == Vector3f(-0.1f, 0.05f, 0.0f));
+    EXPECT_FALSE(m_Controller->lanternTransform->GetChild(2)->get_gameObject()->get_activeSelf());
+
+    m_Controller->battleMode = true;
+    m_Controller->AttachLantern();
+    EXPECT_EQ(m_Controller->lanternTransform->get_parent(), nullptr);
+    EXPECT_FLOAT_EQ(m_Controller->lanternTransform->get_position().y, Unit(0)->transform->get_position().y + 0.3f);
+    EXPECT_TRUE(m_Controller->lanternTransform->GetChild(2)->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(PlayControllerPresentationTest, DarknessSwitchesTheSceneLightAndTheLightedTileAsksTheLantern)
+{
+    BuildStage();
+    AddRigParts();
+    MakeGameObject("RigLight", &TransformOf(m_Rig));
+    m_Controller->BeginStage();
+    const int switches = m_Controller->darkSwitches;
+    m_Controller->SetDark(false, false);
+    EXPECT_EQ(m_Controller->darkSwitches, switches) << "unchanged and not forced: nothing";
+
+    m_Controller->SetDark(true, false);
+    EXPECT_TRUE(m_Controller->isDark);
+    EXPECT_EQ(m_Controller->lightFlicker->mode, Game::LightFlicker::kDarkMode);
+    EXPECT_FALSE(m_Controller->rigTransform->GetChild(0)->get_gameObject()->get_activeSelf());
+
+    // Light again: the lantern is lit when the stage's count passes the tuning value, always in
+    // play mode 3.
+    const struct
+    {
+        int32_t mode, count, needed;
+        bool lit;
+    } cases[] = {{2, 0, 0, false}, {2, 3, 2, true}, {2, 2, 2, false}, {3, 0, 5, true}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Game::DataRecordSet::get_Instance()->currentCount = c.count;
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kLanternParameter), cv::Format(CV_LIT(u"{0}"), c.needed));
+        m_Controller->SetDark(false, true);
+        EXPECT_EQ(m_Controller->lanternLit, c.lit) << "mode " << c.mode << " count " << c.count << " needed " << c.needed;
+        EXPECT_EQ(m_Controller->lightFlicker->mode, Game::LightFlicker::kNormalMode);
+        EXPECT_EQ(m_Controller->lightFlicker->lit, c.lit);
+        EXPECT_FLOAT_EQ(m_Field->lightRadius, c.lit ? 0.7f : 0.2f);
+    }
+    EXPECT_TRUE(m_Controller->rigTransform->GetChild(0)->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(PlayControllerPresentationTest, TheCameraRigAndTheSceneLightFollowTheFocus)
+{
+    BuildStage();
+    AddRigParts();
+    m_Controller->FocusCamera(Unit(2), 4.0f);
+    EXPECT_EQ(Native(m_Controller->cameraRig->target), Native(Unit(2)->transform)) << "a unit: its transform";
+    EXPECT_FLOAT_EQ(m_Controller->cameraRig->speed, 4.0f);
+    EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(Unit(2)->transform));
+    m_Controller->MoveCameraTo(Vector3f(1, 2, 3), 6.0f);
+    EXPECT_EQ(m_Controller->cameraRig->target, nullptr);
+    EXPECT_TRUE(m_Controller->cameraRig->point == Vector3f(1, 2, 3));
+    m_Controller->SetLightMode(7);
+    EXPECT_EQ(m_Controller->lightFlicker->mode, 7);
+}
+}  // namespace
