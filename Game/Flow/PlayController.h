@@ -475,6 +475,47 @@ public:
     // Suspend's and SuspendForExit's common steps, before the return home.
     void StopForSuspend();
 
+    // --- The battle on the field (PlayControllerBattle.cpp) ------------------------------------
+    // A battle runs on the same field: the turn change routine (one at a time, turnRoutine)
+    // switches battleMode, pulls the party into a formation of free cells around unit 0 and starts
+    // the battle through PlayBattleLink, or leaves it (the mount back, the result or record by
+    // play mode); in battle the update only steps the sequencer and touches pick the active
+    // unit's reachable cells (actingUnit stands for the battle's active unit). The walk rolls for
+    // encounters in play mode 1. The party comes from the stage scene: the children of the object
+    // tagged kPartyTag, in order, each on the cell under it (FillPartyFromScene).
+    static constexpr char kPartyTag[] = "PartyUnits";
+    static constexpr char16_t kBattleLimitKey[] = u"battle_turn_limit";
+    static constexpr char16_t kTrialLimitKey[] = u"battle_turn_limit_trial";
+    // The longest the battle's start waits for the lantern to be attached (the carry animation's
+    // event attaches it); then it is attached at once.
+    static constexpr float kLanternWait = 1.0f;
+    int32_t partySize = 0;
+    int32_t turnChanges = 0;
+    int32_t encounterStarts = 0;
+    PlayRoutine* CreateTurnChangeRoutine(bool toBattle, float delay);
+    // Stops the running turn change, then starts a new one in turnRoutine.
+    void StartTurnChange(bool toBattle, float delay);
+    // The walk's roll for an encounter (play mode 1, a roller, no encounter running).
+    void RollEncounter();
+    void OnEncounter();
+    // The destination's path search (stop distance 1, at most 100 expansions, the route backwards;
+    // none: the no-route notice and no path) and its line (drawn with the walk halted, or cleared).
+    void SearchPathTo(GridPoint from, GridPoint to);
+    void ShowSearchedPath();
+    // The battle's share of the destination, the hold and the release.
+    void SelectInBattle(VexraEngine::Transform* tile, bool isTile);
+    bool HoldInBattle();
+    bool ReleaseInBattle();
+    // The current action is ended (its unit is no longer the active one).
+    void EndCurrentAction();
+    // A unit joins the battle's records.
+    void RegisterUnit(BattleUnit* unit);
+    // A unit of the player's side for the body, on the cell under it, following; registered.
+    BattleUnit* AddPartyUnit(VexraEngine::Transform* body, CharacterUnitModel* model);
+    // The party from the stage scene (see kPartyTag); the count added.
+    int32_t FillPartyFromScene();
+    static bool IsPartyEmpty();
+
     // --- The leader's presentation (PlayControllerPresentation.cpp) ------------------------------
     // The leader takes the stage's field clips on its override controller (its own kept to give
     // back), carries the lantern (on its attach point in the field, beside it in battle) and may
@@ -531,6 +572,7 @@ public:
     void PlaceDirectionArrow(float angle, VexraEngine::Transform* at);
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController),
+             CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),
              CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,

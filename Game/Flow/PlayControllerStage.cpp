@@ -7,6 +7,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/StageCamera.h"
@@ -154,7 +155,11 @@ void PlayController::Update()
     if (!UserOptions::get_Instance()->IsAutoActive())
         HandleInput();
     if (battleMode)
+    {
+        if (PlayBattleLink::Get().tick != nullptr)
+            PlayBattleLink::Get().tick();
         return;
+    }
     BattleUnitList* units = BattleUnitList::get_Instance();
     if (leader == nullptr || !PlayController::IsLive(leader->transform))
         return;
@@ -289,9 +294,10 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
         return;
     destinationTile = tile;
     pathLength = 0;
-    GameSceneManager* field = GameSceneManager::GetInstance();
     const bool isTile = PlayController::IsLive(tile) && tile->GetComponent<SceneBehaviour08>() != nullptr;
-    if (isTile && !battleMode && leader != nullptr)
+    if (battleMode)
+        SelectInBattle(tile, isTile);
+    else if (isTile && leader != nullptr)
     {
         const GridPoint cell = GameSceneManager::GetCellTag(tile);
         if (leader->GetCell() == cell)
@@ -304,22 +310,8 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
             }
         }
         else
-        {
-            pathLength = field->FindPath(pathCells, leader->GetCell(), cell, false, true, nullptr, 100, true, 1);
-            if (pathLength == -1)
-            {
-                if (PlayStageLink::Get().showNotice != nullptr)
-                    PlayStageLink::Get().showNotice(CV_LIT(u"notice_no_route_title"), CV_LIT(u"notice_no_route"));
-                pathLength = 0;
-            }
-        }
-        if (pathLength > 0)
-        {
-            walkHalted = true;
-            DrawPath();
-        }
-        else
-            ClearGuideLine();
+            SearchPathTo(leader->GetCell(), cell);
+        ShowSearchedPath();
         destinationActionable = false;
         if (lanternLit && stageField != nullptr)
         {
@@ -344,6 +336,28 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
             destinationMarker->get_gameObject()->SetActive(true);
         }
     }
+}
+
+void PlayController::SearchPathTo(GridPoint from, GridPoint to)
+{
+    pathLength = GameSceneManager::GetInstance()->FindPath(pathCells, from, to, false, true, nullptr, 100, true, 1);
+    if (pathLength == -1)
+    {
+        if (PlayStageLink::Get().showNotice != nullptr)
+            PlayStageLink::Get().showNotice(CV_LIT(u"notice_no_route_title"), CV_LIT(u"notice_no_route"));
+        pathLength = 0;
+    }
+}
+
+void PlayController::ShowSearchedPath()
+{
+    if (pathLength > 0)
+    {
+        walkHalted = true;
+        DrawPath();
+    }
+    else
+        ClearGuideLine();
 }
 
 void PlayController::ConfirmDestination()
@@ -424,6 +438,7 @@ void PlayController::AdvancePath()
             SetPartyWalking(true);
         }
         leader->speedValue = walkSpeed;
+        RollEncounter();
         return;
     }
     if (PlayController::IsLive(destinationTile))

@@ -3,6 +3,8 @@
 // controller's input source and the stage's screens and server through recording links.
 #include <gc.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -951,5 +953,221 @@ TEST_F(PlayControllerPresentationTest, TheCameraRigAndTheSceneLightFollowTheFocu
     EXPECT_TRUE(m_Controller->cameraRig->point == Vector3f(1, 2, 3));
     m_Controller->SetLightMode(7);
     EXPECT_EQ(m_Controller->lightFlicker->mode, 7);
+}
+}  // namespace
+
+// The battle on the field: the sequencer's step, the active unit's touches and reachable cells,
+// the turn change's formation and the battle's start and end, the walk's encounters, the party
+// from the stage scene.
+namespace
+{
+struct BattleRecord
+{
+    int ticks = 0;
+    bool busy = false;
+    std::vector<std::string> calls;
+};
+BattleRecord& Battle()
+{
+    static BattleRecord record;
+    return record;
+}
+
+class PlayControllerBattleTest : public PlayControllerRoutineTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayControllerRoutineTest::SetUp();
+        Battle() = BattleRecord();
+        Game::PlayBattleLink battle;
+        battle.tick = [] { ++Battle().ticks; };
+        battle.logicBusy = [] { return Battle().busy; };
+        battle.confirmTarget = [](BattleUnit*, GridPoint cell) {
+            Battle().calls.push_back("confirm:" + std::to_string(cell.x) + "," + std::to_string(cell.y));
+        };
+        battle.startBattle = [](int32_t limit, PlayController* controller) {
+            Battle().calls.push_back("start:" + std::to_string(limit) + (controller != nullptr ? ":controller" : ""));
+        };
+        battle.registerUnit = [](BattleUnit*) { Battle().calls.push_back("register"); };
+        Game::PlayBattleLink::Set(battle);
+        m_Tags->RegisterTag(TagManager::kFirstUserTag + 6, PlayController::kPartyTag);
+    }
+    Game::TargetEntry* Reach(BattleUnit* unit, GridPoint cell, int32_t kind)
+    {
+        if (unit->targetEntries == nullptr)
+            unit->targetEntries = cv::New<cv::List<Game::TargetEntry*>>();
+        Game::TargetEntry* entry = Game::TargetEntry::Make(cell, kind);
+        unit->targetEntries->Add(entry);
+        return entry;
+    }
+};
+
+TEST_F(PlayControllerBattleTest, InBattleTheUpdateStepsTheSequencerAndOnlyTheActiveUnitsTouchesCount)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    m_Controller->battleMode = true;
+    const Vector3f before = Unit(0)->transform->get_position();
+    Frame();
+    EXPECT_EQ(Battle().ticks, 1);
+    EXPECT_TRUE(Unit(0)->transform->get_position() == before) << "the leader does not walk in battle";
+
+    // No active unit, or one of the other side: the press is not recorded.
+    Rec().down = true;
+    for (BattleUnit* active : {static_cast<BattleUnit*>(nullptr), Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {14, 14})})
+    {
+        m_Controller->actingUnit = active;
+        EXPECT_FALSE(m_Controller->CanSelect());
+        Frame();
+        EXPECT_FALSE(m_Controller->pointerHeld);
+    }
+
+    // The player's active unit: the press counts; a hold over a reachable cell shows its
+    // information, one over another cell hides the marker; the release confirms the reachable cell.
+    m_Controller->actingUnit = Unit(0);
+    Game::TargetEntry* reach = Reach(Unit(0), {12, 10}, 7);
+    Game::TargetEntry* other = Reach(Unit(0), {10, 12}, 7);
+    other->kind = 9;
+    Frame();
+    EXPECT_TRUE(m_Controller->pointerHeld);
+    Rec().tile = TileAt(12, 10);
+    Frame();
+    EXPECT_EQ(m_Controller->pathLength, 2) << "from the unit's cell to the one next to the target";
+    ASSERT_EQ(Routines().infos.size(), 1u);
+    Rec().tile = TileAt(3, 3);
+    Frame();
+    EXPECT_EQ(Routines().infos.size(), 1u) << "no reachable record there";
+    Rec().tile = TileAt(12, 10);
+    Frame();
+
+    // A busy state machine keeps the release from confirming.
+    Battle().busy = true;
+    Rec().down = false;
+    Rec().tile = nullptr;
+    Frame();
+    EXPECT_TRUE(Battle().calls.empty());
+    Battle().busy = false;
+    Rec().down = true;
+    Frame();
+    Rec().tile = TileAt(12, 10);
+    Frame();
+    Rec().down = false;
+    Frame();
+    ASSERT_EQ(Battle().calls.size(), 1u);
+    EXPECT_EQ(Battle().calls[0], "confirm:12,10");
+    EXPECT_EQ(other->kind, 7) << "the other records are reset";
+    EXPECT_EQ(reach->kind, 7);
+}
+
+TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEndsItByPlayMode)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    // The last unit stands far off, on the second one's cell.
+    Unit(2)->SetCell({9, 10});
+    Unit(2)->transform->set_position(Vector3f(5 - 30.0f, 0.5f, 5 - 30.0f));
+    m_Controller->StartTurnChange(true, 0.0f);
+    EXPECT_TRUE(m_Controller->battleMode);
+    for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
+        Frame();
+    ASSERT_EQ(Battle().calls.size(), 1u);
+    EXPECT_EQ(Battle().calls[0], "start:-1:controller");
+    EXPECT_EQ(m_Controller->turnRoutine, nullptr);
+    EXPECT_EQ(m_Controller->partySize, 3);
+    // Three cells, each next to the one before, every unit on its cell's top.
+    std::vector<GridPoint> cells;
+    for (int i = 0; i < 3; ++i)
+    {
+        const GridPoint cell = Unit(i)->GetCell();
+        for (const GridPoint& seen : cells)
+            EXPECT_FALSE(seen == cell) << i;
+        if (i > 0)
+        {
+            EXPECT_LE(std::max(std::abs(cell.x - cells.back().x), std::abs(cell.y - cells.back().y)), 1) << i;
+        }
+        cells.push_back(cell);
+        EXPECT_TRUE(Unit(i)->transform->get_position() == GameSceneManager::GetInstance()->GetCellTopPosition(cell)) << i;
+    }
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{10, 10})) << "the first unit keeps its cell";
+
+    // Leaving the battle: mode 2 with no enemy asks the result, mode 3 sends the record.
+    const struct
+    {
+        int32_t mode;
+        std::string calls;
+    } cases[] = {{2, "result:1"}, {3, "record"}, {4, ""}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Rec().calls.clear();
+        m_Controller->StartTurnChange(false, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_FALSE(m_Controller->battleMode);
+        EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode;
+    }
+}
+
+TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
+{
+    BuildStage();
+    const struct
+    {
+        int32_t mode, chance;
+        int encounters;
+    } cases[] = {{1, 100, 1}, {1, 0, 0}, {2, 100, 0}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        m_Controller->encounterRoller = cv::New<Game::EncounterRoller>();
+        m_Controller->encounterRoller->chancePercent = c.chance;
+        m_Controller->encounterStarts = 0;
+        m_Controller->RollEncounter();
+        m_Controller->RollEncounter();  // fails while the first encounter runs
+        EXPECT_EQ(m_Controller->encounterRoller->encounters, c.encounters) << "mode " << c.mode << " chance " << c.chance;
+        Frame();
+        Frame();
+        EXPECT_EQ(m_Controller->encounterStarts, c.encounters);
+        EXPECT_FALSE(m_Controller->encounterRoller->running);
+    }
+    // The stage's start makes and loads the roller in play modes 1 and 4 only.
+    Game::ModelTable::get_Instance()->Set(CV_LIT(Game::EncounterRoller::kChanceKey), CV_LIT(u"250"));
+    for (const int32_t mode : {1, 4, 2})
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(mode);
+        m_Controller->encounterRoller = nullptr;
+        m_Controller->BeginStage();
+        ASSERT_EQ(m_Controller->encounterRoller != nullptr, mode != 2) << mode;
+        if (m_Controller->encounterRoller != nullptr)
+        {
+            EXPECT_EQ(m_Controller->encounterRoller->chancePercent, 100) << "at most every step";
+        }
+    }
+}
+
+TEST_F(PlayControllerBattleTest, ThePartyComesFromTheChildrenOfTheTaggedObject)
+{
+    BuildStage();
+    Game::BattleUnitList::get_Instance()->Clear();
+    LogCapture none;
+    EXPECT_EQ(m_Controller->FillPartyFromScene(), 0);
+    EXPECT_NE(none.Console().find("Play controller: the stage scene has no party (tag \"PartyUnits\")"), std::string::npos);
+    GameObject* party = MakeGameObject("Party");
+    Tag(party, PlayController::kPartyTag);
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* body = MakeGameObject(("Member" + std::to_string(i)).c_str(), &TransformOf(party));
+        TransformOf(body).SetPosition(Vector3f(4.4f - i, 0.5f, -2.6f));
+    }
+    EXPECT_TRUE(PlayController::IsPartyEmpty());
+    EXPECT_EQ(m_Controller->FillPartyFromScene(), 2);
+    EXPECT_FALSE(PlayController::IsPartyEmpty());
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{34, 27}));
+    EXPECT_TRUE(Unit(1)->GetCell() == (GridPoint{33, 27}));
+    EXPECT_TRUE(Unit(1)->follows);
+    EXPECT_EQ(Battle().calls, (std::vector<std::string>{"register", "register"}));
 }
 }  // namespace
