@@ -10,6 +10,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/EncounterRoller.h"
+#include "Game/Player/UserCollectionModel.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Player/UserProfile.h"
@@ -63,6 +64,10 @@ void PlayController::BeginStage()
                 minimapMaterial = minimap;
         UpdateMinimap();
     }
+    // The collection's mount carries the leader when it is switched on and charged (MountLeader
+    // checks the collection features themselves).
+    if (UserCollectionModel::get_Instance()->IsEntryActive(1))
+        MountLeader(first);
     UserOptions::get_Instance()->Init(this, targetSearch);
     arrivalCallback = nullptr;
     ClearTrackedMarkers();

@@ -16,7 +16,10 @@
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Flow/UserOptions.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/SystemTables.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ServerDataList.h"
@@ -868,6 +871,25 @@ TEST_F(PlayControllerPresentationTest, AMountedLeadersMountGoesToTheNewLeaderAnd
     EXPECT_TRUE(next->mounted);
     EXPECT_EQ(m_Controller->mountsMade, 2);
     EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.3f);
+
+    // A stage begins with the leader mounted when the collection's mount is on and charged; its
+    // level's curve row sets the speed.
+    auto* tracks = Game::UserCollectionModel::get_Instance();
+    tracks->entries = cv::New<cv::Dictionary<int32_t, Game::UserCollectionEntry*>>();
+    auto* mount = cv::New<Game::UserCollectionEntry>();
+    mount->kind = 1;
+    mount->level = 3;
+    mount->charge = 5;
+    mount->switchFlag = 1;
+    tracks->entries->set_Item(1, mount);
+    m_Controller->BeginStage();
+    EXPECT_TRUE(Unit(0)->mounted);
+    Game::LevelCurveRecordA* row = Game::MasterDataRegistry::get_Instance()->get_LevelCurveTableA()->Find(
+        [](Game::LevelCurveRecordA* r) { return r->level == 3; });
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f * (1.0f + static_cast<float>(row->bonus) / 100.0f));
+    m_Controller->DismountLeader(Unit(0));
+    tracks->entries = nullptr;
 
     // Outside play mode 1 the collection features are off: no mount.
     m_Controller->DismountLeader(next);
