@@ -417,6 +417,9 @@ void PlayController::AdvancePath()
         field->ShowChunksAround(cell);
         if (stageField != nullptr && stageField->RevealAround(cell))
         {
+            // Hidden units came to light: the battle begins (once: a running turn change goes on).
+            if (turnRoutine == nullptr)
+                StartTurnChange(true, 0.0f);
             BattleUnit* standing = BattleUnitList::get_Instance()->FindAt(cell);
             if (standing != nullptr && standing->IsOpposing())
             {

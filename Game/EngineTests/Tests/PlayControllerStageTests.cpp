@@ -1193,3 +1193,29 @@ TEST_F(PlayControllerBattleTest, ThePartyComesFromTheChildrenOfTheTaggedObject)
     EXPECT_EQ(Battle().calls, (std::vector<std::string>{"register", "register"}));
 }
 }  // namespace
+
+namespace
+{
+// A step that brings hidden units to light starts the battle once; an enemy on the cell stops the
+// walk there.
+TEST_F(PlayControllerBattleTest, AStepThatRevealsHiddenUnitsStartsTheBattleOnce)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    m_Field->revealCells = cv::New<cv::List<GridPoint>>();
+    m_Field->revealCells->Add({12, 10});
+    m_Field->revealCells->Add({13, 10});
+    Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {13, 10});
+    Tap(TileAt(16, 10));
+    for (int i = 0; i < 40 && !m_Controller->battleMode; ++i)
+        Frame();
+    EXPECT_TRUE(m_Controller->battleMode);
+    EXPECT_EQ(m_Controller->turnChanges, 1);
+    for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
+        Frame();
+    EXPECT_EQ(m_Controller->turnChanges, 1) << "one battle for the steps that reveal";
+    EXPECT_FALSE(Unit(0)->GetCell() == (GridPoint{13, 10})) << "the enemy's cell is not entered";
+    EXPECT_EQ(Battle().calls, (std::vector<std::string>{"start:-1:controller"}));
+}
+}  // namespace
