@@ -11,6 +11,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Support/HandlerTable.h"
+#include "Game/Battle/TargetEntry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Battle/SkillStage.h"
@@ -106,6 +107,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SkillEffect>(image);
     cv::RegisterClass<UnitCycleRegistration>(image);
     cv::RegisterClass<HandlerTable>(image);
+    // A unit lists its reachable cells: their record first.
+    cv::RegisterClass<TargetEntry>(image);
     cv::RegisterClass<BattleUnit>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);

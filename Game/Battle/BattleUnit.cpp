@@ -1180,7 +1180,8 @@ void BattleUnit::MoveTowards(Vector3f point, float rate)
         return;
     Vector3f direction = point - model->get_position();
     direction.y = 0.0f;
-    if (direction.x == 0.0f && direction.z == 0.0f)
+    // Already there (or too close to have a direction): the model keeps its turn.
+    if (direction.x * direction.x + direction.z * direction.z < 1e-10f)
         return;
     const Quaternionf goal = VexraEngine::Quaternion::LookRotation(direction, Vector3f(0, 1, 0));
     model->set_rotation(VexraEngine::Quaternion::Slerp(model->get_rotation(), goal, VexraEngine::Time::get_deltaTime() * rate));

@@ -72,6 +72,7 @@
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/TargetEntry.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -497,7 +498,21 @@ public:
     // Turns the model towards the point about the vertical axis, by deltaTime x rate of the way.
     void MoveTowards(Vector3f point, float rate);
 
-    CV_CLASS(BattleUnit, HandlerTable,
+    // What the play controller's presentation and battle input read of a unit (least forms): its
+    // model's kind text (the field clips' prefix), its ground ring's renderer, its mount's animator
+    // and shadow renderer (kept when the mount is made), and its reachable cells in battle.
+    cv::Str kindKey;
+    VexraEngine::Renderer* groundRing = nullptr;
+    VexraEngine::Animator* mountAnimator = nullptr;
+    VexraEngine::Renderer* mountShadow = nullptr;
+    cv::List<TargetEntry*>* targetEntries = nullptr;
+    // The override controller of the model's animator; null without one.
+    VexraEngine::AnimatorOverrideController* GetOverrideController();
+    // The reachable-cell record of a cell; null when none.
+    TargetEntry* FindTargetEntry(GridCell at);
+
+
+    CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow, targetEntries),
              CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,
                               Defense, MaxHp, MaxSp, MagicDefense, StatusPower, CriticalDamage, StatusResistance,
                               CriticalRate, AreaCode, MoveModifiers, EvadeAllSource, SecondAreaCode, CurrentSlot,

@@ -29,6 +29,14 @@ void GameFieldManager::OnDestroy()
         FieldGuideState().current = nullptr;
 }
 
+void GameFieldManager::ShowSimple(int32_t step, VexraEngine::Transform* anchor)
+{
+    if (step >= 0 && step < 32)
+        shownGuides |= 1 << step;
+    lastGuide = step;
+    lastGuideAnchor = anchor;
+}
+
 bool GameFieldManager::IsPanelShown() { return panel != nullptr && panel->get_activeInHierarchy(); }
 
 void GameFieldManager::AskLeaveConfirmation()

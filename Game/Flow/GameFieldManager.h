@@ -4,7 +4,9 @@
 // (an object the field scene sets) is shown while it exists and is active in the hierarchy; the
 // leave confirmation is a message box of kind 2 with the localised text of kLeaveConfirmKey, its
 // first callback leaving (`OnLeaveConfirmed`) and its second staying (`OnLeaveCancelled`), each
-// counted until the field's own flow takes them. Main thread only.
+// counted until the field's own flow takes them. The guide steps are least forms too: a step (0 to
+// 31) may be shown once (CanInteract), and ShowSimple marks it shown and keeps the step and the
+// object it was shown on. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include <cstdint>
@@ -31,9 +33,14 @@ public:
     void AskLeaveConfirmation();
     void OnLeaveConfirmed() { ++leaveConfirmed; }
     void OnLeaveCancelled() { ++leaveCancelled; }
+    int32_t shownGuides = 0;
+    int32_t lastGuide = 0;
+    VexraEngine::Transform* lastGuideAnchor = nullptr;
+    bool CanInteract(int32_t step) const { return step >= 0 && step < 32 && (shownGuides & (1 << step)) == 0; }
+    void ShowSimple(int32_t step, VexraEngine::Transform* anchor);
 
     CV_CLASS(GameFieldManager, VexraEngine::MonoBehaviour, CV_SERIALIZED(panel),
-             CV_NONSERIALIZED(leaveConfirmed, leaveCancelled),
+             CV_NONSERIALIZED(leaveConfirmed, leaveCancelled, shownGuides, lastGuide, lastGuideAnchor),
              CV_METHODS(Awake, OnDestroy, IsPanelShown, AskLeaveConfirmation, OnLeaveConfirmed, OnLeaveCancelled));
 };
 }  // namespace Game

@@ -8,6 +8,8 @@
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/PlayRoutine.h"
+#include "Game/Scene/StageCamera.h"
 
 namespace Game
 {
@@ -35,6 +37,8 @@ void PlayController::StartPartyExit()
 {
     ++partyExits;
     GameLog::Info(CV_LIT(u"Play controller: the party's exit"));
+    if (leader != nullptr)
+        StartCoroutine(CreatePartyExitRoutine());
 }
 
 PlayController* PlayController::FindTagged()
@@ -125,6 +129,16 @@ void PlayController::FocusCamera(System::Object* target, float factor)
 {
     cameraTargets->Add(target);
     cameraFactor = factor;
+    // The rig follows a transform (a unit: its transform) at the factor as its speed, and so does
+    // the scene light.
+    VexraEngine::Transform* followed = cv::As<VexraEngine::Transform>(target);
+    if (followed == nullptr)
+        if (BattleUnit* unit = cv::As<BattleUnit>(target))
+            followed = unit->root;
+    if (cv::Ref<CameraFollowOffset>(cameraRig) != nullptr)
+        cameraRig->SetTarget(followed, factor);
+    if (cv::Ref<LightFlicker>(lightFlicker) != nullptr)
+        lightFlicker->SetTarget(followed);
 }
 
 void PlayController::StartAction(SkillAction* action) { actionStarts->Add(action); }

@@ -46,6 +46,12 @@
 #include "Game/Player/FieldTargetSearch.h"
 #include "Game/Player/IPlayController.h"
 #include "Game/Scene/StageField.h"
+// The stage's routines, camera, light and encounters (PlayControllerRoutines.cpp,
+// PlayControllerPresentation.cpp, PlayControllerBattle.cpp).
+#include "Game/Battle/TargetEntry.h"
+#include "Game/Flow/PlayRoutine.h"
+#include "Game/Player/EncounterRoller.h"
+#include "Game/Scene/StageCamera.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -58,6 +64,7 @@ class SkillAction;
 
 class PlayController;
 class GameSceneManager;
+
 
 // The play's field event record (one a controller, reused): the stage object row's id, its kind
 // (2: resolved at once when reached), the server's key of the event, its cell and the field object
@@ -101,6 +108,23 @@ struct PlayStageLink
     // The reset of the stage's run state when it ends (the unit registry, the run context, the
     // view binder, the battle sequencer).
     void (*clearStage)() = nullptr;
+
+    // --- The stage flow's screens: the routines, the hand-over of control, the continue dialog.
+    // The message panel (the field UI's panel on the second tagged object): its label 3 (set when
+    // the stage begins), its refresh (shown or not), its routine's start, its part 5 shown or not,
+    // hiding it, and a unit's information (the unit, the title and body texts, visible).
+    void (*messageLabel)(int32_t value) = nullptr;
+    void (*messageRefresh)(bool shown) = nullptr;
+    void (*messageStart)() = nullptr;
+    void (*messagePart5)(bool shown) = nullptr;
+    void (*hideMessage)() = nullptr;
+    void (*showUnitInfo)(BattleUnit* unit, cv::Str title, cv::Str body, bool visible) = nullptr;
+    // The UI manager: its input lock, the stage's screen routine, the minimap's material for the
+    // stage field (null: no minimap), the automatic-play indicators (switched together).
+    void (*setUiLocked)(bool locked) = nullptr;
+    void (*startStageUi)() = nullptr;
+    VexraEngine::Material* (*createMinimap)(SceneBehaviour07* field) = nullptr;
+    void (*setAutoIndicators)(bool on) = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -330,7 +354,8 @@ public:
     void SetPathLength(int32_t length) override { pathLength = length; }
     void OnPathFailed() override;
     void StartMovement() override;
-    void UpdateAutoDisplay(bool on) override { autoDisplay = on; }
+    // The automatic-play indicators (the UI's, through the stage link), switched together.
+    void UpdateAutoDisplay(bool on) override;
     bool autoDisplay = false;
     // The field's search for automatic play's next target (the stage builders set it; none: no
     // automatic move is planned).
@@ -393,7 +418,167 @@ public:
     // defined).
     static PlayController* FindTagged();
 
+    // --- The stage's routines (PlayControllerRoutines.cpp) -------------------------------------
+    // Each routine has the routine form (PlayRoutine); the controller starts it on itself. The
+    // intro waits 0.5 s, clears the destination and hands control over (BeginControl), after the
+    // camera intro when the stage field has an intro focus; the suspend routine waits, then
+    // Suspend; the goal routine stops play, closes the party up on the leader for 0.5 s, hides
+    // the units that leave the party, rebuilds the order, clears the tracked markers and requests
+    // the result by play mode (RequestResult); the party exit hides the units one by one (0.2 s
+    // apart), waits 1 s and leaves (SuspendForExit). The goal and turn routines run at most one
+    // at a time (goalRoutine once a stage, turnRoutine replaced by the next).
+    static constexpr float kIntroDelay = 0.5f, kIntroFocusDistance = 5.0f, kIntroHold = 1.5f;
+    static constexpr int32_t kIntroGuide = 11;
+    // The stored settings the continue offer reads at Start (A, B, C) and the continue dialog's
+    // text.
+    static constexpr char16_t kContinueModelKey[] = u"continue_offer_enabled";
+    static constexpr char16_t kContinueCountKey[] = u"continue_offer_count";
+    static constexpr char16_t kContinueDeclinedKey[] = u"continue_offer_declined";
+    static constexpr char16_t kContinueTextKey[] = u"field_continue_confirm";
+    static constexpr int32_t kContinueGuide = 23;
+    static constexpr char16_t kPartyExitEffect[] = u"Effects/PartyExit";
+    PlayRoutine* goalRoutine = nullptr;
+    PlayRoutine* turnRoutine = nullptr;
+    // The marker objects the battle's operations track (destroyed by the goal, emptied at the
+    // stage's start; held as objects, as the ring textures).
+    cv::List<System::Object*>* trackedMarkers = nullptr;
+    // The routines started (the intro, the camera intro) and the continue dialogs shown.
+    int32_t introStarts = 0;
+    int32_t cameraIntroStarts = 0;
+    int32_t continueDialogs = 0;
+    int32_t continueChoices = 0;
+    bool unitDowned = false;
+    PlayRoutine* CreateIntroRoutine();
+    PlayRoutine* CreateCameraIntroRoutine(VexraEngine::Transform* focus, float distance, float hold);
+    PlayRoutine* CreateSuspendRoutine(float seconds);
+    PlayRoutine* CreateGoalRoutine(Vector3f forward);
+    PlayRoutine* CreateHideRoutine(BattleUnit* unit, VexraEngine::GameObject* extra);
+    PlayRoutine* CreateCloseUpRoutine(int32_t index, Vector3f direction);
+    PlayRoutine* CreatePartyExitRoutine();
+    // Start's continue offer: with the stored model value 1, allowed when the guide of
+    // kContinueGuide may be shown, no continue was counted and none was declined.
+    void ComputeContinueOffer();
+    // The continue dialog (a lost battle): once per stage with the result; no connection ends the
+    // stage; only in play mode 1 (local only: the stage ends without a request).
+    void ShowContinueDialog();
+    // The dialog's first button (the continue itself is the battle's: counted here).
+    void OnContinueChosen();
+    // The second button: the busy state ended and the offer declined for later stages.
+    static void OnContinueDeclined();
+    // A destination's information on the message panel, by the record's kind (5, 6, 7, 10-30).
+    void ShowDestinationInfo(TargetEntry* record);
+    void HideMessage();
+    // Plays the particle system of the holder (nothing without one).
+    static void PlayParticles(VexraEngine::Transform* holder);
+    void ClearTrackedMarkers();
+    static void StopBattleEffects();
+    // Suspend's and SuspendForExit's common steps, before the return home.
+    void StopForSuspend();
+
+    // --- The battle on the field (PlayControllerBattle.cpp) ------------------------------------
+    // A battle runs on the same field: the turn change routine (one at a time, turnRoutine)
+    // switches battleMode, pulls the party into a formation of free cells around unit 0 and starts
+    // the battle through PlayBattleLink, or leaves it (the mount back, the result or record by
+    // play mode); in battle the update only steps the sequencer and touches pick the active
+    // unit's reachable cells (actingUnit stands for the battle's active unit). The walk rolls for
+    // encounters in play mode 1. The party comes from the stage scene: the children of the object
+    // tagged kPartyTag, in order, each on the cell under it (FillPartyFromScene).
+    static constexpr char kPartyTag[] = "PartyUnits";
+    static constexpr char16_t kBattleLimitKey[] = u"battle_turn_limit";
+    static constexpr char16_t kTrialLimitKey[] = u"battle_turn_limit_trial";
+    // The longest the battle's start waits for the lantern to be attached (the carry animation's
+    // event attaches it); then it is attached at once.
+    static constexpr float kLanternWait = 1.0f;
+    int32_t partySize = 0;
+    int32_t turnChanges = 0;
+    int32_t encounterStarts = 0;
+    PlayRoutine* CreateTurnChangeRoutine(bool toBattle, float delay);
+    // Stops the running turn change, then starts a new one in turnRoutine.
+    void StartTurnChange(bool toBattle, float delay);
+    // The walk's roll for an encounter (play mode 1, a roller, no encounter running).
+    void RollEncounter();
+    void OnEncounter();
+    // The destination's path search (stop distance 1, at most 100 expansions, the route backwards;
+    // none: the no-route notice and no path) and its line (drawn with the walk halted, or cleared).
+    void SearchPathTo(GridPoint from, GridPoint to);
+    void ShowSearchedPath();
+    // The battle's share of the destination, the hold and the release.
+    void SelectInBattle(VexraEngine::Transform* tile, bool isTile);
+    bool HoldInBattle();
+    bool ReleaseInBattle();
+    // The current action is ended (its unit is no longer the active one).
+    void EndCurrentAction();
+    // A unit joins the battle's records.
+    void RegisterUnit(BattleUnit* unit);
+    // A unit of the player's side for the body, on the cell under it, following; registered.
+    BattleUnit* AddPartyUnit(VexraEngine::Transform* body, CharacterUnitModel* model);
+    // The party from the stage scene (see kPartyTag); the count added.
+    int32_t FillPartyFromScene();
+    static bool IsPartyEmpty();
+
+    // --- The leader's presentation (PlayControllerPresentation.cpp) ------------------------------
+    // The leader takes the stage's field clips on its override controller (its own kept to give
+    // back), carries the lantern (on its attach point in the field, beside it in battle) and may
+    // ride the mount, which quickens the walk; dark tiles switch the ambient light, the fog, the
+    // camera's background and the scene light; the camera rig and the scene light follow a
+    // transform. The clip names are kClipA, kClipB and kClipC (A and C after the model kind's prefix,
+    // GetClipPrefix); kClipD is the clip the lantern replaces in battle.
+    static constexpr char16_t kClipA[] = u"FieldIdle", kClipB[] = u"FieldWalk", kClipC[] = u"FieldRun",
+                              kClipD[] = u"BattleCarry";
+    static constexpr char16_t kRiderState[] = u"Ride", kIdleState[] = u"Idle", kCarryState[] = u"Carry";
+    static constexpr char16_t kMountState[] = u"MountIdle";
+    static constexpr char16_t kAttachPoint[] = u"LanternPoint";
+    static constexpr char16_t kAmbiencePrefix[] = u"Ambience/Ambience";
+    static constexpr char16_t kAreaMarkerResource[] = u"Effects/AreaMarker";
+    // The stage parameter whose value the stage's count must pass for the lantern to be lit.
+    static constexpr char16_t kLanternParameter[] = u"lantern_lit_count";
+    static constexpr float kMountedStepScale = 0.8f;
+    CameraFollowOffset* cameraRig = nullptr;
+    LightFlicker* lightFlicker = nullptr;
+    EncounterRoller* encounterRoller = nullptr;
+    VexraEngine::AnimationClip* fieldClipA = nullptr;
+    VexraEngine::AnimationClip* fieldClipB = nullptr;
+    VexraEngine::AnimationClip* fieldClipC = nullptr;
+    VexraEngine::AnimationClip* lanternClip = nullptr;
+    VexraEngine::AnimationClip* savedClipA = nullptr;
+    VexraEngine::AnimationClip* savedClipB = nullptr;
+    VexraEngine::AnimationClip* savedClipC = nullptr;
+    bool lanternAttached = false;
+    VexraEngine::GameObject* mountPrefab = nullptr;
+    // The ground ring textures (held as objects: a test program without the engine's classes has no
+    // array class of theirs).
+    cv::Array<System::Object*>* ringTextures = nullptr;
+    VexraEngine::Transform* placeEffectTransform = nullptr;
+    VexraEngine::Transform* arrowTransform = nullptr;
+    VexraEngine::Transform* areaMarker = nullptr;
+    VexraEngine::ParticleSystem* pickupParticles = nullptr;
+    // The ambience object under the rig (SetAmbience) and the mounts made, by unit.
+    VexraEngine::Transform* ambience = nullptr;
+    int32_t mountsMade = 0;
+    static cv::Str GetClipPrefix(cv::Str kind);
+    void AttachLantern();
+    void AttachLanternForBattle();
+    void UpdateLantern();
+    void MountLeader(BattleUnit* unit);
+    void DismountLeader(BattleUnit* unit);
+    void SetUnitRing(BattleUnit* unit, int32_t index);
+    void SetAmbience(int32_t kind, ColorRGBAf light);
+    void SetLightMode(int32_t mode);
+    void MoveCameraTo(Vector3f point, float speed);
+    void PlayPickupEffect();
+    void PlayPickupAt(VexraEngine::Transform* at);
+    void PlaySpawnEffect(BattleUnit* unit);
+    void ShowAreaMarker(bool show, Vector3f position);
+    void PlaceDirectionArrow(float angle, VexraEngine::Transform* at);
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController),
+             CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),
+             CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
+                           placeEffectTransform, arrowTransform),
+             CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,
+                              pickupParticles, ambience, mountsMade),
+             CV_NONSERIALIZED(goalRoutine, turnRoutine, trackedMarkers, introStarts, cameraIntroStarts, continueDialogs,
+                              continueChoices, unitDowned),
              CV_SERIALIZED(character, walkLayerMask, uiCamera, tileLayerMask, uiLayerMask, destinationMarker,
                            pickupEffectTransform, pathLine, lanternTransform, minimapMaterial),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,

@@ -5,7 +5,13 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayBattleLink.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Flow/UserOptions.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/EncounterRoller.h"
+#include "Game/Player/UserCollectionModel.h"
+#include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
@@ -27,23 +33,44 @@ const PlayStageLink& PlayStageLink::Get() { return stageLink; }
 void PlayController::BeginStage()
 {
     goalUnlocked = false;
+    darknessEnabled = DataRecordSet::get_Instance()->IsDarkStage();
     BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0);
     if (first == nullptr || !PlayController::IsLive(first->root))
         return;
     GameSceneManager* field = GameSceneManager::GetInstance();
     UpdateDarknessForTile(field->GetObjectByIndex(first->GetCell()), true);
+    const Vector3f at = first->root->get_position();
     if (PlayController::IsLive(rigTransform))
-        rigTransform->set_position(first->root->get_position());
+        rigTransform->set_position(at);
+    if (PlayController::IsLive(cameraRig))
+        cameraRig->PlaceAt(at + Vector3f(0.0f, 10.0f, 0.0f));
+    // Input stays locked until the intro hands control over.
+    SetInputLocked(true);
+    StartCoroutine(CreateIntroRoutine());
+    if (stageLink.messageLabel != nullptr)
+        stageLink.messageLabel(0);
     playPaused = false;
     field->SetFieldLocked(false);
     RefreshLeader(false);
+    if (stageLink.startStageUi != nullptr)
+        stageLink.startStageUi();
     const int32_t mode = PlayMode();
     if (mode == 1 || mode == 4)
+    {
+        encounterRoller = cv::New<EncounterRoller>();
+        encounterRoller->Load();
+        if (stageLink.createMinimap != nullptr)
+            if (VexraEngine::Material* minimap = stageLink.createMinimap(stageField))
+                minimapMaterial = minimap;
         UpdateMinimap();
+    }
+    // The collection's mount carries the leader when it is switched on and charged (MountLeader
+    // checks the collection features themselves).
+    if (UserCollectionModel::get_Instance()->IsEntryActive(1))
+        MountLeader(first);
     UserOptions::get_Instance()->Init(this, targetSearch);
     arrivalCallback = nullptr;
-    // Input stays locked until the intro hands control over.
-    SetInputLocked(true);
+    ClearTrackedMarkers();
 }
 
 void PlayController::BeginControl()
@@ -51,36 +78,58 @@ void PlayController::BeginControl()
     SetInputLocked(false);
     if (UserOptions::get_Instance()->IsAutoActive())
         StartAutoPlay();
+    if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
+        if (PlayController::IsLive(first->root))
+            FocusCamera(first->root, 5.0f);
+    if (PlayMode() != 3 && PlayController::IsLive(lightFlicker))
+        lightFlicker->SetTarget(rigTransform);
 }
 
 void PlayController::SetInputLocked(bool flag)
 {
     walkHalted = flag;
     inputLocked = flag;
+    if (stageLink.setUiLocked != nullptr)
+        stageLink.setUiLocked(flag);
 }
 
 void PlayController::ResumePlay()
 {
     playPaused = false;
     GameSceneManager::GetInstance()->SetFieldLocked(false);
+    if (stageLink.messageRefresh != nullptr)
+        stageLink.messageRefresh(true);
+    if (stageLink.messageStart != nullptr)
+        stageLink.messageStart();
 }
 
 void PlayController::Suspend()
 {
-    SetInputLocked(true);
-    playPaused = true;
-    GameSceneManager::GetInstance()->SetFieldLocked(true);
-    OnSceneManager([](GameSceneManager* manager) { manager->SetCameraEffect(true); });
+    StopForSuspend();
     GameSceneManager::ReturnHome(true);
 }
 
 void PlayController::SuspendForExit()
 {
+    StopForSuspend();
+    GameSceneManager::ReturnHome(false);
+}
+
+void PlayController::StopForSuspend()
+{
     SetInputLocked(true);
     playPaused = true;
     GameSceneManager::GetInstance()->SetFieldLocked(true);
+    if (stageLink.messageRefresh != nullptr)
+        stageLink.messageRefresh(false);
+    if (stageLink.messagePart5 != nullptr)
+        stageLink.messagePart5(false);
     OnSceneManager([](GameSceneManager* manager) { manager->SetCameraEffect(true); });
-    GameSceneManager::ReturnHome(false);
+    const PlayBattleLink& battle = PlayBattleLink::Get();
+    if (battle.clear != nullptr)
+        battle.clear();
+    if (battle.clearFinished != nullptr)
+        battle.clearFinished();
 }
 
 void PlayController::UnlockGoal()
@@ -174,13 +223,13 @@ void PlayController::StartAutoPlay()
     }
     if (battleMode || playPaused)
     {
-        autoDisplay = true;
+        UpdateAutoDisplay(true);
         return;
     }
     const bool planned = options->StartAutoMove();
     if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
         first->set_Flag2(true);
-    autoDisplay = planned;
+    UpdateAutoDisplay(planned);
 }
 
 void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)

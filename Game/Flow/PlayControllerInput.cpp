@@ -40,7 +40,9 @@ const PlayInputSource& PlayInputSource::Get() { return inputSource; }
 
 bool PlayController::CanSelect()
 {
-    return !battleMode;
+    if (!battleMode)
+        return true;
+    return actingUnit != nullptr && !actingUnit->IsOpposing();
 }
 
 bool PlayController::HandleInput()
@@ -49,7 +51,7 @@ bool PlayController::HandleInput()
     const PlayStageLink& link = PlayStageLink::Get();
     if (down && pointerHeld)
     {
-        if (pointerOverUi || battleMode)
+        if (pointerOverUi || (battleMode && !HoldInBattle()))
             return false;
         VexraEngine::Transform* tile = inputSource.tileHit != nullptr ? inputSource.tileHit()
                                                                       : CastFrom(mainCamera, kTileRayLength, tileLayerMask);
@@ -75,7 +77,10 @@ bool PlayController::HandleInput()
         else if (inputSource.uiHit != nullptr ? inputSource.uiHit() : CastFrom(uiCamera, kUiRayLength, uiLayerMask) != nullptr)
             pointerOverUi = true;
         else if (battleMode)
-            return false;
+        {
+            if (!CanSelect())
+                return false;
+        }
         else
         {
             arrivalCallback = nullptr;
@@ -96,7 +101,13 @@ bool PlayController::HandleInput()
             return false;
         }
         if (battleMode)
-            return false;
+        {
+            if (!ReleaseInBattle())
+                return false;
+            if (link.endFieldPress != nullptr)
+                link.endFieldPress();
+            return true;
+        }
         HideMarkers();
         if (stageField != nullptr)
             stageField->HideUnitRanges();

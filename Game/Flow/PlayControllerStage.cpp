@@ -7,7 +7,10 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Flow/PlayBattleLink.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Server/HashedNames.h"
 
@@ -139,6 +142,11 @@ void PlayController::Start()
     if (VexraEngine::GameObject* field = FindTaggedObject(kStageFieldTag))
         stageField = field->GetComponent<SceneBehaviour07>();
     messageDisplay = FindTaggedObject(kMessageTag);
+    if (PlayController::IsLive(mainCamera))
+        cameraRig = mainCamera->GetComponent<CameraFollowOffset>();
+    trackedMarkers = cv::New<cv::List<System::Object*>>();
+    if (PlayController::IsLive(pickupEffectTransform))
+        pickupParticles = pickupEffectTransform->GetComponent<VexraEngine::ParticleSystem>();
     if (pathCells == nullptr)
         pathCells = cv::Array<GridPoint>::New(kPathCapacity);
     // A stage object that is missing would stop every later operation that needs it silently:
@@ -161,6 +169,7 @@ void PlayController::Start()
             GameLog::Error(cv::Str(CV_LIT(u"Play controller: the stage scene lacks ")) + cv::Str(cv::NewString(role.role, static_cast<int32_t>(std::char_traits<char16_t>::length(role.role)))));
         }
     UserOptions::get_Instance()->Init(this, targetSearch);
+    ComputeContinueOffer();
 }
 
 void PlayController::Update()
@@ -170,7 +179,11 @@ void PlayController::Update()
     if (!UserOptions::get_Instance()->IsAutoActive())
         HandleInput();
     if (battleMode)
+    {
+        if (PlayBattleLink::Get().tick != nullptr)
+            PlayBattleLink::Get().tick();
         return;
+    }
     BattleUnitList* units = BattleUnitList::get_Instance();
     if (leader == nullptr || !PlayController::IsLive(leader->root))
         return;
@@ -329,9 +342,10 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
         return;
     destinationTile = tile;
     pathLength = 0;
-    GameSceneManager* field = GameSceneManager::GetInstance();
     const bool isTile = PlayController::IsLive(tile) && tile->GetComponent<SceneBehaviour08>() != nullptr;
-    if (isTile && !battleMode && leader != nullptr)
+    if (battleMode)
+        SelectInBattle(tile, isTile);
+    else if (isTile && leader != nullptr)
     {
         const GridPoint cell = GameSceneManager::GetCellTag(tile);
         if (leader->GetCell() == cell)
@@ -344,22 +358,8 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
             }
         }
         else
-        {
-            pathLength = field->FindPath(pathCells, leader->GetCell(), cell, false, true, nullptr, 100, true, 1);
-            if (pathLength == -1)
-            {
-                if (PlayStageLink::Get().showNotice != nullptr)
-                    PlayStageLink::Get().showNotice(CV_LIT(u"notice_no_route_title"), CV_LIT(u"notice_no_route"));
-                pathLength = 0;
-            }
-        }
-        if (pathLength > 0)
-        {
-            walkHalted = true;
-            DrawPath();
-        }
-        else
-            ClearGuideLine();
+            SearchPathTo(leader->GetCell(), cell);
+        ShowSearchedPath();
         destinationActionable = false;
         if (lanternLit && stageField != nullptr)
         {
@@ -385,6 +385,28 @@ void PlayController::SelectDestination(VexraEngine::Transform* tile)
             destinationMarker->get_gameObject()->SetActive(true);
         }
     }
+}
+
+void PlayController::SearchPathTo(GridPoint from, GridPoint to)
+{
+    pathLength = GameSceneManager::GetInstance()->FindPath(pathCells, from, to, false, true, nullptr, 100, true, 1);
+    if (pathLength == -1)
+    {
+        if (PlayStageLink::Get().showNotice != nullptr)
+            PlayStageLink::Get().showNotice(CV_LIT(u"notice_no_route_title"), CV_LIT(u"notice_no_route"));
+        pathLength = 0;
+    }
+}
+
+void PlayController::ShowSearchedPath()
+{
+    if (pathLength > 0)
+    {
+        walkHalted = true;
+        DrawPath();
+    }
+    else
+        ClearGuideLine();
 }
 
 void PlayController::ConfirmDestination()
@@ -444,6 +466,9 @@ void PlayController::AdvancePath()
         field->ShowChunksAround(cell);
         if (stageField != nullptr && stageField->RevealAround(cell))
         {
+            // Hidden units came to light: the battle begins (once: a running turn change goes on).
+            if (turnRoutine == nullptr)
+                StartTurnChange(true, 0.0f);
             BattleUnit* standing = BattleUnitList::get_Instance()->FindAt(cell);
             if (standing != nullptr && standing->IsOpposing())
             {
@@ -465,6 +490,7 @@ void PlayController::AdvancePath()
             SetPartyWalking(true);
         }
         leader->speedValue = walkSpeed;
+        RollEncounter();
         return;
     }
     if (PlayController::IsLive(destinationTile))
@@ -548,43 +574,9 @@ void PlayController::StartGoal()
     goalStarted = true;
     ++goalStarts;
     GameLog::Info(CV_LIT(u"Play controller: the party reached the goal"));
-    RequestResult();
-}
-
-void PlayController::RefreshLeader(bool)
-{
-    if (PlayMode() == 3)
-        return;
-    leader = BattleUnitList::get_Instance()->GetAt(0);
-    if (leader != nullptr && PlayController::IsLive(lanternTransform) && PlayController::IsLive(leader->root))
-    {
-        lanternTransform->get_gameObject()->SetActive(true);
-        lanternTransform->SetParent(leader->root, false);
-        lanternTransform->set_localPosition(Vector3f(-0.1f, 0.05f, 0.0f));
-    }
-}
-
-void PlayController::SetDark(bool dark, bool force)
-{
-    if (!force && isDark == dark)
-        return;
-    isDark = dark;
-    ++darkSwitches;
-    if (stageField != nullptr)
-        stageField->SetDark(dark);
-    if (dark)
-    {
-        const ColorRGBAf sky(0.31f, 0.31f, 0.4f, 1.0f);
-        const ColorRGBAf shade(sky.r * 0.6f, sky.g * 0.6f, sky.b * 0.6f, sky.a * 0.6f);
-        VexraEngine::RenderSettings::INTERNAL_set_ambientSkyColor(sky);
-        VexraEngine::RenderSettings::INTERNAL_set_fogColor(shade);
-        if (PlayController::IsLive(mainCamera))
-            mainCamera->set_backgroundColor(shade);
-    }
-    if (PlayController::IsLive(lanternTransform) && lanternTransform->get_childCount() > 1)
-        lanternTransform->GetChild(1)->get_gameObject()->SetActive(dark);
-    if (PlayController::IsLive(rigTransform) && rigTransform->get_childCount() > 0)
-        rigTransform->GetChild(0)->get_gameObject()->SetActive(!dark);
+    const Vector3f forward = PlayController::IsLive(destinationTile) ? destinationTile->get_forward() : Vector3f::zero;
+    goalRoutine = CreateGoalRoutine(forward);
+    StartCoroutine(goalRoutine);
 }
 
 void PlayController::UpdateDarknessForTile(VexraEngine::Transform* tile, bool force)

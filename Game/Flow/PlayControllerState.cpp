@@ -2,6 +2,7 @@
 // the effects' focus, the lead unit and the field lighting switch.
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 
 namespace Game
@@ -12,6 +13,8 @@ void PlayController::SetSpotLight(bool on)
         return;
     spotLightOn = on;
     spotLightSwitches += on ? 1 : -1;
+    if (IsLive(lightFlicker))
+        lightFlicker->SetLit(on);
 }
 
 void PlayController::SetFieldEvent(int32_t kind, int32_t id, int64_t value, GridPoint cell, VexraEngine::Transform* anchor)

@@ -5,6 +5,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/UserOptions.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/ServerDataList.h"
@@ -163,7 +164,8 @@ void TestStageBuilder::Build()
         controller->companionCell = cell;
         controller->companionHeight = companion->get_position().y;
     }
-    controller->darknessEnabled = darkStage != 0;
+    // The stage's darkness flag, which the stage's start reads.
+    DataRecordSet::get_Instance()->darkStage = darkStage != 0;
     if (controller->visitedCells == nullptr)
         controller->visitedCells = cv::New<cv::List<GridPoint>>();
     controller->targetSearch = this;
@@ -171,7 +173,6 @@ void TestStageBuilder::Build()
     // The stage's start covered the frame (the controller's Start): the enter fade shows the stage,
     // as the loading scene leaves it to the field.
     field->StartSceneEnterFade();
-    controller->BeginControl();
     if (unlockGoal != 0)
         controller->UnlockGoal();
     GameLog::Info(Utf16("TestStage: a party of " + std::to_string(units->get_Count()) + " on " + std::to_string(startX) +

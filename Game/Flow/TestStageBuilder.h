@@ -5,7 +5,7 @@
 // prefabs "Stage/Party<i>" on the cells behind (startX, startY) facing +x (the leader first), the
 // companion ("Stage/Companion") behind the last, sets the play mode (a profile that is not loaded
 // is marked loaded, as the login's answer would), the stage's darkness and the controller's trace
-// list, and calls the controller's BeginStage, the enter fade and BeginControl (with unlockGoal
+// list, and calls the controller's BeginStage (whose intro hands control over) and the enter fade (with unlockGoal
 // set, the default, the goal is unlocked: the test stage has no condition for it). With autoPlay
 // set it switches the stored automatic-play option on (the field's target search is the builder:
 // its targets are the cells of autoTargets, "x,y x,y ...", in order; it plans the next move

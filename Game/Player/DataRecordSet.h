@@ -46,6 +46,10 @@ public:
     // here until the play-state records are built.
     int32_t currentCount = 0;
     bool currentFlag = false;
+    // The current stage has dark tiles (the play controller's darkness switch reads it when the
+    // stage begins). Least form, as the count.
+    bool darkStage = false;
+    bool IsDarkStage() const { return darkStage; }
 
     void SetCurrent(UserRouteData* record) { currentStage = record; }
     void ApplyRules(ServerRecord* record) { rules = record; }
@@ -92,6 +96,6 @@ public:
     }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
              CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,
-                              firstActive, currentCount, currentFlag));
+                              firstActive, currentCount, currentFlag, darkStage));
 };
 }  // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/EncounterRoller.h"
 #include "Game/Player/PlayStores.h"
 #include "Game/Player/FeatureLevelManager.h"
 #include "Game/Player/PlayerBonusStore.h"
@@ -233,6 +234,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<ClaimedReward>(image);
     cv::RegisterClass<RewardEntry>(image);
     cv::RegisterClass<AreaRewardList>(image);
+    cv::RegisterClass<EncounterRoller>(image);
     GAME_REGISTER_MANAGER(AreaRewardProgress)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)

@@ -12,6 +12,7 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/Scene/SceneMoverBehaviour02.h"
 #include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
 #include "Game/Server/ObjectMover.h"
@@ -45,5 +46,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<DebugConsoleWrapper>(image);
     cv::RegisterClass<DelayedRoutineBehaviour>(image);
     cv::RegisterClass<SceneMoverBehaviour02>(image);
+    cv::RegisterClass<CameraFollowOffset>(image);
+    cv::RegisterClass<LightFlicker>(image);
 }
 }  // namespace Game

@@ -39,7 +39,8 @@ public:
 
 // The stage field behaviour (on the object of the play controller's first stage tag) in its least
 // form, until the stage's scene objects are built: it answers that no unit stands anywhere, that
-// no cell has a pass or arrival event and that nothing is revealed, and it keeps what it was told
+// no cell has a pass or arrival event and that nothing is revealed but on the cells it was given
+// (revealCells), and it keeps what it was told
 // (the party's steps, the unit-range highlight, darkness, the light radius, the goal's opening).
 class SceneBehaviour07 final : public VexraEngine::MonoBehaviour
 {
@@ -49,17 +50,26 @@ public:
     bool dark = false;
     float lightRadius = 0.7f;
     int32_t goalOpenings = 0;
+    // The transform the stage's intro shows first (null: the intro hands control over at once).
+    VexraEngine::Transform* introFocus = nullptr;
+    VexraEngine::Transform* GetIntroFocus() { return introFocus; }
+    // The stage shows no ambience object (the stage's own check).
+    bool ambienceOff = false;
     bool HasUnitAt(GridPoint) { return false; }
     System::Object* GetPassEvent(GridPoint) { return nullptr; }
     System::Object* GetArrivalEvent(GridPoint) { return nullptr; }
     void OnPartyStep() { ++partySteps; }
-    bool RevealAround(GridPoint) { return false; }
+    // The cells whose step reveals hidden units (the least form's stand-in for the stage's hidden
+    // units; none: nothing is revealed).
+    cv::List<GridPoint>* revealCells = nullptr;
+    bool RevealAround(GridPoint cell) { return revealCells != nullptr && revealCells->Contains(cell); }
     void ShowUnitRanges(bool) { unitRangesShown = true; }
     void HideUnitRanges() { unitRangesShown = false; }
     void SetDark(bool value) { dark = value; }
     void SetLightRadius(float value) { lightRadius = value; }
     void CreateGoalOpenRoutine() { ++goalOpenings; }
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings));
+             CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
+                              revealCells));
 };
 }  // namespace Game

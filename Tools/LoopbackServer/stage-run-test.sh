@@ -5,19 +5,24 @@
 # first touch; home's copy changes to the stage at the next touch, through the loading scene. On
 # the stage a tap picks the tile five cells ahead of the leader (15, 10), the party walks there
 # cell by cell, a tap picks the goal tile (22, 10) and the party walks on, through the dark tiles
-# (x 18 and 19), onto the goal, which ends the stage in play mode 2 (nothing sent). Escape then
-# opens the leave popup and a tap on its confirm button suspends the stage: home again.
+# (x 18 and 19), onto the goal, which ends the stage in play mode 2 (nothing sent; the goal
+# stops play and locks the input).
+# leave: the same way to the stage; once its intro has handed control over, Escape opens the
+# leave popup and a tap on its confirm button suspends the stage: home again.
 # auto: the stage is the first scene, the stored automatic-play option is on (the builder's
 # autoPlay) and its targets are (15, 10) and (23, 10): the party walks the same way with no touch.
 # Both run in the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
 # scenes, the stage's trace of cells, darkness and end, the popups) match the golden text and the
 # named frames match their goldens beside the game's sources (128 x 80, within 3 a channel;
-# VEXRA_UPDATE_GOLDENS=1 rewrites both); the server saw the given request codes, in order.
-#   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|auto "CODES" [FRAME NAME]...
+# VEXRA_UPDATE_GOLDENS=1 rewrites both); the server saw the given request codes, in order: CODES is
+# what the start-up data run sends, "SENT|SEEN" when the stage sends more of its own.
+#   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|leave|auto "CODES" [FRAME NAME]...
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" mode="$8" codes="$9"
 shift 9
-read -r -a codeList <<<"$codes"
+seen="${codes#*|}"
+codes="${codes%%|*}"
+read -r -a codeList <<<"$seen"
 frames=()
 . "$(dirname "$0")/scripted-run-lib.sh"
 
@@ -29,7 +34,7 @@ while [ "$#" -ge 2 ]; do
   frames+=("$2")
   shift 2
 done
-if [ "$mode" = touch ]; then
+if [ "$mode" = touch ] || [ "$mode" = leave ]; then
   {
     sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
     cat <<SCENE
@@ -51,19 +56,28 @@ SCENE
 7 touch ended finger=1 x=64 y=40
 150 touch began finger=1 x=10 y=75
 152 touch ended finger=1 x=10 y=75
+INPUT
+  if [ "$mode" = touch ]; then
+    cat >>"$work/input.txt" <<'INPUT'
 320 touch began finger=1 x=105 y=44
 322 touch moved finger=1 x=105 y=44
 326 touch ended finger=1 x=105 y=44
 470 touch began finger=1 x=121 y=44
 472 touch moved finger=1 x=121 y=44
 476 touch ended finger=1 x=121 y=44
-700 key down code=27
-702 key up code=27
-720 touch began finger=1 x=44 y=52
-722 touch ended finger=1 x=44 y=52
-900 quit
+760 quit
 INPUT
-  last=940
+    last=800
+  else
+    cat >>"$work/input.txt" <<'INPUT'
+320 key down code=27
+322 key up code=27
+340 touch began finger=1 x=44 y=52
+342 touch ended finger=1 x=44 y=52
+500 quit
+INPUT
+    last=540
+  fi
 else
   {
     sed 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 autoPlay=1 autoTargets="15,10 23,10"/' "$sources/Field.scene"

@@ -3,16 +3,31 @@
 // controller's input source and the stage's screens and server through recording links.
 #include <gc.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/Localization.h"
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/PlayBattleLink.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Flow/UserOptions.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/SystemTables.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ServerDataList.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/UI/UiHooks.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace StageProbe
@@ -118,6 +133,9 @@ protected:
         profile->loaded = true;
         profile->SetModeCode(2);
         Game::ServerSession::get_Instance()->SetPlayerId(7);
+        // The routines the controller starts wait on the frames' clock.
+        s_Frames = 0;
+        SetDelayedCallClockSource(&StageClock);
     }
     void TearDown() override
     {
@@ -179,12 +197,21 @@ protected:
         return static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(object)));
     }
     VexraEngine::Transform* TileAt(int x, int y) { return GameSceneManager::GetInstance()->GetObjectAt(x, y); }
+    // One frame: the time, the controller's update, then its routines.
     void Frame(double seconds = 0.1)
     {
         TestTimeAndInputManagers::now += seconds;
         m_Time.time->Update();
         NativeOf(m_Controller).Update();
+        ++s_Frames;
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
     }
+    static DelayedCallClock StageClock()
+    {
+        const double now = TestTimeAndInputManagers::now;
+        return DelayedCallClock{now, now, now, s_Frames};
+    }
+    static inline int32_t s_Frames = 0;
     // A tap: a press, a hold over the tile, the release.
     void Tap(VexraEngine::Transform* tile)
     {
@@ -197,6 +224,13 @@ protected:
         Frame();
     }
     BattleUnit* Unit(int i) { return Game::BattleUnitList::get_Instance()->GetAt(i); }
+    // Frames until the intro routine hands control over (half a second after the stage began).
+    void RunIntro()
+    {
+        for (int i = 0; i < 20 && m_Controller->inputLocked; ++i)
+            Frame();
+        ASSERT_FALSE(m_Controller->inputLocked) << "the intro hands control over";
+    }
 
     TestTimeAndInputManagers m_Time;
     GameObject* m_Rig = nullptr;
@@ -242,7 +276,7 @@ TEST_F(PlayControllerStageTest, PressHoldAndReleasePickATileAndStartTheWalk)
     Rec().down = true;
     Frame();
     EXPECT_FALSE(m_Controller->pointerHeld) << "a locked press is not recorded";
-    m_Controller->BeginControl();
+    RunIntro();
 
     // The press: recorded, the unit ranges shown; the hold picks the tile three cells east.
     Frame();
@@ -284,7 +318,7 @@ TEST_F(PlayControllerStageTest, APressOverTheInterfaceNeverPicksATileAndAutoPlay
 {
     BuildStage();
     m_Controller->BeginStage();
-    m_Controller->BeginControl();
+    RunIntro();
     Rec().ui = true;
     Rec().down = true;
     Frame();
@@ -321,9 +355,10 @@ TEST_F(PlayControllerStageTest, APressOverTheInterfaceNeverPicksATileAndAutoPlay
 TEST_F(PlayControllerStageTest, TheGoalEndsTheStageAndTheDarkTileSwitchesDarkness)
 {
     BuildStage();
-    m_Controller->darknessEnabled = true;
+    Game::DataRecordSet::get_Instance()->darkStage = true;
     m_Controller->BeginStage();
-    m_Controller->BeginControl();
+    EXPECT_TRUE(m_Controller->darknessEnabled) << "the stage data's darkness flag";
+    RunIntro();
     EXPECT_FALSE(m_Controller->isDark);
 
     // Locked, the goal only shows its notice.
@@ -349,6 +384,11 @@ TEST_F(PlayControllerStageTest, TheGoalEndsTheStageAndTheDarkTileSwitchesDarknes
     EXPECT_TRUE(wasDark);
     EXPECT_FALSE(m_Controller->isDark) << "light again past the dark tile";
     EXPECT_EQ(m_Controller->goalStarts, 1);
+    // The goal routine: play stops, the party closes up for half a second, then the result.
+    EXPECT_TRUE(m_Controller->playPaused);
+    EXPECT_TRUE(m_Controller->inputLocked);
+    for (int i = 0; i < 10 && !m_Controller->resultRequested; ++i)
+        Frame();
     EXPECT_EQ(Cells(m_Controller->visitedCells), "11,10 12,10 13,10 14,10 15,10");
     EXPECT_TRUE(m_Controller->resultRequested);
     EXPECT_EQ(Joined(), "") << "play mode 2 sends nothing";
@@ -399,7 +439,7 @@ TEST_F(PlayControllerStageTest, StoredAutomaticPlayWalksTheStageWithNoTouches)
     // The stored option is on (an auto-play item left, the party well).
     Game::ServerDataList::get_Instance()->SetValue(Game::UserOptions::AutoItemKey(), 2);
     ASSERT_EQ(Game::UserOptions::get_Instance()->SetAuto(false), Game::UserOptions::kDone);
-    m_Controller->BeginControl();
+    RunIntro();
     EXPECT_EQ(search->searches, 1);
     EXPECT_TRUE(m_Controller->autoDisplay);
     EXPECT_TRUE(Unit(0)->get_Flag2()) << "the walk started from the planned move";
@@ -415,7 +455,7 @@ TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
 {
     BuildStage();
     m_Controller->BeginStage();
-    m_Controller->BeginControl();
+    RunIntro();
     Tap(TileAt(18, 10));
     ASSERT_TRUE(Unit(0)->get_Flag2());
     Frame();
@@ -490,5 +530,692 @@ TEST_F(PlayControllerStageTest, StartTakesTheEffectsOverInPlayMode)
     effects->SetFieldMode(true);
     EXPECT_EQ(effects->GetStageFocus(), nullptr) << "the field's focus is the field screen's";
     Game::EffectManager::SetLink({});
+}
+}  // namespace
+
+// The stage's routines, the continue dialog, the destination's information and the leader's
+// presentation.
+namespace
+{
+struct RoutineRecord
+{
+    std::vector<std::string> dialogs;
+    cv::Delegate<void()>* second = nullptr;
+    int busy = 0;
+    std::vector<std::string> infos;
+};
+RoutineRecord& Routines()
+{
+    static RoutineRecord record;
+    return record;
+}
+
+System::Object* RecordContinueDialog(int32_t type, cv::Str text, cv::Delegate<void()>*, cv::Delegate<void()>* second,
+                                     cv::Str, cv::Str, cv::Str, cv::Str)
+{
+    Routines().dialogs.push_back(std::to_string(type) + ":" + Utf8Of(text));
+    Routines().second = second;
+    return nullptr;
+}
+
+class PlayControllerRoutineTest : public PlayControllerStageTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayControllerStageTest::SetUp();
+        Routines() = RoutineRecord();
+        Game::SetMessageDialogShower(&RecordContinueDialog);
+        Game::PlayBattleLink battle;
+        battle.beginBusy = [] { ++Routines().busy; };
+        battle.endBusy = [] { --Routines().busy; };
+        Game::PlayBattleLink::Set(battle);
+        Game::PlayStageLink link = RecordingLink();
+        link.isLocalOnly = [] { return Routines().busy < 0; };  // set per case below
+        link.showUnitInfo = [](BattleUnit*, cv::Str title, cv::Str body, bool) {
+            Routines().infos.push_back(Utf8Of(title) + "|" + Utf8Of(body));
+        };
+        Game::PlayStageLink::Set(link);
+    }
+    void TearDown() override
+    {
+        Game::PlayBattleLink::Set({});
+        Game::InstallUiHooks();
+        PlayControllerStageTest::TearDown();
+    }
+    // The rig's camera follow and scene light (the test scene has no main camera to carry them).
+    void AddRigParts()
+    {
+        m_Controller->cameraRig = AddScript<Game::CameraFollowOffset>(MakeGameObject("Camera"));
+        m_Controller->lightFlicker = AddScript<Game::LightFlicker>(MakeGameObject("Light"));
+    }
+    Game::GameFieldManager* AddGuides()
+    {
+        auto* guides = AddScript<Game::GameFieldManager>(MakeGameObject("Guides"));
+        guides->Awake();
+        return guides;
+    }
+    int FramesUntilControl()
+    {
+        int frames = 0;
+        for (; frames < 40 && m_Controller->inputLocked; ++frames)
+            Frame();
+        return frames;
+    }
+};
+
+TEST_F(PlayControllerRoutineTest, TheIntroHandsControlOverAfterTheCameraIntroWhenTheFieldHasAFocus)
+{
+    for (const bool withFocus : {false, true})
+    {
+        SCOPED_TRACE(withFocus ? "an intro focus" : "no intro focus");
+        BuildStage();
+        AddRigParts();
+        Game::GameFieldManager* guides = AddGuides();
+        VexraEngine::Transform* focus = TileAt(15, 10);
+        m_Field->introFocus = withFocus ? focus : nullptr;
+        m_Controller->destinationTile = TileAt(3, 3);
+        m_Controller->BeginStage();
+        EXPECT_EQ(m_Controller->introStarts, 1);
+        EXPECT_EQ(m_Controller->cameraRig->placements, 1);
+        EXPECT_TRUE(m_Controller->cameraRig->point == Unit(0)->root->get_position() + Vector3f(0, 10, 0));
+        EXPECT_TRUE(m_Controller->inputLocked);
+
+        // Half a second of intro, then the camera intro's 1.5 s on the focus when there is one.
+        for (int i = 0; i < 7; ++i)
+            Frame();
+        EXPECT_EQ(m_Controller->destinationTile, nullptr);
+        EXPECT_EQ(m_Controller->cameraIntroStarts, withFocus ? 1 : 0);
+        if (withFocus)
+        {
+            EXPECT_TRUE(m_Controller->inputLocked);
+            EXPECT_EQ(Native(m_Controller->cameraRig->target), Native(focus));
+            EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(focus));
+            EXPECT_EQ(guides->shownGuides, 0) << "guide 11 comes at the camera intro's end";
+            EXPECT_GE(FramesUntilControl(), 12);
+            EXPECT_EQ(guides->lastGuide, PlayController::kIntroGuide);
+        }
+        EXPECT_FALSE(m_Controller->inputLocked);
+        // Control: the rig follows the leader, the scene light the rig.
+        EXPECT_EQ(Native(m_Controller->cameraRig->target), Native(Unit(0)->root));
+        EXPECT_FLOAT_EQ(m_Controller->cameraRig->speed, 5.0f);
+        EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(m_Controller->get_transform()));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PlayControllerRoutineTest, TheSuspendRoutineWaitsItsSecondsAndADisposedOneNeverSuspends)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    Game::PlayRoutine* disposed = m_Controller->CreateSuspendRoutine(0.5f);
+    m_Controller->StartCoroutine(disposed);
+    disposed->Dispose();
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_FALSE(m_Controller->playPaused);
+
+    m_Controller->StartCoroutine(m_Controller->CreateSuspendRoutine(0.5f));
+    Frame();
+    Frame();
+    EXPECT_FALSE(m_Controller->playPaused) << "still waiting";
+    for (int i = 0; i < 6; ++i)
+        Frame();
+    EXPECT_TRUE(m_Controller->playPaused);
+    EXPECT_TRUE(m_Controller->inputLocked);
+    EXPECT_TRUE(m_Controller->walkHalted);
+}
+
+TEST_F(PlayControllerRoutineTest, TheContinueDialogByRequestConnectionModeAndDataSet)
+{
+    BuildStage();
+    const struct
+    {
+        bool requested, connected;
+        int32_t mode;
+        bool localOnly;
+        std::string calls;
+        int dialogs;
+    } cases[] = {
+        {true, true, 1, false, "", 0},
+        {false, false, 1, false, "notice:notice_stage_closing clear popup32:9", 0},
+        {false, true, 2, false, "", 0},
+        {false, true, 1, true, "notice:notice_stage_closing clear popup32:-1", 0},
+        {false, true, 1, false, "", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.connected ? "" : " unconnected") +
+                     (c.localOnly ? " local only" : "") + (c.requested ? " requested" : ""));
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Game::ServerSession::get_Instance()->SetPlayerId(c.connected ? 7 : 0);
+        m_Controller->resultRequested = c.requested;
+        m_Controller->profileNumber = 9;
+        Routines() = RoutineRecord();
+        Routines().busy = c.localOnly ? -100 : 0;
+        Rec().calls.clear();
+        m_Controller->ShowContinueDialog();
+        EXPECT_EQ(Joined(), c.calls);
+        ASSERT_EQ(Routines().dialogs.size(), static_cast<size_t>(c.dialogs));
+        if (c.dialogs == 0)
+            continue;
+        EXPECT_EQ(Routines().dialogs[0], "2:" + Utf8Of(Game::Localization::Get(CV_LIT(PlayController::kContinueTextKey))));
+        EXPECT_EQ(Routines().busy, 1) << "the battle waits on the dialog";
+        // The second button ends the wait and declines the offer for later stages.
+        ASSERT_NE(Routines().second, nullptr);
+        Routines().second->Invoke();
+        EXPECT_EQ(Routines().busy, 0);
+        EXPECT_EQ(Game::CommonUtil::ToInt(Game::ParameterStore::GetChecked(CV_LIT(PlayController::kContinueDeclinedKey),
+                                                                          cv::BoxValue<int32_t>(0))),
+                  1);
+    }
+}
+
+TEST_F(PlayControllerRoutineTest, TheContinueOfferNeedsTheModelValueTheGuideAndNoCountOrDecline)
+{
+    BuildStage();
+    const struct
+    {
+        int32_t model, counted, declined;
+        bool guides, guideShown, allowed;
+    } cases[] = {
+        {1, 0, 0, true, false, true},  {0, 0, 0, true, false, false}, {1, 1, 0, true, false, false},
+        {1, 0, 1, true, false, false}, {1, 0, 0, false, false, false}, {1, 0, 0, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "model " << c.model << " counted " << c.counted << " declined "
+                                          << c.declined << (c.guides ? "" : " no guides")
+                                          << (c.guideShown ? " guide shown" : ""));
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kContinueModelKey), cv::Format(CV_LIT(u"{0}"), c.model));
+        Game::ParameterStore::Set(CV_LIT(PlayController::kContinueCountKey), cv::BoxValue<int32_t>(c.counted));
+        Game::ParameterStore::SetChecked(CV_LIT(PlayController::kContinueDeclinedKey), cv::BoxValue<int32_t>(c.declined));
+        Game::GameFieldManager* guides = nullptr;
+        if (c.guides)
+        {
+            guides = AddScript<Game::GameFieldManager>(MakeGameObject("Guides"));
+            guides->Awake();
+            if (c.guideShown)
+                guides->ShowSimple(PlayController::kContinueGuide, nullptr);
+        }
+        m_Controller->ComputeContinueOffer();
+        EXPECT_EQ(m_Controller->continueOfferAllowed, c.allowed);
+        if (guides != nullptr)
+            guides->OnDestroy();
+    }
+}
+
+TEST_F(PlayControllerRoutineTest, TheDestinationInfoByTheRecordsKind)
+{
+    BuildStage();
+    m_Controller->actingUnit = Unit(0);
+    auto text = [](cv::Str key) { return Utf8Of(Game::Localization::Get(key)); };
+    const struct
+    {
+        int32_t kind;
+        std::string shown;
+    } cases[] = {
+        {5, text(CV_LIT(u"field_target_out_title")) + "|" + text(CV_LIT(u"field_target_out"))},
+        {6, text(CV_LIT(u"field_target_empty_title")) + "|" +
+                Utf8Of(Game::Localization::Format(CV_LIT(u"field_target_empty"), int64_t{100}))},
+        {7, text(CV_LIT(u"field_target_move_title")) + "|" + text(CV_LIT(u"field_target_move"))},
+        {12, "|"},  // a skill's target cell of a unit without skills
+        {3, "|"},
+    };
+    for (const auto& c : cases)
+    {
+        Routines().infos.clear();
+        m_Controller->ShowDestinationInfo(Game::TargetEntry::Make({4, 4}, c.kind));
+        ASSERT_EQ(Routines().infos.size(), 1u) << c.kind;
+        EXPECT_EQ(Routines().infos[0], c.shown) << c.kind;
+    }
+    Routines().infos.clear();
+    m_Controller->ShowDestinationInfo(nullptr);
+    EXPECT_TRUE(Routines().infos.empty());
+}
+
+TEST_F(PlayControllerRoutineTest, TheGoalClosesThePartyUpRemovesTheTrackedMarkersThenAsksTheResult)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    // The followers stand apart; two markers are tracked.
+    Unit(1)->root->set_position(Vector3f(10 - 3 - 30.0f, 0.5f, 10 - 30.0f));
+    GameObject* marker = MakeGameObject("Marker");
+    m_Controller->trackedMarkers->Add(Wrap(marker));
+    const float gapBefore = (Unit(0)->root->get_position() - Unit(1)->root->get_position()).x;
+    m_Controller->StartGoal();
+    EXPECT_TRUE(m_Controller->playPaused);
+    EXPECT_TRUE(m_Controller->inputLocked);
+    EXPECT_EQ(m_Controller->pathLinePoints, 0);
+    Frame();
+    Frame();
+    const float gapAfter = (Unit(0)->root->get_position() - Unit(1)->root->get_position()).x;
+    EXPECT_LT(gapAfter, gapBefore) << "the follower closes up on the one before it";
+    EXPECT_FALSE(m_Controller->resultRequested) << "half a second of closing up first";
+    for (int i = 0; i < 8 && !m_Controller->resultRequested; ++i)
+        Frame();
+    EXPECT_TRUE(m_Controller->resultRequested);
+    EXPECT_EQ(m_Controller->trackedMarkers->get_Count(), 0);
+    m_Controller->StartGoal();
+    EXPECT_EQ(m_Controller->goalStarts, 1) << "once a stage";
+}
+
+TEST_F(PlayControllerRoutineTest, ThePartyExitHidesTheUnitsOneByOneThenLeaves)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    m_Controller->StartPartyExit();
+    EXPECT_TRUE(m_Controller->inputLocked);
+    std::vector<int> hiddenAt;
+    for (int frame = 1; frame <= 20 && !m_Controller->playPaused; ++frame)
+    {
+        Frame();
+        for (int i = static_cast<int>(hiddenAt.size()); i < 3; ++i)
+            if (!Unit(i)->root->get_gameObject()->get_activeSelf())
+                hiddenAt.push_back(frame);
+    }
+    ASSERT_EQ(hiddenAt.size(), 3u);
+    EXPECT_LT(hiddenAt[0], hiddenAt[1]);
+    EXPECT_LT(hiddenAt[1], hiddenAt[2]);
+    EXPECT_TRUE(m_Controller->playPaused) << "left for home a second after the last";
+    EXPECT_GE(m_Controller->partyExits, 1);
+}
+}  // namespace
+
+// The leader's presentation: the clip prefixes, the mount moving with the lead, the lantern on its
+// attach point or beside the leader in battle, darkness and the lantern's light, the camera rig.
+namespace
+{
+using PlayControllerPresentationTest = PlayControllerRoutineTest;
+
+TEST_F(PlayControllerPresentationTest, TheClipPrefixOfAModelKind)
+{
+    const struct
+    {
+        const char* kind;
+        const char* prefix;
+    } cases[] = {{"human_a", "Human"}, {"dwarf", "Human"}, {"beast_b", "Beast"}, {"small_a", "Small"},
+                 {"golem", ""},        {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8Of(PlayController::GetClipPrefix(cv::Str(c.kind))), c.prefix) << c.kind;
+    EXPECT_EQ(Utf8Of(PlayController::GetClipPrefix(cv::Str())), "");
+}
+
+TEST_F(PlayControllerPresentationTest, AMountedLeadersMountGoesToTheNewLeaderAndSetsTheWalkSpeed)
+{
+    Game::UserProfile::get_Instance()->SetModeCode(1);
+    BuildStage();
+    GameObject* prefab = MakeGameObject("Mount");
+    MakeGameObject("Seat", &TransformOf(prefab));
+    m_Controller->mountPrefab = cv::As<VexraEngine::GameObject>(Wrap(prefab));
+    m_Controller->BeginStage();
+    m_Controller->MountLeader(Unit(0));
+    EXPECT_TRUE(Unit(0)->mounted);
+    EXPECT_EQ(m_Controller->mountsMade, 1);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.3f) << "no level row for the mount";
+    EXPECT_FLOAT_EQ(m_Controller->mountStepScale, 0.8f);
+    ASSERT_TRUE(PlayController::IsLive(Unit(0)->mount));
+    EXPECT_EQ(Native(Unit(0)->mount->get_transform()->get_parent()), Native(Unit(0)->root));
+
+    // The second unit takes the lead: the first gets off, the new leader rides a mount of its own.
+    BattleUnit* old = Unit(0);
+    BattleUnit* next = Unit(1);
+    m_Controller->MoveUnitToSlot(next, 0);
+    EXPECT_EQ(m_Controller->leader, next);
+    EXPECT_FALSE(old->mounted);
+    EXPECT_FALSE(old->mount->get_activeSelf());
+    EXPECT_TRUE(next->mounted);
+    EXPECT_EQ(m_Controller->mountsMade, 2);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.3f);
+
+    // A stage begins with the leader mounted when the collection's mount is on and charged; its
+    // level's curve row sets the speed.
+    auto* tracks = Game::UserCollectionModel::get_Instance();
+    tracks->entries = cv::New<cv::Dictionary<int32_t, Game::UserCollectionEntry*>>();
+    auto* mount = cv::New<Game::UserCollectionEntry>();
+    mount->kind = 1;
+    mount->level = 3;
+    mount->charge = 5;
+    mount->switchFlag = 1;
+    tracks->entries->set_Item(1, mount);
+    m_Controller->BeginStage();
+    EXPECT_TRUE(Unit(0)->mounted);
+    Game::LevelCurveRecordA* row = Game::MasterDataRegistry::get_Instance()->get_LevelCurveTableA()->Find(
+        [](Game::LevelCurveRecordA* r) { return r->level == 3; });
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f * (1.0f + static_cast<float>(row->bonus) / 100.0f));
+    m_Controller->DismountLeader(Unit(0));
+    tracks->entries = nullptr;
+
+    // Outside play mode 1 the collection features are off: no mount.
+    m_Controller->DismountLeader(next);
+    EXPECT_FALSE(next->mounted);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(m_Controller->mountStepScale, 1.0f);
+    Game::UserProfile::get_Instance()->SetModeCode(2);
+    m_Controller->MountLeader(Unit(2));
+    EXPECT_FALSE(Unit(2)->mounted);
+    EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f);
+}
+
+TEST_F(PlayControllerPresentationTest, TheLanternSitsOnTheAttachPointInTheFieldAndBesideTheLeaderInBattle)
+{
+    BuildStage();
+    GameObject* lantern = MakeGameObject("Lantern");
+    for (const char* child : {"Glow", "Light", "Flame"})
+        MakeGameObject(child, &TransformOf(lantern));
+    GameObject* hand = MakeGameObject("Hand", static_cast<Transform*>(Native(Unit(0)->root)));
+    MakeGameObject("LanternPoint", &TransformOf(hand));
+    m_Controller->lanternTransform = Script(lantern);
+    m_Controller->BeginStage();
+    EXPECT_TRUE(m_Controller->lanternAttached);
+    VexraEngine::Transform* parent = m_Controller->lanternTransform->get_parent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(Utf8Of(parent->get_name()), "LanternPoint");
+    EXPECT_TRUE(m_Controller->lanternTransform->get_localPosition() == Vector3f(-0.1f, 0.05f, 0.0f));
+    EXPECT_FALSE(m_Controller->lanternTransform->GetChild(2)->get_gameObject()->get_activeSelf());
+
+    m_Controller->battleMode = true;
+    m_Controller->AttachLantern();
+    EXPECT_EQ(m_Controller->lanternTransform->get_parent(), nullptr);
+    EXPECT_FLOAT_EQ(m_Controller->lanternTransform->get_position().y, Unit(0)->root->get_position().y + 0.3f);
+    EXPECT_TRUE(m_Controller->lanternTransform->GetChild(2)->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(PlayControllerPresentationTest, DarknessSwitchesTheSceneLightAndTheLightedTileAsksTheLantern)
+{
+    BuildStage();
+    AddRigParts();
+    MakeGameObject("RigLight", &TransformOf(m_Rig));
+    m_Controller->BeginStage();
+    const int switches = m_Controller->darkSwitches;
+    m_Controller->SetDark(false, false);
+    EXPECT_EQ(m_Controller->darkSwitches, switches) << "unchanged and not forced: nothing";
+
+    m_Controller->SetDark(true, false);
+    EXPECT_TRUE(m_Controller->isDark);
+    EXPECT_EQ(m_Controller->lightFlicker->mode, Game::LightFlicker::kDarkMode);
+    EXPECT_FALSE(m_Controller->rigTransform->GetChild(0)->get_gameObject()->get_activeSelf());
+
+    // Light again: the lantern is lit when the stage's count passes the tuning value, always in
+    // play mode 3.
+    const struct
+    {
+        int32_t mode, count, needed;
+        bool lit;
+    } cases[] = {{2, 0, 0, false}, {2, 3, 2, true}, {2, 2, 2, false}, {3, 0, 5, true}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Game::DataRecordSet::get_Instance()->currentCount = c.count;
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kLanternParameter), cv::Format(CV_LIT(u"{0}"), c.needed));
+        m_Controller->SetDark(false, true);
+        EXPECT_EQ(m_Controller->lanternLit, c.lit) << "mode " << c.mode << " count " << c.count << " needed " << c.needed;
+        EXPECT_EQ(m_Controller->lightFlicker->mode, Game::LightFlicker::kNormalMode);
+        EXPECT_EQ(m_Controller->lightFlicker->lit, c.lit);
+        EXPECT_FLOAT_EQ(m_Field->lightRadius, c.lit ? 0.7f : 0.2f);
+    }
+    EXPECT_TRUE(m_Controller->rigTransform->GetChild(0)->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(PlayControllerPresentationTest, TheCameraRigAndTheSceneLightFollowTheFocus)
+{
+    BuildStage();
+    AddRigParts();
+    m_Controller->FocusCamera(Unit(2), 4.0f);
+    EXPECT_EQ(Native(m_Controller->cameraRig->target), Native(Unit(2)->root)) << "a unit: its transform";
+    EXPECT_FLOAT_EQ(m_Controller->cameraRig->speed, 4.0f);
+    EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(Unit(2)->root));
+    m_Controller->MoveCameraTo(Vector3f(1, 2, 3), 6.0f);
+    EXPECT_EQ(m_Controller->cameraRig->target, nullptr);
+    EXPECT_TRUE(m_Controller->cameraRig->point == Vector3f(1, 2, 3));
+    m_Controller->SetLightMode(7);
+    EXPECT_EQ(m_Controller->lightFlicker->mode, 7);
+}
+}  // namespace
+
+// The battle on the field: the sequencer's step, the active unit's touches and reachable cells,
+// the turn change's formation and the battle's start and end, the walk's encounters, the party
+// from the stage scene.
+namespace
+{
+struct BattleRecord
+{
+    int ticks = 0;
+    bool busy = false;
+    std::vector<std::string> calls;
+};
+BattleRecord& Battle()
+{
+    static BattleRecord record;
+    return record;
+}
+
+class PlayControllerBattleTest : public PlayControllerRoutineTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayControllerRoutineTest::SetUp();
+        Battle() = BattleRecord();
+        Game::PlayBattleLink battle;
+        battle.tick = [] { ++Battle().ticks; };
+        battle.logicBusy = [] { return Battle().busy; };
+        battle.confirmTarget = [](BattleUnit*, GridPoint cell) {
+            Battle().calls.push_back("confirm:" + std::to_string(cell.x) + "," + std::to_string(cell.y));
+        };
+        battle.startBattle = [](int32_t limit, PlayController* controller) {
+            Battle().calls.push_back("start:" + std::to_string(limit) + (controller != nullptr ? ":controller" : ""));
+        };
+        battle.registerUnit = [](BattleUnit*) { Battle().calls.push_back("register"); };
+        Game::PlayBattleLink::Set(battle);
+        m_Tags->RegisterTag(TagManager::kFirstUserTag + 6, PlayController::kPartyTag);
+    }
+    Game::TargetEntry* Reach(BattleUnit* unit, GridPoint cell, int32_t kind)
+    {
+        if (unit->targetEntries == nullptr)
+            unit->targetEntries = cv::New<cv::List<Game::TargetEntry*>>();
+        Game::TargetEntry* entry = Game::TargetEntry::Make(cell, kind);
+        unit->targetEntries->Add(entry);
+        return entry;
+    }
+};
+
+TEST_F(PlayControllerBattleTest, InBattleTheUpdateStepsTheSequencerAndOnlyTheActiveUnitsTouchesCount)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    m_Controller->battleMode = true;
+    const Vector3f before = Unit(0)->root->get_position();
+    Frame();
+    EXPECT_EQ(Battle().ticks, 1);
+    EXPECT_TRUE(Unit(0)->root->get_position() == before) << "the leader does not walk in battle";
+
+    // No active unit, or one of the other side: the press is not recorded.
+    Rec().down = true;
+    for (BattleUnit* active : {static_cast<BattleUnit*>(nullptr), Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {14, 14})})
+    {
+        m_Controller->actingUnit = active;
+        EXPECT_FALSE(m_Controller->CanSelect());
+        Frame();
+        EXPECT_FALSE(m_Controller->pointerHeld);
+    }
+
+    // The player's active unit: the press counts; a hold over a reachable cell shows its
+    // information, one over another cell hides the marker; the release confirms the reachable cell.
+    m_Controller->actingUnit = Unit(0);
+    Game::TargetEntry* reach = Reach(Unit(0), {12, 10}, 7);
+    Game::TargetEntry* other = Reach(Unit(0), {10, 12}, 7);
+    other->kind = 9;
+    Frame();
+    EXPECT_TRUE(m_Controller->pointerHeld);
+    Rec().tile = TileAt(12, 10);
+    Frame();
+    EXPECT_EQ(m_Controller->pathLength, 2) << "from the unit's cell to the one next to the target";
+    ASSERT_EQ(Routines().infos.size(), 1u);
+    Rec().tile = TileAt(3, 3);
+    Frame();
+    EXPECT_EQ(Routines().infos.size(), 1u) << "no reachable record there";
+    Rec().tile = TileAt(12, 10);
+    Frame();
+
+    // A busy state machine keeps the release from confirming.
+    Battle().busy = true;
+    Rec().down = false;
+    Rec().tile = nullptr;
+    Frame();
+    EXPECT_TRUE(Battle().calls.empty());
+    Battle().busy = false;
+    Rec().down = true;
+    Frame();
+    Rec().tile = TileAt(12, 10);
+    Frame();
+    Rec().down = false;
+    Frame();
+    ASSERT_EQ(Battle().calls.size(), 1u);
+    EXPECT_EQ(Battle().calls[0], "confirm:12,10");
+    EXPECT_EQ(other->kind, 7) << "the other records are reset";
+    EXPECT_EQ(reach->kind, 7);
+}
+
+TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEndsItByPlayMode)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    // The last unit stands far off, on the second one's cell.
+    Unit(2)->SetCell({9, 10});
+    Unit(2)->root->set_position(Vector3f(5 - 30.0f, 0.5f, 5 - 30.0f));
+    m_Controller->StartTurnChange(true, 0.0f);
+    EXPECT_TRUE(m_Controller->battleMode);
+    for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
+        Frame();
+    ASSERT_EQ(Battle().calls.size(), 1u);
+    EXPECT_EQ(Battle().calls[0], "start:-1:controller");
+    EXPECT_EQ(m_Controller->turnRoutine, nullptr);
+    EXPECT_EQ(m_Controller->partySize, 3);
+    // Three cells, each next to the one before, every unit on its cell's top.
+    std::vector<GridPoint> cells;
+    for (int i = 0; i < 3; ++i)
+    {
+        const GridPoint cell = Unit(i)->GetCell();
+        for (const GridPoint& seen : cells)
+            EXPECT_FALSE(seen == cell) << i;
+        if (i > 0)
+        {
+            EXPECT_LE(std::max(std::abs(cell.x - cells.back().x), std::abs(cell.y - cells.back().y)), 1) << i;
+        }
+        cells.push_back(cell);
+        EXPECT_TRUE(Unit(i)->root->get_position() == GameSceneManager::GetInstance()->GetCellTopPosition(cell)) << i;
+    }
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{10, 10})) << "the first unit keeps its cell";
+
+    // Leaving the battle: mode 2 with no enemy asks the result, mode 3 sends the record.
+    const struct
+    {
+        int32_t mode;
+        std::string calls;
+    } cases[] = {{2, "result:1"}, {3, "record"}, {4, ""}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Rec().calls.clear();
+        m_Controller->StartTurnChange(false, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_FALSE(m_Controller->battleMode);
+        EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode;
+    }
+}
+
+TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
+{
+    BuildStage();
+    const struct
+    {
+        int32_t mode, chance;
+        int encounters;
+    } cases[] = {{1, 100, 1}, {1, 0, 0}, {2, 100, 0}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        m_Controller->encounterRoller = cv::New<Game::EncounterRoller>();
+        m_Controller->encounterRoller->chancePercent = c.chance;
+        m_Controller->encounterStarts = 0;
+        m_Controller->RollEncounter();
+        m_Controller->RollEncounter();  // fails while the first encounter runs
+        EXPECT_EQ(m_Controller->encounterRoller->encounters, c.encounters) << "mode " << c.mode << " chance " << c.chance;
+        Frame();
+        Frame();
+        EXPECT_EQ(m_Controller->encounterStarts, c.encounters);
+        EXPECT_FALSE(m_Controller->encounterRoller->running);
+    }
+    // The stage's start makes and loads the roller in play modes 1 and 4 only.
+    Game::ModelTable::get_Instance()->Set(CV_LIT(Game::EncounterRoller::kChanceKey), CV_LIT(u"250"));
+    for (const int32_t mode : {1, 4, 2})
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(mode);
+        m_Controller->encounterRoller = nullptr;
+        m_Controller->BeginStage();
+        ASSERT_EQ(m_Controller->encounterRoller != nullptr, mode != 2) << mode;
+        if (m_Controller->encounterRoller != nullptr)
+        {
+            EXPECT_EQ(m_Controller->encounterRoller->chancePercent, 100) << "at most every step";
+        }
+    }
+}
+
+TEST_F(PlayControllerBattleTest, ThePartyComesFromTheChildrenOfTheTaggedObject)
+{
+    BuildStage();
+    Game::BattleUnitList::get_Instance()->Clear();
+    LogCapture none;
+    EXPECT_EQ(m_Controller->FillPartyFromScene(), 0);
+    EXPECT_NE(none.Console().find("Play controller: the stage scene has no party (tag \"PartyUnits\")"), std::string::npos);
+    GameObject* party = MakeGameObject("Party");
+    Tag(party, PlayController::kPartyTag);
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* body = MakeGameObject(("Member" + std::to_string(i)).c_str(), &TransformOf(party));
+        TransformOf(body).SetPosition(Vector3f(4.4f - i, 0.5f, -2.6f));
+    }
+    EXPECT_TRUE(PlayController::IsPartyEmpty());
+    EXPECT_EQ(m_Controller->FillPartyFromScene(), 2);
+    EXPECT_FALSE(PlayController::IsPartyEmpty());
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{34, 27}));
+    EXPECT_TRUE(Unit(1)->GetCell() == (GridPoint{33, 27}));
+    EXPECT_TRUE(Unit(1)->follows);
+    EXPECT_EQ(Battle().calls, (std::vector<std::string>{"register", "register"}));
+}
+}  // namespace
+
+namespace
+{
+// A step that brings hidden units to light starts the battle once; an enemy on the cell stops the
+// walk there.
+TEST_F(PlayControllerBattleTest, AStepThatRevealsHiddenUnitsStartsTheBattleOnce)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    m_Field->revealCells = cv::New<cv::List<GridPoint>>();
+    m_Field->revealCells->Add({12, 10});
+    m_Field->revealCells->Add({13, 10});
+    Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {13, 10});
+    Tap(TileAt(16, 10));
+    for (int i = 0; i < 40 && !m_Controller->battleMode; ++i)
+        Frame();
+    EXPECT_TRUE(m_Controller->battleMode);
+    EXPECT_EQ(m_Controller->turnChanges, 1);
+    for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
+        Frame();
+    EXPECT_EQ(m_Controller->turnChanges, 1) << "one battle for the steps that reveal";
+    EXPECT_FALSE(Unit(0)->GetCell() == (GridPoint{13, 10})) << "the enemy's cell is not entered";
+    EXPECT_EQ(Battle().calls, (std::vector<std::string>{"start:-1:controller"}));
 }
 }  // namespace

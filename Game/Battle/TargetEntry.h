@@ -1,0 +1,42 @@
+#pragma once
+// One reachable cell of a unit in battle as the play controller reads it, in its least form until
+// the battle's target lists are built: the cell, its kind code (5: out of reach or a fallen unit's
+// cell, 6: an empty cell an action may reach, 7: a cell to move to, 10-30: a skill's target cell)
+// and the units standing on it. Reset puts the kind back to the one it was made with (the marker's
+// reset of a record a release did not pick). The units are held as objects (a unit lists its
+// records, and the two classes cannot each name a list of the other at registration). Main
+// thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Player/GridCell.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
+
+namespace Game
+{
+class BattleUnit;
+
+class TargetEntry final : public System::Object
+{
+public:
+    GridCell cell;
+    int32_t kind = 0;
+    int32_t madeKind = 0;
+    cv::List<System::Object*>* units = nullptr;
+
+    static TargetEntry* Make(GridCell at, int32_t kindCode)
+    {
+        TargetEntry* entry = cv::New<TargetEntry>();
+        entry->cell = at;
+        entry->kind = entry->madeKind = kindCode;
+        entry->units = cv::New<cv::List<System::Object*>>();
+        return entry;
+    }
+    void AddTarget(System::Object* unit) { units->Add(unit); }
+    // The first unit on the cell; null when none.
+    BattleUnit* FirstUnit() const;
+    void Reset() { kind = madeKind; }
+    CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, units));
+};
+}  // namespace Game
