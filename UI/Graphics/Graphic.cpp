@@ -1,6 +1,7 @@
 // The graphic base and the per-canvas graphic registry.
 #include "UI/Core/ChangeSetter.h"
 #include "UI/Graphics/Graphic.h"
+#include "UI/Layout/LayoutRebuildTask.h"
 
 namespace VexraEngine::UI
 {
@@ -86,6 +87,7 @@ void Graphic::MarkLayoutDirty()
 {
     if (!IsActive())
         return;
+    LayoutRebuildTask::MarkForRebuild(GetRectTransform());
     if (m_OnLayoutDirty != nullptr)
         m_OnLayoutDirty->Invoke();
 }
@@ -400,6 +402,7 @@ void Graphic::OnDisable()
     CanvasRebuildQueue::UnregisterFromRebuild(this);
     if (CanvasRenderer* renderer = GetCanvasRenderer(); cv::Ref<CanvasRenderer>(renderer) != nullptr)
         renderer->Clear();
+    LayoutRebuildTask::MarkForRebuild(GetRectTransform());
 }
 
 void Graphic::OnRectTransformDimensionsChange()
@@ -414,6 +417,7 @@ void Graphic::OnRectTransformDimensionsChange()
 void Graphic::OnBeforeTransformParentChanged()
 {
     CanvasGraphicRegistry::Unregister(OwningCanvas(), this);
+    LayoutRebuildTask::MarkForRebuild(GetRectTransform());
 }
 
 void Graphic::OnTransformParentChanged()

@@ -4,6 +4,7 @@
 
 #include "UI/Core/Pools.h"
 #include "UI/Layout/LayoutQueries.h"
+#include "UI/Layout/LayoutRebuildTask.h"
 
 namespace VexraEngine::UI
 {
@@ -28,6 +29,7 @@ void LayoutElement::RequestRebuild()
     if (!IsActive())
         return;
     ++m_RebuildRequests;
+    LayoutRebuildTask::MarkForRebuild(cv::As<RectTransform>(get_transform()));
 }
 
 float LayoutQuery::ResolveProperty(RectTransform* rect, Selector selector, float defaultValue,

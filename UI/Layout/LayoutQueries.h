@@ -71,7 +71,7 @@ public:
     float heightPreferred = -1.0f;
     float widthFlexible = -1.0f;
     float heightFlexible = -1.0f;
-    // Rebuild requests made while active (the layout pass counts them until it marks layout roots).
+    // Rebuild requests made while active (each marks the element's layout for rebuild).
     int32_t m_RebuildRequests = 0;
 
     System::Object* CvObject() noexcept override { return this; }
