@@ -17,6 +17,7 @@
 #include "UI/Graphics/GraphicRaycaster.h"
 #include "UI/Graphics/Image.h"
 #include "UI/Graphics/RawImage.h"
+#include "UI/Graphics/Text.h"
 #include "UI/Layout/CanvasScaler.h"
 #include "UI/Layout/Fitters.h"
 #include "UI/Layout/LayoutGroups.h"
@@ -161,6 +162,15 @@ void RegisterUIFrameworkClasses(cv::Image* image)
                                                  kFillShapeValues, 5);
     cv::RegisterClass<VexraEngine::UI::Image>(image);
     cv::RegisterClass<VexraEngine::UI::RawImage>(image);
+    cv::RegisterClass<VexraEngine::UI::FontSettings>(image);
+    static constexpr const char* kTextAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",
+                                                       "MiddleLeft",  "MiddleCenter", "MiddleRight",
+                                                       "LowerLeft",   "LowerCenter", "LowerRight"};
+    static constexpr int64_t kTextAnchorValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    cv::RegisterEnum<VexraEngine::UI::TextAnchor>(image, "TextAnchor", "VexraEngine.UI", kTextAnchorNames,
+                                                  kTextAnchorValues, 9);
+    cv::RegisterClass<VexraEngine::UI::Text>(image);
+    cv::RegisterClass<VexraEngine::UI::FontRebuildTracker>(image);
     static constexpr const char* kBlockingNames[] = {"NoBlocking", "Physics2DOnly", "Physics3DOnly", "Physics2DAnd3D"};
     static constexpr int64_t kBlockingValues[] = {0, 1, 2, 3};
     cv::RegisterEnum<VexraEngine::UI::BlockingKind>(image, "BlockingKind", "VexraEngine.UI", kBlockingNames,
