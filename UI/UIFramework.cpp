@@ -16,6 +16,7 @@
 #include "UI/Graphics/Graphic.h"
 #include "UI/Graphics/GraphicRaycaster.h"
 #include "UI/Graphics/Image.h"
+#include "UI/Graphics/MaskedGraphic.h"
 #include "UI/Graphics/RawImage.h"
 #include "UI/Graphics/Text.h"
 #include "UI/Layout/CanvasScaler.h"
@@ -23,6 +24,9 @@
 #include "UI/Layout/LayoutGroups.h"
 #include "UI/Layout/LayoutQueries.h"
 #include "UI/Layout/LayoutRebuildTask.h"
+#include "UI/Masking/Mask.h"
+#include "UI/Masking/RectMask.h"
+#include "UI/Masking/StencilMaterials.h"
 #include "UI/Graphics/VertexHelper.h"
 
 namespace
@@ -152,6 +156,16 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::LayoutElement>(image);
     cv::RegisterClass<VexraEngine::UI::LayoutQuery>(image);
     RegisterLayoutPassClasses(image);
+    cv::RegisterClass<VexraEngine::UI::IStencilClient>(image);
+    cv::RegisterClass<VexraEngine::UI::IRectClipTarget>(image);
+    cv::RegisterClass<VexraEngine::UI::StencilEntry>(image);
+    cv::RegisterClass<VexraEngine::UI::StencilMaterialCache>(image);
+    cv::RegisterClass<VexraEngine::UI::CanvasRectProjector>(image);
+    cv::RegisterClass<VexraEngine::UI::RectMask2D>(image);
+    cv::RegisterClass<VexraEngine::UI::CullStateEvent>(image);
+    cv::RegisterClass<VexraEngine::UI::MaskedGraphic>(image);
+    cv::RegisterClass<VexraEngine::UI::Mask>(image);
+    cv::RegisterClass<VexraEngine::UI::MaskQueries>(image);
     static constexpr const char* kDrawModeNames[] = {"Stretch", "NineSlice", "TileRepeat", "PartialFill"};
     static constexpr int64_t kDrawModeValues[] = {0, 1, 2, 3};
     cv::RegisterEnum<VexraEngine::UI::ImageDrawMode>(image, "ImageDrawMode", "VexraEngine.UI", kDrawModeNames,

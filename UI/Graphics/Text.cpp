@@ -14,7 +14,7 @@ void Text::Construct()
     layoutGenerator = nullptr;
     suppressFontNotice = false;
     quadScratch = cv::Array<UIVertex>::New(4);
-    Graphic::Construct();
+    MaskedGraphic::Construct();
     set_UseMeshPath(false);
 }
 
@@ -191,7 +191,7 @@ void Text::OnPopulateMesh(VertexHelper* builder)
 
 void Text::OnEnable()
 {
-    Graphic::OnEnable();
+    MaskedGraphic::OnEnable();
     get_renderGenerator()->Invalidate();
     FontRebuildTracker::Track(this);
 }
@@ -199,7 +199,7 @@ void Text::OnEnable()
 void Text::OnDisable()
 {
     FontRebuildTracker::Untrack(this);
-    Graphic::OnDisable();
+    MaskedGraphic::OnDisable();
 }
 
 void Text::Reset()

@@ -15,7 +15,7 @@
 #include "ScriptingAPI/ComponentMenuAttribute.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "UI/Graphics/FontSettings.h"
-#include "UI/Graphics/Graphic.h"
+#include "UI/Graphics/MaskedGraphic.h"
 #include "UI/Layout/LayoutQueries.h"
 
 namespace VexraEngine::UI
@@ -34,7 +34,7 @@ enum class TextAnchor : int32_t
 };
 CV_ENUM(TextAnchor)
 
-class Text final : public Graphic, public ILayoutSizeSource
+class Text final : public MaskedGraphic, public ILayoutSizeSource
 {
 public:
     FontSettings* fontSettings = nullptr;
@@ -95,7 +95,7 @@ public:
     float GetHeightFlexible() override { return -1.0f; }
     int32_t GetPriority() override { return 0; }
 
-    CV_CLASS(Text, Graphic, CV_SERIALIZED(fontSettings, content),
+    CV_CLASS(Text, MaskedGraphic, CV_SERIALIZED(fontSettings, content),
              CV_NONSERIALIZED(renderGenerator, layoutGenerator, suppressFontNotice, quadScratch),
              CV_METHOD_AS(Construct, ".ctor"), CV_INTERFACES(ILayoutSizeSource),
              VEXRA_COMPONENT_MENU("UI/Text", 10));
