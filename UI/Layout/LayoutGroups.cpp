@@ -167,9 +167,7 @@ LinearLayoutGroup::Sizes LinearLayoutGroup::ChildSizes(RectTransform* child, int
     Sizes sizes{};
     if (driveSize)
     {
-        sizes.min = LayoutQuery::MinSize(child, axis);
-        sizes.preferred = LayoutQuery::PreferredSize(child, axis);
-        sizes.flexible = LayoutQuery::FlexibleSize(child, axis);
+        LayoutQuery::AxisSizes(child, axis, sizes.min, sizes.preferred, sizes.flexible);
     }
     else
     {

@@ -129,6 +129,9 @@ public:
     {
         return axis == 0 ? FlexibleWidth(rect) : FlexibleHeight(rect);
     }
+    // The three sizes of an axis from one look at the rect's components: the same answers as
+    // MinSize, PreferredSize and FlexibleSize.
+    static void AxisSizes(RectTransform* rect, int32_t axis, float& min, float& preferred, float& flexible);
     static float MinWidth(RectTransform* rect);
     static float MinHeight(RectTransform* rect);
     static float PreferredWidth(RectTransform* rect);

@@ -155,6 +155,32 @@ TEST_F(LayoutPassTest, OnlyTheLayoutStageRebuildsAndSelfDriversRunBeforeTheGroup
     Pass();
 }
 
+TEST_F(LayoutPassTest, OneLookAtTheComponentsAnswersAsTheThreeQueries)
+{
+    RectTransform* rect = MakeRect("Sized", Vector2f(10.0f, 10.0f));
+    LayoutElement* element = On<LayoutElement>(rect);
+    element->set_widthMin(30.0f);
+    element->set_widthPreferred(20.0f);
+    element->set_heightFlexible(2.0f);
+    RectTransform* row = MakeRect("Row", Vector2f(10.0f, 10.0f), rect);
+    HorizontalLayoutGroup* group = On<HorizontalLayoutGroup>(row);
+    group->set_edgePadding(VexraEngine::RectOffset::Create(5, 5, 1, 1));
+    LayoutRebuildTask::RebuildNow(row);
+    for (RectTransform* r : {rect, row, static_cast<RectTransform*>(nullptr)})
+        for (int32_t axis : {0, 1})
+        {
+            float min = -1.0f, preferred = -1.0f, flexible = -1.0f;
+            LayoutQuery::AxisSizes(r, axis, min, preferred, flexible);
+            EXPECT_EQ(min, LayoutQuery::MinSize(r, axis));
+            EXPECT_EQ(preferred, LayoutQuery::PreferredSize(r, axis));
+            EXPECT_EQ(flexible, LayoutQuery::FlexibleSize(r, axis));
+        }
+    float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+    LayoutQuery::AxisSizes(rect, 0, min, preferred, flexible);
+    EXPECT_EQ(preferred, 30.0f);
+    Pass();
+}
+
 TEST_F(LayoutPassTest, LeadingOffsetFollowsTheAnchorAndThePadding)
 {
     struct Case
