@@ -16,9 +16,55 @@
 #include "UI/Graphics/Graphic.h"
 #include "UI/Graphics/GraphicRaycaster.h"
 #include "UI/Graphics/Image.h"
+#include "UI/Graphics/MaskedGraphic.h"
 #include "UI/Graphics/RawImage.h"
+#include "UI/Graphics/Text.h"
+#include "UI/Layout/CanvasScaler.h"
+#include "UI/Layout/Fitters.h"
+#include "UI/Layout/LayoutGroups.h"
 #include "UI/Layout/LayoutQueries.h"
+#include "UI/Layout/LayoutRebuildTask.h"
+#include "UI/Masking/Mask.h"
+#include "UI/Masking/RectMask.h"
+#include "UI/Masking/StencilMaterials.h"
 #include "UI/Graphics/VertexHelper.h"
+
+namespace
+{
+// The layout pass, the layout groups, the fitters and the canvas scaler.
+void RegisterLayoutPassClasses(cv::Image* image)
+{
+    using namespace VexraEngine::UI;
+    cv::RegisterClass<LayoutRebuildTask>(image);
+    cv::RegisterClass<LayoutGroupBase>(image);
+    cv::RegisterClass<LinearLayoutGroup>(image);
+    cv::RegisterClass<HorizontalLayoutGroup>(image);
+    cv::RegisterClass<VerticalLayoutGroup>(image);
+    static constexpr const char* kCornerNames[] = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+    static constexpr int64_t kFourValues[] = {0, 1, 2, 3};
+    cv::RegisterEnum<GridCorner>(image, "GridCorner", "VexraEngine.UI", kCornerNames, kFourValues, 4);
+    static constexpr const char* kFillOrderNames[] = {"RowMajor", "ColumnMajor"};
+    cv::RegisterEnum<GridFillOrder>(image, "GridFillOrder", "VexraEngine.UI", kFillOrderNames, kFourValues, 2);
+    static constexpr const char* kCountRuleNames[] = {"FreeFlow", "FixedColumns", "FixedRows"};
+    cv::RegisterEnum<GridCountRule>(image, "GridCountRule", "VexraEngine.UI", kCountRuleNames, kFourValues, 3);
+    cv::RegisterClass<GridLayoutGroup>(image);
+    static constexpr const char* kAspectNames[] = {"NoFit", "HeightFromWidth", "WidthFromHeight", "InsideParent",
+                                                   "CoverParent"};
+    static constexpr int64_t kFiveValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<AspectFitMode>(image, "AspectFitMode", "VexraEngine.UI", kAspectNames, kFiveValues, 5);
+    cv::RegisterClass<AspectRatioFitter>(image);
+    static constexpr const char* kSizeFitNames[] = {"None", "Minimum", "Preferred"};
+    cv::RegisterEnum<SizeFitMode>(image, "SizeFitMode", "VexraEngine.UI", kSizeFitNames, kFiveValues, 3);
+    cv::RegisterClass<ContentSizeFitter>(image);
+    static constexpr const char* kScalingNames[] = {"FixedPixels", "ScreenRelative", "FixedPhysical"};
+    cv::RegisterEnum<ScalingMode>(image, "ScalingMode", "VexraEngine.UI", kScalingNames, kFiveValues, 3);
+    static constexpr const char* kMatchNames[] = {"WeightedMatch", "FitWhole", "CoverWhole"};
+    cv::RegisterEnum<ScreenMatchMode>(image, "ScreenMatchMode", "VexraEngine.UI", kMatchNames, kFiveValues, 3);
+    static constexpr const char* kUnitNames[] = {"Centimetre", "Millimetre", "Inch", "Point", "Pica"};
+    cv::RegisterEnum<PhysicalUnit>(image, "PhysicalUnit", "VexraEngine.UI", kUnitNames, kFiveValues, 5);
+    cv::RegisterClass<CanvasScaler>(image);
+}
+}  // namespace
 
 void RegisterUIFrameworkClasses(cv::Image* image)
 {
@@ -109,6 +155,17 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::ILayoutExcludable>(image);
     cv::RegisterClass<VexraEngine::UI::LayoutElement>(image);
     cv::RegisterClass<VexraEngine::UI::LayoutQuery>(image);
+    RegisterLayoutPassClasses(image);
+    cv::RegisterClass<VexraEngine::UI::IStencilClient>(image);
+    cv::RegisterClass<VexraEngine::UI::IRectClipTarget>(image);
+    cv::RegisterClass<VexraEngine::UI::StencilEntry>(image);
+    cv::RegisterClass<VexraEngine::UI::StencilMaterialCache>(image);
+    cv::RegisterClass<VexraEngine::UI::CanvasRectProjector>(image);
+    cv::RegisterClass<VexraEngine::UI::RectMask2D>(image);
+    cv::RegisterClass<VexraEngine::UI::CullStateEvent>(image);
+    cv::RegisterClass<VexraEngine::UI::MaskedGraphic>(image);
+    cv::RegisterClass<VexraEngine::UI::Mask>(image);
+    cv::RegisterClass<VexraEngine::UI::MaskQueries>(image);
     static constexpr const char* kDrawModeNames[] = {"Stretch", "NineSlice", "TileRepeat", "PartialFill"};
     static constexpr int64_t kDrawModeValues[] = {0, 1, 2, 3};
     cv::RegisterEnum<VexraEngine::UI::ImageDrawMode>(image, "ImageDrawMode", "VexraEngine.UI", kDrawModeNames,
@@ -119,6 +176,15 @@ void RegisterUIFrameworkClasses(cv::Image* image)
                                                  kFillShapeValues, 5);
     cv::RegisterClass<VexraEngine::UI::Image>(image);
     cv::RegisterClass<VexraEngine::UI::RawImage>(image);
+    cv::RegisterClass<VexraEngine::UI::FontSettings>(image);
+    static constexpr const char* kTextAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",
+                                                       "MiddleLeft",  "MiddleCenter", "MiddleRight",
+                                                       "LowerLeft",   "LowerCenter", "LowerRight"};
+    static constexpr int64_t kTextAnchorValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    cv::RegisterEnum<VexraEngine::UI::TextAnchor>(image, "TextAnchor", "VexraEngine.UI", kTextAnchorNames,
+                                                  kTextAnchorValues, 9);
+    cv::RegisterClass<VexraEngine::UI::Text>(image);
+    cv::RegisterClass<VexraEngine::UI::FontRebuildTracker>(image);
     static constexpr const char* kBlockingNames[] = {"NoBlocking", "Physics2DOnly", "Physics3DOnly", "Physics2DAnd3D"};
     static constexpr int64_t kBlockingValues[] = {0, 1, 2, 3};
     cv::RegisterEnum<VexraEngine::UI::BlockingKind>(image, "BlockingKind", "VexraEngine.UI", kBlockingNames,

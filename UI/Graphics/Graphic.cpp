@@ -2,6 +2,7 @@
 #include "ScriptingAPI/ManagedAssert.h"
 #include "UI/Core/ChangeSetter.h"
 #include "UI/Graphics/Graphic.h"
+#include "UI/Layout/LayoutRebuildTask.h"
 
 namespace VexraEngine::UI
 {
@@ -89,6 +90,7 @@ void Graphic::MarkLayoutDirty()
 {
     if (!IsActive())
         return;
+    LayoutRebuildTask::MarkForRebuild(GetRectTransform());
     if (m_OnLayoutDirty != nullptr)
         m_OnLayoutDirty->Invoke();
 }
@@ -409,6 +411,7 @@ void Graphic::OnDisable()
     CanvasRebuildQueue::UnregisterFromRebuild(this);
     if (CanvasRenderer* renderer = GetCanvasRenderer(); cv::Ref<CanvasRenderer>(renderer) != nullptr)
         renderer->Clear();
+    LayoutRebuildTask::MarkForRebuild(GetRectTransform());
 }
 
 void Graphic::OnRectTransformDimensionsChange()
@@ -423,6 +426,7 @@ void Graphic::OnRectTransformDimensionsChange()
 void Graphic::OnBeforeTransformParentChanged()
 {
     CanvasGraphicRegistry::Unregister(OwningCanvas(), this);
+    LayoutRebuildTask::MarkForRebuild(GetRectTransform());
 }
 
 void Graphic::OnTransformParentChanged()

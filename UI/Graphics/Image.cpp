@@ -30,7 +30,7 @@ void Image::Construct()
     sweepClockwise = true;
     fillStart = 0;
     alphaHitTestMinimumThreshold = 0.0f;
-    Graphic::Construct();
+    MaskedGraphic::Construct();
     set_UseMeshPath(false);
 }
 

@@ -23,7 +23,7 @@
 #include "ScriptingAPI/ComponentMenuAttribute.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/MarkerClasses.h"
-#include "UI/Graphics/Graphic.h"
+#include "UI/Graphics/MaskedGraphic.h"
 #include "UI/Layout/LayoutQueries.h"
 
 namespace VexraEngine::UI
@@ -51,7 +51,7 @@ enum class FillShape : int32_t
 };
 CV_ENUM(FillShape)
 
-class Image : public Graphic, public ILayoutSizeSource, public ICanvasHitFilter
+class Image : public MaskedGraphic, public ILayoutSizeSource, public ICanvasHitFilter
 {
 public:
     // The tiled mode's geometry limit, kept below the mesh's 64999 vertices by the cap.
@@ -141,7 +141,7 @@ public:
     // The opaque part of the sprite over the drawing rect: xLo, yLo, xHi, yHi.
     Vector4f DrawingRect(bool keepAspect);
 
-    CV_CLASS(Image, Graphic,
+    CV_CLASS(Image, MaskedGraphic,
              CV_FIELD(sourceSprite, {cv::kFieldAttrPublic, "m_Frame"}),
              CV_NONSERIALIZED(swapSprite),
              CV_SERIALIZED(drawMode, keepSpriteAspect, drawCentre, fillShape, fillFraction, sweepClockwise, fillStart),

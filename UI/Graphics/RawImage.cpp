@@ -8,7 +8,7 @@ namespace VexraEngine::UI
 void RawImage::Construct()
 {
     sourceRect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
-    Graphic::Construct();
+    MaskedGraphic::Construct();
     set_UseMeshPath(false);
 }
 

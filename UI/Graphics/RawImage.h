@@ -10,11 +10,11 @@
 //     raw->SizeToTexture();                    // the region's size in texels
 #include "ScriptingAPI/ComponentMenuAttribute.h"
 #include "ScriptingAPI/EngineClasses.h"
-#include "UI/Graphics/Graphic.h"
+#include "UI/Graphics/MaskedGraphic.h"
 
 namespace VexraEngine::UI
 {
-class RawImage final : public Graphic
+class RawImage final : public MaskedGraphic
 {
 public:
     Texture* sourceTexture = nullptr;
@@ -36,7 +36,7 @@ public:
     void OnPopulateMesh(VertexHelper* builder) override;
     using Graphic::OnPopulateMesh;
 
-    CV_CLASS(RawImage, Graphic, CV_FIELD(sourceTexture, {cv::kFieldAttrPublic, "m_Tex"}), CV_SERIALIZED(sourceRect),
+    CV_CLASS(RawImage, MaskedGraphic, CV_FIELD(sourceTexture, {cv::kFieldAttrPublic, "m_Tex"}), CV_SERIALIZED(sourceRect),
              CV_METHOD_AS(Construct, ".ctor"), CV_METHODS(SizeToTexture), VEXRA_COMPONENT_MENU("UI/Raw Image", 12));
 };
 }  // namespace VexraEngine::UI

@@ -4,6 +4,7 @@
 
 #include "UI/Core/Pools.h"
 #include "UI/Layout/LayoutQueries.h"
+#include "UI/Layout/LayoutRebuildTask.h"
 
 namespace VexraEngine::UI
 {
@@ -28,6 +29,7 @@ void LayoutElement::RequestRebuild()
     if (!IsActive())
         return;
     ++m_RebuildRequests;
+    LayoutRebuildTask::MarkForRebuild(cv::As<RectTransform>(get_transform()));
 }
 
 float LayoutQuery::ResolveProperty(RectTransform* rect, Selector selector, float defaultValue,
@@ -68,6 +70,57 @@ float LayoutQuery::ResolveProperty(RectTransform* rect, Selector selector, float
     }
     ListRecycler<Component*>::Recycle(components);
     return result;
+}
+
+namespace
+{
+// One property's resolution over a component list (the rule of ResolveProperty).
+struct PropertyResolution
+{
+    float value;
+    int32_t bestPriority = INT32_MIN;
+    void Offer(int32_t priority, float candidate)
+    {
+        if (priority < bestPriority || candidate < 0.0f)
+            return;
+        if (priority > bestPriority)
+        {
+            value = candidate;
+            bestPriority = priority;
+        }
+        else if (candidate > value)
+            value = candidate;
+    }
+};
+}  // namespace
+
+void LayoutQuery::AxisSizes(RectTransform* rect, int32_t axis, float& min, float& preferred, float& flexible)
+{
+    min = preferred = flexible = 0.0f;
+    if (cv::Ref<RectTransform>(rect) == nullptr)
+        return;
+    cv::List<Component*>* components = ListRecycler<Component*>::Obtain();
+    rect->get_gameObject()->GetComponents<Component>(components);
+    PropertyResolution minimum{0.0f};
+    PropertyResolution preference{0.0f};
+    PropertyResolution flexibility{0.0f};
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i];
+        ILayoutSizeSource* source = cv::As<ILayoutSizeSource>(component);
+        if (source == nullptr)
+            continue;
+        if (Behaviour* behaviour = cv::As<Behaviour>(component); behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
+            continue;
+        const int32_t priority = source->GetPriority();
+        minimum.Offer(priority, axis == 0 ? source->GetWidthMin() : source->GetHeightMin());
+        preference.Offer(priority, axis == 0 ? source->GetWidthPreferred() : source->GetHeightPreferred());
+        flexibility.Offer(priority, axis == 0 ? source->GetWidthFlexible() : source->GetHeightFlexible());
+    }
+    ListRecycler<Component*>::Recycle(components);
+    min = minimum.value;
+    preferred = std::max(min, preference.value);
+    flexible = flexibility.value;
 }
 
 float LayoutQuery::MinWidth(RectTransform* rect)

@@ -71,7 +71,7 @@ public:
     float heightPreferred = -1.0f;
     float widthFlexible = -1.0f;
     float heightFlexible = -1.0f;
-    // Rebuild requests made while active (the layout pass counts them until it marks layout roots).
+    // Rebuild requests made while active (each marks the element's layout for rebuild).
     int32_t m_RebuildRequests = 0;
 
     System::Object* CvObject() noexcept override { return this; }
@@ -129,6 +129,9 @@ public:
     {
         return axis == 0 ? FlexibleWidth(rect) : FlexibleHeight(rect);
     }
+    // The three sizes of an axis from one look at the rect's components: the same answers as
+    // MinSize, PreferredSize and FlexibleSize.
+    static void AxisSizes(RectTransform* rect, int32_t axis, float& min, float& preferred, float& flexible);
     static float MinWidth(RectTransform* rect);
     static float MinHeight(RectTransform* rect);
     static float PreferredWidth(RectTransform* rect);
