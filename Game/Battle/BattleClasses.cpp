@@ -19,6 +19,7 @@
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/UnitStatusKinds.h"
+#include "Game/Battle/NoticeListRow.h"
 
 namespace Game
 {
@@ -91,6 +92,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<UnitEffect>(image);
     cv::RegisterClass<UnitStatus>(image);
     RegisterUnitStatusClasses(image);
+    cv::RegisterClass<NoticeListRow>(image);
     cv::RegisterClass<SkillCallback>(image);
     cv::RegisterClass<SkillEffectRun>(image);
     cv::RegisterClass<FieldTarget>(image);

@@ -40,9 +40,7 @@ protected:
     void SetUp() override
     {
         MessageBoxFixture::SetUp();
-        m_Time.Make(10.0);
-        m_Time.time->ResetTime(true);
-        SteppedFrames::Install();
+        SteppedFrames::Begin(m_Time);
         Errors().clear();
         Game::GameLog::SetSink(&KeepLine);
         // Kind 3 has no box: its prefab is not in this program's resources.
@@ -53,9 +51,8 @@ protected:
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
-        m_Time.time->SetTimeScale(1.0f);
         MessageBoxFixture::TearDown();
-        m_Time.Destroy();
+        SteppedFrames::End(m_Time);
     }
 
     // Frames of 0.1 s until the clock's frame time is that.

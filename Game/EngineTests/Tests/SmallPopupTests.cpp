@@ -54,9 +54,7 @@ protected:
     void SetUp() override
     {
         FieldSceneTest::SetUp();
-        m_Time.Make(10.0);
-        m_Time.time->ResetTime(true);
-        SteppedFrames::Install();
+        SteppedFrames::Begin(m_Time);
         char pattern[] = "/tmp/small-popups-XXXXXX";
         m_Folder = mkdtemp(pattern);
         uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
@@ -76,8 +74,6 @@ protected:
     void TearDown() override
     {
         Game::Localization::ClearOverrides();
-        m_Time.time->SetTimeScale(1.0f);
-        SteppedFrames::Uninstall();
         StopSession();
         PopupManager::GetInstance()->ForgetAll();
         Game::ResetSingletonsForTests();
@@ -85,7 +81,7 @@ protected:
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
         std::filesystem::remove_all(m_Folder);
         FieldSceneTest::TearDown();
-        m_Time.Destroy();
+        SteppedFrames::End(m_Time);
     }
 
     void Step(int frames = 1) { SteppedFrames::Step(m_Time, frames); }

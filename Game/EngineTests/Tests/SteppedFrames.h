@@ -1,7 +1,7 @@
 #pragma once
 // Frames of the test's hand-moved clock (TestTimeAndInputManagers) that also run the delayed calls
 // and coroutines: the delayed-call manager reads the time manager's clock and a frame count of its
-// own. Install after the time manager is made, uninstall before it is destroyed.
+// own. Begin makes the managers, End destroys them.
 #include <cstdint>
 
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -17,8 +17,20 @@ struct SteppedFrames
         const TimeManager& time = GetTimeManager();
         return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), frames};
     }
-    static void Install() { SetDelayedCallClockSource(&Clock); }
-    static void Uninstall() { SetDelayedCallClockSource(nullptr); }
+    // The managers made at 10 s with their clock reset, and the delayed calls on their clock.
+    static void Begin(TestTimeAndInputManagers& managers)
+    {
+        managers.Make(10.0);
+        managers.time->ResetTime(true);
+        SetDelayedCallClockSource(&Clock);
+    }
+    // The time scale back at 1, the delayed calls off the clock, the managers destroyed.
+    static void End(TestTimeAndInputManagers& managers)
+    {
+        managers.time->SetTimeScale(1.0f);
+        SetDelayedCallClockSource(nullptr);
+        managers.Destroy();
+    }
     // Frames of 0.1 s: the clock moved, the time manager updated, the delayed calls run.
     static void Step(TestTimeAndInputManagers& managers, int count = 1)
     {
