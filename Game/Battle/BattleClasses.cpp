@@ -22,6 +22,7 @@
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/UnitStatusKinds.h"
+#include "Game/Battle/NoticeListRow.h"
 #include "Game/Scene/SceneClasses.h"
 
 namespace Game
@@ -100,6 +101,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<Barrier>(image);
     cv::RegisterClass<EffectRecordAction>(image);
     RegisterUnitStatusClasses(image);
+    cv::RegisterClass<NoticeListRow>(image);
     cv::RegisterClass<SkillCallback>(image);
     cv::RegisterClass<SkillEffectRun>(image);
     cv::RegisterClass<FieldTarget>(image);

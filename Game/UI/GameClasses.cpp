@@ -17,6 +17,8 @@
 #include "Game/UI/MessageBoxRun.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
+#include "Game/UI/SmallPopups.h"
+#include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
 #include "Game/UI/TitleScreen.h"
@@ -82,6 +84,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<ExternalLinkButton>(image);
     cv::RegisterClass<NameEntryPanel>(image);
     cv::RegisterClass<AccountActionPanel>(image);
+    RegisterSmallPopupClasses(image);
+    cv::RegisterClass<SwitchSettingsPanel>(image);
     cv::RegisterClass<OptionsPanel>(image);
     cv::RegisterClass<AccountProviderRegistry>(image);
     cv::RegisterClass<TitleScreen>(image);

@@ -141,11 +141,11 @@ bool PopupManager::OpenPopup(int32_t id, int32_t style, int32_t layer, VexraEngi
                              VexraEngine::Component* target, cv::Str openMessage, cv::Str closeMessage,
                              bool sceneEffect, int32_t pages)
 {
-    auto* record = cv::New<PopupRecord>();
-    record->id = id;
+    auto* record = cv::New<PopupRecord>(id);
     record->style = style;
     record->layer = layer;
     record->root = root;
+    record->RootObject = Alive(root) ? root->get_gameObject() : nullptr;
     record->target = target;
     record->openMessage = openMessage;
     record->closeMessage = closeMessage;
@@ -690,7 +690,7 @@ void PopupManager::Open(int32_t id, PopupScreen* screen)
 {
     if (PopupState().popups == nullptr)
         PopupState().popups = cv::New<cv::Dictionary<int32_t, PopupRecord*>>();
-    auto* record = cv::New<PopupRecord>();
+    auto* record = cv::New<PopupRecord>(id);
     record->screen = screen;
     PopupState().popups->set_Item(id, record);
 }

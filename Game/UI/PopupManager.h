@@ -51,9 +51,29 @@ public:
     bool sceneEffect = true;
     // Per page: whether a help text exists for it.
     cv::List<bool>* pageHelp = nullptr;
+    // The open call's values: its integer, second integer and data text, the object told when the
+    // popup closes with the message's name, the two options of its last argument, the keys of the
+    // popup's item texts. Texts are empty, never null; the item keys an empty list.
+    int32_t PopupValue = 0;
+    int32_t PopupExtra = 0;
+    VexraEngine::GameObject* RootObject = nullptr;
+    System::Object* CallbackTarget = nullptr;
+    cv::Str CallbackName = cv::EmptyString();
+    cv::Str PopupData = cv::EmptyString();
+    bool OpenOption1 = true;
+    bool OpenOption2 = true;
+    cv::List<int64_t>* ItemKeys = nullptr;
+
+    PopupRecord() : ItemKeys(cv::New<cv::List<int64_t>>()) {}
+    explicit PopupRecord(int32_t popupId) : PopupRecord() { id = popupId; }
+    int32_t get_PopupId() const { return id; }
+    // Whether the popup is shown (a new record's is not).
+    bool get_IsActive() const { return isOpen; }
     CV_CLASS(PopupRecord, System::Object,
              CV_NONSERIALIZED(screen, active, id, style, root, target, layer, openMessage, closeMessage, isOpen,
-                              sceneEffect, pageHelp));
+                              sceneEffect, pageHelp, PopupValue, PopupExtra, RootObject, CallbackTarget, CallbackName,
+                              PopupData, OpenOption1, OpenOption2, ItemKeys),
+             CV_METHODS(get_PopupId, get_IsActive));
 };
 
 // The field's speech popup as last shown: its anchor, texts and close callback; open until hidden.

@@ -9,6 +9,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/EngineTests/Tests/MessageBoxFixture.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
@@ -39,9 +40,7 @@ protected:
     void SetUp() override
     {
         MessageBoxFixture::SetUp();
-        m_Time.Make(10.0);
-        m_Time.time->ResetTime(true);
-        SetDelayedCallClockSource(&TimeClock);
+        SteppedFrames::Begin(m_Time);
         Errors().clear();
         Game::GameLog::SetSink(&KeepLine);
         // Kind 3 has no box: its prefab is not in this program's resources.
@@ -52,32 +51,17 @@ protected:
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
-        m_Time.time->SetTimeScale(1.0f);
         MessageBoxFixture::TearDown();
-        m_Time.Destroy();
+        SteppedFrames::End(m_Time);
     }
 
-    static DelayedCallClock TimeClock()
-    {
-        const TimeManager& time = GetTimeManager();
-        return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), s_Frames};
-    }
     // Frames of 0.1 s until the clock's frame time is that.
     void Warm()
     {
         for (int i = 0; i < 3; ++i)
             Step();
     }
-    void Step(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            ++s_Frames;
-            TestTimeAndInputManagers::now += 0.1;
-            m_Time.time->Update();
-            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
-        }
-    }
+    void Step(int frames = 1) { SteppedFrames::Step(m_Time, frames); }
 
     static VexraEngine::Transform* MakeBox(int32_t kind, VexraEngine::Transform* parent)
     {
@@ -107,7 +91,6 @@ protected:
     }
 
     TestTimeAndInputManagers m_Time;
-    static inline int32_t s_Frames = 0;
 };
 
 TEST_F(MessageBoxTimedTest, ATimedBoxLeftAloneClosesAfterFiveSecondsWithItsSecondActionOnce)

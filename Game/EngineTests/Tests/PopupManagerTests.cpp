@@ -1360,4 +1360,32 @@ TEST_F(PopupOpenerTest, AHeadsUpElementIsMadeOnceAndAgainAfterItsObjectWasDestro
     EXPECT_EQ(ui->GetElement(cv::Str("UI/Hud/Missing")), nullptr);
     EXPECT_NE(log.Console().find("\"UI/Hud/Missing\""), std::string::npos) << log.Console();
 }
+
+// A new record is not shown, its texts are empty and not null, its options on and its item keys an
+// empty list; an opened popup's record keeps its root object, hidden until it is shown.
+TEST_F(PopupManagerTest, ANewRecordHasItsDefaultsAndAnOpenedOneItsRootObject)
+{
+    auto* record = cv::New<PopupRecord>(42);
+    EXPECT_EQ(record->get_PopupId(), 42);
+    EXPECT_FALSE(record->get_IsActive());
+    EXPECT_EQ(record->PopupValue, 0);
+    EXPECT_EQ(record->PopupExtra, 0);
+    EXPECT_EQ(record->RootObject, nullptr);
+    EXPECT_EQ(record->CallbackTarget, nullptr);
+    ASSERT_FALSE(record->CallbackName.IsNull());
+    ASSERT_FALSE(record->PopupData.IsNull());
+    EXPECT_EQ(record->CallbackName.Length() + record->PopupData.Length(), 0);
+    EXPECT_TRUE(record->OpenOption1 && record->OpenOption2);
+    ASSERT_NE(record->ItemKeys, nullptr);
+    EXPECT_EQ(record->ItemKeys->get_Count(), 0);
+
+    Register(77, 11);
+    PopupRecord* opened = m_Popups->FindPopup(77);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened->RootObject, nullptr);
+    EXPECT_EQ(opened->RootObject, opened->root->get_gameObject());
+    EXPECT_FALSE(opened->get_IsActive());
+    m_Popups->ActivatePopup(77, 0);
+    EXPECT_TRUE(opened->get_IsActive());
+}
 }  // namespace

@@ -45,7 +45,7 @@ std::vector<std::string>& Calls()
     return calls;
 }
 void Call(const std::string& what) { Calls().push_back(what); }
-std::string Joined()
+std::string JoinedCalls()
 {
     std::string all;
     for (const std::string& c : Calls())
@@ -439,7 +439,7 @@ TEST_F(UserOptionsTest, TheLeaderMovesToTheRecordedGroundAndTheGuideFollowsIt)
         field->target = c.hasTarget ? target : nullptr;
         Calls().clear();
         EXPECT_EQ(options->StartAutoMove(), c.moved) << c.what;
-        EXPECT_EQ(Joined(), c.calls) << c.what;
+        EXPECT_EQ(JoinedCalls(), c.calls) << c.what;
         if (c.hasTarget)
         {
             EXPECT_EQ(controller->moveTarget, c.ground != nullptr ? Wrap(&TransformOf(c.ground)) : nullptr) << c.what;
@@ -454,7 +454,7 @@ TEST_F(UserOptionsTest, TheLeaderMovesToTheRecordedGroundAndTheGuideFollowsIt)
     EXPECT_EQ(options->SetAuto(true), UserOptions::kDone);
     Calls().clear();
     options->Init(controller, field);
-    EXPECT_EQ(Joined(), "clearMove search:2,3(1,2,3) move go path:-1 pathFailed clearMove search:2,3(1,2,3) move go "
+    EXPECT_EQ(JoinedCalls(), "clearMove search:2,3(1,2,3) move go path:-1 pathFailed clearMove search:2,3(1,2,3) move go "
                         "path:-1 pathFailed");
     EXPECT_TRUE(options->IsAutoActive()) << "the party check passed";
 
@@ -463,21 +463,21 @@ TEST_F(UserOptionsTest, TheLeaderMovesToTheRecordedGroundAndTheGuideFollowsIt)
     TheScene().guide = cv::New<RecordingGuide>();
     Calls().clear();
     options->ShowGuide(true);
-    EXPECT_EQ(Joined(), "follower(1.4,1.2) guide:off guideAt(1,7,3) guide:on");
+    EXPECT_EQ(JoinedCalls(), "follower(1.4,1.2) guide:off guideAt(1,7,3) guide:on");
     EXPECT_EQ(TheScene().guide->followed, field->anchor);
     Calls().clear();
     options->ShowGuide(true);
-    EXPECT_EQ(Joined(), "guide:on") << "already shown: not moved";
+    EXPECT_EQ(JoinedCalls(), "guide:on") << "already shown: not moved";
 
     // Stopping: the controller stops and clears, the guide hides, the indicators go off.
     UIManager::get_Instance()->autoRoutine = true;
     Calls().clear();
     options->StopAuto();
-    EXPECT_EQ(Joined(), "stop clearLine clearTargets guide:off display:off");
+    EXPECT_EQ(JoinedCalls(), "stop clearLine clearTargets guide:off display:off");
     EXPECT_FALSE(options->IsAutoActive());
     EXPECT_FALSE(UIManager::get_Instance()->IsAutoRoutineRunning());
     Calls().clear();
     options->StopAuto();
-    EXPECT_EQ(Joined(), "") << "nothing to stop";
+    EXPECT_EQ(JoinedCalls(), "") << "nothing to stop";
 }
 }  // namespace UserOptionsTests

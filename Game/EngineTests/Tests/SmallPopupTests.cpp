@@ -1,0 +1,275 @@
+// The small popups on scene objects, against the tests' loopback game server: popup 83's countdown
+// on the unscaled clock with its action run once, stopped by a confirm that sends the track switch;
+// popup 42's count from 1 to 5 and its request 1316; popup 41's text sent as a request value, an
+// empty one refused with a message box; each closing its popup on either answer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Game/Common/Localization.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/MessageTable.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/Server/Tests/LoopbackSession.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/SmallPopups.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
+#include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
+
+namespace SmallPopupTests
+{
+using Game::PopupManager;
+using GameTests::LogText;
+
+cv::Array<System::Object*>* OneNumber(int32_t value)
+{
+    auto* args = cv::Array<System::Object*>::New(1);
+    (*args)[0] = cv::BoxValue<int32_t>(value);
+    return args;
+}
+
+std::vector<std::string>& Ran()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+class SmallPopupTest : public FieldSceneTest, public GameTests::LoopbackSession
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        SteppedFrames::Begin(m_Time);
+        char pattern[] = "/tmp/small-popups-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
+        Game::MessageFactory::SetScriptAssembly("Game.dll");
+        StartSession(nullptr);
+        Game::UserProfile::get_Instance()->Reset();
+        Game::ServerRequestManager::GetInstance()->playerStateReady = true;
+        ASSERT_TRUE(m_Client->EnsureConnection());
+        m_Client->connection->Connect();
+        ASSERT_TRUE(m_Client->IsConnected());
+        Game::Localization::SetOverride(CV_LIT(Game::UiPanelBehaviour01::kCountdownKey), CV_LIT(u"Closing in {0}"));
+        // Signed in: the scenario restriction stays off.
+        Game::ServerSession::get_Instance()->SetPlayerId(7);
+        Ran().clear();
+        Step(3);
+    }
+    void TearDown() override
+    {
+        Game::Localization::ClearOverrides();
+        StopSession();
+        PopupManager::GetInstance()->ForgetAll();
+        Game::ResetSingletonsForTests();
+        Game::ServerRequestManager::ResetForTests();
+        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+        std::filesystem::remove_all(m_Folder);
+        FieldSceneTest::TearDown();
+        SteppedFrames::End(m_Time);
+    }
+
+    void Step(int frames = 1) { SteppedFrames::Step(m_Time, frames); }
+    // A hidden popup root of the id with the children the behaviour finds by index, registered
+    // with the popup manager; the behaviour is added while the root is inactive and woken by the
+    // activation.
+    template <class T>
+    T* MakePopup(int32_t id, const std::function<void(VexraEngine::Transform*)>& children)
+    {
+        VexraEngine::GameObject* root = MakeSceneChild(nullptr, ("Popup" + std::to_string(id)).c_str());
+        root->SetActive(false);
+        children(root->get_transform());
+        T* popup = root->AddComponent<T>();
+        EXPECT_TRUE(PopupManager::GetInstance()->OpenPopup(id, 3, 21, root->get_transform(), popup,
+                                                           PopupManager::MessageText(PopupManager::kOpenMessage),
+                                                           PopupManager::MessageText(PopupManager::kCloseMessage),
+                                                           false, 1));
+        return popup;
+    }
+    static bool Open(int32_t id) { return PopupManager::GetInstance()->IsRegisteredOpen(id); }
+    static std::string Text(NGUI::UILabel* label) { return Utf8Of(label->get_text()); }
+    bool Answered(size_t before)
+    {
+        return PumpUntil([&] { return m_Server->SeenCount() >= before + 1 && m_Client->PendingCount() == 0; });
+    }
+
+    Game::UiPanelBehaviour01* MakeCountdown()
+    {
+        auto* popup = MakePopup<Game::UiPanelBehaviour01>(83, [](VexraEngine::Transform* root) {
+            MakeSceneChild(root, "Value")->AddComponent<NGUI::UILabel>();
+            MakeSceneChild(root, "Countdown")->AddComponent<NGUI::UILabel>();
+        });
+        popup->SetTimeoutAction(cv::Delegate<void()>::FromLambda([] { Ran().push_back("timeout"); }));
+        return popup;
+    }
+
+    std::string m_Folder;
+    TestTimeAndInputManagers m_Time;
+};
+
+// Left alone, the countdown shows its first number two seconds and then one a second, and runs the
+// opener's action once, on the unscaled clock: a paused game (time scale 0) counts the same.
+TEST_F(SmallPopupTest, TheCountdownLeftAloneRunsItsActionOnceAfterSixSecondsAtAnyTimeScale)
+{
+    for (const float scale : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(scale);
+        Ran().clear();
+        m_Time.time->SetTimeScale(scale);
+        Game::UiPanelBehaviour01* popup = MakeCountdown();
+        ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(83, 0), nullptr);
+        Step();
+        NGUI::UILabel* countdown = popup->countdownLabel;
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(Text(popup->valueLabel), "-1 / -1") << "no track of kind 2 stored";
+        std::vector<std::string> shown;
+        for (int second = 0; second < 6; ++second)
+        {
+            shown.push_back(Text(countdown));
+            Step(10);
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"Closing in 5", "Closing in 5", "Closing in 4", "Closing in 3",
+                                                   "Closing in 2", "Closing in 1"}));
+        Step(2);
+        EXPECT_EQ(Ran(), std::vector<std::string>{"timeout"});
+        Step(30);
+        EXPECT_EQ(Ran(), std::vector<std::string>{"timeout"}) << "once";
+        PopupManager::GetInstance()->ClosePopup(83, false);
+        PopupManager::GetInstance()->ForgetAll();
+        VexraEngine::Object::DestroyImmediate(popup->get_gameObject());
+    }
+}
+
+// Closing the popup stops the countdown without the action; showing it again counts the full length.
+TEST_F(SmallPopupTest, TheCountdownStopsWhenHiddenAndStartsAgainInFullWhenShown)
+{
+    Game::UiPanelBehaviour01* popup = MakeCountdown();
+    popup->seconds = 2;
+    ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(83, 0), nullptr);
+    Step(25);
+    PopupManager::GetInstance()->ClosePopup(83, false);
+    Step(40);
+    EXPECT_TRUE(Ran().empty());
+    ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(83, 0), nullptr);
+    Step(25);
+    EXPECT_EQ(Text(popup->countdownLabel), "Closing in 1");
+    EXPECT_TRUE(Ran().empty()) << "the restart counts the whole length again";
+    Step(10);
+    EXPECT_EQ(Ran(), std::vector<std::string>{"timeout"});
+}
+
+TEST_F(SmallPopupTest, ConfirmingDuringTheCountdownSendsTheSwitchAndTheActionNeverRuns)
+{
+    auto* entry = cv::New<Game::UserCollectionEntry>();
+    entry->kind = 2;
+    entry->charge = 7;
+    entry->switchFlag = 1;
+    auto* list = cv::New<cv::List<Game::UserCollectionEntry*>>();
+    list->Add(entry);
+    Game::UserCollectionModel::get_Instance()->Load(list);
+    Game::UiPanelBehaviour01* popup = MakeCountdown();
+    ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(83, 0), nullptr);
+    Step(15);
+    EXPECT_EQ(Text(popup->valueLabel).substr(0, 4), "7 / ");
+    const size_t before = m_Server->SeenCount();
+    popup->OnConfirm();
+    ASSERT_TRUE(Answered(before)) << LogText();
+    const GameTests::SeenFrame sent = m_Server->Seen()[before];
+    EXPECT_EQ(sent.Int("code"), 1329);
+    EXPECT_EQ(sent.Int("leadNumber"), 2) << "the switch";
+    EXPECT_EQ(sent.fields.at("firstText"), "2");
+    EXPECT_EQ(sent.fields.at("secondText"), "0");
+    EXPECT_FALSE(Open(83)) << "the answer closes the popup";
+    Step(80);
+    EXPECT_TRUE(Ran().empty());
+}
+
+TEST_F(SmallPopupTest, TheQuantityStaysWithinOneToFiveAndGoesOutAsRequest1316)
+{
+    auto* popup = MakePopup<Game::UiPanelBehaviour03>(42, [](VexraEngine::Transform* root) {
+        MakeSceneChild(root, "Title");
+        VexraEngine::Transform* counter = MakeSceneChild(root, "Counter")->get_transform();
+        MakeSceneChild(counter, "Sprite")->AddComponent<NGUI::UISprite>();
+        MakeSceneChild(counter, "Less");
+        MakeSceneChild(counter, "More");
+        MakeSceneChild(counter, "Label")->AddComponent<NGUI::UILabel>();
+    });
+    popup->ReceiveCall(CV_LIT(u"UiPanelBehaviour03.Setup"), OneNumber(31));
+    ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(42, 0), nullptr);
+    EXPECT_EQ(popup->count, 5);
+    for (int i = 0; i < 5; ++i)
+        popup->Increase();
+    EXPECT_EQ(popup->count, 5);
+    for (int i = 0; i < 6; ++i)
+        popup->Decrease();
+    EXPECT_EQ(popup->count, 1);
+    popup->Increase();
+    popup->Increase();
+    EXPECT_EQ(Text(popup->countLabel), "3");
+    EXPECT_EQ(Utf8Of(popup->countSprite->get_spriteName()), "count_3");
+
+    m_Server->SetResult(1316, 9);
+    const size_t before = m_Server->SeenCount();
+    ASSERT_TRUE(popup->OnConfirm());
+    ASSERT_TRUE(Answered(before)) << LogText();
+    const GameTests::SeenFrame sent = m_Server->Seen()[before];
+    EXPECT_EQ(sent.Int("leadNumber"), 1);
+    EXPECT_EQ(sent.Int("selectC"), 31);
+    EXPECT_EQ(sent.fields.at("firstText"), "3");
+    EXPECT_FALSE(Open(42)) << "a refused answer closes the popup too";
+
+    ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(42, 0), nullptr);
+    EXPECT_EQ(popup->count, 5) << "shown again at 5";
+}
+
+TEST_F(SmallPopupTest, TheEnteredTextGoesOutAsAValueAndAnEmptyOneShowsTheMessageBox)
+{
+    auto* popup = MakePopup<Game::TextEntryPanel>(41, [](VexraEngine::Transform* root) {
+        VexraEngine::Transform* input = MakeSceneChild(root, "Input")->get_transform();
+        MakeSceneChild(input, "Label")->AddComponent<NGUI::UILabel>();
+    });
+    NGUI::UILabel* label = popup->get_transform()->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>();
+    popup->ReceiveCall(CV_LIT(u"UiPanelBehaviour08.Setup"), OneNumber(12));
+    ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(41, 0), nullptr);
+
+    const size_t idle = m_Server->SeenCount();
+    label->set_text(cv::Str(""));
+    EXPECT_FALSE(popup->OnConfirm());
+    for (int i = 0; i < 5; ++i)
+        m_Client->Update();
+    EXPECT_EQ(m_Server->SeenCount(), idle);
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "text_entry_empty");
+    EXPECT_TRUE(Open(41));
+
+    for (const char* text : {" ", "{0} %s %n [ff0000]"})
+    {
+        SCOPED_TRACE(text);
+        ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(41, 0), nullptr);
+        label->set_text(cv::Str(text));
+        m_Server->SetResult(1316, 9);
+        const size_t before = m_Server->SeenCount();
+        ASSERT_TRUE(popup->OnConfirm());
+        ASSERT_TRUE(Answered(before)) << LogText();
+        const GameTests::SeenFrame sent = m_Server->Seen()[before];
+        EXPECT_EQ(sent.Int("leadNumber"), 3);
+        EXPECT_EQ(sent.Int("selectC"), 12);
+        EXPECT_EQ(GameTests::Unescape(sent.fields.at("firstText")), text) << "as typed, never formatted";
+        EXPECT_FALSE(Open(41));
+    }
+}
+}  // namespace SmallPopupTests
