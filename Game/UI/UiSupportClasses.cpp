@@ -5,6 +5,7 @@
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
 #include "Game/UI/MemberBinding.h"
+#include "Game/UI/PlayHudClasses.h"
 
 namespace Game
 {
@@ -16,5 +17,6 @@ void RegisterUiSupportClasses(cv::Image* image)
     cv::RegisterClass<MemberReference>(image);
     cv::RegisterClass<MemberBinding>(image);
     RegisterHudTextClasses(image);
+    RegisterPlayHudClasses(image);
 }
 }  // namespace Game
