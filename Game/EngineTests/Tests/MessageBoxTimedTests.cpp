@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
-#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
-#include "Runtime/TimeAndInput/TimeManager.h"
-#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace MessageBoxTimedTests
 {
@@ -43,15 +41,12 @@ cv::Delegate<void()>* Named(const char* name)
 }
 cv::Str None() { return cv::Str(cv::EmptyString()); }
 
-class MessageBoxTimedTest : public FieldSceneTest
+class MessageBoxTimedTest : public GameClockSceneTest
 {
 protected:
     void SetUp() override
     {
-        FieldSceneTest::SetUp();
-        m_Time.Make(10.0);
-        m_Time.time->ResetTime(true);
-        SetDelayedCallClockSource(&TimeClock);
+        GameClockSceneTest::SetUp();
         Actions().clear();
         Errors().clear();
         Game::GameLog::SetSink(&KeepLine);
@@ -70,32 +65,10 @@ protected:
         if (Game::MessageDialog* last = MessageBoxManager::LastDialog())
             last->open = false;
         VexraEngine::Object::DestroyImmediate(m_Manager->get_gameObject());
-        m_Time.time->SetTimeScale(1.0f);
-        FieldSceneTest::TearDown();
-        m_Time.Destroy();
-    }
-
-    static DelayedCallClock TimeClock()
-    {
-        const TimeManager& time = GetTimeManager();
-        return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), s_Frames};
+        GameClockSceneTest::TearDown();
     }
     // Frames of 0.1 s until the clock's frame time is that.
-    void Warm()
-    {
-        for (int i = 0; i < 3; ++i)
-            Step();
-    }
-    void Step(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            ++s_Frames;
-            TestTimeAndInputManagers::now += 0.1;
-            m_Time.time->Update();
-            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
-        }
-    }
+    void Warm() { Step(3); }
 
     static VexraEngine::GameObject* Child(VexraEngine::Transform* parent, const char* name)
     {
@@ -137,9 +110,7 @@ protected:
                                 cv::Str("x3"), cv::Str("icon_close"), cv::Str("Later"));
     }
 
-    TestTimeAndInputManagers m_Time;
     MessageBoxManager* m_Manager = nullptr;
-    static inline int32_t s_Frames = 0;
 };
 
 TEST_F(MessageBoxTimedTest, ATimedBoxLeftAloneClosesAfterFiveSecondsWithItsSecondActionOnce)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/UI/FollowTargetHud.h"
 #include "Game/UI/NoticeBanner.h"
@@ -19,8 +19,6 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Textures/ScreenManager.h"
-#include "Runtime/TimeAndInput/TimeManager.h"
-#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace PlayHudTests
 {
@@ -28,41 +26,19 @@ using Game::DelayedActionRunner;
 using Game::UIFollowTargetHud;
 using Game::UIPressScaleButton;
 
-class PlayHudTest : public FieldSceneTest
+class PlayHudTest : public GameClockSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        FieldSceneTest::SetUp();
-        m_Time.Make(10.0);
-        m_Time.time->ResetTime(true);
-        SetDelayedCallClockSource(&TimeClock);
-        Step(3);
-    }
     void TearDown() override
     {
         GetFixedSizeScreenManager().SetSize(0, 0);
-        m_Time.time->SetTimeScale(1.0f);
-        FieldSceneTest::TearDown();
-        m_Time.Destroy();
+        GameClockSceneTest::TearDown();
     }
-    static DelayedCallClock TimeClock()
+    // The follow elements' updates of the frame.
+    void OnFrame() override
     {
-        const TimeManager& time = GetTimeManager();
-        return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), s_Frames};
-    }
-    // Frames of 0.1 s: the clock, the follow elements' updates, then the coroutines.
-    void Step(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            ++s_Frames;
-            TestTimeAndInputManagers::now += 0.1;
-            m_Time.time->Update();
-            for (UIFollowTargetHud* hud : m_Huds)
-                hud->Update();
-            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
-        }
+        for (UIFollowTargetHud* hud : m_Huds)
+            hud->Update();
     }
     // A camera at (0, 0, -10) looking along z over a 128 x 80 screen.
     VexraEngine::Camera* MakeCamera(bool kitCamera = false)
@@ -97,9 +73,7 @@ protected:
     }
     static VexraEngine::GameObject* Script(GameObject* object) { return static_cast<VexraEngine::GameObject*>(Wrap(object)); }
 
-    TestTimeAndInputManagers m_Time;
     std::vector<UIFollowTargetHud*> m_Huds;
-    static inline int s_Frames = 0;
 };
 
 // The press runs the list at once with `current` set, scales to exactly 1.1 whatever the scale
