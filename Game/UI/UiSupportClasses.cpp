@@ -7,6 +7,7 @@
 #include "Game/UI/LocalizedLabel.h"
 #include "Game/UI/MemberBinding.h"
 #include "Game/UI/PropertyNamesConverter.h"
+#include "Game/UI/PlayHudClasses.h"
 
 namespace Game
 {
@@ -20,5 +21,6 @@ void RegisterUiSupportClasses(cv::Image* image)
     RegisterHudTextClasses(image);
     cv::RegisterClass<PropertyNamesConverter>(image);
     cv::RegisterClass<HighlightPointer>(image);
+    RegisterPlayHudClasses(image);
 }
 }  // namespace Game

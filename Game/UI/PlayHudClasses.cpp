@@ -1,0 +1,13 @@
+#include "Game/UI/PlayHudClasses.h"
+
+#include "Game/UI/FollowTargetHud.h"
+#include "Game/UI/PressScaleButton.h"
+
+namespace Game
+{
+void RegisterPlayHudClasses(cv::Image* image)
+{
+    cv::RegisterClass<UIPressScaleButton>(image);
+    cv::RegisterClass<UIFollowTargetHud>(image);
+}
+}  // namespace Game

@@ -1,0 +1,9 @@
+#pragma once
+// Registers the play HUD's behaviours (the press-scale button, the follow-target element) into the
+// game's image; RegisterUiSupportClasses calls it.
+#include "Kits/Corvic/Class.h"
+
+namespace Game
+{
+void RegisterPlayHudClasses(cv::Image* image);
+}  // namespace Game
