@@ -155,8 +155,12 @@ TEST_F(MaskTest, ANinthNestedMaskLogsOnItsObjectAndDoesNotMask)
     // Once per material build of the ninth mask's graphic.
     ASSERT_GE(log.CountOf(text), 1u);
     for (const CapturedMessage& message : log.Messages())
+    {
         if (message.message == text)
+        {
             EXPECT_EQ(message.instanceID, masks[8]->get_gameObject()->GetInstanceID());
+        }
+    }
 }
 
 TEST_F(MaskTest, ABaseWithoutStencilPropertiesWarnsAndIsUsedAsItIs)
