@@ -25,9 +25,25 @@ float RectSizeOn(RectTransform* rect, int32_t axis)
     return axis == 0 ? r.width : r.height;
 }
 
+// A count from a quotient: rounded up, kept in range (a stored count of 0 divides by zero).
 int32_t CeilCount(float value)
 {
-    return static_cast<int32_t>(std::ceil(value));
+    const double up = std::ceil(static_cast<double>(value));
+    if (!(up > 0.0))
+        return 0;
+    return up >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(up);
+}
+
+// How many cells of a size, with the gap between them, fit in the free length: at least 1, and
+// any number when a cell and its gap take no room.
+int32_t GridLinesThatFit(float gap, float free, float cell)
+{
+    if (cell + gap <= 0.0f)
+        return INT32_MAX;
+    const double lines = std::floor((gap + free + 0.001f) / (gap + cell));
+    if (!(lines >= 1.0))
+        return 1;
+    return static_cast<int32_t>(std::min(lines, static_cast<double>(INT32_MAX)));
 }
 }  // namespace
 
@@ -306,10 +322,8 @@ void GridLayoutGroup::ComputeInputVertical()
     default:
     {
         const float width = OwnRect()->get_rect().width;
-        const int32_t columns = std::max(
-            1, static_cast<int32_t>(std::floor((cellGap.x + (width - static_cast<float>(padding->get_horizontal())) +
-                                                0.001f) /
-                                               (cellGap.x + cellExtent.x))));
+        const int32_t columns =
+            GridLinesThatFit(cellGap.x, width - static_cast<float>(padding->get_horizontal()), cellExtent.x);
         rows = CeilCount(static_cast<float>(n) / static_cast<float>(columns));
         break;
     }
@@ -350,21 +364,15 @@ void GridLayoutGroup::PlaceCells(int32_t axis)
     }
     else
     {
-        const auto fit = [](float gap, float free, float cell) {
-            if (cell + gap <= 0.0f)
-                return INT32_MAX;
-            const double lines = std::floor((gap + free + 0.001f) / (gap + cell));
-            return std::max(1, static_cast<int32_t>(std::min(lines, static_cast<double>(INT32_MAX))));
-        };
-        across = fit(cellGap.x, own.width - static_cast<float>(padding->get_horizontal()), cellExtent.x);
-        down = fit(cellGap.y, own.height - static_cast<float>(padding->get_vertical()), cellExtent.y);
+        across = GridLinesThatFit(cellGap.x, own.width - static_cast<float>(padding->get_horizontal()), cellExtent.x);
+        down = GridLinesThatFit(cellGap.y, own.height - static_cast<float>(padding->get_vertical()), cellExtent.y);
     }
     const int32_t cornerX = static_cast<int32_t>(originCorner) % 2;
     const int32_t cornerY = static_cast<int32_t>(originCorner) / 2;
     int32_t perLine = 0;
     int32_t usedAcross = 0;
     int32_t usedDown = 0;
-    const auto lines = [n](int32_t per) { return per > 0 ? (n + per - 1) / per : 0; };
+    const auto lines = [n](int32_t per) { return per > 0 ? n / per + (n % per != 0 ? 1 : 0) : 0; };
     if (fillOrder == GridFillOrder::RowMajor)
     {
         perLine = across;
