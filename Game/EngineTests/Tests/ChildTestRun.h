@@ -12,17 +12,31 @@ extern char** environ;
 
 namespace GameEngineTests
 {
+// This process's environment for a child test run, with `assignment` ("NAME=value") added and
+// the test runner's shard variables left out: a child run of a shard must run its one test.
+inline std::vector<char*> ChildEnvironment(const std::string& assignment)
+{
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry(*e);
+        if (entry.rfind("GTEST_TOTAL_SHARDS=", 0) == 0 || entry.rfind("GTEST_SHARD_INDEX=", 0) == 0 ||
+            entry.rfind("GTEST_SHARD_STATUS_FILE=", 0) == 0)
+            continue;
+        envp.push_back(*e);
+    }
+    envp.push_back(const_cast<char*>(assignment.c_str()));
+    envp.push_back(nullptr);
+    return envp;
+}
+
 inline std::string RunChildTest(const std::string& test, const char* variable, const std::string& value)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return "no pipe";
     const std::string assignment = std::string(variable) + "=" + value;
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e)
-        envp.push_back(*e);
-    envp.push_back(const_cast<char*>(assignment.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> envp = ChildEnvironment(assignment);
     std::string filter = "--gtest_filter=" + test;
     char program[] = "/proc/self/exe";
     char* argv[] = {program, filter.data(), nullptr};

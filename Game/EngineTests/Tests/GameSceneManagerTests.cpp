@@ -86,6 +86,9 @@ protected:
     {
         FieldSceneTest::SetUp();
         GameSceneManager::SetInstance(nullptr);
+        // A kept manager an earlier suite left behind would be found instead of a new one.
+        while (auto* left = VexraEngine::Object::FindObjectOfType<GameSceneManager>())
+            VexraEngine::Object::DestroyImmediate(left->get_gameObject());
         const std::pair<int32_t, const char16_t*> layers[] = {
             {kUiA, Game::FlowNames::kUiLayerA},         {kUiB, Game::FlowNames::kUiLayerB},
             {kUiC, Game::FlowNames::kUiLayerC},         {kScenery, Game::FlowNames::kSceneryLayer},

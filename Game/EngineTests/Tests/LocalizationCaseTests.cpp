@@ -15,6 +15,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"
@@ -23,7 +24,6 @@
 #include "Kits/NGUI/UIRoot.h"
 #include "Kits/UIKit/UserDefaults.h"
 
-extern char** environ;
 
 namespace LocalizationCaseTests
 {
@@ -227,11 +227,7 @@ TEST_F(LocalizationCaseTest, TheChosenLanguageIsTheNextProcesssLanguage)
     const std::string folder = m_Folder + "/prefs";
     std::filesystem::create_directories(folder);
     const std::string variable = "VEXRA_LANGUAGE_CHECK_FOLDER=" + folder;
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.push_back(*entry);
-    environment.push_back(const_cast<char*>(variable.c_str()));
-    environment.push_back(nullptr);
+    std::vector<char*> environment = GameEngineTests::ChildEnvironment(variable);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=LocalizationCaseTest.ChoosesTheLanguageInAProcessOfItsOwn";
     char* arguments[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
