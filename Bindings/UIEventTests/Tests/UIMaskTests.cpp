@@ -6,6 +6,7 @@
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
 #include "UI/Graphics/Image.h"
 #include "UI/Masking/Mask.h"
 #include "UI/Masking/RectMask.h"
@@ -199,6 +200,15 @@ TEST_F(MaskTest, AnInactiveMaskOnTheGraphicsObjectLeavesTheTestToTheGraphic)
 
 class RectMaskTest : public MaskTest
 {
+protected:
+    // The player's canvas frame: the rebuild pass, then each canvas applies its renderers' pending
+    // changes (which clears their moved state).
+    static void CanvasFrame()
+    {
+        UI::CanvasWillRenderCanvases();
+        for (UI::Canvas* canvas : UI::CanvasManager::Get().GetRootList())
+            canvas->SyncJobs();
+    }
 };
 
 TEST_F(RectMaskTest, NestedRectMasksClipToTheirIntersectionAndAMovedGraphicIsCulledNextPass)
@@ -239,6 +249,51 @@ TEST_F(RectMaskTest, NestedRectMasksClipToTheirIntersectionAndAMovedGraphicIsCul
     // Removing the target turns its clipping off at once.
     inner->RemoveClipTarget(image);
     EXPECT_EQ(inner->get_targetCount(), 0);
+}
+
+TEST_F(RectMaskTest, AnUnmovedGraphicUnderAnUnchangedRectangleIsNotCulledAgainAndAMoveOrAMaskChangeRecullsIt)
+{
+    // The cull flag is turned on behind the mask's back: a target the pass re-tests is un-culled
+    // (it lies inside), one it skips stays culled.
+    VexraEngine::GameObject* maskObject = Make("Mask", m_Canvas->get_gameObject());
+    VexraEngine::RectTransform* maskRect = maskObject->AddComponent<VexraEngine::RectTransform>();
+    maskRect->set_sizeDelta(Vector2f(100.0f, 100.0f));
+    RectMask2D* mask = maskObject->AddComponent<RectMask2D>();
+    Image* image = MakeImage("Inside", maskObject, Vector2f(20.0f, 20.0f));
+    CanvasFrame();
+    CanvasFrame();
+    VexraEngine::CanvasRenderer* renderer = image->GetCanvasRenderer();
+    ASSERT_EQ(image->clipParent, mask);
+    ASSERT_FALSE(renderer->get_cull());
+    ASSERT_FALSE(renderer->get_hasMoved());
+    struct Case
+    {
+        const char* what;
+        void (*change)(Image*, VexraEngine::RectTransform*);
+        bool culledAfter;
+    };
+    const Case cases[] = {
+        {"unmoved under an unchanged rectangle: skipped", [](Image*, VexraEngine::RectTransform*) {}, true},
+        {"moved within the mask: re-tested",
+         [](Image* graphic, VexraEngine::RectTransform*) {
+             graphic->GetRectTransform()->set_anchoredPosition(Vector2f(10.0f, 0.0f));
+         },
+         false},
+        {"unmoved under a changed rectangle: re-tested",
+         [](Image*, VexraEngine::RectTransform* rect) { rect->set_sizeDelta(Vector2f(90.0f, 100.0f)); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        renderer->set_cull(true);
+        c.change(image, maskRect);
+        CanvasFrame();
+        EXPECT_EQ(renderer->get_cull(), c.culledAfter) << c.what;
+        CanvasFrame();
+    }
+    // The skipped graphic is re-tested once it moves.
+    image->GetRectTransform()->set_anchoredPosition(Vector2f(0.0f, 0.0f));
+    CanvasFrame();
+    EXPECT_FALSE(renderer->get_cull());
 }
 }  // namespace
 }  // namespace UIEventTests
