@@ -4,7 +4,9 @@
 # blended over what is already drawn; the stencil reference, comparison, pass operation and read
 # and write masks and the colour write mask come from the stencil properties (masks' materials set
 # them; the defaults neither test nor write the stencil). The depth test is the canvas's global z-test mode (always
-# while overlays draw, less-or-equal in front of cameras); no depth writes, no culling.
+# while overlays draw, less-or-equal in front of cameras); no depth writes, no culling. The
+# VEXRA_UI_ALPHACLIP variant (stencil writers' materials enable it and set "_AlphaClip" to 1)
+# discards the pixels it would draw (nearly) transparent, so that they write no stencil.
 shader "UI/Default"
 property _MainTex "Sprite Texture" texture white 2
 property _Color "Tint" color 1 1 1 1
@@ -14,6 +16,7 @@ property _StencilPass "Stencil Operation" float 0
 property _StencilWriteMask "Stencil Write Mask" float 255
 property _StencilReadMask "Stencil Read Mask" float 255
 property _ColorWriteMask "Colour Write Mask" float 15
+property _AlphaClip "Alpha Clip" float 0
 subshader
   tag Queue Transparent
   tag IgnoreProjector True
@@ -33,5 +36,6 @@ subshader
     state stencilOp.comp 8 _StencilCompare
     state stencilOp.pass 0 _StencilPass
     variant UI-Default.glsl
+    variant UI-Default.glsl VEXRA_UI_ALPHACLIP
   end
 end

@@ -39,6 +39,12 @@ void main()
         highp vec2 inside = step(_ClipRect.xy, vCanvasPosition) * step(vCanvasPosition, _ClipRect.zw);
         color.a *= inside.x * inside.y;
     }
+#ifdef VEXRA_UI_ALPHACLIP
+    // Stencil writers keep the stencil off their (nearly) transparent pixels, the clipped-away
+    // ones included.
+    if (color.a < 0.001)
+        discard;
+#endif
     outColor = color;
 }
 #endif

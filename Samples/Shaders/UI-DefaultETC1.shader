@@ -3,7 +3,8 @@
 # texture ("_AlphaTex"); then as "UI/Default": plus the canvas's texture sample add, times the vertex
 # colour and the material's tint, transparent outside the element's clip rect, blended over what is
 # already drawn, the stencil and colour write states from the stencil properties as "UI/Default", the
-# depth test the canvas's global z-test mode; no depth writes, no culling.
+# depth test the canvas's global z-test mode; no depth writes, no culling; the same alpha-clip
+# variant (VEXRA_UI_ALPHACLIP, "_AlphaClip") as "UI/Default".
 shader "UI/DefaultETC1"
 property _MainTex "Sprite Texture" texture white 2
 property _AlphaTex "Alpha Texture" texture white 2
@@ -14,6 +15,7 @@ property _StencilPass "Stencil Operation" float 0
 property _StencilWriteMask "Stencil Write Mask" float 255
 property _StencilReadMask "Stencil Read Mask" float 255
 property _ColorWriteMask "Colour Write Mask" float 15
+property _AlphaClip "Alpha Clip" float 0
 subshader
   tag Queue Transparent
   tag IgnoreProjector True
@@ -33,5 +35,6 @@ subshader
     state stencilOp.comp 8 _StencilCompare
     state stencilOp.pass 0 _StencilPass
     variant UI-DefaultETC1.glsl
+    variant UI-DefaultETC1.glsl VEXRA_UI_ALPHACLIP
   end
 end

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/Tests/CanvasFrameTest.h"
 #include "Bindings/UIEventTests/Tests/UIEventTestSupport.h"
+#include "Bindings/UIEventTests/Tests/UIFrameSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Graphics/Sprite.h"
@@ -32,118 +32,9 @@ namespace
 using namespace VexraEngine::UI;
 constexpr int32_t kFrame = PlayerFrameTest::kFrameSize;
 
-class UIGraphicsFrame : public CanvasFrameTest
+class UIGraphicsFrame : public UIFrameTest
 {
-protected:
-    void ReleaseScene() override
-    {
-        if (m_Hooked)
-        {
-            GetGlobalCallbackArrays().cameraPreCull.Unregister(&UI::CanvasAddToExplicitCamera);
-            SetCameraExplicitRenderHook(nullptr);
-        }
-        CanvasFrameTest::ReleaseScene();
-    }
-    static VexraEngine::GameObject* Managed(GameObject& go)
-    {
-        return static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(&go));
-    }
-    // A size x size texture, texel (x, y) from `texel`, point filtered, uploaded.
-    template <class Fill>
-    Texture2D& MakeTexture(int32_t size, Fill texel)
-    {
-        Texture2D* texture = Object::Produce<Texture2D>();
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 1, 0));
-        texture->SetFilterMode(0);
-        std::vector<ColorRGBA32> texels(static_cast<size_t>(size) * size);
-        for (int32_t y = 0; y < size; ++y)
-            for (int32_t x = 0; x < size; ++x)
-                texels[static_cast<size_t>(y) * size + x] = texel(x, y);
-        EXPECT_TRUE(texture->SetPixels32(0, texels.data(), size * size));
-        texture->Apply(false, false);
-        m_Objects.insert(m_Objects.begin(), texture);
-        return *texture;
-    }
-    // A sprite over the whole texture at 100 pixels per unit (one canvas unit a texel).
-    VexraEngine::Sprite* MakeSprite(Texture2D& texture, float border)
-    {
-        const float size = static_cast<float>(texture.GetDataWidth());
-        ::Sprite* sprite = Object::Produce<::Sprite>();
-        sprite->Reset();
-        sprite->SetName("Sprite");
-        sprite->SetRect(Rectf(0, 0, size, size));
-        sprite->SetBorder(Vector4f(border, border, border, border));
-        sprite->SetPixelsToUnits(100.0f);
-        SpriteRenderData& data = sprite->GetRenderData();
-        data.texture = PPtr<::Texture2D>::FromInstanceID(texture.GetInstanceID());
-        static_cast<Rectf&>(data.textureRect) = Rectf(0, 0, size, size);
-        m_Objects.insert(m_Objects.begin(), sprite);
-        return static_cast<VexraEngine::Sprite*>(Scripting::WrapperForObject(sprite));
-    }
-    // A graphic T of the size centred at (x, y) of the canvas, in the UI material.
-    template <class T>
-    T* MakeGraphic(const char* name, UI::Canvas& canvas, Vector2f at, Vector2f size)
-    {
-        GameObject& go = MakeObject(name, &canvas.GetGameObject());
-        AddComponent(go, UI::CanvasRenderer::GetClassTypeStatic());
-        VexraEngine::GameObject* managed = Managed(go);
-        auto* rect = static_cast<VexraEngine::RectTransform*>(managed->get_transform());
-        rect->set_sizeDelta(size);
-        rect->set_anchoredPosition(at);
-        T* graphic = managed->AddComponent<T>();
-        graphic->set_Material(static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(m_Material)));
-        return graphic;
-    }
-    Image* MakeImage(const char* name, UI::Canvas& canvas, Vector2f at, Vector2f size, VexraEngine::Sprite* sprite,
-                     ImageDrawMode mode)
-    {
-        Image* image = MakeGraphic<Image>(name, canvas, at, size);
-        image->set_sourceSprite(sprite);
-        image->set_drawMode(mode);
-        return image;
-    }
-    // The camera at (0, 0, -10) looking along +z (field of view 60) over a dark blue-grey clear;
-    // world canvases reach it through the explicit render's hooks as the player's UI module
-    // installs them.
-    Camera& MakeEye()
-    {
-        GameObject* go = CreateGameObjectWithComponents("Eye", {"Transform"});
-        m_Made.push_back(go->GetInstanceID());
-        static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0, 0, -10));
-        auto& camera = *static_cast<Camera*>(AddComponent(*go, Camera::GetClassTypeStatic()));
-        camera.SetFieldOfView(60.0f);
-        camera.SetNear(0.3f);
-        camera.SetFar(100.0f);
-        camera.SetClearFlags(2);
-        camera.SetBackgroundColor(ColorRGBAf(0.15f, 0.15f, 0.2f, 1.0f));
-        SetCameraExplicitRenderHook(&UI::CanvasWillRenderCanvases);
-        GetGlobalCallbackArrays().cameraPreCull.Register(&UI::CanvasAddToExplicitCamera);
-        m_Hooked = true;
-        return camera;
-    }
-    // The player's frame as far as canvases go: the camera's render (the will-render pass, which
-    // rebuilds the queued graphics, then its canvases), then display 0's overlays, read back.
-    std::vector<uint8_t> Draw(Camera& camera)
-    {
-        AimAtBackBuffer(*m_Device, kFrame);
-        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        UI::CanvasManager& manager = UI::CanvasManager::Get();
-        manager.UpdateRootRectTransforms(false);
-        camera.StandaloneRender(0, nullptr, "");
-        manager.RenderOverlays(0);
-        SyncCanvases();
-        return ReadPixels(0, 0, kFrame, kFrame);
-    }
-
-    bool m_Hooked = false;
 };
-
-// The overlay's point (x, y) is pixel (64 + x, 64 + y) of the read-back.
-const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
-{
-    return &pixels[(static_cast<size_t>(64 + y) * kFrame + 64 + x) * 4];
-}
 
 TEST_F(UIGraphicsFrame, TheFrameworksGraphicsDrawThroughTheCameraFrameAsTheirGoldenAndATintRebuildsOneGraphic)
 {
@@ -202,12 +93,7 @@ TEST_F(UIGraphicsFrame, TheFrameworksGraphicsDrawThroughTheCameraFrameAsTheirGol
     inset->set_Tint(ColorRGBAf(0.1f, 0.6f, 0.6f, 1.0f));
 
     const std::vector<uint8_t> pixels = Draw(eye);
-    struct Case
-    {
-        const char* where;
-        int32_t x, y;
-        uint8_t r, g, b;
-    } cases[] = {
+    ExpectPixels(pixels, {
         {"the camera's clear", 0, 0, 38, 38, 51},
         {"the panel's border kept at 4", -42, 50, 20, 40, 140},
         {"the panel's stretched middle", -42, 32, 110, 170, 240},
@@ -224,14 +110,7 @@ TEST_F(UIGraphicsFrame, TheFrameworksGraphicsDrawThroughTheCameraFrameAsTheirGol
         {"the badge's outline", -12, -30, 255, 255, 51},
         {"the outline around the shadow too (the outline comes after it)", 17, -46, 255, 255, 51},
         {"the world card's inset", 42, -33, 25, 153, 153},
-    };
-    for (const Case& c : cases)
-    {
-        const uint8_t* p = PixelAt(pixels, c.x, c.y);
-        EXPECT_NEAR(p[0], c.r, 3) << c.where;
-        EXPECT_NEAR(p[1], c.g, 3) << c.where;
-        EXPECT_NEAR(p[2], c.b, 3) << c.where;
-    }
+                         });
     golden::Expect(pixels, kFrame, "UIGraphicsFrame.ppm.txt", 2);
     EXPECT_EQ(CanvasRebuildQueue::get_Instance()->get_graphicCount(), 0);
 
