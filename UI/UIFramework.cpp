@@ -154,6 +154,8 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::ILayoutChildArranger>(image);
     cv::RegisterClass<VexraEngine::UI::ILayoutExcludable>(image);
     cv::RegisterClass<VexraEngine::UI::LayoutElement>(image);
+    cv::RegisterClass<VexraEngine::UI::LayoutRectComponents>(image);
+    cv::RegisterClass<VexraEngine::UI::LayoutComponentCache>(image);
     cv::RegisterClass<VexraEngine::UI::LayoutQuery>(image);
     RegisterLayoutPassClasses(image);
     cv::RegisterClass<VexraEngine::UI::IStencilClient>(image);

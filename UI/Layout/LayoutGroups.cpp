@@ -107,6 +107,9 @@ bool LayoutGroupBase::IsTopmostGroup()
     Transform* parent = get_transform()->get_parent();
     if (cv::Ref<Transform>(parent) == nullptr)
         return true;
+    if (RectTransform* parentRect = cv::As<RectTransform>(parent))
+        if (LayoutRectComponents* cached = LayoutComponentCache::Find(parentRect))
+            return !cached->hasChildArranger;
     cv::List<Component*>* list = ListRecycler<Component*>::Obtain();
     parent->get_gameObject()->GetComponents<Component>(list);
     bool found = false;
@@ -156,6 +159,16 @@ void LayoutGroupBase::CollectChildren()
         RectTransform* child = cv::As<RectTransform>(own->GetChild(i));
         if (child == nullptr || !child->get_gameObject()->get_activeInHierarchy())
             continue;
+        if (LayoutRectComponents* cached = LayoutComponentCache::Find(child))
+        {
+            cv::List<ILayoutExcludable*>* excludables = cached->excludables;
+            bool arranged = excludables->get_Count() == 0;
+            for (int32_t c = 0; c < excludables->get_Count() && !arranged; ++c)
+                arranged = !(*excludables)[c]->get_excludeFromLayout();
+            if (arranged)
+                arrangedChildren->Add(child);
+            continue;
+        }
         child->get_gameObject()->GetComponents<Component>(list);
         bool any = false;
         bool arranged = false;

@@ -32,6 +32,123 @@ void LayoutElement::RequestRebuild()
     LayoutRebuildTask::MarkForRebuild(cv::As<RectTransform>(get_transform()));
 }
 
+namespace
+{
+struct LayoutCacheState
+{
+    cv::Dictionary<RectTransform*, LayoutRectComponents*>* entries = nullptr;
+    cv::List<LayoutRectComponents*>* inUse = nullptr;
+    cv::List<LayoutRectComponents*>* spare = nullptr;
+    cv::List<Component*>* scratch = nullptr;
+    int32_t depth = 0;
+};
+
+LayoutCacheState& CacheState()
+{
+    LayoutCacheState& state = cv::Statics<LayoutCacheState>();
+    if (state.entries == nullptr)
+    {
+        state.entries = cv::New<cv::Dictionary<RectTransform*, LayoutRectComponents*>>();
+        state.inUse = cv::New<cv::List<LayoutRectComponents*>>();
+        state.spare = cv::New<cv::List<LayoutRectComponents*>>();
+        state.scratch = cv::New<cv::List<Component*>>();
+    }
+    return state;
+}
+
+bool ActiveOrNoBehaviour(Component* component)
+{
+    Behaviour* behaviour = cv::As<Behaviour>(component);
+    return behaviour == nullptr || behaviour->get_isActiveAndEnabled();
+}
+}  // namespace
+
+LayoutRectComponents* LayoutRectComponents::Create()
+{
+    LayoutRectComponents* entry = cv::New<LayoutRectComponents>();
+    entry->activeSizeSources = cv::New<cv::List<ILayoutSizeSource*>>();
+    entry->activeSelfDrivers = cv::New<cv::List<ILayoutDriver*>>();
+    entry->activeOtherDrivers = cv::New<cv::List<ILayoutDriver*>>();
+    entry->excludables = cv::New<cv::List<ILayoutExcludable*>>();
+    return entry;
+}
+
+void LayoutRectComponents::Clear()
+{
+    activeSizeSources->Clear();
+    activeSelfDrivers->Clear();
+    activeOtherDrivers->Clear();
+    excludables->Clear();
+    hasChildArranger = false;
+}
+
+void LayoutRectComponents::Fill(RectTransform* rect, cv::List<Component*>* scratch)
+{
+    rect->get_gameObject()->GetComponents<Component>(scratch);
+    for (int32_t i = 0; i < scratch->get_Count(); ++i)
+    {
+        Component* component = (*scratch)[i];
+        ILayoutSizeSource* source = cv::As<ILayoutSizeSource>(component);
+        ILayoutDriver* driver = cv::As<ILayoutDriver>(component);
+        ILayoutExcludable* excludable = cv::As<ILayoutExcludable>(component);
+        if (source == nullptr && driver == nullptr && excludable == nullptr)
+            continue;
+        if (excludable != nullptr)
+            excludables->Add(excludable);
+        if (driver != nullptr && !hasChildArranger)
+            hasChildArranger = cv::As<ILayoutChildArranger>(component) != nullptr;
+        if ((source == nullptr && driver == nullptr) || !ActiveOrNoBehaviour(component))
+            continue;
+        if (source != nullptr)
+            activeSizeSources->Add(source);
+        if (driver != nullptr)
+            (cv::As<ILayoutSelfDriver>(component) != nullptr ? activeSelfDrivers : activeOtherDrivers)->Add(driver);
+    }
+    scratch->Clear();
+}
+
+void LayoutComponentCache::Begin()
+{
+    ++CacheState().depth;
+}
+
+void LayoutComponentCache::End()
+{
+    LayoutCacheState& state = CacheState();
+    if (state.depth == 0 || --state.depth > 0)
+        return;
+    for (int32_t i = 0; i < state.inUse->get_Count(); ++i)
+    {
+        (*state.inUse)[i]->Clear();
+        state.spare->Add((*state.inUse)[i]);
+    }
+    state.inUse->Clear();
+    state.entries->Clear();
+}
+
+LayoutRectComponents* LayoutComponentCache::Find(RectTransform* rect)
+{
+    LayoutCacheState& state = CacheState();
+    if (state.depth == 0 || rect == nullptr)
+        return nullptr;
+    LayoutRectComponents* entry = nullptr;
+    if (state.entries->TryGetValue(rect, entry))
+        return entry;
+    if (state.spare->get_Count() > 0)
+    {
+        entry = (*state.spare)[state.spare->get_Count() - 1];
+        state.spare->RemoveAt(state.spare->get_Count() - 1);
+    }
+    else
+    {
+        entry = LayoutRectComponents::Create();
+    }
+    entry->Fill(rect, state.scratch);
+    state.entries->Add(rect, entry);
+    state.inUse->Add(entry);
+    return entry;
+}
+
 float LayoutQuery::ResolveProperty(RectTransform* rect, Selector selector, float defaultValue,
                                    ILayoutSizeSource*& source)
 {
@@ -99,11 +216,27 @@ void LayoutQuery::AxisSizes(RectTransform* rect, int32_t axis, float& min, float
     min = preferred = flexible = 0.0f;
     if (cv::Ref<RectTransform>(rect) == nullptr)
         return;
-    cv::List<Component*>* components = ListRecycler<Component*>::Obtain();
-    rect->get_gameObject()->GetComponents<Component>(components);
     PropertyResolution minimum{0.0f};
     PropertyResolution preference{0.0f};
     PropertyResolution flexibility{0.0f};
+    if (LayoutRectComponents* cached = LayoutComponentCache::Find(rect))
+    {
+        cv::List<ILayoutSizeSource*>* sources = cached->activeSizeSources;
+        for (int32_t i = 0; i < sources->get_Count(); ++i)
+        {
+            ILayoutSizeSource* source = (*sources)[i];
+            const int32_t priority = source->GetPriority();
+            minimum.Offer(priority, axis == 0 ? source->GetWidthMin() : source->GetHeightMin());
+            preference.Offer(priority, axis == 0 ? source->GetWidthPreferred() : source->GetHeightPreferred());
+            flexibility.Offer(priority, axis == 0 ? source->GetWidthFlexible() : source->GetHeightFlexible());
+        }
+        min = minimum.value;
+        preferred = std::max(min, preference.value);
+        flexible = flexibility.value;
+        return;
+    }
+    cv::List<Component*>* components = ListRecycler<Component*>::Obtain();
+    rect->get_gameObject()->GetComponents<Component>(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
     {
         Component* component = (*components)[i];

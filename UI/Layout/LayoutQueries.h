@@ -116,6 +116,40 @@ private:
     void Store(float& field, float value);
 };
 
+// The layout components of one rect as one rebuild of a layout root sees them: looked up from the
+// engine once per rebuild, although the four passes, the groups' child collection and the size
+// questions ask for them several times a rect. Active-only lists hold the behaviours that were
+// active and enabled when the rect was first asked about in the rebuild.
+class LayoutRectComponents final : public System::Object
+{
+public:
+    cv::List<ILayoutSizeSource*>* activeSizeSources = nullptr;
+    cv::List<ILayoutDriver*>* activeSelfDrivers = nullptr;
+    cv::List<ILayoutDriver*>* activeOtherDrivers = nullptr;
+    cv::List<ILayoutExcludable*>* excludables = nullptr;
+    // Any child arranger, active or not.
+    bool hasChildArranger = false;
+
+    static LayoutRectComponents* Create();
+    void Fill(RectTransform* rect, cv::List<Component*>* scratch);
+    void Clear();
+    CV_CLASS(LayoutRectComponents, System::Object,
+             CV_NONSERIALIZED(activeSizeSources, activeSelfDrivers, activeOtherDrivers, excludables, hasChildArranger));
+};
+
+// The per-rebuild table of LayoutRectComponents. While a layout rebuild runs (between Begin and
+// End, which nest) Find answers a rect's components, looked up at its first question; otherwise it
+// answers null and callers look the components up themselves. A component added, removed, enabled
+// or disabled by layout code during a rebuild is seen from the next rebuild on.
+class LayoutComponentCache final : public System::Object
+{
+public:
+    static void Begin();
+    static void End();
+    static LayoutRectComponents* Find(RectTransform* rect);
+    CV_CLASS(LayoutComponentCache, System::Object);
+};
+
 class LayoutQuery final : public System::Object
 {
 public:

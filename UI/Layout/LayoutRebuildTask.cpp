@@ -29,10 +29,10 @@ LayoutTaskState& TaskState()
     return state;
 }
 
-void RunComputeHorizontal(Component* component) { cv::As<ILayoutSizeSource>(component)->ComputeInputHorizontal(); }
-void RunComputeVertical(Component* component) { cv::As<ILayoutSizeSource>(component)->ComputeInputVertical(); }
-void RunApplyHorizontal(Component* component) { cv::As<ILayoutDriver>(component)->ApplyLayoutHorizontal(); }
-void RunApplyVertical(Component* component) { cv::As<ILayoutDriver>(component)->ApplyLayoutVertical(); }
+void RunComputeHorizontal(ILayoutSizeSource* source) { source->ComputeInputHorizontal(); }
+void RunComputeVertical(ILayoutSizeSource* source) { source->ComputeInputVertical(); }
+void RunApplyHorizontal(ILayoutDriver* driver) { driver->ApplyLayoutHorizontal(); }
+void RunApplyVertical(ILayoutDriver* driver) { driver->ApplyLayoutVertical(); }
 
 void TruncateComponents(cv::List<Component*>* list, int32_t count)
 {
@@ -52,15 +52,6 @@ void FillImplementing(RectTransform* rect, cv::List<Component*>* list)
     TruncateComponents(list, kept);
 }
 
-template <class I>
-bool HasAnyImplementing(RectTransform* rect)
-{
-    cv::List<Component*>* list = ListRecycler<Component*>::Obtain();
-    FillImplementing<I>(rect, list);
-    const bool any = list->get_Count() > 0;
-    ListRecycler<Component*>::Recycle(list);
-    return any;
-}
 }  // namespace
 
 void LayoutRebuildTask::Initialize(RectTransform* root)
@@ -181,49 +172,58 @@ void LayoutRebuildTask::Rebuild(RebuildStage stage)
 {
     if (stage != RebuildStage::Layout)
         return;
+    LayoutComponentCache::Begin();
     ComputeInputs(m_Root, &RunComputeHorizontal);
     ApplyDrivers(m_Root, &RunApplyHorizontal);
     ComputeInputs(m_Root, &RunComputeVertical);
     ApplyDrivers(m_Root, &RunApplyVertical);
+    LayoutComponentCache::End();
 }
 
-void LayoutRebuildTask::ComputeInputs(RectTransform* rect, Operation operation)
+void LayoutRebuildTask::ComputeInputs(RectTransform* rect, SizeOperation operation)
 {
     if (cv::Ref<RectTransform>(rect) == nullptr)
         return;
-    cv::List<Component*>* list = ListRecycler<Component*>::Obtain();
-    FillImplementing<ILayoutSizeSource>(rect, list);
-    DropInactive(list);
-    if (list->get_Count() > 0 || HasAnyImplementing<ILayoutChildArranger>(rect))
+    LayoutRectComponents* components = LayoutComponentCache::Find(rect);
+    if (components == nullptr)
     {
-        const int32_t children = rect->get_childCount();
-        for (int32_t i = 0; i < children; ++i)
-            ComputeInputs(cv::As<RectTransform>(rect->GetChild(i)), operation);
-        for (int32_t i = 0; i < list->get_Count(); ++i)
-            operation((*list)[i]);
+        LayoutComponentCache::Begin();
+        ComputeInputs(rect, operation);
+        LayoutComponentCache::End();
+        return;
     }
-    ListRecycler<Component*>::Recycle(list);
+    cv::List<ILayoutSizeSource*>* sources = components->activeSizeSources;
+    if (sources->get_Count() == 0 && !components->hasChildArranger)
+        return;
+    const int32_t children = rect->get_childCount();
+    for (int32_t i = 0; i < children; ++i)
+        ComputeInputs(cv::As<RectTransform>(rect->GetChild(i)), operation);
+    for (int32_t i = 0; i < sources->get_Count(); ++i)
+        operation((*sources)[i]);
 }
 
-void LayoutRebuildTask::ApplyDrivers(RectTransform* rect, Operation operation)
+void LayoutRebuildTask::ApplyDrivers(RectTransform* rect, DriverOperation operation)
 {
     if (cv::Ref<RectTransform>(rect) == nullptr)
         return;
-    cv::List<Component*>* list = ListRecycler<Component*>::Obtain();
-    FillImplementing<ILayoutDriver>(rect, list);
-    DropInactive(list);
-    if (list->get_Count() > 0)
+    LayoutRectComponents* components = LayoutComponentCache::Find(rect);
+    if (components == nullptr)
     {
-        for (int32_t i = 0; i < list->get_Count(); ++i)
-            if (cv::As<ILayoutSelfDriver>((*list)[i]) != nullptr)
-                operation((*list)[i]);
-        for (int32_t i = 0; i < list->get_Count(); ++i)
-            if (cv::As<ILayoutSelfDriver>((*list)[i]) == nullptr)
-                operation((*list)[i]);
-        const int32_t children = rect->get_childCount();
-        for (int32_t i = 0; i < children; ++i)
-            ApplyDrivers(cv::As<RectTransform>(rect->GetChild(i)), operation);
+        LayoutComponentCache::Begin();
+        ApplyDrivers(rect, operation);
+        LayoutComponentCache::End();
+        return;
     }
-    ListRecycler<Component*>::Recycle(list);
+    cv::List<ILayoutDriver*>* self = components->activeSelfDrivers;
+    cv::List<ILayoutDriver*>* others = components->activeOtherDrivers;
+    if (self->get_Count() + others->get_Count() == 0)
+        return;
+    for (int32_t i = 0; i < self->get_Count(); ++i)
+        operation((*self)[i]);
+    for (int32_t i = 0; i < others->get_Count(); ++i)
+        operation((*others)[i]);
+    const int32_t children = rect->get_childCount();
+    for (int32_t i = 0; i < children; ++i)
+        ApplyDrivers(cv::As<RectTransform>(rect->GetChild(i)), operation);
 }
 }  // namespace VexraEngine::UI

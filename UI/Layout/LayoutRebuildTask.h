@@ -15,13 +15,15 @@
 #include "Kits/Corvic/Format.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "UI/Core/CanvasRebuildQueue.h"
+#include "UI/Layout/LayoutQueries.h"
 
 namespace VexraEngine::UI
 {
 class LayoutRebuildTask final : public System::Object, public ICanvasRebuildTarget
 {
 public:
-    using Operation = void (*)(Component*);
+    using SizeOperation = void (*)(ILayoutSizeSource*);
+    using DriverOperation = void (*)(ILayoutDriver*);
     RectTransform* m_Root = nullptr;
     int32_t m_CachedHash = 0;
 
@@ -43,9 +45,10 @@ public:
     void GraphicRebuildDone() override {}
     bool WasDestroyed() override { return cv::Ref<RectTransform>(m_Root) == nullptr; }
 
-    // The passes' steps (a missing rect does nothing; a transform that is no rect counts as missing).
-    static void ComputeInputs(RectTransform* rect, Operation operation);
-    static void ApplyDrivers(RectTransform* rect, Operation operation);
+    // The passes' steps (a missing rect does nothing; a transform that is no rect counts as missing),
+    // run inside the component cache of a rebuild (LayoutComponentCache::Begin).
+    static void ComputeInputs(RectTransform* rect, SizeOperation operation);
+    static void ApplyDrivers(RectTransform* rect, DriverOperation operation);
     // False for a missing rect; otherwise fills list with the rect's active child arrangers /
     // drivers and answers whether there are any.
     static bool HasChildArranger(RectTransform* rect, cv::List<Component*>* list);
