@@ -1,7 +1,11 @@
 // The layout element and the layout size queries.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
 
+#include "ScriptingAPI/ManagedAssert.h"
 #include "UI/Core/Pools.h"
 #include "UI/Layout/LayoutQueries.h"
 #include "UI/Layout/LayoutRebuildTask.h"
@@ -56,10 +60,60 @@ LayoutCacheState& CacheState()
     return state;
 }
 
-bool ActiveOrNoBehaviour(Component* component)
+// Where the layout's interfaces sit in one C++ type of component, found once by the checked casts
+// and applied to every later component of that exact type (its subobjects lie at fixed offsets).
+struct LayoutTypeShape
 {
-    Behaviour* behaviour = cv::As<Behaviour>(component);
-    return behaviour == nullptr || behaviour->get_isActiveAndEnabled();
+    static constexpr std::ptrdiff_t kAbsent = PTRDIFF_MIN;
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t sizeSource = kAbsent;
+    std::ptrdiff_t driver = kAbsent;
+    std::ptrdiff_t excludable = kAbsent;
+    bool selfDriver = false;
+    bool childArranger = false;
+    bool behaviour = false;
+
+    template <class I>
+    static std::ptrdiff_t OffsetOf(Component* component)
+    {
+        I* cast = cv::As<I>(component);
+        return cast == nullptr ? kAbsent : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component);
+    }
+    template <class I>
+    static I* At(Component* component, std::ptrdiff_t offset)
+    {
+        return offset == kAbsent ? nullptr : reinterpret_cast<I*>(reinterpret_cast<char*>(component) + offset);
+    }
+};
+
+// The shapes met so far (component types are few); beyond the table's size, shapes are found again
+// for each component.
+struct LayoutTypeShapes
+{
+    static constexpr int32_t kCapacity = 64;
+    LayoutTypeShape shapes[kCapacity];
+    int32_t count = 0;
+};
+constinit LayoutTypeShapes s_LayoutTypeShapes;
+
+LayoutTypeShape ShapeOf(Component* component)
+{
+    const std::type_info* type = &typeid(*component);
+    LayoutTypeShapes& table = s_LayoutTypeShapes;
+    for (int32_t i = 0; i < table.count; ++i)
+        if (table.shapes[i].type == type)
+            return table.shapes[i];
+    LayoutTypeShape shape;
+    shape.type = type;
+    shape.sizeSource = LayoutTypeShape::OffsetOf<ILayoutSizeSource>(component);
+    shape.driver = LayoutTypeShape::OffsetOf<ILayoutDriver>(component);
+    shape.excludable = LayoutTypeShape::OffsetOf<ILayoutExcludable>(component);
+    shape.selfDriver = cv::As<ILayoutSelfDriver>(component) != nullptr;
+    shape.childArranger = cv::As<ILayoutChildArranger>(component) != nullptr;
+    shape.behaviour = cv::As<Behaviour>(component) != nullptr;
+    if (table.count < LayoutTypeShapes::kCapacity)
+        table.shapes[table.count++] = shape;
+    return shape;
 }
 }  // namespace
 
@@ -84,25 +138,27 @@ void LayoutRectComponents::Clear()
 
 void LayoutRectComponents::Fill(RectTransform* rect, cv::List<Component*>* scratch)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     rect->get_gameObject()->GetComponents<Component>(scratch);
     for (int32_t i = 0; i < scratch->get_Count(); ++i)
     {
         Component* component = (*scratch)[i];
-        ILayoutSizeSource* source = cv::As<ILayoutSizeSource>(component);
-        ILayoutDriver* driver = cv::As<ILayoutDriver>(component);
-        ILayoutExcludable* excludable = cv::As<ILayoutExcludable>(component);
-        if (source == nullptr && driver == nullptr && excludable == nullptr)
+        if (component == nullptr)
             continue;
-        if (excludable != nullptr)
+        const LayoutTypeShape shape = ShapeOf(component);
+        ILayoutSizeSource* source = LayoutTypeShape::At<ILayoutSizeSource>(component, shape.sizeSource);
+        ILayoutDriver* driver = LayoutTypeShape::At<ILayoutDriver>(component, shape.driver);
+        if (ILayoutExcludable* excludable = LayoutTypeShape::At<ILayoutExcludable>(component, shape.excludable))
             excludables->Add(excludable);
-        if (driver != nullptr && !hasChildArranger)
-            hasChildArranger = cv::As<ILayoutChildArranger>(component) != nullptr;
-        if ((source == nullptr && driver == nullptr) || !ActiveOrNoBehaviour(component))
+        hasChildArranger = hasChildArranger || shape.childArranger;
+        if (source == nullptr && driver == nullptr)
+            continue;
+        if (shape.behaviour && !static_cast<Behaviour*>(component)->get_isActiveAndEnabled())
             continue;
         if (source != nullptr)
             activeSizeSources->Add(source);
         if (driver != nullptr)
-            (cv::As<ILayoutSelfDriver>(component) != nullptr ? activeSelfDrivers : activeOtherDrivers)->Add(driver);
+            (shape.selfDriver ? activeSelfDrivers : activeOtherDrivers)->Add(driver);
     }
     scratch->Clear();
 }

@@ -230,6 +230,48 @@ TEST_F(LayoutPassTest, ExcludedInactiveChildrenAreNotArranged)
     EXPECT_EQ((*group->get_arrangedChildren())[1], mixed);
 }
 
+TEST_F(LayoutPassTest, ARebuildLooksEachRectsComponentsUpOnceAndTheNextRebuildSeesChanges)
+{
+    RectTransform* row = MakeRect("Row", Vector2f(300.0f, 40.0f));
+    HorizontalLayoutGroup* group = On<HorizontalLayoutGroup>(row);
+    group->set_forceGrowWidth(false);
+    RectTransform* first = MakeSizedChild("First", row, 10.0f, 50.0f, 0.0f);
+    RectTransform* second = MakeSizedChild("Second", row, 10.0f, 80.0f, 0.0f);
+    Pass();
+    EXPECT_FLOAT_EQ(second->get_rect().width, 80.0f);
+    EXPECT_FLOAT_EQ(LeftOf(second), 50.0f);
+
+    // Within one rebuild (and a rebuild nested in it) the first answer holds.
+    LayoutElement* element = second->get_gameObject()->GetComponent<LayoutElement>();
+    EXPECT_EQ(LayoutComponentCache::Find(second), nullptr);
+    LayoutComponentCache::Begin();
+    LayoutRectComponents* seen = LayoutComponentCache::Find(second);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->activeSizeSources->get_Count(), 1);
+    EXPECT_EQ(seen->excludables->get_Count(), 1);
+    LayoutRectComponents* groupSeen = LayoutComponentCache::Find(row);
+    EXPECT_TRUE(groupSeen->hasChildArranger);
+    EXPECT_EQ(groupSeen->activeOtherDrivers->get_Count(), 1);
+    EXPECT_EQ(groupSeen->activeSelfDrivers->get_Count(), 0);
+    LayoutComponentCache::Begin();
+    LayoutComponentCache::End();
+    element->set_enabled(false);
+    EXPECT_EQ(LayoutComponentCache::Find(second), seen);
+    EXPECT_EQ(seen->activeSizeSources->get_Count(), 1);
+    LayoutComponentCache::End();
+    EXPECT_EQ(LayoutComponentCache::Find(second), nullptr);
+
+    // The disabled element is out of the next rebuild, and back in the one after it is enabled
+    // (a disabled element marks nothing itself: it is no longer active when it asks).
+    LayoutRebuildTask::MarkForRebuild(second);
+    Pass();
+    EXPECT_FLOAT_EQ(second->get_rect().width, 0.0f);
+    element->set_enabled(true);
+    Pass();
+    EXPECT_FLOAT_EQ(second->get_rect().width, 80.0f);
+    EXPECT_FLOAT_EQ(first->get_rect().width, 50.0f);
+}
+
 TEST_F(LayoutPassTest, AHorizontalGroupTotalsGrowsAndSqueezesItsChildren)
 {
     RectTransform* row = MakeRect("Row", Vector2f(300.0f, 40.0f));
