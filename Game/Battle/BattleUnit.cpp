@@ -3,6 +3,7 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -231,6 +232,15 @@ void BattleUnit::AddTurnEndHandler(UnitHandler* handler, UnitHandler*& continuat
     BattleUnit* self = this;
     continuation = UnitHandler::FromLambda([self](BattleUnit*) { self->ContinueTurnEnd(); });
     AddKind4Handler(handler);
+}
+
+bool BattleUnit::AssignSequenceEntry(SequenceEntry* entry)
+{
+    sequenceEntry = entry;
+    if (KeepSequenceEntry)
+        return true;
+    ActionSequencer::get_Instance()->RemoveFromQueue(entry);
+    return false;
 }
 
 void BattleUnit::ReleaseTurnHandlers()

@@ -350,6 +350,14 @@ public:
     void SetListeners(ModeHandler* modeListener, RecoveryHandler* recoveryListener, EffectRemovedHandler* effectListener,
                       UnitPairHandler* pairListener);
 
+    // The unit's entry in the action sequence. IsIdle: neither of the entry's flags is set.
+    // AssignSequenceEntry stores the entry and answers KeepSequenceEntry; a unit out of play
+    // (KeepSequenceEntry clear) has the entry taken out of the sequence's queue.
+    SequenceEntry* get_SequenceEntry() const { return sequenceEntry; }
+    void set_SequenceEntry(SequenceEntry* entry) { sequenceEntry = entry; }
+    bool IsIdle() const { return sequenceEntry->IsIdle(); }
+    void SetEntryName(cv::Str name) { sequenceEntry->DisplayName = name; }
+    bool AssignSequenceEntry(SequenceEntry* entry);
     // Empties the handlers of kinds 1 and 2, then disposes AttachedSkillEffect when it is set.
     virtual void ReleaseTurnHandlers();
     // Turn-end handlers (see the header). The continuation runs this unit's ContinueTurnEnd.
