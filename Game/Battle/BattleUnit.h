@@ -101,7 +101,6 @@ class StatBlock;
 class Barrier;
 class EffectRecordAction;
 class BattleUnit;
-class ISkill;
 
 using StatModifierHook = cv::Delegate<void(float&, float&)>;
 using ValueModifierHook = cv::Delegate<void(float&)>;

@@ -372,6 +372,10 @@ TEST_F(BattleUnitTest, RecoveriesAndTheTurnStartRaiseTheirUnitEvents)
     EXPECT_EQ(raised, (std::vector<std::string>{"16:44", "17:31:44", "18:5"}));
     EXPECT_EQ(redrawn, (std::vector<BattleUnit*>{unit, unit})) << "after each change of hit points, 0 too";
     EXPECT_TRUE(panels.empty()) << "an enemy has no panel";
+    EXPECT_FLOAT_EQ(unit->GetGaugeFill(), 0.0f) << "no maximum yet";
+    unit->MaxHp = 200;
+    EXPECT_FLOAT_EQ(unit->GetGaugeFill(), 54.0f / 200.0f);
+    EXPECT_FALSE(unit->ShowsBarrierMark());
 
     // Turn start: regeneration (the record of id -2), then kind 2 with the other unit.
     raised.clear();
