@@ -165,6 +165,34 @@ bool BattleUnit::IsActiveUnit()
     return character->data->state >= 0;
 }
 
+int32_t BattleUnit::GetDeployPosition()
+{
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr)
+        return 100;
+    if (character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return character->data->state;
+}
+
+void BattleUnit::SetDeployPosition(int32_t value)
+{
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr)
+        return;
+    if (character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    character->data->state = value;
+}
+
+void BattleUnit::ApplyCharacterStatA()
+{
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr || character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    character->SetCurrentStatA(character->ComputeStatA());
+}
+
 bool BattleUnit::HasKind1Record() { return IsEnemy && EnemyView != nullptr && EnemyView->IsKindOne(); }
 
 int32_t BattleUnit::GetSkillCountdown()

@@ -296,6 +296,13 @@ public:
     bool IsActiveUnit();
     // An enemy-driven unit whose cached enemy model's row is a leading enemy's (kind 1).
     bool HasKind1Record();
+    // The character's deployment position (its record's state: below 0 away); 100 without a kind-1
+    // view. SetDeployPosition writes it through the view and does nothing without one.
+    int32_t GetDeployPosition();
+    void SetDeployPosition(int32_t value);
+    // The kind-1 view's record takes the view's computed attribute A (NullReferenceException
+    // without the view).
+    void ApplyCharacterStatA();
     void set_PartyIndex(int32_t value) { PartyIndex = value; }
     BattleUnit* get_Partner() const { return Partner; }
     void set_Partner(BattleUnit* value) { Partner = value; }

@@ -13,6 +13,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Player/EnemyUnitModel.h"
+#include "Game/Server/UserUnitData.h"
 
 namespace
 {
@@ -812,11 +813,21 @@ TEST_F(BattleUnitListTest, LookUpsByNumberAndOwnerTheEnumeratorAndTheEndOfPlay)
     // A fallen unit is found by the key its character is held under.
     auto* character = cv::New<CharacterUnitModel>();
     character->unitKey = 555;
+    character->data = cv::New<UserUnitData>();
+    character->data->state = -1;
     auto* knocked = cv::New<BattleUnit>();
     knocked->SetController(character);
     List()->FallenUnits->Add(knocked);
     EXPECT_EQ(List()->FindFallenByOwner(555), knocked);
     EXPECT_EQ(List()->FindFallenByOwner(556), nullptr);
+    // Its deployment position is its record's state; a unit without a character answers 100.
+    EXPECT_EQ(knocked->GetDeployPosition(), -1);
+    EXPECT_FALSE(knocked->IsActiveUnit());
+    knocked->SetDeployPosition(3);
+    EXPECT_EQ(character->data->state, 3);
+    BattleUnit* enemy = Unit(2);
+    enemy->SetDeployPosition(5);
+    EXPECT_EQ(enemy->GetDeployPosition(), 100);
     List()->FallenUnits->Remove(knocked);
 
     BattleUnit* first = Unit(2);
