@@ -15,6 +15,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Battle/SkillStage.h"
+#include "Game/Battle/Skills/ISkill.h"
 #include "Game/Player/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/PercentAmountEffect.h"
@@ -86,6 +87,7 @@ void RegisterBattleClasses(cv::Image* image)
     // The scene's classes next: a battle unit is a scene object handle.
     RegisterSceneClasses(image);
     cv::RegisterClass<ISkillStage>(image);
+    cv::RegisterClass<ISkill>(image);
     cv::RegisterClass<Singleton<BattleCalc>>(image);
     cv::RegisterClass<BattleCalc>(image);
     // The effect components, bases first, and their records.

@@ -3,12 +3,14 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Model/AccountBonusTable.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Kits/Corvic/Format.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -59,12 +61,14 @@ float BattleUnit::StageEnemyFactor = 1.0f;
 
 BattleUnit::BattleUnit()
     : MoveModifiers(cv::New<cv::List<UnitStatus*>>()), AreaCells(cv::New<cv::List<GridCell>>()),
-      TargetCycle(cv::New<cv::List<BattleUnit*>>()), Calculator(cv::New<DamageCalculator>()),
+      TargetCycle(cv::New<cv::List<BattleUnit*>>()), Actions(cv::New<cv::List<TargetEntry*>>()), Calculator(cv::New<DamageCalculator>()),
       AttackRecord(cv::New<AttackInfo>()), DefenseRecord(cv::New<DefenseInfo>()), Barriers(cv::New<cv::List<Barrier*>>()),
       triggers(cv::New<cv::List<SkillEffect*>>()),
       skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)), effects(cv::New<cv::List<UnitEffect*>>()),
       marks(cv::New<cv::List<EffectComponent*>>()), applied(cv::New<cv::List<System::Object*>>())
 {
+    SceneParts = cv::Array<System::Object*>::New(kScenePartCount);
+    SlotMarkers = cv::Array<System::Object*>::New(CharacterUnitModel::kSlotCount);
     StatusApplier::ResetStatus(this);
 }
 
@@ -161,6 +165,34 @@ bool BattleUnit::IsActiveUnit()
     return character->data->state >= 0;
 }
 
+int32_t BattleUnit::GetDeployPosition()
+{
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr)
+        return 100;
+    if (character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return character->data->state;
+}
+
+void BattleUnit::SetDeployPosition(int32_t value)
+{
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr)
+        return;
+    if (character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    character->data->state = value;
+}
+
+void BattleUnit::ApplyCharacterStatA()
+{
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr || character->data == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    character->SetCurrentStatA(character->ComputeStatA());
+}
+
 bool BattleUnit::HasKind1Record() { return IsEnemy && EnemyView != nullptr && EnemyView->IsKindOne(); }
 
 int32_t BattleUnit::GetSkillCountdown()
@@ -228,6 +260,22 @@ void BattleUnit::AddTurnEndHandler(UnitHandler* handler, UnitHandler*& continuat
     BattleUnit* self = this;
     continuation = UnitHandler::FromLambda([self](BattleUnit*) { self->ContinueTurnEnd(); });
     AddKind4Handler(handler);
+}
+
+bool BattleUnit::AssignSequenceEntry(SequenceEntry* entry)
+{
+    sequenceEntry = entry;
+    if (KeepSequenceEntry)
+        return true;
+    ActionSequencer::get_Instance()->RemoveFromQueue(entry);
+    return false;
+}
+
+void BattleUnit::ReleaseTurnHandlers()
+{
+    ClearKinds1And2();
+    if (AttachedSkillEffect != nullptr)
+        AttachedSkillEffect->Dispose();
 }
 
 void BattleUnit::ContinueTurnEnd()
@@ -506,6 +554,8 @@ void BattleUnit::ApplyRecoveryRecord(System::Object* record, bool flag)
     {
         const float c = RecoveryPercentOf(false);
         a = a + float(Trunc(a * (c / 100.0f)));
+        Raise<16>(this, Trunc(a));
+        Raise<17>(this, action, Trunc(a));
     }
     ChangeHpAndRefresh(flag, a);
     NotifyRecovered(true, a);
@@ -533,6 +583,8 @@ void BattleUnit::RecoverHpPercent(bool flag, float percent)
 
 void BattleUnit::RecoverSp(int32_t amount, bool flag)
 {
+    if (amount > 0)
+        Raise<18>(this, amount);
     NotifyRecovered(false, float(amount));
     ChangeSpRaw(amount, flag);
 }
@@ -544,8 +596,11 @@ void BattleUnit::RecoverSpPercent(bool flag, float percent)
 
 void BattleUnit::ChangeHpAndRefresh(bool flag, float amount)
 {
-    if (Controller != nullptr)
-        Controller->ChangeHp(flag, amount);
+    if (Controller == nullptr)
+        return;
+    Controller->ChangeHp(flag, amount);
+    if (GaugesRedrawn != nullptr)
+        GaugesRedrawn(this);
 }
 
 void BattleUnit::ChangeSpRaw(int32_t amount, bool flag)
@@ -561,9 +616,20 @@ void BattleUnit::NotifyRecovered(bool isHp, float amount)
     if (RecoveryListener == nullptr)
         throw cv::New<System::NullReferenceException>();
     RecoveryListener->Invoke(this, isHp, amount);
+    if (PanelRefreshed != nullptr && GetTeamCode() == TeamPlayer)
+        PanelRefreshed(this);
 }
 
 void (*BattleUnit::RecoveryNumberShown)(BattleUnit* unit) = nullptr;
+void (*BattleUnit::GaugesRedrawn)(BattleUnit* unit) = nullptr;
+void (*BattleUnit::PanelRefreshed)(BattleUnit* unit) = nullptr;
+
+VexraEngine::GameObject* BattleUnit::GetScenePart(int32_t index)
+{
+    return index >= 0 && index < SceneParts->Length() ? cv::As<VexraEngine::GameObject>((*SceneParts)[index]) : nullptr;
+}
+
+float BattleUnit::GetGaugeFill() { return MaxHp > 0 ? float(GetHp()) / float(MaxHp) : 0.0f; }
 
 void BattleUnit::ShowRecoveryNumber()
 {
@@ -597,12 +663,12 @@ float BattleUnit::GetHpRatioAfter(int32_t loss, float& max)
 
 void BattleUnit::OnTurnStart(BattleUnit* other)
 {
-    (void)other;
     StatBlock* own = OwnBonuses();
     if (Entry(own, 35) > 0)
         RegenerateHp(this);
     if (Entry(own, 36) > 0)
         RegenerateSp();
+    RaiseKind2(other);
 }
 
 void BattleUnit::RegenerateHp(BattleUnit* target)
@@ -887,6 +953,23 @@ BattleUnit* BattleUnitList::FindByModel(CharacterUnitModel* model)
     return nullptr;
 }
 
+BattleUnit* BattleUnitList::FindFallenByOwner(int64_t owner)
+{
+    for (BattleUnit* unit : *FallenUnits)
+        if (unit != nullptr)
+            if (CharacterUnitModel* character = unit->GetControllerKind1(); character != nullptr && character->GetKey() == owner)
+                return unit;
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindByNumber(int32_t number)
+{
+    for (BattleUnit* unit : *PlayerUnits)
+        if (unit != nullptr && unit->UnitNumber == number)
+            return unit;
+    return nullptr;
+}
+
 BattleUnit* BattleUnitList::FindEngagedEnemyAt(GridCell cell)
 {
     for (BattleUnit* unit : *EngagedEnemies)
@@ -1149,6 +1232,52 @@ void BattleUnitList::RestorePercentB(int32_t percent)
         unit->hitPoints = Restored(unit->hitPoints, unit->maxHitPoints, percent);
 }
 
+void BattleUnitList::ReleasePlayerAndFallen()
+{
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*PlayerUnits)[i])
+        {
+            unit->ReleaseSkills();
+            unit->ReleaseController();
+        }
+    for (int32_t i = 0; i < FallenUnits->get_Count(); ++i)
+        if (BattleUnit* unit = (*FallenUnits)[i])
+            unit->ReleaseController();
+    PlayerUnits->Clear();
+    FallenUnits->Clear();
+}
+
+void BattleUnitList::ClearAll()
+{
+    ReleasePlayerAndFallen();
+    FieldEnemies->Clear();
+    EngagedEnemies->Clear();
+    FallenUnits->Clear();
+    LeadEnemy = nullptr;
+}
+
+void BattleUnitList::RestorePartyGauges(int32_t percent)
+{
+    auto* keys = cv::New<cv::List<cv::Str>>();
+    keys->Add(CV_LIT(u"statA"));
+    keys->Add(CV_LIT(u"statB"));
+    for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
+    {
+        BattleUnit* unit = (*PlayerUnits)[i];
+        if (unit == nullptr)
+            continue;
+        IUnitController* controller = unit->Controller;
+        const int32_t maxHp = controller->GetMaxHp();
+        const int32_t maxSp = controller->GetMaxSp();
+        if (!unit->IsActiveUnit() || unit->GetHp() < 1)
+            return;
+        const float part = float(percent) * 0.01f;
+        controller->ChangeHp(false, float(TruncToInt32(part * float(maxHp))));
+        controller->ChangeSp(false, float(TruncToInt32(part * float(maxSp))));
+        UnitRosterManager::get_Instance()->SendUnitItemsRequest(unit->GetControllerData(), 0, keys);
+    }
+}
+
 void BattleUnitList::Clear()
 {
     PlayerUnits->Clear();
@@ -1165,6 +1294,21 @@ void BattleUnit::Refresh()
     ++refreshCount;
     if (model != nullptr)
         model->RefreshEffects();
+}
+
+void BattleUnit::ReleaseController()
+{
+    IUnitController* view = View();
+    view->AddBonuses(cv::New<StatBlock>());
+    view->RecalculateStats(false);
+}
+
+void BattleUnit::ReleaseSkills()
+{
+    for (int32_t i = 0; i < triggers->get_Count(); ++i)
+        if (SkillEffect* effect = (*triggers)[i])
+            effect->Dispose();
+    triggers->Clear();
 }
 VexraEngine::Transform* BattleUnit::GetModel()
 {

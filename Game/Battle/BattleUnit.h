@@ -72,6 +72,7 @@
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Skills/ISkill.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -149,6 +150,9 @@ public:
     int32_t ActionValue = 0;
     cv::List<GridCell>* AreaCells = nullptr;
     cv::List<BattleUnit*>* TargetCycle = nullptr;
+    // The action entries the play controller builds for the unit: its reachable cells, each with
+    // its kind code and the units on it (TargetEntry.h).
+    cv::List<TargetEntry*>* Actions = nullptr;
     IUnitController* Controller = nullptr;
     CharacterUnitModel* CharacterView = nullptr;
     EnemyUnitModel* EnemyView = nullptr;
@@ -184,6 +188,39 @@ public:
     bool Ready = true;
     int32_t ExtraValueA = 0, ExtraValueB = 0;
     SkillAction* PendingAction = nullptr;
+    // The active skill logic built for the current slot; null until one is built.
+    ISkill* ActiveSkill = nullptr;
+    // The character's master id, or the spawn record id of an enemy (the scene builders set it).
+    int32_t UnitNumber = 0;
+
+    // Scene parts, set by the scene builders: five scene objects (the play controller shows effects
+    // at index 3 when it starts an action for the unit and at index 4 when the unit's hit lands),
+    // one marker per skill slot, the marker object, the field marker the scene effects make and
+    // remove, the field HP gauge, the render layer (10 or 50; not read here), the party panel's
+    // gauge, the ride's renderer object (the ride itself is mount, mountAnimator and mounted below)
+    // and the material the renderer was set up with.
+    static constexpr int32_t kScenePartCount = 5;
+    // (The two arrays hold their game objects as objects, as the game's arrays of scene objects do.)
+    cv::Array<System::Object*>* SceneParts = nullptr;
+    cv::Array<System::Object*>* SlotMarkers = nullptr;
+    VexraEngine::GameObject* MarkerObject = nullptr;
+    VexraEngine::GameObject* FieldMarker = nullptr;
+    VexraEngine::GameObject* HudGauge = nullptr;
+    int32_t RenderLayer = 0;
+    VexraEngine::GameObject* PanelGauge = nullptr;
+    VexraEngine::GameObject* RideRenderer = nullptr;
+    VexraEngine::Material* BaseMaterial = nullptr;
+    // The scene part at the index; null outside 0-4, when unset or when it is no game object.
+    VexraEngine::GameObject* GetScenePart(int32_t index);
+    // The gauges as the UI draws them: the field gauge's fill (hit points over MaxHp, 0 when MaxHp
+    // is 0 or less) and whether it shows the barrier mark (a barrier total above 0).
+    float GetGaugeFill();
+    bool ShowsBarrierMark() { return GetBarrierTotal() > 0; }
+    // Set by the layer that draws the battle (unset: nothing is redrawn; no screen draws a unit's
+    // gauges yet): GaugesRedrawn after every change of hit points (the field gauge, then the panel
+    // gauge), PanelRefreshed after a player unit's recovery.
+    static void (*GaugesRedrawn)(BattleUnit* unit);
+    static void (*PanelRefreshed)(BattleUnit* unit);
 
     // The nineteen modifier hooks, in their order (see the header).
     StatModifierHook* OnModifyAttack = nullptr;
@@ -259,6 +296,13 @@ public:
     bool IsActiveUnit();
     // An enemy-driven unit whose cached enemy model's row is a leading enemy's (kind 1).
     bool HasKind1Record();
+    // The character's deployment position (its record's state: below 0 away); 100 without a kind-1
+    // view. SetDeployPosition writes it through the view and does nothing without one.
+    int32_t GetDeployPosition();
+    void SetDeployPosition(int32_t value);
+    // The kind-1 view's record takes the view's computed attribute A (NullReferenceException
+    // without the view).
+    void ApplyCharacterStatA();
     void set_PartyIndex(int32_t value) { PartyIndex = value; }
     BattleUnit* get_Partner() const { return Partner; }
     void set_Partner(BattleUnit* value) { Partner = value; }
@@ -312,6 +356,16 @@ public:
     void SetListeners(ModeHandler* modeListener, RecoveryHandler* recoveryListener, EffectRemovedHandler* effectListener,
                       UnitPairHandler* pairListener);
 
+    // The unit's entry in the action sequence. IsIdle: neither of the entry's flags is set.
+    // AssignSequenceEntry stores the entry and answers KeepSequenceEntry; a unit out of play
+    // (KeepSequenceEntry clear) has the entry taken out of the sequence's queue.
+    SequenceEntry* get_SequenceEntry() const { return sequenceEntry; }
+    void set_SequenceEntry(SequenceEntry* entry) { sequenceEntry = entry; }
+    bool IsIdle() const { return sequenceEntry->IsIdle(); }
+    void SetEntryName(cv::Str name) { sequenceEntry->DisplayName = name; }
+    bool AssignSequenceEntry(SequenceEntry* entry);
+    // Empties the handlers of kinds 1 and 2, then disposes AttachedSkillEffect when it is set.
+    virtual void ReleaseTurnHandlers();
     // Turn-end handlers (see the header). The continuation runs this unit's ContinueTurnEnd.
     void AddTurnEndHandler(UnitHandler* handler, UnitHandler*& continuation);
     void RemoveTurnEndHandler(UnitHandler* handler) { RemoveKind4Handler(handler); }
@@ -364,7 +418,7 @@ public:
     // GetHp over the view's maximum (max receives the maximum).
     float GetHpRatio(float& max);
     float GetHpRatioAfter(int32_t loss, float& max);
-    // Regeneration (entries 35 and 36), then the turn-start event.
+    // Regeneration (entries 35 and 36), then the turn-start event (kind 2 with the other unit).
     void OnTurnStart(BattleUnit* other);
     void RegenerateHp(BattleUnit* target);
     void RegenerateSp();
@@ -442,6 +496,10 @@ public:
     int32_t GetReserveValue();
     // Takes the unit's changed skills: its model's effects are rebuilt (counted in refreshCount).
     void Refresh();
+    // The end of play: ReleaseController gives the view an empty bonus record and has it recompute
+    // its stats; ReleaseSkills disposes every passive skill effect in order and empties the list.
+    void ReleaseController();
+    void ReleaseSkills();
     int32_t refreshCount = 0;
 
     // The amount event hands over a number (the unit's typed events are its handler table's).
@@ -499,20 +557,19 @@ public:
     void MoveTowards(Vector3f point, float rate);
 
     // What the play controller's presentation and battle input read of a unit (least forms): its
-    // model's kind text (the field clips' prefix), its ground ring's renderer, its mount's animator
-    // and shadow renderer (kept when the mount is made), and its reachable cells in battle.
+    // model's kind text (the field clips' prefix), its ground ring's renderer, and its mount's
+    // animator and shadow renderer (kept when the mount is made).
     cv::Str kindKey;
     VexraEngine::Renderer* groundRing = nullptr;
     VexraEngine::Animator* mountAnimator = nullptr;
     VexraEngine::Renderer* mountShadow = nullptr;
-    cv::List<TargetEntry*>* targetEntries = nullptr;
     // The override controller of the model's animator; null without one.
     VexraEngine::AnimatorOverrideController* GetOverrideController();
-    // The reachable-cell record of a cell; null when none.
+    // The action entry of a cell; null when none.
     TargetEntry* FindTargetEntry(GridCell at);
 
 
-    CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow, targetEntries),
+    CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow),
              CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,
                               Defense, MaxHp, MaxSp, MagicDefense, StatusPower, CriticalDamage, StatusResistance,
                               CriticalRate, AreaCode, MoveModifiers, EvadeAllSource, SecondAreaCode, CurrentSlot,
@@ -522,7 +579,9 @@ public:
                               Partner, SecondTarget, WalkDestination, SkillTargetCell, SkillCostPercent, Barriers,
                               ActionPoints, BaseMovePoints, MovePoints, WalkPending, DamageFactor, PairListener,
                               EffectListener, RecoveryListener, ModeListener, TurnEndDone, StepCount, CachedRatio,
-                              Ready, ExtraValueA, ExtraValueB, PendingAction),
+                              Ready, ExtraValueA, ExtraValueB, PendingAction, ActiveSkill, UnitNumber, Actions),
+             CV_NONSERIALIZED(SceneParts, SlotMarkers, MarkerObject, FieldMarker, HudGauge, RenderLayer, PanelGauge,
+                              RideRenderer, BaseMaterial),
              CV_NONSERIALIZED(OnModifyAttack, OnModifySkillPower, OnModifyDefense, OnModifyMagicDefense,
                               OnModifyStatusPower, OnModifyStatusResistance, OnModifyCriticalRate,
                               OnModifyCriticalDamage, OnModifyAttackBonus, OnModifyDefenseBonus, OnModifyRangedDamage,
@@ -622,6 +681,19 @@ public:
     BattleUnit* get_LeadEnemy() { return LeadEnemy; }
     void set_LeadEnemy(BattleUnit* unit) { LeadEnemy = unit; }
     void ClearLeadEnemy() { LeadEnemy = nullptr; }
+    bool get_Kind1EnemyEngaged() const { return Kind1EnemyEngaged; }
+    void set_Kind1EnemyEngaged(bool value) { Kind1EnemyEngaged = value; }
+
+    // An enumerator over a list as it stands at each step: MoveNext advances (false past the end),
+    // get_Current answers the unit there.
+    struct UnitEnumerator
+    {
+        cv::List<BattleUnit*>* list = nullptr;
+        int32_t index = -1;
+        bool MoveNext() { return ++index < list->get_Count(); }
+        BattleUnit* get_Current() const { return (*list)[index]; }
+    };
+    UnitEnumerator GetEngagedEnumerator() { return UnitEnumerator{EngagedEnemies}; }
 
     // Look-ups.
     BattleUnit* FindByController(int64_t data) { return FindByData(PlayerUnits, data); }
@@ -633,6 +705,11 @@ public:
     BattleUnit* FindEngagedEnemyByName(cv::Str name) { return FindByName(EngagedEnemies, name); }
     // The player unit of a character model; null when none.
     BattleUnit* FindByModel(CharacterUnitModel* model);
+    // The fallen unit whose character model belongs to the owner (the key the roster holds the
+    // character under); null when none.
+    BattleUnit* FindFallenByOwner(int64_t owner);
+    // The player unit of the number (BattleUnit::UnitNumber); null when none.
+    BattleUnit* FindByNumber(int32_t number);
     BattleUnit* FindPlayerAt(GridCell cell) { return FindByCell(PlayerUnits, cell); }
     BattleUnit* FindFieldEnemyAt(GridCell cell) { return FindByCell(FieldEnemies, cell); }
     BattleUnit* FindEngagedEnemyAt(GridCell cell);
@@ -671,6 +748,12 @@ public:
     void ClearEngagedEnemies() { EngagedEnemies->Clear(); }
     // Empties every list and clears the lead enemy and the two side records (a return home).
     void Clear();
+    // The end of play: every player unit releases its skills, then its controller; every fallen
+    // unit releases its controller; both lists are emptied.
+    void ReleasePlayerAndFallen();
+    // ReleasePlayerAndFallen, then the enemy lists are emptied and the lead enemy cleared (the
+    // bonus records are left as they are).
+    void ClearAll();
 
     // Recovery on player units (percentages: 100 the full maximum; true when a unit was found).
     bool RecoverHpPercentOf(int64_t data, float percent);
@@ -697,6 +780,12 @@ public:
     // of 0 or less restores nothing.
     void RestorePercentA(int32_t percent);
     void RestorePercentB(int32_t percent);
+    // The party's gauges after a stage: from the first player unit on, each unit gains the percent
+    // of its maximum HP and SP (percent x 0.01 x maximum, cut toward zero) straight through its
+    // controller (no bonuses, events or numbers shown) and the roster sends both gauges of the
+    // unit to the server ("statA", "statB"); the pass stops at the first unit that is not active or
+    // has no HP left.
+    void RestorePartyGauges(int32_t percent);
 
     CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>,
              CV_NONSERIALIZED(PartyBonus, EnemyBonus, PlayerUnits, FieldEnemies, EngagedEnemies, FallenUnits, LeadEnemy,

@@ -24,10 +24,10 @@ BattleUnit* TargetEntry::FirstUnit() const
 
 TargetEntry* BattleUnit::FindTargetEntry(GridCell at)
 {
-    if (targetEntries == nullptr)
+    if (Actions == nullptr)
         return nullptr;
-    for (int32_t i = 0; i < targetEntries->get_Count(); ++i)
-        if (TargetEntry* entry = (*targetEntries)[i]; entry != nullptr && entry->cell == at)
+    for (int32_t i = 0; i < Actions->get_Count(); ++i)
+        if (TargetEntry* entry = (*Actions)[i]; entry != nullptr && entry->cell == at)
             return entry;
     return nullptr;
 }

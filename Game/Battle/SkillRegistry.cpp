@@ -436,6 +436,16 @@ namespace Game
 {
 SkillEffect::SkillEffect() : triggers(cv::New<cv::List<System::Object*>>()) {}
 
+void SkillEffect::Dispose()
+{
+    if (triggers != nullptr && holder != nullptr)
+        for (int32_t i = 0; i < triggers->get_Count(); ++i)
+            if (auto* component = cv::As<EffectComponent>((*triggers)[i]))
+                component->Remove(holder);
+    triggers = nullptr;
+    holder = nullptr;
+}
+
 void SkillAction::Start()
 {
     if (auto* stage = cv::As<ISkillStage>(controller))

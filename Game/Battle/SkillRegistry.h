@@ -55,6 +55,9 @@ public:
     SkillEffect();
     static SkillEffect* Make(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot, int32_t factory);
     void AddTrigger(System::Object* trigger) { triggers->Add(trigger); }
+    // Ends the effect: every trigger that is an effect component leaves the holder, then the
+    // trigger list and the holder are dropped (an effect disposed twice does nothing more).
+    void Dispose();
     // The trigger at the index; null out of range.
     System::Object* GetTrigger(int32_t index)
     {

@@ -189,6 +189,20 @@ void StatusApplier::ClearStatus(int32_t id, int32_t value, BattleUnit* target, B
     EndCurrentStatus(target);
 }
 
+void (*StatusApplier::ForcedMoveStarted)(BattleUnit* target, BattleUnit* source, int32_t amount, int32_t mode) = nullptr;
+
+void StatusApplier::ApplyStatus13(int32_t id, int32_t value, BattleUnit* source, BattleUnit* target,
+                                  Announce* announce, int32_t amount)
+{
+    (void)id, (void)value, (void)announce;
+    if (target == nullptr)
+        cv::ThrowNullReference();
+    if (IsDown(target) || target->IsStatusImmune())
+        return;
+    if (ForcedMoveStarted != nullptr)
+        ForcedMoveStarted(target, source, amount, 1);
+}
+
 void StatusApplier::ResetStatus(BattleUnit* target)
 {
     if (target != nullptr)

@@ -22,6 +22,8 @@
 //     ApplyStatus4       no     not the main status: renews its own effect or adds one
 //     ApplyExtraMove     no     a move condition in MoveModifiers (see ApplyExtraMove)
 //     ClearStatus        yes    expires the current status's effects; nothing for no status
+//     ApplyStatus13      yes    a forced move: the play controller moves the target away from the
+//                               source (ForcedMoveStarted); no status and no effect are made
 //
 // A unit that is down (its model has no hit points left) takes no status: every operation does
 // nothing for it. ResetStatus gives the unit a fresh NormalStatus and leaves its effects alone.
@@ -59,6 +61,13 @@ public:
     static void ApplyExtraMove(int32_t id, int32_t value, BattleUnit* target, Announce* announce, uint16_t turns,
                                int32_t count);
     static void ClearStatus(int32_t id, int32_t value, BattleUnit* target, BattleUnit* source, Announce* announce);
+    // Asks the play controller to start its forced move of the target by the source over the amount
+    // (mode 1); the controller ignores the request while a forced move runs.
+    static void ApplyStatus13(int32_t id, int32_t value, BattleUnit* source, BattleUnit* target, Announce* announce,
+                              int32_t amount);
+    // Starts the field's forced move (target, source, amount, mode); set by the layer that plays the
+    // battle (the field's play controller). Unset: status 13 moves nothing.
+    static void (*ForcedMoveStarted)(BattleUnit* target, BattleUnit* source, int32_t amount, int32_t mode);
     static void ResetStatus(BattleUnit* target);
 
     // The skill rows' status step: kind 1, 5, 6, 9, 10 or 12 through its operation (value 0, no

@@ -54,6 +54,20 @@ public:
                                           int32_t totalHigh);
     static cv::Str MakeName(cv::Array<cv::Str>* firstWords, cv::Array<cv::Str>* secondWords);
 
+    // The picking helper for one element of a list of candidates: one draw of Range(0, count), so
+    // every position, the last included, can be picked. A count below 1 gives -1 without drawing.
+    static int32_t PickPosition(int32_t count) { return count < 1 ? -1 : Range(0, count); }
+    // The element at PickPosition of the list's count; the type's empty value (null) for an empty
+    // list, without drawing; a null list raises NullReferenceException.
+    template <class T>
+    static T PickOne(cv::List<T>* candidates)
+    {
+        if (candidates == nullptr)
+            cv::ThrowNullReference();
+        const int32_t position = PickPosition(candidates->get_Count());
+        return position < 0 ? T{} : candidates->get_Item(position);
+    }
+
     // count distinct positions of the source drawn with Range(0, length) (a drawn position taken
     // already is drawn again), their elements in the order picked. Distinct by position: a value
     // standing twice can be picked twice. A source shorter than count, or a count of 0 or below,

@@ -339,9 +339,9 @@ bool PlayController::ReleaseInBattle()
     }
     if (battle.confirmTarget != nullptr)
         battle.confirmTarget(actingUnit, cell);
-    if (actingUnit->targetEntries != nullptr)
-        for (int32_t i = 0; i < actingUnit->targetEntries->get_Count(); ++i)
-            if (TargetEntry* other = (*actingUnit->targetEntries)[i]; other != nullptr && other != record)
+    if (actingUnit->Actions != nullptr)
+        for (int32_t i = 0; i < actingUnit->Actions->get_Count(); ++i)
+            if (TargetEntry* other = (*actingUnit->Actions)[i]; other != nullptr && other != record)
                 other->Reset();
     HideMessage();
     HideMarkers();

@@ -35,7 +35,8 @@
 //     10 HitTaken (acting unit, target, amount) - RaiseKind10: on the target
 //     13 ResultFlagged (acting unit, target) - RaiseKind13: on the acting unit
 //     14 Evaded (acting unit) - RaiseKind14: on the target of a missed action
-//     16 EffectAmount (unit, amount) / 17 EffectAmountApplied (unit, effect, amount) - by the unit
+//     16 EffectAmount (unit, amount) / 17 EffectAmountApplied (unit, record, amount) - by the unit
+//        when a recovery record's amount is applied to it (the record: the EffectRecordAction)
 //     18 Credited (unit, amount) - by the unit when a positive amount is credited to it
 //     19 AmountIncoming (acting unit, amount by reference) - RaiseKind19: before it is applied
 //     20 ValueLowered (unit, amount) - RaiseKind20
@@ -59,7 +60,7 @@
 namespace Game
 {
 class BattleUnit;
-class UnitEffect;
+class EffectRecordAction;
 
 // The nine handler types. A subscriber builds one over a target and a method with cv::Bind (or
 // cv::BindStatic, FromLambda) and hands it to the add operation of the kind.
@@ -68,7 +69,7 @@ using UnitPairHandler = cv::Delegate<void(BattleUnit* unit, BattleUnit* other)>;
 using UnitFlagHandler = cv::Delegate<void(BattleUnit* unit, bool flag)>;
 using UnitAmountHandler = cv::Delegate<void(BattleUnit* unit, int32_t amount)>;
 using UnitPairAmountHandler = cv::Delegate<void(BattleUnit* unit, BattleUnit* other, int32_t amount)>;
-using UnitEffectAmountHandler = cv::Delegate<void(BattleUnit* unit, UnitEffect* effect, int32_t amount)>;
+using UnitEffectAmountHandler = cv::Delegate<void(BattleUnit* unit, EffectRecordAction* record, int32_t amount)>;
 using UnitAmountRefHandler = cv::Delegate<void(BattleUnit* unit, int32_t& amount)>;
 using UnitObjectHandler = cv::Delegate<void(BattleUnit* unit, System::Object* entry)>;
 using IntPairHandler = cv::Delegate<void(int32_t first, int32_t second)>;

@@ -306,5 +306,16 @@ TEST_F(ActionSequencerTest, RegisteredUnitsKeepTheirEntry)
     EXPECT_EQ(copy->UnitKey, 42);
     EXPECT_EQ(copy->Priority, 0);
     EXPECT_FALSE(copy->HasRun());
+
+    // A unit in play keeps its entry in the queue; one out of play has it taken out (it stays
+    // registered).
+    unit->KeepSequenceEntry = true;
+    EXPECT_TRUE(unit->AssignSequenceEntry(entry));
+    EXPECT_TRUE(sequencer->GetQueueEntries()->Contains(entry));
+    unit->KeepSequenceEntry = false;
+    EXPECT_FALSE(unit->AssignSequenceEntry(entry));
+    EXPECT_FALSE(sequencer->GetQueueEntries()->Contains(entry));
+    EXPECT_EQ(unit->get_SequenceEntry(), entry);
+    EXPECT_EQ(sequencer->Entries->get_Count(), 1);
 }
 }  // namespace

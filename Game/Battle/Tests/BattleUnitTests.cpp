@@ -13,6 +13,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Player/EnemyUnitModel.h"
+#include "Game/Server/UserUnitData.h"
 
 namespace
 {
@@ -330,6 +331,83 @@ TEST_F(BattleUnitTest, RecoveryTakesTheRecoveryPercentAndTellsTheListener)
     EXPECT_EQ(model->hp, 77);
 }
 
+// The recovery moments raise their unit events: kinds 16 and 17 (with the record) for a record's
+// amount after the bonuses, 18 for a positive skill point recovery, 2 at the turn start with the
+// other unit; nothing is raised for an amount of 0. The gauges are redrawn after every change of
+// hit points and a player unit's panel after its recovery.
+TEST_F(BattleUnitTest, RecoveriesAndTheTurnStartRaiseTheirUnitEvents)
+{
+    std::vector<std::string> raised;
+    auto subscribe = [&raised](BattleUnit* unit) {
+        unit->AddKind16Handler(UnitAmountHandler::FromLambda(
+            [&raised](BattleUnit*, int32_t amount) { raised.push_back("16:" + std::to_string(amount)); }));
+        unit->AddKind17Handler(UnitEffectAmountHandler::FromLambda([&raised](BattleUnit*, EffectRecordAction* record,
+                                                                             int32_t amount) {
+            raised.push_back("17:" + std::to_string(record->Id) + ":" + std::to_string(amount));
+        }));
+        unit->AddKind18Handler(UnitAmountHandler::FromLambda(
+            [&raised](BattleUnit*, int32_t amount) { raised.push_back("18:" + std::to_string(amount)); }));
+        unit->AddKind2Handler(UnitPairHandler::FromLambda([&raised](BattleUnit* self, BattleUnit* other) {
+            raised.push_back(std::string("2:") + (self == other ? "self" : "other"));
+        }));
+    };
+    std::vector<BattleUnit*> redrawn, panels;
+    static std::vector<BattleUnit*>* redrawnSink = nullptr;
+    static std::vector<BattleUnit*>* panelSink = nullptr;
+    redrawnSink = &redrawn, panelSink = &panels;
+    BattleUnit::GaugesRedrawn = [](BattleUnit* unit) { redrawnSink->push_back(unit); };
+    BattleUnit::PanelRefreshed = [](BattleUnit* unit) { panelSink->push_back(unit); };
+
+    BattleUnit* unit = Unit(2, 10, 1000);
+    model->maxSp = 50;
+    subscribe(unit);
+    Own(24) = 10;
+    auto* record = cv::New<EffectRecordAction>();
+    record->Id = 31;
+    record->Amount = 40;
+    unit->ApplyRecoveryRecord(record, false);
+    unit->RecoverSp(5, false);
+    unit->RecoverSp(0, false);
+    record->Amount = 0;
+    unit->ApplyRecoveryRecord(record, false);
+    EXPECT_EQ(raised, (std::vector<std::string>{"16:44", "17:31:44", "18:5"}));
+    EXPECT_EQ(redrawn, (std::vector<BattleUnit*>{unit, unit})) << "after each change of hit points, 0 too";
+    EXPECT_TRUE(panels.empty()) << "an enemy has no panel";
+    EXPECT_FLOAT_EQ(unit->GetGaugeFill(), 0.0f) << "no maximum yet";
+    unit->MaxHp = 200;
+    EXPECT_FLOAT_EQ(unit->GetGaugeFill(), 54.0f / 200.0f);
+    EXPECT_FALSE(unit->ShowsBarrierMark());
+
+    // Turn start: regeneration (the record of id -2), then kind 2 with the other unit.
+    raised.clear();
+    Own(24) = 0, Own(35) = 6, Own(36) = 2;
+    BattleUnit* other = Unit(2);
+    unit->OnTurnStart(other);
+    EXPECT_EQ(raised, (std::vector<std::string>{"16:6", "17:-2:6", "18:2", "2:other"}));
+
+    // A player unit's recovery refreshes its panel.
+    BattleUnit* player = Unit(1, 10, 100);
+    player->NotifyRecovered(true, 3);
+    EXPECT_EQ(panels, std::vector<BattleUnit*>{player});
+    BattleUnit::GaugesRedrawn = nullptr;
+    BattleUnit::PanelRefreshed = nullptr;
+
+    // ReleaseTurnHandlers empties kinds 1 and 2 only, and disposes the attached skill effect.
+    raised.clear();
+    unit->AddKind1Handler(UnitHandler::FromLambda([&raised](BattleUnit*) { raised.push_back("1"); }));
+    auto* attached = cv::New<SkillEffect>();
+    attached->holder = unit;
+    unit->AttachedSkillEffect = attached;
+    unit->ReleaseTurnHandlers();
+    EXPECT_EQ(unit->GetHandlerOf<1>(), nullptr);
+    EXPECT_EQ(unit->GetHandlerOf<2>(), nullptr);
+    EXPECT_NE(unit->GetHandlerOf<16>(), nullptr);
+    EXPECT_EQ(attached->holder, nullptr);
+    EXPECT_EQ(attached->triggers, nullptr);
+    unit->OnTurnStart(other);
+    EXPECT_EQ(raised, (std::vector<std::string>{"16:6", "17:-2:6", "18:2"}));
+}
+
 TEST_F(BattleUnitTest, BarriersAbsorbInOrderAndEmptiedOnesLeave)
 {
     BattleUnit* unit = Unit(1);
@@ -563,6 +641,35 @@ TEST_F(StatusApplierTest, EachKindIsPutOnRenewedReplacedAndCleared)
     EXPECT_EQ(down->MoveModifiers->get_Count(), 0);
 }
 
+// Status 13 is a forced move the play controller starts: no status, no effect; a unit under status 5
+// or without hit points is not moved.
+TEST_F(StatusApplierTest, Status13AsksForAForcedMoveOnly)
+{
+    static std::vector<std::string>* moves = nullptr;
+    std::vector<std::string> started;
+    moves = &started;
+    StatusApplier::ForcedMoveStarted = [](BattleUnit* target, BattleUnit* source, int32_t amount, int32_t mode) {
+        moves->push_back(std::to_string(target->UnitNumber) + "<" + std::to_string(source->UnitNumber) + ":" +
+                         std::to_string(amount) + ":" + std::to_string(mode));
+    };
+    BattleUnit* source = Unit(1);
+    source->UnitNumber = 1;
+    BattleUnit* target = Unit(2);
+    target->UnitNumber = 2;
+    StatusApplier::ApplyStatus13(13, 0, source, target, nullptr, 1);
+    EXPECT_EQ(started, std::vector<std::string>{"2<1:1:1"});
+    EXPECT_EQ(target->effects->get_Count(), 0);
+    EXPECT_EQ(target->get_Status()->Code, 0);
+    StatusApplier::ApplyStatus5(15, 0, target, nullptr, 2);
+    StatusApplier::ApplyStatus13(13, 0, source, target, nullptr, 1);
+    BattleUnit* down = Unit(2, 0, 100);
+    StatusApplier::ApplyStatus13(13, 0, source, down, nullptr, 1);
+    EXPECT_EQ(started.size(), 1u);
+    StatusApplier::ForcedMoveStarted = nullptr;
+    StatusApplier::ApplyStatus13(13, 0, source, Unit(2), nullptr, 1);
+    EXPECT_EQ(started.size(), 1u) << "nothing moves while no play controller is set";
+}
+
 TEST_F(StatusApplierTest, Status8Status4AndExtraMoves)
 {
     BattleUnit* unit = Unit(1);
@@ -687,6 +794,91 @@ TEST_F(BattleUnitListTest, PositionsIndexesAndChanges)
     }));
     EXPECT_EQ(seen, std::vector<BattleUnit*>{b});
     EXPECT_EQ(List()->get_Count(), 0);
+}
+
+TEST_F(BattleUnitListTest, LookUpsByNumberAndOwnerTheEnumeratorAndTheEndOfPlay)
+{
+    BattleUnit* a = Unit(1);
+    TestUnitController* modelA = model;
+    BattleUnit* b = Unit(1);
+    TestUnitController* modelB = model;
+    a->UnitNumber = 7001, b->UnitNumber = 7002;
+    List()->AddPlayerUnit(a);
+    List()->AddPlayerUnit(b);
+    EXPECT_EQ(List()->FindByNumber(7002), b);
+    EXPECT_EQ(List()->FindByNumber(7003), nullptr);
+    List()->MoveToFallen(b);
+    EXPECT_EQ(List()->FindByNumber(7002), nullptr) << "the player side only";
+
+    // A fallen unit is found by the key its character is held under.
+    auto* character = cv::New<CharacterUnitModel>();
+    character->unitKey = 555;
+    character->data = cv::New<UserUnitData>();
+    character->data->state = -1;
+    auto* knocked = cv::New<BattleUnit>();
+    knocked->SetController(character);
+    List()->FallenUnits->Add(knocked);
+    EXPECT_EQ(List()->FindFallenByOwner(555), knocked);
+    EXPECT_EQ(List()->FindFallenByOwner(556), nullptr);
+    // Its deployment position is its record's state; a unit without a character answers 100.
+    EXPECT_EQ(knocked->GetDeployPosition(), -1);
+    EXPECT_FALSE(knocked->IsActiveUnit());
+    knocked->SetDeployPosition(3);
+    EXPECT_EQ(character->data->state, 3);
+    BattleUnit* enemy = Unit(2);
+    enemy->SetDeployPosition(5);
+    EXPECT_EQ(enemy->GetDeployPosition(), 100);
+    List()->FallenUnits->Remove(knocked);
+
+    BattleUnit* first = Unit(2);
+    BattleUnit* second = Unit(2);
+    model->key = 99;
+    List()->EngageEnemy(first);
+    List()->EngageEnemy(second);
+    std::vector<BattleUnit*> walked;
+    for (BattleUnitList::UnitEnumerator e = List()->GetEngagedEnumerator(); e.MoveNext();)
+        walked.push_back(e.get_Current());
+    EXPECT_EQ(walked, (std::vector<BattleUnit*>{first, second}));
+
+    // The end of play releases the player side's skills and every controller, then empties the
+    // lists but leaves the bonus records.
+    auto* passive = cv::New<SkillEffect>();
+    passive->holder = a;
+    a->triggers->Add(passive);
+    (*List()->PartyBonus->values)[3] = 2;
+    List()->SetLeadEnemy(first);
+    List()->ClearAll();
+    EXPECT_EQ(passive->holder, nullptr);
+    EXPECT_EQ(a->triggers->get_Count(), 0);
+    EXPECT_EQ(modelA->bonusesAdded, 1);
+    EXPECT_EQ(modelA->recalculations, 1);
+    EXPECT_EQ(modelB->recalculations, 1) << "a fallen unit's controller is released too";
+    EXPECT_EQ(List()->get_Count() + List()->CountFallenUnits() + List()->CountEngagedEnemies() +
+                  List()->CountFieldEnemies(),
+              0);
+    EXPECT_EQ(List()->get_LeadEnemy(), nullptr);
+    EXPECT_EQ((*List()->PartyBonus->values)[3], 2);
+}
+
+TEST_F(BattleUnitListTest, PartyGaugesRiseByThePercentUntilAUnitIsDown)
+{
+    // Percent x 0.01 x the maximum, cut toward zero; straight through the controller, so no
+    // recovery percent and no listener.
+    std::vector<TestUnitController*> models;
+    for (int32_t hp : {10, 0, 10})
+    {
+        BattleUnit* unit = Unit(2, hp, 199);
+        model->maxSp = 33;
+        Own(24) = 50;
+        models.push_back(model);
+        List()->AddPlayerUnit(unit);
+    }
+    List()->RestorePartyGauges(10);
+    EXPECT_EQ(models[0]->hp, 29);
+    EXPECT_EQ(models[0]->sp, 3);
+    EXPECT_TRUE(recovered.empty());
+    EXPECT_EQ(models[1]->hp, 0);
+    EXPECT_EQ(models[2]->hp, 10) << "the pass stops at the first unit without hit points";
 }
 
 TEST_F(BattleUnitListTest, ALeadingEnemyStandsOnTheCellsAroundIt)

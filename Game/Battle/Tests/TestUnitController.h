@@ -22,6 +22,8 @@ public:
     Game::SkillRecord* skill = nullptr;
     Game::StatBlock* bonuses = nullptr;
     cv::List<float>* hpChanges = nullptr;
+    // How often bonuses were added and the stats recomputed.
+    int32_t bonusesAdded = 0, recalculations = 0;
 
     TestUnitController() : bonuses(cv::New<Game::StatBlock>()), hpChanges(cv::New<cv::List<float>>()) {}
     static TestUnitController* Make(int32_t kind, int64_t key, int32_t hp, int32_t maxHp)
@@ -57,7 +59,11 @@ public:
     int32_t GetActionBlock() override { return actionBlock; }
     void MoveTo(Game::GridCell, bool) override {}
     Game::StatBlock* GetBonuses() override { return bonuses; }
-    void AddBonuses(Game::StatBlock* block) override { bonuses = Game::StatBlock::Sum(bonuses, block); }
+    void AddBonuses(Game::StatBlock* block) override
+    {
+        ++bonusesAdded;
+        bonuses = Game::StatBlock::Sum(bonuses, block);
+    }
     int32_t GetCountdown() override { return countdown; }
     void SetCountdown(int32_t value) override { countdown = value; }
     void ChangeHp(bool, float amount) override
@@ -74,13 +80,13 @@ public:
     bool GetTeam() override { return team; }
     void SetBattleFlag(int32_t value) override { battleFlag = value; }
     bool SuppressesPassiveSkills() override { return false; }
-    void RecalculateStats(bool) override {}
+    void RecalculateStats(bool) override { ++recalculations; }
     void RefreshModel() override {}
     System::Object* CvObject() noexcept override { return this; }
 
     CV_CLASS(TestUnitController, System::Object, CV_INTERFACES(Game::IUnitController),
              CV_NONSERIALIZED(kind, key, level, hp, maxHp, sp, maxSp, attack, defense, magicDefense, statusPower,
                               statusResistance, criticalRate, criticalDamage, skillValue, speed, countdown, actionBlock,
-                              battleFlag, team, skill, bonuses, hpChanges));
+                              battleFlag, team, skill, bonuses, hpChanges, bonusesAdded, recalculations));
 };
 }  // namespace GameTests

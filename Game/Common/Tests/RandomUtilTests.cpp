@@ -286,6 +286,35 @@ TEST_F(RandomUtilTest, DecimalChanceDrawsOnceAgainstTheDouble)
 
 namespace
 {
+// A pick of one candidate draws once over the whole list: the last candidate is reachable (a draw
+// over count - 1 positions never gave it), an empty list draws nothing.
+TEST_F(RandomUtilTest, PickOneDrawsOverEveryCandidateTheLastIncluded)
+{
+    auto* candidates = cv::New<cv::List<int32_t>>();
+    for (int32_t v : {10, 11, 12})
+        candidates->Add(v);
+    const struct
+    {
+        int32_t drawn;
+        int32_t picked;
+    } cases[] = {{0, 10}, {1, 11}, {2, 12}};
+    for (const auto& c : cases)
+    {
+        Script({Scripted::N(0, 3, c.drawn)});
+        EXPECT_EQ(RandomUtil::PickOne(candidates), c.picked) << c.drawn;
+        EXPECT_TRUE(source.Done());
+    }
+    Script({Scripted::N(0, 1, 0)});
+    auto* single = cv::New<cv::List<int32_t>>();
+    single->Add(7);
+    EXPECT_EQ(RandomUtil::PickOne(single), 7);
+    Script({});
+    EXPECT_EQ(RandomUtil::PickOne(cv::New<cv::List<int32_t>>()), 0);
+    EXPECT_EQ(RandomUtil::PickPosition(0), -1);
+    EXPECT_EQ(RandomUtil::PickPosition(-3), -1);
+    EXPECT_TRUE(source.Done()) << "nothing to pick draws nothing";
+}
+
 TEST_F(RandomUtilTest, PickDistinctRedrawsTakenPositionsAndGivesNothingForAShortSource)
 {
     const struct

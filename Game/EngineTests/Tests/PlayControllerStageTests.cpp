@@ -1017,10 +1017,10 @@ protected:
     }
     Game::TargetEntry* Reach(BattleUnit* unit, GridPoint cell, int32_t kind)
     {
-        if (unit->targetEntries == nullptr)
-            unit->targetEntries = cv::New<cv::List<Game::TargetEntry*>>();
+        if (unit->Actions == nullptr)
+            unit->Actions = cv::New<cv::List<Game::TargetEntry*>>();
         Game::TargetEntry* entry = Game::TargetEntry::Make(cell, kind);
-        unit->targetEntries->Add(entry);
+        unit->Actions->Add(entry);
         return entry;
     }
 };
