@@ -19,8 +19,10 @@
 // hit: nothing on a target without hit points; the attack and defence records filled through the
 // units' hooks and written in full; the defender's calculator; the damage after the defender's
 // OnModifyDamageTaken and times the attacker's DamageFactor, kept as its LastDamage and
-// LastCritical; the barriers first, the rest off the target's hit points. A unit without hit
-// points cannot act ("  <name> cannot act"), and its entry is finished at once.
+// LastCritical; the barriers first, the rest off the target's hit points. No hit events are raised
+// (nothing in these battles listens to them), and the repeated and fixed hits of the attacker's
+// RepeatLastHit and TurnMode 4 are not made. A unit without hit points cannot act
+// ("  <name> cannot act"), and its entry is finished at once.
 #include <cstdint>
 #include <string>
 
@@ -141,11 +143,13 @@ public:
                                                    : unit->BuildAttackInfo(kind, distance, slot, 1);
         Game::DefenseInfo* defense = target->BuildDefenseInfo(kind, distance);
         Line("  strikes " + Name(target) + " at " + std::to_string(distance));
-        Line("    attack power " + std::to_string(attack->Power) + " crit " + Number(attack->CriticalRate) + "/" +
+        Line("    attack kind " + std::to_string(attack->Kind) + " side " + std::to_string(attack->Side) + " power " +
+             std::to_string(attack->Power) + " crit " + Number(attack->CriticalRate) + "/" +
              Number(attack->CriticalDamage) + " bonus " + Number(attack->BonusPercent) + " damage+ " +
              Number(attack->DamageBonus) + " pen " + Number(attack->Penetration) + " status " +
              std::to_string(attack->StatusPower));
-        Line("    defence " + Number(defense->Defense) + " level " + std::to_string(defense->Level) + " bonus " +
+        Line("    defence side " + std::to_string(defense->Side) + (defense->IsLeader ? " leader" : "") + " value " +
+             Number(defense->Defense) + " level " + std::to_string(defense->Level) + " bonus " +
              Number(defense->BonusPercent) + " guard " + Number(defense->Guard) + " resist " +
              std::to_string(defense->StatusResistance));
         Game::DamageResult* hit = target->Calculator->Calculate(attack, defense);

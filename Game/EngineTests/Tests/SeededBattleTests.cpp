@@ -40,72 +40,72 @@ unit Enemy2 hp 880 attack 63 defence 6 speed 92
 begin
 turn Ally2 hp 970/970
   strikes Enemy2 at 2
-    attack power 142 crit 299/150 bonus 0 damage+ 0 pen 0 status 598
-    defence 6 level 14 bonus 0 guard 0 resist 124
+    attack kind 1 side 1 power 142 crit 299/150 bonus 0 damage+ 0 pen 0 status 598
+    defence side 2 value 6 level 14 bonus 0 guard 0 resist 124
     damage 204 critical hp 676/880
 turn Ally1 hp 858/858
   strikes Enemy1 at 3
-    attack power 139 crit 313/175 bonus 0 damage+ 0 pen 0 status 626
-    defence 6 level 13 bonus 0 guard 0 resist 116
+    attack kind 1 side 1 power 139 crit 313/175 bonus 0 damage+ 0 pen 0 status 626
+    defence side 2 value 6 level 13 bonus 0 guard 0 resist 116
     damage 232 critical hp 592/824
 turn Enemy2 hp 676/880
   regenerates 40
   hp 716/880
   strikes Ally2 at 2
-    attack power 63 crit 84/200 bonus 0 damage+ 0 pen 0 status 283
-    defence 29 level 1 bonus 0 guard 0 resist 598
+    attack kind 1 side 2 power 63 crit 84/200 bonus 0 damage+ 0 pen 0 status 283
+    defence side 1 value 29 level 1 bonus 0 guard 0 resist 598
     damage 66 critical hp 904/970
 turn Enemy1 hp 592/824
   strikes Ally1 at 3
-    attack power 75 crit 79/200 bonus 0 damage+ 0 pen 0 status 270
-    defence 31 level 1 bonus 0 guard 0 resist 626
+    attack kind 1 side 2 power 75 crit 79/200 bonus 0 damage+ 0 pen 0 status 270
+    defence side 1 value 31 level 1 bonus 0 guard 0 resist 626
     damage 44 absorbed 30 hp 844/858
 cycle 1
 turn Ally2 hp 904/970
   strikes Enemy2 at 2
-    attack power 142 crit 299/150 bonus 0 damage+ 0 pen 0 status 598
-    defence 6 level 14 bonus 0 guard 0 resist 124
+    attack kind 1 side 1 power 142 crit 299/150 bonus 0 damage+ 0 pen 0 status 598
+    defence side 2 value 6 level 14 bonus 0 guard 0 resist 124
     damage 204 critical hp 512/880
 turn Ally1 hp 844/858
   strikes Enemy1 at 3
-    attack power 139 crit 313/175 bonus 0 damage+ 0 pen 0 status 626
-    defence 6 level 13 bonus 0 guard 0 resist 116
+    attack kind 1 side 1 power 139 crit 313/175 bonus 0 damage+ 0 pen 0 status 626
+    defence side 2 value 6 level 13 bonus 0 guard 0 resist 116
     damage 133 hp 459/824
 turn Enemy2 hp 512/880
   regenerates 40
   hp 552/880
   strikes Ally2 at 2
-    attack power 63 crit 84/200 bonus 0 damage+ 0 pen 0 status 283
-    defence 29 level 1 bonus 0 guard 0 resist 598
+    attack kind 1 side 2 power 63 crit 84/200 bonus 0 damage+ 0 pen 0 status 283
+    defence side 1 value 29 level 1 bonus 0 guard 0 resist 598
     damage 66 critical hp 838/970
 turn Enemy1 hp 459/824
   strikes Ally1 at 3
-    attack power 75 crit 79/200 bonus 0 damage+ 0 pen 0 status 270
-    defence 31 level 1 bonus 0 guard 0 resist 626
+    attack kind 1 side 2 power 75 crit 79/200 bonus 0 damage+ 0 pen 0 status 270
+    defence side 1 value 31 level 1 bonus 0 guard 0 resist 626
     damage 44 hp 800/858
 cycle 2
 turn Ally2 hp 838/970
   strikes Enemy2 at 2
-    attack power 142 crit 299/150 bonus 0 damage+ 0 pen 0 status 598
-    defence 6 level 14 bonus 0 guard 0 resist 124
+    attack kind 1 side 1 power 142 crit 299/150 bonus 0 damage+ 0 pen 0 status 598
+    defence side 2 value 6 level 14 bonus 0 guard 0 resist 124
     damage 204 critical hp 348/880
 turn Ally1 hp 800/858
   strikes Enemy1 at 3
-    attack power 139 crit 313/175 bonus 0 damage+ 0 pen 0 status 626
-    defence 6 level 13 bonus 0 guard 0 resist 116
+    attack kind 1 side 1 power 139 crit 313/175 bonus 0 damage+ 0 pen 0 status 626
+    defence side 2 value 6 level 13 bonus 0 guard 0 resist 116
     damage 232 critical hp 227/824
 turn Enemy2 hp 348/880
   regenerates 40
   hp 388/880
   strikes Ally2 at 2
-    attack power 63 crit 84/200 bonus 0 damage+ 0 pen 0 status 283
-    defence 29 level 1 bonus 0 guard 0 resist 598
+    attack kind 1 side 2 power 63 crit 84/200 bonus 0 damage+ 0 pen 0 status 283
+    defence side 1 value 29 level 1 bonus 0 guard 0 resist 598
     damage 33 hp 805/970
 turn Enemy1 hp 227/824
   effect 9102 expires
   strikes Ally1 at 3
-    attack power 60 crit 79/200 bonus 0 damage+ 0 pen 0 status 270
-    defence 31 level 1 bonus 0 guard 0 resist 626
+    attack kind 1 side 2 power 60 crit 79/200 bonus 0 damage+ 0 pen 0 status 270
+    defence side 1 value 31 level 1 bonus 0 guard 0 resist 626
     damage 30 hp 770/858
 cycle 3
 )";
