@@ -72,23 +72,6 @@ BattleUnit::BattleUnit()
     StatusApplier::ResetStatus(this);
 }
 
-// --- hooks -----------------------------------------------------------------------------------------
-
-float BattleUnit::HookDelta(StatModifierHook* hook, float base)
-{
-    float delta = 0.0f;
-    if (hook != nullptr)
-        hook->Invoke(delta, base);
-    return delta;
-}
-
-float BattleUnit::RunHook(ValueModifierHook* hook, float value)
-{
-    if (hook != nullptr)
-        hook->Invoke(value);
-    return value;
-}
-
 // --- controller, views, identity --------------------------------------------------------------------
 
 void BattleUnit::SetController(IUnitController* controller)
@@ -309,13 +292,34 @@ cv::Str BattleUnit::GetDisplayName()
 
 // --- combat numbers -----------------------------------------------------------------------------------
 
-StatBlock* BattleUnit::OwnBonuses()
+namespace
 {
-    StatBlock* own = View()->GetBonuses();
+// The record fills resolve the unit's view once and read its side and bonus records from it (each
+// answer is a call through the controller's interface).
+IUnitController* ViewOf(BattleUnit* unit)
+{
+    IUnitController* view = unit->GetController();
+    if (view == nullptr)
+        throw cv::New<System::NullReferenceException>();
+    return view;
+}
+StatBlock* BonusesOf(IUnitController* view)
+{
+    StatBlock* own = view->GetBonuses();
     if (own == nullptr)
         throw cv::New<System::NullReferenceException>();
     return own;
 }
+// BattleUnitList::GetUnitBonus for a unit whose side is known: the enemy side's record on that
+// side, else the list's answer.
+StatBlock* SideBonusesOf(BattleUnit* unit, bool team)
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    return team ? list->EnemyBonus : list->GetUnitBonus(unit);
+}
+}  // namespace
+
+StatBlock* BattleUnit::OwnBonuses() { return BonusesOf(View()); }
 
 StatBlock* BattleUnit::SideBonuses() { return BattleUnitList::get_Instance()->GetUnitBonus(this); }
 StatBlock* BattleUnit::ViewSideBonuses() { return BattleUnitList::get_Instance()->GetSideBonus(View()); }
@@ -356,8 +360,9 @@ float BattleUnit::FinishAttackPower(int32_t kind, float base, float& delta)
     StatModifierHook* hook;
     if (IsSkillPowerKind(kind))
     {
-        x = float(Trunc((Entry(OwnBonuses(), 5) / 100.0f + 1.0f) * base));
-        x = float(Trunc((Entry(ViewSideBonuses(), 5) / 100.0f + 1.0f) * x));
+        IUnitController* view = View();
+        x = float(Trunc((Entry(BonusesOf(view), 5) / 100.0f + 1.0f) * base));
+        x = float(Trunc((Entry(BattleUnitList::get_Instance()->GetSideBonus(view), 5) / 100.0f + 1.0f) * x));
         hook = OnModifySkillPower;
     }
     else
@@ -369,24 +374,28 @@ float BattleUnit::FinishAttackPower(int32_t kind, float base, float& delta)
     return x + delta;
 }
 
+namespace
+{
+// The defence against the kind: the hook's delta on the base, the team bonus on the player's side;
+// the view is resolved after the hook ran (and handed back with its side).
+float DefenseAgainst(BattleUnit* unit, int32_t kind, IUnitController*& view, bool& team)
+{
+    const bool magic = IsMagicKind(kind);
+    float v = magic ? unit->MagicDefense : float(unit->Defense);
+    const float delta = BattleUnit::HookDelta(magic ? unit->OnModifyMagicDefense : unit->OnModifyDefense, v);
+    view = ViewOf(unit);
+    team = view->GetTeam();
+    if (!team)
+        v += float(TeamBonus(magic ? kTeamMagicDefense : kTeamDefense));
+    return v + delta;
+}
+}  // namespace
+
 float BattleUnit::GetDefenseAgainst(int32_t kind)
 {
-    float v, delta;
-    if (IsMagicKind(kind))
-    {
-        v = MagicDefense;
-        delta = HookDelta(OnModifyMagicDefense, v);
-        if (!GetTeam())
-            v += float(TeamBonus(kTeamMagicDefense));
-    }
-    else
-    {
-        v = float(Defense);
-        delta = HookDelta(OnModifyDefense, v);
-        if (!GetTeam())
-            v += float(TeamBonus(kTeamDefense));
-    }
-    return v + delta;
+    IUnitController* view = nullptr;
+    bool team = false;
+    return DefenseAgainst(this, kind, view, team);
 }
 
 AttackInfo* BattleUnit::PrepareAttackRecord(int32_t kind)
@@ -423,12 +432,14 @@ AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
     // One bound callback per unit serves every hit (equal to a new one bound each time).
     if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != this)
         record->OnAgainst = cv::Bind<&BattleUnit::GetAttackBonusAgainst>(this);
-    record->CriticalRate = float(Trunc(CriticalRate) + (GetTeam() ? 0 : TeamBonus(kTeamCriticalRate)));
+    IUnitController* view = View();
+    const bool team = view->GetTeam();
+    record->CriticalRate = float(Trunc(CriticalRate) + (team ? 0 : TeamBonus(kTeamCriticalRate)));
     record->CriticalRate += float(Trunc(HookDelta(OnModifyCriticalRate, CriticalRate)));
     record->CriticalDamage = float(Trunc(CriticalDamage));
     record->CriticalDamage += float(Trunc(HookDelta(OnModifyCriticalDamage, CriticalDamage)));
     record->BonusPercent = RunHook(OnModifyAttackBonus, 0.0f);
-    StatBlock* own = OwnBonuses();
+    StatBlock* own = BonusesOf(view);
     float w = 0.0f;
     if (IsMagicKind(kind))
         record->BonusPercent += Entry(own, 31);
@@ -438,7 +449,7 @@ AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
         record->Penetration += RunHook(OnModifyPenetration, 0.0f);
         const bool ranged = distance >= 2;
         const int32_t entry = ranged ? 27 : 25;
-        const float ownEntry = Entry(own, entry), sideEntry = Entry(SideBonuses(), entry);
+        const float ownEntry = Entry(own, entry), sideEntry = Entry(SideBonusesOf(this, team), entry);
         w = float((ownEntry > 0 ? Trunc(ownEntry) : 0) + (sideEntry > 0 ? Trunc(sideEntry) : 0));
         w += RunHook(ranged ? OnModifyRangedDamage : OnModifyMeleeDamage, 0.0f);
     }
@@ -476,8 +487,10 @@ DefenseInfo* BattleUnit::BuildDefenseInfo(int32_t kind, int32_t distance)
         record->OnAgainst = cv::Bind<&BattleUnit::GetGuardAgainst>(this);
     record->Level = Level;
     record->IsLeader = HasKind1Record();
-    record->Defense = float(Trunc(GetDefenseAgainst(kind)));
-    StatBlock* own = OwnBonuses();
+    IUnitController* view = nullptr;
+    bool team = false;
+    record->Defense = float(Trunc(DefenseAgainst(this, kind, view, team)));
+    StatBlock* own = BonusesOf(view);
     record->BonusPercent = float(Trunc(Entry(own, 29))) + RunHook(OnModifyDefenseBonus, 0.0f);
     if (kind == 2 && Entry(own, 32) != 0.0f)
         record->BonusPercent += float(Trunc(Entry(own, 32)));
@@ -485,7 +498,7 @@ DefenseInfo* BattleUnit::BuildDefenseInfo(int32_t kind, int32_t distance)
         record->BonusPercent += float(Trunc(Entry(own, 30)));
     const bool ranged = distance >= 2;
     const int32_t entry = ranged ? 28 : 26;
-    const float t = Entry(own, entry) + Entry(SideBonuses(), entry);
+    const float t = Entry(own, entry) + Entry(SideBonusesOf(this, team), entry);
     float g = t == 0.0f ? 0.0f : float(Trunc(t));
     g = RunHook(ranged ? OnModifyRangedGuard : OnModifyMeleeGuard, g);
     record->Guard = g;

@@ -267,9 +267,21 @@ public:
     GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyPenetration)
 #undef GAME_BATTLE_UNIT_HOOK
 
-    // A hook's delta for the base (0 without a handler); a value hook's result on the value.
-    static float HookDelta(StatModifierHook* hook, float base);
-    static float RunHook(ValueModifierHook* hook, float value);
+    // A hook's delta for the base (0 without a handler); a value hook's result on the value. A hook
+    // without handlers costs one test (the record fills pass most hooks empty).
+    static float HookDelta(StatModifierHook* hook, float base)
+    {
+        float delta = 0.0f;
+        if (hook != nullptr)
+            hook->Invoke(delta, base);
+        return delta;
+    }
+    static float RunHook(ValueModifierHook* hook, float value)
+    {
+        if (hook != nullptr)
+            hook->Invoke(value);
+        return value;
+    }
 
     // Controller and views. The views are the controller itself as a character (kind 1) or an
     // enemy model (kind 2), cached; null for a missing or mismatched controller.
