@@ -413,6 +413,8 @@ public:
     cv::List<SkillEffect*>* triggers = nullptr;
     // The loaded skill asset of each slot (null until loaded).
     cv::Array<cv::Str>* skillAssets = nullptr;
+    // The unit's panel on the play HUD (null until the field screen attached one).
+    cv::Ref<VexraEngine::Transform> hudPanel;
 
     BattleUnit();
 
@@ -530,7 +532,7 @@ public:
                               OnModifyDamageTaken, OnModifyEvasion, OnModifySpare, OnModifyPenetration),
              CV_NONSERIALIZED(walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
+                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets, hudPanel,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied, sequenceEntry));
 

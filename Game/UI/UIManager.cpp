@@ -116,12 +116,6 @@ int32_t UIManager::CountOf(const char16_t* what)
             ++count;
     return count;
 }
-void UIManager::SetAutoRoutine(bool on)
-{
-    if (on && UserProfile::get_Instance()->GetModeCode() == 3)
-        return;
-    autoRoutine = on;
-}
 
 VexraEngine::Transform* UIManager::GetInterfaceRoot()
 {

@@ -177,13 +177,140 @@ public:
     // The step reward display and the points display redraw.
     void RefreshStepDisplay();
     void RefreshPointsDisplay();
-    // The auto-play indicator (which of its two objects shows) and the auto-play routine; the
-    // routine is not started while the profile's mode code is 3.
-    bool autoIndicator = false;
-    bool autoRoutine = false;
-    bool IsAutoRoutineRunning() const { return autoRoutine; }
-    void SetAutoIndicator(bool on) { autoIndicator = on; }
-    void SetAutoRoutine(bool on);
+    // The player data's names of the auto-play gauge (AutoPlayGauge.cpp): the mode view and the
+    // countdown.
+    bool IsAutoRoutineRunning() { return IsGaugeRunning(); }
+    void SetAutoIndicator(bool on) { SetModeView(on); }
+    void SetAutoRoutine(bool on) { SetGaugeRunning(on); }
+
+    // --- The item bar and the item picker (ItemBar.cpp) ----------------------------------------
+    // The bar: made in the play scene on first request under the interface root's child
+    // kBarContainer from kItemBarPath; three quick slots (the row's children 0 to 2: a button, an
+    // IntTag with the slot's item id, child 0 the icon sprite, child 1 the count label), the
+    // fixed-item button (row child 3, child 1 its count), the open button (bar child 2) and the
+    // picker (found by name: child 0 the grid, whose child 0 is the item template; the selection
+    // marker and the slot arrow found by name). A slot shows one item of its type (slot 1 type A,
+    // 2 type B, 3 type C), remembered on the device; its tap opens (or closes) its picker and arms
+    // the item; while the picker is open a tap on a unit uses one of the armed item on it.
+    // Unavailable (null, every operation quiet) while the first record is past its limit or the
+    // profile is not in state 3.
+    static constexpr const char16_t kItemBarPath[] = u"UI/Hud/ItemBar";
+    static constexpr const char kBarContainer[] = "HudBottom";
+    static constexpr const char kPickerName[] = "ItemPicker";
+    static constexpr const char kSelectionMarkerName[] = "Selection";
+    static constexpr const char kSlotArrowName[] = "SlotArrow";
+    // The child of a unit panel that shows the stat the open picker's items restore.
+    static constexpr const char kStatDisplayName[] = "StatDisplay";
+    // The device keys of the slots' items and their defaults.
+    static constexpr const char16_t kSlot1Key[] = u"item_bar_slot_1";
+    static constexpr const char16_t kSlot2Key[] = u"item_bar_slot_2";
+    static constexpr const char16_t kSlot3Key[] = u"item_bar_slot_3";
+    static constexpr int32_t kSlot1Default = 203001, kSlot2Default = 203006, kSlot3Default = 203027;
+    // The item types of the slots (the item rows' category keys) and of the fixed item.
+    static constexpr const char16_t kItemTypeA[] = u"item_category_01";
+    static constexpr const char16_t kItemTypeB[] = u"item_category_02";
+    static constexpr const char16_t kItemTypeC[] = u"event_d";
+    static constexpr const char16_t kItemTypeD[] = u"item_category_06";
+    // The texts of the stat display: "HP 120/300" (slot 1), "SP 40/80" (slot 2).
+    static constexpr const char16_t kStatAPrefix[] = u"HP ";
+    static constexpr const char16_t kStatBPrefix[] = u"SP ";
+    static constexpr const char16_t kStatSeparator[] = u"/";
+    static constexpr const char16_t kStatSuffix[] = u"";
+    // The localisation keys of the bar's boxes.
+    static constexpr const char16_t kPlayBusyKey[] = u"hud_play_busy";
+    static constexpr const char16_t kFixedItemConfirmKey[] = u"hud_fixed_item_confirm";
+    static constexpr const char16_t kFixedItemNoneKey[] = u"hud_fixed_item_none";
+    static constexpr const char16_t kItemPurchaseKey[] = u"hud_item_purchase";
+    // The picker's row: items 70 units apart, centred; the slot arrow 52 below the slot.
+    static constexpr float kPickerSpacing = 70.0f, kSlotArrowY = -52.0f;
+    // The slide: in to y 0 at 1000 units a second, out to y -100 at 500.
+    static constexpr float kSlideInSpeed = 1000.0f, kSlideOutSpeed = 500.0f, kSlideOutY = -100.0f;
+
+    cv::Ref<VexraEngine::Transform> itemBar;
+    int32_t slot1ItemId = kSlot1Default;
+    int32_t slot2ItemId = kSlot2Default;
+    int32_t slot3ItemId = kSlot3Default;
+    VexraEngine::Coroutine* itemBarSlideRoutine = nullptr;
+    int32_t pickerSlot = 0;
+    int32_t chosenItemId = 0;
+
+    VexraEngine::Transform* GetItemBar();
+    void RefreshSlot1() { RefreshSlot(1); }
+    void RefreshSlot2() { RefreshSlot(2); }
+    void RefreshSlot3() { RefreshSlot(3); }
+    void RefreshFixedItemCount();
+    void SlideItemBar(bool in);
+    void SetItemBarActive(bool active);
+    // The play scene's controller is busy (false off the play scene or without a controller).
+    bool IsPlayBusy();
+    // Opens the slot's picker (0 closes it); nothing off the play scene, for the open slot or
+    // without player units.
+    void OpenItemPicker(int32_t slot);
+    // A tap on a player unit (a battle unit, or its character model) while the picker is open: one
+    // of the armed item used on it; false (not handled) while the picker is closed.
+    bool UseChosenItemOn(System::Object* unit);
+    void OnOpenBarClicked();
+    void OnSlot1Clicked() { OnSlotClicked(1); }
+    void OnSlot2Clicked() { OnSlotClicked(2); }
+    void OnSlot3Clicked() { OnSlotClicked(3); }
+    void OnFixedItemClicked();
+    void OnPickerItemClicked();
+    // The owned count of an item (slot-1 stacks of the id) and its icon's sprite name.
+    static int32_t OwnedItemCount(int32_t itemId);
+    static cv::Str ItemIconName(int32_t itemId);
+    // A text of one of the k... names above.
+    static cv::Str NameText(const char16_t* text);
+    // The slot's item id (1 to 3; 0 for another slot).
+    int32_t SlotItemId(int32_t slot) const;
+
+    // --- The auto-play gauge (AutoPlayGauge.cpp) -------------------------------------------------
+    // The gauge (kGaugePath under kGaugeContainer): child 0 the button, its child 0 the
+    // charges-available object with the count label, its child 1 the no-charges object; child 1's
+    // child 0 the state label; the child kGaugeExtraName shown in the normal view only. The stop
+    // element (kGaugeStopPath under kBarContainer, in the item bar's place in the mode view): child
+    // 0 the progress bar (its child 2 the unlimited marker), the buttons kStopButtonName and
+    // kStopButtonSecondName. The countdown drains the stop element's bar in 0.2 s ticks of game
+    // time and takes the next charge when one runs out; it runs on the scene manager's object, one
+    // at a time (gaugeRoutine), and not at all with the profile's mode code 3 (a full cyan bar with
+    // the unlimited marker instead). The charges are the auto-play item count of the server's
+    // list (UserOptions: taking one sends its action).
+    static constexpr const char16_t kGaugePath[] = u"UI/Hud/Gauge";
+    static constexpr const char16_t kGaugeStopPath[] = u"UI/Hud/GaugeStop";
+    static constexpr const char kGaugeContainer[] = "HudTop";
+    static constexpr const char kGaugeExtraName[] = "GaugeExtra";
+    static constexpr const char kStopButtonName[] = "StopButton";
+    static constexpr const char kStopButtonSecondName[] = "StopBarButton";
+    static constexpr const char16_t kGaugeLabelOnKey[] = u"hud_auto_label_on";
+    static constexpr const char16_t kGaugeLabelOffKey[] = u"hud_auto_label_off";
+    static constexpr const char16_t kNoModeEntriesKey[] = u"hud_auto_no_entries";
+    static constexpr int32_t kGaugeGuideStep = 28;
+    static constexpr int32_t kUnlimitedModeCode = 3;
+    static constexpr float kGaugeTick = 0.2f;
+    // Seconds one charge lasts while no profile value gives them.
+    static constexpr int32_t kDefaultGaugeSeconds = 10;
+
+    cv::Ref<VexraEngine::Transform> gaugeStop;
+    cv::Ref<VexraEngine::Transform> gauge;
+    float gaugeRemaining = 10.0f;
+    int32_t gaugeSeconds = 1;
+    VexraEngine::Coroutine* gaugeRoutine = nullptr;
+    // The countdown stands still while set (its ticks pass without draining).
+    bool gaugePaused = false;
+    // The last countdown has ended (its handle is then cleared).
+    bool gaugeCountdownEnded = true;
+
+    VexraEngine::Transform* GetGauge();
+    static bool HasModeEntries();
+    void RefreshGaugeCount();
+    void SetModeView(bool on);
+    VexraEngine::Transform* GetGaugeStop();
+    void SetGaugeLabel(bool on);
+    void SetGaugeRunning(bool run);
+    bool IsGaugeRunning() const { return gaugeRoutine != nullptr; }
+    void OnGaugeClicked();
+    void StopMode();
+    // The countdown's body (SetGaugeRunning starts it).
+    cv::Coroutine GaugeCountdown();
 
     // The value panels' redraws (kValuePanel), recorded until the panels are built.
     void RefreshValuePanel(int32_t panel) { Record(kValuePanel, panel, nullptr, 0); }
@@ -211,10 +338,28 @@ public:
     // Records (and logs) a call of the screens that are not built yet.
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
-             CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
-                              autoRoutine, interfaceRoot, elements, clickEffect, noticeListRoutine));
+             CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
+                              interfaceRoot, elements, clickEffect, noticeListRoutine),
+             CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, pickerSlot,
+                              chosenItemId),
+             CV_NONSERIALIZED(gaugeStop, gauge, gaugeRemaining, gaugeSeconds, gaugeRoutine, gaugePaused,
+                              gaugeCountdownEnded),
+             CV_METHODS(OnOpenBarClicked, OnSlot1Clicked, OnSlot2Clicked, OnSlot3Clicked, OnFixedItemClicked,
+                        OnPickerItemClicked, OnGaugeClicked, StopMode));
 
 private:
+    void RefreshSlot(int32_t slot);
+    void OnSlotClicked(int32_t slot);
+    // The item bar's slide body (SlideItemBar starts it).
+    cv::Coroutine SlideRoutine(bool in);
+    // The picker (null without a bar) and the child of the interface root named name (logged when
+    // missing).
+    VexraEngine::Transform* GetPicker();
+    VexraEngine::Transform* GetContainer(const char* name);
+    // The unit panels' stat displays for the slot (1 or 2: shown with the unit's stat; 0 hidden).
+    void ShowUnitStatDisplays(int32_t slot);
+    // The fixed item's use (the confirm box's first action).
+    void UseFixedItem();
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);
 };
 }  // namespace Game
