@@ -174,6 +174,10 @@ cv::Coroutine UIManager::GaugeCountdown()
         if (!gaugePaused && controller != nullptr && !controller->playPaused)
         {
             gaugeRemaining -= kGaugeTick;
+            // Single-precision ticks leave a remainder far below a tick (1 - 5 x 0.2 is 3e-8):
+            // that is no time left, or each charge would last a tick longer.
+            if (gaugeRemaining < kGaugeTick * 0.5f)
+                gaugeRemaining = 0.0f;
             if (!bar.IsNull())
                 bar->set_value(gaugeRemaining / static_cast<float>(gaugeSeconds));
         }
