@@ -162,8 +162,8 @@ cv::Coroutine UIManager::GaugeCountdown()
         gaugeCountdownEnded = true;
         co_return;
     }
-    stop->get_gameObject()->SetActive(true);
     cv::Ref<NGUI::UIProgressBar> bar(StopBarOf(stop));
+    stop->get_gameObject()->SetActive(true);
     if (gaugeRemaining <= 0.0f)
         gaugeRemaining = static_cast<float>(gaugeSeconds);
     for (;;)
