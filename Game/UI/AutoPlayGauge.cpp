@@ -60,10 +60,7 @@ VexraEngine::Transform* UIManager::GetGauge()
         return nullptr;
     if (!gauge.IsNull())
         return gauge.Get();
-    GameSceneManager* flow = GameSceneManager::GetExisting();
-    VexraEngine::Transform* parent = flow != nullptr ? GetContainer(kGaugeContainer) : nullptr;
-    // The scene manager logs a missing prefab with its path.
-    VexraEngine::Transform* made = parent != nullptr ? flow->InstantiateResource(parent, NameText(kGaugePath)) : nullptr;
+    VexraEngine::Transform* made = MakeInContainer(kGaugeContainer, kGaugePath);
     if (made == nullptr)
         return nullptr;
     gauge = made;
@@ -100,9 +97,7 @@ VexraEngine::Transform* UIManager::GetGaugeStop()
 {
     if (!gaugeStop.IsNull())
         return gaugeStop.Get();
-    GameSceneManager* flow = GameSceneManager::GetExisting();
-    VexraEngine::Transform* parent = flow != nullptr ? GetContainer(kBarContainer) : nullptr;
-    VexraEngine::Transform* made = parent != nullptr ? flow->InstantiateResource(parent, NameText(kGaugeStopPath)) : nullptr;
+    VexraEngine::Transform* made = MakeInContainer(kBarContainer, kGaugeStopPath);
     if (made == nullptr)
         return nullptr;
     gaugeStop = made;

@@ -136,16 +136,21 @@ VexraEngine::Transform* UIManager::GetContainer(const char* name)
     return container;
 }
 
+VexraEngine::Transform* UIManager::MakeInContainer(const char* container, const char16_t* prefabPath)
+{
+    GameSceneManager* flow = GameSceneManager::GetExisting();
+    VexraEngine::Transform* parent = flow != nullptr ? GetContainer(container) : nullptr;
+    // The scene manager logs a missing prefab with its path.
+    return parent != nullptr ? flow->InstantiateResource(parent, Text(prefabPath)) : nullptr;
+}
+
 VexraEngine::Transform* UIManager::GetItemBar()
 {
     if (DataRecordSet::get_Instance()->CheckFirstValueLimit() || !UserProfile::get_Instance()->IsState3())
         return nullptr;
     if (!itemBar.IsNull())
         return itemBar.Get();
-    GameSceneManager* flow = GameSceneManager::GetExisting();
-    VexraEngine::Transform* parent = flow != nullptr ? GetContainer(kBarContainer) : nullptr;
-    // The scene manager logs a missing prefab with its path.
-    VexraEngine::Transform* bar = parent != nullptr ? flow->InstantiateResource(parent, Text(kItemBarPath)) : nullptr;
+    VexraEngine::Transform* bar = MakeInContainer(kBarContainer, kItemBarPath);
     if (bar == nullptr)
         return nullptr;
     itemBar = bar;

@@ -356,6 +356,9 @@ private:
     // missing).
     VexraEngine::Transform* GetPicker();
     VexraEngine::Transform* GetContainer(const char* name);
+    // A copy of the prefab at the path under the interface root's child named container; null,
+    // logged, without the scene manager, the container or the prefab.
+    VexraEngine::Transform* MakeInContainer(const char* container, const char16_t* prefabPath);
     // The unit panels' stat displays for the slot (1 or 2: shown with the unit's stat; 0 hidden).
     void ShowUnitStatDisplays(int32_t slot);
     // The fixed item's use (the confirm box's first action).

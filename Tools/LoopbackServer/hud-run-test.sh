@@ -26,18 +26,7 @@ while [ "$#" -ge 2 ]; do
   frames+=("$2")
   shift 2
 done
-{
-  sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
-  cat <<SCENE
-Session
-+ Game.ScenarioSession playerId=7
-ServerRecords
-+ Game.ServerRecordRun address="127.0.0.1:$port" codes="1204 1208"
-Touch
-+ Game.TouchSceneChange scene="Home"
-SCENE
-} >"$work/sources/Title.scene"
-printf '%s\n' "StageTouch" "+ Game.TouchSceneChange scene=\"Field\"" >>"$work/sources/Home.scene"
+scripted_to_stage "$sources" "1204 1208"
 printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1" >>"$work/sources/Field.scene"
 # Screen points, y from the top: slot 1 at (42, 70), the picker's middle item at (84, 50), the
 # leader at (64, 44), the gauge at (116, 12).
