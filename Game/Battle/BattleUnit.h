@@ -413,8 +413,6 @@ public:
     cv::List<SkillEffect*>* triggers = nullptr;
     // The loaded skill asset of each slot (null until loaded).
     cv::Array<cv::Str>* skillAssets = nullptr;
-    // The unit's panel on the play HUD (null until the field screen attached one).
-    cv::Ref<VexraEngine::Transform> hudPanel;
 
     BattleUnit();
 
@@ -513,8 +511,25 @@ public:
     // The reachable-cell record of a cell; null when none.
     TargetEntry* FindTargetEntry(GridCell at);
 
+    // What the play HUD keeps of a player unit (Game/UI, UIManager's unit panels): its panel (null
+    // until attached) and status bar object, whether the panel shows the full view, the index of
+    // its slot entry and its maximum of stat A, which RecomputeStats keeps. The roster state is the
+    // state of the unit's roster character (100 without a character model); the stagger index is
+    // 0 for a unit set apart (excluded), else its party index; the shield total is the barriers'.
+    VexraEngine::Transform* hudPanel = nullptr;
+    VexraEngine::Transform* statusBarObject = nullptr;
+    bool hasFullPanel = true;
+    int32_t slotIndex = 0;
+    int32_t maxStatA = 0;
+    int32_t GetRosterState();
+    int32_t GetStaggerIndex() const { return excluded ? 0 : PartyIndex; }
+    int32_t GetShieldTotal() { return GetBarrierTotal(); }
+    // RefreshStats, then maxStatA from the controller's maximum of stat A (0 without one).
+    void RecomputeStats();
+
 
     CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow, targetEntries),
+             CV_NONSERIALIZED(hudPanel, statusBarObject, hasFullPanel, slotIndex, maxStatA),
              CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,
                               Defense, MaxHp, MaxSp, MagicDefense, StatusPower, CriticalDamage, StatusResistance,
                               CriticalRate, AreaCode, MoveModifiers, EvadeAllSource, SecondAreaCode, CurrentSlot,
@@ -532,7 +547,7 @@ public:
                               OnModifyDamageTaken, OnModifyEvasion, OnModifySpare, OnModifyPenetration),
              CV_NONSERIALIZED(walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets, hudPanel,
+                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied, sequenceEntry));
 
@@ -629,6 +644,11 @@ public:
     BattleUnit* FindByController(int64_t data) { return FindByData(PlayerUnits, data); }
     BattleUnit* FindUnitByKey(int64_t data);
     BattleUnit* FindPlayerOrFallen(int64_t data);
+    // The player unit on the field that carries the data, else the one off the field (the HUD's name).
+    BattleUnit* FindPlayerUnitByData(int64_t data) { return FindPlayerOrFallen(data); }
+    // The reserve units of the HUD's column: the player units off the field.
+    int32_t GetReserveCount() { return FallenUnits->get_Count(); }
+    BattleUnit* GetReserveAt(int32_t index) { return At(FallenUnits, index); }
     BattleUnit* FindAnyByData(int64_t data);
     BattleUnit* FindAnyByName(cv::Str name);
     BattleUnit* FindFieldEnemyByName(cv::Str name) { return FindByName(FieldEnemies, name); }

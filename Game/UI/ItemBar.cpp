@@ -252,31 +252,16 @@ void UIManager::SetItemBarActive(bool active)
         bar->get_gameObject()->SetActive(active);
 }
 
-bool UIManager::IsPlayBusy()
-{
-    if (!GameSceneManager::IsSceneIndex2())
-        return false;
-    PlayController* controller = PlayController::FindTagged();
-    return controller != nullptr && controller->busy;
-}
-
 void UIManager::ShowUnitStatDisplays(int32_t slot)
 {
     for (BattleUnit* unit : *BattleUnitList::get_Instance()->PlayerUnits)
     {
-        if (unit == nullptr || unit->hudPanel.IsNull())
+        if (unit == nullptr || cv::Ref<VexraEngine::Transform>(unit->hudPanel).IsNull())
             continue;
-        VexraEngine::Transform* panel = unit->hudPanel.Get();
-        VexraEngine::Transform* display = panel->Find(cv::Str(kStatDisplayName));
+        VexraEngine::Transform* display = FindNamed(unit->hudPanel, kStatDisplayName);
         display->get_gameObject()->SetActive(slot > 0);
-        CharacterUnitModel* model = unit->GetControllerKind1();
-        if ((slot != 1 && slot != 2) || model == nullptr)
-            continue;
-        const bool statA = slot == 1;
-        display->GetChild(0)->GetComponent<NGUI::UILabel>()->set_text(cv::Concat(
-            {Text(statA ? kStatAPrefix : kStatBPrefix),
-             cv::DecimalText(statA ? model->GetCurrentStatA() : model->GetCurrentStatB()), Text(kStatSeparator),
-             cv::DecimalText(statA ? model->ComputeStatA() : model->ComputeStatB()), Text(kStatSuffix)}));
+        if (slot == 1 || slot == 2)
+            display->GetChild(0)->GetComponent<NGUI::UILabel>()->set_text(UnitStatText(unit->GetControllerKind1(), slot));
     }
 }
 

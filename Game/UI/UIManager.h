@@ -20,6 +20,10 @@
 
 namespace Game
 {
+class BattleUnit;
+class CharacterUnitModel;
+class PlayController;
+
 // One recorded call: what was asked (one of the UIManager::k... names) and its values.
 class UiCall final : public System::Object
 {
@@ -148,9 +152,14 @@ public:
     void RequestUpdate();
     // Opens a unit's popup (the character detail popup) for the unit key.
     void ShowUnitPopup(int32_t popupId, int64_t unitKey);
-    // A unit's XP gain: the levels gained, a constant, the progress before and after.
+    // A unit's XP gain: the levels gained, a constant, the progress before and after (recorded in
+    // xpGains). In user state 3 the unit's panel shows it (UnitPanels.cpp): the XP group's bar fills
+    // from before through a lap per level to after in 0.5 s (OnUnitLevelUp at each lap), its
+    // percentage counts up with it, and 2 s later the group fades out; the panels start 0.2 s
+    // apart by the unit's stagger index; levels gained recompute and refresh the unit first.
     void ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float before, float after);
-    // What shows a unit's current stat A (or B) redraws; the unit key is recorded as the value.
+    // A unit's current stat A (or B) changed: recorded (the unit key as the value), then its panel's
+    // bar refreshed (RefreshStatABarByData).
     void OnStatAChanged(int64_t unitKey);
     void OnStatBChanged(int64_t unitKey);
     // The running banner: started with its banner value, stopped; a text shown in the banner line.
@@ -199,8 +208,6 @@ public:
     static constexpr const char kPickerName[] = "ItemPicker";
     static constexpr const char kSelectionMarkerName[] = "Selection";
     static constexpr const char kSlotArrowName[] = "SlotArrow";
-    // The child of a unit panel that shows the stat the open picker's items restore.
-    static constexpr const char kStatDisplayName[] = "StatDisplay";
     // The device keys of the slots' items and their defaults.
     static constexpr const char16_t kSlot1Key[] = u"item_bar_slot_1";
     static constexpr const char16_t kSlot2Key[] = u"item_bar_slot_2";
@@ -211,11 +218,6 @@ public:
     static constexpr const char16_t kItemTypeB[] = u"item_category_02";
     static constexpr const char16_t kItemTypeC[] = u"event_d";
     static constexpr const char16_t kItemTypeD[] = u"item_category_06";
-    // The texts of the stat display: "HP 120/300" (slot 1), "SP 40/80" (slot 2).
-    static constexpr const char16_t kStatAPrefix[] = u"HP ";
-    static constexpr const char16_t kStatBPrefix[] = u"SP ";
-    static constexpr const char16_t kStatSeparator[] = u"/";
-    static constexpr const char16_t kStatSuffix[] = u"";
     // The localisation keys of the bar's boxes.
     static constexpr const char16_t kPlayBusyKey[] = u"hud_play_busy";
     static constexpr const char16_t kFixedItemConfirmKey[] = u"hud_fixed_item_confirm";
@@ -231,7 +233,6 @@ public:
     int32_t slot2ItemId = kSlot2Default;
     int32_t slot3ItemId = kSlot3Default;
     VexraEngine::Coroutine* itemBarSlideRoutine = nullptr;
-    int32_t pickerSlot = 0;
     int32_t chosenItemId = 0;
 
     VexraEngine::Transform* GetItemBar();
@@ -241,8 +242,6 @@ public:
     void RefreshFixedItemCount();
     void SlideItemBar(bool in);
     void SetItemBarActive(bool active);
-    // The play scene's controller is busy (false off the play scene or without a controller).
-    bool IsPlayBusy();
     // Opens the slot's picker (0 closes it); nothing off the play scene, for the open slot or
     // without player units.
     void OpenItemPicker(int32_t slot);
@@ -332,6 +331,90 @@ public:
     // Sets the fetcher (null: none, every download then fails with a logged error).
     static void SetNoticeListFetcher(NoticeListFetcher fetcher);
 
+    // --- The play scene (UIManagerPlay.cpp) -----------------------------------------------------
+    // The play controller: null outside user state 3 (the cache left alone); otherwise the cached
+    // one while it lives, else the one on the object tagged PlayController::kTag (null when none).
+    cv::Ref<VexraEngine::MonoBehaviour> playController;
+    PlayController* GetPlayController();
+    // Whether the play scene is busy: only in scene 2 with a play controller, then its busy flag.
+    bool IsPlayBusy();
+
+    // --- Unit panels (UnitPanels.cpp) ----------------------------------------------------------
+    // Every player unit's panel, kept in step with the unit (the panel belongs to the unit:
+    // BattleUnit::hudPanel). The layout from the panel root: an ObjectTag on the root (its target
+    // the unit's controller); child 0 the full view (its child 0 the portrait sprite, 1 and 2 the
+    // stat A and stat B bars) and child 1 the reduced view; found by name below the root (at any
+    // depth): the growth marker, the slot icon holder (its child 0 a sprite), the stat display
+    // (its child 0 the stat text label; the item picker switches it), the level-up effect, the XP
+    // group (a panel; in it the XP bar, whose child 2 is the percentage label), the flash marker
+    // (a panel), the countdown holder of the reduced view (child 0 the fill sprite, child 1 the
+    // seconds label) and the level label. The status bar object: its child 0 holds the stat A bar
+    // (child 0) and the shield bar (child 1). Every unit operation returns at once for a null unit
+    // or a unit without a live panel (the status bar likewise without its object). Controller
+    // data is the unit key of the controller (BattleUnit::GetControllerData).
+    static constexpr const char16_t* kGrowthMarkerName = u"GrowthMarker";
+    static constexpr const char16_t* kSlotIconName = u"SlotIcon";
+    static constexpr const char16_t* kStatDisplayName = u"StatDisplay";
+    static constexpr const char16_t* kLevelUpEffectName = u"LevelUpEffect";
+    static constexpr const char16_t* kXpGroupName = u"XpGroup";
+    static constexpr const char16_t* kXpBarName = u"XpBar";
+    static constexpr const char16_t* kFlashMarkerName = u"FlashMarker";
+    static constexpr const char16_t* kCountdownName = u"Countdown";
+    static constexpr const char16_t* kLevelLabelName = u"LevelLabel";
+    // The column's spacing and the seconds of a fallen unit's countdown.
+    static constexpr int32_t kUnitPanelSpacing = 96;
+    static constexpr int32_t kUnitCountdownSeconds = 10;
+    // The slot whose item picker is open: 0 closed, 1 to 3 (the item bar sets it). While the
+    // picker of slot 1 (2) is open, a stat A (B) bar refresh also writes the unit's stat text.
+    int32_t pickerSlot = 0;
+    // The stat text of the item picker's stat display: for slot 1 stat A's prefix, the current
+    // stat A, the separator, the total (ComputeStatA) and the suffix; for slot 2 stat B's; the
+    // empty text for another slot or no model.
+    static constexpr const char16_t* kStatAPrefix = u"HP ";
+    static constexpr const char16_t* kStatBPrefix = u"SP ";
+    static constexpr const char16_t* kStatSeparator = u" / ";
+    static constexpr const char16_t* kStatSuffix = u"";
+    static cv::Str UnitStatText(CharacterUnitModel* model, int32_t slot);
+    // A bar's value for current over maximum as the kit stores the float quotient, without the
+    // division by zero: a maximum of 0 gives 0 for a current of 0 or less (not a number, or
+    // minus infinity) and 1 above (infinity).
+    static float BarRatio(int32_t current, int32_t maximum);
+    // The first object named `name` at or below the root, breadth first; null when none.
+    static VexraEngine::Transform* FindNamed(VexraEngine::Transform* root, const char16_t* name);
+
+    void AttachUnitPanelByData(VexraEngine::Transform* panel, int64_t data);
+    void AttachUnitPanel(VexraEngine::Transform* panel, BattleUnit* unit, int64_t data);
+    void ShowFullUnitPanel(BattleUnit* unit);
+    void ShowReducedUnitPanel(BattleUnit* unit);
+    void RefreshSlotIcon(BattleUnit* unit);
+    void RefreshUnitBars(BattleUnit* unit);
+    void RefreshStatABar(BattleUnit* unit);
+    void RefreshStatBBar(BattleUnit* unit);
+    void RefreshStatBar(BattleUnit* unit, int32_t slot);
+    void RefreshUnitBarsByData(int64_t data);
+    void RefreshStatABarByData(int64_t data);
+    void RefreshStatBBarByData(int64_t data);
+    void RefreshStatusBar(BattleUnit* unit);
+    void RefreshGrowthMarker(BattleUnit* unit);
+    void RefreshGrowthMarkerIfActive(BattleUnit* unit);
+    void RefreshLevelLabel(BattleUnit* unit);
+    // Main units then reserve units (the fallen list) at (0, 96 (total - 1) / 2 - 96 i, 0), the
+    // halving in integers; a unit without a live panel keeps its index.
+    void LayoutUnitPanels();
+    // Every player unit on the field whose roster state is above 0: its flash marker shown at
+    // alpha 1 and faded out by the scene manager after 2 s.
+    void FlashUnitMarkers();
+    // The fallen unit's countdown on the scene manager: its reduced view's holder shown, the
+    // seconds from 10 down to 0 with the fill 1 - 0.1 x the seconds, then the label emptied and
+    // the play controller's per-unit routine started. Each step waits until the next whole second
+    // of the count, so late frames never add up to a skipped second.
+    void StartUnitCountdown(BattleUnit* unit);
+    // The XP display's lap callback: the level label, the level-up effect, guide step 4 and the
+    // bars.
+    void OnUnitLevelUp(int64_t data);
+    void OnUnitLevelUpLap(System::Object* data, int32_t lapsLeft);
+    void IgnoreUnit(System::Object* any) { (void)any; }
+
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
@@ -340,8 +423,8 @@ public:
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
                               interfaceRoot, elements, clickEffect, noticeListRoutine),
-             CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, pickerSlot,
-                              chosenItemId),
+             CV_NONSERIALIZED(playController, pickerSlot),
+             CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, chosenItemId),
              CV_NONSERIALIZED(gaugeStop, gauge, gaugeRemaining, gaugeSeconds, gaugeRoutine, gaugePaused,
                               gaugeCountdownEnded),
              CV_METHODS(OnOpenBarClicked, OnSlot1Clicked, OnSlot2Clicked, OnSlot3Clicked, OnFixedItemClicked,

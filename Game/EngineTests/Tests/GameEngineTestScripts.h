@@ -21,3 +21,5 @@ void RegisterSceneTestScripts(cv::Image* image);
 void RegisterDelegateTestScripts(cv::Image* image);
 // The components whose members the member bindings read and write (MemberBindingTests.cpp).
 void RegisterMemberBindingTestScripts(cv::Image* image);
+// The unit model the play HUD's unit panels read (UnitPanelTests.cpp).
+void RegisterPlayHudTestScripts(cv::Image* image);

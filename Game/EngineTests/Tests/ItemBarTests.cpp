@@ -169,14 +169,14 @@ protected:
         unit->key = key;
         unit->SetController(model);
         VexraEngine::GameObject* panel = MakeSceneChild(nullptr, ("Panel" + std::to_string(key)).c_str());
-        VexraEngine::GameObject* display = Child(panel->get_transform(), UIManager::kStatDisplayName);
+        VexraEngine::GameObject* display = Child(panel->get_transform(), "StatDisplay");
         Child(display->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
         display->SetActive(false);
         unit->hudPanel = panel->get_transform();
         Game::BattleUnitList::get_Instance()->AddPlayerUnit(unit);
         return unit;
     }
-    static Transform* StatDisplay(Game::BattleUnit* unit) { return unit->hudPanel->Find(cv::Str(UIManager::kStatDisplayName)); }
+    static Transform* StatDisplay(Game::BattleUnit* unit) { return unit->hudPanel->Find(UIManager::NameText(UIManager::kStatDisplayName)); }
     static std::string Displays()
     {
         std::string shown;
@@ -355,8 +355,8 @@ TEST_F(ItemBarTest, TheSlotButtonsToggleTheirPickerAndTheUnitStatDisplays)
     AddUnit(900002);
     Game::CharacterUnitModel* model = first->GetControllerKind1();
     model->SetCurrentStatA(5);
-    const std::string statA = "HP 5/" + std::to_string(model->ComputeStatA());
-    const std::string statB = "SP " + std::to_string(model->GetCurrentStatB()) + "/" + std::to_string(model->ComputeStatB());
+    const std::string statA = "HP 5 / " + std::to_string(model->ComputeStatA());
+    const std::string statB = "SP " + std::to_string(model->GetCurrentStatB()) + " / " + std::to_string(model->ComputeStatB());
     ui->GetItemBar();
     struct Step
     {
