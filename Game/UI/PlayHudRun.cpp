@@ -65,9 +65,28 @@ void PlayHudRun::Build()
     }
     ui->RefreshGaugeCount();
     ui->SetGaugeLabel(false);
+    MakeUnitPanels();
     NGUI::EventDelegate::Add(gauge->GetChild(0)->GetComponent<NGUI::UIButton>()->onClick,
                              cv::Bind<&PlayHudRun::OnGaugeTapped>(this));
     GameLog::Info(CV_LIT(u"PlayHudRun: the HUD is shown"));
+}
+
+void PlayHudRun::MakeUnitPanels()
+{
+    UIManager* ui = UIManager::GetInstance();
+    VexraEngine::Transform* root = ui->GetInterfaceRoot();
+    VexraEngine::Transform* column = root != nullptr ? root->Find(cv::Str(kPanelContainer)) : nullptr;
+    if (column == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"PlayHudRun: the interface root has no unit panel column"));
+        return;
+    }
+    column->set_localScale(Vector3f(panelScale, panelScale, panelScale));
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+        if (VexraEngine::Transform* panel = UIManager::LoadChildPrefab(column->get_gameObject(), UIManager::NameText(kPanelPath)))
+            ui->AttachUnitPanel(panel, units->GetAt(i), units->GetAt(i)->key);
+    ui->LayoutUnitPanels();
 }
 
 void PlayHudRun::OnGaugeTapped()

@@ -3,7 +3,9 @@
 // that builds the play HUD (not built yet): once the stage has its party it puts the profile in the
 // play state (as a served stage's answer would), gives the leader the roster's first unit (a new
 // player's, wounded to 0 of stat A so that a recovery item applies) and the stage `charges`
-// auto-play charges of `chargeSeconds` each, and makes the item bar and the gauge. A touch that begins within 12 screen
+// auto-play charges of `chargeSeconds` each, and makes the item bar, the gauge and a unit panel for
+// each party unit ("UI/Hud/UnitPanel" under the interface root's "HudLeft", scaled by
+// `panelScale`, attached and laid out by the UI manager). A touch that begins within 12 screen
 // points of a party unit (the main camera's projection of its body), while the picker is open, is
 // the field screen's tap on that unit (UIManager::UseChosenItemOn). The gauge's first tap while it
 // holds charges and no countdown runs starts the mode view and the countdown, standing in for the
@@ -31,6 +33,10 @@ public:
     int32_t charges = 2;
     // The seconds one charge lasts on this stage (0: the gauge's own setting).
     int32_t chargeSeconds = 0;
+    // The scale of the unit panels' container (their column is 96 units apart).
+    float panelScale = 1.0f;
+    static constexpr const char kPanelContainer[] = "HudLeft";
+    static constexpr const char16_t kPanelPath[] = u"UI/Hud/UnitPanel";
     bool built = false;
     bool modeStarted = false;
     cv::Str shown = cv::EmptyString();
@@ -39,11 +45,12 @@ public:
     // The gauge's extra tap handler (see the header).
     void OnGaugeTapped();
 
-    CV_CLASS(PlayHudRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(charges, chargeSeconds), CV_NONSERIALIZED(built, modeStarted, shown),
+    CV_CLASS(PlayHudRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(charges, chargeSeconds, panelScale), CV_NONSERIALIZED(built, modeStarted, shown),
              CV_METHODS(Update, OnGaugeTapped));
 
 private:
     void Build();
+    void MakeUnitPanels();
     void HandleUnitTap();
     void LogChanges();
 };
