@@ -15,17 +15,11 @@
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
 shift 8
-frames=()
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 scripted_start "$server" "$scenario" 6
 cp -r "$sources" "$work/sources"
-readers="# The run's frames."$'\n'"HudFrames"
-while [ "$#" -ge 2 ]; do
-  readers="$readers"$'\n'"+ Sample.Screenshot frame=$1 file=\"$2.png\""
-  frames+=("$2")
-  shift 2
-done
+scripted_readers HudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
 printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=0.25" >>"$work/sources/Field.scene"
 # Screen points, y from the top: slot 1 at (42, 70), the picker's middle item at (84, 50), the

@@ -35,6 +35,19 @@ scripted_screen() {
   "$1" write "$3" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 }
 
+# scripted_readers OBJECT [FRAME NAME]...: $readers, the scene lines of an object named OBJECT
+# whose frame readers write each FRAME as NAME.png, and $frames, the names.
+scripted_readers() {
+  readers="# The run's frames."$'\n'"$1"
+  frames=()
+  shift
+  while [ "$#" -ge 2 ]; do
+    readers="$readers"$'\n'"+ Sample.Screenshot frame=$1 file=\"$2.png\""
+    frames+=("$2")
+    shift 2
+  done
+}
+
 # scripted_to_stage SOURCES CODES: in the copied sources ($work/sources), the title scene's copy
 # signs the session in, asks the server for the start-up data (the request codes CODES) and changes
 # to home at the first touch; home's copy changes to the test stage ("Field") at the next touch.

@@ -23,17 +23,11 @@ shift 9
 seen="${codes#*|}"
 codes="${codes%%|*}"
 read -r -a codeList <<<"$seen"
-frames=()
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 scripted_start "$server" "$scenario" "${#codeList[@]}"
 cp -r "$sources" "$work/sources"
-readers="# The run's frames."$'\n'"StageFrames"
-while [ "$#" -ge 2 ]; do
-  readers="$readers"$'\n'"+ Sample.Screenshot frame=$1 file=\"$2.png\""
-  frames+=("$2")
-  shift 2
-done
+scripted_readers StageFrames "$@"
 if [ "$mode" = touch ] || [ "$mode" = leave ]; then
   scripted_to_stage "$sources" "$codes"
   printf '%s\n' "$readers" >>"$work/sources/Field.scene"
