@@ -580,8 +580,25 @@ public:
     // The action entry of a cell; null when none.
     TargetEntry* FindTargetEntry(GridCell at);
 
+    // What the play HUD keeps of a player unit (Game/UI, UIManager's unit panels): its panel (null
+    // until attached) and status bar object, whether the panel shows the full view, the index of
+    // its slot entry and its maximum of stat A, which RecomputeStats keeps. The roster state is the
+    // state of the unit's roster character (100 without a character model); the stagger index is
+    // 0 for a unit set apart (excluded), else its party index; the shield total is the barriers'.
+    VexraEngine::Transform* hudPanel = nullptr;
+    VexraEngine::Transform* statusBarObject = nullptr;
+    bool hasFullPanel = true;
+    int32_t slotIndex = 0;
+    int32_t maxStatA = 0;
+    int32_t GetRosterState();
+    int32_t GetStaggerIndex() const { return excluded ? 0 : PartyIndex; }
+    int32_t GetShieldTotal() { return GetBarrierTotal(); }
+    // RefreshStats, then maxStatA from the controller's maximum of stat A (0 without one).
+    void RecomputeStats();
+
 
     CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow),
+             CV_NONSERIALIZED(hudPanel, statusBarObject, hasFullPanel, slotIndex, maxStatA),
              CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,
                               Defense, MaxHp, MaxSp, MagicDefense, StatusPower, CriticalDamage, StatusResistance,
                               CriticalRate, AreaCode, MoveModifiers, EvadeAllSource, SecondAreaCode, CurrentSlot,
@@ -711,6 +728,11 @@ public:
     BattleUnit* FindByController(int64_t data) { return FindByData(PlayerUnits, data); }
     BattleUnit* FindUnitByKey(int64_t data);
     BattleUnit* FindPlayerOrFallen(int64_t data);
+    // The player unit on the field that carries the data, else the one off the field (the HUD's name).
+    BattleUnit* FindPlayerUnitByData(int64_t data) { return FindPlayerOrFallen(data); }
+    // The reserve units of the HUD's column: the player units off the field.
+    int32_t GetReserveCount() { return FallenUnits->get_Count(); }
+    BattleUnit* GetReserveAt(int32_t index) { return At(FallenUnits, index); }
     BattleUnit* FindAnyByData(int64_t data);
     BattleUnit* FindAnyByName(cv::Str name);
     BattleUnit* FindFieldEnemyByName(cv::Str name) { return FindByName(FieldEnemies, name); }

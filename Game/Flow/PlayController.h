@@ -571,7 +571,34 @@ public:
     void ShowAreaMarker(bool show, Vector3f position);
     void PlaceDirectionArrow(float angle, VexraEngine::Transform* at);
 
+    // --- What the play HUD asks of the controller (PlayControllerHud.cpp) -----------------------
+    // Least forms until the stage's own parts build them in place: the busy flag (`busy`), the run
+    // flag the card notice waits on, whether the auto-play gauge may drain (while not busy), the
+    // per-unit routine after a fallen unit's countdown and the route walk's stop (each recorded),
+    // and the collection entries' actions: entry 1 applied to or taken off a unit, entry 2
+    // applied, the collection label's redraw and the mode action (each counted), and the entry-2
+    // target (entry2Target, set by the stage; null when none).
+    bool runFlag = false;
+    cv::List<BattleUnit*>* unitRoutineStarts = nullptr;
+    int32_t routeWalkStops = 0;
+    BattleUnit* entry1Unit = nullptr;
+    int32_t entry1Applied = 0, entry1Cleared = 0, entry2Applied = 0, collectionLabelRefreshes = 0, modeActions = 0;
+    System::Object* entry2Target = nullptr;
+    bool GetBusyFlag() const { return busy; }
+    bool GetRunFlag() const { return runFlag; }
+    bool CanDrainGauge() const { return !busy; }
+    void StartUnitRoutine(BattleUnit* unit);
+    void StopRouteWalk(bool stopAutoPlay);
+    void ApplyEntry1(BattleUnit* unit);
+    void ClearEntry1(BattleUnit* unit);
+    void ApplyEntry2() { ++entry2Applied; }
+    void RefreshCollectionLabel() { ++collectionLabelRefreshes; }
+    System::Object* GetEntry2Target() const { return entry2Target; }
+    void ModeAction() { ++modeActions; }
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController),
+             CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
+                              entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
              CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),

@@ -81,6 +81,8 @@ public:
         void (*refreshAllPopups)();
         void (*showLevelChange)(CharacterUnitModel* unit, int32_t oldLevel, int32_t newLevel, float oldProgress,
                                 float newProgress);
+        // The play HUD's item bar: its slots' and the fixed item's counts after the inventory changed.
+        void (*refreshItemBar)();
     };
 
     // Installs the table (kept, not copied); null removes it.
@@ -122,6 +124,8 @@ public:
     static void ShowAutomationResult(int32_t code, int32_t value, int32_t kind, cv::Str key, int32_t count);
     static void RefreshStepDisplay();
     static void RefreshPointsDisplay();
+    // The item bar's counts redraw (nothing while it is not shown).
+    static void RefreshItemBar();
     // The auto-play routine and indicator.
     static bool IsAutoRoutineRunning();
     static void SetAutoIndicator(bool on);

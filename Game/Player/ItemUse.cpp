@@ -329,6 +329,7 @@ void ItemInventory::OnItemUsed(ServerRequest* answer, ListEntry* stack, int64_t 
     }
     if (category == 9)
         SetBondPointsFromAnswer(ActionRecordOf(answer), unitUniqueId);
+    GameUi::RefreshItemBar();
     GameUi::SendToPopup11(ItemUsedKey());
 }
 

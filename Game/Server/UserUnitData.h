@@ -57,6 +57,8 @@ public:
     int32_t get_Level() const { return level; }
     void set_Level(int32_t value) { level = value; }
     int32_t get_Property6() const { return statA; }
+    // The growth bonus the HUD's growth marker shows: the unspent growth points.
+    int32_t get_GrowthBonus() const { return growthPoints; }
     int32_t get_StatA() const { return statA; }
     void set_StatA(int32_t value) { statA = value; }
     int32_t get_StatB() const { return statB; }

@@ -269,6 +269,8 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         MessageBoxManager::ShowMessageKey(MessageText(kRestrictedKey));
         return nullptr;
     }
+    // The play HUD's item picker closes under every popup.
+    UIManager::GetInstance()->OpenItemPicker(0);
     // Close the shown popups of the same or a higher layer, keeping them (but layer 1) to restore.
     auto* shown = cv::New<cv::List<PopupRecord*>>();
     for (PopupRecord* other : *records)

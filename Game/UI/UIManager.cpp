@@ -57,17 +57,6 @@ void UIManager::RefreshStepDisplay() { Record(kStepDisplay, 0, nullptr, 0); }
 
 void UIManager::RefreshPointsDisplay() { Record(kPointsDisplay, 0, nullptr, 0); }
 
-void UIManager::ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float before, float after)
-{
-    auto* gain = cv::New<XpGainRecord>();
-    gain->unitKey = unitKey;
-    gain->levels = levels;
-    gain->value = value;
-    gain->before = before;
-    gain->after = after;
-    xpGains->Add(gain);
-}
-
 void UIManager::StartBanner(int32_t value) { Record(kStartBanner, 0, nullptr, value); }
 void UIManager::StopBanner() { Record(kStopBanner, 0, nullptr, 0); }
 void UIManager::ShowBannerText(cv::Str text) { Record(kBannerText, 0, text.Get(), 0); }
@@ -103,10 +92,6 @@ void UIManager::RequestUpdate() { Record(kUpdateRequest, 0, nullptr, 0); }
 
 void UIManager::ShowUnitPopup(int32_t popupId, int64_t unitKey) { Record(kUnitPopup, popupId, nullptr, unitKey); }
 
-void UIManager::OnStatAChanged(int64_t unitKey) { Record(kStatAChanged, 0, nullptr, unitKey); }
-
-void UIManager::OnStatBChanged(int64_t unitKey) { Record(kStatBChanged, 0, nullptr, unitKey); }
-
 int32_t UIManager::CountOf(const char16_t* what)
 {
     const cv::Str name = Name(what);
@@ -115,12 +100,6 @@ int32_t UIManager::CountOf(const char16_t* what)
         if (call->what == name)
             ++count;
     return count;
-}
-void UIManager::SetAutoRoutine(bool on)
-{
-    if (on && UserProfile::get_Instance()->GetModeCode() == 3)
-        return;
-    autoRoutine = on;
 }
 
 VexraEngine::Transform* UIManager::GetInterfaceRoot()

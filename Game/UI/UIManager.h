@@ -20,6 +20,10 @@
 
 namespace Game
 {
+class BattleUnit;
+class CharacterUnitModel;
+class PlayController;
+
 // One recorded call: what was asked (one of the UIManager::k... names) and its values.
 class UiCall final : public System::Object
 {
@@ -148,9 +152,14 @@ public:
     void RequestUpdate();
     // Opens a unit's popup (the character detail popup) for the unit key.
     void ShowUnitPopup(int32_t popupId, int64_t unitKey);
-    // A unit's XP gain: the levels gained, a constant, the progress before and after.
+    // A unit's XP gain: the levels gained, a constant, the progress before and after (recorded in
+    // xpGains). In user state 3 the unit's panel shows it (UnitPanels.cpp): the XP group's bar fills
+    // from before through a lap per level to after in 0.5 s (OnUnitLevelUp at each lap), its
+    // percentage counts up with it, and 2 s later the group fades out; the panels start 0.2 s
+    // apart by the unit's stagger index; levels gained recompute and refresh the unit first.
     void ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float before, float after);
-    // What shows a unit's current stat A (or B) redraws; the unit key is recorded as the value.
+    // A unit's current stat A (or B) changed: recorded (the unit key as the value), then its panel's
+    // bar refreshed (RefreshStatABarByData).
     void OnStatAChanged(int64_t unitKey);
     void OnStatBChanged(int64_t unitKey);
     // The running banner: started with its banner value, stopped; a text shown in the banner line.
@@ -177,13 +186,130 @@ public:
     // The step reward display and the points display redraw.
     void RefreshStepDisplay();
     void RefreshPointsDisplay();
-    // The auto-play indicator (which of its two objects shows) and the auto-play routine; the
-    // routine is not started while the profile's mode code is 3.
-    bool autoIndicator = false;
-    bool autoRoutine = false;
-    bool IsAutoRoutineRunning() const { return autoRoutine; }
-    void SetAutoIndicator(bool on) { autoIndicator = on; }
-    void SetAutoRoutine(bool on);
+    // The player data's names of the auto-play gauge (AutoPlayGauge.cpp): the mode view and the
+    // countdown.
+    bool IsAutoRoutineRunning() { return IsGaugeRunning(); }
+    void SetAutoIndicator(bool on) { SetModeView(on); }
+    void SetAutoRoutine(bool on) { SetGaugeRunning(on); }
+
+    // --- The item bar and the item picker (ItemBar.cpp) ----------------------------------------
+    // The bar: made in the play scene on first request under the interface root's child
+    // kBarContainer from kItemBarPath; three quick slots (the row's children 0 to 2: a button, an
+    // IntTag with the slot's item id, child 0 the icon sprite, child 1 the count label), the
+    // fixed-item button (row child 3, child 1 its count), the open button (bar child 2) and the
+    // picker (found by name: child 0 the grid, whose child 0 is the item template; the selection
+    // marker and the slot arrow found by name). A slot shows one item of its type (slot 1 type A,
+    // 2 type B, 3 type C), remembered on the device; its tap opens (or closes) its picker and arms
+    // the item; while the picker is open a tap on a unit uses one of the armed item on it.
+    // Unavailable (null, every operation quiet) while the first record is past its limit or the
+    // profile is not in state 3.
+    static constexpr const char16_t kItemBarPath[] = u"UI/Hud/ItemBar";
+    static constexpr const char kBarContainer[] = "HudBottom";
+    static constexpr const char kPickerName[] = "ItemPicker";
+    static constexpr const char kSelectionMarkerName[] = "Selection";
+    static constexpr const char kSlotArrowName[] = "SlotArrow";
+    // The device keys of the slots' items and their defaults.
+    static constexpr const char16_t kSlot1Key[] = u"item_bar_slot_1";
+    static constexpr const char16_t kSlot2Key[] = u"item_bar_slot_2";
+    static constexpr const char16_t kSlot3Key[] = u"item_bar_slot_3";
+    static constexpr int32_t kSlot1Default = 203001, kSlot2Default = 203006, kSlot3Default = 203027;
+    // The item types of the slots (the item rows' category keys) and of the fixed item.
+    static constexpr const char16_t kItemTypeA[] = u"item_category_01";
+    static constexpr const char16_t kItemTypeB[] = u"item_category_02";
+    static constexpr const char16_t kItemTypeC[] = u"event_d";
+    static constexpr const char16_t kItemTypeD[] = u"item_category_06";
+    // The localisation keys of the bar's boxes.
+    static constexpr const char16_t kPlayBusyKey[] = u"hud_play_busy";
+    static constexpr const char16_t kFixedItemConfirmKey[] = u"hud_fixed_item_confirm";
+    static constexpr const char16_t kFixedItemNoneKey[] = u"hud_fixed_item_none";
+    static constexpr const char16_t kItemPurchaseKey[] = u"hud_item_purchase";
+    // The picker's row: items 70 units apart, centred; the slot arrow 52 below the slot.
+    static constexpr float kPickerSpacing = 70.0f, kSlotArrowY = -52.0f;
+    // The slide: in to y 0 at 1000 units a second, out to y -100 at 500.
+    static constexpr float kSlideInSpeed = 1000.0f, kSlideOutSpeed = 500.0f, kSlideOutY = -100.0f;
+
+    cv::Ref<VexraEngine::Transform> itemBar;
+    int32_t slot1ItemId = kSlot1Default;
+    int32_t slot2ItemId = kSlot2Default;
+    int32_t slot3ItemId = kSlot3Default;
+    VexraEngine::Coroutine* itemBarSlideRoutine = nullptr;
+    int32_t chosenItemId = 0;
+
+    VexraEngine::Transform* GetItemBar();
+    void RefreshSlot1() { RefreshSlot(1); }
+    void RefreshSlot2() { RefreshSlot(2); }
+    void RefreshSlot3() { RefreshSlot(3); }
+    void RefreshFixedItemCount();
+    void SlideItemBar(bool in);
+    void SetItemBarActive(bool active);
+    // Opens the slot's picker (0 closes it); nothing off the play scene, for the open slot or
+    // without player units.
+    void OpenItemPicker(int32_t slot);
+    // A tap on a player unit (a battle unit, or its character model) while the picker is open: one
+    // of the armed item used on it; false (not handled) while the picker is closed.
+    bool UseChosenItemOn(System::Object* unit);
+    void OnOpenBarClicked();
+    void OnSlot1Clicked() { OnSlotClicked(1); }
+    void OnSlot2Clicked() { OnSlotClicked(2); }
+    void OnSlot3Clicked() { OnSlotClicked(3); }
+    void OnFixedItemClicked();
+    void OnPickerItemClicked();
+    // The owned count of an item (slot-1 stacks of the id) and its icon's sprite name.
+    static int32_t OwnedItemCount(int32_t itemId);
+    static cv::Str ItemIconName(int32_t itemId);
+    // A text of one of the k... names above.
+    static cv::Str NameText(const char16_t* text);
+    // The slot's item id (1 to 3; 0 for another slot).
+    int32_t SlotItemId(int32_t slot) const;
+
+    // --- The auto-play gauge (AutoPlayGauge.cpp) -------------------------------------------------
+    // The gauge (kGaugePath under kGaugeContainer): child 0 the button, its child 0 the
+    // charges-available object with the count label, its child 1 the no-charges object; child 1's
+    // child 0 the state label; the child kGaugeExtraName shown in the normal view only. The stop
+    // element (kGaugeStopPath under kBarContainer, in the item bar's place in the mode view): child
+    // 0 the progress bar (its child 2 the unlimited marker), the buttons kStopButtonName and
+    // kStopButtonSecondName. The countdown drains the stop element's bar in 0.2 s ticks of game
+    // time and takes the next charge when one runs out; it runs on the scene manager's object, one
+    // at a time (gaugeRoutine), and not at all with the profile's mode code 3 (a full cyan bar with
+    // the unlimited marker instead). The charges are the auto-play item count of the server's
+    // list (UserOptions: taking one sends its action).
+    static constexpr const char16_t kGaugePath[] = u"UI/Hud/Gauge";
+    static constexpr const char16_t kGaugeStopPath[] = u"UI/Hud/GaugeStop";
+    static constexpr const char kGaugeContainer[] = "HudTop";
+    static constexpr const char kGaugeExtraName[] = "GaugeExtra";
+    static constexpr const char kStopButtonName[] = "StopButton";
+    static constexpr const char kStopButtonSecondName[] = "StopBarButton";
+    static constexpr const char16_t kGaugeLabelOnKey[] = u"hud_auto_label_on";
+    static constexpr const char16_t kGaugeLabelOffKey[] = u"hud_auto_label_off";
+    static constexpr const char16_t kNoModeEntriesKey[] = u"hud_auto_no_entries";
+    static constexpr int32_t kGaugeGuideStep = 28;
+    static constexpr int32_t kUnlimitedModeCode = 3;
+    static constexpr float kGaugeTick = 0.2f;
+    // Seconds one charge lasts while no profile value gives them.
+    static constexpr int32_t kDefaultGaugeSeconds = 10;
+
+    cv::Ref<VexraEngine::Transform> gaugeStop;
+    cv::Ref<VexraEngine::Transform> gauge;
+    float gaugeRemaining = 10.0f;
+    int32_t gaugeSeconds = 1;
+    VexraEngine::Coroutine* gaugeRoutine = nullptr;
+    // The countdown stands still while set (its ticks pass without draining).
+    bool gaugePaused = false;
+    // The last countdown has ended (its handle is then cleared).
+    bool gaugeCountdownEnded = true;
+
+    VexraEngine::Transform* GetGauge();
+    static bool HasModeEntries();
+    void RefreshGaugeCount();
+    void SetModeView(bool on);
+    VexraEngine::Transform* GetGaugeStop();
+    void SetGaugeLabel(bool on);
+    void SetGaugeRunning(bool run);
+    bool IsGaugeRunning() const { return gaugeRoutine != nullptr; }
+    void OnGaugeClicked();
+    void StopMode();
+    // The countdown's body (SetGaugeRunning starts it).
+    cv::Coroutine GaugeCountdown();
 
     // The value panels' redraws (kValuePanel), recorded until the panels are built.
     void RefreshValuePanel(int32_t panel) { Record(kValuePanel, panel, nullptr, 0); }
@@ -205,16 +331,121 @@ public:
     // Sets the fetcher (null: none, every download then fails with a logged error).
     static void SetNoticeListFetcher(NoticeListFetcher fetcher);
 
+    // --- The play scene (UIManagerPlay.cpp) -----------------------------------------------------
+    // The play controller: null outside user state 3 (the cache left alone); otherwise the cached
+    // one while it lives, else the one on the object tagged PlayController::kTag (null when none).
+    cv::Ref<VexraEngine::MonoBehaviour> playController;
+    PlayController* GetPlayController();
+    // Whether the play scene is busy: only in scene 2 with a play controller, then its busy flag.
+    bool IsPlayBusy();
+
+    // --- Unit panels (UnitPanels.cpp) ----------------------------------------------------------
+    // Every player unit's panel, kept in step with the unit (the panel belongs to the unit:
+    // BattleUnit::hudPanel). The layout from the panel root: an ObjectTag on the root (its target
+    // the unit's controller); child 0 the full view (its child 0 the portrait sprite, 1 and 2 the
+    // stat A and stat B bars) and child 1 the reduced view; found by name below the root (at any
+    // depth): the growth marker, the slot icon holder (its child 0 a sprite), the stat display
+    // (its child 0 the stat text label; the item picker switches it), the level-up effect, the XP
+    // group (a panel; in it the XP bar, whose child 2 is the percentage label), the flash marker
+    // (a panel), the countdown holder of the reduced view (child 0 the fill sprite, child 1 the
+    // seconds label) and the level label. The status bar object: its child 0 holds the stat A bar
+    // (child 0) and the shield bar (child 1). Every unit operation returns at once for a null unit
+    // or a unit without a live panel (the status bar likewise without its object). Controller
+    // data is the unit key of the controller (BattleUnit::GetControllerData).
+    static constexpr const char16_t* kGrowthMarkerName = u"GrowthMarker";
+    static constexpr const char16_t* kSlotIconName = u"SlotIcon";
+    static constexpr const char16_t* kStatDisplayName = u"StatDisplay";
+    static constexpr const char16_t* kLevelUpEffectName = u"LevelUpEffect";
+    static constexpr const char16_t* kXpGroupName = u"XpGroup";
+    static constexpr const char16_t* kXpBarName = u"XpBar";
+    static constexpr const char16_t* kFlashMarkerName = u"FlashMarker";
+    static constexpr const char16_t* kCountdownName = u"Countdown";
+    static constexpr const char16_t* kLevelLabelName = u"LevelLabel";
+    // The column's spacing and the seconds of a fallen unit's countdown.
+    static constexpr int32_t kUnitPanelSpacing = 96;
+    static constexpr int32_t kUnitCountdownSeconds = 10;
+    // The slot whose item picker is open: 0 closed, 1 to 3 (the item bar sets it). While the
+    // picker of slot 1 (2) is open, a stat A (B) bar refresh also writes the unit's stat text.
+    int32_t pickerSlot = 0;
+    // The stat text of the item picker's stat display: for slot 1 stat A's prefix, the current
+    // stat A, the separator, the total (ComputeStatA) and the suffix; for slot 2 stat B's; the
+    // empty text for another slot or no model.
+    static constexpr const char16_t* kStatAPrefix = u"HP ";
+    static constexpr const char16_t* kStatBPrefix = u"SP ";
+    static constexpr const char16_t* kStatSeparator = u" / ";
+    static constexpr const char16_t* kStatSuffix = u"";
+    static cv::Str UnitStatText(CharacterUnitModel* model, int32_t slot);
+    // A bar's value for current over maximum as the kit stores the float quotient, without the
+    // division by zero: a maximum of 0 gives 0 for a current of 0 or less (not a number, or
+    // minus infinity) and 1 above (infinity).
+    static float BarRatio(int32_t current, int32_t maximum);
+    // The first object named `name` at or below the root, breadth first; null when none.
+    static VexraEngine::Transform* FindNamed(VexraEngine::Transform* root, const char16_t* name);
+
+    void AttachUnitPanelByData(VexraEngine::Transform* panel, int64_t data);
+    void AttachUnitPanel(VexraEngine::Transform* panel, BattleUnit* unit, int64_t data);
+    void ShowFullUnitPanel(BattleUnit* unit);
+    void ShowReducedUnitPanel(BattleUnit* unit);
+    void RefreshSlotIcon(BattleUnit* unit);
+    void RefreshUnitBars(BattleUnit* unit);
+    void RefreshStatABar(BattleUnit* unit);
+    void RefreshStatBBar(BattleUnit* unit);
+    void RefreshStatBar(BattleUnit* unit, int32_t slot);
+    void RefreshUnitBarsByData(int64_t data);
+    void RefreshStatABarByData(int64_t data);
+    void RefreshStatBBarByData(int64_t data);
+    void RefreshStatusBar(BattleUnit* unit);
+    void RefreshGrowthMarker(BattleUnit* unit);
+    void RefreshGrowthMarkerIfActive(BattleUnit* unit);
+    void RefreshLevelLabel(BattleUnit* unit);
+    // Main units then reserve units (the fallen list) at (0, 96 (total - 1) / 2 - 96 i, 0), the
+    // halving in integers; a unit without a live panel keeps its index.
+    void LayoutUnitPanels();
+    // Every player unit on the field whose roster state is above 0: its flash marker shown at
+    // alpha 1 and faded out by the scene manager after 2 s.
+    void FlashUnitMarkers();
+    // The fallen unit's countdown on the scene manager: its reduced view's holder shown, the
+    // seconds from 10 down to 0 with the fill 1 - 0.1 x the seconds, then the label emptied and
+    // the play controller's per-unit routine started. Each step waits until the next whole second
+    // of the count, so late frames never add up to a skipped second.
+    void StartUnitCountdown(BattleUnit* unit);
+    // The XP display's lap callback: the level label, the level-up effect, guide step 4 and the
+    // bars.
+    void OnUnitLevelUp(int64_t data);
+    void OnUnitLevelUpLap(System::Object* data, int32_t lapsLeft);
+    void IgnoreUnit(System::Object* any) { (void)any; }
+
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
     // Records (and logs) a call of the screens that are not built yet.
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
-             CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
-                              autoRoutine, interfaceRoot, elements, clickEffect, noticeListRoutine));
+             CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
+                              interfaceRoot, elements, clickEffect, noticeListRoutine),
+             CV_NONSERIALIZED(playController, pickerSlot),
+             CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, chosenItemId),
+             CV_NONSERIALIZED(gaugeStop, gauge, gaugeRemaining, gaugeSeconds, gaugeRoutine, gaugePaused,
+                              gaugeCountdownEnded),
+             CV_METHODS(OnOpenBarClicked, OnSlot1Clicked, OnSlot2Clicked, OnSlot3Clicked, OnFixedItemClicked,
+                        OnPickerItemClicked, OnGaugeClicked, StopMode));
 
 private:
+    void RefreshSlot(int32_t slot);
+    void OnSlotClicked(int32_t slot);
+    // The item bar's slide body (SlideItemBar starts it).
+    cv::Coroutine SlideRoutine(bool in);
+    // The picker (null without a bar) and the child of the interface root named name (logged when
+    // missing).
+    VexraEngine::Transform* GetPicker();
+    VexraEngine::Transform* GetContainer(const char* name);
+    // A copy of the prefab at the path under the interface root's child named container; null,
+    // logged, without the scene manager, the container or the prefab.
+    VexraEngine::Transform* MakeInContainer(const char* container, const char16_t* prefabPath);
+    // The unit panels' stat displays for the slot (1 or 2: shown with the unit's stat; 0 hidden).
+    void ShowUnitStatDisplays(int32_t slot);
+    // The fixed item's use (the confirm box's first action).
+    void UseFixedItem();
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);
 };
 }  // namespace Game

@@ -107,6 +107,13 @@ constexpr GameUi::Hooks kGameUiHooks = {
             if (auto* screen = cv::As<CharacterDetailScreen>(PopupManager::GetPopupLink(GameUi::kCharacterDetailPopup)))
                 screen->SetActiveState(unit, oldLevel, newLevel, oldProgress, newProgress);
         },
+    .refreshItemBar =
+        [] {
+            TheUi()->RefreshSlot1();
+            TheUi()->RefreshSlot2();
+            TheUi()->RefreshSlot3();
+            TheUi()->RefreshFixedItemCount();
+        },
 };
 
 constexpr FieldUiLink::Hooks kFieldUiHooks = {
@@ -184,6 +191,11 @@ void InstallUiHooks()
     stage.popupBusy = &PopupManager::CheckManagerStates;
     stage.openPopupCount = [] { return PopupManager::GetInstance()->GetOpenPopupCount(); };
     stage.openLeavePopup = &GameSceneManager::ShowQuitConfirmation;
+    // Automatic play's indicators are the gauge's mode view and its countdown.
+    stage.setAutoIndicators = [](bool on) {
+        TheUi()->SetModeView(on);
+        TheUi()->SetGaugeRunning(on);
+    };
     PlayStageLink::Set(stage);
 }
 }  // namespace Game

@@ -1,5 +1,7 @@
 #include "Kits/NGUI/UISprite.h"
 
+#include <cmath>
+
 namespace NGUI
 {
 void UISprite::set_atlas(UIAtlas* atlas)
@@ -22,6 +24,15 @@ void UISprite::set_type(int32_t type)
 {
     if (type >= kSimple && type <= kSliced)
         ChangeSetting(mType, type);
+}
+
+void UISprite::set_fillAmount(float amount)
+{
+    const float stored = std::isnan(amount) ? 0.0f : amount < 0.0f ? 0.0f : amount > 1.0f ? 1.0f : amount;
+    if (stored == mFillAmount)
+        return;
+    mFillAmount = stored;
+    MarkAsChanged();
 }
 
 void UISprite::SetVariantA(bool on)
@@ -96,7 +107,10 @@ void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
     const bool bordered = sprite->borderLeft + sprite->borderRight + sprite->borderTop + sprite->borderBottom > 0;
     if (mType == kSimple || !bordered)
     {
-        quads.push_back(SpriteQuad{rect.x, rect.y, rect.z, rect.w, u0, v0, u1, v1});
+        if (mFillAmount <= 0.0f)
+            return;
+        const float x1 = rect.x + (rect.z - rect.x) * mFillAmount;
+        quads.push_back(SpriteQuad{rect.x, rect.y, x1, rect.w, u0, v0, u0 + (u1 - u0) * mFillAmount, v1});
         return;
     }
     float xs[4], ys[4];

@@ -26,6 +26,9 @@ public:
     int32_t mType = kSimple;
     bool variantA = false;
     bool variantB = false;
+    // The share of a simple sprite drawn, from its left edge (the quad and its texture rectangle
+    // cut alike): 0..1, stored clamped (not a number as 0); a change marks the sprite changed.
+    float mFillAmount = 1.0f;
 
     UIAtlas* get_atlas() const { return mAtlas; }
     void set_atlas(UIAtlas* atlas);
@@ -35,6 +38,8 @@ public:
     void set_type(int32_t type);
     void SetVariantA(bool on);
     void SetVariantB(bool on);
+    float get_fillAmount() const { return mFillAmount; }
+    void set_fillAmount(float amount);
     // No atlas: none; else variant A, variant B or the atlas's material.
     VexraEngine::Material* get_material() override;
     UISpriteData* GetAtlasSprite();
@@ -44,8 +49,8 @@ public:
     void FillGeometry(std::vector<SpriteQuad>& quads);
     void OnFill(std::vector<SpriteQuad>& quads) override { FillGeometry(quads); }
 
-    CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB),
+    CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB), CV_NONSERIALIZED(mFillAmount),
              CV_METHODS(get_atlas, set_atlas, get_spriteName, set_spriteName, get_type, set_type, SetVariantA,
-                        SetVariantB, get_material, GetAtlasSprite, MakePixelPerfect));
+                        SetVariantB, get_fillAmount, set_fillAmount, get_material, GetAtlasSprite, MakePixelPerfect));
 };
 }  // namespace NGUI

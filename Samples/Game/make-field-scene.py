@@ -59,6 +59,11 @@ UIRoot layer=UI tag=UIRoot
 UICamera UIRoot @0,0,-10 layer=UI
 + Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
 + UICamera
+# The play HUD's containers: the item bar and the gauge's stop element at the bottom, the gauge at
+# the top right (UIManager makes them there on first request), the unit panels' column at the left.
+HudBottom UIRoot @20,-30,0 layer=UI
+HudTop UIRoot @52,28,0 layer=UI
+HudLeft UIRoot @-50,0,0 layer=UI
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
 # then the stage's start.
 Stage

@@ -1,8 +1,8 @@
-# The steps the scripted player runs share (sourced by inventory-run-test.sh and
-# progress-run-test.sh; title-run-test.sh takes its bundle step): the loopback server started on
-# a scenario, the game bundle's sources copied with lines added to the title scene and written as
-# a bundle, the player run on an input script in the manual display mode, and the run's lines and
-# the server's request codes checked.
+# The steps the scripted player runs share (sourced by inventory-run-test.sh,
+# progress-run-test.sh, stage-run-test.sh and hud-run-test.sh; title-run-test.sh takes its bundle
+# step): the loopback server started on a scenario, the game bundle's sources copied with lines
+# added to the title scene and written as a bundle, the player run on an input script in the
+# manual display mode, and the run's lines and the server's request codes checked.
 # Each step ends the script with the log that explains a failure.
 
 # scripted_start SERVER SCENARIO REQUESTS: the server in the background ($pid), its port ($port),
@@ -33,6 +33,37 @@ scripted_screen() {
   printf '%s\n' "$4" >"$work/sources/Title.scene"
   "$1" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
   "$1" write "$3" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+}
+
+# scripted_readers OBJECT [FRAME NAME]...: $readers, the scene lines of an object named OBJECT
+# whose frame readers write each FRAME as NAME.png, and $frames, the names.
+scripted_readers() {
+  readers="# The run's frames."$'\n'"$1"
+  frames=()
+  shift
+  while [ "$#" -ge 2 ]; do
+    readers="$readers"$'\n'"+ Sample.Screenshot frame=$1 file=\"$2.png\""
+    frames+=("$2")
+    shift 2
+  done
+}
+
+# scripted_to_stage SOURCES CODES: in the copied sources ($work/sources), the title scene's copy
+# signs the session in, asks the server for the start-up data (the request codes CODES) and changes
+# to home at the first touch; home's copy changes to the test stage ("Field") at the next touch.
+scripted_to_stage() {
+  {
+    sed '/^# --- The scripted scenario/,$d' "$1/Title.scene"
+    cat <<SCENE
+Session
++ Game.ScenarioSession playerId=7
+ServerRecords
++ Game.ServerRecordRun address="127.0.0.1:$port" codes="$2"
+Touch
++ Game.TouchSceneChange scene="Home"
+SCENE
+  } >"$work/sources/Title.scene"
+  printf '%s\n' "StageTouch" "+ Game.TouchSceneChange scene=\"Field\"" >>"$work/sources/Home.scene"
 }
 
 # scripted_play PLAYER FRAMES: the player on $work/input.txt, its log in $work/player.log; then the

@@ -23,30 +23,13 @@ shift 9
 seen="${codes#*|}"
 codes="${codes%%|*}"
 read -r -a codeList <<<"$seen"
-frames=()
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 scripted_start "$server" "$scenario" "${#codeList[@]}"
 cp -r "$sources" "$work/sources"
-readers="# The run's frames."$'\n'"StageFrames"
-while [ "$#" -ge 2 ]; do
-  readers="$readers"$'\n'"+ Sample.Screenshot frame=$1 file=\"$2.png\""
-  frames+=("$2")
-  shift 2
-done
+scripted_readers StageFrames "$@"
 if [ "$mode" = touch ] || [ "$mode" = leave ]; then
-  {
-    sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
-    cat <<SCENE
-Session
-+ Game.ScenarioSession playerId=7
-ServerRecords
-+ Game.ServerRecordRun address="127.0.0.1:$port" codes="$codes"
-Touch
-+ Game.TouchSceneChange scene="Home"
-SCENE
-  } >"$work/sources/Title.scene"
-  printf '%s\n' "StageTouch" "+ Game.TouchSceneChange scene=\"Field\"" >>"$work/sources/Home.scene"
+  scripted_to_stage "$sources" "$codes"
   printf '%s\n' "$readers" >>"$work/sources/Field.scene"
   # Screen points, y from the top: the leader stands at (64, 44) with the camera above it; a cell
   # along x is about 8 points at its depth (the tile five cells ahead at (105, 44), the goal seven

@@ -211,7 +211,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedFirst", "TimedSecond", "CoinShortage", "GemShortage", "NoticeFormat101", "NoticeFormat102",
           "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
           "NoticeRarity5", "NoticeCount", "LanguageTitle", "FieldLeave", "NoRouteTitle", "NoRoute",
-          "GoalLockedTitle", "GoalLocked", "StageClosing"}},
+          "GoalLockedTitle", "GoalLocked", "StageClosing", "HudPlayBusy", "HudFixedItemConfirm", "HudFixedItemNone",
+          "HudItemPurchase", "HudAutoLabelOn", "HudAutoLabelOff", "HudAutoNoEntries"}},
+        {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
+        {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
+        {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},
+        {"UI/Hud/UnitPanel", {"PanelFull", "PanelReduced", "PanelBack"}},
     };
     for (const Prefab& prefab : prefabs)
     {

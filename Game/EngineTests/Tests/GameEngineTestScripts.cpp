@@ -13,4 +13,5 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterDelegateTestScripts(image);
     RegisterMemberBindingTestScripts(image);
     RegisterBattleTestScripts(image);
+    RegisterPlayHudTestScripts(image);
 }

@@ -23,3 +23,5 @@ void RegisterDelegateTestScripts(cv::Image* image);
 void RegisterMemberBindingTestScripts(cv::Image* image);
 // The seeded battle's play controller and unit actor (SeededBattleTests.cpp).
 void RegisterBattleTestScripts(cv::Image* image);
+// The unit model the play HUD's unit panels read (UnitPanelTests.cpp).
+void RegisterPlayHudTestScripts(cv::Image* image);

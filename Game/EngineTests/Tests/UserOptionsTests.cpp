@@ -470,7 +470,6 @@ TEST_F(UserOptionsTest, TheLeaderMovesToTheRecordedGroundAndTheGuideFollowsIt)
     EXPECT_EQ(JoinedCalls(), "guide:on") << "already shown: not moved";
 
     // Stopping: the controller stops and clears, the guide hides, the indicators go off.
-    UIManager::get_Instance()->autoRoutine = true;
     Calls().clear();
     options->StopAuto();
     EXPECT_EQ(JoinedCalls(), "stop clearLine clearTargets guide:off display:off");

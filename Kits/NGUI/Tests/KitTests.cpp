@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -413,6 +414,32 @@ TEST_F(KitTest, ASimpleSpriteIsOneQuadAndASlicedOneKeepsItsBordersOrShrinksThem)
     const auto q = quads[0];
     EXPECT_EQ((std::vector<float>{q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}),
               (std::vector<float>{0, 0, 16, 16, 0.25f, 0.5f, 0.5f, 1.0f}));
+
+    // The fill amount cuts the simple quad and its texture rectangle from the left, stored clamped.
+    struct Fill
+    {
+        float set, stored;
+        size_t quads;
+        float x1, u1;
+    };
+    const Fill fills[] = {
+        {0.5f, 0.5f, 1, 8, 0.375f}, {0.0f, 0.0f, 0, 0, 0}, {-1.0f, 0.0f, 0, 0, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0, 0, 0}, {3.0f, 1.0f, 1, 16, 0.5f},
+    };
+    for (const Fill& f : fills)
+    {
+        sprite->set_fillAmount(f.set);
+        EXPECT_EQ(sprite->get_fillAmount(), f.stored) << f.set;
+        sprite->FillGeometry(quads);
+        ASSERT_EQ(quads.size(), f.quads) << f.set;
+        if (f.quads == 1)
+        {
+            EXPECT_EQ((std::vector<float>{quads[0].x1, quads[0].u1}), (std::vector<float>{f.x1, f.u1})) << f.set;
+        }
+    }
+    const int32_t changes = sprite->changeCount;
+    sprite->set_fillAmount(7.0f);
+    EXPECT_EQ(sprite->changeCount, changes) << "the same stored value is no change";
 
     sprite->set_type(NGUI::UISprite::kSliced);
     sprite->SetDimensions(40, 24);

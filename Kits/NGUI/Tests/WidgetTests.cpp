@@ -161,6 +161,9 @@ TEST_F(KitWidgetTest, ABarsValueIsClampedSteppedAndSizesItsForeground)
         {0.3f, 5, 0.25f, 50},
         {0.4f, 5, 0.5f, 100},
         {0.6f, 3, 0.5f, 100},
+        // A quotient over a maximum of 0: infinity is stored as 1, minus infinity as 0.
+        {std::numeric_limits<float>::infinity(), 0, 1.0f, 200},
+        {-std::numeric_limits<float>::infinity(), 0, 0.0f, 2},
     };
     for (const Case& c : cases)
     {
@@ -171,7 +174,8 @@ TEST_F(KitWidgetTest, ABarsValueIsClampedSteppedAndSizesItsForeground)
         EXPECT_FALSE(std::isnan(bar->mValue));
     }
     // 1.0, 0.0 (from -2), NaN stays 0: no change; 0.25, 0.5; 0.6 in 3 steps is still 0.5.
-    EXPECT_EQ(WidgetEvents(), (std::vector<std::string>{"0.500000", "1.000000", "0.000000", "0.250000", "0.500000"}));
+    EXPECT_EQ(WidgetEvents(), (std::vector<std::string>{"0.500000", "1.000000", "0.000000", "0.250000", "0.500000",
+                                                       "1.000000", "0.000000"}));
 
     auto* slider = cv::New<NGUI::UISlider>();
     auto* track = cv::New<NGUI::UISprite>();

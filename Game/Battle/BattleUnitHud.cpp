@@ -1,0 +1,23 @@
+// What the play HUD reads of a player unit: its roster state and its recomputed maximum.
+#include "Game/Battle/BattleUnit.h"
+
+#include "Game/Server/UserUnitData.h"
+
+namespace Game
+{
+int32_t BattleUnit::GetRosterState()
+{
+    CharacterUnitModel* character = GetControllerKind1();
+    if (character == nullptr || character->data == nullptr)
+        return 100;
+    return character->data->state;
+}
+
+void BattleUnit::RecomputeStats()
+{
+    if (Controller == nullptr)
+        return;
+    RefreshStats();
+    maxStatA = MaxHp;
+}
+}  // namespace Game

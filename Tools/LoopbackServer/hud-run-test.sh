@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The play HUD on the test stage against the loopback server (the game's sources' "Field" scene,
+# Samples/Game): the title's copy signs the session in, asks for the start-up data (1204 and 1208:
+# two recovery items) and changes to home at the first touch, home's copy to the stage at the next.
+# On the stage a Game.PlayHudRun (standing in for the field screen) makes the item bar and the gauge
+# with two auto-play charges of one second each. Taps: slot 1 opens its picker, the picker's third
+# item (203003) becomes the slot's item, a tap on the leader uses it (request 1400, action 5; the
+# answer takes the stack and the slot shows 0), a tap on the gauge starts the mode view and the
+# countdown, which drains the two charges (1400, action 65, twice) and stops at none. In the manual
+# display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the stage's and
+# the HUD's trace) match the golden text, the server's requests (code per line) the request
+# golden, and the named frames their goldens beside the game's sources (128 x 80, within 3 a
+# channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
+#   hud-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
+shift 8
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" 6
+cp -r "$sources" "$work/sources"
+scripted_readers HudFrames "$@"
+scripted_to_stage "$sources" "1204 1208"
+printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=0.25" >>"$work/sources/Field.scene"
+# Screen points, y from the top: slot 1 at (42, 70), the picker's middle item at (84, 50), the
+# leader at (64, 44), the gauge at (116, 12).
+cat >"$work/input.txt" <<'INPUT'
+5 touch began finger=1 x=64 y=40
+7 touch ended finger=1 x=64 y=40
+150 touch began finger=1 x=10 y=75
+152 touch ended finger=1 x=10 y=75
+360 touch began finger=1 x=42 y=70
+362 touch ended finger=1 x=42 y=70
+380 touch began finger=1 x=84 y=50
+382 touch ended finger=1 x=84 y=50
+400 touch began finger=1 x=64 y=44
+402 touch ended finger=1 x=64 y=44
+460 touch began finger=1 x=116 y=12
+462 touch ended finger=1 x=116 y=12
+760 quit
+INPUT
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+scripted_play "$player" 800
+
+grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|PlayHudRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
+sed -n 's/^request \([0-9]*\) rid=.*/request \1/p' "$work/server.out" >"$work/requests"
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/requests" "$requests"
+fi
+diff -u "$requests" "$work/requests" || { echo "--- server:"; cat "$work/server.out"; exit 1; }
+for name in "${frames[@]}"; do
+  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$sources/$name.ppm.txt" 3 ||
+    { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
+done
+scripted_check "$golden" "1204 1208 1319 1400 1400 1400"
