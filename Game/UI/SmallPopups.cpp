@@ -4,6 +4,7 @@
 #include "Game/Common/UnscaledClock.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserCollectionModel.h"
+#include "Game/UI/CodePicker.h"
 #include "Game/UI/MessageBoxManager.h"
 
 namespace Game
@@ -211,5 +212,6 @@ void RegisterSmallPopupClasses(cv::Image* image)
     cv::RegisterClass<UiPanelBehaviour01>(image);
     cv::RegisterClass<UiPanelBehaviour03>(image);
     cv::RegisterClass<TextEntryPanel>(image);
+    cv::RegisterClass<UiPanelBehaviour04>(image);
 }
 }  // namespace Game
