@@ -29,9 +29,10 @@ VexraEngine::Coroutine* GameSceneManager::StartSequenceCoroutine(NGUI::UILabel* 
     return StartCoroutine(CountUpRoutine(label, suffix, onDone, format, prefix, onStep, delay, duration, from, to));
 }
 
-cv::Coroutine GameSceneManager::CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
-                                               cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep,
-                                               float delay, float duration, float from, float to)
+namespace
+{
+cv::Coroutine CountUpSteps(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone, cv::Str format,
+                           cv::Str prefix, cv::Delegate<void()>* onStep, float delay, float duration, float from, float to)
 {
     if (!IsLiveCountLabel(label))
         co_return;
@@ -65,5 +66,13 @@ cv::Coroutine GameSceneManager::CountUpRoutine(NGUI::UILabel* label, cv::Str suf
     label->set_text(CountUpText(prefix, format, to, suffix));
     if (onDone != nullptr)
         onDone->Invoke();
+}
+}  // namespace
+
+PlayRoutine* GameSceneManager::CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
+                                              cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep, float delay,
+                                              float duration, float from, float to)
+{
+    return PlayRoutine::Make(CountUpSteps(label, suffix, onDone, format, prefix, onStep, delay, duration, from, to));
 }
 }  // namespace Game

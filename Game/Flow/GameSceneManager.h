@@ -261,9 +261,9 @@ public:
     VexraEngine::Coroutine* StartSequenceCoroutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
                                                    cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep,
                                                    float delay, float duration, float from, float to);
-    static cv::Coroutine CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
-                                        cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep, float delay,
-                                        float duration, float from, float to);
+    static PlayRoutine* CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
+                                       cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep, float delay,
+                                       float duration, float from, float to);
     static PlayRoutine* PopPanelRoutine(VexraEngine::Component* panel, int32_t speed, float hold, float delay);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full

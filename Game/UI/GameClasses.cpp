@@ -17,6 +17,8 @@
 #include "Game/UI/MessageBoxRun.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
+#include "Game/UI/CombinePricePanels.h"
+#include "Game/UI/ResultPopups.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
@@ -85,6 +87,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NameEntryPanel>(image);
     cv::RegisterClass<AccountActionPanel>(image);
     RegisterSmallPopupClasses(image);
+    RegisterResultPopupClasses(image);
+    RegisterCombinePriceClasses(image);
     cv::RegisterClass<SwitchSettingsPanel>(image);
     cv::RegisterClass<OptionsPanel>(image);
     cv::RegisterClass<AccountProviderRegistry>(image);
