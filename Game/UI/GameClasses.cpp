@@ -19,6 +19,7 @@
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/CombinePricePanels.h"
 #include "Game/UI/ResultPopups.h"
+#include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
@@ -49,6 +50,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<TouchConfirmsMessageBox>(image);
     cv::RegisterClass<MessageBoxRun>(image);
+    cv::RegisterClass<SmallPopupRun>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<CharacterDetailScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
