@@ -2,6 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
@@ -14,10 +15,21 @@ namespace Game
 {
 void SmallPopupRun::Start()
 {
+    // The popups are made under the interface root through the scene manager, which also runs
+    // the value change's count-up.
+    GameSceneManager::GetInstance();
     UserProfile* profile = UserProfile::get_Instance();
     if (profile->levelInfo == nullptr || profile->levelInfo->get_ProfileData() == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->levelInfo->get_ProfileData()->TagText = profileCode;
+    // The countdown's track (kind 2) with a charge.
+    auto* track = cv::New<UserCollectionEntry>();
+    track->kind = 2;
+    track->charge = trackCharge;
+    track->switchFlag = 1;
+    auto* tracks = cv::New<cv::List<UserCollectionEntry*>>();
+    tracks->Add(track);
+    UserCollectionModel::get_Instance()->Load(tracks);
     cv::List<EquipmentRecord*>* equipment = MasterDataRegistry::get_Instance()->get_EquipmentTable()->GetAll();
     if (equipment->get_Count() > 0)
     {

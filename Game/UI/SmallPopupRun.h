@@ -4,7 +4,8 @@
 // interface root), the scripted touches work its buttons. Each key first closes the popup the last
 // key opened.
 //
-//   key 1 (49)  popup 83, its action a log line ("SmallPopupRun: countdown action after N frames")
+//   key 1 (49)  popup 83 over a track of kind 2 charged `trackCharge`, its action a log line
+//               ("SmallPopupRun: countdown action after N frames")
 //   key 2 (50)  popup 42 for the target `targetId`
 //   key 3 (51)  popup 41 for the entry `entryId`
 //   key 4 (52)  popup 78: a level up of an owned piece the run makes at its start (the first
@@ -15,7 +16,8 @@
 //   key 7 (55)  popup 50 with `favourable`, `oldValue` and `newValue`
 //   key 8 (56)  a log line of the four stored switch settings
 //
-// The request client runs its frame while requests wait (the popups' 1316 and 1302). Main thread
+// At its start the run makes the scene manager (the popups are made through it) and the owned
+// piece. The request client runs its frame while requests wait (the popups' 1316). Main thread
 // only.
 #include <cstdint>
 
@@ -32,6 +34,7 @@ public:
     int32_t targetId = 31;
     int32_t entryId = 12;
     int32_t pieceLevel = 3;
+    int32_t trackCharge = 7;
     cv::Str profileCode = cv::EmptyString();
     bool favourable = false;
     int32_t oldValue = 13;
@@ -43,7 +46,7 @@ public:
     void Start();
     void Update();
     CV_CLASS(SmallPopupRun, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(targetId, entryId, pieceLevel, profileCode, favourable, oldValue, newValue),
+             CV_SERIALIZED(targetId, entryId, pieceLevel, trackCharge, profileCode, favourable, oldValue, newValue),
              CV_NONSERIALIZED(pieceKey, openId, openedFrame), CV_METHODS(Start, Update));
 
 private:

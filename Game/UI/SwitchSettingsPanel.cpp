@@ -4,6 +4,7 @@
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/ScreenParts.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWidget.h"
@@ -42,6 +43,11 @@ void SwitchSettingsPanel::Awake()
     rowB = ScreenParts::ChildAt(root, 1);
     rowC = ScreenParts::ChildAt(root, 2);
     optionGroup = ScreenParts::ChildAt(root, 3);
+    // The prefab's option buttons carry no stored click lists: each is wired to the toggle here.
+    const int32_t options = ScreenParts::IsLive(optionGroup) ? optionGroup->get_childCount() - 3 : 0;
+    for (int32_t i = 0; i < options; ++i)
+        if (NGUI::UIButton* button = ScreenParts::PartOf<NGUI::UIButton>(optionGroup->GetChild(i)))
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&SwitchSettingsPanel::ToggleOption>(this));
     switchA = UserCollectionModel::GetAutoSellItems();
     switchB = UserCollectionModel::GetAutoCombine();
     switchC = UserCollectionModel::GetAutoSellEquipment();
