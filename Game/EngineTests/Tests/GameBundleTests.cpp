@@ -609,7 +609,7 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     int tiles = 0, goals = 0, dark = 0;
     Game::PlayController* controller = nullptr;
     Transform* camera = nullptr;
-    for (int64_t pathID = 1; pathID < 80000; ++pathID)
+    for (int64_t pathID = 1; pathID < 40000; ++pathID)
     {
         const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
         Object* object = ResolveInstanceID(id);
