@@ -279,6 +279,19 @@ public:
     VexraEngine::Coroutine* PlayValueRoutine(VexraEngine::Component* widget, float from, float to);
     VexraEngine::Coroutine* PopPanel(VexraEngine::Component* panel, int32_t speed, float hold, float delay);
     static PlayRoutine* AlphaTweenRoutine(VexraEngine::Component* widget, float from, float to);
+    // The count-up on a label (what the reward, result and status screens roll their numbers
+    // with): the label shows prefix + from + suffix at scale 1.2; after the delay (when positive)
+    // the number moves toward `to` at |to - from| / duration a second (1 a second when that is
+    // less than 1; a duration of 0 or less jumps), each frame showing prefix + the number (its
+    // integer part, or `format` with the number as {0} when one is given) + suffix, and onStep
+    // runs whenever the integer part changes; at `to` the scale returns to 1, the final text is
+    // written and onDone runs. A label destroyed meanwhile ends it quietly.
+    VexraEngine::Coroutine* StartSequenceCoroutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
+                                                   cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep,
+                                                   float delay, float duration, float from, float to);
+    static PlayRoutine* CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
+                                       cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep, float delay,
+                                       float duration, float from, float to);
     static PlayRoutine* PopPanelRoutine(VexraEngine::Component* panel, int32_t speed, float hold, float delay);
     // The music fade (made, not started): nothing without a music object (a component or a game
     // object); else half a second, then its audio source's volume down at 0.5 a second (a full

@@ -17,6 +17,9 @@
 #include "Game/UI/MessageBoxRun.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
+#include "Game/UI/CombinePricePanels.h"
+#include "Game/UI/ResultPopups.h"
+#include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
@@ -47,6 +50,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<TouchConfirmsMessageBox>(image);
     cv::RegisterClass<MessageBoxRun>(image);
+    cv::RegisterClass<SmallPopupRun>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<CharacterDetailScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
@@ -85,6 +89,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NameEntryPanel>(image);
     cv::RegisterClass<AccountActionPanel>(image);
     RegisterSmallPopupClasses(image);
+    RegisterResultPopupClasses(image);
+    RegisterCombinePriceClasses(image);
     cv::RegisterClass<SwitchSettingsPanel>(image);
     cv::RegisterClass<OptionsPanel>(image);
     cv::RegisterClass<AccountProviderRegistry>(image);

@@ -4,7 +4,9 @@
 #include "Game/Common/UnscaledClock.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserCollectionModel.h"
+#include "Game/UI/CodePicker.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/ScreenParts.h"
 
 namespace Game
 {
@@ -12,41 +14,13 @@ namespace
 {
 bool IsLiveObject(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
 
-// The component on the child at the path of indices below the root, null where a child is missing.
 template <class T>
 T* ComponentAt(VexraEngine::Transform* root, std::initializer_list<int32_t> path)
 {
-    VexraEngine::Transform* at = root;
-    for (const int32_t index : path)
-    {
-        if (!IsLiveObject(at) || index >= at->get_childCount())
-            return nullptr;
-        at = at->GetChild(index);
-    }
-    return IsLiveObject(at) ? at->GetComponent<T>() : nullptr;
+    return ScreenParts::PartAt<T>(root, path);
 }
 
-// The first argument of an opener's call as a number: a boxed int32 or int64 that fits.
-bool FirstNumber(cv::Array<System::Object*>* args, int32_t& value)
-{
-    if (args == nullptr || args->Length() == 0 || (*args)[0] == nullptr)
-        return false;
-    System::Object* box = (*args)[0];
-    if (box->GetClass() == cv::TypeOf<int32_t>())
-    {
-        value = *static_cast<int32_t*>(cv::Unbox(box));
-        return true;
-    }
-    if (box->GetClass() == cv::TypeOf<int64_t>())
-    {
-        const int64_t wide = *static_cast<int64_t*>(cv::Unbox(box));
-        if (wide < INT32_MIN || wide > INT32_MAX)
-            return false;
-        value = static_cast<int32_t>(wide);
-        return true;
-    }
-    return false;
-}
+bool FirstNumber(cv::Array<System::Object*>* args, int32_t& value) { return ScreenParts::ArgNumber(args, 0, value); }
 
 bool IsCall(cv::Str call, cv::Str a, cv::Str b) { return call == a || call == b; }
 
@@ -211,5 +185,6 @@ void RegisterSmallPopupClasses(cv::Image* image)
     cv::RegisterClass<UiPanelBehaviour01>(image);
     cv::RegisterClass<UiPanelBehaviour03>(image);
     cv::RegisterClass<TextEntryPanel>(image);
+    cv::RegisterClass<UiPanelBehaviour04>(image);
 }
 }  // namespace Game

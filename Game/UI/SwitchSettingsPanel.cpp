@@ -3,6 +3,8 @@
 #include "Game/Common/Localization.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/UI/ScreenParts.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWidget.h"
@@ -11,28 +13,12 @@ namespace Game
 {
 namespace
 {
-bool IsLiveSwitchPart(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
-
-VexraEngine::Transform* ChildOf(VexraEngine::Transform* parent, int32_t index)
-{
-    return IsLiveSwitchPart(parent) && index < parent->get_childCount() ? parent->GetChild(index) : nullptr;
-}
-
-template <class T>
-T* PartOf(VexraEngine::Transform* at)
-{
-    if (!IsLiveSwitchPart(at))
-        return nullptr;
-    T* part = at->GetComponent<T>();
-    return IsLiveSwitchPart(part) ? part : nullptr;
-}
-
 // The knob to the right or the left, the track lit or faded.
 void DrawSwitch(VexraEngine::Transform* control, bool on)
 {
-    if (VexraEngine::Transform* knob = ChildOf(control, 0))
+    if (VexraEngine::Transform* knob = ScreenParts::ChildAt(control, 0))
         knob->set_localPosition(Vector3f(on ? 10.0f : -10.0f, 0.0f, 0.0f));
-    if (NGUI::UISprite* track = PartOf<NGUI::UISprite>(ChildOf(control, 1)))
+    if (NGUI::UISprite* track = ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(control, 1)))
         track->set_color(on ? ColorRGBAf(1.0f, 153.0f / 255.0f, 0.0f, 1.0f) : ColorRGBAf(1.0f, 1.0f, 1.0f, 70.0f / 255.0f));
 }
 }  // namespace
@@ -53,10 +39,15 @@ cv::Str SwitchSettingsPanel::OptionText(int32_t option)
 void SwitchSettingsPanel::Awake()
 {
     root = get_transform();
-    rowA = ChildOf(root, 0);
-    rowB = ChildOf(root, 1);
-    rowC = ChildOf(root, 2);
-    optionGroup = ChildOf(root, 3);
+    rowA = ScreenParts::ChildAt(root, 0);
+    rowB = ScreenParts::ChildAt(root, 1);
+    rowC = ScreenParts::ChildAt(root, 2);
+    optionGroup = ScreenParts::ChildAt(root, 3);
+    // The prefab's option buttons carry no stored click lists: each is wired to the toggle here.
+    const int32_t options = ScreenParts::IsLive(optionGroup) ? optionGroup->get_childCount() - 3 : 0;
+    for (int32_t i = 0; i < options; ++i)
+        if (NGUI::UIButton* button = ScreenParts::PartOf<NGUI::UIButton>(optionGroup->GetChild(i)))
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&SwitchSettingsPanel::ToggleOption>(this));
     switchA = UserCollectionModel::GetAutoSellItems();
     switchB = UserCollectionModel::GetAutoCombine();
     switchC = UserCollectionModel::GetAutoSellEquipment();
@@ -65,10 +56,10 @@ void SwitchSettingsPanel::Awake()
 
 void SwitchSettingsPanel::ShowRow(VexraEngine::Transform* row, bool on, bool drawSwitch)
 {
-    if (NGUI::UILabel* state = PartOf<NGUI::UILabel>(ChildOf(row, 1)))
+    if (NGUI::UILabel* state = ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(row, 1)))
         state->set_text(Localization::Get(on ? CV_LIT(kOnKey) : CV_LIT(kOffKey)));
     if (drawSwitch)
-        DrawSwitch(ChildOf(row, 0), on);
+        DrawSwitch(ScreenParts::ChildAt(row, 0), on);
 }
 
 void SwitchSettingsPanel::Refresh()
@@ -76,18 +67,18 @@ void SwitchSettingsPanel::Refresh()
     ShowRow(rowA, switchA, true);
     ShowRow(rowB, switchB, true);
     ShowRow(rowC, switchC, false);
-    if (NGUI::UIWidget* group = PartOf<NGUI::UIWidget>(optionGroup))
+    if (NGUI::UIWidget* group = ScreenParts::PartOf<NGUI::UIWidget>(optionGroup))
         group->set_alpha(switchC ? 1.0f : kDimmedAlpha);
     ShowTicks();
     ShowSummary();
-    DrawSwitch(ChildOf(rowC, 0), switchC);
+    DrawSwitch(ScreenParts::ChildAt(rowC, 0), switchC);
 }
 
 void SwitchSettingsPanel::ShowTicks()
 {
-    const int32_t options = IsLiveSwitchPart(optionGroup) ? optionGroup->get_childCount() - 3 : 0;
+    const int32_t options = ScreenParts::IsLive(optionGroup) ? optionGroup->get_childCount() - 3 : 0;
     for (int32_t i = 0; i < options; ++i)
-        if (NGUI::UISprite* tick = PartOf<NGUI::UISprite>(ChildOf(optionGroup->GetChild(i), 1)))
+        if (NGUI::UISprite* tick = ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(optionGroup->GetChild(i), 1)))
             tick->set_spriteName((optionMask & UserCollectionModel::GetGradeBit(i + 1)) != 0 ? CV_LIT(kTicked)
                                                                                               : CV_LIT(kUnticked));
     ShowSummary();
@@ -111,7 +102,7 @@ cv::Str SwitchSettingsPanel::SummaryText() const
 
 void SwitchSettingsPanel::ShowSummary()
 {
-    if (NGUI::UILabel* summary = PartOf<NGUI::UILabel>(ChildOf(optionGroup, 5)))
+    if (NGUI::UILabel* summary = ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(optionGroup, 5)))
         summary->set_text(SummaryText());
 }
 
@@ -138,8 +129,8 @@ void SwitchSettingsPanel::ToggleOption()
     if (!switchC)
         return;
     NGUI::UIButton* button = NGUI::UIButton::current;
-    IntTag* tag = IsLiveSwitchPart(button) ? button->GetComponent<IntTag>() : nullptr;
-    if (!IsLiveSwitchPart(tag))
+    IntTag* tag = ScreenParts::IsLive(button) ? button->GetComponent<IntTag>() : nullptr;
+    if (!ScreenParts::IsLive(tag))
         return;
     optionMask ^= UserCollectionModel::GetGradeBit(tag->get_Value());
     Refresh();

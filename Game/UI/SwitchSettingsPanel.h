@@ -7,8 +7,8 @@
 // track sprite; child 1 the state label), 3 the option group (a widget; one child a grade, each
 // with its tick sprite on child 1, then three more; child 5, the first after five grades, is the
 // summary label). The group is drawn at full opacity while switch C is on, at 0.3
-// otherwise, and its option buttons (tagged with their grade by an IntTag) change the mask only
-// then. Edits stay in the panel until Save, which writes only the settings that differ from the
+// otherwise, and its option buttons (tagged with their grade by an IntTag, wired to ToggleOption at
+// Awake) change the mask only then. Edits stay in the panel until Save, which writes only the settings that differ from the
 // stored ones. Main thread only.
 #include <cstdint>
 

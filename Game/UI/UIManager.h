@@ -91,6 +91,10 @@ public:
     static constexpr const char16_t* kProfilePanel = u"ProfilePanel";
     static constexpr const char16_t* kSizeToggle = u"SizeToggle";
     static constexpr const char16_t* kSideMenu = u"SideMenu";
+    // The two display switches a result popup turns off over the screen (kind 1 on, 0 off): the
+    // header's and the timer's.
+    static constexpr const char16_t* kHeaderSwitch = u"HeaderSwitch";
+    static constexpr const char16_t* kTimerSwitch = u"TimerSwitch";
     // A kit button's press: the click effect (recorded at each spawn) and the click sound
     // (recorded at each press), and the scale of a pressed button.
     static constexpr const char16_t* kClickEffect = u"ClickEffect";
@@ -313,6 +317,9 @@ public:
 
     // The value panels' redraws (kValuePanel), recorded until the panels are built.
     void RefreshValuePanel(int32_t panel) { Record(kValuePanel, panel, nullptr, 0); }
+    // The header and its timer are not built: the switches are recorded.
+    static void SetHeaderSwitch(bool on) { get_Instance()->Record(kHeaderSwitch, on ? 1 : 0, nullptr, 0); }
+    static void SetTimerSwitch(bool on) { get_Instance()->Record(kTimerSwitch, on ? 1 : 0, nullptr, 0); }
     // The localised list of the paged list panel (PagedListPanel.h). LoadNoticeList answers the
     // callback (may be null) with true at once when the list of the player's language is stored;
     // otherwise it stops the running download and fetches the language's file, falling back once

@@ -57,6 +57,17 @@ int32_t UIAtlas::GetLastTextureHeight()
     return atlas != nullptr && atlas->textureHeight > 0 ? atlas->textureHeight : 1;
 }
 
+cv::List<cv::Str>* UIAtlas::GetListOfSprites()
+{
+    auto* names = cv::New<cv::List<cv::Str>>();
+    UIAtlas* atlas = GetLast();
+    if (atlas != nullptr && atlas->spriteList != nullptr)
+        for (UISpriteData* sprite : *atlas->spriteList)
+            if (sprite != nullptr)
+                names->Add(sprite->name);
+    return names;
+}
+
 VexraEngine::Material* UIAtlas::GetVariant(int32_t variant)
 {
     VexraEngine::Material*& cached = variant == kVariantA ? mVariantA : mVariantB;

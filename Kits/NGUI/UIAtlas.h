@@ -62,12 +62,14 @@ public:
     // The texture size of the last atlas of the chain (at least 1 each).
     int32_t GetLastTextureWidth();
     int32_t GetLastTextureHeight();
+    // The sprites' names of the last atlas of the chain, in its order (empty at a loop).
+    cv::List<cv::Str>* GetListOfSprites();
     VexraEngine::Material* GetVariantAMaterial() { return GetVariant(kVariantA); }
     VexraEngine::Material* GetVariantBMaterial() { return GetVariant(kVariantB); }
 
     CV_CLASS(UIAtlas, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(material, replacement, spriteList, textureWidth, textureHeight, mVariantA, mVariantB),
-             CV_METHODS(GetSprite, get_spriteMaterial, GetVariantAMaterial, GetVariantBMaterial));
+             CV_METHODS(GetSprite, GetListOfSprites, get_spriteMaterial, GetVariantAMaterial, GetVariantBMaterial));
 
 private:
     UIAtlas* GetLast();

@@ -219,9 +219,9 @@ void UIPanel::Rebuild()
                 continue;
             ++call->widgetCount;
             ColorRGBAf tint = widget->mColor;
-            tint.a *= mAlpha;
-            Matrix4x4f toWorld;
             const bool placed = engine && !widget->CvEqualsNull();
+            tint.a *= mAlpha * (placed ? widget->GetParentAlpha() : 1.0f);
+            Matrix4x4f toWorld;
             if (placed)
                 toWorld = widget->get_transform()->get_localToWorldMatrix();
             for (const SpriteQuad& q : scratch.quads)

@@ -35,6 +35,12 @@ void UISprite::set_fillAmount(float amount)
     MarkAsChanged();
 }
 
+void UISprite::set_flip(int32_t mode)
+{
+    if (mode >= kNothing && mode <= kBoth)
+        ChangeSetting(mFlip, mode);
+}
+
 void UISprite::SetVariantA(bool on)
 {
     variantA = on;
@@ -104,28 +110,49 @@ void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
     const float u1 = (sprite->x + sprite->width) / texW;
     const float v1 = 1.0f - sprite->y / texH;
     const float v0 = 1.0f - (sprite->y + sprite->height) / texH;
+    const bool flipX = mFlip == kHorizontally || mFlip == kBoth;
+    const bool flipY = mFlip == kVertically || mFlip == kBoth;
+    // A mirrored sprite reads its texture from the other end: the coordinates run backwards.
+    const auto mirror = [&](SpriteQuad quad) {
+        if (flipX)
+        {
+            quad.u0 = u0 + u1 - quad.u0;
+            quad.u1 = u0 + u1 - quad.u1;
+        }
+        if (flipY)
+        {
+            quad.v0 = v0 + v1 - quad.v0;
+            quad.v1 = v0 + v1 - quad.v1;
+        }
+        quads.push_back(quad);
+    };
     const bool bordered = sprite->borderLeft + sprite->borderRight + sprite->borderTop + sprite->borderBottom > 0;
     if (mType == kSimple || !bordered)
     {
         if (mFillAmount <= 0.0f)
             return;
         const float x1 = rect.x + (rect.z - rect.x) * mFillAmount;
-        quads.push_back(SpriteQuad{rect.x, rect.y, x1, rect.w, u0, v0, u0 + (u1 - u0) * mFillAmount, v1});
+        mirror(SpriteQuad{rect.x, rect.y, x1, rect.w, u0, v0, u0 + (u1 - u0) * mFillAmount, v1});
         return;
     }
+    // Mirrored, each border lands on the other side: the slices are laid out with the sides swapped.
+    const float left = static_cast<float>(flipX ? sprite->borderRight : sprite->borderLeft);
+    const float right = static_cast<float>(flipX ? sprite->borderLeft : sprite->borderRight);
+    const float bottom = static_cast<float>(flipY ? sprite->borderTop : sprite->borderBottom);
+    const float top = static_cast<float>(flipY ? sprite->borderBottom : sprite->borderTop);
     float xs[4], ys[4];
-    SplitSpan(rect.x, rect.z, static_cast<float>(sprite->borderLeft), static_cast<float>(sprite->borderRight), xs);
-    SplitSpan(rect.y, rect.w, static_cast<float>(sprite->borderBottom), static_cast<float>(sprite->borderTop), ys);
-    const float us[4] = {u0, u0 + sprite->borderLeft / texW, u1 - sprite->borderRight / texW, u1};
-    const float vs[4] = {v0, v0 + sprite->borderBottom / texH, v1 - sprite->borderTop / texH, v1};
+    SplitSpan(rect.x, rect.z, left, right, xs);
+    SplitSpan(rect.y, rect.w, bottom, top, ys);
+    const float us[4] = {u0, u0 + left / texW, u1 - right / texW, u1};
+    const float vs[4] = {v0, v0 + bottom / texH, v1 - top / texH, v1};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
         {
             // A side of no size draws nothing.
             if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row])
                 continue;
-            quads.push_back(SpriteQuad{xs[column], ys[row], xs[column + 1], ys[row + 1], us[column], vs[row],
-                                       us[column + 1], vs[row + 1]});
+            mirror(SpriteQuad{xs[column], ys[row], xs[column + 1], ys[row + 1], us[column], vs[row], us[column + 1],
+                              vs[row + 1]});
         }
 }
 }  // namespace NGUI

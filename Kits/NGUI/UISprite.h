@@ -2,7 +2,9 @@
 // The kit's atlas sprite: a widget drawing one sprite of its atlas, whole (simple) or sliced (the
 // border stays at its pixel size and the middle stretches; a border wider than the widget shrinks
 // in proportion). The game's variant flags pick the atlas's variant material A (over B) or B
-// instead of the plain one; setting a flag always marks the sprite for a rebuild. Main thread only.
+// instead of the plain one; setting a flag always marks the sprite for a rebuild. The display mode
+// (`flip`) mirrors the drawn sprite: 1 left to right, 2 top to bottom, 3 both (a sliced sprite's
+// borders go with their side). Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,13 @@ public:
         kSimple,
         kSliced,
     };
+    enum Flip : int32_t
+    {
+        kNothing,
+        kHorizontally,
+        kVertically,
+        kBoth,
+    };
 
     UIAtlas* mAtlas = nullptr;
     cv::Str mSpriteName;
@@ -29,6 +38,7 @@ public:
     // The share of a simple sprite drawn, from its left edge (the quad and its texture rectangle
     // cut alike): 0..1, stored clamped (not a number as 0); a change marks the sprite changed.
     float mFillAmount = 1.0f;
+    int32_t mFlip = kNothing;
 
     UIAtlas* get_atlas() const { return mAtlas; }
     void set_atlas(UIAtlas* atlas);
@@ -36,6 +46,9 @@ public:
     void set_spriteName(cv::Str name);
     int32_t get_type() const { return mType; }
     void set_type(int32_t type);
+    int32_t get_flip() const { return mFlip; }
+    // A mode outside 0..3 is ignored.
+    void set_flip(int32_t mode);
     void SetVariantA(bool on);
     void SetVariantB(bool on);
     float get_fillAmount() const { return mFillAmount; }
@@ -49,8 +62,10 @@ public:
     void FillGeometry(std::vector<SpriteQuad>& quads);
     void OnFill(std::vector<SpriteQuad>& quads) override { FillGeometry(quads); }
 
-    CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB), CV_NONSERIALIZED(mFillAmount),
-             CV_METHODS(get_atlas, set_atlas, get_spriteName, set_spriteName, get_type, set_type, SetVariantA,
-                        SetVariantB, get_fillAmount, set_fillAmount, get_material, GetAtlasSprite, MakePixelPerfect));
+    CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB, mFlip),
+             CV_NONSERIALIZED(mFillAmount),
+             CV_METHODS(get_atlas, set_atlas, get_spriteName, set_spriteName, get_type, set_type, get_flip, set_flip,
+                        SetVariantA, SetVariantB, get_fillAmount, set_fillAmount, get_material, GetAtlasSprite,
+                        MakePixelPerfect));
 };
 }  // namespace NGUI

@@ -6,6 +6,21 @@
 
 namespace NGUI
 {
+namespace
+{
+// The widgets below one whose alpha changed draw with it: they refill.
+void MarkWidgetsBelow(UIWidget* widget)
+{
+    if (widget->CvEqualsNull())
+        return;
+    auto* below = cv::New<cv::List<UIWidget*>>();
+    widget->get_gameObject()->GetComponentsInChildren<UIWidget>(true, below);
+    for (UIWidget* child : *below)
+        if (child != widget)
+            child->MarkAsChanged();
+}
+}  // namespace
+
 void UIWidget::set_alpha(float value)
 {
     const float alpha = ClampAlpha(value);
@@ -13,6 +28,7 @@ void UIWidget::set_alpha(float value)
         return;
     mColor.a = alpha;
     MarkAsChanged();
+    MarkWidgetsBelow(this);
 }
 
 void UIWidget::set_color(const ColorRGBAf& value)
@@ -20,8 +36,26 @@ void UIWidget::set_color(const ColorRGBAf& value)
     const ColorRGBAf color(value.r, value.g, value.b, ClampAlpha(value.a));
     if (color.r == mColor.r && color.g == mColor.g && color.b == mColor.b && color.a == mColor.a)
         return;
+    const bool alphaChanged = color.a != mColor.a;
     mColor = color;
     MarkAsChanged();
+    if (alphaChanged)
+        MarkWidgetsBelow(this);
+}
+
+float UIWidget::GetParentAlpha()
+{
+    if (CvEqualsNull())
+        return 1.0f;
+    float alpha = 1.0f;
+    for (VexraEngine::Transform* at = get_transform()->get_parent(); IsAlive(at); at = at->get_parent())
+    {
+        if (IsAlive(at->GetComponent<UIPanel>()))
+            break;
+        if (UIWidget* group = at->GetComponent<UIWidget>(); IsAlive(group))
+            alpha *= group->mColor.a;
+    }
+    return alpha;
 }
 
 void UIWidget::ChangeSetting(int32_t& setting, int32_t value)

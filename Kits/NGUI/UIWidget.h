@@ -59,6 +59,10 @@ public:
     void set_alpha(float value) override;
     ColorRGBAf get_color() const { return mColor; }
     void set_color(const ColorRGBAf& value);
+    // The alphas of the widgets above this one, up to its panel, multiplied: a group widget's alpha
+    // dims every widget it holds, as its panel's does (1 without an engine object). A change of a
+    // widget's alpha marks the widgets below it for a refill.
+    float GetParentAlpha();
     int32_t get_depth() const { return mDepth; }
     void set_depth(int32_t value);
     int32_t get_pivot() const { return mPivot; }

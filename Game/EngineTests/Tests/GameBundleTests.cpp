@@ -78,7 +78,9 @@ protected:
         ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game"), error)) << error.c_str();
     }
     // What the test loaded goes before the next bundle's files get their ids: the prefabs' roots
-    // (with their components and children), then the managers and assets.
+    // (with their components and children), then the managers and assets, among them the
+    // behaviours without a game object (the kit's atlases, one copy in each prefab's shared assets):
+    // left alive, their ids were handed out again for the next bundle's objects.
     void TearDown() override
     {
         std::set<int32_t> after;
@@ -87,7 +89,8 @@ protected:
             for (int32_t id : after)
             {
                 Object* object = m_Before.count(id) == 0 ? Object::IDToPointer(id) : nullptr;
-                if (object == nullptr || object->Is<Component>())
+                if (object == nullptr ||
+                    (object->Is<Component>() && static_cast<Component*>(object)->GetGameObjectPtr() != nullptr))
                     continue;
                 const bool root = object->Is<GameObject>() &&
                                   (static_cast<GameObject*>(object)->GetTransform() == nullptr ||
@@ -212,7 +215,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
           "NoticeRarity5", "NoticeCount", "LanguageTitle", "FieldLeave", "NoRouteTitle", "NoRoute",
           "GoalLockedTitle", "GoalLocked", "StageClosing", "HudPlayBusy", "HudFixedItemConfirm", "HudFixedItemNone",
-          "HudItemPurchase", "HudAutoLabelOn", "HudAutoLabelOff", "HudAutoNoEntries"}},
+          "HudItemPurchase", "HudAutoLabelOn", "HudAutoLabelOff", "HudAutoNoEntries",
+          "Popup83Countdown", "QuantityTitle", "TextEntryTitle",
+          "TextEntryEmpty", "SwitchOn", "SwitchOff", "SwitchItemSale", "SwitchCombine", "SwitchEquipmentSale",
+          "SwitchSummary", "SwitchGrades", "CodePickerTitle", "ItemLevelUp", "ItemCompare", "ItemLevelEffect",
+          "ItemLevelSteps", "ItemCompareFirst", "ItemCompareSecond", "ItemCaptionSpecial", "StatName1", "StatName2",
+          "StatName3", "StatName4", "StatName5", "ValueChangeUp", "ValueChangeDown", "CombineNotOwned",
+          "CombineMaxLevel"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
         {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},

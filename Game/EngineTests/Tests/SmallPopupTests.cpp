@@ -1,7 +1,8 @@
 // The small popups on scene objects, against the tests' loopback game server: popup 83's countdown
 // on the unscaled clock with its action run once, stopped by a confirm that sends the track switch;
 // popup 42's count from 1 to 5 and its request 1316; popup 41's text sent as a request value, an
-// empty one refused with a message box; each closing its popup on either answer.
+// empty one refused with a message box; each closing its popup on either answer; popup 84's codes
+// from its atlas, its rows and its save.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,8 +24,14 @@
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/CodePicker.h"
 #include "Game/UI/SmallPopups.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIScrollView.h"
+#include "Kits/NGUI/UIWrapContent.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -270,6 +277,105 @@ TEST_F(SmallPopupTest, TheEnteredTextGoesOutAsAValueAndAnEmptyOneShowsTheMessage
         EXPECT_EQ(sent.Int("selectC"), 12);
         EXPECT_EQ(GameTests::Unescape(sent.fields.at("firstText")), text) << "as typed, never formatted";
         EXPECT_FALSE(Open(41));
+    }
+}
+
+// Popup 84 over an atlas of twelve two-letter sprites among longer names: the twelve codes and the
+// default make 13, three rows of six, the last with one cell shown; the profile's code is selected
+// in lower case, or the default when the atlas has no such code.
+TEST_F(SmallPopupTest, TheCodePickerListsOnlyItsAtlasesTwoLetterCodesAndSelectsTheProfilesOrTheDefault)
+{
+    auto* atlas = MakeSceneChild(nullptr, "Codes")->AddComponent<NGUI::UIAtlas>();
+    for (const char* name : {"jp", "OpenButton", "us", "fr", "de", "x", "gb", "it", "es", "kr", "br", "ca", "mx", "au"})
+    {
+        auto* sprite = cv::New<NGUI::UISpriteData>();
+        sprite->name = cv::Str(name);
+        atlas->spriteList->Add(sprite);
+    }
+    auto* popup = MakePopup<Game::UiPanelBehaviour04>(84, [&](VexraEngine::Transform* root) {
+        VexraEngine::GameObject* view = MakeSceneChild(root, "View");
+        view->AddComponent<NGUI::UIPanel>();
+        view->AddComponent<NGUI::UIScrollView>();
+        MakeSceneChild(view->get_transform(), "Wrap")->AddComponent<NGUI::UIWrapContent>()->itemSize = 20;
+        MakeSceneChild(root, "CodeAtlas")->AddComponent<NGUI::UISprite>()->set_atlas(atlas);
+        VexraEngine::Transform* row = MakeSceneChild(root, "CodeRow")->get_transform();
+        for (int c = 0; c < 6; ++c)
+        {
+            VexraEngine::GameObject* cell = MakeSceneChild(row, ("Cell" + std::to_string(c)).c_str());
+            cell->AddComponent<NGUI::UIButton>();
+            MakeSceneChild(cell->get_transform(), "Code")->AddComponent<NGUI::UISprite>();
+            MakeSceneChild(cell->get_transform(), "Frame");
+            MakeSceneChild(MakeSceneChild(cell->get_transform(), "Mark")->get_transform(), "Tick");
+        }
+    });
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->CreateNew(CV_LIT(u""), 0, false);
+    profile->levelInfo->get_ProfileData()->TagText = CV_LIT(u"GB");
+    auto* closed = cv::Delegate<void()>::FromLambda([] { Ran().push_back("close"); });
+    popup->ReceiveCall(CV_LIT(u"UiPanelBehaviour04.Setup"), [&] {
+        auto* args = cv::Array<System::Object*>::New(1);
+        (*args)[0] = closed;
+        return args;
+    }());
+    ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(84, 0), nullptr);
+    std::string listed;
+    for (const cv::Str code : *popup->codes)
+        listed += Utf8Of(code) + " ";
+    EXPECT_EQ(listed, "jp us fr de gb it es kr br ca mx au un ");
+    EXPECT_EQ(Utf8Of(popup->selected), "gb") << "the stored code in lower case";
+
+    VexraEngine::Transform* rows = popup->wrap->get_transform();
+    ASSERT_EQ(rows->get_childCount(), 8);
+    std::vector<std::string> shown;  // per row: the shown cells' codes, "-" a hidden cell
+    for (int r = 0; r < rows->get_childCount(); ++r)
+    {
+        VexraEngine::Transform* row = rows->GetChild(r);
+        if (!row->get_gameObject()->get_activeSelf())
+            continue;
+        std::string cells;
+        for (int c = 0; c < 6; ++c)
+        {
+            VexraEngine::Transform* cell = row->GetChild(c);
+            const bool marked = cell->GetChild(2)->GetChild(0)->get_gameObject()->get_activeSelf();
+            cells += cell->get_gameObject()->get_activeSelf()
+                         ? Utf8Of(cell->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()) + (marked ? "*" : "")
+                         : std::string("-");
+            cells += " ";
+        }
+        shown.push_back(cells);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"jp us fr de gb* it ", "es kr br ca mx au ", "un - - - - - "}));
+
+    // A click on a cell selects its code; the confirm stores it, sends it and runs the close action.
+    NGUI::UIButton::current = rows->GetChild(0)->GetChild(1)->GetComponent<NGUI::UIButton>();
+    popup->OnCellClick();
+    NGUI::UIButton::current = nullptr;
+    EXPECT_EQ(Utf8Of(popup->selected), "us");
+    EXPECT_TRUE(rows->GetChild(0)->GetChild(1)->GetChild(2)->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(rows->GetChild(0)->GetChild(4)->GetChild(2)->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(popup->OnConfirm());
+    EXPECT_EQ(Utf8Of(profile->GetProfileCode()), "us");
+    EXPECT_EQ(Ran(), std::vector<std::string>{"close"});
+    EXPECT_FALSE(popup->OnConfirm()) << "the stored code again: nothing saved, no close action";
+    EXPECT_EQ(Ran(), std::vector<std::string>{"close"});
+
+    // Shown again: a stored code the atlas does not have selects the default; an upper-case one
+    // that it has in lower case differs from it, so the confirm stores the lower-case form.
+    struct Case
+    {
+        const char* stored;
+        const char* selected;
+        bool saves;
+    };
+    for (const Case& c : {Case{"zz", "un", true}, Case{"UN", "un", true}, Case{"un", "un", false}})
+    {
+        SCOPED_TRACE(c.selected);
+        PopupManager::GetInstance()->ClosePopup(84, false);
+        profile->levelInfo->get_ProfileData()->TagText = cv::Str(c.stored);
+        ASSERT_NE(PopupManager::GetInstance()->ActivatePopup(84, 0), nullptr);
+        EXPECT_EQ(Utf8Of(popup->selected), c.selected);
+        EXPECT_EQ(popup->OnConfirm(), c.saves);
+        EXPECT_EQ(Utf8Of(profile->GetProfileCode()), c.saves ? c.selected : c.stored);
     }
 }
 }  // namespace SmallPopupTests

@@ -116,9 +116,13 @@ TEST_F(SwitchSettingsPanelTest, AFirstRunShowsEverySwitchOnAndTheFirstTwoGrades)
 TEST_F(SwitchSettingsPanelTest, WithTheThirdSwitchOffTheGradesAreDimmedAndLocked)
 {
     SwitchSettingsPanel* panel = MakePanel();
+    NGUI::UISprite* tick = panel->optionGroup->GetChild(0)->GetChild(1)->GetComponent<NGUI::UISprite>();
+    const int32_t changes = tick->changeCount;
     panel->ToggleC();
     EXPECT_EQ(State(panel, 2), "OFF");
     EXPECT_FLOAT_EQ(GroupAlpha(panel), 0.3f);
+    EXPECT_FLOAT_EQ(tick->GetParentAlpha(), 0.3f) << "the group's alpha dims what it holds";
+    EXPECT_GT(tick->changeCount, changes) << "so its widgets draw again";
     EXPECT_FLOAT_EQ(panel->rowC->GetChild(0)->GetChild(0)->get_localPosition().x, -10.0f);
     EXPECT_EQ(panel->rowC->GetChild(0)->GetChild(1)->GetComponent<NGUI::UISprite>()->get_color(),
               ColorRGBAf(1.0f, 1.0f, 1.0f, 70.0f / 255.0f));
@@ -126,6 +130,7 @@ TEST_F(SwitchSettingsPanelTest, WithTheThirdSwitchOffTheGradesAreDimmedAndLocked
     EXPECT_EQ(panel->optionMask, 3) << "locked while off";
     panel->ToggleC();
     EXPECT_FLOAT_EQ(GroupAlpha(panel), 1.0f);
+    EXPECT_FLOAT_EQ(tick->GetParentAlpha(), 1.0f);
     ClickOption(panel, 1);
     ClickOption(panel, 2);
     EXPECT_EQ(Utf8Of(m_Summary->get_text()), "Auto ()") << "no grade: the middle part is empty";

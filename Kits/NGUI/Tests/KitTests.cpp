@@ -461,6 +461,53 @@ TEST_F(KitTest, ASimpleSpriteIsOneQuadAndASlicedOneKeepsItsBordersOrShrinksThem)
         << "borders wider than the widget shrink in proportion";
 }
 
+// Each display mode mirrors the texture coordinates along its axes; a sliced sprite's uneven
+// borders (3 left, 5 right) trade sides, so the mirrored picture keeps each border's pixel size.
+TEST_F(KitTest, ASpritesDisplayModeMirrorsItsTextureAndItsBordersTradeSides)
+{
+    auto* atlas = cv::New<NGUI::UIAtlas>();
+    atlas->textureWidth = 64;
+    atlas->textureHeight = 32;
+    NGUI::UISpriteData* data = SpriteData("arrow", 16, 0, 16, 16, 0);
+    atlas->spriteList->Add(data);
+    auto* sprite = cv::New<NGUI::UISprite>();
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(cv::Str("arrow"));
+    sprite->set_pivot(NGUI::UIWidget::kBottomLeft);
+    sprite->SetDimensions(16, 16);
+    struct Case
+    {
+        int32_t mode;
+        std::vector<float> uv;  // u0, v0, u1, v1 of the one quad
+    };
+    for (const Case& c : {Case{0, {0.25f, 0.5f, 0.5f, 1.0f}}, Case{1, {0.5f, 0.5f, 0.25f, 1.0f}},
+                          Case{2, {0.25f, 1.0f, 0.5f, 0.5f}}, Case{3, {0.5f, 1.0f, 0.25f, 0.5f}},
+                          Case{7, {0.5f, 1.0f, 0.25f, 0.5f}}})
+    {
+        SCOPED_TRACE(c.mode);
+        sprite->set_flip(c.mode);
+        std::vector<NGUI::SpriteQuad> quads;
+        sprite->FillGeometry(quads);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_EQ((std::vector<float>{quads[0].u0, quads[0].v0, quads[0].u1, quads[0].v1}), c.uv)
+            << "mode 7 is ignored: the last mode stays";
+    }
+    EXPECT_EQ(sprite->get_flip(), 3);
+
+    data->borderLeft = 3;
+    data->borderRight = 5;
+    sprite->set_type(NGUI::UISprite::kSliced);
+    sprite->SetDimensions(40, 16);
+    sprite->set_flip(1);
+    std::vector<NGUI::SpriteQuad> quads;
+    sprite->FillGeometry(quads);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ((std::vector<float>{quads[0].x1, quads[2].x0}), (std::vector<float>{5, 37}))
+        << "the right border, mirrored, is drawn on the left";
+    EXPECT_EQ((std::vector<float>{quads[0].u0, quads[0].u1, quads[2].u0, quads[2].u1}),
+              (std::vector<float>{32.0f / 64, 27.0f / 64, 19.0f / 64, 16.0f / 64}));
+}
+
 // A panel's draw calls as "<first depth>-<last depth>:<atlas letter>x<widgets>", in draw order.
 std::string DrawCallsOf(NGUI::UIPanel* panel, const std::vector<VexraEngine::Material*>& materials)
 {
