@@ -12,4 +12,5 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterSceneTestScripts(image);
     RegisterDelegateTestScripts(image);
     RegisterMemberBindingTestScripts(image);
+    RegisterMenuScreenTestScripts(image);
 }

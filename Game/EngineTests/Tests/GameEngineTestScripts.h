@@ -21,3 +21,4 @@ void RegisterSceneTestScripts(cv::Image* image);
 void RegisterDelegateTestScripts(cv::Image* image);
 // The components whose members the member bindings read and write (MemberBindingTests.cpp).
 void RegisterMemberBindingTestScripts(cv::Image* image);
+void RegisterMenuScreenTestScripts(cv::Image* image);
