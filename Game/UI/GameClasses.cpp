@@ -1,4 +1,5 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/DetailPanelRun.h"
 #include "Game/UI/MenuScreenManager.h"
 
 #include "Game/Battle/BattleClasses.h"
@@ -57,6 +58,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<DelayedActionRunner>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
+    cv::RegisterClass<DetailPanelRun>(image);
     RegisterTickerClasses(image);
     cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<XpGainRecord>(image);
