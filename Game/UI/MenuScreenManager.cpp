@@ -5,8 +5,68 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIButton.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace Game
 {
+cv::Str MenuParts::TextOf(const char16_t* units)
+{
+    static std::unordered_map<const char16_t*, System::String*> kept;
+    auto found = kept.find(units);
+    if (found != kept.end())
+        return found->second;
+    System::String* text = cv::NewString(units, static_cast<int32_t>(std::char_traits<char16_t>::length(units)));
+    cv::NewStrongHandle(text);
+    kept.emplace(units, text);
+    return text;
+}
+
+DetailPanelParts* DetailPanelParts::Of(VexraEngine::Transform* root)
+{
+    if (!MenuParts::IsLive(root))
+        cv::ThrowNullReference();
+    DetailPanelParts* parts = root->GetComponent<DetailPanelParts>();
+    if (MenuParts::IsLive(parts) && parts->rows != nullptr)
+        return parts;
+    VexraEngine::Transform* row = MenuParts::ActionRow(root);
+    VexraEngine::Transform* column = MenuParts::SideColumn(root);
+    auto* rows = cv::Array<VexraEngine::Transform*>::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+        (*rows)[i] = MenuParts::ChildAt(row, i);
+    auto* columns = cv::Array<VexraEngine::Transform*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*columns)[i] = MenuParts::ChildAt(column, i);
+    VexraEngine::Transform* icon = MenuParts::Child(root, MenuParts::kIcon);
+    VexraEngine::Transform* badge = MenuParts::Child(root, MenuParts::kLockBadge);
+    NGUI::UILabel* level = MenuParts::Part<NGUI::UILabel>(MenuParts::ChildAt(MenuParts::ChildAt(root, 0), 2));
+    NGUI::UILabel* rowCount = MenuParts::Part<NGUI::UILabel>(MenuParts::Child((*rows)[6], MenuParts::kCount));
+    // Everything is found before the component is added, so a panel missing a part gets none.
+    if (!MenuParts::IsLive(parts))
+        parts = root->get_gameObject()->AddComponent<DetailPanelParts>();
+    parts->level = level;
+    parts->name = MenuParts::Label(root, MenuParts::kName);
+    parts->stats = MenuParts::Label(root, MenuParts::kStats);
+    parts->description = MenuParts::Label(root, MenuParts::kDescription);
+    parts->info1 = MenuParts::Label(root, MenuParts::kInfo1);
+    parts->info2 = MenuParts::Label(root, MenuParts::kInfo2);
+    parts->iconCount = MenuParts::Part<NGUI::UILabel>(MenuParts::ChildAt(icon, 1));
+    parts->status = MenuParts::StatusLabel(root);
+    parts->rowCount = rowCount;
+    parts->icon = MenuParts::Part<NGUI::UISprite>(icon);
+    parts->iconFrame = MenuParts::Part<NGUI::UISprite>(MenuParts::ChildAt(icon, 0));
+    parts->tint = MenuParts::Sprite(root, MenuParts::kTint);
+    parts->dimmer = MenuParts::Sprite(root, MenuParts::kDimmer);
+    parts->lockSprite = MenuParts::Part<NGUI::UISprite>(MenuParts::ChildAt(badge, 0));
+    parts->actionRow = row;
+    parts->sideColumn = column;
+    parts->lockBadge = badge;
+    parts->divider = MenuParts::ChildAt(MenuParts::Child(root, MenuParts::kStats), 0);
+    parts->columns = columns;
+    parts->rows = rows;
+    return parts;
+}
+
 namespace
 {
 struct MenuScreenStatics
@@ -33,7 +93,10 @@ void RunCloseCallback(cv::Array<MenuScreenManager::Callback*>* callbacks, int32_
 }  // namespace
 
 MenuScreenManager::MenuScreenManager()
-    : panels(cv::Array<VexraEngine::Transform*>::New(kSlotCount)), closeCallbacks(cv::Array<Callback*>::New(kSlotCount))
+    : panels(cv::Array<VexraEngine::Transform*>::New(kSlotCount)),
+      closeCallbacks(cv::Array<Callback*>::New(kSlotCount)),
+      flipStages(cv::Array<int32_t>::New(kSlotCount)),
+      flipStarts(cv::Array<float>::New(kSlotCount))
 {
 }
 

@@ -55,6 +55,10 @@ public:
     int64_t selectedId = 0;
     cv::Array<Callback*>* closeCallbacks = nullptr;
     Callback* closeAction = nullptr;
+    // The flip-in of each slot, stepped by Update: 0 none, 1 the frame at alpha 0, 2 turning (since
+    // flipStarts' unscaled time); a new open starts the slot's again.
+    cv::Array<int32_t>* flipStages = nullptr;
+    cv::Array<float>* flipStarts = nullptr;
 
     MenuScreenManager();
 
@@ -66,6 +70,8 @@ public:
     static MenuScreenManager* Current();
     void Awake();
     void OnDestroy();
+    // Steps the panels' flip-ins.
+    void Update();
     // False for a slot never opened or destroyed; a slot other than 0 or 1 raises
     // IndexOutOfRangeException.
     bool IsPanelActive(int32_t slot);
@@ -128,8 +134,8 @@ public:
     static bool UnequipFee(DataEntry* entry, int32_t& fee);
 
     CV_CLASS(MenuScreenManager, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(panels, blocker, storageMode, ownerId, selectedId, closeCallbacks, closeAction),
-             CV_METHODS(Awake, OnDestroy, CloseTopPanel, HandleBackKey, CloseAll, OnCloseClicked, CloseWithAction,
+             CV_NONSERIALIZED(panels, blocker, storageMode, ownerId, selectedId, closeCallbacks, closeAction, flipStages, flipStarts),
+             CV_METHODS(Awake, OnDestroy, Update, CloseTopPanel, HandleBackKey, CloseAll, OnCloseClicked, CloseWithAction,
                         OnSellClicked, OnUnequipClicked, OnUseClicked, OnEquipmentPopupClicked, OnCombineClicked,
                         OnPopupMessageA, OnPopupMessageB, OnPopupMessageC, OnLockClicked, OnMoveToList1Clicked,
                         OnMoveToList2Clicked));
@@ -139,6 +145,7 @@ private:
     // Makes and wires the slot's panel on its first open; the panel's root.
     VexraEngine::Transform* PreparePanel(int32_t slot);
     void ResetButtons(VexraEngine::Transform* root);
+    void StartFlip(int32_t slot, VexraEngine::Transform* root);
     // The id of the panel whose button is being clicked (UIButton::current's tag).
     int64_t ClickedId();
     // Whether the piece's fee can be paid and list 1 has room; shows the refusal otherwise.

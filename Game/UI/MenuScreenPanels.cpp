@@ -1,4 +1,5 @@
 // The menu screen manager's opening of a detail panel and the fills of rewards and owned objects.
+#include <string>
 #include <string_view>
 
 #include "Game/Common/Localization.h"
@@ -33,7 +34,10 @@ constexpr float kFlipStartAngle = 50.0f;
 constexpr float kFlipOvershootAngle = -6.0f;
 constexpr float kFlipSeconds = 0.2f;
 
-cv::Str PanelText(int32_t id, const char16_t* suffix) { return Localization::Get(cv::DecimalText(id) + MenuParts::TextOf(suffix)); }
+cv::Str PanelText(int32_t id, const char16_t* suffix)
+{
+    return Localization::Get(cv::ConcatParts({cv::DecimalDigits(id), MenuParts::TextOf(suffix)}));
+}
 
 ColorRGBAf KindColor(int32_t kind)
 {
@@ -42,26 +46,24 @@ ColorRGBAf KindColor(int32_t kind)
     return ColorRGBAf(0.5f, 0.5f, 0.5f, 0.3f);
 }
 
-void SetIcon(VexraEngine::Transform* root, cv::Str sprite, bool modeFlag, cv::Str frame, cv::Str count)
+void SetIcon(DetailPanelParts* parts, cv::Str sprite, bool modeFlag, cv::Str frame, cv::Str count)
 {
-    NGUI::UISprite* icon = Sprite(root, MenuParts::kIcon);
-    icon->set_spriteName(sprite);
-    icon->SetVariantB(modeFlag);
-    VexraEngine::Transform* iconAt = Child(root, MenuParts::kIcon);
-    MenuParts::Part<NGUI::UISprite>(MenuParts::ChildAt(iconAt, 0))->set_spriteName(frame);
-    MenuParts::Part<NGUI::UILabel>(MenuParts::ChildAt(iconAt, 1))->set_text(count);
+    parts->icon->set_spriteName(sprite);
+    parts->icon->SetVariantB(modeFlag);
+    parts->iconFrame->set_spriteName(frame);
+    parts->iconCount->set_text(count);
 }
 
-void SetTexts(VexraEngine::Transform* root, cv::Str name, cv::Str stats, cv::Str description, cv::Str info1, cv::Str info2)
+void SetTexts(DetailPanelParts* parts, cv::Str name, cv::Str stats, cv::Str description, cv::Str info1, cv::Str info2)
 {
-    Label(root, MenuParts::kName)->set_text(name);
-    Label(root, MenuParts::kStats)->set_text(stats);
-    Label(root, MenuParts::kDescription)->set_text(description);
-    Label(root, MenuParts::kInfo1)->set_text(info1);
-    Label(root, MenuParts::kInfo2)->set_text(info2);
+    parts->name->set_text(name);
+    parts->stats->set_text(stats);
+    parts->description->set_text(description);
+    parts->info1->set_text(info1);
+    parts->info2->set_text(info2);
 }
 
-void SetDivider(VexraEngine::Transform* root, bool shown) { SetShown(MenuParts::ChildAt(Child(root, MenuParts::kStats), 0), shown); }
+void SetDivider(DetailPanelParts* parts, bool shown) { SetShown(parts->divider, shown); }
 
 // The description of a row: its text formatted with the value; for the two bonus types the text is
 // split at its one placeholder and joined again around the two-placeholder text, so that the
@@ -94,32 +96,12 @@ bool CanCombine(cv::Str key)
     return row != nullptr && !cv::Str::IsNullOrEmpty(row->outputKey) && row->outputCount != 0;
 }
 
-// The flip-in: one frame at alpha 0, then alpha 1 and a turn about the vertical axis from 50
-// degrees through -6 back to 0, on the unscaled clock.
-cv::Coroutine FlipIn(VexraEngine::Transform* panel, NGUI::UIPanel* widgets)
+// The flip-in's turn at t (0 to 1 of its time): from 50 degrees about the vertical axis through -6
+// (at 0.7) back to 0.
+float FlipAngle(float t)
 {
-    if (MenuParts::IsLive(widgets))
-        widgets->set_alpha(0.0f);
-    panel->set_localEulerAngles(Vector3f(0.0f, kFlipStartAngle, 0.0f));
-    co_yield nullptr;
-    if (!MenuParts::IsLive(panel))
-        co_return;
-    if (MenuParts::IsLive(widgets))
-        widgets->set_alpha(1.0f);
-    const float start = VexraEngine::Time::get_unscaledTime();
-    for (;;)
-    {
-        if (!MenuParts::IsLive(panel))
-            co_return;
-        const float t = (VexraEngine::Time::get_unscaledTime() - start) / kFlipSeconds;
-        if (t >= 1.0f)
-            break;
-        const float angle = t < 0.7f ? kFlipStartAngle + (kFlipOvershootAngle - kFlipStartAngle) * (t / 0.7f)
-                                     : kFlipOvershootAngle * (1.0f - (t - 0.7f) / 0.3f);
-        panel->set_localEulerAngles(Vector3f(0.0f, angle, 0.0f));
-        co_yield nullptr;
-    }
-    panel->set_localEulerAngles(Vector3f(0.0f, 0.0f, 0.0f));
+    return t < 0.7f ? kFlipStartAngle + (kFlipOvershootAngle - kFlipStartAngle) * (t / 0.7f)
+                    : kFlipOvershootAngle * (1.0f - (t - 0.7f) / 0.3f);
 }
 }  // namespace
 
@@ -166,12 +148,52 @@ VexraEngine::Transform* MenuScreenManager::PreparePanel(int32_t slot)
     return panel;
 }
 
+// The flip-in: one frame at alpha 0, then alpha 1 and the turn over kFlipSeconds of unscaled time
+// (Update steps it).
+void MenuScreenManager::StartFlip(int32_t slot, VexraEngine::Transform* root)
+{
+    if (NGUI::UIPanel* widgets = root->GetComponent<NGUI::UIPanel>(); MenuParts::IsLive(widgets))
+        widgets->set_alpha(0.0f);
+    root->set_localEulerAngles(Vector3f(0.0f, kFlipStartAngle, 0.0f));
+    (*flipStages)[slot] = 1;
+}
+
+void MenuScreenManager::Update()
+{
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        const int32_t stage = (*flipStages)[slot];
+        if (stage == 0)
+            continue;
+        VexraEngine::Transform* root = PanelAt(slot);
+        if (root == nullptr)
+        {
+            (*flipStages)[slot] = 0;
+            continue;
+        }
+        const float now = VexraEngine::Time::get_unscaledTime();
+        if (stage == 1)
+        {
+            if (NGUI::UIPanel* widgets = root->GetComponent<NGUI::UIPanel>(); MenuParts::IsLive(widgets))
+                widgets->set_alpha(1.0f);
+            (*flipStarts)[slot] = now;
+            (*flipStages)[slot] = 2;
+            continue;
+        }
+        const float t = (now - (*flipStarts)[slot]) / kFlipSeconds;
+        root->set_localEulerAngles(Vector3f(0.0f, t >= 1.0f ? 0.0f : FlipAngle(t), 0.0f));
+        if (t >= 1.0f)
+            (*flipStages)[slot] = 0;
+    }
+}
+
 void MenuScreenManager::ResetButtons(VexraEngine::Transform* root)
 {
-    GameSceneManager::DeactivateChildren(MenuParts::ActionRow(root));
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
+    GameSceneManager::DeactivateChildren(parts->actionRow);
     for (int32_t column = 1; column <= 3; ++column)
-        SetShown(MenuParts::ColumnButton(root, column), false);
-    SetShown(Child(root, MenuParts::kLockBadge), false);
+        SetShown(parts->Column(column), false);
+    SetShown(parts->lockBadge, false);
 }
 
 void MenuScreenManager::OpenPanel(int32_t slot, int64_t id, Callback* closeCallback, int64_t owner, bool storage)
@@ -182,6 +204,7 @@ void MenuScreenManager::OpenPanel(int32_t slot, int64_t id, Callback* closeCallb
     blocker->set_enabled(true);
     (void)(*panels)[slot];  // the range rule before anything else changes
     VexraEngine::Transform* root = PreparePanel(slot);
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     (*closeCallbacks)[slot] = closeCallback;
     ResetButtons(root);
     root->GetComponent<ObjectTag>()->set_Target(cv::BoxValue<int64_t>(id));
@@ -210,9 +233,9 @@ void MenuScreenManager::OpenPanel(int32_t slot, int64_t id, Callback* closeCallb
     }
     LayoutPanels();
     root->get_gameObject()->SetActive(true);
-    StartCoroutine(FlipIn(root, root->GetComponent<NGUI::UIPanel>()));
-    GameSceneManager::LayoutActiveChildren(MenuParts::SideColumn(root), false, kColumnSpacing, 0);
-    Sprite(root, MenuParts::kDimmer)->set_alpha(0.1f);
+    StartFlip(slot, root);
+    GameSceneManager::LayoutActiveChildren(parts->sideColumn, false, kColumnSpacing, 0);
+    parts->dimmer->set_alpha(0.1f);
 }
 
 void MenuScreenManager::OpenRewardPanel(int32_t slot, cv::Str kindName, cv::Str key, int32_t count, bool storage)
@@ -223,6 +246,7 @@ void MenuScreenManager::OpenRewardPanel(int32_t slot, cv::Str kindName, cv::Str 
     blocker->set_enabled(true);
     (void)(*panels)[slot];
     VexraEngine::Transform* root = PreparePanel(slot);
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     (*closeCallbacks)[slot] = nullptr;
     ResetButtons(root);
     root->GetComponent<ObjectTag>()->set_Target(cv::BoxValue<int64_t>(0));
@@ -236,24 +260,26 @@ void MenuScreenManager::OpenRewardPanel(int32_t slot, cv::Str kindName, cv::Str 
         FillItemPanel(root, key);
     LayoutPanels();
     root->get_gameObject()->SetActive(true);
-    StartCoroutine(FlipIn(root, root->GetComponent<NGUI::UIPanel>()));
-    Sprite(root, MenuParts::kDimmer)->set_alpha(0.8f);
+    StartFlip(slot, root);
+    parts->dimmer->set_alpha(0.8f);
 }
 
 void MenuScreenManager::FillFallbackPanel(VexraEngine::Transform* root, cv::Str text)
 {
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     const cv::Str empty = cv::EmptyString();
-    SetTexts(root, empty, empty, empty, text, empty);
-    SetDivider(root, false);
-    Sprite(root, MenuParts::kIcon)->set_spriteName(empty);
-    MenuParts::Part<NGUI::UISprite>(MenuParts::ChildAt(Child(root, MenuParts::kIcon), 0))->set_spriteName(empty);
-    Sprite(root, MenuParts::kTint)->set_color(KindColor(1));
-    MenuParts::Part<NGUI::UILabel>(MenuParts::ChildAt(Child(root, MenuParts::kIcon), 1))->set_text(empty);
+    SetTexts(parts, empty, empty, empty, text, empty);
+    SetDivider(parts, false);
+    parts->icon->set_spriteName(empty);
+    parts->iconFrame->set_spriteName(empty);
+    parts->tint->set_color(KindColor(1));
+    parts->iconCount->set_text(empty);
 }
 
 void MenuScreenManager::ShowLockBadge(VexraEngine::Transform* root, DataEntry* entry)
 {
-    VexraEngine::Transform* badge = Child(root, MenuParts::kLockBadge);
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
+    VexraEngine::Transform* badge = parts->lockBadge;
     const int32_t state = entry != nullptr && entry->IsValid() ? entry->get_First()->code : 0;
     if (state != 1 && state != 2 && state != DataEntryValue::kWornCode)
     {
@@ -261,14 +287,12 @@ void MenuScreenManager::ShowLockBadge(VexraEngine::Transform* root, DataEntry* e
         return;
     }
     SetShown(badge, true);
-    MenuParts::Part<NGUI::UISprite>(MenuParts::ChildAt(badge, 0))
-        ->set_spriteName(entry->GetFirstMark() != 0 ? CV_LIT(MenuParts::kLockedSprite) : CV_LIT(MenuParts::kUnlockedSprite));
+    parts->lockSprite->set_spriteName(entry->GetFirstMark() != 0 ? CV_LIT(MenuParts::kLockedSprite) : CV_LIT(MenuParts::kUnlockedSprite));
 }
 
 void MenuScreenManager::ShowPlusLevel(VexraEngine::Transform* root, DataEntry* entry)
 {
-    VexraEngine::Transform* frame = MenuParts::ChildAt(root, 0);
-    NGUI::UILabel* level = MenuParts::Part<NGUI::UILabel>(MenuParts::ChildAt(frame, 2));
+    NGUI::UILabel* level = DetailPanelParts::Of(root)->level;
     const int32_t value = entry != nullptr && entry->IsValid() ? entry->GetFirstValueIfValid() : 0;
     level->set_text(value >= 2 ? cv::Format(CV_LIT(MenuParts::kLevelFormat), value - 1) : cv::Str(cv::EmptyString()));
 }
@@ -291,6 +315,7 @@ void MenuScreenManager::CenterActiveButtons(VexraEngine::Transform* row)
 
 void MenuScreenManager::FillCurrencyPanel(VexraEngine::Transform* root, cv::Str kindName, int32_t count)
 {
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     const int32_t code = UiNameCode::FromName(kindName);
     cv::Str nameKey = cv::EmptyString(), iconName = cv::EmptyString();
     if (code == 2)
@@ -299,40 +324,42 @@ void MenuScreenManager::FillCurrencyPanel(VexraEngine::Transform* root, cv::Str 
         nameKey = CV_LIT(MenuParts::kCurrency1Key), iconName = CV_LIT(MenuParts::kCurrency1Icon);
     const cv::Str title = cv::Format(CV_LIT(MenuParts::kTitleFormat), count, Localization::Get(nameKey));
     const cv::Str empty = cv::EmptyString();
-    SetTexts(root, title, empty, title + CV_LIT(MenuParts::kDescriptionTail), empty, empty);
-    SetDivider(root, false);
-    SetIcon(root, CV_LIT(MenuParts::kCurrencyIconPrefix) + iconName, false, empty, empty);
-    Sprite(root, MenuParts::kTint)->set_color(KindColor(1));
+    SetTexts(parts, title, empty, title + CV_LIT(MenuParts::kDescriptionTail), empty, empty);
+    SetDivider(parts, false);
+    SetIcon(parts, CV_LIT(MenuParts::kCurrencyIconPrefix) + iconName, false, empty, empty);
+    parts->tint->set_color(KindColor(1));
 }
 
 void MenuScreenManager::FillMaterialPanel(VexraEngine::Transform* root, cv::Str key, int32_t count)
 {
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     MaterialRecord* row =
         MasterDataRegistry::get_Instance()->get_MaterialTable()->Find([key](MaterialRecord* candidate) { return candidate->nameKey == key; });
     if (row == nullptr)
         return;
     const cv::Str empty = cv::EmptyString();
-    SetTexts(root, PanelText(row->id, MenuParts::kNameSuffix), empty,
+    SetTexts(parts, PanelText(row->id, MenuParts::kNameSuffix), empty,
              cv::Format(PanelText(row->id, MenuParts::kDescriptionSuffix), row->seconds) + CV_LIT(MenuParts::kDescriptionTail), empty,
              empty);
-    SetDivider(root, false);
-    SetIcon(root, row->displayKey, false, empty, CV_LIT(MenuParts::kCountPrefix) + cv::DecimalText(count));
-    Sprite(root, MenuParts::kTint)->set_color(KindColor(1));
+    SetDivider(parts, false);
+    SetIcon(parts, row->displayKey, false, empty, CV_LIT(MenuParts::kCountPrefix) + cv::DecimalText(count));
+    parts->tint->set_color(KindColor(1));
     ShowPlusLevel(root, nullptr);
 }
 
 void MenuScreenManager::FillItemPanel(VexraEngine::Transform* root, cv::Str key)
 {
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     ItemRecord* row = MasterDataRegistry::get_Instance()->get_ItemTable()->Find([key](ItemRecord* candidate) { return candidate->nameKey == key; });
     if (row == nullptr)
         return;
     const cv::Str empty = cv::EmptyString();
-    SetTexts(root, PanelText(row->id, MenuParts::kNameSuffix), empty,
+    SetTexts(parts, PanelText(row->id, MenuParts::kNameSuffix), empty,
              cv::Format(PanelText(row->id, MenuParts::kDescriptionSuffix), row->amount) + CV_LIT(MenuParts::kDescriptionTail), empty,
              empty);
-    SetDivider(root, false);
-    SetIcon(root, row->displayKey, false, empty, empty);
-    Sprite(root, MenuParts::kTint)->set_color(KindColor(1));
+    SetDivider(parts, false);
+    SetIcon(parts, row->displayKey, false, empty, empty);
+    parts->tint->set_color(KindColor(1));
     ShowPlusLevel(root, nullptr);
 }
 
@@ -340,6 +367,7 @@ void MenuScreenManager::FillItemPanel(VexraEngine::Transform* root, cv::Str key)
 
 void MenuScreenManager::FillEquipmentPanel(VexraEngine::Transform* root, int64_t id, int64_t owner)
 {
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     ownerId = owner;
     DataEntry* entry = UserStorage::get_Instance()->GetOrNull(id);
     if (entry == nullptr || entry->get_Second() == nullptr || entry->get_Category() == nullptr)
@@ -347,18 +375,26 @@ void MenuScreenManager::FillEquipmentPanel(VexraEngine::Transform* root, int64_t
     EquipmentRecord* record = entry->get_Second();
     const cv::Str lineBreak = CV_LIT(MenuParts::kLineBreak);
 
-    cv::Str stats = cv::EmptyString();
+    // The stat lines in one text: each line's pieces gathered, then one string made.
     const float values[] = {entry->GetTotalStatA(), entry->GetTotalStatB(), entry->GetTotalStatC(), entry->GetTotalStatD(),
                             entry->GetTotalStatE()};
+    cv::Str pieces[5 * 5];
+    int32_t used = 0;
     for (int32_t stat = 0; stat < 5; ++stat)
     {
         if (!(values[stat] > 0.0f))
             continue;
-        if (stats.Length() != 0)
-            stats = stats + lineBreak;
-        stats = cv::Concat({stats, Localization::Get(CV_LIT(MenuParts::kStatKeyPrefix) + cv::DecimalText(stat + 1)),
-                            CV_LIT(MenuParts::kStatSeparator), cv::Format(CV_LIT(u"{0}"), values[stat]), CV_LIT(MenuParts::kStatSuffix)});
+        pieces[used] = used == 0 ? cv::Str(cv::EmptyString()) : lineBreak;
+        ++used;
+        pieces[used++] = Localization::Get(cv::ConcatParts({MenuParts::TextOf(MenuParts::kStatKeyPrefix), cv::DecimalDigits(stat + 1)}));
+        pieces[used++] = CV_LIT(MenuParts::kStatSeparator);
+        pieces[used++] = cv::Format(CV_LIT(u"{0}"), values[stat]);
+        pieces[used++] = CV_LIT(MenuParts::kStatSuffix);
     }
+    std::u16string joined;
+    for (int32_t i = 0; i < used; ++i)
+        joined.append(pieces[i].Chars(), static_cast<size_t>(pieces[i].Length()));
+    const cv::Str stats(cv::NewString(joined.data(), static_cast<int32_t>(joined.size())));
     cv::Str effects = cv::EmptyString();
     GameSceneManager* scenes = GameSceneManager::GetExisting();
     for (int32_t slot = 0; slot < 3; ++slot)
@@ -376,67 +412,68 @@ void MenuScreenManager::FillEquipmentPanel(VexraEngine::Transform* root, int64_t
         const cv::Str line = MenuParts::IsLive(scenes) ? scenes->FormatIfPlaceholders(text, first.Get(), second.Get()) : cv::Format(text, first, second);
         effects = cv::Concat({effects, line, lineBreak});
     }
-    Label(root, MenuParts::kStats)->set_text(stats);
-    Label(root, MenuParts::kDescription)->set_text(effects);
-    SetDivider(root, effects.Length() != 0);
+    parts->stats->set_text(stats);
+    parts->description->set_text(effects);
+    SetDivider(parts, effects.Length() != 0);
 
     const cv::Str category = PanelText(entry->get_Category()->id, MenuParts::kCategorySuffix);
     const cv::Str name = PanelText(record->id, MenuParts::kNameSuffix);
     const bool special = record->flag == 1;
-    NGUI::UISprite* icon = Sprite(root, MenuParts::kIcon);
+    NGUI::UISprite* icon = parts->icon;
     icon->set_spriteName(record->key4);
     icon->SetVariantB(special);
-    NGUI::UILabel* count = MenuParts::Part<NGUI::UILabel>(MenuParts::ChildAt(Child(root, MenuParts::kIcon), 1));
+    NGUI::UILabel* count = parts->iconCount;
     if (!special)
     {
         count->set_text(CV_LIT(MenuParts::kLevelPrefix) + cv::DecimalText(entry->GetSecondValue()));
-        Label(root, MenuParts::kInfo1)
+        parts->info1
             ->set_text(cv::Concat({category, lineBreak, Localization::Get(CV_LIT(MenuParts::kRequiredLevelKey)),
                                    cv::DecimalText(entry->GetEffectiveLevel())}));
-        Label(root, MenuParts::kName)->set_text(name);
+        parts->name->set_text(name);
     }
     else
     {
         count->set_text(CV_LIT(MenuParts::kSpecialCountText));
-        Label(root, MenuParts::kInfo1)->set_text(cv::Concat({category, lineBreak, Localization::Get(CV_LIT(MenuParts::kSpecialKey))}));
-        Label(root, MenuParts::kName)->set_text(cv::Concat({CV_LIT(MenuParts::kSpecialPrefix), name, CV_LIT(MenuParts::kStatSuffix)}));
+        parts->info1->set_text(cv::Concat({category, lineBreak, Localization::Get(CV_LIT(MenuParts::kSpecialKey))}));
+        parts->name->set_text(cv::Concat({CV_LIT(MenuParts::kSpecialPrefix), name, CV_LIT(MenuParts::kStatSuffix)}));
     }
-    Label(root, MenuParts::kInfo2)->set_text(cv::EmptyString());
-    MenuParts::Part<NGUI::UISprite>(MenuParts::ChildAt(Child(root, MenuParts::kIcon), 0))
+    parts->info2->set_text(cv::EmptyString());
+    parts->iconFrame
         ->set_spriteName(CV_LIT(MenuParts::kFramePrefix) + cv::DecimalText(record->rarity));
-    Sprite(root, MenuParts::kTint)->set_color(KindColor(record->rarity));
+    parts->tint->set_color(KindColor(record->rarity));
 
     const int32_t state = entry->get_First()->code;
-    SetShown(MenuParts::ColumnButton(root, 2), false);
-    SetShown(MenuParts::ColumnButton(root, 3), state == DataEntryValue::kWornCode || state == 1);
+    SetShown(parts->Column(2), false);
+    SetShown(parts->Column(3), state == DataEntryValue::kWornCode || state == 1);
     ShowLockBadge(root, entry);
     ShowPlusLevel(root, entry);
-    MenuParts::StatusLabel(root)->set_text(Localization::Get(CV_LIT(MenuParts::kStatusKey)));
+    parts->status->set_text(Localization::Get(CV_LIT(MenuParts::kStatusKey)));
     if (storageMode)
     {
         if (state == 1 || state == 2)
         {
-            SetShown(MenuParts::ColumnButton(root, 1), true);
-            SetShown(MenuParts::RowButton(root, state == 1 ? 4 : 5), true);
+            SetShown(parts->Column(1), true);
+            SetShown(parts->Row(state == 1 ? 4 : 5), true);
         }
     }
     else if (state == 1)
     {
-        SetShown(MenuParts::RowButton(root, 1), true);
-        SetShown(MenuParts::ColumnButton(root, 1), true);
+        SetShown(parts->Row(1), true);
+        SetShown(parts->Column(1), true);
     }
     else if (state == DataEntryValue::kWornCode)
-        SetShown(MenuParts::RowButton(root, 3), true);
+        SetShown(parts->Row(3), true);
     else if (state == 201)
     {
         // The count label keeps its text: the game keeps no counter store for state 201 yet.
-        SetShown(MenuParts::RowButton(root, 7), true);
+        SetShown(parts->Row(7), true);
     }
-    CenterActiveButtons(MenuParts::ActionRow(root));
+    CenterActiveButtons(parts->actionRow);
 }
 
 void MenuScreenManager::FillKind3Panel(VexraEngine::Transform* root, int64_t id)
 {
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     ItemInventory* items = ItemInventory::get_Instance();
     ListEntry* entry = items->FindEntry(id);
     if (entry == nullptr || entry->get_Value() == nullptr)
@@ -446,21 +483,21 @@ void MenuScreenManager::FillKind3Panel(VexraEngine::Transform* root, int64_t id)
     const cv::Str empty = cv::EmptyString();
     const cv::Str owned = cv::Format(Localization::Get(CV_LIT(MenuParts::kOwnedCountKey)),
                                      items->CountByKeyAndSlot(state == 1 ? 1 : 2, row->nameKey));
-    SetTexts(root, PanelText(row->id, MenuParts::kNameSuffix), empty,
+    SetTexts(parts, PanelText(row->id, MenuParts::kNameSuffix), empty,
              DescriptionOf(row->id, row->categoryKey, row->amount, true) + CV_LIT(MenuParts::kLineBreak), empty, owned);
-    SetDivider(root, false);
-    SetIcon(root, row->displayKey, false, empty, empty);
-    Sprite(root, MenuParts::kTint)->set_color(KindColor(1));
+    SetDivider(parts, false);
+    SetIcon(parts, row->displayKey, false, empty, empty);
+    parts->tint->set_color(KindColor(1));
     const bool usable = ItemInventory::IsUsableNow(entry);
-    NGUI::UILabel* status = MenuParts::StatusLabel(root);
+    NGUI::UILabel* status = parts->status;
     if (storageMode)
     {
         if (state == 2)
-            SetShown(MenuParts::RowButton(root, 5), true);
+            SetShown(parts->Row(5), true);
         else if (state == 1)
-            SetShown(MenuParts::RowButton(root, 4), true);
+            SetShown(parts->Row(4), true);
         SetShown(status->get_transform(), false);
-        SetShown(MenuParts::RowButton(root, 6), false);
+        SetShown(parts->Row(6), false);
     }
     else
     {
@@ -471,33 +508,34 @@ void MenuScreenManager::FillKind3Panel(VexraEngine::Transform* root, int64_t id)
         else
             status->set_text(empty);
         SetShown(status->get_transform(), !usable);
-        SetShown(MenuParts::RowButton(root, 6), usable);
+        SetShown(parts->Row(6), usable);
     }
-    SetShown(MenuParts::ColumnButton(root, 1), true);
-    SetShown(MenuParts::ColumnButton(root, 2), CanCombine(row->nameKey) && state != 2);
+    SetShown(parts->Column(1), true);
+    SetShown(parts->Column(2), CanCombine(row->nameKey) && state != 2);
     ShowPlusLevel(root, nullptr);
-    CenterActiveButtons(MenuParts::ActionRow(root));
+    CenterActiveButtons(parts->actionRow);
 }
 
 void MenuScreenManager::FillKind9Panel(VexraEngine::Transform* root, int64_t id)
 {
+    DetailPanelParts* parts = DetailPanelParts::Of(root);
     ServerDataEntry* entry = MaterialInventory::get_Instance()->FindEntry(id);
     if (entry == nullptr || entry->get_Record() == nullptr)
         return;
     MaterialRecord* row = entry->get_Record();
     const cv::Str empty = cv::EmptyString();
-    SetTexts(root, PanelText(row->id, MenuParts::kNameSuffix), empty,
+    SetTexts(parts, PanelText(row->id, MenuParts::kNameSuffix), empty,
              DescriptionOf(row->id, empty, row->seconds, false) + CV_LIT(MenuParts::kLineBreak), empty, empty);
-    SetDivider(root, false);
-    SetIcon(root, row->displayKey, false, empty, CV_LIT(MenuParts::kCountPrefix) + cv::DecimalText(entry->get_Data()->Count));
-    Sprite(root, MenuParts::kTint)->set_color(KindColor(1));
-    SetShown(MenuParts::ColumnButton(root, 2), CanCombine(row->nameKey));
+    SetDivider(parts, false);
+    SetIcon(parts, row->displayKey, false, empty, CV_LIT(MenuParts::kCountPrefix) + cv::DecimalText(entry->get_Data()->Count));
+    parts->tint->set_color(KindColor(1));
+    SetShown(parts->Column(2), CanCombine(row->nameKey));
     if (entry->get_Data()->SlotCode == 1)
     {
-        SetShown(MenuParts::RowButton(root, 6), false);
-        SetShown(MenuParts::ColumnButton(root, 1), false);
+        SetShown(parts->Row(6), false);
+        SetShown(parts->Column(1), false);
     }
     ShowPlusLevel(root, nullptr);
-    CenterActiveButtons(MenuParts::ActionRow(root));
+    CenterActiveButtons(parts->actionRow);
 }
 }  // namespace Game

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Kits/Corvic/Array.h"
+#include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -111,8 +113,9 @@ inline constexpr int32_t kDefaultUnequipFreeLevel = 0;
 
 inline bool IsLive(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
 
-// A new managed string of the literal's units.
-inline cv::Str TextOf(const char16_t* units) { return cv::Str(cv::NewString(units, static_cast<int32_t>(std::char_traits<char16_t>::length(units)))); }
+// The managed string of one of the texts above: made on first use and kept for the process, so
+// that finding a part by name allocates nothing.
+cv::Str TextOf(const char16_t* units);
 
 // The named direct child (NullReferenceException when missing).
 inline VexraEngine::Transform* Child(VexraEngine::Transform* parent, const char16_t* name)
@@ -151,3 +154,29 @@ inline VexraEngine::Transform* ColumnButton(VexraEngine::Transform* root, int32_
 inline NGUI::UILabel* StatusLabel(VexraEngine::Transform* root) { return Part<NGUI::UILabel>(Child(ActionRow(root), kStatus)); }
 inline void SetShown(VexraEngine::Transform* part, bool shown) { part->get_gameObject()->SetActive(shown); }
 }  // namespace Game::MenuParts
+
+namespace Game
+{
+// The parts of one detail panel, found by name once (at the panel's first fill) and kept on its
+// root, so that a panel opened again writes its widgets without searching for them.
+class DetailPanelParts final : public VexraEngine::MonoBehaviour
+{
+public:
+    NGUI::UILabel *level = nullptr, *name = nullptr, *stats = nullptr, *description = nullptr, *info1 = nullptr,
+                  *info2 = nullptr, *iconCount = nullptr, *status = nullptr, *rowCount = nullptr;
+    NGUI::UISprite *icon = nullptr, *iconFrame = nullptr, *tint = nullptr, *dimmer = nullptr, *lockSprite = nullptr;
+    VexraEngine::Transform *actionRow = nullptr, *sideColumn = nullptr, *lockBadge = nullptr, *divider = nullptr;
+    cv::Array<VexraEngine::Transform*>* rows = nullptr;
+    cv::Array<VexraEngine::Transform*>* columns = nullptr;
+
+    // The parts of the panel whose root this is (found and kept on the first call); a missing part
+    // raises NullReferenceException.
+    static DetailPanelParts* Of(VexraEngine::Transform* root);
+    VexraEngine::Transform* Row(int32_t number) { return (*rows)[number - 1]; }
+    VexraEngine::Transform* Column(int32_t number) { return (*columns)[number - 1]; }
+
+    CV_CLASS(DetailPanelParts, VexraEngine::MonoBehaviour,
+             CV_NONSERIALIZED(level, name, stats, description, info1, info2, iconCount, status, rowCount, icon, iconFrame, tint,
+                              dimmer, lockSprite, actionRow, sideColumn, lockBadge, divider, rows, columns));
+};
+}  // namespace Game

@@ -11,9 +11,9 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/EngineTests/Tests/DetailPanelPrefab.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
-#include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -108,52 +108,9 @@ protected:
         FieldSceneTest::TearDown();
     }
 
-    static VexraEngine::GameObject* Widget(VexraEngine::Transform* parent, const char* name, int kind)
-    {
-        VexraEngine::GameObject* child = MakeSceneChild(parent, name);
-        if (kind == 1)
-            child->AddComponent<NGUI::UILabel>();
-        else if (kind == 2)
-            child->AddComponent<NGUI::UISprite>();
-        else if (kind == 3)
-            child->AddComponent<NGUI::UIButton>();
-        return child;
-    }
-    // The detail panel's parts, named as the game bundle's prefab names them.
     void MakePrefab()
     {
-        m_Prefab = MakeSceneChild(nullptr, "DetailPanel");
-        m_Prefab->AddComponent<NGUI::UIPanel>();
-        VexraEngine::Transform* root = m_Prefab->get_transform();
-        VexraEngine::Transform* frame = Widget(root, "Frame", 0)->get_transform();
-        Widget(frame, "Background", 2);
-        Widget(frame, "Title", 1);
-        Widget(frame, "Level", 1);
-        Widget(root, "CloseButton", 3);
-        VexraEngine::Transform* row = Widget(root, "ActionRow", 0)->get_transform();
-        for (int i = 1; i <= 8; ++i)
-        {
-            VexraEngine::Transform* button = Widget(row, ("Row" + std::to_string(i)).c_str(), 3)->get_transform();
-            if (i == 7)
-                Widget(button, "Count", 1);
-        }
-        Widget(row, "Status", 1);
-        VexraEngine::Transform* column = Widget(root, "SideColumn", 0)->get_transform();
-        for (int i = 1; i <= 3; ++i)
-            Widget(column, ("Column" + std::to_string(i)).c_str(), 3);
-        Widget(Widget(root, "LockBadge", 3)->get_transform(), "LockSprite", 2);
-        Widget(root, "Dimmer", 2);
-        Widget(root, "Name", 1);
-        Widget(Widget(root, "Stats", 1)->get_transform(), "Divider", 0);
-        Widget(root, "Description", 1);
-        Widget(root, "Info1", 1);
-        Widget(root, "Info2", 1);
-        VexraEngine::Transform* icon = Widget(root, "Icon", 2)->get_transform();
-        Widget(icon, "Frame", 2);
-        Widget(icon, "Count", 1);
-        Widget(root, "Tint", 2);
-        Widget(root, "Marker1", 0);
-        Widget(root, "Marker2", 0);
+        m_Prefab = DetailPanelPrefab::Make(nullptr);
         m_Prefab->SetActive(false);
     }
 
