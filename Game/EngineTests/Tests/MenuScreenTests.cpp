@@ -358,6 +358,20 @@ TEST_F(MenuScreenTest, ASaleAsksSendsRequest15AndTheStoreChangesOnlyByItsAnswer)
     EXPECT_NE(UserStorage::get_Instance()->GetOrNull(piece), nullptr) << "the server removes it with its answer";
     Answer((*Pending(1400))[0]);
     EXPECT_EQ(ListScreenLog::Messages(), std::vector<std::string>{"OnStorageRefresh"});
+
+    // An item's sale: action 16 with the id list and the negated count.
+    Game::ItemInventory* items = Game::ItemInventory::get_Instance();
+    ASSERT_TRUE(items->AddItem(1, kKind3 + 9, 203001, 1, false));
+    menus->OpenPanel(0, kKind3 + 9, nullptr, 0, false);
+    Click<&MenuScreenManager::OnSellClicked>(Parts::ColumnButton(Panel(0), 1));
+    ASSERT_TRUE(Game::MessageBoxManager::IsBusy());
+    Game::MessageBoxManager::LastDialog()->Confirm();
+    sent = Actions();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]->code, 16);
+    EXPECT_EQ(Utf8Of(sent[1]->text1), "[\"" + std::to_string(kKind3 + 9) + "\"]");
+    EXPECT_EQ(Utf8Of(sent[1]->text2), "-1");
+    EXPECT_NE(items->FindEntry(kKind3 + 9), nullptr);
 }
 
 TEST_F(MenuScreenTest, AnUnequipIsRefusedBeforeItsQuestionWhenTheFeeOrListOneCannotTakeIt)
