@@ -83,7 +83,7 @@ void Prepare()
     object->AddComponent<VexraEngine::BoxCollider>();
     state.menus = object->AddComponent<Game::MenuScreenManager>();
     state.panel = MakePanel(object->get_transform());
-    (*state.menus->panels)[0] = state.panel;
+    (*state.menus->Panels())[0] = state.panel;
     state.piece = Game::UserStorage::get_Instance()->Create(1, 210003, 3, 0, 12, 4, 3, 2, 1, 0, 0, 0, false);
     state.menus->OpenPanel(0, state.piece, nullptr, 0, false);
     CollectWidgets(state, state.panel);

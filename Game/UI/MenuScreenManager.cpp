@@ -151,18 +151,18 @@ void MenuScreenManager::OnDestroy()
 
 VexraEngine::Transform* MenuScreenManager::PanelAt(int32_t slot)
 {
-    VexraEngine::Transform* panel = (*panels)[slot];
+    VexraEngine::Transform* panel = (*Panels())[slot];
     return MenuParts::IsLive(panel) ? panel : nullptr;
 }
 
-bool MenuScreenManager::IsPanelActive(int32_t slot) { return IsShown((*panels)[slot]); }
+bool MenuScreenManager::IsPanelActive(int32_t slot) { return IsShown((*Panels())[slot]); }
 
 void MenuScreenManager::ClosePanel(VexraEngine::Transform* panel)
 {
     int32_t others = 0;
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        VexraEngine::Transform* shown = (*panels)[slot];
+        VexraEngine::Transform* shown = (*Panels())[slot];
         if (!IsShown(shown))
             continue;
         if (panel != nullptr && shown == panel)
@@ -177,14 +177,14 @@ void MenuScreenManager::ClosePanel(VexraEngine::Transform* panel)
         FinishClose();
 }
 
-void MenuScreenManager::ClosePanelAt(int32_t slot) { ClosePanel((*panels)[slot]); }
+void MenuScreenManager::ClosePanelAt(int32_t slot) { ClosePanel((*Panels())[slot]); }
 
 bool MenuScreenManager::CloseTopPanel()
 {
     for (int32_t slot = kSlotCount - 1; slot >= 0; --slot)
-        if (IsShown((*panels)[slot]))
+        if (IsShown((*Panels())[slot]))
         {
-            ClosePanel((*panels)[slot]);
+            ClosePanel((*Panels())[slot]);
             return true;
         }
     return false;
@@ -194,7 +194,7 @@ void MenuScreenManager::CloseAll()
 {
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        VexraEngine::Transform* panel = (*panels)[slot];
+        VexraEngine::Transform* panel = (*Panels())[slot];
         if (!MenuParts::IsLive(panel))
             continue;
         panel->get_gameObject()->SetActive(false);

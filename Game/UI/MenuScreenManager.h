@@ -48,7 +48,10 @@ public:
     static constexpr float kRowSpacing = 100.0f;
     static constexpr int32_t kColumnSpacing = 110;
 
-    cv::Array<VexraEngine::Transform*>* panels = nullptr;
+    // The two slots' panel roots, an array of transforms held as an object: the field's type is
+    // registered wherever the game's classes are, with or without the engine's classes (Panels()
+    // gives the array).
+    System::Object* panels = nullptr;
     VexraEngine::Collider* blocker = nullptr;
     bool storageMode = false;
     int64_t ownerId = 0;
@@ -61,6 +64,7 @@ public:
     cv::Array<float>* flipStarts = nullptr;
 
     MenuScreenManager();
+    cv::Array<VexraEngine::Transform*>* Panels() const { return static_cast<cv::Array<VexraEngine::Transform*>*>(panels); }
 
     // --- Slots and closing
     // The manager in the loaded scene, else a new one under the interface root (tag "UIRoot": a

@@ -119,9 +119,9 @@ int64_t MenuScreenManager::TaggedId(VexraEngine::Transform* panel)
 VexraEngine::Transform* MenuScreenManager::PreparePanel(int32_t slot)
 {
     if (PanelAt(slot) != nullptr)
-        return (*panels)[slot];
+        return (*Panels())[slot];
     VexraEngine::Transform* panel = UIManager::LoadChildPrefab(get_gameObject(), CV_LIT(kPanelPath));
-    (*panels)[slot] = panel;
+    (*Panels())[slot] = panel;
     if (panel == nullptr)
         cv::ThrowNullReference();
     const float scale = PopupManager::GetUiScale();
@@ -202,7 +202,7 @@ void MenuScreenManager::OpenPanel(int32_t slot, int64_t id, Callback* closeCallb
     if (blocker == nullptr)
         cv::ThrowNullReference();
     blocker->set_enabled(true);
-    (void)(*panels)[slot];  // the range rule before anything else changes
+    (void)(*Panels())[slot];  // the range rule before anything else changes
     VexraEngine::Transform* root = PreparePanel(slot);
     DetailPanelParts* parts = DetailPanelParts::Of(root);
     (*closeCallbacks)[slot] = closeCallback;
@@ -244,7 +244,7 @@ void MenuScreenManager::OpenRewardPanel(int32_t slot, cv::Str kindName, cv::Str 
     if (blocker == nullptr)
         cv::ThrowNullReference();
     blocker->set_enabled(true);
-    (void)(*panels)[slot];
+    (void)(*Panels())[slot];
     VexraEngine::Transform* root = PreparePanel(slot);
     DetailPanelParts* parts = DetailPanelParts::Of(root);
     (*closeCallbacks)[slot] = nullptr;

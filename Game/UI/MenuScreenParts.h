@@ -166,14 +166,19 @@ public:
                   *info2 = nullptr, *iconCount = nullptr, *status = nullptr, *rowCount = nullptr;
     NGUI::UISprite *icon = nullptr, *iconFrame = nullptr, *tint = nullptr, *dimmer = nullptr, *lockSprite = nullptr;
     VexraEngine::Transform *actionRow = nullptr, *sideColumn = nullptr, *lockBadge = nullptr, *divider = nullptr;
-    cv::Array<VexraEngine::Transform*>* rows = nullptr;
-    cv::Array<VexraEngine::Transform*>* columns = nullptr;
+    // Row buttons 1 to 8 and column buttons 1 to 3: arrays of transforms held as objects (the
+    // fields' type is registered with or without the engine's classes).
+    System::Object* rows = nullptr;
+    System::Object* columns = nullptr;
 
     // The parts of the panel whose root this is (found and kept on the first call); a missing part
     // raises NullReferenceException.
     static DetailPanelParts* Of(VexraEngine::Transform* root);
-    VexraEngine::Transform* Row(int32_t number) { return (*rows)[number - 1]; }
-    VexraEngine::Transform* Column(int32_t number) { return (*columns)[number - 1]; }
+    VexraEngine::Transform* Row(int32_t number) { return (*static_cast<cv::Array<VexraEngine::Transform*>*>(rows))[number - 1]; }
+    VexraEngine::Transform* Column(int32_t number)
+    {
+        return (*static_cast<cv::Array<VexraEngine::Transform*>*>(columns))[number - 1];
+    }
 
     CV_CLASS(DetailPanelParts, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(level, name, stats, description, info1, info2, iconCount, status, rowCount, icon, iconFrame, tint,

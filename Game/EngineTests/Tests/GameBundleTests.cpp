@@ -211,7 +211,15 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedFirst", "TimedSecond", "CoinShortage", "GemShortage", "NoticeFormat101", "NoticeFormat102",
           "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
           "NoticeRarity5", "NoticeCount", "LanguageTitle", "FieldLeave", "NoRouteTitle", "NoRoute",
-          "GoalLockedTitle", "GoalLocked", "StageClosing"}},
+          "GoalLockedTitle", "GoalLocked", "StageClosing",
+          "PanelUnknown", "PanelStatus", "PanelRequiredLevel", "PanelSpecial", "PanelOwned", "PanelUsable",
+          "PanelUsage1", "PanelUsage2", "StatName1", "StatName2", "StatName3", "StatName4", "StatName5",
+          "SellEquipment", "SellItem", "PanelLocked", "CannotSell", "Unequip", "ListFull", "NoRecipe",
+          "CannotCombine", "CurrencyCoin", "CurrencyGem", "Piece210003Name", "Piece210211Name", "Category200002",
+          "Item203001Name", "Item203001Desc"}},
+        {"UI/DetailPanel",
+         {"Frame", "CloseButton", "ActionRow", "SideColumn", "LockBadge", "Dimmer", "Name", "Stats", "Description", "Info1",
+          "Info2", "Icon", "Tint", "Marker1", "Marker2"}},
     };
     for (const Prefab& prefab : prefabs)
     {

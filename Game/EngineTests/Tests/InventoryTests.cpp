@@ -933,8 +933,8 @@ TEST_F(ItemEffectTest, AUseOfNoCountClosesBothMenuWindows)
     menus->Awake();
     auto* first = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow0")));
     auto* second = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow1")));
-    (*menus->panels)[0] = first->get_transform();
-    (*menus->panels)[1] = second->get_transform();
+    (*menus->Panels())[0] = first->get_transform();
+    (*menus->Panels())[1] = second->get_transform();
     ASSERT_TRUE(items->AddItem(1, 111, ItemOf("item_category_01"), 1, false));
     items->UseItem(items->FindEntry(111), 0, 0);
     EXPECT_FALSE(first->get_activeSelf());

@@ -367,7 +367,7 @@ TEST_F(PopupManagerTest, TheFieldsPanelAndAMenuScreenTakeTheKeyBeforeTheIntercep
     menus->get_gameObject()->AddComponent<VexraEngine::BoxCollider>();
     menus->Awake();
     VexraEngine::GameObject* window = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow")));
-    (*menus->panels)[0] = window->get_transform();
+    (*menus->Panels())[0] = window->get_transform();
 
     EXPECT_TRUE(m_Popups->HandleBackKey());
     ASSERT_TRUE(Game::MessageBoxManager::IsBusy()) << "the field asks whether to leave";
