@@ -92,7 +92,8 @@ protected:
         ListScreenLog::Messages().clear();
         CapturedLog::Lines().clear();
         Game::GameLog::SetSink(&CapturedLog::Capture);
-        menus = MenuScreenManager::GetInstance();
+        // The fixture is not scanned by the collector: what it keeps in members is kept alive here.
+        menus = Keep(MenuScreenManager::GetInstance());
     }
     void TearDown() override
     {
@@ -110,7 +111,7 @@ protected:
 
     void MakePrefab()
     {
-        m_Prefab = DetailPanelPrefab::Make(nullptr);
+        m_Prefab = Keep(DetailPanelPrefab::Make(nullptr));
         m_Prefab->SetActive(false);
     }
 
