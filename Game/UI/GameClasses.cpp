@@ -1,5 +1,7 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/DetailPanelRun.h"
 #include "Game/UI/MenuScreenManager.h"
+#include "Game/UI/MenuScreenParts.h"
 
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Common/CommonUtil.h"
@@ -61,6 +63,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<DelayedActionRunner>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
+    cv::RegisterClass<DetailPanelRun>(image);
+    cv::RegisterClass<DetailPanelParts>(image);
     RegisterTickerClasses(image);
     cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<XpGainRecord>(image);

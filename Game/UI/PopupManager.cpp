@@ -358,7 +358,7 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
     VexraEngine::GameObject* scene = SceneMessageTarget();
     if (openIds->get_Count() == 0)
     {
-        if (MenuScreenManager* menus = MenuScreenManager::GetInstance())
+        if (MenuScreenManager* menus = MenuScreenManager::Current())
             menus->CloseAll();
         SetBackdrop(false);
         if (record->layer != kBaseLayer)
@@ -618,7 +618,7 @@ bool PopupManager::HandleBackKey()
         field->AskLeaveConfirmation();
         return true;
     }
-    MenuScreenManager* menus = MenuScreenManager::GetInstance();
+    MenuScreenManager* menus = MenuScreenManager::Current();
     if (menus != nullptr && menus->HandleBackKey())
         return true;
     if (HasBackKeyInterceptor())

@@ -96,7 +96,7 @@ constexpr GameUi::Hooks kGameUiHooks = {
     .closeAllMenus =
         [] {
             TheUi()->RecordCall(UIManager::kCloseAllMenus, 0, 0);
-            if (MenuScreenManager* menus = MenuScreenManager::GetInstance())
+            if (MenuScreenManager* menus = MenuScreenManager::Current())
                 menus->CloseAll();
         },
     .refreshValuePanel = [](int32_t panel) { TheUi()->RefreshValuePanel(panel); },

@@ -22,4 +22,13 @@ inline size_t Count(const std::string& prefix)
         count += line.rfind(prefix, 0) == 0;
     return count;
 }
+// The texts of the message boxes logged ("Message box: TEXT"), in order.
+inline std::vector<std::string> Boxes()
+{
+    std::vector<std::string> boxes;
+    for (const std::string& line : Lines())
+        if (line.rfind("Message box: ", 0) == 0)
+            boxes.push_back(line.substr(13));
+    return boxes;
+}
 }  // namespace CapturedLog

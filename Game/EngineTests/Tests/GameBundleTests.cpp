@@ -221,11 +221,18 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "SwitchSummary", "SwitchGrades", "CodePickerTitle", "ItemLevelUp", "ItemCompare", "ItemLevelEffect",
           "ItemLevelSteps", "ItemCompareFirst", "ItemCompareSecond", "ItemCaptionSpecial", "StatName1", "StatName2",
           "StatName3", "StatName4", "StatName5", "ValueChangeUp", "ValueChangeDown", "CombineNotOwned",
-          "CombineMaxLevel"}},
+          "CombineMaxLevel",
+          "PanelUnknown", "PanelStatus", "PanelRequiredLevel", "PanelSpecial", "PanelOwned", "PanelUsable",
+          "PanelUsage1", "PanelUsage2", "SellEquipment", "SellItem", "PanelLocked", "CannotSell", "Unequip",
+          "ListFull", "NoRecipe", "CannotCombine", "CurrencyCoin", "CurrencyGem", "Piece210003Name",
+          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
         {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},
         {"UI/Hud/UnitPanel", {"PanelFull", "PanelReduced", "PanelBack"}},
+        {"UI/DetailPanel",
+         {"Frame", "CloseButton", "ActionRow", "SideColumn", "LockBadge", "Dimmer", "Name", "Stats", "Description", "Info1",
+          "Info2", "Icon", "Tint", "Marker1", "Marker2"}},
     };
     for (const Prefab& prefab : prefabs)
     {

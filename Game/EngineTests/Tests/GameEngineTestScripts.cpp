@@ -14,4 +14,5 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterMemberBindingTestScripts(image);
     RegisterBattleTestScripts(image);
     RegisterPlayHudTestScripts(image);
+    RegisterMenuScreenTestScripts(image);
 }

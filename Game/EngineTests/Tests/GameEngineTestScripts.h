@@ -25,3 +25,5 @@ void RegisterMemberBindingTestScripts(cv::Image* image);
 void RegisterBattleTestScripts(cv::Image* image);
 // The unit model the play HUD's unit panels read (UnitPanelTests.cpp).
 void RegisterPlayHudTestScripts(cv::Image* image);
+// The menu screen manager's test scripts (MenuScreenTests.cpp).
+void RegisterMenuScreenTestScripts(cv::Image* image);

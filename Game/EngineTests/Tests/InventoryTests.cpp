@@ -92,14 +92,7 @@ protected:
         json.replace(at, from.size(), to);
         ASSERT_TRUE(table->MergeRecordJson(cv::Str(json.c_str())));
     }
-    static std::vector<std::string> Boxes()
-    {
-        std::vector<std::string> boxes;
-        for (const std::string& line : CapturedLog::Lines())
-            if (line.rfind("Message box: ", 0) == 0)
-                boxes.push_back(line.substr(13));
-        return boxes;
-    }
+    static std::vector<std::string> Boxes() { return CapturedLog::Boxes(); }
     static std::string ErrorsText()
     {
         std::string all;
@@ -936,11 +929,12 @@ TEST_F(ItemEffectTest, AnAcceptedUseRedrawsAndStartsWhatItsCategoryNamesInOrder)
 TEST_F(ItemEffectTest, AUseOfNoCountClosesBothMenuWindows)
 {
     auto* menus = AddScript<Game::MenuScreenManager>(MakeGameObject("Menus"));
+    menus->get_gameObject()->AddComponent<VexraEngine::BoxCollider>();
     menus->Awake();
     auto* first = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow0")));
     auto* second = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow1")));
-    menus->slot0 = first;
-    menus->slot1 = second;
+    (*menus->Panels())[0] = first->get_transform();
+    (*menus->Panels())[1] = second->get_transform();
     ASSERT_TRUE(items->AddItem(1, 111, ItemOf("item_category_01"), 1, false));
     items->UseItem(items->FindEntry(111), 0, 0);
     EXPECT_FALSE(first->get_activeSelf());

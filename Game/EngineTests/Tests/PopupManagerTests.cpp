@@ -364,9 +364,10 @@ TEST_F(PopupManagerTest, TheFieldsPanelAndAMenuScreenTakeTheKeyBeforeTheIntercep
     VexraEngine::GameObject* panel = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("FieldPanel")));
     field->panel = panel;
     auto* menus = AddScript<Game::MenuScreenManager>(MakeGameObject("Menus"));
+    menus->get_gameObject()->AddComponent<VexraEngine::BoxCollider>();
     menus->Awake();
     VexraEngine::GameObject* window = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow")));
-    menus->slot0 = window;
+    (*menus->Panels())[0] = window->get_transform();
 
     EXPECT_TRUE(m_Popups->HandleBackKey());
     ASSERT_TRUE(Game::MessageBoxManager::IsBusy()) << "the field asks whether to leave";
