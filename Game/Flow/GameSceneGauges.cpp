@@ -40,49 +40,6 @@ cv::Coroutine FillGaugeSteps(NGUI::UIProgressBar* bar, int32_t laps, GameSceneMa
         co_yield nullptr;
     }
 }
-
-cv::Str CountUpText(cv::Str prefix, float number, cv::Str suffix)
-{
-    return cv::Concat({prefix, cv::DecimalText(static_cast<int32_t>(number)), suffix});
-}
-
-cv::Coroutine CountUpSteps(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone, cv::Str prefix,
-                           cv::Delegate<void()>* onStep, float delay, float duration, float from, float to)
-{
-    cv::Ref<NGUI::UILabel> shown(label);
-    if (shown.IsNull())
-        co_return;
-    float number = from;
-    label->set_text(CountUpText(prefix, number, suffix));
-    label->get_transform()->set_localScale(Vector3f(1.2f, 1.2f, 1.2f));
-    if (delay > 0.0f)
-        co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
-    const float distance = std::fabs(to - from);
-    const float speed = distance < 1.0f || !(duration > 0.0f) ? 1.0f : distance / duration;
-    int32_t lastWhole = static_cast<int32_t>(number);
-    while (number != to)
-    {
-        if (shown.IsNull())
-            co_return;
-        const float step = speed * VexraEngine::Time::get_deltaTime();
-        number = to > number ? std::fmin(to, number + step) : std::fmax(to, number - step);
-        label->set_text(CountUpText(prefix, number, suffix));
-        if (static_cast<int32_t>(number) != lastWhole)
-        {
-            lastWhole = static_cast<int32_t>(number);
-            if (onStep != nullptr)
-                onStep->Invoke();
-        }
-        if (number != to)
-            co_yield nullptr;
-    }
-    if (shown.IsNull())
-        co_return;
-    label->get_transform()->set_localScale(Vector3f(1.0f, 1.0f, 1.0f));
-    label->set_text(CountUpText(prefix, to, suffix));
-    if (onDone != nullptr)
-        onDone->Invoke();
-}
 }  // namespace
 
 PlayRoutine* GameSceneManager::FillGaugeRoutine(NGUI::UIProgressBar* bar, int32_t laps, LapCallback* onLap,
@@ -97,22 +54,6 @@ VexraEngine::Coroutine* GameSceneManager::StartBarFill(NGUI::UIProgressBar* bar,
                                                        float from, float to)
 {
     return StartCoroutine(FillGaugeRoutine(bar, laps, onLap, lapArgument, delay, duration, from, to));
-}
-
-PlayRoutine* GameSceneManager::CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
-                                              cv::Str numberFormat, cv::Str prefix, cv::Delegate<void()>* onStep,
-                                              float delay, float duration, float from, float to)
-{
-    (void)numberFormat;
-    return PlayRoutine::Make(CountUpSteps(label, suffix, onDone, prefix, onStep, delay, duration, from, to));
-}
-
-VexraEngine::Coroutine* GameSceneManager::StartSequenceCoroutine(NGUI::UILabel* label, cv::Str suffix,
-                                                                 cv::Delegate<void()>* onDone, cv::Str numberFormat,
-                                                                 cv::Str prefix, cv::Delegate<void()>* onStep,
-                                                                 float delay, float duration, float from, float to)
-{
-    return StartCoroutine(CountUpRoutine(label, suffix, onDone, numberFormat, prefix, onStep, delay, duration, from, to));
 }
 
 void GameSceneManager::PlayLevelUpEffect(VexraEngine::GameObject* target, float scale, float delay)

@@ -221,11 +221,7 @@ public:
     // (to + laps - from) / duration x the frame time; each pass over 1 wraps it by -1 and runs
     // onLap with the argument and the laps left; once no lap is left and it reaches `to`, the bar
     // shows `to` and the routine ends (a duration of 0 or less runs every lap and ends at once).
-    // The count-up shows prefix + the number + suffix on the label scaled 1.2, moves the number
-    // from `from` towards `to` at |to - from| / duration a second (at least 1), runs onStep when
-    // its whole part changes, and at `to` writes the final text at scale 1 and runs onDone; it
-    // ends early when the label is destroyed. The number is the truncated integer (a number format
-    // is not built: the text is ignored). The starters run them on the manager.
+    // The starter runs it on the manager (the count-up: below).
     using LapCallback = cv::Delegate<void(System::Object*, int32_t)>;
     VexraEngine::Coroutine* StartBarFill(NGUI::UIProgressBar* bar, int32_t laps, LapCallback* onLap,
                                          System::Object* lapArgument, float delay, float duration, float from,
@@ -233,12 +229,6 @@ public:
     static PlayRoutine* FillGaugeRoutine(NGUI::UIProgressBar* bar, int32_t laps, LapCallback* onLap,
                                          System::Object* lapArgument, float delay, float duration, float from,
                                          float to);
-    VexraEngine::Coroutine* StartSequenceCoroutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
-                                                   cv::Str numberFormat, cv::Str prefix, cv::Delegate<void()>* onStep,
-                                                   float delay, float duration, float from, float to);
-    static PlayRoutine* CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
-                                       cv::Str numberFormat, cv::Str prefix, cv::Delegate<void()>* onStep, float delay,
-                                       float duration, float from, float to);
     // The level-up effect on an object (least form): the object is activated and the particle
     // systems at or below it play; nothing for a destroyed object. The two values (scale and
     // delay of the full effect) are kept for it.
