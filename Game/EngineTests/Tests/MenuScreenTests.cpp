@@ -73,7 +73,10 @@ protected:
         FieldSceneTest::SetUp();
         m_Prefs.Create("menu-screens");
         m_Prefs.NewStart();
-                m_Resources = Object::Produce<ResourceManager>();
+        // A box an earlier suite of the process left waiting would read as this suite's question.
+        if (Game::MessageDialog* left = Game::MessageBoxManager::LastDialog(); left != nullptr)
+            left->open = false;
+        m_Resources = Object::Produce<ResourceManager>();
         SetGameManager(kResourceManager, m_Resources);
         GameObject* root = MakeGameObject("UIRoot");
         Tag(root, "UIRoot");
