@@ -138,6 +138,7 @@ void Scrollbar::PlaceThumb()
 
 bool Scrollbar::AcceptsDrag(EventSystems::PointerData* data)
 {
+    RequireData(data);
     return IsActive() && CanInteract() && data->buttonKind == EventSystems::PointerButton::Left;
 }
 
@@ -250,12 +251,14 @@ void Scrollbar::PageToward(EventSystems::PointerData* data)
 
 void Scrollbar::OnPointerUp(EventSystems::PointerData* data)
 {
+    RequireData(data);
     Selectable::OnPointerUp(data);
     trackHeld = false;
 }
 
 void Scrollbar::OnInitializePotentialDrag(EventSystems::PointerData* data)
 {
+    RequireData(data);
     data->applyDragThreshold = false;
 }
 

@@ -218,6 +218,19 @@ TEST_F(ControlsTest, AFailingListenerEndsTheInvokeAndSkipsThePressedFeedback)
     other->set_interactionEnabled(true);
     other->set_clickEvent(nullptr);
     EXPECT_THROW(other->OnPointerClick(Keep(PointerData::Create(m_System))), System::Exception*);
+
+    // Receivers that read their data raise for none; the button's submit does not read it.
+    Toggle* toggle = MakeControl<Toggle>("Toggle", Vector2f(-30, 0));
+    Scrollbar* bar = MakeControl<Scrollbar>("Bar", Vector2f(0, 30));
+    Slider* slider = MakeControl<Slider>("Slider", Vector2f(0, -30));
+    EXPECT_THROW(button->OnPointerClick(nullptr), System::Exception*);
+    EXPECT_THROW(button->OnPointerDown(nullptr), System::Exception*);
+    EXPECT_THROW(button->OnMove(nullptr), System::Exception*);
+    EXPECT_THROW(toggle->OnPointerClick(nullptr), System::Exception*);
+    EXPECT_THROW(bar->OnBeginDrag(nullptr), System::Exception*);
+    EXPECT_THROW(bar->OnMove(nullptr), System::Exception*);
+    EXPECT_THROW(slider->OnDrag(nullptr), System::Exception*);
+    EXPECT_THROW(slider->OnInitializePotentialDrag(nullptr), System::Exception*);
 }
 
 // Fade time 0.25 s at 0.0625 s a frame: the first step runs inside the submit, the fourth frame
