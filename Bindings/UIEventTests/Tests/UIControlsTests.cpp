@@ -376,6 +376,23 @@ TEST_F(ControlsTest, TogglesFlipOnLeftTapsAndSubmitsAndMoveBetweenGroups)
     EXPECT_EQ(second->members->get_Count(), 2);
 }
 
+// Animation wrote the mark's alpha: the toggle keeps its state, fades the mark back and says so.
+TEST_F(ControlsTest, AnAnimatedMarkIsPutBackToTheToggleState)
+{
+    Toggle* toggle = MakeToggle("A", 0, nullptr, true);
+    Image* mark = MakeGraphicObject<Image>("Mark", Vector2f(10, 10), toggle->get_gameObject());
+    toggle->markGraphic = mark;
+    toggle->markTransition = MarkTransition::NoFade;
+    EventText();
+    mark->GetCanvasRenderer()->SetColor(ColorRGBAf(1, 1, 1, 0));
+    toggle->OnDidApplyAnimationProperties();
+    EXPECT_TRUE(toggle->get_switchedOn());
+    EXPECT_FLOAT_EQ(mark->GetCanvasRenderer()->GetColor().a, 1.0f);
+    EXPECT_EQ(EventText(), "A on; ");
+    toggle->OnDidApplyAnimationProperties();
+    EXPECT_EQ(EventText(), "");
+}
+
 // --- Scrollbar ----------------------------------------------------------------------------------
 
 class ScrollbarTest : public ControlsTest
@@ -557,6 +574,21 @@ TEST_F(SliderTest, APressJumpsToThePointerButAPressOnTheKnobKeepsTheGrabPoint)
     slider->set_fillArea(fill->GetRectTransform());
     EXPECT_FLOAT_EQ(fill->get_fillFraction(), 0.6f);
     EXPECT_FLOAT_EQ(slider->get_fillArea()->get_anchorMax().x, 1.0f);
+}
+
+// Animation wrote the value past the range and moved the fill: clamped, placed again, raised.
+TEST_F(SliderTest, AnimatedFieldsAreClampedAndTheChangeIsRaised)
+{
+    Slider* slider = MakeSlider();
+    slider->set_amount(0.5f);
+    EventText();
+    slider->rawAmount = 3.0f;
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_FLOAT_EQ(slider->get_amount(), 1.0f);
+    EXPECT_FLOAT_EQ(slider->get_fillArea()->get_anchorMax().x, 1.0f);
+    EXPECT_EQ(EventText(), "1; ");
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(EventText(), "");
 }
 
 TEST_F(SliderTest, KeysAlongTheSliderStepItsValue)
