@@ -7,6 +7,12 @@
 #include "UI/Core/ReflectionMethodCache.h"
 #include "UI/Core/Tweens.h"
 #include "UI/Core/TypedEvents.h"
+#include "UI/Controls/Button.h"
+#include "UI/Controls/Selectable.h"
+#include "UI/Controls/SelectionSettings.h"
+#include "UI/Controls/Scrollbar.h"
+#include "UI/Controls/Slider.h"
+#include "UI/Controls/Toggle.h"
 #include "UI/Effects/MeshEffects.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/EventSystems/EventSystem.h"
@@ -63,6 +69,42 @@ void RegisterLayoutPassClasses(cv::Image* image)
     static constexpr const char* kUnitNames[] = {"Centimetre", "Millimetre", "Inch", "Point", "Pica"};
     cv::RegisterEnum<PhysicalUnit>(image, "PhysicalUnit", "VexraEngine.UI", kUnitNames, kFiveValues, 5);
     cv::RegisterClass<CanvasScaler>(image);
+}
+
+// The controls: the selection settings, then the selectable (the navigation record's targets are
+// selectables, held by reference, so the record comes first), then the controls over it.
+void RegisterControlClasses(cv::Image* image)
+{
+    using namespace VexraEngine::UI;
+    static constexpr int64_t kValues[] = {0, 1, 2, 3, 4};
+    static constexpr const char* kNavigationNames[] = {"Off", "LeftRightOnly", "UpDownOnly", "AllDirections",
+                                                       "FixedTargets"};
+    cv::RegisterEnum<NavigationMode>(image, "NavigationMode", "VexraEngine.UI", kNavigationNames, kValues, 5);
+    cv::RegisterClass<Navigation>(image);
+    cv::RegisterClass<TransitionColors>(image);
+    cv::RegisterClass<SpriteState>(image);
+    cv::RegisterClass<TransitionTriggers>(image);
+    static constexpr const char* kStateNames[] = {"Normal", "Highlighted", "Pressed", "Disabled"};
+    cv::RegisterEnum<SelectableState>(image, "SelectableState", "VexraEngine.UI", kStateNames, kValues, 4);
+    static constexpr const char* kTransitionNames[] = {"NoTransition", "Tint", "SwapSprite", "AnimatorTrigger"};
+    cv::RegisterEnum<TransitionKind>(image, "TransitionKind", "VexraEngine.UI", kTransitionNames, kValues, 4);
+    cv::RegisterClass<Selectable>(image);
+    cv::RegisterClass<ReleaseAfterFade>(image);
+    cv::RegisterClass<Button::ClickEvent>(image);
+    cv::RegisterClass<Button>(image);
+    static constexpr const char* kMarkNames[] = {"NoFade", "FadeMark"};
+    cv::RegisterEnum<MarkTransition>(image, "MarkTransition", "VexraEngine.UI", kMarkNames, kValues, 2);
+    cv::RegisterClass<SwitchEvent>(image);
+    cv::RegisterClass<Toggle>(image);
+    cv::RegisterClass<ToggleGroup>(image);
+    static constexpr const char* kDirectionNames[] = {"TowardRight", "TowardLeft", "TowardTop", "TowardBottom"};
+    cv::RegisterEnum<ScrollbarDirection>(image, "ScrollbarDirection", "VexraEngine.UI", kDirectionNames, kValues, 4);
+    cv::RegisterClass<ThumbEvent>(image);
+    cv::RegisterClass<PageRepeat>(image);
+    cv::RegisterClass<Scrollbar>(image);
+    cv::RegisterEnum<SliderDirection>(image, "SliderDirection", "VexraEngine.UI", kDirectionNames, kValues, 4);
+    cv::RegisterClass<AmountEvent>(image);
+    cv::RegisterClass<Slider>(image);
 }
 }  // namespace
 
@@ -192,4 +234,5 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterEnum<VexraEngine::UI::BlockingKind>(image, "BlockingKind", "VexraEngine.UI", kBlockingNames,
                                                     kBlockingValues, 4);
     cv::RegisterClass<VexraEngine::UI::GraphicRaycaster>(image);
+    RegisterControlClasses(image);
 }

@@ -26,13 +26,8 @@ protected:
     void SetUp() override
     {
         UIEventTest::SetUp();
-        VexraEngine::GameObject* object = Make("Canvas");
-        object->AddComponent<VexraEngine::RectTransform>();
-        m_Canvas = object->AddComponent<VexraEngine::Canvas>();
-        Native()->m_RenderMode = UI::kRenderModeScreenSpaceOverlay;
-        // The canvas's middle on the screen's (an overlay's point is its screen position).
-        object->get_transform()->set_localPosition(Vector3f(64, 40, 0));
-        m_Raycaster = object->AddComponent<GraphicRaycaster>();
+        m_Canvas = MakeOverlayCanvas("Canvas");
+        m_Raycaster = m_Canvas->get_gameObject()->GetComponent<GraphicRaycaster>();
     }
     UI::Canvas* Native() { return static_cast<UI::Canvas*>(BindingsTest::Native(m_Canvas)); }
     Image* MakeImage(const char* name, Vector2f size)
