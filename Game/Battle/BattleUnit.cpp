@@ -784,15 +784,41 @@ SkillRecord* BattleUnit::SlotSkill(int32_t slot)
     return (*model->skills)[slot];
 }
 
-bool BattleUnit::IsSlotEnabled(int32_t slot) { return model != nullptr && model->IsSlotEnabled(slot); }
+bool BattleUnit::IsSlotEnabled(int32_t slot)
+{
+    if (CharacterUnitModel* view = GetControllerKind1())
+        return view->IsSlotEnabled(slot);
+    return model != nullptr && model->IsSlotEnabled(slot);
+}
 int32_t BattleUnit::SlotLevel(int32_t slot) { return model == nullptr ? 0 : model->GetSkillLevel(slot); }
 
-int32_t BattleUnit::SelectActiveSkill()
+int32_t BattleUnit::SelectCurrentSlot()
 {
-    activeSlot = model == nullptr ? -1 : model->FindFirstActiveSlot();
-    if (activeSlot >= 0 && IsSlotEnabled(activeSlot))
-        SkillActionFactory::CreateAction(SlotSkill(activeSlot), this);
-    return activeSlot;
+    if (CurrentSlot >= 0 && CurrentSlot < SlotMarkers->Length() &&
+        cv::Ref<VexraEngine::Object>(cv::As<VexraEngine::Object>((*SlotMarkers)[CurrentSlot])) != nullptr)
+        return CurrentSlot;
+    CharacterUnitModel* view = GetControllerKind1();
+    if (view == nullptr)
+        cv::ThrowNullReference();
+    CurrentSlot = -1;
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+    {
+        SkillRecord* skill = view->GetSkill(slot);
+        if (skill != nullptr && skill->activeFlag >= 1)
+        {
+            CurrentSlot = slot;
+            break;
+        }
+    }
+    if (CurrentSlot >= 0 && IsSlotEnabled(CurrentSlot))
+        ActiveSkillFactory::CreateForUnit(Controller->GetSkill(CurrentSlot), this);
+    return CurrentSlot;
+}
+
+int32_t BattleUnit::GetAttackKind(int32_t slot)
+{
+    SkillRecord* skill = Controller == nullptr || slot < 0 ? nullptr : Controller->GetSkill(slot);
+    return skill == nullptr ? 1 : BattleCalc::GetKindByName(skill);
 }
 
 void BattleUnit::ApplySlotSkill(int32_t slot)

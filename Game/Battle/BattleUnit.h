@@ -474,8 +474,6 @@ public:
     bool fieldObject = false;
     bool markerComponent = false;
     float rechargeBonus = 0;
-    int32_t activeSlot = -1;
-    SkillAction* action = nullptr;
     cv::List<SkillEffect*>* triggers = nullptr;
     // The loaded skill asset of each slot (null until loaded).
     cv::Array<cv::Str>* skillAssets = nullptr;
@@ -496,7 +494,15 @@ public:
     bool HasComponentFlag() const { return markerComponent; }
 
     // The first slot whose skill is active (-1 when none); when it is enabled, its action.
-    int32_t SelectActiveSkill();
+    // The current slot and its skill logic object: a selected slot whose marker is alive stands;
+    // else the first slot of the character's skills holding an active skill (its record's
+    // activeFlag 1 or more) becomes CurrentSlot (-1 when none), and when that slot is enabled
+    // ActiveSkill = ActiveSkillFactory::CreateForUnit (its record, this unit). Needs a character
+    // view (NullReferenceException without one). Answers CurrentSlot.
+    int32_t SelectCurrentSlot();
+    // The attack kind of the skill in the slot (BattleCalc::GetKindByName of its record); 1, the
+    // plain attack, for an empty slot or no controller.
+    int32_t GetAttackKind(int32_t slot);
     void ApplySlotSkill(int32_t slot);
     // max(1, recharge of the active slot's skill - the recharge bonus cut toward zero); 1 without one.
     int32_t GetRechargeTurns();
@@ -601,7 +607,7 @@ public:
                               OnModifyDamageTaken, OnModifyEvasion, OnModifySpare, OnModifyPenetration),
              CV_NONSERIALIZED(walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
+                              fieldObject, markerComponent, rechargeBonus, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied, sequenceEntry));
 
