@@ -707,16 +707,7 @@ void BattleUnit::RegenerateSp()
         RecoverSp(GetControllerKind1()->GetBattleExtraB(), true);
 }
 
-void BattleUnit::SetBarrier(Barrier* barrier)
-{
-    for (Barrier* held : *Barriers)
-        if (held->SkillId == barrier->SkillId)
-        {
-            held->Merge(barrier);
-            return;
-        }
-    Barriers->Add(barrier);
-}
+void BattleUnit::SetBarrier(Barrier* barrier) { SetBarrier(barrier, true); }
 
 int32_t BattleUnit::GetBarrierTotal()
 {
@@ -819,21 +810,6 @@ int32_t BattleUnit::GetAttackKind(int32_t slot)
 {
     SkillRecord* skill = Controller == nullptr || slot < 0 ? nullptr : Controller->GetSkill(slot);
     return skill == nullptr ? 1 : BattleCalc::GetKindByName(skill);
-}
-
-void BattleUnit::ApplySlotSkill(int32_t slot)
-{
-    SkillRecord* skill = SlotSkill(slot);
-    if (skill == nullptr || skill->activeFlag > 0 || !IsSlotEnabled(slot))
-        return;
-    if (skill->triggerKind == RowText(&MasterTexts::kTriggerPassive))
-    {
-        if (!passivesBlocked)
-            SkillRegistry::get_Instance()->ApplyPassive(skill, model, SlotLevel(slot));
-        return;
-    }
-    if (SkillEffect* trigger = SkillRegistry::get_Instance()->CreateEffect(skill, this, SlotLevel(slot), slot))
-        triggers->Add(trigger);
 }
 
 int32_t BattleUnit::GetRechargeTurns()
@@ -1327,12 +1303,6 @@ void BattleUnitList::Clear()
     Kind1EnemyEngaged = false;
     PartyBonus->Clear();
     EnemyBonus->Clear();
-}
-void BattleUnit::Refresh()
-{
-    ++refreshCount;
-    if (model != nullptr)
-        model->RefreshEffects();
 }
 
 void BattleUnit::ReleaseController()

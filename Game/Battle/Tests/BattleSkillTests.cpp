@@ -310,12 +310,12 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     ISkill* kept = unit->ActiveSkill;
     EXPECT_EQ(ActiveSkillFactory::CreateForUnit(Skill(312101), unit), kept);
     for (int32_t slot = 0; slot < 4; ++slot)
-        unit->ApplySlotSkill(slot);
+        unit->RefreshSlot(slot);
     EXPECT_EQ(unit->triggers->get_Count(), 1);
     EXPECT_EQ((*unit->triggers)[0]->id, 310621);
     EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2) << "the passive at level 1";
     unit->passivesBlocked = true;
-    unit->ApplySlotSkill(1);
+    unit->RefreshSlot(1);
     EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2);
 
     // Recharge: 3 less the bonus cut toward zero, at least 1.
@@ -341,7 +341,7 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     EXPECT_EQ(plain->GetRechargeTurns(), 1);
     BattleUnit* bare = BattleUnitList::get_Instance()->Add(nullptr, 2, {0, 2});
     EXPECT_THROW(bare->SelectCurrentSlot(), System::NullReferenceException*) << "no character view";
-    bare->ApplySlotSkill(0);
+    EXPECT_THROW(bare->RefreshSlot(0), System::NullReferenceException*) << "no view";
     // The count and the positions are the player side's; the opposing unit is engaged.
     EXPECT_EQ(BattleUnitList::get_Instance()->get_Count(), 2);
     EXPECT_EQ(BattleUnitList::get_Instance()->GetEngagedEnemyAt(0), bare);
