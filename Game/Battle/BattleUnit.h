@@ -646,10 +646,10 @@ public:
     // The candidate after the current target (Partner), wrapping to the first; the second when the
     // target is not a candidate; null for none.
     BattleUnit* NextTargetCandidate();
-    template <class T>
+    template <class T, class Effect = UnitEffect>
     bool HasEffectWithComponent()
     {
-        for (UnitEffect* effect : *effects)
+        for (Effect* effect : *effects)
             if (effect != nullptr && effect->template GetComponent<T>() != nullptr)
                 return true;
         return false;
