@@ -567,6 +567,8 @@ public:
     bool walkAnimation = false;
     float walkBlend = 0.0f;
     GridCell GetCell() const { return cell; }
+    // The cell alone, as the play controller places units; SetCell (cell, follow) also moves the
+    // model and rebuilds an enemy's area cells.
     void SetCell(GridCell value) { cell = value; }
     bool get_Flag2() const { return walking; }
     void set_Flag2(bool value) { walking = value; }
