@@ -21,6 +21,9 @@
 #include "Game/Battle/PercentAmountEffect.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Units/EffectGrantingSkills.h"
+#include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Battle/NoticeListRow.h"
@@ -129,14 +132,35 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<BattleUnitRegistry>(image);
     cv::RegisterClass<Singleton<SkillRegistry>>(image);
     cv::RegisterClass<SkillRegistry>(image);
-    cv::RegisterClass<SkillActionFactory>(image);
     cv::RegisterClass<SkillBase>(image);
     cv::RegisterClass<SkillLogic05>(image);
     cv::RegisterClass<SkillLogic06>(image);
-    cv::RegisterClass<SkillLogic02>(image);
     cv::RegisterClass<ChosenTargetSkill>(image);
     cv::RegisterClass<ValueTriggerSkill>(image);
     cv::RegisterClass<SplitTargetSkill>(image);
+    // The active skill logic classes and the components they attach, bases first.
+    cv::RegisterClass<Singleton<ActiveSkillFactory>>(image);
+    cv::RegisterClass<ActiveSkillFactory>(image);
+    cv::RegisterClass<DamageSkill>(image);
+    cv::RegisterClass<TimedGrantSkill>(image);
+    cv::RegisterClass<EvasionBuffSkill>(image);
+    cv::RegisterClass<TurnEndNoticeSkill>(image);
+    cv::RegisterClass<StatusResistBuffSkill>(image);
+    cv::RegisterClass<RecordLinkSkill>(image);
+    cv::RegisterClass<HealOrStrikeSkill>(image);
+    cv::RegisterClass<RangedGuardSkill>(image);
+    cv::RegisterClass<AllyAttackBuffSkill>(image);
+    cv::RegisterClass<SelfStrikeStanceSkill>(image);
+    cv::RegisterClass<AllyRecoverySkill>(image);
+    cv::RegisterClass<AllyRecoveryStatusSkill>(image);
+    cv::RegisterClass<EvasionModifierComponent>(image);
+    cv::RegisterClass<StatusResistanceModifierComponent>(image);
+    cv::RegisterClass<RecordLinkComponent>(image);
+    cv::RegisterClass<SavedModifierComponent>(image);
+    cv::RegisterClass<StatusPowerModifierComponent>(image);
+    cv::RegisterClass<RangedGuardModifierComponent>(image);
+    cv::RegisterClass<RecoveryComponent>(image);
+    cv::RegisterClass<SurroundingStrikeComponent>(image);
     cv::RegisterClass<LazySingleton<MaterialEffectManager>>(image);
     cv::RegisterClass<MaterialEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);

@@ -707,16 +707,7 @@ void BattleUnit::RegenerateSp()
         RecoverSp(GetControllerKind1()->GetBattleExtraB(), true);
 }
 
-void BattleUnit::SetBarrier(Barrier* barrier)
-{
-    for (Barrier* held : *Barriers)
-        if (held->SkillId == barrier->SkillId)
-        {
-            held->Merge(barrier);
-            return;
-        }
-    Barriers->Add(barrier);
-}
+void BattleUnit::SetBarrier(Barrier* barrier) { SetBarrier(barrier, true); }
 
 int32_t BattleUnit::GetBarrierTotal()
 {
@@ -784,30 +775,44 @@ SkillRecord* BattleUnit::SlotSkill(int32_t slot)
     return (*model->skills)[slot];
 }
 
-bool BattleUnit::IsSlotEnabled(int32_t slot) { return model != nullptr && model->IsSlotEnabled(slot); }
+bool BattleUnit::IsSlotEnabled(int32_t slot)
+{
+    if (CharacterUnitModel* view = GetControllerKind1())
+        return view->IsSlotEnabled(slot);
+    if (model != nullptr)
+        return model->IsSlotEnabled(slot);
+    // Another model's slot is in use while it holds a skill.
+    return Controller != nullptr && slot >= 0 && slot < CharacterUnitModel::kSlotCount && Controller->GetSkill(slot) != nullptr;
+}
 int32_t BattleUnit::SlotLevel(int32_t slot) { return model == nullptr ? 0 : model->GetSkillLevel(slot); }
 
-int32_t BattleUnit::SelectActiveSkill()
+int32_t BattleUnit::SelectCurrentSlot()
 {
-    activeSlot = model == nullptr ? -1 : model->FindFirstActiveSlot();
-    if (activeSlot >= 0 && IsSlotEnabled(activeSlot))
-        SkillActionFactory::CreateAction(SlotSkill(activeSlot), this);
-    return activeSlot;
+    if (CurrentSlot >= 0 && CurrentSlot < SlotMarkers->Length() &&
+        cv::Ref<VexraEngine::Object>(cv::As<VexraEngine::Object>((*SlotMarkers)[CurrentSlot])) != nullptr)
+        return CurrentSlot;
+    CharacterUnitModel* view = GetControllerKind1();
+    if (view == nullptr)
+        cv::ThrowNullReference();
+    CurrentSlot = -1;
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+    {
+        SkillRecord* skill = view->GetSkill(slot);
+        if (skill != nullptr && skill->activeFlag >= 1)
+        {
+            CurrentSlot = slot;
+            break;
+        }
+    }
+    if (CurrentSlot >= 0 && IsSlotEnabled(CurrentSlot))
+        ActiveSkillFactory::CreateForUnit(Controller->GetSkill(CurrentSlot), this);
+    return CurrentSlot;
 }
 
-void BattleUnit::ApplySlotSkill(int32_t slot)
+int32_t BattleUnit::GetAttackKind(int32_t slot)
 {
-    SkillRecord* skill = SlotSkill(slot);
-    if (skill == nullptr || skill->activeFlag > 0 || !IsSlotEnabled(slot))
-        return;
-    if (skill->triggerKind == RowText(&MasterTexts::kTriggerPassive))
-    {
-        if (!passivesBlocked)
-            SkillRegistry::get_Instance()->ApplyPassive(skill, model, SlotLevel(slot));
-        return;
-    }
-    if (SkillEffect* trigger = SkillRegistry::get_Instance()->CreateEffect(skill, this, SlotLevel(slot), slot))
-        triggers->Add(trigger);
+    SkillRecord* skill = Controller == nullptr || slot < 0 ? nullptr : Controller->GetSkill(slot);
+    return skill == nullptr ? 1 : BattleCalc::GetKindByName(skill);
 }
 
 int32_t BattleUnit::GetRechargeTurns()
@@ -1301,12 +1306,6 @@ void BattleUnitList::Clear()
     Kind1EnemyEngaged = false;
     PartyBonus->Clear();
     EnemyBonus->Clear();
-}
-void BattleUnit::Refresh()
-{
-    ++refreshCount;
-    if (model != nullptr)
-        model->RefreshEffects();
 }
 
 void BattleUnit::ReleaseController()

@@ -58,11 +58,12 @@
 // ContinueTurnEnd (directly or through the continuation it got); a handler that raises is logged
 // and the chain goes on with the next one, so the turn still ends.
 //
-// Least forms kept for the skill rows (below the Part's members): a unit's skills are its
-// character model's four slots; ApplySlotSkill takes a slot whose skill is not active and that the
-// model enables: a passive-kind skill goes to SkillRegistry::ApplyPassive with the slot's level
-// (unless the unit's passives are blocked), any other kind to SkillRegistry::CreateEffect, whose
-// effect joins the unit's trigger list. Side 2 is the opposing side for those rows. Main thread only.
+// Skill slots: RefreshSlot takes a slot whose skill is not active and that the model enables;
+// ApplySlotSkill hands a passive-kind (applier-type) skill to the registry's bonus appliers with
+// the slot's level (unless the unit's passives are blocked or the model suppresses them) and builds
+// any other kind as a passive skill effect (SkillRegistry::CreateEffect), which joins the unit's
+// trigger list (its passive skills). Least forms kept for the skill rows (below the Part's
+// members): side 2 is the opposing side for those rows. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <atomic>
 #include <cstdint>
@@ -474,8 +475,6 @@ public:
     bool fieldObject = false;
     bool markerComponent = false;
     float rechargeBonus = 0;
-    int32_t activeSlot = -1;
-    SkillAction* action = nullptr;
     cv::List<SkillEffect*>* triggers = nullptr;
     // The loaded skill asset of each slot (null until loaded).
     cv::Array<cv::Str>* skillAssets = nullptr;
@@ -484,6 +483,7 @@ public:
 
     // The skill record of a slot 0-3; null for an empty slot or a unit without a model.
     SkillRecord* SlotSkill(int32_t slot);
+    // The character view's slot test; else the model's; else whether the controller holds a skill there.
     bool IsSlotEnabled(int32_t slot);
     int32_t SlotLevel(int32_t slot);
     bool IsOpposing() const { return side == kOpposingSide; }
@@ -496,8 +496,15 @@ public:
     bool HasComponentFlag() const { return markerComponent; }
 
     // The first slot whose skill is active (-1 when none); when it is enabled, its action.
-    int32_t SelectActiveSkill();
-    void ApplySlotSkill(int32_t slot);
+    // The current slot and its skill logic object: a selected slot whose marker is alive stands;
+    // else the first slot of the character's skills holding an active skill (its record's
+    // activeFlag 1 or more) becomes CurrentSlot (-1 when none), and when that slot is enabled
+    // ActiveSkill = ActiveSkillFactory::CreateForUnit (its record, this unit). Needs a character
+    // view (NullReferenceException without one). Answers CurrentSlot.
+    int32_t SelectCurrentSlot();
+    // The attack kind of the skill in the slot (BattleCalc::GetKindByName of its record); 1, the
+    // plain attack, for an empty slot or no controller.
+    int32_t GetAttackKind(int32_t slot);
     // max(1, recharge of the active slot's skill - the recharge bonus cut toward zero); 1 without one.
     int32_t GetRechargeTurns();
     // The slot skill's asset path (prefix + assetName), made once per slot; the empty text for a
@@ -560,6 +567,8 @@ public:
     bool walkAnimation = false;
     float walkBlend = 0.0f;
     GridCell GetCell() const { return cell; }
+    // The cell alone, as the play controller places units; SetCell (cell, follow) also moves the
+    // model and rebuilds an enemy's area cells.
     void SetCell(GridCell value) { cell = value; }
     bool get_Flag2() const { return walking; }
     void set_Flag2(bool value) { walking = value; }
@@ -596,6 +605,127 @@ public:
     // RefreshStats, then maxStatA from the controller's maximum of stat A (0 without one).
     void RecomputeStats();
 
+    // --- Leaving play, the turn, the skill check, chance, reach and facing (Units/BattleUnitOperations.cpp)
+    // LeavePlay: the entry is no longer kept, the idle then the down state play, ResetForReentry
+    // (false), the countdown becomes 0, every handler slot is emptied and the skills released; an
+    // enemy-side unit then leaves its area cells, the sequence's queue and the engaged enemies (and
+    // the lead when it is a leading enemy), a player unit goes to the fallen units, its object is
+    // hidden and its entry unregistered. ResetForReentry (skip): nothing when skip; else each effect
+    // is told to EffectListener and detached, every move modifier but those of skill 312006 leaves,
+    // a fresh neutral status, no evade-all source, no effects or barriers, the HP and SP
+    // regeneration (below) and event 1. ReviveAt: kept entry, 1 hit point, shown, on the cell (its
+    // world position from CellPosition when set).
+    static constexpr int32_t kKeptMoveSkillId = 312006;
+    // The surface position of a cell; set by the layer that lays out the battle's grid. Unset: a
+    // revived unit keeps its transform where it is.
+    static Vector3f (*CellPosition)(GridCell cell);
+    cv::Delegate<void()>* TurnCallback = nullptr;
+    void LeavePlay();
+    void ResetForReentry(bool skip);
+    void ReviveAt(GridCell cell);
+    bool RemoveFromAllLists();
+    // HP: trunc of the own record's entry 35, for a player unit of element 1 the account's
+    // "team_regeneration_element1" (when positive) plus it, plus the side record's entry 35 when
+    // positive. SP: an enemy-driven unit's trunc of entry 36, a character's battle extra B plus the
+    // side record's entry 36. Each recovered when above 0 (no event flag).
+    void RegenerateForReentry();
+
+    void SetTurnMode(int32_t mode);
+    void RaiseTurnEvent(BattleUnit* a, BattleUnit* b);
+    // PendingCount 0, TurnCallback, the countdown down by one (unless KeepCountdown or TurnMode is
+    // not 0), the entry finished; true.
+    bool EndTurn();
+    bool EndTurnReady();
+    bool EndTurnReadyAlt() { return EndTurnReady(); }
+    void NotifyPair(BattleUnit* other);
+    void RaiseSelfEvent() { RaiseKind24(this); }
+
+    // 0 usable, 1 not enough HP or SP, 2 still counting down, 3 no target, 4 no slot, 5 blocked by
+    // a status (side swap, status 9, a limited-use skill), 6 no skill; checked in this order.
+    // The kind keys of a limited-use skill ("skill_limited") and of a skill paid with hit points
+    // ("skill_hp_cost").
+    int32_t GetSkillUsability();
+    // The slot skill's cost: costBase + costGrowth * (level - 1) (level at least 1); 0 for no skill.
+    int32_t GetSkillCost(int32_t slot);
+
+    // False for a unit out of play; true while EvadeAllSource is set; false when noRoll or under a
+    // disabling status; else a roll with (evasion hook + trunc(own entry 9)) percent.
+    static constexpr int32_t kEvasionEntry = 9;
+    bool RollEvasion(bool noRoll);
+    float ApplyDamageTakenHook(float value) { return RunHook(OnModifyDamageTaken, value); }
+    // B + (100 - ((A + s) * 100) / (A + s * 10)) of the two system parameters and the second
+    // scaling stat, in single precision (a missing parameter counts 0).
+    float ComputeRate();
+
+    // The other unit's cell (for a leading enemy any cell of pattern 2 around it) is among the cells
+    // of this unit's area around its own cell.
+    bool IsInReach(BattleUnit* other);
+    void ClearTargetCandidates() { TargetCycle->Clear(); }
+    void AddTargetCandidate(BattleUnit* unit) { TargetCycle->Add(unit); }
+    // The candidate after the current target (Partner), wrapping to the first; the second when the
+    // target is not a candidate; null for none.
+    BattleUnit* NextTargetCandidate();
+    template <class T, class Effect = UnitEffect>
+    bool HasEffectWithComponent()
+    {
+        for (Effect* effect : *effects)
+            if (effect != nullptr && effect->template GetComponent<T>() != nullptr)
+                return true;
+        return false;
+    }
+    // With add, merged into a held barrier of the same id or appended; else removed.
+    void SetBarrier(Barrier* barrier, bool add);
+    Barrier* FindBarrier(Barrier* barrier);
+
+    // The condition value (a character's data property 17; other units the model table's
+    // "unit_condition_initial", 1000), its penalty ratio (the threshold table's band) and a change
+    // of it: below 1 it is 0, and a new ratio applies the penalty once: each of the first three
+    // parameter adjustments becomes trunc(-ratio * (total without it)), then the stats refresh.
+    int32_t GetConditionValue();
+    float GetThresholdRatio();
+    void ChangeConditionValue(int32_t delta);
+    void ApplyThresholdPenalty(float ratio);
+
+    // The model (the transform's first child) turns towards the point, height ignored, by
+    // deltaTime * rate of the way; false when the point is where the unit stands.
+    bool FaceTowards(float rate, Vector3f point);
+    bool FaceUnit(BattleUnit* other, float rate);
+    bool FaceTowards3D(float rate, Vector3f point);
+    bool IsInAnimation24();
+    bool IsInAnimatorState25();
+    bool HasMarkerObject() { return cv::Ref<VexraEngine::GameObject>(MarkerObject) != nullptr; }
+    int32_t GetRunCount() { return sequenceEntry == nullptr ? 0 : sequenceEntry->RunCount; }
+    int32_t get_StepCount() const { return StepCount; }
+    void set_StepCount(int32_t value) { StepCount = value; }
+    bool get_Ready() const { return Ready; }
+    void set_Ready(bool value) { Ready = value; }
+
+    // --- Skill slots, passive skills and placement (Units/BattleUnitSlots.cpp)
+    // Refresh: the controller released, the turn handlers released, the model refreshed, the
+    // skills released, (a character) every equipment skill option not of the applier type built as
+    // a passive skill, the move modifiers emptied and slots 0-3 refreshed. RefreshSlot: a slot's
+    // passive skill (its record's activeFlag 0 or less) when the slot is enabled, ApplySlotSkill.
+    // (Refresh passes withAppliers false: the model's own refresh has applied the applier-type
+    // skills of its slots and options already, and a second pass would add their bonuses twice.)
+    void RefreshSlot(int32_t slot, bool withAppliers = true);
+    void ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot);
+    SkillEffect* AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value);
+    SkillEffect* FindPassiveSkill(int32_t skillId);
+    // Loads the slot's marker (a fresh array of four, the object SlotMarkerLoaded makes for the
+    // prefix and the slot skill's asset name); false with that name when none is made, else the
+    // marker's name, deactivated.
+    // The marker path prefix: "Battle/SlotMarkers/".
+    static VexraEngine::GameObject* (*SlotMarkerLoaded)(cv::Str path);
+    bool PrepareSlotMarker(int32_t slot, cv::Str& name);
+    // Registers (on) or drops a cycle call of the unit with the sequencer and its pair list.
+    void SetLinked(bool on, UnitHandler* callback, int32_t value);
+    void SetWorldPosition(float x, float y, float z, float offset);
+    void ShowRenderer(float x, float y, float z, float offset);
+    // Cell, the controller's MoveTo, and for an enemy the area cells of its area code that the
+    // grid's open-floor test (OpenFloor, all when unset) lets through.
+    void SetCell(GridCell cell, bool follow);
+    static bool (*OpenFloor)(GridCell from, GridCell to);
+
 
     CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow),
              CV_NONSERIALIZED(hudPanel, statusBarObject, hasFullPanel, slotIndex, maxStatA),
@@ -608,7 +738,7 @@ public:
                               Partner, SecondTarget, WalkDestination, SkillTargetCell, SkillCostPercent, Barriers,
                               ActionPoints, BaseMovePoints, MovePoints, WalkPending, DamageFactor, PairListener,
                               EffectListener, RecoveryListener, ModeListener, TurnEndDone, StepCount, CachedRatio,
-                              Ready, ExtraValueA, ExtraValueB, PendingAction, ActiveSkill, UnitNumber, Actions),
+                              Ready, ExtraValueA, ExtraValueB, TurnCallback, PendingAction, ActiveSkill, UnitNumber, Actions),
              CV_NONSERIALIZED(SceneParts, SlotMarkers, MarkerObject, FieldMarker, HudGauge, RenderLayer, PanelGauge,
                               RideRenderer, BaseMaterial),
              CV_NONSERIALIZED(OnModifyAttack, OnModifySkillPower, OnModifyDefense, OnModifyMagicDefense,
@@ -618,7 +748,7 @@ public:
                               OnModifyDamageTaken, OnModifyEvasion, OnModifySpare, OnModifyPenetration),
              CV_NONSERIALIZED(walking, follows, moveTarget, speedValue, mounted, mount, walkAnimation, walkBlend,
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
+                              fieldObject, markerComponent, rechargeBonus, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied, sequenceEntry));
 

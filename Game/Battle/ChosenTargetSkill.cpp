@@ -11,7 +11,7 @@ int32_t ChosenTargetSkill::Activate(SkillRecord* skill, BattleUnit* unit)
 {
     active = 1;
     record = skill;
-    SkillBase::Resolve(this, skill, unit);
+    Resolve(skill, unit);
     int32_t first = 0, second = 0;
     SkillBase::CountTargets(BattleCalc::get_Instance(), skill, unit, first, second);
     storedValue = static_cast<uint16_t>(static_cast<uint32_t>(first));
@@ -21,9 +21,9 @@ int32_t ChosenTargetSkill::Activate(SkillRecord* skill, BattleUnit* unit)
 int32_t ChosenTargetSkill::OnUnitEvent(BattleUnit*, int32_t, BattleUnit* target)
 {
     SkillCallback* callback = SkillCallback::Make(target);
-    if (owner == nullptr)
+    if (Caster == nullptr)
         cv::ThrowNullReference();
-    SkillBase::RunEffect(this, chosenTarget, record, callback, owner->actionArg, static_cast<int32_t>(storedValue));
+    SkillBase::RunEffect(this, MainTarget, record, callback, Caster->actionArg, static_cast<int32_t>(storedValue));
     return 0;
 }
 }  // namespace Game

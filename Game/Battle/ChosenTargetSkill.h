@@ -1,10 +1,10 @@
 #pragma once
-// The skill kind of skill code 33: its activation resolves the skill for the unit (owner, chosen
+// The chosen-target skill (class key "chara_logic_42" of ActiveSkillFactory): its activation resolves the skill for the unit (owner, chosen
 // target) and keeps the low 16 bits of the skill's first value; every unit event then runs the
 // skill's effect on the chosen target (whichever unit raised the event) with that value widened
 // without sign, and answers 0.
 //
-//     Game::SkillBase* skill = Game::SkillLogic02::CreateByCode(33);
+//     Game::SkillBase* skill = cv::New<Game::ChosenTargetSkill>();
 //     int32_t second = skill->Activate(record, unit);   // the record's second value on the unit
 //     skill->OnUnitEvent(raiser, kind, target);          // the effect on the chosen target
 //

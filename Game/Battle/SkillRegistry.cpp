@@ -12,6 +12,11 @@
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Units/EffectGrantingSkills.h"
+#include "Game/Battle/Units/RangedGuardSkill.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Player/BattleController.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -167,9 +172,29 @@ constexpr Applier kAppliers[] = {
 };
 static_assert(std::size(kAppliers) == 61);
 
-// The action keys (SkillActionFactory): action class n is "chara_logic_" followed by n - 1 in two digits.
-constexpr char kActionKeyPrefix[] = "chara_logic_";
-// The nine effect texts and their codes.
+// The class keys of the active skill factory: key n is "chara_logic_" followed by n in two digits.
+constexpr char kClassKeyPrefix[] = "chara_logic_";
+using Outcome = ActiveSkillFactory::Outcome;
+// The outcome of each class key: the plain damage skill, four keys of the damage skill whose status
+// chance is the record's second value, the 34 classes of this part of the battle, and the classes
+// other parts build (Pending: the linked-effect skill, 16 classes of the in-scene effects, seven of
+// the scene objects and three of the UI support's variants).
+constexpr Outcome kClassOutcomes[] = {
+    Outcome::Damage,           Outcome::DamageWithChance, Outcome::DamageWithChance, Outcome::DamageWithChance,
+    Outcome::DamageWithChance, Outcome::RecordLink,       Outcome::HealOrStrike,     Outcome::EvasionBuff,
+    Outcome::TurnEndNotice,    Outcome::StatusResistBuff, Outcome::RangedGuard,      Outcome::AllyAttackBuff,
+    Outcome::SelfStrikeStance, Outcome::AllyRecovery,     Outcome::AllyRecoveryStatus, Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::ValueTrigger,
+    Outcome::ValueTriggerFlagged, Outcome::SplitTarget,   Outcome::ChosenTarget,     Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,
+};
+static_assert(std::size(kClassOutcomes) == ActiveSkillFactory::kClassKeyCount);
+// The nine status names and their status kinds.
 constexpr const System::String* kEffectTexts[] = {
     &MasterTexts::kEffectCode0, &MasterTexts::kEffectCode1, &MasterTexts::kEffectCode2,
     &MasterTexts::kEffectCode3, &MasterTexts::kEffectCode4, &MasterTexts::kEffectCode5,
@@ -316,119 +341,300 @@ void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRe
     }
 }
 
-int32_t SkillActionFactory::ActionClassOf(cv::Str logicKey)
+ActiveSkillFactory::Outcome ActiveSkillFactory::ClassOf(cv::Str classKey)
 {
-    constexpr int32_t prefixLength = sizeof(kActionKeyPrefix) - 1;
-    if (logicKey.IsNull() || logicKey.Length() != prefixLength + 2)
-        return 0;
-    const char16_t* key = logicKey.Chars();
+    constexpr int32_t prefixLength = sizeof(kClassKeyPrefix) - 1;
+    if (classKey.IsNull() || classKey.Length() != prefixLength + 2)
+        return Outcome::Damage;
+    const char16_t* key = classKey.Chars();
     for (int32_t i = 0; i < prefixLength; ++i)
-        if (key[i] != char16_t(kActionKeyPrefix[i]))
-            return 0;
+        if (key[i] != char16_t(kClassKeyPrefix[i]))
+            return Outcome::Damage;
     const char16_t a = key[prefixLength], b = key[prefixLength + 1];
     if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
-        return 0;
+        return Outcome::Damage;
     const int32_t n = (a - u'0') * 10 + (b - u'0');
-    return n < SkillAction::kActionKeyCount ? n + 1 : 0;
+    return n < kClassKeyCount ? kClassOutcomes[n] : Outcome::Damage;
 }
 
-int32_t SkillActionFactory::EffectCodeOf(cv::Str effectKey)
+int32_t ActiveSkillFactory::StatusKindOf(cv::Str statusName)
 {
+    if (statusName.IsNull())
+        return 0;
     for (size_t i = 0; i < std::size(kEffectTexts); ++i)
-        if (effectKey == RowText(kEffectTexts[i]))
+        if (statusName == RowText(kEffectTexts[i]))
             return kEffectCodes[i];
-    return -1;
+    return 0;
 }
 
-SkillAction* SkillActionFactory::CreateAction(SkillRecord* skill, BattleUnit* unit)
+SkillBase* ActiveSkillFactory::Build(Outcome outcome, SkillRecord* record, BattleUnit* unit)
 {
-    if (skill == nullptr || unit == nullptr)
-        return nullptr;
-    if (unit->action == nullptr)
+    switch (outcome)
     {
-        auto* action = cv::New<SkillAction>();
-        action->actionClass = ActionClassOf(skill->logicKey);
-        action->skill = skill;
-        unit->action = action;
+    case Outcome::DamageWithChance:
+    {
+        int32_t value1 = 0, value2 = 0;
+        GetLevelValues(record, unit, value1, value2);
+        return cv::New<DamageSkill>(value2);
     }
-    const int32_t code = EffectCodeOf(skill->effectKey);
-    if (code >= 0)
-        unit->action->code = code;
-    return unit->action;
+    case Outcome::RecordLink: return cv::New<RecordLinkSkill>();
+    case Outcome::HealOrStrike: return cv::New<HealOrStrikeSkill>();
+    case Outcome::EvasionBuff: return cv::New<EvasionBuffSkill>();
+    case Outcome::TurnEndNotice: return cv::New<TurnEndNoticeSkill>();
+    case Outcome::StatusResistBuff: return cv::New<StatusResistBuffSkill>();
+    case Outcome::RangedGuard: return cv::New<RangedGuardSkill>();
+    case Outcome::AllyAttackBuff: return cv::New<AllyAttackBuffSkill>();
+    case Outcome::SelfStrikeStance: return cv::New<SelfStrikeStanceSkill>();
+    case Outcome::AllyRecovery: return cv::New<AllyRecoverySkill>();
+    case Outcome::AllyRecoveryStatus: return cv::New<AllyRecoveryStatusSkill>();
+    case Outcome::ValueTrigger: return cv::New<ValueTriggerSkill>(uint8_t{0});
+    case Outcome::ValueTriggerFlagged: return cv::New<ValueTriggerSkill>(uint8_t{1});
+    case Outcome::SplitTarget: return cv::New<SplitTargetSkill>();
+    case Outcome::ChosenTarget: return cv::New<ChosenTargetSkill>();
+    case Outcome::Damage:
+    case Outcome::Pending: break;
+    }
+    return cv::New<DamageSkill>();
 }
 
-int32_t SkillBase::RuleOf(cv::Str targetRule)
+ISkill* ActiveSkillFactory::CreateForUnit(SkillRecord* record, BattleUnit* unit)
 {
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    if (unit->ActiveSkill != nullptr)
+        return unit->ActiveSkill;
+    if (record == nullptr)
+        cv::ThrowNullReference();
+    SkillBase* skill = Build(ClassOf(record->logicKey), record, unit);
+    skill->set_StatusKind(StatusKindOf(record->effectKey));
+    unit->ActiveSkill = skill;
+    return skill;
+}
+
+void ActiveSkillFactory::GetLevelValues(SkillRecord* record, BattleUnit* unit, int32_t& value1, int32_t& value2)
+{
+    if (record == nullptr || unit == nullptr || unit->get_Controller() == nullptr)
+        cv::ThrowNullReference();
+    IUnitController* controller = unit->get_Controller();
+    int32_t level = 0;
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+    {
+        SkillRecord* held = controller->GetSkill(slot);
+        if (held != nullptr && held->id == record->id)
+            level = controller->GetSkillLevel(slot);
+    }
+    auto* stats = cv::As<IBattleController>(controller->CvObject());
+    if (stats == nullptr)
+        cv::ThrowNullReference();
+    BattleCalc* calc = BattleCalc::get_Instance();
+    value1 = calc->GetEffectValueInt(stats, record, level, 1);
+    value2 = calc->GetEffectValueInt(stats, record, level, 2);
+}
+
+SkillBase::TargetRule SkillBase::RuleOf(cv::Str targetRule)
+{
+    if (targetRule.IsNull())
+        return RuleCount;
     for (size_t i = 0; i < std::size(kRuleTexts); ++i)
         if (targetRule == RowText(kRuleTexts[i]))
-            return int32_t(i);
-    return -1;
+            return TargetRule(i);
+    return RuleCount;
 }
 
 namespace
 {
-int32_t Chebyshev(GridCell a, GridCell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
-int32_t Manhattan(GridCell a, GridCell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+int32_t MaxHpOf(BattleUnit* unit) { return unit->get_Controller() == nullptr ? 0 : unit->get_Controller()->GetMaxHp(); }
 
-// The first unit of the list with the best score that passes `accept`; the first unit of the list
-// when none does (null for an empty list) unless `orNothing`.
-template <class Score, class Accept, class Better>
-BattleUnit* Best(cv::List<BattleUnit*>* units, Score score, Accept accept, Better better, bool orNothing)
+// The index of the best unit of the list: a unit replaces the best only when `better` holds
+// strictly against the best so far, which starts at `start`; the index starts at 0.
+template <class Value, class Score, class Better>
+int32_t ScanBest(cv::List<BattleUnit*>* units, Value start, bool skipMarked, Score score, Better better)
 {
-    BattleUnit* best = nullptr;
-    double bestScore = 0;
-    for (BattleUnit* unit : *units)
+    int32_t chosen = 0;
+    Value best = start;
+    for (int32_t i = 0; i < units->get_Count(); ++i)
     {
-        const double s = score(unit);
-        if (!accept(unit, s) || (best != nullptr && !better(s, bestScore)))
+        BattleUnit* unit = (*units)[i];
+        if (unit == nullptr || (skipMarked && unit->HasMarkEffect()))
             continue;
-        best = unit;
-        bestScore = s;
+        const Value value = score(unit);
+        if (better(value, best))
+        {
+            best = value;
+            chosen = i;
+        }
     }
-    if (best == nullptr && !orNothing && units->get_Count() > 0)
-        return (*units)[0];
-    return best;
+    return chosen;
+}
+
+// The unit a known rule picks; null for an empty list.
+BattleUnit* PickByRule(SkillBase::TargetRule rule, BattleUnit* caster, cv::List<BattleUnit*>* allies,
+                       cv::List<BattleUnit*>* opponents)
+{
+    using Rule = SkillBase::TargetRule;
+    if (rule == Rule::Self)
+        return caster;
+    const GridCell from = caster->get_Cell();
+    auto hp = [](BattleUnit* u) { return u->GetHp(); };
+    auto ratio = [](BattleUnit* u) { return float(u->GetHp()) / float(MaxHpOf(u)); };
+    auto grid = [from](BattleUnit* u) { return GridCell::GridDistance(u->get_Cell(), from); };
+    auto steps = [from](BattleUnit* u) { return GridCell::ManhattanDistance(u->get_Cell(), from); };
+    auto greater = [](auto a, auto b) { return a > b; };
+    auto less = [](auto a, auto b) { return a < b; };
+    const bool ownSide = rule >= Rule::HighestHpAlly;
+    cv::List<BattleUnit*>* units = ownSide ? allies : opponents;
+    if (units->get_Count() == 0)
+        return nullptr;
+    int32_t index = 0;
+    switch (rule)
+    {
+    case Rule::HighestHpOpponent:
+    case Rule::HighestHpAlly: index = ScanBest(units, 0, false, hp, greater); break;
+    case Rule::LowestHpOpponent: index = ScanBest(units, 99999, false, hp, less); break;
+    case Rule::NearestOpponent: index = ScanBest(units, 100, true, grid, less); break;
+    case Rule::FarthestOpponent: index = ScanBest(units, 0, true, grid, greater); break;
+    case Rule::LowestHpRatioAlly: index = ScanBest(units, 1.0f, false, ratio, less); break;
+    case Rule::NearestAlly: index = ScanBest(units, 100, true, steps, less); break;
+    case Rule::FarthestAlly: index = ScanBest(units, 0, true, steps, greater); break;
+    default: break;
+    }
+    return (*units)[index];
 }
 }  // namespace
 
-BattleUnit* SkillBase::PickTarget(SkillRecord* skill, BattleUnit* acting)
+void SkillBase::Resolve(SkillRecord* skill, BattleUnit* caster)
 {
-    if (skill == nullptr || acting == nullptr)
-        return nullptr;
+    if (skill == nullptr || caster == nullptr)
+        cv::ThrowNullReference();
+    SkillId = skill->id;
     BattleUnitList* list = BattleUnitList::get_Instance();
-    cv::List<BattleUnit*>* allies = list->GetAllies(acting);
-    cv::List<BattleUnit*>* opponents = list->GetOpponents(acting);
-    auto value = [](BattleUnit* u) { return double(u->hitPoints); };
-    auto ratio = [](BattleUnit* u) { return u->maxHitPoints > 0 ? double(u->hitPoints) / u->maxHitPoints : 1.0; };
-    auto far = [acting](BattleUnit* u) { return double(Chebyshev(u->cell, acting->cell)); };
-    auto sum = [acting](BattleUnit* u) { return double(Manhattan(u->cell, acting->cell)); };
-    auto higher = [](double a, double b) { return a > b; };
-    auto lower = [](double a, double b) { return a < b; };
-    auto included = [](BattleUnit* u) { return !u->excluded; };
-    switch (RuleOf(skill->targetRule))
+    cv::List<BattleUnit*>* allies = list->GetAllies(caster);
+    cv::List<BattleUnit*>* opponents = list->GetOpponents(caster);
+    if (opponents->get_Count() == 0)
+        return;
+    AreaCells = cv::New<cv::List<GridCell>>();
+    TargetCell = caster->get_Cell();
+    Caster = caster;
+    Targets->Clear();
+    const TargetRule rule = RuleOf(skill->targetRule);
+    if (rule != RuleCount)
     {
-    case 0: return acting;
-    case 1: return Best(opponents, value, [](BattleUnit*, double s) { return s > 0; }, higher, false);
-    case 2: return Best(opponents, value, [](BattleUnit*, double s) { return s < 99999; }, lower, false);
-    case 3: return Best(opponents, far, [&](BattleUnit* u, double s) { return included(u) && s < 100; }, lower, false);
-    case 4: return Best(opponents, far, [&](BattleUnit* u, double s) { return included(u) && s > 0; }, higher, false);
-    case 5: return Best(allies, value, [](BattleUnit*, double s) { return s > 0; }, higher, false);
-    case 6: return Best(allies, ratio, [](BattleUnit*, double s) { return s < 1; }, lower, false);
-    case 7: return Best(allies, sum, [&](BattleUnit* u, double s) { return included(u) && s < 100; }, lower, false);
-    case 8: return Best(allies, sum, [&](BattleUnit* u, double s) { return included(u) && s > 0; }, higher, false);
-    default:
-        return Best(opponents, far, [&](BattleUnit* u, double s) { return included(u) && s < 100; }, lower, true);
+        MainTarget = PickByRule(rule, caster, allies, opponents);
+        if (MainTarget != nullptr)
+        {
+            TargetCell = MainTarget->get_Cell();
+            if (rule == NearestOpponent)
+                Targets->Add(MainTarget);
+        }
     }
+    else
+    {
+        // No rule: the nearest opponent under 100 that is not marked, or none.
+        MainTarget = nullptr;
+        int32_t best = 100;
+        for (BattleUnit* unit : *opponents)
+        {
+            if (unit == nullptr || unit->HasMarkEffect())
+                continue;
+            const int32_t distance = GridCell::GridDistance(unit->get_Cell(), caster->get_Cell());
+            if (distance < best)
+            {
+                best = distance;
+                MainTarget = unit;
+            }
+        }
+        if (MainTarget != nullptr)
+        {
+            TargetCell = MainTarget->get_Cell();
+            Targets->Add(MainTarget);
+        }
+    }
+    AreaCells = BattleCalc::get_Instance()->GetTargetCells(skill->areaCode, TargetCell, caster);
+    CollectTargets(allies, opponents);
 }
 
-cv::List<GridCell>* SkillBase::Resolve(SkillRecord* skill, BattleUnit* acting, BattleUnit** target)
+void SkillBase::CollectTargets(cv::List<BattleUnit*>* allies, cv::List<BattleUnit*>* opponents)
 {
-    BattleUnit* picked = PickTarget(skill, acting);
-    if (target != nullptr)
-        *target = picked;
-    if (picked == nullptr)
-        return cv::New<cv::List<GridCell>>();
-    return BattleCalc::get_Instance()->GetTargetCells(skill->areaCode, picked->cell, acting);
+    if (TargetsOwnSide)
+    {
+        for (BattleUnit* unit : *allies)
+            if (unit != nullptr && !Targets->Contains(unit) && AreaCells->Contains(unit->get_Cell()))
+                Targets->Add(unit);
+        return;
+    }
+    for (BattleUnit* unit : *opponents)
+        if (unit != nullptr && AreaCells->Contains(unit->get_Cell()) && !unit->HasMarkEffect())
+            Targets->Add(unit);
+}
+
+GridCell SkillBase::GetTargetCell()
+{
+    if (MainTarget == nullptr || TargetCell == GridCell::Zero())
+        TargetCell = OriginCell;
+    return TargetCell;
+}
+
+int32_t SkillBase::Execute(int32_t, int32_t, GridCell, BattleUnit*, BattleUnit*, System::Object*, ISkillStage*, bool)
+{
+    return 0;
+}
+
+BattleUnit* SkillBase::FindTargetAtCell(GridCell cell)
+{
+    for (BattleUnit* unit : *Targets)
+        if (unit != nullptr && unit->get_Cell() == cell)
+            return unit;
+    return nullptr;
+}
+
+int32_t SkillBase::GetTargetCount()
+{
+    int32_t count = 0;
+    for (BattleUnit* unit : *Targets)
+    {
+        if (unit == nullptr)
+            continue;
+        if (!unit->HasMarkEffect())
+            ++count;
+        else if (Caster != nullptr && unit->GetTeam() == Caster->GetTeam())
+            ++count;
+    }
+    return count;
+}
+
+bool SkillBase::HasEffectOfKind(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    for (UnitEffect* effect : *unit->effects)
+        if (effect != nullptr && effect->SkillId == SkillId)
+            return true;
+    return false;
+}
+
+void SkillBase::ApplyStatusEffect(BattleUnit* target, SkillRecord* skill, SkillReporter* reporter, int32_t value,
+                                  int32_t turns)
+{
+    if (target == nullptr || target->GetHp() < 1)
+        return;
+    if (skill == nullptr || Caster == nullptr)
+        cv::ThrowNullReference();
+    const int32_t id = skill->id, slot = Caster->CurrentSlot;
+    const auto t = static_cast<uint16_t>(turns);
+    switch (StatusKind)
+    {
+    case 1: StatusApplier::ApplyStatus1(id, slot, target, reporter, t); break;
+    case 4: StatusApplier::ApplyStatus4(id, slot, target, reporter, t); break;
+    case 5: StatusApplier::ApplyStatus5(id, value, target, reporter, t); break;
+    case 6: StatusApplier::ApplyStatus6(id, slot, target, Caster, reporter, t); break;
+    case 9: StatusApplier::ApplyStatus9(id, slot, target, reporter, t); break;
+    case 10: StatusApplier::ApplyStatus10(id, value, target, reporter, t); break;
+    case 12: StatusApplier::ApplyStatus12(id, slot, target, reporter, t); break;
+    // The push distance is a draw of one value (1), which still takes a number from the generator.
+    case 13: StatusApplier::ApplyStatus13(id, slot, Caster, target, reporter, RandomUtil::Range(1, 2)); break;
+    case 14: StatusApplier::ClearStatus(id, slot, target, Caster, reporter); break;
+    default: break;
+    }
 }
 }  // namespace Game
 
@@ -497,11 +703,11 @@ SkillCallback* SkillCallback::Make(BattleUnit* target)
 }
 
 SkillBase::SkillBase()
-    : effectList(cv::New<cv::List<System::Object*>>()), triggerList(cv::New<cv::List<System::Object*>>()),
+    : AreaCells(cv::New<cv::List<GridCell>>()), Targets(cv::New<cv::List<BattleUnit*>>()),
+      effectList(cv::New<cv::List<System::Object*>>()), triggerList(cv::New<cv::List<System::Object*>>()),
       runs(cv::New<cv::List<SkillEffectRun*>>())
 {
 }
-
 SkillBase::SkillBase(uint8_t first, uint8_t second) : SkillBase()
 {
     firstFlag = first;
@@ -511,23 +717,12 @@ SkillBase::SkillBase(uint8_t first, uint8_t second) : SkillBase()
 int32_t SkillBase::Activate(SkillRecord*, BattleUnit*) { return 0; }
 int32_t SkillBase::OnUnitEvent(BattleUnit*, int32_t, BattleUnit*) { return 0; }
 
-void SkillBase::Resolve(SkillBase* skill, SkillRecord* record, BattleUnit* unit)
-{
-    if (skill == nullptr || record == nullptr)
-        cv::ThrowNullReference();
-    skill->recordId = record->id;
-    skill->owner = unit;
-    BattleUnit* target = nullptr;
-    skill->targetCells = unit == nullptr ? cv::New<cv::List<GridCell>>() : Resolve(record, unit, &target);
-    skill->chosenTarget = target;
-}
-
 void SkillBase::RunEffect(SkillBase* skill, BattleUnit* unit, SkillRecord* record, SkillCallback* callback,
                           int32_t ownerProperty, int32_t value)
 {
     if (unit == nullptr || unit->controllerState < 1 || record == nullptr)
         return;
-    const int32_t type = SkillActionFactory::EffectCodeOf(record->effectKey);
+    const int32_t type = ActiveSkillFactory::StatusKindOf(record->effectKey);
     if (type < 1 || type > 14)
         return;
     if (skill != nullptr)
@@ -542,7 +737,7 @@ void SkillBase::RunEffect(SkillBase* skill, BattleUnit* unit, SkillRecord* recor
         skill->runs->Add(run);
     }
     // The status types; the others' effects belong to their skill kinds.
-    StatusApplier::ApplyKind(type, unit, record->id, static_cast<uint16_t>(value), skill != nullptr ? skill->owner : nullptr);
+    StatusApplier::ApplyKind(type, unit, record->id, static_cast<uint16_t>(value), skill != nullptr ? skill->Caster : nullptr);
 }
 
 void SkillBase::CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* unit, int32_t& first, int32_t& second)
@@ -564,20 +759,4 @@ void SkillBase::CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* 
     }
 }
 
-int32_t SkillLogic02::CodeOf(cv::Str skillType)
-{
-    return skillType == cv::Str(CV_LIT(u"chosen_target")) ? kChosenTarget : -1;
-}
-
-SkillBase* SkillLogic02::CreateByCode(int32_t code)
-{
-    switch (code)
-    {
-    case kValueTrigger: return cv::New<ValueTriggerSkill>(uint8_t{0});
-    case kValueTriggerFlagged: return cv::New<ValueTriggerSkill>(uint8_t{1});
-    case kSplitTarget: return cv::New<SplitTargetSkill>();
-    case kChosenTarget: return cv::New<ChosenTargetSkill>();
-    default: return nullptr;
-    }
-}
 }  // namespace Game

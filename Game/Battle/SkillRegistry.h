@@ -15,15 +15,15 @@
 // "set" step replaces what an earlier skill wrote. An effect factory builds a SkillEffect that
 // copies the row's id, area, target rule, keys and the level; two keys share one factory.
 //
-// SkillActionFactory::CreateAction gives a unit's action, made once and kept on the unit: its class
-// is chosen by logicKey among 46 keys (0, the default action, for any other), and one of the nine
-// effect texts gives it the codes 13, 5, 6, 12, 9, 4, 10, 1 or 14 (any other text leaves -1).
-// SkillBase::Resolve picks a skill's target by its target rule and collects its area's cells.
+// ActiveSkillFactory turns a unit's active skill record into its skill logic object (SkillBase and
+// its classes, Skills/), whose Resolve picks the target by the record's target rule and collects
+// the area's cells and the targets.
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Skills/ISkill.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Player/GridCell.h"
@@ -39,6 +39,10 @@ class ISkillStage;
 class SkillRecord;
 class TriggerParams;
 class UnitModel;
+
+// The reporter a skill hands to its unit effects and statuses (UnitEffect::ReportHandler): bearer,
+// skill id, one text per component, value, amount.
+using SkillReporter = cv::Delegate<void(BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t)>;
 
 // What an effect factory built for a unit's skill, with the triggers its effects add.
 class SkillEffect final : public System::Object
@@ -115,18 +119,13 @@ public:
              CV_NONSERIALIZED(EffectFactories, BonusFactories, SecondaryBonusFactories));
 };
 
-// A unit's active skill action, and one use of a skill that the play controller runs: the acting
-// unit, the action argument, its execution mode (0 waits its turn, 1 and 2 start at once) and its
-// finished marker (0 new, 1 running, 2 finished).
+// One use of a skill that the play controller runs: its skill record, the acting unit, the action
+// argument, its execution mode (0 waits its turn, 1 and 2 start at once) and its finished marker
+// (0 new, 1 running, 2 finished).
 class SkillAction final : public System::Object
 {
 public:
-    static constexpr int32_t kActionKeyCount = 46;
     static constexpr int32_t kRunning = 1, kFinished = 2;
-    // 1-46 for the action keys, 0 for the default action.
-    int32_t actionClass = 0;
-    // The effect code, -1 when unset.
-    int32_t code = -1;
     SkillRecord* skill = nullptr;
     BattleUnit* unit = nullptr;
     // The play controller that runs the use (an ISkillStage; kept untyped for the stored form).
@@ -141,8 +140,7 @@ public:
     void Start();
     // The use is over: finished, then its completion (when set).
     void Finish();
-    CV_CLASS(SkillAction, System::Object,
-             CV_NONSERIALIZED(actionClass, code, skill, unit, controller, actionArg, mode, finished, onDone));
+    CV_CLASS(SkillAction, System::Object, CV_NONSERIALIZED(skill, unit, controller, actionArg, mode, finished, onDone));
 };
 
 // The two factories of skill uses: special skills through the first (mode 1: at once), others
@@ -158,17 +156,6 @@ class SkillLogic06 final : public System::Object
 public:
     static SkillAction* Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
     CV_CLASS(SkillLogic06, System::Object);
-};
-
-class SkillActionFactory final : public System::Object
-{
-public:
-    // The unit's kept action, or a new one for the skill; null for no skill or no unit.
-    static SkillAction* CreateAction(SkillRecord* skill, BattleUnit* unit);
-    // The action class of a key (1-46), 0 for any other; the effect code of a text, -1 for any other.
-    static int32_t ActionClassOf(cv::Str logicKey);
-    static int32_t EffectCodeOf(cv::Str effectKey);
-    CV_CLASS(SkillActionFactory, System::Object);
 };
 
 // The skill callback bound to a target, handed to the effect routine.
@@ -193,70 +180,178 @@ public:
     CV_CLASS(SkillEffectRun, System::Object, CV_NONSERIALIZED(unit, record, callback, ownerProperty, value, effectType));
 };
 
-// The base of the skill kinds: the active flag, the kept skill record, the owner unit, its chosen
-// target and the cells it reaches, which Resolve sets; the skill's effect and trigger lists. The
-// effect routine (RunEffect) applies the status of the record's effect type (1, 5, 6, 9, 10 and
-// 12) to the unit and keeps every run in `runs`; nothing for a null unit, a unit whose controller
-// state is below 1 or a type outside 1-14.
-class SkillBase : public System::Object
+// The base of the skill logic classes: the targeting state every active skill shares and all of
+// ISkill but the hit, which each subclass's Execute makes (the base's answers 0 and does nothing).
+//
+//     skill->Prepare(record, caster);       // Resolve: the rule's main target, the area, the targets
+//     if (skill->GetTargetCount() > 0) ...  // a skill without targets is refused
+//
+// Resolve (record, caster): SkillId = the record's id; with no opponent left it returns at once and
+// keeps the last preparation. Else AreaCells is a new list, TargetCell the caster's cell, Targets
+// cleared, and the record's target rule picks MainTarget (its cell the TargetCell):
+//
+//     rule                list       pick                              start   skips marked  listed
+//     Self                -          the caster                        -       -             no
+//     HighestHpOpponent   opponents  highest hit points                0       no            no
+//     LowestHpOpponent    opponents  lowest hit points                 99999   no            no
+//     NearestOpponent     opponents  smallest grid distance            100     yes           yes
+//     FarthestOpponent    opponents  largest grid distance             0       yes           no
+//     HighestHpAlly       allies     highest hit points                0       no            no
+//     LowestHpRatioAlly   allies     lowest hit points / maximum       1.0     no            no
+//     NearestAlly         allies     smallest steps (rows + columns)   100     yes           no
+//     FarthestAlly        allies     largest steps                     0       yes           no
+//
+// A scan goes in list order and a unit replaces the best only when strictly better, so the earlier
+// of equal units wins; the chosen index starts at 0, so when no unit beats the start value the
+// first unit is chosen, even one the rule skips. A text that names no rule takes the nearest
+// opponent under 100 that is not marked, or no main target (TargetCell stays the caster's cell).
+// Then AreaCells = the record's area around TargetCell (BattleCalc::GetTargetCells) and
+// CollectTargets: the allies (TargetsOwnSide) not yet listed, or every opponent not marked,
+// standing on an area cell, in list order (a listed nearest opponent inside the area is listed
+// twice and counts twice).
+//
+// GetTargetCount counts each listed target once, a marked one only when it is on the caster's
+// side. ApplyStatusEffect inflicts StatusKind (1, 4, 5, 6, 9, 10, 12, 13 the forced move, 14 the
+// clear; any other kind nothing) on a target that has hit points left.
+//
+// The members after TargetsOwnSide are the trigger skills' (ChosenTargetSkill.h, SmallSkills.h):
+// their activation, their unit events and their effect routine. Main thread only.
+class SkillBase : public System::Object, public ISkill
 {
 public:
+    enum TargetRule : int32_t
+    {
+        Self = 0,
+        HighestHpOpponent,
+        LowestHpOpponent,
+        NearestOpponent,
+        FarthestOpponent,
+        HighestHpAlly,
+        LowestHpRatioAlly,
+        NearestAlly,
+        FarthestAlly,
+        RuleCount,
+    };
+
+    GridCell OriginCell;
+    GridCell TargetCell;
+    cv::List<GridCell>* AreaCells = nullptr;
+    BattleUnit* MainTarget = nullptr;
+    cv::List<BattleUnit*>* Targets = nullptr;
+    BattleUnit* Caster = nullptr;
+    int32_t StatusKind = 0;
+    int32_t SkillId = 0;
+    bool TargetsOwnSide = false;
+
     uint8_t active = 0;
     SkillRecord* record = nullptr;
-    int32_t recordId = 0;
-    BattleUnit* owner = nullptr;
-    BattleUnit* chosenTarget = nullptr;
-    cv::List<GridCell>* targetCells = nullptr;
     cv::List<System::Object*>* effectList = nullptr;
     cv::List<System::Object*>* triggerList = nullptr;
     cv::List<SkillEffectRun*>* runs = nullptr;
-    // The two flag bytes a skill kind is made with, the value its activation keeps and the trigger
-    // record it builds from that value.
+    // The two flag bytes a trigger skill is made with, the value its activation keeps and the
+    // trigger record it builds from that value.
     uint8_t firstFlag = 0, secondFlag = 0;
     int32_t skillValue = 0;
     TriggerParams* triggerParams = nullptr;
 
     SkillBase();
     SkillBase(uint8_t first, uint8_t second);
-    // A skill's activation for a unit; its result the skill's value for the caller.
-    virtual int32_t Activate(SkillRecord* skill, BattleUnit* unit);
-    // A unit event reaching the skill: the raising unit, the event's kind and its target.
-    virtual int32_t OnUnitEvent(BattleUnit* raiser, int32_t eventKind, BattleUnit* target);
 
-    // The resolution: the record id, the owner, the cells and the chosen target by the target rule.
-    static void Resolve(SkillBase* skill, SkillRecord* record, BattleUnit* unit);
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override { Resolve(skill, caster); }
+    GridCell GetTargetCell() override;
+    int32_t Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker, BattleUnit* target,
+                    System::Object* ignored, ISkillStage* stage, bool minimal) override;
+    cv::List<GridCell>* GetAreaCells() override { return AreaCells; }
+    int32_t get_StatusKind() override { return StatusKind; }
+    void set_StatusKind(int32_t value) override { StatusKind = value; }
+    BattleUnit* FindTargetAtCell(GridCell cell) override;
+    bool IsValidTarget(BattleUnit* unit) override { return unit != nullptr; }
+    int32_t GetTargetCount() override;
+    void OnUsed(ISkillStage*) override {}
+    System::Object* CvObject() noexcept override { return this; }
+
+    void Resolve(SkillRecord* skill, BattleUnit* caster);
+    virtual void CollectTargets(cv::List<BattleUnit*>* allies, cv::List<BattleUnit*>* opponents);
+    // Whether any effect of the unit carries this skill's id.
+    bool HasEffectOfKind(BattleUnit* unit);
+    // Hit indexes count from 1: the first hit, or the only one.
+    static bool IsFirstHit(int32_t hitCount, int32_t hitIndex) { return hitCount < 2 || hitIndex < 2; }
+    void ApplyStatusEffect(BattleUnit* target, SkillRecord* skill, SkillReporter* reporter, int32_t value,
+                           int32_t turns);
+    // The rule a target rule text names; RuleCount for a text that names none (and a null one).
+    static TargetRule RuleOf(cv::Str targetRule);
+
+    // A trigger skill's activation for a unit; its result the skill's value for the caller.
+    virtual int32_t Activate(SkillRecord* skill, BattleUnit* unit);
+    // A unit event reaching a trigger skill: the raising unit, the event's kind and its target.
+    virtual int32_t OnUnitEvent(BattleUnit* raiser, int32_t eventKind, BattleUnit* target);
+    // The trigger skills' effect routine: the status of the record's status name (1, 5, 6, 9, 10
+    // and 12) on the unit, every run kept in `runs`; nothing for a null unit, a unit whose
+    // controller state is below 1 or another kind.
     static void RunEffect(SkillBase* skill, BattleUnit* unit, SkillRecord* record, SkillCallback* callback,
                           int32_t ownerProperty, int32_t value);
     // The two values of the record on the unit: the slot holding the record's id gives the
     // calculation's values of blocks 1 and 2 at the slot's level; 0 and 0 when no slot holds it.
     // NullReferenceException for a null unit or one without a controller (model).
     static void CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* unit, int32_t& first, int32_t& second);
-    static bool EitherBelowTwo(int32_t first, int32_t second) { return first < 2 || second < 2; }
 
-    // The target rule number (0-8) of a text; -1 for any other text (the nearest opponent, as rule 3).
-    static int32_t RuleOf(cv::Str targetRule);
-    // The target of the rule among the acting unit's allies and opponents; null when none.
-    static BattleUnit* PickTarget(SkillRecord* skill, BattleUnit* acting);
-    // The cells the skill reaches: its area (BattleCalc::GetTargetCells) around the target's
-    // cell; the target in `target`; an empty list when there is no target.
-    static cv::List<GridCell>* Resolve(SkillRecord* skill, BattleUnit* acting, BattleUnit** target);
-    CV_CLASS(SkillBase, System::Object,
-             CV_NONSERIALIZED(active, record, recordId, owner, chosenTarget, targetCells, effectList, triggerList, runs,
-                              firstFlag, secondFlag, skillValue, triggerParams));
+    CV_CLASS(SkillBase, System::Object, CV_INTERFACES(ISkill),
+             CV_NONSERIALIZED(OriginCell, TargetCell, AreaCells, MainTarget, Targets, Caster, StatusKind, SkillId,
+                              TargetsOwnSide),
+             CV_NONSERIALIZED(active, record, effectList, triggerList, runs, firstFlag, secondFlag, skillValue,
+                              triggerParams));
 };
 
-// The skill factory: a skill-type text gives a code (the chosen-target skill's "chosen_target" is
-// 33; -1 for a text not handled), a code a new skill object (null for a code not handled): codes
-// 19 and 20 the value-trigger skill with first flag 0 and 1, 21 the split-target skill, 33 the
-// chosen-target skill.
-class SkillLogic02 final : public System::Object
+// Turns a unit's active skill record into its skill logic object, kept on the unit, and values the
+// record's two level-scaled amounts.
+//
+//     ISkill* skill = Game::ActiveSkillFactory::CreateForUnit(record, unit);   // unit->ActiveSkill
+//     Game::ActiveSkillFactory::GetLevelValues(record, unit, turns, amount);
+//
+// CreateForUnit: a unit whose ActiveSkill is set gets it back whatever the record. Otherwise the
+// record's class key picks the class among the 46 keys "chara_logic_00" ... "chara_logic_45"
+// (ClassOf; the table in SkillRegistry.cpp), and the record's status name one of the nine status
+// kinds (13, 5, 6, 12, 9, 4, 10, 1, 14 in the order of the texts); a missing or unknown class key
+// builds a DamageSkill with chance 0, a missing or unknown status name leaves the kind 0. The keys
+// whose classes belong to other parts of the battle build the DamageSkill until those land.
+// GetLevelValues: the level of the last of the unit's four slots holding the record's id (0 when
+// none), then BattleCalc::GetEffectValueInt of blocks 1 and 2 at that level. Null units and
+// records raise NullReferenceException. Main thread only.
+class ActiveSkillFactory final : public Singleton<ActiveSkillFactory>
 {
 public:
-    static constexpr int32_t kValueTrigger = 19, kValueTriggerFlagged = 20, kSplitTarget = 21;
-    static constexpr int32_t kChosenTarget = 33;
-    static int32_t CodeOf(cv::Str skillType);
-    static SkillBase* CreateByCode(int32_t code);
-    static SkillBase* Create(cv::Str skillType) { return CreateByCode(CodeOf(skillType)); }
-    CV_CLASS(SkillLogic02, System::Object);
+    static constexpr int32_t kClassKeyCount = 46;
+    // The outcomes of the class keys.
+    enum class Outcome : int32_t
+    {
+        Damage,
+        DamageWithChance,
+        RecordLink,
+        HealOrStrike,
+        EvasionBuff,
+        TurnEndNotice,
+        StatusResistBuff,
+        RangedGuard,
+        AllyAttackBuff,
+        SelfStrikeStance,
+        AllyRecovery,
+        AllyRecoveryStatus,
+        ValueTrigger,
+        ValueTriggerFlagged,
+        SplitTarget,
+        ChosenTarget,
+        // A class of another part of the battle that is not built: the DamageSkill stands in.
+        Pending,
+    };
+
+    static ISkill* CreateForUnit(SkillRecord* record, BattleUnit* unit);
+    static void GetLevelValues(SkillRecord* record, BattleUnit* unit, int32_t& value1, int32_t& value2);
+    // The outcome of a class key; Damage for a key not in the table and a null one.
+    static Outcome ClassOf(cv::Str classKey);
+    // The status kind of a status name; 0 for a name not in the table and a null one.
+    static int32_t StatusKindOf(cv::Str statusName);
+    // A new object of the outcome (the value-dependent DamageSkill chance from the record).
+    static SkillBase* Build(Outcome outcome, SkillRecord* record, BattleUnit* unit);
+    CV_CLASS(ActiveSkillFactory, Singleton<ActiveSkillFactory>);
 };
 }  // namespace Game

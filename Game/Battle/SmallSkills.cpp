@@ -15,7 +15,7 @@ int32_t ActivateWithValue(SkillBase* skill, SkillRecord* record, BattleUnit* uni
 {
     skill->active = 1;
     skill->record = record;
-    SkillBase::Resolve(skill, record, unit);
+    skill->Resolve(record, unit);
     int32_t first = 0, second = 0;
     SkillBase::CountTargets(BattleCalc::get_Instance(), record, unit, first, second);
     skill->skillValue = first;
@@ -36,9 +36,9 @@ void RunEffectOn(SkillBase* skill, BattleUnit* unit, BattleUnit* target)
     int32_t first = 0, second = 1;
     SkillBase::CountTargets(BattleCalc::get_Instance(), skill->record, unit, first, second);
     SkillCallback* callback = SkillCallback::Make(target);
-    if (skill->owner == nullptr)
+    if (skill->Caster == nullptr)
         cv::ThrowNullReference();
-    SkillBase::RunEffect(skill, unit, skill->record, callback, skill->owner->actionArg, second);
+    SkillBase::RunEffect(skill, unit, skill->record, callback, skill->Caster->actionArg, second);
 }
 }  // namespace
 
@@ -47,7 +47,7 @@ int32_t ValueTriggerSkill::Activate(SkillRecord* skill, BattleUnit* unit) { retu
 int32_t ValueTriggerSkill::OnUnitEvent(int32_t first, int32_t second, BattleUnit* unit, BattleUnit* target)
 {
     ApplyTrigger(this, unit);
-    if (SkillBase::EitherBelowTwo(first, second) && secondFlag != 0)
+    if (SkillBase::IsFirstHit(first, second) && secondFlag != 0)
         RunEffectOn(this, unit, target);
     return 0;
 }
@@ -56,21 +56,22 @@ int32_t SplitTargetSkill::Activate(SkillRecord* skill, BattleUnit* unit) { retur
 
 void SplitTargetSkill::CollectTargets(cv::List<BattleUnit*>* firstUnits, cv::List<BattleUnit*>* secondUnits)
 {
-    if (firstUnits == nullptr || secondUnits == nullptr || targetCells == nullptr)
+    if (firstUnits == nullptr || secondUnits == nullptr || AreaCells == nullptr)
         cv::ThrowNullReference();
+    chosenUnits->Clear();
     for (BattleUnit* unit : *firstUnits)
-        if (unit != nullptr && targetCells->Contains(unit->get_View()))
+        if (unit != nullptr && AreaCells->Contains(unit->get_View()))
             chosenUnits->Add(unit);
     for (BattleUnit* unit : *secondUnits)
-        if (unit != nullptr && targetCells->Contains(unit->get_View()) && !unit->HasComponentFlag())
+        if (unit != nullptr && AreaCells->Contains(unit->get_View()) && !unit->HasComponentFlag())
             chosenUnits->Add(unit);
 }
 
 int32_t SplitTargetSkill::OnUnitEvent(BattleUnit* unit, BattleUnit* target)
 {
-    if (unit == nullptr || owner == nullptr)
+    if (unit == nullptr || Caster == nullptr)
         cv::ThrowNullReference();
-    if (unit->GetCategory() != owner->GetCategory())
+    if (unit->GetCategory() != Caster->GetCategory())
         RunEffectOn(this, unit, target);
     else
         ApplyTrigger(this, unit);

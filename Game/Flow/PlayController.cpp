@@ -26,6 +26,7 @@ bool IsSpecial(SkillRecord* skill) { return skill != nullptr && skill->kindKey =
 PlayController::PlayController()
     : startedActions(cv::New<cv::List<SkillAction*>>()), waitingActions(cv::New<cv::List<SkillAction*>>()),
       actionStarts(cv::New<cv::List<SkillAction*>>()), cameraTargets(cv::New<cv::List<System::Object*>>()),
+      reportedEffects(cv::New<cv::List<int32_t>>()),
       pathCells(cv::Array<GridPoint>::New(kPathCapacity)), visitedCells(cv::New<cv::List<GridPoint>>())
 {
     visitedCells->EnsureCapacity(kPathCapacity);
@@ -142,4 +143,21 @@ void PlayController::FocusCamera(System::Object* target, float factor)
 }
 
 void PlayController::StartAction(SkillAction* action) { actionStarts->Add(action); }
+
+void PlayController::ApplySkillHit(int32_t, int32_t amount, int32_t, BattleUnit* attacker, BattleUnit* target, int32_t,
+                                   bool, int32_t)
+{
+    if (attacker == nullptr || target == nullptr)
+        cv::ThrowNullReference();
+    if (target->GetHp() <= 0)
+        return;
+    attacker->LastDamage = amount;
+    const int32_t left = -target->AbsorbDamage(-amount);
+    target->ChangeHpAndRefresh(false, -float(left));
+}
+
+void PlayController::ReportEffect(BattleUnit*, int32_t skillId, cv::List<cv::Str>*, int32_t, int32_t)
+{
+    reportedEffects->Add(skillId);
+}
 }  // namespace Game

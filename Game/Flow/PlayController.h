@@ -29,6 +29,12 @@
 //     the queue; with none running, a mode-0 use becomes the current one and joins the started
 //     list, and the use starts.
 //
+// An active skill's hit (ApplySkillHit) is dealt at once: the attacker's LastDamage is the amount,
+// the target's barriers absorb first and the rest leaves its hit points (nothing for a target
+// without hit points); the damage number and the hit events belong to the battle scene, which is
+// not built. ReportEffect keeps each announced effect (bearer, skill id, texts) in reportedEffects
+// for the battle flow and the tests to read.
+//
 // FlashUnit starts material effect 3 on the unit's body renderer. StartAction and FocusCamera are
 // the scene's side of a use (the battle view and the camera rig); here they keep what they were
 // given, in order, for the battle flow and the tests to read.
@@ -200,6 +206,12 @@ public:
     static void FlashUnit(BattleUnit* unit);
     void FocusCamera(System::Object* target, float factor);
     void StartAction(SkillAction* action) override;
+    void ApplySkillHit(int32_t kind, int32_t amount, int32_t fixedPart, BattleUnit* attacker, BattleUnit* target,
+                       int32_t flags, bool moreHits, int32_t hitIndex) override;
+    void ReportEffect(BattleUnit* bearer, int32_t skillId, cv::List<cv::Str>* texts, int32_t value,
+                      int32_t amount) override;
+    // The skill ids ReportEffect was told of, in order.
+    cv::List<int32_t>* reportedEffects = nullptr;
     System::Object* CvObject() noexcept override { return this; }
 
     // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
@@ -610,7 +622,7 @@ public:
                            pickupEffectTransform, pathLine, lanternTransform, minimapMaterial),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,
                               routeEnd, walkInterfaceHides, currentAction, startedActions, waitingActions, focusedUnit,
-                              cameraFollow, actionStarts, cameraTargets, cameraFactor, partyExits, rigTransform,
+                              cameraFollow, actionStarts, reportedEffects, cameraTargets, cameraFactor, partyExits, rigTransform,
                               destinationTile, stageField, messageDisplay, pathCells, inputLocked, battleMode, walkSpeed,
                               pointerHeld, mainCamera, continueOfferAllowed, leader, lanternLit, darknessEnabled,
                               destinationPoint, walkHalted, destinationActionable, pointerOverUi, goalUnlocked,

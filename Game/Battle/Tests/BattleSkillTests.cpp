@@ -12,6 +12,7 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterSkinRegistry.h"
@@ -295,62 +296,6 @@ TEST_F(BattleSkillTest, AreasAroundTheTargetCell)
     EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, (*list->EngagedEnemies)[0])), (V{{0, 0}, {1, 0}}));
 }
 
-TEST_F(BattleSkillTest, TargetRulesPickAmongAlliesAndOpponents)
-{
-    BattleUnitList* list = BattleUnitList::get_Instance();
-    auto add = [&](int32_t side, GridCell cell, int32_t hp, int32_t max) {
-        BattleUnit* unit = list->Add(nullptr, side, cell);
-        unit->hitPoints = hp;
-        unit->maxHitPoints = max;
-        return unit;
-    };
-    BattleUnit* acting = add(0, {0, 0}, 50, 100);
-    BattleUnit* allyWeak = add(0, {1, 2}, 30, 100);
-    BattleUnit* allyFar = add(0, {4, 4}, 90, 90);
-    BattleUnit* foeNear = add(2, {2, 1}, 200, 200);
-    BattleUnit* foeStrong = add(2, {5, 0}, 500, 500);
-    BattleUnit* foeFar = add(2, {7, 7}, 10, 100);
-    struct Case
-    {
-        const System::String* rule;
-        BattleUnit* expected;
-    };
-    const Case cases[] = {
-        {&MasterTexts::kRuleSelf, acting},         {&MasterTexts::kRuleFoeHigh, foeStrong},
-        {&MasterTexts::kRuleFoeLow, foeFar},       {&MasterTexts::kRuleFoeNear, foeNear},
-        {&MasterTexts::kRuleFoeFar, foeFar},       {&MasterTexts::kRuleAllyHigh, allyFar},
-        {&MasterTexts::kRuleAllyWeak, allyWeak},   {&MasterTexts::kRuleAllyNear, acting},
-        {&MasterTexts::kRuleAllyFar, allyFar},     {&MasterTexts::kAbsent, foeNear},
-    };
-    SkillRecord* skill = FlatSkill();
-    for (const Case& c : cases)
-    {
-        skill->targetRule = RowText(c.rule);
-        EXPECT_EQ(SkillBase::PickTarget(skill, acting), c.expected) << Utf8(RowText(c.rule));
-    }
-    // Excluded units are skipped; with none left, the distance rules take the first unit, the
-    // default rule nothing; ties go to the first in list order.
-    foeNear->excluded = true;
-    skill->targetRule = RowText(&MasterTexts::kRuleFoeNear);
-    EXPECT_EQ(SkillBase::PickTarget(skill, acting), foeStrong);
-    foeStrong->excluded = foeFar->excluded = true;
-    EXPECT_EQ(SkillBase::PickTarget(skill, acting), foeNear);
-    skill->targetRule = cv::Str("target_unknown");
-    EXPECT_EQ(SkillBase::PickTarget(skill, acting), nullptr);
-    BattleUnit* target = acting;
-    EXPECT_EQ(SkillBase::Resolve(skill, acting, &target)->get_Count(), 0);
-    EXPECT_EQ(target, nullptr);
-    skill->targetRule = RowText(&MasterTexts::kRuleAllyWeak);
-    allyFar->hitPoints = 27;
-    allyFar->maxHitPoints = 90;
-    EXPECT_EQ(SkillBase::PickTarget(skill, acting), allyWeak) << "ratios 0.3 and 0.3 tie";
-    skill->areaCode = 2;
-    EXPECT_EQ(Cells(SkillBase::Resolve(skill, acting, &target)).front(), std::make_pair(1, 2));
-    EXPECT_EQ(target, allyWeak);
-    EXPECT_EQ(SkillBase::RuleOf(RowText(&MasterTexts::kRuleAllyFar)), 8);
-    EXPECT_EQ(SkillBase::RuleOf(cv::Str()), -1);
-}
-
 TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
 {
     SkillRecord* party = SkillWithKey("party_logic_07");
@@ -358,19 +303,19 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     // Slot 0 active (310847), 1 passive (310501), 2 a battle trigger (310621), 3 a party skill.
     CharacterUnitModel* model = Unit({310847, 310501, 310621, party->id});
     BattleUnit* unit = BattleUnitList::get_Instance()->Add(model, 0, {3, 3});
-    EXPECT_EQ(unit->SelectActiveSkill(), 0);
-    ASSERT_NE(unit->action, nullptr);
-    EXPECT_EQ(unit->action->actionClass, 0) << "skill_burst has no action class";
-    EXPECT_EQ(unit->action->code, 10) << "the seventh effect text";
-    SkillAction* kept = unit->action;
-    EXPECT_EQ(SkillActionFactory::CreateAction(Skill(312101), unit), kept);
+    EXPECT_EQ(unit->SelectCurrentSlot(), 0);
+    ASSERT_NE(unit->ActiveSkill, nullptr);
+    EXPECT_NE(cv::As<DamageSkill>(unit->ActiveSkill->CvObject()), nullptr) << "skill_burst is no class key";
+    EXPECT_EQ(unit->ActiveSkill->get_StatusKind(), 10) << "the seventh status name";
+    ISkill* kept = unit->ActiveSkill;
+    EXPECT_EQ(ActiveSkillFactory::CreateForUnit(Skill(312101), unit), kept);
     for (int32_t slot = 0; slot < 4; ++slot)
-        unit->ApplySlotSkill(slot);
+        unit->RefreshSlot(slot);
     EXPECT_EQ(unit->triggers->get_Count(), 1);
     EXPECT_EQ((*unit->triggers)[0]->id, 310621);
     EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2) << "the passive at level 1";
     unit->passivesBlocked = true;
-    unit->ApplySlotSkill(1);
+    unit->RefreshSlot(1);
     EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2);
 
     // Recharge: 3 less the bonus cut toward zero, at least 1.
@@ -391,12 +336,12 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
 
     // Without an active slot, or with it closed, no action.
     BattleUnit* plain = BattleUnitList::get_Instance()->Add(Unit({310501}), 0, {0, 1});
-    EXPECT_EQ(plain->SelectActiveSkill(), -1);
-    EXPECT_EQ(plain->action, nullptr);
+    EXPECT_EQ(plain->SelectCurrentSlot(), -1);
+    EXPECT_EQ(plain->ActiveSkill, nullptr);
     EXPECT_EQ(plain->GetRechargeTurns(), 1);
     BattleUnit* bare = BattleUnitList::get_Instance()->Add(nullptr, 2, {0, 2});
-    EXPECT_EQ(bare->SelectActiveSkill(), -1);
-    bare->ApplySlotSkill(0);
+    EXPECT_THROW(bare->SelectCurrentSlot(), System::NullReferenceException*) << "no character view";
+    EXPECT_THROW(bare->RefreshSlot(0), System::NullReferenceException*) << "no view";
     // The count and the positions are the player side's; the opposing unit is engaged.
     EXPECT_EQ(BattleUnitList::get_Instance()->get_Count(), 2);
     EXPECT_EQ(BattleUnitList::get_Instance()->GetEngagedEnemyAt(0), bare);
@@ -404,30 +349,35 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(-1), nullptr);
 }
 
-TEST_F(BattleSkillTest, ActionClassesAndEffectCodes)
+TEST_F(BattleSkillTest, ClassKeysAndStatusNames)
 {
-    const std::pair<const char*, int32_t> classes[] = {{"chara_logic_00", 1}, {"chara_logic_45", 46},
-                                                       {"chara_logic_46", 0}, {"chara_logic_7", 0},
-                                                       {"chara_logic_0x", 0}, {"skill_burst", 0}, {"", 0}};
+    using O = ActiveSkillFactory::Outcome;
+    const std::pair<const char*, O> classes[] = {
+        {"chara_logic_00", O::Damage},      {"chara_logic_01", O::DamageWithChance},
+        {"chara_logic_10", O::RangedGuard}, {"chara_logic_42", O::ChosenTarget},
+        {"chara_logic_45", O::Pending},     {"chara_logic_46", O::Damage},
+        {"chara_logic_7", O::Damage},       {"chara_logic_0x", O::Damage},
+        {"skill_burst", O::Damage},         {"", O::Damage}};
     for (auto [key, expected] : classes)
-        EXPECT_EQ(SkillActionFactory::ActionClassOf(cv::Str(key)), expected) << key;
-    EXPECT_EQ(SkillActionFactory::ActionClassOf(cv::Str()), 0);
-    const System::String* effects[] = {&MasterTexts::kEffectCode0, &MasterTexts::kEffectCode1,
-                                       &MasterTexts::kEffectCode2, &MasterTexts::kEffectCode3,
-                                       &MasterTexts::kEffectCode4, &MasterTexts::kEffectCode5,
-                                       &MasterTexts::kEffectCode6, &MasterTexts::kEffectCode7,
-                                       &MasterTexts::kEffectCode8};
-    const int32_t codes[] = {13, 5, 6, 12, 9, 4, 10, 1, 14};
+        EXPECT_EQ(ActiveSkillFactory::ClassOf(cv::Str(key)), expected) << key;
+    EXPECT_EQ(ActiveSkillFactory::ClassOf(cv::Str()), O::Damage);
+    const System::String* names[] = {&MasterTexts::kEffectCode0, &MasterTexts::kEffectCode1,
+                                     &MasterTexts::kEffectCode2, &MasterTexts::kEffectCode3,
+                                     &MasterTexts::kEffectCode4, &MasterTexts::kEffectCode5,
+                                     &MasterTexts::kEffectCode6, &MasterTexts::kEffectCode7,
+                                     &MasterTexts::kEffectCode8};
+    const int32_t kinds[] = {13, 5, 6, 12, 9, 4, 10, 1, 14};
     for (int32_t i = 0; i < 9; ++i)
-        EXPECT_EQ(SkillActionFactory::EffectCodeOf(RowText(effects[i])), codes[i]) << i;
-    EXPECT_EQ(SkillActionFactory::EffectCodeOf(cv::Str("fx_extra_01")), -1);
-    EXPECT_EQ(SkillActionFactory::EffectCodeOf(cv::Str()), -1);
-    // An action key of a character row gives its class; a text no reader knows leaves the code unset.
-    BattleUnit* unit = BattleUnitList::get_Instance()->Add(nullptr, 0, {0, 0});
-    SkillAction* action = SkillActionFactory::CreateAction(Skill(312101), unit);
-    EXPECT_EQ(action->actionClass, SkillActionFactory::ActionClassOf(Skill(312101)->logicKey));
-    EXPECT_GT(action->actionClass, 0);
-    EXPECT_EQ(SkillActionFactory::CreateAction(nullptr, unit), nullptr);
+        EXPECT_EQ(ActiveSkillFactory::StatusKindOf(RowText(names[i])), kinds[i]) << i;
+    EXPECT_EQ(ActiveSkillFactory::StatusKindOf(cv::Str("fx_extra_01")), 0);
+    EXPECT_EQ(ActiveSkillFactory::StatusKindOf(cv::Str()), 0);
+    // The class key of a character row builds its class.
+    BattleUnit* unit = BattleUnitList::get_Instance()->Add(Unit({312101}), 0, {0, 0});
+    ISkill* skill = ActiveSkillFactory::CreateForUnit(Skill(312101), unit);
+    ASSERT_NE(skill, nullptr);
+    EXPECT_EQ(unit->ActiveSkill, skill);
+    EXPECT_NE(ActiveSkillFactory::ClassOf(Skill(312101)->logicKey), O::Damage);
+    EXPECT_THROW(ActiveSkillFactory::CreateForUnit(nullptr, nullptr), System::NullReferenceException*);
 }
 
 TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)

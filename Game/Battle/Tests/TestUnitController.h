@@ -1,15 +1,18 @@
 #pragma once
 // A unit model for the battle's tests: every answer a field the test sets; hit point and skill
-// point changes clamp within 0 ... the maximum and are recorded in order.
+// point changes clamp within 0 ... the maximum and are recorded in order. Every slot holds `skill`
+// at `level` 1 unless `slotSkills` and `slotLevels` give each slot its own; the skill formulas'
+// three stats are the attack, the defence and the speed.
 #include <cstdint>
 
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/BattleController.h"
 #include "Game/Player/UnitController.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace GameTests
 {
-class TestUnitController final : public System::Object, public Game::IUnitController
+class TestUnitController final : public System::Object, public Game::IUnitController, public Game::IBattleController
 {
 public:
     int32_t kind = 1;
@@ -20,6 +23,8 @@ public:
     int32_t skillValue = 0, speed = 0, countdown = 0, actionBlock = 0, battleFlag = 0;
     bool team = false;
     Game::SkillRecord* skill = nullptr;
+    cv::Array<Game::SkillRecord*>* slotSkills = nullptr;
+    cv::Array<int32_t>* slotLevels = nullptr;
     Game::StatBlock* bonuses = nullptr;
     cv::List<float>* hpChanges = nullptr;
     // How often bonuses were added and the stats recomputed.
@@ -50,8 +55,16 @@ public:
     int32_t GetCriticalRate() override { return criticalRate; }
     int32_t GetCriticalDamage() override { return criticalDamage; }
     int32_t GetModelId() override { return int32_t(key); }
-    int32_t GetSkillLevel(int32_t) override { return 1; }
-    Game::SkillRecord* GetSkill(int32_t) const override { return skill; }
+    int32_t GetSkillLevel(int32_t slot) override
+    {
+        return slotLevels != nullptr && slot >= 0 && slot < slotLevels->Length() ? (*slotLevels)[slot] : 1;
+    }
+    Game::SkillRecord* GetSkill(int32_t slot) const override
+    {
+        if (slotSkills == nullptr)
+            return skill;
+        return slot >= 0 && slot < slotSkills->Length() ? (*slotSkills)[slot] : nullptr;
+    }
     int32_t GetSkillValue(int32_t, int32_t) override { return skillValue; }
     int32_t GetScalingStat1() override { return attack; }
     int32_t GetScalingStat2() override { return defense; }
@@ -82,11 +95,14 @@ public:
     bool SuppressesPassiveSkills() override { return false; }
     void RecalculateStats(bool) override { ++recalculations; }
     void RefreshModel() override {}
+    int32_t GetStatA() override { return attack; }
+    int32_t GetStatB() override { return defense; }
+    int32_t GetStatC() override { return speed; }
     System::Object* CvObject() noexcept override { return this; }
 
-    CV_CLASS(TestUnitController, System::Object, CV_INTERFACES(Game::IUnitController),
+    CV_CLASS(TestUnitController, System::Object, CV_INTERFACES(Game::IUnitController, Game::IBattleController),
              CV_NONSERIALIZED(kind, key, level, hp, maxHp, sp, maxSp, attack, defense, magicDefense, statusPower,
                               statusResistance, criticalRate, criticalDamage, skillValue, speed, countdown, actionBlock,
-                              battleFlag, team, skill, bonuses, hpChanges, bonusesAdded, recalculations));
+                              battleFlag, team, skill, slotSkills, slotLevels, bonuses, hpChanges, bonusesAdded, recalculations));
 };
 }  // namespace GameTests

@@ -347,11 +347,8 @@ TEST_F(SkillEffectTest, ChosenTargetSkillRunsItsEffectOnTheChosenTarget)
     BattleUnit* raiser = Unit(4, 0, {2, 2});
     ASSERT_EQ(owner->SlotSkill(0), data->get_SkillTable()->Get(kSkillId));
 
-    SkillBase* skill = SkillLogic02::CreateByCode(33);
+    SkillBase* skill = ActiveSkillFactory::Build(ActiveSkillFactory::ClassOf(cv::Str("chara_logic_42")), nullptr, nullptr);
     ASSERT_NE(cv::As<ChosenTargetSkill>(skill), nullptr);
-    EXPECT_NE(cv::As<ChosenTargetSkill>(SkillLogic02::Create(cv::Str("chosen_target"))), nullptr);
-    EXPECT_EQ(SkillLogic02::CreateByCode(32), nullptr);
-    EXPECT_EQ(SkillLogic02::Create(cv::Str("unknown_kind")), nullptr);
     EXPECT_EQ(MessageOf([&] { skill->OnUnitEvent(raiser, 0, raiser); }),
               "NullReferenceException: Object reference not set to an instance of an object")
         << "no owner before the first activation";
@@ -373,8 +370,8 @@ TEST_F(SkillEffectTest, ChosenTargetSkillRunsItsEffectOnTheChosenTarget)
         auto* chosen = cv::As<ChosenTargetSkill>(skill);
         EXPECT_EQ(chosen->storedValue, c.stored) << c.first;
         EXPECT_EQ(chosen->active, 1);
-        EXPECT_EQ(chosen->owner, owner);
-        EXPECT_EQ(chosen->chosenTarget, near);
+        EXPECT_EQ(chosen->Caster, owner);
+        EXPECT_EQ(chosen->MainTarget, near);
 
         EXPECT_EQ(skill->OnUnitEvent(raiser, 4, far), 0);
         ASSERT_GT(skill->runs->get_Count(), 0);
@@ -397,22 +394,20 @@ TEST_F(SkillEffectTest, TheFactoryMakesTheValueTriggerAndSplitTargetSkillsWithTh
 {
     const struct
     {
-        int32_t code;
+        const char* key;
         bool split;
         uint8_t first, second;
-    } cases[] = {{19, false, 0, 0}, {20, false, 1, 0}, {21, true, 1, 0}};
+    } cases[] = {{"chara_logic_39", false, 0, 0}, {"chara_logic_40", false, 1, 0}, {"chara_logic_41", true, 1, 0}};
     for (const auto& c : cases)
     {
-        SkillBase* skill = SkillLogic02::CreateByCode(c.code);
-        ASSERT_NE(skill, nullptr) << c.code;
-        EXPECT_EQ(cv::As<SplitTargetSkill>(skill) != nullptr, c.split) << c.code;
-        EXPECT_EQ(cv::As<ValueTriggerSkill>(skill) != nullptr, !c.split) << c.code;
-        EXPECT_EQ(skill->firstFlag, c.first) << c.code;
-        EXPECT_EQ(skill->secondFlag, c.second) << c.code;
-        EXPECT_EQ(skill->triggerParams, nullptr) << c.code;
+        SkillBase* skill = ActiveSkillFactory::Build(ActiveSkillFactory::ClassOf(cv::Str(c.key)), nullptr, nullptr);
+        ASSERT_NE(skill, nullptr) << c.key;
+        EXPECT_EQ(cv::As<SplitTargetSkill>(skill) != nullptr, c.split) << c.key;
+        EXPECT_EQ(cv::As<ValueTriggerSkill>(skill) != nullptr, !c.split) << c.key;
+        EXPECT_EQ(skill->firstFlag, c.first) << c.key;
+        EXPECT_EQ(skill->secondFlag, c.second) << c.key;
+        EXPECT_EQ(skill->triggerParams, nullptr) << c.key;
     }
-    for (int32_t code : {18, 22, 32})
-        EXPECT_EQ(SkillLogic02::CreateByCode(code), nullptr) << code;
 }
 
 TEST_F(SkillEffectTest, ValueTriggerSkillAppliesItsRecordAndRunsItsEffectWhenFlaggedAndANumberIsBelowTwo)
@@ -422,7 +417,7 @@ TEST_F(SkillEffectTest, ValueTriggerSkillAppliesItsRecordAndRunsItsEffectWhenFla
     BattleUnit* far = Unit(3, BattleUnit::kOpposingSide, {6, 6});
     BattleUnit* bare = Unit(4, 0, {2, 2});
 
-    auto* skill = cv::As<ValueTriggerSkill>(SkillLogic02::CreateByCode(20));
+    auto* skill = cv::As<ValueTriggerSkill>(ActiveSkillFactory::Build(ActiveSkillFactory::Outcome::ValueTriggerFlagged, nullptr, nullptr));
     ASSERT_NE(skill, nullptr);
     EXPECT_THROW(skill->OnUnitEvent(0, 0, owner, far), System::NullReferenceException*) << "not activated";
     EXPECT_EQ(owner->applied->get_Count(), 0);
@@ -431,8 +426,8 @@ TEST_F(SkillEffectTest, ValueTriggerSkillAppliesItsRecordAndRunsItsEffectWhenFla
     EXPECT_EQ(skill->Activate(record, owner), 0);
     EXPECT_EQ(skill->active, 1);
     EXPECT_EQ(skill->record, record);
-    EXPECT_EQ(skill->owner, owner);
-    EXPECT_EQ(skill->chosenTarget, near);
+    EXPECT_EQ(skill->Caster, owner);
+    EXPECT_EQ(skill->MainTarget, near);
     EXPECT_EQ(skill->skillValue, 30);
     TriggerParams* trigger = skill->triggerParams;
     ASSERT_NE(trigger, nullptr);
@@ -489,7 +484,7 @@ TEST_F(SkillEffectTest, SplitTargetSkillChoosesUnitsOnItsCellsAndSplitsItsEventB
     marked->markerComponent = true;
     BattleUnit* ally = SkilledUnit(5, 0, {2, 2});
 
-    auto* skill = cv::As<SplitTargetSkill>(SkillLogic02::CreateByCode(21));
+    auto* skill = cv::As<SplitTargetSkill>(ActiveSkillFactory::Build(ActiveSkillFactory::Outcome::SplitTarget, nullptr, nullptr));
     ASSERT_NE(skill, nullptr);
     auto* firstUnits = cv::New<cv::List<BattleUnit*>>();
     for (BattleUnit* unit : {ally, marked, far})
@@ -497,7 +492,8 @@ TEST_F(SkillEffectTest, SplitTargetSkillChoosesUnitsOnItsCellsAndSplitsItsEventB
     auto* secondUnits = cv::New<cv::List<BattleUnit*>>();
     for (BattleUnit* unit : {marked, near, ally})
         secondUnits->Add(unit);
-    EXPECT_THROW(skill->CollectTargets(firstUnits, secondUnits), System::NullReferenceException*) << "no cells yet";
+    skill->CollectTargets(firstUnits, secondUnits);
+    EXPECT_EQ(skill->chosenUnits->get_Count(), 0) << "no cells yet";
     EXPECT_THROW(skill->OnUnitEvent(ally, far), System::NullReferenceException*) << "no owner yet";
 
     SkillRecord* record = ValueRecord();

@@ -1,0 +1,257 @@
+#include "Game/Battle/Skills/DamageSkill.h"
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/SkillStage.h"
+#include "Game/Battle/SkillTriggerEffect.h"
+#include "Game/Common/Conversions.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Player/GridCell.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
+
+namespace Game
+{
+SkillReporter* DamageSkill::ReporterOf(ISkillStage* stage)
+{
+    if (stage == nullptr)
+        return nullptr;
+    return SkillReporter::FromLambda([stage](BattleUnit* bearer, int32_t skillId, cv::List<cv::Str>* texts,
+                                             int32_t value, int32_t amount) {
+        stage->ReportEffect(bearer, skillId, texts, value, amount);
+    });
+}
+
+int32_t DamageSkill::ComputeHit(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t distance)
+{
+    attacker->PrepareAttackRecord(kind);
+    target->PrepareDefenseRecord();
+    AttackInfo* attack = attacker->BuildAttackInfo(kind, distance, attacker->CurrentSlot, 1);
+    DefenseInfo* defense = target->BuildDefenseInfo(kind, distance);
+    if (target->Calculator == nullptr)
+        cv::ThrowNullReference();
+    return target->Calculator->Calculate(attack, defense)->amount;
+}
+
+void DamageSkill::Prepare(SkillRecord* skill, BattleUnit* caster)
+{
+    Resolve(skill, caster);
+    Record = skill;
+}
+
+int32_t DamageSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell, BattleUnit* attacker, BattleUnit* target,
+                             System::Object*, ISkillStage* stage, bool minimal)
+{
+    if (target == nullptr)
+        return 0;
+    if (attacker == nullptr || stage == nullptr)
+        cv::ThrowNullReference();
+    const int32_t kind = attacker->GetAttackKind(attacker->CurrentSlot);
+    const int32_t distance = GridCell::GridDistance(attacker->get_Cell(), target->get_Cell());
+    const int32_t damage = ComputeHit(attacker, target, kind, distance);
+    const int32_t perHit = TruncToInt32(float(damage) / float(hitCount > 1 ? hitCount : 1));
+    const int32_t shown = minimal ? 1 : perHit > 1 ? perHit : 1;
+    stage->ApplySkillHit(kind, shown, 0, attacker, target, 0, hitCount > 1 && hitIndex < hitCount, hitIndex);
+    if (hitCount > 1 && hitIndex > 1)
+        return shown;
+    if (StatusChance >= 1 && !RandomUtil::ChancePercent(StatusChance))
+        return shown;
+    ApplyStatusEffect(target, Record, ReporterOf(stage), attacker->CurrentSlot, 1);
+    return shown;
+}
+
+// --- the timed grants --------------------------------------------------------------------------
+
+void TimedGrantSkill::PrepareOwnSide(SkillRecord* skill, BattleUnit* caster)
+{
+    TargetsOwnSide = true;
+    Resolve(skill, caster);
+    Caster = caster;
+    Record = skill;
+    int32_t value1 = 0, value2 = 0;
+    ActiveSkillFactory::GetLevelValues(skill, caster, value1, value2);
+    Turns = static_cast<uint16_t>(value1);
+    Amount = value2;
+}
+
+bool TimedGrantSkill::Grant(BattleUnit* bearer, BattleUnit* source, ISkillStage* stage)
+{
+    if (bearer == nullptr || source == nullptr || Record == nullptr)
+        cv::ThrowNullReference();
+    if (HasEffectOfKind(bearer))
+    {
+        bearer->SetTurnsOfEffects(SkillId, Turns);
+        return false;
+    }
+    auto* effect = cv::New<UnitEffect>(Record->id, source->CurrentSlot, source,
+                                       cv::Bind<&BattleUnit::OnEffectRemoved>(bearer), DamageSkill::ReporterOf(stage),
+                                       NewEffectTurns(), EffectAmount());
+    AttachComponents(effect, bearer, stage);
+    bearer->AddEffect(effect);
+    return true;
+}
+
+void TimedGrantSkill::AttachComponents(UnitEffect* effect, BattleUnit* bearer, ISkillStage* stage)
+{
+    effect->Attach(bearer, MakeComponent(stage));
+}
+
+int32_t TimedGrantSkill::Execute(int32_t, int32_t, GridCell, BattleUnit* attacker, BattleUnit* target, System::Object*,
+                                 ISkillStage* stage, bool)
+{
+    if (Grant(BearerOf(target), SourceOf(attacker), stage))
+        OnGranted(stage);
+    return 0;
+}
+
+EffectComponent* EvasionBuffSkill::MakeComponent(ISkillStage*) { return cv::New<EvasionModifierComponent>(float(Amount)); }
+
+EffectComponent* StatusResistBuffSkill::MakeComponent(ISkillStage*)
+{
+    return cv::New<StatusResistanceModifierComponent>(Amount, false, true);
+}
+
+EffectComponent* TurnEndNoticeSkill::MakeComponent(ISkillStage* stage)
+{
+    SkillTriggerEffect* notice = SkillTriggerEffect::Make(Caster, stage, Record->id);
+    notice->ApplyOnce = true;
+    return notice;
+}
+
+void TurnEndNoticeSkill::OnGranted(ISkillStage*)
+{
+    if (Caster->get_SequenceEntry() != nullptr)
+        ActionSequencer::get_Instance()->Enqueue(Caster->get_SequenceEntry(), 3);
+}
+
+// --- the linked record and the heal-or-strike skill -----------------------------------------------
+
+void RecordLinkSkill::Prepare(SkillRecord* skill, BattleUnit* caster)
+{
+    TargetsOwnSide = true;
+    Record = skill;
+    Resolve(skill, caster);
+    AreaCells->Add(TargetCell);
+    int32_t value1 = 0, value2 = 0;
+    ActiveSkillFactory::GetLevelValues(skill, caster, value1, value2);
+    Turns = static_cast<uint16_t>(value1);
+    Amount = value2;
+}
+
+int32_t RecordLinkSkill::Execute(int32_t, int32_t, GridCell, BattleUnit* attacker, BattleUnit* target, System::Object*,
+                                 ISkillStage* stage, bool)
+{
+    if (attacker == nullptr || Record == nullptr)
+        cv::ThrowNullReference();
+    auto* effect = cv::New<UnitEffect>(Record->id, attacker->CurrentSlot, attacker,
+                                       cv::Bind<&BattleUnit::OnEffectRemoved>(attacker), DamageSkill::ReporterOf(stage),
+                                       Turns, float(Amount));
+    effect->Attach(attacker, cv::New<RecordLinkComponent>(stage, target, float(Amount)));
+    attacker->AddEffect(effect);
+    return 0;
+}
+
+void HealOrStrikeSkill::Prepare(SkillRecord* skill, BattleUnit* caster)
+{
+    Resolve(skill, caster);
+    RecoveryAction = cv::New<EffectRecordAction>();
+    RecoveryAction->Source = caster;
+    RecoveryAction->Id = skill->id;
+}
+
+void HealOrStrikeSkill::CollectTargets(cv::List<BattleUnit*>* allies, cv::List<BattleUnit*>* opponents)
+{
+    for (BattleUnit* unit : *allies)
+        if (unit != nullptr && AreaCells->Contains(unit->get_Cell()))
+            Targets->Add(unit);
+    for (BattleUnit* unit : *opponents)
+        if (unit != nullptr && AreaCells->Contains(unit->get_Cell()) && !unit->HasMarkEffect())
+            Targets->Add(unit);
+}
+
+int32_t HealOrStrikeSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell, BattleUnit*, BattleUnit* target,
+                                   System::Object*, ISkillStage* stage, bool minimal)
+{
+    if (Caster == nullptr || target == nullptr || RecoveryAction == nullptr)
+        cv::ThrowNullReference();
+    const int32_t kind = Caster->GetAttackKind(Caster->CurrentSlot);
+    const int32_t distance = GridCell::GridDistance(Caster->get_Cell(), target->get_Cell());
+    Caster->PrepareAttackRecord(2);
+    target->PrepareDefenseRecord();
+    if (target->GetTeam() == Caster->GetTeam())
+    {
+        float delta = 0;
+        RecoveryAction->Amount = Caster->GetAttackPower(2, Caster->CurrentSlot, 2, delta);
+        target->ApplyRecoveryRecord(RecoveryAction, false);
+        return 0;
+    }
+    if (stage == nullptr)
+        cv::ThrowNullReference();
+    const int32_t damage = DamageSkill::ComputeHit(Caster, target, kind, distance);
+    const int32_t shown = minimal ? 1 : TruncToInt32(float(damage) / float(hitCount > 1 ? hitCount : 1));
+    stage->ApplySkillHit(kind, shown, 0, Caster, target, 0, hitCount > 1 && hitIndex < hitCount, hitIndex);
+    return shown;
+}
+
+// --- components ---------------------------------------------------------------------------------
+
+void EvasionModifierComponent::Modify(float& value) { value += IsDebuff ? -Amount : Amount; }
+void EvasionModifierComponent::Apply(BattleUnit* bearer)
+{
+    if (bearer != nullptr)
+        bearer->add_OnModifyEvasion(cv::Bind<&EvasionModifierComponent::Modify>(this));
+}
+void EvasionModifierComponent::Remove(BattleUnit* bearer)
+{
+    if (bearer != nullptr)
+        bearer->remove_OnModifyEvasion(cv::Bind<&EvasionModifierComponent::Modify>(this));
+}
+cv::Str EvasionModifierComponent::DisplayText()
+{
+    return cv::Format(IsDebuff ? CV_LIT(u"Evasion -{0}") : CV_LIT(u"Evasion +{0}"), TruncToInt32(Amount));
+}
+
+StatusResistanceModifierComponent::StatusResistanceModifierComponent(int32_t amount, bool decrease, bool percent)
+    : IsPercent(percent)
+{
+    Amount = float(amount);
+    IsDebuff = decrease;
+}
+void StatusResistanceModifierComponent::Modify(float& delta, float& base)
+{
+    if (!TryCount())
+        return;
+    float change = Amount;
+    if (IsPercent)
+    {
+        const int32_t part = TruncToInt32(Amount / 100.0f * base);
+        change = float(part > 1 ? part : 1);
+    }
+    delta += IsDebuff ? -change : change;
+}
+void StatusResistanceModifierComponent::Apply(BattleUnit* bearer)
+{
+    if (bearer != nullptr)
+        bearer->add_OnModifyStatusResistance(cv::Bind<&StatusResistanceModifierComponent::Modify>(this));
+}
+void StatusResistanceModifierComponent::Remove(BattleUnit* bearer)
+{
+    if (bearer != nullptr)
+        bearer->remove_OnModifyStatusResistance(cv::Bind<&StatusResistanceModifierComponent::Modify>(this));
+}
+cv::Str StatusResistanceModifierComponent::DisplayText()
+{
+    const int32_t amount = TruncToInt32(Amount);
+    if (!IsPercent)
+        return cv::Format(CV_LIT(u"Status resistance {0}"), amount);
+    return cv::Format(IsDebuff ? CV_LIT(u"Status resistance -{0}%") : CV_LIT(u"Status resistance +{0}%"), amount);
+}
+
+RecordLinkComponent::RecordLinkComponent(ISkillStage* stage, BattleUnit* linked, float amount)
+    : Stage(stage), Linked(linked), Recovery(cv::New<EffectRecordAction>())
+{
+    Amount = amount;
+    Recovery->Amount = amount;
+    Recovery->Source = linked;
+}
+}  // namespace Game

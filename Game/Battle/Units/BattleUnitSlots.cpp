@@ -1,0 +1,167 @@
+// The battle unit's skill slots, passive skills, slot markers, cycle calls and placement.
+#include "Game/Battle/BattleUnit.h"
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitModel.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/EquipmentSet.h"
+#include "Game/Server/HashedNames.h"
+
+namespace Game
+{
+namespace
+{
+// The record's type text hands it to the registry's bonus appliers.
+bool IsApplierType(SkillRecord* record) { return record->triggerKind == RowText(&MasterTexts::kTriggerPassive); }
+}  // namespace
+
+VexraEngine::GameObject* (*BattleUnit::SlotMarkerLoaded)(cv::Str path) = nullptr;
+bool (*BattleUnit::OpenFloor)(GridCell from, GridCell to) = nullptr;
+
+void BattleUnit::Refresh()
+{
+    ++refreshCount;
+    ReleaseController();
+    ReleaseTurnHandlers();
+    View()->RefreshModel();
+    ReleaseSkills();
+    if (!IsEnemy)
+        if (CharacterUnitModel* character = GetControllerKind1())
+            if (character->get_LinkedSet() != nullptr)
+                for (DataEntry* entry : *character->get_LinkedSet()->Slots())
+                {
+                    cv::List<EquipmentSkillOption*>* options = entry != nullptr ? entry->get_Options() : nullptr;
+                    if (options == nullptr)
+                        continue;
+                    for (EquipmentSkillOption* option : *options)
+                        if (option != nullptr && option->IsValid() && !IsApplierType(option->skill))
+                            AddPassiveSkill(option->skill, option->skillLevel, 0);
+                }
+    MoveModifiers->Clear();
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+        RefreshSlot(slot, false);
+}
+
+void BattleUnit::RefreshSlot(int32_t slot, bool withAppliers)
+{
+    IUnitController* view = View();
+    SkillRecord* record = view->GetSkill(slot);
+    if (record == nullptr || record->activeFlag > 0 || !IsSlotEnabled(slot))
+        return;
+    if (!withAppliers && IsApplierType(record))
+        return;
+    ApplySlotSkill(record, view->GetSkillLevel(slot), slot);
+}
+
+void BattleUnit::ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot)
+{
+    if (record == nullptr)
+        cv::ThrowNullReference();
+    if (!IsApplierType(record))
+    {
+        AddPassiveSkill(record, level, slot);
+        return;
+    }
+    IUnitController* view = View();
+    if (!passivesBlocked && !view->SuppressesPassiveSkills())
+        SkillRegistry::get_Instance()->Apply(record, cv::As<UnitModel>(view->CvObject()), level);
+}
+
+SkillEffect* BattleUnit::AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value)
+{
+    if (record == nullptr || record->activeFlag > 0)
+        return nullptr;
+    SkillEffect* effect = SkillRegistry::get_Instance()->CreateEffect(record, this, level, value);
+    if (effect != nullptr)
+        triggers->Add(effect);
+    return effect;
+}
+
+SkillEffect* BattleUnit::FindPassiveSkill(int32_t skillId)
+{
+    for (SkillEffect* effect : *triggers)
+        if (effect != nullptr && effect->id == skillId)
+            return effect;
+    return nullptr;
+}
+
+bool BattleUnit::PrepareSlotMarker(int32_t slot, cv::Str& name)
+{
+    name = cv::EmptyString();
+    SlotMarkers = cv::Array<System::Object*>::New(CharacterUnitModel::kSlotCount);
+    if (slot < 0 || slot >= SlotMarkers->Length())
+        cv::ThrowIndexOutOfRange();
+    SkillRecord* record = Controller == nullptr ? nullptr : Controller->GetSkill(slot);
+    if (record == nullptr)
+        cv::ThrowNullReference();
+    name = record->assetName;
+    VexraEngine::GameObject* marker =
+        SlotMarkerLoaded == nullptr ? nullptr : SlotMarkerLoaded(cv::Str(CV_LIT(u"Battle/SlotMarkers/")) + name);
+    (*SlotMarkers)[slot] = marker;
+    if (cv::Ref<VexraEngine::GameObject>(marker) == nullptr)
+        return false;
+    name = marker->get_name();
+    marker->SetActive(false);
+    return true;
+}
+
+void BattleUnit::SetLinked(bool on, UnitHandler* callback, int32_t value)
+{
+    if (on)
+    {
+        ActionSequencer::get_Instance()->AddCycleCall(callback, this, value);
+        auto* registration = cv::New<UnitCycleRegistration>();
+        registration->callback = callback;
+        registration->value = value;
+        GetRegistrations()->Add(registration);
+        return;
+    }
+    ActionSequencer::get_Instance()->RemoveCycleCall(callback, this);
+    if (registrations == nullptr)
+        return;
+    for (int32_t i = 0; i < registrations->get_Count(); ++i)
+        if ((*registrations)[i]->callback != nullptr && (*registrations)[i]->callback->EqualsSingle(callback))
+        {
+            registrations->RemoveAt(i);
+            return;
+        }
+}
+
+void BattleUnit::SetWorldPosition(float x, float y, float z, float offset)
+{
+    if (cv::Ref<VexraEngine::Transform>(root) == nullptr)
+        return;
+    root->set_position(Vector3f(x, y, z));
+    ShowRenderer(x, y, z, offset);
+}
+
+void BattleUnit::ShowRenderer(float, float y, float, float offset)
+{
+    if (cv::Ref<VexraEngine::Renderer>(partRenderer) == nullptr)
+        return;
+    partRenderer->get_material()->SetFloat(HashedNames::Get(HashedNames::kCutoff), y + offset);
+    partRenderer->get_gameObject()->SetActive(true);
+}
+
+void BattleUnit::SetCell(GridCell at, bool follow)
+{
+    cell = at;
+    if (IUnitController* view = GetController())
+        view->MoveTo(at, follow && UserProfile::get_Instance()->GetModeCode() == 1);
+    if (!IsEnemy)
+        return;
+    EnemyUnitModel* enemy = GetControllerKind2();
+    const int32_t pattern = enemy == nullptr || enemy->get_EnemyRow() == nullptr ? AreaCode : enemy->get_EnemyRow()->reachPattern;
+    cv::List<GridCell>* around = BattleCalc::get_Instance()->GetAreaCells(pattern, at, true);
+    AreaCells->Clear();
+    for (GridCell c : *around)
+        if (OpenFloor == nullptr || OpenFloor(at, c))
+            AreaCells->Add(c);
+}
+}  // namespace Game

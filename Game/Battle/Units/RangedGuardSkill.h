@@ -1,0 +1,82 @@
+#pragma once
+// The ranged guard skill and the two components it attaches. RangedGuardSkill aims at the caster's
+// side and gives each target a timed effect with a percent change of its status power
+// (StatusPowerModifierComponent, a decrease, percent) and a flat raise of its ranged guard
+// (RangedGuardModifierComponent), both of Amount; a target that carries the skill's effect only
+// gets its turns renewed. Prepare takes Turns (value 1, kept to 16 bits) and Amount (value 2).
+//
+//     auto* skill = cv::New<Game::RangedGuardSkill>();
+//     skill->Prepare(record, caster);
+//     skill->Execute(1, 1, cell, caster, ally, nullptr, stage, false);   // 0: no damage number
+//
+// StatusPowerModifierComponent::ModifyStatusPower (delta, base): nothing when its once-per-effect
+// count refuses or the change is not a percent; else max(1, trunc(Amount / 100 * base)), negated
+// for a decrease, is added to the delta. Save keeps the flags and the amount as JSON text (a
+// ComponentSaveRecord with the bearer's key), Load reads them back (a text that is no record is
+// logged and the defaults stay) and Reattach subscribes again to the unit of the saved key
+// (nothing when no unit has it). RangedGuardModifierComponent adds Amount (negated for a
+// decrease) to the bearer's ranged guard and saves and reattaches the same way. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Kits/Corvic/Class.h"
+
+namespace Game
+{
+class BattleUnit;
+class ISkillStage;
+
+// The base of the two components: Apply keeps the bearer's key in the saved state and subscribes
+// the handler to the bearer's hook, Remove clears the key and unsubscribes it, Save and Load keep
+// the amount and the two flags, Reattach subscribes again to the unit of the saved key.
+class SavedModifierComponent : public EffectComponent
+{
+public:
+    bool IsPercent = false;
+    ComponentSaveRecord* SavedState = nullptr;
+
+    SavedModifierComponent();
+    void Apply(BattleUnit* bearer) override;
+    void Remove(BattleUnit* bearer) override;
+    cv::Str Save() override;
+    void Load(cv::Str json) override;
+    void Reattach() override;
+    // The handler joins or leaves the bearer's hook.
+    virtual void Subscribe(BattleUnit*, bool) {}
+    CV_CLASS(SavedModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent, SavedState));
+};
+
+class StatusPowerModifierComponent final : public SavedModifierComponent
+{
+public:
+    StatusPowerModifierComponent() = default;
+    StatusPowerModifierComponent(int32_t amount, bool decrease, bool percent);
+
+    void ModifyStatusPower(float& delta, float& base);
+    void Subscribe(BattleUnit* bearer, bool on) override;
+    cv::Str DisplayText() override;
+    CV_CLASS(StatusPowerModifierComponent, SavedModifierComponent, CV_METHODS(ModifyStatusPower));
+};
+
+class RangedGuardModifierComponent final : public SavedModifierComponent
+{
+public:
+    RangedGuardModifierComponent() = default;
+    explicit RangedGuardModifierComponent(int32_t amount) { Amount = float(amount); }
+
+    void ModifyRangedGuard(float& value);
+    void Subscribe(BattleUnit* bearer, bool on) override;
+    cv::Str DisplayText() override;
+    CV_CLASS(RangedGuardModifierComponent, SavedModifierComponent, CV_METHODS(ModifyRangedGuard));
+};
+
+class RangedGuardSkill final : public TimedGrantSkill
+{
+public:
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override { PrepareOwnSide(skill, caster); }
+    void AttachComponents(UnitEffect* effect, BattleUnit* bearer, ISkillStage* stage) override;
+    CV_CLASS(RangedGuardSkill, TimedGrantSkill);
+};
+}  // namespace Game
