@@ -1,6 +1,7 @@
 // The UI framework's ordered class list.
 #include "UI/UIFramework.h"
 
+#include "UI/Controls/ScrollRect.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Core/ClipperTable.h"
 #include "UI/Core/Pools.h"
@@ -63,6 +64,19 @@ void RegisterLayoutPassClasses(cv::Image* image)
     static constexpr const char* kUnitNames[] = {"Centimetre", "Millimetre", "Inch", "Point", "Pica"};
     cv::RegisterEnum<PhysicalUnit>(image, "PhysicalUnit", "VexraEngine.UI", kUnitNames, kFiveValues, 5);
     cv::RegisterClass<CanvasScaler>(image);
+}
+
+// The scroll view and the drop-down (after the bars, toggles and buttons they name).
+void RegisterScrollAndDropdownClasses(cv::Image* image)
+{
+    using namespace VexraEngine::UI;
+    static constexpr const char* kMovementNames[] = {"Free", "Springy", "Bounded"};
+    static constexpr int64_t kThreeValues[] = {0, 1, 2};
+    cv::RegisterEnum<MovementKind>(image, "MovementKind", "VexraEngine.UI", kMovementNames, kThreeValues, 3);
+    static constexpr const char* kVisibilityNames[] = {"AlwaysShown", "HideWhenFits", "GrowViewWhenHidden"};
+    cv::RegisterEnum<BarVisibility>(image, "BarVisibility", "VexraEngine.UI", kVisibilityNames, kThreeValues, 3);
+    cv::RegisterClass<ScrollPositionEvent>(image);
+    cv::RegisterClass<ScrollRect>(image);
 }
 }  // namespace
 
@@ -192,4 +206,5 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterEnum<VexraEngine::UI::BlockingKind>(image, "BlockingKind", "VexraEngine.UI", kBlockingNames,
                                                     kBlockingValues, 4);
     cv::RegisterClass<VexraEngine::UI::GraphicRaycaster>(image);
+    RegisterScrollAndDropdownClasses(image);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Bindings/UIEventTests/Tests/UIControlTestSupport.h"
 #include "Bindings/UIEventTests/Tests/UIEventTestSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/UI/Canvas.h"
@@ -20,35 +21,15 @@ using namespace VexraEngine::UI;
 
 namespace
 {
-class GraphicRaycasterTest : public UIEventTest
+class GraphicRaycasterTest : public OverlayCanvasTest
 {
 protected:
-    void SetUp() override
-    {
-        UIEventTest::SetUp();
-        VexraEngine::GameObject* object = Make("Canvas");
-        object->AddComponent<VexraEngine::RectTransform>();
-        m_Canvas = object->AddComponent<VexraEngine::Canvas>();
-        Native()->m_RenderMode = UI::kRenderModeScreenSpaceOverlay;
-        // The canvas's middle on the screen's (an overlay's point is its screen position).
-        object->get_transform()->set_localPosition(Vector3f(64, 40, 0));
-        m_Raycaster = object->AddComponent<GraphicRaycaster>();
-    }
-    UI::Canvas* Native() { return static_cast<UI::Canvas*>(BindingsTest::Native(m_Canvas)); }
+    UI::Canvas* Native() { return NativeCanvas(); }
     Image* MakeImage(const char* name, Vector2f size)
     {
         Image* image = MakeGraphicObject<Image>(name, size, m_Canvas->get_gameObject());
         image->get_gameObject()->AddComponent<Receiver>();
         return image;
-    }
-    // The canvases' frame: the root canvases placed for their mode, the rebuild pass, then the
-    // batches that number the drawing depths.
-    static void DrawCanvases()
-    {
-        UI::CanvasManager::Get().UpdateRootRectTransforms(false);
-        UI::CanvasWillRenderCanvases();
-        for (UI::Canvas* canvas : UI::CanvasManager::Get().GetRootList())
-            canvas->SyncJobs();
     }
     // The objects hit at the screen point, in the order appended.
     std::vector<std::string> Cast(Vector2f at)
@@ -114,8 +95,6 @@ protected:
         m_Raycaster->blockerLayerMask = -1;
     }
     using Names = std::vector<std::string>;
-    VexraEngine::Canvas* m_Canvas = nullptr;
-    GraphicRaycaster* m_Raycaster = nullptr;
 };
 
 TEST_F(GraphicRaycasterTest, ATapOnOverlappingImagesReachesTheTopmostOnly)
