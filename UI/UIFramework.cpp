@@ -8,6 +8,8 @@
 #include "UI/Core/ReflectionMethodCache.h"
 #include "UI/Core/Tweens.h"
 #include "UI/Core/TypedEvents.h"
+#include "UI/Controls/Selectable.h"
+#include "UI/Controls/SelectionSettings.h"
 #include "UI/Effects/MeshEffects.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/EventSystems/EventSystem.h"
@@ -64,6 +66,26 @@ void RegisterLayoutPassClasses(cv::Image* image)
     static constexpr const char* kUnitNames[] = {"Centimetre", "Millimetre", "Inch", "Point", "Pica"};
     cv::RegisterEnum<PhysicalUnit>(image, "PhysicalUnit", "VexraEngine.UI", kUnitNames, kFiveValues, 5);
     cv::RegisterClass<CanvasScaler>(image);
+}
+
+// The controls: the selection settings, then the selectable (the navigation record's targets are
+// selectables, held by reference, so the record comes first).
+void RegisterControlClasses(cv::Image* image)
+{
+    using namespace VexraEngine::UI;
+    static constexpr int64_t kValues[] = {0, 1, 2, 3, 4};
+    static constexpr const char* kNavigationNames[] = {"Off", "LeftRightOnly", "UpDownOnly", "AllDirections",
+                                                       "FixedTargets"};
+    cv::RegisterEnum<NavigationMode>(image, "NavigationMode", "VexraEngine.UI", kNavigationNames, kValues, 5);
+    cv::RegisterClass<Navigation>(image);
+    cv::RegisterClass<TransitionColors>(image);
+    cv::RegisterClass<SpriteState>(image);
+    cv::RegisterClass<TransitionTriggers>(image);
+    static constexpr const char* kStateNames[] = {"Normal", "Highlighted", "Pressed", "Disabled"};
+    cv::RegisterEnum<SelectableState>(image, "SelectableState", "VexraEngine.UI", kStateNames, kValues, 4);
+    static constexpr const char* kTransitionNames[] = {"NoTransition", "Tint", "SwapSprite", "AnimatorTrigger"};
+    cv::RegisterEnum<TransitionKind>(image, "TransitionKind", "VexraEngine.UI", kTransitionNames, kValues, 4);
+    cv::RegisterClass<Selectable>(image);
 }
 
 // The scroll view and the drop-down (after the bars, toggles and buttons they name).
@@ -206,5 +228,6 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterEnum<VexraEngine::UI::BlockingKind>(image, "BlockingKind", "VexraEngine.UI", kBlockingNames,
                                                     kBlockingValues, 4);
     cv::RegisterClass<VexraEngine::UI::GraphicRaycaster>(image);
+    RegisterControlClasses(image);
     RegisterScrollAndDropdownClasses(image);
 }

@@ -2,7 +2,9 @@
 // The managed class of a C++ class template of the UI framework: each instance registers, on first
 // use, as a constructed generic class over its definition's record (named "Name`N"), with the
 // template arguments' classes as its type arguments. The definitions are registered with the
-// framework's assembly (RegisterUIFrameworkClasses).
+// framework's assembly (RegisterUIFrameworkClasses). A class that declares
+// `static void CvDescribeMembers(cv::ClassBuilder&)` adds its methods there (what the engine calls by
+// name: a coroutine's MoveNext and get_Current).
 //
 //     template <class T> class RecyclePool final : public System::Object
 //     {
@@ -45,6 +47,8 @@ public:                                                                         
     {                                                                                                         \
         cvb.BeginRecord(Record(), ManagedName, NamespaceText, Base::StaticClass(),                            \
                         static_cast<int32_t>(sizeof(Self)));                                                  \
+        if constexpr (requires(::cv::ClassBuilder& builder) { Self::CvDescribeMembers(builder); })            \
+            Self::CvDescribeMembers(cvb);                                                                     \
         cvb.End();                                                                                            \
         /* Its members hold managed references that the record lists as no fields: the collector  */ \
         /* scans its objects. */                                                                      \

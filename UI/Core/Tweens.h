@@ -143,6 +143,12 @@ public:
         m_Disposed = true;
         m_State = -1;
     }
+    // The coroutine runner finds the steps by name.
+    static void CvDescribeMembers(cv::ClassBuilder& cvb)
+    {
+        cvb.Method<&TweenRun::MoveNext>("MoveNext");
+        cvb.Method<&TweenRun::get_Current>("get_Current");
+    }
     VEXRA_UI_GENERIC_CLASS(TweenRun, "TweenRun`1", "VexraEngine.UI", System::Object, TweenRunDefinition, T)
 };
 

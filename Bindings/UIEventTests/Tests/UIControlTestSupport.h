@@ -1,9 +1,8 @@
 #pragma once
-// OverlayCanvasTest: an overlay canvas over the 128 x 80 screen (a canvas point is its screen
-// pixel, the canvas's middle at (64, 40)) with a graphic raycaster, and the canvases' pass.
-// UIControlTest, the controls' fixture, adds an event system with the standalone module and a
-// mouse, and the player's frame order on the fixture's manual clock: input and the event system,
-// the late-update message, then the canvases' rebuild pass.
+// The controls' fixture: an overlay canvas over the 128 x 80 screen (a canvas point is its screen
+// pixel, the canvas's middle at (64, 40)) with a graphic raycaster, an event system with the
+// standalone module and a mouse, and the player's frame order on the fixture's manual clock:
+// input and the event system, the late-update message, then the canvases' rebuild pass.
 //
 //     class MyControl : public UIControlTest {};
 //     Image* panel = MakePanel("Panel", Canvas(), Vector2f(60, 40));
@@ -19,21 +18,19 @@
 
 namespace UIEventTests
 {
-class OverlayCanvasTest : public UIEventTest
+class UIControlTest : public UIEventTest
 {
 protected:
     void SetUp() override
     {
         UIEventTest::SetUp();
-        VexraEngine::GameObject* object = Make("Canvas");
-        object->AddComponent<VexraEngine::RectTransform>();
-        m_Canvas = object->AddComponent<VexraEngine::Canvas>();
-        NativeCanvas()->m_RenderMode = UI::kRenderModeScreenSpaceOverlay;
-        // The canvas's middle on the screen's (an overlay's point is its screen position).
-        object->get_transform()->set_localPosition(Vector3f(64, 40, 0));
-        m_Raycaster = object->AddComponent<VexraEngine::UI::GraphicRaycaster>();
+        m_Canvas = MakeOverlayCanvas("Canvas");
+        VexraEngine::GameObject* host = Make("EventSystem");
+        m_System = Add<EventSystem>(host);
+        m_Module = Add<StandaloneInputModule>(host);
+        m_Mouse = Add<DeviceInputSource>(host);
+        m_Module->inputOverride = m_Mouse;
     }
-    UI::Canvas* NativeCanvas() { return static_cast<UI::Canvas*>(BindingsTest::Native(m_Canvas)); }
     // The canvases' frame: the root canvases placed for their mode, the rebuild pass, then the
     // batches that number the drawing depths.
     static void DrawCanvases()
@@ -42,22 +39,6 @@ protected:
         UI::CanvasWillRenderCanvases();
         for (UI::Canvas* canvas : UI::CanvasManager::Get().GetRootList())
             canvas->SyncJobs();
-    }
-    VexraEngine::Canvas* m_Canvas = nullptr;
-    VexraEngine::UI::GraphicRaycaster* m_Raycaster = nullptr;
-};
-
-class UIControlTest : public OverlayCanvasTest
-{
-protected:
-    void SetUp() override
-    {
-        OverlayCanvasTest::SetUp();
-        VexraEngine::GameObject* host = Make("EventSystem");
-        m_System = Add<EventSystem>(host);
-        m_Module = Add<StandaloneInputModule>(host);
-        m_Mouse = Add<DeviceInputSource>(host);
-        m_Module->inputOverride = m_Mouse;
     }
     VexraEngine::GameObject* Canvas() { return m_Canvas->get_gameObject(); }
     // A rect of the size at the position (pivot and anchors in the parent's middle).
@@ -86,6 +67,7 @@ protected:
         GetLateBehaviourManager().Update();
         DrawCanvases();
     }
+    VexraEngine::Canvas* m_Canvas = nullptr;
     EventSystem* m_System = nullptr;
     StandaloneInputModule* m_Module = nullptr;
     DeviceInputSource* m_Mouse = nullptr;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "Runtime/UI/Canvas.h"
+#include "UI/Graphics/GraphicRaycaster.h"
 #include "UI/UIFramework.h"
 
 namespace UIEventTests
@@ -137,6 +139,17 @@ VexraEngine::GameObject* UIEventTest::Make(const char* name, VexraEngine::GameOb
         object->get_transform()->SetParent(parent->get_transform(), false);
     m_Objects.push_back(object);
     return object;
+}
+
+VexraEngine::Canvas* UIEventTest::MakeOverlayCanvas(const char* name)
+{
+    VexraEngine::GameObject* object = Make(name);
+    object->AddComponent<VexraEngine::RectTransform>();
+    VexraEngine::Canvas* canvas = object->AddComponent<VexraEngine::Canvas>();
+    static_cast<UI::Canvas*>(Native(canvas))->m_RenderMode = UI::kRenderModeScreenSpaceOverlay;
+    object->get_transform()->set_localPosition(Vector3f(64, 40, 0));
+    object->AddComponent<VexraEngine::UI::GraphicRaycaster>();
+    return canvas;
 }
 
 VexraEngine::Camera* UIEventTest::MakeCamera(const char* name)

@@ -119,6 +119,9 @@ protected:
     {
         return object->AddComponent<T>();
     }
+    // A screen-space overlay canvas with a graphic raycaster, its middle on the screen's (an
+    // overlay's point is its screen position).
+    VexraEngine::Canvas* MakeOverlayCanvas(const char* name);
     // A camera at (0, 0, -10) looking along +z over a 128 x 80 screen.
     VexraEngine::Camera* MakeCamera(const char* name = "Camera");
     // An object with a unit box collider and a receiver at the position.

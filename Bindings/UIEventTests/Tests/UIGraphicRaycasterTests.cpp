@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/UIEventTests/Tests/UIControlTestSupport.h"
 #include "Bindings/UIEventTests/Tests/UIEventTestSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/UI/Canvas.h"
@@ -21,15 +20,30 @@ using namespace VexraEngine::UI;
 
 namespace
 {
-class GraphicRaycasterTest : public OverlayCanvasTest
+class GraphicRaycasterTest : public UIEventTest
 {
 protected:
-    UI::Canvas* Native() { return NativeCanvas(); }
+    void SetUp() override
+    {
+        UIEventTest::SetUp();
+        m_Canvas = MakeOverlayCanvas("Canvas");
+        m_Raycaster = m_Canvas->get_gameObject()->GetComponent<GraphicRaycaster>();
+    }
+    UI::Canvas* Native() { return static_cast<UI::Canvas*>(BindingsTest::Native(m_Canvas)); }
     Image* MakeImage(const char* name, Vector2f size)
     {
         Image* image = MakeGraphicObject<Image>(name, size, m_Canvas->get_gameObject());
         image->get_gameObject()->AddComponent<Receiver>();
         return image;
+    }
+    // The canvases' frame: the root canvases placed for their mode, the rebuild pass, then the
+    // batches that number the drawing depths.
+    static void DrawCanvases()
+    {
+        UI::CanvasManager::Get().UpdateRootRectTransforms(false);
+        UI::CanvasWillRenderCanvases();
+        for (UI::Canvas* canvas : UI::CanvasManager::Get().GetRootList())
+            canvas->SyncJobs();
     }
     // The objects hit at the screen point, in the order appended.
     std::vector<std::string> Cast(Vector2f at)
@@ -95,6 +109,8 @@ protected:
         m_Raycaster->blockerLayerMask = -1;
     }
     using Names = std::vector<std::string>;
+    VexraEngine::Canvas* m_Canvas = nullptr;
+    GraphicRaycaster* m_Raycaster = nullptr;
 };
 
 TEST_F(GraphicRaycasterTest, ATapOnOverlappingImagesReachesTheTopmostOnly)
