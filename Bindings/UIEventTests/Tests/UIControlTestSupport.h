@@ -11,6 +11,7 @@
 
 #include "Bindings/UIEventTests/Tests/UIEventTestSupport.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "UI/Graphics/GraphicRaycaster.h"
@@ -30,6 +31,22 @@ protected:
         m_Module = Add<StandaloneInputModule>(host);
         m_Mouse = Add<DeviceInputSource>(host);
         m_Module->inputOverride = m_Mouse;
+        if (GetDelayedCallManager() == nullptr)
+        {
+            m_MadeCalls = Object::Produce<DelayedCallManager>();
+            SetGameManager(kDelayedCallManager, m_MadeCalls);
+        }
+    }
+    void TearDown() override
+    {
+        GetDelayedCallManager()->ClearAll();
+        UIEventTest::TearDown();
+        if (m_MadeCalls != nullptr)
+        {
+            SetGameManager(kDelayedCallManager, nullptr);
+            Object::Delete(m_MadeCalls);
+            m_MadeCalls = nullptr;
+        }
     }
     // The canvases' frame: the root canvases placed for their mode, the rebuild pass, then the
     // batches that number the drawing depths.
@@ -60,10 +77,11 @@ protected:
         return rect->get_gameObject()->AddComponent<VexraEngine::UI::Image>();
     }
     // One player frame: the touches, the keys and the mouse set before it, the event system, the
-    // late-update message, the canvases.
+    // coroutines and delayed destructions, the late-update message, the canvases.
     void Step(const std::vector<VexraEngine::Touch>& touches = {})
     {
         Frame(m_System, touches);
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
         GetLateBehaviourManager().Update();
         DrawCanvases();
     }
@@ -71,5 +89,6 @@ protected:
     EventSystem* m_System = nullptr;
     StandaloneInputModule* m_Module = nullptr;
     DeviceInputSource* m_Mouse = nullptr;
+    DelayedCallManager* m_MadeCalls = nullptr;
 };
 }  // namespace UIEventTests
