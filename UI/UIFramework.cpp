@@ -1,6 +1,7 @@
 // The UI framework's ordered class list.
 #include "UI/UIFramework.h"
 
+#include "UI/Controls/Dropdown.h"
 #include "UI/Controls/ScrollRect.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Core/ClipperTable.h"
@@ -8,8 +9,12 @@
 #include "UI/Core/ReflectionMethodCache.h"
 #include "UI/Core/Tweens.h"
 #include "UI/Core/TypedEvents.h"
+#include "UI/Controls/Button.h"
 #include "UI/Controls/Selectable.h"
 #include "UI/Controls/SelectionSettings.h"
+#include "UI/Controls/Scrollbar.h"
+#include "UI/Controls/Slider.h"
+#include "UI/Controls/Toggle.h"
 #include "UI/Effects/MeshEffects.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/EventSystems/EventSystem.h"
@@ -69,7 +74,7 @@ void RegisterLayoutPassClasses(cv::Image* image)
 }
 
 // The controls: the selection settings, then the selectable (the navigation record's targets are
-// selectables, held by reference, so the record comes first).
+// selectables, held by reference, so the record comes first), then the controls over it.
 void RegisterControlClasses(cv::Image* image)
 {
     using namespace VexraEngine::UI;
@@ -86,6 +91,22 @@ void RegisterControlClasses(cv::Image* image)
     static constexpr const char* kTransitionNames[] = {"NoTransition", "Tint", "SwapSprite", "AnimatorTrigger"};
     cv::RegisterEnum<TransitionKind>(image, "TransitionKind", "VexraEngine.UI", kTransitionNames, kValues, 4);
     cv::RegisterClass<Selectable>(image);
+    cv::RegisterClass<ReleaseAfterFade>(image);
+    cv::RegisterClass<Button::ClickEvent>(image);
+    cv::RegisterClass<Button>(image);
+    static constexpr const char* kMarkNames[] = {"NoFade", "FadeMark"};
+    cv::RegisterEnum<MarkTransition>(image, "MarkTransition", "VexraEngine.UI", kMarkNames, kValues, 2);
+    cv::RegisterClass<SwitchEvent>(image);
+    cv::RegisterClass<Toggle>(image);
+    cv::RegisterClass<ToggleGroup>(image);
+    static constexpr const char* kDirectionNames[] = {"TowardRight", "TowardLeft", "TowardTop", "TowardBottom"};
+    cv::RegisterEnum<ScrollbarDirection>(image, "ScrollbarDirection", "VexraEngine.UI", kDirectionNames, kValues, 4);
+    cv::RegisterClass<ThumbEvent>(image);
+    cv::RegisterClass<PageRepeat>(image);
+    cv::RegisterClass<Scrollbar>(image);
+    cv::RegisterEnum<SliderDirection>(image, "SliderDirection", "VexraEngine.UI", kDirectionNames, kValues, 4);
+    cv::RegisterClass<AmountEvent>(image);
+    cv::RegisterClass<Slider>(image);
 }
 
 // The scroll view and the drop-down (after the bars, toggles and buttons they name).
@@ -99,6 +120,11 @@ void RegisterScrollAndDropdownClasses(cv::Image* image)
     cv::RegisterEnum<BarVisibility>(image, "BarVisibility", "VexraEngine.UI", kVisibilityNames, kThreeValues, 3);
     cv::RegisterClass<ScrollPositionEvent>(image);
     cv::RegisterClass<ScrollRect>(image);
+    cv::RegisterClass<DropdownOption>(image);
+    cv::RegisterClass<DropdownOptionList>(image);
+    cv::RegisterClass<DropdownValueEvent>(image);
+    cv::RegisterClass<DropdownRow>(image);
+    cv::RegisterClass<Dropdown>(image);
 }
 }  // namespace
 

@@ -32,26 +32,18 @@ RectTransform* AsRect(Transform* transform)
 // The bar's thumbMoved event calls the scroll rect's listener of the axis.
 void ListenToBar(Scrollbar* bar, ScrollRect* owner, int32_t axis, bool add)
 {
-#ifdef VEXRA_DETAIL_SCROLLBARS
     auto* listener = axis == 0 ? cv::Bind<&ScrollRect::OnHorizontalBarMoved>(owner)
                                : cv::Bind<&ScrollRect::OnVerticalBarMoved>(owner);
     if (add)
         bar->get_thumbMoved()->AddListener(listener);
     else
         bar->get_thumbMoved()->RemoveListener(listener);
-#else
-    (void)bar, (void)owner, (void)axis, (void)add;
-#endif
 }
 
 void PlaceBarThumb(Scrollbar* bar, float size, float position)
 {
-#ifdef VEXRA_DETAIL_SCROLLBARS
     bar->set_thumbSize(size);
     bar->SetThumbPosition(position, true);
-#else
-    (void)bar, (void)size, (void)position;
-#endif
 }
 }  // namespace
 

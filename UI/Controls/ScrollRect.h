@@ -22,20 +22,12 @@
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "UI/Controls/Scrollbar.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Core/TypedEvents.h"
 #include "UI/EventSystems/EventData.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/Layout/LayoutQueries.h"
-#if __has_include("UI/Controls/Scrollbar.h")
-#include "UI/Controls/Scrollbar.h"
-#define VEXRA_DETAIL_SCROLLBARS 1
-#else
-namespace VexraEngine::UI
-{
-using Scrollbar = Behaviour;
-}
-#endif
 
 namespace VexraEngine::UI
 {

@@ -1,55 +1,68 @@
 #pragma once
-// The controls' fixture: an overlay canvas over the 128 x 80 screen (a canvas point is its screen
-// pixel, the canvas's middle at (64, 40)) with a graphic raycaster, an event system with the
-// standalone module and a mouse, and the player's frame order on the fixture's manual clock:
-// input and the event system, the late-update message, then the canvases' rebuild pass.
-//
-//     class MyControl : public UIControlTest {};
-//     Image* panel = MakePanel("Panel", Canvas(), Vector2f(60, 40));
-//     Step({FrameTouches::At(1, 0, Vector2f(64, 40))});   // one frame, a finger down in the middle
+// The controls' tests' fixture: an overlay canvas with a graphic raycaster, an event system with
+// the standalone module reading touches (no mouse), controls made as images with a selectable
+// component on them (instant tints), and sprites and canvas groups made for a test.
+#include <cmath>
 #include <vector>
 
 #include "Bindings/UIEventTests/Tests/UIEventTestSupport.h"
-#include "Runtime/Objects/BehaviourManager.h"
-#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
-#include "UI/Graphics/GraphicRaycaster.h"
+#include "UI/Controls/Selectable.h"
 #include "UI/Graphics/Image.h"
 
 namespace UIEventTests
 {
-class UIControlTest : public UIEventTest
+using namespace VexraEngine::UI;
+
+inline bool SameColor(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f && std::abs(a.b - b.b) < 1e-5f &&
+           std::abs(a.a - b.a) < 1e-5f;
+}
+
+class ControlTest : public UIEventTest
 {
 protected:
     void SetUp() override
     {
         UIEventTest::SetUp();
         m_Canvas = MakeOverlayCanvas("Canvas");
-        VexraEngine::GameObject* host = Make("EventSystem");
+        VexraEngine::GameObject* host = Make("System");
         m_System = Add<EventSystem>(host);
-        m_Module = Add<StandaloneInputModule>(host);
-        m_Mouse = Add<DeviceInputSource>(host);
-        m_Module->inputOverride = m_Mouse;
-        if (GetDelayedCallManager() == nullptr)
-        {
-            m_MadeCalls = Object::Produce<DelayedCallManager>();
-            SetGameManager(kDelayedCallManager, m_MadeCalls);
-        }
+        StandaloneInputModule* module = Add<StandaloneInputModule>(host);
+        DeviceInputSource* source = Add<DeviceInputSource>(host);
+        source->mouse = false;
+        module->inputOverride = source;
     }
     void TearDown() override
     {
-        GetDelayedCallManager()->ClearAll();
         UIEventTest::TearDown();
-        if (m_MadeCalls != nullptr)
-        {
-            SetGameManager(kDelayedCallManager, nullptr);
-            Object::Delete(m_MadeCalls);
-            m_MadeCalls = nullptr;
-        }
+        for (Object* object : m_Owned)
+            Object::Delete(object);
+        m_Owned.clear();
     }
-    // The canvases' frame: the root canvases placed for their mode, the rebuild pass, then the
-    // batches that number the drawing depths.
+    // An image of the size at the canvas position with a selectable on it; instant fades unless
+    // the test sets a fade time.
+    template <class T = Selectable>
+    T* MakeControl(const char* name, Vector2f at, Vector2f size = Vector2f(20, 20),
+                   VexraEngine::GameObject* parent = nullptr)
+    {
+        Image* image = MakeGraphicObject<Image>(name, size, parent != nullptr ? parent : m_Canvas->get_gameObject());
+        image->get_transform()->set_localPosition(Vector3f(at.x, at.y, 0));
+        T* control = Add<T>(image->get_gameObject());
+        TransitionColors colors = control->get_colors();
+        colors.fadeDuration = 0.0f;
+        control->set_colors(colors);
+        return control;
+    }
+    static ColorRGBAf Shown(Selectable* control)
+    {
+        return control->get_highlightGraphic()->GetCanvasRenderer()->GetColor();
+    }
+    // The canvases' rebuild (the raycaster casts only at graphics drawn once).
     static void DrawCanvases()
     {
         UI::CanvasManager::Get().UpdateRootRectTransforms(false);
@@ -57,38 +70,26 @@ protected:
         for (UI::Canvas* canvas : UI::CanvasManager::Get().GetRootList())
             canvas->SyncJobs();
     }
-    VexraEngine::GameObject* Canvas() { return m_Canvas->get_gameObject(); }
-    // A rect of the size at the position (pivot and anchors in the parent's middle).
-    VexraEngine::RectTransform* MakeRect(const char* name, VexraEngine::GameObject* parent, Vector2f size,
-                                         Vector2f at = Vector2f(0, 0))
+    // The screen point of a canvas position (the overlay canvas's middle is the screen's).
+    static Vector2f Screen(Vector2f at) { return Vector2f(64 + at.x, 40 + at.y); }
+    VexraEngine::Sprite* MakeSprite(const char* name)
     {
-        VexraEngine::GameObject* object = Make(name, parent);
-        auto* rect = object->AddComponent<VexraEngine::RectTransform>();
-        rect->set_sizeDelta(size);
-        rect->set_anchoredPosition(at);
-        return rect;
+        ::Sprite* sprite = Object::Produce<::Sprite>();
+        sprite->Reset();
+        sprite->SetName(name);
+        m_Owned.push_back(sprite);
+        return static_cast<VexraEngine::Sprite*>(Wrap(sprite));
     }
-    // A white image (a raycast target) on a new rect.
-    VexraEngine::UI::Image* MakePanel(const char* name, VexraEngine::GameObject* parent, Vector2f size,
-                                      Vector2f at = Vector2f(0, 0))
+    UI::CanvasGroup* AddGroup(VexraEngine::GameObject* object, bool interactable, bool ignoreParents)
     {
-        VexraEngine::RectTransform* rect = MakeRect(name, parent, size, at);
-        rect->get_gameObject()->AddComponent<VexraEngine::CanvasRenderer>();
-        return rect->get_gameObject()->AddComponent<VexraEngine::UI::Image>();
+        auto* group = static_cast<UI::CanvasGroup*>(Native(Add<VexraEngine::CanvasGroup>(object)));
+        group->SetInteractable(interactable);
+        group->SetIgnoreParentGroups(ignoreParents);
+        return group;
     }
-    // One player frame: the touches, the keys and the mouse set before it, the event system, the
-    // coroutines and delayed destructions, the late-update message, the canvases.
-    void Step(const std::vector<VexraEngine::Touch>& touches = {})
-    {
-        Frame(m_System, touches);
-        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
-        GetLateBehaviourManager().Update();
-        DrawCanvases();
-    }
+    using State = SelectableState;
     VexraEngine::Canvas* m_Canvas = nullptr;
     EventSystem* m_System = nullptr;
-    StandaloneInputModule* m_Module = nullptr;
-    DeviceInputSource* m_Mouse = nullptr;
-    DelayedCallManager* m_MadeCalls = nullptr;
+    std::vector<Object*> m_Owned;
 };
 }  // namespace UIEventTests

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/UIEventTests/Tests/UIControlTestSupport.h"
+#include "Bindings/UIEventTests/Tests/UIControlStepSupport.h"
 #include "UI/Controls/ScrollRect.h"
+#include "UI/Controls/Scrollbar.h"
 
 namespace UIEventTests
 {
@@ -23,12 +24,12 @@ std::vector<Vector2f>& ScrollEvents()
     return events;
 }
 
-class ScrollRectTest : public UIControlTest
+class ScrollRectTest : public SteppedControlTest
 {
 protected:
     void SetUp() override
     {
-        UIControlTest::SetUp();
+        SteppedControlTest::SetUp();
         ScrollEvents().clear();
         m_View = MakePanel("Scroll", Canvas(), Vector2f(60, 40));
         m_Content = MakeRect("Content", m_View->get_gameObject(), Vector2f(0, 200));
@@ -217,6 +218,44 @@ TEST_F(ScrollRectTest, AScrollFractionMovesTheContentsLocalPositionAndStopsItsMo
     m_Scroll->set_verticalFraction(1.5f + 0.01f / 160.0f);
     EXPECT_NEAR(ContentY(), -80.0f, 1e-3f) << "a change of 0.01 or less moves nothing";
     EXPECT_EQ(m_Scroll->get_contentSpeed().x, speed.x);
+}
+TEST_F(ScrollRectTest, ALinkedBarFollowsTheContentMovesItAndShowsOrHidesByItsVisibility)
+{
+    Image* track = MakePanel("Bar", Canvas(), Vector2f(6, 40), Vector2f(34, 0));
+    RectTransform* thumb = MakeRect("Thumb", track->get_gameObject(), Vector2f(0, 0));
+    Scrollbar* bar = track->get_gameObject()->AddComponent<Scrollbar>();
+    bar->set_thumbRect(thumb);
+    bar->set_growthDirection(ScrollbarDirection::TowardTop);
+    m_Scroll->set_verticalBar(bar);
+    m_Scroll->set_movement(MovementKind::Bounded);
+    InputManager& input = GetInputManager();
+    input.SetMousePosition(Vector2f(64, 40));
+    input.SetScrollDelta(Vector2f(0, -40));
+    Step();
+    input.SetScrollDelta(Vector2f(0, 0));
+    EXPECT_NEAR(ContentY(), 40.0f, 1e-3f);
+    EXPECT_NEAR(bar->get_thumbSize(), 40.0f / 200.0f, 1e-5f) << "the view's share of the content";
+    EXPECT_NEAR(bar->get_value(), 0.75f, 1e-4f) << "the vertical fraction: 40 of 160 from the top";
+    // The bar moves the content.
+    bar->set_value(0.25f);
+    EXPECT_NEAR(ContentY(), 120.0f, 1e-3f);
+    struct Case
+    {
+        BarVisibility visibility;
+        float contentHeight;
+        bool shown;
+    };
+    for (const Case& c : {Case{BarVisibility::AlwaysShown, 20, true}, Case{BarVisibility::HideWhenFits, 20, false},
+                          Case{BarVisibility::HideWhenFits, 200, true}, Case{BarVisibility::AlwaysShown, 200, true}})
+    {
+        m_Scroll->set_verticalBarVisibility(c.visibility);
+        m_Content->set_sizeDelta(Vector2f(0, c.contentHeight));
+        // The bars follow the bounds the frame before measured.
+        Step();
+        Step();
+        EXPECT_EQ(bar->get_gameObject()->get_activeSelf(), c.shown)
+            << static_cast<int32_t>(c.visibility) << " over " << c.contentHeight;
+    }
 }
 }  // namespace
 }  // namespace UIEventTests
