@@ -4,12 +4,9 @@
 
 #include "ScriptingAPI/YieldInstructions.h"
 #include "UI/Controls/Button.h"
-#include "UI/Controls/Toggle.h"
 #include "UI/Core/Pools.h"
 #include "UI/EventSystems/EventSystem.h"
 #include "UI/Graphics/GraphicRaycaster.h"
-#include "UI/Graphics/Image.h"
-#include "UI/Graphics/Text.h"
 
 namespace VexraEngine::UI
 {

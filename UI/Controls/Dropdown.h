@@ -20,16 +20,15 @@
 #include "ScriptingAPI/ComponentMenuAttribute.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "UI/Controls/Selectable.h"
+#include "UI/Controls/Toggle.h"
 #include "UI/Core/Tweens.h"
 #include "UI/Core/TypedEvents.h"
 #include "UI/EventSystems/EventDispatch.h"
+#include "UI/Graphics/Image.h"
+#include "UI/Graphics/Text.h"
 
 namespace VexraEngine::UI
 {
-class Text;
-class Image;
-class Toggle;
-
 class DropdownOption final : public System::Object
 {
 public:

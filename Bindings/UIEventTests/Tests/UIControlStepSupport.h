@@ -16,6 +16,15 @@
 
 namespace UIEventTests
 {
+// The delayed calls' clocks as the player loop reads them: the time manager's, and its frames.
+inline DelayedCallClock TimeManagerDelayedClock()
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (time == nullptr)
+        return DelayedCallClock{0.0, 0.0, 0.0, 0};
+    return DelayedCallClock{time->GetFixedTime(), time->GetDynamicTime(), time->GetCurTime(), time->GetFrameCount()};
+}
+
 class SteppedControlTest : public ControlTest
 {
 protected:
@@ -30,16 +39,7 @@ protected:
             m_MadeCalls = Object::Produce<DelayedCallManager>();
             SetGameManager(kDelayedCallManager, m_MadeCalls);
         }
-        SetDelayedCallClockSource(&StepClock);
-    }
-    // The delayed calls' clocks as the player loop reads them: the time manager's, and its frames.
-    static DelayedCallClock StepClock()
-    {
-        const TimeManager* time = GetTimeManagerIfExists();
-        if (time == nullptr)
-            return DelayedCallClock{0.0, 0.0, 0.0, 0};
-        return DelayedCallClock{time->GetFixedTime(), time->GetDynamicTime(), time->GetCurTime(),
-                                time->GetFrameCount()};
+        SetDelayedCallClockSource(&TimeManagerDelayedClock);
     }
     void TearDown() override
     {
