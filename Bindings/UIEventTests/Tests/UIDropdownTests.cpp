@@ -236,5 +236,44 @@ TEST_F(DropdownTest, TheChosenIndexIsClampedAndClearingTheOptionsKeepsIt)
     EXPECT_EQ(m_Dropdown->get_selected(), 1) << "no options: nothing changes";
     EXPECT_TRUE(Chosen().empty());
 }
+TEST_F(DropdownTest, AListThatWouldLeaveTheCanvasBelowOpensFlippedAbove)
+{
+    struct Case
+    {
+        const char* what;
+        float faceY;
+        float pivotY, anchorY;
+    };
+    for (const Case& c : {Case{"room below", 20, 1, 0}, Case{"near the bottom", -30, 0, 1}})
+    {
+        static_cast<RectTransform*>(m_Dropdown->get_transform())->set_anchoredPosition(Vector2f(0, c.faceY));
+        Tap(Vector2f(64, 40 + c.faceY));
+        ASSERT_TRUE(m_Dropdown->get_isOpen()) << c.what;
+        auto* list = static_cast<RectTransform*>(m_Dropdown->openList->get_transform());
+        EXPECT_EQ(list->get_pivot().y, c.pivotY) << c.what;
+        EXPECT_EQ(list->get_pivot().x, 0.5f) << c.what << ": inside on the other axis";
+        EXPECT_EQ(list->get_anchorMin().y, c.anchorY) << c.what;
+        m_Dropdown->Close();
+        WaitForClose();
+    }
+}
+
+TEST_F(DropdownTest, IconOnlyOptionsShowTheirSpriteOnTheLabelImageAndAnEmptyText)
+{
+    Image* icon = MakePanel("Icon", m_Dropdown->get_gameObject(), Vector2f(10, 10));
+    m_Dropdown->set_labelImage(icon);
+    EXPECT_FALSE(icon->get_enabled()) << "caption options have no icon";
+    m_Dropdown->ClearChoices();
+    EXPECT_FALSE(icon->get_enabled());
+    cv::List<VexraEngine::Sprite*>* sprites = Keep(cv::New<cv::List<VexraEngine::Sprite*>>());
+    sprites->Add(MakeSprite("First"));
+    sprites->Add(MakeSprite("Second"));
+    m_Dropdown->AppendChoices(sprites);
+    m_Dropdown->set_selected(1);
+    EXPECT_EQ(icon->get_sourceSprite(), (*sprites)[1]);
+    EXPECT_TRUE(icon->get_enabled());
+    EXPECT_EQ(Utf8(m_Label->get_content()), "");
+    EXPECT_TRUE((*m_Dropdown->get_choices())[0]->get_caption().IsNull()) << "no caption";
+}
 }  // namespace
 }  // namespace UIEventTests
