@@ -9,6 +9,7 @@
 #include "Bindings/UIEventTests/Tests/UIControlStepSupport.h"
 #include "UI/Controls/ScrollRect.h"
 #include "UI/Controls/Scrollbar.h"
+#include "UI/Layout/LayoutRebuildTask.h"
 
 namespace UIEventTests
 {
@@ -255,6 +256,46 @@ TEST_F(ScrollRectTest, ALinkedBarFollowsTheContentMovesItAndShowsOrHidesByItsVis
         Step();
         EXPECT_EQ(bar->get_gameObject()->get_activeSelf(), c.shown)
             << static_cast<int32_t>(c.visibility) << " over " << c.contentHeight;
+    }
+}
+TEST_F(ScrollRectTest, AGrowingViewTakesTheSpaceOfItsHiddenBarAndGivesItBackWhenTheContentNeedsIt)
+{
+    // A second scroll rect, its view a child that it stretches (the view is cached at the first
+    // question, so it is named before any frame) and its bar a child at its right.
+    m_View->get_gameObject()->SetActive(false);
+    Image* frame = MakePanel("Scroll2", Canvas(), Vector2f(60, 40));
+    RectTransform* viewport = MakeRect("Viewport", frame->get_gameObject(), Vector2f(10, 10));
+    m_Content = MakeRect("Content2", viewport->get_gameObject(), Vector2f(0, 200));
+    m_Content->set_anchorMin(Vector2f(0, 1));
+    m_Content->set_anchorMax(Vector2f(1, 1));
+    m_Content->set_pivot(Vector2f(0.5f, 1));
+    Image* track = MakePanel("Bar", frame->get_gameObject(), Vector2f(6, 40), Vector2f(27, 0));
+    Scrollbar* bar = track->get_gameObject()->AddComponent<Scrollbar>();
+    bar->set_thumbRect(MakeRect("Thumb", track->get_gameObject(), Vector2f(0, 0)));
+    bar->set_growthDirection(ScrollbarDirection::TowardTop);
+    m_Scroll = frame->get_gameObject()->AddComponent<ScrollRect>();
+    m_Scroll->set_viewArea(viewport);
+    m_Scroll->set_scrolledContent(m_Content);
+    m_Scroll->set_verticalBar(bar);
+    m_Scroll->set_verticalBarGap(2);
+    m_Scroll->set_verticalBarVisibility(BarVisibility::GrowViewWhenHidden);
+    struct Case
+    {
+        float contentHeight;
+        bool shown;
+        float viewWidth;
+    };
+    for (const Case& c : {Case{200, true, 52}, Case{20, false, 60}, Case{200, true, 52}})
+    {
+        // The scroll rect lays out again when its own layout is marked (as its dimensions or its
+        // settings do), not on the content's size alone.
+        m_Content->set_sizeDelta(Vector2f(0, c.contentHeight));
+        LayoutRebuildTask::MarkForRebuild(frame->GetRectTransform());
+        Step();
+        Step();
+        EXPECT_EQ(bar->get_gameObject()->get_activeSelf(), c.shown) << c.contentHeight;
+        EXPECT_NEAR(viewport->get_rect().width, c.viewWidth, 1e-4f) << c.contentHeight;
+        EXPECT_NEAR(viewport->get_rect().height, 40.0f, 1e-4f) << "stretched over the scroll rect";
     }
 }
 }  // namespace
