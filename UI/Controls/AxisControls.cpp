@@ -17,6 +17,7 @@ void AxisControls::TurnLayout(Transform* own, int32_t before, int32_t after)
 bool AxisControls::StepOrMove(Selectable* control, EventSystems::AxisData* data, int32_t growth, float step,
                               float& delta)
 {
+    Selectable::RequireData(data);
     if (!control->IsActive() || !control->CanInteract())
     {
         control->Selectable::OnMove(data);

@@ -47,8 +47,7 @@ void Button::Press()
 
 void Button::OnPointerClick(EventSystems::PointerData* data)
 {
-    if (data == nullptr)
-        cv::ThrowNullReference();
+    RequireData(data);
     if (data->buttonKind != EventSystems::PointerButton::Left)
         return;
     Press();

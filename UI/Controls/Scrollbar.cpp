@@ -65,7 +65,7 @@ void Scrollbar::set_growthDirection(ScrollbarDirection value)
         PlaceThumb();
 }
 
-float Scrollbar::get_value()
+float Scrollbar::get_snappedPosition()
 {
     float p = thumbPosition;
     if (stepCount > 1)
@@ -99,11 +99,11 @@ void Scrollbar::SetThumbPosition(float input, bool notify)
 {
     const float old = thumbPosition;
     thumbPosition = Mathf::Clamp01(input);
-    if (old == get_value())
+    if (old == get_snappedPosition())
         return;
     PlaceThumb();
     if (notify)
-        thumbMoved->Invoke(get_value());
+        thumbMoved->Invoke(get_snappedPosition());
 }
 
 void Scrollbar::FindTrack()
@@ -119,7 +119,7 @@ void Scrollbar::PlaceThumb()
     const int32_t a = get_barAxis();
     Vector2f lo(0.0f, 0.0f);
     Vector2f hi(1.0f, 1.0f);
-    const float m = get_value() * (1.0f - thumbSize);
+    const float m = get_snappedPosition() * (1.0f - thumbSize);
     float& loA = a == 0 ? lo.x : lo.y;
     float& hiA = a == 0 ? hi.x : hi.y;
     if (get_isReversed())
@@ -138,6 +138,7 @@ void Scrollbar::PlaceThumb()
 
 bool Scrollbar::AcceptsDrag(EventSystems::PointerData* data)
 {
+    RequireData(data);
     return IsActive() && CanInteract() && data->buttonKind == EventSystems::PointerButton::Left;
 }
 
@@ -245,17 +246,19 @@ void Scrollbar::PageToward(EventSystems::PointerData* data)
                                                                   data->get_pressCamera(), local))
         return;
     const float along = get_barAxis() == 0 ? local.x : local.y;
-    SetThumbPosition(along < 0.0f ? get_value() - thumbSize : get_value() + thumbSize, true);
+    SetThumbPosition(along < 0.0f ? get_snappedPosition() - thumbSize : get_snappedPosition() + thumbSize, true);
 }
 
 void Scrollbar::OnPointerUp(EventSystems::PointerData* data)
 {
+    RequireData(data);
     Selectable::OnPointerUp(data);
     trackHeld = false;
 }
 
 void Scrollbar::OnInitializePotentialDrag(EventSystems::PointerData* data)
 {
+    RequireData(data);
     data->applyDragThreshold = false;
 }
 
@@ -263,7 +266,7 @@ void Scrollbar::OnMove(EventSystems::AxisData* data)
 {
     float delta = 0.0f;
     if (AxisControls::StepOrMove(this, data, static_cast<int32_t>(growthDirection), get_keyStep(), delta))
-        SetThumbPosition(get_value() + delta, true);
+        SetThumbPosition(get_snappedPosition() + delta, true);
 }
 
 Selectable* Scrollbar::Neighbour(EventSystems::NavDirection direction)

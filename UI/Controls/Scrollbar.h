@@ -3,7 +3,7 @@
 // anchors it sets inside its track (the thumb's parent), the thumb's extent being thumbSize.
 //
 //     bar->set_stepCount(3);
-//     bar->set_value(0.74f);   // snapped to 0.5; thumbMoved raises 0.5
+//     bar->set_snappedPosition(0.74f);   // snapped to 0.5; thumbMoved raises 0.5
 //
 // - stepCount above 1 snaps the position to stepCount equal steps, halves to even; a snapped new
 //   position equal to the old raw one raises nothing (the raw position still moves).
@@ -88,8 +88,8 @@ public:
     ScrollbarDirection get_growthDirection() const { return growthDirection; }
     void set_growthDirection(ScrollbarDirection value);
     // The position, snapped to the steps.
-    float get_value();
-    void set_value(float value) { SetThumbPosition(value, true); }
+    float get_snappedPosition();
+    void set_snappedPosition(float value) { SetThumbPosition(value, true); }
     float get_thumbSize() const { return thumbSize; }
     void set_thumbSize(float value);
     int32_t get_stepCount() const { return stepCount; }

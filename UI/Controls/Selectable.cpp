@@ -467,6 +467,7 @@ void Selectable::MoveSelectionTo(EventSystems::AxisData* data, Selectable* targe
 
 void Selectable::OnMove(EventSystems::AxisData* data)
 {
+    RequireData(data);
     switch (data->navDirection)
     {
     case EventSystems::NavDirection::Left:
@@ -488,6 +489,7 @@ void Selectable::OnMove(EventSystems::AxisData* data)
 
 void Selectable::OnPointerDown(EventSystems::PointerData* data)
 {
+    RequireData(data);
     if (data->buttonKind != EventSystems::PointerButton::Left)
         return;
     EventSystems::EventSystem* system = EventSystems::EventSystem::get_ActiveSystem();
@@ -500,6 +502,7 @@ void Selectable::OnPointerDown(EventSystems::PointerData* data)
 
 void Selectable::OnPointerUp(EventSystems::PointerData* data)
 {
+    RequireData(data);
     if (data->buttonKind != EventSystems::PointerButton::Left)
         return;
     pointerPressed = false;

@@ -132,6 +132,13 @@ public:
     static Vector3f EdgePointTowards(RectTransform* rect, Vector2f direction);
     // The move's selection becomes the target's object when the target is there and active.
     static void MoveSelectionTo(EventSystems::AxisData* data, Selectable* target);
+    // The receivers that read their event data raise NullReferenceException for none (a script
+    // may call them directly).
+    static void RequireData(const System::Object* data)
+    {
+        if (data == nullptr)
+            cv::ThrowNullReference();
+    }
 
     void RefreshStateFromEvent(EventSystems::UIEventData* data);
     bool ShouldHighlight(EventSystems::UIEventData* data);

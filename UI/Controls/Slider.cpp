@@ -173,6 +173,7 @@ void Slider::PlaceParts()
 
 bool Slider::AcceptsDrag(EventSystems::PointerData* data)
 {
+    RequireData(data);
     return IsActive() && CanInteract() && data->buttonKind == EventSystems::PointerButton::Left;
 }
 
@@ -266,6 +267,7 @@ void Slider::OnDrag(EventSystems::PointerData* data)
 
 void Slider::OnInitializePotentialDrag(EventSystems::PointerData* data)
 {
+    RequireData(data);
     data->applyDragThreshold = false;
 }
 

@@ -70,6 +70,7 @@ void Toggle::Flip()
 
 void Toggle::OnPointerClick(EventSystems::PointerData* data)
 {
+    RequireData(data);
     if (data->buttonKind == EventSystems::PointerButton::Left)
         Flip();
 }

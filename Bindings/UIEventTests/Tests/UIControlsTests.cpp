@@ -218,6 +218,19 @@ TEST_F(ControlsTest, AFailingListenerEndsTheInvokeAndSkipsThePressedFeedback)
     other->set_interactionEnabled(true);
     other->set_clickEvent(nullptr);
     EXPECT_THROW(other->OnPointerClick(Keep(PointerData::Create(m_System))), System::Exception*);
+
+    // Receivers that read their data raise for none; the button's submit does not read it.
+    Toggle* toggle = MakeControl<Toggle>("Toggle", Vector2f(-30, 0));
+    Scrollbar* bar = MakeControl<Scrollbar>("Bar", Vector2f(0, 30));
+    Slider* slider = MakeControl<Slider>("Slider", Vector2f(0, -30));
+    EXPECT_THROW(button->OnPointerClick(nullptr), System::Exception*);
+    EXPECT_THROW(button->OnPointerDown(nullptr), System::Exception*);
+    EXPECT_THROW(button->OnMove(nullptr), System::Exception*);
+    EXPECT_THROW(toggle->OnPointerClick(nullptr), System::Exception*);
+    EXPECT_THROW(bar->OnBeginDrag(nullptr), System::Exception*);
+    EXPECT_THROW(bar->OnMove(nullptr), System::Exception*);
+    EXPECT_THROW(slider->OnDrag(nullptr), System::Exception*);
+    EXPECT_THROW(slider->OnInitializePotentialDrag(nullptr), System::Exception*);
 }
 
 // Fade time 0.25 s at 0.0625 s a frame: the first step runs inside the submit, the fourth frame
@@ -345,6 +358,7 @@ TEST_F(ControlsTest, TogglesFlipOnLeftTapsAndSubmitsAndMoveBetweenGroups)
     EXPECT_EQ(first->members->get_Count(), 0);
     EXPECT_EQ(second->members->get_Count(), 2);
     EXPECT_EQ(EventText(), "B off; ");
+    EXPECT_FALSE(b->get_switchedOn());
     a->OnSubmit(nullptr);
     EXPECT_EQ(EventText(), "A off; ");
     EXPECT_FLOAT_EQ(mark->GetCanvasRenderer()->GetColor().a, 0.0f);
@@ -360,6 +374,23 @@ TEST_F(ControlsTest, TogglesFlipOnLeftTapsAndSubmitsAndMoveBetweenGroups)
     EXPECT_EQ(EventText(), "A on; ");
     a->set_enabled(true);
     EXPECT_EQ(second->members->get_Count(), 2);
+}
+
+// Animation wrote the mark's alpha: the toggle keeps its state, fades the mark back and says so.
+TEST_F(ControlsTest, AnAnimatedMarkIsPutBackToTheToggleState)
+{
+    Toggle* toggle = MakeToggle("A", 0, nullptr, true);
+    Image* mark = MakeGraphicObject<Image>("Mark", Vector2f(10, 10), toggle->get_gameObject());
+    toggle->markGraphic = mark;
+    toggle->markTransition = MarkTransition::NoFade;
+    EventText();
+    mark->GetCanvasRenderer()->SetColor(ColorRGBAf(1, 1, 1, 0));
+    toggle->OnDidApplyAnimationProperties();
+    EXPECT_TRUE(toggle->get_switchedOn());
+    EXPECT_FLOAT_EQ(mark->GetCanvasRenderer()->GetColor().a, 1.0f);
+    EXPECT_EQ(EventText(), "A on; ");
+    toggle->OnDidApplyAnimationProperties();
+    EXPECT_EQ(EventText(), "");
 }
 
 // --- Scrollbar ----------------------------------------------------------------------------------
@@ -397,12 +428,12 @@ TEST_F(ScrollbarTest, StepsSnapHalvesToEvenAndAnUnchangedSnapRaisesNothing)
     };
     for (const Case& c : cases)
     {
-        bar->set_value(c.set);
-        EXPECT_FLOAT_EQ(bar->get_value(), c.snapped) << c.set;
+        bar->set_snappedPosition(c.set);
+        EXPECT_FLOAT_EQ(bar->get_snappedPosition(), c.snapped) << c.set;
         EXPECT_EQ(EventText(), c.events) << c.set;
     }
-    bar->set_value(0.5f);
-    bar->set_value(0.6f);
+    bar->set_snappedPosition(0.5f);
+    bar->set_snappedPosition(0.6f);
     EXPECT_FLOAT_EQ(bar->thumbPosition, 0.6f);
     // The thumb's anchors: 0.2 of the track at the snapped position.
     EXPECT_NEAR(bar->get_thumbRect()->get_anchorMin().x, 0.4f, 1e-6f);
@@ -416,23 +447,23 @@ TEST_F(ScrollbarTest, ADragKeepsTheGrabPointAndAFullThumbDoesNotMove)
     DrawCanvases();
     // The thumb covers -50..-30; grabbed at its middle and dragged to the track's middle.
     Gesture({Vector2f(-40, 0), Vector2f(-20, 0), Vector2f(0, 0)});
-    EXPECT_NEAR(bar->get_value(), 0.5f, 1e-5f);
+    EXPECT_NEAR(bar->get_snappedPosition(), 0.5f, 1e-5f);
     EXPECT_NE(EventText(), "");
     // The drag begins at the first move, 5 units right of the thumb's middle: the thumb's middle
     // follows 5 units left of the pointer.
     Gesture({Vector2f(4, 0), Vector2f(5, 0), Vector2f(25, 0)});
-    EXPECT_NEAR(bar->get_value(), 0.75f, 1e-5f);
+    EXPECT_NEAR(bar->get_snappedPosition(), 0.75f, 1e-5f);
     bar->set_thumbSize(1.0f);
     EventText();
     Gesture({Vector2f(0, 0), Vector2f(-30, 0)});
-    EXPECT_NEAR(bar->get_value(), 0.75f, 1e-5f);
+    EXPECT_NEAR(bar->get_snappedPosition(), 0.75f, 1e-5f);
     EXPECT_EQ(EventText(), "");
 }
 
 TEST_F(ScrollbarTest, AHoldOnTheTrackPagesTowardThePointerEachFrame)
 {
     Scrollbar* bar = MakeBar(Vector2f(20, 60), ScrollbarDirection::TowardTop);
-    bar->set_value(0.5f);
+    bar->set_snappedPosition(0.5f);
     DrawCanvases();
     EventText();
     Step();
@@ -444,6 +475,8 @@ TEST_F(ScrollbarTest, AHoldOnTheTrackPagesTowardThePointerEachFrame)
     EXPECT_EQ(EventText(), "");
     Step({FrameTouches::At(1, 3, Screen(Vector2f(0, -25)))});
     EXPECT_FALSE(bar->trackHeld);
+    Step();  // the routine's next step finds the hold over and stops
+    EXPECT_EQ(EventText(), "");
 }
 
 TEST_F(ScrollbarTest, KeysAlongTheBarMoveItAndAcrossItMoveTheSelection)
@@ -456,7 +489,7 @@ TEST_F(ScrollbarTest, KeysAlongTheBarMoveItAndAcrossItMoveTheSelection)
     Step();
     Key(276, false);
     Step();
-    EXPECT_NEAR(bar->get_value(), 0.1f, 1e-6f);
+    EXPECT_NEAR(bar->get_snappedPosition(), 0.1f, 1e-6f);
     Key(274, true);  // down arrow
     Step();
     Key(274, false);
@@ -541,6 +574,21 @@ TEST_F(SliderTest, APressJumpsToThePointerButAPressOnTheKnobKeepsTheGrabPoint)
     slider->set_fillArea(fill->GetRectTransform());
     EXPECT_FLOAT_EQ(fill->get_fillFraction(), 0.6f);
     EXPECT_FLOAT_EQ(slider->get_fillArea()->get_anchorMax().x, 1.0f);
+}
+
+// Animation wrote the value past the range and moved the fill: clamped, placed again, raised.
+TEST_F(SliderTest, AnimatedFieldsAreClampedAndTheChangeIsRaised)
+{
+    Slider* slider = MakeSlider();
+    slider->set_amount(0.5f);
+    EventText();
+    slider->rawAmount = 3.0f;
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_FLOAT_EQ(slider->get_amount(), 1.0f);
+    EXPECT_FLOAT_EQ(slider->get_fillArea()->get_anchorMax().x, 1.0f);
+    EXPECT_EQ(EventText(), "1; ");
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(EventText(), "");
 }
 
 TEST_F(SliderTest, KeysAlongTheSliderStepItsValue)
