@@ -236,9 +236,9 @@ TEST_F(ScrollRectTest, ALinkedBarFollowsTheContentMovesItAndShowsOrHidesByItsVis
     input.SetScrollDelta(Vector2f(0, 0));
     EXPECT_NEAR(ContentY(), 40.0f, 1e-3f);
     EXPECT_NEAR(bar->get_thumbSize(), 40.0f / 200.0f, 1e-5f) << "the view's share of the content";
-    EXPECT_NEAR(bar->get_value(), 0.75f, 1e-4f) << "the vertical fraction: 40 of 160 from the top";
+    EXPECT_NEAR(bar->get_snappedPosition(), 0.75f, 1e-4f) << "the vertical fraction: 40 of 160 from the top";
     // The bar moves the content.
-    bar->set_value(0.25f);
+    bar->set_snappedPosition(0.25f);
     EXPECT_NEAR(ContentY(), 120.0f, 1e-3f);
     struct Case
     {
