@@ -1,9 +1,10 @@
 #pragma once
-// The controls' fixture on the player's frame: the controls' fixture (an overlay canvas over the
-// 128 x 80 screen, a canvas point its screen pixel, with a graphic raycaster, and an event system
-// with the standalone module) with a mouse, and one player frame on the fixture's manual clock:
-// input and the event system, the coroutines and delayed destructions, the late-update message,
-// then the canvases' rebuild pass.
+// The controls' fixture with coroutines (CoroutineControlTest: a delayed call manager on the time
+// manager's clocks) and on the player's frame (SteppedControlTest: the controls' fixture, an
+// overlay canvas over the 128 x 80 screen, a canvas point its screen pixel, with a graphic
+// raycaster and an event system with the standalone module, with a mouse, and one player frame on
+// the fixture's manual clock: input and the event system, the coroutines and delayed
+// destructions, the late-update message, then the canvases' rebuild pass).
 //
 //     class MyControl : public SteppedControlTest {};
 //     Image* panel = MakePanel("Panel", Canvas(), Vector2f(60, 40));
@@ -25,15 +26,14 @@ inline DelayedCallClock TimeManagerDelayedClock()
     return DelayedCallClock{time->GetFixedTime(), time->GetDynamicTime(), time->GetCurTime(), time->GetFrameCount()};
 }
 
-class SteppedControlTest : public ControlTest
+// The controls' fixture with a delayed call manager on the time manager's clocks, so coroutines
+// and delayed destructions step when a test runs the manager's stages.
+class CoroutineControlTest : public ControlTest
 {
 protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        m_Module = m_System->get_gameObject()->GetComponent<StandaloneInputModule>();
-        m_Mouse = static_cast<DeviceInputSource*>(m_Module->inputOverride);
-        m_Mouse->mouse = true;
         if (GetDelayedCallManager() == nullptr)
         {
             m_MadeCalls = Object::Produce<DelayedCallManager>();
@@ -52,6 +52,19 @@ protected:
             Object::Delete(m_MadeCalls);
             m_MadeCalls = nullptr;
         }
+    }
+    DelayedCallManager* m_MadeCalls = nullptr;
+};
+
+class SteppedControlTest : public CoroutineControlTest
+{
+protected:
+    void SetUp() override
+    {
+        CoroutineControlTest::SetUp();
+        m_Module = m_System->get_gameObject()->GetComponent<StandaloneInputModule>();
+        m_Mouse = static_cast<DeviceInputSource*>(m_Module->inputOverride);
+        m_Mouse->mouse = true;
     }
     VexraEngine::GameObject* Canvas() { return m_Canvas->get_gameObject(); }
     // A rect of the size at the position (pivot and anchors in the parent's middle).
@@ -83,6 +96,5 @@ protected:
     }
     StandaloneInputModule* m_Module = nullptr;
     DeviceInputSource* m_Mouse = nullptr;
-    DelayedCallManager* m_MadeCalls = nullptr;
 };
 }  // namespace UIEventTests
