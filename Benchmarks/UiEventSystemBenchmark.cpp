@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Benchmarks/InterleavedComparison.h"
-#include "Benchmarks/ManagedBenchmarkStartup.h"
+#include "Benchmarks/UiBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
 #include "Bindings/InputBindings.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -141,15 +141,7 @@ BENCHMARK(BM_DirectRayCasts)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    static constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                                                   {"VexraUI.dll", "VexraUI", &RegisterUIFrameworkClasses}};
-    static const char* const kAssemblies[] = {"VexraEngine.dll", "VexraUI.dll"};
-    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-    ManagedBenchmarkSetup setup{"UiEventSystemBenchmark", kModules, 2, kAssemblies, 2,
-                                [] { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }};
-    setup.installers = kInstallers;
-    setup.installerCount = 1;
-    if (!StartManagedBenchmark(setup) || !MakeScene())
+    if (!StartUiBenchmark("UiEventSystemBenchmark") || !MakeScene())
         return 1;
     return RunInterleavedComparisons("UiEventSystemBenchmark", argc, argv,
                                      {{"BM_EventSystemFrame", "BM_DirectRayCasts"}});

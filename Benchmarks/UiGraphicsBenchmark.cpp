@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Benchmarks/InterleavedComparison.h"
-#include "Benchmarks/ManagedBenchmarkStartup.h"
+#include "Benchmarks/UiBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -180,15 +180,7 @@ void RegisterBenchmarkClasses(cv::Image* image)
 
 int main(int argc, char** argv)
 {
-    static constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                                                   {"VexraUI.dll", "VexraUI", &RegisterBenchmarkClasses}};
-    static const char* const kAssemblies[] = {"VexraEngine.dll", "VexraUI.dll"};
-    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-    ManagedBenchmarkSetup setup{"UiGraphicsBenchmark", kModules, 2, kAssemblies, 2,
-                                [] { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }};
-    setup.installers = kInstallers;
-    setup.installerCount = 1;
-    if (!StartManagedBenchmark(setup) || !MakeScene())
+    if (!StartUiBenchmark<&RegisterBenchmarkClasses>("UiGraphicsBenchmark") || !MakeScene())
         return 1;
     return RunInterleavedComparisons("UiGraphicsBenchmark", argc, argv,
                                      {{"BM_GraphicsRebuild", "BM_NativeQuads"}, {"BM_GraphicsRebuild", "BM_DirectQuads"}});

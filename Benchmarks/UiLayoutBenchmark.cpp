@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Benchmarks/InterleavedComparison.h"
-#include "Benchmarks/ManagedBenchmarkStartup.h"
+#include "Benchmarks/UiBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
@@ -48,16 +48,7 @@ Scene& GetScene()
     return scene;
 }
 
-RectTransform* MakeRect(const char* name, RectTransform* parent)
-{
-    VexraEngine::GameObject* object = cv::New<VexraEngine::GameObject>();
-    cv::NewStrongHandle(object);
-    object->Construct(cv::Str(name));
-    RectTransform* rect = object->AddComponent<RectTransform>();
-    if (parent != nullptr)
-        rect->SetParent(parent, false);
-    return rect;
-}
+RectTransform* MakeRect(const char* name, RectTransform* parent) { return MakeBenchmarkRect(name, parent); }
 
 float LeftOf(RectTransform* rect)
 {
@@ -152,15 +143,7 @@ BENCHMARK(BM_DirectPlacement)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    static constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                                                   {"VexraUI.dll", "VexraUI", &RegisterUIFrameworkClasses}};
-    static const char* const kAssemblies[] = {"VexraEngine.dll", "VexraUI.dll"};
-    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-    ManagedBenchmarkSetup setup{"UiLayoutBenchmark", kModules, 2, kAssemblies, 2,
-                                [] { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }};
-    setup.installers = kInstallers;
-    setup.installerCount = 1;
-    if (!StartManagedBenchmark(setup) || !MakeScene())
+    if (!StartUiBenchmark("UiLayoutBenchmark") || !MakeScene())
         return 1;
     return RunInterleavedComparisons("UiLayoutBenchmark", argc, argv, {{"BM_LayoutRebuild", "BM_DirectPlacement"}});
 }

@@ -1,6 +1,8 @@
 // The UI framework's ordered class list.
 #include "UI/UIFramework.h"
 
+#include "UI/Controls/Dropdown.h"
+#include "UI/Controls/ScrollRect.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Core/ClipperTable.h"
 #include "UI/Core/Pools.h"
@@ -105,6 +107,24 @@ void RegisterControlClasses(cv::Image* image)
     cv::RegisterEnum<SliderDirection>(image, "SliderDirection", "VexraEngine.UI", kDirectionNames, kValues, 4);
     cv::RegisterClass<AmountEvent>(image);
     cv::RegisterClass<Slider>(image);
+}
+
+// The scroll view and the drop-down (after the bars, toggles and buttons they name).
+void RegisterScrollAndDropdownClasses(cv::Image* image)
+{
+    using namespace VexraEngine::UI;
+    static constexpr const char* kMovementNames[] = {"Free", "Springy", "Bounded"};
+    static constexpr int64_t kThreeValues[] = {0, 1, 2};
+    cv::RegisterEnum<MovementKind>(image, "MovementKind", "VexraEngine.UI", kMovementNames, kThreeValues, 3);
+    static constexpr const char* kVisibilityNames[] = {"AlwaysShown", "HideWhenFits", "GrowViewWhenHidden"};
+    cv::RegisterEnum<BarVisibility>(image, "BarVisibility", "VexraEngine.UI", kVisibilityNames, kThreeValues, 3);
+    cv::RegisterClass<ScrollPositionEvent>(image);
+    cv::RegisterClass<ScrollRect>(image);
+    cv::RegisterClass<DropdownOption>(image);
+    cv::RegisterClass<DropdownOptionList>(image);
+    cv::RegisterClass<DropdownValueEvent>(image);
+    cv::RegisterClass<DropdownRow>(image);
+    cv::RegisterClass<Dropdown>(image);
 }
 }  // namespace
 
@@ -235,4 +255,5 @@ void RegisterUIFrameworkClasses(cv::Image* image)
                                                     kBlockingValues, 4);
     cv::RegisterClass<VexraEngine::UI::GraphicRaycaster>(image);
     RegisterControlClasses(image);
+    RegisterScrollAndDropdownClasses(image);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/UIEventTests/Tests/UIControlTestSupport.h"
+#include "Bindings/UIEventTests/Tests/UIControlStepSupport.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "UI/Controls/Button.h"
@@ -40,40 +40,19 @@ std::string Number(float value)
     return text;
 }
 
-class ControlsTest : public ControlTest
+class ControlsTest : public CoroutineControlTest
 {
 protected:
     void SetUp() override
     {
-        ControlTest::SetUp();
+        CoroutineControlTest::SetUp();
         Events().clear();
-        if (GetDelayedCallManager() == nullptr)
-        {
-            m_MadeCalls = Object::Produce<DelayedCallManager>();
-            SetGameManager(kDelayedCallManager, m_MadeCalls);
-        }
-        SetDelayedCallClockSource(&ManagerClock);
-    }
-    // The delayed calls read the time manager's clocks and frame count, as in the player loop.
-    static DelayedCallClock ManagerClock()
-    {
-        const TimeManager& time = GetTimeManager();
-        return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), time.GetFrameCount()};
     }
     void TearDown() override
     {
-        GetDelayedCallManager()->ClearAll();
-        SetDelayedCallClockSource(nullptr);
-        ControlTest::TearDown();
-        if (m_MadeCalls != nullptr)
-        {
-            SetGameManager(kDelayedCallManager, nullptr);
-            Object::Delete(m_MadeCalls);
-            m_MadeCalls = nullptr;
-        }
+        CoroutineControlTest::TearDown();
         Events().clear();
     }
-    DelayedCallManager* m_MadeCalls = nullptr;
     // A frame of input, then the frame's coroutine stages.
     void Step(const std::vector<VexraEngine::Touch>& touches = {})
     {

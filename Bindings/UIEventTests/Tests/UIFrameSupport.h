@@ -93,6 +93,19 @@ protected:
         graphic->set_Material(static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(m_Material)));
         return graphic;
     }
+    // A rect under parent, centred in it, of the size.
+    VexraEngine::RectTransform* Node(const char* name, GameObject& parent, Vector2f size, Vector2f at = Vector2f(0, 0))
+    {
+        GameObject& go = MakeObject(name, &parent);
+        auto* rect = static_cast<VexraEngine::RectTransform*>(Managed(go)->get_transform());
+        rect->set_sizeDelta(size);
+        rect->set_anchoredPosition(at);
+        return rect;
+    }
+    static GameObject& NativeObject(VexraEngine::RectTransform* rect)
+    {
+        return *static_cast<GameObject*>(Scripting::NativePointerOfWrapper(rect->get_gameObject()));
+    }
     VexraEngine::UI::Image* MakeImage(const char* name, UI::Canvas& canvas, Vector2f at, Vector2f size, VexraEngine::Sprite* sprite,
                      VexraEngine::UI::ImageDrawMode mode)
     {

@@ -41,15 +41,6 @@ protected:
         StencilMaterialCache::ReleaseAll();
         UIFrameTest::ReleaseScene();
     }
-    // A rect under parent, centred in it, of the size.
-    RectTransform* Node(const char* name, GameObject& parent, Vector2f size, Vector2f at = Vector2f(0, 0))
-    {
-        GameObject& go = MakeObject(name, &parent);
-        auto* rect = static_cast<RectTransform*>(Managed(go)->get_transform());
-        rect->set_sizeDelta(size);
-        rect->set_anchoredPosition(at);
-        return rect;
-    }
     template <class T>
     T* GraphicOn(RectTransform* rect)
     {
@@ -64,10 +55,6 @@ protected:
         image->set_sourceSprite(sprite);
         image->set_Tint(tint);
         return image;
-    }
-    static GameObject& NativeObject(RectTransform* rect)
-    {
-        return *static_cast<GameObject*>(Scripting::NativePointerOfWrapper(rect->get_gameObject()));
     }
     // The rect's rectangle in the overlay's points.
     static Rectf InCanvas(RectTransform* rect, UI::Canvas& canvas)
