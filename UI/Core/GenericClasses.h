@@ -26,6 +26,23 @@ cv::Class* RegisterInstance(void (*describe)(cv::ClassBuilder&), cv::Class* defi
     cv::Class* arguments[] = {cv::TypeOf<A>()...};
     return cv::RegisterGenericInstance(describe, definition, arguments, static_cast<uint32_t>(sizeof...(A)));
 }
+
+// The class's own member description when it declares one. A trait rather than a requires-clause
+// in the macro: clang takes a name that the injected class lacks there for an error.
+template <class T, class = void>
+struct HasMemberDescription : std::false_type
+{
+};
+template <class T>
+struct HasMemberDescription<T, std::void_t<decltype(&T::CvDescribeMembers)>> : std::true_type
+{
+};
+template <class T>
+void DescribeMembers(cv::ClassBuilder& builder)
+{
+    if constexpr (HasMemberDescription<T>::value)
+        T::CvDescribeMembers(builder);
+}
 }  // namespace VexraEngine::UI::detail
 
 #define VEXRA_UI_GENERIC_CLASS(Self, ManagedName, NamespaceText, Base, Definition, ...)                        \
@@ -47,8 +64,7 @@ public:                                                                         
     {                                                                                                         \
         cvb.BeginRecord(Record(), ManagedName, NamespaceText, Base::StaticClass(),                            \
                         static_cast<int32_t>(sizeof(Self)));                                                  \
-        if constexpr (requires(::cv::ClassBuilder& builder) { Self::CvDescribeMembers(builder); })            \
-            Self::CvDescribeMembers(cvb);                                                                     \
+        ::VexraEngine::UI::detail::DescribeMembers<Self>(cvb);                                                \
         cvb.End();                                                                                            \
         /* Its members hold managed references that the record lists as no fields: the collector  */ \
         /* scans its objects. */                                                                      \
