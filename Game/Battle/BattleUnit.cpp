@@ -779,7 +779,10 @@ bool BattleUnit::IsSlotEnabled(int32_t slot)
 {
     if (CharacterUnitModel* view = GetControllerKind1())
         return view->IsSlotEnabled(slot);
-    return model != nullptr && model->IsSlotEnabled(slot);
+    if (model != nullptr)
+        return model->IsSlotEnabled(slot);
+    // Another model's slot is in use while it holds a skill.
+    return Controller != nullptr && slot >= 0 && slot < CharacterUnitModel::kSlotCount && Controller->GetSkill(slot) != nullptr;
 }
 int32_t BattleUnit::SlotLevel(int32_t slot) { return model == nullptr ? 0 : model->GetSkillLevel(slot); }
 

@@ -482,6 +482,7 @@ public:
 
     // The skill record of a slot 0-3; null for an empty slot or a unit without a model.
     SkillRecord* SlotSkill(int32_t slot);
+    // The character view's slot test; else the model's; else whether the controller holds a skill there.
     bool IsSlotEnabled(int32_t slot);
     int32_t SlotLevel(int32_t slot);
     bool IsOpposing() const { return side == kOpposingSide; }

@@ -1,0 +1,415 @@
+// The active skills: the skill base's nine target rules, its areas and targets, the active skill
+// factory, the damage skill, the ranged guard and the effect-granting skills, over test unit models
+// and a test skill stage.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/StatusApplier.h"
+#include "Game/Battle/Tests/TestSkillStage.h"
+#include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Battle/UnitStatusKinds.h"
+#include "Game/Battle/Units/EffectGrantingSkills.h"
+#include "Game/Battle/Units/RangedGuardSkill.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
+
+namespace
+{
+using namespace Game;
+using GameTests::TestSkillStage;
+using GameTests::TestUnitController;
+
+class SkillLogicTest : public GameTests::MasterDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        BattleUnitList::get_Instance()->Clear();
+        stage = cv::New<TestSkillStage>();
+    }
+    void TearDown() override { BattleUnitList::get_Instance()->Clear(); }
+
+    // A unit over a test model, listed on its side: a player unit, or an enemy-driven one.
+    BattleUnit* Unit(bool enemy, GridCell cell, int32_t hp, int32_t maxHp = 100)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        TestUnitController* model = TestUnitController::Make(enemy ? 2 : 1, ++keys, hp, maxHp);
+        model->team = enemy;
+        unit->SetController(model);
+        unit->IsEnemy = enemy;
+        unit->set_CellRaw(cell);
+        BattleUnitList* list = BattleUnitList::get_Instance();
+        (enemy ? list->EngagedEnemies : list->PlayerUnits)->Add(unit);
+        return unit;
+    }
+    static TestUnitController* Model(BattleUnit* unit) { return cv::As<TestUnitController>(unit->get_Controller()->CvObject()); }
+    static SkillRecord* Record(const System::String* rule, int32_t areaCode = 1)
+    {
+        auto* record = cv::New<SkillRecord>();
+        record->id = 900001;
+        record->targetRule = rule == nullptr ? cv::Str() : RowText(rule);
+        record->areaCode = areaCode;
+        return record;
+    }
+    // A record of level values v1 (block 1) and v2 (block 2) at any level, held by every slot of the
+    // unit's model.
+    static SkillRecord* Valued(BattleUnit* holder, float v1, float v2)
+    {
+        SkillRecord* record = Record(&MasterTexts::kRuleAllyWeak);
+        record->mainBase = v1;
+        record->subBase = v2;
+        Model(holder)->skill = record;
+        return record;
+    }
+    static void Mark(BattleUnit* unit)
+    {
+        auto* effect = cv::New<UnitEffect>(800001, 0, nullptr, nullptr, nullptr, 3, 0.0f);
+        effect->Attach(unit, cv::New<CountMark>());
+        unit->AddEffect(effect);
+    }
+    static int32_t Turns(BattleUnit* unit, int32_t skillId)
+    {
+        cv::List<UnitEffect*>* found = unit->GetEffectsById(skillId);
+        return found->get_Count() == 1 ? found->get_Item(0)->Turns : -found->get_Count();
+    }
+
+    TestSkillStage* stage = nullptr;
+    int64_t keys = 0;
+};
+
+TEST_F(SkillLogicTest, TheNineTargetRulesOnOneLayout)
+{
+    // The caster's side in list order, then the opponents; ties are placed so that the earlier
+    // unit must win: E2 as near as E1, E5 as strong as E3, A3's ratio as low as A1's.
+    BattleUnit* caster = Unit(false, {0, 0}, 50);
+    BattleUnit* a1 = Unit(false, {1, 2}, 30);
+    BattleUnit* a2 = Unit(false, {4, 4}, 90, 90);
+    BattleUnit* a3 = Unit(false, {0, 3}, 30);
+    (void)a3;
+    BattleUnit* e1 = Unit(true, {2, 1}, 200, 200);
+    BattleUnit* e2 = Unit(true, {2, 0}, 150, 200);
+    BattleUnit* e3 = Unit(true, {5, 0}, 500, 500);
+    BattleUnit* e4 = Unit(true, {6, 6}, 10);
+    BattleUnit* e5 = Unit(true, {3, 3}, 500, 500);
+    (void)e2, (void)e5;
+    const struct
+    {
+        const System::String* rule;
+        BattleUnit* main;
+        bool listed;
+    } cases[] = {
+        {&MasterTexts::kRuleSelf, caster, false},      {&MasterTexts::kRuleFoeHigh, e3, false},
+        {&MasterTexts::kRuleFoeLow, e4, false},        {&MasterTexts::kRuleFoeNear, e1, true},
+        {&MasterTexts::kRuleFoeFar, e4, false},        {&MasterTexts::kRuleAllyHigh, a2, false},
+        {&MasterTexts::kRuleAllyWeak, a1, false},      {&MasterTexts::kRuleAllyNear, caster, false},
+        {&MasterTexts::kRuleAllyFar, a2, false},       {nullptr, e1, true},
+    };
+    auto* skill = cv::New<SkillBase>();
+    for (const auto& c : cases)
+    {
+        const std::string name = c.rule == nullptr ? "no rule" : GameTests::Utf8(RowText(c.rule));
+        skill->Prepare(Record(c.rule), caster);
+        EXPECT_EQ(skill->MainTarget, c.main) << name;
+        EXPECT_EQ(skill->TargetCell, c.main->get_Cell()) << name;
+        EXPECT_EQ(skill->Caster, caster) << name;
+        EXPECT_EQ(skill->SkillId, 900001) << name;
+        // Area 1 is the target cell alone: an opponent there is collected (once more when listed).
+        const int32_t collected = c.main->GetTeam() ? 1 : 0;
+        EXPECT_EQ(skill->Targets->get_Count(), collected + (c.listed ? 1 : 0)) << name;
+        EXPECT_EQ(skill->GetTargetCount(), skill->Targets->get_Count()) << name;
+        EXPECT_EQ(skill->FindTargetAtCell(c.main->get_Cell()), collected + (c.listed ? 1 : 0) > 0 ? c.main : nullptr)
+            << name;
+    }
+    EXPECT_EQ(SkillBase::RuleOf(cv::Str("target_unknown")), SkillBase::RuleCount);
+    EXPECT_EQ(SkillBase::RuleOf(cv::Str()), SkillBase::RuleCount);
+}
+
+TEST_F(SkillLogicTest, MarkedUnitsStartBoundsAndAnEmptySide)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* e1 = Unit(true, {1, 0}, 0);
+    BattleUnit* e2 = Unit(true, {3, 0}, 0);
+    auto* skill = cv::New<SkillBase>();
+    // No opponent beats the start value 0 of the highest rule: the first is chosen.
+    skill->Prepare(Record(&MasterTexts::kRuleFoeHigh), caster);
+    EXPECT_EQ(skill->MainTarget, e1);
+    // Every ally at full hit points: no ratio is below 1.0, the first ally is chosen.
+    skill->Prepare(Record(&MasterTexts::kRuleAllyWeak), caster);
+    EXPECT_EQ(skill->MainTarget, caster);
+
+    Model(e1)->hp = Model(e2)->hp = 50;
+    Mark(e1);
+    ASSERT_TRUE(e1->HasMarkEffect());
+    skill->Prepare(Record(&MasterTexts::kRuleFoeNear), caster);
+    EXPECT_EQ(skill->MainTarget, e2) << "a marked unit is skipped";
+    Mark(e2);
+    skill->Prepare(Record(&MasterTexts::kRuleFoeNear, 99), caster);
+    EXPECT_EQ(skill->MainTarget, e1) << "all marked: the first, listed";
+    ASSERT_EQ(skill->Targets->get_Count(), 1) << "the area's marked opponents are not collected";
+    EXPECT_EQ(skill->GetTargetCount(), 0) << "a marked opponent counts for nothing";
+    skill->Prepare(Record(nullptr), caster);
+    EXPECT_EQ(skill->MainTarget, nullptr) << "no rule and all marked: no target";
+    EXPECT_EQ(skill->TargetCell, caster->get_Cell());
+    EXPECT_EQ(skill->GetTargetCount(), 0);
+    EXPECT_EQ(skill->GetTargetCell(), GridCell::Zero()) << "the origin cell without a main target";
+
+    // An empty opposing side ends the preparation at once: only the id changes.
+    skill->Prepare(Record(&MasterTexts::kRuleSelf), caster);
+    ASSERT_EQ(skill->MainTarget, caster);
+    BattleUnitList::get_Instance()->EngagedEnemies->Clear();
+    SkillRecord* other = Record(&MasterTexts::kRuleAllyFar);
+    other->id = 900002;
+    skill->Prepare(other, caster);
+    EXPECT_EQ(skill->SkillId, 900002);
+    EXPECT_EQ(skill->MainTarget, caster);
+}
+
+TEST_F(SkillLogicTest, AreasCollectOpponentsOrAlliesAndTheCountFollowsTheList)
+{
+    BattleUnit* caster = Unit(false, {5, 5}, 100);
+    BattleUnit* ally = Unit(false, {5, 6}, 100);
+    BattleUnit* near = Unit(true, {6, 5}, 100);
+    BattleUnit* side = Unit(true, {7, 5}, 100);
+    BattleUnit* far = Unit(true, {9, 9}, 100);
+    (void)far;
+    auto* skill = cv::New<SkillBase>();
+    // Pattern 2 is the cross around the target: the nearest opponent there is listed twice.
+    skill->Prepare(Record(&MasterTexts::kRuleFoeNear, 2), caster);
+    ASSERT_EQ(skill->Targets->get_Count(), 3);
+    EXPECT_EQ(skill->Targets->get_Item(0), near);
+    EXPECT_EQ(skill->Targets->get_Item(1), near);
+    EXPECT_EQ(skill->Targets->get_Item(2), side);
+    EXPECT_EQ(skill->GetTargetCount(), 3);
+    // Own side: allies in the area, no duplicates.
+    skill->TargetsOwnSide = true;
+    skill->Prepare(Record(&MasterTexts::kRuleSelf, 2), caster);
+    ASSERT_EQ(skill->Targets->get_Count(), 2);
+    EXPECT_EQ(skill->Targets->get_Item(0), caster);
+    EXPECT_EQ(skill->Targets->get_Item(1), ally);
+    Mark(ally);
+    EXPECT_EQ(skill->GetTargetCount(), 2) << "a marked unit of the caster's side still counts";
+    EXPECT_TRUE(skill->IsValidTarget(ally));
+    EXPECT_FALSE(skill->IsValidTarget(nullptr));
+    EXPECT_TRUE(SkillBase::IsFirstHit(1, 5));
+    EXPECT_FALSE(SkillBase::IsFirstHit(3, 2));
+}
+
+TEST_F(SkillLogicTest, DamageSkillSplitsItsHitAndTriesTheStatusOnTheFirstHit)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* target = Unit(true, {1, 0}, 100);
+    // A skill of kind 4 strikes with its power as it is: the slot's skill value.
+    SkillRecord* record = Record(&MasterTexts::kRuleFoeNear);
+    record->kindKey = RowText(&MasterTexts::kSkillKindC);
+    Model(caster)->skill = record;
+    caster->CurrentSlot = 0;
+    auto* skill = cv::New<DamageSkill>();
+    skill->set_StatusKind(1);
+    skill->Prepare(record, caster);
+    struct Case
+    {
+        int32_t power, hits, index;
+        bool minimal;
+        int32_t shown;
+        bool status;
+    };
+    const Case cases[] = {
+        {7, 3, 1, false, 2, true}, {7, 3, 2, false, 2, false}, {7, 3, 3, false, 2, false},
+        {7, 1, 1, false, 7, true}, {0, 1, 1, false, 1, true},  {9, 1, 1, true, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        Model(caster)->skillValue = c.power;
+        Model(target)->hp = 100;
+        StatusApplier::ResetStatus(target);
+        EXPECT_EQ(skill->Execute(c.hits, c.index, target->get_Cell(), caster, target, nullptr, stage, c.minimal), c.shown)
+            << c.power << "/" << c.hits << " hit " << c.index;
+        EXPECT_EQ(stage->amounts->get_Item(stage->amounts->get_Count() - 1), c.shown);
+        EXPECT_EQ(stage->kinds->get_Item(stage->kinds->get_Count() - 1), 4);
+        EXPECT_EQ(stage->moreHits->get_Item(stage->moreHits->get_Count() - 1), c.hits > 1 && c.index < c.hits);
+        EXPECT_EQ(Model(target)->hp, 100 - c.shown);
+        EXPECT_EQ(cv::As<StatusKind1>(target->status) != nullptr, c.status) << c.power << "/" << c.hits << " hit " << c.index;
+    }
+    EXPECT_EQ(skill->Execute(1, 1, {}, caster, nullptr, nullptr, stage, false), 0) << "no target";
+    // A chance of 100 passes every roll; a target without hit points takes no status.
+    skill->StatusChance = 100;
+    StatusApplier::ResetStatus(target);
+    skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+    EXPECT_NE(cv::As<StatusKind1>(target->status), nullptr);
+    Model(target)->hp = 0;
+    StatusApplier::ResetStatus(target);
+    skill->ApplyStatusEffect(target, record, nullptr, 0, 1);
+    EXPECT_EQ(cv::As<StatusKind1>(target->status), nullptr);
+}
+
+TEST_F(SkillLogicTest, TheFactoryBuildsByClassKeyValuesByTheLastSlotAndKeepsTheObject)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* target = Unit(true, {1, 0}, 100);
+    // An unknown class key with a known status name: a damage skill of chance 0 inflicting it.
+    SkillRecord* record = Record(&MasterTexts::kRuleFoeNear);
+    record->logicKey = cv::Str("chara_logic_99");
+    record->effectKey = RowText(&MasterTexts::kEffectCode7);
+    ISkill* made = ActiveSkillFactory::CreateForUnit(record, caster);
+    auto* damage = cv::As<DamageSkill>(made->CvObject());
+    ASSERT_NE(damage, nullptr);
+    EXPECT_EQ(damage->StatusChance, 0);
+    EXPECT_EQ(made->get_StatusKind(), 1);
+    Model(caster)->skill = record;
+    made->Prepare(record, caster);
+    made->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+    EXPECT_NE(cv::As<StatusKind1>(target->status), nullptr);
+    EXPECT_EQ(ActiveSkillFactory::CreateForUnit(Record(nullptr), caster), made) << "kept for any record";
+
+    // A status name outside the table leaves the kind 0; a chance key takes value 2 as its chance.
+    BattleUnit* other = Unit(false, {0, 1}, 100);
+    SkillRecord* chance = Record(&MasterTexts::kRuleFoeNear);
+    chance->logicKey = cv::Str("chara_logic_01");
+    chance->effectKey = cv::Str("fx_extra_01");
+    chance->subBase = 35;
+    Model(other)->skill = chance;
+    ISkill* chanced = ActiveSkillFactory::CreateForUnit(chance, other);
+    EXPECT_EQ(chanced->get_StatusKind(), 0);
+    EXPECT_EQ(cv::As<DamageSkill>(chanced->CvObject())->StatusChance, 35);
+
+    // Level values: the skill in slots 1 and 3 at levels 2 and 5 is valued at level 5.
+    SkillRecord* valued = Record(&MasterTexts::kRuleSelf);
+    valued->mainBase = 10;
+    valued->mainGrowth = 3;
+    valued->subBase = 1.5f;
+    valued->subGrowth = 0.5f;
+    TestUnitController* model = Model(other);
+    model->slotSkills = cv::Array<SkillRecord*>::New(4);
+    model->slotLevels = cv::Array<int32_t>::New(4);
+    (*model->slotSkills)[1] = valued, (*model->slotLevels)[1] = 2;
+    (*model->slotSkills)[3] = valued, (*model->slotLevels)[3] = 5;
+    int32_t value1 = 0, value2 = 0;
+    ActiveSkillFactory::GetLevelValues(valued, other, value1, value2);
+    EXPECT_EQ(value1, 22);
+    EXPECT_EQ(value2, 3) << "1.5 + 0.5 * 4, truncated";
+    (*model->slotSkills)[1] = (*model->slotSkills)[3] = nullptr;
+    ActiveSkillFactory::GetLevelValues(valued, other, value1, value2);
+    EXPECT_EQ(value1, 10 - 3) << "a skill the unit does not carry: level 0";
+
+    const struct
+    {
+        const char* key;
+        bool (*is)(System::Object*);
+    } classes[] = {
+        {"chara_logic_05", [](System::Object* o) { return cv::As<RecordLinkSkill>(o) != nullptr; }},
+        {"chara_logic_06", [](System::Object* o) { return cv::As<HealOrStrikeSkill>(o) != nullptr; }},
+        {"chara_logic_07", [](System::Object* o) { return cv::As<EvasionBuffSkill>(o) != nullptr; }},
+        {"chara_logic_10", [](System::Object* o) { return cv::As<RangedGuardSkill>(o) != nullptr; }},
+        {"chara_logic_12", [](System::Object* o) { return cv::As<SelfStrikeStanceSkill>(o) != nullptr; }},
+        {"chara_logic_20", [](System::Object* o) { return cv::As<DamageSkill>(o) != nullptr; }},
+    };
+    for (const auto& c : classes)
+    {
+        SkillRecord* keyed = Record(&MasterTexts::kRuleSelf);
+        keyed->logicKey = cv::Str(c.key);
+        BattleUnit* holder = Unit(false, {2, 2}, 10);
+        EXPECT_TRUE(c.is(ActiveSkillFactory::CreateForUnit(keyed, holder)->CvObject())) << c.key;
+    }
+}
+
+TEST_F(SkillLogicTest, RangedGuardRenewsItsEffectAndLowersStatusPowerByAtLeastOne)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* ally = Unit(false, {0, 1}, 100);
+    Unit(true, {5, 5}, 100);
+    SkillRecord* record = Valued(caster, 3, 10);
+    record->areaCode = 100;
+    auto* skill = cv::New<RangedGuardSkill>();
+    skill->Prepare(record, caster);
+    EXPECT_TRUE(skill->TargetsOwnSide);
+    EXPECT_EQ(skill->Turns, 3);
+    EXPECT_EQ(skill->Amount, 10);
+    ASSERT_EQ(skill->GetTargetCount(), 2);
+    EXPECT_EQ(skill->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false), 0);
+    ASSERT_EQ(Turns(ally, record->id), 3);
+    UnitEffect* effect = ally->GetEffectsById(record->id)->get_Item(0);
+    EXPECT_EQ(effect->ComponentCount(), 2);
+    EXPECT_EQ(effect->Source, caster);
+    EXPECT_EQ(stage->reported->get_Count(), 1) << "announced through the stage";
+    effect->Tick(0);
+    ASSERT_EQ(Turns(ally, record->id), 2);
+    skill->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false);
+    EXPECT_EQ(Turns(ally, record->id), 3) << "the second hit renews the turns, no second effect";
+
+    // Amount 10 of a base of 5 is 0.5: the change is at least one point, lowered.
+    ally->StatusPower = 5;
+    EXPECT_EQ(ally->GetStatusPowerModifier(), -1.0f);
+    ally->StatusPower = 80;
+    EXPECT_EQ(ally->GetStatusPowerModifier(), -8.0f);
+    EXPECT_EQ(BattleUnit::RunHook(ally->OnModifyRangedGuard, 0.0f), 10.0f);
+
+    // The saved component comes back on the unit of its key, and stays detached without one.
+    auto* power = effect->GetComponent<StatusPowerModifierComponent>();
+    auto* loaded = cv::New<StatusPowerModifierComponent>();
+    loaded->Load(power->Save());
+    EXPECT_TRUE(loaded->IsDebuff);
+    EXPECT_TRUE(loaded->IsPercent);
+    EXPECT_EQ(loaded->Amount, 10.0f);
+    effect->Expire();
+    EXPECT_EQ(ally->GetStatusPowerModifier(), 0.0f);
+    loaded->SavedState->OwnerKey = ally->GetControllerData();
+    loaded->Reattach();
+    EXPECT_EQ(ally->GetStatusPowerModifier(), -8.0f);
+    auto* stray = cv::New<StatusPowerModifierComponent>(10, true, true);
+    stray->SavedState->OwnerKey = 777;
+    stray->Reattach();
+    EXPECT_EQ(ally->GetStatusPowerModifier(), -8.0f) << "no unit has the key";
+}
+
+TEST_F(SkillLogicTest, EffectGrantingSkillsBuildOrRenewTheirEffects)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* ally = Unit(false, {0, 1}, 40);
+    BattleUnit* foe = Unit(true, {5, 5}, 40);
+    SkillRecord* record = Valued(caster, 0, 12);
+    struct Case
+    {
+        TimedGrantSkill* skill;
+        BattleUnit* bearer;
+        int32_t newTurns, renewedTurns, components;
+    };
+    const Case cases[] = {
+        {cv::New<AllyAttackBuffSkill>(), ally, 0, 0, 2},
+        {cv::New<SelfStrikeStanceSkill>(), caster, 65535, 0, 1},
+        {cv::New<AllyRecoverySkill>(), ally, 0, 0, 1},
+        {cv::New<AllyRecoveryStatusSkill>(), ally, 3, 3, 2},
+    };
+    int32_t id = record->id;
+    for (const Case& c : cases)
+    {
+        record->id = ++id;
+        c.skill->Prepare(record, caster);
+        EXPECT_EQ(c.skill->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false), 0);
+        ASSERT_EQ(Turns(c.bearer, id), c.newTurns) << c.skill->GetClass()->name;
+        EXPECT_EQ(c.bearer->GetEffectsById(id)->get_Item(0)->ComponentCount(), c.components);
+        c.bearer->SetTurnsOfEffects(id, 9);
+        c.skill->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false);
+        EXPECT_EQ(Turns(c.bearer, id), c.renewedTurns) << c.skill->GetClass()->name;
+    }
+    // The stance aims at the caster alone; the recovery heals its bearer at each tick.
+    cases[1].skill->Prepare(record, caster);
+    ASSERT_EQ(cases[1].skill->Targets->get_Count(), 1);
+    EXPECT_EQ(cases[1].skill->Targets->get_Item(0), caster);
+    EXPECT_NE(ally->GetEffectsById(id - 1)->get_Item(0)->GetComponent<RecoveryComponent>(), nullptr);
+    foe->RecoveryListener = BattleUnit::RecoveryHandler::FromLambda([](BattleUnit*, bool, float) {});
+    auto* heal = cv::New<RecoveryComponent>(12, foe);
+    heal->Tick();
+    EXPECT_EQ(Model(foe)->hp, 52);
+    // The attack buff raises the bearer's attack by 12 %.
+    ally->Attack = 50;
+    float delta = BattleUnit::HookDelta(ally->OnModifyAttack, 50.0f);
+    EXPECT_EQ(delta, 6.0f);
+}
+}  // namespace
