@@ -21,6 +21,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"

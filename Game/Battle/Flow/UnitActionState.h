@@ -25,6 +25,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Class.h"
