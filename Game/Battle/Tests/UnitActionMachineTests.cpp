@@ -44,11 +44,12 @@ protected:
             BattleUnitList* list = BattleUnitList::get_Instance();
             m->SetBlockedCells(list->GetAllies(unit), list->GetOpponents(unit), nullptr);
         };
+        previousFinder = RouteSearch::GetPathFinder();
         RouteSearch::SetPathFinder(&grid);
     }
     void TearDown() override
     {
-        RouteSearch::SetPathFinder(nullptr);
+        RouteSearch::SetPathFinder(previousFinder);
         GameLog::SetSink(nullptr);
     }
 
@@ -86,6 +87,7 @@ protected:
     TestActionStage* stage = nullptr;
     UnitActionMachine* machine = nullptr;
     GridRouteFinder grid{7, 7};
+    IRouteFinder* previousFinder = nullptr;
     std::vector<BattleUnit*> units;
 };
 

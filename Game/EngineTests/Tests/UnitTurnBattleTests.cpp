@@ -64,11 +64,12 @@ protected:
         BindingsTest::SetUp();
         m_Prefs.Create("unit-turn-battle");
         m_Prefs.NewStart();
+        previousFinder = RouteSearch::GetPathFinder();
     }
     void TearDown() override
     {
         RandomUtil::SetSource(nullptr);
-        RouteSearch::SetPathFinder(nullptr);
+        RouteSearch::SetPathFinder(previousFinder);
         m_Prefs.Remove();
         BindingsTest::TearDown();
     }
@@ -143,6 +144,7 @@ protected:
         }
         stage->Line("winner " + Winner());
         RandomUtil::SetSource(nullptr);
+        RouteSearch::SetPathFinder(previousFinder);
         return table;
     }
     // The side with more living units; of equal counts the one with more hit points left.
@@ -164,6 +166,7 @@ protected:
     }
 
     GamePrefsFolder m_Prefs;
+    IRouteFinder* previousFinder = nullptr;
     BattleTurnStage* stage = nullptr;
 };
 
