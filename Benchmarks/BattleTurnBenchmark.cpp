@@ -100,10 +100,13 @@ struct TurnFixture
     cv::List<GridCell>* blocked = nullptr;
 };
 
+// In static storage, where the collector sees the objects it holds.
+TurnFixture g_TurnFixture;
+
 TurnFixture& Fixture()
 {
     static TurnFixture* fixture = [] {
-        auto* f = new TurnFixture();
+        TurnFixture* f = &g_TurnFixture;
         f->grid.Block({2, 3});
         f->grid.Block({3, 3});
         RouteSearch::SetPathFinder(&f->grid);

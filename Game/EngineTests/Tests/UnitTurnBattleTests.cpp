@@ -117,7 +117,10 @@ protected:
         grid.Block({3, 3});
         grid.Block({2, 3});
         RouteSearch::SetPathFinder(&grid);
-        stage = BattleTurnStage::Make(&table, &grid);
+        // The stage stays on this frame's stack while the battle runs: the collector does not
+        // scan the fixture.
+        BattleTurnStage* const held = BattleTurnStage::Make(&table, &grid);
+        stage = held;
 
         BattleUnit* striker =
             Character(100002, "Ally1", {4, 1}, MadeSkill(990001, "chara_logic_20", "target_foe_near", 2, 0, 0, "fx_code_3"));
@@ -142,7 +145,7 @@ protected:
             sequencer->Update();
             stage->Frame();
         }
-        stage->Line("winner " + Winner());
+        held->Line("winner " + Winner());
         RandomUtil::SetSource(nullptr);
         RouteSearch::SetPathFinder(previousFinder);
         return table;
