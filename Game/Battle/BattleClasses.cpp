@@ -181,6 +181,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<EvasionModifierComponent>(image);
     cv::RegisterClass<StatusResistanceModifierComponent>(image);
     cv::RegisterClass<RecordLinkComponent>(image);
+    cv::RegisterClass<SavedModifierComponent>(image);
     cv::RegisterClass<StatusPowerModifierComponent>(image);
     cv::RegisterClass<RangedGuardModifierComponent>(image);
     cv::RegisterClass<RecoveryComponent>(image);

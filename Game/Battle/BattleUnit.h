@@ -58,11 +58,12 @@
 // ContinueTurnEnd (directly or through the continuation it got); a handler that raises is logged
 // and the chain goes on with the next one, so the turn still ends.
 //
-// Least forms kept for the skill rows (below the Part's members): a unit's skills are its
-// character model's four slots; ApplySlotSkill takes a slot whose skill is not active and that the
-// model enables: a passive-kind skill goes to SkillRegistry::ApplyPassive with the slot's level
-// (unless the unit's passives are blocked), any other kind to SkillRegistry::CreateEffect, whose
-// effect joins the unit's trigger list. Side 2 is the opposing side for those rows. Main thread only.
+// Skill slots: RefreshSlot takes a slot whose skill is not active and that the model enables;
+// ApplySlotSkill hands a passive-kind (applier-type) skill to the registry's bonus appliers with
+// the slot's level (unless the unit's passives are blocked or the model suppresses them) and builds
+// any other kind as a passive skill effect (SkillRegistry::CreateEffect), which joins the unit's
+// trigger list (its passive skills). Least forms kept for the skill rows (below the Part's
+// members): side 2 is the opposing side for those rows. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <atomic>
 #include <cstdint>
@@ -566,6 +567,8 @@ public:
     bool walkAnimation = false;
     float walkBlend = 0.0f;
     GridCell GetCell() const { return cell; }
+    // The cell alone, as the play controller places units; SetCell (cell, follow) also moves the
+    // model and rebuilds an enemy's area cells.
     void SetCell(GridCell value) { cell = value; }
     bool get_Flag2() const { return walking; }
     void set_Flag2(bool value) { walking = value; }
@@ -646,10 +649,10 @@ public:
     // The candidate after the current target (Partner), wrapping to the first; the second when the
     // target is not a candidate; null for none.
     BattleUnit* NextTargetCandidate();
-    template <class T>
+    template <class T, class Effect = UnitEffect>
     bool HasEffectWithComponent()
     {
-        for (UnitEffect* effect : *effects)
+        for (Effect* effect : *effects)
             if (effect != nullptr && effect->template GetComponent<T>() != nullptr)
                 return true;
         return false;

@@ -165,11 +165,42 @@ TEST_F(UnitOperationsTest, SkillUsabilityIsCheckedInItsOrder)
     record->kindKey = cv::Str("skill_limited");
     EXPECT_EQ(caster->GetSkillUsability(), 5);
     record->kindKey = cv::Str();
+    // The only opponent marked: the nearest rule lists it, but it counts for nothing.
+    auto* mark = cv::New<UnitEffect>(800001, 0, nullptr, nullptr, nullptr, 3, 0.0f);
+    mark->Attach(opponent, cv::New<CountMark>());
+    opponent->AddEffect(mark);
+    EXPECT_EQ(caster->GetSkillUsability(), 3) << "no target";
+    mark->Detach(opponent);
+    opponent->effects->Clear();
     BattleUnitList::get_Instance()->PlayerUnits->Remove(opponent);
     BattleUnitList::get_Instance()->PlayerUnits->Add(Unit(false, {0, 0}, 10));
     record->targetRule = RowText(&MasterTexts::kRuleFoeNear);
     StatusApplier::ApplyStatus1(701, 0, caster, nullptr, 2);
     EXPECT_EQ(caster->GetSkillUsability(), 5) << "side-swapped";
+}
+
+TEST_F(UnitOperationsTest, EvasionAndReach)
+{
+    BattleUnit* unit = Unit(true, {4, 4}, 10);
+    TestUnitController* own = model;
+    BattleUnit* other = Unit(false, {4, 5}, 10);
+    (*own->bonuses->values)[BattleUnit::kEvasionEntry] = 100.5f;
+    EXPECT_TRUE(unit->RollEvasion(false)) << "100 % evades";
+    EXPECT_FALSE(unit->RollEvasion(true)) << "no roll";
+    (*own->bonuses->values)[BattleUnit::kEvasionEntry] = 0;
+    EXPECT_FALSE(unit->RollEvasion(false));
+    unit->EvadeAllSource = other;
+    EXPECT_TRUE(unit->RollEvasion(true)) << "the evade-all source wins over everything";
+    own->hp = 0;
+    EXPECT_FALSE(unit->RollEvasion(false)) << "out of play";
+
+    // Area 2 is the cross around the unit's own cell.
+    unit->AreaCode = 2;
+    EXPECT_TRUE(unit->IsInReach(other));
+    other->set_CellRaw({5, 5});
+    EXPECT_FALSE(unit->IsInReach(other)) << "a diagonal cell";
+    unit->AreaCode = 9;
+    EXPECT_TRUE(unit->IsInReach(other)) << "pattern 9 reaches the diagonals";
 }
 
 TEST_F(UnitOperationsTest, TargetCycleTurnEndAndPairs)

@@ -6,21 +6,50 @@
 
 namespace Game
 {
-namespace
-{
-// The saved state of a component: its flags and amount, read back into it; null when the text is
-// no record (logged).
-ComponentSaveRecord* LoadState(cv::Str json, cv::Str name)
-{
-    return static_cast<ComponentSaveRecord*>(
-        EffectComponent::ReadSavedState(json, ComponentSaveRecord::StaticClass(), name));
-}
-}  // namespace
+SavedModifierComponent::SavedModifierComponent() : SavedState(cv::New<ComponentSaveRecord>()) {}
 
-StatusPowerModifierComponent::StatusPowerModifierComponent() : SavedState(cv::New<ComponentSaveRecord>()) {}
+void SavedModifierComponent::Apply(BattleUnit* bearer)
+{
+    if (bearer == nullptr)
+        cv::ThrowNullReference();
+    SavedState->OwnerKey = bearer->GetControllerData();
+    Subscribe(bearer, true);
+}
+
+void SavedModifierComponent::Remove(BattleUnit* bearer)
+{
+    SavedState->OwnerKey = 0;
+    if (bearer != nullptr)
+        Subscribe(bearer, false);
+}
+
+cv::Str SavedModifierComponent::Save()
+{
+    SavedState->IsDebuff = IsDebuff;
+    SavedState->Amount = Amount;
+    SavedState->IsPercent = IsPercent;
+    return JsonUtil::Serialize(SavedState);
+}
+
+void SavedModifierComponent::Load(cv::Str json)
+{
+    auto* loaded = static_cast<ComponentSaveRecord*>(
+        ReadSavedState(json, ComponentSaveRecord::StaticClass(), cv::Str(GetClass()->name)));
+    if (loaded == nullptr)
+        return;
+    SavedState = loaded;
+    IsDebuff = loaded->IsDebuff;
+    Amount = loaded->Amount;
+    IsPercent = loaded->IsPercent;
+}
+
+void SavedModifierComponent::Reattach()
+{
+    if (BattleUnit* bearer = BattleUnitList::get_Instance()->FindUnitByKey(SavedState->OwnerKey))
+        Subscribe(bearer, true);
+}
 
 StatusPowerModifierComponent::StatusPowerModifierComponent(int32_t amount, bool decrease, bool percent)
-    : StatusPowerModifierComponent()
 {
     Amount = float(amount);
     IsDebuff = decrease;
@@ -36,19 +65,13 @@ void StatusPowerModifierComponent::ModifyStatusPower(float& delta, float& base)
     delta += IsDebuff ? -change : change;
 }
 
-void StatusPowerModifierComponent::Apply(BattleUnit* bearer)
+void StatusPowerModifierComponent::Subscribe(BattleUnit* bearer, bool on)
 {
-    if (bearer == nullptr)
-        cv::ThrowNullReference();
-    SavedState->OwnerKey = bearer->GetControllerData();
-    bearer->add_OnModifyStatusPower(cv::Bind<&StatusPowerModifierComponent::ModifyStatusPower>(this));
-}
-
-void StatusPowerModifierComponent::Remove(BattleUnit* bearer)
-{
-    SavedState->OwnerKey = 0;
-    if (bearer != nullptr)
-        bearer->remove_OnModifyStatusPower(cv::Bind<&StatusPowerModifierComponent::ModifyStatusPower>(this));
+    StatModifierHook* handler = cv::Bind<&StatusPowerModifierComponent::ModifyStatusPower>(this);
+    if (on)
+        bearer->add_OnModifyStatusPower(handler);
+    else
+        bearer->remove_OnModifyStatusPower(handler);
 }
 
 cv::Str StatusPowerModifierComponent::DisplayText()
@@ -59,81 +82,20 @@ cv::Str StatusPowerModifierComponent::DisplayText()
     return cv::Format(IsDebuff ? CV_LIT(u"Status power -{0}%") : CV_LIT(u"Status power +{0}%"), amount);
 }
 
-cv::Str StatusPowerModifierComponent::Save()
-{
-    SavedState->IsDebuff = IsDebuff;
-    SavedState->Amount = Amount;
-    SavedState->IsPercent = IsPercent;
-    return JsonUtil::Serialize(SavedState);
-}
-
-void StatusPowerModifierComponent::Load(cv::Str json)
-{
-    ComponentSaveRecord* loaded = LoadState(json, CV_LIT(u"StatusPowerModifierComponent"));
-    if (loaded == nullptr)
-        return;
-    SavedState = loaded;
-    IsDebuff = loaded->IsDebuff;
-    Amount = loaded->Amount;
-    IsPercent = loaded->IsPercent;
-}
-
-void StatusPowerModifierComponent::Reattach()
-{
-    if (BattleUnit* bearer = BattleUnitList::get_Instance()->FindUnitByKey(SavedState->OwnerKey))
-        bearer->add_OnModifyStatusPower(cv::Bind<&StatusPowerModifierComponent::ModifyStatusPower>(this));
-}
-
-RangedGuardModifierComponent::RangedGuardModifierComponent() : SavedState(cv::New<ComponentSaveRecord>()) {}
-
-RangedGuardModifierComponent::RangedGuardModifierComponent(int32_t amount) : RangedGuardModifierComponent()
-{
-    Amount = float(amount);
-}
-
 void RangedGuardModifierComponent::ModifyRangedGuard(float& value) { value += IsDebuff ? -Amount : Amount; }
 
-void RangedGuardModifierComponent::Apply(BattleUnit* bearer)
+void RangedGuardModifierComponent::Subscribe(BattleUnit* bearer, bool on)
 {
-    if (bearer == nullptr)
-        cv::ThrowNullReference();
-    SavedState->OwnerKey = bearer->GetControllerData();
-    bearer->add_OnModifyRangedGuard(cv::Bind<&RangedGuardModifierComponent::ModifyRangedGuard>(this));
-}
-
-void RangedGuardModifierComponent::Remove(BattleUnit* bearer)
-{
-    SavedState->OwnerKey = 0;
-    if (bearer != nullptr)
-        bearer->remove_OnModifyRangedGuard(cv::Bind<&RangedGuardModifierComponent::ModifyRangedGuard>(this));
+    ValueModifierHook* handler = cv::Bind<&RangedGuardModifierComponent::ModifyRangedGuard>(this);
+    if (on)
+        bearer->add_OnModifyRangedGuard(handler);
+    else
+        bearer->remove_OnModifyRangedGuard(handler);
 }
 
 cv::Str RangedGuardModifierComponent::DisplayText()
 {
     return cv::Format(IsDebuff ? CV_LIT(u"Ranged guard -{0}") : CV_LIT(u"Ranged guard +{0}"), TruncToInt32(Amount));
-}
-
-cv::Str RangedGuardModifierComponent::Save()
-{
-    SavedState->IsDebuff = IsDebuff;
-    SavedState->Amount = Amount;
-    return JsonUtil::Serialize(SavedState);
-}
-
-void RangedGuardModifierComponent::Load(cv::Str json)
-{
-    ComponentSaveRecord* loaded = LoadState(json, CV_LIT(u"RangedGuardModifierComponent"));
-    if (loaded == nullptr)
-        return;
-    SavedState = loaded;
-    IsDebuff = loaded->IsDebuff;
-    Amount = loaded->Amount;
-}
-
-void RangedGuardModifierComponent::Reattach()
-{
-    if (BattleUnit* bearer = BattleUnitList::get_Instance()->FindUnitByKey(SavedState->OwnerKey))
-        bearer->add_OnModifyRangedGuard(cv::Bind<&RangedGuardModifierComponent::ModifyRangedGuard>(this));
 }
 
 void RangedGuardSkill::AttachComponents(UnitEffect* effect, BattleUnit* bearer, ISkillStage*)

@@ -28,42 +28,48 @@ namespace Game
 class BattleUnit;
 class ISkillStage;
 
-class StatusPowerModifierComponent final : public EffectComponent
+// The base of the two components: Apply keeps the bearer's key in the saved state and subscribes
+// the handler to the bearer's hook, Remove clears the key and unsubscribes it, Save and Load keep
+// the amount and the two flags, Reattach subscribes again to the unit of the saved key.
+class SavedModifierComponent : public EffectComponent
 {
 public:
     bool IsPercent = false;
     ComponentSaveRecord* SavedState = nullptr;
 
-    StatusPowerModifierComponent();
+    SavedModifierComponent();
+    void Apply(BattleUnit* bearer) override;
+    void Remove(BattleUnit* bearer) override;
+    cv::Str Save() override;
+    void Load(cv::Str json) override;
+    void Reattach() override;
+    // The handler joins or leaves the bearer's hook.
+    virtual void Subscribe(BattleUnit*, bool) {}
+    CV_CLASS(SavedModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent, SavedState));
+};
+
+class StatusPowerModifierComponent final : public SavedModifierComponent
+{
+public:
+    StatusPowerModifierComponent() = default;
     StatusPowerModifierComponent(int32_t amount, bool decrease, bool percent);
 
     void ModifyStatusPower(float& delta, float& base);
-    void Apply(BattleUnit* bearer) override;
-    void Remove(BattleUnit* bearer) override;
+    void Subscribe(BattleUnit* bearer, bool on) override;
     cv::Str DisplayText() override;
-    cv::Str Save() override;
-    void Load(cv::Str json) override;
-    void Reattach() override;
-    CV_CLASS(StatusPowerModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent, SavedState),
-             CV_METHODS(ModifyStatusPower));
+    CV_CLASS(StatusPowerModifierComponent, SavedModifierComponent, CV_METHODS(ModifyStatusPower));
 };
 
-class RangedGuardModifierComponent final : public EffectComponent
+class RangedGuardModifierComponent final : public SavedModifierComponent
 {
 public:
-    ComponentSaveRecord* SavedState = nullptr;
-
-    RangedGuardModifierComponent();
-    explicit RangedGuardModifierComponent(int32_t amount);
+    RangedGuardModifierComponent() = default;
+    explicit RangedGuardModifierComponent(int32_t amount) { Amount = float(amount); }
 
     void ModifyRangedGuard(float& value);
-    void Apply(BattleUnit* bearer) override;
-    void Remove(BattleUnit* bearer) override;
+    void Subscribe(BattleUnit* bearer, bool on) override;
     cv::Str DisplayText() override;
-    cv::Str Save() override;
-    void Load(cv::Str json) override;
-    void Reattach() override;
-    CV_CLASS(RangedGuardModifierComponent, EffectComponent, CV_NONSERIALIZED(SavedState), CV_METHODS(ModifyRangedGuard));
+    CV_CLASS(RangedGuardModifierComponent, SavedModifierComponent, CV_METHODS(ModifyRangedGuard));
 };
 
 class RangedGuardSkill final : public TimedGrantSkill
