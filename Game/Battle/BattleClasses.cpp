@@ -9,6 +9,11 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/ActionStage.h"
+#include "Game/Battle/Flow/BattleCommand.h"
+#include "Game/Battle/Flow/FrameRoutine.h"
+#include "Game/Battle/Flow/TileOverlay.h"
+#include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Battle/TargetEntry.h"
@@ -128,6 +133,26 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<CycleCall>(image);
     cv::RegisterClass<Singleton<ActionSequencer>>(image);
     cv::RegisterClass<ActionSequencer>(image);
+    // The unit action machine: the play controller's face, the states (bases first), the machine.
+    cv::RegisterClass<IActionStage>(image);
+    cv::RegisterClass<UnitActionState>(image);
+    cv::RegisterClass<TurnStartState>(image);
+    cv::RegisterClass<DecisionState>(image);
+    cv::RegisterClass<ArrivalState>(image);
+    cv::RegisterClass<TargetActionState>(image);
+    cv::RegisterClass<SettleState>(image);
+    cv::RegisterClass<MoveStateBase>(image);
+    cv::RegisterClass<MoveState>(image);
+    cv::RegisterClass<CombatDecisionState>(image);
+    cv::RegisterClass<SupportDecisionState>(image);
+    cv::RegisterClass<MarkerDecisionState>(image);
+    cv::RegisterClass<FrameRoutine>(image);
+    cv::RegisterClass<UnitActionRoutine>(image);
+    cv::RegisterClass<UnitActionMachine>(image);
+    cv::RegisterClass<CommandMarker>(image);
+    cv::RegisterClass<BattleCommand>(image);
+    cv::RegisterClass<TileOverlayFade>(image);
+    cv::RegisterClass<TileOverlay>(image);
     cv::RegisterClass<LazySingleton<BattleUnitRegistry>>(image);
     cv::RegisterClass<BattleUnitRegistry>(image);
     cv::RegisterClass<Singleton<SkillRegistry>>(image);

@@ -37,6 +37,11 @@ public:
     // The first unit on the cell; null when none.
     BattleUnit* FirstUnit() const;
     void Reset() { kind = madeKind; }
+    // The kind of an entry that was used.
+    static constexpr int32_t kConsumed = 31;
+    // The entry is used: its kind becomes kConsumed (the least form carries no attached action to
+    // apply).
+    void Consume() { kind = kConsumed; }
     CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, units));
 };
 }  // namespace Game

@@ -23,8 +23,13 @@ static_assert(std::u16string_view(ItemInventory::kLeaveSceneName) == std::u16str
 // The weekly event's battle runs in the event scene.
 static_assert(std::u16string_view(WeeklyEventManager::kBattleScene) == std::u16string_view(FlowNames::kScene5));
 
+// GameSceneRoute.cpp.
+void InstallSceneRouteSearch();
+
 void RegisterFlowClasses(cv::Image* image)
 {
+    // The battle grid's walks search their routes with the scene manager.
+    InstallSceneRouteSearch();
     cv::RegisterClass<UserOptionsFlagSet>(image);
     cv::RegisterClass<UserOptionsData>(image);
     cv::RegisterClass<LazySingleton<UserOptions>>(image);

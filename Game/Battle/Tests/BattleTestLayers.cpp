@@ -2,9 +2,10 @@
 // the data model's, the player's state and the battle's in the game's order
 // (Game/Player/Tests/GameLayerRegistration.h; the battle's registration sets the player's
 // BattleLink); after the foundations' test classes, the transport's classes and the tests' messages,
-// and the battle tests' unit model and skill stage.
+// and the battle tests' unit model, skill stage and play controller.
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Battle/Tests/BattleTestClasses.h"
+#include "Game/Battle/Tests/TestActionStage.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
@@ -27,5 +28,6 @@ void RegisterLayerTestClasses(cv::Image* image)
     RegisterBattleTestClasses(image);
     cv::RegisterClass<TestUnitController>(image);
     cv::RegisterClass<TestSkillStage>(image);
+    cv::RegisterClass<TestActionStage>(image);
 }
 }  // namespace GameTests

@@ -16,6 +16,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/Tests/MasterTableChecks.h"
 #include "Game/EngineTests/Tests/BattlePlayController.h"
+#include "Game/EngineTests/Tests/BattleTurnStage.h"
 #include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
@@ -222,4 +223,6 @@ void RegisterBattleTestScripts(cv::Image* image)
 {
     cv::RegisterClass<BattleTests::UnitTurnActor>(image);
     cv::RegisterClass<BattleTests::TestPlayController>(image);
+    cv::RegisterClass<BattleTests::UnitTurnStarter>(image);
+    cv::RegisterClass<BattleTests::BattleTurnStage>(image);
 }

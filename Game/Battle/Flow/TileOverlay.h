@@ -1,0 +1,68 @@
+#pragma once
+// The tile overlay of the battle field in least form: the quads over grid cells that show where a
+// unit may move or strike are one material, shown and hidden smoothly by driving its fade level
+// (the float property kLevelProperty) from Level. Show raises the level from 0 to 1, Hide lowers
+// it to 0, each by 3 x the frame time per frame (about a third of a second at any frame rate); a
+// running fade is stopped before the next one starts.
+//
+//     overlay->OverlayMaterial = material;
+//     overlay->Show(play);           // a raising routine on the play controller
+//     overlay->Hide(play);
+//
+// The routines: lowering writes Level - 3 dt while Level > 0, then an exact 0 (Level keeps its
+// last value, which may be a little below 0); raising starts Level at 0 and writes Level + 3 dt
+// while Level < 1, then an exact 1. Each step yields one frame (null). Reset is not supported;
+// a disposed routine ends at its next step. Without a material only Level moves. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Battle/Flow/ActionStage.h"
+#include "Game/Battle/Flow/FrameRoutine.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Corlib.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class TileOverlay;
+
+// One fade of the overlay (FrameRoutine.h): raising (true) or lowering.
+class TileOverlayFade final : public FrameRoutine
+{
+public:
+    TileOverlay* Overlay = nullptr;
+    bool Raising = false;
+
+    bool StepOnce(bool first) override;
+
+    CV_CLASS(TileOverlayFade, FrameRoutine, CV_NONSERIALIZED(Overlay, Raising));
+};
+
+class TileOverlay final : public System::Object
+{
+public:
+    static constexpr char16_t kLevelProperty[] = u"_FadeLevel";
+    // Level per second.
+    static constexpr float kFadeRate = 3.0f;
+
+    float Level = 0;
+    VexraEngine::Material* OverlayMaterial = nullptr;
+    // The stage that hosts the fades and gives the frame time.
+    IActionStage* Host = nullptr;
+    TileOverlayFade* Fade = nullptr;
+
+    // The property id, computed once.
+    static int32_t LevelPropertyId();
+    TileOverlayFade* RaiseLevelRoutine();
+    TileOverlayFade* LowerLevelRoutine();
+    void Show(IActionStage* host) { StartFade(host, RaiseLevelRoutine()); }
+    void Hide(IActionStage* host) { StartFade(host, LowerLevelRoutine()); }
+    void WriteLevel(float value);
+    float FrameTime() { return Host == nullptr ? 0.0f : Host->GetFrameTime(); }
+
+    CV_CLASS(TileOverlay, System::Object, CV_NONSERIALIZED(Level, OverlayMaterial, Host, Fade));
+
+private:
+    void StartFade(IActionStage* host, TileOverlayFade* fade);
+};
+}  // namespace Game

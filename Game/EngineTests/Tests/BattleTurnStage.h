@@ -1,0 +1,299 @@
+#pragma once
+// The engine tests' play controller for battles run by the unit action machine, headless: it
+// listens to the action sequence and starts each unit's turn on its machine (a UnitTurnStarter is
+// each entry's actor), hosts the machine's routine (Frame steps it once), keeps the units' world
+// positions over a grid of tiles (a cell's position is (x, 0, y); cells without a tile are the
+// blocked ones), builds each unit's action entries (every free cell, with the living opponents in
+// reach from it) and plays the strikes: a unit with an active skill uses it (Prepare, then one hit
+// on the target of every area cell that has one), any other unit hits its Partner with the damage
+// skill's hit. It is the skills' stage as well: their hits land here (barriers first), and the
+// effects they grant are reported. Every step writes one line of the battle's table:
+//
+//     turn <name> hp <hp>/<max>            the turn starts (its regeneration: "  regenerates <n>")
+//     route <name> (x, y) ... (x, y)       a walk's cells, from the start to the end
+//     uses <skill> on (x, y) area (x, y) ...   a skill's target cell and covered cells
+//     hits <target> <amount> hp <hp>/<max> a hit ("absorbed <n>" when a barrier took part;
+//                                          "falls" when it emptied the hit points)
+//     effect <skill> on <name> [turns <n>] / effect <skill> expires   granted and expired effects
+//     waits <name>                         the turn ended with no target in reach
+//     cycle <n>                            the sequence's next cycle
+#include <cstdint>
+#include <string>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/ActionStage.h"
+#include "Game/Battle/Flow/RouteSearch.h"
+#include "Game/Battle/Flow/SequenceEntry.h"
+#include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Battle/SkillStage.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Skills/ISkill.h"
+#include "Game/Battle/TargetEntry.h"
+#include "Game/Common/Conversions.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
+
+namespace BattleTests
+{
+class BattleTurnStage;
+
+class UnitTurnStarter final : public System::Object, public Game::ISequenceActor
+{
+public:
+    Game::BattleUnit* unit = nullptr;
+    BattleTurnStage* stage = nullptr;
+    Game::SequenceEntry* running = nullptr;
+    void Execute(int32_t kind, int64_t argument) override;
+    void OnCycleReset() override {}
+    bool CanAct(Game::SequenceEntry* entry) override
+    {
+        running = entry;
+        return unit->GetHp() > 0 && unit->KeepSequenceEntry;
+    }
+    void OnCannotAct() override { running->Finish(); }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(UnitTurnStarter, System::Object, CV_INTERFACES(Game::ISequenceActor), CV_NONSERIALIZED(unit, stage, running));
+};
+
+class BattleTurnStage final : public System::Object,
+                              public Game::IActionStage,
+                              public Game::ISkillStage,
+                              public Game::ISequencerListener
+{
+public:
+    static constexpr int32_t kSize = 7;
+
+    std::string* table = nullptr;
+    Game::GridRouteFinder* grid = nullptr;
+    Game::UnitActionMachine* machine = nullptr;
+    cv::List<System::Collections::IEnumerator*>* routines = nullptr;
+    // The units with an active skill and their skill records, index by index.
+    cv::List<Game::BattleUnit*>* skilled = nullptr;
+    cv::List<Game::SkillRecord*>* skills = nullptr;
+    float frameTime = 1.0f / 30.0f;
+    // Off while a test times the turns (nothing is written).
+    bool writing = true;
+
+    static BattleTurnStage* Make(std::string* table, Game::GridRouteFinder* grid)
+    {
+        auto* stage = cv::New<BattleTurnStage>();
+        stage->table = table;
+        stage->grid = grid;
+        stage->routines = cv::New<cv::List<System::Collections::IEnumerator*>>();
+        stage->skilled = cv::New<cv::List<Game::BattleUnit*>>();
+        stage->skills = cv::New<cv::List<Game::SkillRecord*>>();
+        stage->machine = Game::UnitActionMachine::Make(stage);
+        return stage;
+    }
+
+    void Line(const std::string& text)
+    {
+        if (writing)
+            *table += text + "\n";
+    }
+    static std::string Name(Game::BattleUnit* unit) { return unit == nullptr ? "none" : Utf8Of(unit->NameText); }
+    static std::string CellText(Game::GridCell cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; }
+    static std::string Hp(Game::BattleUnit* unit)
+    {
+        return std::to_string(unit->GetHp()) + "/" + std::to_string(unit->MaxHp);
+    }
+
+    // The unit's actor and listeners; it stands on its cell.
+    void Join(Game::BattleUnit* unit)
+    {
+        unit->SetListeners(nullptr, cv::Bind<&BattleTurnStage::OnRecovered>(this),
+                           cv::Bind<&BattleTurnStage::OnEffectRemoved>(this), nullptr);
+        auto* actor = cv::New<UnitTurnStarter>();
+        actor->unit = unit;
+        actor->stage = this;
+        unit->sequenceEntry->Actor = actor;
+        unit->KeepSequenceEntry = true;
+        unit->Actions = cv::New<cv::List<Game::TargetEntry*>>();
+        unit->WalkDestination = GetCellPosition(unit->get_Cell());
+    }
+    void StartTurn(Game::BattleUnit* unit)
+    {
+        Line("turn " + Name(unit) + " hp " + Hp(unit));
+        unit->OnTurnStart(nullptr);
+        machine->StartTurn(unit, 0, true);
+    }
+    // One frame: the hosted routines step once.
+    void Frame()
+    {
+        auto* running = cv::New<cv::List<System::Collections::IEnumerator*>>();
+        for (System::Collections::IEnumerator* routine : *routines)
+            running->Add(routine);
+        for (System::Collections::IEnumerator* routine : *running)
+            if (routines->Contains(routine) && !routine->MoveNext())
+                routines->Remove(routine);
+    }
+
+    // --- the sequence's listener -----------------------------------------------------------------
+    void OnCycleStarted(int32_t cycle, int32_t) override { Line("cycle " + std::to_string(cycle)); }
+    void ResumeEntry(Game::SequenceEntry* entry, int32_t) override { entry->Finish(); }
+    cv::Str GetStateName() override { return cv::EmptyString(); }
+    void OnRecovered(Game::BattleUnit*, bool isHp, float amount)
+    {
+        Line(std::string("  regenerates ") + (isHp ? "" : "sp ") + std::to_string(Game::TruncToInt32(amount)));
+    }
+    void OnEffectRemoved(Game::BattleUnit* unit, int32_t skillId, int32_t, Game::UnitEffect*)
+    {
+        Line("  effect " + std::to_string(skillId) + " on " + Name(unit) + " expires");
+    }
+
+    // --- the play controller ---------------------------------------------------------------------
+    void StartRoutine(System::Collections::IEnumerator* routine) override { routines->Add(routine); }
+    void StopRoutine(System::Collections::IEnumerator* routine) override { routines->Remove(routine); }
+    float GetFrameTime() override { return frameTime; }
+    bool IsBattleRunning() override { return true; }
+    bool IsSpecialActionActive() override { return false; }
+    bool IsEventReady() override { return true; }
+    bool TakesUnit(Game::BattleUnit*) override { return false; }
+    bool GetRecordFlag() override { return false; }
+    bool ShowsSkippedTurn() override { return false; }
+    void ShowSkippedTurnMessage(Game::BattleUnit*) override {}
+    void ApplyCellHazard(Game::BattleUnit*) override {}
+    void RefreshBlockedCells(Game::BattleUnit* unit) override
+    {
+        Game::BattleUnitList* list = Game::BattleUnitList::get_Instance();
+        machine->SetBlockedCells(list->GetAllies(unit), list->GetOpponents(unit), nullptr);
+    }
+    // Every free cell with a tile; on it the living opponents the unit would reach from there.
+    void BuildActionEntries(Game::BattleUnit* unit, bool) override
+    {
+        Game::BattleUnitList* list = Game::BattleUnitList::get_Instance();
+        unit->Actions->Clear();
+        const Game::GridCell home = unit->get_Cell();
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+            {
+                const Game::GridCell cell{x, y};
+                if (!HasTile(cell) || (cell != home && list->FindAt(cell) != nullptr))
+                    continue;
+                Game::TargetEntry* entry = Game::TargetEntry::Make(cell, 7);
+                unit->set_CellRaw(cell);
+                for (Game::BattleUnit* opponent : *list->GetOpponents(unit))
+                    if (opponent->GetHp() > 0 && unit->IsInReach(opponent))
+                        entry->AddTarget(opponent);
+                unit->Actions->Add(entry);
+            }
+        unit->set_CellRaw(home);
+    }
+    void UpdateUnitPanel(Game::BattleUnit*) override {}
+    void DrawActionEntries(Game::BattleUnit*) override {}
+    void HideCommandMenus() override {}
+    bool TryStartSpecialActivation(Game::BattleUnit*) override { return false; }
+    void ContinueSpecialActivation(Game::BattleUnit*) override {}
+    void Strike(Game::BattleUnit* unit) override;
+    void EndUnitTurn(Game::BattleUnit*) override {}
+
+    bool HasTile(Game::GridCell cell) override { return !grid->IsBlocked(cell); }
+    Vector3f GetTileTop(Game::GridCell cell) override
+    {
+        return HasTile(cell) ? Vector3f(float(cell.x), 0.0f, float(cell.y)) : Vector3f::zero;
+    }
+    Vector3f GetCellPosition(Game::GridCell cell) override { return Vector3f(float(cell.x), 0.0f, float(cell.y)); }
+    // The unit's world position is kept in its move target.
+    Vector3f GetUnitPosition(Game::BattleUnit* unit) override { return unit->moveTarget; }
+    void SetUnitPosition(Game::BattleUnit* unit, Vector3f position, float) override { unit->moveTarget = position; }
+    void FaceTowards(Game::BattleUnit*, Vector3f) override {}
+    int32_t GetAnimationState(Game::BattleUnit*) override { return 0; }
+    bool IsWalkHeld(Game::BattleUnit*) override { return false; }
+    // A walk's route is written when it starts (the machine's move state holds it then).
+    void SetMoving(Game::BattleUnit* unit, bool moving, bool crossFade) override
+    {
+        if (!moving || !crossFade || machine->get_Current() == machine->Move)
+            return;
+        Game::MoveState* move = machine->Move;
+        std::string line = "  route " + Name(unit);
+        for (int32_t i = move->PathLength - 1; i >= 0; --i)
+            line += " " + CellText((*move->Path)[i]);
+        Line(line);
+    }
+    void PlayDefaultState(Game::BattleUnit*) override {}
+    bool IsAnimationSettled(Game::BattleUnit*) override { return true; }
+    System::Object* GetTileEvent(Game::GridCell, int32_t&) override { return nullptr; }
+    void SetPendingTileEvent(int32_t, int32_t, Game::GridCell, System::Object*) override {}
+    void StartTileEvent(Game::BattleUnit*) override {}
+    void ShowCommandBanner(Game::BattleCommand*) override {}
+    void StartCommand(Game::BattleCommand*) override {}
+    bool IsFocusedUnit(Game::BattleUnit*) override { return true; }
+    void RefocusView() override {}
+
+    // --- the skills' stage -----------------------------------------------------------------------
+    void UseSkill(Game::BattleUnit*, int32_t, int32_t, cv::Delegate<void()>* onDone) override
+    {
+        if (onDone != nullptr)
+            onDone->Invoke();
+    }
+    void StartAction(Game::SkillAction*) override {}
+    void ApplySkillHit(int32_t, int32_t amount, int32_t, Game::BattleUnit*, Game::BattleUnit* target, int32_t, bool,
+                       int32_t) override
+    {
+        Deal(target, amount);
+    }
+    void ReportEffect(Game::BattleUnit* bearer, int32_t skillId, cv::List<cv::Str>*, int32_t, int32_t) override
+    {
+        Line("  effect " + std::to_string(skillId) + " on " + Name(bearer));
+    }
+    // The damage, barriers first; a unit without hit points left falls (it leaves the lists).
+    void Deal(Game::BattleUnit* target, int32_t amount)
+    {
+        const int32_t left = -target->AbsorbDamage(-amount);
+        std::string line = "  hits " + Name(target) + " " + std::to_string(amount);
+        if (left != amount)
+            line += " absorbed " + std::to_string(amount - left);
+        target->ChangeHpAndRefresh(false, -float(left));
+        line += " hp " + Hp(target);
+        if (target->GetHp() <= 0)
+        {
+            line += " falls";
+            target->KeepSequenceEntry = false;
+            target->RemoveFromAllLists();
+        }
+        Line(line);
+    }
+
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(BattleTurnStage, System::Object,
+             CV_INTERFACES(Game::IActionStage, Game::ISkillStage, Game::ISequencerListener),
+             CV_NATIVE(table, grid, writing), CV_NONSERIALIZED(machine, routines, skilled, skills, frameTime),
+             CV_METHODS(OnRecovered, OnEffectRemoved));
+};
+
+inline void UnitTurnStarter::Execute(int32_t, int64_t) { stage->StartTurn(unit); }
+
+inline void BattleTurnStage::Strike(Game::BattleUnit* unit)
+{
+    Game::BattleUnit* target = unit->Partner;
+    Game::ISkill* skill = unit->ActiveSkill;
+    if (skill == nullptr)
+    {
+        if (target == nullptr || target->GetHp() <= 0)
+            return;
+        const int32_t distance = Game::GridCell::GridDistance(unit->get_Cell(), target->get_Cell());
+        Line("  strikes " + Name(target) + " at " + std::to_string(distance));
+        Deal(target, Game::DamageSkill::ComputeHit(unit, target, 1, distance));
+        return;
+    }
+    Game::SkillRecord* record = (*skills)[skilled->IndexOf(unit)];
+    skill->Prepare(record, unit);
+    if (skill->GetTargetCount() <= 0)
+    {
+        Line("  " + Name(unit) + " has no target");
+        return;
+    }
+    cv::List<Game::GridCell>* cells = skill->GetAreaCells();
+    std::string line = "  uses " + std::to_string(record->id) + " on " + CellText(skill->GetTargetCell()) + " area";
+    for (Game::GridCell cell : *cells)
+        line += " " + CellText(cell);
+    Line(line);
+    for (Game::GridCell cell : *cells)
+        if (Game::BattleUnit* struck = skill->FindTargetAtCell(cell); struck != nullptr && struck->GetHp() > 0)
+            skill->Execute(1, 1, cell, unit, struck, nullptr, this, false);
+    skill->OnUsed(this);
+}
+}  // namespace BattleTests

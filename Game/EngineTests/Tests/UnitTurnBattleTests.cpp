@@ -1,0 +1,273 @@
+// A seeded battle run by the unit action machine, headless, on a 7 x 7 grid with two blocked
+// cells: three player characters (a damage skill, an effect-granting skill, the ranged guard
+// skill) against three enemies, every unit under automatic control. The order of turns, each
+// walk's route, every skill's target and area cells, the damage dealt and absorbed, the
+// regeneration, the effects granted and expired and the winning side after four cycles match the
+// table below; a second process with the same seed writes the same table, one with another seed a
+// different one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/RouteSearch.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Common/Tests/MasterTableChecks.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/EngineTests/Tests/BattleTurnStage.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/EnemyUnitModel.h"
+
+namespace UnitTurnBattleTests
+{
+using namespace Game;
+using BattleTests::BattleTurnStage;
+
+// Set in a child run: the seed it fights with; it writes its table for the parent to compare.
+constexpr const char* kTurnBattleChild = "VEXRA_TURN_BATTLE_SEED";
+constexpr uint32_t kBattleSeed = 166, kOtherSeed = 7;
+constexpr int32_t kCycles = 4;
+constexpr int32_t kBarrierSkill = 9101;
+
+extern const char* const kExpectedTable;
+
+// A skill record made for the battle: its id, class key, target rule and area; value 1 (turns)
+// and value 2 (amount) at any level; the status it inflicts.
+SkillRecord* MadeSkill(int32_t id, const char* classKey, const char* rule, int32_t area, float turns,
+                       float amount, const char* status = nullptr)
+{
+    auto* record = cv::New<SkillRecord>();
+    record->id = id;
+    record->logicKey = cv::Str(classKey);
+    record->targetRule = cv::Str(rule);
+    record->areaCode = area;
+    record->activeFlag = 1;
+    record->mainBase = turns;
+    record->subBase = amount;
+    record->effectKey = status == nullptr ? cv::Str() : cv::Str(status);
+    return record;
+}
+
+class UnitTurnBattleTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        m_Prefs.Create("unit-turn-battle");
+        m_Prefs.NewStart();
+        previousFinder = RouteSearch::GetPathFinder();
+    }
+    void TearDown() override
+    {
+        RandomUtil::SetSource(nullptr);
+        RouteSearch::SetPathFinder(previousFinder);
+        m_Prefs.Remove();
+        BindingsTest::TearDown();
+    }
+
+    BattleUnit* Character(int32_t characterId, const char* name, GridCell cell, SkillRecord* skill)
+    {
+        CharacterUnitModel* model = CharacterUnitModel::Create(0, characterId, 0, 0, 5, 0);
+        EXPECT_NE(model, nullptr) << characterId;
+        BattleUnit* unit = BattleUnitList::get_Instance()->Add(model, 0, cell);
+        unit->CurrentSlot = 0;
+        unit->ActiveSkill = ActiveSkillFactory::CreateForUnit(skill, unit);
+        stage->skills->Add(skill);
+        stage->skilled->Add(unit);
+        return Prepared(unit, name);
+    }
+    BattleUnit* Enemy(int32_t enemyId, const char* name, GridCell cell)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        const int32_t count = BattleUnitList::get_Instance()->CountEngagedEnemies();
+        auto* model = cv::New<EnemyUnitModel>(int64_t{21 + count}, enemyId);
+        unit->SetController(model);
+        unit->IsEnemy = true;
+        unit->key = 11 + count;
+        unit->set_CellRaw(cell);
+        BattleUnitList::get_Instance()->EngageEnemy(unit);
+        return Prepared(unit, name);
+    }
+    BattleUnit* Prepared(BattleUnit* unit, const char* name)
+    {
+        unit->NameText = cv::Str(name);
+        unit->AreaCode = 2;
+        unit->RefreshStats();
+        ActionSequencer::get_Instance()->RegisterUnit(unit, unit->GetSpeed());
+        stage->Join(unit);
+        return unit;
+    }
+
+    // The battle with the seed: its set-up, then four cycles of turns, then the winner.
+    std::string Fight(uint32_t seed)
+    {
+        GameTests::SeededSource source{seed};
+        RandomUtil::SetSource(&source);
+        std::string table;
+        GridRouteFinder grid(BattleTurnStage::kSize, BattleTurnStage::kSize);
+        grid.Block({3, 3});
+        grid.Block({2, 3});
+        RouteSearch::SetPathFinder(&grid);
+        // The stage stays on this frame's stack while the battle runs: the collector does not
+        // scan the fixture.
+        BattleTurnStage* const held = BattleTurnStage::Make(&table, &grid);
+        stage = held;
+
+        BattleUnit* striker =
+            Character(100002, "Ally1", {4, 1}, MadeSkill(990001, "chara_logic_20", "target_foe_near", 2, 0, 0, "fx_code_3"));
+        Character(100003, "Ally2", {0, 2}, MadeSkill(990002, "chara_logic_07", "target_ally_weak", 1, 2, 20));
+        Character(100004, "Ally3", {6, 5}, MadeSkill(990003, "chara_logic_10", "target_ally_near", 1, 3, 10));
+        Enemy(420513, "Enemy1", {2, 5});
+        BattleUnit* healer = Enemy(420514, "Enemy2", {4, 5});
+        Enemy(420515, "Enemy3", {3, 6});
+        auto* barrier = cv::New<UnitEffect>(kBarrierSkill, 0, striker, cv::Bind<&BattleUnit::OnEffectRemoved>(striker),
+                                            nullptr, uint16_t{3}, 0.0f);
+        barrier->Attach(striker, cv::New<Barrier>(kBarrierSkill, 30.0f));
+        striker->AddEffect(barrier);
+        (*healer->Controller->GetBonuses()->values)[35] = 40.0f;
+
+        ActionSequencer* sequencer = ActionSequencer::get_Instance();
+        sequencer->Begin(0, stage, true);
+        stage->Line("begin");
+        // A sequence step and a frame at a time, until the fifth cycle starts; the bound keeps a
+        // stalled battle from hanging the test.
+        for (int32_t frame = 0; frame < 20000 && sequencer->CycleNumber < kCycles; ++frame)
+        {
+            sequencer->Update();
+            stage->Frame();
+        }
+        held->Line("winner " + Winner());
+        RandomUtil::SetSource(nullptr);
+        RouteSearch::SetPathFinder(previousFinder);
+        return table;
+    }
+    // The side with more living units; of equal counts the one with more hit points left.
+    static std::string Winner()
+    {
+        BattleUnitList* list = BattleUnitList::get_Instance();
+        const auto tally = [](cv::List<BattleUnit*>* side, int32_t& living, int64_t& hp) {
+            for (BattleUnit* unit : *side)
+                if (unit->GetHp() > 0)
+                    ++living, hp += unit->GetHp();
+        };
+        int32_t players = 0, enemies = 0;
+        int64_t playerHp = 0, enemyHp = 0;
+        tally(list->PlayerUnits, players, playerHp);
+        tally(list->EngagedEnemies, enemies, enemyHp);
+        const bool playersWin = players != enemies ? players > enemies : playerHp >= enemyHp;
+        return std::string(playersWin ? "players " : "enemies ") + std::to_string(players) + " to " +
+               std::to_string(enemies);
+    }
+
+    GamePrefsFolder m_Prefs;
+    IRouteFinder* previousFinder = nullptr;
+    BattleTurnStage* stage = nullptr;
+};
+
+TEST_F(UnitTurnBattleTest, FourCyclesMatchTheTableAndOnlyTheSameSeedWritesItAgain)
+{
+    if (const char* seed = std::getenv(kTurnBattleChild); seed != nullptr)
+    {
+        const std::string table = Fight(uint32_t(std::atoi(seed)));
+        std::cout << "<<<" << table << ">>>" << std::endl;
+        return;
+    }
+    const std::string table = Fight(kBattleSeed);
+    EXPECT_EQ(table, kExpectedTable);
+    const char* test = "UnitTurnBattleTest.FourCyclesMatchTheTableAndOnlyTheSameSeedWritesItAgain";
+    EXPECT_EQ(GameEngineTests::RunChildTest(test, kTurnBattleChild, std::to_string(kBattleSeed)), table);
+    EXPECT_NE(GameEngineTests::RunChildTest(test, kTurnBattleChild, std::to_string(kOtherSeed)), table);
+}
+
+const char* const kExpectedTable = R"(begin
+turn Ally3 hp 968/968
+  route Ally3 (6, 5) (5, 5)
+  uses 990003 on (5, 5) area (5, 5)
+  effect 990003 on Ally3
+turn Ally2 hp 970/970
+  route Ally2 (0, 2) (1, 2) (1, 3)
+turn Ally1 hp 858/858
+  route Ally1 (4, 1) (4, 2) (4, 3)
+turn Enemy3 hp 928/928
+  route Enemy3 (3, 6) (4, 6) (5, 6)
+  strikes Ally3 at 1
+  hits Ally3 37 hp 931/968
+turn Enemy2 hp 880/880
+  regenerates 40
+  strikes Ally3 at 1
+  hits Ally3 66 hp 865/968
+turn Enemy1 hp 824/824
+  route Enemy1 (2, 5) (1, 4)
+  strikes Ally2 at 1
+  hits Ally2 31 hp 939/970
+cycle 1
+turn Ally3 hp 865/968
+  uses 990003 on (5, 5) area (5, 5)
+turn Ally2 hp 939/970
+  uses 990002 on (5, 5) area (5, 5)
+  effect 990002 on Ally3
+turn Ally1 hp 858/858
+  route Ally1 (4, 3) (4, 4)
+  uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 94 hp 786/880
+  effect 990001 on Enemy2
+turn Enemy3 hp 928/928
+  strikes Ally3 at 1
+  hits Ally3 37 hp 828/968
+turn Enemy2 hp 786/880
+  regenerates 40
+  strikes Ally1 at 1
+  hits Ally1 31 absorbed 30 hp 857/858
+turn Enemy1 hp 824/824
+  strikes Ally2 at 1
+  hits Ally2 31 hp 908/970
+cycle 2
+turn Ally3 hp 828/968
+  uses 990003 on (5, 5) area (5, 5)
+turn Ally2 hp 908/970
+  uses 990002 on (5, 5) area (5, 5)
+turn Ally1 hp 857/858
+  uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 94 hp 732/880
+turn Enemy3 hp 928/928
+  strikes Ally3 at 1
+  hits Ally3 37 hp 791/968
+turn Enemy2 hp 732/880
+  regenerates 40
+  strikes Ally1 at 1
+  hits Ally1 31 hp 826/858
+turn Enemy1 hp 824/824
+  strikes Ally2 at 1
+  hits Ally2 62 hp 846/970
+cycle 3
+turn Ally3 hp 791/968
+  uses 990003 on (5, 5) area (5, 5)
+turn Ally2 hp 846/970
+  uses 990002 on (5, 5) area (5, 5)
+turn Ally1 hp 826/858
+  effect 9101 on Ally1 expires
+  uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 94 hp 678/880
+turn Enemy3 hp 928/928
+  strikes Ally3 at 1
+  hits Ally3 74 hp 717/968
+turn Enemy2 hp 678/880
+  regenerates 40
+  strikes Ally1 at 1
+  hits Ally1 62 hp 764/858
+turn Enemy1 hp 824/824
+  strikes Ally2 at 1
+  hits Ally2 62 hp 784/970
+cycle 4
+winner enemies 3 to 3
+)";
+}  // namespace UnitTurnBattleTests
