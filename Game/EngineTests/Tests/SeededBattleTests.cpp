@@ -170,7 +170,10 @@ protected:
     std::string Fight()
     {
         std::string table;
-        controller = cv::New<BattleTests::TestPlayController>();
+        // The controller stays on this frame's stack while the battle runs: the collector does not
+        // scan the fixture, and nothing else holds it before the sequence begins.
+        BattleTests::TestPlayController* volatile held = cv::New<BattleTests::TestPlayController>();
+        controller = held;
         controller->table = &table;
         BattleUnit* first = Character(100002, "Ally1", {2, 1});
         Character(100003, "Ally2", {4, 1});
