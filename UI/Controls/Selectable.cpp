@@ -75,11 +75,12 @@ bool TransitionColors::Equals(System::Object* other) const
 
 int32_t TransitionColors::GetHashCode() const
 {
-    int32_t hash = Color::GetHashCode(normalColor);
+    // Combined modulo 2^32 (the managed runtime's unchecked arithmetic).
+    uint32_t hash = static_cast<uint32_t>(Color::GetHashCode(normalColor));
     for (const ColorRGBAf& c : {highlightedColor, pressedColor, disabledColor})
-        hash = hash * 31 + Color::GetHashCode(c);
-    hash = hash * 31 + ValueMath::FloatHash(colorMultiplier);
-    return hash * 31 + ValueMath::FloatHash(fadeDuration);
+        hash = hash * 31u + static_cast<uint32_t>(Color::GetHashCode(c));
+    hash = hash * 31u + static_cast<uint32_t>(ValueMath::FloatHash(colorMultiplier));
+    return static_cast<int32_t>(hash * 31u + static_cast<uint32_t>(ValueMath::FloatHash(fadeDuration)));
 }
 
 bool SpriteState::operator==(const SpriteState& other) const
