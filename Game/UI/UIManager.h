@@ -298,6 +298,92 @@ public:
     void OnUnitLevelUpLap(System::Object* data, int32_t lapsLeft);
     void IgnoreUnit(System::Object* any) { (void)any; }
 
+    // --- HUD counters and timed notices (HudCounters.cpp) ---------------------------------------
+    // Each element is made from its prefab on first use and cached while it lives; each timed
+    // behaviour is one routine on the scene manager whose handle is kept, so a restart stops the
+    // running one first. The event count (under the status panel; the element's button, child 1
+    // the count label) shows max(limit - used, 0) with the session record's used count, refreshed
+    // every 10 s once the session is ready, the scene is 1 or 2 and the progress card is inactive.
+    // The card counter (under the status panel; its button, "CounterLabel" the "shown / steps"
+    // label, "Badge" the new-step badge) and the card notice (under the root; "NoticeButton" its
+    // button, child 0 the message label) show the progress card: a step waiting to be seen shows
+    // its notice once per count (kept under kCardNoticeKey), after 1 s and any wait for a running
+    // play, a busy play scene, a back-key interceptor, a layer-1 popup or a pending guide step 15
+    // (tested every 0.2 s), for 6 s. The timed notice (under the root, in scene 2 or 1; child 0 its
+    // label) hides 8 s after the latest showing. The status panel is the element of
+    // kStatusPanelPath (least form until the profile counters panel is built).
+    static constexpr const char16_t* kStatusPanelPath = u"UI/Hud/StatusPanel";
+    static constexpr const char16_t* kEventCountPath = u"UI/Hud/EventCount";
+    static constexpr const char16_t* kCardCounterPath = u"UI/Hud/CardCounter";
+    static constexpr const char16_t* kCardNoticePath = u"UI/Hud/CardNotice";
+    static constexpr const char16_t* kTimedNoticePath = u"UI/Hud/TimedNotice";
+    static constexpr const char16_t* kCounterLabelName = u"CounterLabel";
+    static constexpr const char16_t* kBadgeName = u"Badge";
+    static constexpr const char16_t* kNoticeButtonName = u"NoticeButton";
+    static constexpr const char16_t* kCardNoticeKey = u"progress_card_notice_seen";
+    static constexpr const char16_t* kEventCountClicked = u"EventCountClicked";
+    cv::Ref<VexraEngine::Transform> eventCount;
+    int32_t eventCountLimit = 30;
+    VexraEngine::Coroutine* eventCountRoutine = nullptr;
+    cv::Ref<VexraEngine::Transform> collectionCounter;
+    cv::Ref<VexraEngine::Transform> collectionNotice;
+    VexraEngine::Coroutine* collectionNoticeRoutine = nullptr;
+    cv::Ref<VexraEngine::Transform> timedNotice;
+    VexraEngine::Coroutine* timedNoticeRoutine = nullptr;
+    bool gaugePaused = false;
+    VexraEngine::Transform* GetStatusPanel();
+    VexraEngine::Transform* GetEventCount();
+    void RefreshEventCount(int32_t limit);
+    void StartEventCountRefresh(int32_t limit);
+    void RemoveEventCount();
+    void UpdateEventCountForMenu(bool menuOpen);
+    // The event count's click (the design leaves its popup open): recorded (kEventCountClicked).
+    void OnEventCountClicked() { Record(kEventCountClicked, 0, nullptr, 0); }
+    VexraEngine::Transform* GetCollectionCounter();
+    void RefreshCollectionCounter();
+    void RefreshCollectionCounterVisibility();
+    void UpdateCollectionCounterForMenu(bool menuOpen);
+    VexraEngine::Transform* GetCollectionNotice();
+    void StartCollectionNotice();
+    void OnCollectionCounterClicked();
+    void HideCollectionNotice();
+    void ShowTimedNotice(cv::Str text);
+    void SetGaugePaused(bool paused) { gaugePaused = paused; }
+    // Whether any of the notice's waits holds now (in their order, each tested while it holds).
+    bool CardNoticeMustWait(int32_t& step);
+
+    // --- Collection entry buttons (EntryButtons.cpp) -------------------------------------------
+    // The two buttons of the collection entries (types 1 and 2), made once from kEntryButtonsPath
+    // under the root's child kEntryAnchorName (none there: logged, null) in user state 3 while the
+    // model is enabled. Each button ("Entry1", "Entry2", a kit button) has a "Value" label, a
+    // "Fill" bar (value over maximum), a "Colour" sprite (orange while the entry is in effect with
+    // a value of 1 or more, else grey) and a "Ready" marker. At the first making button 1 shows
+    // exactly when entry 1 is held and button 2 when entry 2 is; with entry 1 held button 2 moves
+    // to (-64, 0, 0), and guide step 30, when pending, is shown on button 1. The buttons' clicks
+    // (the design leaves them open) are recorded as kEntryButtonClicked with the type.
+    static constexpr const char16_t* kEntryButtonsPath = u"UI/Hud/EntryButtons";
+    static constexpr const char16_t* kEntryAnchorName = u"HudAnchor";
+    static constexpr const char16_t* kEntryButton1Name = u"Entry1";
+    static constexpr const char16_t* kEntryButton2Name = u"Entry2";
+    static constexpr const char16_t* kEntryValueName = u"Value";
+    static constexpr const char16_t* kEntryFillName = u"Fill";
+    static constexpr const char16_t* kEntryColourName = u"Colour";
+    static constexpr const char16_t* kEntryReadyName = u"Ready";
+    static constexpr const char16_t* kEntryButtonClicked = u"EntryButtonClicked";
+    cv::Ref<VexraEngine::Transform> entryButtons;
+    VexraEngine::Transform* GetEntryButtons();
+    void RefreshEntryButton(int32_t type);
+    void RefreshEntryButtons();
+    bool IsEntryButtonShown(int32_t type);
+    void ApplyEntryButtons();
+    void SetEntryButtonsActive(bool on);
+    System::Object* GetEntry2Target();
+    void RunPlayModeAction();
+    void OnEntryButton1Clicked() { Record(kEntryButtonClicked, 1, nullptr, 0); }
+    void OnEntryButton2Clicked() { Record(kEntryButtonClicked, 2, nullptr, 0); }
+
+    // A text of one of the k... names.
+    static cv::Str TextOf(const char16_t* text);
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
@@ -306,7 +392,9 @@ public:
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
                               autoRoutine, interfaceRoot, elements, clickEffect, noticeListRoutine),
-             CV_NONSERIALIZED(playController, pickerSlot));
+             CV_NONSERIALIZED(playController, pickerSlot),
+             CV_NONSERIALIZED(eventCount, eventCountLimit, eventCountRoutine, collectionCounter, collectionNotice,
+                              collectionNoticeRoutine, timedNotice, timedNoticeRoutine, gaugePaused, entryButtons));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);
