@@ -33,10 +33,18 @@ VexraEngine::Transform* EntryButton(VexraEngine::Transform* element, int32_t typ
     return EntryPart(element, type == 1 ? UIManager::kEntryButton1Name : UIManager::kEntryButton2Name);
 }
 
-template <class T>
-T* EntryComponent(VexraEngine::Transform* button, const char16_t* name)
+// A button's part: the part's name followed by the button's type ("Value1").
+VexraEngine::Transform* EntryButtonPart(VexraEngine::Transform* button, const char16_t* name, int32_t type)
 {
-    VexraEngine::Transform* part = EntryPart(button, name);
+    if (cv::Ref<VexraEngine::Transform>(button).IsNull())
+        return nullptr;
+    return button->Find(cv::Concat({UIManager::TextOf(name), cv::DecimalText(type)}));
+}
+
+template <class T>
+T* EntryComponent(VexraEngine::Transform* button, const char16_t* name, int32_t type)
+{
+    VexraEngine::Transform* part = EntryButtonPart(button, name, type);
     return part == nullptr ? nullptr : part->GetComponent<T>();
 }
 
@@ -94,14 +102,14 @@ void UIManager::RefreshEntryButton(int32_t type)
         return;
     UserCollectionModel* model = UserCollectionModel::get_Instance();
     const int32_t value = model->GetEntryValue(type);
-    if (auto* label = EntryComponent<NGUI::UILabel>(button, kEntryValueName))
+    if (auto* label = EntryComponent<NGUI::UILabel>(button, kEntryValueName, type))
         label->set_text(cv::DecimalText(value));
-    if (auto* fill = EntryComponent<NGUI::UIProgressBar>(button, kEntryFillName))
+    if (auto* fill = EntryComponent<NGUI::UIProgressBar>(button, kEntryFillName, type))
         fill->set_value(model->GetEntryRatio(type));
-    if (auto* colour = EntryComponent<NGUI::UISprite>(button, kEntryColourName))
+    if (auto* colour = EntryComponent<NGUI::UISprite>(button, kEntryColourName, type))
         colour->set_color(value >= 1 && model->IsEntryActive(type) ? ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f)
                                                                    : ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
-    if (VexraEngine::Transform* ready = EntryPart(button, kEntryReadyName))
+    if (VexraEngine::Transform* ready = EntryButtonPart(button, kEntryReadyName, type))
         ready->get_gameObject()->SetActive(model->IsEntryReady(type));
 }
 

@@ -67,8 +67,10 @@ VexraEngine::Transform* MakeUnderStatusPanel(UIManager* ui, const char16_t* path
     if (panel == nullptr)
         return nullptr;
     VexraEngine::Transform* made = UIManager::LoadChildPrefab(panel->get_gameObject(), UIManager::TextOf(path));
+    // The element's own button, or the first below it (the bundle writer keeps a kit button off a
+    // prefab's root).
     if (made != nullptr)
-        if (auto* button = made->GetComponent<NGUI::UIButton>())
+        if (auto* button = made->GetComponentInChildren<NGUI::UIButton>())
             NGUI::EventDelegate::Add(button->onClick, onClick);
     return made;
 }

@@ -301,8 +301,8 @@ public:
     // --- HUD counters and timed notices (HudCounters.cpp) ---------------------------------------
     // Each element is made from its prefab on first use and cached while it lives; each timed
     // behaviour is one routine on the scene manager whose handle is kept, so a restart stops the
-    // running one first. The event count (under the status panel; the element's button, child 1
-    // the count label) shows max(limit - used, 0) with the session record's used count, refreshed
+    // running one first. The event count (under the status panel; its button the element's own or
+    // the first below it, as for the card counter; child 1 the count label) shows max(limit - used, 0) with the session record's used count, refreshed
     // every 10 s once the session is ready, the scene is 1 or 2 and the progress card is inactive.
     // The card counter (under the status panel; its button, "CounterLabel" the "shown / steps"
     // label, "Badge" the new-step badge) and the card notice (under the root; "NoticeButton" its
@@ -357,7 +357,8 @@ public:
     // under the root's child kEntryAnchorName (none there: logged, null) in user state 3 while the
     // model is enabled. Each button ("Entry1", "Entry2", a kit button) has a "Value" label, a
     // "Fill" bar (value over maximum), a "Colour" sprite (orange while the entry is in effect with
-    // a value of 1 or more, else grey) and a "Ready" marker. At the first making button 1 shows
+    // a value of 1 or more, else grey) and a "Ready" marker, each name followed by the button's
+    // type ("Value1": one prefab file names each object once). At the first making button 1 shows
     // exactly when entry 1 is held and button 2 when entry 2 is; with entry 1 held button 2 moves
     // to (-64, 0, 0), and guide step 30, when pending, is shown on button 1. The buttons' clicks
     // (the design leaves them open) are recorded as kEntryButtonClicked with the type.

@@ -262,10 +262,11 @@ protected:
             GameObject& object = button.GetGameObject();
             AddComponentByName(object, "BoxCollider", nullptr);
             AddScript<NGUI::UIButton>(&object);
-            AddScript<NGUI::UILabel>(MakeGameObject("Value", &button));
-            AddScript<NGUI::UIProgressBar>(MakeGameObject("Fill", &button));
-            AddScript<NGUI::UISprite>(MakeGameObject("Colour", &button));
-            MakeGameObject("Ready", &button);
+            const std::string type = std::to_string(i + 1);
+            AddScript<NGUI::UILabel>(MakeGameObject(("Value" + type).c_str(), &button));
+            AddScript<NGUI::UIProgressBar>(MakeGameObject(("Fill" + type).c_str(), &button));
+            AddScript<NGUI::UISprite>(MakeGameObject(("Colour" + type).c_str(), &button));
+            MakeGameObject(("Ready" + type).c_str(), &button);
         }
         // A loaded profile in play mode 1: the entries are in use.
         Game::UserProfile* profile = Game::UserProfile::get_Instance();
@@ -283,7 +284,7 @@ protected:
         m_Model->entries->set_Item(kind, entry);
     }
     static VexraEngine::Transform* Button(VexraEngine::Transform* element, int i) { return element->GetChild(i); }
-    static NGUI::UISprite* Colour(VexraEngine::Transform* button) { return button->Find(cv::Str("Colour"))->GetComponent<NGUI::UISprite>(); }
+    static NGUI::UISprite* Colour(VexraEngine::Transform* button) { return button->Find(cv::Str("Colour1"))->GetComponent<NGUI::UISprite>(); }
     UserCollectionModel* m_Model = nullptr;
 };
 
@@ -348,7 +349,7 @@ TEST_F(EntryButtonTest, AButtonShowsItsValueAndIsOrangeOnlyInEffectWithAValue)
         Hold(1, c.charge, c.flag);
         m_Ui->RefreshEntryButtons();
         VexraEngine::Transform* first = Button(element, 0);
-        EXPECT_EQ(Utf8Of(first->Find(cv::Str("Value"))->GetComponent<NGUI::UILabel>()->get_text()), c.value);
+        EXPECT_EQ(Utf8Of(first->Find(cv::Str("Value1"))->GetComponent<NGUI::UILabel>()->get_text()), c.value);
         EXPECT_EQ(Colour(first)->get_color(), c.colour) << c.charge << " flag " << c.flag;
     }
 
