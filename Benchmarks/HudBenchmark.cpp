@@ -1,0 +1,257 @@
+// One frame of the play HUD: four unit panels (a portrait, two stat bars with their fills, a
+// level label and a growth marker each, under one kit panel) whose units lose and regain stat A
+// and B a point a frame, refreshed through UIManager (OnStatAChanged, OnStatBChanged, the bars
+// sized by the kit), with the event count's refresh routine running on the scene manager (its
+// 10 s waits resumed by the delayed-call manager, a refresh every 600 frames), then the panel's
+// rebuild and its canvas step. The peer is the same frame over the same widgets left static (the
+// clock, the delayed calls with no routine, the panel's update and the canvas step) in the same
+// run; goal: at most 1.3x. The auto-play gauge is not part of the frame: its element is built
+// beside this one.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Benchmarks/GameBenchmarkMain.h"
+#include "Benchmarks/InterleavedComparison.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/Server/SessionRecord.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/NGUI/NGUIText.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIProgressBar.h"
+#include "Kits/NGUI/UISprite.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
+
+namespace
+{
+constexpr int32_t kUnits = 4;
+
+class HudBenchLabel final : public NGUI::UILabel
+{
+public:
+    VexraEngine::Material* benchMaterial = nullptr;
+    VexraEngine::Material* get_material() override { return benchMaterial; }
+    CV_CLASS(HudBenchLabel, NGUI::UILabel, CV_NONSERIALIZED(benchMaterial));
+};
+
+void RegisterHudBenchmarkClasses(cv::Image* image)
+{
+    Game::RegisterGameAssembly(image);
+    cv::RegisterClass<HudBenchLabel>(image);
+    cv::RegisterClass<GameTests::TestUnitController>(image);
+}
+
+double s_Now = 0.0;
+int32_t s_Frames = 0;
+DelayedCallClock HudClock() { return DelayedCallClock{s_Now, s_Now, s_Now, s_Frames}; }
+
+void NoGlyphRequest(VexraEngine::Font*, cv::Str, int32_t, int32_t) {}
+bool HudGlyph(VexraEngine::Font*, char16_t, int32_t size, int32_t, NGUI::NGUIGlyph& glyph)
+{
+    const float s = static_cast<float>(size);
+    glyph.minX = 0;
+    glyph.maxX = s * 0.5f - 1;
+    glyph.minY = -0.2f * s;
+    glyph.maxY = 0.7f * s;
+    glyph.advance = s * 0.5f;
+    glyph.uvBottomLeft = Vector2f(0, 0);
+    glyph.uvTopLeft = Vector2f(0, 0.5f);
+    glyph.uvTopRight = Vector2f(0.0625f, 0.5f);
+    glyph.uvBottomRight = Vector2f(0.0625f, 0);
+    return true;
+}
+
+GameObject* HudChild(const char* name, GameObject* parent, const Vector3f& at)
+{
+    GameObject* go = CreateGameObjectWithComponents(name, {"RectTransform"});
+    auto& transform = *static_cast<Transform*>(go->GetTransform());
+    if (parent != nullptr)
+        transform.SetParent(static_cast<Transform*>(parent->GetTransform()), kLocalPositionStays);
+    transform.SetLocalPosition(at);
+    return go;
+}
+
+template <class T>
+T* HudScript(GameObject* go)
+{
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+    behaviour->Reset();
+    go->AddComponentInternal(behaviour);
+    behaviour->SetScriptClass(T::StaticClass());
+    return static_cast<T*>(behaviour->GetInstance());
+}
+
+VexraEngine::Transform* Wrapped(GameObject* go)
+{
+    return static_cast<VexraEngine::Transform*>(Scripting::WrapperForObject(go->GetTransform()));
+}
+
+struct HudScene
+{
+    SpyGfxDevice device;
+    NGUI::UIPanel* panel = nullptr;
+    UI::Canvas* canvas = nullptr;
+    std::vector<GameTests::TestUnitController*> controllers;
+};
+HudScene* s_Hud = nullptr;
+
+void PrepareHud()
+{
+    s_Hud = new HudScene();
+    HudScene& hud = *s_Hud;
+    if (GetJobQueue() == nullptr)
+        CreateJobQueue(1);
+    SetGfxDevice(&hud.device);
+    NGUI::NGUIText::SetGlyphSource(&NoGlyphRequest, &HudGlyph);
+    Material* spriteMaterial = Object::Produce<Material>(MemLabel::Material);
+    Material* textMaterial = Object::Produce<Material>(MemLabel::Material);
+    auto* spriteWrapper = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(spriteMaterial));
+    auto* textWrapper = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(textMaterial));
+
+    GameObject* managerObject = HudChild("GameSceneManager", nullptr, Vector3f(0, 0, 0));
+    Game::GameSceneManager::SetInstance(HudScript<Game::GameSceneManager>(managerObject));
+
+    GameObject* root = HudChild("Hud", nullptr, Vector3f(0, 0, 0));
+    hud.canvas = static_cast<UI::Canvas*>(AddComponent(*root, UI::Canvas::GetClassTypeStatic()));
+    hud.panel = HudScript<NGUI::UIPanel>(root);
+    auto* atlas = HudScript<NGUI::UIAtlas>(HudChild("Atlas", nullptr, Vector3f(0, 0, 0)));
+    atlas->material = spriteWrapper;
+    atlas->textureWidth = atlas->textureHeight = 64;
+    for (const char* name : {"Portrait", "Bar", "Fill", "Marker"})
+    {
+        auto* data = cv::New<NGUI::UISpriteData>();
+        data->name = cv::Str(name);
+        data->width = data->height = 16;
+        atlas->spriteList->Add(data);
+    }
+    auto sprite = [&](const char* name, GameObject* parent, const char* spriteName, int32_t width, int32_t height) {
+        auto* made = HudScript<NGUI::UISprite>(HudChild(name, parent, Vector3f(0, 0, 0)));
+        made->set_atlas(atlas);
+        made->set_spriteName(cv::Str(spriteName));
+        made->SetDimensions(width, height);
+        hud.panel->AddWidget(made);
+        return made;
+    };
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    for (int32_t i = 0; i < kUnits; ++i)
+    {
+        GameObject* panel = HudChild("UnitPanel", root, Vector3f(0, 0, 0));
+        GameObject* full = HudChild("Full", panel, Vector3f(0, 0, 0));
+        HudChild("Reduced", panel, Vector3f(0, 0, 0));
+        sprite("Portrait", full, "Portrait", 32, 32);
+        for (const char* bar : {"StatA", "StatB"})
+        {
+            NGUI::UISprite* back = sprite(bar, full, "Bar", 72, 8);
+            NGUI::UISprite* fill = sprite("Fill", static_cast<GameObject*>(back->get_gameObject()->m_CachedPtr), "Fill", 72, 8);
+            auto* progress = HudScript<NGUI::UIProgressBar>(static_cast<GameObject*>(back->get_gameObject()->m_CachedPtr));
+            progress->set_foregroundWidget(fill);
+        }
+        sprite("GrowthMarker", full, "Marker", 12, 12);
+        auto* level = HudScript<HudBenchLabel>(HudChild("LevelLabel", panel, Vector3f(0, 0, 0)));
+        level->benchMaterial = textWrapper;
+        level->SetDimensions(24, 12);
+        level->set_text(cv::Str("12"));
+        hud.panel->AddWidget(level);
+
+        auto* controller = GameTests::TestUnitController::Make(1, 5000 + i, 80, 100);
+        controller->sp = 30, controller->maxSp = 60;
+        hud.controllers.push_back(controller);
+        Game::BattleUnit* unit = units->Add(nullptr, 0, {i, 0});
+        unit->SetController(controller);
+        ui->AttachUnitPanel(Wrapped(panel), unit, 5000 + i);
+    }
+    ui->LayoutUnitPanels();
+
+    // The event count: its button object, child 1 its label.
+    GameObject* count = HudChild("EventCount", root, Vector3f(0, 0, 0));
+    HudChild("Icon", count, Vector3f(0, 0, 0));
+    auto* countLabel = HudScript<HudBenchLabel>(HudChild("Count", count, Vector3f(0, 0, 0)));
+    countLabel->benchMaterial = textWrapper;
+    countLabel->SetDimensions(24, 12);
+    hud.panel->AddWidget(countLabel);
+    ui->eventCount = Wrapped(count);
+    hud.panel->Rebuild();
+}
+
+void Prepare()
+{
+    PrepareHud();
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
+}
+
+void CanvasStep()
+{
+    UI::CanvasManager::Get().WillRenderCanvases();
+    s_Hud->canvas->SyncJobs();
+}
+
+// The frame both sides run: the clock, the delayed calls (the coroutines), the panel and the canvas.
+void FrameTail()
+{
+    s_Now += 1.0 / 60.0;
+    ++s_Frames;
+    GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    s_Hud->panel->LateUpdate();
+    CanvasStep();
+}
+
+void BM_HudFrameFourPanelsEventCount(benchmark::State& state)
+{
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    ui->StartEventCountRefresh(30);
+    const int32_t rebuildsBefore = s_Hud->panel->rebuildCount;
+    int32_t frame = 0;
+    for (auto _ : state)
+    {
+        ++frame;
+        for (GameTests::TestUnitController* controller : s_Hud->controllers)
+        {
+            controller->hp = 40 + frame % 60;
+            controller->sp = 10 + frame % 50;
+            ui->OnStatAChanged(controller->key);
+            ui->OnStatBChanged(controller->key);
+        }
+        Game::SessionRecord::get_Instance()->counter = frame / 600;
+        ui->ClearCalls();
+        FrameTail();
+    }
+    ui->RemoveEventCount();
+    state.counters["rebuilds"] =
+        benchmark::Counter(static_cast<double>(s_Hud->panel->rebuildCount - rebuildsBefore), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HudFrameFourPanelsEventCount)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PeerStaticHudFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        FrameTail();
+}
+BENCHMARK(BM_PeerStaticHudFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+int RunHud(int argc, char** argv)
+{
+    return RunInterleavedComparisons("HudBenchmark", argc, argv, {{"BM_HudFrameFourPanelsEventCount", "BM_PeerStaticHudFrame"}});
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunGameBenchmarks(argc, argv, {"HudBenchmark", &RegisterHudBenchmarkClasses, &HudClock, &Prepare, &RunHud});
+}
