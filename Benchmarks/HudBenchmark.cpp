@@ -14,6 +14,7 @@
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
+#include "Benchmarks/KitBenchmarkParts.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -42,60 +43,16 @@ namespace
 {
 constexpr int32_t kUnits = 4;
 
-class HudBenchLabel final : public NGUI::UILabel
-{
-public:
-    VexraEngine::Material* benchMaterial = nullptr;
-    VexraEngine::Material* get_material() override { return benchMaterial; }
-    CV_CLASS(HudBenchLabel, NGUI::UILabel, CV_NONSERIALIZED(benchMaterial));
-};
-
 void RegisterHudBenchmarkClasses(cv::Image* image)
 {
     Game::RegisterGameAssembly(image);
-    cv::RegisterClass<HudBenchLabel>(image);
+    cv::RegisterClass<BenchLabel>(image);
     cv::RegisterClass<GameTests::TestUnitController>(image);
 }
 
 double s_Now = 0.0;
 int32_t s_Frames = 0;
 DelayedCallClock HudClock() { return DelayedCallClock{s_Now, s_Now, s_Now, s_Frames}; }
-
-void NoGlyphRequest(VexraEngine::Font*, cv::Str, int32_t, int32_t) {}
-bool HudGlyph(VexraEngine::Font*, char16_t, int32_t size, int32_t, NGUI::NGUIGlyph& glyph)
-{
-    const float s = static_cast<float>(size);
-    glyph.minX = 0;
-    glyph.maxX = s * 0.5f - 1;
-    glyph.minY = -0.2f * s;
-    glyph.maxY = 0.7f * s;
-    glyph.advance = s * 0.5f;
-    glyph.uvBottomLeft = Vector2f(0, 0);
-    glyph.uvTopLeft = Vector2f(0, 0.5f);
-    glyph.uvTopRight = Vector2f(0.0625f, 0.5f);
-    glyph.uvBottomRight = Vector2f(0.0625f, 0);
-    return true;
-}
-
-GameObject* HudChild(const char* name, GameObject* parent, const Vector3f& at)
-{
-    GameObject* go = CreateGameObjectWithComponents(name, {"RectTransform"});
-    auto& transform = *static_cast<Transform*>(go->GetTransform());
-    if (parent != nullptr)
-        transform.SetParent(static_cast<Transform*>(parent->GetTransform()), kLocalPositionStays);
-    transform.SetLocalPosition(at);
-    return go;
-}
-
-template <class T>
-T* HudScript(GameObject* go)
-{
-    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-    behaviour->Reset();
-    go->AddComponentInternal(behaviour);
-    behaviour->SetScriptClass(T::StaticClass());
-    return static_cast<T*>(behaviour->GetInstance());
-}
 
 VexraEngine::Transform* Wrapped(GameObject* go)
 {
@@ -118,19 +75,19 @@ void PrepareHud()
     if (GetJobQueue() == nullptr)
         CreateJobQueue(1);
     SetGfxDevice(&hud.device);
-    NGUI::NGUIText::SetGlyphSource(&NoGlyphRequest, &HudGlyph);
+    NGUI::NGUIText::SetGlyphSource(&NoRequest, &FixedGlyph);
     Material* spriteMaterial = Object::Produce<Material>(MemLabel::Material);
     Material* textMaterial = Object::Produce<Material>(MemLabel::Material);
     auto* spriteWrapper = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(spriteMaterial));
     auto* textWrapper = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(textMaterial));
 
-    GameObject* managerObject = HudChild("GameSceneManager", nullptr, Vector3f(0, 0, 0));
-    Game::GameSceneManager::SetInstance(HudScript<Game::GameSceneManager>(managerObject));
+    GameObject* managerObject = MakeChild("GameSceneManager", nullptr, Vector3f(0, 0, 0));
+    Game::GameSceneManager::SetInstance(AddKitScript<Game::GameSceneManager>(managerObject));
 
-    GameObject* root = HudChild("Hud", nullptr, Vector3f(0, 0, 0));
+    GameObject* root = MakeChild("Hud", nullptr, Vector3f(0, 0, 0));
     hud.canvas = static_cast<UI::Canvas*>(AddComponent(*root, UI::Canvas::GetClassTypeStatic()));
-    hud.panel = HudScript<NGUI::UIPanel>(root);
-    auto* atlas = HudScript<NGUI::UIAtlas>(HudChild("Atlas", nullptr, Vector3f(0, 0, 0)));
+    hud.panel = AddKitScript<NGUI::UIPanel>(root);
+    auto* atlas = AddKitScript<NGUI::UIAtlas>(MakeChild("Atlas", nullptr, Vector3f(0, 0, 0)));
     atlas->material = spriteWrapper;
     atlas->textureWidth = atlas->textureHeight = 64;
     for (const char* name : {"Portrait", "Bar", "Fill", "Marker"})
@@ -141,7 +98,7 @@ void PrepareHud()
         atlas->spriteList->Add(data);
     }
     auto sprite = [&](const char* name, GameObject* parent, const char* spriteName, int32_t width, int32_t height) {
-        auto* made = HudScript<NGUI::UISprite>(HudChild(name, parent, Vector3f(0, 0, 0)));
+        auto* made = AddKitScript<NGUI::UISprite>(MakeChild(name, parent, Vector3f(0, 0, 0)));
         made->set_atlas(atlas);
         made->set_spriteName(cv::Str(spriteName));
         made->SetDimensions(width, height);
@@ -152,19 +109,19 @@ void PrepareHud()
     Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
     for (int32_t i = 0; i < kUnits; ++i)
     {
-        GameObject* panel = HudChild("UnitPanel", root, Vector3f(0, 0, 0));
-        GameObject* full = HudChild("Full", panel, Vector3f(0, 0, 0));
-        HudChild("Reduced", panel, Vector3f(0, 0, 0));
+        GameObject* panel = MakeChild("UnitPanel", root, Vector3f(0, 0, 0));
+        GameObject* full = MakeChild("Full", panel, Vector3f(0, 0, 0));
+        MakeChild("Reduced", panel, Vector3f(0, 0, 0));
         sprite("Portrait", full, "Portrait", 32, 32);
         for (const char* bar : {"StatA", "StatB"})
         {
             NGUI::UISprite* back = sprite(bar, full, "Bar", 72, 8);
             NGUI::UISprite* fill = sprite("Fill", static_cast<GameObject*>(back->get_gameObject()->m_CachedPtr), "Fill", 72, 8);
-            auto* progress = HudScript<NGUI::UIProgressBar>(static_cast<GameObject*>(back->get_gameObject()->m_CachedPtr));
+            auto* progress = AddKitScript<NGUI::UIProgressBar>(static_cast<GameObject*>(back->get_gameObject()->m_CachedPtr));
             progress->set_foregroundWidget(fill);
         }
         sprite("GrowthMarker", full, "Marker", 12, 12);
-        auto* level = HudScript<HudBenchLabel>(HudChild("LevelLabel", panel, Vector3f(0, 0, 0)));
+        auto* level = AddKitScript<BenchLabel>(MakeChild("LevelLabel", panel, Vector3f(0, 0, 0)));
         level->benchMaterial = textWrapper;
         level->SetDimensions(24, 12);
         level->set_text(cv::Str("12"));
@@ -180,9 +137,9 @@ void PrepareHud()
     ui->LayoutUnitPanels();
 
     // The event count: its button object, child 1 its label.
-    GameObject* count = HudChild("EventCount", root, Vector3f(0, 0, 0));
-    HudChild("Icon", count, Vector3f(0, 0, 0));
-    auto* countLabel = HudScript<HudBenchLabel>(HudChild("Count", count, Vector3f(0, 0, 0)));
+    GameObject* count = MakeChild("EventCount", root, Vector3f(0, 0, 0));
+    MakeChild("Icon", count, Vector3f(0, 0, 0));
+    auto* countLabel = AddKitScript<BenchLabel>(MakeChild("Count", count, Vector3f(0, 0, 0)));
     countLabel->benchMaterial = textWrapper;
     countLabel->SetDimensions(24, 12);
     hud.panel->AddWidget(countLabel);
