@@ -211,7 +211,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedFirst", "TimedSecond", "CoinShortage", "GemShortage", "NoticeFormat101", "NoticeFormat102",
           "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
           "NoticeRarity5", "NoticeCount", "LanguageTitle", "FieldLeave", "NoRouteTitle", "NoRoute",
-          "GoalLockedTitle", "GoalLocked", "StageClosing"}},
+          "GoalLockedTitle", "GoalLocked", "StageClosing", "ProgressCardStep"}},
+        {"UI/Hud/UnitPanel", {"Full", "Reduced", "LevelLabel"}},
+        {"UI/Hud/EventCount", {"EventButton", "EventCountLabel"}},
+        {"UI/Hud/CardCounter", {"CounterLabel", "Badge", "CounterButton"}},
+        {"UI/Hud/CardNotice", {"Message", "NoticeButton"}},
+        {"UI/Hud/TimedNotice", {"TimedNoticeText", "TimedNoticeBack"}},
+        {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
     };
     for (const Prefab& prefab : prefabs)
     {
