@@ -9,6 +9,7 @@
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/ProgressCardModel.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/SessionRecord.h"
 #include "Game/UI/PopupManager.h"
@@ -16,6 +17,7 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIProgressBar.h"
 
 namespace Game
 {
@@ -122,6 +124,48 @@ cv::Coroutine CardNoticeSteps(UIManager* ui, int32_t count)
         co_return;
     StoreNoticeCount(count);
     ShowElement(notice, false);
+}
+
+cv::Coroutine GaugeCountdownSteps(UIManager* ui, GaugeCountdown* gauge)
+{
+    VexraEngine::Transform* stop = LiveOrNull(gauge->stop);
+    if (stop == nullptr)
+        co_return;
+    ShowElement(stop, true);
+    NGUI::UIProgressBar* bar = stop->get_childCount() > 0 ? stop->GetChild(0)->GetComponent<NGUI::UIProgressBar>() : nullptr;
+    if (gauge->remaining <= 0.0f)
+        gauge->remaining = static_cast<float>(gauge->seconds);
+    // Each tick waits until its own due time on the game clock, so frames that end a wait late do
+    // not add up (a charge still lasts its seconds of unpaused play).
+    float due = VexraEngine::Time::get_time();
+    for (;;)
+    {
+        if (gauge->remaining <= 0.0f)
+            co_return;
+        PlayController* controller = ui->gaugePaused ? nullptr : ui->GetPlayController();
+        if (controller != nullptr && controller->CanDrainGauge())
+        {
+            gauge->remaining -= GaugeCountdown::kTick;
+            if (!cv::Ref<NGUI::UIProgressBar>(bar).IsNull())
+                bar->set_value(gauge->seconds > 0 ? gauge->remaining / static_cast<float>(gauge->seconds) : 0.0f);
+        }
+        due += GaugeCountdown::kTick;
+        const float wait = due - VexraEngine::Time::get_time();
+        co_yield cv::New<VexraEngine::WaitForSeconds>(wait > 0.0f ? wait : 0.0f);
+        if (gauge->remaining <= 0.0f)
+        {
+            gauge->remaining = static_cast<float>(gauge->seconds);
+            const bool more = gauge->takeNextCharge != nullptr && gauge->takeNextCharge->Invoke();
+            if (gauge->onChargeTaken != nullptr)
+                gauge->onChargeTaken->Invoke(more);
+            if (!more)
+            {
+                if (gauge->onStopped != nullptr)
+                    gauge->onStopped->Invoke();
+                co_return;
+            }
+        }
+    }
 }
 
 cv::Coroutine TimedNoticeSteps(UIManager* ui)
@@ -299,6 +343,11 @@ void UIManager::HideCollectionNotice()
 {
     StopRoutine(collectionNoticeRoutine);
     ShowElement(GetCollectionNotice(), false);
+}
+
+PlayRoutine* UIManager::GaugeCountdownRoutine(GaugeCountdown* gauge)
+{
+    return PlayRoutine::Make(GaugeCountdownSteps(this, gauge));
 }
 
 void UIManager::ShowTimedNotice(cv::Str text)

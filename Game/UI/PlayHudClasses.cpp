@@ -1,6 +1,7 @@
 #include "Game/UI/PlayHudClasses.h"
 
 #include "Game/UI/FollowTargetHud.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/UI/PressScaleButton.h"
 
 namespace Game
@@ -9,5 +10,6 @@ void RegisterPlayHudClasses(cv::Image* image)
 {
     cv::RegisterClass<UIPressScaleButton>(image);
     cv::RegisterClass<UIFollowTargetHud>(image);
+    cv::RegisterClass<GaugeCountdown>(image);
 }
 }  // namespace Game

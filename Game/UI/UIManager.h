@@ -23,6 +23,8 @@ namespace Game
 class BattleUnit;
 class CharacterUnitModel;
 class PlayController;
+class PlayRoutine;
+class GaugeCountdown;
 
 // One recorded call: what was asked (one of the UIManager::k... names) and its values.
 class UiCall final : public System::Object
@@ -349,6 +351,8 @@ public:
     void HideCollectionNotice();
     void ShowTimedNotice(cv::Str text);
     void SetGaugePaused(bool paused) { gaugePaused = paused; }
+    // The gauge's countdown tick (GaugeCountdown.h): made, not started.
+    PlayRoutine* GaugeCountdownRoutine(GaugeCountdown* gauge);
     // Whether any of the notice's waits holds now (in their order, each tested while it holds).
     bool CardNoticeMustWait(int32_t& step);
 

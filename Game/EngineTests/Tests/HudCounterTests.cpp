@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/EngineTests/Tests/BuildIndexOverride.h"
@@ -16,6 +17,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/SessionRecord.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
@@ -245,6 +247,58 @@ TEST_F(HudCounterTest, TheTimedNoticeHidesEightSecondsAfterTheLatestShowing)
     Step(2);
     EXPECT_FALSE(Shown(notice));
     EXPECT_EQ(ManagerRoutines(), others) << "the first hide was stopped, the second ended";
+}
+
+// The gauge drains 0.2 a tick while unpaused under a play controller that lets it: a charge of
+// 5 s with a 2 s pause ends after about 7 s; each charge's end takes the next one and tells its
+// answer; the last one stops the countdown; with no controller nothing drains.
+TEST_F(HudCounterTest, TheGaugeCountdownDrainsAChargeOfUnpausedPlayAndStopsAtTheLast)
+{
+    GameObject* controllerObject = MakeGameObject("PlayController");
+    Tag(controllerObject, "PlayController");
+    {
+        LogCapture capture;  // the bare controller's start reports the stage objects it lacks
+        AddScript<Game::PlayController>(controllerObject);
+        Step(1);
+    }
+    GameObject* stopObject = MakeGameObject("GaugeStop");
+    stopObject->Deactivate();
+    GameObject* barObject = MakeGameObject("Bar", &TransformOf(stopObject));
+    auto* bar = AddScript<NGUI::UIProgressBar>(barObject);
+    auto* gauge = cv::New<Game::GaugeCountdown>();
+    gauge->seconds = 5;
+    gauge->stop = Script(stopObject);
+    int charges = 2;
+    std::vector<std::string> events;
+    gauge->takeNextCharge = cv::Delegate<bool()>::FromLambda([&] { return --charges > 0; });
+    gauge->onChargeTaken = cv::Delegate<void(bool)>::FromLambda(
+        [&](bool more) { events.push_back(std::string(more ? "mode on" : "mode off") + " at " + std::to_string(m_Time.time->GetCurTime())); });
+    gauge->onStopped = cv::Delegate<void()>::FromLambda([&] { events.push_back("stopped"); });
+    const double start = m_Time.time->GetCurTime();
+    Game::GameSceneManager::GetExisting()->StartCoroutine(m_Ui->GaugeCountdownRoutine(gauge));
+    EXPECT_TRUE(stopObject->IsActive());
+    EXPECT_FLOAT_EQ(gauge->remaining, 4.8f) << "the first tick drains at once";
+    Step(10);
+    m_Ui->SetGaugePaused(true);
+    const float paused = gauge->remaining;
+    Step(20);
+    EXPECT_FLOAT_EQ(gauge->remaining, paused) << "no draining while paused";
+    m_Ui->SetGaugePaused(false);
+    int frames = 0;
+    while (events.empty() && frames < 100)
+        Step(1), ++frames;
+    ASSERT_EQ(events.size(), 1u);
+    const double firstEnd = m_Time.time->GetCurTime() - start;
+    EXPECT_NEAR(firstEnd, 7.0, 0.45) << "5 s of unpaused play and the 2 s pause";
+    EXPECT_NE(events[0].find("mode on"), std::string::npos);
+    EXPECT_FLOAT_EQ(gauge->remaining, 4.8f) << "the next charge starts full and ticks";
+    EXPECT_NEAR(bar->get_value(), 0.96f, 1e-5f);
+    for (frames = 0; events.size() < 3 && frames < 100; ++frames)
+        Step(1);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NE(events[1].find("mode off"), std::string::npos) << "the last charge is used";
+    EXPECT_EQ(events[2], "stopped");
+    EXPECT_EQ(gauge->remaining, 5.0f) << "kept for the next countdown";
 }
 
 class EntryButtonTest : public HudCounterTest
