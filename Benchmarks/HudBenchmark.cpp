@@ -2,13 +2,15 @@
 // level label and a growth marker each, under one kit panel) whose units lose and regain stat A
 // and B a point a frame, refreshed through UIManager (OnStatAChanged, OnStatBChanged, the bars
 // sized by the kit), with the event count's refresh routine running on the scene manager (its
-// 10 s waits resumed by the delayed-call manager, a refresh every 600 frames), then the panel's
-// rebuild and its canvas step. The peer is the same frame over the same widgets left static (the
-// clock, the delayed calls with no routine, the panel's update and the canvas step) in the same
-// run; goal: at most 1.3x. The auto-play gauge is not part of the frame: its element is built
-// beside this one.
+// 10 s waits resumed by the delayed-call manager, a refresh every 600 frames) and the auto-play
+// gauge's countdown draining its stop element's bar a tick every 0.2 s (charges without end), then
+// the panel's rebuild and its canvas step. The peer is the same frame over the same widgets left
+// static (the clock, the delayed calls with no routine, the panel's update and the canvas step) in
+// the same run; goal: at most 1.3x. The gauge's own element (its counts and views) is built beside
+// this one: the countdown is handed a stop element of the benchmark's.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,11 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/SessionRecord.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/UIAtlas.h"
@@ -38,6 +43,8 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
 {
@@ -50,9 +57,15 @@ void RegisterHudBenchmarkClasses(cv::Image* image)
     cv::RegisterClass<GameTests::TestUnitController>(image);
 }
 
-double s_Now = 0.0;
+// The engine's clock moved by hand, 1/60 s a frame: the time manager (the routines' frame times
+// and game time) and the delayed calls read it.
+TestTimeAndInputManagers s_Time;
 int32_t s_Frames = 0;
-DelayedCallClock HudClock() { return DelayedCallClock{s_Now, s_Now, s_Now, s_Frames}; }
+DelayedCallClock HudClock()
+{
+    const double now = TestTimeAndInputManagers::now;
+    return DelayedCallClock{now, now, now, s_Frames};
+}
 
 VexraEngine::Transform* Wrapped(GameObject* go)
 {
@@ -65,6 +78,8 @@ struct HudScene
     NGUI::UIPanel* panel = nullptr;
     UI::Canvas* canvas = nullptr;
     std::vector<GameTests::TestUnitController*> controllers;
+    Game::GaugeCountdown* gauge = nullptr;
+    uint32_t gaugeHandle = 0;
 };
 HudScene* s_Hud = nullptr;
 
@@ -144,11 +159,26 @@ void PrepareHud()
     countLabel->SetDimensions(24, 12);
     hud.panel->AddWidget(countLabel);
     ui->eventCount = Wrapped(count);
+
+    // The gauge's stop element with its bar, and a play controller that lets the gauge drain.
+    GameObject* stop = MakeChild("GaugeStop", root, Vector3f(0, 0, 0));
+    NGUI::UISprite* gaugeBack = sprite("GaugeBar", stop, "Bar", 96, 8);
+    NGUI::UISprite* gaugeFill = sprite("GaugeFill", static_cast<GameObject*>(gaugeBack->get_gameObject()->m_CachedPtr), "Fill", 96, 8);
+    AddKitScript<NGUI::UIProgressBar>(static_cast<GameObject*>(gaugeBack->get_gameObject()->m_CachedPtr))->set_foregroundWidget(gaugeFill);
+    Game::UserProfile::get_Instance()->SetStateCode(3, false);
+    ui->playController = AddKitScript<Game::PlayController>(MakeChild("PlayController", nullptr, Vector3f(0, 0, 0)));
+    hud.gauge = cv::New<Game::GaugeCountdown>();
+    hud.gaugeHandle = cv::NewStrongHandle(hud.gauge);
+    hud.gauge->seconds = 30;
+    hud.gauge->stop = Wrapped(stop);
+    hud.gauge->takeNextCharge = cv::Delegate<bool()>::FromLambda([] { return true; });
     hud.panel->Rebuild();
 }
 
 void Prepare()
 {
+    s_Time.Make(10.0);
+    s_Time.time->ResetTime(true);
     PrepareHud();
     Game::ServerSession::get_Instance()->SetPlayerId(7);
 }
@@ -162,7 +192,8 @@ void CanvasStep()
 // The frame both sides run: the clock, the delayed calls (the coroutines), the panel and the canvas.
 void FrameTail()
 {
-    s_Now += 1.0 / 60.0;
+    TestTimeAndInputManagers::now += 1.0 / 60.0;
+    s_Time.time->Update();
     ++s_Frames;
     GetDelayedCallManager()->Update(kRunDynamicFrameRate);
     s_Hud->panel->LateUpdate();
@@ -173,6 +204,7 @@ void BM_HudFrameFourPanelsEventCount(benchmark::State& state)
 {
     Game::UIManager* ui = Game::UIManager::GetInstance();
     ui->StartEventCountRefresh(30);
+    VexraEngine::Coroutine* gauge = Game::GameSceneManager::GetExisting()->StartCoroutine(ui->GaugeCountdownRoutine(s_Hud->gauge));
     const int32_t rebuildsBefore = s_Hud->panel->rebuildCount;
     int32_t frame = 0;
     for (auto _ : state)
@@ -190,6 +222,8 @@ void BM_HudFrameFourPanelsEventCount(benchmark::State& state)
         FrameTail();
     }
     ui->RemoveEventCount();
+    Game::GameSceneManager::GetExisting()->StopCoroutine(gauge);
+    state.counters["gaugeLeft"] = s_Hud->gauge->remaining;
     state.counters["rebuilds"] =
         benchmark::Counter(static_cast<double>(s_Hud->panel->rebuildCount - rebuildsBefore), benchmark::Counter::kAvgIterations);
 }
