@@ -1,9 +1,10 @@
 #pragma once
 // The UI manager as the player's data reaches it: the reward popup and the short reward notices,
 // the redraw of the material counter, the refresh routine, the popup that a granted preset opens
-// for its unit, a unit's XP gain and the redraw of what shows a unit's current stat A or B. Until
-// the UI layer exists every call is recorded in order (the screens' tests read the record) and
-// written to the engine's log. The player's state and the field reach it through
+// for its unit, a unit's XP gain and the redraw of what shows a unit's current stat A or B. Every
+// such call is recorded in order (the screens' tests read the record) and written to the engine's
+// log; the play HUD's elements below (unit panels, counters and notices, entry buttons) take the
+// XP gain and the stat redraws over in place, the record staying as the tests' view. The player's state and the field reach it through
 // Game/Player/GameUi.h and Game/Field/FieldUiLink.h (InstallUiHooks, UiHooks.h, sets both). Main
 // thread only.
 //
