@@ -382,7 +382,9 @@ TEST_F(ItemBarTest, TheSlotButtonsToggleTheirPickerAndTheUnitStatDisplays)
         const bool shown = StatDisplay(first)->get_gameObject()->get_activeSelf();
         EXPECT_EQ(shown, step.firstShows) << step.slot;
         if (shown)
+        {
             EXPECT_EQ(Displays().substr(0, step.label.size() + 2), "[" + step.label + "]");
+        }
         EXPECT_EQ(Picker()->get_gameObject()->get_activeSelf(), step.pickerSlot != 0);
     }
     EXPECT_EQ(Displays(), "--");
