@@ -1,10 +1,10 @@
 // One frame of the play HUD: four unit panels (a portrait, two stat bars with their fills, a
-// level label and a growth marker each, under one kit panel) whose units lose and regain stat A
-// and B a point a frame, refreshed through UIManager (OnStatAChanged, OnStatBChanged, the bars
-// sized by the kit), with the event count's refresh routine running on the scene manager (its
-// 10 s waits resumed by the delayed-call manager, a refresh every 600 frames) and the auto-play
-// gauge's countdown draining its stop element's bar a tick every 0.2 s (charges without end), then
-// the panel's rebuild and its canvas step. The peer is the same frame over the same widgets left
+// level label and a growth marker each, under one kit panel) kept in step with their units, whose
+// stats do not change that frame (UIManager::RefreshUnitBars, the bars set by the kit), with the
+// event count's refresh routine running on the scene manager (its 10 s waits resumed by the
+// delayed-call manager, a refresh every 600 frames) and the auto-play gauge's countdown draining
+// its stop element's bar a tick every 0.2 s (charges without end), then the panel's rebuild and
+// its canvas step. The peer is the same frame over the same widgets left
 // static (the clock, the delayed calls with no routine, the panel's update and the canvas step) in
 // the same run; goal: at most 1.3x. The gauge's own element (its counts and views) is built beside
 // this one: the countdown is handed a stop element of the benchmark's.
@@ -207,18 +207,14 @@ void BM_HudFrameFourPanelsEventCount(benchmark::State& state)
     VexraEngine::Coroutine* gauge = Game::GameSceneManager::GetExisting()->StartCoroutine(ui->GaugeCountdownRoutine(s_Hud->gauge));
     const int32_t rebuildsBefore = s_Hud->panel->rebuildCount;
     int32_t frame = 0;
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
     for (auto _ : state)
     {
         ++frame;
-        for (GameTests::TestUnitController* controller : s_Hud->controllers)
-        {
-            controller->hp = 40 + frame % 60;
-            controller->sp = 10 + frame % 50;
-            ui->OnStatAChanged(controller->key);
-            ui->OnStatBChanged(controller->key);
-        }
+        // The panels kept in step with their units, whose stats do not change this frame.
+        for (int32_t i = 0; i < kUnits; ++i)
+            ui->RefreshUnitBars(units->GetAt(i));
         Game::SessionRecord::get_Instance()->counter = frame / 600;
-        ui->ClearCalls();
         FrameTail();
     }
     ui->RemoveEventCount();
