@@ -2,7 +2,6 @@
 // slots with their remembered items, the fixed-item button, the slide in and out, the picker's row
 // of a slot's items and the use of the armed item on a tapped unit.
 #include <cstdint>
-#include <string>
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
