@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Benchmarks/GameBenchmarkMain.h"
+#include "Benchmarks/KitBenchmarkParts.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/NGUI/NGUIText.h"
@@ -103,55 +104,10 @@ constexpr int32_t kSprites = 200;
 constexpr int32_t kLabels = 50;
 
 // A label drawn with a material of the benchmark's (no font: its glyphs come from the source below).
-class BenchLabel final : public NGUI::UILabel
-{
-public:
-    VexraEngine::Material* benchMaterial = nullptr;
-    VexraEngine::Material* get_material() override { return benchMaterial; }
-    CV_CLASS(BenchLabel, NGUI::UILabel, CV_NONSERIALIZED(benchMaterial));
-};
-
 void RegisterUiKitBenchmarkClasses(cv::Image* image)
 {
     Game::RegisterGameAssembly(image);
     cv::RegisterClass<BenchLabel>(image);
-}
-
-void NoRequest(VexraEngine::Font*, cv::Str, int32_t, int32_t) {}
-bool FixedGlyph(VexraEngine::Font*, char16_t character, int32_t size, int32_t, NGUI::NGUIGlyph& glyph)
-{
-    const float s = static_cast<float>(size);
-    const float u = static_cast<float>(character % 16) / 16.0f;
-    glyph.minX = 0;
-    glyph.maxX = s * 0.5f - 1;
-    glyph.minY = -0.2f * s;
-    glyph.maxY = 0.7f * s;
-    glyph.advance = s * 0.5f;
-    glyph.uvBottomLeft = Vector2f(u, 0);
-    glyph.uvTopLeft = Vector2f(u, 0.5f);
-    glyph.uvTopRight = Vector2f(u + 0.0625f, 0.5f);
-    glyph.uvBottomRight = Vector2f(u + 0.0625f, 0);
-    return true;
-}
-
-GameObject* MakeChild(const char* name, GameObject* parent, const Vector3f& at)
-{
-    GameObject* go = CreateGameObjectWithComponents(name, {"RectTransform"});
-    auto& transform = *static_cast<Transform*>(go->GetTransform());
-    if (parent != nullptr)
-        transform.SetParent(static_cast<Transform*>(parent->GetTransform()), kLocalPositionStays);
-    transform.SetLocalPosition(at);
-    return go;
-}
-
-template <class T>
-T* AddKitScript(GameObject* go)
-{
-    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-    behaviour->Reset();
-    go->AddComponentInternal(behaviour);
-    behaviour->SetScriptClass(T::StaticClass());
-    return static_cast<T*>(behaviour->GetInstance());
 }
 
 Vector3f GridPlace(int32_t i) { return Vector3f(-600.0f + 48.0f * static_cast<float>(i % 25), -380.0f + 40.0f * static_cast<float>(i / 25), 0); }

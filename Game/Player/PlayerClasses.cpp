@@ -29,6 +29,7 @@
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/ProgressCardModel.h"
 #include "Game/Player/UserListModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
@@ -203,6 +204,7 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(MissionBoard)
     GAME_REGISTER_MANAGER(LanguageTextStore)
     GAME_REGISTER_MANAGER(UserCollectionModel)
+    GAME_REGISTER_MANAGER(ProgressCardModel)
     GAME_REGISTER_MANAGER(UserListModel)
     GAME_REGISTER_MANAGER(ServerStorage)
     GAME_REGISTER_MANAGER(ServerStorageB)

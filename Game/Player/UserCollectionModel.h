@@ -134,6 +134,13 @@ public:
     int32_t GetRefillCount(int32_t kind, int32_t amountPerPiece, int32_t owned) const;
     int32_t GetGrowthItemCount(int32_t kind) const;
     bool CanReachNextLevel(int32_t kind) const;
+    // What the play HUD's collection entry buttons read (UserCollectionModelHud.cpp, least forms):
+    // whether the entries are in use (false while the record set is at its first-value limit;
+    // for -1 while the profile's play mode is 1, for any other value when it is 1), an entry's
+    // value over its maximum (the charge ratio) and whether it is ready (CanReachNextLevel).
+    bool IsEnabled(int32_t value) const;
+    float GetEntryRatio(int32_t kind) const { return GetChargeRatio(kind); }
+    bool IsEntryReady(int32_t kind) const { return CanReachNextLevel(kind); }
     int32_t GetItemsForNextLevel(int32_t kind) const;
     // Null when the kind's current-level row is missing; the empty text for other kinds.
     cv::Str GetLevelBonusText(int32_t kind) const;

@@ -1,3 +1,4 @@
+#include "Game/Server/SessionRecord.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ChoiceValue.h"
 
@@ -274,6 +275,8 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<SessionGrantRecord>(image);
     cv::RegisterClass<Singleton<ServerSession>>(image);
     cv::RegisterClass<ServerSession>(image);
+    cv::RegisterClass<LazySingleton<SessionRecord>>(image);
+    cv::RegisterClass<SessionRecord>(image);
     cv::RegisterClass<Singleton<DeviceInfo>>(image);
     cv::RegisterClass<DeviceInfo>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);

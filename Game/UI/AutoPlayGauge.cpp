@@ -1,6 +1,7 @@
 // The auto-play gauge of the play HUD (UIManager.h names the layout): the charge count, the switch
-// between the normal and the mode view (the stop element in the item bar's place), and the
-// countdown that drains one charge after the other while the mode runs.
+// between the normal and the mode view (the stop element in the item bar's place), and the start
+// and stop of the countdown that drains one charge after the other while the mode runs (its loop
+// is HudCounters.cpp's, over the manager's GaugeCountdown).
 #include <cstdint>
 
 #include "Game/Common/GameLog.h"
@@ -8,10 +9,11 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
@@ -32,7 +34,7 @@ constexpr char16_t kGaugeSecondsParameter[] = u"stage_auto_charge_seconds";
 int32_t GaugeSecondsSetting()
 {
     StageParameterRecord* row = MasterDataRegistry::get_Instance()->get_StageParameterTable()->Find(
-        [](StageParameterRecord* r) { return r->nameKey == UIManager::NameText(kGaugeSecondsParameter); });
+        [](StageParameterRecord* r) { return r->nameKey == UIManager::TextOf(kGaugeSecondsParameter); });
     return row != nullptr && row->value > 0 ? row->value : UIManager::kDefaultGaugeSeconds;
 }
 
@@ -67,8 +69,9 @@ VexraEngine::Transform* UIManager::GetGauge()
     VexraEngine::Transform* button = made->GetChild(0);
     WireGaugeClick(button, cv::Bind<&UIManager::OnGaugeClicked>(this));
     made->Find(cv::Str(kGaugeExtraName))->get_gameObject()->SetActive(true);
-    gaugeSeconds = GaugeSecondsSetting();
-    gaugeRemaining = static_cast<float>(gaugeSeconds);
+    GaugeCountdown* countdown = GetGaugeCountdown();
+    countdown->seconds = GaugeSecondsSetting();
+    countdown->remaining = static_cast<float>(countdown->seconds);
     const bool entries = HasModeEntries();
     button->GetChild(0)->get_gameObject()->SetActive(entries);
     button->GetChild(1)->get_gameObject()->SetActive(!entries);
@@ -90,7 +93,7 @@ void UIManager::SetGaugeLabel(bool on)
 {
     if (VexraEngine::Transform* made = GetGauge())
         made->GetChild(1)->GetChild(0)->GetComponent<NGUI::UILabel>()->set_text(
-            Localization::Get(NameText(on ? kGaugeLabelOnKey : kGaugeLabelOffKey)));
+            Localization::Get(TextOf(on ? kGaugeLabelOnKey : kGaugeLabelOffKey)));
 }
 
 VexraEngine::Transform* UIManager::GetGaugeStop()
@@ -118,6 +121,40 @@ void UIManager::SetModeView(bool on)
     SetItemBarActive(!on);
 }
 
+GaugeCountdown* UIManager::GetGaugeCountdown()
+{
+    if (gaugeCountdown.IsNull())
+    {
+        auto* made = cv::New<GaugeCountdown>();
+        made->seconds = kDefaultGaugeSeconds;
+        made->remaining = static_cast<float>(made->seconds);
+        made->takeNextCharge = cv::Bind<&UIManager::TakeNextGaugeCharge>(this);
+        made->onChargeTaken = cv::Bind<&UIManager::OnGaugeChargeTaken>(this);
+        made->onStopped = cv::Bind<&UIManager::OnGaugeCountdownStopped>(this);
+        gaugeCountdown = made;
+    }
+    return gaugeCountdown.Get();
+}
+
+bool UIManager::TakeNextGaugeCharge() { return UserOptions::UseAutoItem(); }
+
+void UIManager::OnGaugeChargeTaken(bool left)
+{
+    RefreshGaugeCount();
+    SetModeView(left);
+}
+
+void UIManager::OnGaugeCountdownStopped()
+{
+    // The routine ends itself after this call: only its handle is cleared.
+    gaugeRoutine = nullptr;
+    gaugeSteps = nullptr;
+    UserOptions::get_Instance()->StopAuto();
+    SetGaugeRunning(false);
+}
+
+bool UIManager::IsGaugeRunning() const { return gaugeRoutine != nullptr && gaugeSteps != nullptr && !gaugeSteps->IsFinished(); }
+
 void UIManager::SetGaugeRunning(bool run)
 {
     if (UserProfile::get_Instance()->GetModeCode() != kUnlimitedModeCode)
@@ -125,16 +162,21 @@ void UIManager::SetGaugeRunning(bool run)
         GameSceneManager* host = GameSceneManager::GetExisting();
         if (!run)
         {
-            if (gaugeRoutine != nullptr && host != nullptr)
+            if (IsGaugeRunning() && host != nullptr)
                 host->StopCoroutine(gaugeRoutine);
             gaugeRoutine = nullptr;
+            gaugeSteps = nullptr;
         }
-        else if (gaugeRoutine == nullptr && host != nullptr)
+        else if (!IsGaugeRunning() && host != nullptr)
         {
-            gaugeRoutine = host->StartCoroutine(GaugeCountdown());
+            GaugeCountdown* countdown = GetGaugeCountdown();
+            countdown->stop = GetGaugeStop();
+            countdown->bar = countdown->stop.IsNull() ? nullptr : StopBarOf(countdown->stop.Get());
+            gaugeSteps = GaugeCountdownRoutine(countdown);
+            gaugeRoutine = host->StartCoroutine(gaugeSteps);
             // A countdown that ended at its first step (no stop element) holds no handle.
-            if (gaugeCountdownEnded)
-                gaugeRoutine = nullptr;
+            if (gaugeSteps->IsFinished())
+                gaugeRoutine = nullptr, gaugeSteps = nullptr;
         }
         return;
     }
@@ -148,60 +190,11 @@ void UIManager::SetGaugeRunning(bool run)
     stop->GetChild(0)->GetChild(2)->get_gameObject()->SetActive(true);
 }
 
-cv::Coroutine UIManager::GaugeCountdown()
-{
-    gaugeCountdownEnded = false;
-    VexraEngine::Transform* stop = GetGaugeStop();
-    if (stop == nullptr)
-    {
-        gaugeCountdownEnded = true;
-        co_return;
-    }
-    cv::Ref<NGUI::UIProgressBar> bar(StopBarOf(stop));
-    stop->get_gameObject()->SetActive(true);
-    if (gaugeRemaining <= 0.0f)
-        gaugeRemaining = static_cast<float>(gaugeSeconds);
-    for (;;)
-    {
-        if (gaugeRemaining <= 0.0f)
-            break;
-        PlayController* controller = PlayController::FindTagged();
-        if (!gaugePaused && controller != nullptr && !controller->playPaused)
-        {
-            gaugeRemaining -= kGaugeTick;
-            // Single-precision ticks leave a remainder far below a tick (1 - 5 x 0.2 is 3e-8):
-            // that is no time left, or each charge would last a tick longer.
-            if (gaugeRemaining < kGaugeTick * 0.5f)
-                gaugeRemaining = 0.0f;
-            if (!bar.IsNull())
-                bar->set_value(gaugeRemaining / static_cast<float>(gaugeSeconds));
-        }
-        co_yield cv::New<VexraEngine::WaitForSeconds>(kGaugeTick);
-        if (gaugeRemaining <= 0.0f)
-        {
-            gaugeRemaining = static_cast<float>(gaugeSeconds);
-            const bool left = UserOptions::UseAutoItem();
-            RefreshGaugeCount();
-            SetModeView(left);
-            if (!left)
-            {
-                // The routine ends itself: only its handle is cleared.
-                gaugeRoutine = nullptr;
-                UserOptions::get_Instance()->StopAuto();
-                SetGaugeRunning(false);
-                break;
-            }
-        }
-    }
-    gaugeCountdownEnded = true;
-    gaugeRoutine = nullptr;
-}
-
 void UIManager::OnGaugeClicked()
 {
     if (!HasModeEntries())
     {
-        MessageBoxManager::ShowMessageKey(NameText(kNoModeEntriesKey));
+        MessageBoxManager::ShowMessageKey(TextOf(kNoModeEntriesKey));
         return;
     }
     if (IsGaugeRunning())

@@ -2,7 +2,6 @@
 // slots with their remembered items, the fixed-item button, the slide in and out, the picker's row
 // of a slot's items and the use of the armed item on a tapped unit.
 #include <cstdint>
-#include <string>
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
@@ -43,7 +42,7 @@ constexpr int32_t kShopItemsPage = 2, kShopFixedItemPage = 1;
 // The slot-3 item whose purchase is offered when it is tapped again with none owned.
 constexpr int32_t kOfferedItem = 203027;
 
-cv::Str Text(const char16_t* text) { return UIManager::NameText(text); }
+cv::Str Text(const char16_t* text) { return UIManager::TextOf(text); }
 
 cv::Str SlotKey(int32_t slot)
 {
@@ -109,11 +108,6 @@ int64_t UnitKeyOf(System::Object* unit)
     return model != nullptr && model->get_UnitData() != nullptr ? model->get_UnitData()->unitKey : 0;
 }
 }  // namespace
-
-cv::Str UIManager::NameText(const char16_t* text)
-{
-    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
-}
 
 int32_t UIManager::OwnedItemCount(int32_t itemId) { return ItemInventory::get_Instance()->CountByIdAndSlot(1, itemId); }
 

@@ -2,6 +2,7 @@
 
 #include "Game/UI/FollowTargetHud.h"
 #include "Game/UI/PlayHudRun.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/UI/PressScaleButton.h"
 
 namespace Game
@@ -11,5 +12,6 @@ void RegisterPlayHudClasses(cv::Image* image)
     cv::RegisterClass<UIPressScaleButton>(image);
     cv::RegisterClass<UIFollowTargetHud>(image);
     cv::RegisterClass<PlayHudRun>(image);
+    cv::RegisterClass<GaugeCountdown>(image);
 }
 }  // namespace Game

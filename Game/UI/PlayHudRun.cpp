@@ -7,6 +7,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerDataList.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
@@ -60,8 +61,8 @@ void PlayHudRun::Build()
     }
     if (chargeSeconds > 0)
     {
-        ui->gaugeSeconds = chargeSeconds;
-        ui->gaugeRemaining = static_cast<float>(chargeSeconds);
+        ui->GetGaugeCountdown()->seconds = chargeSeconds;
+        ui->GetGaugeCountdown()->remaining = static_cast<float>(chargeSeconds);
     }
     ui->RefreshGaugeCount();
     ui->SetGaugeLabel(false);
@@ -84,7 +85,7 @@ void PlayHudRun::MakeUnitPanels()
     column->set_localScale(Vector3f(panelScale, panelScale, panelScale));
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (int32_t i = 0; i < units->get_Count(); ++i)
-        if (VexraEngine::Transform* panel = UIManager::LoadChildPrefab(column->get_gameObject(), UIManager::NameText(kPanelPath)))
+        if (VexraEngine::Transform* panel = UIManager::LoadChildPrefab(column->get_gameObject(), UIManager::TextOf(kPanelPath)))
             ui->AttachUnitPanel(panel, units->GetAt(i), units->GetAt(i)->key);
     ui->LayoutUnitPanels();
 }

@@ -92,6 +92,8 @@ void UIManager::RequestUpdate() { Record(kUpdateRequest, 0, nullptr, 0); }
 
 void UIManager::ShowUnitPopup(int32_t popupId, int64_t unitKey) { Record(kUnitPopup, popupId, nullptr, unitKey); }
 
+cv::Str UIManager::TextOf(const char16_t* text) { return Name(text); }
+
 int32_t UIManager::CountOf(const char16_t* what)
 {
     const cv::Str name = Name(what);

@@ -1,9 +1,10 @@
 #pragma once
 // The UI manager as the player's data reaches it: the reward popup and the short reward notices,
 // the redraw of the material counter, the refresh routine, the popup that a granted preset opens
-// for its unit, a unit's XP gain and the redraw of what shows a unit's current stat A or B. Until
-// the UI layer exists every call is recorded in order (the screens' tests read the record) and
-// written to the engine's log. The player's state and the field reach it through
+// for its unit, a unit's XP gain and the redraw of what shows a unit's current stat A or B. Every
+// such call is recorded in order (the screens' tests read the record) and written to the engine's
+// log; the play HUD's elements below (unit panels, counters and notices, entry buttons) take the
+// XP gain and the stat redraws over in place, the record staying as the tests' view. The player's state and the field reach it through
 // Game/Player/GameUi.h and Game/Field/FieldUiLink.h (InstallUiHooks, UiHooks.h, sets both). Main
 // thread only.
 //
@@ -12,6 +13,8 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Flow/PlayRoutine.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Delegate.h"
@@ -261,8 +264,6 @@ public:
     // The owned count of an item (slot-1 stacks of the id) and its icon's sprite name.
     static int32_t OwnedItemCount(int32_t itemId);
     static cv::Str ItemIconName(int32_t itemId);
-    // A text of one of the k... names above.
-    static cv::Str NameText(const char16_t* text);
     // The slot's item id (1 to 3; 0 for another slot).
     int32_t SlotItemId(int32_t slot) const;
 
@@ -288,19 +289,20 @@ public:
     static constexpr const char16_t kNoModeEntriesKey[] = u"hud_auto_no_entries";
     static constexpr int32_t kGaugeGuideStep = 28;
     static constexpr int32_t kUnlimitedModeCode = 3;
-    static constexpr float kGaugeTick = 0.2f;
-    // Seconds one charge lasts while no profile value gives them.
+    // Seconds one charge lasts while no stage parameter gives them.
     static constexpr int32_t kDefaultGaugeSeconds = 10;
 
     cv::Ref<VexraEngine::Transform> gaugeStop;
     cv::Ref<VexraEngine::Transform> gauge;
-    float gaugeRemaining = 10.0f;
-    int32_t gaugeSeconds = 1;
+    // The countdown's state (GaugeCountdown.h: the seconds left of the charge, kept between
+    // countdowns, and the seconds a charge lasts), made with the manager's three calls on first use.
+    cv::Ref<GaugeCountdown> gaugeCountdown;
+    // The running countdown's handle on the scene manager and its steps (finished once it ended by
+    // itself).
     VexraEngine::Coroutine* gaugeRoutine = nullptr;
+    PlayRoutine* gaugeSteps = nullptr;
     // The countdown stands still while set (its ticks pass without draining).
     bool gaugePaused = false;
-    // The last countdown has ended (its handle is then cleared).
-    bool gaugeCountdownEnded = true;
 
     VexraEngine::Transform* GetGauge();
     static bool HasModeEntries();
@@ -309,11 +311,16 @@ public:
     VexraEngine::Transform* GetGaugeStop();
     void SetGaugeLabel(bool on);
     void SetGaugeRunning(bool run);
-    bool IsGaugeRunning() const { return gaugeRoutine != nullptr; }
+    bool IsGaugeRunning() const;
     void OnGaugeClicked();
     void StopMode();
-    // The countdown's body (SetGaugeRunning starts it).
-    cv::Coroutine GaugeCountdown();
+    // The manager's countdown state: the charge's seconds from the stage parameter, full at first;
+    // its calls take the next charge from the options, redraw the count and the mode view, and
+    // stop the mode after the last.
+    GaugeCountdown* GetGaugeCountdown();
+    bool TakeNextGaugeCharge();
+    void OnGaugeChargeTaken(bool left);
+    void OnGaugeCountdownStopped();
 
     // The value panels' redraws (kValuePanel), recorded until the panels are built.
     void RefreshValuePanel(int32_t panel) { Record(kValuePanel, panel, nullptr, 0); }
@@ -422,6 +429,95 @@ public:
     void OnUnitLevelUpLap(System::Object* data, int32_t lapsLeft);
     void IgnoreUnit(System::Object* any) { (void)any; }
 
+    // --- HUD counters and timed notices (HudCounters.cpp) ---------------------------------------
+    // Each element is made from its prefab on first use and cached while it lives; each timed
+    // behaviour is one routine on the scene manager whose handle is kept, so a restart stops the
+    // running one first. The event count (under the status panel; its button the element's own or
+    // the first below it, as for the card counter; child 1 the count label) shows max(limit - used, 0) with the session record's used count, refreshed
+    // every 10 s once the session is ready, the scene is 1 or 2 and the progress card is inactive.
+    // The card counter (under the status panel; its button, "CounterLabel" the "shown / steps"
+    // label, "Badge" the new-step badge) and the card notice (under the root; "NoticeButton" its
+    // button, child 0 the message label) show the progress card: a step waiting to be seen shows
+    // its notice once per count (kept under kCardNoticeKey), after 1 s and any wait for a running
+    // play, a busy play scene, a back-key interceptor, a layer-1 popup or a pending guide step 15
+    // (tested every 0.2 s), for 6 s. The timed notice (under the root, in scene 2 or 1; child 0 its
+    // label) hides 8 s after the latest showing. The status panel is the element of
+    // kStatusPanelPath (least form until the profile counters panel is built).
+    static constexpr const char16_t* kStatusPanelPath = u"UI/Hud/StatusPanel";
+    static constexpr const char16_t* kEventCountPath = u"UI/Hud/EventCount";
+    static constexpr const char16_t* kCardCounterPath = u"UI/Hud/CardCounter";
+    static constexpr const char16_t* kCardNoticePath = u"UI/Hud/CardNotice";
+    static constexpr const char16_t* kTimedNoticePath = u"UI/Hud/TimedNotice";
+    static constexpr const char16_t* kCounterLabelName = u"CounterLabel";
+    static constexpr const char16_t* kBadgeName = u"Badge";
+    static constexpr const char16_t* kNoticeButtonName = u"NoticeButton";
+    static constexpr const char16_t* kCardNoticeKey = u"progress_card_notice_seen";
+    static constexpr const char16_t* kEventCountClicked = u"EventCountClicked";
+    cv::Ref<VexraEngine::Transform> eventCount;
+    int32_t eventCountLimit = 30;
+    VexraEngine::Coroutine* eventCountRoutine = nullptr;
+    cv::Ref<VexraEngine::Transform> collectionCounter;
+    cv::Ref<VexraEngine::Transform> collectionNotice;
+    VexraEngine::Coroutine* collectionNoticeRoutine = nullptr;
+    cv::Ref<VexraEngine::Transform> timedNotice;
+    VexraEngine::Coroutine* timedNoticeRoutine = nullptr;
+    VexraEngine::Transform* GetStatusPanel();
+    VexraEngine::Transform* GetEventCount();
+    void RefreshEventCount(int32_t limit);
+    void StartEventCountRefresh(int32_t limit);
+    void RemoveEventCount();
+    void UpdateEventCountForMenu(bool menuOpen);
+    // The event count's click (the design leaves its popup open): recorded (kEventCountClicked).
+    void OnEventCountClicked() { Record(kEventCountClicked, 0, nullptr, 0); }
+    VexraEngine::Transform* GetCollectionCounter();
+    void RefreshCollectionCounter();
+    void RefreshCollectionCounterVisibility();
+    void UpdateCollectionCounterForMenu(bool menuOpen);
+    VexraEngine::Transform* GetCollectionNotice();
+    void StartCollectionNotice();
+    void OnCollectionCounterClicked();
+    void HideCollectionNotice();
+    void ShowTimedNotice(cv::Str text);
+    void SetGaugePaused(bool paused) { gaugePaused = paused; }
+    // The gauge's countdown (GaugeCountdown.h) as a routine: made, not started (SetGaugeRunning
+    // starts the manager's own on the scene manager).
+    PlayRoutine* GaugeCountdownRoutine(GaugeCountdown* gauge);
+    // Whether any of the notice's waits holds now (in their order, each tested while it holds).
+    bool CardNoticeMustWait(int32_t& step);
+
+    // --- Collection entry buttons (EntryButtons.cpp) -------------------------------------------
+    // The two buttons of the collection entries (types 1 and 2), made once from kEntryButtonsPath
+    // under the root's child kEntryAnchorName (none there: logged, null) in user state 3 while the
+    // model is enabled. Each button ("Entry1", "Entry2", a kit button) has a "Value" label, a
+    // "Fill" bar (value over maximum), a "Colour" sprite (orange while the entry is in effect with
+    // a value of 1 or more, else grey) and a "Ready" marker, each name followed by the button's
+    // type ("Value1": one prefab file names each object once). At the first making button 1 shows
+    // exactly when entry 1 is held and button 2 when entry 2 is; with entry 1 held button 2 moves
+    // to (-64, 0, 0), and guide step 30, when pending, is shown on button 1. The buttons' clicks
+    // (the design leaves them open) are recorded as kEntryButtonClicked with the type.
+    static constexpr const char16_t* kEntryButtonsPath = u"UI/Hud/EntryButtons";
+    static constexpr const char16_t* kEntryAnchorName = u"HudAnchor";
+    static constexpr const char16_t* kEntryButton1Name = u"Entry1";
+    static constexpr const char16_t* kEntryButton2Name = u"Entry2";
+    static constexpr const char16_t* kEntryValueName = u"Value";
+    static constexpr const char16_t* kEntryFillName = u"Fill";
+    static constexpr const char16_t* kEntryColourName = u"Colour";
+    static constexpr const char16_t* kEntryReadyName = u"Ready";
+    static constexpr const char16_t* kEntryButtonClicked = u"EntryButtonClicked";
+    cv::Ref<VexraEngine::Transform> entryButtons;
+    VexraEngine::Transform* GetEntryButtons();
+    void RefreshEntryButton(int32_t type);
+    void RefreshEntryButtons();
+    bool IsEntryButtonShown(int32_t type);
+    void ApplyEntryButtons();
+    void SetEntryButtonsActive(bool on);
+    System::Object* GetEntry2Target();
+    void RunPlayModeAction();
+    void OnEntryButton1Clicked() { Record(kEntryButtonClicked, 1, nullptr, 0); }
+    void OnEntryButton2Clicked() { Record(kEntryButtonClicked, 2, nullptr, 0); }
+
+    // A text of one of the k... names.
+    static cv::Str TextOf(const char16_t* text);
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
@@ -432,10 +528,12 @@ public:
                               interfaceRoot, elements, clickEffect, noticeListRoutine),
              CV_NONSERIALIZED(playController, pickerSlot),
              CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, chosenItemId),
-             CV_NONSERIALIZED(gaugeStop, gauge, gaugeRemaining, gaugeSeconds, gaugeRoutine, gaugePaused,
-                              gaugeCountdownEnded),
+             CV_NONSERIALIZED(gaugeStop, gauge, gaugeCountdown, gaugeRoutine, gaugeSteps, gaugePaused),
+             CV_NONSERIALIZED(eventCount, eventCountLimit, eventCountRoutine, collectionCounter, collectionNotice,
+                              collectionNoticeRoutine, timedNotice, timedNoticeRoutine, entryButtons),
              CV_METHODS(OnOpenBarClicked, OnSlot1Clicked, OnSlot2Clicked, OnSlot3Clicked, OnFixedItemClicked,
-                        OnPickerItemClicked, OnGaugeClicked, StopMode));
+                        OnPickerItemClicked, OnGaugeClicked, StopMode, TakeNextGaugeCharge, OnGaugeChargeTaken,
+                        OnGaugeCountdownStopped));
 
 private:
     void RefreshSlot(int32_t slot);

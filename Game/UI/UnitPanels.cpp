@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/UnscaledClock.h"
@@ -28,11 +27,6 @@ namespace Game
 {
 namespace
 {
-cv::Str PanelText(const char16_t* text)
-{
-    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
-}
-
 template <class T>
 bool IsGone(T* object)
 {
@@ -153,7 +147,7 @@ VexraEngine::Transform* UIManager::FindNamed(VexraEngine::Transform* root, const
 {
     if (IsGone(root))
         return nullptr;
-    const cv::Str wanted = PanelText(name);
+    const cv::Str wanted = UIManager::TextOf(name);
     auto* queue = cv::New<cv::List<VexraEngine::Transform*>>();
     queue->Add(root);
     for (int32_t next = 0; next < queue->get_Count(); ++next)
@@ -180,8 +174,8 @@ cv::Str UIManager::UnitStatText(CharacterUnitModel* model, int32_t slot)
         return cv::EmptyString();
     const int32_t current = model->data == nullptr ? 0 : (slot == 1 ? model->data->get_StatA() : model->data->get_StatB());
     const int32_t total = slot == 1 ? model->ComputeStatA() : model->ComputeStatB();
-    return cv::Concat({PanelText(slot == 1 ? kStatAPrefix : kStatBPrefix), cv::DecimalText(current), PanelText(kStatSeparator),
-                       cv::DecimalText(total), PanelText(kStatSuffix)});
+    return cv::Concat({UIManager::TextOf(slot == 1 ? kStatAPrefix : kStatBPrefix), cv::DecimalText(current), UIManager::TextOf(kStatSeparator),
+                       cv::DecimalText(total), UIManager::TextOf(kStatSuffix)});
 }
 
 void UIManager::AttachUnitPanelByData(VexraEngine::Transform* panel, int64_t data)

@@ -140,5 +140,19 @@ void UIWidget::OnDisable()
         panel->RemoveWidget(this);
 }
 
+void UIWidget::OnTransformParentChanged()
+{
+    if (CvEqualsNull() || !get_isActiveAndEnabled())
+        return;
+    UIPanel* found = get_gameObject()->GetComponentInParent<UIPanel>();
+    if (!IsAlive(found))
+    {
+        if (UIPanel* panel = get_panel())
+            panel->RemoveWidget(this);
+        return;
+    }
+    found->AddWidget(this);
+}
+
 UIPanel* UIWidget::get_panel() const { return static_cast<UIPanel*>(mPanel); }
 }  // namespace NGUI

@@ -97,6 +97,10 @@ public:
     // Joins the nearest panel at or above the object, and leaves it.
     void OnEnable();
     void OnDisable();
+    // A new parent may bring another nearest panel: an enabled widget moves to it (or leaves its
+    // panel when none is above). A copy is enabled before it is parented (the kit's add-child),
+    // so this is where it joins the panel of its parent.
+    void OnTransformParentChanged();
 
     CV_CLASS(UIWidget, UIRect, CV_SERIALIZED(mColor, mPivot, mWidth, mHeight, mDepth),
              CV_NONSERIALIZED(changeCount, mPanel, drawnChangeCount),

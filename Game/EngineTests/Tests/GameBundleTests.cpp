@@ -225,14 +225,19 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "PanelUnknown", "PanelStatus", "PanelRequiredLevel", "PanelSpecial", "PanelOwned", "PanelUsable",
           "PanelUsage1", "PanelUsage2", "SellEquipment", "SellItem", "PanelLocked", "CannotSell", "Unequip",
           "ListFull", "NoRecipe", "CannotCombine", "CurrencyCoin", "CurrencyGem", "Piece210003Name",
-          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc"}},
+          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
         {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},
-        {"UI/Hud/UnitPanel", {"PanelFull", "PanelReduced", "PanelBack"}},
         {"UI/DetailPanel",
          {"Frame", "CloseButton", "ActionRow", "SideColumn", "LockBadge", "Dimmer", "Name", "Stats", "Description", "Info1",
           "Info2", "Icon", "Tint", "Marker1", "Marker2"}},
+        {"UI/Hud/UnitPanel", {"Full", "Reduced", "LevelLabel"}},
+        {"UI/Hud/EventCount", {"EventButton", "EventCountLabel"}},
+        {"UI/Hud/CardCounter", {"CounterLabel", "Badge", "CounterButton"}},
+        {"UI/Hud/CardNotice", {"Message", "NoticeButton"}},
+        {"UI/Hud/TimedNotice", {"TimedNoticeText", "TimedNoticeBack"}},
+        {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
     };
     for (const Prefab& prefab : prefabs)
     {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/EngineTests/Tests/BuildIndexOverride.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Flow/FlowNames.h"
@@ -439,24 +440,6 @@ TEST_F(GameSceneManagerTest, TheLoadingCoversPanelFadesAndAQuickHideWins)
     Game::ServerSession::get_Instance()->SetPlayerId(0);
 }
 
-namespace
-{
-int32_t s_BuildIndex = -1;
-int32_t RecordedBuildIndex(int32_t) { return s_BuildIndex; }
-
-// The active scene's build index is s_BuildIndex while it lives.
-struct BuildIndexOverride
-{
-    BuildIndexOverride()
-    {
-        ICallFn_Scene_GetBuildIndexInternal* recorder = &RecordedBuildIndex;
-        kICallSlot_Scene_GetBuildIndexInternal.cached = reinterpret_cast<cv::InternalFunction>(recorder);
-    }
-    ~BuildIndexOverride() { kICallSlot_Scene_GetBuildIndexInternal.cached = body; }
-    cv::InternalFunction body = kICallSlot_Scene_GetBuildIndexInternal.cached;
-};
-}  // namespace
-
 // The start-up check sends the report (request 1225, value 0) once the session is ready and only
 // on the scenes of build index 1 and 2.
 TEST_F(GameSceneManagerTest, TheStartupCheckReportsOnScenesOneAndTwoOfAReadySession)
@@ -477,7 +460,7 @@ TEST_F(GameSceneManagerTest, TheStartupCheckReportsOnScenesOneAndTwoOfAReadySess
         SCOPED_TRACE(c.buildIndex);
         SCOPED_TRACE(c.playerId);
         Game::ServerClient::Instance()->ClearPending();
-        s_BuildIndex = c.buildIndex;
+        BuildIndexOverride::index = c.buildIndex;
         Game::ServerSession::get_Instance()->SetPlayerId(c.playerId);
         manager->RunStartupCheck();
         EXPECT_TRUE(manager->startupCheckDone);
@@ -558,7 +541,7 @@ TEST_F(GameSceneManagerTest, ProceedFromTitlePicksTheSceneByTheSessionAndTheProf
         container->complete = c.complete;
         container->resets = 0;
         Game::SecondDataContainer::get_Instance()->resets = 0;
-        s_BuildIndex = c.buildIndex;
+        BuildIndexOverride::index = c.buildIndex;
         Game::ServerRequestManager::GetInstance()->connectionRequired = c.connectionRequired;
         Game::ServerSession* session = Game::ServerSession::get_Instance();
         session->record->loginType = c.accountKind;

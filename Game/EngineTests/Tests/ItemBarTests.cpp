@@ -29,6 +29,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerRequestManager.h"
+#include "Game/UI/GaugeCountdown.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
@@ -95,7 +96,7 @@ protected:
     static VexraEngine::GameObject* Script(GameObject* object) { return static_cast<VexraEngine::GameObject*>(Wrap(object)); }
     void AddPrefab(const char16_t* path, VexraEngine::GameObject* prefab)
     {
-        std::string key = Utf8Of(UIManager::NameText(path));
+        std::string key = Utf8Of(UIManager::TextOf(path));
         for (char& c : key)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         m_Resources->AddEntry(key.c_str(), prefab->GetInstanceID());
@@ -176,7 +177,7 @@ protected:
         Game::BattleUnitList::get_Instance()->AddPlayerUnit(unit);
         return unit;
     }
-    static Transform* StatDisplay(Game::BattleUnit* unit) { return unit->hudPanel->Find(UIManager::NameText(UIManager::kStatDisplayName)); }
+    static Transform* StatDisplay(Game::BattleUnit* unit) { return unit->hudPanel->Find(UIManager::TextOf(UIManager::kStatDisplayName)); }
     static std::string Displays()
     {
         std::string shown;
@@ -382,7 +383,9 @@ TEST_F(ItemBarTest, TheSlotButtonsToggleTheirPickerAndTheUnitStatDisplays)
         const bool shown = StatDisplay(first)->get_gameObject()->get_activeSelf();
         EXPECT_EQ(shown, step.firstShows) << step.slot;
         if (shown)
+        {
             EXPECT_EQ(Displays().substr(0, step.label.size() + 2), "[" + step.label + "]");
+        }
         EXPECT_EQ(Picker()->get_gameObject()->get_activeSelf(), step.pickerSlot != 0);
     }
     EXPECT_EQ(Displays(), "--");
@@ -558,9 +561,9 @@ TEST_F(GaugeTest, ATapWhileTheCountdownRunsStopsTheModeAndModeCodeThreeRunsNothi
     EXPECT_FALSE(ui->IsGaugeRunning());
     EXPECT_EQ(Views(), "charges 1 none 0 extra 1 stop 0 bar 1");
     EXPECT_FALSE(Game::PopupManager::GetInstance()->IsRegisteredOpen(80));
-    const float left = ui->gaugeRemaining;
+    const float left = ui->GetGaugeCountdown()->remaining;
     Step(10);
-    EXPECT_EQ(ui->gaugeRemaining, left) << "stopped: nothing drains";
+    EXPECT_EQ(ui->GetGaugeCountdown()->remaining, left) << "stopped: nothing drains";
     ui->SetGaugeRunning(false);
     EXPECT_FALSE(ui->IsGaugeRunning()) << "stopping a stopped countdown only clears the handle";
 
@@ -578,31 +581,31 @@ TEST_F(GaugeTest, ATapWhileTheCountdownRunsStopsTheModeAndModeCodeThreeRunsNothi
 
 // The countdown drains the stop element's bar in 0.2 s ticks of unpaused play, takes the next
 // charge (action 65, the count shown) when one runs out, and at none turns the mode view off and
-// stops; a paused countdown and a paused stage drain nothing.
+// stops; a paused countdown and a busy controller drain nothing.
 TEST_F(GaugeTest, TheCountdownDrainsTwoChargesAndStopsAtNone)
 {
     SetCharges(2);
     ui->GetGauge();
-    ui->gaugeSeconds = 1;
-    ui->gaugeRemaining = 0.0f;
+    ui->GetGaugeCountdown()->seconds = 1;
+    ui->GetGaugeCountdown()->remaining = 0.0f;
     ui->SetModeView(true);
     ui->SetGaugeRunning(true);
-    EXPECT_FLOAT_EQ(ui->gaugeRemaining, 0.8f) << "refilled, then the first tick";
+    EXPECT_FLOAT_EQ(ui->GetGaugeCountdown()->remaining, 0.8f) << "refilled, then the first tick";
     EXPECT_FLOAT_EQ(StopBar()->get_value(), 0.8f);
     ui->gaugePaused = true;
     Step(10);
-    EXPECT_FLOAT_EQ(ui->gaugeRemaining, 0.8f) << "paused";
+    EXPECT_FLOAT_EQ(ui->GetGaugeCountdown()->remaining, 0.8f) << "paused";
     ui->gaugePaused = false;
-    controller->playPaused = true;
+    controller->busy = true;
     Step(10);
-    EXPECT_FLOAT_EQ(ui->gaugeRemaining, 0.8f) << "the stage is paused";
-    controller->playPaused = false;
+    EXPECT_FLOAT_EQ(ui->GetGaugeCountdown()->remaining, 0.8f) << "the controller does not let it drain";
+    controller->busy = false;
     int32_t frames = 0;
     while (Game::UserOptions::GetAutoItemCount() == 2 && frames < 100)
         Step(), ++frames;
-    // A 0.2 s wait resumes on the third frame of 0.1 s (the engine's waits end after their time).
-    // (The pauses leave the ticks one frame out of step with the loop.)
-    EXPECT_NEAR(frames, 12, 1) << "four more ticks, not five: 0.8 less four times 0.2 is no charge left";
+    // Each tick waits until its due time, so ticks come every second frame of 0.1 s (the pauses
+    // leave them one frame out of step with the loop).
+    EXPECT_NEAR(frames, 9, 1) << "four more ticks, not five: 0.8 less four times 0.2 is no charge left";
     EXPECT_EQ(Sent(), std::vector<std::string>{"65:"});
     EXPECT_EQ(Utf8Of(ui->GetGauge()->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>()->get_text()), "1");
     EXPECT_TRUE(ui->IsGaugeRunning());
@@ -610,7 +613,7 @@ TEST_F(GaugeTest, TheCountdownDrainsTwoChargesAndStopsAtNone)
     frames = 0;
     while (ui->IsGaugeRunning() && frames < 100)
         Step(), ++frames;
-    EXPECT_NEAR(frames, 15, 1) << "one charge: five ticks";
+    EXPECT_NEAR(frames, 10, 1) << "one charge: five ticks";
     EXPECT_EQ(Game::UserOptions::GetAutoItemCount(), 0);
     EXPECT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Views(), "charges 1 none 0 extra 1 stop 0 bar 1") << "the mode view is off";

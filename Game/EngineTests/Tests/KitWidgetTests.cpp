@@ -1,6 +1,7 @@
 // The kit's widgets that move engine objects: the wrap content's rows over a scrolled clip window
 // (placement, recycling at both ends, the list's limit) and the text input's on-screen keyboard
-// (opened with the value, the typing cut to the limit, Done submitting, Cancel putting back).
+// (opened with the value, the typing cut to the limit, Done submitting, Cancel putting back), and
+// the panel a widget draws on after its object is copied under another parent or moved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "Runtime/Platform/Keyboard.h"
 
@@ -123,5 +126,44 @@ TEST_F(KitEngineWidgetTest, AnInputTakesTheKeyboardsTypingCutToItsLimitAndSubmit
     EXPECT_EQ(Utf8Of(input->get_value()), "Wander") << "cancel puts the value back";
     EXPECT_EQ(Shown().size(), 1u);
     VexraEngine::Object::DestroyImmediate(object);
+}
+// The kit's add-child enables a copy before it parents it: the copy's widgets (its root's and its
+// child's) still join the panel above the new parent. A widget moved under another panel draws on
+// that one; moved out from under every panel, on none; an inactive one joins at its enabling.
+TEST_F(KitEngineWidgetTest, ACopyAddedUnderAPanelAndAMovedWidgetDrawOnThePanelAboveTheirNewParent)
+{
+    VexraEngine::GameObject* first = MakeSceneChild(nullptr, "First");
+    auto* panel = first->AddComponent<NGUI::UIPanel>();
+    VexraEngine::GameObject* grid = MakeSceneChild(first->get_transform(), "Grid");
+    VexraEngine::GameObject* item = MakeSceneChild(grid->get_transform(), "Item");
+    auto* frame = item->AddComponent<NGUI::UISprite>();
+    MakeSceneChild(item->get_transform(), "Icon")->AddComponent<NGUI::UISprite>();
+    ASSERT_EQ(frame->get_panel(), panel);
+
+    VexraEngine::GameObject* copy = NGUI::NGUITools::AddChild(grid, item);
+    auto* copyFrame = copy->GetComponent<NGUI::UISprite>();
+    auto* copyIcon = copy->get_transform()->GetChild(0)->GetComponent<NGUI::UISprite>();
+    EXPECT_EQ(copyFrame->get_panel(), panel);
+    EXPECT_EQ(copyIcon->get_panel(), panel);
+    EXPECT_EQ(panel->widgets->get_Count(), 4);
+
+    VexraEngine::GameObject* second = MakeSceneChild(nullptr, "Second");
+    auto* other = second->AddComponent<NGUI::UIPanel>();
+    copy->get_transform()->SetParent(second->get_transform(), false);
+    EXPECT_EQ(copyFrame->get_panel(), other);
+    EXPECT_EQ(copyIcon->get_panel(), other);
+    EXPECT_EQ(panel->widgets->get_Count(), 2);
+    copy->get_transform()->SetParent(nullptr, false);
+    EXPECT_EQ(copyFrame->get_panel(), nullptr);
+    EXPECT_EQ(other->widgets->get_Count(), 0);
+
+    copy->SetActive(false);
+    copy->get_transform()->SetParent(grid->get_transform(), false);
+    EXPECT_EQ(panel->widgets->get_Count(), 2) << "an inactive widget joins nothing";
+    copy->SetActive(true);
+    EXPECT_EQ(copyIcon->get_panel(), panel);
+    EXPECT_EQ(panel->widgets->get_Count(), 4);
+    VexraEngine::Object::DestroyImmediate(first);
+    VexraEngine::Object::DestroyImmediate(second);
 }
 }  // namespace KitWidgetTests
