@@ -100,12 +100,7 @@ protected:
     }
     static void Press(int32_t keyCode, char16_t character = 0, int32_t modifiers = 0)
     {
-        InputEvent event;
-        event.type = kEventKeyDown;
-        event.keyCode = static_cast<uint16_t>(keyCode);
-        event.character = character;
-        event.modifiers = modifiers;
-        GetGUIEventManager().QueueEvent(event);
+        QueueKeyDown(keyCode, character, modifiers);
     }
     static void Type(const char* ascii)
     {
