@@ -2,6 +2,7 @@
 // the clipboard, the on-screen keyboard's path and long pastes. Fields are a white panel with the
 // field and a text child in the bindings' test font, on the stepped controls' fixture; the platform
 // is a desktop one (keys from the GUI event queue) unless a test opens the on-screen keyboard.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,25 @@ TEST_F(InputFieldTest, ANarrowFieldScrollsToKeepTheCaretInView)
     EXPECT_LT(Shown(field).size(), 12u);
 }
 
+TEST_F(InputFieldTest, AReEnabledFieldKeepsItsOneCaretObject)
+{
+    InputField* field = EditingField("abc", 1);
+    Tick();
+    VexraEngine::RectTransform* caret = field->caretRect;
+    ASSERT_NE(caret, nullptr);
+    EXPECT_EQ(Utf8Of(caret->get_gameObject()->get_name()), "Field Input Caret");
+    EXPECT_EQ(caret->get_gameObject()->get_hideFlags(), 52);
+    EXPECT_EQ(field->get_transform()->get_childCount(), 2);
+    field->set_enabled(false);
+    field->set_enabled(true);
+    field->BeginEditing();
+    Tick();
+    Tick();
+    EXPECT_EQ(field->caretRect, caret);
+    EXPECT_NE(field->caretRenderer, nullptr);
+    EXPECT_EQ(field->get_transform()->get_childCount(), 2) << "no second caret object";
+}
+
 // --- Editing ---------------------------------------------------------------------------------
 
 TEST_F(InputFieldTest, ReturnEndsOneLineAndBreaksTheLineInNewlineMode)
@@ -513,6 +533,37 @@ TEST_F(InputFieldTest, AMegabytePasteOrKeyboardTextIsFilteredAndCutInOnePass)
     Tick();
     EXPECT_EQ(Value(keyed), "77777");
     EXPECT_EQ(IOSKeyboardGetText(), "77777");
+}
+TEST_F(InputFieldTest, ADragOutsideOneLineStepsTheSelectionEveryTwentiethOfASecond)
+{
+    InputField* field = EditingField("abcdefghijklmnopqrstuvwxyz", 0, Vector2f(40, 20));
+    PointerData* pointer = PointerData::Create(m_System);
+    // The field spans the screen's x 44 to 84 (an overlay point is its screen position).
+    pointer->pointerPosition = Vector2f(110, 40);
+    field->OnBeginDrag(pointer);
+    field->OnDrag(pointer);
+    ASSERT_NE(field->dragContinuation, nullptr);
+    const int32_t first = field->focusPos;
+    EXPECT_EQ(field->anchorPos, 0) << "the anchor stays where the edit put it";
+    EXPECT_GT(first, 0);
+    std::vector<int32_t> focus;
+    for (int32_t frame = 0; frame < 30; ++frame)
+    {
+        Tick();
+        focus.push_back(field->focusPos);
+    }
+    // Half a second at three or four frames a step.
+    EXPECT_GE(focus.back() - first, 7);
+    EXPECT_LE(focus.back() - first, 10);
+    EXPECT_TRUE(std::is_sorted(focus.begin(), focus.end()));
+    EXPECT_GT(field->visibleStart, 0) << "the window scrolls with the focus";
+    field->OnEndDrag(pointer);
+    Tick();
+    const int32_t stopped = field->focusPos;
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Tick();
+    EXPECT_EQ(field->focusPos, stopped);
+    EXPECT_EQ(field->dragContinuation, nullptr);
 }
 }  // namespace
 }  // namespace UIEventTests
