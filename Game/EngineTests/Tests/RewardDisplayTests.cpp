@@ -9,10 +9,17 @@
 #include <vector>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Flow/PlayRoutine.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/RewardPopups.h"
 #include "Game/UI/UIManager.h"
+#include "Kits/NGUI/TypewriterEffect.h"
 #include "Kits/NGUI/SpringPosition.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -324,3 +331,168 @@ TEST_F(BonusToastTest, ThreeRewardsInOneFrameWaitTogetherAndTheLastOneShows)
     EXPECT_EQ(m_Ui->floatingRewardsMade, 2) << "three icons rising at once: the template and two copies";
 }
 }  // namespace RewardDisplayTests
+
+namespace CharacterRevealTests
+{
+using Game::CharacterRevealPopup;
+
+class CharacterRevealTest : public GameClockSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameClockSceneTest::SetUp();
+        auto* managerObject = cv::New<VexraEngine::GameObject>();
+        managerObject->Construct(cv::Str("GameSceneManager"));
+        Game::GameSceneManager::SetInstance(managerObject->AddComponent<Game::GameSceneManager>());
+        Game::UIManager::GetInstance()->ClearCalls();
+        Game::UnitRosterManager::get_Instance()->lastAdded = nullptr;
+    }
+    void TearDown() override
+    {
+        Game::UnitRosterManager::get_Instance()->lastAdded = nullptr;
+        Game::GameSceneManager::SetInstance(nullptr);
+        GameClockSceneTest::TearDown();
+    }
+    // Popup 18 as its prefab lays it out, with `stars` stars in its row.
+    CharacterRevealPopup* MakePopup(int stars)
+    {
+        VexraEngine::GameObject* root = MakeSceneChild(nullptr, "Popup18");
+        VexraEngine::Transform* at = root->get_transform();
+        MakeSceneChild(at, "Picture");
+        VexraEngine::Transform* info = MakeSceneChild(at, "Info")->get_transform();
+        VexraEngine::Transform* row = MakeSceneChild(info, "Stars")->get_transform();
+        for (int i = 0; i < stars; ++i)
+            MakeSceneChild(row, "Star");
+        MakeSceneChild(info, "Name")->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(info, "Spacer");
+        MakeSceneChild(info, "Class")->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(info, "ClassIcon")->AddComponent<NGUI::UISprite>();
+        MakeSceneChild(info, "Number")->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(info, "Ghost")->AddComponent<NGUI::UILabel>();
+        VexraEngine::GameObject* intro = MakeSceneChild(at, "Intro");
+        intro->AddComponent<NGUI::UILabel>();
+        intro->AddComponent<NGUI::TypewriterEffect>()->set_enabled(false);
+        MakeSceneChild(at, "Flash");
+        VexraEngine::Transform* points = MakeSceneChild(at, "PointsBlock")->get_transform();
+        MakeSceneChild(points, "Points")->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(points, "Rank")->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(points, "RankSprite")->AddComponent<NGUI::UISprite>();
+        MakeSceneChild(points, "Unlock")->AddComponent<NGUI::UILabel>();
+        return root->AddComponent<CharacterRevealPopup>();
+    }
+    // A unit of the first profiled character in the band, its band value (the level cap) `value`.
+    static Game::CharacterUnitModel* MakeUnit(int32_t band, int32_t value)
+    {
+        Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+        Game::CharacterProfileRecord* profile = data->get_CharacterProfileTable()->GetAt(0);
+        Game::CharacterUnitModel* unit =
+            Game::CharacterUnitModel::CreateCustom(900001, profile->characterId, 3, profile->classId, 0, 1, nullptr, nullptr, nullptr);
+        EXPECT_NE(unit, nullptr);
+        // The record's band and cap as the server's would give them (no band row is needed to show them).
+        unit->data->band = band;
+        unit->data->levelCap = value;
+        return unit;
+    }
+    // The shown stars' x, in child order.
+    static std::vector<int> StarsShown(CharacterRevealPopup* popup)
+    {
+        std::vector<int> xs;
+        for (int32_t i = 0; i < popup->starRow->get_childCount(); ++i)
+            if (popup->starRow->GetChild(i)->get_gameObject()->get_activeSelf())
+                xs.push_back(static_cast<int>(popup->starRow->GetChild(i)->get_localPosition().x));
+        return xs;
+    }
+    void Tap()
+    {
+        m_Time.input->SetKeyState(32, true);
+        Step(1);
+        m_Time.input->InputEndFrame();
+        m_Time.input->SetKeyState(32, false);
+    }
+    static bool Running(CharacterRevealPopup* popup) { return popup->revealRoutine != nullptr; }
+};
+
+// Stars one by one 0.2 s apart at 44 i - 22 (n - 1): band 3 at -44, 0, 44, band 1 at 0, band 0
+// none; a band larger than the prefab's row makes hidden copies of star 0; every opening first
+// hides all stars.
+TEST_F(CharacterRevealTest, StarsStandByBandAndCopiesFillALargerBand)
+{
+    struct Case
+    {
+        int32_t band;
+        std::vector<int> xs;
+    };
+    CharacterRevealPopup* popup = MakePopup(2);
+    for (const Case& c : {Case{3, {-44, 0, 44}}, Case{1, {0}}, Case{0, {}}, Case{5, {-88, -44, 0, 44, 88}}, Case{2, {-22, 22}}})
+    {
+        SCOPED_TRACE(c.band);
+        popup->Setup(0, 0, MakeUnit(c.band, 10));
+        EXPECT_EQ(StarsShown(popup), std::vector<int>{}) << "hidden at the opening";
+        Step(2 + 3 * c.band);
+        EXPECT_EQ(StarsShown(popup), c.xs);
+        EXPECT_EQ(Game::UIManager::GetInstance()->CountOf(CharacterRevealPopup::kTickSound), c.band) << "a tick a star";
+        Game::UIManager::GetInstance()->ClearCalls();
+    }
+    EXPECT_EQ(popup->starRow->get_childCount(), 5) << "three copies of star 0 kept under the row";
+}
+
+// Mode 1: no points block, the count-up from the previous value after 0.6 s with a tick at each
+// change, all stars one frame after it starts; a tap during the hold is ignored, one after it
+// closes the popup and shows the band-value message.
+TEST_F(CharacterRevealTest, ModeOneCountsTheBandValueUpAndShowsAllStarsAtOnce)
+{
+    CharacterRevealPopup* popup = MakePopup(1);
+    const int32_t boxes = Game::MessageBoxManager::ShownCount();
+    popup->Setup(1, 10, MakeUnit(3, 13));
+    EXPECT_EQ(Utf8Of(popup->numberLabel->get_text()), "10");
+    EXPECT_EQ(popup->numberLabel->get_fontSize(), 70);
+    EXPECT_FALSE(popup->pointsBlock->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(StarsShown(popup), std::vector<int>{});
+    Step(1);
+    EXPECT_EQ(StarsShown(popup), (std::vector<int>{-44, 0, 44})) << "all in one frame";
+    Step(5);
+    EXPECT_EQ(Utf8Of(popup->numberLabel->get_text()), "10") << "the delay";
+    Tap();
+    EXPECT_TRUE(Running(popup)) << "a tap before the hold ends is ignored";
+    Step(14);
+    EXPECT_EQ(Utf8Of(popup->numberLabel->get_text()), "13");
+    EXPECT_EQ(Game::UIManager::GetInstance()->CountOf(CharacterRevealPopup::kTickSound), 3);
+    EXPECT_TRUE(popup->ghostLabel->get_gameObject()->get_activeSelf()) << "the ghost of the last step";
+    Tap();
+    EXPECT_FALSE(Running(popup));
+    EXPECT_EQ(Game::MessageBoxManager::ShownCount(), boxes + 1);
+}
+
+// Mode 0 without a unit and no current unit closes at once: nothing filled, nothing played.
+// A count-up whose label is destroyed ends quietly; one from 5 to 5 ends without a step.
+TEST_F(CharacterRevealTest, NoCurrentUnitClosesAtOnceAndACountUpEndsQuietlyWithItsLabel)
+{
+    CharacterRevealPopup* popup = MakePopup(1);
+    popup->Setup(0, 0, nullptr);
+    EXPECT_FALSE(Running(popup));
+    EXPECT_EQ(Game::UIManager::GetInstance()->CountOf(CharacterRevealPopup::kOpenSound), 0);
+    Game::UnitRosterManager::get_Instance()->lastAdded = MakeUnit(2, 10);
+    popup->ReceiveCall(cv::Str("CharacterRevealPopup.Setup"), cv::Array<System::Object*>::New(0));
+    EXPECT_TRUE(Running(popup)) << "empty arguments: mode 0 with the roster's current unit";
+
+    int steps = 0;
+    auto* onStep = cv::Delegate<void()>::FromLambda([&steps] { ++steps; });
+    VexraEngine::GameObject* holder = MakeSceneChild(nullptr, "Counted");
+    auto* label = holder->AddComponent<NGUI::UILabel>();
+    popup->StartCoroutine(Game::PlayRoutine::Make(CharacterRevealPopup::CountUpRoutine(label, onStep, 0.0f, 1.0f, 0, 100)));
+    Step(3);
+    const int before = steps;
+    EXPECT_GT(before, 0);
+    VexraEngine::Object::DestroyImmediate(holder);
+    Step(5);
+    EXPECT_EQ(steps, before);
+    VexraEngine::GameObject* same = MakeSceneChild(nullptr, "Same");
+    auto* sameLabel = same->AddComponent<NGUI::UILabel>();
+    steps = 0;
+    popup->StartCoroutine(Game::PlayRoutine::Make(CharacterRevealPopup::CountUpRoutine(sameLabel, onStep, 0.0f, 1.0f, 5, 5)));
+    Step(2);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(Utf8Of(sameLabel->get_text()), "5");
+}
+}  // namespace CharacterRevealTests
