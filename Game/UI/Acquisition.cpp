@@ -221,6 +221,12 @@ VexraEngine::Transform* UIManager::GetAcquisitionRow()
     return ScreenParts::ChildAt(element, 0);
 }
 
+bool UIManager::HasAcquisitionRow()
+{
+    return GetInterfaceRoot() != nullptr &&
+           VexraEngine::Resources::Load<VexraEngine::GameObject>(TextOf(kAcquisitionRowPath)) != nullptr;
+}
+
 void UIManager::LayoutAcquisitionRow()
 {
     VexraEngine::Transform* row = GetAcquisitionRow();

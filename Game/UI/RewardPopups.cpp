@@ -12,6 +12,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/RewardRun.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -88,6 +89,18 @@ cv::Str WithLineBreaks(cv::Str text)
     for (size_t at = out.find(marker); at != std::u16string::npos; at = out.find(marker, at + lineBreak.size()))
         out.replace(at, marker.size(), lineBreak);
     return cv::Str(cv::NewString(out.data(), static_cast<int32_t>(out.size())));
+}
+
+// A key went down this frame, or a finger touched the screen (a touch screen has no keys).
+bool KeyOrTapDown()
+{
+    if (VexraEngine::Input::get_anyKeyDown())
+        return true;
+    const int32_t count = VexraEngine::Input::get_touchCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (VexraEngine::Input::GetTouch(i).m_Phase == static_cast<int32_t>(VexraEngine::TouchPhase::Began))
+            return true;
+    return false;
 }
 
 const ColorRGBAf kRevealClear(0.0f, 0.0f, 0.0f, 0.0f);
@@ -287,7 +300,7 @@ cv::Coroutine CharacterRevealPopup::RevealRoutine(CharacterUnitModel* unit)
     }
     co_yield cv::New<VexraEngine::WaitForSeconds>(1.5f);
     co_yield nullptr;
-    while (!VexraEngine::Input::get_anyKeyDown())
+    while (!KeyOrTapDown())
         co_yield nullptr;
     const int32_t closedMode = mode;
     Close();
@@ -441,5 +454,6 @@ void RegisterRewardPopupClasses(cv::Image* image)
 {
     cv::RegisterClass<EffectPopupA>(image);
     cv::RegisterClass<CharacterRevealPopup>(image);
+    cv::RegisterClass<RewardRun>(image);
 }
 }  // namespace Game

@@ -17,7 +17,7 @@
 //     mode 1: the band value counted up from the previous value after 0.6 s in 1 s, each step
 //             a tick and a ghost number growing and fading over the number; all stars at once;
 //     mode 2: the points block (no introduction);
-//   and after a 1.5 s hold the first key or tap closes it (mode 2 also closes popup 57; mode 1
+//   and after a 1.5 s hold the first key or touch that begins closes it (mode 2 also closes popup 57; mode 1
 //   shows the band-value message). Children: 1 the info block (child 0 the star row whose children
 //   are the stars, child 1 the name label, child 3 the class label, child 4 the class icon; the
 //   labels kNumberName and kGhostName found by name), 2 the introduction, 3 the flash, and the
@@ -128,5 +128,6 @@ private:
     void PlayClip(VexraEngine::AudioClip* clip);
 };
 
+// Registers the two popups and the scripted run (RewardRun.h).
 void RegisterRewardPopupClasses(cv::Image* image);
 }  // namespace Game

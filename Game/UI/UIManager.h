@@ -149,9 +149,11 @@ public:
     // The back key (the popup manager's rules): true when consumed.
     bool HandleBackKey();
 
-    // Opens the reward popup for one granted reward (key: the reward's key, as text).
+    // Opens the reward popup for one granted reward (key: the reward's key, as text): the effect
+    // popup, then its card (ShowAcquisitionAfterEffect).
     void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);
-    // The short notice of a granted reward; kinds outside 0 to 41 are ignored.
+    // The short notice of a granted reward, its card in the acquisition row (ShowAcquisition);
+    // kinds outside 0 to 41 are ignored.
     void ShowRewardNotice(int32_t kind, System::Object* key, int32_t count);
     void RefreshMaterialDisplay();
     void StartRefreshRoutine(int32_t value);
@@ -550,6 +552,10 @@ public:
     VexraEngine::Transform* GetAcquisitionRow();
     // Every shown card's spring aimed at its place in the centred row.
     void LayoutAcquisitionRow();
+    // Whether the granted rewards' notices (ShowRewardNotice) and popups (ShowRewardPopup, after
+    // popup 58) reach the row: an interface root and the row's prefab among the resources (a
+    // program without them keeps only the record).
+    bool HasAcquisitionRow();
 
     // The bonus toast and the floating reward icons (BonusToasts.cpp), in user state 3 while the
     // collection model is enabled (the icons also need its entry 2 and the scene object
