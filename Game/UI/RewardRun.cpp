@@ -28,17 +28,29 @@ void RewardRun::OnFailed() { GameLog::Info(CV_LIT(u"RewardRun: the action failed
 
 void RewardRun::Update()
 {
+    ServerClient* client = ServerClient::Instance();
     if (VexraEngine::Input::GetKeyDown(49))
+        sendWaiting = true;
+    // Sent once the start-up requests were answered, so that their reader leaves the client alone
+    // and this run alone takes the action's answer.
+    if (sendWaiting && (client == nullptr || client->PendingCount() == 0))
     {
+        sendWaiting = false;
         GameLog::Info(cv::Format(CV_LIT(u"RewardRun: sent 1400 action {0}"), actionCode));
         RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(actionCode),
                                                      RequestListener::FromLambda([run = this](ServerRequest*) { run->OnAnswered(); }),
                                                      RequestListener::FromLambda([run = this](ServerRequest*) { run->OnFailed(); }),
                                                      notifyMode);
+        return;
     }
-    ServerClient* client = ServerClient::Instance();
-    if (client != nullptr && client->PendingCount() > 0)
-        client->Update();
+    // The answer is taken at answerFrame whenever it arrived (waited for, 10 s at most), so the
+    // run's frames do not depend on how fast the loopback server answered.
+    if (!sendWaiting && client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_frameCount() >= answerFrame)
+    {
+        const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
+        while (client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
+            client->Update();
+    }
     // The row's shown cards, logged at each change.
     UIManager* ui = UIManager::GetInstance();
     VexraEngine::Transform* row = ui->HasAcquisitionRow() ? ui->GetAcquisitionRow() : nullptr;

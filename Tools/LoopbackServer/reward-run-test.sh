@@ -4,16 +4,18 @@
 # clears to the title's colour and draws no layer, the interface root with its camera in the
 # interface's reference units (1280 x 800 over the 128 x 80 frame: orthographic size 400), a
 # ServerRecordRun (the session, 1204) and a Game.RewardRun:
-#   key 1 (tick 20)   the user action (1400) whose answer grants 100 of the first currency, three of
-#                     item 203001, a piece of equipment and a character: the three cards start one
-#                     after another in the acquisition row and popup 18 reveals the character
-#                     (frame 45: the cards gliding in under the popup's flash, their decorations
-#                     large over a popup; frame 70: the three in their places; frame 150: its
-#                     picture, star, name and band value, the cards gone)
-#   space (tick 240)  closes popup 18 (frame 260)
+#   key 1 (tick 20)   the user action (1400) whose answer, taken at frame 60, grants 100 of the
+#                     first currency, three of item 203001, a piece of equipment and a character:
+#                     the three cards start one after another in the acquisition row and popup 18
+#                     reveals the character (frame 140: the three cards in their places, their
+#                     decorations large over a popup, under the popup's flash and its typed
+#                     introduction; frame 200: its picture, star, name, band value and
+#                     introduction, the cards gone)
+#   space (tick 300)  closes popup 18 (frame 320)
 # The run's lines ("RewardRun: ...", the popup trace) match the golden text, the frames their
 # goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
-# both), and the server sees 1204 and 1400.
+# both), and the server sees 1204 and 1400. (The introduction is typed out in every frame: how far a
+# typewriter has come in its first frames depends on the machine's load.)
 #   reward-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
@@ -32,20 +34,19 @@ ServerRecords
 Run
 + Game.RewardRun
 FrameReader
-+ Sample.Screenshot frame=45 file=\"cards.png\"
-+ Sample.Screenshot frame=70 file=\"three-cards.png\"
-+ Sample.Screenshot frame=150 file=\"reveal.png\"
-+ Sample.Screenshot frame=260 file=\"closed.png\""
++ Sample.Screenshot frame=140 file=\"cards.png\"
++ Sample.Screenshot frame=200 file=\"reveal.png\"
++ Sample.Screenshot frame=320 file=\"closed.png\""
 cat >"$work/input.txt" <<'INPUT'
 20 key down code=49
 21 key up code=49
-240 key down code=32
-241 key up code=32
-280 quit
+300 key down code=32
+301 key up code=32
+340 quit
 INPUT
-scripted_play "$player" 300
+scripted_play "$player" 360
 grep -o -E '(RewardRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
-for frame in cards three-cards reveal closed; do
+for frame in cards reveal closed; do
   python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$sources/reward-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
