@@ -33,18 +33,15 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Coroutine.h"
+#include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/VectorClasses.h"
-
-namespace NGUI
-{
-class UILabel;
-}
 
 namespace Game
 {
-class CharacterUnitModel;
 
 class EffectPopupA final : public PopupScreenComponent
 {
