@@ -11,6 +11,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/PlayRoutine.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
@@ -494,5 +495,49 @@ TEST_F(CharacterRevealTest, NoCurrentUnitClosesAtOnceAndACountUpEndsQuietlyWithI
     Step(2);
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(Utf8Of(sameLabel->get_text()), "5");
+}
+
+// The points block: the band's gain counted up to the bond points, the rank by the bond level, and
+// the unlock lines only when the gain crossed a rank (or started from none): one line for each entry
+// with a text row whose threshold the points reach, in entry order.
+TEST_F(CharacterRevealTest, ThePointsBlockListsTheUnlockedEntriesOnlyWhenARankIsCrossed)
+{
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    Game::CharacterProfileRecord* profile = data->get_CharacterProfileTable()->GetAt(0);
+    Game::CharacterBondManager* bonds = Game::CharacterBondManager::get_Instance();
+    cv::Array<int32_t>* thresholds = bonds->LevelThresholds;
+    const cv::Str keys[] = {profile->rewardKey1, profile->rewardKey2, profile->rewardKey3, profile->rewardKey4,
+                            profile->rewardKey5};
+    std::string all;
+    for (int i = 0; i < 5; ++i)
+        if (Game::CharacterTextRecord* row =
+                data->get_CharacterTextTable()->Find([&](Game::CharacterTextRecord* r) { return r->bonusKey == keys[i]; }))
+            all += "- " + std::to_string(row->id) + "_name: " + std::to_string(row->id) + "_value\n";
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(Utf8Of(CharacterRevealPopup::UnlockText(profile->characterId, (*thresholds)[4])), all) << "every entry reached";
+    EXPECT_EQ(Utf8Of(CharacterRevealPopup::UnlockText(profile->characterId, (*thresholds)[0] - 1)), "");
+    EXPECT_EQ(Utf8Of(CharacterRevealPopup::UnlockText(1, (*thresholds)[4])), "") << "a character without a profile row";
+
+    CharacterRevealPopup* popup = MakePopup(1);
+    popup->Init();
+    auto* unlock = popup->pointsBlock->Find(cv::Str("Unlock"))->GetComponent<NGUI::UILabel>();
+    Game::CharacterUnitModel* unit = MakeUnit(1, 10);
+    const int32_t gain = data->get_ThresholdTableA()->GetByNumber(1)->points;
+    // Within one rank: hidden. From none: shown, though no rank was crossed.
+    bonds->SetBondPoints(profile->characterId, (*thresholds)[1] + 10 * gain);
+    popup->ShowPointsBlock(unit);
+    EXPECT_TRUE(popup->pointsBlock->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(unlock->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Utf8Of(popup->pointsBlock->GetChild(0)->GetComponent<NGUI::UILabel>()->get_text()),
+              std::to_string((*thresholds)[1] + 10 * gain));
+    bonds->ClearBondAndStage();
+    bonds->SetBondPoints(profile->characterId, gain);
+    popup->ShowPointsBlock(unit);
+    EXPECT_TRUE(unlock->get_gameObject()->get_activeSelf()) << "the character had no points before";
+    // The leader unit shows no points block.
+    unit->data->state = Game::CharacterUnitModel::kLeaderRole;
+    popup->ShowPointsBlock(unit);
+    EXPECT_FALSE(popup->pointsBlock->get_gameObject()->get_activeSelf());
+    bonds->ClearBondAndStage();
 }
 }  // namespace CharacterRevealTests
