@@ -30,7 +30,7 @@ int32_t UiNameCode::FromName(cv::Str name)
     return s.positions->TryGetValue(name, at) ? MasterTexts::kKindCodes[at] : 0;
 }
 
-cv::Str UiNameCode::NameOf(int32_t code)
+cv::Str UiNameCode::ToName(int32_t code)
 {
     for (int32_t i = 0; i < kKindCount; ++i)
         if (MasterTexts::kKindCodes[i] == code)

@@ -44,7 +44,7 @@ System::Object* ShowOffer(TOffer* offer, cv::Str textKey, int32_t increase)
 {
     const int32_t code = UiNameCode::FromName(offer->currencyKey);
     return ShowMessageDialog(2, Localization::Format(textKey, increase), cv::Bind<&TOffer::ConfirmPressed>(offer), nullptr,
-                             UiNameCode::NameOf(code), cv::DecimalText(offer->cost), cv::EmptyString(), cv::EmptyString());
+                             UiNameCode::ToName(code), cv::DecimalText(offer->cost), cv::EmptyString(), cv::EmptyString());
 }
 
 template <class TOffer>

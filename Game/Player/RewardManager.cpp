@@ -111,14 +111,14 @@ RewardTriple::RewardTriple(cv::Str kindName, System::Object* key, int32_t amount
 
 int32_t RewardManager::StorageBoxOf(int32_t kind)
 {
-    return UiNameCode::IsItemKind(kind) || UiNameCode::IsMaterialKind(kind) || UiNameCode::IsEquipmentKind(kind) ? 1 : 0;
+    return UiNameCode::IsItemCode(kind) || UiNameCode::IsMaterialCode(kind) || UiNameCode::IsEquipmentCode(kind) ? 1 : 0;
 }
 
 bool RewardManager::CheckCapacity(int32_t kind, int32_t box)
 {
     if (kind >= 1 && kind <= 7)
         return true;
-    if (UiNameCode::IsUnitKind(kind))
+    if (UiNameCode::IsCharacterCode(kind))
     {
         UnitRosterManager* roster = UnitRosterManager::get_Instance();
         if (roster->GetMainCount() < UnitRosterManager::GetCapacity())
@@ -126,14 +126,14 @@ bool RewardManager::CheckCapacity(int32_t kind, int32_t box)
         ShowMessageBoxKey(UnitBoxFullKey());
         return false;
     }
-    if (UiNameCode::IsItemKind(kind))
+    if (UiNameCode::IsItemCode(kind))
     {
         if (!ItemInventory::get_Instance()->IsFull(box))
             return true;
         ShowMessageBoxKey(RewardRefusedKey());
         return false;
     }
-    if (!UiNameCode::IsEquipmentKind(kind))
+    if (!UiNameCode::IsEquipmentCode(kind))
         return true;
     return !UserStorage::get_Instance()->IsFull(box);
 }

@@ -356,7 +356,7 @@ void UnitRosterManager::ConfirmCapacityExpansion()
     if (next == nullptr)
         return;
     ShowMessageDialog(2, Localization::Get(CapacityTitleKey()), cv::Bind<&UnitRosterManager::ExpandConfirmed>(this),
-                      nullptr, UiNameCode::NameOf(UiNameCode::FromName(next->priceKind)), cv::DecimalText(next->price),
+                      nullptr, UiNameCode::ToName(UiNameCode::FromName(next->priceKind)), cv::DecimalText(next->price),
                       NoText(), NoText());
 }
 

@@ -21,6 +21,7 @@
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/CombinePricePanels.h"
 #include "Game/UI/ResultPopups.h"
+#include "Game/UI/RewardPopups.h"
 #include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/SwitchSettingsPanel.h"
@@ -94,6 +95,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<AccountActionPanel>(image);
     RegisterSmallPopupClasses(image);
     RegisterResultPopupClasses(image);
+    RegisterRewardPopupClasses(image);
     RegisterCombinePriceClasses(image);
     cv::RegisterClass<SwitchSettingsPanel>(image);
     cv::RegisterClass<OptionsPanel>(image);

@@ -75,6 +75,8 @@ void UIManager::Record(const char16_t* what, int32_t kind, System::Object* key, 
 void UIManager::ShowRewardPopup(int32_t kind, System::Object* key, int32_t count)
 {
     Record(kRewardPopup, kind, key, count);
+    if (HasAcquisitionRow())
+        ShowAcquisitionAfterEffect(kind, key, count);
 }
 
 void UIManager::ShowRewardNotice(int32_t kind, System::Object* key, int32_t count)
@@ -82,6 +84,8 @@ void UIManager::ShowRewardNotice(int32_t kind, System::Object* key, int32_t coun
     if (kind < 0 || kind > kLastNoticeKind)
         return;
     Record(kRewardNotice, kind, key, count);
+    if (HasAcquisitionRow())
+        ShowAcquisition(kind, key, count);
 }
 
 void UIManager::RefreshMaterialDisplay() { Record(kMaterialDisplay, 0, nullptr, 0); }

@@ -149,9 +149,11 @@ public:
     // The back key (the popup manager's rules): true when consumed.
     bool HandleBackKey();
 
-    // Opens the reward popup for one granted reward (key: the reward's key, as text).
+    // Opens the reward popup for one granted reward (key: the reward's key, as text): the effect
+    // popup, then its card (ShowAcquisitionAfterEffect).
     void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);
-    // The short notice of a granted reward; kinds outside 0 to 41 are ignored.
+    // The short notice of a granted reward, its card in the acquisition row (ShowAcquisition);
+    // kinds outside 0 to 41 are ignored.
     void ShowRewardNotice(int32_t kind, System::Object* key, int32_t count);
     void RefreshMaterialDisplay();
     void StartRefreshRoutine(int32_t value);
@@ -516,6 +518,83 @@ public:
     void OnEntryButton1Clicked() { Record(kEntryButtonClicked, 1, nullptr, 0); }
     void OnEntryButton2Clicked() { Record(kEntryButtonClicked, 2, nullptr, 0); }
 
+    // --- Rewards on screen: the acquisition row and the bonus toasts (Acquisition.cpp) ------------
+    // The acquisition row: the element of kAcquisitionRowPath (under the interface root, shown
+    // while a card is) whose child 0 is the row, the cards its children (pooled: a hidden card is
+    // taken again before the prefab kAcquisitionCardPath is copied in). A card: child 0 the icon
+    // sprite (its child 0 a particle system played when shown, its child 1 a decoration scaled 3
+    // while a popup is open, else 1), child 1 the amount label, child 2 the name label, child 3 the
+    // grade badge sprite (empty name: none). Each card glides with the kit's SpringPosition to its
+    // place in the centred row (x = (j - (N - 1) / 2) x 100, y 200 over the N shown cards), starts
+    // at (0, 150), shows for 1.5 s; cards start at least 0.1 s apart (acquisitionBusy). Currency
+    // rewards of kind 1 add onto the last currency card while it shows (no sound, no second card);
+    // characters (11 to 15) open popup 18 instead; kinds outside 2, 4, 6, 20, 21, 30, 31, 40, 41
+    // show nothing. The sound is the sound manager's first cue, recorded as kAcquisitionSound.
+    static constexpr const char16_t kAcquisitionRowPath[] = u"UI/Acquisition/Row";
+    static constexpr const char16_t kAcquisitionCardPath[] = u"UI/Acquisition/Card";
+    static constexpr const char16_t* kAcquisitionSound = u"AcquisitionSound";
+    static constexpr float kAcquisitionSpacing = 100.0f, kAcquisitionRowY = 200.0f, kAcquisitionStartY = 150.0f;
+    static constexpr float kAcquisitionSpringStrength = 13.0f;
+    // The card's texts: the grade badge's prefix (with the rarity), the amount's prefix, the level's
+    // prefix and the flagged piece's fixed text; a piece without its record shows none of them.
+    static cv::Str GradeBadgePrefix();
+    static cv::Str AcquisitionAmountPrefix();
+    static cv::Str AcquisitionLevelPrefix();
+    static cv::Str AcquisitionFixedText();
+    bool acquisitionBusy = false;
+    cv::Ref<VexraEngine::Transform> stackableEntry;
+    // Cards copied from the prefab so far (the pool only grows).
+    int32_t acquisitionCardsMade = 0;
+    void ShowAcquisition(int32_t kind, System::Object* id, int32_t amount);
+    // Popup 58 (the effect popup) first; its callback shows the reward.
+    void ShowAcquisitionAfterEffect(int32_t kind, System::Object* id, int32_t amount);
+    // The row (child 0 of the element); null, logged, without its prefab.
+    VexraEngine::Transform* GetAcquisitionRow();
+    // Every shown card's spring aimed at its place in the centred row.
+    void LayoutAcquisitionRow();
+    // Whether the granted rewards' notices (ShowRewardNotice) and popups (ShowRewardPopup, after
+    // popup 58) reach the row: an interface root and the row's prefab among the resources (a
+    // program without them keeps only the record).
+    bool HasAcquisitionRow();
+
+    // The bonus toast and the floating reward icons (BonusToasts.cpp), in user state 3 while the
+    // collection model is enabled (the icons also need its entry 2 and the scene object
+    // kFloatingRewardTargetName, which their container follows with its UIFollowTargetHud). The
+    // toast (kBonusToastPath under the root's child kBonusToastContainer, made hidden): a kit panel
+    // whose alpha fades; child 0 the source row, child 1 the reward row, each with child 0 the icon,
+    // 1 the grade badge, 2 the text; a kit tween on it is off while the toast is filled and played
+    // from the start when it fades in. The source row by kind: 86 a combination recipe (its input
+    // item's icon, the input count), 87 an equipment record (its icon, the badge, kToastLevelKey
+    // with its level), 88 an item record (its icon, kToastItemKey); any other kind leaves the row as
+    // it was. The reward row: the reward's icon, no badge, kToastAmountKey with the amount. Each
+    // toast and each icon waits 0.5 s and then 0.5 s for every one waiting at that moment, a newer
+    // toast cutting the older one off; the toast fades in at 10 a second, holds 3 s, fades out at 5.
+    // An icon (a child of kFloatingRewardsPath's container whose panel alpha is exactly 0, else a
+    // copy of child 0: child 0 the icon, child 1 the amount, kFloatingAmountFormat) rises 9 a
+    // second to 20 and fades at 2 a second; entries are pooled.
+    static constexpr const char16_t kBonusToastPath[] = u"UI/Acquisition/BonusToast";
+    static constexpr const char kBonusToastContainer[] = "HudTop";
+    static constexpr const char16_t kFloatingRewardsPath[] = u"UI/Acquisition/FloatingRewards";
+    static constexpr const char16_t kFloatingRewardTargetName[] = u"RewardSource";
+    static constexpr const char16_t kToastLevelKey[] = u"bonus_toast_level";
+    static constexpr const char16_t kToastItemKey[] = u"bonus_toast_item";
+    static constexpr const char16_t kToastAmountKey[] = u"bonus_toast_amount";
+    static constexpr const char16_t kFloatingAmountFormat[] = u"+{0}";
+    cv::Ref<VexraEngine::Transform> bonusToast;
+    VexraEngine::Coroutine* bonusToastRoutine = nullptr;
+    int32_t pendingBonusToasts = 0;
+    cv::Ref<VexraEngine::Transform> floatingRewardContainer;
+    int32_t pendingFloatingRewards = 0;
+    // Floating entries copied so far (the pool only grows).
+    int32_t floatingRewardsMade = 0;
+    void ShowBonusReward(int32_t sourceKind, int32_t sourceId, int32_t rewardKind, System::Object* rewardId,
+                         int32_t amount);
+    void QueueBonusToast(int32_t sourceKind, int32_t sourceId, int32_t rewardKind, System::Object* rewardId,
+                         int32_t amount);
+    void QueueFloatingReward(int32_t rewardKind, System::Object* rewardId, int32_t amount);
+    VexraEngine::Transform* GetBonusToast();
+    VexraEngine::Transform* GetFloatingRewardContainer();
+
     // A text of one of the k... names.
     static cv::Str TextOf(const char16_t* text);
     // The recorded calls named what (one of the k... names), in order.
@@ -531,6 +610,8 @@ public:
              CV_NONSERIALIZED(gaugeStop, gauge, gaugeCountdown, gaugeRoutine, gaugeSteps, gaugePaused),
              CV_NONSERIALIZED(eventCount, eventCountLimit, eventCountRoutine, collectionCounter, collectionNotice,
                               collectionNoticeRoutine, timedNotice, timedNoticeRoutine, entryButtons),
+             CV_NONSERIALIZED(acquisitionBusy, stackableEntry, acquisitionCardsMade, bonusToast, bonusToastRoutine,
+                              pendingBonusToasts, floatingRewardContainer, pendingFloatingRewards, floatingRewardsMade),
              CV_METHODS(OnOpenBarClicked, OnSlot1Clicked, OnSlot2Clicked, OnSlot3Clicked, OnFixedItemClicked,
                         OnPickerItemClicked, OnGaugeClicked, StopMode, TakeNextGaugeCharge, OnGaugeChargeTaken,
                         OnGaugeCountdownStopped));

@@ -1,5 +1,7 @@
 #include "Kits/NGUI/KitWidgets.h"
 
+#include "Kits/NGUI/SpringPosition.h"
+#include "Kits/NGUI/TypewriterEffect.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UIPopupList.h"
 #include "Kits/NGUI/UIProgressBar.h"
@@ -26,5 +28,8 @@ void RegisterWidgetClasses(cv::Image* image)
     cv::RegisterClass<TweenPosition>(image);
     cv::RegisterClass<TweenScale>(image);
     cv::RegisterClass<TweenAlpha>(image);
+    // The spring mover and the typewriter.
+    cv::RegisterClass<SpringPosition>(image);
+    cv::RegisterClass<TypewriterEffect>(image);
 }
 }  // namespace NGUI

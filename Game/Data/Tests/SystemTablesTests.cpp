@@ -1,6 +1,7 @@
 // The compiled-in system tables: their rows' edge cases, and the keys that tables share.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -19,21 +20,59 @@ using SystemTablesTest = GameTests::MasterDataTest;
 
 TEST_F(SystemTablesTest, RewardKindNames)
 {
-    for (size_t i = 0; i < sizeof(MasterTexts::kKindCodes) / sizeof(MasterTexts::kKindCodes[0]); ++i)
+    // The name lookup's rows in order, each a distinct name of its own code.
+    const int32_t rowCodes[] = {1,  3,  2,  4,  5,  6,  7,  8,  11,  12,  13,  14,  15, 20, 21,
+                                40, 41, 30, 31, 51, 55, 52, 53, 54, 101, 102, 103, 104, 9,  10};
+    ASSERT_EQ(sizeof(MasterTexts::kKindCodes), sizeof(rowCodes));
+    std::set<std::string> names;
+    for (size_t i = 0; i < sizeof(rowCodes) / sizeof(rowCodes[0]); ++i)
     {
-        const int32_t code = MasterTexts::kKindCodes[i];
-        EXPECT_EQ(UiNameCode::FromName(UiNameCode::NameOf(code)), code);
+        const int32_t code = rowCodes[i];
+        EXPECT_EQ(MasterTexts::kKindCodes[i], code) << "row " << i;
+        const std::string name = Utf8(UiNameCode::ToName(code));
+        EXPECT_FALSE(name.empty()) << code;
+        names.insert(name);
+        EXPECT_EQ(UiNameCode::FromName(UiNameCode::ToName(code)), code);
     }
-    for (int32_t code : {0, 16, 99})
-        EXPECT_EQ(Utf8(UiNameCode::NameOf(code)), "") << code;
+    EXPECT_EQ(names.size(), 30u) << "one name a code";
+    for (int32_t code : {0, 16, 50, 99, -1})
+        EXPECT_EQ(Utf8(UiNameCode::ToName(code)), "") << code;
     EXPECT_EQ(UiNameCode::FromName(RowText(&MasterTexts::kAbsent)), 0) << "the absent-value text names no kind";
     EXPECT_EQ(UiNameCode::FromName(cv::Str()), 0);
-    EXPECT_EQ(UiNameCode::FromName(cv::Str("Coin")), 0);
+    EXPECT_EQ(UiNameCode::FromName(cv::Str("Coin")), 0) << "case-sensitive";
+    for (cv::Str unknown : {cv::Str(), cv::Str("Coin")})
+        EXPECT_FALSE(UiNameCode::IsCharacterName(unknown) || UiNameCode::IsItemName(unknown) ||
+                     UiNameCode::IsEquipmentName(unknown) || UiNameCode::IsMaterialName(unknown));
     // The id ranges named after reward kinds.
     const std::pair<int32_t, int32_t> ranges[] = {{203500, 20}, {220500, 40}, {212000, 30}, {107500, 51},
                                                   {232000, 53}, {226000, 54}};
     for (const auto& [id, code] : ranges)
         EXPECT_EQ(UiNameCode::FromName(data->FindRangeName(id)), code) << id;
+}
+
+// The families over every code from -1 to 110: each test holds exactly for its listed codes, and
+// only the single character kinds have a tier.
+TEST_F(SystemTablesTest, RewardKindFamilies)
+{
+    const std::set<int32_t> characters = {11, 12, 13, 14, 15, 51, 55}, items = {20, 21, 52}, equipment = {30, 31, 53},
+                            materials = {40, 41, 54}, currencies = {1, 2};
+    for (int32_t code = -1; code <= 110; ++code)
+    {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(UiNameCode::IsCharacterCode(code), characters.count(code) == 1);
+        EXPECT_EQ(UiNameCode::IsItemCode(code), items.count(code) == 1);
+        EXPECT_EQ(UiNameCode::IsEquipmentCode(code), equipment.count(code) == 1);
+        EXPECT_EQ(UiNameCode::IsMaterialCode(code), materials.count(code) == 1);
+        EXPECT_EQ(UiNameCode::IsCode1Or2(code), currencies.count(code) == 1);
+        EXPECT_EQ(UiNameCode::CharacterTier(code), code >= 11 && code <= 15 ? code - 10 : 0);
+        const cv::Str name = UiNameCode::ToName(code);
+        EXPECT_EQ(UiNameCode::IsCharacterName(name), !cv::Str::IsNullOrEmpty(name) && characters.count(code) == 1);
+        EXPECT_EQ(UiNameCode::IsItemName(name), !cv::Str::IsNullOrEmpty(name) && items.count(code) == 1);
+        EXPECT_EQ(UiNameCode::IsEquipmentName(name), !cv::Str::IsNullOrEmpty(name) && equipment.count(code) == 1);
+        EXPECT_EQ(UiNameCode::IsMaterialName(name), !cv::Str::IsNullOrEmpty(name) && materials.count(code) == 1);
+    }
+    EXPECT_EQ(UiNameCode::CharacterTier(51), 0);
+    EXPECT_EQ(UiNameCode::CharacterTier(55), 0);
 }
 
 // Every reward triple and every key that names another table's row resolves.

@@ -614,7 +614,7 @@ TEST_F(RewardManagerTest, NamesAndIconsByCodeAndByKindName)
         System::Object* key = c.key.empty() ? nullptr : K(c.key);
         EXPECT_EQ(Utf8Of(rewards->GetDisplayName(c.kind, key)), c.name) << c.what;
         EXPECT_EQ(Utf8Of(rewards->GetIconName(c.kind, key)), c.icon) << c.what;
-        const cv::Str name = Game::UiNameCode::NameOf(c.kind);
+        const cv::Str name = Game::UiNameCode::ToName(c.kind);
         if (cv::Str::IsNullOrEmpty(name))
             continue;
         EXPECT_EQ(Utf8Of(rewards->GetDisplayNameByName(name, key)), c.name) << c.what << " by name";
@@ -675,7 +675,7 @@ TEST_F(RewardManagerTest, WidgetsAreFilledPerKindAndMissingWidgetsAreSkipped)
         icon->variantB = !c.modeFlag;
         if (!c.withFrame2)
             DestroyObject(Native(frame2));
-        const cv::Str kindName = Game::UiNameCode::NameOf(c.kind);
+        const cv::Str kindName = Game::UiNameCode::ToName(c.kind);
         const int32_t result =
             cv::Str::IsNullOrEmpty(kindName)
                 ? rewards->SetupWidgets(c.kind, c.key.empty() ? nullptr : K(c.key), c.amount, icon, frame, frame2, amount, name)
@@ -704,8 +704,8 @@ TEST_F(RewardManagerTest, TriplesComeFromTheKindName)
         int32_t kind, id, amount;
     };
     const Case cases[] = {
-        {Game::UiNameCode::NameOf(21), "203001", 21, 203001, 3},
-        {Game::UiNameCode::NameOf(1), "0", 1, 0, 3},
+        {Game::UiNameCode::ToName(21), "203001", 21, 203001, 3},
+        {Game::UiNameCode::ToName(1), "0", 1, 0, 3},
         {CV_LIT(u"no_such_kind"), "5", 0, 0, 0},
         {cv::Str(), "5", 0, 0, 0},
     };

@@ -56,7 +56,7 @@ protected:
         areaNumber = area->areaNumber;
         areaName = area->groupNameKey;
         subNumber = area->subNumber;
-        const std::string item = Utf8Of(Game::UiNameCode::NameOf(20));
+        const std::string item = Utf8Of(Game::UiNameCode::ToName(20));
         ASSERT_GT(data->get_StepRewardTable()->MergeAllJson(T(
                       R"([{"id":799001,"no":9001,"targetValue":12,"rewardKind":")" + item + R"(","rewardId":"item_potion"},)"
                       R"({"id":799002,"no":9002,"targetValue":)" + std::to_string(areaNumber) + R"(,"rewardKind":"coin"},)"

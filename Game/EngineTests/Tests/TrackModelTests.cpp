@@ -468,8 +468,8 @@ protected:
                       R"({"id":209003,"no":9003,"nameKey":"test_herb"},{"id":209004,"no":9004,"nameKey":"test_stone"},)"
                       R"({"id":209005,"no":9005,"nameKey":"test_gem"},{"id":209006,"no":9006,"nameKey":"test_junk"}])")),
                   0);
-        const std::string item = Utf8Of(Game::UiNameCode::NameOf(20));
-        const std::string material = Utf8Of(Game::UiNameCode::NameOf(40));
+        const std::string item = Utf8Of(Game::UiNameCode::ToName(20));
+        const std::string material = Utf8Of(Game::UiNameCode::ToName(40));
         ASSERT_GT(data->get_ItemCombineTable()->MergeAllJson(T(
                       R"([{"id":609001,"no":9001,"inputKind":")" + item + R"(","inputKey":"test_potion","inputCount":3,"cost":100,)"
                       R"("outputKind":")" + item + R"(","outputKey":"test_potion_plus","outputCount":1},)"
