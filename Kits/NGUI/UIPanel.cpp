@@ -101,7 +101,11 @@ void UIPanel::SetRect(float x, float y, float width, float height)
 
 Vector2f UIPanel::CalculateConstrainOffset(Vector2f min, Vector2f max)
 {
-    const Vector4f region = get_finalClipRegion();
+    return ConstrainOffsetWithin(get_finalClipRegion(), min, max);
+}
+
+Vector2f UIPanel::ConstrainOffsetWithin(Vector4f region, Vector2f min, Vector2f max)
+{
     Vector2f areaMin(region.x - region.z * 0.5f, region.y - region.w * 0.5f);
     Vector2f areaMax(region.x + region.z * 0.5f, region.y + region.w * 0.5f);
     if (softBorderPadding && mClipping == kSoftClip)

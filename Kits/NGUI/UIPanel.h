@@ -83,6 +83,8 @@ public:
     // final clip region (less the softness on each side when the panel soft-clips and keeps its
     // soft border), as NGUIMath::ConstrainRect gives it.
     Vector2f CalculateConstrainOffset(Vector2f min, Vector2f max);
+    // The same rule on a given region (centre x, y, width, height) in place of the clip region.
+    Vector2f ConstrainOffsetWithin(Vector4f region, Vector2f min, Vector2f max);
     // The clip's size when the panel clips; else the screen's in interface units of the root
     // above the panel (the screen's pixels without one).
     Vector2f GetWindowSize();
