@@ -175,6 +175,16 @@ public:
     void HideFocus();
     static PlayRoutine* FocusRoutine(UIManager* ui, VexraEngine::Component* target, VexraEngine::Transform* pointer,
                                      float delay, float offsetX, float offsetY);
+
+    // --- The guides' pointing (UIManagerFocus.cpp) ---------------------------------------------
+    // The guide's pointer box placed beside the target: at the target, moved kPointOffset units
+    // toward the screen's middle (against x, along y: the direction the guide manager gives) and
+    // shown; the box pointed last is the pointer HidePointer hides.
+    static constexpr float kPointOffset = 60.0f;
+    static constexpr char16_t kGuideRootPrefab[] = u"UI/Guide/GuideRoot";
+    cv::Ref<VexraEngine::Transform> pointerBox;
+    void PointAt(VexraEngine::Transform* target, VexraEngine::Transform* box, int32_t x, int32_t y);
+    void HidePointer();
     // The prefab of the click effect, and its single instance: made at the origin, with no parent,
     // on first use and again once its object is gone; null, with the path logged, when the prefab
     // is missing.
@@ -564,7 +574,7 @@ public:
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
                               interfaceRoot, elements, clickEffect, noticeListRoutine),
              CV_NONSERIALIZED(playController, pickerSlot),
-             CV_NONSERIALIZED(focusMask, windowWidth, windowHeight, focusRoutine, focusSteps),
+             CV_NONSERIALIZED(focusMask, windowWidth, windowHeight, focusRoutine, focusSteps, pointerBox),
              CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, chosenItemId),
              CV_NONSERIALIZED(gaugeStop, gauge, gaugeCountdown, gaugeRoutine, gaugeSteps, gaugePaused),
              CV_NONSERIALIZED(eventCount, eventCountLimit, eventCountRoutine, collectionCounter, collectionNotice,

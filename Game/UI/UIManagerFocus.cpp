@@ -142,4 +142,22 @@ PlayRoutine* UIManager::FocusRoutine(UIManager* ui, VexraEngine::Component* targ
 {
     return PlayRoutine::Make(FocusSteps(ui, target, pointer, delay, offsetX, offsetY));
 }
+void UIManager::PointAt(VexraEngine::Transform* target, VexraEngine::Transform* box, int32_t x, int32_t y)
+{
+    if (!IsLiveFocusPart(target) || !IsLiveFocusPart(box))
+        return;
+    box->set_position(target->get_position());
+    const Vector3f local = box->get_localPosition();
+    box->set_localPosition(Vector3f(local.x - static_cast<float>(x) * kPointOffset,
+                                    local.y + static_cast<float>(y) * kPointOffset, local.z));
+    box->get_gameObject()->SetActive(true);
+    pointerBox = box;
+}
+
+void UIManager::HidePointer()
+{
+    if (pointerBox != nullptr)
+        pointerBox->get_gameObject()->SetActive(false);
+}
+
 }  // namespace Game
