@@ -11,12 +11,12 @@
 // Main thread only.
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/NGUINamespace.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIScrollView.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace NGUI
 {
-class UIPanel;
-class UIScrollView;
 
 class SpringPanel final : public VexraEngine::MonoBehaviour
 {
