@@ -51,6 +51,6 @@ public:
     CV_CLASS(UIGrid, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(arrangement, maxPerLine, cellWidth, cellHeight, hideInactive, keepWithinPanel),
              CV_NONSERIALIZED(repositionNow, onReposition),
-             CV_METHODS(GetChildList, GetChild, Reposition, Update));
+             CV_METHODS(Reposition, Update));
 };
 }  // namespace NGUI
