@@ -41,6 +41,7 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<FieldEventRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
+    RegisterGuideRoutines(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;

@@ -48,4 +48,6 @@ inline constexpr char16_t kGuideLocksUi[] = u"guide_locks_ui";
 // The overlay's label texts: scene 2, and scenes 3 and 5.
 inline constexpr char16_t kOverlayTextA[] = u"overlay.field";
 inline constexpr char16_t kOverlayTextB[] = u"overlay.battle";
+// The lap label's text before the first lap of GaugeLapsRoutine is done.
+inline constexpr char16_t kGaugeLapsInitialText[] = u"0";
 }  // namespace Game::FlowNames

@@ -216,19 +216,26 @@ public:
     VexraEngine::Coroutine* FadeOutPanel(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeInPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
     static PlayRoutine* FadeOutPanelRoutine(NGUI::UIPanel* panel, int32_t speed, float delay);
-    // The gauge fill and the count-up (GameSceneGauges.cpp), in the least form the HUD's XP display
-    // needs. The fill sets the bar to `from`, waits the delay (when positive), then each frame adds
-    // (to + laps - from) / duration x the frame time; each pass over 1 wraps it by -1 and runs
-    // onLap with the argument and the laps left; once no lap is left and it reaches `to`, the bar
-    // shows `to` and the routine ends (a duration of 0 or less runs every lap and ends at once).
-    // The starter runs it on the manager (the count-up: below).
+    // The gauge fill and the gauge laps (GameSceneGauges.cpp). The fill sets the bar to startFill,
+    // waits the delay (when positive), then each frame adds (endFill + laps - startFill) / duration
+    // x the frame time while the fill is below endFill + the laps left; a pass over 1 while a lap is
+    // left wraps it by -1 (at most once a frame) and runs onLap with the argument and the laps left;
+    // at the end the bar shows exactly endFill. A fill already at or past its end jumps to endFill
+    // after the delay; a duration of 0 or less calls every lap back and ends at once. FillGauge runs
+    // it on the manager. The laps routine (made, not started) fills the bar from 0 to 1 at `speed`
+    // a second `laps` times and then to finalFill, showing the lap label its initial text
+    // (FlowNames::kGaugeLapsInitialText) and then the number of each lap done, the label's legacy
+    // animation played again on each; the bar ends at finalFill. A null bar or label raises the
+    // null-reference exception at its first use.
     using LapCallback = cv::Delegate<void(System::Object*, int32_t)>;
-    VexraEngine::Coroutine* StartBarFill(NGUI::UIProgressBar* bar, int32_t laps, LapCallback* onLap,
-                                         System::Object* lapArgument, float delay, float duration, float from,
-                                         float to);
+    VexraEngine::Coroutine* FillGauge(NGUI::UIProgressBar* bar, int32_t laps, LapCallback* onLap,
+                                      System::Object* lapArgument, float delay, float duration, float startFill,
+                                      float endFill);
     static PlayRoutine* FillGaugeRoutine(NGUI::UIProgressBar* bar, int32_t laps, LapCallback* onLap,
-                                         System::Object* lapArgument, float delay, float duration, float from,
-                                         float to);
+                                         System::Object* lapArgument, float delay, float duration, float startFill,
+                                         float endFill);
+    static PlayRoutine* GaugeLapsRoutine(NGUI::UIProgressBar* bar, int32_t laps, NGUI::UILabel* lapLabel, float delay,
+                                         float speed, float finalFill);
     // The level-up effect on an object (least form): the object is activated and the particle
     // systems at or below it play; nothing for a destroyed object. The two values (scale and
     // delay of the full effect) are kept for it.
@@ -269,18 +276,22 @@ public:
     VexraEngine::Coroutine* PlayValueRoutine(VexraEngine::Component* widget, float from, float to);
     VexraEngine::Coroutine* PopPanel(VexraEngine::Component* panel, int32_t speed, float hold, float delay);
     static PlayRoutine* AlphaTweenRoutine(VexraEngine::Component* widget, float from, float to);
-    // The count-up on a label (what the reward, result and status screens roll their numbers
-    // with): the label shows prefix + from + suffix at scale 1.2; after the delay (when positive)
-    // the number moves toward `to` at |to - from| / duration a second (1 a second when that is
-    // less than 1; a duration of 0 or less jumps), each frame showing prefix + the number (its
-    // integer part, or `format` with the number as {0} when one is given) + suffix, and onStep
-    // runs whenever the integer part changes; at `to` the scale returns to 1, the final text is
-    // written and onDone runs. A label destroyed meanwhile ends it quietly.
+    // The count-up on a label (what the reward, result and status screens and the HUD roll their
+    // numbers with): the label shows the number's text of `from` at once (no prefix or suffix);
+    // after the delay (when positive) it is scaled 1.2 and, from the next frame, the number moves
+    // toward `to` at |to - from| / duration a second (1 a second when that is less than 1; a
+    // duration of 0 or less jumps on the first counting frame), each frame showing prefix + the
+    // number's text + suffix, and onStep runs whenever the integer part changes (once however many
+    // units one frame passes); at `to` the scale returns to 1, prefix + the text of `to` + suffix is
+    // written and onDone runs. The number's text is the integer part (toward zero) when
+    // numberFormat is empty, else the value through String.Format's "{0:numberFormat}" ("F1",
+    // "N0"). A label destroyed meanwhile ends it quietly, without onDone; a null label raises the
+    // null-reference exception at once.
     VexraEngine::Coroutine* StartSequenceCoroutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
-                                                   cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep,
+                                                   cv::Str numberFormat, cv::Str prefix, cv::Delegate<void()>* onStep,
                                                    float delay, float duration, float from, float to);
     static PlayRoutine* CountUpRoutine(NGUI::UILabel* label, cv::Str suffix, cv::Delegate<void()>* onDone,
-                                       cv::Str format, cv::Str prefix, cv::Delegate<void()>* onStep, float delay,
+                                       cv::Str numberFormat, cv::Str prefix, cv::Delegate<void()>* onStep, float delay,
                                        float duration, float from, float to);
     static PlayRoutine* PopPanelRoutine(VexraEngine::Component* panel, int32_t speed, float hold, float delay);
     // The music fade (made, not started): nothing without a music object (a component or a game

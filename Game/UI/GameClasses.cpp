@@ -40,6 +40,7 @@
 #include "Game/UI/SceneLoader.h"
 #include "Game/UI/SaveData.h"
 #include "Game/UI/NoticeQueue.h"
+#include "Game/UI/GuideClasses.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/CharacterDetailScreen.h"
@@ -104,6 +105,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NewPlayerNameEntry>(image);
     cv::RegisterClass<OptionsScreenOpener>(image);
     RegisterUiSupportClasses(image);
+    RegisterGuideClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -138,6 +138,53 @@ public:
     // kept while its object lives (an element destroyed with its scene is made again on the next
     // request); null, with the path logged, when the prefab is missing.
     VexraEngine::Transform* GetElement(cv::Str prefabPath);
+
+    // --- The focus spotlight (UIManagerFocus.cpp) ------------------------------------------------
+    // The mask: child 0 a shade (FocusShade, FocusSpotlight.h) over the window, dark but for a hole
+    // its border leaves; child 1 the frame (a kit sprite) shown round the target once the hole has
+    // closed on it.
+    static constexpr char16_t kFocusMaskPrefab[] = u"UI/Guide/FocusMask";
+    // The hole closes at this many interface units a second (along the straight line of the four
+    // border values).
+    static constexpr float kFocusCloseSpeed = 2000.0f;
+    cv::Ref<VexraEngine::Transform> focusMask;
+    // The window's size in interface units (the root panel's window size, truncated), read by
+    // RefreshWindowSize.
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    VexraEngine::Coroutine* focusRoutine = nullptr;
+    PlayRoutine* focusSteps = nullptr;
+    // The window size from the root's panel (the screen in the root's units without one; the
+    // screen's pixels without a root).
+    void RefreshWindowSize();
+    // The camera of the interface root's first child; null without one.
+    VexraEngine::Camera* GetUICamera();
+    // The cached mask, made under the root on first use with its shade sized to the window; null
+    // (the prefab's path logged) when it cannot be made.
+    VexraEngine::Transform* GetFocusMask();
+    // Stops the running focus routine and starts a new one on the scene manager: after a frame the
+    // target's box (its box collider's size x the interface scale, truncated, halved by integer
+    // division) and its screen point give the hole; the pointer goes beside the target (offsets in
+    // half-boxes), the frame is sized to the box at the target and hidden; after the delay (when
+    // positive) the mask and the pointer show and the hole closes from the whole window at
+    // kFocusCloseSpeed; at the box the frame shows. No mask, or a target without a box collider:
+    // nothing visible changes.
+    void ShowFocus(VexraEngine::Component* target, VexraEngine::Transform* pointer, float delay, float offsetX,
+                   float offsetY);
+    // Hides the mask; a running routine goes on unseen.
+    void HideFocus();
+    static PlayRoutine* FocusRoutine(UIManager* ui, VexraEngine::Component* target, VexraEngine::Transform* pointer,
+                                     float delay, float offsetX, float offsetY);
+
+    // --- The guides' pointing (UIManagerFocus.cpp) ---------------------------------------------
+    // The guide's pointer box placed beside the target: at the target, moved kPointOffset units
+    // toward the screen's middle (against x, along y: the direction the guide manager gives) and
+    // shown; the box pointed last is the pointer HidePointer hides.
+    static constexpr float kPointOffset = 60.0f;
+    static constexpr char16_t kGuideRootPrefab[] = u"UI/Guide/GuideRoot";
+    cv::Ref<VexraEngine::Transform> pointerBox;
+    void PointAt(VexraEngine::Transform* target, VexraEngine::Transform* box, int32_t x, int32_t y);
+    void HidePointer();
     // The prefab of the click effect, and its single instance: made at the origin, with no parent,
     // on first use and again once its object is gone; null, with the path logged, when the prefab
     // is missing.
@@ -606,6 +653,7 @@ public:
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
                               interfaceRoot, elements, clickEffect, noticeListRoutine),
              CV_NONSERIALIZED(playController, pickerSlot),
+             CV_NONSERIALIZED(focusMask, windowWidth, windowHeight, focusRoutine, focusSteps, pointerBox),
              CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, chosenItemId),
              CV_NONSERIALIZED(gaugeStop, gauge, gaugeCountdown, gaugeRoutine, gaugeSteps, gaugePaused),
              CV_NONSERIALIZED(eventCount, eventCountLimit, eventCountRoutine, collectionCounter, collectionNotice,

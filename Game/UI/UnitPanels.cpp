@@ -105,7 +105,7 @@ cv::Coroutine XpGainSteps(BattleUnit* unit, int32_t levels, float before, float 
     GameSceneManager* flow = GameSceneManager::GetInstance();
     VexraEngine::Transform* bar = UIManager::FindNamed(group, UIManager::kXpBarName);
     if (auto* xpBar = ComponentOf<NGUI::UIProgressBar>(bar))
-        flow->StartBarFill(xpBar, levels, cv::Bind<&UIManager::OnUnitLevelUpLap>(UIManager::GetInstance()),
+        flow->FillGauge(xpBar, levels, cv::Bind<&UIManager::OnUnitLevelUpLap>(UIManager::GetInstance()),
                            cv::BoxValue<int64_t>(unit->GetControllerData()), 0.0f, 0.5f, before, after);
     if (auto* percent = ChildComponent<NGUI::UILabel>(bar, 2))
         flow->StartSequenceCoroutine(percent, cv::EmptyString(), nullptr, cv::EmptyString(), cv::EmptyString(), nullptr,

@@ -10,6 +10,8 @@
 #include "Kits/NGUI/UIToggle.h"
 #include "Kits/NGUI/UITweener.h"
 #include "Kits/NGUI/UIWrapContent.h"
+#include "Kits/NGUI/SpringPanel.h"
+#include "Kits/NGUI/UIGrid.h"
 
 namespace NGUI
 {
@@ -23,6 +25,8 @@ void RegisterWidgetClasses(cv::Image* image)
     cv::RegisterClass<UIScrollView>(image);
     cv::RegisterClass<UIDragScrollView>(image);
     cv::RegisterClass<UIWrapContent>(image);
+    cv::RegisterClass<SpringPanel>(image);
+    cv::RegisterClass<UIGrid>(image);
     cv::RegisterClass<UIPopupList>(image);
     cv::RegisterClass<UITweener>(image);
     cv::RegisterClass<TweenPosition>(image);

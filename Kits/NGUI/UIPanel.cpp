@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Kits/NGUI/NGUIMath.h"
 #include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UIRect.h"
 #include "Kits/NGUI/UIRoot.h"
@@ -96,6 +97,25 @@ void UIPanel::SetRect(float x, float y, float width, float height)
 {
     mClipRange = Vector4f(x, y, std::max(width, kMinClipSize), std::max(height, kMinClipSize));
     mRebuild = mRefillAll = true;
+}
+
+Vector2f UIPanel::CalculateConstrainOffset(Vector2f min, Vector2f max)
+{
+    return ConstrainOffsetWithin(get_finalClipRegion(), min, max);
+}
+
+Vector2f UIPanel::ConstrainOffsetWithin(Vector4f region, Vector2f min, Vector2f max)
+{
+    Vector2f areaMin(region.x - region.z * 0.5f, region.y - region.w * 0.5f);
+    Vector2f areaMax(region.x + region.z * 0.5f, region.y + region.w * 0.5f);
+    if (softBorderPadding && mClipping == kSoftClip)
+    {
+        areaMin.x += mClipSoftness.x;
+        areaMin.y += mClipSoftness.y;
+        areaMax.x -= mClipSoftness.x;
+        areaMax.y -= mClipSoftness.y;
+    }
+    return NGUIMath::ConstrainRect(min, max, areaMin, areaMax);
 }
 
 Vector4f UIPanel::get_finalClipRegion() const

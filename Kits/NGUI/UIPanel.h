@@ -48,6 +48,8 @@ public:
     Vector4f mClipRange = Vector4f(0.0f, 0.0f, 300.0f, 200.0f);
     Vector2f mClipOffset = Vector2f(0.0f, 0.0f);
     Vector2f mClipSoftness = Vector2f(4.0f, 4.0f);
+    // A soft-clipping panel keeps the content it constrains inside its soft border.
+    bool softBorderPadding = true;
     cv::List<UIWidget*>* widgets = nullptr;
     cv::List<UIDrawCall*>* drawCalls = nullptr;
     bool mRebuild = true;
@@ -77,6 +79,12 @@ public:
     // The clip's centre moved by the offset, and its size.
     Vector4f get_finalClipRegion() const;
     bool get_hasClipping() const { return mClipping == kSoftClip; }
+    // The offset that brings the content rectangle (min, max, in the panel's space) inside the
+    // final clip region (less the softness on each side when the panel soft-clips and keeps its
+    // soft border), as NGUIMath::ConstrainRect gives it.
+    Vector2f CalculateConstrainOffset(Vector2f min, Vector2f max);
+    // The same rule on a given region (centre x, y, width, height) in place of the clip region.
+    Vector2f ConstrainOffsetWithin(Vector4f region, Vector2f min, Vector2f max);
     // The clip's size when the panel clips; else the screen's in interface units of the root
     // above the panel (the screen's pixels without one).
     Vector2f GetWindowSize();
@@ -94,10 +102,11 @@ public:
     void OnDisable();
 
     CV_CLASS(UIPanel, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(mAlpha, mDepth, mClipping, mClipRange, mClipOffset, mClipSoftness),
+             CV_SERIALIZED(mAlpha, mDepth, mClipping, mClipRange, mClipOffset, mClipSoftness, softBorderPadding),
              CV_NONSERIALIZED(widgets, drawCalls, mRebuild, mRefillAll, rebuildCount),
              CV_METHODS(get_alpha, set_alpha, get_depth, set_depth, get_clipping, set_clipping, get_clipOffset,
                         set_clipOffset, get_clipSoftness, set_clipSoftness, SetRect, get_finalClipRegion,
+                        CalculateConstrainOffset,
                         GetWindowSize, LateUpdate, Start, OnEnable, OnDisable));
 
 private:

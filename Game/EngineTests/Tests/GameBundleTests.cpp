@@ -205,6 +205,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup64", {"FirstLink", "SecondLink", "FirstConfirm", "SecondConfirm", "Window"}},
         {"UI/Popups/Popup998", {"Message", "Close", "Window"}},
         {"UI/OptionsScreen", {"Tabs", "TabBar", "Window"}},
+        {"UI/Guide/GuideRoot", {"PointerBox", "Shade", "Message", "SkipButton"}},
+        {"UI/Guide/FocusMask", {"Shade", "Frame"}},
         {"UI/Localization",
          {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
           "TitleState1Failed4", "TitleState2", "TitleState3", "TitleState4", "TitleState5", "TitleAccountCode",
@@ -248,6 +250,23 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/TimedNotice", {"TimedNoticeText", "TimedNoticeBack"}},
         {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
     };
+    // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
+    const std::set<std::string> guideRows = {
+        "GuideHeading", "GuideCompleteHeading", "GuideSkip", "GuideHub", "GuideHub1", "GuideHubComplete",
+        "GuideMenuBar", "GuideMenuBarComplete", "GuideMapPanel", "GuideMapPanelComplete", "GuideUnitLevel",
+        "GuideUnitLevelComplete", "GuideSideMenu", "GuideSideMenuComplete", "GuideTabBar",
+        "GuideTabBarComplete", "GuideCounters", "GuideCountersComplete", "GuideStatusPanel",
+        "GuideStatusPanelComplete", "GuideItemBar", "GuideItemBarComplete", "GuideBattle",
+        "GuideBattleComplete", "GuideStageIntro", "GuideStageIntroComplete", "GuideWalk", "GuideWalkComplete",
+        "GuideTurnChange", "GuideTurnChangeComplete", "GuideSkill", "GuideSkillComplete", "GuideEventCount",
+        "GuideEventCountComplete", "GuideReward", "GuideRewardComplete", "GuideShop", "GuideShopComplete",
+        "GuideParty", "GuidePartyComplete", "GuideEquipment", "GuideEquipmentComplete", "GuideDraw",
+        "GuideDrawComplete", "GuideQuest", "GuideQuestComplete", "GuideRanking", "GuideRankingComplete",
+        "GuideContinueOffer", "GuideContinueOfferComplete", "GuideFriends", "GuideFriendsComplete",
+        "GuideMail", "GuideMailComplete", "GuideOptions", "GuideOptionsComplete", "GuideCollection",
+        "GuideCollectionComplete", "GuideAutoGauge", "GuideAutoGaugeComplete", "GuideCombine",
+        "GuideCombineComplete", "GuideEntryButton", "GuideEntryButtonComplete", "GuideAutoPlay",
+        "GuideAutoPlayComplete"};
     for (const Prefab& prefab : prefabs)
     {
         SCOPED_TRACE(prefab.path);
@@ -261,7 +280,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         std::set<std::string> children;
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
             children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
-        EXPECT_EQ(children, prefab.children);
+        std::set<std::string> expected = prefab.children;
+        if (std::string(prefab.path) == "UI/Localization")
+            expected.insert(guideRows.begin(), guideRows.end());
+        EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
         // draws and its taps hit (on layer 0 the main camera drew it over the whole frame).
         if (std::string(prefab.path) == "UI/Localization")

@@ -737,8 +737,9 @@ TEST_F(PlayControllerRoutineTest, TheContinueOfferNeedsTheModelValueTheGuideAndN
         {
             guides = AddScript<Game::GameFieldManager>(MakeGameObject("Guides"));
             guides->Awake();
-            if (c.guideShown)
-                guides->ShowSimple(PlayController::kContinueGuide, nullptr);
+            // The guide's bit as the server keeps it.
+            Game::ParameterStore::Set(CV_LIT(Game::GameFieldManager::kShownGuidesKey),
+                                      cv::BoxValue<int32_t>(c.guideShown ? 1 << PlayController::kContinueGuide : 0));
         }
         m_Controller->ComputeContinueOffer();
         EXPECT_EQ(m_Controller->continueOfferAllowed, c.allowed);

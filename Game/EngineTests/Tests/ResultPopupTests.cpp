@@ -165,15 +165,15 @@ TEST_F(ResultPopupTest, TheValueChangeShowsTheSignedDifferenceInItsColourWithThe
     }
 }
 
-// The title counts from the old value to the new after half a second, in half a second, enlarged
-// while it counts.
+// The title shows the old value bare, then counts from it to the new after half a second, in half a
+// second, enlarged while it counts.
 TEST_F(ResultPopupTest, TheValueChangesTitleCountsFromTheOldValueToTheNew)
 {
     ValueChangeResultPanel* popup = MakeValuePopup(true, 10, 20);
     Step();
     auto* title = popup->get_transform()->GetChild(0)->GetComponent<NGUI::UILabel>();
-    EXPECT_EQ(Text(title), "10 pt");
-    EXPECT_FLOAT_EQ(title->get_transform()->get_localScale().x, 1.2f);
+    EXPECT_EQ(Text(title), "10");
+    EXPECT_FLOAT_EQ(title->get_transform()->get_localScale().x, 1.0f) << "enlarged once the delay is over";
     std::vector<std::string> shown;
     for (int i = 0; i < 12; ++i)
     {
@@ -182,7 +182,7 @@ TEST_F(ResultPopupTest, TheValueChangesTitleCountsFromTheOldValueToTheNew)
     }
     EXPECT_EQ(shown.back(), "20 pt");
     EXPECT_FLOAT_EQ(title->get_transform()->get_localScale().x, 1.0f);
-    EXPECT_EQ(shown[3], "10 pt") << "the delay holds the old value";
+    EXPECT_EQ(shown[3], "10") << "the delay holds the old value";
     EXPECT_NE(std::find(shown.begin(), shown.end(), "14 pt"), shown.end()) << "in between";
 }
 
