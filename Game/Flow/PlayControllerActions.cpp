@@ -40,11 +40,10 @@ int32_t ActionManhattan(GridCell a, GridCell b) { return std::abs(a.x - b.x) + s
 
 // Whether a tile lies on the cell: the scene manager's grid, every field cell without a manager
 // (the headless battles).
-bool HasTileAt(GridCell cell)
+bool HasTileAt(GameSceneManager* manager, GridCell cell)
 {
     if (!GameSceneManager::InField(cell.x, cell.y))
         return false;
-    GameSceneManager* manager = GameSceneManager::GetExisting();
     if (manager == nullptr)
         return true;
     return PlayController::IsLive(manager->GetObjectByIndex(cell));
@@ -131,6 +130,7 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     BattleUnitList* list = BattleUnitList::get_Instance();
     if (unit->CanMove())
     {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
         // The cells within the range, walked from the last to the first (the far corner first).
         for (int32_t dx = range; dx >= -range; --dx)
             for (int32_t dy = range; dy >= -range; --dy)
@@ -151,7 +151,7 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
                         continue;
                     kind = TargetEntry::kSwap;
                 }
-                else if (!HasTileAt(cell))
+                else if (!HasTileAt(manager, cell))
                     continue;
                 if (kind == 0)
                     kind = ActionManhattan(cell, own) < 2 ? TargetEntry::kNear : TargetEntry::kReachable;
