@@ -29,6 +29,8 @@ constexpr char kPendingNotice[] = "battle_notice_pending";
 constexpr char kTargetNotice[] = "battle_notice_no_target";
 constexpr char kBlockedNotice[] = "battle_notice_blocked";
 constexpr char kTurnEndAction[] = "turn_end";
+// The kind key of a skill paid with hit points (the battle unit's usability check reads the same).
+constexpr char kHpCostKind[] = "skill_hp_cost";
 // The message panel's texts of a skill: its id followed by these suffixes; the two values of the
 // description are wrapped in the prefix and suffix.
 constexpr char kTitleSuffix[] = "_title";
@@ -456,8 +458,11 @@ void PlayController::ExecuteAction(SkillAction* action)
             TruncToInt32(double(unit->SkillCostPercent) / 100.0 * double(unit->GetSkillCost(action->slot)));
         if (cost != 0)
         {
-            unit->ChangeHpAndRefresh(false, 0.0f);
-            unit->ChangeSpRaw(-cost, false);
+            // A skill paid with hit points takes them; any other its skill points.
+            if (action->skill != nullptr && action->skill->kindKey == cv::Str(kHpCostKind))
+                unit->ChangeHpAndRefresh(false, -float(cost));
+            else
+                unit->ChangeSpRaw(-cost, false);
             unit->RaiseAmount(-cost);
         }
         if (unit->ActiveSkill != nullptr)
