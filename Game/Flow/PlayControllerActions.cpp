@@ -126,8 +126,22 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     const int32_t range = reach > 2 ? reach * 2 : kSearchRange;
     const GridCell own = unit->GetCell();
     cv::List<TargetEntry*>* records = unit->Actions;
-    records->Clear();
-    records->Add(TargetEntry::Make(own, TargetEntry::kNear, 0));
+    // The unit's records are rewritten in place (a rebuild allocates only past the last count).
+    int32_t used = 0;
+    auto put = [records, &used](GridCell cell, int32_t kind, int32_t distance) {
+        if (used < records->get_Count())
+        {
+            TargetEntry* entry = (*records)[used];
+            entry->cell = cell;
+            entry->kind = entry->madeKind = kind;
+            entry->distance = distance;
+            entry->units->Clear();
+        }
+        else
+            records->Add(TargetEntry::Make(cell, kind, distance));
+        ++used;
+    };
+    put(own, TargetEntry::kNear, 0);
 
     BattleUnitList* list = BattleUnitList::get_Instance();
     if (unit->CanMove())
@@ -157,9 +171,11 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
                     continue;
                 if (kind == 0)
                     kind = ActionManhattan(cell, own) < 2 ? TargetEntry::kNear : TargetEntry::kReachable;
-                records->Add(TargetEntry::Make(cell, kind, ActionCellsApart(cell, own)));
+                put(cell, kind, ActionCellsApart(cell, own));
             }
     }
+    while (records->get_Count() > used)
+        records->RemoveAt(records->get_Count() - 1);
     // The strike cells: an opponent within the attack range of the unit is listed on every record
     // from which it stands within the unit's reach (at least the next cell).
     const int32_t attackRange = kAttackRange + (reach > 2 ? reach - 2 : 0);
