@@ -40,6 +40,7 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterSceneEffectRoutines(image);
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<FieldEventRecord>(image);
+    cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     RegisterGuideRoutines(image);
     FlowLink link;

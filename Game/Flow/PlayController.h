@@ -149,6 +149,38 @@ struct PlayInputSource
     static const PlayInputSource& Get();
 };
 
+// A trap on a field cell: its cell, the unit that laid it and the power of its blow. The stage
+// builders add them to the controller's cellTraps; a trap stays when it fires.
+class CellTrapRecord final : public System::Object
+{
+public:
+    GridCell cell;
+    BattleUnit* owner = nullptr;
+    float power = 0;
+    CV_CLASS(CellTrapRecord, System::Object, CV_NONSERIALIZED(cell, owner, power));
+};
+
+// What the battle's actions and hits ask above the flow: the battle state machine's end of a
+// unit's turn, the UI manager's notices of a refused action (a localisation key with its number as
+// text, the empty text when it has none), the play HUD's unit panel after a hit (the unit panels'
+// bars), the field messages (a number over a unit with its style, the overkill banner, the release
+// of a unit's gauge) and the sound manager (kMissSound, kHitSound and kVoiceSound with the clip).
+// The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
+// ones. Main thread only.
+struct PlayActionLink
+{
+    static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3;
+    void (*endUnitTurn)(BattleUnit* unit) = nullptr;
+    void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
+    void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
+    void (*showNumber)(BattleUnit* unit, int32_t amount, int32_t style, Vector3f position) = nullptr;
+    void (*showOverkill)(BattleUnit* unit) = nullptr;
+    void (*releaseGauge)(BattleUnit* unit) = nullptr;
+    void (*playSound)(int32_t kind, System::Object* clip) = nullptr;
+    static void Set(const PlayActionLink& link);
+    static const PlayActionLink& Get();
+};
+
 class PlayController final : public VexraEngine::MonoBehaviour, public ISkillStage, public IPlayController
 {
 public:
@@ -213,6 +245,185 @@ public:
     // The skill ids ReportEffect was told of, in order.
     cv::List<int32_t>* reportedEffects = nullptr;
     System::Object* CvObject() noexcept override { return this; }
+
+    // --- Battle actions (PlayControllerActions.cpp) ----------------------------------------------
+    // The reach and strike cells of a unit (its Actions, TargetEntry.h), the skill slot it uses,
+    // the aim with the skill's information and area, the run of an action with its cost, and the
+    // action queue. The actions are the skill uses above: currentAction the one being aimed or run,
+    // startedActions the active ones, waitingActions the pending ones. One unit never runs two
+    // actions at once: an action whose unit has an unfinished active one waits in the queue and
+    // starts when that one ends. A routine that must not run twice is held in its field
+    // (turnToRoutine, clipRestoreRoutine, unitActionRoutine) and a new start disposes the old one
+    // first (StartHeldRoutine). A skill row an action cannot use is refused with a log line and the
+    // turn goes on (ValidateAction: an area pattern outside the known ones, a reach beyond the
+    // field, a cost past 32 bits):
+    //
+    //     controller->BuildMoveTargets(unit, true);   // unit->Actions: kinds 5, 6, 7, 8
+    //     if (controller->TryUseSkill(unit)) controller->ExecuteAction(controller->currentAction);
+    //     controller->OnActionFinished(unit->GetControllerData());
+    static constexpr int32_t kSearchRange = 4, kAttackRange = 3;
+    // A reach past which the searched cells would leave the 60 x 60 field.
+    static constexpr int32_t kMaxReach = 30;
+    // The skill effect that keeps an ally from swapping cells.
+    static constexpr int32_t kNoSwapEffect = 312127;
+    // The highlighter's colours: a refused skill's area, a usable one's.
+    static constexpr int32_t kRefusedColour = 1, kAreaColour = 4;
+    static constexpr float kCameraSpeed = 5.0f;
+    BattleUnit* inspectedUnit = nullptr;
+    // The cell highlighter's least form: the cells it shows and their colour (0: the unit's target
+    // list), and how often it was cleared.
+    cv::List<GridCell>* highlightedCells = nullptr;
+    int32_t highlightColour = 0;
+    int32_t highlightClears = 0;
+    VexraEngine::Transform* aimMarker = nullptr;
+    VexraEngine::Transform* activeMarker = nullptr;
+    bool aimShown = false;
+    bool activeMarkerShown = false;
+    bool skillCastFlag = false;
+    PlayRoutine* turnToRoutine = nullptr;
+    PlayRoutine* clipRestoreRoutine = nullptr;
+    PlayRoutine* unitActionRoutine = nullptr;
+    // What the actions told the player and the state machine: the notices' keys, the units whose
+    // turn ended, the actions refused for their skill rows, the message panel's skill texts.
+    cv::List<cv::Str>* actionNotices = nullptr;
+    cv::List<BattleUnit*>* endedUnitTurns = nullptr;
+    int32_t refusedActions = 0;
+    cv::Str skillInfoTitle;
+    cv::Str skillInfoText;
+    bool skillInfoShown = false;
+    void BuildMoveTargets(BattleUnit* unit, bool show);
+    void ShowTargetCells(BattleUnit* unit);
+    void HighlightCells(cv::List<GridCell>* cells, int32_t colour);
+    void RefreshTargetCells(bool show);
+    // The first slot with an active skill when the current slot has no marker (SelectCurrentSlot).
+    static void PickUsableSkillSlot(BattleUnit* unit);
+    // The action of the unit's current slot (the acting unit when null): an automatic unit's
+    // starts at once, a player's waits in currentAction for its target; false when none is made.
+    bool TryUseSkill(BattleUnit* unit);
+    // The action of the unit's current slot: kind 2 for an area skill aimed at a cell, else 0.
+    SkillAction* MakeSlotAction(BattleUnit* unit);
+    // False (logged, counted in refusedActions) when the unit's current skill cannot be used.
+    bool ValidateAction(BattleUnit* unit);
+    void BeginAim(SkillAction* action);
+    void EndAim(BattleUnit* unit);
+    void CancelAim();
+    void ShowSkillInfo(SkillAction* action);
+    void ShowActionInfo(SkillAction* action);
+    void ShowSkillArea(SkillAction* action);
+    void ExecuteAction(SkillAction* action);
+    void EnqueueAction(SkillAction* action);
+    void ReactivateAction();
+    void EndAction(SkillAction* action);
+    void EndAllActions();
+    bool HasActionInProgress();
+    // The action of the unit carrying the data has finished (its animation's end).
+    void OnActionFinished(int64_t unitData);
+    void OnTargetChosen(int64_t unitData);
+    void ShowUnitPanel(BattleUnit* unit);
+    void ShowActiveMarker();
+    void EndUnitTurn(BattleUnit* unit);
+    // Disposes the routine held in the field, holds the new one there and starts it.
+    void StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine);
+    // Turns the unit towards the point over a few frames (rate 10).
+    PlayRoutine* CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point);
+    // Whether the unit has an active action not finished yet.
+    bool UnitHasRunningAction(BattleUnit* unit);
+
+    // --- Action resolution and damage (PlayControllerDamage.cpp) --------------------------------
+    // One unit acts on another: the basic blow or heal (PerformBasicAction), a skill's or a scene
+    // object's action (ResolveAction: it always hits), a trap's blow (TriggerCellTraps), and the
+    // damage with all that follows (ApplyDamage): the shields absorb first, the rest leaves the hit
+    // points, the number shows in its style, the target faces its attacker, a fall raises event 22,
+    // ends the play when no player unit is left and is the attacker's kill (overkill: the amount at
+    // least the overkill ratio times the maximum hit points of a second-kind unit), and the hit
+    // effect plays. Damage is the calculator's float damage truncated toward zero, changed by the
+    // target's incoming modifiers in float and truncated again (TruncToInt32). ResolveAction on a
+    // target below 1 hit point, a null target, a null attacker or a destroyed target ends quietly
+    // with nothing changed; so does PerformBasicAction with no target and no partner or a
+    // destroyed target, and ApplyDamage on a destroyed target. Every hit on a player unit updates
+    // its HUD panel (PlayActionLink::refreshUnitPanel).
+    //
+    //     controller->ResolveAction(attacker, target, 1, attacker->CurrentSlot, 0);
+    //     controller->ApplyDamage(1, 12, false, attacker, target, false, false, 0);
+    static constexpr int32_t kStyleNormal = 0, kStyleMissed = 1, kStyleCritical = 2, kStyleHalved = 3,
+                             kStyleAbsorbed = 4;
+    // The basic action's name that heals instead of striking.
+    static constexpr char16_t kHealActionName[] = u"heal";
+    // The parameter table's overkill ratios of a boss and of any other second-kind unit (no row:
+    // no overkill).
+    static constexpr char16_t kOverkillBossKey[] = u"overkill_ratio_boss";
+    static constexpr char16_t kOverkillKey[] = u"overkill_ratio";
+    static constexpr float kShakeStrong = 0.06f, kShakeLight = 0.03f;
+    // The game bundle's hit, heal and overkill effects (their tones on their audio sources) and the
+    // localisation keys of the number styles, by style.
+    static constexpr char16_t kHitEffectPath[] = u"Effects/BattleHit";
+    static constexpr char16_t kHealEffectPath[] = u"Effects/BattleHeal";
+    static constexpr char16_t kOverkillEffectPath[] = u"Effects/BattleOverkill";
+    static constexpr const char* kNumberStyleKeys[] = {"battle_number_normal", "battle_number_missed",
+                                                       "battle_number_critical", "battle_number_halved",
+                                                       "battle_number_absorbed"};
+    VexraEngine::Transform* healEffect = nullptr;
+    bool oneDamageMode = false;
+    bool guideActive = false;
+    cv::List<CellTrapRecord*>* cellTraps = nullptr;
+    // What the hits showed and played while the scene's parts are least forms: the numbers (amount,
+    // style, in pairs), the flashes of player and other units, the hit reactions, the hit effects
+    // played, the impact effects, the hit stops, the camera shakes and the last amplitude, the
+    // camera's hit responses, the units defeated in order and the plays lost.
+    cv::List<int32_t>* shownNumbers = nullptr;
+    int32_t playerFlashes = 0, enemyFlashes = 0, hitReactions = 0, hitEffectPlays = 0, impactEffects = 0,
+            hitStops = 0, cameraShakes = 0, cameraHits = 0, playLosses = 0;
+    float shakeAmplitude = 0;
+    cv::List<BattleUnit*>* defeatedUnits = nullptr;
+    static int32_t GridDistance(BattleUnit* a, BattleUnit* b);
+    void PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type);
+    void ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot, float fixedPower);
+    void ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target, bool critical,
+                     bool halve, int32_t type);
+    void TriggerCellTraps(BattleUnit* unit);
+    // The number over the unit (the field messages, through PlayActionLink), kept in shownNumbers.
+    void ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style);
+    // The defeat's handling (a defeated enemy leaves the engaged enemies) and the lost play, least
+    // forms until the turns' settling builds them: recorded in defeatedUnits and playLosses.
+    void OnUnitDefeated(BattleUnit* attacker, BattleUnit* target, int32_t kind, bool overkill);
+    void LosePlay();
+
+    // --- Unit action sequences (PlayControllerSequences.cpp) -------------------------------------
+    // Three routines of the routine form (PlayRoutine) that move and animate one unit over frames:
+    // the unit action (the unit's range drawn in colour 3, a boss on the enemy side without the
+    // cells of pattern 2 around it; it turns to its partner while its attack state plays or for
+    // 0.3 s, then strikes it with its basic action when it has a legacy animation and holds while
+    // the attack clip plays or for 0.3 s; held in unitActionRoutine, StartUnitAction), the event
+    // approach (the unit walks up to 0.8 from the current field event's anchor and enters it; a
+    // second approach waits while eventApproachRunning is set; input stays locked) and the walk to
+    // the unit's target point (moveTarget, at 5 a second; it stops within one step of the point,
+    // then stands, holds and reports its step). A unit's done mark is set when it has no prop
+    // object, after the range alone always.
+    //
+    //     controller->StartUnitAction(unit, unit->get_Partner());
+    //     controller->StartCoroutine(controller->CreateEventApproach(unit));
+    //     controller->StartCoroutine(controller->CreateWalkToTarget(unit, 0, onStepDone));
+    static constexpr float kTurnHold = 0.3f, kApproachDistance = 0.8f, kApproachSpeed = 4.0f, kWalkSpeed = 5.0f;
+    static constexpr int32_t kRangeColour = 3;
+    // The two action states an approach plays on an animator, the event kind resolved at once.
+    static constexpr char16_t kEventActionState[] = u"EventAction";
+    static constexpr char16_t kEventTouchState[] = u"EventTouch";
+    static constexpr int32_t kInstantEventKind = 2;
+    // The animator's one-shot state (a unit in it waits before it attacks), the clips an approach
+    // picks from (at random, of the first two) and what the sequences did while the scene's parts
+    // are least forms: the unit attacks and the field events entered.
+    int32_t oneShotStateId = 0;
+    cv::Array<cv::Str>* actionClipNames = nullptr;
+    int32_t unitAttacks = 0;
+    int32_t fieldEventsEntered = 0;
+    PlayRoutine* CreateUnitActionRoutine(BattleUnit* unit, BattleUnit* partner);
+    void StartUnitAction(BattleUnit* unit, BattleUnit* partner);
+    PlayRoutine* CreateEventApproach(BattleUnit* unit);
+    // onStepDone (may be null) is the step record's report to the battle's step scheduler.
+    PlayRoutine* CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone);
+    // The field event being approached is entered (the field events' resolution is not built: it
+    // is counted).
+    void EnterFieldEvent();
 
     // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
     // The controller on the camera rig of a stage scene. The constructor leaves play paused;
@@ -612,6 +823,14 @@ public:
              CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
              CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),
+             CV_NONSERIALIZED(inspectedUnit, highlightedCells, highlightColour, highlightClears, aimMarker, activeMarker,
+                              aimShown, activeMarkerShown, skillCastFlag, turnToRoutine, clipRestoreRoutine,
+                              unitActionRoutine, actionNotices, endedUnitTurns, refusedActions, skillInfoTitle,
+                              skillInfoText, skillInfoShown),
+             CV_NONSERIALIZED(healEffect, oneDamageMode, guideActive, cellTraps, shownNumbers, playerFlashes,
+                              enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
+                              cameraHits, playLosses, shakeAmplitude, defeatedUnits),
+             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),
              CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,

@@ -230,7 +230,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep",
           "RewardCurrencyA", "RewardCurrencyB", "RewardStamina", "RewardPoints", "Equipment210001Name",
           "Character100002Name", "Class101014Name", "Character100002Intro", "RevealBandValue", "BonusToastLevel",
-          "BonusToastItem", "BonusToastAmount"}},
+          "BonusToastItem", "BonusToastAmount",
+          // The battle's number styles and refused actions' notices.
+          "NumberNormal", "NumberMissed", "NumberCritical", "NumberHalved", "NumberAbsorbed", "NoticeCost",
+          "NoticePending", "NoticeNoTarget", "NoticeBlocked"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
