@@ -238,6 +238,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/CardNotice", {"Message", "NoticeButton"}},
         {"UI/Hud/TimedNotice", {"TimedNoticeText", "TimedNoticeBack"}},
         {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
+        {"UI/NoticeBannerA", {"Content"}},
     };
     for (const Prefab& prefab : prefabs)
     {
