@@ -36,6 +36,10 @@ void Application::CallLogCallback(cv::Str logString, cv::Str stackTrace, LogType
         threaded->Invoke(logString, stackTrace, type);
 }
 
+// --- TouchScreenKeyboard ---------------------------------------------------------------------------------
+
+bool TouchScreenKeyboard::IsSupportedHere() { return IsSupportedOn(static_cast<int32_t>(Application::get_platform())); }
+
 bool Application::HasLogHandlerFor(bool mainThread)
 {
     return Handlers().logMessageThreaded.Get() != nullptr || (mainThread && Handlers().logMessage.Get() != nullptr);

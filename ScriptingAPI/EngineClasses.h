@@ -3555,8 +3555,38 @@ public:
     }
     // The area the keyboard and its input line cover, in the game view's points (zero while down).
     static Rectf get_area() { return INTERNAL_get_area(); }
+    // The selection in the keyboard's text (start, length), as the platform reports it: callers
+    // test canGetSelection first.
+    RangeInt get_selection()
+    {
+        RangeInt range;
+        GetSelectionInternal(&range.start, &range.length);
+        return range;
+    }
+    RangeInt SelectionRange() { return get_selection(); }
+    // Whether this player's platform has an on-screen keyboard scripts can open (platforms 8, 11,
+    // 23, 26, 30, 31 and 32).
+    static bool IsSupportedHere();
+    static bool IsSupportedOn(int32_t platform)
+    {
+        switch (platform)
+        {
+        case 8:
+        case 11:
+        case 23:
+        case 26:
+        case 30:
+        case 31:
+        case 32:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // Destroys the native keyboard; the base finalisation runs after it even when it raised.
     void Finalize() { Destroy(); }
-    CV_CLASS(TouchScreenKeyboard, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
+    CV_CLASS(TouchScreenKeyboard, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(),
+             CV_METHODS(get_selection, IsSupportedHere));
 };
 CV_ASSERT_OFFSET(TouchScreenKeyboard, m_Ptr, 16)
 

@@ -3,6 +3,7 @@
 
 #include "UI/Controls/DefaultControlFactory.h"
 #include "UI/Controls/Dropdown.h"
+#include "UI/Controls/InputField.h"
 #include "UI/Controls/ScrollRect.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Core/ClipperTable.h"
@@ -126,6 +127,31 @@ void RegisterScrollAndDropdownClasses(cv::Image* image)
     cv::RegisterClass<DropdownValueEvent>(image);
     cv::RegisterClass<DropdownRow>(image);
     cv::RegisterClass<Dropdown>(image);
+}
+
+// The input field (after the text and the selectable it builds on).
+void RegisterInputFieldClasses(cv::Image* image)
+{
+    using namespace VexraEngine::UI;
+    static constexpr int64_t kValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static constexpr const char* kContentNames[] = {"FreeText",         "CorrectedText", "WholeNumber", "FractionNumber",
+                                                    "LettersAndDigits", "PersonName",    "MailAddress", "HiddenText",
+                                                    "NumericPin",       "UserDefined"};
+    cv::RegisterEnum<ContentKind>(image, "ContentKind", "VexraEngine.UI", kContentNames, kValues, 10);
+    static constexpr const char* kLineNames[] = {"OneLine", "ManyLinesSubmit", "ManyLinesNewline"};
+    cv::RegisterEnum<LineMode>(image, "LineMode", "VexraEngine.UI", kLineNames, kValues, 3);
+    static constexpr const char* kEntryNames[] = {"Plain", "AutoCorrected", "Masked"};
+    cv::RegisterEnum<EntryKind>(image, "EntryKind", "VexraEngine.UI", kEntryNames, kValues, 3);
+    static constexpr const char* kFilterNames[] = {"NoFilter",      "IntegerChars", "DecimalChars",
+                                                   "LettersDigits", "NameChars",    "EmailChars"};
+    cv::RegisterEnum<CharFilter>(image, "CharFilter", "VexraEngine.UI", kFilterNames, kValues, 6);
+    static constexpr const char* kOutcomeNames[] = {"KeepEditing", "FinishEditing"};
+    cv::RegisterEnum<EditOutcome>(image, "EditOutcome", "VexraEngine.UI", kOutcomeNames, kValues, 2);
+    cv::RegisterClass<EditEndEvent>(image);
+    cv::RegisterClass<ValueChangeEvent>(image);
+    cv::RegisterClass<CaretBlinkRun>(image);
+    cv::RegisterClass<DragScrollRun>(image);
+    cv::RegisterClass<InputField>(image);
 }
 }  // namespace
 
@@ -257,6 +283,7 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     cv::RegisterClass<VexraEngine::UI::GraphicRaycaster>(image);
     RegisterControlClasses(image);
     RegisterScrollAndDropdownClasses(image);
+    RegisterInputFieldClasses(image);
     // The control factory, after every control it builds.
     cv::RegisterClass<VexraEngine::UI::DefaultControlFactory::Resources>(image);
     cv::RegisterClass<VexraEngine::UI::DefaultControlFactory>(image);

@@ -65,10 +65,17 @@ bool IOSKeyboardIsInitialized() { return Keyboard().initialized; }
 
 void IOSKeyboardGetSelection(int32_t* location, int32_t* length)
 {
-    // The caret sits after the text; nothing is selected.
+    // The caret sits after the text; nothing is selected. Positions count UTF-16 units, as the
+    // scripts' texts do: a UTF-8 lead byte starts one unit, a four-byte one two.
     const KeyboardState& keyboard = Keyboard();
+    int32_t units = 0;
+    for (const char byte : keyboard.text)
+    {
+        const auto b = static_cast<unsigned char>(byte);
+        units += (b & 0xC0u) == 0x80u ? 0 : (b >= 0xF0u ? 2 : 1);
+    }
     if (location != nullptr)
-        *location = keyboard.initialized ? static_cast<int32_t>(keyboard.text.size()) : 0;
+        *location = keyboard.initialized ? units : 0;
     if (length != nullptr)
         *length = 0;
 }

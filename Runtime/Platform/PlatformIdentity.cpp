@@ -8,9 +8,11 @@ constexpr const char* kLanguageCodes[] = {
 };
 constexpr int32_t kLanguageCount = static_cast<int32_t>(sizeof(kLanguageCodes) / sizeof(kLanguageCodes[0]));
 static_assert(kLanguageCount == 40, "one code per language value 0..39");
+constinit int32_t gPlatformForTests = -1;
 }  // namespace
 
-int32_t GetRuntimePlatform() { return 8; }
+int32_t GetRuntimePlatform() { return gPlatformForTests >= 0 ? gPlatformForTests : 8; }
+void SetRuntimePlatformForTests(int32_t platform) { gPlatformForTests = platform; }
 const char* GetPlatformName() { return "iPhonePlayer"; }
 int32_t GetOperatingSystemFamily() { return 0; }
 bool GetDeviceCapabilityA() { return true; }

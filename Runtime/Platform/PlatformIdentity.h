@@ -3,8 +3,11 @@
 // scripting interface and the online services query by value.
 #include <cstdint>
 
-// 8: this player's runtime platform.
+// 8: this player's runtime platform, unless a test set another.
 int32_t GetRuntimePlatform();
+// Tests of platform-dependent behaviour: the platform GetRuntimePlatform reports from now on
+// (a negative value restores the player's own). Main thread.
+void SetRuntimePlatformForTests(int32_t platform);
 // "iPhonePlayer".
 const char* GetPlatformName();
 // 0: other.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Bindings/UIEventTests/Tests/UIControlTestSupport.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 
@@ -28,6 +29,18 @@ inline DelayedCallClock TimeManagerDelayedClock()
 
 // The controls' fixture with a delayed call manager on the time manager's clocks, so coroutines
 // and delayed destructions step when a test runs the manager's stages.
+// A key-down GUI event (modifier bits 1 shift, 2 control, 4 alt, 8 command) at the back of the GUI
+// event queue, which the selected object's UpdateSelected pops (the input field's keys).
+inline void QueueKeyDown(int32_t keyCode, char16_t character = 0, int32_t modifiers = 0)
+{
+    InputEvent event;
+    event.type = kEventKeyDown;
+    event.keyCode = static_cast<uint16_t>(keyCode);
+    event.character = character;
+    event.modifiers = modifiers;
+    GetGUIEventManager().QueueEvent(event);
+}
+
 class CoroutineControlTest : public ControlTest
 {
 protected:

@@ -7,24 +7,16 @@
 // scenario's events and values, one line a frame, match Tests/Golden/controls-<scenario>.txt;
 // read-back parts of the frame match their small golden images within 2 per channel
 // (VEXRA_UPDATE_GOLDENS=1 writes both). A suite of its own (UIFrameSupport.h).
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Bindings/UIEventTests/Tests/UIControlStepSupport.h"
-#include "Bindings/UIEventTests/Tests/UIEventTestSupport.h"
-#include "Bindings/UIEventTests/Tests/UIFrameSupport.h"
-#include "Runtime/Player/Tests/GoldenImage.h"
+#include "Bindings/UIEventTests/Tests/UIFrameStepSupport.h"
 #include "UI/Controls/Button.h"
 #include "UI/Controls/Dropdown.h"
 #include "UI/Controls/ScrollRect.h"
 #include "UI/Controls/Scrollbar.h"
 #include "UI/Controls/Slider.h"
 #include "UI/Controls/Toggle.h"
-#include "UI/Graphics/GraphicRaycaster.h"
 #include "UI/Masking/RectMask.h"
 
 namespace UIEventTests
@@ -34,81 +26,13 @@ namespace
 using namespace VexraEngine::UI;
 using VexraEngine::RectTransform;
 
-// What the controls' listeners heard in the current frame.
-std::vector<std::string>& Heard()
-{
-    static std::vector<std::string> heard;
-    return heard;
-}
-
-std::string Fixed(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value));
-    return text;
-}
-
-void Hear(const std::string& line) { Heard().push_back(line); }
-
-double s_ControlsClock = 100.0;
-double ControlsClock() { return s_ControlsClock; }
-
-class UIControlsFrame : public UIFrameTest
+class UIControlsFrame : public SteppedFrameTest
 {
 protected:
     void SetUp() override
     {
-        UIFrameTest::SetUp();
-        if (!m_Started)
-            return;
-        if (GetInputManagerIfExists() == nullptr)
-        {
-            m_Input = Object::Produce<InputManager>();
-            m_Input->Reset();
-            SetGameManager(kInputManager, m_Input);
-        }
-        if (GetTimeManagerIfExists() == nullptr)
-        {
-            TimeManager::SetClock(&ControlsClock);
-            m_Time = Object::Produce<TimeManager>();
-            SetGameManager(kTimeManager, m_Time);
-        }
-        if (GetDelayedCallManager() == nullptr)
-        {
-            m_Calls = Object::Produce<DelayedCallManager>();
-            SetGameManager(kDelayedCallManager, m_Calls);
-        }
-        SetDelayedCallClockSource(&TimeManagerDelayedClock);
-        GetFixedSizeScreenManager().SetSize(kFrameSize, kFrameSize);
-        SetScriptTouchSource({&FrameTouches::Count, &FrameTouches::Get, nullptr});
-        Heard().clear();
-    }
-    void ReleaseScene() override
-    {
-        GetDelayedCallManager()->ClearAll();
-        SetDelayedCallClockSource(nullptr);
-        SetScriptTouchSource({nullptr, nullptr, nullptr});
-        FrameTouches::List().clear();
-        for (int32_t code : {13, 273, 274, 275, 276})
-            GetInputManager().SetKeyState(code, false);
-        GetFixedSizeScreenManager().SetSize(0, 0);
-        UIFrameTest::ReleaseScene();
-        if (m_Calls != nullptr)
-        {
-            SetGameManager(kDelayedCallManager, nullptr);
-            Object::Delete(m_Calls);
-        }
-        if (m_Time != nullptr)
-        {
-            SetGameManager(kTimeManager, nullptr);
-            Object::Delete(m_Time);
-            TimeManager::SetClock(nullptr);
-        }
-        if (m_Input != nullptr)
-        {
-            SetGameManager(kInputManager, nullptr);
-            Object::Delete(m_Input);
-        }
+        SteppedFrameTest::SetUp();
+        m_GoldenFolder = std::string(VEXRA_SOURCE_DIR) + "/Bindings/UIEventTests/Tests/Golden";
     }
     Image* ImageOn(RectTransform* rect, ColorRGBAf tint)
     {
@@ -132,17 +56,7 @@ protected:
     // The scene: every control and its listeners.
     void BuildScene()
     {
-        m_Eye = &MakeEye();
-        UI::Canvas& overlay = MakeCanvas("Overlay", nullptr);
-        GameObject& root = overlay.GetGameObject();
-        Managed(root)->AddComponent<GraphicRaycaster>();
-        m_WhiteSprite = MakeSprite(*m_White, 0);
-        GameObject& systemObject = MakeObject("EventSystem", nullptr);
-        m_System = Managed(systemObject)->AddComponent<EventSystem>();
-        StandaloneInputModule* module = Managed(systemObject)->AddComponent<StandaloneInputModule>();
-        DeviceInputSource* source = Managed(systemObject)->AddComponent<DeviceInputSource>();
-        source->mouse = false;
-        module->inputOverride = source;
+        GameObject& root = MakeOverlayScene();
 
         // The button, top left.
         RectTransform* buttonRect = Node("Button", root, Vector2f(36, 14), Vector2f(-40, 48));
@@ -247,64 +161,8 @@ protected:
         m_Dropdown->get_selectionChanged()->AddListener(
             DropdownValueEvent::Action::FromLambda([](int32_t index) { Hear("dropdown " + std::to_string(index)); }));
     }
-    // One player frame; its events and the values named make one line of the scenario's trace.
-    void Step(const char* label, const std::vector<VexraEngine::Touch>& touches = {})
-    {
-        Heard().clear();
-        FrameTouches::List() = touches;
-        s_ControlsClock += 1.0 / 60.0;
-        GetTimeManager().Update();
-        GetInputManager().ProcessInput();
-        m_System->Update();
-        GetInputManager().InputEndFrame();
-        FrameTouches::List().clear();
-        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
-        GetLateBehaviourManager().Update();
-        m_Pixels = Draw(*m_Eye);
-        std::string line = std::string(label) + ":";
-        for (const std::string& event : Heard())
-            line += " " + event + ";";
-        m_Trace += line + "\n";
-    }
-    void Value(const char* name, float value) { m_Trace += std::string("  ") + name + " " + Fixed(value) + "\n"; }
-    static VexraEngine::Touch Finger(int32_t phase, Vector2f at)
-    {
-        return FrameTouches::At(2, phase, Vector2f(kFrameSize / 2 + at.x, kFrameSize / 2 + at.y));
-    }
-    void ExpectTrace(const char* scenario)
-    {
-        const std::string path =
-            std::string(VEXRA_SOURCE_DIR) + "/Bindings/UIEventTests/Tests/Golden/controls-" + scenario + ".txt";
-        if (std::getenv("VEXRA_UPDATE_GOLDENS") != nullptr)
-            std::ofstream(path) << m_Trace;
-        std::ifstream in(path);
-        std::stringstream golden;
-        golden << in.rdbuf();
-        EXPECT_EQ(m_Trace, golden.str()) << scenario;
-        m_Trace.clear();
-    }
-    // The 48 x 48 square of the last frame centred on the overlay's point, against its golden.
-    void ExpectPart(Vector2f centre, const char* name)
-    {
-        constexpr int32_t kPart = 48;
-        const int32_t x0 = kFrameSize / 2 + static_cast<int32_t>(centre.x) - kPart / 2;
-        const int32_t y0 = kFrameSize / 2 + static_cast<int32_t>(centre.y) - kPart / 2;
-        std::vector<uint8_t> part(static_cast<size_t>(kPart) * kPart * 4);
-        for (int32_t y = 0; y < kPart; ++y)
-            for (int32_t x = 0; x < kPart; ++x)
-                for (int32_t c = 0; c < 4; ++c)
-                    part[(static_cast<size_t>(y) * kPart + x) * 4 + c] =
-                        m_Pixels[(static_cast<size_t>(y0 + y) * kFrameSize + x0 + x) * 4 + c];
-        golden::Expect(part, kPart, name, 2);
-    }
     float ContentY() { return m_Content->get_anchoredPosition().y; }
 
-    InputManager* m_Input = nullptr;
-    TimeManager* m_Time = nullptr;
-    DelayedCallManager* m_Calls = nullptr;
-    Camera* m_Eye = nullptr;
-    VexraEngine::Sprite* m_WhiteSprite = nullptr;
-    EventSystem* m_System = nullptr;
     Button* m_Button = nullptr;
     std::vector<Toggle*> m_Toggles;
     Slider* m_Slider = nullptr;
@@ -312,8 +170,6 @@ protected:
     RectTransform* m_Content = nullptr;
     Scrollbar* m_Bar = nullptr;
     Dropdown* m_Dropdown = nullptr;
-    std::vector<uint8_t> m_Pixels;
-    std::string m_Trace;
 };
 
 TEST_F(UIControlsFrame, ScriptedScenariosGiveTheirGoldenTracesAndFrames)
@@ -329,7 +185,7 @@ TEST_F(UIControlsFrame, ScriptedScenariosGiveTheirGoldenTracesAndFrames)
     // A click on the button.
     Step("press", {Finger(0, Vector2f(-40, 48))});
     Step("release", {Finger(3, Vector2f(-40, 48))});
-    ExpectTrace("click");
+    ExpectTrace("controls-click");
     ExpectPart(Vector2f(-36, 40), "UIControlsTopLeft.ppm.txt");
 
     // A drag on the slider from its left end to three quarters.
@@ -341,7 +197,7 @@ TEST_F(UIControlsFrame, ScriptedScenariosGiveTheirGoldenTracesAndFrames)
         Value("amount", m_Slider->get_amount());
     }
     Step("release", {Finger(3, Vector2f(40, 48))});
-    ExpectTrace("slider");
+    ExpectTrace("controls-slider");
 
     // A fling up the scroll view, then a pull past its top and the spring back.
     Step("press", {Finger(0, Vector2f(-34, -40))});
@@ -366,7 +222,7 @@ TEST_F(UIControlsFrame, ScriptedScenariosGiveTheirGoldenTracesAndFrames)
         Step("spring");
         Value("content", ContentY());
     }
-    ExpectTrace("scroll");
+    ExpectTrace("controls-scroll");
 
     // Arrow keys from the button: down to the first toggle, right to the second, submit.
     m_System->SelectObject(m_Button->get_gameObject());
@@ -385,7 +241,7 @@ TEST_F(UIControlsFrame, ScriptedScenariosGiveTheirGoldenTracesAndFrames)
     // The marks fade over 0.1 s.
     for (int32_t i = 0; i < 8; ++i)
         Step("released");
-    ExpectTrace("keys");
+    ExpectTrace("controls-keys");
     ExpectPart(Vector2f(-36, 40), "UIControlsToggled.ppm.txt");
 
     // The drop-down: a tap opens it, a tap on the third row chooses it.
@@ -406,7 +262,7 @@ TEST_F(UIControlsFrame, ScriptedScenariosGiveTheirGoldenTracesAndFrames)
         Step("fade out");
     m_Trace += "  open " + std::to_string(m_Dropdown->get_isOpen() ? 1 : 0) + "\n";
     m_Trace += "  selected " + std::to_string(m_Dropdown->get_selected()) + "\n";
-    ExpectTrace("dropdown");
+    ExpectTrace("controls-dropdown");
 }
 }  // namespace
 }  // namespace UIEventTests

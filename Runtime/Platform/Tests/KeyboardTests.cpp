@@ -74,3 +74,13 @@ TEST_F(KeyboardTest, AShowRequestIsTakenOnce)
     EXPECT_TRUE(TakeKeyboardShowRequest());
     EXPECT_FALSE(TakeKeyboardShowRequest());
 }
+
+TEST_F(KeyboardTest, TheSelectionCountsUtf16UnitsOfTheText)
+{
+    // "é" is two UTF-8 bytes and one unit; U+1F600 four bytes and two units.
+    IOSKeyboardSetParams(0, 0, 0, 0, 0, "a\xC3\xA9" "b\xF0\x9F\x98\x80", nullptr);
+    int32_t location = -1, length = -1;
+    IOSKeyboardGetSelection(&location, &length);
+    EXPECT_EQ(location, 5);
+    EXPECT_EQ(length, 0);
+}
