@@ -2,6 +2,7 @@
 
 #include "UI/Controls/Button.h"
 #include "UI/Controls/Dropdown.h"
+#include "UI/Controls/InputField.h"
 #include "UI/Controls/ScrollRect.h"
 #include "UI/Controls/Scrollbar.h"
 #include "UI/Controls/Slider.h"
@@ -292,6 +293,45 @@ GameObject* DefaultControlFactory::BuildToggle(Resources resources)
     toggle->markGraphic = tickImage;
     toggle->set_highlightGraphic(boxImage);
     ApplyColorDefaults(toggle);
+    return root;
+}
+
+GameObject* DefaultControlFactory::BuildInputField(Resources resources)
+{
+    GameObject* root = NewRootObject(CV_LIT(u"InputField"), kLargeElementSize);
+    FactoryImage(root, resources.inputBox, true, kSelectableColor);
+    InputField* field = root->AddComponent<InputField>();
+    ApplyColorDefaults(field);
+
+    GameObject* hint = NewChildObject(CV_LIT(u"Placeholder"), root);
+    Text* hintText = FactoryGraphic<Text>(hint);
+    hintText->set_content(CV_LIT(u"Enter text..."));
+    hintText->set_style(2);
+    // The default font, as every new text has it where texts are made with their defaults; the
+    // colour comes from the text child below.
+    hintText->Reset();
+
+    GameObject* shown = NewChildObject(CV_LIT(u"Text"), root);
+    Text* shownText = FactoryGraphic<Text>(shown);
+    shownText->set_content(CV_LIT(u""));
+    shownText->set_markupEnabled(false);
+    ApplyTextDefaults(shownText);
+
+    // The hint in the text's colour at half its alpha (it takes no text defaults of its own).
+    ColorRGBAf hintColor = shownText->get_Tint();
+    hintColor.a *= 0.5f;
+    hintText->set_Tint(hintColor);
+
+    for (GameObject* child : {hint, shown})
+    {
+        RectTransform* rect = FactoryRect(child);
+        FactoryAnchors(rect, Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f));
+        rect->set_sizeDelta(Vector2f(0.0f, 0.0f));
+        rect->set_offsetMin(Vector2f(10.0f, 6.0f));
+        rect->set_offsetMax(Vector2f(-10.0f, -7.0f));
+    }
+    field->set_textWidget(shownText);
+    field->set_hintGraphic(hintText);
     return root;
 }
 

@@ -57,6 +57,7 @@ public:
     static GameObject* BuildSlider(Resources resources);
     static GameObject* BuildScrollbar(Resources resources);
     static GameObject* BuildToggle(Resources resources);
+    static GameObject* BuildInputField(Resources resources);
     static GameObject* BuildDropdown(Resources resources);
     static GameObject* BuildScrollView(Resources resources);
 

@@ -8,6 +8,7 @@
 #include "UI/Controls/Button.h"
 #include "UI/Controls/DefaultControlFactory.h"
 #include "UI/Controls/Dropdown.h"
+#include "UI/Controls/InputField.h"
 #include "UI/Controls/ScrollRect.h"
 #include "UI/Controls/Scrollbar.h"
 #include "UI/Controls/Slider.h"
@@ -71,7 +72,7 @@ protected:
 using Builder = VexraEngine::GameObject* (*)(Factory::Resources);
 constexpr Builder kAllBuilders[] = {&Factory::BuildPanel,  &Factory::BuildButton,    &Factory::BuildLabel,
                                     &Factory::BuildImage,  &Factory::BuildRawImage,  &Factory::BuildSlider,
-                                    &Factory::BuildScrollbar, &Factory::BuildToggle,
+                                    &Factory::BuildScrollbar, &Factory::BuildToggle, &Factory::BuildInputField,
                                     &Factory::BuildDropdown, &Factory::BuildScrollView};
 
 TEST_F(ControlFactoryTest, EveryCreatedObjectTakesItsParentsLayerAndARootKeepsANewObjectsLayer)
@@ -126,6 +127,25 @@ TEST_F(ControlFactoryTest, AButtonsAndAToggleLabelShowTheirRootsName)
     ASSERT_NE(toggle->markGraphic, nullptr);
     EXPECT_EQ(cv::As<Image>(toggle->markGraphic)->get_sourceSprite(), m_Sprites.tick);
     EXPECT_NE(toggle->get_highlightGraphic(), toggle->markGraphic);
+}
+
+TEST_F(ControlFactoryTest, TheInputFieldsHintIsItalicInTheTextsColourAtHalfAlpha)
+{
+    VexraEngine::GameObject* root = Built(&Factory::BuildInputField);
+    InputField* field = root->GetComponent<InputField>();
+    ASSERT_NE(field, nullptr);
+    Text* shown = field->get_textWidget();
+    Text* hint = cv::As<Text>(field->get_hintGraphic());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(Utf8Of(shown->get_gameObject()->get_name()), Utf8Of(Built(&Factory::BuildLabel)->get_name()));
+    EXPECT_EQ(Utf8Of(shown->get_content()), "");
+    EXPECT_FALSE(shown->get_markupEnabled());
+    EXPECT_EQ(hint->get_style(), 2);
+    ColorRGBAf halved = Factory::kTextColor;
+    halved.a *= 0.5f;
+    EXPECT_TRUE(SameColor(hint->get_Tint(), halved));
+    EXPECT_EQ(cv::As<Image>(field->get_highlightGraphic())->get_sourceSprite(), m_Sprites.inputBox);
 }
 
 TEST_F(ControlFactoryTest, TheDropdownsTemplateIsInactiveAndItsLabelShowsTheFirstOption)

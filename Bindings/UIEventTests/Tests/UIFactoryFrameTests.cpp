@@ -150,6 +150,7 @@ TEST_F(UIFactoryFrame, ASceneMadeByTheFactoryMatchesItsGoldenHierarchyAndFirstFr
     };
     // The left column at their own sizes; the scroll view narrowed to fit beside them.
     const Placed controls[] = {
+        {&DefaultControlFactory::BuildInputField, Vector2f(-40, 100), DefaultControlFactory::kLargeElementSize},
         {&DefaultControlFactory::BuildButton, Vector2f(-40, 60), DefaultControlFactory::kLargeElementSize},
         {&DefaultControlFactory::BuildToggle, Vector2f(-40, 25), DefaultControlFactory::kSmallElementSize},
         {&DefaultControlFactory::BuildSlider, Vector2f(-40, -5), DefaultControlFactory::kSmallElementSize},
