@@ -8,6 +8,12 @@
 // static (the clock, the delayed calls with no routine, the panel's update and the canvas step) in
 // the same run; goal: at most 1.3x. The gauge's own element (its counts and views) is built beside
 // this one: the countdown is handed a stop element of the benchmark's.
+//
+// The item picker: slot 3's picker opened over 30 items of its type (the master rows of the type,
+// and made-up rows to 30) and closed again, each open laying out every item (activated, placed,
+// tagged, its icon and count shown) after a scan of the item table; the peer shows the same 30
+// grid items by hand. Goal: no instantiation after the first open (the grid keeps its clones);
+// the counter "madeAfterFirst" counts the grid's children made after it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +23,8 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/KitBenchmarkParts.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/EngineTests/Tests/BuildIndexOverride.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -25,8 +33,10 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/SessionRecord.h"
 #include "Game/UI/GaugeCountdown.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/NGUIText.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -49,6 +59,7 @@
 namespace
 {
 constexpr int32_t kUnits = 4;
+constexpr int32_t kPickerItems = 30;
 
 void RegisterHudBenchmarkClasses(cv::Image* image)
 {
@@ -80,6 +91,7 @@ struct HudScene
     std::vector<GameTests::TestUnitController*> controllers;
     Game::GaugeCountdown* gauge = nullptr;
     uint32_t gaugeHandle = 0;
+    GameObject* grid = nullptr;
 };
 HudScene* s_Hud = nullptr;
 
@@ -127,6 +139,9 @@ void PrepareHud()
         GameObject* panel = MakeChild("UnitPanel", root, Vector3f(0, 0, 0));
         GameObject* full = MakeChild("Full", panel, Vector3f(0, 0, 0));
         MakeChild("Reduced", panel, Vector3f(0, 0, 0));
+        // The stat display the item picker switches (slot 3's picker leaves it hidden).
+        static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(MakeChild("StatDisplay", panel, Vector3f(0, 0, 0))))
+            ->SetActive(false);
         sprite("Portrait", full, "Portrait", 32, 32);
         for (const char* bar : {"StatA", "StatB"})
         {
@@ -172,6 +187,44 @@ void PrepareHud()
     hud.gauge->seconds = 30;
     hud.gauge->stop = Wrapped(stop);
     hud.gauge->takeNextCharge = cv::Delegate<bool()>::FromLambda([] { return true; });
+
+    // The item bar: its row of three slots and the fixed item, a spacer, the open button, then the
+    // picker (the grid with its item template, the selection marker and the slot arrow).
+    auto item = [&](const char* name, GameObject* parent, bool tagged) {
+        GameObject* made = MakeChild(name, parent, Vector3f(0, 0, 0));
+        AddKitScript<NGUI::UIButton>(made);
+        if (tagged)
+            AddKitScript<Game::IntTag>(made);
+        sprite("Icon", made, "Marker", 16, 16);
+        auto* count = AddKitScript<BenchLabel>(MakeChild("Count", made, Vector3f(0, 0, 0)));
+        count->benchMaterial = textWrapper;
+        count->SetDimensions(16, 8);
+        hud.panel->AddWidget(count);
+        return made;
+    };
+    GameObject* bar = MakeChild("ItemBar", root, Vector3f(0, 0, 0));
+    GameObject* row = MakeChild("Row", bar, Vector3f(0, 0, 0));
+    for (const char* slot : {"Slot1", "Slot2", "Slot3"})
+        item(slot, row, true);
+    item("Fixed", row, false);
+    MakeChild("Spacer", bar, Vector3f(0, 0, 0));
+    AddKitScript<NGUI::UIButton>(MakeChild("Open", bar, Vector3f(0, 0, 0)));
+    GameObject* picker = MakeChild(Game::UIManager::kPickerName, bar, Vector3f(0, 0, 0));
+    hud.grid = MakeChild("Grid", picker, Vector3f(0, 0, 0));
+    item("Item", hud.grid, true);
+    MakeChild(Game::UIManager::kSelectionMarkerName, picker, Vector3f(0, 0, 0));
+    MakeChild(Game::UIManager::kSlotArrowName, picker, Vector3f(0, 0, 0));
+    static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(picker))->SetActive(false);
+    ui->itemBar = Wrapped(bar);
+    // Slot 3's type with made-up rows up to 30 items.
+    Game::ItemTable* table = Game::MasterDataRegistry::get_Instance()->get_ItemTable();
+    const cv::Str type = Game::UIManager::TextOf(Game::UIManager::kItemTypeC);
+    int32_t ofType = 0;
+    for (int32_t i = 0; i < table->Count(); ++i)
+        ofType += table->GetAt(i) != nullptr && table->GetAt(i)->categoryKey == type ? 1 : 0;
+    for (int32_t id = 299001; ofType < kPickerItems; ++id, ++ofType)
+        table->AddRow(id, id, cv::Str("bench_item"), 0, 0, 0, 1, 0, type, cv::EmptyString(), 1, cv::EmptyString(),
+                      cv::EmptyString());
     hud.panel->Rebuild();
 }
 
@@ -232,9 +285,58 @@ void BM_PeerStaticHudFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PeerStaticHudFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+int32_t GridChildren()
+{
+    return static_cast<int32_t>(static_cast<Transform*>(s_Hud->grid->GetTransform())->GetChildrenCount());
+}
+
+void BM_ItemPickerOpenThirtyItems(benchmark::State& state)
+{
+    BuildIndexOverride playScene;
+    BuildIndexOverride::index = 2;
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    // The first open makes the grid's clones; the runs after it open over them.
+    ui->OpenItemPicker(3);
+    ui->OpenItemPicker(0);
+    const int32_t made = GridChildren();
+    for (auto _ : state)
+    {
+        ui->OpenItemPicker(3);
+        ui->OpenItemPicker(0);
+    }
+    state.counters["items"] = made;
+    state.counters["madeAfterFirst"] = GridChildren() - made;
+}
+BENCHMARK(BM_ItemPickerOpenThirtyItems)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same grid items shown by hand: each activated, placed 70 apart, tagged, its icon and count
+// set, then all hidden again.
+void BM_PeerShowThirtyGridItems(benchmark::State& state)
+{
+    VexraEngine::Transform* grid = Wrapped(s_Hud->grid);
+    for (auto _ : state)
+    {
+        const int32_t n = grid->get_childCount();
+        for (int32_t i = 0; i < n; ++i)
+        {
+            VexraEngine::Transform* item = grid->GetChild(i);
+            item->get_gameObject()->SetActive(true);
+            item->set_localPosition(Vector3f(70.0f * (static_cast<float>(i) - static_cast<float>(n - 1) / 2.0f), 0, 0));
+            item->GetComponent<Game::IntTag>()->set_Value(299001 + i);
+            item->GetChild(0)->GetComponent<NGUI::UISprite>()->set_spriteName(cv::Str("Marker"));
+            item->GetChild(1)->GetComponent<NGUI::UILabel>()->set_text(cv::DecimalText(0));
+        }
+        for (int32_t i = 0; i < n; ++i)
+            grid->GetChild(i)->get_gameObject()->SetActive(false);
+    }
+}
+BENCHMARK(BM_PeerShowThirtyGridItems)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 int RunHud(int argc, char** argv)
 {
-    return RunInterleavedComparisons("HudBenchmark", argc, argv, {{"BM_HudFrameFourPanelsEventCount", "BM_PeerStaticHudFrame"}});
+    return RunInterleavedComparisons("HudBenchmark", argc, argv,
+                                     {{"BM_HudFrameFourPanelsEventCount", "BM_PeerStaticHudFrame"},
+                                      {"BM_ItemPickerOpenThirtyItems", "BM_PeerShowThirtyGridItems"}});
 }
 }  // namespace
 

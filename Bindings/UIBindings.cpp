@@ -9,6 +9,7 @@
 #include "Bindings/ListOutput.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Textures/Texture.h"
@@ -28,11 +29,12 @@ namespace
 UI::Canvas& SelfCanvas(ScriptingObject* const* self) { return *ScriptingObjectToNative<UI::Canvas>(self); }
 UI::CanvasRenderer& ThisCanvasRenderer(ScriptingObject* const* self) { return *ScriptingObjectToNative<UI::CanvasRenderer>(self); }
 
-// The managed "SendWillRenderCanvases"; nothing while no engine assembly is loaded.
+// The managed "SendWillRenderCanvases"; nothing while no engine assembly is loaded. The method
+// comes from the core table (looked up once a domain load), not by name every frame: the name
+// lookup walked the assembly's classes by string and cost about a third of a small UI frame.
 void InvokeWillRenderCanvases()
 {
-    ScriptingMethodPtr method =
-        Scripting::FindMethodInAssembly("VexraEngine.dll", "VexraEngine", "Canvas", "SendWillRenderCanvases");
+    ScriptingMethodPtr method = GetCoreScriptingClasses().canvas_SendWillRenderCanvases;
     if (method == nullptr)
         return;
     ScriptingInvocation invocation(method);

@@ -1,6 +1,7 @@
 // The UI framework's ordered class list.
 #include "UI/UIFramework.h"
 
+#include "UI/Controls/DefaultControlFactory.h"
 #include "UI/Controls/Dropdown.h"
 #include "UI/Controls/InputField.h"
 #include "UI/Controls/ScrollRect.h"
@@ -283,4 +284,7 @@ void RegisterUIFrameworkClasses(cv::Image* image)
     RegisterControlClasses(image);
     RegisterScrollAndDropdownClasses(image);
     RegisterInputFieldClasses(image);
+    // The control factory, after every control it builds.
+    cv::RegisterClass<VexraEngine::UI::DefaultControlFactory::Resources>(image);
+    cv::RegisterClass<VexraEngine::UI::DefaultControlFactory>(image);
 }

@@ -84,7 +84,7 @@ TEST_F(ResourcesBindingsTest, BuiltinResourcesByNameAndClass)
 
     builtins.InitializeResources();
     EXPECT_TRUE(builtins.IsRegistered());
-    EXPECT_EQ(builtins.GetResourceCount(), 53u);
+    EXPECT_EQ(builtins.GetResourceCount(), 67u);
     capture.Clear();
     // Without a persistent manager nothing loads: the error of a missing resource.
     EXPECT_EQ(builtins.GetResource(mesh, "Cube.fbx"), nullptr);

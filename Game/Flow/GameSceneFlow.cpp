@@ -16,6 +16,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game
@@ -153,6 +154,25 @@ void GameSceneManager::RunStartupCheck()
     ServerResultHandlers::Send1225(kStartupReportValue, nullptr, nullptr);
 }
 
+namespace
+{
+// A kit panel adds its canvas when it is first enabled, and the canvas needs a RectTransform, which
+// takes the place of the object's Transform (the engine destroys the old one). So every panel object
+// of a new copy takes its RectTransform at once: the transforms handed out from the copy (and kept
+// by their callers) stay alive when the copy, made inactive, is shown later.
+void GiveCopyPanelsTheirRects(VexraEngine::GameObject* copy)
+{
+    auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+    copy->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+    for (NGUI::UIPanel* panel : *panels)
+    {
+        VexraEngine::GameObject* owner = panel->get_gameObject();
+        if (owner->GetComponent<VexraEngine::RectTransform>() == nullptr)
+            owner->AddComponent<VexraEngine::RectTransform>();
+    }
+}
+}  // namespace
+
 VexraEngine::Transform* GameSceneManager::InstantiateResource(VexraEngine::Transform* parent, cv::Str path)
 {
     auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
@@ -175,6 +195,9 @@ VexraEngine::Transform* GameSceneManager::InstantiateResource(VexraEngine::Trans
                                      cv::Str("\" could not be instantiated."));
         return nullptr;
     }
+    VexraEngine::GameObject* copyObject = copy->get_gameObject();
+    GiveCopyPanelsTheirRects(copyObject);
+    copy = copyObject->get_transform();
     if (parent != nullptr)
         copy->set_parent(parent);
     copy->set_localPosition(source->get_localPosition());

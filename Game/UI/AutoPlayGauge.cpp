@@ -171,7 +171,6 @@ void UIManager::SetGaugeRunning(bool run)
         {
             GaugeCountdown* countdown = GetGaugeCountdown();
             countdown->stop = GetGaugeStop();
-            countdown->bar = countdown->stop.IsNull() ? nullptr : StopBarOf(countdown->stop.Get());
             gaugeSteps = GaugeCountdownRoutine(countdown);
             gaugeRoutine = host->StartCoroutine(gaugeSteps);
             // A countdown that ended at its first step (no stop element) holds no handle.

@@ -8,6 +8,8 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/UI/GaugeCountdown.h"
+#include "Game/UI/NoticeBanner.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
@@ -35,7 +37,10 @@ void PlayHudRun::Update()
         Build();
     }
     HandleUnitTap();
+    if (noticeFrame > 0 && !noticesShown && VexraEngine::Time::get_frameCount() >= noticeFrame)
+        ShowNotices();
     LogChanges();
+    LogNotices();
 }
 
 void PlayHudRun::Build()
@@ -129,6 +134,33 @@ void PlayHudRun::HandleUnitTap()
             return;
         }
     }
+}
+
+void PlayHudRun::ShowNotices()
+{
+    noticesShown = true;
+    UIManager::GetInstance()->ShowTimedNotice(CV_LIT(u"Charges spent"));
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    BattleUnit* leader = units->get_Count() > 0 ? units->GetAt(0) : nullptr;
+    VexraEngine::Component* target = leader != nullptr ? static_cast<VexraEngine::Component*>(leader->root) : nullptr;
+    PopupManager::GetInstance()->ShowNoticeA(target, CV_LIT(u"ReadyMarker"), CV_LIT(u"Leader ready"),
+                                             CV_LIT(u"Tap to act"), nullptr);
+}
+
+void PlayHudRun::LogNotices()
+{
+    if (!noticesShown)
+        return;
+    cv::Ref<VexraEngine::Transform> notice(UIManager::GetInstance()->timedNotice);
+    DelayedActionRunner* banner = PopupManager::GetInstance()->GetNoticeA();
+    const bool noticeOn = !notice.IsNull() && notice->get_gameObject()->get_activeSelf();
+    const bool bannerOn = cv::Ref<DelayedActionRunner>(banner) != nullptr && banner->get_gameObject()->get_activeSelf();
+    const cv::Str now = cv::Format(CV_LIT(u"notice {0} | banner {1}"), cv::Str(noticeOn ? CV_LIT(u"on") : CV_LIT(u"off")),
+                                   cv::Str(bannerOn ? CV_LIT(u"on") : CV_LIT(u"off")));
+    if (now == noticesLogged)
+        return;
+    noticesLogged = now;
+    GameLog::Info(cv::Concat({CV_LIT(u"PlayHudRun: "), now}));
 }
 
 void PlayHudRun::LogChanges()

@@ -12,10 +12,12 @@
 // auto-play popup's start (popup 80, not built). Every frame it logs what changed, for the run's
 // golden lines: "PlayHudRun: slots A B C", "PlayHudRun: picker N", "PlayHudRun: charges N",
 // "PlayHudRun: countdown on|off", "PlayHudRun: item N on the leader" (tools/LoopbackServer's
-// hud-run-test.sh). Main thread only.
+// hud-run-test.sh). At the player frame `noticeFrame` (none at 0) it shows the timed notice and
+// the notice banner A over the leader, standing in for the field's notices, and logs
+// "PlayHudRun: notice on|off | banner on|off" as they show and hide. Main thread only.
 //
 //     PlayHud
-//     + Game.PlayHudRun charges=2
+//     + Game.PlayHudRun charges=2 noticeFrame=500
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -35,17 +37,22 @@ public:
     int32_t chargeSeconds = 0;
     // The scale of the unit panels' container (their column is 96 units apart).
     float panelScale = 1.0f;
+    // The player frame that shows the timed notice and the banner (0: never).
+    int32_t noticeFrame = 0;
     static constexpr const char kPanelContainer[] = "HudLeft";
     static constexpr const char16_t kPanelPath[] = u"UI/Hud/UnitPanel";
     bool built = false;
     bool modeStarted = false;
+    bool noticesShown = false;
     cv::Str shown = cv::EmptyString();
+    cv::Str noticesLogged = cv::EmptyString();
 
     void Update();
     // The gauge's extra tap handler (see the header).
     void OnGaugeTapped();
 
-    CV_CLASS(PlayHudRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(charges, chargeSeconds, panelScale), CV_NONSERIALIZED(built, modeStarted, shown),
+    CV_CLASS(PlayHudRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(charges, chargeSeconds, panelScale, noticeFrame),
+             CV_NONSERIALIZED(built, modeStarted, noticesShown, shown, noticesLogged),
              CV_METHODS(Update, OnGaugeTapped));
 
 private:
@@ -53,5 +60,7 @@ private:
     void MakeUnitPanels();
     void HandleUnitTap();
     void LogChanges();
+    void ShowNotices();
+    void LogNotices();
 };
 }  // namespace Game

@@ -33,6 +33,7 @@ constexpr ScriptingClassTableRow kRows[] = {
     METHOD_ROW(kRequiredMethod, kNs, "Camera", "FireOnPostRender", camera_FireOnPostRender),
     METHOD_ROW(kRequiredMethod, kNs, "Camera", "FireOnPreCull", camera_FireOnPreCull),
     METHOD_ROW(kRequiredMethod, kNs, "Camera", "FireOnPreRender", camera_FireOnPreRender),
+    METHOD_ROW(kOptionalMethod, kNs, "Canvas", "SendWillRenderCanvases", canvas_SendWillRenderCanvases),
     CLASS_ROW(kOptionalClass, "VexraEngine.Collections", "Allocator", allocator),
     CLASS_ROW(kRequiredClass, "VexraEngine.Collections", "DeallocateOnJobCompletionAttribute", deallocateOnJobCompletionAttribute),
     CLASS_ROW(kRequiredClass, "VexraEngine.Collections", "NativeContainerAttribute", nativeContainerAttribute),

@@ -14,6 +14,7 @@ struct CoreScriptingClasses
         attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, attributeHelperEngine_GetRequiredComponents;
     ScriptingClassPtr behaviour, bitStream, boneWeight, bounds, cacheIndex, camera;
     ScriptingMethodPtr camera_FireOnPostRender, camera_FireOnPreCull, camera_FireOnPreRender;
+    ScriptingMethodPtr canvas_SendWillRenderCanvases;
     ScriptingClassPtr allocator, deallocateOnJobCompletionAttribute, nativeContainerAttribute,
         nativeContainerSupportsAtomicWriteAttribute, nativeContainerSupportsMinMaxWriteRestrictionAttribute,
         readOnlyAttribute, readWriteAttribute, writeOnlyAttribute, color, color32, component, contextMenu, coroutine;

@@ -1001,6 +1001,7 @@ Sprite* MakeSourceSprite(const SpriteSource& source, int32_t textureID)
     sprite->SetName(source.name.c_str());
     sprite->SetRect(source.rect);
     sprite->SetPivot(source.pivot);
+    sprite->SetBorder(source.border);
     sprite->SetPixelsToUnits(source.pixelsToUnits);
     SpriteRenderData& data = sprite->GetRenderData();
     data.texture = PPtr<Texture2D>::FromInstanceID(textureID);
@@ -1067,6 +1068,14 @@ bool ReadSpriteSource(const std::vector<std::pair<int, std::string>>& lines, Spr
         {
             ok = (in >> out.pivot.x >> out.pivot.y) && !(in >> extra) && std::isfinite(out.pivot.x + out.pivot.y);
             shape = "pivot <x> <y>";
+        }
+        else if (word == "border")
+        {
+            Vector4f& border = out.border;
+            ok = (in >> border.x >> border.y >> border.z >> border.w) && !(in >> extra) && border.x >= 0.0f &&
+                 border.y >= 0.0f && border.z >= 0.0f && border.w >= 0.0f &&
+                 std::isfinite(border.x + border.y + border.z + border.w);
+            shape = "border <left> <bottom> <right> <top>, none negative";
         }
         else if (word == "pixelsperunit")
         {

@@ -288,7 +288,8 @@ Component* MakeNativeComponent(GameObject& gameObject, const char* className,
 
 // A sprite block: "name <text>", "texture <file index> <path id>" (required), "rect <x> <y>
 // <width> <height>" (pixels, required, positive size), "pivot <x> <y>" (0..1 of the rectangle;
-// default the centre), "pixelsperunit <n>" (positive; default 100).
+// default the centre), "border <left> <bottom> <right> <top>" (pixels, none negative; default
+// none), "pixelsperunit <n>" (positive; default 100).
 struct SpriteSource
 {
     std::string name;
@@ -296,6 +297,8 @@ struct SpriteSource
     int64_t texturePathID = -1;
     Rectf rect;
     Vector2f pivot{0.5f, 0.5f};
+    // Left, bottom, right and top, in texels (a nine-sliced image keeps them at their size).
+    Vector4f border{0.0f, 0.0f, 0.0f, 0.0f};
     float pixelsToUnits = 100.0f;
 };
 // False with "line N: ..." (or what is missing) in error.

@@ -224,6 +224,21 @@ constexpr BuiltinRow kBuiltinResources[] = {
     {11025, "GameSkin/textfield on.png", "Texture2D"},
     {11026, "GameSkin/textfield hover.png", "Texture2D"},
     {12001, "GUISkin", "MonoScript"},
+    // The default control sprites and their textures.
+    {10910, "UIControls/Standard.png", "Texture2D"},
+    {10920, "UIControls/Standard.png", "Sprite"},
+    {10911, "UIControls/Backdrop.png", "Texture2D"},
+    {10921, "UIControls/Backdrop.png", "Sprite"},
+    {10912, "UIControls/InputBox.png", "Texture2D"},
+    {10922, "UIControls/InputBox.png", "Sprite"},
+    {10913, "UIControls/Handle.png", "Texture2D"},
+    {10923, "UIControls/Handle.png", "Sprite"},
+    {10914, "UIControls/Tick.png", "Texture2D"},
+    {10924, "UIControls/Tick.png", "Sprite"},
+    {10915, "UIControls/Arrow.png", "Texture2D"},
+    {10925, "UIControls/Arrow.png", "Sprite"},
+    {10916, "UIControls/ViewMask.png", "Texture2D"},
+    {10926, "UIControls/ViewMask.png", "Sprite"},
 };
 
 int32_t ClassIDOf(const ClassType* type)

@@ -6,8 +6,9 @@
 # with two auto-play charges of one second each. Taps: slot 1 opens its picker, the picker's third
 # item (203003) becomes the slot's item, a tap on the leader uses it (request 1400, action 5; the
 # answer takes the stack and the slot shows 0), a tap on the gauge starts the mode view and the
-# countdown, which drains the two charges (1400, action 65, twice) and stops at none. In the manual
-# display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the stage's and
+# countdown, which drains the two charges (1400, action 65, twice) and stops at none. At frame 660
+# the timed notice and the notice banner over the leader show; the banner hides 5 s later, the
+# notice 8 s later. In the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the stage's and
 # the HUD's trace) match the golden text, the server's requests (code per line) the request
 # golden, and the named frames their goldens beside the game's sources (128 x 80, within 3 a
 # channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
@@ -21,7 +22,7 @@ scripted_start "$server" "$scenario" 6
 cp -r "$sources" "$work/sources"
 scripted_readers HudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
-printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=0.25" >>"$work/sources/Field.scene"
+printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=0.25 noticeFrame=660" >>"$work/sources/Field.scene"
 # Screen points, y from the top: slot 1 at (42, 70), the picker's middle item at (84, 50), the
 # leader at (64, 44), the gauge at (116, 12).
 cat >"$work/input.txt" <<'INPUT'
@@ -37,11 +38,11 @@ cat >"$work/input.txt" <<'INPUT'
 402 touch ended finger=1 x=64 y=44
 460 touch began finger=1 x=116 y=12
 462 touch ended finger=1 x=116 y=12
-760 quit
+1180 quit
 INPUT
 "$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 "$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-scripted_play "$player" 800
+scripted_play "$player" 1220
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|PlayHudRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
 sed -n 's/^request \([0-9]*\) rid=.*/request \1/p' "$work/server.out" >"$work/requests"

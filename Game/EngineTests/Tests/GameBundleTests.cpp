@@ -252,6 +252,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/CardNotice", {"Message", "NoticeButton"}},
         {"UI/Hud/TimedNotice", {"TimedNoticeText", "TimedNoticeBack"}},
         {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
+        {"UI/NoticeBannerA", {"Content"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {

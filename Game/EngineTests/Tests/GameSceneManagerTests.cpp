@@ -314,6 +314,36 @@ TEST_F(GameSceneManagerTest, ThePrefabsPathMissingLogsItAndGivesNull)
     EXPECT_TRUE(manager->IsProcessing());
 }
 
+// A kit panel adds its canvas, which needs a RectTransform, when it is first enabled: the copy's
+// panel objects take theirs when the copy is made, so the transforms handed out of an inactive copy
+// stay alive when it is shown (the replaced Transform used to die with every reference to it).
+TEST_F(GameSceneManagerTest, AnInactiveCopysTransformsOutliveItsFirstShowing)
+{
+    GameObject* element = MakeGameObject("Element");
+    GameObject* inner = MakeGameObject("Inner", &TransformOf(element));
+    MakeGameObject("Plain", &TransformOf(element));
+    element->Deactivate();
+    AddScript<NGUI::UIPanel>(element);
+    AddScript<NGUI::UIPanel>(inner);
+    AddPrefab(u"Flow/PanelElement", element);
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    VexraEngine::Transform* copy = manager->InstantiateResource(nullptr, cv::Str("Flow/PanelElement"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->get_childCount(), 2);
+    VexraEngine::Transform* innerCopy = copy->GetChild(0);
+    VexraEngine::Transform* plainCopy = copy->GetChild(1);
+    EXPECT_NE(cv::As<VexraEngine::RectTransform>(copy), nullptr);
+    EXPECT_NE(cv::As<VexraEngine::RectTransform>(innerCopy), nullptr);
+    EXPECT_EQ(cv::As<VexraEngine::RectTransform>(plainCopy), nullptr) << "an object without a panel keeps its Transform";
+    copy->get_gameObject()->SetActive(true);
+    ASSERT_FALSE(cv::Ref<VexraEngine::Transform>(copy).IsNull());
+    EXPECT_FALSE(cv::Ref<VexraEngine::Transform>(innerCopy).IsNull());
+    EXPECT_EQ(copy->get_gameObject()->get_transform(), copy);
+    EXPECT_EQ(copy->GetChild(0), innerCopy);
+    EXPECT_NE(copy->get_gameObject()->GetComponent<VexraEngine::Canvas>(), nullptr);
+    DestroyObject(static_cast<GameObject*>(Native(copy->get_gameObject())));
+}
+
 TEST_F(GameSceneManagerTest, TheLoadingCoverWaitsForTheSessionThenShowsOnePicture)
 {
     GameObject* cover = MakeGameObject("Cover");

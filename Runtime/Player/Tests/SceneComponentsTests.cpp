@@ -292,9 +292,12 @@ TEST_F(SceneComponentsTest, SpriteBlocksOfTheWriterMakeTheirSpriteOrNameTheBadLi
         const int32_t before = Object::GenerateInstanceID();   // run-time ids count down
         ASSERT_TRUE(MakeSpriteFromSource("Sprite", 5,
                                          Lines{{1, "name Logo"}, {2, "texture 0 4"}, {3, "rect 1 2 8 4"},
-                                               {4, "pivot 0 1"}, {5, "pixelsperunit 32"}},
+                                               {4, "pivot 0 1"}, {5, "pixelsperunit 32"}, {6, "border 1 2 3 0"}},
                                          writer, error))
             << error.c_str();
+        SpriteSource source;
+        ASSERT_TRUE(ReadSpriteSource(Lines{{1, "texture 0 4"}, {2, "rect 0 0 8 8"}, {3, "border 1 2 3 0"}}, source, error));
+        EXPECT_EQ(source.border, Vector4f(1, 2, 3, 0));
         int32_t fileIndex = -1;
         int64_t pathID = -1;
         bool found = false;
@@ -315,7 +318,9 @@ TEST_F(SceneComponentsTest, SpriteBlocksOfTheWriterMakeTheirSpriteOrNameTheBadLi
          "line 2: malformed rect statement (rect <x> <y> <width> <height>, a positive size)"},
         {{{3, "texture 0"}}, "line 3: malformed texture statement (texture <file index> <path id>)"},
         {{{1, "pixelsperunit -1"}}, "line 1: malformed pixelsperunit statement (pixelsperunit <positive number>)"},
-        {{{1, "border 1 1 1 1"}}, "line 1: unknown statement"},
+        {{{1, "border 1 1 1"}}, "line 1: malformed border statement (border <left> <bottom> <right> <top>, none negative)"},
+        {{{2, "border 1 -1 1 1"}}, "line 2: malformed border statement (border <left> <bottom> <right> <top>, none negative)"},
+        {{{1, "outline 1"}}, "line 1: unknown statement"},
     };
     for (const auto& c : kCases)
     {
