@@ -120,6 +120,9 @@ VexraEngine::Transform* UIManager::GetProfilePanel()
         return nullptr;
     if (!profilePanel.IsNull())
         return profilePanel.Get();
+    // No interface root (a scene without a HUD): no panel, quietly.
+    if (GetInterfaceRoot() == nullptr)
+        return nullptr;
     VexraEngine::Transform* panel = CreateUnderRoot(TextOf(kProfilePanelPath));
     if (panel == nullptr)
         return nullptr;
@@ -161,6 +164,11 @@ void UIManager::AnimateCounter(int32_t counter)
     int32_t& shown = counter == 1 ? counter1Value : counter == 2 ? counter2Value : counter3Value;
     VexraEngine::Coroutine*& countUp = counter == 1 ? counter1Routine : counter == 2 ? counter2Routine : counter3Routine;
     const int32_t old = shown;
+    if (GetProfilePanel() == nullptr)
+    {
+        shown = CounterSource(counter);
+        return;
+    }
     // One show routine: a later change keeps the panel up 2 s after itself.
     HubHud::StopRoutine(profileShowRoutine);
     profileShowRoutine = HubHud::StartRoutine(ProfileShowSteps(this));

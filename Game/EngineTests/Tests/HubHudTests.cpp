@@ -159,7 +159,8 @@ protected:
 };
 
 // A change sets the label back to the value shown at once, waits 0.2 s and counts to the new value
-// over 1 s at scale 1.2; each counter from its own source (the held record's count, 0 without one).
+// over 1 s at scale 1.2; each counter from its own source (the held record's count, 0 without one);
+// the profile's currencies start it as they are stored.
 TEST_F(HubHudTest, ACounterChangeCountsUpFromTheValueShownAfterAFifthOfASecond)
 {
     MakeProfilePanel();
@@ -177,8 +178,8 @@ TEST_F(HubHudTest, ACounterChangeCountsUpFromTheValueShownAfterAFifthOfASecond)
         auto* held = cv::New<Game::HeldRecord>();
         held->count = c.from;
         api->SetHeldRecord(held);
-        profile->SetCurrencyA(c.counter == 1 ? c.from : 0);
-        profile->SetCurrencyB(c.counter == 2 ? c.from : 0);
+        profile->levelInfo->record->CurrencyA = c.counter == 1 ? c.from : 0;
+        profile->levelInfo->record->CurrencyB = c.counter == 2 ? c.from : 0;
         m_Ui->RefreshProfileCounters();
         VexraEngine::Transform* panel = m_Ui->GetProfilePanel();
         ASSERT_NE(panel, nullptr);
@@ -187,9 +188,11 @@ TEST_F(HubHudTest, ACounterChangeCountsUpFromTheValueShownAfterAFifthOfASecond)
             profile->SetCurrencyA(c.to);
         else if (c.counter == 2)
             profile->SetCurrencyB(c.to);
+        // The profile's store counts its currencies up itself; the held record's count is told.
         held->count = c.to;
         api->SetHeldRecord(c.held ? held : nullptr);
-        m_Ui->AnimateCounter(c.counter);
+        if (c.counter == 3)
+            m_Ui->AnimateCounter3();
         VexraEngine::Transform* label = panel->Find(HubText(c.counter == 1   ? UIManager::kCounter1LabelName
                                                             : c.counter == 2 ? UIManager::kCounter2LabelName
                                                                              : UIManager::kCounter3LabelName));
@@ -216,14 +219,15 @@ TEST_F(HubHudTest, APopupKeepsThePanelShownAndASecondChangeStartsFromTheFirstsVa
 {
     MakeProfilePanel();
     Game::UserProfile* profile = Game::UserProfile::get_Instance();
-    profile->SetCurrencyA(120);
+    profile->levelInfo->record->CurrencyA = 120;
     m_Ui->RefreshProfileCounters();
     OpenPopup(3);
     profile->SetCurrencyA(150);
-    m_Ui->AnimateCounter1();
     Step(3);
     profile->SetCurrencyA(180);
-    m_Ui->AnimateCounter1();
+    const size_t routines = NativeOf(Game::GameSceneManager::GetExisting()).GetCoroutineCount();
+    profile->SetCurrencyA(180);
+    EXPECT_EQ(NativeOf(Game::GameSceneManager::GetExisting()).GetCoroutineCount(), routines) << "no change, no count";
     VexraEngine::Transform* panel = m_Ui->GetProfilePanel();
     VexraEngine::Transform* label = panel->Find(HubText(UIManager::kCounter1LabelName));
     EXPECT_EQ(LabelOf(label), "150") << "from the value the first change stored";
