@@ -1,6 +1,7 @@
 #include "Game/UI/GeneratedTextureView.h"
 
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/HubHudRun.h"
 
 namespace Game
 {
@@ -71,5 +72,9 @@ void GeneratedTextureView::SetPixelByKind(int32_t x, int32_t y, int32_t kind)
     texture->SetPixel(x, y, ColourOf(kind));
 }
 
-void RegisterHubHudClasses(cv::Image* image) { cv::RegisterClass<GeneratedTextureView>(image); }
+void RegisterHubHudClasses(cv::Image* image)
+{
+    cv::RegisterClass<GeneratedTextureView>(image);
+    cv::RegisterClass<HubHudRun>(image);
+}
 }  // namespace Game

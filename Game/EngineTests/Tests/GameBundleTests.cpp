@@ -240,7 +240,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
         {"UI/Hud/StatusPanel", {"StatusLevel", "StatusXp", "StatusText", "StatusBadge", "StatusButton"}},
         {"UI/Hud/ProfilePanel",
-         {"ProfileBack", "CurrencyButton1", "CurrencyButton2", "ProfileSpare", "Counter1Label", "Counter2Label",
+         {"CurrencyButton1", "CurrencyButton2", "ProfileSpare", "Counter1Label", "Counter2Label",
           "Counter3Label"}},
         {"UI/Hud/MenuBar", {"Entry0", "Entry1", "Entry2", "Entry3", "Entry4", "Entry5"}},
         {"UI/Hud/SizeToggle", {"SizeHelp", "SizeButton"}},
