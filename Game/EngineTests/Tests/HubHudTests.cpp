@@ -142,7 +142,7 @@ protected:
             if (i == 3)
             {
                 Label(entry, "Percent");
-                Child(entry, "Started");
+                Child(entry, "Started")->Deactivate();
                 Child(entry, "Effect");
             }
             Child(entry, "Badge");
@@ -304,6 +304,46 @@ TEST_F(HubHudTest, TheProgressPercentageIsCurrentOverTheGoal)
     };
     for (const Case& c : {Case{30, 120, "25%"}, Case{1, 3, "33%"}, Case{120, 120, "100%"}, Case{5, 0, "0%"}})
         EXPECT_EQ(Utf8Of(UIManager::MenuProgressText(c.current, c.goal)), c.text) << c.current << " / " << c.goal;
+}
+
+// The percentage waits for the last popup to close; its started mark shows once there is progress.
+TEST_F(HubHudTest, TheProgressShowsOnlyAfterTheLastPopupCloses)
+{
+    MakeMenuBar();
+    Game::DataRecordSet::get_Instance()->SetFirstValue(30);
+    VexraEngine::Transform* holder = m_Ui->GetMenuBar()->GetChild(3);
+    OpenPopup(3);
+    m_Ui->ShowMenuProgress(false);
+    Step(5);
+    EXPECT_EQ(LabelOf(holder->GetChild(0)), "") << "the prefab's text while a popup is open";
+    EXPECT_FALSE(Shown(holder->GetChild(1)));
+    {
+        LogCapture capture;  // no receiver of the close message
+        Game::PopupManager::GetInstance()->ClosePopup(3, false);
+    }
+    Step(1);
+    EXPECT_TRUE(Shown(holder->GetChild(1))) << "progress above 0";
+    EXPECT_EQ(LabelOf(holder->GetChild(0)), "0%") << "no goal row: 0 rather than infinity";
+    EXPECT_EQ(m_Ui->GetMenuProgressHolder(), holder);
+    EXPECT_EQ(m_Ui->GetMenuThirdEntry(), m_Ui->GetMenuBar()->GetChild(2));
+}
+
+// A second banner 1 s after the first replaces it and stays its full 2 s.
+TEST_F(HubHudTest, ASecondBannerStaysItsFullTwoSeconds)
+{
+    GameObject* banner = Prefab(UIManager::kBannerPath);
+    Sprite(Label(banner, "Text"), "Icon");
+    m_Ui->ShowBanner(cv::Str("first"), cv::Str("icon_a"));
+    VexraEngine::Transform* shown = m_Ui->GetBanner();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(Shown(shown));
+    Step(10);
+    m_Ui->ShowBanner(cv::Str("second"), cv::Str("icon_b"));
+    EXPECT_EQ(Utf8Of(shown->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()), "icon_b");
+    Step(15);
+    EXPECT_TRUE(Shown(shown)) << "the first banner's hide never runs";
+    Step(6);
+    EXPECT_FALSE(Shown(shown)) << "2 s after the second";
 }
 
 // Two size toggles return the preference, the state sprite and the popup's scale to their first
