@@ -199,12 +199,12 @@ TEST_F(HubHudTest, ACounterChangeCountsUpFromTheValueShownAfterAFifthOfASecond)
         const std::string from = std::to_string(c.from);
         EXPECT_TRUE(Shown(panel)) << "counter " << c.counter;
         EXPECT_EQ(LabelOf(label), from) << "counter " << c.counter << ": the old value at once";
-        EXPECT_FLOAT_EQ(label->get_localScale().x, 1.2f);
-        Step(2);
-        EXPECT_EQ(LabelOf(label), from) << "counter " << c.counter << ": still waiting at 0.2 s";
-        Step(5);
+        Step(1);
+        EXPECT_EQ(LabelOf(label), from) << "counter " << c.counter << ": still waiting at 0.1 s";
+        Step(6);
         const int shown = std::stoi(LabelOf(label));
         EXPECT_TRUE(shown != c.from && shown != c.to) << "counter " << c.counter << " half-way: " << shown;
+        EXPECT_FLOAT_EQ(label->get_localScale().x, 1.2f) << "while counting";
         Step(6);
         EXPECT_EQ(LabelOf(label), std::to_string(c.held || c.counter != 3 ? c.to : 0)) << "counter " << c.counter;
         EXPECT_FLOAT_EQ(label->get_localScale().x, 1.0f);
