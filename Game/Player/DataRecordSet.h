@@ -94,7 +94,19 @@ public:
         if (all)
             stateCode = 0;
     }
+    // The counts the hub's map panel shows, in their least form until the records' lists are
+    // read: the entries of the first record's list, the first record's count and kind, and the
+    // user record's linked value (0 while its flag is clear). The total is 2 in mode 1.
+    int32_t firstEntryCount = 0;
+    int32_t firstCount = 0;
+    int32_t firstKind = 0;
+    int32_t linkedValue = 0;
+    int32_t GetTotalCount() const { return mode == 1 ? 2 : firstEntryCount; }
+    int32_t GetFirstCount() const { return firstCount; }
+    bool FirstIsKind5() const { return firstKind == 5; }
+    int32_t GetLinkedValueIfSet() const { return linkedValue; }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
+             CV_NONSERIALIZED(firstEntryCount, firstCount, firstKind, linkedValue),
              CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,
                               firstActive, currentCount, currentFlag, darkStage));
 };

@@ -39,6 +39,7 @@ void GameUi::ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float be
 void GameUi::OnStatAChanged(int64_t unitKey) { GAME_UI_CALL(onStatAChanged, unitKey); }
 void GameUi::OnStatBChanged(int64_t unitKey) { GAME_UI_CALL(onStatBChanged, unitKey); }
 void GameUi::RefreshItemBar() { GAME_UI_CALL(refreshItemBar); }
+void GameUi::AnimateCounter(int32_t counter) { GAME_UI_CALL(animateCounter, counter); }
 void GameUi::StartBanner(int32_t value) { GAME_UI_CALL(startBanner, value); }
 void GameUi::StopBanner() { GAME_UI_CALL(stopBanner); }
 void GameUi::ShowBannerText(cv::Str text) { GAME_UI_CALL(showBannerText, text); }

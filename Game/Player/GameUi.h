@@ -83,6 +83,9 @@ public:
                                 float newProgress);
         // The play HUD's item bar: its slots' and the fixed item's counts after the inventory changed.
         void (*refreshItemBar)();
+        // The hub's profile counters: counter 1 or 2 (the currencies) or 3 (the held record's
+        // count) changed; the panel counts it up.
+        void (*animateCounter)(int32_t counter);
     };
 
     // Installs the table (kept, not copied); null removes it.
@@ -126,6 +129,8 @@ public:
     static void RefreshPointsDisplay();
     // The item bar's counts redraw (nothing while it is not shown).
     static void RefreshItemBar();
+    // A profile counter changed (1 and 2 the currencies, 3 the held record's count).
+    static void AnimateCounter(int32_t counter);
     // The auto-play routine and indicator.
     static bool IsAutoRoutineRunning();
     static void SetAutoIndicator(bool on);

@@ -113,8 +113,22 @@ bool UserProfile::CheckCurrencyB(int32_t amount)
     return CanChange(Record()->CurrencyB, amount, &GameUi::ShowCurrencyBShortage, false);
 }
 
-void UserProfile::SetCurrencyA(int32_t value) { Record()->CurrencyA = value; }
-void UserProfile::SetCurrencyB(int32_t value) { Record()->CurrencyB = value; }
+// A new value is stored, then the hub's counter counts up to it.
+void UserProfile::SetCurrencyA(int32_t value)
+{
+    const bool changed = Record()->CurrencyA != value;
+    Record()->CurrencyA = value;
+    if (changed)
+        GameUi::AnimateCounter(1);
+}
+
+void UserProfile::SetCurrencyB(int32_t value)
+{
+    const bool changed = Record()->CurrencyB != value;
+    Record()->CurrencyB = value;
+    if (changed)
+        GameUi::AnimateCounter(2);
+}
 
 // --- Levels and capacities -------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "Game/Server/SessionRecord.h"
+#include "Game/Server/ServerApiState.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ChoiceValue.h"
 
@@ -277,6 +278,9 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<ServerSession>(image);
     cv::RegisterClass<LazySingleton<SessionRecord>>(image);
     cv::RegisterClass<SessionRecord>(image);
+    cv::RegisterClass<HeldRecord>(image);
+    cv::RegisterClass<LazySingleton<ServerApiState>>(image);
+    cv::RegisterClass<ServerApiState>(image);
     cv::RegisterClass<Singleton<DeviceInfo>>(image);
     cv::RegisterClass<DeviceInfo>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);

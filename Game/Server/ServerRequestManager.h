@@ -224,6 +224,13 @@ public:
     static void RollDailyParameter();
     // Forgets the manager (a new one on the next GetInstance), for tests.
     static void ResetForTests();
+    // The external links' mode (1: the first link, any other the second); least form, 0 until the
+    // server's settings give one.
+    int32_t linkMode = 0;
+    int32_t GetLinkMode() const { return linkMode; }
+    // Whether the extra menu entry is offered: the restriction lifted, or an environment other
+    // than 501 and 502.
+    bool IsExtraMenuAllowed() const { return IsUnrestricted(); }
     CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
                                                                 connectionLost, recoveryTime, environment, busy,
                                                                 playerStateReady, holdFlag, mustReconnect, pendingLimit, mode,
@@ -236,7 +243,8 @@ public:
                                                                 restrictionLifted, serverMode, reconnectIntervalSeconds,
                                                                 requestTimeoutSeconds, reconnectLimit, requestRetryLimit,
                                                                 stateChanged, textTracker, textState, textStartedAt,
-                                                                textDownloadStartedAt, textDownload, ticking));
+                                                                textDownloadStartedAt, textDownload, ticking),
+             CV_NONSERIALIZED(linkMode));
 private:
     void GiveUpOnPending();
 };

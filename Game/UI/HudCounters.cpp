@@ -181,8 +181,6 @@ cv::Coroutine TimedNoticeSteps(UIManager* ui)
 }
 }  // namespace
 
-VexraEngine::Transform* UIManager::GetStatusPanel() { return GetElement(UIManager::TextOf(kStatusPanelPath)); }
-
 VexraEngine::Transform* UIManager::GetEventCount()
 {
     if (!eventCount.IsNull())

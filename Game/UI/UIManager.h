@@ -490,8 +490,7 @@ public:
     // its notice once per count (kept under kCardNoticeKey), after 1 s and any wait for a running
     // play, a busy play scene, a back-key interceptor, a layer-1 popup or a pending guide step 15
     // (tested every 0.2 s), for 6 s. The timed notice (under the root, in scene 2 or 1; child 0 its
-    // label) hides 8 s after the latest showing. The status panel is the element of
-    // kStatusPanelPath (least form until the profile counters panel is built).
+    // label) hides 8 s after the latest showing. The status panel: the hub's HUD below.
     static constexpr const char16_t* kStatusPanelPath = u"UI/Hud/StatusPanel";
     static constexpr const char16_t* kEventCountPath = u"UI/Hud/EventCount";
     static constexpr const char16_t* kCardCounterPath = u"UI/Hud/CardCounter";
@@ -641,6 +640,216 @@ public:
     void QueueFloatingReward(int32_t rewardKind, System::Object* rewardId, int32_t amount);
     VexraEngine::Transform* GetBonusToast();
     VexraEngine::Transform* GetFloatingRewardContainer();
+    // --- The hub's HUD: profile counters, status panel, menu bar, popup-time controls
+    // (HubHudPanels.cpp) ----------------------------------------------------------------------------
+    // Every element is made on first request and kept while its object lives (made again after a
+    // scene change). The profile counters panel (kProfilePanelPath under the root; never in scene
+    // 0): the two currency buttons (kCurrencyButton1Name, kCurrencyButton2Name: a kit button at or
+    // below each), a spare child nothing uses and the three counter labels. A counter's change
+    // shows the panel for 2 s (kept shown while a popup is open) and counts its label from the
+    // value last shown to the new one: the old value at once, after 0.2 s to the new over 1 s at
+    // scale 1.2 (the scene manager's count-up); a second change restarts the count from the value
+    // the first stored. Counter 1 and 2 are the profile's currencies A and B, counter 3 the held
+    // record's count (kept when none is held; counted from 0).
+    static constexpr const char16_t* kProfilePanelPath = u"UI/Hud/ProfilePanel";
+    static constexpr const char16_t* kCurrencyButton1Name = u"CurrencyButton1";
+    static constexpr const char16_t* kCurrencyButton2Name = u"CurrencyButton2";
+    static constexpr const char16_t* kProfileSpareName = u"ProfileSpare";
+    static constexpr const char16_t* kCounter1LabelName = u"Counter1Label";
+    static constexpr const char16_t* kCounter2LabelName = u"Counter2Label";
+    static constexpr const char16_t* kCounter3LabelName = u"Counter3Label";
+    static constexpr float kCounterDelay = 0.2f, kCounterDuration = 1.0f, kProfileShowSeconds = 2.0f;
+    int32_t counter1Value = 0;
+    int32_t counter2Value = 0;
+    int32_t counter3Value = 0;
+    cv::Ref<VexraEngine::Transform> profilePanel;
+    VexraEngine::Coroutine* profileShowRoutine = nullptr;
+    VexraEngine::Coroutine* counter1Routine = nullptr;
+    VexraEngine::Coroutine* counter2Routine = nullptr;
+    VexraEngine::Coroutine* counter3Routine = nullptr;
+    VexraEngine::Transform* GetProfilePanel();
+    void ShowProfilePanel(bool show);
+    void RefreshProfileCounters();
+    void AnimateCounter1() { AnimateCounter(1); }
+    void AnimateCounter2() { AnimateCounter(2); }
+    void AnimateCounter3() { AnimateCounter(3); }
+    void AnimateCounter(int32_t counter);
+    // The currency handlers, shared with the shortage boxes: the shop (popup 100) on its first or
+    // second page.
+    void OnCurrency1Clicked();
+    void OnCurrency2Clicked();
+
+    // The status panel (kStatusPanelPath under the root's child kStatusContainer; none until the
+    // session is ready): a kit button at or below the root, child 0 the level label, child 1's
+    // child 0 the XP fill sprite, child 2 the profile text label, the badge child kStatusBadgeName.
+    // The menu bar (kMenuBarPath under kMenuContainer): entries 0 to 5, each with a kit button and
+    // a badge child kBadgeName; entry 2's marker kMenuMarkerName; entry 3 the progress holder (child
+    // 0 the percentage label, child 1 shown while progress is above 0, child 2 a particle system).
+    // Entries 1 and 2 are off until the session is ready; user state 2 shows entries 4 and 5 in
+    // place of 3. The active entries stand in a centred column 90 apart, the first the lowest, by
+    // their count (not their child index). The size toggle (kSizeTogglePath under the root): child
+    // 0 the help button (popup 999), child 1 the size button, its child 0 the state sprite
+    // (kSizeSpritePrefix and the setting). The popup button panel (kPopupButtonPanelPath under the
+    // root): child 0 its button.
+    static constexpr const char kStatusContainer[] = "HudStatus";
+    static constexpr const char kMenuContainer[] = "HudMenu";
+    static constexpr const char16_t* kMenuBarPath = u"UI/Hud/MenuBar";
+    static constexpr const char16_t* kSizeTogglePath = u"UI/Hud/SizeToggle";
+    static constexpr const char16_t* kPopupButtonPanelPath = u"UI/Hud/PopupButtonPanel";
+    static constexpr const char16_t* kStatusBadgeName = u"StatusBadge";
+    static constexpr const char16_t* kMenuMarkerName = u"MenuMarker";
+    static constexpr const char16_t* kSizeSpritePrefix = u"ui_size_";
+    // The stage parameter of the progress goal and the format of the percentage (the percent
+    // rounded to a whole number; 0 for a goal of 0 or less).
+    static constexpr const char16_t* kProgressKey = u"hub_progress_goal";
+    static constexpr const char16_t* kProgressFormat = u"{0}%";
+    // What the status panel and the size toggle send by name (no receiver required).
+    static constexpr const char16_t* kStatusNotifyMessage = u"OnStatusState2";
+    static constexpr const char16_t* kSizeChangedMessage = u"OnUiSizeChanged";
+    static constexpr int32_t kMenuSpacing = 90;
+    static constexpr const char16_t* kStatusPanelClicked = u"StatusPanelClicked";
+    static constexpr const char16_t* kPopupPanelClicked = u"PopupPanelClicked";
+    cv::Ref<VexraEngine::Transform> statusPanel;
+    cv::Ref<VexraEngine::Transform> menuBar;
+    cv::Ref<VexraEngine::Transform> popupButtonPanel;
+    cv::Ref<VexraEngine::Transform> sizeToggle;
+    VexraEngine::Coroutine* menuProgressRoutine = nullptr;
+    void SetStatusPanelHidden(bool hidden);
+    void SetTabBarActive(bool active);
+    void RefreshStatusPanel();
+    void SetStatusBadges(bool on);
+    VexraEngine::Transform* GetMenuBar();
+    void SetMenuBarActive(bool active);
+    VexraEngine::Transform* GetMenuProgressHolder();
+    VexraEngine::Transform* GetMenuThirdEntry();
+    void ShowMenuProgress(bool celebrate);
+    // The percentage text of the progress: the format filled with current / goal x 100.
+    static cv::Str MenuProgressText(int32_t current, int32_t goal);
+    VexraEngine::Transform* GetSizeToggle();
+    void ShowSizeToggle(bool show, bool firstButtonShown);
+    void OnSizeToggleClicked();
+    VexraEngine::Transform* GetPopupButtonPanel();
+    void SetPopupButtonPanelActive(bool active);
+    // The status panel's and the popup button panel's clicks (the design leaves them open):
+    // recorded.
+    void OnStatusPanelClicked() { Record(kStatusPanelClicked, 0, nullptr, 0); }
+    void OnPopupPanelClicked() { Record(kPopupPanelClicked, 0, nullptr, 0); }
+    // The menu entries' screens: 0 the unit list (popup 3), 1 the party (6), 2 the items (7), 3
+    // the missions (15), 4 the shop (100), 5 the events (16).
+    void OnMenuEntry0Clicked();
+    void OnMenuEntry1Clicked();
+    void OnMenuEntry2Clicked();
+    void OnMenuEntry3Clicked();
+    void OnMenuEntry4Clicked();
+    void OnMenuEntry5Clicked();
+
+    // --- The map panel, the banner, the text box and the overlay (HubMapPanel.cpp) ------------
+    // The map panel (kMapPanelPath under kMapContainer; only in user state 3): child 0's child 0
+    // the generated map (GeneratedTextureView, GeneratedTextureView.h) with its renderer, the
+    // button kMapButtonName, the counts kMapCountsName (child 0 the total bar, 1 the current bar,
+    // 2 the label). The counts' bars are 11 a count wide (the widget's minimum when larger); once
+    // hidden (the linked value 3, or a first record of kind 5) they stay hidden. The banner
+    // (kBannerPath under kBannerContainer: child 0 the text label, its child 0 the icon) shows 2 s,
+    // a new one replacing the running one; the text box (kTextBoxPath under kStatusContainer: child
+    // 0 the label, shown and hidden) shows 3 s, dropped while the session is not ready, the play
+    // is busy or the user state is 9, its second '|' segment's kStripPattern removed.
+    static constexpr const char kMapContainer[] = "HudMap";
+    static constexpr const char kBannerContainer[] = "HudBanner";
+    static constexpr const char16_t* kMapPanelPath = u"UI/Hud/MapPanel";
+    static constexpr const char16_t* kBannerPath = u"UI/Hud/Banner";
+    static constexpr const char16_t* kTextBoxPath = u"UI/Hud/TextBox";
+    static constexpr const char16_t* kOverlayPath = u"UI/Hud/Overlay";
+    static constexpr const char16_t* kMapButtonName = u"MapButton";
+    static constexpr const char16_t* kMapCountsName = u"MapCounts";
+    static constexpr const char16_t* kMapCountSeparator = u" / ";
+    static constexpr const char16_t* kStripPattern = u"|{0}";
+    static constexpr int32_t kMapBarUnit = 11;
+    cv::Ref<VexraEngine::Transform> banner;
+    cv::Ref<VexraEngine::Transform> textBox;
+    cv::Ref<VexraEngine::Transform> mapPanel;
+    cv::Ref<VexraEngine::GameObject> overlayObject;
+    VexraEngine::Coroutine* bannerRoutine = nullptr;
+    VexraEngine::Coroutine* textBoxRoutine = nullptr;
+    VexraEngine::Transform* GetMapPanel();
+    VexraEngine::Texture* GetMapTexture();
+    VexraEngine::Material* ShowMapPanel(float r, float g, float b, float a);
+    void SetMapCell(int32_t x, int32_t y, int32_t kind);
+    void RefreshMapCounts();
+    void SetMapPanelHidden(bool hidden);
+    VexraEngine::Transform* GetBanner();
+    void ShowBanner(cv::Str key, cv::Str spriteName);
+    void ShowBannerFormatted(cv::Str key, System::Object* argument, cv::Str spriteName);
+    VexraEngine::Transform* GetTextBox();
+    void ShowTextBoxMessage(cv::Str text);
+    static cv::Str StripSecondSegment(cv::Str text);
+    void SetOverlayObjectActive(bool active);
+    // The map button's screen (the design leaves it open): the map popup 82.
+    void OnMapButtonClicked();
+
+    // --- The side menu, the tab bar, the badges and the small openers (HubMenus.cpp) ----------
+    // The side menu (kSideMenuPath under kMenusAnchor): child 0 the list of buttons 0 to 8 (kit
+    // buttons), button 0's badge kSideBadgeName, the background sprite kSideBackgroundName. Made
+    // once: buttons 5 and 8 off, 7 on while the request manager is unrestricted (its flag, or an
+    // environment other than 501 and 502); the active buttons 60 apart downwards from 0, the
+    // background 180 wide and 60 a button high. The tab bar (kTabBarPath under kMenusAnchor): 4
+    // tabs, 3 in user state 3 unless the stage kind is 1, 64 apart from x 0, child 0 the template
+    // the others are copied from; each tab a kit button, child 0 its sprite, the badge kBadgeName.
+    static constexpr const char kMenusAnchor[] = "HudMenus";
+    static constexpr const char16_t* kSideMenuPath = u"UI/Hud/SideMenu";
+    static constexpr const char16_t* kTabBarPath = u"UI/Hud/TabBar";
+    static constexpr const char16_t* kSideBadgeName = u"SideBadge";
+    static constexpr const char16_t* kSideBackgroundName = u"SideBackground";
+    static constexpr const char16_t* kTabSpritePrefix = u"hud_tab_";
+    static constexpr const char16_t* kPrefUnsetKey = u"hub_intro_seen";
+    static constexpr const char16_t* kFirstLink = u"https://support.example.invalid/vexra-game";
+    static constexpr const char16_t* kSecondLink = u"https://www.example.invalid/vexra-game";
+    static constexpr int32_t kSideButtonSpacing = 60, kSideMenuWidth = 180, kTabSpacing = 64;
+    static constexpr const char16_t* kSideMenuButtonClicked = u"SideMenuButtonClicked";
+    static constexpr const char16_t* kTabClicked = u"TabClicked";
+    cv::Ref<VexraEngine::Transform> sideMenu;
+    cv::Ref<VexraEngine::Transform> tabBar;
+    bool sideMenuOpen = false;
+    bool sideMenuBadge = false;
+    bool prefUnset = false;
+    bool hasMarkedEntry = false;
+    VexraEngine::Transform* GetSideMenu();
+    VexraEngine::Transform* GetTabBar();
+    void SetSideMenuOpen(bool open);
+    void ToggleSideMenu() { SetSideMenuOpen(!sideMenuOpen); }
+    void SetMenuBarBadge2(bool on) { SetElementBadge(GetMenuBar(), 2, on); }
+    void SetMenuBarBadge5(bool on) { SetElementBadge(GetMenuBar(), 5, on); }
+    void SetTabBadge0(bool on) { SetElementBadge(GetTabBar(), 0, on); }
+    void SetTabBadge2(bool on) { SetElementBadge(GetTabBar(), 2, on); }
+    void SetTabBadge3(bool on) { SetElementBadge(GetTabBar(), 3, on); }
+    void SetSideMenuBadge(bool on);
+    VexraEngine::Transform* GetTab2();
+    VexraEngine::Transform* GetMenuBarButton0();
+    static void OpenPopup80();
+    static void OpenPopup999();
+    static void OpenPopup81Mode1();
+    static void OpenPopup81Mode2();
+    static void OpenExternalLink();
+    // The link of a link mode: the first for mode 1, the second for any other.
+    static cv::Str ExternalLinkOf(int32_t mode);
+    static cv::Str GetIndexText(int32_t index);
+    void CheckPrefUnset();
+    bool IsPrefUnset() const { return prefUnset; }
+    void SetHasMarkedEntry(bool on) { hasMarkedEntry = on; }
+    bool HasMarkedEntry() const { return hasMarkedEntry; }
+    // The side menu's buttons and the tabs (the design names only their owners): recorded
+    // (kSideMenuButtonClicked, kTabClicked) with the button's or tab's index; buttons 0, 3, 4, 6
+    // and 7 open popups 15, 16, 37, 999 and 80, tabs 1 to 3 popups 3, 7 and the shop (100).
+    void OnSideButton0Clicked();
+    void OnSideButton1Clicked() { Record(kSideMenuButtonClicked, 1, nullptr, 0); }
+    void OnSideButton2Clicked() { Record(kSideMenuButtonClicked, 2, nullptr, 0); }
+    void OnSideButton3Clicked();
+    void OnSideButton4Clicked();
+    void OnSideButton6Clicked();
+    void OnSideButton7Clicked();
+    void OnTab0Clicked() { Record(kTabClicked, 0, nullptr, 0); }
+    void OnTab1Clicked();
+    void OnTab2Clicked();
+    void OnTab3Clicked();
 
     // A text of one of the k... names.
     static cv::Str TextOf(const char16_t* text);
@@ -660,6 +869,16 @@ public:
                               collectionNoticeRoutine, timedNotice, timedNoticeRoutine, entryButtons),
              CV_NONSERIALIZED(acquisitionBusy, stackableEntry, acquisitionCardsMade, bonusToast, bonusToastRoutine,
                               pendingBonusToasts, floatingRewardContainer, pendingFloatingRewards, floatingRewardsMade),
+             CV_NONSERIALIZED(counter1Value, counter2Value, counter3Value, profilePanel, profileShowRoutine,
+                              counter1Routine, counter2Routine, counter3Routine, statusPanel, menuBar, popupButtonPanel,
+                              sizeToggle, menuProgressRoutine, banner, textBox, mapPanel, overlayObject, bannerRoutine,
+                              textBoxRoutine, sideMenu, tabBar, sideMenuOpen, sideMenuBadge, prefUnset, hasMarkedEntry),
+             CV_METHODS(OnCurrency1Clicked, OnCurrency2Clicked, OnStatusPanelClicked, OnPopupPanelClicked,
+                        OnSizeToggleClicked, OnMenuEntry0Clicked, OnMenuEntry1Clicked, OnMenuEntry2Clicked,
+                        OnMenuEntry3Clicked, OnMenuEntry4Clicked, OnMenuEntry5Clicked, OnMapButtonClicked, ToggleSideMenu,
+                        OnSideButton0Clicked, OnSideButton1Clicked, OnSideButton2Clicked, OnSideButton3Clicked,
+                        OnSideButton4Clicked, OnSideButton6Clicked, OnSideButton7Clicked, OnTab0Clicked, OnTab1Clicked,
+                        OnTab2Clicked, OnTab3Clicked),
              CV_METHODS(OnOpenBarClicked, OnSlot1Clicked, OnSlot2Clicked, OnSlot3Clicked, OnFixedItemClicked,
                         OnPickerItemClicked, OnGaugeClicked, StopMode, TakeNextGaugeCharge, OnGaugeChargeTaken,
                         OnGaugeCountdownStopped));
@@ -681,5 +900,8 @@ private:
     // The fixed item's use (the confirm box's first action).
     void UseFixedItem();
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);
+    // The badge child (kBadgeName) of the element's child index set on or off; nothing without
+    // the element or the child.
+    static void SetElementBadge(VexraEngine::Transform* element, int32_t index, bool on);
 };
 }  // namespace Game

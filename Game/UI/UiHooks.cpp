@@ -114,6 +114,7 @@ constexpr GameUi::Hooks kGameUiHooks = {
             TheUi()->RefreshSlot3();
             TheUi()->RefreshFixedItemCount();
         },
+    .animateCounter = [](int32_t counter) { TheUi()->AnimateCounter(counter); },
 };
 
 constexpr FieldUiLink::Hooks kFieldUiHooks = {

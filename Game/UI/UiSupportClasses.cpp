@@ -1,5 +1,7 @@
 #include "Game/UI/UiSupportClasses.h"
 
+#include "Game/UI/GeneratedTextureView.h"
+
 #include "Game/Common/UnscaledClock.h"
 #include "Game/UI/HighlightPointer.h"
 #include "Game/UI/HudText.h"
@@ -22,5 +24,6 @@ void RegisterUiSupportClasses(cv::Image* image)
     cv::RegisterClass<PropertyNamesConverter>(image);
     cv::RegisterClass<HighlightPointer>(image);
     RegisterPlayHudClasses(image);
+    RegisterHubHudClasses(image);
 }
 }  // namespace Game

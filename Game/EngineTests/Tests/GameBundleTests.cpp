@@ -253,6 +253,19 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/TimedNotice", {"TimedNoticeText", "TimedNoticeBack"}},
         {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
         {"UI/NoticeBannerA", {"Content"}},
+        {"UI/Hud/StatusPanel", {"StatusLevel", "StatusXp", "StatusText", "StatusBadge", "StatusButton"}},
+        {"UI/Hud/ProfilePanel",
+         {"CurrencyButton1", "CurrencyButton2", "ProfileSpare", "Counter1Label", "Counter2Label",
+          "Counter3Label"}},
+        {"UI/Hud/MenuBar", {"Entry0", "Entry1", "Entry2", "Entry3", "Entry4", "Entry5"}},
+        {"UI/Hud/SizeToggle", {"SizeHelp", "SizeButton"}},
+        {"UI/Hud/PopupButtonPanel", {"PopupPanelButton"}},
+        {"UI/Hud/MapPanel", {"Map", "MapButton", "MapCounts"}},
+        {"UI/Hud/Banner", {"BannerText", "BannerBack"}},
+        {"UI/Hud/TextBox", {"TextBoxLine"}},
+        {"UI/Hud/Overlay", {}},
+        {"UI/Hud/SideMenu", {"SideButtons", "SideBackground"}},
+        {"UI/Hud/TabBar", {"Tab"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {

@@ -93,9 +93,12 @@ protected:
                 return AddScript<T>(&TransformOf(prefab).GetChild(i).GetGameObject());
         return nullptr;
     }
+    // The status panel (made while the session is ready, kept afterwards) and the counters' prefabs;
+    // the event count, under the status panel, is made while the session is ready too.
     void MakeCounterPrefabs()
     {
         Prefab(UIManager::kStatusPanelPath, false, {});
+        MakeGameObject(UIManager::kStatusContainer, &TransformOf(static_cast<GameObject*>(Native(m_Root->get_gameObject()))));
         GameObject* count = Prefab(UIManager::kEventCountPath, true, {"Icon", "Count"});
         AddTo<NGUI::UILabel>(count, "Count");
         GameObject* counter = Prefab(UIManager::kCardCounterPath, true, {"CounterLabel", "Badge"});
@@ -104,6 +107,20 @@ protected:
         AddTo<NGUI::UILabel>(notice, "Message");
         GameObject* timed = Prefab(UIManager::kTimedNoticePath, false, {"Text"});
         AddTo<NGUI::UILabel>(timed, "Text");
+        WhileReady([&] { EXPECT_NE(m_Ui->GetStatusPanel(), nullptr); });
+    }
+    void MakeEventCount()
+    {
+        WhileReady([&] { EXPECT_NE(m_Ui->GetEventCount(), nullptr); });
+    }
+    template <class F>
+    static void WhileReady(F&& body)
+    {
+        Game::ServerSession* session = Game::ServerSession::get_Instance();
+        const int64_t player = session->GetPlayerId();
+        session->SetPlayerId(7);
+        body();
+        session->SetPlayerId(player);
     }
     static std::string LabelText(VexraEngine::Transform* element, int32_t child)
     {
@@ -123,6 +140,7 @@ protected:
 TEST_F(HudCounterTest, TheEventCountShowsWhatIsLeftAndRefreshesInOneRoutine)
 {
     MakeCounterPrefabs();
+    MakeEventCount();
     struct Case
     {
         int32_t limit, counter, baseline;
@@ -136,7 +154,7 @@ TEST_F(HudCounterTest, TheEventCountShowsWhatIsLeftAndRefreshesInOneRoutine)
         m_Ui->RefreshEventCount(c.limit);
         EXPECT_EQ(LabelText(m_Ui->GetEventCount(), 1), c.shown) << c.limit << " - (" << c.counter << " - " << c.baseline << ")";
     }
-    EXPECT_EQ(m_Ui->GetEventCount()->get_parent(), m_Ui->GetStatusPanel()) << "under the status panel";
+    EXPECT_EQ(m_Ui->GetEventCount()->get_parent(), m_Ui->statusPanel.Get()) << "under the status panel";
 
     session->counter = 10, session->baseline = 0;
     Step(1);
