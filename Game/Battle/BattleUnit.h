@@ -727,6 +727,67 @@ public:
     bool PrepareSlotMarker(int32_t slot, cv::Str& name);
     // Registers (on) or drops a cycle call of the unit with the sequencer and its pair list.
     void SetLinked(bool on, UnitHandler* callback, int32_t value);
+
+    // --- What the play controller's battle actions and hits read and set (least forms until the
+    // units' command data and scene views carry them; the play controller's flow sets them, the
+    // stage builders and skills may): the reach (the strike range in cells), the area pattern its
+    // moves take, whether it is rooted, busy or on the field, its action state (1 acting, 2 done)
+    // and acting flag, its done mark, the player's manual choice, the attack type of its blows (0
+    // a normal blow, 1 and 2 the other kinds, 4 a fixed damage of FixedBlow), its counter (a sure
+    // counter, else a percent roll), a boss mark, the count of consumable attack effects, the name
+    // of the action its basic action makes (the healing action's name heals), the clips of its hit
+    // sound and damage voice, its prop object, the kills it was told of, its counter target, the
+    // lost and destroyed-outright marks and the hit counter of its running action.
+    int32_t reach = 1;
+    int32_t moveType = 2;
+    bool rooted = false;
+    bool busyFlag = false;
+    bool onField = true;
+    int32_t actionState = 0;
+    bool acting = false;
+    bool doneMark = false;
+    bool manualChoice = false;
+    int32_t attackType = 0;
+    int32_t FixedBlow = 0;
+    bool sureCounter = false;
+    int32_t counterRate = 0;
+    bool boss = false;
+    int32_t attackEffects = 0;
+    cv::Str actionName;
+    System::Object* hitSoundClip = nullptr;
+    System::Object* damageVoiceClip = nullptr;
+    System::Object* propObject = nullptr;
+    int32_t kills = 0;
+    BattleUnit* counterTarget = nullptr;
+    bool lost = false;
+    bool destroyedOutright = false;
+    int32_t hitCounter = 0;
+    int32_t GetReach() const { return reach; }
+    bool IsRooted() const { return rooted; }
+    bool IsBusy() const { return busyFlag; }
+    // A unit may move while it has move points and may act for a move.
+    bool CanMove() { return MovePoints > 0 && CanAct(true); }
+    void SetActionState(int32_t state) { actionState = state; }
+    void set_Marker(bool on) { doneMark = on; }
+    bool IsBoss() const { return boss; }
+    void MarkLost(bool on) { lost = on; }
+    // Uses up one consumable attack effect when the unit holds one.
+    void ConsumeAttackEffect()
+    {
+        if (attackEffects > 0)
+            --attackEffects;
+    }
+    // False for a unit without hit points; true with a sure counter; false for an attack type other
+    // than 0; else a percent roll on the counter rate (none at 0).
+    bool CheckCounter(int32_t attackerType);
+    // The kill of the target is the unit's (its skills hear of it through their events).
+    virtual void OnKill(BattleUnit*) { ++kills; }
+    // The unit's transform was made and is destroyed now (a unit without one, as the headless
+    // battles make them, is never gone).
+    bool IsGone() const;
+    // The unit's world position: its transform's, else the surface of its cell (CellPosition), else
+    // the origin.
+    Vector3f GetWorldPoint();
     void SetWorldPosition(float x, float y, float z, float offset);
     void ShowRenderer(float x, float y, float z, float offset);
     // Cell, the controller's MoveTo, and for an enemy the area cells of its area code that the
@@ -759,7 +820,11 @@ public:
                               key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
                               fieldObject, markerComponent, rechargeBonus, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
-                              applied, sequenceEntry));
+                              applied, sequenceEntry),
+             CV_NONSERIALIZED(reach, moveType, rooted, busyFlag, onField, actionState, acting, doneMark, manualChoice,
+                              attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
+                              hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,
+                              hitCounter));
 
 private:
     IUnitController* View();

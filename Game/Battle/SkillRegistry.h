@@ -134,13 +134,26 @@ public:
     int32_t mode = 0;
     int32_t finished = 0;
     cv::Delegate<void()>* onDone = nullptr;
+    // As a battle action: its kind (kPlain, or kAimed for an area skill aimed at a cell), whether
+    // it runs without its animation, the skill slot, its name and its owner's name (the actions of
+    // one name are ended together).
+    static constexpr int32_t kPlain = 0, kAimed = 2;
+    int32_t kind = kPlain;
+    bool immediate = false;
+    int32_t slot = 0;
+    cv::Str nameText;
+    cv::Str ownerName;
 
     bool IsFinished() const { return finished == kFinished; }
+    bool IsRunning() const { return finished == kRunning; }
+    // The use is stopped: finished, without its completion.
+    void Stop() { finished = kFinished; }
     // Starts the use through the play controller; a mode-0 use is then running.
     void Start();
     // The use is over: finished, then its completion (when set).
     void Finish();
-    CV_CLASS(SkillAction, System::Object, CV_NONSERIALIZED(skill, unit, controller, actionArg, mode, finished, onDone));
+    CV_CLASS(SkillAction, System::Object, CV_NONSERIALIZED(skill, unit, controller, actionArg, mode, finished, onDone),
+             CV_NONSERIALIZED(kind, immediate, slot, nameText, ownerName));
 };
 
 // The two factories of skill uses: special skills through the first (mode 1: at once), others

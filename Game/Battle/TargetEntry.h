@@ -23,6 +23,8 @@ public:
     GridCell cell;
     int32_t kind = 0;
     int32_t madeKind = 0;
+    // The grid distance (the larger of the two axis differences) from the unit that made it.
+    int32_t distance = 0;
     cv::List<System::Object*>* units = nullptr;
 
     static TargetEntry* Make(GridCell at, int32_t kindCode)
@@ -34,6 +36,22 @@ public:
         return entry;
     }
     void AddTarget(System::Object* unit) { units->Add(unit); }
+    // The kinds of the battle's reach: a cell reached at a distance of 2 or more, one from which
+    // the unit can strike, its own cell or one next to it, an ally's cell it may swap with.
+    static constexpr int32_t kReachable = 5, kStrike = 6, kNear = 7, kSwap = 8;
+    static TargetEntry* Make(GridCell at, int32_t kindCode, int32_t gridDistance)
+    {
+        TargetEntry* entry = Make(at, kindCode);
+        entry->distance = gridDistance;
+        return entry;
+    }
+    // An opponent that can be struck from the cell: any kind but a swap becomes a strike cell.
+    void AddOpponent(System::Object* unit)
+    {
+        units->Add(unit);
+        if (kind != kSwap)
+            kind = madeKind = kStrike;
+    }
     // The first unit on the cell; null when none.
     BattleUnit* FirstUnit() const;
     void Reset() { kind = madeKind; }
@@ -42,6 +60,6 @@ public:
     // The entry is used: its kind becomes kConsumed (the least form carries no attached action to
     // apply).
     void Consume() { kind = kConsumed; }
-    CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, units));
+    CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units));
 };
 }  // namespace Game

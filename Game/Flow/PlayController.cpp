@@ -109,7 +109,9 @@ bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t 
         FocusCamera(unit, 1.0f);
     if (currentAction != nullptr && !currentAction->IsFinished())
     {
-        if (action->mode != 0)
+        // A use that starts at once still waits while its unit runs another: one unit never runs
+        // two actions at once.
+        if (action->mode != 0 && !UnitHasRunningAction(unit))
             action->Start();
         else
             waitingActions->Add(action);

@@ -155,6 +155,28 @@ struct PlayInputSource
     static const PlayInputSource& Get();
 };
 
+// What the battle's actions and hits ask above the flow: the battle state machine's end of a
+// unit's turn, the UI manager's notices of a refused action (a localisation key with its number as
+// text, the empty text when it has none), the play HUD's unit panel after a hit (the unit panels'
+// bars), the field messages (a number over a unit with its style, the overkill banner, the release
+// of a unit's gauge) and the sound manager (kMissSound, kHitSound and kVoiceSound with the clip).
+// The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
+// ones. Main thread only.
+struct PlayActionLink
+{
+    static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3;
+    void (*endUnitTurn)(BattleUnit* unit) = nullptr;
+    void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
+    void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
+    void (*showNumber)(BattleUnit* unit, int32_t amount, int32_t style, Vector3f position) = nullptr;
+    void (*showOverkill)(BattleUnit* unit) = nullptr;
+    void (*releaseGauge)(BattleUnit* unit) = nullptr;
+    void (*playSound)(int32_t kind, System::Object* clip) = nullptr;
+    static void Set(const PlayActionLink& link);
+    static const PlayActionLink& Get();
+};
+
+
 class UnitActionMachine;
 class BattleCommand;
 
@@ -226,6 +248,89 @@ public:
     // The skill ids ReportEffect was told of, in order.
     cv::List<int32_t>* reportedEffects = nullptr;
     System::Object* CvObject() noexcept override { return this; }
+
+    // --- Battle actions (PlayControllerActions.cpp) ----------------------------------------------
+    // The reach and strike cells of a unit (its Actions, TargetEntry.h), the skill slot it uses,
+    // the aim with the skill's information and area, the run of an action with its cost, and the
+    // action queue. The actions are the skill uses above: currentAction the one being aimed or run,
+    // startedActions the active ones, waitingActions the pending ones. One unit never runs two
+    // actions at once: an action whose unit has an unfinished active one waits in the queue and
+    // starts when that one ends. A routine that must not run twice is held in its field
+    // (turnToRoutine, clipRestoreRoutine, unitActionRoutine) and a new start disposes the old one
+    // first (StartHeldRoutine). A skill row an action cannot use is refused with a log line and the
+    // turn goes on (ValidateAction: an area pattern outside the known ones, a reach beyond the
+    // field, a cost past 32 bits):
+    //
+    //     controller->BuildMoveTargets(unit, true);   // unit->Actions: kinds 5, 6, 7, 8
+    //     if (controller->TryUseSkill(unit)) controller->ExecuteAction(controller->currentAction);
+    //     controller->OnActionFinished(unit->GetControllerData());
+    static constexpr int32_t kSearchRange = 4, kAttackRange = 3;
+    // A reach past which the searched cells would leave the 60 x 60 field.
+    static constexpr int32_t kMaxReach = 30;
+    // The skill effect that keeps an ally from swapping cells.
+    static constexpr int32_t kNoSwapEffect = 312127;
+    // The highlighter's colours: a refused skill's area, a usable one's.
+    static constexpr int32_t kRefusedColour = 1, kAreaColour = 4;
+    static constexpr float kCameraSpeed = 5.0f;
+    BattleUnit* inspectedUnit = nullptr;
+    // The cell highlighter's least form: the cells it shows and their colour (0: the unit's target
+    // list), and how often it was cleared.
+    cv::List<GridCell>* highlightedCells = nullptr;
+    int32_t highlightColour = 0;
+    int32_t highlightClears = 0;
+    VexraEngine::Transform* aimMarker = nullptr;
+    VexraEngine::Transform* activeMarker = nullptr;
+    bool aimShown = false;
+    bool activeMarkerShown = false;
+    bool skillCastFlag = false;
+    PlayRoutine* turnToRoutine = nullptr;
+    PlayRoutine* clipRestoreRoutine = nullptr;
+    PlayRoutine* unitActionRoutine = nullptr;
+    // What the actions told the player and the state machine: the notices' keys, the units whose
+    // turn ended, the actions refused for their skill rows, the message panel's skill texts.
+    cv::List<cv::Str>* actionNotices = nullptr;
+    cv::List<BattleUnit*>* endedUnitTurns = nullptr;
+    int32_t refusedActions = 0;
+    cv::Str skillInfoTitle;
+    cv::Str skillInfoText;
+    bool skillInfoShown = false;
+    void BuildMoveTargets(BattleUnit* unit, bool show);
+    void ShowTargetCells(BattleUnit* unit);
+    void HighlightCells(cv::List<GridCell>* cells, int32_t colour);
+    void RefreshTargetCells(bool show);
+    // The first slot with an active skill when the current slot has no marker (SelectCurrentSlot).
+    static void PickUsableSkillSlot(BattleUnit* unit);
+    // The action of the unit's current slot (the acting unit when null): an automatic unit's
+    // starts at once, a player's waits in currentAction for its target; false when none is made.
+    bool TryUseSkill(BattleUnit* unit);
+    // The action of the unit's current slot: kind 2 for an area skill aimed at a cell, else 0.
+    SkillAction* MakeSlotAction(BattleUnit* unit);
+    // False (logged, counted in refusedActions) when the unit's current skill cannot be used.
+    bool ValidateAction(BattleUnit* unit);
+    void BeginAim(SkillAction* action);
+    void EndAim(BattleUnit* unit);
+    void CancelAim();
+    void ShowSkillInfo(SkillAction* action);
+    void ShowActionInfo(SkillAction* action);
+    void ShowSkillArea(SkillAction* action);
+    void ExecuteAction(SkillAction* action);
+    void EnqueueAction(SkillAction* action);
+    void ReactivateAction();
+    void EndAction(SkillAction* action);
+    void EndAllActions();
+    bool HasActionInProgress();
+    // The action of the unit carrying the data has finished (its animation's end).
+    void OnActionFinished(int64_t unitData);
+    void OnTargetChosen(int64_t unitData);
+    void ShowUnitPanel(BattleUnit* unit);
+    void ShowActiveMarker();
+    void EndUnitTurn(BattleUnit* unit) override;
+    // Disposes the routine held in the field, holds the new one there and starts it.
+    void StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine);
+    // Turns the unit towards the point over a few frames (rate 10).
+    PlayRoutine* CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point);
+    // Whether the unit has an active action not finished yet.
+    bool UnitHasRunningAction(BattleUnit* unit);
 
     // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
     // The controller on the camera rig of a stage scene. The constructor leaves play paused;
@@ -747,7 +852,7 @@ public:
     bool TryStartSpecialActivation(BattleUnit*) override { return false; }
     void ContinueSpecialActivation(BattleUnit*) override {}
     void Strike(BattleUnit* unit) override;
-    void EndUnitTurn(BattleUnit* unit) override;
+    // (EndUnitTurn, the battle actions' end of a unit's turn, is the machine's as well.)
     bool HasTile(GridCell cell) override;
     Vector3f GetTileTop(GridCell cell) override;
     Vector3f GetCellPosition(GridCell cell) override;
@@ -782,6 +887,10 @@ public:
              CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
              CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),
+             CV_NONSERIALIZED(inspectedUnit, highlightedCells, highlightColour, highlightClears, aimMarker, activeMarker,
+                              aimShown, activeMarkerShown, skillCastFlag, turnToRoutine, clipRestoreRoutine,
+                              unitActionRoutine, actionNotices, endedUnitTurns, refusedActions, skillInfoTitle,
+                              skillInfoText, skillInfoShown),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),
              CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,

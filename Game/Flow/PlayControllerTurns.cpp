@@ -314,11 +314,12 @@ void PlayController::FinishUnitCommand(BattleUnit* unit)
         unit = actingUnit;
     if (unit == nullptr)
         return;
-    unit->Ready = true;
-    if (waitingActions != nullptr && waitingActions->get_Count() > 0)
-        waitingActions->Clear();
-    else if (commandStateMachine != nullptr && commandStateMachine->TurnUnit == unit &&
-             commandStateMachine->get_Current() != nullptr)
+    const bool pending = waitingActions != nullptr && waitingActions->get_Count() > 0;
+    EndUnitTurn(unit);
+    // Without the state machine's own end (the actions' link), the controller's machine ends the
+    // unit's command.
+    if (!pending && PlayActionLink::Get().endUnitTurn == nullptr && commandStateMachine != nullptr &&
+        commandStateMachine->TurnUnit == unit && commandStateMachine->get_Current() != nullptr)
         commandStateMachine->EndTurn(unit);
     RefreshUnitMark(unit);
 }
@@ -645,35 +646,8 @@ void PlayController::RefreshBlockedCells(BattleUnit* unit)
     commandStateMachine->SetBlockedCells(units->GetAllies(unit), units->GetOpponents(unit), nullptr);
 }
 
-// The least form of the unit's reach: every free tile within its move points (grid distance), each
-// with the living opponents the unit would reach from there.
-void PlayController::BuildActionEntries(BattleUnit* unit, bool)
-{
-    if (unit->Actions == nullptr)
-        unit->Actions = cv::New<cv::List<TargetEntry*>>();
-    unit->Actions->Clear();
-    GameSceneManager* field = GameSceneManager::GetInstance();
-    BattleUnitList* units = BattleUnitList::get_Instance();
-    const GridCell home = unit->get_Cell();
-    const int32_t reach = std::max(unit->MovePoints, 0);
-    for (int32_t dx = -reach; dx <= reach; ++dx)
-        for (int32_t dy = -reach; dy <= reach; ++dy)
-        {
-            const GridCell cell{home.x + dx, home.y + dy};
-            if (std::abs(dx) + std::abs(dy) > reach || field->GetObjectByIndex(cell) == nullptr)
-                continue;
-            if (cell != home && units->FindAt(cell) != nullptr)
-                continue;
-            TargetEntry* entry = TargetEntry::Make(cell, 7);
-            unit->set_CellRaw(cell);
-            if (cv::List<BattleUnit*>* opponents = units->GetOpponents(unit))
-                for (BattleUnit* opponent : *opponents)
-                    if (opponent != nullptr && opponent->GetHp() > 0 && unit->IsInReach(opponent))
-                        entry->AddTarget(opponent);
-            unit->Actions->Add(entry);
-        }
-    unit->set_CellRaw(home);
-}
+// The unit's reach and strike cells (the battle actions' BuildMoveTargets).
+void PlayController::BuildActionEntries(BattleUnit* unit, bool) { BuildMoveTargets(unit, true); }
 
 // The least form of a strike: the damage skill's hit on the partner, barriers first; a target left
 // without hit points is defeated.
@@ -688,12 +662,6 @@ void PlayController::Strike(BattleUnit* unit)
     target->ChangeHpAndRefresh(false, -float(left));
     if (target->GetHp() <= 0)
         DefeatUnit(unit, target);
-}
-
-void PlayController::EndUnitTurn(BattleUnit* unit)
-{
-    unit->MotionEnded = true;
-    unit->Ready = true;
 }
 
 bool PlayController::HasTile(GridCell cell) { return GameSceneManager::GetInstance()->GetObjectByIndex(cell) != nullptr; }

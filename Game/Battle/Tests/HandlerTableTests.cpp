@@ -9,6 +9,7 @@
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Battle/Tests/BattleTestClasses.h"
 #include "Game/Common/Tests/GameTestClasses.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace
 {
@@ -24,6 +25,15 @@ protected:
         GameTests::EnsureRuntime();
         unit = cv::New<BattleUnit>();
         other = cv::New<BattleUnit>();
+        // The fixture's memory is not the collector's: the units are held by handles, or a
+        // collection between two steps of a test frees them with the handlers they hold.
+        handles[0] = cv::NewStrongHandle(unit);
+        handles[1] = cv::NewStrongHandle(other);
+    }
+    void TearDown() override
+    {
+        cv::FreeHandle(handles[0]);
+        cv::FreeHandle(handles[1]);
     }
     HandlerProbe* Probe(const char* name)
     {
@@ -34,6 +44,7 @@ protected:
     }
     BattleUnit* unit = nullptr;
     BattleUnit* other = nullptr;
+    uint32_t handles[2] = {};
     std::vector<std::string> log;
 };
 

@@ -5,6 +5,7 @@
 // walk hook), the area run and the flow; after the foundations' test classes, the transport's classes
 // and the tests' messages.
 #include "Game/Battle/BattleClasses.h"
+#include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Field/FieldClasses.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
@@ -19,5 +20,10 @@ void RegisterLayerClasses(cv::Image* image)
                                .flow = &Game::RegisterFlowClasses});
 }
 
-void RegisterLayerTestClasses(cv::Image* image) { RegisterServerTestClasses(image); }
+void RegisterLayerTestClasses(cv::Image* image)
+{
+    RegisterServerTestClasses(image);
+    // The battle actions' and hits' units run over test models.
+    cv::RegisterClass<TestUnitController>(image);
+}
 }  // namespace GameTests

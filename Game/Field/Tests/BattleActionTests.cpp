@@ -1,0 +1,341 @@
+// The play controller's battle actions on a headless battle (units over test models, no scene):
+// the reach and strike cells, the swap cells, the skill slot, the manual refusals, the action
+// queue that never runs two actions of one unit at once, the end of actions by name and the skill
+// rows an action refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/Flow/PlayController.h"
+#include "Game/Server/Tests/GameTestClasses.h"
+
+namespace
+{
+using namespace Game;
+using GameTests::Errors;
+using GameTests::TestUnitController;
+using GameTests::Utf8;
+
+class BattleActionTest : public GameTests::MasterDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        GameLog::SetSink(&GameTests::RecordErrors);
+        Errors().clear();
+        BattleUnitList::get_Instance()->Clear();
+        controller = cv::New<PlayController>();
+        controller->battleMode = true;
+    }
+    void TearDown() override
+    {
+        BattleUnitList::get_Instance()->Clear();
+        PlayActionLink::Set({});
+        GameLog::SetSink(nullptr);
+    }
+
+    // A unit over a test model on its side, with hit points and move points, and a skill in every
+    // slot (active, area pattern 1, aimed at the nearest opponent).
+    BattleUnit* Unit(bool enemy, GridCell cell, int32_t hp = 50)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        TestUnitController* model = TestUnitController::Make(enemy ? 2 : 1, ++keys, hp, 100);
+        model->team = enemy;
+        model->sp = 100;
+        auto* skill = cv::New<SkillRecord>();
+        skill->id = 990100 + int32_t(keys);
+        skill->activeFlag = 1;
+        skill->areaCode = 1;
+        skill->targetRule = RowText(&MasterTexts::kRuleFoeNear);
+        model->skill = skill;
+        data->get_SkillTable()->AddOrReplace(skill->id, 0, 0, skill);
+        unit->SetController(model);
+        unit->IsEnemy = enemy;
+        unit->NameText = cv::Str(enemy ? "Enemy" : "Ally");
+        unit->set_CellRaw(cell);
+        unit->MovePoints = 2;
+        BattleUnitList* list = BattleUnitList::get_Instance();
+        (enemy ? list->EngagedEnemies : list->PlayerUnits)->Add(unit);
+        return unit;
+    }
+    static SkillRecord* Skill(BattleUnit* unit) { return unit->Controller->GetSkill(0); }
+    static TargetEntry* RecordAt(BattleUnit* unit, GridCell cell)
+    {
+        for (TargetEntry* record : *unit->Actions)
+            if (record->cell == cell)
+                return record;
+        return nullptr;
+    }
+
+    PlayController* controller = nullptr;
+    int64_t keys = 0;
+};
+
+TEST_F(BattleActionTest, AReachOfThreeSearchesSixCellsAndStrikesWithinFour)
+{
+    BattleUnit* unit = Unit(false, {20, 20});
+    unit->reach = 3;
+    BattleUnit* near = Unit(true, {24, 20});
+    BattleUnit* far = Unit(true, {25, 25});
+    controller->BuildMoveTargets(unit, true);
+
+    // The own cell first (kind 7), then every free field cell within 6, no opponent's cell.
+    ASSERT_GT(unit->Actions->get_Count(), 1);
+    EXPECT_EQ((*unit->Actions)[0]->cell, (GridCell{20, 20}));
+    EXPECT_EQ((*unit->Actions)[0]->kind, TargetEntry::kNear) << "4 from the opponent: past the reach of 3";
+    int32_t farthest = 0;
+    for (TargetEntry* record : *unit->Actions)
+        farthest = std::max(farthest, record->distance);
+    EXPECT_EQ(farthest, 6);
+    EXPECT_EQ(unit->Actions->get_Count(), 13 * 13 - 2) << "the square of 6 less the two opponents' cells";
+    EXPECT_EQ(RecordAt(unit, {24, 20}), nullptr);
+    EXPECT_EQ(RecordAt(unit, {25, 25}), nullptr) << "an opponent's cell is never a move";
+
+    // Kinds by Manhattan distance; the strike cells list the opponent within 4 of the unit only.
+    EXPECT_EQ(RecordAt(unit, {21, 20})->madeKind, TargetEntry::kStrike);
+    EXPECT_EQ(RecordAt(unit, {19, 20})->kind, TargetEntry::kNear);
+    EXPECT_EQ(RecordAt(unit, {16, 20})->kind, TargetEntry::kReachable);
+    TargetEntry* strike = RecordAt(unit, {22, 22});
+    ASSERT_EQ(strike->kind, TargetEntry::kStrike);
+    ASSERT_EQ(strike->units->get_Count(), 1);
+    EXPECT_EQ(strike->units->get_Item(0), near);
+    for (TargetEntry* record : *unit->Actions)
+        EXPECT_FALSE(record->units->Contains(far)) << "5 cells away: past the attack range";
+
+    // A unit that cannot move keeps its own cell alone; hiding clears the highlighter.
+    unit->MovePoints = 0;
+    controller->BuildMoveTargets(unit, true);
+    EXPECT_EQ(unit->Actions->get_Count(), 1);
+    const int32_t clears = controller->highlightClears;
+    controller->BuildMoveTargets(unit, false);
+    EXPECT_EQ(controller->highlightClears, clears + 1);
+}
+
+TEST_F(BattleActionTest, AnAllysCellIsASwapOnlyWhenBothMoveTypesReachAnOpenOpponent)
+{
+    BattleUnit* unit = Unit(false, {10, 10});
+    BattleUnit* ally = Unit(false, {11, 10});
+    BattleUnit* opponent = Unit(true, {12, 10});
+    // Each unit's move type is seen from the other's cell: the mover's from (11, 10), the ally's
+    // from (10, 10). Pattern 2 is a cell and its four neighbours, pattern 5 the square of 2.
+    struct Case
+    {
+        const char* name;
+        int32_t allyType;
+        bool flagged, rooted, busy;
+        int32_t kind;  // 0: no record
+    } cases[] = {
+        {"the mover's pattern reaches the opponent, the ally's does not", 2, false, false, false, 0},
+        {"both reach it", 5, false, false, false, TargetEntry::kSwap},
+        {"the opponent has the component flag", 5, true, false, false, 0},
+        {"the mover is rooted", 5, false, true, false, 0},
+        {"the ally is busy", 5, false, false, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ally->moveType = c.allyType;
+        opponent->markerComponent = c.flagged;
+        unit->rooted = c.rooted;
+        ally->busyFlag = c.busy;
+        controller->BuildMoveTargets(unit, true);
+        TargetEntry* record = RecordAt(unit, {11, 10});
+        EXPECT_EQ(record == nullptr ? 0 : record->kind, c.kind) << c.name;
+    }
+}
+
+TEST_F(BattleActionTest, TheSlotPickKeepsALiveMarkerAndElseTakesTheFirstActiveSkill)
+{
+    BattleUnit* unit = Unit(false, {1, 1});
+    TestUnitController* model = cv::As<TestUnitController>(unit->Controller->CvObject());
+    auto* skills = cv::Array<SkillRecord*>::New(4);
+    auto* passive = cv::New<SkillRecord>();
+    (*skills)[0] = passive;
+    (*skills)[2] = Skill(unit);
+    model->slotSkills = skills;
+    unit->CurrentSlot = 3;
+    PlayController::PickUsableSkillSlot(unit);
+    EXPECT_EQ(unit->CurrentSlot, 2);
+    EXPECT_NE(unit->ActiveSkill, nullptr);
+    // No skill is active: no slot.
+    (*skills)[2] = nullptr;
+    PlayController::PickUsableSkillSlot(unit);
+    EXPECT_EQ(unit->CurrentSlot, -1);
+}
+
+TEST_F(BattleActionTest, AManualActionWaitsForItsTargetAndARefusalShowsItsNotice)
+{
+    std::vector<std::string> notices;
+    static std::vector<std::string>* sink;
+    sink = &notices;
+    PlayActionLink link;
+    link.showNotice = [](cv::Str key, cv::Str number) { sink->push_back(Utf8(key) + " " + Utf8(number)); };
+    PlayActionLink::Set(link);
+    BattleUnit* unit = Unit(false, {1, 1});
+    Unit(true, {2, 1});
+    unit->manualChoice = true;
+    PlayController::PickUsableSkillSlot(unit);
+
+    ASSERT_TRUE(controller->TryUseSkill(unit));
+    ASSERT_NE(controller->currentAction, nullptr);
+    EXPECT_EQ(controller->currentAction->unit, unit);
+    EXPECT_EQ(controller->startedActions->get_Count(), 0) << "a manual action waits for its target";
+    EXPECT_TRUE(controller->aimShown);
+
+    // Still counting down (refusal 2): the pending notice with the count, no action, the aim ends.
+    controller->currentAction = nullptr;
+    cv::As<TestUnitController>(unit->Controller->CvObject())->countdown = 3;
+    EXPECT_FALSE(controller->TryUseSkill(unit));
+    EXPECT_EQ(controller->currentAction, nullptr);
+    EXPECT_FALSE(controller->aimShown);
+    EXPECT_EQ(notices, (std::vector<std::string>{"battle_notice_pending 3"}));
+    // No unit and no acting unit: nothing.
+    EXPECT_FALSE(controller->TryUseSkill(nullptr));
+}
+
+TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
+{
+    BattleUnit* enemy = Unit(true, {5, 5});
+    BattleUnit* other = Unit(true, {6, 6});
+    Unit(false, {4, 5});
+    PlayController::PickUsableSkillSlot(enemy);
+    PlayController::PickUsableSkillSlot(other);
+
+    // An automatic unit's action starts at once; its second waits behind the first.
+    ASSERT_TRUE(controller->TryUseSkill(enemy));
+    SkillAction* first = controller->currentAction;
+    ASSERT_TRUE(controller->TryUseSkill(enemy));
+    SkillAction* second = controller->currentAction;
+    ASSERT_TRUE(controller->TryUseSkill(other));
+    SkillAction* third = controller->currentAction;
+    EXPECT_TRUE(first->IsRunning());
+    EXPECT_FALSE(second->IsRunning());
+    EXPECT_TRUE(third->IsRunning()) << "another unit's action runs beside it";
+    EXPECT_EQ(controller->waitingActions->get_Count(), 1);
+    EXPECT_EQ(enemy->actionState, 1);
+
+    // Reactivating the waiting one while the first runs queues it again rather than start it.
+    controller->currentAction = second;
+    controller->waitingActions->Clear();
+    controller->ReactivateAction();
+    EXPECT_FALSE(second->IsRunning());
+    EXPECT_EQ(controller->waitingActions->get_Count(), 1);
+
+    // The first ends: the second starts and becomes the current one.
+    controller->OnActionFinished(enemy->GetControllerData());
+    EXPECT_TRUE(first->IsFinished());
+    EXPECT_TRUE(second->IsRunning());
+    EXPECT_EQ(controller->currentAction, second);
+    EXPECT_EQ(controller->waitingActions->get_Count(), 0);
+    int32_t running = 0;
+    for (SkillAction* active : *controller->startedActions)
+        running += active->unit == enemy && active->IsRunning() ? 1 : 0;
+    EXPECT_EQ(running, 1);
+    EXPECT_TRUE(controller->HasActionInProgress());
+
+    // A skill use that would start at once (the unit's own argument, beside another unit's current
+    // use) waits too while its unit runs an action.
+    controller->currentAction = third;
+    const int32_t waiting = controller->waitingActions->get_Count();
+    const int32_t starts = controller->actionStarts->get_Count();
+    controller->UseSkill(enemy, Skill(enemy)->id, enemy->actionArg, nullptr);
+    EXPECT_EQ(controller->waitingActions->get_Count(), waiting + 1);
+    EXPECT_EQ(controller->actionStarts->get_Count(), starts);
+    controller->currentAction = second;
+
+    // Everything ends: no active, current or pending action is left; the units are done.
+    controller->EndAllActions();
+    EXPECT_EQ(controller->startedActions->get_Count(), 0);
+    EXPECT_EQ(controller->currentAction, nullptr);
+    EXPECT_FALSE(second->IsRunning());
+    EXPECT_FALSE(third->IsRunning());
+    EXPECT_EQ(enemy->actionState, 2);
+    EXPECT_FALSE(controller->HasActionInProgress());
+}
+
+TEST_F(BattleActionTest, EndingAnActionEndsEveryActiveActionOfItsName)
+{
+    BattleUnit* unit = Unit(true, {3, 3});
+    auto make = [&](const char* name) {
+        auto* action = cv::New<SkillAction>();
+        action->unit = unit;
+        action->nameText = cv::Str(name);
+        action->finished = SkillAction::kRunning;
+        controller->startedActions->Add(action);
+        return action;
+    };
+    SkillAction* a = make("strike");
+    make("guard");
+    make("strike");
+    controller->currentAction = a;
+    controller->EndAction(nullptr);
+    ASSERT_EQ(controller->startedActions->get_Count(), 1);
+    EXPECT_EQ(Utf8(controller->startedActions->get_Item(0)->nameText), "guard");
+    EXPECT_EQ(controller->currentAction, nullptr);
+    EXPECT_TRUE(a->IsFinished());
+    EXPECT_EQ(unit->actionState, 2);
+    // The last action of a unit with no opponent left ends its turn.
+    SkillAction* guard = controller->startedActions->get_Item(0);
+    controller->currentAction = guard;
+    controller->OnActionFinished(unit->GetControllerData());
+    ASSERT_NE(controller->endedUnitTurns, nullptr);
+    EXPECT_EQ(controller->endedUnitTurns->get_Count(), 1);
+    EXPECT_TRUE(unit->doneMark);
+}
+
+TEST_F(BattleActionTest, ASkillRowTheActionCannotUseIsRefusedWithALogLineAndTheTurnGoesOn)
+{
+    BattleUnit* unit = Unit(true, {8, 8});
+    Unit(false, {9, 8});
+    PlayController::PickUsableSkillSlot(unit);
+    SkillRecord* skill = Skill(unit);
+    struct Case
+    {
+        const char* name;
+        int32_t area, reach, costBase, costGrowth, level;
+        const char* line;
+    } cases[] = {
+        {"pattern 37", 37, 1, 0, 0, 1, "Enemy: the skill 990101 cannot be used (its area pattern 37 is none of the known ones); the action is refused."},
+        {"pattern 0", 0, 1, 0, 0, 1, "Enemy: the skill 990101 cannot be used (its area pattern 0 is none of the known ones); the action is refused."},
+        {"a reach of 1000", 1, 1000, 0, 0, 1, "Enemy: the skill 990101 cannot be used (a reach of 1000 cells is past the field); the action is refused."},
+        {"a cost past 32 bits", 1, 1, 2147483647, 2, 3, "Enemy: the skill 990101 cannot be used (its cost is past 32 bits); the action is refused."},
+    };
+    TestUnitController* model = cv::As<TestUnitController>(unit->Controller->CvObject());
+    for (const Case& c : cases)
+    {
+        Errors().clear();
+        skill->areaCode = c.area;
+        unit->reach = c.reach;
+        skill->costBase = c.costBase;
+        skill->costGrowth = c.costGrowth;
+        model->level = c.level;
+        model->slotLevels = cv::Array<int32_t>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+            (*model->slotLevels)[i] = c.level;
+        EXPECT_FALSE(controller->TryUseSkill(unit)) << c.name;
+        EXPECT_EQ(controller->currentAction, nullptr) << c.name;
+        ASSERT_EQ(Errors().size(), 1u) << c.name;
+        EXPECT_EQ(Errors()[0], c.line) << c.name;
+    }
+    EXPECT_EQ(controller->refusedActions, 4);
+    // The reach refuses the cells too; a sound row is used again.
+    Errors().clear();
+    unit->reach = 1000;
+    controller->BuildMoveTargets(unit, true);
+    EXPECT_EQ(unit->Actions->get_Count(), 0);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Enemy: a reach of 1000 cells is past the field; the action is refused.");
+    unit->reach = 1;
+    skill->areaCode = 36;
+    skill->costBase = 5;
+    skill->costGrowth = 0;
+    EXPECT_TRUE(controller->TryUseSkill(unit));
+}
+}  // namespace

@@ -1,0 +1,729 @@
+// The play controller's battle actions: the reach and strike cells of a unit, the skill slot it
+// uses, the aim with the skill's information and area, the run of an action with its cost and
+// camera move, and the queue of pending and active actions (PlayController.h, "Battle actions").
+#include "Game/Flow/PlayControllerTypes.h"
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Common/Conversions.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayRoutine.h"
+#include "Game/Scene/StageCamera.h"
+#include "Kits/Corvic/Format.h"
+
+#include <cstdlib>
+
+namespace Game
+{
+namespace
+{
+// Set at start-up by the UI's registration: plain static storage.
+PlayActionLink actionLink;
+
+// The notices of a refused manual action by its refusal code (1 the cost, 2 the pending entries,
+// 3 no target, 4 and 5 the slot or a blocking status), and the name of the action that ends its
+// unit's turn when it finishes.
+constexpr char kCostNotice[] = "battle_notice_cost";
+constexpr char kPendingNotice[] = "battle_notice_pending";
+constexpr char kTargetNotice[] = "battle_notice_no_target";
+constexpr char kBlockedNotice[] = "battle_notice_blocked";
+constexpr char kTurnEndAction[] = "turn_end";
+// The message panel's texts of a skill: its id followed by these suffixes; the two values of the
+// description are wrapped in the prefix and suffix.
+constexpr char kTitleSuffix[] = "_title";
+constexpr char kDescriptionSuffix[] = "_description";
+constexpr char kActionTextSuffix[] = "_action";
+
+int32_t ActionCellsApart(GridCell a, GridCell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int32_t ActionManhattan(GridCell a, GridCell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+// Whether a tile lies on the cell: the scene manager's grid, every field cell without a manager
+// (the headless battles).
+bool HasTileAt(GridCell cell)
+{
+    if (!GameSceneManager::InField(cell.x, cell.y))
+        return false;
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    if (manager == nullptr)
+        return true;
+    return PlayController::IsLive(manager->GetObjectByIndex(cell));
+}
+
+// The area pattern of a skill row is one of the known ones: 1 to the last pattern, the same 1000
+// further on, or the side patterns 99, 100 and 1000.
+bool KnownAreaPattern(int32_t pattern)
+{
+    if (pattern == 99 || pattern == 100 || pattern == 1000)
+        return true;
+    const int32_t base = pattern > 1000 ? pattern - 1000 : pattern;
+    return base >= 1 && base <= BattleCalc::kLastPattern;
+}
+
+// The cells the unit's move type reaches from the cell hold an opponent of the mover without the
+// component flag.
+bool ReachesOpenOpponent(int32_t moveType, GridCell from, BattleUnit* mover)
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (const GridCell& cell : *BattleCalc::get_Instance()->GetAreaCells(moveType, from, true))
+        if (BattleUnit* opponent = list->FindOpponentAt(mover, cell); opponent != nullptr && !opponent->HasComponentFlag())
+            return true;
+    return false;
+}
+
+// The unit's current slot's skill record; null without one.
+SkillRecord* CurrentSkill(BattleUnit* unit)
+{
+    if (unit == nullptr || unit->Controller == nullptr || unit->CurrentSlot < 0)
+        return nullptr;
+    return unit->Controller->GetSkill(unit->CurrentSlot);
+}
+
+cv::Str SkillKey(SkillRecord* skill, const char* suffix)
+{
+    return cv::Format(CV_LIT(u"{0}{1}"), skill->id, cv::Str(suffix));
+}
+
+cv::Coroutine TurnTowardSteps(BattleUnit* unit, Vector3f point)
+{
+    // A few frames towards the point, then placed facing it.
+    for (int32_t frame = 0; frame < 10; ++frame)
+    {
+        if (unit->IsGone() || !unit->FaceTowards(10.0f, point))
+            co_return;
+        co_yield nullptr;
+    }
+}
+}  // namespace
+
+void PlayActionLink::Set(const PlayActionLink& link) { actionLink = link; }
+const PlayActionLink& PlayActionLink::Get() { return actionLink; }
+
+// --- reach and strike cells ----------------------------------------------------------------------
+
+void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
+{
+    if (unit->Actions == nullptr)
+        unit->Actions = cv::New<cv::List<TargetEntry*>>();
+    if (!show)
+    {
+        // The markers of the records are the highlighter's: it forgets them.
+        if (highlightedCells != nullptr)
+            highlightedCells->Clear();
+        ++highlightClears;
+        return;
+    }
+    const int32_t reach = unit->GetReach();
+    if (reach > kMaxReach || reach < 0)
+    {
+        ++refusedActions;
+        GameLog::Error(cv::Format(CV_LIT(u"{0}: a reach of {1} cells is past the field; the action is refused."),
+                                  unit->GetDisplayName(), reach));
+        unit->Actions->Clear();
+        return;
+    }
+    const int32_t range = reach > 2 ? reach * 2 : kSearchRange;
+    const GridCell own = unit->GetCell();
+    cv::List<TargetEntry*>* records = unit->Actions;
+    records->Clear();
+    records->Add(TargetEntry::Make(own, TargetEntry::kNear, 0));
+
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    if (unit->CanMove())
+    {
+        // The cells within the range, walked from the last to the first (the far corner first).
+        for (int32_t dx = range; dx >= -range; --dx)
+            for (int32_t dy = range; dy >= -range; --dy)
+            {
+                const GridCell cell{own.x + dx, own.y + dy};
+                if (cell == own || !GameSceneManager::InField(cell.x, cell.y))
+                    continue;
+                int32_t kind = 0;
+                if (list->FindOpponentAt(unit, cell) != nullptr)
+                    continue;
+                if (BattleUnit* other = list->FindAt(cell))
+                {
+                    const bool free = !unit->IsRooted() && !other->IsRooted() && !other->IsBusy() &&
+                                      other->GetEffectsById(kNoSwapEffect)->get_Count() == 0;
+                    // Each one's move type seen from the other's cell.
+                    if (!free || !ReachesOpenOpponent(unit->moveType, cell, unit) ||
+                        !ReachesOpenOpponent(other->moveType, own, unit))
+                        continue;
+                    kind = TargetEntry::kSwap;
+                }
+                else if (!HasTileAt(cell))
+                    continue;
+                if (kind == 0)
+                    kind = ActionManhattan(cell, own) < 2 ? TargetEntry::kNear : TargetEntry::kReachable;
+                records->Add(TargetEntry::Make(cell, kind, ActionCellsApart(cell, own)));
+            }
+    }
+    // The strike cells: an opponent within the attack range of the unit is listed on every record
+    // from which it stands within the unit's reach (at least the next cell).
+    const int32_t attackRange = kAttackRange + (reach > 2 ? reach - 2 : 0);
+    cv::List<BattleUnit*>* opponents = list->GetOpponents(unit);
+    for (int32_t i = 0; i < opponents->get_Count(); ++i)
+    {
+        BattleUnit* opponent = (*opponents)[i];
+        if (opponent == nullptr || opponent->GetHp() < 1 || ActionCellsApart(opponent->GetCell(), own) > attackRange)
+            continue;
+        for (TargetEntry* record : *records)
+            if (ActionCellsApart(record->cell, opponent->GetCell()) <= std::max(reach, 1))
+                record->AddOpponent(opponent);
+    }
+}
+
+void PlayController::ShowTargetCells(BattleUnit* unit)
+{
+    if (highlightedCells == nullptr)
+        highlightedCells = cv::New<cv::List<GridCell>>();
+    highlightedCells->Clear();
+    if (unit == nullptr || unit->Actions == nullptr)
+        return;
+    for (TargetEntry* record : *unit->Actions)
+        highlightedCells->Add(record->cell);
+    highlightColour = 0;
+}
+
+void PlayController::HighlightCells(cv::List<GridCell>* cells, int32_t colour)
+{
+    if (cells == nullptr || !(battleMode || lanternLit))
+        return;
+    if (highlightedCells == nullptr)
+        highlightedCells = cv::New<cv::List<GridCell>>();
+    highlightedCells->Clear();
+    for (const GridCell& cell : *cells)
+        highlightedCells->Add(cell);
+    highlightColour = colour;
+}
+
+void PlayController::RefreshTargetCells(bool show)
+{
+    if (show)
+    {
+        ShowTargetCells(actingUnit);
+        return;
+    }
+    if (highlightedCells != nullptr)
+        highlightedCells->Clear();
+    ++highlightClears;
+}
+
+// --- the skill slot, the aim and the information ----------------------------------------------------
+
+void PlayController::PickUsableSkillSlot(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        return;
+    if (unit->CurrentSlot >= 0 && unit->SlotMarkers != nullptr && unit->CurrentSlot < unit->SlotMarkers->Length() &&
+        IsLive((*unit->SlotMarkers)[unit->CurrentSlot]))
+        return;
+    unit->CurrentSlot = -1;
+    if (unit->Controller == nullptr)
+        return;
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+    {
+        SkillRecord* skill = unit->Controller->GetSkill(slot);
+        if (skill != nullptr && skill->activeFlag >= 1)
+        {
+            unit->CurrentSlot = slot;
+            break;
+        }
+    }
+    if (unit->CurrentSlot >= 0 && unit->IsSlotEnabled(unit->CurrentSlot))
+        ActiveSkillFactory::CreateForUnit(unit->Controller->GetSkill(unit->CurrentSlot), unit);
+}
+
+bool PlayController::ValidateAction(BattleUnit* unit)
+{
+    SkillRecord* skill = CurrentSkill(unit);
+    if (skill == nullptr)
+        return true;
+    cv::Str problem;
+    if (!KnownAreaPattern(skill->areaCode))
+        problem = cv::Format(CV_LIT(u"its area pattern {0} is none of the known ones"), skill->areaCode);
+    else if (unit->GetReach() > kMaxReach || unit->GetReach() < 0)
+        problem = cv::Format(CV_LIT(u"a reach of {0} cells is past the field"), unit->GetReach());
+    else
+    {
+        const int32_t level = unit->Controller->GetSkillLevel(unit->CurrentSlot);
+        const int64_t cost = int64_t(skill->costBase) + int64_t(skill->costGrowth) * (level > 1 ? level - 1 : 0);
+        const double paid = double(unit->SkillCostPercent) / 100.0 * double(cost);
+        if (cost > INT32_MAX || cost < INT32_MIN || paid >= 2147483648.0 || paid <= -2147483649.0)
+            problem = CV_LIT(u"its cost is past 32 bits");
+    }
+    if (problem.IsNull())
+        return true;
+    ++refusedActions;
+    GameLog::Error(cv::Format(CV_LIT(u"{0}: the skill {1} cannot be used ({2}); the action is refused."),
+                              unit->GetDisplayName(), skill->id, problem));
+    return false;
+}
+
+SkillAction* PlayController::MakeSlotAction(BattleUnit* unit)
+{
+    SkillRecord* skill = CurrentSkill(unit);
+    if (skill == nullptr)
+        return nullptr;
+    auto* action = cv::New<SkillAction>();
+    action->unit = unit;
+    action->controller = this;
+    action->skill = skill;
+    action->slot = unit->CurrentSlot;
+    action->actionArg = unit->actionArg;
+    action->kind = skill->areaCode > 1 ? SkillAction::kAimed : SkillAction::kPlain;
+    action->nameText = cv::Str::IsNullOrEmpty(skill->assetName)
+                           ? cv::Format(CV_LIT(u"{0}"), skill->id)
+                           : skill->assetName;
+    action->ownerName = unit->GetDisplayName();
+    return action;
+}
+
+bool PlayController::TryUseSkill(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        unit = actingUnit;
+    if (unit == nullptr)
+        return false;
+    if (!ValidateAction(unit))
+        return false;
+    const int32_t refusal = unit->GetSkillUsability();
+    const bool usable = unit->CurrentSlot >= 0 && unit->IsSlotEnabled(unit->CurrentSlot);
+    const bool automatic = unit->GetTeam() || unit->IsOpposing() || (autoDisplay && !unit->manualChoice);
+    SkillAction* action = usable ? MakeSlotAction(unit) : nullptr;
+    if (automatic)
+    {
+        if (refusal != 0 || action == nullptr)
+            return false;
+        unit->SetActionState(1);
+        unit->acting = true;
+        currentAction = action;
+        BeginAim(action);
+        if (UnitHasRunningAction(unit))
+        {
+            EnqueueAction(action);
+            return true;
+        }
+        startedActions->Add(action);
+        action->Start();
+        return true;
+    }
+    if (action == nullptr)
+        return false;
+    BeginAim(action);
+    const char* notice = nullptr;
+    cv::Str number;
+    switch (refusal)
+    {
+    case 0:
+        currentAction = action;
+        return true;
+    case 1:
+        notice = kCostNotice;
+        number = cv::Format(CV_LIT(u"{0}"), unit->GetSkillCost(unit->CurrentSlot));
+        break;
+    case 2:
+        notice = kPendingNotice;
+        number = cv::Format(CV_LIT(u"{0}"), unit->GetSkillCountdown());
+        break;
+    case 3:
+        notice = kTargetNotice;
+        break;
+    case 4:
+    case 5:
+        notice = kBlockedNotice;
+        break;
+    default:
+        break;
+    }
+    if (notice != nullptr)
+    {
+        if (actionNotices == nullptr)
+            actionNotices = cv::New<cv::List<cv::Str>>();
+        actionNotices->Add(cv::Str(notice));
+        if (actionLink.showNotice != nullptr)
+            actionLink.showNotice(cv::Str(notice), number.IsNull() ? cv::Str("") : number);
+    }
+    EndAim(unit);
+    return false;
+}
+
+void PlayController::BeginAim(SkillAction* action)
+{
+    BattleUnit* unit = action->unit;
+    SetUnitRing(unit, 3);
+    if (IsLive(aimMarker) && unit->root != nullptr && !unit->IsGone())
+    {
+        aimMarker->set_position(unit->root->get_position() + Vector3f(0.0f, 0.3f, 0.0f));
+        aimMarker->get_gameObject()->SetActive(true);
+    }
+    aimShown = true;
+    ShowSkillInfo(action);
+}
+
+void PlayController::EndAim(BattleUnit* unit)
+{
+    if (unit != nullptr)
+        SetUnitRing(unit, 0);
+    if (IsLive(aimMarker))
+        aimMarker->get_gameObject()->SetActive(false);
+    aimShown = false;
+    SetInputLocked(false);
+}
+
+void PlayController::ShowSkillInfo(SkillAction* action)
+{
+    BattleUnit* unit = action->unit;
+    SkillRecord* skill = action->skill;
+    cv::List<GridCell>* cells = nullptr;
+    if (skill != nullptr)
+    {
+        if (unit->ActiveSkill == nullptr)
+            ActiveSkillFactory::CreateForUnit(skill, unit);
+        if (unit->ActiveSkill != nullptr)
+        {
+            unit->ActiveSkill->Prepare(skill, unit);
+            unit->SkillTargetCell = unit->ActiveSkill->GetTargetCell();
+            cells = unit->ActiveSkill->GetAreaCells();
+        }
+    }
+    if (cells == nullptr)
+    {
+        cells = cv::New<cv::List<GridCell>>();
+        cells->Add(unit->GetCell());
+    }
+    if (!unit->IsOpposing() && !unit->GetTeam())
+        HighlightCells(cells, unit->GetSkillUsability() != 0 ? kRefusedColour : kAreaColour);
+    if (skill == nullptr)
+        return;
+    skillInfoTitle = SkillKey(skill, kTitleSuffix);
+    skillInfoText = SkillKey(skill, kDescriptionSuffix);
+    skillInfoShown = true;
+}
+
+void PlayController::ShowActionInfo(SkillAction* action)
+{
+    if (action->skill == nullptr)
+        return;
+    skillInfoTitle = SkillKey(action->skill, kTitleSuffix);
+    skillInfoText = SkillKey(action->skill, kActionTextSuffix);
+    skillInfoShown = action->kind == SkillAction::kAimed;
+}
+
+void PlayController::ShowSkillArea(SkillAction* action)
+{
+    if (action->kind != SkillAction::kPlain)
+    {
+        if (highlightedCells != nullptr)
+            highlightedCells->Clear();
+        ++highlightClears;
+    }
+    skillCastFlag = false;
+    BattleUnit* unit = action->unit;
+    cv::List<GridCell>* cells = nullptr;
+    if (action->skill != nullptr && action->skill->activeFlag > 0 && unit->ActiveSkill != nullptr)
+    {
+        cells = unit->ActiveSkill->GetAreaCells();
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
+            MoveCameraTo(manager->GetCellTopPosition(unit->SkillTargetCell), kCameraSpeed);
+    }
+    if (cells == nullptr || cells->get_Count() == 0)
+    {
+        cells = cv::New<cv::List<GridCell>>();
+        cells->Add(unit->GetCell());
+    }
+    HighlightCells(cells, kAreaColour);
+}
+
+// --- running an action ------------------------------------------------------------------------------
+
+void PlayController::ExecuteAction(SkillAction* action)
+{
+    if (action == nullptr || action->unit == nullptr || !action->unit->onField)
+        return;
+    BattleUnit* unit = action->unit;
+    inspectedUnit = unit;
+    if (!ValidateAction(unit))
+    {
+        EndAction(action);
+        return;
+    }
+    if (action->kind == SkillAction::kAimed)
+    {
+        if (unit->PendingCount > 0)
+            return;
+        const int32_t cost =
+            TruncToInt32(double(unit->SkillCostPercent) / 100.0 * double(unit->GetSkillCost(action->slot)));
+        if (cost != 0)
+        {
+            unit->ChangeHpAndRefresh(false, 0.0f);
+            unit->ChangeSpRaw(-cost, false);
+            unit->RaiseAmount(-cost);
+        }
+        if (unit->ActiveSkill != nullptr)
+            unit->ActiveSkill->OnUsed(this);
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
+            MoveCameraTo(manager->GetCellTopPosition(unit->SkillTargetCell), kCameraSpeed);
+        if (!unit->IsOpposing() && !unit->GetTeam())
+            ShowUnitPanel(unit);
+        SetInputLocked(true);
+        SetUnitRing(unit, 0);
+        if (IsLive(aimMarker))
+            aimMarker->get_gameObject()->SetActive(false);
+        aimShown = false;
+    }
+    else
+    {
+        unit->SkillTargetCell = unit->GetCell();
+        SetUnitRing(unit, 0);
+        ShowActionInfo(action);
+        skillInfoShown = false;
+        if (action->immediate)
+            ShowSkillArea(action);
+        if (IsLive(aimMarker))
+            aimMarker->get_gameObject()->SetActive(false);
+        aimShown = false;
+    }
+    if (GameSceneManager* manager = GameSceneManager::GetExisting(); manager != nullptr && !unit->IsGone())
+        unit->MoveTowards(manager->GetCellTopPosition(unit->SkillTargetCell), 100.0f);
+}
+
+// --- the queue ----------------------------------------------------------------------------------
+
+bool PlayController::UnitHasRunningAction(BattleUnit* unit)
+{
+    for (SkillAction* active : *startedActions)
+        if (active != nullptr && active->unit == unit && !active->IsFinished())
+            return true;
+    return false;
+}
+
+void PlayController::EnqueueAction(SkillAction* action)
+{
+    if (action != nullptr)
+        waitingActions->Add(action);
+}
+
+void PlayController::ReactivateAction()
+{
+    if (currentAction == nullptr)
+        return;
+    if (UnitHasRunningAction(currentAction->unit) && !startedActions->Contains(currentAction))
+    {
+        EnqueueAction(currentAction);
+        return;
+    }
+    if (!startedActions->Contains(currentAction))
+        startedActions->Add(currentAction);
+    currentAction->Start();
+    currentAction->finished = SkillAction::kRunning;
+    currentAction->unit->SetActionState(1);
+    currentAction->unit->acting = true;
+}
+
+void PlayController::EndAction(SkillAction* action)
+{
+    if (action == nullptr)
+    {
+        action = currentAction;
+        currentAction = nullptr;
+        if (action == nullptr)
+            return;
+    }
+    if (action->kind == SkillAction::kAimed)
+    {
+        skillInfoShown = false;
+        EndAim(action->unit);
+    }
+    if (action->IsRunning())
+        action->Stop();
+    for (int32_t i = startedActions->get_Count() - 1; i >= 0; --i)
+    {
+        SkillAction* active = (*startedActions)[i];
+        if (active == action || (active != nullptr && !active->nameText.IsNull() && active->nameText == action->nameText))
+            startedActions->RemoveAt(i);
+    }
+    if (action == currentAction)
+        currentAction = nullptr;
+    if (action->unit != nullptr)
+        action->unit->SetActionState(2);
+}
+
+void PlayController::EndAllActions()
+{
+    // Every active action ends, however EndAction shortens the list as it goes.
+    while (startedActions->get_Count() > 0)
+    {
+        SkillAction* active = (*startedActions)[0];
+        const int32_t before = startedActions->get_Count();
+        EndAction(active);
+        if (startedActions->get_Count() == before)
+            startedActions->RemoveAt(0);
+    }
+    if (currentAction != nullptr)
+        EndAction(currentAction);
+    waitingActions->Clear();
+}
+
+bool PlayController::HasActionInProgress()
+{
+    for (int32_t i = 0; i < startedActions->get_Count(); ++i)
+    {
+        SkillAction* active = (*startedActions)[i];
+        if (active == nullptr)
+            continue;
+        if (active->unit != nullptr && active->unit->controllerState > 0)
+        {
+            if (active->IsRunning())
+                return true;
+            continue;
+        }
+        active->unit = nullptr;
+        startedActions->RemoveAt(i);
+        return false;
+    }
+    return false;
+}
+
+void PlayController::OnActionFinished(int64_t unitData)
+{
+    SkillAction* finished = nullptr;
+    for (SkillAction* active : *startedActions)
+        if (active != nullptr && active->unit != nullptr && active->unit->GetControllerData() == unitData &&
+            !active->IsFinished())
+        {
+            finished = active;
+            break;
+        }
+    if (finished == nullptr)
+        finished = currentAction;
+    if (finished == nullptr)
+        return;
+    BattleUnit* unit = finished->unit;
+    unit->hitCounter = 0;
+    if (unit->HasAnimator())
+        unit->SetAnimatorSpeed(1.0f);
+    if (finished->kind == SkillAction::kPlain)
+        MaterialEffectManager::get_Instance()->Tick();
+    else if (unit->GetTeam() || unit->IsOpposing())
+        unit->SetActionState(2);
+    finished->Stop();
+    if (battleMode && unit == actingUnit)
+    {
+        FocusCamera(unit, 1.0f);
+        BuildMoveTargets(unit, false);
+        if (finished->kind != SkillAction::kPlain)
+            ShowActiveMarker();
+    }
+    // The next pending action, unless its unit still runs one (then the one after it).
+    SkillAction* next = nullptr;
+    for (int32_t i = 0; i < waitingActions->get_Count(); ++i)
+    {
+        SkillAction* waiting = (*waitingActions)[i];
+        if (waiting->unit != unit && UnitHasRunningAction(waiting->unit))
+            continue;
+        next = waiting;
+        waitingActions->RemoveAt(i);
+        break;
+    }
+    if (next == nullptr)
+    {
+        if (BattleUnitList::get_Instance()->CountOpponents(unit) == 0 || finished->nameText == cv::Str(kTurnEndAction))
+            EndUnitTurn(unit);
+        EndAction(finished);
+        return;
+    }
+    EndAction(finished);
+    if (!startedActions->Contains(next))
+        startedActions->Add(next);
+    next->Start();
+    next->finished = SkillAction::kRunning;
+    currentAction = next;
+}
+
+void PlayController::OnTargetChosen(int64_t unitData)
+{
+    if (currentAction == nullptr)
+    {
+        if (!battleMode)
+            if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
+                FocusCamera(first, kCameraSpeed);
+        return;
+    }
+    SkillAction* entry = currentAction;
+    for (SkillAction* active : *startedActions)
+        if (active != nullptr && active->unit != nullptr && active->unit->GetControllerData() == unitData)
+        {
+            entry = active;
+            break;
+        }
+    ShowSkillArea(entry);
+}
+
+void PlayController::CancelAim()
+{
+    if (actingUnit == nullptr)
+        return;
+    if (IsLive(aimMarker))
+        aimMarker->get_gameObject()->SetActive(false);
+    aimShown = false;
+    ShowTargetCells(actingUnit);
+    FocusCamera(actingUnit, kCameraSpeed);
+    if (BattleUnit* partner = actingUnit->get_Partner(); partner != nullptr && partner->GetControllerData() != 0)
+        StartHeldRoutine(turnToRoutine, CreateTurnTowardRoutine(actingUnit, partner->GetWorldPoint()));
+    if (currentAction != nullptr)
+        startedActions->Remove(currentAction);
+    EndAim(actingUnit);
+    currentAction = nullptr;
+}
+
+void PlayController::ShowUnitPanel(BattleUnit* unit)
+{
+    if (unit == nullptr || !unit->onField || unit->GetCategory() != 0 || CurrentSkill(unit) == nullptr)
+        return;
+    if (actionLink.refreshUnitPanel != nullptr)
+        actionLink.refreshUnitPanel(unit);
+}
+
+void PlayController::ShowActiveMarker()
+{
+    activeMarkerShown = actingUnit != nullptr;
+    if (!activeMarkerShown || !IsLive(activeMarker) || actingUnit->IsGone() || actingUnit->root == nullptr)
+        return;
+    activeMarker->set_position(actingUnit->root->get_position());
+    activeMarker->get_gameObject()->SetActive(true);
+}
+
+void PlayController::EndUnitTurn(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        unit = actingUnit;
+    if (unit == nullptr)
+        return;
+    unit->set_Marker(true);
+    if (endedUnitTurns == nullptr)
+        endedUnitTurns = cv::New<cv::List<BattleUnit*>>();
+    endedUnitTurns->Add(unit);
+    if (waitingActions->get_Count() > 0)
+        waitingActions->Clear();
+    else if (actionLink.endUnitTurn != nullptr)
+        actionLink.endUnitTurn(unit);
+    ShowUnitPanel(unit);
+}
+
+// --- held routines --------------------------------------------------------------------------------
+
+void PlayController::StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine)
+{
+    if (field != nullptr)
+        field->Dispose();
+    field = routine;
+    if (routine != nullptr)
+        StartCoroutine(routine);
+}
+
+PlayRoutine* PlayController::CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point)
+{
+    return PlayRoutine::Make(TurnTowardSteps(unit, point));
+}
+}  // namespace Game
