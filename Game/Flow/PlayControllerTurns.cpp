@@ -237,7 +237,7 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
     if (OnEnemySide(unit) && PlayController::IsLive(unit->root))
         unit->root->get_gameObject()->SetActive(true);
     actingUnit = unit;
-    unit->Ready = false;
+    unit->set_Marker(false);
     unit->DamageFactor = 1.0f;
     if (!turnRunning)
         return;
@@ -276,7 +276,7 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
     case 4:
         if (unit->Partner == nullptr || unit->Partner->GetHp() <= 0)
         {
-            unit->Ready = true;
+            unit->set_Marker(true);
             FinishUnitCommand(unit);
             return;
         }
@@ -330,6 +330,13 @@ void PlayController::DefeatUnit(BattleUnit*, BattleUnit* unit)
     unit->KeepSequenceEntry = false;
     if (unit->sequenceEntry != nullptr && !unit->sequenceEntry->IsDone && unit->sequenceEntry->IsRunning)
         unit->sequenceEntry->Finish();
+    // A defeated enemy is one the turn report names.
+    if (EnemyUnitModel* enemy = unit->Controller != nullptr ? unit->GetControllerKind2() : nullptr)
+    {
+        StageEnemyManager* store = StageEnemyManager::get_Instance();
+        if (!store->get_RemovedEnemies()->Contains(enemy))
+            store->Remove(enemy, false);
+    }
     BattleUnitList* units = BattleUnitList::get_Instance();
     if (units->PlayerUnits->Contains(unit))
         units->MoveToFallen(unit);

@@ -23,6 +23,8 @@
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ModelTable.h"
@@ -1490,5 +1492,78 @@ TEST_F(PlayControllerTurnTest, TheFormationWalksNearUnitsPutsFarOnesAndLeavesOcc
         EXPECT_TRUE(Unit(i)->root->get_position() == GameSceneManager::GetInstance()->GetCellTopPosition(Unit(i)->GetCell()))
             << i;
     EXPECT_FLOAT_EQ(Unit(2)->speedValue, 3.0f) << "put there at once: its walk speed untouched";
+}
+}  // namespace
+
+namespace
+{
+// A battle on the controller itself (no battle link): the turn change forms the party and begins
+// the action sequence with the controller as its listener; the player's unit waits for its
+// command, a tap next to the weak enemy walks it there and strikes it down, the other enemy acts on
+// its own, and the cycle's end ends the turn with the report of the defeated enemy.
+TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport)
+{
+    Game::PlayBattleLink::Set({});
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    units->Clear();
+    const auto body = [&](const char* name, GridPoint cell) {
+        GameObject* object = MakeGameObject(name);
+        MakeGameObject("Model", &TransformOf(object));
+        TransformOf(object).SetPosition(GameSceneManager::GetInstance()->GetCellTopPosition(cell));
+        return Script(object);
+    };
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    BattleUnit* hero = units->Add(model, 0, {10, 10});
+    hero->root = body("Hero", {10, 10});
+    hero->NameText = CV_LIT(u"Hero");
+    hero->RefreshStats();
+    m_Controller->leader = hero;
+    std::vector<BattleUnit*> enemies;
+    const GridPoint enemyCells[] = {{12, 10}, {10, 14}};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{700 + i}, 420513);
+        Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
+        unit->SetController(enemyModel);
+        unit->IsEnemy = true;
+        unit->set_CellRaw(enemyCells[i]);
+        unit->root = body(i == 0 ? "Weak" : "Strong", enemyCells[i]);
+        unit->NameText = i == 0 ? CV_LIT(u"Weak") : CV_LIT(u"Strong");
+        units->EngageEnemy(unit);
+        unit->RefreshStats();
+        enemies.push_back(unit);
+    }
+    enemies[0]->SetHp(1);
+    m_Controller->StartTurnChange(true, 0.0f);
+    for (int i = 0; i < 60 && hero != m_Controller->actingUnit; ++i)
+        Frame();
+    ASSERT_EQ(Game::ActionSequencer::get_Instance()->Listener, static_cast<Game::ISequencerListener*>(m_Controller));
+    ASSERT_EQ(m_Controller->actingUnit, hero) << "the hero's turn comes";
+    ASSERT_NE(m_Controller->commandStateMachine, nullptr);
+    for (int i = 0; i < 10 && !m_Controller->commandStateMachine->IsDeciding(); ++i)
+        Frame();
+    ASSERT_TRUE(m_Controller->commandStateMachine->IsDeciding()) << Utf8Of(m_Controller->commandStateMachine->DescribeCurrent());
+    Game::TargetEntry* next = hero->FindTargetEntry({11, 10});
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->FirstUnit(), enemies[0]) << "the weak enemy is struck from the next cell";
+    Tap(TileAt(11, 10));
+    for (int i = 0; i < 200 && m_Controller->turnReports == 0; ++i)
+        Frame();
+    EXPECT_EQ(hero->GetCell(), (GridPoint{11, 10}));
+    EXPECT_LE(enemies[0]->GetHp(), 0);
+    EXPECT_TRUE(enemies[0]->FallenMark);
+    EXPECT_FALSE(units->EngagedEnemies->Contains(enemies[0]));
+    EXPECT_EQ(m_Controller->turnReports, 1) << "the turn ends with its report; "
+        << Utf8Of(m_Controller->commandStateMachine->DescribeCurrent()) << " acting "
+        << (m_Controller->actingUnit != nullptr ? Utf8Of(m_Controller->actingUnit->NameText) : "none") << " running "
+        << m_Controller->turnRunning << " cycle " << Game::ActionSequencer::get_Instance()->CycleNumber << " controls "
+        << m_Controller->controlReturns << " sequences " << m_Controller->turnSequences;
+    EXPECT_TRUE(Game::StageEnemyManager::get_Instance()->get_RemovedEnemies()->Contains(enemies[0]->GetControllerKind2()));
+    EXPECT_EQ(m_Controller->turnCount, 1);
 }
 }  // namespace
