@@ -667,6 +667,8 @@ void PlayController::Strike(BattleUnit* unit)
     const int32_t amount = DamageSkill::ComputeHit(unit, target, 1, distance);
     const int32_t left = -target->AbsorbDamage(-amount);
     target->ChangeHpAndRefresh(false, -float(left));
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} strikes {1} for {2} ({3} absorbed), {4} left"),
+                             unit->GetDisplayName(), target->GetDisplayName(), amount, amount - left, target->GetHp()));
     if (target->GetHp() <= 0)
         DefeatUnit(unit, target);
 }
@@ -697,6 +699,7 @@ void PlayController::SetMoving(BattleUnit* unit, bool moving, bool)
 
 void PlayController::OnCycleStarted(int32_t, int32_t)
 {
+
     if (turnRunning)
         StartCoroutine(CreateTurnSequence(false, 0.0f));
 }
