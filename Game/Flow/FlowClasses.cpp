@@ -45,6 +45,7 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<FieldEventRecord>(image);
     RegisterPlayClosures(image);
     RegisterPlayTurnClasses(image);
+    cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;

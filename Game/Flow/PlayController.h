@@ -155,6 +155,17 @@ struct PlayInputSource
     static const PlayInputSource& Get();
 };
 
+// A trap on a field cell: its cell, the unit that laid it and the power of its blow. The stage
+// builders add them to the controller's cellTraps; a trap stays when it fires.
+class CellTrapRecord final : public System::Object
+{
+public:
+    GridCell cell;
+    BattleUnit* owner = nullptr;
+    float power = 0;
+    CV_CLASS(CellTrapRecord, System::Object, CV_NONSERIALIZED(cell, owner, power));
+};
+
 // What the battle's actions and hits ask above the flow: the battle state machine's end of a
 // unit's turn, the UI manager's notices of a refused action (a localisation key with its number as
 // text, the empty text when it has none), the play HUD's unit panel after a hit (the unit panels'
@@ -331,6 +342,96 @@ public:
     PlayRoutine* CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point);
     // Whether the unit has an active action not finished yet.
     bool UnitHasRunningAction(BattleUnit* unit);
+
+    // --- Action resolution and damage (PlayControllerDamage.cpp) --------------------------------
+    // One unit acts on another: the basic blow or heal (PerformBasicAction), a skill's or a scene
+    // object's action (ResolveAction: it always hits), a trap's blow (TriggerCellTraps), and the
+    // damage with all that follows (ApplyDamage): the shields absorb first, the rest leaves the hit
+    // points, the number shows in its style, the target faces its attacker, a fall raises event 22,
+    // ends the play when no player unit is left and is the attacker's kill (overkill: the amount at
+    // least the overkill ratio times the maximum hit points of a second-kind unit), and the hit
+    // effect plays. Damage is the calculator's float damage truncated toward zero, changed by the
+    // target's incoming modifiers in float and truncated again (TruncToInt32). ResolveAction on a
+    // target below 1 hit point, a null target, a null attacker or a destroyed target ends quietly
+    // with nothing changed; so does PerformBasicAction with no target and no partner or a
+    // destroyed target, and ApplyDamage on a destroyed target. Every hit on a player unit updates
+    // its HUD panel (PlayActionLink::refreshUnitPanel).
+    //
+    //     controller->ResolveAction(attacker, target, 1, attacker->CurrentSlot, 0);
+    //     controller->ApplyDamage(1, 12, false, attacker, target, false, false, 0);
+    static constexpr int32_t kStyleNormal = 0, kStyleMissed = 1, kStyleCritical = 2, kStyleHalved = 3,
+                             kStyleAbsorbed = 4;
+    // The basic action's name that heals instead of striking.
+    static constexpr char16_t kHealActionName[] = u"heal";
+    // The parameter table's overkill ratios of a boss and of any other second-kind unit (no row:
+    // no overkill).
+    static constexpr char16_t kOverkillBossKey[] = u"overkill_ratio_boss";
+    static constexpr char16_t kOverkillKey[] = u"overkill_ratio";
+    static constexpr float kShakeStrong = 0.06f, kShakeLight = 0.03f;
+    VexraEngine::Transform* healEffect = nullptr;
+    bool oneDamageMode = false;
+    bool guideActive = false;
+    cv::List<CellTrapRecord*>* cellTraps = nullptr;
+    // What the hits showed and played while the scene's parts are least forms: the numbers (amount,
+    // style, in pairs), the flashes of player and other units, the hit reactions, the hit effects
+    // played, the impact effects, the hit stops, the camera shakes and the last amplitude, the
+    // camera's hit responses, the units defeated in order and the plays lost.
+    cv::List<int32_t>* shownNumbers = nullptr;
+    int32_t playerFlashes = 0, enemyFlashes = 0, hitReactions = 0, hitEffectPlays = 0, impactEffects = 0,
+            hitStops = 0, cameraShakes = 0, cameraHits = 0, playLosses = 0;
+    float shakeAmplitude = 0;
+    cv::List<BattleUnit*>* defeatedUnits = nullptr;
+    static int32_t GridDistance(BattleUnit* a, BattleUnit* b);
+    void PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type);
+    void ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot, float fixedPower);
+    void ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target, bool critical,
+                     bool halve, int32_t type);
+    void TriggerCellTraps(BattleUnit* unit);
+    // The number over the unit (the field messages, through PlayActionLink), kept in shownNumbers.
+    void ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style);
+    // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits
+    // and playLosses; a defeated unit's fallen flag is set, its entry leaves the action sequence's
+    // turns, a player unit goes to the fallen units, an enemy leaves the engaged enemies and joins
+    // the stage's removed enemies (which the turn report names), and its object is hidden.
+    void OnUnitDefeated(BattleUnit* attacker, BattleUnit* target, int32_t kind, bool overkill);
+    void LosePlay();
+
+    // --- Unit action sequences (PlayControllerSequences.cpp) -------------------------------------
+    // Three routines of the routine form (PlayRoutine) that move and animate one unit over frames:
+    // the unit action (the unit's range drawn in colour 3, a boss on the enemy side without the
+    // cells of pattern 2 around it; it turns to its partner while its attack state plays or for
+    // 0.3 s, then strikes it with its basic action when it has a legacy animation and holds while
+    // the attack clip plays or for 0.3 s; held in unitActionRoutine, StartUnitAction), the event
+    // approach (the unit walks up to 0.8 from the current field event's anchor and enters it; a
+    // second approach waits while eventApproachRunning is set; input stays locked) and the walk to
+    // the unit's target point (moveTarget, at 5 a second; it stops within one step of the point,
+    // then stands, holds and reports its step). A unit's done mark is set when it has no prop
+    // object, after the range alone always.
+    //
+    //     controller->StartUnitAction(unit, unit->get_Partner());
+    //     controller->StartCoroutine(controller->CreateEventApproach(unit));
+    //     controller->StartCoroutine(controller->CreateWalkToTarget(unit, 0, onStepDone));
+    static constexpr float kTurnHold = 0.3f, kApproachDistance = 0.8f, kApproachSpeed = 4.0f, kWalkSpeed = 5.0f;
+    static constexpr int32_t kRangeColour = 3;
+    // The two action states an approach plays on an animator, the event kind resolved at once.
+    static constexpr char16_t kEventActionState[] = u"EventAction";
+    static constexpr char16_t kEventTouchState[] = u"EventTouch";
+    static constexpr int32_t kInstantEventKind = 2;
+    // The animator's one-shot state (a unit in it waits before it attacks), the clips an approach
+    // picks from (at random, of the first two) and what the sequences did while the scene's parts
+    // are least forms: the unit attacks and the field events entered.
+    int32_t oneShotStateId = 0;
+    cv::Array<cv::Str>* actionClipNames = nullptr;
+    int32_t unitAttacks = 0;
+    int32_t fieldEventsEntered = 0;
+    PlayRoutine* CreateUnitActionRoutine(BattleUnit* unit, BattleUnit* partner);
+    void StartUnitAction(BattleUnit* unit, BattleUnit* partner);
+    PlayRoutine* CreateEventApproach(BattleUnit* unit);
+    // onStepDone (may be null) is the step record's report to the battle's step scheduler.
+    PlayRoutine* CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone);
+    // The field event being approached is entered (the field events' resolution is not built: it
+    // is counted).
+    void EnterFieldEvent();
 
     // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
     // The controller on the camera rig of a stage scene. The constructor leaves play paused;
@@ -767,14 +868,13 @@ public:
     VexraEngine::Transform* actingUnitMarker = nullptr;
     VexraEngine::Transform* turnObjectA = nullptr;
     VexraEngine::Transform* turnObjectC = nullptr;
-    bool guideActive = false;
     // Set when leaving a battle reported its end (the result or the stage record), cleared when a
     // battle begins: a second leave of the same battle reports nothing.
     bool battleEndReported = false;
     // What the turns did (the tests' and the scripted scenarios' trace): turn reports sent, control
-    // returned, plays lost, retire questions, limit sequences started, turn sequences made, turn
-    // labels shown, lost-unit and stalled messages shown, auto-play stops.
-    int32_t turnReports = 0, controlReturns = 0, playsLost = 0, retireQuestions = 0, limitSequences = 0;
+    // returned, retire questions, limit sequences started, turn sequences made, turn labels shown,
+    // lost-unit and stalled messages shown, auto-play stops.
+    int32_t turnReports = 0, controlReturns = 0, retireQuestions = 0, limitSequences = 0;
     int32_t turnSequences = 0, turnLabels = 0, lostUnitMessages = 0, stallMessages = 0, autoStops = 0;
     PlayRoutine* delayedStepRoutine = nullptr;
     // The turn banner's object (the field messages' least form: shown when a unit's banner is).
@@ -815,13 +915,10 @@ public:
     bool CheckPlayerSide();
     // The turn change's turn label (the field messages' turn number).
     void ShowTurnLabel();
-    // The least forms of the stage flow's operations the turns call: the play lost, the retire
-    // question, a unit's command finished, a unit defeated with no attacker (its fallen flag set, out
-    // of the lists), the unit's ready mark, the camera on a transform (zoom), the auto-play step.
-    void LosePlay();
+    // The least forms of the stage flow's operations the turns call: the retire question, a unit's
+    // command finished, the unit's ready mark, the camera on a transform (zoom), the auto-play step.
     void AskRetire() { ++retireQuestions; }
     void FinishUnitCommand(BattleUnit* unit);
-    void DefeatUnit(BattleUnit* attacker, BattleUnit* unit);
     void RefreshUnitMark(BattleUnit* unit);
     void FocusCameraOn(VexraEngine::Transform* target, float zoom);
     void ContinueAutoPlay();
@@ -879,8 +976,8 @@ public:
     bool TurnGateOpen() const { return turnRunning; }
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener),
-             CV_NONSERIALIZED(enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC, guideActive,
-                              battleEndReported, turnReports, controlReturns, playsLost, retireQuestions,
+             CV_NONSERIALIZED(enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
+                              battleEndReported, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
                               autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
                               progressWarning, unitSnapshot),
@@ -891,6 +988,10 @@ public:
                               aimShown, activeMarkerShown, skillCastFlag, turnToRoutine, clipRestoreRoutine,
                               unitActionRoutine, actionNotices, endedUnitTurns, refusedActions, skillInfoTitle,
                               skillInfoText, skillInfoShown),
+             CV_NONSERIALIZED(healEffect, oneDamageMode, guideActive, cellTraps, shownNumbers, playerFlashes,
+                              enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
+                              cameraHits, playLosses, shakeAmplitude, defeatedUnits),
+             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),
              CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,

@@ -192,7 +192,7 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         if (unit->RemainingTurns == 1)
         {
             FinishUnitCommand(unit);
-            DefeatUnit(nullptr, unit);
+            OnUnitDefeated(nullptr, unit, 0, false);
             return;
         }
         --unit->RemainingTurns;
@@ -324,8 +324,11 @@ void PlayController::FinishUnitCommand(BattleUnit* unit)
     RefreshUnitMark(unit);
 }
 
-void PlayController::DefeatUnit(BattleUnit*, BattleUnit* unit)
+void PlayController::OnUnitDefeated(BattleUnit*, BattleUnit* unit, int32_t, bool)
 {
+    if (defeatedUnits == nullptr)
+        defeatedUnits = cv::New<cv::List<BattleUnit*>>();
+    defeatedUnits->Add(unit);
     unit->FallenMark = true;
     unit->KeepSequenceEntry = false;
     if (unit->sequenceEntry != nullptr && !unit->sequenceEntry->IsDone && unit->sequenceEntry->IsRunning)
@@ -350,7 +353,7 @@ void PlayController::RefreshUnitMark(BattleUnit*) {}
 
 void PlayController::LosePlay()
 {
-    ++playsLost;
+    ++playLosses;
     GameLog::Info(CV_LIT(u"Play controller: the play is lost"));
 }
 
@@ -656,21 +659,20 @@ void PlayController::RefreshBlockedCells(BattleUnit* unit)
 // The unit's reach and strike cells (the battle actions' BuildMoveTargets).
 void PlayController::BuildActionEntries(BattleUnit* unit, bool) { BuildMoveTargets(unit, true); }
 
-// The least form of a strike: the damage skill's hit on the partner, barriers first; a target left
-// without hit points is defeated.
+// The unit's strike on its partner: the basic action (PerformBasicAction) on the two units' prepared
+// records, traced with the target's hit points before and after.
 void PlayController::Strike(BattleUnit* unit)
 {
     BattleUnit* target = unit->Partner;
     if (target == nullptr || target->GetHp() <= 0)
         return;
-    const int32_t distance = GridCell::GridDistance(unit->get_Cell(), target->get_Cell());
-    const int32_t amount = DamageSkill::ComputeHit(unit, target, 1, distance);
-    const int32_t left = -target->AbsorbDamage(-amount);
-    target->ChangeHpAndRefresh(false, -float(left));
-    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} strikes {1} for {2} ({3} absorbed), {4} left"),
-                             unit->GetDisplayName(), target->GetDisplayName(), amount, amount - left, target->GetHp()));
-    if (target->GetHp() <= 0)
-        DefeatUnit(unit, target);
+    const int32_t before = target->GetHp();
+    // The blow's records start from the two units' stats (the basic action only fills them).
+    unit->PrepareAttackRecord(1);
+    target->PrepareDefenseRecord();
+    PerformBasicAction(unit, target, false, 0);
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} strikes {1}: {2} to {3} hit points"), unit->GetDisplayName(),
+                             target->GetDisplayName(), before, target->GetHp()));
 }
 
 bool PlayController::HasTile(GridCell cell) { return GameSceneManager::GetInstance()->GetObjectByIndex(cell) != nullptr; }

@@ -255,6 +255,8 @@ void TestStageBuilder::BuildEnemies()
         auto* unit = cv::New<BattleUnit>();
         unit->SetController(model);
         unit->IsEnemy = true;
+        // Enemy-driven (a unit of the second kind).
+        unit->kind = 2;
         unit->set_CellRaw(cells[i]);
         unit->root = body;
         unit->moveTarget = body->get_position();
@@ -303,13 +305,18 @@ void TestStageBuilder::LogBattle()
         loggedActor = controller->actingUnit;
         GameLog::Info(cv::Concat({CV_LIT(u"TestStage: "), loggedActor->GetDisplayName(), CV_LIT(u" acts")}));
     }
+    if (cv::List<int32_t>* numbers = controller->shownNumbers)
+        for (; loggedNumbers + 1 < numbers->get_Count(); loggedNumbers += 2)
+            GameLog::Info(Utf16("TestStage: number " + std::to_string((*numbers)[loggedNumbers]) + " style " +
+                                std::to_string((*numbers)[loggedNumbers + 1])));
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (cv::List<BattleUnit*>* side : {enemies, units->FallenUnits})
         for (BattleUnit* unit : *side)
             if (unit != nullptr && unit->FallenMark && !loggedFallen->Contains(unit))
             {
                 loggedFallen->Add(unit);
-                GameLog::Info(cv::Concat({CV_LIT(u"TestStage: "), unit->GetDisplayName(), CV_LIT(u" falls")}));
+                GameLog::Info(cv::Concat({CV_LIT(u"TestStage: "), unit->GetDisplayName(),
+                                          unit->destroyedOutright ? CV_LIT(u" falls outright") : CV_LIT(u" falls")}));
             }
 }
 }  // namespace Game

@@ -67,7 +67,7 @@ public:
     // What the battle lines last saw.
     cv::List<BattleUnit*>* enemies = nullptr;
     bool loggedReveal = false;
-    int32_t loggedTurn = 0, loggedReports = 0, loggedReturns = 0;
+    int32_t loggedTurn = 0, loggedReports = 0, loggedReturns = 0, loggedNumbers = 0;
     BattleUnit* loggedActor = nullptr;
     cv::List<BattleUnit*>* loggedFallen = nullptr;
 
@@ -86,7 +86,8 @@ public:
              CV_SERIALIZED(startX, startY, partyCount, playMode, darkStage, autoPlay, unlockGoal, autoTargets),
              CV_SERIALIZED(enemyCells, revealCells, battleSeed),
              CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller),
-             CV_NONSERIALIZED(enemies, loggedReveal, loggedTurn, loggedReports, loggedReturns, loggedActor, loggedFallen),
+             CV_NONSERIALIZED(enemies, loggedReveal, loggedTurn, loggedReports, loggedReturns, loggedNumbers, loggedActor,
+                              loggedFallen),
              CV_METHODS(Update));
 
 private:

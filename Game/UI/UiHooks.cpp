@@ -197,5 +197,13 @@ void InstallUiHooks()
         TheUi()->SetGaugeRunning(on);
     };
     PlayStageLink::Set(stage);
+    // Every hit on a player unit redraws its HUD panel's bars (a unit without a live panel: nothing,
+    // and no UI manager is made for it).
+    PlayActionLink actions = PlayActionLink::Get();
+    actions.refreshUnitPanel = [](BattleUnit* unit) {
+        if (unit != nullptr && PlayController::IsLive(unit->hudPanel))
+            TheUi()->RefreshUnitBars(unit);
+    };
+    PlayActionLink::Set(actions);
 }
 }  // namespace Game

@@ -1316,13 +1316,13 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
     m_Controller->playLostPending = true;
     m_Controller->actingUnit = nullptr;
     m_Controller->BeginUnitTurn(Unit(0), 0);
-    EXPECT_EQ(m_Controller->playsLost, 1);
+    EXPECT_EQ(m_Controller->playLosses, 1);
     EXPECT_EQ(m_Controller->actingUnit, nullptr);
     // Without the pending loss the mark is cleared and the turn goes on.
     m_Controller->playLostPending = false;
     m_Controller->BeginUnitTurn(Unit(0), 0);
     EXPECT_EQ(m_Controller->actingUnit, Unit(0));
-    EXPECT_EQ(m_Controller->playsLost, 1);
+    EXPECT_EQ(m_Controller->playLosses, 1);
 
     // The last enemy fell: the next unit turn ends the turn instead (mode 6: control returns at
     // once, no report) and the battle is left.
@@ -1345,7 +1345,7 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
     // An empty player side loses the play outside the final state.
     units->PlayerUnits->Clear();
     m_Controller->BeginUnitTurn(hidden, 0);
-    EXPECT_EQ(m_Controller->playsLost, 2);
+    EXPECT_EQ(m_Controller->playLosses, 2);
 }
 
 TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWithoutAReport)

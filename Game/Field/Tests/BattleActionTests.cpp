@@ -7,14 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/SkillRegistry.h"
-#include "Game/Battle/Tests/TestUnitController.h"
-#include "Game/Common/GameLog.h"
-#include "Game/Data/Master/MasterTexts.h"
-#include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Flow/PlayController.h"
-#include "Game/Server/Tests/GameTestClasses.h"
+#include "Game/Field/Tests/BattleFieldFixture.h"
 
 namespace
 {
@@ -23,50 +16,9 @@ using GameTests::Errors;
 using GameTests::TestUnitController;
 using GameTests::Utf8;
 
-class BattleActionTest : public GameTests::MasterDataTest
+class BattleActionTest : public GameTests::BattleFieldTest
 {
 protected:
-    void SetUp() override
-    {
-        MasterDataTest::SetUp();
-        GameLog::SetSink(&GameTests::RecordErrors);
-        Errors().clear();
-        BattleUnitList::get_Instance()->Clear();
-        controller = cv::New<PlayController>();
-        controller->battleMode = true;
-    }
-    void TearDown() override
-    {
-        BattleUnitList::get_Instance()->Clear();
-        PlayActionLink::Set({});
-        GameLog::SetSink(nullptr);
-    }
-
-    // A unit over a test model on its side, with hit points and move points, and a skill in every
-    // slot (active, area pattern 1, aimed at the nearest opponent).
-    BattleUnit* Unit(bool enemy, GridCell cell, int32_t hp = 50)
-    {
-        auto* unit = cv::New<BattleUnit>();
-        TestUnitController* model = TestUnitController::Make(enemy ? 2 : 1, ++keys, hp, 100);
-        model->team = enemy;
-        model->sp = 100;
-        auto* skill = cv::New<SkillRecord>();
-        skill->id = 990100 + int32_t(keys);
-        skill->activeFlag = 1;
-        skill->areaCode = 1;
-        skill->targetRule = RowText(&MasterTexts::kRuleFoeNear);
-        model->skill = skill;
-        data->get_SkillTable()->AddOrReplace(skill->id, 0, 0, skill);
-        unit->SetController(model);
-        unit->IsEnemy = enemy;
-        unit->NameText = cv::Str(enemy ? "Enemy" : "Ally");
-        unit->set_CellRaw(cell);
-        unit->MovePoints = 2;
-        BattleUnitList* list = BattleUnitList::get_Instance();
-        (enemy ? list->EngagedEnemies : list->PlayerUnits)->Add(unit);
-        return unit;
-    }
-    static SkillRecord* Skill(BattleUnit* unit) { return unit->Controller->GetSkill(0); }
     static TargetEntry* RecordAt(BattleUnit* unit, GridCell cell)
     {
         for (TargetEntry* record : *unit->Actions)
@@ -74,9 +26,6 @@ protected:
                 return record;
         return nullptr;
     }
-
-    PlayController* controller = nullptr;
-    int64_t keys = 0;
 };
 
 TEST_F(BattleActionTest, AReachOfThreeSearchesSixCellsAndStrikesWithinFour)
@@ -154,7 +103,7 @@ TEST_F(BattleActionTest, AnAllysCellIsASwapOnlyWhenBothMoveTypesReachAnOpenOppon
 TEST_F(BattleActionTest, TheSlotPickKeepsALiveMarkerAndElseTakesTheFirstActiveSkill)
 {
     BattleUnit* unit = Unit(false, {1, 1});
-    TestUnitController* model = cv::As<TestUnitController>(unit->Controller->CvObject());
+    TestUnitController* model = Model(unit);
     auto* skills = cv::Array<SkillRecord*>::New(4);
     auto* passive = cv::New<SkillRecord>();
     (*skills)[0] = passive;
@@ -191,7 +140,7 @@ TEST_F(BattleActionTest, AManualActionWaitsForItsTargetAndARefusalShowsItsNotice
 
     // Still counting down (refusal 2): the pending notice with the count, no action, the aim ends.
     controller->currentAction = nullptr;
-    cv::As<TestUnitController>(unit->Controller->CvObject())->countdown = 3;
+    Model(unit)->countdown = 3;
     EXPECT_FALSE(controller->TryUseSkill(unit));
     EXPECT_EQ(controller->currentAction, nullptr);
     EXPECT_FALSE(controller->aimShown);
@@ -307,7 +256,7 @@ TEST_F(BattleActionTest, ASkillRowTheActionCannotUseIsRefusedWithALogLineAndTheT
         {"a reach of 1000", 1, 1000, 0, 0, 1, "Enemy: the skill 990101 cannot be used (a reach of 1000 cells is past the field); the action is refused."},
         {"a cost past 32 bits", 1, 1, 2147483647, 2, 3, "Enemy: the skill 990101 cannot be used (its cost is past 32 bits); the action is refused."},
     };
-    TestUnitController* model = cv::As<TestUnitController>(unit->Controller->CvObject());
+    TestUnitController* model = Model(unit);
     for (const Case& c : cases)
     {
         Errors().clear();

@@ -1,0 +1,313 @@
+// The play controller's action resolution and damage: the basic blow or heal, a resolved action,
+// a trap's blow and the application of damage (PlayController.h, "Action resolution and damage").
+#include "Game/Flow/PlayControllerTypes.h"
+
+#include "Game/Battle/BattleHit.h"
+#include "Game/Common/Conversions.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/ExternalTables.h"
+
+#include <cstdlib>
+
+namespace Game
+{
+namespace
+{
+float OverkillRatio(bool boss)
+{
+    const cv::Str key = boss ? CV_LIT(PlayController::kOverkillBossKey) : CV_LIT(PlayController::kOverkillKey);
+    SystemParameterRecord* row = MasterDataRegistry::get_Instance()->get_SystemParameterTable()->Find(
+        [&](SystemParameterRecord* r) { return r->nameKey == key; });
+    return row == nullptr || row->value <= 0 ? -1.0f : row->value;
+}
+
+bool HasTransform(BattleUnit* unit) { return unit != nullptr && unit->root != nullptr && !unit->IsGone(); }
+
+// The unit of the healer's own side nearest to it by walking distance (the last of equally near
+// ones), skipping the healer and second-kind units; null when none qualifies.
+BattleUnit* NearestOwnSide(BattleUnit* healer)
+{
+    BattleUnit* best = nullptr;
+    int32_t bestDistance = 999;
+    cv::List<BattleUnit*>* own = BattleUnitList::get_Instance()->GetAllies(healer);
+    for (int32_t i = 0; i < own->get_Count(); ++i)
+    {
+        BattleUnit* unit = (*own)[i];
+        if (unit == nullptr || unit == healer || unit->get_IsKind2())
+            continue;
+        const GridCell a = healer->GetCell(), b = unit->GetCell();
+        const int32_t distance = std::abs(a.x - b.x) + std::abs(a.y - b.y);
+        if (distance <= bestDistance)
+        {
+            bestDistance = distance;
+            best = unit;
+        }
+    }
+    return best;
+}
+
+void PlayHitSound(int32_t kind, System::Object* clip)
+{
+    const PlayActionLink& link = PlayActionLink::Get();
+    if (link.playSound != nullptr)
+        link.playSound(kind, clip);
+}
+}  // namespace
+
+int32_t PlayController::GridDistance(BattleUnit* a, BattleUnit* b)
+{
+    const GridCell p = a->GetCell(), q = b->GetCell();
+    return std::max(std::abs(p.x - q.x), std::abs(p.y - q.y));
+}
+
+void PlayController::ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot, float fixedPower)
+{
+    if (attacker == nullptr || target == nullptr || target->IsGone() || target->GetHp() < 1)
+        return;
+    const int32_t distance = GridDistance(attacker, target);
+    AttackInfo* attack = fixedPower > 0 ? attacker->BuildAttackInfoWithBase(kind, distance, fixedPower)
+                                        : attacker->BuildAttackInfo(kind, distance, slot, 1);
+    DefenseInfo* defence = target->BuildDefenseInfo(kind, distance);
+    const HitResult hit = BattleHitCalculator::Compute(target, attack, defence);
+    int32_t damage = TruncToInt32(hit.floatDamage);
+    if (!suppressHitEvents && (kind == 1 || kind == 5))
+    {
+        attacker->Raise<8>(attacker, damage);
+        target->Raise<10>(attacker, target, damage);
+    }
+    damage = TruncToInt32(target->ApplyDamageTakenHook(float(damage)));
+    int32_t amount = oneDamageMode ? 1 : damage;
+    if (amount < 1)
+        amount = 1;
+    ApplyDamage(kind, amount, false, attacker, target, false, false, 0);
+}
+
+void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type)
+{
+    if (target == nullptr)
+        target = attacker->get_Partner();
+    if (target == nullptr || target->IsGone())
+        return;
+    const int32_t distance = GridDistance(attacker, target);
+
+    if (!attacker->actionName.IsNull() && attacker->actionName == cv::Str(CV_LIT(kHealActionName)))
+    {
+        BattleUnitList* list = BattleUnitList::get_Instance();
+        if (list->GetAllies(attacker) != list->GetAllies(target))
+            if (BattleUnit* nearest = NearestOwnSide(attacker))
+                target = nearest;
+        const int32_t power = attacker->BuildAttackInfo(1, distance, 0, 1)->Power;
+        target->RecoverHp(power, false);
+        if (IsLive(healEffect) && HasTransform(target))
+        {
+            healEffect->set_position(target->root->get_position());
+            PlayParticles(healEffect);
+        }
+        const PlayActionLink& link = PlayActionLink::Get();
+        if (link.refreshUnitPanel != nullptr)
+            link.refreshUnitPanel(target);
+        return;
+    }
+
+    const bool missed = BattleHitCalculator::CheckHit(target, attacker->BuildAttackInfo(1, distance, 0, 1),
+                                                      target->BuildDefenseInfo(1, distance)) != 0;
+    if (missed)
+    {
+        target->Raise<14>(attacker);
+        attacker->ConsumeAttackEffect();
+    }
+    int32_t damage = 0;
+    bool critical = false;
+    if (!missed)
+    {
+        if (type == 2 || attacker->RepeatLastHit)
+        {
+            damage = type == 2 ? attacker->LastDamage / 2 : attacker->LastDamage;
+            critical = attacker->LastCritical;
+        }
+        else
+        {
+            if (attacker->attackType == 0)
+                attacker->Raise<6>(attacker, target);
+            else if (attacker->attackType == 1 || attacker->attackType == 2)
+                attacker->Raise<7>(attacker, target);
+            target->Raise<9>(attacker, target);
+            const HitResult hit = BattleHitCalculator::Compute(target, attacker->BuildAttackInfo(1, distance, 0, 1),
+                                                               target->BuildDefenseInfo(1, distance));
+            damage = hit.damage;
+            critical = hit.critical;
+            attacker->Raise<8>(target, damage);
+            target->Raise<10>(attacker, target, damage);
+            if (hit.guard > 0)
+                target->Raise<19>(attacker, damage);
+        }
+        damage = TruncToInt32(target->ApplyDamageTakenHook(float(damage)));
+        attacker->LastDamage = damage;
+        attacker->LastCritical = critical;
+    }
+    if (critical)
+        attacker->Raise<13>(attacker, target);
+    if (target->IsGone())
+        return;
+    if (attacker->attackType == 4)
+    {
+        damage = attacker->FixedBlow;
+        critical = false;
+    }
+    else if (missed)
+        PlayHitSound(PlayActionLink::kMissSound, nullptr);
+    else if (attacker->hitSoundClip != nullptr)
+        PlayHitSound(PlayActionLink::kHitSound, attacker->hitSoundClip);
+    damage = TruncToInt32(attacker->DamageFactor * float(damage));
+    ApplyDamage(1, damage, missed, attacker, target, critical, type == 1, type);
+    if (target->Controller != nullptr && target->CheckCounter(attacker->attackType))
+        target->counterTarget = attacker;
+    if (impactEffect)
+        ++impactEffects;
+    if (missed)
+        return;
+    if (attacker->propObject == nullptr && !attacker->get_IsKind2())
+    {
+        ++hitStops;
+        shakeAmplitude = kShakeStrong;
+    }
+    else
+        shakeAmplitude = kShakeLight;
+    ++cameraShakes;
+}
+
+void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target,
+                                 bool critical, bool halve, int32_t)
+{
+    if (target == nullptr || target->IsGone())
+        return;
+    const int32_t shield = target->GetShieldTotal();
+    const int32_t blow = kind == 1 && halve ? amount / 2 : amount;
+    const int32_t rest = target->AbsorbDamage(-blow);
+    const int32_t dealt = -rest;
+    const bool player = target->GetCategory() == 0;
+    if (player)
+        ++playerFlashes;
+    else
+        ++enemyFlashes;
+    if (dealt >= 1 && attacker != nullptr)
+        attacker->ConsumeAttackEffect();
+    const int32_t hpPrevious = target->GetHp();
+    target->ChangeHpAndRefresh(false, float(rest));
+    const PlayActionLink& link = PlayActionLink::Get();
+    if (player && link.refreshUnitPanel != nullptr)
+        link.refreshUnitPanel(target);
+    ShowDamageNumber(target, dealt,
+                     missed         ? kStyleMissed
+                     : shield > 0   ? kStyleAbsorbed
+                     : critical     ? kStyleCritical
+                     : halve        ? kStyleHalved
+                                    : kStyleNormal);
+    if (attacker != nullptr && HasTransform(attacker) && HasTransform(target))
+        if (VexraEngine::Transform* model = target->GetModel())
+        {
+            Vector3f d = attacker->root->get_position() - target->root->get_position();
+            d.y = 0;
+            if (d.x * d.x + d.z * d.z > 1e-10f)
+                model->set_rotation(VexraEngine::Quaternion::LookRotation(d, Vector3f(0, 1, 0)));
+        }
+    const bool fell = target->GetHp() <= 0;
+    if (fell && !halve)
+        target->Raise<22>(hpPrevious, dealt);
+    if (!fell)
+    {
+        if (kind <= 4 && hpPrevious >= 1 && currentAction == nullptr)
+            ++hitReactions;
+    }
+    else
+    {
+        if (link.releaseGauge != nullptr)
+            link.releaseGauge(target);
+        bool overkill = false;
+        if (target->get_IsKind2())
+        {
+            const float ratio = OverkillRatio(target->IsBoss());
+            if (ratio > 0 && double(amount) >= double(ratio) * double(target->Controller == nullptr ? 0 : target->Controller->GetMaxHp()))
+            {
+                target->destroyedOutright = true;
+                if (link.showOverkill != nullptr)
+                    link.showOverkill(target);
+                overkill = true;
+            }
+        }
+        else
+        {
+            if (player)
+            {
+                if (PlayMode() == 6)
+                {
+                    playLostPending = true;
+                    target->MarkLost(true);
+                }
+                else if (guideActive && target->GetRosterState() == 0)
+                    playLostPending = true;
+            }
+            if (BattleUnitList::get_Instance()->get_Count() == 0)
+                LosePlay();
+        }
+        if (!halve)
+        {
+            if (attacker != nullptr)
+                attacker->OnKill(target);
+            OnUnitDefeated(attacker, target, 0, overkill);
+        }
+    }
+    if (shield > 0 || dealt >= 1)
+    {
+        if (IsLive(hitEffect) && HasTransform(target))
+        {
+            const Vector3f at = target->root->get_position();
+            hitEffect->set_position(at + Vector3f(0.0f, 0.3f, 0.0f));
+            const Vector3f facing = HasTransform(attacker) ? attacker->root->get_position() - at
+                                                           : target->root->get_forward() * -1.0f;
+            if (facing.x * facing.x + facing.y * facing.y + facing.z * facing.z > 1e-10f)
+                hitEffect->set_rotation(VexraEngine::Quaternion::LookRotation(facing, Vector3f(0, 1, 0)));
+            PlayParticles(hitEffect);
+        }
+        ++hitEffectPlays;
+        ++cameraHits;
+        if (!halve && RandomUtil::RangeInclusive(1, 3) == 2 && target->damageVoiceClip != nullptr)
+            PlayHitSound(PlayActionLink::kVoiceSound, target->damageVoiceClip);
+    }
+}
+
+void PlayController::TriggerCellTraps(BattleUnit* unit)
+{
+    if (cellTraps == nullptr || unit == nullptr)
+        return;
+    for (int32_t i = 0; i < cellTraps->get_Count(); ++i)
+    {
+        CellTrapRecord* trap = (*cellTraps)[i];
+        if (trap == nullptr || !(trap->cell == unit->GetCell()))
+            continue;
+        if (trap->owner == nullptr)
+            return;
+        AttackInfo* attack = trap->owner->BuildAttackInfoWithBase(2, 0, trap->power);
+        DefenseInfo* defence = unit->BuildDefenseInfo(2, 1);
+        HitResult hit = BattleHitCalculator::Compute(unit, attack, defence);
+        if (oneDamageMode)
+            hit.damage = 1;
+        ApplyDamage(6, hit.damage, false, trap->owner, unit, false, false, 0);
+        return;
+    }
+}
+
+void PlayController::ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style)
+{
+    if (shownNumbers == nullptr)
+        shownNumbers = cv::New<cv::List<int32_t>>();
+    shownNumbers->Add(amount);
+    shownNumbers->Add(style);
+    const PlayActionLink& link = PlayActionLink::Get();
+    if (link.showNumber != nullptr)
+        link.showNumber(unit, amount, style, unit->GetWorldPoint());
+}
+
+// OnUnitDefeated and LosePlay: with the turns (PlayControllerTurns.cpp).
+}  // namespace Game

@@ -1,0 +1,221 @@
+// The play controller's unit action sequences: a unit's range, turn and attack, the approach to a
+// field event, and the walk to a unit's target point (PlayController.h, "Unit action sequences").
+#include "Game/Flow/PlayControllerTypes.h"
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Scene/SceneNames.h"
+#include "Game/Server/HashedNames.h"
+#include "ScriptingAPI/YieldInstructions.h"
+
+namespace Game
+{
+namespace
+{
+float SequenceFrameTime() { return VexraEngine::Time::get_deltaTime(); }
+
+bool SameCell(cv::List<GridCell>* cells, GridCell cell)
+{
+    for (const GridCell& each : *cells)
+        if (each == cell)
+            return true;
+    return false;
+}
+
+void PlaySequenceSound(System::Object* clip)
+{
+    const PlayActionLink& link = PlayActionLink::Get();
+    if (clip != nullptr && link.playSound != nullptr)
+        link.playSound(PlayActionLink::kVoiceSound, clip);
+}
+
+cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUnit* partner)
+{
+    // While the unit plays its one-shot state it waits; then the attack state's cross-fade and,
+    // one time in two, its voice.
+    while (owner->oneShotStateId != 0 && unit->GetStateHash() == owner->oneShotStateId)
+        co_yield nullptr;
+    unit->PlayStateHash(HashedNames::Get(HashedNames::kSkill), true);
+    if (RandomUtil::Range(0, 2) == 1)
+        PlaySequenceSound(unit->damageVoiceClip);
+    co_yield nullptr;
+
+    // The range: the cells of its pattern, a boss on the enemy side without those of pattern 2.
+    BattleCalc* calc = BattleCalc::get_Instance();
+    cv::List<GridCell>* cells = calc->GetAreaCells(unit->AreaCode, unit->GetCell(), true);
+    if ((unit->IsOpposing() || unit->get_IsKind2()) && unit->IsBoss())
+    {
+        cv::List<GridCell>* inner = calc->GetAreaCells(2, unit->GetCell(), true);
+        for (int32_t i = cells->get_Count() - 1; i >= 0; --i)
+            if (SameCell(inner, (*cells)[i]))
+                cells->RemoveAt(i);
+    }
+    if (owner->highlightedCells == nullptr)
+        owner->highlightedCells = cv::New<cv::List<GridCell>>();
+    owner->highlightedCells->Clear();
+    for (const GridCell& cell : *cells)
+        owner->highlightedCells->Add(cell);
+    owner->highlightColour = PlayController::kRangeColour;
+    if (unit->hitSoundClip != nullptr)
+        PlaySequenceSound(unit->hitSoundClip);
+    if (!unit->onField || partner == nullptr || partner->GetModel() == nullptr)
+    {
+        unit->set_Marker(true);
+        owner->unitActionRoutine = nullptr;
+        co_return;
+    }
+
+    // The turn to the partner while the attack state plays, or for 0.3 s.
+    float timer = 0;
+    while (unit->GetStateHash() == HashedNames::Get(HashedNames::kSkill) || timer < PlayController::kTurnHold)
+    {
+        timer += SequenceFrameTime();
+        if (partner->GetModel() != nullptr)
+            unit->FaceUnit(partner, 10.0f);
+        co_yield nullptr;
+    }
+    timer = 0;
+    if (unit->HasLegacyAnimation())
+    {
+        ++owner->unitAttacks;
+        owner->PerformBasicAction(unit, partner, false, 0);
+        while (timer < PlayController::kTurnHold || unit->IsClipPlaying(cv::Str(SceneNames::kSequenceAClip)))
+        {
+            timer += SequenceFrameTime();
+            co_yield nullptr;
+        }
+    }
+    owner->unitActionRoutine = nullptr;
+    if (unit->propObject == nullptr)
+        unit->set_Marker(true);
+}
+
+cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
+{
+    FieldEventRecord* event = owner->currentFieldEvent;
+    if (event == nullptr || !PlayController::IsLive(event->anchor))
+        co_return;
+    while (owner->eventApproachRunning)
+        co_yield nullptr;
+    owner->SetInputLocked(true);
+    owner->eventApproachRunning = true;
+    event = owner->currentFieldEvent;
+    if (event == nullptr || !PlayController::IsLive(event->anchor))
+    {
+        owner->eventApproachRunning = false;
+        co_return;
+    }
+    const bool instant = event->eventKind == PlayController::kInstantEventKind;
+    Vector3f point = event->anchor->get_position();
+    if (instant)
+        point = point - Vector3f(0.0f, 0.5f, 0.0f);
+    cv::Str clip;
+    cv::Array<cv::Str>* clips = owner->actionClipNames;
+    if (clips != nullptr && clips->Length() > 0)
+        clip = (*clips)[std::min(RandomUtil::Range(0, 2), clips->Length() - 1)];
+    const cv::Str state = instant ? CV_LIT(PlayController::kEventActionState) : CV_LIT(PlayController::kEventTouchState);
+
+    float moveTime = 0, holdTime = 0;
+    if (unit->HasAnimator())
+    {
+        unit->PlayClip(state);
+        unit->PlayAnimation(HashedNames::Get(HashedNames::kSpeed), false);
+        moveTime = instant ? 0.6f : 0.1f;
+        holdTime = instant ? 0.1f : 0.0f;
+    }
+    else if (!unit->HasLegacyAnimation() && !cv::Str::IsNullOrEmpty(clip))
+    {
+        unit->PlayClip(clip);
+        moveTime = instant ? 0.5f : 0.4f;
+        holdTime = 0.3f;
+    }
+    VexraEngine::Transform* model = unit->GetModel();
+    Vector3f approach = point;
+    if (model != nullptr)
+    {
+        Vector3f d = model->get_position() - point;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (length > 1e-6f)
+            approach = point + d * (PlayController::kApproachDistance / length);
+    }
+    float timer = 0;
+    while (timer < moveTime)
+    {
+        timer += SequenceFrameTime();
+        unit->FaceTowards(10.0f, point);
+        if (model != nullptr)
+            model->set_position(VexraEngine::Vector3::MoveTowards(model->get_position(), approach,
+                                                                  PlayController::kApproachSpeed * SequenceFrameTime()));
+        co_yield nullptr;
+    }
+    timer = 0;
+    owner->EnterFieldEvent();
+    while (timer < holdTime)
+    {
+        timer += SequenceFrameTime();
+        unit->FaceTowards(10.0f, point);
+        if (model != nullptr)
+            model->set_position(approach);
+        co_yield nullptr;
+    }
+    owner->eventApproachRunning = false;
+    if (owner->turnRunning)
+        co_return;
+    unit->set_Flag2(true);
+    unit->walkAnimation = true;
+    if (unit->HasAnimator())
+        unit->PlayAnimation(HashedNames::Get(HashedNames::kSpeed), true);
+}
+
+cv::Coroutine WalkToTargetSteps(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone)
+{
+    if (unit->root == nullptr || unit->IsGone())
+        co_return;
+    bool first = true;
+    for (;;)
+    {
+        const Vector3f at = unit->root->get_position();
+        const Vector3f next =
+            VexraEngine::Vector3::MoveTowards(at, unit->moveTarget, PlayController::kWalkSpeed * SequenceFrameTime());
+        if (first)
+        {
+            unit->walking = true;
+            unit->walkAnimation = true;
+            first = false;
+        }
+        if (next == unit->moveTarget)
+            break;
+        unit->SetWorldPosition(next.x, next.y, next.z, 0.01f);
+        unit->FaceTowards(10.0f, unit->moveTarget);
+        co_yield nullptr;
+    }
+    unit->walking = false;
+    unit->walkAnimation = false;
+    if (hold > 0)
+        co_yield cv::New<VexraEngine::WaitForSeconds>(hold);
+    if (unit->propObject == nullptr)
+        unit->set_Marker(true);
+    if (onStepDone != nullptr)
+        onStepDone->Invoke();
+}
+}  // namespace
+
+PlayRoutine* PlayController::CreateUnitActionRoutine(BattleUnit* unit, BattleUnit* partner)
+{
+    return PlayRoutine::Make(UnitActionSteps(this, unit, partner));
+}
+
+void PlayController::StartUnitAction(BattleUnit* unit, BattleUnit* partner)
+{
+    StartHeldRoutine(unitActionRoutine, CreateUnitActionRoutine(unit, partner));
+}
+
+PlayRoutine* PlayController::CreateEventApproach(BattleUnit* unit) { return PlayRoutine::Make(EventApproachSteps(this, unit)); }
+
+PlayRoutine* PlayController::CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone)
+{
+    return PlayRoutine::Make(WalkToTargetSteps(unit, hold, onStepDone));
+}
+
+void PlayController::EnterFieldEvent() { ++fieldEventsEntered; }
+}  // namespace Game
