@@ -44,6 +44,7 @@
 #include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
@@ -122,7 +123,8 @@ class ReservedCellsCheck final : public System::Object
 {
 public:
     bool allInPlace = true;
-    PlayController* owner = nullptr;
+    // The play controller (its behaviour: the controller's class includes this header).
+    VexraEngine::MonoBehaviour* owner = nullptr;
     void Check(BattleUnit* unit, int32_t index);
     void ResetWait();
     CV_CLASS(ReservedCellsCheck, System::Object, CV_NONSERIALIZED(allInPlace, owner), CV_METHODS(Check, ResetWait));
@@ -144,7 +146,7 @@ class UnitSnapshot final : public System::Object
 {
 public:
     cv::List<UnitRecord*>* records = nullptr;
-    PlayController* owner = nullptr;
+    VexraEngine::MonoBehaviour* owner = nullptr;
     void Add(BattleUnit* unit);
     CV_CLASS(UnitSnapshot, System::Object, CV_NONSERIALIZED(records, owner), CV_METHODS(Add));
 };

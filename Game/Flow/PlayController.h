@@ -135,7 +135,9 @@ struct PlayStageLink
     void (*startStageUi)() = nullptr;
     VexraEngine::Material* (*createMinimap)(SceneBehaviour07* field) = nullptr;
     void (*setAutoIndicators)(bool on) = nullptr;
-    // The popup manager's close of every open popup (a turn's begin).
+    // The popup manager at a turn's begin: whether a popup of the id is open, the close of every
+    // open popup.
+    bool (*popupOpen)(int32_t id) = nullptr;
     void (*closeAllPopups)() = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
@@ -859,6 +861,8 @@ public:
     // starts at a turn's begin.
     static constexpr char16_t kDarkChanceKey[] = u"battle_dark_field_rate";
     static constexpr int32_t kStallLimit = 3;
+    // The popup a turn's begin leaves open (with every other one).
+    static constexpr int32_t kChatPopup = 26;
     static constexpr int32_t kProgressWarning = 6;
     static constexpr float kDelayedStepSeconds = 0.2f;
     // The enemy data (the models' keys) of the turn, in list order.

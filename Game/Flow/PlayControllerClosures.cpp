@@ -58,13 +58,13 @@ bool NameMatch::Matches(CharacterRecord* record) { return cv::Str::Equals(record
 
 void ReservedCellsCheck::Check(BattleUnit* unit, int32_t index)
 {
-    cv::List<GridCell>* cells = owner->readyCells;
+    cv::List<GridCell>* cells = static_cast<PlayController*>(owner)->readyCells;
     if (cells != nullptr && index < cells->get_Count())
         if (!SameCell((*cells)[index], unit->get_Cell()) || !unit->MotionEnded)
             allInPlace = false;
     unit->MotionEnded = false;
 }
-void ReservedCellsCheck::ResetWait() { owner->stallCount = 0; }
+void ReservedCellsCheck::ResetWait() { static_cast<PlayController*>(owner)->stallCount = 0; }
 
 void UnitSnapshot::Add(BattleUnit* unit)
 {

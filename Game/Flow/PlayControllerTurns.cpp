@@ -383,9 +383,10 @@ void PlayController::BeginTurn()
     ++turnCount;
     if (commandStateMachine != nullptr)
         commandStateMachine->Reset();
-    if (PlayStageLink::Get().openPopupCount != nullptr && PlayStageLink::Get().openPopupCount() > 0 &&
-        PlayStageLink::Get().closeAllPopups != nullptr)
-        PlayStageLink::Get().closeAllPopups();
+    // Every open popup closes, unless the chat popup (26) is open.
+    const PlayStageLink& popups = PlayStageLink::Get();
+    if (popups.closeAllPopups != nullptr && !(popups.popupOpen != nullptr && popups.popupOpen(kChatPopup)))
+        popups.closeAllPopups();
     SetPathLinePoints(0);
     Hide(destinationMarker);
     if (readyCells == nullptr)

@@ -1351,6 +1351,13 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
 TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWithoutAReport)
 {
     BattleUnit* enemy = InBattle();
+    // The open popups close at a turn's begin unless the chat popup (26) is open.
+    static bool chatOpen = false;
+    Game::PlayStageLink popups = Game::PlayStageLink::Get();
+    popups.popupOpen = [](int32_t id) { return id == PlayController::kChatPopup && chatOpen; };
+    popups.closeAllPopups = [] { Rec().calls.push_back("close"); };
+    Game::PlayStageLink::Set(popups);
+    Rec().calls.clear();
     m_Controller->stallCount = 2;
     m_Controller->waitingActions = cv::New<cv::List<Game::SkillAction*>>();
     m_Controller->waitingActions->Add(nullptr);
@@ -1363,7 +1370,9 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
         ASSERT_EQ(m_Controller->enemyRoster->get_Count(), 1);
         EXPECT_EQ((*m_Controller->enemyRoster)[0], enemy->GetControllerData());
         EXPECT_EQ(m_Controller->readyCells->get_Count(), 3) << "the player units' cells";
+        chatOpen = true;
     }
+    EXPECT_EQ(Joined(), "close") << "the second begin found the chat popup open";
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->turnRunning = false;
     m_Controller->EndTurn();
