@@ -370,6 +370,14 @@ public:
     static constexpr char16_t kOverkillBossKey[] = u"overkill_ratio_boss";
     static constexpr char16_t kOverkillKey[] = u"overkill_ratio";
     static constexpr float kShakeStrong = 0.06f, kShakeLight = 0.03f;
+    // The game bundle's hit, heal and overkill effects (their tones on their audio sources) and the
+    // localisation keys of the number styles, by style.
+    static constexpr char16_t kHitEffectPath[] = u"Effects/BattleHit";
+    static constexpr char16_t kHealEffectPath[] = u"Effects/BattleHeal";
+    static constexpr char16_t kOverkillEffectPath[] = u"Effects/BattleOverkill";
+    static constexpr const char* kNumberStyleKeys[] = {"battle_number_normal", "battle_number_missed",
+                                                       "battle_number_critical", "battle_number_halved",
+                                                       "battle_number_absorbed"};
     VexraEngine::Transform* healEffect = nullptr;
     bool oneDamageMode = false;
     bool guideActive = false;

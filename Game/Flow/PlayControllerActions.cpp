@@ -29,6 +29,8 @@ constexpr char kPendingNotice[] = "battle_notice_pending";
 constexpr char kTargetNotice[] = "battle_notice_no_target";
 constexpr char kBlockedNotice[] = "battle_notice_blocked";
 constexpr char kTurnEndAction[] = "turn_end";
+// The kind key of a skill paid with hit points (the battle unit's usability check reads the same).
+constexpr char kHpCostKind[] = "skill_hp_cost";
 // The message panel's texts of a skill: its id followed by these suffixes; the two values of the
 // description are wrapped in the prefix and suffix.
 constexpr char kTitleSuffix[] = "_title";
@@ -40,11 +42,10 @@ int32_t ActionManhattan(GridCell a, GridCell b) { return std::abs(a.x - b.x) + s
 
 // Whether a tile lies on the cell: the scene manager's grid, every field cell without a manager
 // (the headless battles).
-bool HasTileAt(GridCell cell)
+bool HasTileAt(GameSceneManager* manager, GridCell cell)
 {
     if (!GameSceneManager::InField(cell.x, cell.y))
         return false;
-    GameSceneManager* manager = GameSceneManager::GetExisting();
     if (manager == nullptr)
         return true;
     return PlayController::IsLive(manager->GetObjectByIndex(cell));
@@ -125,12 +126,27 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     const int32_t range = reach > 2 ? reach * 2 : kSearchRange;
     const GridCell own = unit->GetCell();
     cv::List<TargetEntry*>* records = unit->Actions;
-    records->Clear();
-    records->Add(TargetEntry::Make(own, TargetEntry::kNear, 0));
+    // The unit's records are rewritten in place (a rebuild allocates only past the last count).
+    int32_t used = 0;
+    auto put = [records, &used](GridCell cell, int32_t kind, int32_t distance) {
+        if (used < records->get_Count())
+        {
+            TargetEntry* entry = (*records)[used];
+            entry->cell = cell;
+            entry->kind = entry->madeKind = kind;
+            entry->distance = distance;
+            entry->units->Clear();
+        }
+        else
+            records->Add(TargetEntry::Make(cell, kind, distance));
+        ++used;
+    };
+    put(own, TargetEntry::kNear, 0);
 
     BattleUnitList* list = BattleUnitList::get_Instance();
     if (unit->CanMove())
     {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
         // The cells within the range, walked from the last to the first (the far corner first).
         for (int32_t dx = range; dx >= -range; --dx)
             for (int32_t dy = range; dy >= -range; --dy)
@@ -151,13 +167,15 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
                         continue;
                     kind = TargetEntry::kSwap;
                 }
-                else if (!HasTileAt(cell))
+                else if (!HasTileAt(manager, cell))
                     continue;
                 if (kind == 0)
                     kind = ActionManhattan(cell, own) < 2 ? TargetEntry::kNear : TargetEntry::kReachable;
-                records->Add(TargetEntry::Make(cell, kind, ActionCellsApart(cell, own)));
+                put(cell, kind, ActionCellsApart(cell, own));
             }
     }
+    while (records->get_Count() > used)
+        records->RemoveAt(records->get_Count() - 1);
     // The strike cells: an opponent within the attack range of the unit is listed on every record
     // from which it stands within the unit's reach (at least the next cell).
     const int32_t attackRange = kAttackRange + (reach > 2 ? reach - 2 : 0);
@@ -456,8 +474,11 @@ void PlayController::ExecuteAction(SkillAction* action)
             TruncToInt32(double(unit->SkillCostPercent) / 100.0 * double(unit->GetSkillCost(action->slot)));
         if (cost != 0)
         {
-            unit->ChangeHpAndRefresh(false, 0.0f);
-            unit->ChangeSpRaw(-cost, false);
+            // A skill paid with hit points takes them; any other its skill points.
+            if (action->skill != nullptr && action->skill->kindKey == cv::Str(kHpCostKind))
+                unit->ChangeHpAndRefresh(false, -float(cost));
+            else
+                unit->ChangeSpRaw(-cost, false);
             unit->RaiseAmount(-cost);
         }
         if (unit->ActiveSkill != nullptr)

@@ -21,7 +21,7 @@ done
 "$tool" get EquipmentDropPoolRecord 230001 | grep -qx '{"id":230001,"no":1,"poolKey":"drop_pool_01","weight":300,"equipmentId":210001}'
 "$tool" get EquipmentRecord 212625 | grep -q '"categoryKey":"equip_cat_20","rarity":5,"flag":0,"level":200,'
 "$tool" get EquipmentCategoryRecord 200020 | grep -qx '{"id":200020,"no":20,"categoryKey":"equip_cat_20","value":0,"key":"equip_slot_3"}'
-grep -qx "EnemyRecord 3041" "$work/count.txt"
+grep -qx "EnemyRecord 3042" "$work/count.txt"
 grep -qx "EnemyPickPoolRecord 221" "$work/count.txt"
 grep -qx "EnemySpawnPoolRecord 3119" "$work/count.txt"
 "$tool" get EnemyRecord 423033 | grep -q '^{"id":423033,"number":3041,"bossFlag":0,"reachPattern":3,"alertPattern":6,'

@@ -66,20 +66,24 @@ protected:
 
 TEST_F(EnemyTableTest, IdRunsNumbersAndLookups)
 {
-    ASSERT_EQ(Enemies()->Count(), 3041);
+    ASSERT_EQ(Enemies()->Count(), 3042);
     int32_t expected = 414001;
-    for (int32_t i = 0; i < 3041; ++i)
+    for (int32_t i = 0; i < 3042; ++i)
     {
         EnemyRecord* r = Enemies()->GetAt(i);
         ASSERT_EQ(r->id, expected) << i;
         EXPECT_EQ(r->number, i + 1);
         EXPECT_EQ(r->GetNumber(), i + 1);
         EXPECT_EQ(r->GetSubKey(), 0);
-        expected = expected == 415808 ? 420501 : expected == 420700 ? 422001 : expected + 1;
+        expected = expected == 415808   ? 420501
+                   : expected == 420700 ? 422001
+                   : expected == 423033 ? 429001
+                                        : expected + 1;
     }
     EXPECT_EQ(Enemies()->GetByNumber(1)->id, 414001);
     EXPECT_EQ(Enemies()->GetByNumber(1809)->id, 420501);
     EXPECT_EQ(Enemies()->GetByNumber(3041)->id, 423033);
+    EXPECT_EQ(Enemies()->GetByNumber(3042)->id, 429001) << "the battle's test enemy kind";
     for (int32_t missing : {414000, 420500, 422000, 415809, 423034})
         EXPECT_EQ(Enemies()->Get(missing), nullptr) << missing;
 
@@ -96,7 +100,7 @@ TEST_F(EnemyTableTest, IdRunsNumbersAndLookups)
     EXPECT_FALSE(Enemies()->AddRow(414001, 1, 1, 0, 0, 0, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
                                    0, 0, cv::Str("x"), cv::Str("x"), 0, 0, cv::Str("x"), cv::Str("x"), 0, 0,
                                    cv::Str("x"), cv::Str("x"), 0, 0, cv::Str("x"), cv::Str("x"), 0, cv::Str("x")));
-    EXPECT_EQ(Enemies()->Count(), 3041);
+    EXPECT_EQ(Enemies()->Count(), 3042);
     EXPECT_EQ(Utf8(Enemies()->GetRecordJson(414001)), before);
 
     // A default record: zeros and nine empty texts.
@@ -585,7 +589,7 @@ TEST_F(EnemyTableTest, JsonFormRoundTripsAndRefusesHostilePatches)
     const std::string all = Utf8(Enemies()->GetAllJson());
     Enemies()->Clear();
     EXPECT_EQ(Utf8(Enemies()->GetAllJson()), "[]");
-    EXPECT_EQ(Enemies()->MergeAllJson(cv::Str(all.c_str())), 3041);
+    EXPECT_EQ(Enemies()->MergeAllJson(cv::Str(all.c_str())), 3042);
     EXPECT_EQ(Utf8(Enemies()->GetAllJson()), all);
     EXPECT_EQ(Enemies()->Get(420600)->maxHitPoints, 6952);
 
@@ -606,7 +610,7 @@ TEST_F(EnemyTableTest, JsonFormRoundTripsAndRefusesHostilePatches)
     // A patch replaces a row in place.
     EXPECT_TRUE(Enemies()->MergeRecordJson(cv::Str(R"({"id":414001,"number":1,"level":2})")));
     EXPECT_EQ(Enemies()->GetAt(0)->level, 2);
-    EXPECT_EQ(Enemies()->Count(), 3041);
+    EXPECT_EQ(Enemies()->Count(), 3042);
 }
 // The pick pools: 221 rows in 202 pools, every target a boss, the exchanged pairs and the second
 // rows of the pools of rows 10, 20, ... 200.
@@ -718,14 +722,15 @@ TEST_F(EnemyTableTest, SpawnPoolsNameNoBossAndCoverTheCatalogue)
         EXPECT_TRUE(pools.count(Utf8(entry->enemyPoolKey))) << entry->id << " " << Utf8(entry->enemyPoolKey);
         EXPECT_TRUE(pools.count(Utf8(entry->bossPoolKey))) << entry->id << " " << Utf8(entry->bossPoolKey);
     }
-    // No enemy is a target of both pool tables; 23 enemies are named by neither.
+    // No enemy is a target of both pool tables; 24 enemies are named by neither (the battle's test
+    // enemy kind among them).
     std::set<int32_t> named = targets;
     for (EnemyPickPoolRecord* row : *data->get_EnemyPickPoolTable()->GetAll())
     {
         EXPECT_EQ(targets.count(row->enemyId), 0u) << row->id;
         named.insert(row->enemyId);
     }
-    EXPECT_EQ(Enemies()->Count() - int32_t(named.size()), 23);
+    EXPECT_EQ(Enemies()->Count() - int32_t(named.size()), 24);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using SkillTablesTest = GameTests::MasterDataTest;
 TEST_F(SkillTablesTest, SkillBlocksAndTheirGaps)
 {
     SkillTable* skills = data->get_SkillTable();
-    ASSERT_EQ(skills->Count(), 495);
+    ASSERT_EQ(skills->Count(), 496);
     for (int32_t i = 0; i < skills->Count(); ++i)
     {
         EXPECT_EQ(skills->GetAt(i)->GetNumber(), i + 1);
@@ -45,7 +45,7 @@ TEST_F(SkillTablesTest, SkillBlocksAndTheirGaps)
             EXPECT_LE(skill->recharge, 7) << skill->id;
         }
     }
-    EXPECT_EQ(active, 78);
+    EXPECT_EQ(active, 79) << "78 and the battle's test skill";
     // Enemy pairs: 3113nn repeats every text and int of 3110nn.
     for (int32_t n = 3; n <= 38; ++n)
     {

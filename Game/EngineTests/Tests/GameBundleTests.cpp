@@ -225,7 +225,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "PanelUnknown", "PanelStatus", "PanelRequiredLevel", "PanelSpecial", "PanelOwned", "PanelUsable",
           "PanelUsage1", "PanelUsage2", "SellEquipment", "SellItem", "PanelLocked", "CannotSell", "Unequip",
           "ListFull", "NoRecipe", "CannotCombine", "CurrencyCoin", "CurrencyGem", "Piece210003Name",
-          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep"}},
+          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep",
+          // The battle's number styles and refused actions' notices.
+          "NumberNormal", "NumberMissed", "NumberCritical", "NumberHalved", "NumberAbsorbed", "NoticeCost",
+          "NoticePending", "NoticeNoTarget", "NoticeBlocked"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
         {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},

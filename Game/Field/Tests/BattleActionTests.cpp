@@ -288,3 +288,30 @@ TEST_F(BattleActionTest, ASkillRowTheActionCannotUseIsRefusedWithALogLineAndTheT
     EXPECT_TRUE(controller->TryUseSkill(unit));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(BattleActionTest, AnAimedActionPaysItsShareOfTheCostAndLocksTheInput)
+{
+    BattleUnit* unit = Unit(false, {4, 4});
+    Unit(true, {5, 4});
+    SkillRecord* skill = Skill(unit);
+    skill->areaCode = 2;
+    skill->costBase = 4;
+    unit->SkillCostPercent = 150;
+    PlayController::PickUsableSkillSlot(unit);
+    ASSERT_TRUE(controller->TryUseSkill(unit));
+    SkillAction* action = controller->currentAction;
+    ASSERT_EQ(action->kind, SkillAction::kAimed);
+    controller->ExecuteAction(action);
+    EXPECT_EQ(unit->GetSp(), 94) << "trunc(150 / 100 x 4) = 6 of 100";
+    EXPECT_TRUE(controller->inputLocked);
+    EXPECT_EQ(controller->inspectedUnit, unit);
+    EXPECT_FALSE(controller->aimShown);
+    // A skill paid with hit points takes them instead.
+    skill->kindKey = cv::Str("skill_hp_cost");
+    controller->ExecuteAction(action);
+    EXPECT_EQ(unit->GetHp(), 44);
+    EXPECT_EQ(unit->GetSp(), 94);
+}
+}  // namespace

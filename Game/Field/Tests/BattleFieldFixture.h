@@ -40,7 +40,7 @@ protected:
         auto* unit = cv::New<Game::BattleUnit>();
         TestUnitController* model = TestUnitController::Make(enemy ? 2 : 1, ++keys, hp, 100);
         model->team = enemy;
-        model->sp = 100;
+        model->sp = model->maxSp = 100;
         auto* skill = cv::New<Game::SkillRecord>();
         skill->id = 990100 + int32_t(keys);
         skill->activeFlag = 1;

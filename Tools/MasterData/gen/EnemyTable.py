@@ -348,6 +348,11 @@ rows.append(row(423033, len(rows) + 1, 0, (3, 6, 6), 85, 800, 673, (423, 589, 50
                 150, 0, [], 0, off_rewards(r2=(BUNDLE, OTHER_BUNDLES[1]), r4=(MATERIAL, REGULAR_MODELS[1])),
                 OWN_MODELS[5]))
 
+# --- the battle's test enemy kind (the test stage's two enemies): level 1, the first enemy skill, no
+# reward, the model of the second-to-last row; named by no pool.
+rows.append(row(429001, len(rows) + 1, 0, (3, 2, 2), 1, 40, 250, (13, 15, 14), (20, 0, 114, 34, 12, 0), 150, 0,
+                [(SKILL1[0], 1)], 0, off_rewards(), OWN_MODELS[4]))
+
 # --- the table's figures ---------------------------------------------------------------------------
 HEADER = ["id:i32", "number:i32", "bossFlag:i32", "reachPattern:i32", "alertPattern:i32", "callPattern:i32",
           "level:i32", "maxHitPoints:i32", "maxGauge:i32", "baseValueA:i32", "baseValueB:i32", "baseValueC:i32",
@@ -358,10 +363,10 @@ for n in range(1, 5):
     HEADER += ["rewardChance%d:i32" % n, "rewardKind%d:text" % n, "rewardKey%d:text" % n, "rewardAmount%d:i32" % n]
 HEADER.append("modelKey:text")
 col = {h.split(":")[0]: i for i, h in enumerate(HEADER)}
-assert len(HEADER) == 44 and len(rows) == 3041
+assert len(HEADER) == 44 and len(rows) == 3042
 ids = [r[0] for r in rows]
-assert ids == list(range(414001, 415809)) + list(range(420501, 420701)) + list(range(422001, 423034))
-assert [r[1] for r in rows] == list(range(1, 3042))
+assert ids == list(range(414001, 415809)) + list(range(420501, 420701)) + list(range(422001, 423034)) + [429001]
+assert [r[1] for r in rows] == list(range(1, 3043))
 assert sum(r[col["bossFlag"]] for r in rows) == 201
 assert [sum(1 for r in rows[MAIN:MAIN + 200] if r[col["behaviourType"]] == t) for t in (1, 2, 3)] == [40, 120, 40]
 for name, (lo, hi) in [("maxHitPoints", LIMITS["hp"]), ("maxGauge", LIMITS["gauge"]), ("baseValueA", LIMITS["a"]),

@@ -181,6 +181,11 @@ deal(sub_scaled, "subStat", [(STAT[0], 3), (STAT[2], 1)])
 for r in sub_scaled[:4]:
     r["subBase"], r["subGrowth"], r["subRate"], r["subRateGrowth"] = 10.0, 2.0, 0.3, 0.05
 
+# The battle's test skill (the test stage's enemies and the battle actions' tests): an active strike
+# on the nearest opponent over pattern 2, after every rule above, so that it changes no dealt row.
+rows.append(skill(319001, assetName="battle_test_skill", kindKey=KIND_A, activeFlag=1, targetRule=3, areaCode=2,
+                  recharge=2, costBase=3, costGrowth=1, mainBase=40, mainGrowth=5, triggerKind=ACTIVE))
+
 HEADER = ["id:i32", "no:i16", "assetName:text", "logicKey:text", "kindKey:text", "activeFlag:i32", "targetRule:text",
           "areaCode:i32", "recharge:i32", "costBase:i32", "costGrowth:i32", "mainBase:f32", "mainGrowth:f32",
           "mainStat:text", "mainRate:f32", "mainRateGrowth:f32", "subBase:f32", "subGrowth:f32", "subStat:text",
@@ -193,8 +198,8 @@ for no, r in enumerate(rows, 1):
     r["no"] = no
     r["targetRule"] = RULES[r["targetRule"]]
     out.append([r[h.split(":")[0]] for h in HEADER])
-assert [r["id"] for r in rows] == sorted(r["id"] for r in rows) and len(rows) == 495
-assert sum(r["activeFlag"] for r in rows) == 78, sum(r["activeFlag"] for r in rows)
+assert [r["id"] for r in rows] == sorted(r["id"] for r in rows) and len(rows) == 496
+assert sum(r["activeFlag"] for r in rows) == 79, sum(r["activeFlag"] for r in rows)
 write("Skills", "SkillTable", "SkillRecord", HEADER, out,
       docs=[("SkillRecord", "A skill: its icon, behaviour key and kind, whom it targets over which area, an "
                             "active skill's cost and recharge, and two level-dependent amounts, each a "
