@@ -910,6 +910,11 @@ public:
     void StartDelayedStep(float delay);
     PlayRoutine* CreateDelayedStep(float delay);
     void BeginUnitTurn(BattleUnit* unit, int32_t type);
+    // The older form of a unit's turn, from a record naming the unit's data (the player units, the
+    // fallen ones, then any unit): its lifetime's end, the two sides' checks, the banner and camera,
+    // then the unit's turn start and the machine's BeginUnit. Remaining turns are not counted down.
+    void BeginTurnForRecord(int64_t unitData, int32_t type);
+    bool PresentUnitTurn(BattleUnit* unit, int32_t type);
     void RefreshCommandSides(BattleUnit* unit);
     void BeginTurn();
     void EndTurn();

@@ -198,9 +198,9 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         --unit->RemainingTurns;
     }
     const bool finalState = DataRecordSet::get_Instance()->IsFinalState();
-    const auto endStep = [this] {
-        LosePlay();
-    };
+    // The end step: the play is lost (the units' turn event before it belongs to the controller's
+    // callbacks, not built).
+    const auto endStep = [this] { LosePlay(); };
     if (IsEmpty(PlayerSide()))
     {
         if (!finalState)
@@ -234,21 +234,36 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         }
         playLostPending = false;
     }
+    if (!PresentUnitTurn(unit, type))
+        return;
+    unit->MotionEnded = false;
+    if (commandStateMachine != nullptr)
+    {
+        RefreshCommandSides(unit);
+        commandStateMachine->StartTurn(unit, type, true);
+    }
+}
+
+// A unit's turn as the player sees it (the steps the two turn starts share): an enemy's object shown,
+// the acting unit, the camera and the turn banner; false when nothing more happens (no turn
+// running, a unit not appeared yet, a kind-4 turn without its partner).
+bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
+{
     if (OnEnemySide(unit) && PlayController::IsLive(unit->root))
         unit->root->get_gameObject()->SetActive(true);
     actingUnit = unit;
     unit->set_Marker(false);
     unit->DamageFactor = 1.0f;
     if (!turnRunning)
-        return;
+        return false;
     if (!unit->Appeared)
     {
         StartDelayedStep(kDelayedStepSeconds);
-        return;
+        return false;
     }
     // The camera: it follows a unit of the player's while automatic play is off; otherwise it
     // frames the unit with its nearest opponent.
-    if (!options->IsAutoActive() && !OnEnemySide(unit))
+    if (!AutoActive() && !OnEnemySide(unit))
     {
         if (PlayController::IsLive(unit->root))
             FocusCamera(unit->root, 6.0f);
@@ -278,7 +293,7 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         {
             unit->set_Marker(true);
             FinishUnitCommand(unit);
-            return;
+            return false;
         }
         message = CV_LIT(kTurnMessageKey2);
         break;
@@ -294,12 +309,48 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         if (PlayController::IsLive(turnBanner))
             turnBanner->SetActive(true);
     }
+    return true;
+}
+
+void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
+{
+    SetInputLocked(false);
+    if (PlayController::IsLive(turnBanner))
+        turnBanner->SetActive(false);
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    BattleUnit* unit = units->FindPlayerOrFallen(unitData);
+    if (unit == nullptr)
+        unit = units->FindAnyByData(unitData);
+    if (unit == nullptr)
+        return;
+    if (unit->RemainingTurns == 1)
+    {
+        FinishUnitCommand(unit);
+        OnUnitDefeated(nullptr, unit, 0, false);
+        return;
+    }
+    if (IsEmpty(PlayerSide()))
+    {
+        LosePlay();
+        return;
+    }
+    if (IsEmpty(EnemySide()))
+    {
+        StartCoroutine(CreateTurnSequence(false, 0.0f));
+        return;
+    }
+    if (!PresentUnitTurn(unit, type))
+        return;
+    // The unit's turn start: its traps, the machine's sides, its move points and its reach, then
+    // the machine takes it (an enemy-side unit decides alone, a player's waits for its command).
+    TriggerCellTraps(unit);
+    RefreshCommandSides(unit);
+    unit->ResetMovePoints();
+    BuildMoveTargets(unit, true);
+    RefreshUnitMark(unit);
     unit->MotionEnded = false;
     if (commandStateMachine != nullptr)
-    {
-        RefreshCommandSides(unit);
-        commandStateMachine->StartTurn(unit, type, true);
-    }
+        commandStateMachine->BeginUnit(unit);
 }
 
 void PlayController::RefreshCommandSides(BattleUnit* unit)

@@ -1576,3 +1576,34 @@ TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport
     EXPECT_EQ(m_Controller->turnCount, 1);
 }
 }  // namespace
+
+namespace
+{
+// The older turn start from a record's unit data: an unknown unit is ignored, a unit with one turn
+// left is defeated, and a found unit is handed to the machine with its reach built.
+TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheMachine)
+{
+    InBattle();
+    m_Controller->PrepareBattle();
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    model->unitKey = 77001;
+    // The stage's own units have no models (and so no data): the record's unit is the only one.
+    Game::BattleUnitList::get_Instance()->PlayerUnits->Clear();
+    BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
+    unit->RefreshStats();
+    ASSERT_NE(unit->GetControllerData(), 0);
+    m_Controller->BeginTurnForRecord(unit->GetControllerData() + 1, 0);
+    EXPECT_EQ(m_Controller->actingUnit, nullptr) << "no unit has the data";
+    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    EXPECT_EQ(m_Controller->actingUnit, unit);
+    EXPECT_TRUE(m_Controller->commandStateMachine->get_Beginning()) << "a player unit waits for its command";
+    ASSERT_NE(unit->Actions, nullptr);
+    EXPECT_GT(unit->Actions->get_Count(), 0) << "its reach was built";
+    unit->RemainingTurns = 1;
+    m_Controller->commandStateMachine->Reset();
+    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    EXPECT_TRUE(unit->FallenMark);
+    EXPECT_TRUE(Game::BattleUnitList::get_Instance()->FallenUnits->Contains(unit));
+}
+}  // namespace
