@@ -620,10 +620,7 @@ void PlayController::DamagePlayerUnitsByRatio(float ratio)
     if (cv::List<BattleUnit*>* players = PlayerSide())
         for (int32_t i = players->get_Count() - 1; i >= 0; --i)
             if (BattleUnit* unit = (*players)[i]; unit != nullptr && unit->Controller != nullptr)
-            {
-                const int32_t amount = TruncToInt32(ratio * float(unit->MaxHp));
-                unit->ChangeHpAndRefresh(false, -float(amount));
-            }
+                ApplyDamage(4, TruncToInt32(ratio * float(unit->MaxHp)), false, nullptr, unit, false, false, 0);
 }
 
 void PlayController::TurnPlayerUnitsTowards(float x, float y, float z)
