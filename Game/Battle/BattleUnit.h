@@ -605,6 +605,14 @@ public:
     // RefreshStats, then maxStatA from the controller's maximum of stat A (0 without one).
     void RecomputeStats();
 
+    // What the play's turns read of a unit: its remaining turns (-1 unlimited; a unit whose turn
+    // begins with 1 left expires), whether it has appeared on the field (a unit that has not takes
+    // no turn yet) and its motion-end flag (set when a move of its turn ended, read and cleared by
+    // the progress report).
+    int32_t RemainingTurns = -1;
+    bool Appeared = true;
+    bool MotionEnded = false;
+
     // --- Leaving play, the turn, the skill check, chance, reach and facing (Units/BattleUnitOperations.cpp)
     // LeavePlay: the entry is no longer kept, the idle then the down state play, ResetForReentry
     // (false), the countdown becomes 0, every handler slot is emptied and the skills released; an
@@ -789,6 +797,7 @@ public:
 
 
     CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow),
+             CV_NONSERIALIZED(RemainingTurns, Appeared, MotionEnded),
              CV_NONSERIALIZED(hudPanel, statusBarObject, hasFullPanel, slotIndex, maxStatA),
              CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,
                               Defense, MaxHp, MaxSp, MagicDefense, StatusPower, CriticalDamage, StatusResistance,

@@ -6,6 +6,7 @@
 
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/FlowLink.h"
@@ -25,6 +26,8 @@ static_assert(std::u16string_view(WeeklyEventManager::kBattleScene) == std::u16s
 
 // GameSceneRoute.cpp.
 void InstallSceneRouteSearch();
+// PlayControllerTurns.cpp.
+void RegisterPlayTurnClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -40,6 +43,8 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterSceneEffectRoutines(image);
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<FieldEventRecord>(image);
+    RegisterPlayClosures(image);
+    RegisterPlayTurnClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     RegisterGuideRoutines(image);

@@ -46,6 +46,9 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Flow/ActionStage.h"
+#include "Game/Battle/Flow/SequenceEntry.h"
+#include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Player/GridCell.h"
@@ -55,6 +58,7 @@
 // The stage's routines, camera, light and encounters (PlayControllerRoutines.cpp,
 // PlayControllerPresentation.cpp, PlayControllerBattle.cpp).
 #include "Game/Battle/TargetEntry.h"
+#include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/EncounterRoller.h"
 #include "Game/Scene/StageCamera.h"
@@ -131,6 +135,10 @@ struct PlayStageLink
     void (*startStageUi)() = nullptr;
     VexraEngine::Material* (*createMinimap)(SceneBehaviour07* field) = nullptr;
     void (*setAutoIndicators)(bool on) = nullptr;
+    // The popup manager at a turn's begin: whether a popup of the id is open, the close of every
+    // open popup.
+    bool (*popupOpen)(int32_t id) = nullptr;
+    void (*closeAllPopups)() = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -181,7 +189,15 @@ struct PlayActionLink
     static const PlayActionLink& Get();
 };
 
-class PlayController final : public VexraEngine::MonoBehaviour, public ISkillStage, public IPlayController
+
+class UnitActionMachine;
+class BattleCommand;
+
+class PlayController final : public VexraEngine::MonoBehaviour,
+                             public ISkillStage,
+                             public IPlayController,
+                             public IActionStage,
+                             public ISequencerListener
 {
 public:
     using Callback = cv::Delegate<void()>;
@@ -321,7 +337,7 @@ public:
     void OnTargetChosen(int64_t unitData);
     void ShowUnitPanel(BattleUnit* unit);
     void ShowActiveMarker();
-    void EndUnitTurn(BattleUnit* unit);
+    void EndUnitTurn(BattleUnit* unit) override;
     // Disposes the routine held in the field, holds the new one there and starts it.
     void StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine);
     // Turns the unit towards the point over a few frames (rate 10).
@@ -383,8 +399,10 @@ public:
     void TriggerCellTraps(BattleUnit* unit);
     // The number over the unit (the field messages, through PlayActionLink), kept in shownNumbers.
     void ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style);
-    // The defeat's handling (a defeated enemy leaves the engaged enemies) and the lost play, least
-    // forms until the turns' settling builds them: recorded in defeatedUnits and playLosses.
+    // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits
+    // and playLosses; a defeated unit's fallen flag is set, its entry leaves the action sequence's
+    // turns, a player unit goes to the fallen units, an enemy leaves the engaged enemies and joins
+    // the stage's removed enemies (which the turn report names), and its object is hidden.
     void OnUnitDefeated(BattleUnit* attacker, BattleUnit* target, int32_t kind, bool overkill);
     void LosePlay();
 
@@ -819,7 +837,167 @@ public:
     System::Object* GetEntry2Target() const { return entry2Target; }
     void ModeAction() { ++modeActions; }
 
-    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController),
+    // --- Turns and unit turns (PlayControllerTurns.cpp), the turn change and its formation
+    // (PlayControllerTurnChange.cpp) and the battle on the controller (IActionStage,
+    // ISequencerListener) -------------------------------------------------------------------------
+    // A battle runs in turns. The turn sequence (CreateTurnSequence) begins a turn (BeginTurn:
+    // stallCount 0, the waiting actions emptied, turnCount + 1, the enemies' data in enemyRoster)
+    // or ends it (EndTurn: the turn report, request 1400 of kind 4 through the stage's enemy
+    // store, whose answer, a failure or a dropped request's failure alike, returns control to the
+    // player: ReturnControlToPlayer); play mode 6 returns control without a report. While a turn
+    // runs the action sequence's entries are the units' turns: each unit's actor begins its unit
+    // turn (BeginUnitTurn: its remaining turns, -1 unlimited, counted down, the end-of-play
+    // checks, the camera, the turn banner, then the unit action machine, commandStateMachine, runs
+    // the turn on this controller as its stage); the sequence's next cycle ends the turn, and the
+    // gate holds the sequence while no turn runs. Main thread only.
+    //
+    //     controller->StartTurnChange(true, 0);     // into battle: formation, then the first turn
+    //     ... frames: the units' turns; a release on a reachable cell commands the acting unit
+    //     ... the cycle ends: EndTurn, the report, its answer: ReturnControlToPlayer, next turn
+    static constexpr int32_t kTurnReportKind = 4;
+    // The localisation keys of the three turn messages, the stalled-progress, lost-unit and
+    // stop-rate messages, and the fixed name of second-kind units; the rate's number format.
+    static constexpr char16_t kTurnMessageKey1[] = u"battle_turn_message_1";
+    static constexpr char16_t kTurnMessageKey2[] = u"battle_turn_message_2";
+    static constexpr char16_t kTurnMessageKey3[] = u"battle_turn_message_3";
+    static constexpr char16_t kStalledKey[] = u"auto_play_stalled";
+    static constexpr char16_t kLostUnitKey[] = u"auto_play_unit_lost";
+    static constexpr char16_t kStopRateKey[] = u"auto_play_stop_rate";
+    static constexpr char16_t kSecondKindName[] = u"battle_second_kind_name";
+    static constexpr char16_t kRateFormat[] = u"0";
+    // The tuning value of the dark field's chance (percent) that the enemies' material effect
+    // starts at a turn's begin.
+    static constexpr char16_t kDarkChanceKey[] = u"battle_dark_field_rate";
+    static constexpr int32_t kStallLimit = 3;
+    // The popup a turn's begin leaves open (with every other one).
+    static constexpr int32_t kChatPopup = 26;
+    static constexpr int32_t kProgressWarning = 6;
+    static constexpr float kDelayedStepSeconds = 0.2f;
+    // The enemy data (the models' keys) of the turn, in list order.
+    cv::List<int64_t>* enemyRoster = nullptr;
+    // The unit action machine the units' turns run on (made at Start).
+    UnitActionMachine* commandStateMachine = nullptr;
+    VexraEngine::Transform* actingUnitMarker = nullptr;
+    VexraEngine::Transform* turnObjectA = nullptr;
+    VexraEngine::Transform* turnObjectC = nullptr;
+    // Set when leaving a battle reported its end (the result or the stage record), cleared when a
+    // battle begins: a second leave of the same battle reports nothing.
+    bool battleEndReported = false;
+    // What the turns did (the tests' and the scripted scenarios' trace): turn reports sent, control
+    // returned, retire questions, limit sequences started, turn sequences made, turn labels shown,
+    // lost-unit and stalled messages shown, auto-play stops.
+    int32_t turnReports = 0, controlReturns = 0, retireQuestions = 0, limitSequences = 0;
+    int32_t turnSequences = 0, turnLabels = 0, lostUnitMessages = 0, stallMessages = 0, autoStops = 0;
+    PlayRoutine* delayedStepRoutine = nullptr;
+    // The turn banner's object (the field messages' least form: shown when a unit's banner is).
+    VexraEngine::GameObject* turnBanner = nullptr;
+    // The formation walks taken along a searched route (the rest walk straight or are put there).
+    int32_t formationWalks = 0;
+    // The turn banner's last text (the unit's name and its localised turn message), the progress
+    // shown (its number and the warning gauge's fill, 0 without one) and the snapshot the leave of a
+    // battle took (UnitSnapshot, PlayClosures.h).
+    cv::Str turnBannerText;
+    int32_t progressShown = 0;
+    float progressWarning = 0.0f;
+    cv::List<UnitRecord*>* unitSnapshot = nullptr;
+    // The tuning value of the share of their maximum hit points the progress limit takes from the
+    // player's units.
+    static constexpr char16_t kLimitRatioKey[] = u"battle_progress_limit_ratio";
+    void TakeUnitSnapshot();
+
+    PlayRoutine* CreateTurnSequence(bool begin, float delay);
+    void StartTurn(float delay);
+    void StartDelayedStep(float delay);
+    PlayRoutine* CreateDelayedStep(float delay);
+    void BeginUnitTurn(BattleUnit* unit, int32_t type);
+    // The older form of a unit's turn, from a record naming the unit's data (the player units, the
+    // fallen ones, then any unit): its lifetime's end, the two sides' checks, the banner and camera,
+    // then the unit's turn start and the machine's BeginUnit. Remaining turns are not counted down.
+    void BeginTurnForRecord(int64_t unitData, int32_t type);
+    bool PresentUnitTurn(BattleUnit* unit, int32_t type);
+    void RefreshCommandSides(BattleUnit* unit);
+    void BeginTurn();
+    void EndTurn();
+    void ReturnControlToPlayer();
+    void SettleFallenUnits();
+    void ReportProgress(int32_t current, int32_t limit);
+    void CheckEnemiesAfterProgress();
+    PlayRoutine* CreateLimitSequence(float ratio);
+    void DamagePlayerUnitsByRatio(float ratio);
+    void TurnPlayerUnitsTowards(float x, float y, float z);
+    void StopAutoPlay();
+    void StopAutoPlayWithRate();
+    void StopAutoPlayForLoss();
+    // True while the player's side has units; an empty side loses the play (false).
+    bool CheckPlayerSide();
+    // The turn change's turn label (the field messages' turn number).
+    void ShowTurnLabel();
+    // The least forms of the stage flow's operations the turns call: the retire question, a unit's
+    // command finished, the unit's ready mark, the camera on a transform (zoom), the auto-play step.
+    void AskRetire() { ++retireQuestions; }
+    void FinishUnitCommand(BattleUnit* unit);
+    void RefreshUnitMark(BattleUnit* unit);
+    void FocusCameraOn(VexraEngine::Transform* target, float zoom);
+    void ContinueAutoPlay();
+    // The battle's set-up on this controller: every unit's actor, the sequence's gate (open while a
+    // turn runs) and the unit action machine; run when the battle starts.
+    void PrepareBattle();
+    // The acting unit's command: the unit action machine takes the target on the confirmed cell.
+    void CommandActingUnit(GridPoint cell);
+
+    // IActionStage: the unit action machine's stage.
+    void StartRoutine(System::Collections::IEnumerator* routine) override;
+    void StopRoutine(System::Collections::IEnumerator* routine) override;
+    float GetFrameTime() override;
+    bool IsBattleRunning() override { return battleMode && turnRunning; }
+    bool IsSpecialActionActive() override { return false; }
+    // Automatic play drives every unit of the player's side.
+    bool IsEventReady() override;
+    bool TakesUnit(BattleUnit*) override { return false; }
+    bool GetRecordFlag() override { return false; }
+    bool ShowsSkippedTurn() override { return false; }
+    void ShowSkippedTurnMessage(BattleUnit*) override {}
+    void ApplyCellHazard(BattleUnit*) override {}
+    void RefreshBlockedCells(BattleUnit* unit) override;
+    void BuildActionEntries(BattleUnit* unit, bool shown) override;
+    void UpdateUnitPanel(BattleUnit*) override {}
+    void DrawActionEntries(BattleUnit*) override {}
+    void HideCommandMenus() override {}
+    bool TryStartSpecialActivation(BattleUnit*) override { return false; }
+    void ContinueSpecialActivation(BattleUnit*) override {}
+    void Strike(BattleUnit* unit) override;
+    // (EndUnitTurn, the battle actions' end of a unit's turn, is the machine's as well.)
+    bool HasTile(GridCell cell) override;
+    Vector3f GetTileTop(GridCell cell) override;
+    Vector3f GetCellPosition(GridCell cell) override;
+    Vector3f GetUnitPosition(BattleUnit* unit) override;
+    void SetUnitPosition(BattleUnit* unit, Vector3f position, float offset) override;
+    void FaceTowards(BattleUnit* unit, Vector3f point) override;
+    int32_t GetAnimationState(BattleUnit*) override { return 0; }
+    bool IsWalkHeld(BattleUnit*) override { return false; }
+    void SetMoving(BattleUnit* unit, bool moving, bool crossFade) override;
+    void PlayDefaultState(BattleUnit*) override {}
+    bool IsAnimationSettled(BattleUnit*) override { return true; }
+    System::Object* GetTileEvent(GridCell, int32_t&) override { return nullptr; }
+    void SetPendingTileEvent(int32_t, int32_t, GridCell, System::Object*) override {}
+    void StartTileEvent(BattleUnit*) override {}
+    void ShowCommandBanner(BattleCommand*) override {}
+    void StartCommand(BattleCommand*) override {}
+    bool IsFocusedUnit(BattleUnit* unit) override { return unit == actingUnit; }
+    void RefocusView() override {}
+
+    // ISequencerListener: a new cycle ends the running turn.
+    void OnCycleStarted(int32_t cycle, int32_t parameter) override;
+    void ResumeEntry(SequenceEntry* entry, int32_t value) override;
+    cv::Str GetStateName() override;
+    bool TurnGateOpen() const { return turnRunning; }
+
+    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener),
+             CV_NONSERIALIZED(enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
+                              battleEndReported, turnReports, controlReturns, retireQuestions,
+                              limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
+                              autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
+                              progressWarning, unitSnapshot),
              CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
              CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),

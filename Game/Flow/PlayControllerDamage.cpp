@@ -309,14 +309,5 @@ void PlayController::ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t 
         link.showNumber(unit, amount, style, unit->GetWorldPoint());
 }
 
-void PlayController::OnUnitDefeated(BattleUnit*, BattleUnit* target, int32_t, bool)
-{
-    if (defeatedUnits == nullptr)
-        defeatedUnits = cv::New<cv::List<BattleUnit*>>();
-    defeatedUnits->Add(target);
-    if (target->GetCategory() != 0)
-        BattleUnitList::get_Instance()->RemoveDefeatedEnemy(target);
-}
-
-void PlayController::LosePlay() { ++playLosses; }
+// OnUnitDefeated and LosePlay: with the turns (PlayControllerTurns.cpp).
 }  // namespace Game

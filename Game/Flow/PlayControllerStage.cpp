@@ -7,6 +7,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/GridCellTile.h"
@@ -182,6 +183,8 @@ void PlayController::Update()
     {
         if (PlayBattleLink::Get().tick != nullptr)
             PlayBattleLink::Get().tick();
+        else if (ActionSequencer* sequencer = ActionSequencer::get_Instance(); sequencer->Listener == this)
+            sequencer->Update();
         return;
     }
     BattleUnitList* units = BattleUnitList::get_Instance();

@@ -3,6 +3,7 @@
 // controller's managed type (a component look-up, a class registration) includes instead of
 // PlayController.h alone.
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"

@@ -2,10 +2,14 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Common/SeededRandomSource.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/ServerDataList.h"
@@ -63,6 +67,9 @@ Vector3f StandingPoint(GameSceneManager* field, GridPoint cell)
 }
 
 constexpr float kHalfTurn = 0.70710677f;
+
+// The rolls of a seeded battle (battleSeed): installed for the rest of the run.
+SeededRandomSource gBattleRolls(0);
 }  // namespace
 
 void TestStageBuilder::Update()
@@ -86,6 +93,7 @@ void TestStageBuilder::Update()
         loggedDark = controller->isDark;
         GameLog::Info(Utf16(loggedDark ? "TestStage: dark on" : "TestStage: dark off"));
     }
+    LogBattle();
     if (controller->resultRequested && !loggedEnd)
     {
         loggedEnd = true;
@@ -150,8 +158,16 @@ void TestStageBuilder::Build()
         body->set_position(StandingPoint(field, cell));
         if (VexraEngine::Transform* model = body->get_childCount() > 0 ? body->GetChild(0) : nullptr)
             model->set_localRotation(Quaternionf(0, kHalfTurn, 0, kHalfTurn));
-        BattleUnit* unit = units->Add(nullptr, 0, cell);
+        CharacterUnitModel* model = nullptr;
+        if (!cv::Str::IsNullOrEmpty(enemyCells))
+            model = CharacterUnitModel::Create(0, kPartyCharacters[i], 0, 0, 5, 0);
+        BattleUnit* unit = units->Add(model, 0, cell);
         unit->hitPoints = unit->maxHitPoints = 100;
+        if (model != nullptr)
+        {
+            unit->NameText = Utf16("Party" + std::to_string(i));
+            unit->RefreshStats();
+        }
         unit->root = body;
         unit->moveTarget = body->get_position();
     }
@@ -164,6 +180,7 @@ void TestStageBuilder::Build()
         controller->companionCell = cell;
         controller->companionHeight = companion->get_position().y;
     }
+    BuildEnemies();
     // The stage's darkness flag, which the stage's start reads.
     DataRecordSet::get_Instance()->darkStage = darkStage != 0;
     if (controller->visitedCells == nullptr)
@@ -207,5 +224,99 @@ FieldTarget* TestStageBuilder::FindNextTarget(GridCell, Vector3f)
     target->cell = cell;
     target->position = GameSceneManager::WorldOfCell(cell);
     return target;
+}
+
+void TestStageBuilder::BuildEnemies()
+{
+    const std::vector<GridPoint> cells = ParseCells(enemyCells);
+    if (cells.empty())
+        return;
+    if (battleSeed != 0)
+    {
+        gBattleRolls = SeededRandomSource(static_cast<uint64_t>(battleSeed));
+        RandomUtil::SetSource(&gBattleRolls);
+    }
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    enemies = cv::New<cv::List<BattleUnit*>>();
+    loggedFallen = cv::New<cv::List<BattleUnit*>>();
+    for (size_t i = 0; i < cells.size() && i < std::size(kEnemyIds); ++i)
+    {
+        VexraEngine::Transform* body = field->InstantiateResourceAtRoot(Utf16("Stage/Enemy" + std::to_string(i)));
+        if (body == nullptr)
+            break;
+        body->set_position(StandingPoint(field, cells[i]));
+        if (VexraEngine::Transform* model = body->get_childCount() > 0 ? body->GetChild(0) : nullptr)
+            model->set_localRotation(Quaternionf(0, -kHalfTurn, 0, kHalfTurn));
+        // The stage's enemy store holds the model (the turn report names the defeated ones).
+        // (The model keeps its uid as its key: the unit lists tell enemies apart by it.)
+        auto* model = cv::New<EnemyUnitModel>(int64_t{kEnemyUid + int64_t(i)}, kEnemyIds[i]);
+        StageEnemyManager::get_Instance()->enemies->Add(model);
+        auto* unit = cv::New<BattleUnit>();
+        unit->SetController(model);
+        unit->IsEnemy = true;
+        // Enemy-driven (a unit of the second kind).
+        unit->kind = 2;
+        unit->set_CellRaw(cells[i]);
+        unit->root = body;
+        unit->moveTarget = body->get_position();
+        unit->NameText = Utf16("Enemy" + std::to_string(i));
+        unit->RefreshStats();
+        units->EngageEnemy(unit);
+        enemies->Add(unit);
+        body->get_gameObject()->SetActive(false);
+    }
+    if (controller->stageField != nullptr)
+    {
+        controller->stageField->revealCells = cv::New<cv::List<GridPoint>>();
+        for (const GridPoint& cell : ParseCells(revealCells))
+            controller->stageField->revealCells->Add(cell);
+    }
+}
+
+void TestStageBuilder::LogBattle()
+{
+    if (enemies == nullptr)
+        return;
+    if (controller->battleMode && !loggedReveal)
+    {
+        loggedReveal = true;
+        for (BattleUnit* enemy : *enemies)
+            enemy->root->get_gameObject()->SetActive(true);
+        GameLog::Info(Utf16("TestStage: " + std::to_string(enemies->get_Count()) + " enemies revealed"));
+    }
+    if (controller->turnReports != loggedReports)
+    {
+        loggedReports = controller->turnReports;
+        GameLog::Info(CV_LIT(u"TestStage: the turn report went out"));
+    }
+    if (controller->controlReturns != loggedReturns)
+    {
+        loggedReturns = controller->controlReturns;
+        GameLog::Info(CV_LIT(u"TestStage: control returned"));
+    }
+    if (controller->turnCount != loggedTurn)
+    {
+        loggedTurn = controller->turnCount;
+        GameLog::Info(Utf16("TestStage: turn " + std::to_string(loggedTurn)));
+    }
+    if (controller->actingUnit != loggedActor && controller->actingUnit != nullptr)
+    {
+        loggedActor = controller->actingUnit;
+        GameLog::Info(cv::Concat({CV_LIT(u"TestStage: "), loggedActor->GetDisplayName(), CV_LIT(u" acts")}));
+    }
+    if (cv::List<int32_t>* numbers = controller->shownNumbers)
+        for (; loggedNumbers + 1 < numbers->get_Count(); loggedNumbers += 2)
+            GameLog::Info(Utf16("TestStage: number " + std::to_string((*numbers)[loggedNumbers]) + " style " +
+                                std::to_string((*numbers)[loggedNumbers + 1])));
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (cv::List<BattleUnit*>* side : {enemies, units->FallenUnits})
+        for (BattleUnit* unit : *side)
+            if (unit != nullptr && unit->FallenMark && !loggedFallen->Contains(unit))
+            {
+                loggedFallen->Add(unit);
+                GameLog::Info(cv::Concat({CV_LIT(u"TestStage: "), unit->GetDisplayName(),
+                                          unit->destroyedOutright ? CV_LIT(u" falls outright") : CV_LIT(u" falls")}));
+            }
 }
 }  // namespace Game

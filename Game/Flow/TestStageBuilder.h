@@ -18,6 +18,14 @@
 //     Stage
 //     + Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
 //
+// With enemyCells set ("x,y x,y", at most two) it stands up a battle: the party's units take the
+// character models of kPartyCharacters (so they can act), an enemy of kEnemyIds from the prefab
+// "Stage/Enemy<i>" stands hidden on each cell, engaged, and the steps onto revealCells bring them to
+// light (the stage field's reveal, which starts the turn change); with battleSeed the game's rolls
+// follow that seed for the rest of the run. Its battle lines: "TestStage: N
+// enemies revealed", "TestStage: turn N", "TestStage: NAME acts", "TestStage: NAME falls",
+// "TestStage: the turn report went out" and "TestStage: control returned".
+//
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -41,12 +49,27 @@ public:
     int32_t autoPlay = 0;
     int32_t unlockGoal = 1;
     cv::Str autoTargets = cv::EmptyString();
+    cv::Str enemyCells = cv::EmptyString();
+    cv::Str revealCells = cv::EmptyString();
+    // Not 0: the game's rolls follow this seed from the battle's set-up on (a scripted run's battle
+    // repeats itself); 0 leaves the game's own generator.
+    int32_t battleSeed = 0;
+    // The party's character models and the enemies' rows in a battle (the compiled-in master rows).
+    static constexpr int32_t kPartyCharacters[kMaxParty] = {100003, 100002, 100003, 100002};
+    static constexpr int32_t kEnemyIds[2] = {414001, 414002};
+    static constexpr int64_t kEnemyUid = 9100;
     bool built = false;
     int32_t loggedCells = 0;
     bool loggedDark = false;
     bool loggedEnd = false;
     int32_t nextTarget = 0;
     PlayController* controller = nullptr;
+    // What the battle lines last saw.
+    cv::List<BattleUnit*>* enemies = nullptr;
+    bool loggedReveal = false;
+    int32_t loggedTurn = 0, loggedReports = 0, loggedReturns = 0, loggedNumbers = 0;
+    BattleUnit* loggedActor = nullptr;
+    cv::List<BattleUnit*>* loggedFallen = nullptr;
 
     void Update();
     // Builds the stage once (Update's first frame: every Start of the scene has run).
@@ -61,6 +84,14 @@ public:
 
     CV_CLASS(TestStageBuilder, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldTargetSearch),
              CV_SERIALIZED(startX, startY, partyCount, playMode, darkStage, autoPlay, unlockGoal, autoTargets),
-             CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller), CV_METHODS(Update));
+             CV_SERIALIZED(enemyCells, revealCells, battleSeed),
+             CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller),
+             CV_NONSERIALIZED(enemies, loggedReveal, loggedTurn, loggedReports, loggedReturns, loggedNumbers, loggedActor,
+                              loggedFallen),
+             CV_METHODS(Update));
+
+private:
+    void BuildEnemies();
+    void LogBattle();
 };
 }  // namespace Game

@@ -56,6 +56,9 @@ public:
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }
     void SetStateCode(int32_t code) { stateCode = code; }
+    // The play records are in their final state (state code 7).
+    static constexpr int32_t kFinalState = 7;
+    bool IsFinalState() const { return stateCode == kFinalState; }
     void SetFirstValue(int32_t value) { firstValue = value; }
     int32_t GetFirstValue() const { return firstValue; }
     int32_t GetMode() const { return mode; }

@@ -192,6 +192,9 @@ void InstallUiHooks()
     stage.popupBusy = &PopupManager::CheckManagerStates;
     stage.openPopupCount = [] { return PopupManager::GetInstance()->GetOpenPopupCount(); };
     stage.openLeavePopup = &GameSceneManager::ShowQuitConfirmation;
+    // A battle turn's begin closes the open popups unless the chat popup is one of them.
+    stage.popupOpen = &PopupManager::IsPopupOpen;
+    stage.closeAllPopups = [] { PopupManager::GetInstance()->CloseAllPopups(); };
     // Automatic play's indicators are the gauge's mode view and its countdown.
     stage.setAutoIndicators = [](bool on) {
         TheUi()->SetModeView(on);

@@ -11,6 +11,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/Conversions.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Flow/PlayBattleLink.h"
@@ -22,6 +23,8 @@
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ModelTable.h"
@@ -1098,7 +1101,10 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
         Frame();
     ASSERT_EQ(Battle().calls.size(), 1u);
     EXPECT_EQ(Battle().calls[0], "start:-1:controller");
-    EXPECT_EQ(m_Controller->turnRoutine, nullptr);
+    ASSERT_NE(m_Controller->turnRoutine, nullptr) << "the first turn's sequence";
+    EXPECT_TRUE(m_Controller->turnRoutine->IsFinished());
+    EXPECT_TRUE(m_Controller->turnRunning);
+    EXPECT_EQ(m_Controller->turnCount, 1);
     EXPECT_EQ(m_Controller->partySize, 3);
     // Three cells, each next to the one before, every unit on its cell's top.
     std::vector<GridPoint> cells;
@@ -1116,15 +1122,19 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
     }
     EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{10, 10})) << "the first unit keeps its cell";
 
-    // Leaving the battle: mode 2 with no enemy asks the result, mode 3 sends the record.
+    // Leaving the battle: mode 2 with no enemy asks the result, mode 3 sends the record; a second
+    // leave of the same battle reports nothing (a new battle clears the mark).
     const struct
     {
         int32_t mode;
+        bool newBattle;
         std::string calls;
-    } cases[] = {{2, "result:1"}, {3, "record"}, {4, ""}};
+    } cases[] = {{2, true, "result:1"}, {2, false, ""}, {3, true, "record"}, {4, true, ""}};
     for (const auto& c : cases)
     {
         Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        if (c.newBattle)
+            m_Controller->battleEndReported = false;
         Rec().calls.clear();
         m_Controller->StartTurnChange(false, 0.0f);
         for (int i = 0; i < 4; ++i)
@@ -1218,5 +1228,383 @@ TEST_F(PlayControllerBattleTest, AStepThatRevealsHiddenUnitsStartsTheBattleOnce)
     EXPECT_EQ(m_Controller->turnChanges, 1) << "one battle for the steps that reveal";
     EXPECT_FALSE(Unit(0)->GetCell() == (GridPoint{13, 10})) << "the enemy's cell is not entered";
     EXPECT_EQ(Battle().calls, (std::vector<std::string>{"start:-1:controller"}));
+}
+}  // namespace
+
+namespace
+{
+// The turns of a battle on the stage: a unit's turn with its lifetime and end-of-play checks, the
+// end of a turn by play mode, the progress report and its stall and limit, and the settling of
+// fallen units.
+class PlayControllerTurnTest : public PlayControllerBattleTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayControllerBattleTest::SetUp();
+        Game::SetMessageDialogShower(&RecordDialog);
+        s_Confirm = nullptr;
+        s_Dialogs.clear();
+    }
+    void TearDown() override
+    {
+        Game::SetMessageDialogShower(nullptr);
+        s_Confirm = nullptr;
+        PlayControllerBattleTest::TearDown();
+    }
+    static System::Object* RecordDialog(int32_t, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>*,
+                                        cv::Str, cv::Str, cv::Str, cv::Str)
+    {
+        s_Dialogs.push_back(Utf8Of(text));
+        s_Confirm = onConfirm;
+        return nullptr;
+    }
+    // The stage in battle with one engaged enemy, a turn running.
+    BattleUnit* InBattle()
+    {
+        BuildStage();
+        m_Controller->BeginStage();
+        RunIntro();
+        BattleUnit* enemy = Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {14, 10});
+        m_Controller->battleMode = true;
+        m_Controller->turnRunning = true;
+        return enemy;
+    }
+    static void Auto(bool on) { Game::UserOptions::get_Instance()->data->autoActive = on; }
+    static inline cv::Delegate<void()>* s_Confirm = nullptr;
+    static inline std::vector<std::string> s_Dialogs;
+};
+
+TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFirst)
+{
+    InBattle();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    // Remaining turns: 1 expires at the start of its turn, 2 takes its turn and keeps 1, -1 (the
+    // start value) never runs out.
+    const struct
+    {
+        int32_t remaining, after;
+        bool takesTurn;
+    } lifetimes[] = {{1, 1, false}, {2, 1, true}, {-1, -1, true}};
+    for (const auto& c : lifetimes)
+    {
+        BattleUnit* unit = units->Add(nullptr, 0, {5, 5});
+        EXPECT_EQ(unit->RemainingTurns, -1) << "unlimited from the start";
+        unit->RemainingTurns = c.remaining;
+        m_Controller->actingUnit = nullptr;
+        m_Controller->BeginUnitTurn(unit, 0);
+        EXPECT_EQ(m_Controller->actingUnit == unit, c.takesTurn) << c.remaining;
+        EXPECT_EQ(units->FallenUnits->Contains(unit), !c.takesTurn) << c.remaining;
+        EXPECT_EQ(unit->FallenMark, !c.takesTurn) << c.remaining;
+        if (c.takesTurn)
+        {
+            EXPECT_EQ(unit->RemainingTurns, c.after);
+        }
+    }
+
+    // A unit that has not appeared yet takes no turn: the delayed step runs instead.
+    BattleUnit* hidden = units->Add(nullptr, 0, {6, 6});
+    hidden->Appeared = false;
+    m_Controller->BeginUnitTurn(hidden, 1);
+    EXPECT_NE(m_Controller->delayedStepRoutine, nullptr);
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(m_Controller->turnBannerText)) << "no banner for it";
+    m_Controller->BeginUnitTurn(Unit(0), 1);
+    EXPECT_NE(Utf8Of(m_Controller->turnBannerText).find("battle_turn_message_1"), std::string::npos)
+        << Utf8Of(m_Controller->turnBannerText);
+
+    // Stage kind 6 with a lost play pending ends the play although enemies remain.
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    m_Controller->playLostPending = true;
+    m_Controller->actingUnit = nullptr;
+    m_Controller->BeginUnitTurn(Unit(0), 0);
+    EXPECT_EQ(m_Controller->playLosses, 1);
+    EXPECT_EQ(m_Controller->actingUnit, nullptr);
+    // Without the pending loss the mark is cleared and the turn goes on.
+    m_Controller->playLostPending = false;
+    m_Controller->BeginUnitTurn(Unit(0), 0);
+    EXPECT_EQ(m_Controller->actingUnit, Unit(0));
+    EXPECT_EQ(m_Controller->playLosses, 1);
+
+    // The last enemy fell: the next unit turn ends the turn instead (mode 6: control returns at
+    // once, no report) and the battle is left.
+    Game::UserProfile::get_Instance()->SetModeCode(2);
+    units->ClearEngagedEnemies();
+    Rec().calls.clear();
+    m_Controller->actingUnit = nullptr;
+    const int32_t sequences = m_Controller->turnSequences;
+    m_Controller->BeginUnitTurn(Unit(1), 0);
+    EXPECT_EQ(m_Controller->actingUnit, nullptr);
+    EXPECT_EQ(m_Controller->turnSequences, sequences + 1);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_FALSE(m_Controller->turnRunning);
+    EXPECT_FALSE(m_Controller->battleMode);
+    EXPECT_EQ(m_Controller->controlReturns, 1) << "an empty roster sends no report";
+    EXPECT_EQ(m_Controller->turnReports, 0);
+    EXPECT_EQ(Joined(), "result:1");
+
+    // An empty player side loses the play outside the final state.
+    units->PlayerUnits->Clear();
+    m_Controller->BeginUnitTurn(hidden, 0);
+    EXPECT_EQ(m_Controller->playLosses, 2);
+}
+
+TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWithoutAReport)
+{
+    BattleUnit* enemy = InBattle();
+    // The open popups close at a turn's begin unless the chat popup (26) is open.
+    static bool chatOpen = false;
+    Game::PlayStageLink popups = Game::PlayStageLink::Get();
+    popups.popupOpen = [](int32_t id) { return id == PlayController::kChatPopup && chatOpen; };
+    popups.closeAllPopups = [] { Rec().calls.push_back("close"); };
+    Game::PlayStageLink::Set(popups);
+    Rec().calls.clear();
+    m_Controller->stallCount = 2;
+    m_Controller->waitingActions = cv::New<cv::List<Game::SkillAction*>>();
+    m_Controller->waitingActions->Add(nullptr);
+    for (int turn = 1; turn <= 2; ++turn)
+    {
+        m_Controller->BeginTurn();
+        EXPECT_EQ(m_Controller->stallCount, 0);
+        EXPECT_EQ(m_Controller->waitingActions->get_Count(), 0);
+        EXPECT_EQ(m_Controller->turnCount, turn);
+        ASSERT_EQ(m_Controller->enemyRoster->get_Count(), 1);
+        EXPECT_EQ((*m_Controller->enemyRoster)[0], enemy->GetControllerData());
+        EXPECT_EQ(m_Controller->readyCells->get_Count(), 3) << "the player units' cells";
+        chatOpen = true;
+    }
+    EXPECT_EQ(Joined(), "close") << "the second begin found the chat popup open";
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    m_Controller->turnRunning = false;
+    m_Controller->EndTurn();
+    EXPECT_EQ(m_Controller->turnReports, 0);
+    EXPECT_EQ(m_Controller->controlReturns, 1);
+    EXPECT_FALSE(m_Controller->inputLocked);
+    EXPECT_EQ(m_Controller->enemyRoster->get_Count(), 0);
+    EXPECT_EQ(m_Controller->turnCount, 3) << "the next turn began: the enemy remains";
+    // Stage kind 3: the end of a turn does nothing.
+    Game::UserProfile::get_Instance()->SetModeCode(3);
+    m_Controller->EndTurn();
+    EXPECT_EQ(m_Controller->controlReturns, 1);
+}
+
+TEST_F(PlayControllerTurnTest, ThreeStalledReportsStopAutoPlayAndTheLimitDamagesTheParty)
+{
+    InBattle();
+    m_Controller->BeginTurn();
+    Auto(true);
+    const auto stand = [&] {
+        for (int i = 0; i < 3; ++i)
+            Unit(i)->MotionEnded = true;
+    };
+    // A unit that moved leaves the count as it is; a unit beyond the turn's cells keeps its flag.
+    BattleUnit* late = Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {3, 3});
+    late->MotionEnded = true;
+    const struct
+    {
+        bool moved;
+        int32_t stalls;
+    } reports[] = {{false, 1}, {true, 1}, {false, 2}, {false, 3}};
+    for (const auto& r : reports)
+    {
+        stand();
+        Unit(1)->SetCell(r.moved ? GridPoint{2, 2} : (*m_Controller->readyCells)[1]);
+        m_Controller->ReportProgress(1, 20);
+        EXPECT_EQ(m_Controller->stallCount, r.stalls) << r.moved;
+        EXPECT_FALSE(Unit(0)->MotionEnded) << "read and cleared";
+        EXPECT_TRUE(late->MotionEnded);
+    }
+    EXPECT_EQ(m_Controller->stallMessages, 1);
+    ASSERT_EQ(s_Dialogs.size(), 1u);
+    EXPECT_EQ(s_Dialogs[0], "auto_play_stalled");
+    EXPECT_FALSE(Game::UserOptions::get_Instance()->IsAutoActive());
+    ASSERT_NE(s_Confirm, nullptr);
+    s_Confirm->Invoke();
+    EXPECT_EQ(m_Controller->stallCount, 0) << "closing the box resets the count";
+    EXPECT_EQ(m_Controller->progressShown, 2);
+    EXPECT_EQ(m_Controller->progressWarning, 0.0f);
+
+    // The limit reached: automatic play stops and, with an enemy on the field, the limit takes a
+    // tenth of every player unit's maximum; with none there, nothing.
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    BattleUnit* strong = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
+    strong->RefreshStats();
+    const int32_t before = strong->GetHp();
+    for (const bool appeared : {false, true})
+    {
+        Auto(true);
+        (*Game::BattleUnitList::get_Instance()->EngagedEnemies)[0]->Appeared = appeared;
+        m_Controller->ReportProgress(18, 18);
+        EXPECT_FALSE(Game::UserOptions::get_Instance()->IsAutoActive());
+        EXPECT_EQ(m_Controller->limitSequences, appeared ? 1 : 0);
+        EXPECT_EQ(m_Controller->progressShown, 19);
+        EXPECT_FLOAT_EQ(m_Controller->progressWarning, 1.0f);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+    }
+    EXPECT_EQ(strong->GetHp(), before - Game::TruncToInt32(0.1f * float(strong->MaxHp)));
+}
+
+TEST_F(PlayControllerTurnTest, SettlingFallenUnitsShowsTheLostUnitMessageOncePerPass)
+{
+    InBattle();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    std::vector<BattleUnit*> fallen;
+    for (const int32_t state : {0, 0, 1, 100})
+    {
+        Game::CharacterUnitModel* model = state == 100 ? nullptr : Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+        BattleUnit* unit = units->Add(model, 0, {2, 2});
+        if (model != nullptr)
+            model->data->state = state;
+        unit->FallenMark = true;
+        units->MoveToFallen(unit);
+        fallen.push_back(unit);
+    }
+    m_Controller->SettleFallenUnits();
+    EXPECT_EQ(m_Controller->lostUnitMessages, 1);
+    EXPECT_EQ(fallen[0]->GetRosterState(), -1);
+    EXPECT_EQ(fallen[1]->GetRosterState(), -1);
+    EXPECT_FALSE(fallen[0]->FallenMark || fallen[1]->FallenMark || fallen[2]->FallenMark);
+    EXPECT_TRUE(fallen[3]->FallenMark) << "no roster character: left as it is";
+    ASSERT_NE(m_Controller->unitRoutineStarts, nullptr);
+    EXPECT_EQ(m_Controller->unitRoutineStarts->get_Count(), 1) << "the state-1 unit's countdown";
+}
+}  // namespace
+
+namespace
+{
+// The formation: a unit near its cell walks there along the searched route at its distance + 3,
+// one farther than 2 is put there at once under the effect, and a cell another unit stands on is
+// never taken.
+TEST_F(PlayControllerTurnTest, TheFormationWalksNearUnitsPutsFarOnesAndLeavesOccupiedCells)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    // An enemy on the second unit's cell; the last unit stands 5 cells off on the first one's row.
+    BattleUnit* enemy = units->Add(nullptr, 2, {9, 10});
+    Unit(2)->SetCell({10, 5});
+    Unit(2)->root->set_position(Vector3f(10 - 30.0f, 0.5f, 5 - 30.0f));
+    m_Controller->StartTurnChange(true, 0.0f);
+    for (int i = 0; i < 60 && Battle().calls.empty(); ++i)
+        Frame();
+    ASSERT_EQ(Battle().calls.size(), 1u);
+    const GridPoint first = Unit(0)->GetCell(), second = Unit(1)->GetCell(), third = Unit(2)->GetCell();
+    EXPECT_TRUE(first == (GridPoint{10, 10}));
+    EXPECT_FALSE(second == enemy->GetCell()) << "the enemy's cell is not free";
+    EXPECT_LE(GridPoint::GridDistance(second, first), 1);
+    EXPECT_LE(GridPoint::GridDistance(third, second), 1);
+    EXPECT_FALSE(third == first || third == second);
+    EXPECT_EQ(m_Controller->formationWalks, 1) << "the second unit walked its searched route";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Unit(i)->root->get_position() == GameSceneManager::GetInstance()->GetCellTopPosition(Unit(i)->GetCell()))
+            << i;
+    EXPECT_FLOAT_EQ(Unit(2)->speedValue, 3.0f) << "put there at once: its walk speed untouched";
+}
+}  // namespace
+
+namespace
+{
+// A battle on the controller itself (no battle link): the turn change forms the party and begins
+// the action sequence with the controller as its listener; the player's unit waits for its
+// command, a tap next to the weak enemy walks it there and strikes it down, the other enemy acts on
+// its own, and the cycle's end ends the turn with the report of the defeated enemy.
+TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport)
+{
+    Game::PlayBattleLink::Set({});
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    units->Clear();
+    const auto body = [&](const char* name, GridPoint cell) {
+        GameObject* object = MakeGameObject(name);
+        MakeGameObject("Model", &TransformOf(object));
+        TransformOf(object).SetPosition(GameSceneManager::GetInstance()->GetCellTopPosition(cell));
+        return Script(object);
+    };
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    BattleUnit* hero = units->Add(model, 0, {10, 10});
+    hero->root = body("Hero", {10, 10});
+    hero->NameText = CV_LIT(u"Hero");
+    hero->RefreshStats();
+    m_Controller->leader = hero;
+    std::vector<BattleUnit*> enemies;
+    const GridPoint enemyCells[] = {{12, 10}, {10, 14}};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{700 + i}, 420513);
+        Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
+        unit->SetController(enemyModel);
+        unit->IsEnemy = true;
+        unit->set_CellRaw(enemyCells[i]);
+        unit->root = body(i == 0 ? "Weak" : "Strong", enemyCells[i]);
+        unit->NameText = i == 0 ? CV_LIT(u"Weak") : CV_LIT(u"Strong");
+        units->EngageEnemy(unit);
+        unit->RefreshStats();
+        enemies.push_back(unit);
+    }
+    enemies[0]->SetHp(1);
+    m_Controller->StartTurnChange(true, 0.0f);
+    for (int i = 0; i < 60 && hero != m_Controller->actingUnit; ++i)
+        Frame();
+    ASSERT_EQ(Game::ActionSequencer::get_Instance()->Listener, static_cast<Game::ISequencerListener*>(m_Controller));
+    ASSERT_EQ(m_Controller->actingUnit, hero) << "the hero's turn comes";
+    ASSERT_NE(m_Controller->commandStateMachine, nullptr);
+    for (int i = 0; i < 10 && !m_Controller->commandStateMachine->IsDeciding(); ++i)
+        Frame();
+    ASSERT_TRUE(m_Controller->commandStateMachine->IsDeciding()) << Utf8Of(m_Controller->commandStateMachine->DescribeCurrent());
+    Game::TargetEntry* next = hero->FindTargetEntry({11, 10});
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->FirstUnit(), enemies[0]) << "the weak enemy is struck from the next cell";
+    Tap(TileAt(11, 10));
+    for (int i = 0; i < 200 && m_Controller->turnReports == 0; ++i)
+        Frame();
+    EXPECT_EQ(hero->GetCell(), (GridPoint{11, 10}));
+    EXPECT_LE(enemies[0]->GetHp(), 0);
+    EXPECT_TRUE(enemies[0]->FallenMark);
+    EXPECT_FALSE(units->EngagedEnemies->Contains(enemies[0]));
+    EXPECT_EQ(m_Controller->turnReports, 1) << "the turn ends with its report; "
+        << Utf8Of(m_Controller->commandStateMachine->DescribeCurrent()) << " acting "
+        << (m_Controller->actingUnit != nullptr ? Utf8Of(m_Controller->actingUnit->NameText) : "none") << " running "
+        << m_Controller->turnRunning << " cycle " << Game::ActionSequencer::get_Instance()->CycleNumber << " controls "
+        << m_Controller->controlReturns << " sequences " << m_Controller->turnSequences;
+    EXPECT_TRUE(Game::StageEnemyManager::get_Instance()->get_RemovedEnemies()->Contains(enemies[0]->GetControllerKind2()));
+    EXPECT_EQ(m_Controller->turnCount, 1);
+}
+}  // namespace
+
+namespace
+{
+// The older turn start from a record's unit data: an unknown unit is ignored, a unit with one turn
+// left is defeated, and a found unit is handed to the machine with its reach built.
+TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheMachine)
+{
+    InBattle();
+    m_Controller->PrepareBattle();
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    model->unitKey = 77001;
+    // The stage's own units have no models (and so no data): the record's unit is the only one.
+    Game::BattleUnitList::get_Instance()->PlayerUnits->Clear();
+    BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
+    unit->RefreshStats();
+    ASSERT_NE(unit->GetControllerData(), 0);
+    m_Controller->BeginTurnForRecord(unit->GetControllerData() + 1, 0);
+    EXPECT_EQ(m_Controller->actingUnit, nullptr) << "no unit has the data";
+    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    EXPECT_EQ(m_Controller->actingUnit, unit);
+    EXPECT_TRUE(m_Controller->commandStateMachine->get_Beginning()) << "a player unit waits for its command";
+    ASSERT_NE(unit->Actions, nullptr);
+    EXPECT_GT(unit->Actions->get_Count(), 0) << "its reach was built";
+    unit->RemainingTurns = 1;
+    m_Controller->commandStateMachine->Reset();
+    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    EXPECT_TRUE(unit->FallenMark);
+    EXPECT_TRUE(Game::BattleUnitList::get_Instance()->FallenUnits->Contains(unit));
 }
 }  // namespace

@@ -27,6 +27,8 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayStores.h"
@@ -1809,5 +1811,73 @@ TEST_F(ConnectionTest, TheGameRunsFromTheTitleToALostConnectionAndBack)
     ASSERT_TRUE(GameTests::FixtureText::ReadFile(
         std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection-run.golden", golden));
     EXPECT_EQ(log, golden);
+}
+}  // namespace ServerConnectionTests
+
+namespace ServerConnectionTests
+{
+// The turn report (request 1400 of kind 4) returns control to the player however it ends: its
+// answer, a refusal, and an answer the server never sends, which the watchdog fails with 102 (a
+// turn that waited for it would leave the player without control for good).
+TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlayer)
+{
+    const struct
+    {
+        const char* name;
+        int32_t result;
+        bool dropped;
+    } cases[] = {
+        {"answered", 0, false},
+        {"refused by the server", 3, false},
+        {"never answered", 0, true},
+    };
+    auto* body = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(body, CV_LIT(u"PlayController"));
+    const uint32_t bodyHandle = cv::NewStrongHandle(cv::ObjectOf(body));
+    auto* controller = cv::Cast<PlayController>(
+        body->Internal_AddComponentWithType(cv::TypeObjectForClass(PlayController::StaticClass())));
+    ASSERT_NE(controller, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Manager->Reset();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        m_Server->SetPayload(1400, GameTests::ReplyWriter()
+                                       .Int32(4)
+                                       .Text(R"({"stageValue":"3","startParameter":"0","unitResults":""})")
+                                       .Get());
+        m_Server->SetResult(1400, c.result);
+        m_Server->DropCode(1400, c.dropped);
+        StageEnemyManager* enemies = StageEnemyManager::get_Instance();
+        enemies->Reset();
+        enemies->AddNewEnemy(501, 414001);
+        enemies->RemoveAndSave(501, false);
+        controller->enemyRoster = cv::New<cv::List<int64_t>>();
+        controller->enemyRoster->Add(501);
+        controller->controlReturns = controller->turnReports = 0;
+        controller->EndTurn();
+        EXPECT_EQ(controller->turnReports, 1);
+        EXPECT_TRUE(controller->inputLocked) << "until the report's outcome";
+        if (c.dropped)
+        {
+            m_Manager->Tick();  // arms the watchdog
+            for (int32_t timeout = 0; timeout <= m_Manager->requestRetryLimit && controller->controlReturns == 0; ++timeout)
+                TickAfter(10.5);
+        }
+        else
+            ASSERT_TRUE(PumpUntil([&] { return controller->controlReturns > 0; })) << LogText();
+        EXPECT_EQ(controller->controlReturns, 1);
+        EXPECT_FALSE(controller->inputLocked);
+        EXPECT_TRUE(GameTests::WaitFor([&] { return m_Server->SeenCount() > 0 && m_Server->Seen().back().Int("code") == 1400; }));
+        EXPECT_EQ(GameTests::Unescape(m_Server->Seen().back().fields.at("f1400a")),
+                  R"({"code":4,"entries":[],"text1":"[{\"uid\":501,\"flag\":0}]","text2":"0","text3":"[]","text4":"0","number":0})");
+        m_Server->DropCode(1400, false);
+        m_Server->SetResult(1400, 0);
+        if (m_Manager->halted && Shown().lastConfirm != nullptr)
+            Shown().lastConfirm->Invoke();
+        GameTests::ClearLog();
+    }
+    cv::FreeHandle(bodyHandle);
 }
 }  // namespace ServerConnectionTests

@@ -1,0 +1,149 @@
+// The play controller's closures (PlayClosures.h) and the unit snapshot the turn change takes.
+#include "Game/Flow/PlayClosures.h"
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/TargetEntry.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/SystemTables.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayControllerTypes.h"
+
+namespace Game
+{
+namespace
+{
+// Cells compare as one 64-bit value: both halves equal.
+bool SameCell(GridCell a, GridCell b) { return a.x == b.x && a.y == b.y; }
+// The area pattern whose cells around a leading enemy's cell all count as its cells.
+constexpr int32_t kLeadingEnemyPattern = 2;
+}  // namespace
+
+TappedEntryMatch* TappedEntryMatch::Make(GridCell at)
+{
+    auto* match = cv::New<TappedEntryMatch>();
+    match->cell = at;
+    return match;
+}
+bool TappedEntryMatch::Matches(TargetEntry* entry) { return SameCell(entry->cell, cell); }
+
+DestinationMatch* DestinationMatch::Make(GridCell at)
+{
+    auto* match = cv::New<DestinationMatch>();
+    match->cell = at;
+    return match;
+}
+bool DestinationMatch::IsAt(TargetEntry* entry) { return SameCell(entry->cell, cell); }
+bool DestinationMatch::IsOpenAt(TargetEntry* entry)
+{
+    return SameCell(entry->cell, cell) && (entry->kind == 6 || OpenCode(entry->kind));
+}
+
+PathBlockCheck* PathBlockCheck::Make(GridCell at)
+{
+    auto* check = cv::New<PathBlockCheck>();
+    check->cell = at;
+    return check;
+}
+void PathBlockCheck::Visit(BattleUnit* unit)
+{
+    if (SameCell(unit->get_Cell(), cell))
+        found = true;
+}
+
+bool MountRecordMatch::Matches(LevelCurveRecordA* record) { return record->level == value; }
+bool ValueMatch::Matches(SkillRecord* record) { return record->id == value; }
+bool IdMatch::Matches(CharacterRecord* record) { return record->id == value; }
+bool NameMatch::Matches(CharacterRecord* record) { return cv::Str::Equals(record->nameKey, name); }
+
+void ReservedCellsCheck::Check(BattleUnit* unit, int32_t index)
+{
+    cv::List<GridCell>* cells = static_cast<PlayController*>(owner)->readyCells;
+    if (cells != nullptr && index < cells->get_Count())
+        if (!SameCell((*cells)[index], unit->get_Cell()) || !unit->MotionEnded)
+            allInPlace = false;
+    unit->MotionEnded = false;
+}
+void ReservedCellsCheck::ResetWait() { static_cast<PlayController*>(owner)->stallCount = 0; }
+
+void UnitSnapshot::Add(BattleUnit* unit)
+{
+    auto* record = cv::New<UnitRecord>();
+    record->controller = unit->Controller != nullptr ? unit->Controller->CvObject() : nullptr;
+    record->controllerState = unit->controllerState;
+    record->secondState = unit->Controller != nullptr ? unit->GetTeamCode() : unit->side;
+    record->entryCount = unit->GetRunCount();
+    records->Add(record);
+}
+
+void FaceAll::Visit(BattleUnit* unit) { unit->MoveTowards(point, 10.0f); }
+
+ReachScope* ReachScope::Make(BattleUnit* unit, int32_t reach)
+{
+    auto* scope = cv::New<ReachScope>();
+    scope->unit = unit;
+    scope->range = reach > 2 ? reach + 1 : 3;
+    return scope;
+}
+
+void ReachScope::MarkAround(BattleUnit* other, GridCell centre, bool& found)
+{
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    const GridCell home = unit->get_Cell();
+    for (GridCell r : *BattleCalc::get_Instance()->GetArea(unit->AreaCode, centre))
+    {
+        if (std::abs(r.x - home.x) + std::abs(r.y - home.y) >= range)
+            continue;
+        BattleUnit* standing = units->FindAt(r);
+        if ((standing != nullptr && standing != unit) || field->GetObjectByIndex(r) == nullptr)
+            continue;
+        if (TargetEntry* entry = unit->FindTargetEntry(r))
+        {
+            entry->AddTarget(other);
+            found = true;
+        }
+    }
+}
+
+void ReachScope::MarkTargets(BattleUnit* other)
+{
+    if (other->excluded)
+        return;
+    bool found = false;
+    if (other->HasKind1Record())
+    {
+        for (GridCell c : *BattleCalc::get_Instance()->GetArea(kLeadingEnemyPattern, other->get_Cell()))
+            MarkAround(other, c, found);
+        return;
+    }
+    MarkAround(other, other->get_Cell(), found);
+    if (found && unit->TargetCycle != nullptr && !unit->TargetCycle->Contains(other))
+        unit->AddTargetCandidate(other);
+}
+
+void PlayController::TakeUnitSnapshot()
+{
+    auto* snapshot = cv::New<UnitSnapshot>();
+    snapshot->records = cv::New<cv::List<UnitRecord*>>();
+    snapshot->owner = this;
+    BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&UnitSnapshot::Add>(snapshot));
+    unitSnapshot = snapshot->records;
+}
+
+void RegisterPlayClosures(cv::Image* image)
+{
+    cv::RegisterClass<TappedEntryMatch>(image);
+    cv::RegisterClass<DestinationMatch>(image);
+    cv::RegisterClass<PathBlockCheck>(image);
+    cv::RegisterClass<MountRecordMatch>(image);
+    cv::RegisterClass<ValueMatch>(image);
+    cv::RegisterClass<IdMatch>(image);
+    cv::RegisterClass<NameMatch>(image);
+    cv::RegisterClass<ReservedCellsCheck>(image);
+    cv::RegisterClass<UnitRecord>(image);
+    cv::RegisterClass<UnitSnapshot>(image);
+    cv::RegisterClass<FaceAll>(image);
+    cv::RegisterClass<ReachScope>(image);
+}
+}  // namespace Game

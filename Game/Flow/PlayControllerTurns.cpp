@@ -1,0 +1,766 @@
+// The play controller's turns: the turn sequence, the begin and end of a turn with its report to the
+// server, a unit's turn with its lifetime, end-of-play checks, camera and banner, the settling of
+// fallen units, the progress report that stops a stalled automatic play, the three automatic-play
+// stops, and the battle on the controller: each unit's actor, the sequence's gate and listener,
+// and the unit action machine's stage (IActionStage).
+#include "Game/Flow/PlayControllerTypes.h"
+
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Common/Conversions.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Common/Localization.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayBattleLink.h"
+#include "Game/Flow/PlayClosures.h"
+#include "Game/Flow/UserOptions.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ModelTable.h"
+#include "ScriptingAPI/YieldInstructions.h"
+#include "Kits/Corvic/Format.h"
+
+namespace Game
+{
+// One player unit of the turn report: its data (the model's key), hit points, second value (its
+// team code) and entry count.
+class TurnReportUnit final : public System::Object
+{
+public:
+    int64_t data = 0;
+    int32_t hp = 0;
+    int32_t value = 0;
+    int32_t count = 0;
+    CV_CLASS(TurnReportUnit, System::Object, CV_SERIALIZED(data, hp, value, count));
+};
+
+// A unit's actor in the action sequence: its turn is the controller's unit turn.
+class PlayUnitActor final : public System::Object, public ISequenceActor
+{
+public:
+    BattleUnit* unit = nullptr;
+    PlayController* owner = nullptr;
+    SequenceEntry* running = nullptr;
+    void Execute(int32_t kind, int64_t) override { owner->BeginUnitTurn(unit, kind); }
+    void OnCycleReset() override {}
+    bool CanAct(SequenceEntry* entry) override
+    {
+        running = entry;
+        return unit->GetHp() > 0 && unit->KeepSequenceEntry;
+    }
+    void OnCannotAct() override { running->Finish(); }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(PlayUnitActor, System::Object, CV_INTERFACES(ISequenceActor), CV_NONSERIALIZED(unit, owner, running));
+};
+
+void RegisterPlayTurnClasses(cv::Image* image)
+{
+    cv::RegisterClass<TurnReportUnit>(image);
+    cv::RegisterClass<PlayUnitActor>(image);
+}
+
+namespace
+{
+bool AutoActive() { return UserOptions::get_Instance()->IsAutoActive(); }
+
+// The unit's side without a view to ask (the skill rows' units) is its side value.
+bool OnEnemySide(BattleUnit* unit)
+{
+    return unit->Controller != nullptr ? unit->GetTeam() : unit->IsEnemy || unit->side == BattleUnit::kOpposingSide;
+}
+int32_t TeamCodeOf(BattleUnit* unit)
+{
+    return unit->Controller != nullptr ? unit->GetTeamCode() : OnEnemySide(unit) ? BattleUnit::TeamEnemy : BattleUnit::TeamPlayer;
+}
+
+cv::List<BattleUnit*>* PlayerSide() { return BattleUnitList::get_Instance()->PlayerUnits; }
+cv::List<BattleUnit*>* EnemySide() { return BattleUnitList::get_Instance()->EngagedEnemies; }
+bool IsEmpty(cv::List<BattleUnit*>* list) { return list == nullptr || list->get_Count() == 0; }
+
+void Hide(VexraEngine::Transform* object)
+{
+    if (PlayController::IsLive(object))
+        object->get_gameObject()->SetActive(false);
+}
+
+cv::Coroutine TurnSequenceSteps(PlayController* owner, bool begin, float delay)
+{
+    if (delay > 0.0f)
+        co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
+    if (begin)
+    {
+        owner->turnRunning = true;
+        owner->BeginTurn();
+        co_return;
+    }
+    owner->turnRunning = false;
+    // The stage-clear check: a battle without enemies is left (its end reported there).
+    if (owner->battleMode && IsEmpty(EnemySide()))
+        owner->StartTurnChange(false, 0.0f);
+    owner->EndTurn();
+}
+
+cv::Coroutine DelayedStepSteps(PlayController* owner, float delay)
+{
+    while (delay > 0.0f)
+    {
+        co_yield nullptr;
+        delay -= VexraEngine::Time::get_deltaTime();
+    }
+    owner->RefreshUnitMark(owner->actingUnit);
+}
+
+cv::Coroutine LimitSteps(PlayController* owner, float ratio)
+{
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: the progress limit deals {0}%"),
+                             TruncToInt32(ratio * 100.0f)));
+    co_yield nullptr;
+    owner->DamagePlayerUnitsByRatio(ratio);
+    owner->SetSpotLight(true);
+    Hide(owner->turnObjectA);
+}
+
+BattleUnit* NearestOpponentOf(BattleUnit* unit)
+{
+    BattleUnit* nearest = nullptr;
+    int32_t best = INT32_MAX;
+    cv::List<BattleUnit*>* opponents = BattleUnitList::get_Instance()->GetOpponents(unit);
+    if (opponents != nullptr)
+        for (BattleUnit* other : *opponents)
+        {
+            if (other == nullptr)
+                continue;
+            const int32_t distance = GridCell::GridDistance(unit->get_Cell(), other->get_Cell());
+            if (distance < best)
+                nearest = other, best = distance;
+        }
+    return nearest;
+}
+}  // namespace
+
+// --- the turn sequence -------------------------------------------------------------------------------
+
+PlayRoutine* PlayController::CreateTurnSequence(bool begin, float delay)
+{
+    ++turnSequences;
+    return PlayRoutine::Make(TurnSequenceSteps(this, begin, delay));
+}
+
+void PlayController::StartTurn(float delay)
+{
+    turnRoutine = CreateTurnSequence(true, delay);
+    StartCoroutine(turnRoutine);
+}
+
+PlayRoutine* PlayController::CreateDelayedStep(float delay) { return PlayRoutine::Make(DelayedStepSteps(this, delay)); }
+
+void PlayController::StartDelayedStep(float delay)
+{
+    if (delayedStepRoutine != nullptr)
+        delayedStepRoutine->Dispose();
+    delayedStepRoutine = CreateDelayedStep(delay);
+    StartCoroutine(delayedStepRoutine);
+}
+
+PlayRoutine* PlayController::CreateLimitSequence(float ratio)
+{
+    ++limitSequences;
+    return PlayRoutine::Make(LimitSteps(this, ratio));
+}
+
+// --- a unit's turn -----------------------------------------------------------------------------------
+
+void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
+{
+    UserOptions* options = UserOptions::get_Instance();
+    if (options->IsAutoActive())
+    {
+        int32_t count = 0;
+        if (!options->CheckParty(count))
+            StopAutoPlayWithRate();
+    }
+    if (PlayController::IsLive(turnBanner))
+        turnBanner->SetActive(false);
+    // Lifetime: -1 never runs out; a unit whose turn begins with 1 left expires.
+    if (unit->RemainingTurns > 0)
+    {
+        if (unit->RemainingTurns == 1)
+        {
+            FinishUnitCommand(unit);
+            OnUnitDefeated(nullptr, unit, 0, false);
+            return;
+        }
+        --unit->RemainingTurns;
+    }
+    const bool finalState = DataRecordSet::get_Instance()->IsFinalState();
+    // The end step: the play is lost (the units' turn event before it belongs to the controller's
+    // callbacks, not built).
+    const auto endStep = [this] { LosePlay(); };
+    if (IsEmpty(PlayerSide()))
+    {
+        if (!finalState)
+        {
+            LosePlay();
+            return;
+        }
+        if (playLostPending)
+        {
+            endStep();
+            return;
+        }
+        playLostPending = false;
+    }
+    else if (IsEmpty(EnemySide()))
+    {
+        StartCoroutine(CreateTurnSequence(false, 0.0f));
+        return;
+    }
+    else if (guideActive && playLostPending)
+    {
+        AskRetire();
+        guideActive = false;
+    }
+    else if (PlayMode() == 6 || finalState)
+    {
+        if (playLostPending)
+        {
+            endStep();
+            return;
+        }
+        playLostPending = false;
+    }
+    if (!PresentUnitTurn(unit, type))
+        return;
+    unit->MotionEnded = false;
+    if (commandStateMachine != nullptr)
+    {
+        RefreshCommandSides(unit);
+        commandStateMachine->StartTurn(unit, type, true);
+    }
+}
+
+// A unit's turn as the player sees it (the steps the two turn starts share): an enemy's object shown,
+// the acting unit, the camera and the turn banner; false when nothing more happens (no turn
+// running, a unit not appeared yet, a kind-4 turn without its partner).
+bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
+{
+    if (OnEnemySide(unit) && PlayController::IsLive(unit->root))
+        unit->root->get_gameObject()->SetActive(true);
+    actingUnit = unit;
+    unit->set_Marker(false);
+    unit->DamageFactor = 1.0f;
+    if (!turnRunning)
+        return false;
+    if (!unit->Appeared)
+    {
+        StartDelayedStep(kDelayedStepSeconds);
+        return false;
+    }
+    // The camera: it follows a unit of the player's while automatic play is off; otherwise it
+    // frames the unit with its nearest opponent.
+    if (!AutoActive() && !OnEnemySide(unit))
+    {
+        if (PlayController::IsLive(unit->root))
+            FocusCamera(unit->root, 6.0f);
+        if (PlayController::IsLive(actingUnitMarker) && PlayController::IsLive(unit->root))
+        {
+            actingUnitMarker->set_position(unit->root->get_position());
+            actingUnitMarker->get_gameObject()->SetActive(true);
+        }
+    }
+    else
+    {
+        nearestOpponent = NearestOpponentOf(unit);
+        Vector3f point = PlayController::IsLive(unit->root) ? unit->root->get_position() : Vector3f::zero;
+        if (nearestOpponent != nullptr && PlayController::IsLive(nearestOpponent->root))
+            point = (point + nearestOpponent->root->get_position()) * 0.5f;
+        MoveCameraTo(point, 1.0f);
+    }
+    const cv::Str name = unit->GetDisplayName();
+    cv::Str message;
+    switch (type)
+    {
+    case 1:
+        message = CV_LIT(kTurnMessageKey1);
+        break;
+    case 4:
+        if (unit->Partner == nullptr || unit->Partner->GetHp() <= 0)
+        {
+            unit->set_Marker(true);
+            FinishUnitCommand(unit);
+            return false;
+        }
+        message = CV_LIT(kTurnMessageKey2);
+        break;
+    case 8:
+        message = CV_LIT(kTurnMessageKey3);
+        break;
+    default:
+        break;
+    }
+    if (!cv::Str::IsNullOrEmpty(message))
+    {
+        turnBannerText = cv::Concat({name, CV_LIT(u" "), Localization::Get(message)});
+        if (PlayController::IsLive(turnBanner))
+            turnBanner->SetActive(true);
+    }
+    return true;
+}
+
+void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
+{
+    SetInputLocked(false);
+    if (PlayController::IsLive(turnBanner))
+        turnBanner->SetActive(false);
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    BattleUnit* unit = units->FindPlayerOrFallen(unitData);
+    if (unit == nullptr)
+        unit = units->FindAnyByData(unitData);
+    if (unit == nullptr)
+        return;
+    if (unit->RemainingTurns == 1)
+    {
+        FinishUnitCommand(unit);
+        OnUnitDefeated(nullptr, unit, 0, false);
+        return;
+    }
+    if (IsEmpty(PlayerSide()))
+    {
+        LosePlay();
+        return;
+    }
+    if (IsEmpty(EnemySide()))
+    {
+        StartCoroutine(CreateTurnSequence(false, 0.0f));
+        return;
+    }
+    if (!PresentUnitTurn(unit, type))
+        return;
+    // The unit's turn start: its traps, the machine's sides, its move points and its reach, then
+    // the machine takes it (an enemy-side unit decides alone, a player's waits for its command).
+    TriggerCellTraps(unit);
+    RefreshCommandSides(unit);
+    unit->ResetMovePoints();
+    BuildMoveTargets(unit, true);
+    RefreshUnitMark(unit);
+    unit->MotionEnded = false;
+    if (commandStateMachine != nullptr)
+        commandStateMachine->BeginUnit(unit);
+}
+
+void PlayController::RefreshCommandSides(BattleUnit* unit)
+{
+    if (commandStateMachine != nullptr)
+        RefreshBlockedCells(unit);
+}
+
+void PlayController::FinishUnitCommand(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        unit = actingUnit;
+    if (unit == nullptr)
+        return;
+    const bool pending = waitingActions != nullptr && waitingActions->get_Count() > 0;
+    EndUnitTurn(unit);
+    // Without the state machine's own end (the actions' link), the controller's machine ends the
+    // unit's command.
+    if (!pending && PlayActionLink::Get().endUnitTurn == nullptr && commandStateMachine != nullptr &&
+        commandStateMachine->TurnUnit == unit && commandStateMachine->get_Current() != nullptr)
+        commandStateMachine->EndTurn(unit);
+    RefreshUnitMark(unit);
+}
+
+void PlayController::OnUnitDefeated(BattleUnit*, BattleUnit* unit, int32_t, bool)
+{
+    if (defeatedUnits == nullptr)
+        defeatedUnits = cv::New<cv::List<BattleUnit*>>();
+    defeatedUnits->Add(unit);
+    unit->FallenMark = true;
+    unit->KeepSequenceEntry = false;
+    if (unit->sequenceEntry != nullptr && !unit->sequenceEntry->IsDone && unit->sequenceEntry->IsRunning)
+        unit->sequenceEntry->Finish();
+    // A defeated enemy is one the turn report names.
+    if (EnemyUnitModel* enemy = unit->Controller != nullptr ? unit->GetControllerKind2() : nullptr)
+    {
+        StageEnemyManager* store = StageEnemyManager::get_Instance();
+        if (!store->get_RemovedEnemies()->Contains(enemy))
+            store->Remove(enemy, false);
+    }
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    if (units->PlayerUnits->Contains(unit))
+        units->MoveToFallen(unit);
+    else
+        units->RemoveEverywhere(unit);
+    if (PlayController::IsLive(unit->root))
+        unit->root->get_gameObject()->SetActive(false);
+}
+
+void PlayController::RefreshUnitMark(BattleUnit*) {}
+
+void PlayController::LosePlay()
+{
+    ++playLosses;
+    GameLog::Info(CV_LIT(u"Play controller: the play is lost"));
+}
+
+void PlayController::FocusCameraOn(VexraEngine::Transform* target, float zoom)
+{
+    if (PlayController::IsLive(target))
+        FocusCamera(target, zoom);
+}
+
+void PlayController::ContinueAutoPlay() {}
+
+bool PlayController::CheckPlayerSide()
+{
+    if (!IsEmpty(PlayerSide()))
+        return true;
+    LosePlay();
+    return false;
+}
+
+// --- the begin and end of a turn ----------------------------------------------------------------------
+
+void PlayController::BeginTurn()
+{
+    stallCount = 0;
+    if (waitingActions != nullptr)
+        waitingActions->Clear();
+    ++turnCount;
+    if (commandStateMachine != nullptr)
+        commandStateMachine->Reset();
+    // Every open popup closes, unless the chat popup (26) is open.
+    const PlayStageLink& popups = PlayStageLink::Get();
+    if (popups.closeAllPopups != nullptr && !(popups.popupOpen != nullptr && popups.popupOpen(kChatPopup)))
+        popups.closeAllPopups();
+    SetPathLinePoints(0);
+    Hide(destinationMarker);
+    if (readyCells == nullptr)
+        readyCells = cv::New<cv::List<GridPoint>>();
+    readyCells->Clear();
+    if (cv::List<BattleUnit*>* players = PlayerSide())
+        for (BattleUnit* unit : *players)
+            if (unit != nullptr)
+                readyCells->Add(unit->GetCell());
+    playerUnitsAtTurnStart = readyCells->get_Count();
+    enemyRoster = cv::New<cv::List<int64_t>>();
+    bool roll = false;
+    if (isDark)
+        roll = RandomUtil::ChancePercent(
+            ModelTable::get_Instance()->GetIntValue(CV_LIT(kDarkChanceKey), cv::BoxValue<int32_t>(0)));
+    if (cv::List<BattleUnit*>* enemies = EnemySide())
+        for (BattleUnit* unit : *enemies)
+        {
+            if (unit == nullptr)
+                continue;
+            enemyRoster->Add(unit->GetControllerData());
+            if (roll && PlayController::IsLive(unit->root))
+                FlashUnit(unit);
+            if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
+                unit->HudGauge->SetActive(true);
+        }
+    Hide(turnObjectA);
+}
+
+void PlayController::EndTurn()
+{
+    const int32_t mode = PlayMode();
+    if (mode == 3)
+        return;
+    if (!AutoActive())
+        pathLength = 0;
+    Hide(actingUnitMarker);
+    Hide(turnObjectC);
+    SetInputLocked(true);
+    if (mode == 6)
+        ReturnControlToPlayer();
+    else
+    {
+        // The report: every player unit on the field, then every one off it.
+        auto* report = cv::New<cv::List<TurnReportUnit*>>();
+        BattleUnitList* units = BattleUnitList::get_Instance();
+        for (cv::List<BattleUnit*>* side : {units->PlayerUnits, units->FallenUnits})
+            if (side != nullptr)
+                for (BattleUnit* unit : *side)
+                {
+                    if (unit == nullptr)
+                        continue;
+                    auto* entry = cv::New<TurnReportUnit>();
+                    entry->data = unit->GetControllerData();
+                    entry->hp = unit->GetHp();
+                    entry->value = TeamCodeOf(unit);
+                    entry->count = unit->GetRunCount();
+                    report->Add(entry);
+                }
+        cv::Ref<PlayController> self(this);
+        auto* answered = cv::Delegate<void()>::FromLambda([self] {
+            if (self != nullptr)
+                self->ReturnControlToPlayer();
+        });
+        const bool sent = StageEnemyManager::get_Instance()->ReportRemovedEnemies(
+            enemyRoster != nullptr ? enemyRoster : cv::New<cv::List<int64_t>>(), JsonUtil::Serialize(report),
+            AutoActive() ? 1 : 0, answered, answered);
+        if (sent)
+            ++turnReports;
+        else
+            ReturnControlToPlayer();
+    }
+    if (enemyRoster != nullptr)
+        enemyRoster->Clear();
+    if (waitingActions != nullptr)
+        waitingActions->Clear();
+    if (currentAction != nullptr)
+        currentAction->finished = SkillAction::kFinished;
+}
+
+void PlayController::ReturnControlToPlayer()
+{
+    ++controlReturns;
+    SettleFallenUnits();
+    if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
+        FocusCameraOn(first->root, 5.0f);
+    SetInputLocked(false);
+    if (AutoActive())
+        ContinueAutoPlay();
+    else
+        destinationTile = nullptr;
+    // The battle goes on with its next turn while enemies remain.
+    if (battleMode && !IsEmpty(EnemySide()) && !IsEmpty(PlayerSide()))
+        StartTurn(0.0f);
+}
+
+void PlayController::SettleFallenUnits()
+{
+    bool messageShown = false;
+    cv::List<BattleUnit*>* fallen = BattleUnitList::get_Instance()->FallenUnits;
+    if (fallen == nullptr)
+        return;
+    for (int32_t i = 0; i < fallen->get_Count(); ++i)
+    {
+        BattleUnit* unit = (*fallen)[i];
+        if (unit == nullptr)
+            continue;
+        const int32_t state = unit->GetRosterState();
+        if (state == 100)
+            continue;
+        if (state == 1 || state == 2)
+        {
+            if (unit->FallenMark)
+                StartUnitRoutine(unit);
+        }
+        else if (state == 0)
+        {
+            if (CharacterUnitModel* character = unit->GetControllerKind1(); character != nullptr && character->data != nullptr)
+                character->data->state = -1;
+            if (CharacterUnitModel* rostered = UnitRosterManager::get_Instance()->TryGet(unit->GetControllerData());
+                rostered != nullptr && rostered->data != nullptr)
+                rostered->data->state = -1;
+            if (unit->FallenMark && !messageShown)
+            {
+                messageShown = true;
+                StopAutoPlayForLoss();
+            }
+        }
+        unit->FallenMark = false;
+    }
+}
+
+// --- progress and the automatic-play stops --------------------------------------------------------------
+
+void PlayController::ReportProgress(int32_t current, int32_t limit)
+{
+    if (current >= limit)
+        CheckEnemiesAfterProgress();
+    const int32_t remaining = limit - current;
+    progressShown = current + 1;
+    progressWarning = remaining < kProgressWarning ? float(kProgressWarning - remaining) / float(kProgressWarning) : 0.0f;
+    if (!AutoActive())
+        return;
+    auto* check = cv::New<ReservedCellsCheck>();
+    check->owner = this;
+    cv::List<BattleUnit*>* players = PlayerSide();
+    if (players != nullptr)
+        for (int32_t i = players->get_Count() - 1; i >= 0; --i)
+            if (BattleUnit* unit = (*players)[i]; unit != nullptr && readyCells != nullptr && i < readyCells->get_Count())
+                check->Check(unit, i);
+    if (!check->allInPlace)
+        return;
+    ++stallCount;
+    if (stallCount >= kStallLimit)
+    {
+        ++stallMessages;
+        ShowMessageDialog(1, Localization::Get(CV_LIT(kStalledKey)), cv::Bind<&ReservedCellsCheck::ResetWait>(check),
+                          nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+        StopAutoPlay();
+    }
+}
+
+void PlayController::CheckEnemiesAfterProgress()
+{
+    if (AutoActive())
+        StopAutoPlay();
+    bool none = true;
+    if (cv::List<BattleUnit*>* enemies = EnemySide())
+        for (BattleUnit* unit : *enemies)
+            if (unit != nullptr && unit->Appeared)
+                none = false;
+    if (none)
+        return;
+    const float ratio = ModelTable::get_Instance()->GetFloat(CV_LIT(kLimitRatioKey), 0.1f);
+    StartCoroutine(CreateLimitSequence(ratio));
+}
+
+void PlayController::DamagePlayerUnitsByRatio(float ratio)
+{
+    if (cv::List<BattleUnit*>* players = PlayerSide())
+        for (int32_t i = players->get_Count() - 1; i >= 0; --i)
+            if (BattleUnit* unit = (*players)[i]; unit != nullptr && unit->Controller != nullptr)
+                ApplyDamage(4, TruncToInt32(ratio * float(unit->MaxHp)), false, nullptr, unit, false, false, 0);
+}
+
+void PlayController::TurnPlayerUnitsTowards(float x, float y, float z)
+{
+    auto* face = cv::New<FaceAll>();
+    face->point = Vector3f(x, y, z);
+    BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&FaceAll::Visit>(face));
+}
+
+void PlayController::StopAutoPlay()
+{
+    ++autoStops;
+    SetInputLocked(false);
+    UserOptions::get_Instance()->StopAuto();
+}
+
+void PlayController::StopAutoPlayWithRate()
+{
+    const float rate = UserOptions::get_Instance()->GetStopRatio() * 100.0f;
+    const cv::Str text = cv::Format(Localization::Get(CV_LIT(kStopRateKey)), TruncToInt32(rate));
+    ShowMessageBoxKey(text);
+    SetInputLocked(false);
+    ++autoStops;
+    UserOptions::get_Instance()->StopAuto();
+}
+
+void PlayController::StopAutoPlayForLoss()
+{
+    ++lostUnitMessages;
+    ShowMessageBoxKey(CV_LIT(kLostUnitKey));
+    StopAutoPlay();
+}
+
+// --- the battle on the controller -----------------------------------------------------------------------
+
+void PlayController::PrepareBattle()
+{
+    if (commandStateMachine == nullptr)
+        commandStateMachine = UnitActionMachine::Make(this);
+    ActionSequencer* sequencer = ActionSequencer::get_Instance();
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (cv::List<BattleUnit*>* side : {units->PlayerUnits, units->EngagedEnemies})
+        if (side != nullptr)
+            for (BattleUnit* unit : *side)
+            {
+                if (unit == nullptr)
+                    continue;
+                if (unit->sequenceEntry == nullptr || !sequencer->Entries->Contains(unit->sequenceEntry))
+                    sequencer->RegisterUnit(unit, unit->Controller != nullptr ? unit->GetSpeed() : 0);
+                auto* actor = cv::New<PlayUnitActor>();
+                actor->unit = unit;
+                actor->owner = this;
+                unit->sequenceEntry->Actor = actor;
+                unit->KeepSequenceEntry = true;
+                if (unit->Actions == nullptr)
+                    unit->Actions = cv::New<cv::List<TargetEntry*>>();
+                if (PlayController::IsLive(unit->root))
+                    unit->WalkDestination = unit->root->get_position();
+            }
+    cv::Ref<PlayController> self(this);
+    sequencer->Gate = SequencerGate::FromLambda([self] { return self != nullptr && self->TurnGateOpen(); });
+}
+
+void PlayController::CommandActingUnit(GridPoint cell)
+{
+    if (commandStateMachine == nullptr || actingUnit == nullptr)
+        return;
+    TargetEntry* entry = actingUnit->FindTargetEntry(cell);
+    if (entry == nullptr)
+        return;
+    commandStateMachine->CommandUnit(actingUnit, entry->FirstUnit(), entry);
+}
+
+void PlayController::StartRoutine(System::Collections::IEnumerator* routine) { StartCoroutine(routine); }
+void PlayController::StopRoutine(System::Collections::IEnumerator* routine) { StopCoroutine(routine); }
+float PlayController::GetFrameTime() { return VexraEngine::Time::get_deltaTime(); }
+bool PlayController::IsEventReady() { return AutoActive(); }
+
+void PlayController::RefreshBlockedCells(BattleUnit* unit)
+{
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    commandStateMachine->SetBlockedCells(units->GetAllies(unit), units->GetOpponents(unit), nullptr);
+}
+
+// The unit's reach and strike cells (the battle actions' BuildMoveTargets).
+void PlayController::BuildActionEntries(BattleUnit* unit, bool) { BuildMoveTargets(unit, true); }
+
+// The unit's strike on its partner: the basic action (PerformBasicAction) on the two units' prepared
+// records, traced with the target's hit points before and after.
+void PlayController::Strike(BattleUnit* unit)
+{
+    BattleUnit* target = unit->Partner;
+    if (target == nullptr || target->GetHp() <= 0)
+        return;
+    const int32_t before = target->GetHp();
+    // The blow's records start from the two units' stats (the basic action only fills them).
+    unit->PrepareAttackRecord(1);
+    target->PrepareDefenseRecord();
+    PerformBasicAction(unit, target, false, 0);
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} strikes {1}: {2} to {3} hit points"), unit->GetDisplayName(),
+                             target->GetDisplayName(), before, target->GetHp()));
+}
+
+bool PlayController::HasTile(GridCell cell) { return GameSceneManager::GetInstance()->GetObjectByIndex(cell) != nullptr; }
+Vector3f PlayController::GetTileTop(GridCell cell)
+{
+    return HasTile(cell) ? GameSceneManager::GetInstance()->GetCellTopPosition(cell) : Vector3f::zero;
+}
+Vector3f PlayController::GetCellPosition(GridCell cell) { return GameSceneManager::GetInstance()->GetCellTopPosition(cell); }
+Vector3f PlayController::GetUnitPosition(BattleUnit* unit)
+{
+    return PlayController::IsLive(unit->root) ? unit->root->get_position() : unit->WalkDestination;
+}
+void PlayController::SetUnitPosition(BattleUnit* unit, Vector3f position, float offset)
+{
+    position.y += offset;
+    if (PlayController::IsLive(unit->root))
+        unit->root->set_position(position);
+}
+void PlayController::FaceTowards(BattleUnit* unit, Vector3f point) { unit->MoveTowards(point, 10.0f); }
+void PlayController::SetMoving(BattleUnit* unit, bool moving, bool)
+{
+    unit->walkAnimation = moving;
+    if (!moving)
+        unit->MotionEnded = true;
+}
+
+void PlayController::OnCycleStarted(int32_t, int32_t)
+{
+
+    if (turnRunning)
+        StartCoroutine(CreateTurnSequence(false, 0.0f));
+}
+void PlayController::ResumeEntry(SequenceEntry* entry, int32_t) { entry->Finish(); }
+cv::Str PlayController::GetStateName()
+{
+    if (commandStateMachine == nullptr || commandStateMachine->get_Current() == nullptr)
+        return cv::EmptyString();
+    if (commandStateMachine->get_Current() == commandStateMachine->TargetAction)
+        return ActionSequencer::AdvanceStateName();
+    return cv::EmptyString();
+}
+}  // namespace Game

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# A battle on the test stage against the loopback server (the game's sources' "Field" scene,
+# Samples/Game): the title's copy signs the session in, asks for the start-up data (1204 and 1208)
+# and changes to home at the first touch, home's copy to the stage at the next. The stage's builder
+# stands two enemies hidden on (14, 10) and (14, 12) and a party of two that can act, the game's
+# rolls following a seed; a tap walks
+# the party east, the step onto (12, 10) reveals the enemies and the turn change forms the party;
+# the leader's turn waits for its command: a tap on the cell before the first enemy walks it there
+# and strikes it down (the strike's numbers are traced), a tap on the second unit's own cell ends its
+# turn, the second enemy acts on its own, the cycle's end sends the turn report (request 1400 of
+# kind 4 naming the defeated enemy) and its answer returns control, and the next turn begins. In the manual display mode (each frame 1/60 s: the fake
+# clock). The run's lines (the scenes, the stage's battle trace) match the golden text, the
+# server's requests (code per line) the request golden, and the named frames their goldens beside
+# the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
+#   battle-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
+shift 8
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" 4
+cp -r "$sources" "$work/sources"
+scripted_readers BattleFrames "$@"
+scripted_to_stage "$sources" "1204 1208"
+sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 14,12" revealCells="12,10" battleSeed=148/;
+        s/partyCount=4/partyCount=2/' "$work/sources/Field.scene"
+printf '%s\n' "$readers" >>"$work/sources/Field.scene"
+# Screen points, y from the top: the leader stands at (64, 44) with the camera above it, a cell
+# along x about 8 points at its depth. After the formation (frame 700) the leader stands on (12, 10)
+# at (72, 42), the second unit on (11, 10) at (64, 42) and the first enemy on (14, 10) at (89, 42):
+# the leader's command is the cell before it, (13, 10) at (80, 42); the second unit's its own cell.
+cat >"$work/input.txt" <<'INPUT'
+5 touch began finger=1 x=64 y=40
+7 touch ended finger=1 x=64 y=40
+150 touch began finger=1 x=10 y=75
+152 touch ended finger=1 x=10 y=75
+320 touch began finger=1 x=89 y=44
+322 touch moved finger=1 x=89 y=44
+326 touch ended finger=1 x=89 y=44
+720 touch began finger=1 x=80 y=42
+722 touch moved finger=1 x=80 y=42
+726 touch ended finger=1 x=80 y=42
+820 touch began finger=1 x=64 y=42
+822 touch moved finger=1 x=64 y=42
+826 touch ended finger=1 x=64 y=42
+1200 quit
+INPUT
+"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+scripted_play "$player" 1240
+
+grep -o -E '^(SceneLoader: activating .*|TestStage: .*|Play controller: .*)' "$work/player.log" >"$work/lines" || true
+sed -n 's/^request \([0-9]*\) rid=.*/request \1/p' "$work/server.out" >"$work/requests"
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/requests" "$requests"
+fi
+diff -u "$requests" "$work/requests" || { echo "--- server:"; cat "$work/server.out"; exit 1; }
+for name in "${frames[@]}"; do
+  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$sources/$name.ppm.txt" 3 ||
+    { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
+done
+scripted_check "$golden" "1204 1208 1319 1400"
