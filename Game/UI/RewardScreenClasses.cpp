@@ -1,0 +1,13 @@
+#include "Game/UI/RewardScreenClasses.h"
+
+#include "Game/UI/ChatPanel.h"
+#include "Game/UI/TimedRewardPanel.h"
+
+namespace Game
+{
+void RegisterRewardScreenClasses(cv::Image* image)
+{
+    RegisterChatClasses(image);
+    RegisterTimedRewardClasses(image);
+}
+}  // namespace Game
