@@ -1,6 +1,7 @@
 #include "Game/UI/RewardScreenClasses.h"
 
 #include "Game/UI/ChatPanel.h"
+#include "Game/UI/PopupSetupPanels.h"
 #include "Game/UI/TimedRewardPanel.h"
 
 namespace Game
@@ -9,5 +10,6 @@ void RegisterRewardScreenClasses(cv::Image* image)
 {
     RegisterChatClasses(image);
     RegisterTimedRewardClasses(image);
+    RegisterPopupSetupClasses(image);
 }
 }  // namespace Game
