@@ -2,6 +2,7 @@
 
 #include "Game/UI/ChatPanel.h"
 #include "Game/UI/PopupSetupPanels.h"
+#include "Game/UI/TapResultPanel.h"
 #include "Game/UI/TimedRewardPanel.h"
 
 namespace Game
@@ -11,5 +12,6 @@ void RegisterRewardScreenClasses(cv::Image* image)
     RegisterChatClasses(image);
     RegisterTimedRewardClasses(image);
     RegisterPopupSetupClasses(image);
+    RegisterTapResultClasses(image);
 }
 }  // namespace Game
