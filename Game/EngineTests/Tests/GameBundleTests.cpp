@@ -225,7 +225,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "PanelUnknown", "PanelStatus", "PanelRequiredLevel", "PanelSpecial", "PanelOwned", "PanelUsable",
           "PanelUsage1", "PanelUsage2", "SellEquipment", "SellItem", "PanelLocked", "CannotSell", "Unequip",
           "ListFull", "NoRecipe", "CannotCombine", "CurrencyCoin", "CurrencyGem", "Piece210003Name",
-          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep"}},
+          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep",
+          // The reward and result screens'.
+          "ChatChannelJoined", "ChatChannelTitle", "TimedRewardTitle", "TimedRewardRequirement", "TimedRewardTimeLeft",
+          "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
+          "BattleResultWon", "BattleResultLost", "BattleResultPrompt"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
         {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},
@@ -238,6 +242,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/CardNotice", {"Message", "NoticeButton"}},
         {"UI/Hud/TimedNotice", {"TimedNoticeText", "TimedNoticeBack"}},
         {"UI/Hud/EntryButtons", {"Entry1", "Entry2"}},
+        {"UI/Popups/Popup26", {"MessageInput", "SendButton", "ChannelTitle", "ChatLog", "ChannelBox", "Window"}},
+        {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
+        {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
+        {"UI/Popups/Popup38", {"Grid", "Window"}},
+        {"UI/BattleResult",
+         {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
+          "EntryTemplate"}},
     };
     for (const Prefab& prefab : prefabs)
     {
