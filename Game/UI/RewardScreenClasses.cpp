@@ -2,6 +2,7 @@
 
 #include "Game/UI/ChatPanel.h"
 #include "Game/UI/PopupSetupPanels.h"
+#include "Game/UI/RewardScreenRun.h"
 #include "Game/UI/TapResultPanel.h"
 #include "Game/UI/TimedRewardPanel.h"
 
@@ -13,5 +14,6 @@ void RegisterRewardScreenClasses(cv::Image* image)
     RegisterTimedRewardClasses(image);
     RegisterPopupSetupClasses(image);
     RegisterTapResultClasses(image);
+    cv::RegisterClass<RewardScreenRun>(image);
 }
 }  // namespace Game

@@ -171,12 +171,15 @@ TEST_F(ChatPanelTest, TheTypedChannelIsLimitedToOneTo254AndSentAsOneByte)
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].fields.at("confirmByte"), std::to_string(joined));
     }
+    panel->ShowChannelBox();
+    EXPECT_TRUE(panel->channelBox->get_gameObject()->get_activeSelf());
     const size_t before = m_Server->SeenCount();
     panel->channelNumberLabel->set_text(cv::Str("twelve"));
     EXPECT_FALSE(panel->JoinChannel());
     Settle();
     EXPECT_TRUE(SeenOf(5003, before).empty());
     EXPECT_NE(LogText().find("Chat: the channel 'twelve' is no number; nothing joined."), std::string::npos);
+    EXPECT_FALSE(panel->channelBox->get_gameObject()->get_activeSelf()) << "the box hidden after the join";
 }
 
 // Lines queued before the panel opens show at its start, oldest first; the server's channel reply
