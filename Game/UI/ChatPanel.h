@@ -88,7 +88,7 @@ public:
     cv::Str RowAt(int32_t index) const { return (*rows)[index]; }
     void SetDefaultColor(ColorRGBAf color);
 
-    CV_CLASS(InputFieldItem, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(label, rows),
+    CV_CLASS(InputFieldItem, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(label, rows, defaultColor),
              CV_METHODS(Awake, AppendLine, ScrollToEnd));
 
 private:

@@ -64,7 +64,9 @@ int32_t TimedRewardPanel::RemainingCount(int32_t used, int32_t step) { return st
 
 VexraEngine::Transform* TimedRewardPanel::SlotAt(int32_t index) const
 {
-    return slotList != nullptr && index >= 0 && index < slotList->get_Count() ? (*slotList)[index] : nullptr;
+    return slotList != nullptr && index >= 0 && index < slotList->get_Count()
+               ? static_cast<VexraEngine::Transform*>((*slotList)[index])
+               : nullptr;
 }
 
 void TimedRewardPanel::Awake()
@@ -75,7 +77,7 @@ void TimedRewardPanel::Awake()
     progressBar = ScreenParts::PartAt<NGUI::UIProgressBar>(root, {1});
     timeLabel = ScreenParts::PartOf<NGUI::UILabel>(UIManager::FindNamed(root, kTimeLabelName));
     remainingLabel = ScreenParts::PartOf<NGUI::UILabel>(UIManager::FindNamed(root, kRemainingName));
-    slotList = cv::New<cv::List<VexraEngine::Transform*>>();
+    slotList = cv::New<cv::List<System::Object*>>();
     if (!ScreenParts::IsLive(slotContainer))
     {
         GameLog::Error(CV_LIT(u"Timed rewards: the panel has no slot container."));

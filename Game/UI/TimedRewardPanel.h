@@ -88,7 +88,9 @@ public:
 
     VexraEngine::GameObject* slotPrefab = nullptr;
     VexraEngine::Transform* slotContainer = nullptr;
-    cv::List<VexraEngine::Transform*>* slotList = nullptr;
+    // The slots' transforms, held as plain objects so that the class registers in programs
+    // without the engine's classes.
+    cv::List<System::Object*>* slotList = nullptr;
     int32_t claimedCount = 0;
     TimedRewardData* rewardData = nullptr;
     int32_t stepCount = kDefaultStep;
