@@ -197,8 +197,11 @@ TEST_F(ChatPanelTest, ServerLinesShowAsPlainTextCutToTheLogViewsLimit)
     EXPECT_FALSE(panel->chatLog->label->get_supportEncoding()) << "the log prints its markup as text";
 
     const std::string marked = "[ff0000]red[-] [url=http://x]go[/url]";
-    ASSERT_TRUE(m_Server->Write(GameTests::LoopbackGameServer::ReplyFrame(
-        0, 0, 5002, ReplyWriter().Text("cat").Int32(1).Text(marked).Get())));
+    // The server pushes once it has taken the client's connection.
+    ASSERT_TRUE(PumpUntil([&] {
+        return m_Server->Write(
+            GameTests::LoopbackGameServer::ReplyFrame(0, 0, 5002, ReplyWriter().Text("cat").Int32(1).Text(marked).Get()));
+    }));
     ASSERT_TRUE(PumpUntil([&] { return Log(panel).find("cat: ") != std::string::npos; })) << LogText();
     EXPECT_EQ(panel->chatLog->RowAt(panel->chatLog->get_RowCount() - 1), cv::Str(("cat: " + marked).c_str()));
 
@@ -261,8 +264,11 @@ protected:
             MakeSceneChild(root, "TimeLeft")->AddComponent<NGUI::UILabel>();
             MakeSceneChild(root, "Remaining")->AddComponent<NGUI::UILabel>();
         });
+        const size_t before = m_Server->SeenCount();
         EXPECT_NE(PopupManager::GetInstance()->ActivatePopup(61, 0), nullptr);
         Step();
+        // The start's request for the reward data (1214) answered before the test goes on.
+        EXPECT_TRUE(Answered(before)) << LogText();
         return panel;
     }
     // Four coin rewards of 100 each but slot 3, of a kind no reward has.
