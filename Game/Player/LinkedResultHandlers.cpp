@@ -7,6 +7,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/ValueConvert.h"
+#include "Game/Player/ChatLink.h"
 #include "Game/Player/FlowLink.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -86,7 +87,7 @@ void ServerResultHandlers::OnResult5001(int32_t, RequestCallbacks* request)
     });
 }
 
-// A message of a channel: 1 a player's notice; 100 a system message, in the banner line and as a
+// A message of a channel: 1 a player's notice, and a line of the chat (ChatLink.h); 100 a system message, in the banner line and as a
 // notice under the system title; 101-104 typed notices; other channels nothing.
 void ServerResultHandlers::OnResult5002(int32_t, RequestCallbacks* request)
 {
@@ -96,7 +97,10 @@ void ServerResultHandlers::OnResult5002(int32_t, RequestCallbacks* request)
         const int32_t channel = ValueConvert::ToInt(answer->Get(CV_LIT(u"kindCode")));
         const cv::Str message = RequiredText(answer->Get(CV_LIT(u"kindText")));
         if (channel == 1)
+        {
             GameUi::AddNotice(sender, message, 0);
+            ChatLink::AddLine(sender, message);
+        }
         else if (channel == 100)
         {
             GameUi::ShowBannerText(message);
@@ -109,13 +113,15 @@ void ServerResultHandlers::OnResult5002(int32_t, RequestCallbacks* request)
     });
 }
 
-// The unread notice count: kept by the notice service and shown.
+// The unread notice count: kept by the notice service and shown; the chat takes the confirmed
+// byte as the channel it joined (ChatLink.h).
 void ServerResultHandlers::OnResult5003(int32_t, RequestCallbacks* request)
 {
     GuardedResult(5003, [&] {
         const int32_t count = ValueConvert::ToInt(ResultReader::Answer(request)->Get(CV_LIT(u"confirmByte")));
         NoticeService::get_Instance()->set_Count(count);
         GameUi::SetNoticeCount(count);
+        ChatLink::SetChannel(count);
     });
 }
 }  // namespace Game

@@ -44,6 +44,7 @@
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
 
 namespace Game
@@ -98,6 +99,7 @@ void RegisterUiClasses(cv::Image* image)
     RegisterResultPopupClasses(image);
     RegisterRewardPopupClasses(image);
     RegisterCombinePriceClasses(image);
+    RegisterRewardScreenClasses(image);
     cv::RegisterClass<SwitchSettingsPanel>(image);
     cv::RegisterClass<OptionsPanel>(image);
     cv::RegisterClass<AccountProviderRegistry>(image);

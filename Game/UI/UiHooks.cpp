@@ -8,6 +8,7 @@
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/ChatPanel.h"
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/NoticeListWebFetcher.h"
@@ -180,6 +181,7 @@ void InstallUiHooks()
     UIManager::SetNoticeListFetcher(&NoticeListWebFetcher::Fetch);
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);
+    InstallChatHooks();
     FieldUiLink::Install(&kFieldUiHooks);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.resetSavedData = [] { SaveData::GetInstance()->ResetAll(); };

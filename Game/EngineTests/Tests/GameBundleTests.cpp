@@ -233,7 +233,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "BonusToastItem", "BonusToastAmount",
           // The battle's number styles and refused actions' notices.
           "NumberNormal", "NumberMissed", "NumberCritical", "NumberHalved", "NumberAbsorbed", "NoticeCost",
-          "NoticePending", "NoticeNoTarget", "NoticeBlocked"}},
+          "NoticePending", "NoticeNoTarget", "NoticeBlocked",
+          // The reward and result screens'.
+          "ChatChannelJoined", "ChatChannelTitle", "TimedRewardTitle", "TimedRewardRequirement", "TimedRewardTimeLeft",
+          "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
+          "BattleResultWon", "BattleResultLost", "BattleResultPrompt"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -266,6 +270,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/Overlay", {}},
         {"UI/Hud/SideMenu", {"SideButtons", "SideBackground"}},
         {"UI/Hud/TabBar", {"Tab"}},
+        {"UI/Popups/Popup26", {"MessageInput", "SendButton", "ChannelTitle", "ChatLog", "ChannelBox", "Window"}},
+        {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
+        {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
+        {"UI/Popups/Popup38", {"Grid", "Window"}},
+        {"UI/BattleResult",
+         {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
+          "EntryTemplate"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {

@@ -13,7 +13,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
-#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/UserCollectionModel.h"
@@ -55,64 +55,17 @@ std::vector<std::string>& Ran()
     return names;
 }
 
-class SmallPopupTest : public FieldSceneTest, public GameTests::LoopbackSession
+class SmallPopupTest : public PopupSessionTest
 {
 protected:
     void SetUp() override
     {
-        FieldSceneTest::SetUp();
-        SteppedFrames::Begin(m_Time);
-        char pattern[] = "/tmp/small-popups-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        Game::MessageFactory::SetScriptAssembly("Game.dll");
-        StartSession(nullptr);
-        Game::UserProfile::get_Instance()->Reset();
-        Game::ServerRequestManager::GetInstance()->playerStateReady = true;
-        ASSERT_TRUE(m_Client->EnsureConnection());
-        m_Client->connection->Connect();
-        ASSERT_TRUE(m_Client->IsConnected());
+        PopupSessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Game::Localization::SetOverride(CV_LIT(Game::UiPanelBehaviour01::kCountdownKey), CV_LIT(u"Closing in {0}"));
-        // Signed in: the scenario restriction stays off.
-        Game::ServerSession::get_Instance()->SetPlayerId(7);
         Ran().clear();
         Step(3);
-    }
-    void TearDown() override
-    {
-        Game::Localization::ClearOverrides();
-        StopSession();
-        PopupManager::GetInstance()->ForgetAll();
-        Game::ResetSingletonsForTests();
-        Game::ServerRequestManager::ResetForTests();
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
-        FieldSceneTest::TearDown();
-        SteppedFrames::End(m_Time);
-    }
-
-    void Step(int frames = 1) { SteppedFrames::Step(m_Time, frames); }
-    // A hidden popup root of the id with the children the behaviour finds by index, registered
-    // with the popup manager; the behaviour is added while the root is inactive and woken by the
-    // activation.
-    template <class T>
-    T* MakePopup(int32_t id, const std::function<void(VexraEngine::Transform*)>& children)
-    {
-        VexraEngine::GameObject* root = MakeSceneChild(nullptr, ("Popup" + std::to_string(id)).c_str());
-        root->SetActive(false);
-        children(root->get_transform());
-        T* popup = root->AddComponent<T>();
-        EXPECT_TRUE(PopupManager::GetInstance()->OpenPopup(id, 3, 21, root->get_transform(), popup,
-                                                           PopupManager::MessageText(PopupManager::kOpenMessage),
-                                                           PopupManager::MessageText(PopupManager::kCloseMessage),
-                                                           false, 1));
-        return popup;
-    }
-    static bool Open(int32_t id) { return PopupManager::GetInstance()->IsRegisteredOpen(id); }
-    static std::string Text(NGUI::UILabel* label) { return Utf8Of(label->get_text()); }
-    bool Answered(size_t before)
-    {
-        return PumpUntil([&] { return m_Server->SeenCount() >= before + 1 && m_Client->PendingCount() == 0; });
     }
 
     Game::UiPanelBehaviour01* MakeCountdown()
@@ -124,9 +77,6 @@ protected:
         popup->SetTimeoutAction(cv::Delegate<void()>::FromLambda([] { Ran().push_back("timeout"); }));
         return popup;
     }
-
-    std::string m_Folder;
-    TestTimeAndInputManagers m_Time;
 };
 
 // Left alone, the countdown shows its first number two seconds and then one a second, and runs the

@@ -11,6 +11,8 @@
 //     fault account 101 result 10003 an account request answered with a result code
 //     fault text terms status 404    a text answered with an HTTP status (400 to 599)
 //     fault text terms stall         a text whose download never ends
+//     push 5001 5002 line.txt        after each answer of 5001, a frame of 5002 the server pushes
+//                                    (sequence 0) with the fixture's first answer
 //
 //     # answer-1204.txt
 //     long 7                 int, long, float, text (the rest of the line; "text" alone is empty)
@@ -210,6 +212,7 @@ struct Scenario
     std::vector<int32_t> dropped;             // request codes never answered
     std::map<int32_t, int32_t> delays;        // request code: milliseconds before its answer
     int32_t dropAllAfter = 0;                 // after this code's answer every answer is dropped
+    std::map<int32_t, std::pair<int32_t, std::string>> pushes;  // request code: the frame pushed after its answer
     // The account server's side (LoopbackAccountServer.h).
     std::map<int32_t, std::string> accountAnswers;  // 101 or 102: the answer's JSON data object
     std::map<int32_t, int32_t> accountResults;      // 101 or 102: scripted result code
@@ -294,6 +297,22 @@ inline Scenario LoadScenario(const std::string& path)
                 scenario.stalledTexts.push_back(second);
             else
                 return fail("expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'");
+            continue;
+        }
+        if (word == "push")
+        {
+            int64_t pushed = 0;
+            if (!FixtureText::ParseInteger(first, 1, std::numeric_limits<int32_t>::max(), code) ||
+                !FixtureText::ParseInteger(second, 1, std::numeric_limits<int32_t>::max(), pushed) || third.empty() ||
+                !fourth.empty())
+                return fail("expected 'push CODE PUSHED_CODE FILE'");
+            FixtureResult answer = LoadAnswerFixture(third[0] == '/' ? third : folder + third);
+            if (!answer.ok)
+            {
+                scenario.error = answer.error;
+                return scenario;
+            }
+            scenario.pushes[static_cast<int32_t>(code)] = {static_cast<int32_t>(pushed), answer.payload};
             continue;
         }
         if (word == "fault" && first == "after")

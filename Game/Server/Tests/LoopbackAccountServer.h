@@ -201,6 +201,8 @@ inline void ApplyScenario(const Scenario& scenario, LoopbackGameServer& game, Lo
     for (const auto& [code, milliseconds] : scenario.delays)
         game.SetDelay(code, milliseconds);
     game.DropAllAfter(scenario.dropAllAfter);
+    for (const auto& [code, push] : scenario.pushes)
+        game.SetPushAfter(code, push.first, push.second);
     if (account == nullptr)
         return;
     account->SetGameServerAddress(game.Address());

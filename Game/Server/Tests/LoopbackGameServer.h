@@ -160,6 +160,13 @@ public:
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Delays[requestCode] = milliseconds;
     }
+    // After each answer of the code the server pushes a frame of its own: the pushed code, sequence
+    // 0, the payload (as a channel message arrives unasked).
+    void SetPushAfter(int32_t requestCode, int32_t pushedCode, const std::string& payload)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Pushes[requestCode] = {pushedCode, payload};
+    }
     // Once the code's answer has gone out, every later answer is dropped (the server goes silent
     // for the rest of the run, as a lost connection looks); 0: never.
     void DropAllAfter(int32_t requestCode) { m_DropAllAfter = requestCode; }
@@ -323,6 +330,15 @@ private:
             if (m_Mode == Mode::Answer)
             {
                 Write(frame);
+                std::pair<int32_t, std::string> push{0, std::string()};
+                {
+                    std::lock_guard<std::mutex> guard(m_Lock);
+                    auto found = m_Pushes.find(code);
+                    if (found != m_Pushes.end())
+                        push = found->second;
+                }
+                if (push.first != 0)
+                    Write(ReplyFrame(0, 0, push.first, push.second, m_Gzip.load()));
                 if (code != 0 && code == m_DropAllAfter.load())
                     m_Mode = Mode::Drop;
             }
@@ -347,6 +363,7 @@ private:
     std::map<int32_t, std::vector<std::string>> m_Payloads;
     std::map<int32_t, size_t> m_Served;  // requests of the code answered so far
     std::map<int32_t, int32_t> m_Delays;
+    std::map<int32_t, std::pair<int32_t, std::string>> m_Pushes;
     std::vector<SeenFrame> m_Seen;
     std::vector<std::string> m_Held;
     std::function<void(const SeenFrame&)> m_RequestLog;
