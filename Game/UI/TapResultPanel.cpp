@@ -215,7 +215,7 @@ void TapResultPanel::FillEntry(VexraEngine::Transform* entry, CharacterUnitModel
                                       kCountDelay, kCountDuration, 0.0f, static_cast<float>(stats->get_Value()));
     if (bar != nullptr)
     {
-        scene->StartBarFill(bar, 0, nullptr, nullptr, kCountDelay, kCountDuration, 0.0f, ratio);
+        scene->FillGauge(bar, 0, nullptr, nullptr, kCountDelay, kCountDuration, 0.0f, ratio);
         bar->set_value(ratio);
     }
 }
