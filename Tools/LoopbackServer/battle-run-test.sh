@@ -45,18 +45,10 @@ cat >"$work/input.txt" <<'INPUT'
 826 touch ended finger=1 x=64 y=42
 1200 quit
 INPUT
-"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+scripted_write "$tool" "$builtin"
 scripted_play "$player" 1240
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|Play controller: .*)' "$work/player.log" >"$work/lines" || true
-sed -n 's/^request \([0-9]*\) rid=.*/request \1/p' "$work/server.out" >"$work/requests"
-if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
-  cp "$work/requests" "$requests"
-fi
-diff -u "$requests" "$work/requests" || { echo "--- server:"; cat "$work/server.out"; exit 1; }
-for name in "${frames[@]}"; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$sources/$name.ppm.txt" 3 ||
-    { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
-done
+scripted_requests "$requests"
+scripted_frames "$sources"
 scripted_check "$golden" "1204 1208 1319 1400"

@@ -33,13 +33,9 @@ cat >"$work/input.txt" <<'INPUT'
 7 touch ended finger=1 x=64 y=40
 360 quit
 INPUT
-"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+scripted_write "$tool" "$builtin"
 scripted_play "$player" 380
 
 grep -o -E '^(SceneLoader: activating .*|HubHudRun: .*)' "$work/player.log" >"$work/lines" || true
-for name in "${frames[@]}"; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$sources/$name.ppm.txt" 3 ||
-    { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
-done
+scripted_frames "$sources"
 scripted_check "$golden" "1204"

@@ -1,5 +1,6 @@
 # The steps the scripted player runs share (sourced by inventory-run-test.sh,
-# progress-run-test.sh, stage-run-test.sh and hud-run-test.sh; title-run-test.sh takes its bundle
+# progress-run-test.sh, stage-run-test.sh, hud-run-test.sh, hub-run-test.sh and battle-run-test.sh;
+# title-run-test.sh takes its bundle
 # step): the loopback server started on a scenario, the game bundle's sources copied with lines
 # added to the title scene and written as a bundle, the player run on an input script in the
 # manual display mode, and the run's lines and the server's request codes checked.
@@ -17,13 +18,19 @@ scripted_start() {
   [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
 }
 
+# scripted_write TOOL BUILTIN: the copied sources ($work/sources) written as the bundle in
+# $work/bundle, with the built-in resources.
+scripted_write() {
+  "$1" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+  "$1" write "$2" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+}
+
 # scripted_bundle TOOL SOURCES BUILTIN TITLE_LINES: the bundle in $work/bundle, the title scene's
 # copy ending in the given lines.
 scripted_bundle() {
   cp -r "$2" "$work/sources"
   printf '%s\n' "$4" >>"$work/sources/Title.scene"
-  "$1" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-  "$1" write "$3" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+  scripted_write "$1" "$3"
 }
 
 # scripted_screen TOOL SOURCES BUILTIN SCENE: the same, with the title scene's copy replaced by the
@@ -31,8 +38,7 @@ scripted_bundle() {
 scripted_screen() {
   cp -r "$2" "$work/sources"
   printf '%s\n' "$4" >"$work/sources/Title.scene"
-  "$1" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-  "$1" write "$3" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+  scripted_write "$1" "$3"
 }
 
 # scripted_readers OBJECT [FRAME NAME]...: $readers, the scene lines of an object named OBJECT
@@ -76,6 +82,25 @@ scripted_play() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=
+}
+
+# scripted_requests GOLDEN: the server's requests, one "request CODE" a line, against the golden
+# (VEXRA_UPDATE_GOLDENS=1 rewrites it).
+scripted_requests() {
+  sed -n 's/^request \([0-9]*\) rid=.*/request \1/p' "$work/server.out" >"$work/requests"
+  if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+    cp "$work/requests" "$1"
+  fi
+  diff -u "$1" "$work/requests" || { echo "--- server:"; cat "$work/server.out"; exit 1; }
+}
+
+# scripted_frames SOURCES: each frame the readers wrote ($frames) against its golden
+# SOURCES/NAME.ppm.txt, within 3 a channel.
+scripted_frames() {
+  for name in "${frames[@]}"; do
+    python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$1/$name.ppm.txt" 3 ||
+      { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
+  done
 }
 
 # scripted_check GOLDEN CODES: $work/lines against the golden (VEXRA_UPDATE_GOLDENS=1 rewrites it),

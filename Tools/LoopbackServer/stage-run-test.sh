@@ -75,13 +75,9 @@ SCENE
   printf '%s\n' "500 quit" >"$work/input.txt"
   last=540
 fi
-"$tool" bundle "$work/sources" "$work/bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-"$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
+scripted_write "$tool" "$builtin"
 scripted_play "$player" "$last"
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|Play controller: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
-for name in "${frames[@]}"; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$sources/$name.ppm.txt" 3 ||
-    { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
-done
+scripted_frames "$sources"
 scripted_check "$golden" "${codeList[*]}"

@@ -10,6 +10,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
@@ -24,9 +25,7 @@ protected:
     void SetUp() override
     {
         FieldSceneTest::SetUp();
-        m_Time.Make(10.0);
-        m_Time.time->ResetTime(true);
-        SetDelayedCallClockSource(&CountClock);
+        SteppedFrames::Begin(m_Time);
         m_Manager = AddScript<GameSceneManager>(MakeGameObject("SceneManager"));
         GameSceneManager::SetInstance(m_Manager);
     }
@@ -34,20 +33,12 @@ protected:
     {
         GameSceneManager::SetInstance(nullptr);
         FieldSceneTest::TearDown();
-        m_Time.Destroy();
-    }
-    static DelayedCallClock CountClock()
-    {
-        const TimeManager& time = GetTimeManager();
-        return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), s_Frame};
+        SteppedFrames::End(m_Time);
     }
     // One frame `seconds` after the last: the clock, then the coroutines.
     void Step(double seconds)
     {
-        ++s_Frame;
-        TestTimeAndInputManagers::now += seconds;
-        m_Time.time->Update();
-        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+        SteppedFrames::StepBy(m_Time, seconds);
     }
     // Frames of `seconds` until the frame time is that.
     void Warm(double seconds)
@@ -61,7 +52,6 @@ protected:
 
     TestTimeAndInputManagers m_Time;
     GameSceneManager* m_Manager = nullptr;
-    static inline int32_t s_Frame = 0;
 };
 
 struct Counter

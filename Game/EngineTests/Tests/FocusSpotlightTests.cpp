@@ -17,6 +17,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
@@ -31,9 +32,7 @@ protected:
     void SetUp() override
     {
         FieldSceneTest::SetUp();
-        m_Time.Make(10.0);
-        m_Time.time->ResetTime(true);
-        SetDelayedCallClockSource(&SpotlightClock);
+        SteppedFrames::Begin(m_Time);
         m_Resources = Object::Produce<ResourceManager>();
         SetGameManager(kResourceManager, m_Resources);
         m_Manager = AddScript<Game::GameSceneManager>(MakeGameObject("SceneManager"));
@@ -73,19 +72,11 @@ protected:
         FieldSceneTest::TearDown();
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
-        m_Time.Destroy();
-    }
-    static DelayedCallClock SpotlightClock()
-    {
-        const TimeManager& time = GetTimeManager();
-        return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), s_Frame};
+        SteppedFrames::End(m_Time);
     }
     void Step(double seconds)
     {
-        ++s_Frame;
-        TestTimeAndInputManagers::now += seconds;
-        m_Time.time->Update();
-        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+        SteppedFrames::StepBy(m_Time, seconds);
     }
     void Warm(double seconds)
     {
@@ -120,7 +111,6 @@ protected:
     VexraEngine::GameObject* m_Root = nullptr;
     VexraEngine::GameObject* m_Pointer = nullptr;
     VexraEngine::Camera* m_Camera = nullptr;
-    static inline int32_t s_Frame = 0;
 };
 
 void ExpectBorder(const Vector4f& actual, const Vector4f& expected, float tolerance)

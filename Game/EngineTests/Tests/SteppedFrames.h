@@ -31,15 +31,19 @@ struct SteppedFrames
         SetDelayedCallClockSource(nullptr);
         managers.Destroy();
     }
-    // Frames of 0.1 s: the clock moved, the time manager updated, the delayed calls run.
+    // One frame `seconds` after the last: the clock moved, the time manager updated, the delayed
+    // calls run.
+    static void StepBy(TestTimeAndInputManagers& managers, double seconds)
+    {
+        ++frames;
+        TestTimeAndInputManagers::now += seconds;
+        managers.time->Update();
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    }
+    // Frames of 0.1 s.
     static void Step(TestTimeAndInputManagers& managers, int count = 1)
     {
         for (int i = 0; i < count; ++i)
-        {
-            ++frames;
-            TestTimeAndInputManagers::now += 0.1;
-            managers.time->Update();
-            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
-        }
+            StepBy(managers, 0.1);
     }
 };
