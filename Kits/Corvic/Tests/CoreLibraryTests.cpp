@@ -202,6 +202,52 @@ TEST_F(CoreLibraryTest, DictionaryValuesSurviveCollections)
     cv::FreeHandle(strong);
 }
 
+// Objects the program's own data alone refers to: a pointer in initialised data and the slots of a
+// zero-initialised array. The collector scans the program's writable segments (not the system
+// libraries'), so both outlive collections made after the stack that held them is gone.
+Tests::Counter* s_HeldInData = reinterpret_cast<Tests::Counter*>(&s_HeldInData);
+Tests::Counter* s_HeldInZeroData[32];
+
+[[gnu::noinline]] void FillProgramData(uint32_t* weak)
+{
+    s_HeldInData = cv::New<Tests::Counter>();
+    s_HeldInData->count = -1;
+    weak[32] = cv::NewWeakHandle(s_HeldInData);
+    for (int32_t i = 0; i < 32; ++i)
+    {
+        s_HeldInZeroData[i] = cv::New<Tests::Counter>();
+        s_HeldInZeroData[i]->count = i;
+        weak[i] = cv::NewWeakHandle(s_HeldInZeroData[i]);
+    }
+}
+
+[[gnu::noinline]] void CollectOverAClearedStack()
+{
+    volatile char scratch[16384];
+    for (char& byte : const_cast<char(&)[16384]>(scratch))
+        byte = 0;
+    cv::CollectGarbage();
+    cv::CollectGarbage();
+}
+
+TEST_F(CoreLibraryTest, ObjectsOnlyTheProgramsDataHoldsOutliveCollections)
+{
+    uint32_t weak[33] = {};
+    FillProgramData(weak);
+    CollectOverAClearedStack();
+    for (int32_t i = 0; i < 32; ++i)
+    {
+        auto* counter = static_cast<Tests::Counter*>(cv::HandleTarget(weak[i]));
+        ASSERT_EQ(counter, s_HeldInZeroData[i]) << "slot " << i;
+        EXPECT_EQ(counter->count, i);
+    }
+    EXPECT_EQ(cv::HandleTarget(weak[32]), s_HeldInData);
+    for (uint32_t handle : weak)
+        cv::FreeHandle(handle);
+    s_HeldInData = nullptr;
+    std::fill(std::begin(s_HeldInZeroData), std::end(s_HeldInZeroData), nullptr);
+}
+
 TEST_F(CoreLibraryTest, StacksPopInReverseOrderGrowAndKeepTheirItemsAcrossCollections)
 {
     auto* stack = cv::NewScriptingStack<Tests::Counter*>();
