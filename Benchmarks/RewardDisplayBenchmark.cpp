@@ -161,7 +161,9 @@ void PrepareAcquisitionRow()
 }
 
 // The frame both sides run: the clock, the Update calls (the springs), the delayed calls (the
-// row's coroutines).
+// row's coroutines) and, as the player's frame ends, the finalizers the collector queued (a
+// finished coroutine's record is freed by its managed wrapper's finalizer: left queued, the
+// records and all they reach stay live and every collection walks more of them).
 void RowFrame()
 {
     TestTimeAndInputManagers::now += 1.0 / 60.0;
@@ -169,6 +171,7 @@ void RowFrame()
     ++s_Frames;
     GetBehaviourManager().Update();
     GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    Scripting::RunPendingFinalizers();
 }
 
 void BM_AcquisitionRowTwentyCards(benchmark::State& run)
