@@ -92,19 +92,11 @@ void PrepareScroll()
     grid->cellWidth = 100.0f;
     grid->cellHeight = 50.0f;
     grid->maxPerLine = kPerRow;
-    auto sprite = [&](const char* name, GameObject* parent, const char* spriteName, int32_t width, int32_t height) {
-        auto* made = AddKitScript<NGUI::UISprite>(MakeChild(name, parent, Vector3f(0, 0, 0)));
-        made->set_atlas(atlas);
-        made->set_spriteName(cv::Str(spriteName));
-        made->SetDimensions(width, height);
-        scroll.panel->AddWidget(made);
-        return made;
-    };
     for (int32_t i = 0; i < kGridItems; ++i)
     {
         GameObject* item = MakeChild("Item", gridObject, Vector3f(0, 0, 0));
-        sprite("Back", item, "ItemBack", 90, 40);
-        sprite("Icon", item, "ItemIcon", 32, 32);
+        MakePanelSprite(scroll.panel, atlas, "Back", item, "ItemBack", 90, 40);
+        MakePanelSprite(scroll.panel, atlas, "Icon", item, "ItemIcon", 32, 32);
         auto* relay = AddKitScript<NGUI::UIDragScrollView>(item);
         if (i == 0)
             scroll.relay = relay;
