@@ -125,12 +125,7 @@ void PrepareHud()
         atlas->spriteList->Add(data);
     }
     auto sprite = [&](const char* name, GameObject* parent, const char* spriteName, int32_t width, int32_t height) {
-        auto* made = AddKitScript<NGUI::UISprite>(MakeChild(name, parent, Vector3f(0, 0, 0)));
-        made->set_atlas(atlas);
-        made->set_spriteName(cv::Str(spriteName));
-        made->SetDimensions(width, height);
-        hud.panel->AddWidget(made);
-        return made;
+        return MakePanelSprite(hud.panel, atlas, name, parent, spriteName, width, height);
     };
     Game::UIManager* ui = Game::UIManager::GetInstance();
     Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();

@@ -2,15 +2,18 @@
 // What the benchmarks over the UI kit's panels share: a label drawn with a material the program
 // gives (`BenchLabel`; the program registers it), a fixed-metric glyph source (no font: every
 // glyph half its size wide, its texture cell by the character), a game object with a rectangle
-// transform under a parent at a local position, and a kit behaviour added the way a scene binds
-// it. Main thread only.
+// transform under a parent at a local position, a kit behaviour added the way a scene binds it,
+// and a sprite of an atlas joined to a panel. Main thread only.
 //
 //     NGUI::NGUIText::SetGlyphSource(&NoRequest, &FixedGlyph);
 //     auto* panel = AddKitScript<NGUI::UIPanel>(MakeChild("Panel", nullptr, Vector3f(0, 0, 0)));
 #include <cstdint>
 
 #include "Kits/NGUI/NGUIText.h"
+#include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -60,4 +63,16 @@ T* AddKitScript(GameObject* go)
     go->AddComponentInternal(behaviour);
     behaviour->SetScriptClass(T::StaticClass());
     return static_cast<T*>(behaviour->GetInstance());
+}
+
+// A sprite of `atlas` on a new child of `parent`, sized and drawn by `panel`.
+inline NGUI::UISprite* MakePanelSprite(NGUI::UIPanel* panel, NGUI::UIAtlas* atlas, const char* name, GameObject* parent,
+                                       const char* spriteName, int32_t width, int32_t height)
+{
+    auto* made = AddKitScript<NGUI::UISprite>(MakeChild(name, parent, Vector3f(0, 0, 0)));
+    made->set_atlas(atlas);
+    made->set_spriteName(cv::Str(spriteName));
+    made->SetDimensions(width, height);
+    panel->AddWidget(made);
+    return made;
 }
