@@ -285,6 +285,9 @@ public:
     // The highlighter's colours: a refused skill's area, a usable one's.
     static constexpr int32_t kRefusedColour = 1, kAreaColour = 4;
     static constexpr float kCameraSpeed = 5.0f;
+    // The attack kind of an aimed skill's blow in Strike: the skill's power, dealt whole (the
+    // calculator reduces no defence from it).
+    static constexpr int32_t kSkillStrikeKind = 4;
     BattleUnit* inspectedUnit = nullptr;
     // The cell highlighter's least form: the cells it shows and their colour (0: the unit's target
     // list), and how often it was cleared.
@@ -313,6 +316,10 @@ public:
     void RefreshTargetCells(bool show);
     // The first slot with an active skill when the current slot has no marker (SelectCurrentSlot).
     static void PickUsableSkillSlot(BattleUnit* unit);
+    // A tap on the acting unit's own cell: the first one chooses its skill slot and aims the
+    // slot's skill (TryUseSkill; its strike then runs it), true while the unit has a slot; one
+    // while the aim is shown cancels it and gives false (the tap then commands the unit to stay).
+    bool ChooseSkillSlot(BattleUnit* unit);
     // The action of the unit's current slot (the acting unit when null): an automatic unit's
     // starts at once, a player's waits in currentAction for its target; false when none is made.
     bool TryUseSkill(BattleUnit* unit);

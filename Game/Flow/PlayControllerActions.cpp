@@ -252,6 +252,24 @@ void PlayController::PickUsableSkillSlot(BattleUnit* unit)
         ActiveSkillFactory::CreateForUnit(unit->Controller->GetSkill(unit->CurrentSlot), unit);
 }
 
+bool PlayController::ChooseSkillSlot(BattleUnit* unit)
+{
+    if (unit == nullptr || unit->Controller == nullptr)
+        return false;
+    if (currentAction != nullptr && currentAction->unit == unit && !currentAction->IsRunning())
+    {
+        CancelAim();
+        return false;
+    }
+    PickUsableSkillSlot(unit);
+    if (unit->CurrentSlot < 0 || CurrentSkill(unit) == nullptr)
+        return false;
+    unit->manualChoice = true;
+    // A refused slot has shown its notice: the unit still waits for its command.
+    TryUseSkill(unit);
+    return true;
+}
+
 bool PlayController::ValidateAction(BattleUnit* unit)
 {
     SkillRecord* skill = CurrentSkill(unit);

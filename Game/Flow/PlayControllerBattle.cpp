@@ -123,6 +123,14 @@ bool PlayController::ReleaseInBattle()
             destinationMarker->get_gameObject()->SetActive(false);
         return false;
     }
+    // The unit's own cell is its skill slot's button: the first tap aims the skill, the next
+    // cancels the aim and keeps the unit where it stands.
+    if (battle.confirmTarget == nullptr && cell == actingUnit->GetCell() && ChooseSkillSlot(actingUnit))
+    {
+        HideMessage();
+        HideMarkers();
+        return true;
+    }
     if (battle.confirmTarget != nullptr)
         battle.confirmTarget(actingUnit, cell);
     else

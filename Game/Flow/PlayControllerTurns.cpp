@@ -682,6 +682,14 @@ void PlayController::PrepareBattle()
             }
     cv::Ref<PlayController> self(this);
     sequencer->Gate = SequencerGate::FromLambda([self] { return self != nullptr && self->TurnGateOpen(); });
+    // The blows' hit effect, once per controller (the bundle's prefab, played where a blow lands).
+    if (hitEffect == nullptr)
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
+        {
+            hitEffect = manager->InstantiateResourceAtRoot(CV_LIT(PlayController::kHitEffectPath));
+            if (hitEffect == nullptr)
+                GameLog::Error(CV_LIT(u"Play controller: the hit effect \"Effects/BattleHit\" cannot be loaded; blows land without it"));
+        }
 }
 
 void PlayController::CommandActingUnit(GridPoint cell)
@@ -708,14 +716,35 @@ void PlayController::RefreshBlockedCells(BattleUnit* unit)
 // The unit's reach and strike cells (the battle actions' BuildMoveTargets).
 void PlayController::BuildActionEntries(BattleUnit* unit, bool) { BuildMoveTargets(unit, true); }
 
-// The unit's strike on its partner: the basic action (PerformBasicAction) on the two units' prepared
-// records, traced with the target's hit points before and after.
+// The unit's strike on its partner, traced with the target's hit points before and after: the
+// skill the player aimed for it (its current action, chosen through its slot) runs and resolves
+// as the skill's action; else the basic action (PerformBasicAction) on the two units' prepared
+// records.
 void PlayController::Strike(BattleUnit* unit)
 {
     BattleUnit* target = unit->Partner;
     if (target == nullptr || target->GetHp() <= 0)
         return;
     const int32_t before = target->GetHp();
+    if (SkillAction* use = currentAction; use != nullptr && use->unit == unit && use->skill != nullptr &&
+                                          !use->IsFinished())
+    {
+        // The tapped target is the skill's target cell (the aim took the nearest opponent's).
+        unit->SkillTargetCell = target->GetCell();
+        const int32_t refusals = refusedActions;
+        ExecuteAction(use);
+        if (refusedActions == refusals)
+        {
+            unit->PrepareAttackRecord(kSkillStrikeKind);
+            target->PrepareDefenseRecord();
+            ResolveAction(unit, target, kSkillStrikeKind, use->slot, 0.0f);
+            GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} uses the skill {1} on {2}: {3} to {4} hit points"),
+                                     unit->GetDisplayName(), use->skill->id, target->GetDisplayName(), before,
+                                     target->GetHp()));
+            EndAction(use);
+        }
+        return;
+    }
     // The blow's records start from the two units' stats (the basic action only fills them).
     unit->PrepareAttackRecord(1);
     target->PrepareDefenseRecord();

@@ -68,6 +68,26 @@ Vector3f StandingPoint(GameSceneManager* field, GridPoint cell)
 
 constexpr float kHalfTurn = 0.70710677f;
 
+// The leader's skill of a battle: the master rows' test skill in its first slot (the one the slot
+// choice takes) unless it holds it already; its other slots keep their skills.
+void GiveTestSkill(CharacterUnitModel* model)
+{
+    auto* ids = cv::New<cv::List<int32_t>>();
+    if (cv::List<int32_t>* held = model->skillIds)
+        for (int32_t id : *held)
+        {
+            if (id == TestStageBuilder::kLeaderSkill)
+                return;
+            if (ids->get_Count() < CharacterUnitModel::kSlotCount)
+                ids->Add(id);
+        }
+    if (ids->get_Count() == 0)
+        ids->Add(TestStageBuilder::kLeaderSkill);
+    else
+        (*ids)[0] = TestStageBuilder::kLeaderSkill;
+    model->SetSkills(ids);
+}
+
 // The rolls of a seeded battle (battleSeed): installed for the rest of the run.
 SeededRandomSource gBattleRolls(0);
 }  // namespace
@@ -160,7 +180,11 @@ void TestStageBuilder::Build()
             model->set_localRotation(Quaternionf(0, kHalfTurn, 0, kHalfTurn));
         CharacterUnitModel* model = nullptr;
         if (!cv::Str::IsNullOrEmpty(enemyCells))
+        {
             model = CharacterUnitModel::Create(0, kPartyCharacters[i], 0, 0, 5, 0);
+            if (i == 0 && model != nullptr)
+                GiveTestSkill(model);
+        }
         BattleUnit* unit = units->Add(model, 0, cell);
         unit->hitPoints = unit->maxHitPoints = 100;
         if (model != nullptr)

@@ -149,6 +149,26 @@ TEST_F(BattleActionTest, AManualActionWaitsForItsTargetAndARefusalShowsItsNotice
     EXPECT_FALSE(controller->TryUseSkill(nullptr));
 }
 
+TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
+{
+    BattleUnit* unit = Unit(false, {1, 1});
+    Unit(true, {2, 1});
+    controller->actingUnit = unit;
+    ASSERT_TRUE(controller->ChooseSkillSlot(unit));
+    ASSERT_NE(controller->currentAction, nullptr);
+    EXPECT_EQ(controller->currentAction->unit, unit);
+    EXPECT_TRUE(controller->aimShown);
+    // The aim shown: the tap cancels it, and the unit's command goes on (false).
+    EXPECT_FALSE(controller->ChooseSkillSlot(unit));
+    EXPECT_EQ(controller->currentAction, nullptr);
+    EXPECT_FALSE(controller->aimShown);
+    // A unit without an active skill has no slot to choose.
+    BattleUnit* plain = Unit(false, {1, 2});
+    Model(plain)->slotSkills = cv::Array<SkillRecord*>::New(4);
+    EXPECT_FALSE(controller->ChooseSkillSlot(plain));
+    EXPECT_EQ(controller->currentAction, nullptr);
+}
+
 TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
 {
     BattleUnit* enemy = Unit(true, {5, 5});
