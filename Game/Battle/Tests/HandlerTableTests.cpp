@@ -23,11 +23,12 @@ protected:
     void SetUp() override
     {
         GameTests::EnsureRuntime();
+        // The fixture's memory is not the collector's: each unit is held by a handle as soon as it
+        // is made, or a collection in the next allocation (the second unit's) frees it with the
+        // handlers it later holds.
         unit = cv::New<BattleUnit>();
-        other = cv::New<BattleUnit>();
-        // The fixture's memory is not the collector's: the units are held by handles, or a
-        // collection between two steps of a test frees them with the handlers they hold.
         handles[0] = cv::NewStrongHandle(unit);
+        other = cv::New<BattleUnit>();
         handles[1] = cv::NewStrongHandle(other);
     }
     void TearDown() override
