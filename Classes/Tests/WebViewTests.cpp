@@ -10,6 +10,7 @@
 
 #include "Classes/WebViewController.h"
 #include "Kits/UIKit/WebView.h"
+#include "Runtime/Platform/WebConnection/WWWConnection.h"
 
 namespace
 {
@@ -94,4 +95,7 @@ TEST_F(WebViewTest, AFailedLoadShowsTheRedErrorPage)
         controller.GetCloseButton().SendActions(uikit::kControlEventTouchUpInside);
         EXPECT_TRUE(m_Window.GetSubviews().empty()) << "the button still closes the view";
     }
+    // The http load's last report is released on the web pool's thread: joined here, before the
+    // process ends and its memory manager is torn down under that thread.
+    WWWShutdownConnections();
 }
