@@ -44,6 +44,8 @@ std::atomic<int64_t> gStressCountdown{0};
 std::atomic<uint64_t> gStressRandom{0};
 
 constexpr uint64_t kStressSeed = 0x9E3779B97F4A7C15ull;
+// GCStressPause's nesting depth on this thread.
+thread_local uint32_t tStressPauses = 0;
 
 int64_t NextStressInterval(uint32_t mean)
 {
@@ -61,7 +63,7 @@ int64_t NextStressInterval(uint32_t mean)
 bool StressCollectsNow()
 {
     const uint32_t every = gStressEvery.load(std::memory_order_relaxed);
-    if (every == 0)
+    if (every == 0 || tStressPauses != 0)
         return false;
     if (!gStressSampled.load(std::memory_order_relaxed))
         return gStressCounter.fetch_add(1, std::memory_order_relaxed) % every == every - 1;
@@ -319,6 +321,16 @@ void SetSampledGCStress(uint32_t meanAllocations)
 uint32_t GetGCStress()
 {
     return gStressEvery.load(std::memory_order_relaxed);
+}
+
+GCStressPause::GCStressPause()
+{
+    ++tStressPauses;
+}
+
+GCStressPause::~GCStressPause()
+{
+    --tStressPauses;
 }
 
 void CollectGarbage()

@@ -93,6 +93,19 @@ void SetGCStress(uint32_t everyNAllocations);
 // gives n.
 void SetSampledGCStress(uint32_t meanAllocations);
 uint32_t GetGCStress();
+// Holds the stress run's collections off on the calling thread while it lives (it nests, and does
+// nothing without a stress run), for a build that a process repeats many times over with the same
+// allocation pattern (each test's fresh master data): its first run met the stress at every
+// statement, and each repeat would spend seconds collecting over the same pattern again. The
+// sampled intervals resume where they stopped.
+class GCStressPause
+{
+public:
+    GCStressPause();
+    ~GCStressPause();
+    GCStressPause(const GCStressPause&) = delete;
+    GCStressPause& operator=(const GCStressPause&) = delete;
+};
 // Runs the finalizers of unreachable objects; only on the main thread (elsewhere it does nothing).
 // Returns the number run.
 size_t RunPendingFinalizers();

@@ -3,6 +3,9 @@
 #include "Game/Common/ValueConvert.h"
 #include "Kits/Corvic/Runtime.h"
 
+#include <atomic>
+#include <optional>
+
 namespace Game
 {
 namespace
@@ -68,6 +71,13 @@ cv::List<cv::Str>* MasterDataRegistry::ConstructedTableNames()
 
 MasterDataRegistry::MasterDataRegistry()
 {
+    // Every build of a process reads the same rows the same way: a collector stress run meets each
+    // statement of it in the first, and the tests, which build the registry afresh each, would
+    // otherwise spend seconds a test collecting over the same pattern again.
+    static std::atomic<bool> builtBefore{false};
+    std::optional<cv::GCStressPause> pause;
+    if (builtBefore.exchange(true, std::memory_order_relaxed))
+        pause.emplace();
     CreateTables();
     MergeStageTables(get_StageTable(), get_StageExtraTableB(), get_StageExtraTableA());
 }

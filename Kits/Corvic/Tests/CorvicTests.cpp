@@ -550,6 +550,25 @@ TEST_F(CorvicTest, SampledGCStressCollectsAboutOnceEveryMeanAllocationsTheSameWa
     EXPECT_EQ(collectionsOver(0, 50), 0u);
     cv::SetGCStress(before);
 }
+
+TEST_F(CorvicTest, AStressPauseHoldsCollectionsOffUntilItsLastScopeEnds)
+{
+    const uint32_t before = cv::GetGCStress();
+    cv::SetGCStress(1);
+    const auto start = GC_get_gc_no();
+    {
+        cv::GCStressPause outer;
+        {
+            cv::GCStressPause inner;
+            cv::New<Tests::Counter>();
+        }
+        cv::New<Tests::Counter>();
+        EXPECT_EQ(GC_get_gc_no() - start, 0u);
+    }
+    cv::New<Tests::Counter>();
+    EXPECT_EQ(GC_get_gc_no() - start, 1u);
+    cv::SetGCStress(before);
+}
 }  // namespace
 
 // UTF-8 to string: all-ASCII texts widen byte for byte, and one byte above 0x7F anywhere (the
