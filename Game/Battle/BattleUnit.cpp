@@ -996,7 +996,7 @@ BattleUnit* BattleUnitList::FindEngagedEnemyAt(GridCell cell)
             continue;
         if (unit->cell == cell)
             return unit;
-        if (unit->HasKind1Record() && BattleCalc::get_Instance()->GetArea(2, unit->cell)->Contains(cell))
+        if (unit->HasKind1Record() && BattleCalc::AreaContains(2, unit->cell, cell))
             return unit;
     }
     return nullptr;
