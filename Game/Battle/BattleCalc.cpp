@@ -13,12 +13,14 @@ namespace Game
 {
 namespace
 {
-// The offsets are appended straight into the result in their fixed order: no search, no sort.
+// The offsets go straight to the sink in their fixed order: no search, no sort. The sink is the
+// result list, or the test of one cell (AreaContains), which makes no list.
+template <class Sink>
 struct CellWriter
 {
-    cv::List<GridCell>* cells;
+    Sink& sink;
     GridCell centre;
-    void Add(int32_t dx, int32_t dy) const { cells->Add(GridCell{centre.x + dx, centre.y + dy}); }
+    void Add(int32_t dx, int32_t dy) const { sink(GridCell{centre.x + dx, centre.y + dy}); }
     // (0,+k) (0,-k) (+k,0) (-k,0).
     void Axis(int32_t k) const
     {
@@ -81,21 +83,10 @@ struct CellWriter
     }
 };
 
-float StatOf(IBattleController* unit, cv::Str name)
+template <class Sink>
+void WritePattern(Sink& sink, int32_t pattern, GridCell centre)
 {
-    if (name == RowText(&StatTexts::kStat01))
-        return static_cast<float>(unit->GetStatA());
-    if (name == RowText(&StatTexts::kStat02))
-        return static_cast<float>(unit->GetStatB());
-    if (name == RowText(&StatTexts::kStat03))
-        return static_cast<float>(unit->GetStatC());
-    return 0;
-}
-}  // namespace
-
-void BattleCalc::AppendPattern(cv::List<GridCell>* cells, int32_t pattern, GridCell centre)
-{
-    const CellWriter w{cells, centre};
+    const CellWriter<Sink> w{sink, centre};
     switch (pattern)
     {
     case 1: w.Add(0, 0); return;
@@ -164,6 +155,39 @@ void BattleCalc::AppendPattern(cv::List<GridCell>* cells, int32_t pattern, GridC
     case 36: w.Arms(2, 4); return;
     default: return;  // 0, negative, 23-30 and 37 on have no cells
     }
+}
+
+float StatOf(IBattleController* unit, cv::Str name)
+{
+    if (name == RowText(&StatTexts::kStat01))
+        return static_cast<float>(unit->GetStatA());
+    if (name == RowText(&StatTexts::kStat02))
+        return static_cast<float>(unit->GetStatB());
+    if (name == RowText(&StatTexts::kStat03))
+        return static_cast<float>(unit->GetStatC());
+    return 0;
+}
+}  // namespace
+
+void BattleCalc::AppendPattern(cv::List<GridCell>* cells, int32_t pattern, GridCell centre)
+{
+    const auto add = [cells](GridCell cell) { cells->Add(cell); };
+    WritePattern(add, pattern, centre);
+}
+
+void BattleCalc::FillArea(cv::List<GridCell>* cells, int32_t pattern, GridCell centre)
+{
+    cells->Clear();
+    // As GetAreaCells without the centre first: 1000 comes off once, and pattern 1 is the centre.
+    AppendPattern(cells, pattern >= 1000 ? pattern - 1000 : pattern, centre);
+}
+
+bool BattleCalc::AreaContains(int32_t pattern, GridCell centre, GridCell cell)
+{
+    bool found = false;
+    const auto test = [&found, cell](GridCell covered) { found = found || covered == cell; };
+    WritePattern(test, pattern >= 1000 ? pattern - 1000 : pattern, centre);
+    return found;
 }
 
 cv::List<GridCell>* BattleCalc::GetAreaCells(int32_t pattern, GridCell centre, bool centreFirst)

@@ -56,6 +56,11 @@ public:
 
     // Appends a pattern's offsets (no centre handling) around the centre; the fixed patterns' order.
     static void AppendPattern(cv::List<GridCell>* cells, int32_t pattern, GridCell centre);
+    // The cells of GetArea (pattern, centre) in its order, written into the caller's list after
+    // clearing it: the hot paths of a turn keep one list and make none.
+    static void FillArea(cv::List<GridCell>* cells, int32_t pattern, GridCell centre);
+    // Whether GetArea (pattern, centre) holds the cell, without making the list.
+    static bool AreaContains(int32_t pattern, GridCell centre, GridCell cell);
 
     CV_CLASS(BattleCalc, Singleton<BattleCalc>);
 };

@@ -82,6 +82,18 @@ StatBlock* BattleRegistry::CollectBonuses(CharacterUnitModel* model)
     return sum;
 }
 
+float BattleRegistry::CollectBonusAt(CharacterUnitModel* model, int32_t index)
+{
+    StatBlock* sets[5];
+    const int32_t count = BonusSetsOf(model, sets);
+    if (count == 0)
+        return CommonBonus->GetAt(index);
+    float sum = sets[0]->GetAt(index);
+    for (int32_t k = 1; k < count; ++k)
+        sum = sum + sets[k]->GetAt(index);
+    return sum;
+}
+
 int32_t BattleRegistry::BonusSetsOf(CharacterUnitModel* unit, StatBlock* (&sets)[5], int32_t element)
 {
     int32_t count = 0;

@@ -46,6 +46,9 @@ public:
     StatBlock* get_CommonBonus() { return CommonBonus; }
 
     StatBlock* CollectBonuses(CharacterUnitModel* model);
+    // CollectBonuses (model)->GetAt (index), the same sum in the same order, without making the
+    // summed records.
+    float CollectBonusAt(CharacterUnitModel* model, int32_t index);
     // An enemy-side unit: EnemyBonus; a unit without a character model: PartyBonus + CommonBonus;
     // a character: CollectBonuses of its model.
     StatBlock* GetUnitBonus(BattleUnit* unit);

@@ -310,12 +310,12 @@ StatBlock* BonusesOf(IUnitController* view)
         throw cv::New<System::NullReferenceException>();
     return own;
 }
-// BattleUnitList::GetUnitBonus for a unit whose side is known: the enemy side's record on that
-// side, else the list's answer.
-StatBlock* SideBonusesOf(BattleUnit* unit, bool team)
+// One entry of BattleUnitList::GetUnitBonus for a unit whose side is known: the enemy side's
+// record on that side, else the list's answer (no summed record is made).
+float SideBonusAt(BattleUnit* unit, bool team, int32_t index)
 {
     BattleUnitList* list = BattleUnitList::get_Instance();
-    return team ? list->EnemyBonus : list->GetUnitBonus(unit);
+    return team ? Entry(list->EnemyBonus, index) : list->GetUnitBonusAt(unit, index);
 }
 }  // namespace
 
@@ -449,7 +449,7 @@ AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
         record->Penetration += RunHook(OnModifyPenetration, 0.0f);
         const bool ranged = distance >= 2;
         const int32_t entry = ranged ? 27 : 25;
-        const float ownEntry = Entry(own, entry), sideEntry = Entry(SideBonusesOf(this, team), entry);
+        const float ownEntry = Entry(own, entry), sideEntry = SideBonusAt(this, team, entry);
         w = float((ownEntry > 0 ? Trunc(ownEntry) : 0) + (sideEntry > 0 ? Trunc(sideEntry) : 0));
         w += RunHook(ranged ? OnModifyRangedDamage : OnModifyMeleeDamage, 0.0f);
     }
@@ -498,7 +498,7 @@ DefenseInfo* BattleUnit::BuildDefenseInfo(int32_t kind, int32_t distance)
         record->BonusPercent += float(Trunc(Entry(own, 30)));
     const bool ranged = distance >= 2;
     const int32_t entry = ranged ? 28 : 26;
-    const float t = Entry(own, entry) + Entry(SideBonusesOf(this, team), entry);
+    const float t = Entry(own, entry) + SideBonusAt(this, team, entry);
     float g = t == 0.0f ? 0.0f : float(Trunc(t));
     g = RunHook(ranged ? OnModifyRangedGuard : OnModifyMeleeGuard, g);
     record->Guard = g;
@@ -549,7 +549,7 @@ float BattleUnit::RecoveryPercentOf(bool truncateEntries)
         if (character != nullptr && character->elementCode == kElement1)
             c += float(TeamBonus(kTeamRecoveryElement1));
     }
-    c += part(Entry(SideBonuses(), 24));
+    c += part(BattleUnitList::get_Instance()->GetUnitBonusAt(this, 24));
     return RunHook(OnModifyRecovery, c);
 }
 
@@ -739,7 +739,8 @@ int32_t BattleUnit::ComputeMovePoints()
         points += modifier->MoveBonus;
     if (GetTeamCode() == TeamPlayer)
     {
-        const float entry = Entry(SideBonuses(), 46);
+        // The one entry, not the summed records (a walk reads the move points every step).
+        const float entry = BattleUnitList::get_Instance()->GetUnitBonusAt(this, 46);
         if (entry > 0)
             points += Trunc(entry);
     }
@@ -996,7 +997,7 @@ BattleUnit* BattleUnitList::FindEngagedEnemyAt(GridCell cell)
             continue;
         if (unit->cell == cell)
             return unit;
-        if (unit->HasKind1Record() && BattleCalc::get_Instance()->GetArea(2, unit->cell)->Contains(cell))
+        if (unit->HasKind1Record() && BattleCalc::AreaContains(2, unit->cell, cell))
             return unit;
     }
     return nullptr;
@@ -1225,6 +1226,19 @@ StatBlock* BattleUnitList::GetUnitBonus(BattleUnit* unit)
     if (character == nullptr)
         return StatBlock::Sum(PartyBonus, BattleRegistry::get_Instance()->CommonBonus);
     return BattleRegistry::get_Instance()->CollectBonuses(character);
+}
+
+float BattleUnitList::GetUnitBonusAt(BattleUnit* unit, int32_t index)
+{
+    if (unit->GetTeam())
+        return EnemyBonus->GetAt(index);
+    CharacterUnitModel* character = unit->GetControllerKind1();
+    if (character != nullptr)
+        return BattleRegistry::get_Instance()->CollectBonusAt(character, index);
+    StatBlock* common = BattleRegistry::get_Instance()->CommonBonus;
+    if (PartyBonus == nullptr || common == nullptr)
+        return (PartyBonus == nullptr ? common : PartyBonus)->GetAt(index);
+    return PartyBonus->GetAt(index) + common->GetAt(index);
 }
 
 namespace

@@ -1013,6 +1013,8 @@ public:
     // another unit whose controller is not a character, the party record plus the battle
     // registry's base set; for a character unit, the record the registry collects for it.
     StatBlock* GetUnitBonus(BattleUnit* unit);
+    // GetUnitBonus (unit)->GetAt (index) without making a summed record.
+    float GetUnitBonusAt(BattleUnit* unit, int32_t index);
     // Every unit of the player's side regains the percent of its attribute A (RestorePercentA) or
     // of its hit points (RestorePercentB), cut toward zero and never beyond the maximum; a percent
     // of 0 or less restores nothing.

@@ -23,16 +23,17 @@ int32_t CombatDecisionState::RecordIdOf(BattleUnit* unit)
     return view == nullptr ? 0 : view->GetMasterId();
 }
 
+// The decisions refill their one list every turn rather than make a new one.
 void CombatDecisionState::Prepare()
 {
-    Units = cv::New<cv::List<BattleUnit*>>();
+    Units->Clear();
     for (BattleUnit* unit : *BattleUnitList::get_Instance()->GetOpponents(Unit))
         Units->Add(unit);
 }
 
 void SupportDecisionState::Prepare()
 {
-    Units = cv::New<cv::List<BattleUnit*>>();
+    Units->Clear();
     for (BattleUnit* unit : *BattleUnitList::get_Instance()->GetAllies(Unit))
         if (!unit->IsExtra)
             Units->Add(unit);
@@ -61,13 +62,12 @@ BattleUnit* CombatDecisionState::FindCombatTarget(BattleUnit* unit, bool inReach
         auto* status = cv::As<StatusKind6>(unit->get_Status());
         return status == nullptr ? nullptr : status->source;
     }
-    cv::List<GridCell>* cells = BattleCalc::get_Instance()->GetArea(unit->AreaCode, unit->get_Cell());
     int32_t best = 10000;
     for (BattleUnit* other : *BattleUnitList::get_Instance()->GetOpponents(unit))
     {
         if (other == nullptr || other->HasMarkEffect())
             continue;
-        if (inReachOnly && !cells->Contains(other->get_Cell()))
+        if (inReachOnly && !BattleCalc::AreaContains(unit->AreaCode, unit->get_Cell(), other->get_Cell()))
             continue;
         const int32_t distance = DecisionDistance(other->get_Cell(), unit->get_Cell());
         if (distance < best)

@@ -24,7 +24,10 @@ MoveStateBase::MoveStateBase()
 {
     Blocked = cv::New<cv::List<GridCell>>();
     Path = cv::Array<GridCell>::New(kPathCapacity);
+    Area = cv::New<cv::List<GridCell>>();
 }
+
+MoveState::MoveState() { Kept = cv::New<cv::List<GridCell>>(); }
 
 cv::Str MoveStateBase::ToString() { return cv::Concat({UnitActionState::ToString(), CV_LIT(u" walk")}); }
 cv::Str MoveState::ToString() { return cv::Concat({UnitActionState::ToString(), CV_LIT(u" move")}); }
@@ -121,7 +124,8 @@ void MoveStateBase::Begin(BattleUnit* target)
     }
     GoalCell = Target != nullptr ? Target->get_Cell() : Unit->get_Cell();
     int32_t best = 100;
-    for (GridCell cell : *BattleCalc::get_Instance()->GetArea(Unit->AreaCode, GoalCell))
+    BattleCalc::FillArea(Area, Unit->AreaCode, GoalCell);
+    for (GridCell cell : *Area)
     {
         if (!HasTile(cell) || Blocked->Contains(cell))
             continue;
@@ -133,7 +137,8 @@ void MoveStateBase::Begin(BattleUnit* target)
     if (VexraEngine::Vector3::op_Equality(point, Vector3f::zero) && Escort != nullptr)
     {
         int32_t nearest = 100;
-        for (GridCell cell : *BattleCalc::get_Instance()->GetArea(kMoveNeighbourPattern, Escort->get_Cell()))
+        BattleCalc::FillArea(Area, kMoveNeighbourPattern, Escort->get_Cell());
+        for (GridCell cell : *Area)
         {
             if (!HasTile(cell) || Blocked->Contains(cell))
                 continue;
@@ -228,7 +233,8 @@ void MoveState::Begin(BattleUnit* target)
     }
     const int32_t movePoints = Unit->ComputeMovePoints();
     const int32_t range = movePoints >= 3 ? movePoints : 2;
-    auto* kept = cv::New<cv::List<GridCell>>();
+    cv::List<GridCell>* kept = Kept;
+    kept->Clear();
     TargetEntry* entry = Unit->FindTargetEntry(Destination);
     FilterRoute(kept, entry, range);
     if (kept->get_Count() <= 2 && MoveManhattan(Unit->get_Cell(), Destination) > range)
@@ -244,7 +250,8 @@ void MoveState::Begin(BattleUnit* target)
         const GridCell reference = Target != nullptr ? Target->get_Cell() : Destination;
         GridCell best = Unit->get_Cell();
         int32_t bestDistance = 100;
-        for (GridCell cell : *BattleCalc::get_Instance()->GetArea(kMoveNeighbourPattern, Unit->get_Cell()))
+        BattleCalc::FillArea(Area, kMoveNeighbourPattern, Unit->get_Cell());
+        for (GridCell cell : *Area)
         {
             if (Blocked->Contains(cell) || !HasTile(cell) || list->FindPlayerAt(cell) != nullptr)
                 continue;
@@ -274,9 +281,12 @@ void MoveState::OnWaypointReached()
         OnStopped->Invoke(Unit);
         return;
     }
-    const int32_t movePoints = Unit->ComputeMovePoints();
-    const int32_t limit = movePoints > 2 ? movePoints + 1 : 3;
-    if (WaypointIndex != 0 && MoveManhattan(Unit->get_Cell(), (*Path)[std::max(WaypointIndex - 1, 0)]) < limit)
+    // The move points are read only when a next cell is left: the last waypoint needs no limit.
+    const auto limit = [this] {
+        const int32_t movePoints = Unit->ComputeMovePoints();
+        return movePoints > 2 ? movePoints + 1 : 3;
+    };
+    if (WaypointIndex != 0 && MoveManhattan(Unit->get_Cell(), (*Path)[std::max(WaypointIndex - 1, 0)]) < limit())
     {
         WaypointIndex -= 1;
         const GridCell next = (*Path)[WaypointIndex];

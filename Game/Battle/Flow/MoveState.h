@@ -52,6 +52,8 @@ public:
     cv::Array<GridCell>* Path = nullptr;
     int32_t PathStep = 1;
     bool TileEventPending = false;
+    // The cells of an area the walk looks at, refilled for each look.
+    cv::List<GridCell>* Area = nullptr;
 
     MoveStateBase();
 
@@ -63,6 +65,7 @@ public:
     cv::Str ToString() override;
     // Leaving the state: the unit's animator goes back to its default state.
     void Exit();
+    void Leave() override { Exit(); }
     // Blocked := the cells of the first list's units, of the second list's, then the tile cells.
     void SetBlockedCells(cv::List<BattleUnit*>* first, cv::List<BattleUnit*>* second, cv::List<GridCell>* tiles);
     // The route's first step to the cell, taken at once (the unit's cell becomes it); the zero
@@ -73,7 +76,7 @@ public:
 
     CV_CLASS(MoveStateBase, UnitActionState,
              CV_NONSERIALIZED(MapObject, Blocked, OnStopped, OnArrived, Target, Escort, GoalCell, Path,
-                              PathStep, TileEventPending));
+                              PathStep, TileEventPending, Area));
 
 protected:
     // One frame of the walk at the speed; false while an animation holds the unit.
@@ -88,13 +91,17 @@ public:
     GridCell Destination;
     int32_t WaypointIndex = 0;
     int32_t PathLength = 0;
+    // The route's cells the walk keeps, refilled for each walk.
+    cv::List<GridCell>* Kept = nullptr;
+
+    MoveState();
 
     void Begin(BattleUnit* target) override;
     void OnWaypointReached() override;
     void Update() override { Walk(5.0f); }
     cv::Str ToString() override;
 
-    CV_CLASS(MoveState, MoveStateBase, CV_NONSERIALIZED(Destination, WaypointIndex, PathLength));
+    CV_CLASS(MoveState, MoveStateBase, CV_NONSERIALIZED(Destination, WaypointIndex, PathLength, Kept));
 
 private:
     int32_t Search(bool flags);

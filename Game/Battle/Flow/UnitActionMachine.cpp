@@ -25,6 +25,7 @@ UnitActionMachine* UnitActionMachine::Make(IActionStage* controller)
 {
     auto* machine = cv::New<UnitActionMachine>();
     machine->AwaitingCommand = true;
+    machine->ApproachCells = cv::New<cv::List<GridCell>>();
     const auto owned = [controller](auto* state) {
         state->Owner = controller;
         return state;
@@ -82,8 +83,8 @@ UnitActionMachine* UnitActionMachine::Make(IActionStage* controller)
 
 void UnitActionMachine::SetState(UnitActionState* next)
 {
-    if (auto* walk = cv::As<MoveStateBase>(Current))
-        walk->Exit();
+    if (Current != nullptr)
+        Current->Leave();
     Current = next;
 }
 
@@ -311,7 +312,8 @@ GridCell UnitActionMachine::RefineApproach(BattleUnit* unit, GridCell cell)
 {
     GridCell destination = Move->Destination;
     int32_t best = 100;
-    for (GridCell around : *BattleCalc::get_Instance()->GetArea(unit->AreaCode, cell))
+    BattleCalc::FillArea(ApproachCells, unit->AreaCode, cell);
+    for (GridCell around : *ApproachCells)
     {
         if (around == unit->get_Cell())
             return around;

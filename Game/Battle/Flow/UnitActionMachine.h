@@ -74,6 +74,8 @@ public:
     BattleUnit* TurnUnit = nullptr;
     UnitActionRoutine* Routine = nullptr;
     bool Beginning = false;
+    // The cells around an approach's goal, refilled for each approach.
+    cv::List<GridCell>* ApproachCells = nullptr;
 
     // The eight states, wired, each owned by the controller; TurnStart current; the routine is not
     // started. The controller hosts the routine.
@@ -121,7 +123,8 @@ public:
 
     CV_CLASS(UnitActionMachine, System::Object,
              CV_NONSERIALIZED(Host, Controller, MapObject, TurnStart, Decision, CombatDecision, SupportDecision, Move,
-                              Settle, Arrival, TargetAction, AwaitingCommand, Current, TurnUnit, Routine, Beginning),
+                              Settle, Arrival, TargetAction, AwaitingCommand, Current, TurnUnit, Routine, Beginning,
+                              ApproachCells),
              CV_METHODS(ToDecision, ToCombatDecision, ToSupportDecision, ToMove, ToSettle, ToSettleAlt, ToArrival,
                         ToArrivalMarked, ActOn, ActOnCurrentTarget, Approach, MoveToCell, MoveToCellIgnoringTarget,
                         EndTurn, StrikeTarget));

@@ -165,9 +165,13 @@ cv::Str DecisionState::ToString() { return cv::Concat({UnitActionState::ToString
 void DecisionState::SetUnit(BattleUnit* unit)
 {
     Unit = unit;
-    if (unit != nullptr)
-        unit->TurnEndDone = cv::Bind<&DecisionState::OnUnitChanged>(this);
     WaitedOnce = false;
+    if (unit == nullptr)
+        return;
+    // One handler serves every unit the state decides for.
+    if (UnitChanged == nullptr)
+        UnitChanged = cv::Bind<&DecisionState::OnUnitChanged>(this);
+    unit->TurnEndDone = UnitChanged;
 }
 
 void DecisionState::OnUnitChanged(BattleUnit* unit)

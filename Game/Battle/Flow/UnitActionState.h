@@ -56,6 +56,8 @@ public:
     virtual void Pause(ResumeHandler* callback);
     virtual void Resume();
     virtual void SetUnit(BattleUnit* unit) { Unit = unit; }
+    // The machine leaves the state (another becomes current): nothing but for the walks.
+    virtual void Leave() {}
     // "[" + the unit's sequence entry name (its scene name without one) + "]", then each class's
     // own text; "[no unit]" without a unit.
     virtual cv::Str ToString();
@@ -112,6 +114,8 @@ public:
     UnitCallback* OnAutomatic = nullptr;
     UnitCallback* OnSpecial = nullptr;
     bool WaitedOnce = false;
+    // The unit's turn-end handler (OnUnitChanged), made once.
+    UnitCallback* UnitChanged = nullptr;
 
     void SetUnit(BattleUnit* unit) override;
     void Update() override;
@@ -124,7 +128,7 @@ public:
     // The unit's turn-end chain is over: a unit out of play ends its turn.
     void OnUnitChanged(BattleUnit* unit);
 
-    CV_CLASS(DecisionState, UnitActionState, CV_NONSERIALIZED(OnManual, OnAutomatic, OnSpecial, WaitedOnce),
+    CV_CLASS(DecisionState, UnitActionState, CV_NONSERIALIZED(OnManual, OnAutomatic, OnSpecial, WaitedOnce, UnitChanged),
              CV_METHODS(OnUnitChanged));
 };
 

@@ -281,6 +281,21 @@ TEST_F(BattleSkillTest, AreasAroundTheTargetCell)
             EXPECT_TRUE(unique.count({10 + dx, 20 + dy})) << c.code << " " << dx << "," << dy;
         for (auto [dx, dy] : c.hasNot)
             EXPECT_FALSE(unique.count({10 + dx, 20 + dy})) << c.code << " " << dx << "," << dy;
+
+        // The turn's forms of the area: the same cells refilled into a kept list, and the test of
+        // one cell, over the square around the target.
+        cv::List<GridCell>* area = calculator->GetArea(c.code, target);
+        auto* kept = cv::New<cv::List<GridCell>>();
+        kept->Add(GridCell{0, 0});
+        BattleCalc::FillArea(kept, c.code, target);
+        EXPECT_EQ(Cells(kept), Cells(area)) << c.code;
+        for (int32_t dx = -7; dx <= 7; ++dx)
+            for (int32_t dy = -7; dy <= 7; ++dy)
+            {
+                const GridCell cell{10 + dx, 20 + dy};
+                EXPECT_EQ(BattleCalc::AreaContains(c.code, target, cell), area->Contains(cell))
+                    << c.code << " " << dx << "," << dy;
+            }
     }
 
     // 99, 100 and 1000 take the units' cells.

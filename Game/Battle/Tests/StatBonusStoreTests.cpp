@@ -51,6 +51,11 @@ TEST_F(StatBonusStoreTest, CollectedBonusesSumTheRecordsThatApplyOrAnswerTheStor
     float folded[StatBlock::kCount];
     store->FoldBonuses(model, folded);
     EXPECT_FLOAT_EQ(folded[0], 11111);
+    // One entry alone is the same single-precision sum, added in the same order, to the bit.
+    store->CommonBonus->set_Primary1(1e8f);
+    store->get_PartyBonus()->set_Primary1(3.3f);
+    store->GetOrAddClassBonus(model->classRow->id)->set_Primary1(-1e8f);
+    EXPECT_EQ(store->CollectBonusAt(model, 0), store->CollectBonuses(model)->get_Primary1());
 
     // A flagged model gets the enemy side's record whatever is stored under its keys.
     model->remoteUnit = true;
@@ -71,6 +76,13 @@ TEST_F(StatBonusStoreTest, UnitsGetTheirSidesRecordOrTheirCharactersCollection)
     EXPECT_FLOAT_EQ(store->GetUnitBonus(bare)->get_Secondary5(), 5) << "no character: party + common";
     BattleUnit* ally = list->Add(model, 0, {2, 2});
     EXPECT_EQ(store->GetUnitBonus(ally), store->CommonBonus) << "not in the party";
+    // One entry of a unit's record without the summed record: the same value on either side, for a
+    // character in the party (several records summed).
+    store->get_EnemyBonus()->set_Secondary5(7);
+    UnitRosterManager::get_Instance()->GetPartyUnitList()->Add(model);
+    for (BattleUnit* unit : {enemy, ally})
+        for (int32_t i = 0; i < StatBlock::kCount; ++i)
+            EXPECT_EQ(list->GetUnitBonusAt(unit, i), list->GetUnitBonus(unit)->GetAt(i)) << i;
 }
 
 TEST_F(StatBonusStoreTest, LookUpsAnswerNullAndRecordsAreMadeOnDemand)

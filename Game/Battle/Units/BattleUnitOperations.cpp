@@ -261,15 +261,12 @@ bool BattleUnit::IsInReach(BattleUnit* other)
 {
     if (other == nullptr)
         cv::ThrowNullReference();
-    cv::List<GridCell>* area = BattleCalc::get_Instance()->GetArea(AreaCode, cell);
+    // The reach is tested cell by cell, never made as a list: a decision asks this every turn.
     if (other->HasKind1Record())
-    {
-        cv::List<GridCell>* occupied = BattleCalc::get_Instance()->GetArea(2, other->cell);
-        for (GridCell c : *occupied)
-            if (area->Contains(c))
+        for (GridCell c : *BattleCalc::get_Instance()->GetArea(2, other->cell))
+            if (BattleCalc::AreaContains(AreaCode, cell, c))
                 return true;
-    }
-    return area->Contains(other->cell);
+    return BattleCalc::AreaContains(AreaCode, cell, other->cell);
 }
 
 BattleUnit* BattleUnit::NextTargetCandidate()
