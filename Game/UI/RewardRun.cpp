@@ -1,8 +1,8 @@
 #include "Game/UI/RewardRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"

@@ -68,6 +68,7 @@ void UIManager::StopBanner()
     Record(kStopBanner, 0, nullptr, 0);
     RemoveEventCount();
 }
+
 void UIManager::ShowBannerText(cv::Str text) { Record(kBannerText, 0, text.Get(), 0); }
 
 void UIManager::Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value)
