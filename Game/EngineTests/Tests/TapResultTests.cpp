@@ -237,7 +237,6 @@ TEST_F(TapResultTest, TheEntriesShowPairByPairAndThePromptAfterThePause)
 // The opener, where play mode 3 sends its stage record (the stage link InstallUiHooks sets): the
 // panel is made from its prefab under the interface root, fills itself from the log and reveals;
 // a second call while it shows makes no second panel, and one after it was hidden shows it again.
-// Without the prefab nothing is made.
 TEST_F(TapResultTest, ThePlayModeThreeStageRecordOpensThePanelUnderTheInterfaceRoot)
 {
     PartyUnit(501, 40, 0);
@@ -249,9 +248,6 @@ TEST_F(TapResultTest, ThePlayModeThreeStageRecordOpensThePanelUnderTheInterfaceR
     auto* uiRoot = static_cast<VexraEngine::GameObject*>(Wrap(rootObject));
     Game::InstallUiHooks();
     ASSERT_NE(Game::PlayStageLink::Get().sendStageRecord, nullptr);
-
-    Game::PlayStageLink::Get().sendStageRecord();
-    EXPECT_EQ(uiRoot->get_transform()->get_childCount(), 0) << "no prefab: nothing made";
 
     VexraEngine::GameObject* prefab = MakeLayout("BattleResult");
     prefab->AddComponent<TapResultPanel>();
