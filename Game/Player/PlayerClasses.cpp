@@ -52,6 +52,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Player/UserValueRecord.h"
+#include "Game/Player/TimedRewardData.h"
 #include "Game/Player/CharacterBondManager.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
@@ -79,6 +80,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<RewardKinds>(image);
     cv::RegisterClass<UserValueEntry>(image);
     cv::RegisterClass<UserValueRecord>(image);
+    cv::RegisterClass<TimedRewardSlot>(image);
+    cv::RegisterClass<TimedRewardData>(image);
     cv::RegisterClass<UserValueFormatter>(image);
     cv::RegisterClass<ListEntry>(image);
     cv::RegisterClass<ServerDataEntry>(image);

@@ -18,6 +18,7 @@
 #include "Game/Server/ServerRecordList.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Player/GameUi.h"
+#include "Game/Player/TimedRewardData.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -359,7 +360,7 @@ cv::Str UserProfile::GetNumberLabel()
 cv::Str UserProfile::GetFixedNumberLabel() { return Localization::Get(NumberLabelKeyC(), true); }
 namespace
 {
-constexpr int32_t kAccountPopup = 61;
+constexpr int32_t kTimedRewardPopup = 61;
 constexpr int32_t kBannerLimit = 4;
 
 cv::Str BannerLimitKey() { return CV_LIT(u"banner_limit"); }
@@ -475,10 +476,12 @@ void ServerResultHandlers::OnResult1213(int32_t, RequestCallbacks* request)
     });
 }
 
-// Banners and the record lists of the schedules. The first banner active now (server clock) runs
-// (the account popup's panel shows it) unless the banner limit parameter is 4 or more; otherwise
-// the banner stops. Mode 0 then stores, per schedule, the entries of that schedule in list order.
-// A banner whose dates are not dates is logged and skipped.
+// The timed rewards and the record lists of the schedules. The first record of the third list
+// whose period holds now (server clock) and that reads as timed rewards (TimedRewardData.h) is the
+// current one, unless the banner limit parameter is 4 or more: the HUD's event count runs on its
+// step and popup 61, while open, shows it; a record inside its period that does not read is
+// logged and passed over. With none the event count stops. Mode 0 then stores, per schedule, the
+// entries of that schedule in list order.
 void ServerResultHandlers::OnResult1214(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1214, [&] {
@@ -486,23 +489,25 @@ void ServerResultHandlers::OnResult1214(int32_t, RequestCallbacks* request)
         const int32_t mode = ResultReader::Int(answer, CV_LIT(u"mainArg"));
         cv::List<ServerRecord*>* schedules = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214a")));
         cv::List<ServerRecord*>* entries = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214b")));
-        cv::List<ServerRecord*>* banners = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214c")));
-        ServerRecord* active = nullptr;
-        if (banners != nullptr && banners->get_Count() > 0 &&
+        cv::List<ServerRecord*>* periods = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214c")));
+        TimedRewardData* current = nullptr;
+        if (periods != nullptr && periods->get_Count() > 0 &&
             ValueConvert::ToInt(ParameterStore::Get(BannerLimitKey(), cv::BoxValue<int32_t>(0)).Get()) < kBannerLimit)
         {
             const int64_t now = ServerClock::NowUnixMillis();
-            for (ServerRecord* banner : *banners)
-                if (GameUi::IsActiveNow(ServerRecords::Text(banner, 1), ServerRecords::Text(banner, 2), now))
-                {
-                    active = banner;
-                    break;
-                }
+            for (int32_t i = 0; i < periods->get_Count() && current == nullptr; ++i)
+            {
+                cv::Str why;
+                current = TimedRewardData::Read((*periods)[i], now, why);
+                if (current == nullptr && !why.IsNull())
+                    GameLog::Error(cv::Format(
+                        CV_LIT(u"Timed rewards: record {0} of the answer to request 1214 is refused: {1}"), i + 1, why));
+            }
         }
-        if (active != nullptr)
+        if (current != nullptr)
         {
-            GameUi::StartBanner(ServerRecords::Int(active, 0));
-            GameUi::SetPanelLabel(kAccountPopup, active);
+            GameUi::StartBanner(current->step);
+            GameUi::SetPanelLabel(kTimedRewardPopup, current);
         }
         else
             GameUi::StopBanner();

@@ -764,9 +764,12 @@ void PopupManager::Refresh4(int32_t)
 
 void PopupManager::SetPanelLabel(int32_t id, System::Object* value)
 {
-    if (IsPopupOpen(id))
-        if (PopupScreen* screen = GetPopupLink(id))
-            screen->SetLabel(value);
+    if (!IsPopupOpen(id))
+        return;
+    if (PopupScreen* screen = GetPopupLink(id))
+        screen->SetLabel(value);
+    else if (PopupScreenComponent* component = ScreenOf(GetInstance()->GetRoot(id)))
+        component->SetLabel(value);
 }
 
 bool PopupManager::CheckManagerStates()

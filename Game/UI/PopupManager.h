@@ -104,6 +104,8 @@ class PopupScreenComponent : public VexraEngine::MonoBehaviour
 {
 public:
     virtual void ReceiveCall(cv::Str, cv::Array<System::Object*>*) {}
+    // A value for the screen to show (SetPanelLabel, when the popup registered no PopupScreen).
+    virtual void SetLabel(System::Object*) {}
     CV_CLASS(PopupScreenComponent, VexraEngine::MonoBehaviour);
 };
 

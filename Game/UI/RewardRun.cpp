@@ -1,8 +1,10 @@
 #include "Game/UI/RewardRun.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/RewardManager.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ServerClient.h"
@@ -26,16 +28,39 @@ void RewardRun::OnAnswered() { GameLog::Info(CV_LIT(u"RewardRun: the action was 
 
 void RewardRun::OnFailed() { GameLog::Info(CV_LIT(u"RewardRun: the action failed")); }
 
+void RewardRun::Drain(ServerClient* client)
+{
+    const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
+    while (client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
+        client->Update();
+}
+
 void RewardRun::Update()
 {
     ServerClient* client = ServerClient::Instance();
     if (VexraEngine::Input::GetKeyDown(49))
+    {
+        sendWaiting = true;
+        patchWaiting = true;
+    }
+    if (VexraEngine::Input::GetKeyDown(50))
         sendWaiting = true;
     // Sent once the start-up requests were answered, so that their reader leaves the client alone
-    // and this run alone takes the action's answer.
+    // and this run alone takes the action's answer. The patches are answered within the frame.
     if (sendWaiting && (client == nullptr || client->PendingCount() == 0))
     {
+        if (patchWaiting)
+        {
+            patchWaiting = false;
+            GameLog::Info(CV_LIT(u"RewardRun: sent 1402"));
+            ServerResultHandlers::Send1402(CV_LIT(u"master"), 1);
+            Drain(client);
+            CharacterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterTable()->Get(patchedCharacter);
+            GameLog::Info(cv::Format(CV_LIT(u"RewardRun: character {0} {1}"), patchedCharacter,
+                                     row != nullptr ? row->nameKey : cv::Str(CV_LIT(u"none"))));
+        }
         sendWaiting = false;
+        ++actionsSent;
         GameLog::Info(cv::Format(CV_LIT(u"RewardRun: sent 1400 action {0}"), actionCode));
         RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(actionCode),
                                                      RequestListener::FromLambda([run = this](ServerRequest*) { run->OnAnswered(); }),
@@ -43,15 +68,17 @@ void RewardRun::Update()
                                                      notifyMode);
         return;
     }
-    // The answer is taken at answerFrame whenever it arrived (waited for, 10 s at most), so the
+    // The answer is taken at its frame whenever it arrived (waited for, 10 s at most), so the
     // run's frames do not depend on how fast the loopback server answered.
-    if (!sendWaiting && client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_frameCount() >= answerFrame)
-    {
-        const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
-        while (client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
-            client->Update();
-    }
-    // The row's shown cards, logged at each change.
+    const int32_t takeAt = actionsSent > 1 ? secondAnswerFrame : answerFrame;
+    if (!sendWaiting && client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_frameCount() >= takeAt)
+        Drain(client);
+    LogRow();
+}
+
+// The row's shown cards, logged at each change.
+void RewardRun::LogRow()
+{
     UIManager* ui = UIManager::GetInstance();
     VexraEngine::Transform* row = ui->HasAcquisitionRow() ? ui->GetAcquisitionRow() : nullptr;
     cv::Str shown = cv::EmptyString();

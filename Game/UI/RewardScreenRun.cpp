@@ -10,6 +10,7 @@
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/TimedRewardPanel.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/NGUI/UILabel.h"
 
 namespace Game
 {
@@ -40,14 +41,8 @@ void RewardScreenRun::Press(int32_t key)
         case 1:
         {
             popups->ShowPopup61();
-            auto* data = cv::New<TimedRewardData>();
-            data->step = step;
-            for (int32_t k = 1; k <= TimedRewardData::kSlotCount; ++k)
-                data->slots->Add(cv::New<TimedRewardSlot>(CV_LIT(u"coin"), nullptr, 100 * k));
             SessionRecord* record = SessionRecord::get_Instance();
-            record->counter = record->baseline + step;
-            if (auto* panel = RunScreenOf<TimedRewardPanel>(TimedRewardPanel::kPopupId))
-                panel->Setup(data);
+            record->counter = record->baseline + usedCount;
             break;
         }
         case 2:
@@ -84,9 +79,24 @@ void RewardScreenRun::Press(int32_t key)
     }
 }
 
-void RewardScreenRun::LogChat()
+void RewardScreenRun::LogScreens()
 {
-    if (auto* timed = RunScreenOf<TimedRewardPanel>(TimedRewardPanel::kPopupId))
+    auto* timed = RunScreenOf<TimedRewardPanel>(TimedRewardPanel::kPopupId);
+    if (timed != nullptr && timed->rewardData != nullptr && !rewardsLogged)
+    {
+        cv::Str shown = cv::EmptyString();
+        for (int32_t i = 0; i < TimedRewardData::kSlotCount; ++i)
+        {
+            auto* name = ScreenParts::PartAt<NGUI::UILabel>(timed->SlotAt(i), {1});
+            auto* amount = ScreenParts::PartAt<NGUI::UILabel>(timed->SlotAt(i), {2});
+            shown = cv::Concat({shown, i > 0 ? cv::Str(CV_LIT(u", ")) : cv::Str(cv::EmptyString()),
+                                name != nullptr ? name->get_text() : cv::Str(cv::EmptyString()), CV_LIT(u" "),
+                                amount != nullptr ? amount->get_text() : cv::Str(cv::EmptyString())});
+        }
+        GameLog::Info(cv::Format(CV_LIT(u"RewardScreenRun: rewards step {0}: {1}"), timed->stepCount, shown));
+        rewardsLogged = true;
+    }
+    if (timed != nullptr)
         if (timed->claimedCount > 0 && !claimLogged)
         {
             GameLog::Info(cv::Format(CV_LIT(u"RewardScreenRun: claimed {0}, coins {1}"), timed->claimedCount,
@@ -113,6 +123,6 @@ void RewardScreenRun::Update()
     ServerClient* client = ServerClient::Instance();
     if (client != nullptr)
         client->Update();
-    LogChat();
+    LogScreens();
 }
 }  // namespace Game

@@ -2,8 +2,10 @@
 // A scene behaviour for scripted runs of the timed rewards and the chat on a test screen, against
 // the loopback game server: the shell's scripted hardware keys drive the screens.
 //
-//   key 1 (49)  popup 61 through its opener, given the run's timed rewards (step `step`, four coin
-//               rewards of 100 x the slot) with the used count at the step
+//   key 1 (49)  popup 61 through its opener with the used count at `usedCount`; its start asks the
+//               server for the timed rewards (1214), whose answer's current period the panel
+//               shows (logged once: "RewardScreenRun: rewards step 30: Coins 100, ...", the slots'
+//               name and amount labels)
 //   key 2 (50)  popup 61's first slot claimed; the claim's answer logs
 //               ("RewardScreenRun: claimed N, coins C")
 //   key 3 (51)  popup 61 closed, popup 26 opened through its opener
@@ -26,21 +28,22 @@ namespace Game
 class RewardScreenRun final : public VexraEngine::MonoBehaviour
 {
 public:
-    int32_t step = 30;
+    int32_t usedCount = 30;
     int32_t coins = 500;
     cv::Str message = cv::EmptyString();
     cv::Str channel = cv::EmptyString();
     int32_t loggedRows = 0;
     bool claimLogged = false;
+    bool rewardsLogged = false;
     cv::Str loggedTitle;
 
     void Start();
     void Update();
-    CV_CLASS(RewardScreenRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(step, coins, message, channel),
-             CV_NONSERIALIZED(loggedRows, claimLogged, loggedTitle), CV_METHODS(Start, Update));
+    CV_CLASS(RewardScreenRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(usedCount, coins, message, channel),
+             CV_NONSERIALIZED(loggedRows, claimLogged, rewardsLogged, loggedTitle), CV_METHODS(Start, Update));
 
 private:
     void Press(int32_t key);
-    void LogChat();
+    void LogScreens();
 };
 }  // namespace Game

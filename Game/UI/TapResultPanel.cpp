@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayController.h"
@@ -260,6 +261,21 @@ void TapResultPanel::Finish()
         return;
     BattleLog::get_Instance()->Reset();
     controller->Suspend();
+}
+
+TapResultPanel* TapResultPanel::Show()
+{
+    VexraEngine::Transform* element = UIManager::GetInstance()->GetElement(CV_LIT(kPrefabPath));
+    TapResultPanel* panel = ScreenParts::PartOf<TapResultPanel>(element);
+    if (panel == nullptr)
+    {
+        if (element != nullptr)
+            GameLog::Error(cv::Concat({CV_LIT(u"The battle result \""), CV_LIT(kPrefabPath), CV_LIT(u"\" holds no panel.")}));
+        return nullptr;
+    }
+    if (!element->get_gameObject()->get_activeSelf())
+        element->get_gameObject()->SetActive(true);
+    return panel;
 }
 
 void RegisterTapResultClasses(cv::Image* image)

@@ -17,7 +17,13 @@
 // child 1's child 0 is the value bar, whose child 2 is the value label.
 //
 // The outcome: won when the override (0: none) or else the number of the player's units on the
-// field is 1 or more. The panel does not close itself. Main thread only.
+// field is 1 or more. The panel does not close itself.
+//
+// Shown by Show, the panel's opener: the element of kPrefabPath under the interface root
+// (UIManager::GetElement), which fills itself from the log and starts the reveal as it is enabled.
+// The stage flow calls it where play mode 3 (the battle the log records) sends its stage record:
+// at the battle's end and at the result request of a lost battle (Game/Flow's PlayStageLink
+// sendStageRecord, set by InstallUiHooks). Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -52,6 +58,7 @@ public:
     static constexpr const char16_t kBandPrefix[] = u"band_";
     static constexpr const char16_t kNoValueText[] = u"-";
     static constexpr const char16_t kDefaultSpriteName[] = u"noimage";
+    static constexpr const char16_t kPrefabPath[] = u"UI/BattleResult";
 
     VexraEngine::Transform* root = nullptr;
     VexraEngine::Transform* sidesRoot = nullptr;
@@ -80,6 +87,10 @@ public:
     // The battle log reset and the play controller of the tagged object suspended; nothing
     // without one.
     static void Finish();
+    // The panel shown: made under the interface root on first use, shown again when hidden; a
+    // panel already showing is left as it is (its reveal is not restarted). Null, with the path
+    // logged, without an interface root or the prefab, or when the prefab holds no panel.
+    static TapResultPanel* Show();
 
     CV_CLASS(TapResultPanel, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(entryPrefab, pipOnColor, pipOffColor, outColor, normalColor),

@@ -148,6 +148,12 @@ void TimedRewardPanel::Setup(TimedRewardData* data)
     RefreshSlots();
 }
 
+void TimedRewardPanel::SetLabel(System::Object* value)
+{
+    if (auto* data = cv::As<TimedRewardData>(value))
+        Setup(data);
+}
+
 cv::Coroutine TimedRewardPanel::RefreshLoop(TimedRewardPanel* panel)
 {
     auto* wait = cv::New<VexraEngine::WaitForSeconds>(kRefreshSeconds);
@@ -251,8 +257,6 @@ void TimedRewardPanel::OnClaimReply(ServerRequest* reply)
 
 void RegisterTimedRewardClasses(cv::Image* image)
 {
-    cv::RegisterClass<TimedRewardSlot>(image);
-    cv::RegisterClass<TimedRewardData>(image);
     cv::RegisterClass<TimedRewardPanel>(image);
 }
 }  // namespace Game

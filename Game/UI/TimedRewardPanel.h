@@ -19,10 +19,12 @@
 // starts again from 0.
 //
 // The reward data come from the server's timed-reward reply through Setup; Start asks for them
-// (request 1214, mode 3). Main thread only.
+// (request 1214, mode 3), and the answer's handler hands the current period's record to the open
+// popup's screen (PopupManager::SetPanelLabel, SetLabel here). Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Player/TimedRewardData.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
@@ -31,39 +33,6 @@
 
 namespace Game
 {
-// One reward of the timed rewards: its kind name, item reference and amount.
-class TimedRewardSlot final : public System::Object
-{
-public:
-    cv::Str kindName;
-    System::Object* item = nullptr;
-    int32_t amount = 0;
-
-    TimedRewardSlot() = default;
-    TimedRewardSlot(cv::Str kindName_, System::Object* item_, int32_t amount_)
-        : kindName(kindName_), item(item_), amount(amount_)
-    {
-    }
-    CV_CLASS(TimedRewardSlot, System::Object, CV_SERIALIZED(kindName, item, amount));
-};
-
-// The record of the current period: the step and the four rewards (slots 1 to 4).
-class TimedRewardData final : public System::Object
-{
-public:
-    static constexpr int32_t kSlotCount = 4;
-    int32_t step = 0;
-    cv::List<TimedRewardSlot*>* slots = nullptr;
-
-    TimedRewardData() : slots(cv::New<cv::List<TimedRewardSlot*>>()) {}
-    // Slot k (1 to 4); null when the record holds none.
-    TimedRewardSlot* SlotAt(int32_t k) const
-    {
-        return slots != nullptr && k >= 1 && k <= slots->get_Count() ? (*slots)[k - 1] : nullptr;
-    }
-    CV_CLASS(TimedRewardData, System::Object, CV_SERIALIZED(step, slots));
-};
-
 class TimedRewardPanel final : public PopupScreenComponent
 {
 public:
@@ -107,6 +76,8 @@ public:
     void Awake();
     void Start();
     void Setup(TimedRewardData* data);
+    // The timed-reward answer's record (a TimedRewardData; any other value is ignored).
+    void SetLabel(System::Object* value) override;
     // The clicked button's slot (its IntTag) claimed.
     void OnSlotClicked();
     // Slot k (1 to 4) claimed; false when no claim was sent.

@@ -57,8 +57,18 @@ void UIManager::RefreshStepDisplay() { Record(kStepDisplay, 0, nullptr, 0); }
 
 void UIManager::RefreshPointsDisplay() { Record(kPointsDisplay, 0, nullptr, 0); }
 
-void UIManager::StartBanner(int32_t value) { Record(kStartBanner, 0, nullptr, value); }
-void UIManager::StopBanner() { Record(kStopBanner, 0, nullptr, 0); }
+void UIManager::StartBanner(int32_t value)
+{
+    Record(kStartBanner, 0, nullptr, value);
+    StartEventCountRefresh(value);
+}
+
+void UIManager::StopBanner()
+{
+    Record(kStopBanner, 0, nullptr, 0);
+    RemoveEventCount();
+}
+
 void UIManager::ShowBannerText(cv::Str text) { Record(kBannerText, 0, text.Get(), 0); }
 
 void UIManager::Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value)

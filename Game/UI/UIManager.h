@@ -218,7 +218,9 @@ public:
     // bar refreshed (RefreshStatABarByData).
     void OnStatAChanged(int64_t unitKey);
     void OnStatBChanged(int64_t unitKey);
-    // The running banner: started with its banner value, stopped; a text shown in the banner line.
+    // The running banner of the current timed-reward period: started with the period's step (the
+    // event count's refresh on that limit, StartEventCountRefresh), stopped (RemoveEventCount); a
+    // text shown in the banner line.
     void StartBanner(int32_t value);
     void StopBanner();
     void ShowBannerText(cv::Str text);

@@ -16,6 +16,7 @@
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/SaveData.h"
+#include "Game/UI/TapResultPanel.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/NoticeQueue.h"
 #include "Kits/Corvic/Object.h"
@@ -197,6 +198,10 @@ void InstallUiHooks()
     // A battle turn's begin closes the open popups unless the chat popup is one of them.
     stage.popupOpen = &PopupManager::IsPopupOpen;
     stage.closeAllPopups = [] { PopupManager::GetInstance()->CloseAllPopups(); };
+    // Play mode 3's stage record (the battle against another player's units, which the battle log
+    // records) ends that battle: the result panel shows the log's result, and its tap hands back
+    // to the play controller. The record's request itself (kinds 5 and 6) is not built.
+    stage.sendStageRecord = [] { TapResultPanel::Show(); };
     // Automatic play's indicators are the gauge's mode view and its countdown.
     stage.setAutoIndicators = [](bool on) {
         TheUi()->SetModeView(on);

@@ -3,14 +3,17 @@
 # on a test screen like the small popups' (the interface root with its camera, the popups made
 # under it from their prefabs), a ServerRecordRun (the session, 1204), the session signed in and a
 # Game.RewardScreenRun, whose scripted keys drive the screens:
-#   key 1 (tick 20)   popup 61 with the run's timed rewards (step 30, the used count at 30): its
-#                     start asks for the reward data (1214)
+#   key 1 (tick 20)   popup 61 (the used count at 30): its start asks for the reward data
+#                     (1214), whose answer's current period (step 30: 100 coins, 5 gems, two
+#                     potions, 300 coins) the panel shows; the answer's record inside its period
+#                     with step 0 is refused with a log line
 #   key 2 (tick 60)   the first reward claimed (1400): the answer grants 100 coins (500 to 600)
 #                     and the claimed count 1
 #   key 3 (tick 120)  popup 26 in 61's place
 #   key 4 (tick 160)  "Hello channel" sent (5001); the server pushes another player's line (5002)
 #   key 5 (tick 220)  channel "300" joined as 254 (5003), the server's confirmation shown
-# The run's lines ("RewardScreenRun: ...", the popup trace) match the golden text, the server sees
+# The run's lines ("RewardScreenRun: ...", the popup trace, the timed rewards' refusals) match the
+# golden text, the server sees
 # 1204, 1214, 1400, 5001 and 5003 in that order (the request log), and frame 280, the log view
 # with the other player's line printed as typed, its golden beside the game's sources (128 x 80,
 # within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
@@ -49,7 +52,7 @@ cat >"$work/input.txt" <<'INPUT'
 300 quit
 INPUT
 scripted_play "$player" 320
-grep -o -E '(RewardScreenRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
+grep -o -E '(RewardScreenRun: .*|PopupTrace: .*|Timed rewards: .*)' "$work/player.log" >"$work/lines" || true
 python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/chat.png" "$sources/reward-screen-chat.ppm.txt" 3 ||
   { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 scripted_check "$golden" "1204 1214 1400 5001 5003"

@@ -229,8 +229,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "ListFull", "NoRecipe", "CannotCombine", "CurrencyCoin", "CurrencyGem", "Piece210003Name",
           "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep",
           "RewardCurrencyA", "RewardCurrencyB", "RewardStamina", "RewardPoints", "Equipment210001Name",
-          "Character100002Name", "Class101014Name", "Character100002Intro", "RevealBandValue", "BonusToastLevel",
-          "BonusToastItem", "BonusToastAmount",
+          "Character100002Name", "Class101014Name", "Character100002Intro", "Character100900Name", "Class101001Name",
+          "Character100900Intro", "BondBonus130021Name", "BondBonus130021Value", "RevealBandValue",
+          "BonusToastLevel", "BonusToastItem", "BonusToastAmount",
           // The battle's number styles and refused actions' notices.
           "NumberNormal", "NumberMissed", "NumberCritical", "NumberHalved", "NumberAbsorbed", "NoticeCost",
           "NoticePending", "NoticeNoTarget", "NoticeBlocked",

@@ -112,7 +112,11 @@ protected:
         gClientLines.clear();
         MessageFactory::SetScriptAssembly("Game.dll");
         StartSession(&RecordClientLine);
-        GameSceneManager::SetInstance(cv::New<GameSceneManager>());
+        // On a game object of its own, as the game makes it: the timed rewards' event count runs
+        // its routine on it (1214).
+        m_Scenes = cv::New<VexraEngine::GameObject>();
+        VexraEngine::GameObject::Internal_CreateGameObject(m_Scenes.Get(), CV_LIT(u"Scenes"));
+        GameSceneManager::SetInstance(m_Scenes->AddComponent<GameSceneManager>());
         ServerClock::SetServerTime(System::DateTime(2026, 3, 29, 1, 0, 0));
         UserProfile* profile = UserProfile::get_Instance();
         profile->Reset();
@@ -129,6 +133,8 @@ protected:
     void TearDown() override
     {
         GameSceneManager::SetInstance(nullptr);
+        if (!m_Scenes.IsNull())
+            VexraEngine::Object::DestroyImmediate(m_Scenes.Get());
         StopSession();
         ServerClock::ResetForTests();
         ResetSingletonsForTests();
@@ -172,6 +178,7 @@ protected:
         }
     }
     std::string m_Folder;
+    cv::Ref<VexraEngine::GameObject> m_Scenes;
 };
 
 // A unit of the roster's answers as a part: its key, character and level, the other values fixed.
@@ -198,7 +205,8 @@ std::string UnitsAnswer(int64_t owner, int64_t stamp, const std::vector<std::tup
     return w.Get();
 }
 
-// A 1214 answer: the mode, its schedules, their entries and one banner with its two dates.
+// A 1214 answer: the mode, its schedules, their entries and one timed-reward period with its two
+// dates (step 8, four coin rewards).
 std::string BannersAnswer(int32_t mode, bool withSchedules, const char* start, const char* end)
 {
     ReplyWriter w;
@@ -210,10 +218,10 @@ std::string BannersAnswer(int32_t mode, bool withSchedules, const char* start, c
     for (int32_t id : {31, 32})
         if (withSchedules)
             w.BeginPart().Int32(id).Int32(id - 28).Text("").Int32(0).Text("").Text("").Int32(0).EndPart();
-    w.Int32(1).BeginPart().Int32(8).Text(start).Text(end).Text("");
+    w.Int32(1).BeginPart().Int32(1).Text("").Text(start).Text(end).Int32(8);
     for (int32_t i = 0; i < 4; ++i)
-        w.Int32(0).Text("").Text("");
-    return w.Int32(0).EndPart().Get();
+        w.Text("coin").Text("").Int32(100);
+    return w.EndPart().Get();
 }
 
 // A 1220 answer: the subject and the reported events, each with value 1.
@@ -518,7 +526,7 @@ TEST_F(ProfileResultTest, ModesAndKindsThatChangeNothingAndFailuresThatKeepEarli
     EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStopBanner), 1);
     EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStartBanner), 0);
     EXPECT_NE(LogText().find("is skipped"), std::string::npos) << LogText();
-    ASSERT_TRUE(Exchange(1214, BannersAnswer(0, false, "2026-03-29 00:00:00", "2026-03-30 00:00:00")));
+    ASSERT_TRUE(Exchange(1214, BannersAnswer(0, false, "2026-03-29 00:00:00", "2026-03-30 00:00:00"))) << LogText();
     EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStartBanner), 1);
     // The wire always carries the lists; an answer whose schedules are missing is the read one
     // without them.

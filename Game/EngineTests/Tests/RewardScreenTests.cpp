@@ -1,7 +1,8 @@
 // The chat screen (popup 26) and the timed rewards (popup 61) on scene objects, against the tests'
 // loopback game server: the send interval, the filter and the channel clamps of the chat with the
 // server's lines shown as plain text and cut to the log view's limit; the timed rewards' progress,
-// the refusals before a claim and the reward granted from the claim's answer only.
+// the refusals before a claim, the reward granted from the claim's answer only, and the rewards of
+// the current period brought by the start's request (1214), its bad records refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,9 +14,11 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/MessageTable.h"
@@ -24,6 +27,7 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/SessionRecord.h"
 #include "Game/Server/Tests/LoopbackSession.h"
+#include "Game/UI/UIManager.h"
 #include "Game/UI/ChatPanel.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
@@ -244,6 +248,13 @@ TEST(TimedRewardRulesTest, TheBarFillsAQuarterARewardAndTheRemainingCountIsNever
 class TimedRewardTest : public RewardScreenTest
 {
 protected:
+    void SetUp() override
+    {
+        RewardScreenTest::SetUp();
+        // The scene manager on a game object, as the game makes it: the HUD's event count, which
+        // the timed-reward answer starts, runs its routine on it.
+        Game::GameSceneManager::SetInstance(MakeSceneChild(nullptr, "Scenes")->AddComponent<Game::GameSceneManager>());
+    }
     // Child 0 a title, child 1 the progress bar, then the slot container with its template (icon,
     // three labels, the named button and marks), the time and the remaining-count labels.
     Game::TimedRewardPanel* MakePanel()
@@ -303,6 +314,82 @@ protected:
         return n;
     }
 };
+
+// A 1214 answer (mode 3, no schedules) of timed-reward periods, each record its dates, step and four
+// rewards (kind, item, amount).
+struct Period
+{
+    const char* start;
+    const char* end;
+    int32_t step;
+    std::vector<std::tuple<const char*, const char*, int32_t>> rewards;
+};
+
+std::string PeriodsAnswer(const std::vector<Period>& periods)
+{
+    ReplyWriter w;
+    w.Int32(3).Int32(0).Int32(0).Int32(static_cast<int32_t>(periods.size()));
+    for (size_t i = 0; i < periods.size(); ++i)
+    {
+        w.BeginPart().Int32(static_cast<int32_t>(i + 1)).Text("").Text(periods[i].start).Text(periods[i].end).Int32(periods[i].step);
+        for (const auto& [kind, item, amount] : periods[i].rewards)
+            w.Text(kind).Text(item).Int32(amount);
+        w.EndPart();
+    }
+    return w.Get();
+}
+
+// The start's request brings the rewards: the first record inside its period that reads reaches
+// the open popup's Setup and the HUD's event count; a record inside its period with a step below
+// 1, a kind no reward has or an amount below 1 is logged and passed over; none leaves the panel
+// without data and stops the count.
+TEST_F(TimedRewardTest, TheStartsRequestBringsTheCurrentPeriodAndRefusesItsBadRecords)
+{
+    const char* open = "2020-01-01 00:00:00";
+    const char* close = "2099-01-01 00:00:00";
+    const std::vector<std::tuple<const char*, const char*, int32_t>> good = {
+        {"coin", "", 100}, {"gem", "", 5}, {"item_id", "203001", 2}, {"coin", "", 300}};
+    auto with = [&](int32_t slot, std::tuple<const char*, const char*, int32_t> reward) {
+        auto rewards = good;
+        rewards[slot] = reward;
+        return rewards;
+    };
+    m_Server->SetPayload(1214, PeriodsAnswer({
+                                   {"2000-01-01 00:00:00", "2001-01-01 00:00:00", 5, good},
+                                   {open, close, 0, good},
+                                   {open, close, 30, with(1, {"nothing", "", 5})},
+                                   {open, close, 30, with(2, {"item_id", "203001", 0})},
+                                   {open, close, 20, good},
+                                   {open, close, 40, good},
+                               }));
+    Game::TimedRewardPanel* panel = MakePanel();
+    ASSERT_NE(panel->rewardData, nullptr) << LogText();
+    EXPECT_EQ(panel->stepCount, 20) << "the first record that reads";
+    Game::TimedRewardSlot* third = panel->rewardData->SlotAt(3);
+    EXPECT_EQ(Utf8Of(third->kindName), "item_id");
+    EXPECT_EQ(Utf8Of(cv::Str(cv::Cast<System::String>(third->item))), "203001");
+    EXPECT_EQ(third->amount, 2);
+    EXPECT_EQ(panel->rewardData->SlotAt(1)->item, nullptr) << "a currency's empty item";
+    EXPECT_TRUE(panel->SlotAt(3)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Text(panel->SlotAt(1)->GetChild(2)->GetComponent<NGUI::UILabel>()), "5");
+    EXPECT_EQ(Game::UIManager::GetInstance()->eventCountLimit, 20);
+    const char* refusals[] = {
+        "Timed rewards: record 2 of the answer to request 1214 is refused: its step 0 is below 1",
+        "Timed rewards: record 3 of the answer to request 1214 is refused: reward 2 has the kind \"nothing\", which is no reward kind",
+        "Timed rewards: record 4 of the answer to request 1214 is refused: reward 3 has the amount 0, below 1",
+    };
+    for (const char* line : refusals)
+        EXPECT_EQ(GameTests::LogCount(line), 1u) << line << "\n" << LogText();
+    EXPECT_EQ(LogText().find("record 1 of"), std::string::npos) << "a record outside its period is no fault";
+
+    // Nothing current: the open panel keeps what it shows and the count stops.
+    m_Server->SetPayload(1214, PeriodsAnswer({{open, close, 0, good}}));
+    const size_t before = m_Server->SeenCount();
+    ASSERT_TRUE(Game::ServerResultHandlers::Send1214(3, nullptr, nullptr));
+    ASSERT_TRUE(Answered(before)) << LogText();
+    EXPECT_EQ(panel->stepCount, 20);
+    EXPECT_EQ(Game::UIManager::GetInstance()->CountOf(Game::UIManager::kStopBanner), 1);
+}
 
 TEST_F(TimedRewardTest, TheFourSlotsSitInARowAndShowTheirRewardsAndSteps)
 {

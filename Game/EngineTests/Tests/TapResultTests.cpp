@@ -18,11 +18,14 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ResponseReader.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/UI/TapResultPanel.h"
+#include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UITexture.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
@@ -68,7 +71,16 @@ protected:
     // the fill and the reveal) after the override is set.
     TapResultPanel* MakePanel(int32_t override_)
     {
-        VexraEngine::GameObject* rootObject = MakeSceneChild(nullptr, "TapResult");
+        VexraEngine::GameObject* rootObject = MakeLayout("TapResult");
+        auto* panel = rootObject->AddComponent<TapResultPanel>();
+        panel->outcomeOverride = override_;
+        rootObject->SetActive(true);
+        return panel;
+    }
+    // The layout, its root inactive.
+    VexraEngine::GameObject* MakeLayout(const char* name)
+    {
+        VexraEngine::GameObject* rootObject = MakeSceneChild(nullptr, name);
         rootObject->SetActive(false);
         VexraEngine::Transform* root = rootObject->get_transform();
         VexraEngine::Transform* sides = Node(root, "Sides");
@@ -101,10 +113,7 @@ protected:
         Node(content, "OutMark");
         Node(content, "BestMark");
         Node(entry, "Placeholder");
-        auto* panel = rootObject->AddComponent<TapResultPanel>();
-        panel->outcomeOverride = override_;
-        rootObject->SetActive(true);
-        return panel;
+        return rootObject;
     }
     // A party unit of character 100001 with the key, credited `value` with `outs` out entries.
     static Game::CharacterUnitModel* PartyUnit(int64_t key, int32_t value, int32_t outs)
@@ -223,6 +232,44 @@ TEST_F(TapResultTest, TheEntriesShowPairByPairAndThePromptAfterThePause)
     // Without a play controller a tap only ends the routine: the log stays.
     TapResultPanel::Finish();
     EXPECT_EQ(Game::BattleLog::get_Instance()->GetOpponentName(), cv::Str("Rival"));
+}
+
+// The opener, where play mode 3 sends its stage record (the stage link InstallUiHooks sets): the
+// panel is made from its prefab under the interface root, fills itself from the log and reveals;
+// a second call while it shows makes no second panel, and one after it was hidden shows it again.
+TEST_F(TapResultTest, ThePlayModeThreeStageRecordOpensThePanelUnderTheInterfaceRoot)
+{
+    PartyUnit(501, 40, 0);
+    OpponentUnit(601, 20);
+    ResourceManager* resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    GameObject* rootObject = MakeGameObject("UIRoot");
+    Tag(rootObject, "UIRoot");
+    auto* uiRoot = static_cast<VexraEngine::GameObject*>(Wrap(rootObject));
+    Game::InstallUiHooks();
+    ASSERT_NE(Game::PlayStageLink::Get().sendStageRecord, nullptr);
+
+    VexraEngine::GameObject* prefab = MakeLayout("BattleResult");
+    prefab->AddComponent<TapResultPanel>();
+    resources->AddEntry("ui/battleresult", prefab->GetInstanceID());
+    Game::PlayStageLink::Get().sendStageRecord();
+    ASSERT_EQ(uiRoot->get_transform()->get_childCount(), 1);
+    auto* panel = uiRoot->get_transform()->GetChild(0)->GetComponent<TapResultPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Text(panel->root->GetChild(1)->GetComponent<NGUI::UILabel>()), "LOST") << "no player unit on the field";
+    EXPECT_EQ(Text(panel->root->GetChild(4)->GetComponent<NGUI::UILabel>()), "Rival");
+    Step(5);
+    EXPECT_TRUE(Shown(panel->EntryOf(1, 0))) << "the reveal runs";
+
+    EXPECT_EQ(TapResultPanel::Show(), panel);
+    EXPECT_EQ(uiRoot->get_transform()->get_childCount(), 1) << "one panel";
+    panel->get_gameObject()->SetActive(false);
+    EXPECT_EQ(TapResultPanel::Show(), panel);
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(resources);
 }
 
 // A result list: its count, the entries (owner as int64, two int32), then the out entries' count
