@@ -115,3 +115,13 @@ scripted_check() {
   [ "$seen" = "$2 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
   echo ok
 }
+
+# scripted_restart SERVER SCENARIO REQUESTS: after a run's checks, the server started again in the
+# same work folder ($pid, $port) for a second run of one test.
+scripted_restart() {
+  "$1" --scenario "$2" --requests "$3" >"$work/server.out" &
+  pid=$!
+  for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
+  [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
+}

@@ -270,6 +270,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/Overlay", {}},
         {"UI/Hud/SideMenu", {"SideButtons", "SideBackground"}},
         {"UI/Hud/TabBar", {"Tab"}},
+        {"UI/Hud/GridScroll", {"GridItems"}},
         {"UI/Popups/Popup26", {"MessageInput", "SendButton", "ChannelTitle", "ChatLog", "ChannelBox", "Window"}},
         {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
         {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
