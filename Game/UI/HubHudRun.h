@@ -31,14 +31,13 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/UI/UIGridScrollView.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class UIGridScrollView;
-
 class HubHudRun final : public VexraEngine::MonoBehaviour
 {
 public:
