@@ -62,13 +62,11 @@ void HubHudRun::Update()
         RewardManager::get_Instance()->Grant(1, nullptr, rewardCoins, cv::EmptyString(), cv::DecimalText(total),
                                              cv::EmptyString());
     }
+    // The server's stored parameters (1219), which the profile made above cleared; asked again on
+    // the next frame while the request manager refuses (a request of the start-up still waiting).
     if (parameterFrame > 0 && !parametersAsked && frame >= parameterFrame)
-    {
-        // The server's stored parameters (1219), which the profile made above cleared.
-        parametersAsked = true;
-        if (!ServerCallGate::Send(1219, cv::New<ParamBag>(), true, static_cast<RequestListener*>(nullptr), nullptr, nullptr))
-            GameLog::Error(CV_LIT(u"HubHudRun: the server's parameters were not asked for"));
-    }
+        parametersAsked = ServerCallGate::Send(1219, cv::New<ParamBag>(), false, static_cast<RequestListener*>(nullptr),
+                                               nullptr, nullptr);
     if (guideFrame > 0 && !guideAsked && frame >= guideFrame)
         AskForGuide();
     if (gridFrame > 0 && grid == nullptr && frame >= gridFrame)

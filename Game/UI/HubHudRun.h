@@ -49,7 +49,8 @@ public:
     // The request manager's environment set at the start (0: left as it is).
     int32_t environment = 0;
     // Frames after the start at which the server's stored parameters (1219) are asked for again (0:
-    // never): the profile the run makes clears them.
+    // never; asked on each later frame until the request manager takes it): the profile the run
+    // makes clears them.
     int32_t parameterFrame = 0;
     int32_t guideFrame = 0;
     int32_t guideKind = 1;

@@ -12,14 +12,15 @@
 # far edge. In the manual display mode (each frame 1/60 s). The run's lines (the scenes and the
 # run's trace) match the golden text, the server's requests their golden and the named frames
 # their goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
-# rewrites them). A second, short run against a server whose parameter list (1219) holds the
-# guide's bit does not show the guide.
+# rewrites them). The run asks for the server's stored parameters (1219: none yet) before the
+# guide; a second, short run of the same bundle against the same server, whose parameter list now
+# holds the guide's bit (its second 1219 answer), does not show the guide.
 #   hub-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS
-#                   SEEN_SCENARIO SEEN_GOLDEN [FRAME NAME]...
+#                   SEEN_GOLDEN [FRAME NAME]...
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
-seenScenario="$9" seenGolden="${10}"
-shift 10
+seenGolden="$9"
+shift 9
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 # hub_title CODES: the title's copy signs in, asks for the codes and changes to home at a touch.
@@ -37,11 +38,11 @@ SCENE
   } >"$work/sources/Title.scene"
 }
 
-scripted_start "$server" "$scenario" 2
+scripted_start "$server" "$scenario" 5
 cp -r "$sources" "$work/sources"
 scripted_readers HubFrames "$@"
 hub_title "1204"
-printf '%s\n' "$readers" "HubHud" "+ Game.HubHudRun rewardFrame=220 rewardCoins=30 menuFrame=280 environment=501 guideFrame=60 gridFrame=1 nearFrame=200 farFrame=420" >>"$work/sources/Home.scene"
+printf '%s\n' "$readers" "HubHud" "+ Game.HubHudRun rewardFrame=220 rewardCoins=30 menuFrame=280 environment=501 parameterFrame=5 guideFrame=60 gridFrame=1 nearFrame=200 farFrame=420" >>"$work/sources/Home.scene"
 # The scene change's tap, the guide's two taps on the status panel's button, the drag on the grid.
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
@@ -61,25 +62,28 @@ cat >"$work/input.txt" <<'INPUT'
 630 quit
 INPUT
 scripted_write "$tool" "$builtin"
-scripted_play "$player" 650
+scripted_player "$player" 650
 
-grep -o -E '^(SceneLoader: activating .*|HubHudRun: .*)' "$work/player.log" >"$work/lines" || true
+# hub_lines GOLDEN: the run's lines against the golden (VEXRA_UPDATE_GOLDENS=1 rewrites it).
+hub_lines() {
+  grep -o -E '^(SceneLoader: activating .*|HubHudRun: .*)' "$work/player.log" >"$work/lines" || true
+  if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+    cp "$work/lines" "$1"
+  fi
+  diff -u "$1" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
+}
+hub_lines "$golden"
 scripted_frames "$sources"
-scripted_requests "$requests"
-scripted_check "$golden" "1204 1319"
 
-# The second run: the server's parameter list already holds the guide's bit.
-rm -rf "$work/sources" "$work/bundle" "$work/sandbox"
-scripted_restart "$server" "$seenScenario" 2
-cp -r "$sources" "$work/sources"
-hub_title "1204"
-printf '%s\n' "HubHud" "+ Game.HubHudRun rewardFrame=0 menuFrame=0 environment=501 parameterFrame=5 guideFrame=30" >>"$work/sources/Home.scene"
+# The second run of the same bundle from a fresh sandbox: the guide's bit is on the server now.
+rm -rf "$work/sandbox"
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
 7 touch ended finger=1 x=64 y=40
-120 quit
+134 quit
 INPUT
-scripted_write "$tool" "$builtin"
-scripted_play "$player" 140
-grep -o -E '^(SceneLoader: activating .*|HubHudRun: .*)' "$work/player.log" >"$work/lines" || true
-scripted_check "$seenGolden" "1204 1219"
+scripted_player "$player" 140
+hub_lines "$seenGolden"
+scripted_stop
+scripted_requests "$requests"
+echo ok
