@@ -1,12 +1,14 @@
 #pragma once
 // A scene behaviour for scripted player runs in the hub, standing in for the hub screen that shows
 // the hub's HUD (not built yet): once the session is ready it shows the interface at the hub's
-// layout size (the interface camera shows `interfaceHeight` interface pixels top to bottom), gives
+// layout size (the interface camera shows `interfaceHeight` interface pixels top to bottom, and a
+// kit UIRoot of that height on the interface root tells the window's measures the same), gives
 // the profile `startCoins` of currency A, makes the status panel, the menu column with the badge of
 // its entry 2, the tab bar and the profile counters (hidden until a counter changes), and asks
 // for the side menu's badge. `rewardFrame` frames later a scripted reward of `rewardCoins` of
 // currency A goes through the reward manager's grant, whose stored value counts the counter up;
-// `menuFrame` frames after the start the side menu opens. It logs what changes, for the run's golden lines:
+// `menuFrame` frames after the start the side menu opens (either 0: never). It logs what changes,
+// for the run's golden lines:
 // "HubHudRun: the hub's HUD is shown", "HubHudRun: a reward of N coins", "HubHudRun: counters A B
 // C" (when the counters' panel shows or hides and when a count ends), "HubHudRun: side menu open
 // with N buttons" (Tools/LoopbackServer's hub-run-test.sh).
