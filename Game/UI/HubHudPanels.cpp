@@ -9,6 +9,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UnitRosterManager.h"
@@ -91,6 +92,9 @@ cv::Coroutine MenuProgressSteps(UIManager* ui, bool celebrate)
         [](StageParameterRecord* r) { return r->nameKey == UIManager::TextOf(UIManager::kProgressKey); });
     const int32_t goal = row != nullptr ? row->value : 0;
     const int32_t current = DataRecordSet::get_Instance()->GetFirstValue();
+    // The stage's lighting follows the progress (the lantern lit or the field dark).
+    if (PlayController* play = PlayController::FindTagged(); play != nullptr && !play->CvEqualsNull())
+        play->UpdateLantern();
     while (PopupManager::GetInstance()->GetOpenPopupCount() > 0)
         co_yield nullptr;
     VexraEngine::Transform* holder = HubHud::Child(ui->GetMenuBar(), 3);
@@ -319,6 +323,9 @@ VexraEngine::Transform* UIManager::GetSizeToggle()
 {
     if (!sizeToggle.IsNull())
         return sizeToggle.Get();
+    // No interface root (a scene without a HUD): no toggle, quietly.
+    if (GetInterfaceRoot() == nullptr)
+        return nullptr;
     VexraEngine::Transform* toggle = CreateUnderRoot(TextOf(kSizeTogglePath));
     if (toggle == nullptr)
         return nullptr;
@@ -365,6 +372,8 @@ VexraEngine::Transform* UIManager::GetPopupButtonPanel()
 {
     if (!popupButtonPanel.IsNull())
         return popupButtonPanel.Get();
+    if (GetInterfaceRoot() == nullptr)
+        return nullptr;
     VexraEngine::Transform* panel = CreateUnderRoot(TextOf(kPopupButtonPanelPath));
     if (panel == nullptr)
         return nullptr;

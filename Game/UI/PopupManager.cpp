@@ -298,7 +298,9 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         if (record->layer != kBaseLayer)
         {
             RecordUi(UIManager::kPopupButtonPanel, 1, 0);
+            UIManager::GetInstance()->SetPopupButtonPanelActive(true);
             RecordUi(UIManager::kProfilePanel, 1, 0);
+            UIManager::GetInstance()->ShowProfilePanel(true);
             if (record->sceneEffect)
             {
                 SendToScene(scene, kBackdropMessage, true);
@@ -310,6 +312,7 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         pageIndex = page;
         const bool help = page >= 0 && page < record->pageHelp->get_Count() && record->pageHelp->get_Item(page);
         RecordUi(UIManager::kSizeToggle, 1, help ? 1 : 0);
+        UIManager::GetInstance()->ShowSizeToggle(true, help);
     }
     if (SoundManager* sounds = GetSoundManager())
         sounds->PlayPopupOpen();
@@ -344,6 +347,7 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
         panel->set_alpha(1.0f);
     HideNoticeB();
     RecordUi(UIManager::kSideMenu, 0, 0);
+    UIManager::GetInstance()->SetSideMenuOpen(false);
     return record->target.IsNull() ? nullptr : record->target.Get();
 }
 
@@ -364,12 +368,15 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
         if (record->layer != kBaseLayer)
         {
             RecordUi(UIManager::kPopupButtonPanel, 0, 0);
+            UIManager::GetInstance()->SetPopupButtonPanelActive(false);
             RecordUi(UIManager::kProfilePanel, 0, 0);
+            UIManager::GetInstance()->ShowProfilePanel(false);
             if (record->sceneEffect)
                 SendToScene(scene, kBackdropMessage, false);
         }
         SendToScene(scene, kPopupStateMessage, false);
         RecordUi(UIManager::kSizeToggle, 0, 0);
+        UIManager::GetInstance()->ShowSizeToggle(false, false);
         // The scene manager's own effect comes back (as its option says) with the camera's mask.
         if (GameSceneManager* camera = CameraFlow())
         {

@@ -7,6 +7,7 @@
 #include "Game/Player/GameUi.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ServerApiState.h"
 #include "Game/UI/CharacterDetailScreen.h"
 #include "Game/UI/ChatPanel.h"
 #include "Game/UI/MenuScreenManager.h"
@@ -182,6 +183,7 @@ void InstallUiHooks()
     UIManager::SetNoticeListFetcher(&NoticeListWebFetcher::Fetch);
     SetMessageDialogShower(&ShowHookedDialog);
     GameUi::Install(&kGameUiHooks);
+    HeldRecord::countAdded = [] { TheUi()->AnimateCounter3(); };
     InstallChatHooks();
     FieldUiLink::Install(&kFieldUiHooks);
     FlowScreenLink screens = FlowScreenLink::Get();

@@ -503,7 +503,8 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
 // behaviour of that class (of the game assembly) to the game object above it, with values for its
 // serialized fields: 12 or -3 an int, 1.5 a float, "text" a string, layers:UI,12 a layer mask (of
 // the layers named or numbered), curve:0,0;0.5,30,10,0;3,40 an animation curve (its keys: time
-// and value, optionally the in and out slopes, 0 otherwise); "+ Class setting=value ..." naming an engine component adds that component with its settings
+// and value, optionally the in and out slopes, 0 otherwise), vector:100,50 a vector (two, three or
+// four finite numbers: a Vector2, Vector3 or Vector4); "+ Class setting=value ..." naming an engine component adds that component with its settings
 // (PlayerDataFixtureComponents.h). "#" starts a comment outside quotes.
 
 using ScriptField = SceneFieldValue;
@@ -597,6 +598,32 @@ bool ParseCurveKeys(const core::string& text, std::vector<std::array<float, 4>>*
     return count > 0;
 }
 
+// The numbers of a vector:... field's text: two to four finite numbers separated by single commas,
+// into values; their count, 0 for another text.
+int32_t ParseVectorNumbers(const char* text, size_t length, float* values)
+{
+    const char* at = text;
+    const char* const stop = text + length;
+    int32_t count = 0;
+    while (at < stop)
+    {
+        if (count == 4 || *at == ' ' || *at == '+' || *at == ',')
+            return 0;
+        char* next = nullptr;
+        errno = 0;
+        const float value = std::strtof(at, &next);
+        if (next == at || next > stop || errno != 0 || !std::isfinite(value))
+            return 0;
+        values[count++] = value;
+        at = next;
+        if (at < stop && *at++ != ',')
+            return 0;
+        if (at == stop && stop[-1] == ',')
+            return 0;
+    }
+    return count >= 2 ? count : 0;
+}
+
 // "name=value": an int, a float (with a point or an exponent), a quoted string, &"file", a
 // reference to the asset made from that file, or *"Name" / *"Name:Class", a reference to the game
 // object of that name in the same file or to its component of the class (a script class with its
@@ -621,6 +648,12 @@ bool ParseField(const core::string& word, ScriptField& field)
         field.kind = ScriptField::kCurve;
         field.text = core::string(value + 6, length - 6);
         return ParseCurveKeys(field.text, nullptr);
+    }
+    if (length >= 7 && std::strncmp(value, "vector:", 7) == 0)
+    {
+        field.kind = ScriptField::kVector;
+        field.intValue = ParseVectorNumbers(value + 7, length - 7, field.vector);
+        return field.intValue != 0;
     }
     if (length > 7 && std::strncmp(value, "layers:", 7) == 0)
     {
@@ -698,6 +731,16 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
             raw.Int(field.name.c_str(), field.intValue);
         else if (field.kind == ScriptField::kFloat)
             raw.Float(field.name.c_str(), field.floatValue);
+        else if (field.kind == ScriptField::kVector)
+        {
+            // The engine's stored vectors: "Vector2f" (x, y), "Vector3f" (and z), "Vector4f" (and w).
+            static const char* const kVectorTypes[] = {"Vector2f", "Vector3f", "Vector4f"};
+            static const char* const kAxes[] = {"x", "y", "z", "w"};
+            raw.BeginStruct(kVectorTypes[field.intValue - 2], field.name.c_str());
+            for (int32_t axis = 0; axis < field.intValue; ++axis)
+                raw.Float(kAxes[axis], field.vector[axis]);
+            raw.EndStruct();
+        }
         else if (field.kind == ScriptField::kMask)
             raw.BeginStruct("BitField", field.name.c_str()).UInt("m_Bits", static_cast<uint32_t>(field.intValue)).EndStruct();
         else if (field.kind == ScriptField::kCurve)
@@ -1002,6 +1045,12 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             if (field.kind == ScriptField::kCurve && !behaviourFields)
             {
                 error = Format("%s line %d: only a script behaviour's field is a curve '%s'", sourceName, lineNumber,
+                               field.name.c_str());
+                return false;
+            }
+            if (field.kind == ScriptField::kVector && !behaviourFields)
+            {
+                error = Format("%s line %d: only a script behaviour's field is a vector '%s'", sourceName, lineNumber,
                                field.name.c_str());
                 return false;
             }
@@ -1349,7 +1398,11 @@ core::string LayoutKey(const core::string& className, const dynamic_array<Script
 {
     core::string key = className;
     for (const ScriptField& field : fields)
+    {
         key += Format(" %s:%d", field.name.c_str(), static_cast<int>(field.kind));
+        if (field.kind == ScriptField::kVector)
+            key += Format("/%d", field.intValue);   // a Vector2 and a Vector3 of one name are two layouts
+    }
     return key;
 }
 

@@ -67,11 +67,13 @@ struct SceneFieldValue
         kObject,  // *"Name" or *"Name:Class": a game object of the same file, or its component of that class
         kMask,    // layers:A,B,...: a layer mask of the layers named (or numbered 0 to 31), its bits in intValue
         kCurve,   // curve:t,v[,in,out];...: an animation curve's keys (slopes 0 unless given), the keys in text
+        kVector,  // vector:x,y[,z[,w]]: a Vector2, 3 or 4 of that many finite numbers, in vector, the count in intValue
     };
     core::string name;
     Kind kind = kInt;
     int32_t intValue = 0;
     float floatValue = 0.0f;
+    float vector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     core::string text;
     // kObject: "<file> line <n>" for the errors found once the whole file is read, the index of the
     // named game object among the file's objects once found, and the referenced object's path id

@@ -75,9 +75,20 @@ SCENE
 # scripted_play PLAYER FRAMES: the player on $work/input.txt, its log in $work/player.log; then the
 # server, which ends after its requests (one that saw fewer is stopped here and fails the check).
 scripted_play() {
+  scripted_player "$1" "$2"
+  scripted_stop
+}
+
+# scripted_player PLAYER FRAMES: the player alone (the server keeps serving: a second run of one
+# test may follow).
+scripted_player() {
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x80@1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+}
+
+# scripted_stop: the server's end after its requests (stopped after two seconds).
+scripted_stop() {
   for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -115,3 +126,4 @@ scripted_check() {
   [ "$seen" = "$2 " ] || { echo "server saw:"; cat "$work/server.out"; exit 1; }
   echo ok
 }
+

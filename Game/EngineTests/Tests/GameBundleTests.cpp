@@ -34,12 +34,14 @@
 #include "Game/UI/HighlightPointer.h"
 #include "Game/UI/HudText.h"
 #include "Game/UI/LanguageSelector.h"
+#include "Game/UI/UIGridScrollView.h"
 #include "Game/UI/UiContentNames.h"
 #include "Game/Player/GameUi.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIPopupList.h"
 #include "Kits/NGUI/UITweener.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/TextRendering/Font.h"
@@ -271,6 +273,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/Overlay", {}},
         {"UI/Hud/SideMenu", {"SideButtons", "SideBackground"}},
         {"UI/Hud/TabBar", {"Tab"}},
+        {"UI/Hud/GridScroll", {"GridItems"}},
         {"UI/Popups/Popup26", {"MessageInput", "SendButton", "ChannelTitle", "ChatLog", "ChannelBox", "Window"}},
         {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
         {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
@@ -673,6 +676,40 @@ TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
     EXPECT_EQ(named(screen->imageOtherMain), "title-other-main");
     EXPECT_EQ(named(screen->imageFirstSecond), "title-first-second");
     EXPECT_EQ(named(screen->imageSixthSecond), "title-sixth-second");
+}
+
+// The grid scroll view's prefab writes its vectors (vector:...) into the fields they name: the
+// view's cell size and last-cell offset, its panel's clip window and softness.
+TEST_F(GameBundleTest, TheGridScrollViewReadsTheVectorsItsPrefabGives)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    const ResourceManager::Range range = resources->GetPathRange(core::string("ui/hud/gridscroll"));
+    ASSERT_EQ(range.second - range.first, 1);
+    Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+    ASSERT_NE(object, nullptr);
+    auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+    ASSERT_NE(root, nullptr);
+    auto* view = root->GetComponent<Game::UIGridScrollView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->cellSize.x, 100.0f);
+    EXPECT_EQ(view->cellSize.y, 50.0f);
+    EXPECT_EQ(view->lastCellOffset.x, 0.0f);
+    EXPECT_EQ(view->lastCellOffset.z, 0.0f);
+    EXPECT_EQ(view->itemCount, 30);
+    EXPECT_EQ(view->get_perLine(), 2);
+    EXPECT_EQ(view->movement, NGUI::UIScrollView::kHorizontal);
+    ASSERT_NE(view->grid, nullptr);
+    EXPECT_EQ(view->grid->arrangement, NGUI::UIGrid::kVertical);
+    auto* panel = root->GetComponent<NGUI::UIPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->mClipping, NGUI::UIPanel::kSoftClip);
+    EXPECT_EQ(panel->mClipRange.x, 150.0f);
+    EXPECT_EQ(panel->mClipRange.y, -25.0f);
+    EXPECT_EQ(panel->mClipRange.z, 400.0f);
+    EXPECT_EQ(panel->mClipRange.w, 100.0f);
+    EXPECT_EQ(panel->mClipSoftness.x, 0.0f);
+    EXPECT_EQ(panel->mClipSoftness.y, 0.0f);
 }
 
 // The test stage (scene 3, "Field"): its tiles are copies of the tile prefabs (their colliders are

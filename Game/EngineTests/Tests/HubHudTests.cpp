@@ -241,6 +241,58 @@ TEST_F(HubHudTest, APopupKeepsThePanelShownAndASecondChangeStartsFromTheFirstsVa
     EXPECT_EQ(m_Ui->GetProfilePanel(), nullptr) << "never in scene 0";
 }
 
+// The held record's additions count counter 3 up (kept at its cap); an addition of nothing changes
+// nothing.
+TEST_F(HubHudTest, TheHeldRecordsAdditionCountsTheThirdCounterUp)
+{
+    MakeProfilePanel();
+    auto* held = cv::New<Game::HeldRecord>();
+    held->count = 4;
+    Game::ServerApiState::get_Instance()->SetHeldRecord(held);
+    m_Ui->RefreshProfileCounters();
+    VexraEngine::Transform* panel = m_Ui->GetProfilePanel();
+    panel->get_gameObject()->SetActive(false);
+    held->AddCount(0);
+    EXPECT_FALSE(Shown(panel)) << "nothing added, nothing told";
+    held->AddCount(5);
+    EXPECT_TRUE(Shown(panel));
+    VexraEngine::Transform* label = panel->Find(HubText(UIManager::kCounter3LabelName));
+    EXPECT_EQ(LabelOf(label), "4") << "the old value at once";
+    Step(14);
+    EXPECT_EQ(LabelOf(label), "9");
+    EXPECT_EQ(m_Ui->counter3Value, 9);
+    held->AddCount(INT32_MAX);
+    EXPECT_EQ(held->GetCount(), Game::HeldRecord::kMaxCount) << "kept at the cap, not wrapped";
+    Game::ServerApiState::get_Instance()->SetHeldRecord(nullptr);
+}
+
+// The first popup of a run outside layer 1 shows the popup button panel, the counters and the size
+// toggle (its help button as the page says) and closes the side menu; the last one's close hides
+// them again.
+TEST_F(HubHudTest, APopupRunShowsThePopupTimeControlsAndItsEndHidesThem)
+{
+    MakeProfilePanel();
+    GameObject* toggle = Prefab(UIManager::kSizeTogglePath);
+    Button(toggle, "Help");
+    Sprite(Button(toggle, "Size"), "State");
+    Button(Prefab(UIManager::kPopupButtonPanelPath), "Button");
+    m_Ui->GetProfilePanel()->get_gameObject()->SetActive(false);
+    m_Ui->sideMenuOpen = true;
+    OpenPopup(3);
+    EXPECT_TRUE(Shown(m_Ui->GetProfilePanel()));
+    EXPECT_TRUE(Shown(m_Ui->GetSizeToggle()));
+    EXPECT_FALSE(Shown(m_Ui->GetSizeToggle()->GetChild(0))) << "no help for the page";
+    EXPECT_TRUE(Shown(m_Ui->GetPopupButtonPanel()));
+    EXPECT_FALSE(m_Ui->sideMenuOpen) << "closed by the activation";
+    {
+        LogCapture capture;  // no receiver of the close message
+        EXPECT_TRUE(Game::PopupManager::GetInstance()->ClosePopup(3, false));
+    }
+    EXPECT_FALSE(Shown(m_Ui->GetProfilePanel()));
+    EXPECT_FALSE(Shown(m_Ui->GetSizeToggle()));
+    EXPECT_FALSE(Shown(m_Ui->GetPopupButtonPanel()));
+}
+
 // The active entries stand 90 apart by their count, the first the lowest.
 TEST_F(HubHudTest, TheMenuBarPlacesItsActiveEntriesByTheirCount)
 {

@@ -742,6 +742,38 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
          "level0.scene line 2: 'rise=curve:0,0;' is not name=value with an int, a float, a quoted string, &\"file\" or "
          "*\"object\""},
         {"Root\n+ Camera depth=curve:0,0\n", "level0.scene line 2: only a script behaviour's field is a curve 'depth'"},
+        // Vectors: two to four finite numbers, one comma between each two.
+        {"Root\n+ Sample.Spinner offset=vector:\n",
+         "level0.scene line 2: 'offset=vector:' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:1\n",
+         "level0.scene line 2: 'offset=vector:1' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:1,2,3,4,5\n",
+         "level0.scene line 2: 'offset=vector:1,2,3,4,5' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:1,,2\n",
+         "level0.scene line 2: 'offset=vector:1,,2' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:1,x\n",
+         "level0.scene line 2: 'offset=vector:1,x' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:1,2,\n",
+         "level0.scene line 2: 'offset=vector:1,2,' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:,1,2\n",
+         "level0.scene line 2: 'offset=vector:,1,2' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:nan,1\n",
+         "level0.scene line 2: 'offset=vector:nan,1' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:1e99,1\n",
+         "level0.scene line 2: 'offset=vector:1e99,1' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner offset=vector:1;2\n",
+         "level0.scene line 2: 'offset=vector:1;2' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Camera depth=vector:0,0\n", "level0.scene line 2: only a script behaviour's field is a vector 'depth'"},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
