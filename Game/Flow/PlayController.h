@@ -404,6 +404,20 @@ public:
     void ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target, bool critical,
                      bool halve, int32_t type);
     void TriggerCellTraps(BattleUnit* unit);
+    // The slot action: a unit's action of a kind at a slot, resolved when its slot motion reaches
+    // the target (DeferredResolve: not once the target has left the fight). The unit's body takes
+    // material effect 5 first; a unit without a motion at the slot does nothing more.
+    //
+    //     controller->PerformSlotAction(unit, target, 1, 2, 0);
+    static constexpr int32_t kSlotActionMaterialEffect = 5;
+    void PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot, int32_t fixedPower);
+    // The closures a skill use, the slot action and the other areas' searches take (PlayClosures.h):
+    // the deferred resolution of an action, a skill use's captured scope, and the skill row of an id
+    // (ValueMatch; null when the skill table lacks it).
+    DeferredResolve* CreateDeferredResolve(BattleUnit* actor, BattleUnit* target, int32_t kind, int32_t slot,
+                                           float fixedPower);
+    CaptureScope* CreateCaptureScope(BattleUnit* unit, int32_t actionArg);
+    static SkillRecord* FindByValue(int32_t value);
     // The number over the unit (the field messages, through PlayActionLink), kept in shownNumbers.
     void ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style);
     // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits

@@ -277,6 +277,21 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
     }
 }
 
+void PlayController::PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot,
+                                       int32_t fixedPower)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    DeferredResolve* resolve = CreateDeferredResolve(unit, target, kind, slot, float(fixedPower));
+    MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kSlotActionMaterialEffect);
+    SlotMotion* motion = unit->GetSlotMotion(slot);
+    if (motion == nullptr)
+        return;
+    auto* targets = cv::New<cv::List<BattleUnit*>>();
+    targets->Add(target);
+    motion->Play(targets, cv::Bind<&DeferredResolve::Run>(resolve));
+}
+
 void PlayController::TriggerCellTraps(BattleUnit* unit)
 {
     if (cellTraps == nullptr || unit == nullptr)
