@@ -16,6 +16,7 @@
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SlotMotion.h"
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -190,6 +191,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SurroundingStrikeComponent>(image);
     cv::RegisterClass<LazySingleton<MaterialEffectManager>>(image);
     cv::RegisterClass<MaterialEffectManager>(image);
+    cv::RegisterClass<LazySingleton<TimedEffectManager>>(image);
+    cv::RegisterClass<TimedEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);
     cv::RegisterClass<PercentAmountEffect>(image);
 }
