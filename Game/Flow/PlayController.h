@@ -539,6 +539,11 @@ public:
     VexraEngine::Transform* companionTransform = nullptr;
     GridPoint companionCell;
     float companionHeight = 0.0f;
+    // The companion's walk particles (its effects play once while the leader walks:
+    // companionEffectsOn) and their stop with the idle clip when it stands or a battle turn changes.
+    VexraEngine::ParticleSystem* companionParticles = nullptr;
+    bool companionEffectsOn = false;
+    void StopCompanionEffects();
     float speedFactor = 1.0f;
     bool isDark = false;
     int32_t pathProgress = 0;
@@ -1064,7 +1069,7 @@ public:
                               pointerHeld, mainCamera, continueOfferAllowed, leader, lanternLit, darknessEnabled,
                               destinationPoint, walkHalted, destinationActionable, pointerOverUi, goalUnlocked,
                               mountStepScale, playPaused, profileNumber, resultRequested, companionTransform,
-                              companionCell, companionHeight, speedFactor, isDark, pathProgress, pathLength,
+                              companionCell, companionHeight, companionParticles, companionEffectsOn, speedFactor, isDark, pathProgress, pathLength,
                               scriptedMovement, pathLinePoints, goalStarted, goalStarts, missingObjects, darkSwitches, visitedCells,
                               autoDisplay, targetSearch, currentFieldEvent, hitEffect, actingUnit, nearestOpponent,
                               focusTarget, focusTransform, focusPoints, turnRunning, busy, finishing, spotLightLocked,

@@ -38,6 +38,7 @@
 #include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace StageProbe
@@ -479,6 +480,40 @@ TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
 
 namespace
 {
+TEST_F(PlayControllerStageTest, TheCompanionsParticlesPlayOnceWhileTheLeaderWalksAndStopWhenItStands)
+{
+    BuildStage();
+    GameObject* companion = MakeGameObject("Companion");
+    GameObject* body = MakeGameObject("Body", &TransformOf(companion));
+    auto* native = static_cast<::ParticleSystem*>(AddComponent(*body, ::ParticleSystem::GetClassTypeStatic()));
+    native->SetPlayOnAwakeRecursive(false);
+    m_Controller->companionTransform = Script(companion);
+    m_Controller->companionParticles =
+        static_cast<VexraEngine::ParticleSystem*>(Wrap(native));
+    BattleUnit* leader = Unit(0);
+    m_Controller->leader = leader;
+    leader->set_Flag2(true);
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_TRUE(m_Controller->companionEffectsOn);
+    EXPECT_TRUE(native->IsPlaying());
+    native->Stop();
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_FALSE(native->IsPlaying()) << "started once a walk, not at every step";
+    native->Play(true);
+    leader->set_Flag2(false);
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_FALSE(m_Controller->companionEffectsOn);
+    EXPECT_FALSE(native->IsPlaying());
+    // A battle's turn change stops them as well.
+    leader->set_Flag2(true);
+    m_Controller->UpdateCompanion(leader->root);
+    ASSERT_TRUE(native->IsPlaying());
+    m_Controller->StartTurnChange(true, 0.0f);
+    Frame();
+    EXPECT_FALSE(m_Controller->companionEffectsOn);
+    EXPECT_FALSE(native->IsPlaying());
+}
+
 TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
 {
     BuildStage();
