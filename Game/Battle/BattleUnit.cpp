@@ -1,4 +1,5 @@
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SlotMotion.h"
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
@@ -636,6 +637,13 @@ void BattleUnit::NotifyRecovered(bool isHp, float amount)
 void (*BattleUnit::RecoveryNumberShown)(BattleUnit* unit) = nullptr;
 void (*BattleUnit::GaugesRedrawn)(BattleUnit* unit) = nullptr;
 void (*BattleUnit::PanelRefreshed)(BattleUnit* unit) = nullptr;
+
+SlotMotion* BattleUnit::GetSlotMotion(int32_t slot) const
+{
+    if (slotMotions == nullptr || slot < 0 || slot >= slotMotions->get_Count())
+        return nullptr;
+    return cv::As<SlotMotion>((*slotMotions)[slot]);
+}
 
 VexraEngine::GameObject* BattleUnit::GetScenePart(int32_t index)
 {

@@ -102,6 +102,7 @@ class StatBlock;
 class Barrier;
 class EffectRecordAction;
 class BattleUnit;
+class SlotMotion;
 
 using StatModifierHook = cv::Delegate<void(float&, float&)>;
 using ValueModifierHook = cv::Delegate<void(float&)>;
@@ -211,6 +212,12 @@ public:
     VexraEngine::GameObject* PanelGauge = nullptr;
     VexraEngine::GameObject* RideRenderer = nullptr;
     VexraEngine::Material* BaseMaterial = nullptr;
+    // The unit's motion objects by skill slot; the motion (SlotMotion.h) at a slot, null outside
+    // the list or where the entry is none or no motion.
+    cv::List<System::Object*>* slotMotions = nullptr;
+    // The unit's aura object (a unit with an aura shows its effect when a turn of type 7 is its).
+    VexraEngine::Transform* auraObject = nullptr;
+    SlotMotion* GetSlotMotion(int32_t slot) const;
     // The scene part at the index; null outside 0-4, when unset or when it is no game object.
     VexraEngine::GameObject* GetScenePart(int32_t index);
     // The gauges as the UI draws them: the field gauge's fill (hit points over MaxHp, 0 when MaxHp
@@ -810,7 +817,7 @@ public:
                               EffectListener, RecoveryListener, ModeListener, TurnEndDone, StepCount, CachedRatio,
                               Ready, ExtraValueA, ExtraValueB, TurnCallback, PendingAction, ActiveSkill, UnitNumber, Actions),
              CV_NONSERIALIZED(SceneParts, SlotMarkers, MarkerObject, FieldMarker, HudGauge, RenderLayer, PanelGauge,
-                              RideRenderer, BaseMaterial),
+                              RideRenderer, BaseMaterial, slotMotions, auraObject),
              CV_NONSERIALIZED(OnModifyAttack, OnModifySkillPower, OnModifyDefense, OnModifyMagicDefense,
                               OnModifyStatusPower, OnModifyStatusResistance, OnModifyCriticalRate,
                               OnModifyCriticalDamage, OnModifyAttackBonus, OnModifyDefenseBonus, OnModifyRangedDamage,

@@ -2,6 +2,8 @@
 // leader's darkness.
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Flow/FieldMessages.h"
+
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
@@ -134,6 +136,19 @@ void TakeOverEffects()
 }
 }  // namespace
 
+IFieldMessages* FindFieldMessages(VexraEngine::GameObject* object)
+{
+    if (!PlayController::IsLive(object))
+        return nullptr;
+    cv::Array<VexraEngine::Component*>* parts =
+        object->GetComponents(cv::TypeObjectForClass(VexraEngine::MonoBehaviour::StaticClass()));
+    if (parts != nullptr)
+        for (int32_t i = 0; i < parts->Length(); ++i)
+            if (IFieldMessages* messages = cv::As<IFieldMessages>((*parts)[i]))
+                return messages;
+    return nullptr;
+}
+
 void PlayController::Start()
 {
     TakeOverEffects();
@@ -143,6 +158,7 @@ void PlayController::Start()
     if (VexraEngine::GameObject* field = FindTaggedObject(kStageFieldTag))
         stageField = field->GetComponent<SceneBehaviour07>();
     messageDisplay = FindTaggedObject(kMessageTag);
+    fieldMessages = FindFieldMessages(messageDisplay);
     if (PlayController::IsLive(mainCamera))
         cameraRig = mainCamera->GetComponent<CameraFollowOffset>();
     trackedMarkers = cv::New<cv::List<System::Object*>>();
@@ -317,17 +333,37 @@ void PlayController::UpdateCompanion(VexraEngine::Transform* follower)
     VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
     if (leader != nullptr && leader->get_Flag2())
     {
-        // The walk clip while the leader walks, the companion turned towards where it goes.
+        // The walk clip while the leader walks (its particles started once), the companion turned
+        // towards where it goes.
         if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionWalkClip)))
             animation->Play(CV_LIT(kCompanionWalkClip));
+        if (!companionEffectsOn)
+        {
+            companionEffectsOn = true;
+            if (PlayController::IsLive(companionParticles))
+                companionParticles->Play();
+        }
         companionTransform->set_position(eased);
         const Vector3f offset(target.x - eased.x, 0.0f, target.z - eased.z);
         if (offset.x != 0.0f || offset.z != 0.0f)
             companionTransform->set_rotation(VexraEngine::Quaternion::Lerp(
                 companionTransform->get_rotation(), VexraEngine::Quaternion::LookRotation(offset), dt * 10.0f));
     }
-    else if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
+    else
+        StopCompanionEffects();
+}
+
+void PlayController::StopCompanionEffects()
+{
+    if (!PlayController::IsLive(companionTransform))
+        return;
+    VexraEngine::Transform* body = companionTransform->get_childCount() > 0 ? companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
+    if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
         animation->Play(CV_LIT(kCompanionIdleClip));
+    if (companionEffectsOn && PlayController::IsLive(companionParticles))
+        companionParticles->Stop();
+    companionEffectsOn = false;
 }
 
 void PlayController::UpdateMinimap()

@@ -8,9 +8,11 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerSession.h"
@@ -206,6 +208,7 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
     }
     owner->turnRoutine = nullptr;
     VexraEngine::Time::set_timeScale(1.0f);
+    owner->StopCompanionEffects();
     GameSceneManager* field = GameSceneManager::GetInstance();
     BattleUnitList* units = BattleUnitList::get_Instance();
     const PlayBattleLink& battle = PlayBattleLink::Get();
@@ -272,6 +275,11 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
             owner->PrepareBattle();
             ActionSequencer::get_Instance()->Begin(0, owner, true);
         }
+        if (owner->fieldMessages != nullptr)
+            owner->fieldMessages->ShowBattleState();
+        owner->PlayBattleCueA();
+        if (SoundManager* sounds = SoundManager::FindInScene())
+            sounds->PlayBattleStartCue();
         co_return;
     }
     owner->MountLeader(owner->leader);
@@ -309,6 +317,9 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
         }
     }
     owner->TakeUnitSnapshot();
+    owner->PlayBattleCueB();
+    if (SoundManager* sounds = SoundManager::FindInScene())
+        sounds->PlayBattleEndCue();
     if (PlayController::IsLive(owner->turnBanner))
         owner->turnBanner->SetActive(false);
 }
@@ -327,6 +338,20 @@ void PlayController::StartTurnChange(bool toBattle, float delay)
     turnRoutine = CreateTurnChangeRoutine(toBattle, delay);
     StartCoroutine(turnRoutine);
 }
+
+namespace
+{
+void PlayBattleCue(VexraEngine::AudioClip* clip)
+{
+    if (!PlayController::IsLive(clip))
+        return;
+    if (SoundManager* sounds = SoundManager::FindInScene())
+        sounds->PlayEffect(clip, false, false);
+}
+}  // namespace
+
+void PlayController::PlayBattleCueA() { PlayBattleCue(cueClipA); }
+void PlayController::PlayBattleCueB() { PlayBattleCue(cueClipB); }
 
 void PlayController::ShowTurnLabel()
 {

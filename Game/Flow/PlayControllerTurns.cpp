@@ -8,11 +8,13 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
@@ -21,6 +23,7 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ModelTable.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Kits/Corvic/Format.h"
@@ -186,6 +189,8 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
     }
     if (PlayController::IsLive(turnBanner))
         turnBanner->SetActive(false);
+    if (fieldMessages != nullptr)
+        fieldMessages->HideTurnBanner();
     // Lifetime: -1 never runs out; a unit whose turn begins with 1 left expires.
     if (unit->RemainingTurns > 0)
     {
@@ -261,6 +266,11 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
         StartDelayedStep(kDelayedStepSeconds);
         return false;
     }
+    if (fieldMessages != nullptr)
+    {
+        fieldMessages->ShowUnitInfo(unit);
+        fieldMessages->RefreshEffectIcons();
+    }
     // The camera: it follows a unit of the player's while automatic play is off; otherwise it
     // frames the unit with its nearest opponent.
     if (!AutoActive() && !OnEnemySide(unit))
@@ -297,6 +307,12 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
         }
         message = CV_LIT(kTurnMessageKey2);
         break;
+    case 7:
+        // A unit with an aura shows its effect there; no banner.
+        if (PlayController::IsLive(unit->auraObject))
+            if (EffectManager* effects = EffectManager::GetInstance())
+                effects->PlayEffect(kAuraEffect, unit->auraObject->get_position());
+        break;
     case 8:
         message = CV_LIT(kTurnMessageKey3);
         break;
@@ -305,9 +321,12 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
     }
     if (!cv::Str::IsNullOrEmpty(message))
     {
-        turnBannerText = cv::Concat({name, CV_LIT(u" "), Localization::Get(message)});
+        const cv::Str localised = Localization::Get(message);
+        turnBannerText = cv::Concat({name, CV_LIT(u" "), localised});
         if (PlayController::IsLive(turnBanner))
             turnBanner->SetActive(true);
+        if (fieldMessages != nullptr)
+            fieldMessages->ShowTurnBanner(unit->GetControllerData(), localised, name);
     }
     return true;
 }
@@ -317,6 +336,8 @@ void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
     SetInputLocked(false);
     if (PlayController::IsLive(turnBanner))
         turnBanner->SetActive(false);
+    if (fieldMessages != nullptr)
+        fieldMessages->HideTurnBanner();
     BattleUnitList* units = BattleUnitList::get_Instance();
     BattleUnit* unit = units->FindPlayerOrFallen(unitData);
     if (unit == nullptr)
@@ -432,12 +453,16 @@ void PlayController::BeginTurn()
     if (waitingActions != nullptr)
         waitingActions->Clear();
     ++turnCount;
+    TimedEffectManager* timed = TimedEffectManager::get_Instance();
+    timed->BeginTurnStep();
     if (commandStateMachine != nullptr)
         commandStateMachine->Reset();
     // Every open popup closes, unless the chat popup (26) is open.
     const PlayStageLink& popups = PlayStageLink::Get();
     if (popups.closeAllPopups != nullptr && !(popups.popupOpen != nullptr && popups.popupOpen(kChatPopup)))
         popups.closeAllPopups();
+    if (fieldMessages != nullptr)
+        fieldMessages->SetTurnHud(true);
     SetPathLinePoints(0);
     Hide(destinationMarker);
     if (readyCells == nullptr)
@@ -459,11 +484,14 @@ void PlayController::BeginTurn()
             if (unit == nullptr)
                 continue;
             enemyRoster->Add(unit->GetControllerData());
+            timed->RegisterUnit(unit, unit->effects);
             if (roll && PlayController::IsLive(unit->root))
                 FlashUnit(unit);
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
                 unit->HudGauge->SetActive(true);
         }
+    if (PlayController::IsLive(randomFieldEffect) && randomFieldEffect->CheckChance() && PlayMode() == 1)
+        StartCoroutine(randomFieldEffect->CreateRoutine());
     Hide(turnObjectA);
 }
 
@@ -476,7 +504,10 @@ void PlayController::EndTurn()
         pathLength = 0;
     Hide(actingUnitMarker);
     Hide(turnObjectC);
+    if (fieldMessages != nullptr)
+        fieldMessages->SetTurnHud(false);
     SetInputLocked(true);
+    TimedEffectManager::get_Instance()->EndTurnStep();
     if (mode == 6)
         ReturnControlToPlayer();
     else

@@ -22,7 +22,10 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Battle/TimedEffectManager.h"
+#include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Server/ServerDataList.h"
@@ -30,7 +33,15 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/HashedNames.h"
+#include "Game/Scene/StageCamera.h"
+#include "Game/Scene/Effects/RandomFieldEffect.h"
+#include "Game/Field/FieldUi.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace StageProbe
@@ -472,6 +483,40 @@ TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
 
 namespace
 {
+TEST_F(PlayControllerStageTest, TheCompanionsParticlesPlayOnceWhileTheLeaderWalksAndStopWhenItStands)
+{
+    BuildStage();
+    GameObject* companion = MakeGameObject("Companion");
+    GameObject* body = MakeGameObject("Body", &TransformOf(companion));
+    auto* native = static_cast<::ParticleSystem*>(AddComponent(*body, ::ParticleSystem::GetClassTypeStatic()));
+    native->SetPlayOnAwakeRecursive(false);
+    m_Controller->companionTransform = Script(companion);
+    m_Controller->companionParticles =
+        static_cast<VexraEngine::ParticleSystem*>(Wrap(native));
+    BattleUnit* leader = Unit(0);
+    m_Controller->leader = leader;
+    leader->set_Flag2(true);
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_TRUE(m_Controller->companionEffectsOn);
+    EXPECT_TRUE(native->IsPlaying());
+    native->Stop();
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_FALSE(native->IsPlaying()) << "started once a walk, not at every step";
+    native->Play(true);
+    leader->set_Flag2(false);
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_FALSE(m_Controller->companionEffectsOn);
+    EXPECT_FALSE(native->IsPlaying());
+    // A battle's turn change stops them as well.
+    leader->set_Flag2(true);
+    m_Controller->UpdateCompanion(leader->root);
+    ASSERT_TRUE(native->IsPlaying());
+    m_Controller->StartTurnChange(true, 0.0f);
+    Frame();
+    EXPECT_FALSE(m_Controller->companionEffectsOn);
+    EXPECT_FALSE(native->IsPlaying());
+}
+
 TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
 {
     BuildStage();
@@ -1092,6 +1137,14 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
     BuildStage();
     m_Controller->BeginStage();
     RunIntro();
+    // The scene's sound manager takes the battle's start and end cues.
+    m_Tags->RegisterTag(TagManager::kFirstUserTag + 7, Game::SoundNames::kSoundTag);
+    GameObject* sound = MakeGameObject("Sound");
+    Tag(sound, Game::SoundNames::kSoundTag);
+    Game::SoundManager* sounds = AddScript<Game::SoundManager>(sound);
+    // The field's message display enters its battle state.
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
+    m_Controller->fieldMessages = display;
     // The last unit stands far off, on the second one's cell.
     Unit(2)->SetCell({9, 10});
     Unit(2)->root->set_position(Vector3f(5 - 30.0f, 0.5f, 5 - 30.0f));
@@ -1121,6 +1174,10 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
         EXPECT_TRUE(Unit(i)->root->get_position() == GameSceneManager::GetInstance()->GetCellTopPosition(cell)) << i;
     }
     EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{10, 10})) << "the first unit keeps its cell";
+    EXPECT_TRUE(display->battleState);
+    ASSERT_NE(sounds->battleCues, nullptr);
+    EXPECT_EQ(sounds->battleCues->get_Count(), 1);
+    EXPECT_EQ((*sounds->battleCues)[0], Game::SoundManager::kBattleStartCue);
 
     // Leaving the battle: mode 2 with no enemy asks the result, mode 3 sends the record; a second
     // leave of the same battle reports nothing (a new battle clears the mark).
@@ -1141,7 +1198,10 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
             Frame();
         EXPECT_FALSE(m_Controller->battleMode);
         EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode;
+        EXPECT_EQ((*sounds->battleCues)[sounds->battleCues->get_Count() - 1], Game::SoundManager::kBattleEndCue)
+            << "every leave ends with the battle's end cue";
     }
+    EXPECT_EQ(sounds->battleCues->get_Count(), 1 + int32_t(std::size(cases)));
 }
 
 TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
@@ -1275,6 +1335,137 @@ protected:
     static inline std::vector<std::string> s_Dialogs;
 };
 
+TEST_F(PlayControllerTurnTest, AHitFlashesAnEnemysBodyAndTheCameraAnswersIt)
+{
+    BattleUnit* enemy = InBattle();
+    GameObject* body = MakeGameObject("EnemyBody");
+    auto* renderer = static_cast<VexraEngine::Renderer*>(Wrap(AddComponent(*body, MeshRenderer::GetClassTypeStatic())));
+    renderer->set_sharedMaterial(NewMaterial("EnemyBody"));
+    enemy->bodyRenderer = renderer;
+    auto* rig = AddScript<Game::CameraFollowOffset>(MakeGameObject("HitRig"));
+    m_Controller->cameraRig = rig;
+    const int32_t fade = Game::HashedNames::Get(Game::HashedNames::kFade);
+    const int32_t emission = Game::HashedNames::Get(Game::HashedNames::kEmission);
+
+    m_Controller->ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
+    EXPECT_EQ(rig->hits, 1) << "the camera's hit response";
+    VexraEngine::Material* material = renderer->get_material();
+    EXPECT_FLOAT_EQ(material->GetFloat(fade), 8.0f) << "lit at once";
+    EXPECT_FLOAT_EQ(material->GetFloat(emission), 3.0f);
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(material->GetFloat(fade), 8.0f) << "still lit after 0.1 s";
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(material->GetFloat(fade), 1.0f) << "back after 0.14 s";
+    EXPECT_FLOAT_EQ(material->GetFloat(emission), 0.0f);
+
+    // A body destroyed during its flash ends the flash quietly.
+    m_Controller->ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
+    EXPECT_EQ(rig->hits, 2);
+    VexraEngine::Object::DestroyImmediate(renderer->get_gameObject());
+    Frame(0.2);
+    Frame(0.2);
+}
+
+TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessages)
+{
+    BattleUnit* enemy = InBattle();
+    // The display on the message panel's object is found by its interface; an object without one
+    // has none.
+    EXPECT_EQ(m_Controller->fieldMessages, nullptr) << "the test stage's panel has no display";
+    EXPECT_EQ(Game::FindFieldMessages(nullptr), nullptr);
+    cv::Ref<VexraEngine::GameObject> panel(m_Controller->messageDisplay);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Game::FindFieldMessages(panel.Get()), nullptr);
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(panel.Get())));
+    m_Controller->fieldMessages = Game::FindFieldMessages(panel.Get());
+    ASSERT_EQ(m_Controller->fieldMessages, static_cast<Game::IFieldMessages*>(display));
+
+    m_Controller->BeginTurn();
+    EXPECT_TRUE(display->turnHud) << "a turn's layout while it runs";
+    m_Controller->BeginUnitTurn(Unit(0), 1);
+    EXPECT_EQ(display->infoUnit, Unit(0));
+    EXPECT_EQ(display->iconRefreshes, 1);
+    EXPECT_TRUE(display->bannerShown);
+    EXPECT_EQ(display->bannerUnit, Unit(0)->GetControllerData());
+    EXPECT_EQ(Utf8Of(display->bannerName), Utf8Of(Unit(0)->GetDisplayName()));
+    EXPECT_NE(Utf8Of(display->bannerMessage).find("battle_turn_message_1"), std::string::npos);
+    // A turn without a message hides the banner and shows none.
+    m_Controller->BeginUnitTurn(enemy, 0);
+    EXPECT_FALSE(display->bannerShown);
+    EXPECT_EQ(display->infoUnit, enemy);
+    // The end leaves the layout (no enemy left: no next turn begins).
+    Game::BattleUnitList::get_Instance()->ClearEngagedEnemies();
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    m_Controller->EndTurn();
+    EXPECT_FALSE(display->turnHud);
+    Game::UserProfile::get_Instance()->SetModeCode(3);
+    m_Controller->turnRunning = false;
+    display->turnHud = true;
+    m_Controller->EndTurn();
+    EXPECT_TRUE(display->turnHud) << "stage kind 3: the end does nothing";
+}
+
+TEST_F(PlayControllerTurnTest, ARandomFieldEffectRunsAtATurnsBeginOnlyOnStageKindOneWhenItsChancePasses)
+{
+    InBattle();
+    auto* effect = AddScript<Game::RandomFieldEffect>(MakeGameObject("FieldEffect"));
+    m_Controller->randomFieldEffect = effect;
+    const struct
+    {
+        int32_t mode, chance, runs;
+    } cases[] = {{1, 100, 1}, {1, 0, 0}, {2, 100, 0}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        effect->chancePercent = c.chance;
+        effect->runs = effect->checks = 0;
+        m_Controller->BeginTurn();
+        Frame();
+        EXPECT_EQ(effect->checks, 1) << "mode " << c.mode << " chance " << c.chance;
+        EXPECT_EQ(effect->runs, c.runs) << "mode " << c.mode << " chance " << c.chance;
+    }
+}
+
+TEST_F(PlayControllerTurnTest, ATurnOfTypeSevenShowsTheUnitsAuraEffectAndNoBanner)
+{
+    InBattle();
+    static int kicks = 0;
+    kicks = 0;
+    const Game::EffectLink saved = Game::EffectManager::Link();
+    Game::EffectLink link = saved;
+    link.kickStage = [](bool) { ++kicks; };
+    Game::EffectManager::SetLink(link);
+    m_Controller->turnBannerText = cv::Str();
+    // Without an aura: nothing; with one, the aura's effect (3, which kicks the stage).
+    m_Controller->BeginUnitTurn(Unit(0), 7);
+    EXPECT_EQ(kicks, 0);
+    Unit(1)->auraObject = Script(MakeGameObject("Aura"));
+    m_Controller->BeginUnitTurn(Unit(1), 7);
+    EXPECT_EQ(kicks, 1);
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(m_Controller->turnBannerText)) << "no banner";
+    Game::EffectManager::SetLink(saved);
+}
+
+TEST_F(PlayControllerTurnTest, ABlowsShakeMovesTheMainCameraAndPutsItBack)
+{
+    InBattle();
+    GameObject* cameraObject = MakeGameObject("ShakenCamera");
+    m_Controller->mainCamera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
+    const Vector3f origin = TransformOf(cameraObject).GetLocalPosition();
+    const int32_t shakes = m_Controller->cameraShakes;
+    m_Controller->ShakeCamera(PlayController::kShakeStrong);
+    EXPECT_EQ(m_Controller->cameraShakes, shakes + 1);
+    Frame(0.01);
+    EXPECT_GT(TransformOf(cameraObject).GetLocalPosition().x, origin.x) << "the first swing is along +x";
+    for (int i = 0; i < 20; ++i)
+        Frame(0.02);
+    EXPECT_TRUE(TransformOf(cameraObject).GetLocalPosition() == origin) << "back where it was";
+    // Without a main camera nothing shakes (and nothing fails).
+    m_Controller->mainCamera = nullptr;
+    m_Controller->ShakeCamera(PlayController::kShakeLight);
+    EXPECT_EQ(m_Controller->cameraShakes, shakes + 2);
+}
+
 TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFirst)
 {
     InBattle();
@@ -1362,9 +1553,16 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     m_Controller->stallCount = 2;
     m_Controller->waitingActions = cv::New<cv::List<Game::SkillAction*>>();
     m_Controller->waitingActions->Add(nullptr);
+    // The timed effects: each begin starts their turn step and registers the enemies (once each),
+    // each end ends it.
+    Game::TimedEffectManager* timed = Game::TimedEffectManager::get_Instance();
+    timed->Clear();
+    const int32_t begun = timed->stepsBegun, ended = timed->stepsEnded;
     for (int turn = 1; turn <= 2; ++turn)
     {
         m_Controller->BeginTurn();
+        EXPECT_EQ(timed->stepsBegun, begun + turn);
+        EXPECT_TRUE(timed->stepRunning);
         EXPECT_EQ(m_Controller->stallCount, 0);
         EXPECT_EQ(m_Controller->waitingActions->get_Count(), 0);
         EXPECT_EQ(m_Controller->turnCount, turn);
@@ -1374,9 +1572,13 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
         chatOpen = true;
     }
     EXPECT_EQ(Joined(), "close") << "the second begin found the chat popup open";
+    ASSERT_EQ(timed->units->get_Count(), 1);
+    EXPECT_EQ((*timed->units)[0], enemy);
+    EXPECT_EQ((*timed->unitData)[0], enemy->effects);
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->turnRunning = false;
     m_Controller->EndTurn();
+    EXPECT_EQ(timed->stepsEnded, ended + 1);
     EXPECT_EQ(m_Controller->turnReports, 0);
     EXPECT_EQ(m_Controller->controlReturns, 1);
     EXPECT_FALSE(m_Controller->inputLocked);
@@ -1386,6 +1588,7 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     Game::UserProfile::get_Instance()->SetModeCode(3);
     m_Controller->EndTurn();
     EXPECT_EQ(m_Controller->controlReturns, 1);
+    EXPECT_EQ(timed->stepsEnded, ended + 1);
 }
 
 TEST_F(PlayControllerTurnTest, ThreeStalledReportsStopAutoPlayAndTheLimitDamagesTheParty)
