@@ -22,6 +22,9 @@ namespace UI
 namespace
 {
 constexpr int32_t kMinRecordsPerJob = 1024;
+// A build of one range and at most this many vertices runs on the calling thread: waking a worker
+// and waiting for it costs more than such a chain.
+constexpr int32_t kMaxInlineBuildVertices = 4096;
 constexpr uint32_t kMaxItemVertices = 65536;
 
 // One element the build draws: a record (with its transform, rects, colour and textures, read
@@ -997,6 +1000,15 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
             write->vertices = nullptr;
             write->indices = nullptr;
         }
+    }
+    if (rangeCount == 1 && params.totalVertexCount <= kMaxInlineBuildVertices)
+    {
+        PrepareRange(write, 0);
+        CombineRanges(write);
+        SortElements(write);
+        BuildBatchList(write);
+        WriteVertices(write);
+        return;
     }
     // The whole chain goes to the workers in one kick (one wake-up) when the dispatcher ends.
     JobBatchDispatcher dispatcher(kJobModeQueue, -1);
