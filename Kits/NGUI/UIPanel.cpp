@@ -27,6 +27,19 @@ void CornersOnPanel(UIWidget* widget, const Matrix4x4f& toPanel, const Matrix4x4
                                                           VexraEngine::Matrix4x4::MultiplyPoint3x4(toWorld, corners[i]));
 }
 
+// Keeps where a widget is filled, for the moved-on-panel check.
+void StoreCornersOnPanel(UIWidget* widget, const Matrix4x4f& toPanel, const Matrix4x4f& toWorld)
+{
+    Vector3f at[3];
+    CornersOnPanel(widget, toPanel, toWorld, at);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        widget->drawnCorners[3 * i] = at[i].x;
+        widget->drawnCorners[3 * i + 1] = at[i].y;
+        widget->drawnCorners[3 * i + 2] = at[i].z;
+    }
+}
+
 
 // The scratch lists of a rebuild (main thread only; a rebuild never nests).
 struct RebuildScratch
@@ -207,8 +220,8 @@ bool UIPanel::NeedsRebuild()
             if (transform->get_hasChanged())
             {
                 transform->set_hasChanged(false);
-                if (widget->drawnChangeCount != widget->changeCount || widget->drawnNothing)
-                    continue;  // filled again anyway, or nothing drawn to move
+                if (widget->drawnChangeCount != widget->changeCount)
+                    continue;  // filled again anyway
                 if (!toPanelKnown)
                 {
                     toPanel = get_transform()->get_worldToLocalMatrix();
@@ -229,20 +242,26 @@ void UIPanel::Rebuild()
 {
     RebuildScratch& scratch = Scratch();
     scratch.order.clear();
-    for (UIWidget* widget : *widgets)
-    {
-        widget->drawnNothing = widget->get_material() == nullptr;
-        if (!widget->drawnNothing)
-            scratch.order.push_back(widget);
-        else
-            widget->drawnChangeCount = widget->changeCount;
-    }
-    std::stable_sort(scratch.order.begin(), scratch.order.end(),
-                     [](const UIWidget* a, const UIWidget* b) { return a->mDepth < b->mDepth; });
     const bool engine = !CvEqualsNull();
     Matrix4x4f toPanel = Matrix4x4f::identity;
     if (engine)
         toPanel = get_transform()->get_worldToLocalMatrix();
+    for (UIWidget* widget : *widgets)
+    {
+        if (widget->get_material() != nullptr)
+        {
+            scratch.order.push_back(widget);
+            continue;
+        }
+        widget->drawnChangeCount = widget->changeCount;
+        // Where it stands, so that its moves with the panel rebuild nothing while one on the
+        // panel still does (what it draws with may have come since).
+        widget->drawnPlaced = engine && !widget->CvEqualsNull();
+        if (widget->drawnPlaced)
+            StoreCornersOnPanel(widget, toPanel, widget->get_transform()->get_localToWorldMatrix());
+    }
+    std::stable_sort(scratch.order.begin(), scratch.order.end(),
+                     [](const UIWidget* a, const UIWidget* b) { return a->mDepth < b->mDepth; });
     const bool clipped = get_hasClipping();
     const Vector4f region = get_finalClipRegion();
     const Rectf clipRect(region.x - region.z * 0.5f, region.y - region.w * 0.5f, region.z, region.w);
@@ -302,14 +321,7 @@ void UIPanel::Rebuild()
             if (placed)
             {
                 toWorld = widget->get_transform()->get_localToWorldMatrix();
-                Vector3f at[3];
-                CornersOnPanel(widget, toPanel, toWorld, at);
-                for (int32_t e = 0; e < 3; ++e)
-                {
-                    widget->drawnCorners[3 * e] = at[e].x;
-                    widget->drawnCorners[3 * e + 1] = at[e].y;
-                    widget->drawnCorners[3 * e + 2] = at[e].z;
-                }
+                StoreCornersOnPanel(widget, toPanel, toWorld);
             }
             for (const SpriteQuad& q : scratch.quads)
             {
