@@ -207,6 +207,10 @@ bool UIPanel::MovedOnPanel(UIWidget* widget, const Matrix4x4f& toPanel)
 bool UIPanel::NeedsRebuild()
 {
     bool needed = mRebuild;
+    // Only after a scroll view's move of the panel with its widgets is a changed transform looked
+    // at more closely; any other change mark counts as a move.
+    const bool movedWithWidgets = mMovedWithWidgets;
+    mMovedWithWidgets = false;
     bool toPanelKnown = false;
     Matrix4x4f toPanel = Matrix4x4f::identity;
     for (UIWidget* widget : *widgets)
@@ -222,12 +226,12 @@ bool UIPanel::NeedsRebuild()
                 transform->set_hasChanged(false);
                 if (widget->drawnChangeCount != widget->changeCount)
                     continue;  // filled again anyway
-                if (!toPanelKnown)
+                if (movedWithWidgets && !toPanelKnown)
                 {
                     toPanel = get_transform()->get_worldToLocalMatrix();
                     toPanelKnown = true;
                 }
-                if (MovedOnPanel(widget, toPanel))
+                if (!movedWithWidgets || MovedOnPanel(widget, toPanel))
                 {
                     widget->drawnChangeCount = -1;
                     needed = true;

@@ -8,9 +8,9 @@
 // panel, or when the panel's alpha or clipping mode changed; otherwise nothing is touched. A
 // rebuild fills again only the draw calls whose widgets changed, moved, joined or left (all of them
 // after an alpha or clipping mode change); the others keep their geometry and mesh. A moved widget
-// is one whose transform changed and whose rectangle's corners in the panel's space moved by more
-// than a thousandth of a unit since its fill: a panel moved with its widgets (a scroll view's drag)
-// refills nothing.
+// is one whose transform changed; after the panel's scroll view moved the panel's object with its
+// widgets (`MarkMovedWithWidgets`), only one whose rectangle's corners in the panel's space moved
+// by more than a thousandth of a unit since its fill: a drag refills nothing.
 //
 // A change of the clip's rectangle alone (its offset, as a scroll view moves, its softness or
 // `SetRect`) fills nothing either: the next `LateUpdate` hands every draw call the new clip
@@ -65,6 +65,8 @@ public:
     bool mRefillAll = true;
     // The clip's rectangle (offset, softness, centre or size) changed since the draw calls got it.
     bool mClipMoved = false;
+    // The panel's scroll view moved the panel's object with its widgets since the last update.
+    bool mMovedWithWidgets = false;
     // How often the draw calls were rebuilt, and how often only their clip was updated.
     int32_t rebuildCount = 0;
     int32_t clipUpdateCount = 0;
@@ -107,6 +109,10 @@ public:
     void Rebuild();
     // Hands every draw call the present clip without filling any.
     void UpdateClip();
+    // Called by the scroll view on the panel's object after it moved that object: until the next
+    // update a widget whose transform changed counts as moved only when its corners moved on the
+    // panel (any other change mark counts as a move).
+    void MarkMovedWithWidgets() { mMovedWithWidgets = true; }
     void LateUpdate();
     // The stored alpha reaches the renderers when the panel starts.
     void Start();
@@ -116,7 +122,8 @@ public:
 
     CV_CLASS(UIPanel, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(mAlpha, mDepth, mClipping, mClipRange, mClipOffset, mClipSoftness, softBorderPadding),
-             CV_NONSERIALIZED(widgets, drawCalls, mRebuild, mRefillAll, mClipMoved, rebuildCount, clipUpdateCount),
+             CV_NONSERIALIZED(widgets, drawCalls, mRebuild, mRefillAll, mClipMoved, mMovedWithWidgets, rebuildCount,
+                              clipUpdateCount),
              CV_METHODS(get_alpha, set_alpha, get_depth, set_depth, get_clipping, set_clipping, get_clipOffset,
                         set_clipOffset, get_clipSoftness, set_clipSoftness, SetRect, get_finalClipRegion,
                         CalculateConstrainOffset,
