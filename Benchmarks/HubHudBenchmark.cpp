@@ -9,7 +9,8 @@
 // pressed and dragged 4 units a frame through the first item's drag relay (up for 25 frames, then
 // down again, inside the content), then the view's late update, the panel's and the canvas step.
 // The peer is the same frame with the view still (not pressed, no momentum: the late updates and
-// the canvas step alone) in the same run; goal: at most 1.3x.
+// the canvas step alone) in the same run; goal: at most 1.3x. A drag frame moves the panel's clip:
+// the panel hands it to its draw calls without a rebuild (counted: clip updates a frame).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -172,6 +173,7 @@ void BM_GridScrollDragFrame(benchmark::State& state)
 {
     HubScrollScene& scroll = *s_Scroll;
     const int32_t rebuildsBefore = scroll.panel->rebuildCount;
+    const int32_t clipUpdatesBefore = scroll.panel->clipUpdateCount;
     scroll.relay->OnPress(true);
     int32_t frame = 0;
     float lowest = ViewY(), highest = ViewY();
@@ -189,10 +191,15 @@ void BM_GridScrollDragFrame(benchmark::State& state)
     scroll.view->ResetPosition();
     ScrollFrameTail();
     const int32_t rebuilds = scroll.panel->rebuildCount - rebuildsBefore;
+    const int32_t clipUpdates = scroll.panel->clipUpdateCount - clipUpdatesBefore;
     state.counters["rebuilds"] = benchmark::Counter(static_cast<double>(rebuilds), benchmark::Counter::kAvgIterations);
+    state.counters["clipUpdates"] =
+        benchmark::Counter(static_cast<double>(clipUpdates), benchmark::Counter::kAvgIterations);
     state.counters["highest"] = highest;
-    // Every move stays inside the content (never pulled past an edge at half the move).
-    if (lowest < 0.0f || highest > kDragStep * kFramesEachWay + 0.01f || rebuilds < static_cast<int32_t>(state.iterations()))
+    // Every move stays inside the content (never pulled past an edge at half the move) and hands the
+    // draw calls the moved clip (a rebuild does too).
+    if (lowest < 0.0f || highest > kDragStep * kFramesEachWay + 0.01f ||
+        rebuilds + clipUpdates < static_cast<int32_t>(state.iterations()))
         state.SkipWithError("the drag did not move the content inside its bounds every frame");
 }
 BENCHMARK(BM_GridScrollDragFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -76,11 +76,18 @@ void UIDrawCall::Apply(VexraEngine::GameObject* parent)
     if (texture == nullptr && IsAlive(material))
         texture = material->get_mainTexture();
     mRenderer->SetMaterial(material, texture);
+    ApplyClip();
+    ++applyCount;
+}
+
+void UIDrawCall::ApplyClip()
+{
+    if (!IsAlive(mRenderer))
+        return;
     if (clipped)
         mRenderer->EnableRectClipping(clipRect);
     else
         mRenderer->DisableRectClipping();
-    ++applyCount;
 }
 
 void UIDrawCall::Release()

@@ -37,6 +37,8 @@ public:
     // nothing is cut.
     bool clipped = false;
     Rectf clipRect;
+    // The panel's clip softness (kept, not drawn: the renderers' rect clipping has a hard edge).
+    Vector2f clipSoftness = Vector2f(0.0f, 0.0f);
     // How often the geometry was filled, and how often the engine side was given it.
     int32_t fillCount = 0;
     int32_t applyCount = 0;
@@ -53,11 +55,13 @@ public:
     // Gives the geometry, material, texture and clip to the renderer on the panel's child object
     // `name`, made on first use under `parent` (none: kept here only).
     void Apply(VexraEngine::GameObject* parent);
+    // Gives the renderer the clip alone (none made yet: kept here only).
+    void ApplyClip();
     // Destroys the renderer's object and the mesh.
     void Release();
 
     CV_CLASS(UIDrawCall, System::Object,
              CV_NONSERIALIZED(material, mainTexture, depthStart, depthEnd, widgetCount, widgets, verts, uvs, cols, indices,
-                              clipped, clipRect, fillCount, applyCount, mObject, mRenderer, mMesh));
+                              clipped, clipRect, clipSoftness, fillCount, applyCount, mObject, mRenderer, mMesh));
 };
 }  // namespace NGUI

@@ -13,6 +13,32 @@ namespace NGUI
 namespace
 {
 constexpr float kMinClipSize = 2.0f;
+// How far (squared, in the panel's units) a filled widget's corner may lie from where it was filled
+// before the widget counts as moved on its panel.
+constexpr float kPanelMoveEpsilonSq = 0.000001f;
+
+// Three corners of a widget's rectangle (bottom-left, bottom-right, top-left) in the panel's space.
+void CornersOnPanel(UIWidget* widget, const Matrix4x4f& toPanel, const Matrix4x4f& toWorld, Vector3f out[3])
+{
+    const Vector4f rect = widget->get_drawingDimensions();
+    const Vector3f corners[3] = {{rect.x, rect.y, 0.0f}, {rect.z, rect.y, 0.0f}, {rect.x, rect.w, 0.0f}};
+    for (int32_t i = 0; i < 3; ++i)
+        out[i] = VexraEngine::Matrix4x4::MultiplyPoint3x4(toPanel,
+                                                          VexraEngine::Matrix4x4::MultiplyPoint3x4(toWorld, corners[i]));
+}
+
+// Keeps where a widget is filled, for the moved-on-panel check.
+void StoreCornersOnPanel(UIWidget* widget, const Matrix4x4f& toPanel, const Matrix4x4f& toWorld)
+{
+    Vector3f at[3];
+    CornersOnPanel(widget, toPanel, toWorld, at);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        widget->drawnCorners[3 * i] = at[i].x;
+        widget->drawnCorners[3 * i + 1] = at[i].y;
+        widget->drawnCorners[3 * i + 2] = at[i].z;
+    }
+}
 
 
 // The scratch lists of a rebuild (main thread only; a rebuild never nests).
@@ -85,18 +111,25 @@ void UIPanel::set_clipOffset(Vector2f value)
     if (value.x == mClipOffset.x && value.y == mClipOffset.y)
         return;
     mClipOffset = value;
-    mRebuild = mRefillAll = true;
+    mClipMoved = true;
 }
 
 void UIPanel::set_clipSoftness(Vector2f value)
 {
-    mClipSoftness = Vector2f(std::max(value.x, 0.0f), std::max(value.y, 0.0f));
+    const Vector2f softness(std::max(value.x, 0.0f), std::max(value.y, 0.0f));
+    if (softness.x == mClipSoftness.x && softness.y == mClipSoftness.y)
+        return;
+    mClipSoftness = softness;
+    mClipMoved = true;
 }
 
 void UIPanel::SetRect(float x, float y, float width, float height)
 {
-    mClipRange = Vector4f(x, y, std::max(width, kMinClipSize), std::max(height, kMinClipSize));
-    mRebuild = mRefillAll = true;
+    const Vector4f range(x, y, std::max(width, kMinClipSize), std::max(height, kMinClipSize));
+    if (range.x == mClipRange.x && range.y == mClipRange.y && range.z == mClipRange.z && range.w == mClipRange.w)
+        return;
+    mClipRange = range;
+    mClipMoved = true;
 }
 
 Vector2f UIPanel::CalculateConstrainOffset(Vector2f min, Vector2f max)
@@ -155,9 +188,31 @@ void UIPanel::RemoveWidget(UIWidget* widget)
     mRebuild = true;
 }
 
+bool UIPanel::MovedOnPanel(UIWidget* widget, const Matrix4x4f& toPanel)
+{
+    if (!widget->drawnPlaced)
+        return true;
+    Vector3f now[3];
+    CornersOnPanel(widget, toPanel, widget->get_transform()->get_localToWorldMatrix(), now);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float* drawn = widget->drawnCorners + 3 * i;
+        const float dx = now[i].x - drawn[0], dy = now[i].y - drawn[1], dz = now[i].z - drawn[2];
+        if (dx * dx + dy * dy + dz * dz > kPanelMoveEpsilonSq)
+            return true;
+    }
+    return false;
+}
+
 bool UIPanel::NeedsRebuild()
 {
     bool needed = mRebuild;
+    // Only after a scroll view's move of the panel with its widgets is a changed transform looked
+    // at more closely; any other change mark counts as a move.
+    const bool movedWithWidgets = mMovedWithWidgets;
+    mMovedWithWidgets = false;
+    bool toPanelKnown = false;
+    Matrix4x4f toPanel = Matrix4x4f::identity;
     for (UIWidget* widget : *widgets)
     {
         if (widget->changeCount != widget->drawnChangeCount || widget->IsFillStale())
@@ -169,8 +224,18 @@ bool UIPanel::NeedsRebuild()
             if (transform->get_hasChanged())
             {
                 transform->set_hasChanged(false);
-                widget->drawnChangeCount = -1;
-                needed = true;
+                if (widget->drawnChangeCount != widget->changeCount)
+                    continue;  // filled again anyway
+                if (movedWithWidgets && !toPanelKnown)
+                {
+                    toPanel = get_transform()->get_worldToLocalMatrix();
+                    toPanelKnown = true;
+                }
+                if (!movedWithWidgets || MovedOnPanel(widget, toPanel))
+                {
+                    widget->drawnChangeCount = -1;
+                    needed = true;
+                }
             }
         }
     }
@@ -181,19 +246,26 @@ void UIPanel::Rebuild()
 {
     RebuildScratch& scratch = Scratch();
     scratch.order.clear();
+    const bool engine = !CvEqualsNull();
+    Matrix4x4f toPanel = Matrix4x4f::identity;
+    if (engine)
+        toPanel = get_transform()->get_worldToLocalMatrix();
     for (UIWidget* widget : *widgets)
     {
         if (widget->get_material() != nullptr)
+        {
             scratch.order.push_back(widget);
-        else
-            widget->drawnChangeCount = widget->changeCount;
+            continue;
+        }
+        widget->drawnChangeCount = widget->changeCount;
+        // Where it stands, so that its moves with the panel rebuild nothing while one on the
+        // panel still does (what it draws with may have come since).
+        widget->drawnPlaced = engine && !widget->CvEqualsNull();
+        if (widget->drawnPlaced)
+            StoreCornersOnPanel(widget, toPanel, widget->get_transform()->get_localToWorldMatrix());
     }
     std::stable_sort(scratch.order.begin(), scratch.order.end(),
                      [](const UIWidget* a, const UIWidget* b) { return a->mDepth < b->mDepth; });
-    const bool engine = !CvEqualsNull();
-    Matrix4x4f toPanel;
-    if (engine)
-        toPanel = get_transform()->get_worldToLocalMatrix();
     const bool clipped = get_hasClipping();
     const Vector4f region = get_finalClipRegion();
     const Rectf clipRect(region.x - region.z * 0.5f, region.y - region.w * 0.5f, region.z, region.w);
@@ -224,6 +296,13 @@ void UIPanel::Rebuild()
         }
         if (clean)
         {
+            if (mClipMoved)
+            {
+                call->clipped = clipped;
+                call->clipRect = clipRect;
+                call->clipSoftness = mClipSoftness;
+                call->ApplyClip();
+            }
             first = end;
             continue;
         }
@@ -242,8 +321,12 @@ void UIPanel::Rebuild()
             const bool placed = engine && !widget->CvEqualsNull();
             tint.a *= mAlpha * (placed ? widget->GetParentAlpha() : 1.0f);
             Matrix4x4f toWorld;
+            widget->drawnPlaced = placed;
             if (placed)
+            {
                 toWorld = widget->get_transform()->get_localToWorldMatrix();
+                StoreCornersOnPanel(widget, toPanel, toWorld);
+            }
             for (const SpriteQuad& q : scratch.quads)
             {
                 Vector3f corners[4] = {{q.x0, q.y0, 0.0f}, {q.x0, q.y1, 0.0f}, {q.x1, q.y1, 0.0f}, {q.x1, q.y0, 0.0f}};
@@ -260,6 +343,7 @@ void UIPanel::Rebuild()
         }
         call->clipped = clipped;
         call->clipRect = clipRect;
+        call->clipSoftness = mClipSoftness;
         call->Apply(owner);
         first = end;
     }
@@ -272,13 +356,32 @@ void UIPanel::Rebuild()
     }
     mRebuild = false;
     mRefillAll = false;
+    mClipMoved = false;
     ++rebuildCount;
+}
+
+void UIPanel::UpdateClip()
+{
+    const bool clipped = get_hasClipping();
+    const Vector4f region = get_finalClipRegion();
+    const Rectf clipRect(region.x - region.z * 0.5f, region.y - region.w * 0.5f, region.z, region.w);
+    for (UIDrawCall* call : *drawCalls)
+    {
+        call->clipped = clipped;
+        call->clipRect = clipRect;
+        call->clipSoftness = mClipSoftness;
+        call->ApplyClip();
+    }
+    mClipMoved = false;
+    ++clipUpdateCount;
 }
 
 void UIPanel::LateUpdate()
 {
     if (NeedsRebuild())
         Rebuild();
+    else if (mClipMoved)
+        UpdateClip();
 }
 
 void UIPanel::Start() { set_alpha(mAlpha); }

@@ -4,10 +4,17 @@
 // of neighbours sharing a material and a texture becomes one draw call (`UIDrawCall`): one mesh,
 // material and texture for a canvas renderer under the panel's canvas, a canvas the panel adds to
 // its own object, sorted among the other panels' canvases by the panel's depth. The draw calls are
-// rebuilt in `LateUpdate` when a widget joined or left, changed (its `changeCount`) or moved, or
-// when the panel's alpha or clip changed; otherwise nothing is touched. A rebuild fills again only
-// the draw calls whose widgets changed, moved, joined or left (all of them after an alpha or clip
-// change); the others keep their geometry and mesh.
+// rebuilt in `LateUpdate` when a widget joined or left, changed (its `changeCount`) or moved on the
+// panel, or when the panel's alpha or clipping mode changed; otherwise nothing is touched. A
+// rebuild fills again only the draw calls whose widgets changed, moved, joined or left (all of them
+// after an alpha or clipping mode change); the others keep their geometry and mesh. A moved widget
+// is one whose transform changed; after the panel's scroll view moved the panel's object with its
+// widgets (`MarkMovedWithWidgets`), only one whose rectangle's corners in the panel's space moved
+// by more than a thousandth of a unit since its fill: a drag refills nothing.
+//
+// A change of the clip's rectangle alone (its offset, as a scroll view moves, its softness or
+// `SetRect`) fills nothing either: the next `LateUpdate` hands every draw call the new clip
+// (`UIDrawCall::ApplyClip`, counted in `clipUpdateCount`), or the rebuild does when one is due.
 //
 // Alpha (0 to 1) multiplies into every widget's colour; it also still goes to the alpha of the
 // material colour ("_Color") of the plain renderers below the panel (inactive ones too), which the
@@ -53,11 +60,16 @@ public:
     cv::List<UIWidget*>* widgets = nullptr;
     cv::List<UIDrawCall*>* drawCalls = nullptr;
     bool mRebuild = true;
-    // The alpha or the clip changed: every draw call fills again (else only those of a changed,
-    // moved, joined or left widget).
+    // The alpha or the clipping mode changed: every draw call fills again (else only those of a
+    // changed, moved, joined or left widget).
     bool mRefillAll = true;
-    // How often the draw calls were rebuilt.
+    // The clip's rectangle (offset, softness, centre or size) changed since the draw calls got it.
+    bool mClipMoved = false;
+    // The panel's scroll view moved the panel's object with its widgets since the last update.
+    bool mMovedWithWidgets = false;
+    // How often the draw calls were rebuilt, and how often only their clip was updated.
     int32_t rebuildCount = 0;
+    int32_t clipUpdateCount = 0;
 
     UIPanel();
     float get_alpha() const { return mAlpha; }
@@ -91,9 +103,16 @@ public:
 
     void AddWidget(UIWidget* widget);
     void RemoveWidget(UIWidget* widget);
-    // A widget joined, left, changed or moved, or the panel's alpha or clip changed.
+    // A widget joined, left, changed or moved on the panel, or the panel's alpha or clipping mode
+    // changed.
     bool NeedsRebuild();
     void Rebuild();
+    // Hands every draw call the present clip without filling any.
+    void UpdateClip();
+    // Called by the scroll view on the panel's object after it moved that object: until the next
+    // update a widget whose transform changed counts as moved only when its corners moved on the
+    // panel (any other change mark counts as a move).
+    void MarkMovedWithWidgets() { mMovedWithWidgets = true; }
     void LateUpdate();
     // The stored alpha reaches the renderers when the panel starts.
     void Start();
@@ -103,7 +122,8 @@ public:
 
     CV_CLASS(UIPanel, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(mAlpha, mDepth, mClipping, mClipRange, mClipOffset, mClipSoftness, softBorderPadding),
-             CV_NONSERIALIZED(widgets, drawCalls, mRebuild, mRefillAll, rebuildCount),
+             CV_NONSERIALIZED(widgets, drawCalls, mRebuild, mRefillAll, mClipMoved, mMovedWithWidgets, rebuildCount,
+                              clipUpdateCount),
              CV_METHODS(get_alpha, set_alpha, get_depth, set_depth, get_clipping, set_clipping, get_clipOffset,
                         set_clipOffset, get_clipSoftness, set_clipSoftness, SetRect, get_finalClipRegion,
                         CalculateConstrainOffset,
@@ -111,6 +131,9 @@ public:
 
 private:
     void ApplyDepth();
+    // Whether a widget whose transform changed lies elsewhere on the panel than where it was filled
+    // (`toPanel`: the panel's world-to-local matrix).
+    static bool MovedOnPanel(UIWidget* widget, const Matrix4x4f& toPanel);
     void ReleaseDrawCalls();
 };
 }  // namespace NGUI

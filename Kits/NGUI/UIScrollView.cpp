@@ -87,6 +87,7 @@ void UIScrollView::MoveBy(Vector3f offset)
     transform->set_localPosition(Vector3f(position.x + offset.x, position.y + offset.y, position.z));
     if (UIPanel* panel = get_panel())
     {
+        panel->MarkMovedWithWidgets();
         const Vector2f clip = panel->get_clipOffset();
         panel->set_clipOffset(Vector2f(clip.x - offset.x, clip.y - offset.y));
     }
@@ -211,7 +212,10 @@ void UIScrollView::ResetPosition()
     StopSpring();
     get_transform()->set_localPosition(mStartPosition);
     if (UIPanel* panel = get_panel())
+    {
+        panel->MarkMovedWithWidgets();
         panel->set_clipOffset(mStartOffset);
+    }
     EventDelegate::Execute(onMove);
 }
 

@@ -54,6 +54,13 @@ public:
     // and the change count it last drew.
     VexraEngine::MonoBehaviour* mPanel = nullptr;
     int32_t drawnChangeCount = -1;
+    // Where the panel last filled the widget: three corners of its rectangle (bottom-left,
+    // bottom-right, top-left) in the panel's space, x, y and z each; valid only with
+    // `drawnPlaced`. A moved transform whose corners stay within a thousandth of a unit of these
+    // (its panel moved with it) is no move on the panel (kept for a widget without a material too,
+    // whose move on the panel rebuilds in case it has one since).
+    float drawnCorners[9] = {};
+    bool drawnPlaced = false;
 
     float get_alpha() const override { return mColor.a; }
     void set_alpha(float value) override;
@@ -103,7 +110,7 @@ public:
     void OnTransformParentChanged();
 
     CV_CLASS(UIWidget, UIRect, CV_SERIALIZED(mColor, mPivot, mWidth, mHeight, mDepth),
-             CV_NONSERIALIZED(changeCount, mPanel, drawnChangeCount),
+             CV_NONSERIALIZED(changeCount, mPanel, drawnChangeCount), CV_NATIVE(drawnCorners, drawnPlaced),
              CV_METHODS(get_alpha, set_alpha, get_color, set_color, get_depth, set_depth, get_pivot, set_pivot,
                         get_width, set_width, get_height, set_height, SetDimensions, MakePixelPerfect, OnEnable,
                         OnDisable));

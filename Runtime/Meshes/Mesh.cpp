@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -808,11 +809,35 @@ AABB BoundsOf(const Vector3f& min, const Vector3f& max)
                 Vector3f((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f));
 }
 
-void Extend(Vector3f& min, Vector3f& max, const Vector3f& p)
+// The smallest box around points, as a chain of std::fmin and std::fmax from the first point would
+// give it (a NaN coordinate is passed over; an axis with no number at all is NaN), but with plain
+// comparisons from infinite ends, which compile to min and max instructions without branches.
+struct Extent
 {
-    min = Vector3f(std::fmin(min.x, p.x), std::fmin(min.y, p.y), std::fmin(min.z, p.z));
-    max = Vector3f(std::fmax(max.x, p.x), std::fmax(max.y, p.y), std::fmax(max.z, p.z));
-}
+    Vector3f min = Vector3f(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::infinity());
+    Vector3f max = Vector3f(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity());
+
+    void Add(const Vector3f& p)
+    {
+        min.x = p.x < min.x ? p.x : min.x;
+        min.y = p.y < min.y ? p.y : min.y;
+        min.z = p.z < min.z ? p.z : min.z;
+        max.x = p.x > max.x ? p.x : max.x;
+        max.y = p.y > max.y ? p.y : max.y;
+        max.z = p.z > max.z ? p.z : max.z;
+    }
+    AABB Bounds() const
+    {
+        Vector3f low = min, high = max;
+        constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+        for (int axis = 0; axis < 3; ++axis)
+            if (low[axis] > high[axis])
+                low[axis] = high[axis] = kNaN;
+        return BoundsOf(low, high);
+    }
+};
 }  // namespace
 
 void Mesh::RecalculateBounds()
@@ -824,16 +849,16 @@ void Mesh::RecalculateBounds()
         m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     else
     {
-        Vector3f min = positions[0], max = positions[0];
-        for (uint32_t v = 1; v < count; ++v)
-            Extend(min, max, positions[v]);
+        Extent extent;
+        for (uint32_t v = 0; v < count; ++v)
+            extent.Add(positions[v]);
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
             if (shape.index < count)
             {
                 const Vector3f base = positions[shape.index];
-                Extend(min, max, Vector3f(base.x + shape.vertex.x, base.y + shape.vertex.y, base.z + shape.vertex.z));
+                extent.Add(Vector3f(base.x + shape.vertex.x, base.y + shape.vertex.y, base.z + shape.vertex.z));
             }
-        m_LocalAABB = BoundsOf(min, max);
+        m_LocalAABB = extent.Bounds();
     }
     for (SubMesh& sub : m_MeshData->m_SubMeshes)
     {
@@ -841,19 +866,15 @@ void Mesh::RecalculateBounds()
         if (sub.firstByte < m_MeshData->m_IndexBuffer.size())
             indices = reinterpret_cast<const uint16_t*>(m_MeshData->m_IndexBuffer.data() + sub.firstByte);
         bool any = false;
-        Vector3f min(0, 0, 0), max(0, 0, 0);
+        Extent extent;
         for (uint32_t i = 0; indices != nullptr && i < sub.indexCount && positions.Valid(); ++i)
         {
             if (indices[i] >= count)
                 continue;
-            const Vector3f p = positions[indices[i]];
-            if (!any)
-                min = max = p;
-            else
-                Extend(min, max, p);
+            extent.Add(positions[indices[i]]);
             any = true;
         }
-        sub.localAABB = any ? BoundsOf(min, max) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        sub.localAABB = any ? extent.Bounds() : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     }
     NotifyUsers(kOnDidModifyMeshBounds);
     m_Listeners.NotifyBoundsChanged(*this);

@@ -162,6 +162,44 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     return true;
 }
 
+namespace
+{
+// Copies `count` values of `size` bytes into a channel: one block when the channel is packed, else
+// a copy of a size known here per vertex (a copy of a size known only at run time is a library
+// call per vertex).
+template <uint32_t Size>
+void CopyStrided(const VertexChannelPointer& pointer, const uint8_t* values, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v)
+        std::memcpy(pointer.data + static_cast<size_t>(v) * pointer.stride, values + static_cast<size_t>(v) * Size, Size);
+}
+
+void CopyToChannel(const VertexChannelPointer& pointer, const uint8_t* values, uint32_t count, uint32_t size)
+{
+    if (pointer.data == nullptr || count == 0)
+        return;
+    if (pointer.stride == size)
+    {
+        std::memcpy(pointer.data, values, static_cast<size_t>(count) * size);
+        return;
+    }
+    switch (size)
+    {
+    case 4:
+        return CopyStrided<4>(pointer, values, count);
+    case 8:
+        return CopyStrided<8>(pointer, values, count);
+    case 12:
+        return CopyStrided<12>(pointer, values, count);
+    case 16:
+        return CopyStrided<16>(pointer, values, count);
+    default:
+        for (uint32_t v = 0; v < count; ++v)
+            std::memcpy(pointer.data + static_cast<size_t>(v) * pointer.stride, values + static_cast<size_t>(v) * size, size);
+    }
+}
+}  // namespace
+
 bool Mesh::SetChannelFloats(int32_t channel, const void* values, uint32_t count, uint8_t format, uint8_t dimension,
                             const char* name)
 {
@@ -191,8 +229,7 @@ bool Mesh::SetChannelFloats(int32_t channel, const void* values, uint32_t count,
     ResizeVertices(count, GetChannelMask() | bit, same ? 0 : bit, formats, masks);
     const VertexChannelPointer pointer = m_MeshData->m_VertexData.GetChannelPointer(channel);
     const uint32_t size = GetChannelFormatSize(format) * dimension;
-    for (uint32_t v = 0; pointer.data != nullptr && v < count; ++v)
-        std::memcpy(pointer.data + static_cast<size_t>(v) * pointer.stride, static_cast<const uint8_t*>(values) + v * size, size);
+    CopyToChannel(pointer, static_cast<const uint8_t*>(values), count, size);
     SetChannelsDirty(bit, false);
     return true;
 }

@@ -499,6 +499,21 @@ ScriptingObject* GetComponentFastPath(GameObject& gameObject, ScriptingTypePtr t
     ScriptingClassPtr klass = type != nullptr ? const_cast<ScriptingClassPtr>(type->klass) : nullptr;
     if (const ClassType* engineType = PairedEngineType(klass))
         return WrapperForObject(gameObject.QueryComponentByType(engineType));
+    // A script class or an interface: the first match of the object's own components, without the
+    // general query's list.
+    if (klass != nullptr)
+    {
+        Matcher matches;
+        matches.klass = klass;
+        matches.kind = ScriptingClass::IsInterface(klass) ? SearchKind::Interface : SearchKind::Script;
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component& component = gameObject.GetComponentAtIndex(i);
+            if (matches(component))
+                return WrapperForObject(&component);
+        }
+        return nullptr;
+    }
     ComponentQuery query;
     query.gameObject = &gameObject;
     query.type = type;

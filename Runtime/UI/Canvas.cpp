@@ -876,6 +876,20 @@ void Canvas::UpdateCanvas()
     if ((m_Data.dirty & kCanvasDirtyList) != 0)
         RebuildInstructionList();
     CanvasManager::Get().ApplyDirtyRenderers(*this);
+    if (!m_Data.clipChanges.empty())
+    {
+        // Clip rectangles alone moved (a scrolled panel): the draw items take them in place when
+        // the batches stay as built.
+        if ((m_Data.dirty & kCanvasDirtyBatches) == 0)
+        {
+            CanvasBatchIntermediateRenderer::ReleaseAll(m_BatchRenderers);
+            const int32_t recordCount = m_Alpha > 0.0f ? static_cast<int32_t>(m_Data.records.size()) : 0;
+            if (!UpdateCanvasClipsInPlace(m_Batches, m_Data.records.data(), recordCount, m_Data.clipChanges.data(),
+                                          static_cast<int32_t>(m_Data.clipChanges.size())))
+                m_Data.dirty |= kCanvasDirtyBatches;
+        }
+        m_Data.clipChanges.clear();
+    }
     if ((m_Data.dirty & kCanvasDirtyBatches) != 0)
     {
         Canvas& root = GetRootCanvas();

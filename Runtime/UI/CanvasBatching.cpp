@@ -22,6 +22,9 @@ namespace UI
 namespace
 {
 constexpr int32_t kMinRecordsPerJob = 1024;
+// A build of one range and at most this many vertices runs on the calling thread: waking a worker
+// and waiting for it costs more than such a chain.
+constexpr int32_t kMaxInlineBuildVertices = 4096;
 constexpr uint32_t kMaxItemVertices = 65536;
 
 // One element the build draws: a record (with its transform, rects, colour and textures, read
@@ -192,15 +195,19 @@ bool RectIsFinite(const CanvasInstruction& r)
            std::isfinite(r.rectVectors[1].y);
 }
 
+bool SameClipValues(uint8_t aClipping, const Rectf& a, uint8_t bClipping, const Rectf& b)
+{
+    if (aClipping != bClipping)
+        return false;
+    if (aClipping == 0)
+        return true;
+    return std::fabs(a.x - b.x) <= 1e-6f && std::fabs(a.y - b.y) <= 1e-6f && std::fabs(a.width - b.width) <= 1e-6f &&
+           std::fabs(a.height - b.height) <= 1e-6f;
+}
+
 bool SameClip(const CanvasRenderElement& a, const CanvasRenderElement& b)
 {
-    if (a.r->rectClipping != b.r->rectClipping)
-        return false;
-    if (a.r->rectClipping == 0)
-        return true;
-    return std::fabs(a.r->clipRect.x - b.r->clipRect.x) <= 1e-6f && std::fabs(a.r->clipRect.y - b.r->clipRect.y) <= 1e-6f &&
-           std::fabs(a.r->clipRect.width - b.r->clipRect.width) <= 1e-6f &&
-           std::fabs(a.r->clipRect.height - b.r->clipRect.height) <= 1e-6f;
+    return SameClipValues(a.r->rectClipping, a.r->clipRect, b.r->rectClipping, b.r->clipRect);
 }
 
 // Whether `later` can join a draw whose state `earlier` set (the alpha texture is not compared).
@@ -575,6 +582,7 @@ void BuildBatchList(void* userData)
             if (data.drawItems.size() < static_cast<size_t>(data.drawItemCount))
                 data.drawItems.push_back(CanvasDrawItem());
             FillSheet(*PrepareSheet(data, itemIndex), head, w.whiteTexture);
+            data.drawItems[itemIndex].headRecord = static_cast<int32_t>(head.r - w.params.records);
             DrawBuffersRange range;
             range.topology = 0;
             range.firstIndexByte = static_cast<uint32_t>(2 * indexTotal);
@@ -904,6 +912,7 @@ void CanvasBatchData::Release()
     drawItems.clear();
     batches.clear();
     drawItemCount = 0;
+    builtRecordCount = -1;
     if (IsGfxDevice())
     {
         if (vertexBuffer != nullptr)
@@ -923,6 +932,7 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
     data.drawItemCount = 0;
     data.bounds.Init();
 
+    data.builtRecordCount = params.recordCount;
     data.vertexStride = CanvasVertexStride(params.channelFlags);
     const bool device = IsGfxDevice();
     if (device)
@@ -991,11 +1001,68 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
             write->indices = nullptr;
         }
     }
+    if (rangeCount == 1 && params.totalVertexCount <= kMaxInlineBuildVertices)
+    {
+        PrepareRange(write, 0);
+        CombineRanges(write);
+        SortElements(write);
+        BuildBatchList(write);
+        WriteVertices(write);
+        return;
+    }
     // The whole chain goes to the workers in one kick (one wake-up) when the dispatcher ends.
     JobBatchDispatcher dispatcher(kJobModeQueue, -1);
     dispatcher.ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
     dispatcher.ScheduleJob(write->sortFence, &SortElements, write, write->prepareFence);
     dispatcher.ScheduleJob(data.fence, &BuildBatchList, write, write->sortFence);
     dispatcher.ScheduleJob(write->writeFence, &WriteVertices, write, data.fence);
+}
+
+bool UpdateCanvasClipsInPlace(CanvasBatchData& data, const CanvasInstruction* records, int32_t recordCount,
+                              const CanvasClipChange* changes, int32_t changeCount)
+{
+    if (changeCount == 0)
+        return true;
+    if (recordCount != data.builtRecordCount)
+        return false;
+    const CanvasClipChange& first = changes[0];
+    if (first.recordIndex < 0 || first.recordIndex >= recordCount)
+        return false;
+    const uint8_t oldClipping = first.rectClipping, newClipping = records[first.recordIndex].rectClipping;
+    const Rectf oldRect = first.clipRect, newRect = records[first.recordIndex].clipRect;
+    data.movedClips.resize_initialized(static_cast<size_t>(recordCount), 0);
+    bool sameAsBuilt = true;
+    for (int32_t i = 0; i < changeCount && sameAsBuilt; ++i)
+    {
+        const CanvasClipChange& change = changes[i];
+        sameAsBuilt = change.recordIndex >= 0 && change.recordIndex < recordCount;
+        if (!sameAsBuilt)
+            break;
+        const CanvasInstruction& record = records[change.recordIndex];
+        sameAsBuilt = record.nestedCanvas == 0 && change.rectClipping == oldClipping && change.clipRect == oldRect &&
+                      record.rectClipping == newClipping && record.clipRect == newRect;
+        data.movedClips[change.recordIndex] = 1;
+    }
+    // Every other record compares with the moved ones as before: the sort and the batches agree.
+    for (int32_t r = 0; r < recordCount && sameAsBuilt; ++r)
+        if (data.movedClips[r] == 0)
+            sameAsBuilt = SameClipValues(records[r].rectClipping, records[r].clipRect, oldClipping, oldRect) ==
+                          SameClipValues(records[r].rectClipping, records[r].clipRect, newClipping, newRect);
+    if (sameAsBuilt)
+    {
+        const uint32_t whiteTexture = BuiltinWhiteTexture();
+        for (int32_t i = 0; i < data.drawItemCount; ++i)
+        {
+            const int32_t head = data.drawItems[i].headRecord;
+            if (head < 0 || head >= recordCount || data.movedClips[head] == 0)
+                continue;
+            const CanvasRenderElement element{&records[head], &kNoSubMesh, 0};
+            FillSheet(*PrepareSheet(data, i), element, whiteTexture);
+        }
+    }
+    for (int32_t i = 0; i < changeCount; ++i)
+        if (changes[i].recordIndex >= 0 && changes[i].recordIndex < recordCount)
+            data.movedClips[changes[i].recordIndex] = 0;
+    return sameAsBuilt;
 }
 }  // namespace UI

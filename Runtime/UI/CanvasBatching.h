@@ -29,6 +29,7 @@ class VertexDeclaration;
 namespace UI
 {
 struct CanvasInstruction;
+struct CanvasClipChange;
 
 struct CanvasBatch
 {
@@ -42,6 +43,7 @@ struct CanvasDrawItem
 {
     ShaderPropertySheet* sheet = nullptr;   // counted
     DrawBuffersRange range;
+    int32_t headRecord = -1;   // the record whose state the sheet holds
 };
 
 struct CanvasBuildParams
@@ -74,6 +76,10 @@ struct CanvasBatchData
     // one, kept for the next build to reuse its memory, or null.
     CanvasBatchWrite* pendingWrite = nullptr;
     CanvasBatchWrite* spareWrite = nullptr;
+    // How many records the last build read (-1: none since the last release), and the marks of the
+    // records whose clip moved (scratch of UpdateCanvasClipsInPlace).
+    int32_t builtRecordCount = -1;
+    dynamic_array<uint8_t> movedClips;
 
     CanvasBatchData();
     ~CanvasBatchData();
@@ -93,6 +99,15 @@ int32_t CanvasVertexStride(int32_t channelFlags);
 // Ends the previous write, resets the output, ensures the buffers and schedules the chain (nothing
 // for no records, vertices or indices).
 void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params);
+
+// After a change of clip rectangles alone (each listed record already holds its new clip), from
+// the records the last build read: when every listed record moved from one same clip to one same
+// clip and every other record compares with the new clip as it did with the old one, the batches,
+// draw items and vertices a build would make are the ones built, so only the sheets of the items
+// drawn with the moved clip are filled again, and the answer is true. Otherwise nothing changes and
+// the answer is false (the caller builds the batches again). Main thread, after Sync.
+bool UpdateCanvasClipsInPlace(CanvasBatchData& data, const CanvasInstruction* records, int32_t recordCount,
+                              const CanvasClipChange* changes, int32_t changeCount);
 
 // The shader properties the batches set, looked up once (also by the drawing path).
 struct CanvasShaderProperties

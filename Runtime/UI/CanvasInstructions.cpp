@@ -40,7 +40,7 @@ MinMaxAABB TransformBounds(const Matrix4x4f& matrix, const MinMaxAABB& box)
     return result;
 }
 
-CanvasData::CanvasData() : slots(MemLabel::Renderer), records(MemLabel::Renderer) {}
+CanvasData::CanvasData() : slots(MemLabel::Renderer), records(MemLabel::Renderer), clipChanges(MemLabel::Renderer) {}
 
 CanvasData::~CanvasData() { DetachAll(); }
 

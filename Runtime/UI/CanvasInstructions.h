@@ -87,6 +87,14 @@ struct CanvasInstruction
     void SetRectVectors(const MinMaxAABB& box);
 };
 
+// A record whose clip alone changed since the batches were built, with the clip it was built with.
+struct CanvasClipChange
+{
+    int32_t recordIndex = 0;
+    uint8_t rectClipping = 0;
+    Rectf clipRect;
+};
+
 struct CanvasData
 {
     Matrix4x4f worldToRoot = Matrix4x4f::identity;
@@ -95,6 +103,10 @@ struct CanvasData
     int32_t totalVertexCount = 0;
     int32_t totalIndexCount = 0;
     uint16_t dirty = kCanvasDirtyBatches | kCanvasDirtyList;
+    // The records whose clip alone changed at this update (noted as the renderers apply their
+    // changes); the canvas updates its draw items' clips in place when that keeps its batches, else
+    // builds them again, and empties the list either way.
+    dynamic_array<CanvasClipChange> clipChanges;
 
     CanvasData();
     ~CanvasData();

@@ -113,6 +113,8 @@ Transform* CanvasRenderer::GetTransformPtr() const
 void CanvasRenderer::MarkDirty(uint16_t bits)
 {
     m_DirtyBits |= bits;
+    if ((bits & kRendererDirtyGeometry) != 0)
+        m_GeometryBeyondClip = 1;
     if (CanvasManager* manager = CanvasManager::GetIfExists())
         manager->MarkRendererDirty(*this);
 }
@@ -292,7 +294,7 @@ void CanvasRenderer::EnableRectClipping(const Rectf& rect)
         return;
     m_RectClipping = 1;
     m_ClipRect = rect;
-    MarkDirty(0x810);
+    MarkClipDirty();
 }
 
 void CanvasRenderer::DisableRectClipping()
@@ -300,7 +302,7 @@ void CanvasRenderer::DisableRectClipping()
     if (m_RectClipping == 0)
         return;
     m_RectClipping = 0;
-    MarkDirty(0x810);
+    MarkClipDirty();
 }
 
 void CanvasRenderer::SetHasPopInstruction(bool value)
@@ -521,8 +523,20 @@ void CanvasRenderer::ApplyDirtyChanges()
         return;
     const uint16_t bits = m_DirtyBits;
     CanvasData& data = *m_MainSlot.owner;
-    if ((bits & kBatchBits) != 0 || ((bits & kRendererDirtyGeometry) != 0 && (bits & kGeometryBits) != 0))
+    const bool geometry = (bits & kRendererDirtyGeometry) != 0 && (bits & kGeometryBits) != 0;
+    // The clip alone moved (with at most the canvas's own move): the canvas may keep its batches.
+    const bool clipAlone = geometry && (bits & kBatchBits) == 0 && (bits & kRendererDirtyClipping) != 0 &&
+                           m_GeometryBeyondClip == 0 && m_Canvas != nullptr && &m_Canvas->GetCanvasData() == &data;
+    if (clipAlone)
+    {
+        NoteClipChange(m_MainSlot);
+        if (m_PopSlot.owner == &data)
+            NoteClipChange(m_PopSlot);
+    }
+    else if ((bits & kBatchBits) != 0 || geometry)
+    {
         data.dirty |= kCanvasDirtyBatches;
+    }
     if (static_cast<size_t>(m_MainSlot.recordIndex) < data.records.size())
         ApplyToRecord(data.records[m_MainSlot.recordIndex], bits, m_Materials);
     if (m_PopSlot.owner == &data && static_cast<size_t>(m_PopSlot.recordIndex) < data.records.size())
@@ -530,5 +544,26 @@ void CanvasRenderer::ApplyDirtyChanges()
     if ((bits & (kRendererDirtyMesh | kRendererDirtyCull)) != 0)
         UpdateCounts();
     m_DirtyBits = 0;
+    m_GeometryBeyondClip = 0;
+}
+
+void CanvasRenderer::MarkClipDirty()
+{
+    const uint8_t beyond = m_GeometryBeyondClip;
+    MarkDirty(kRendererDirtyGeometry | kRendererDirtyClipping);
+    m_GeometryBeyondClip = beyond;
+}
+
+void CanvasRenderer::NoteClipChange(const InstructionSlot& slot)
+{
+    CanvasData& data = *slot.owner;
+    if (static_cast<size_t>(slot.recordIndex) >= data.records.size())
+        return;
+    const CanvasInstruction& record = data.records[slot.recordIndex];
+    CanvasClipChange change;
+    change.recordIndex = slot.recordIndex;
+    change.rectClipping = record.rectClipping;
+    change.clipRect = record.clipRect;
+    data.clipChanges.push_back(change);
 }
 }  // namespace UI

@@ -129,6 +129,9 @@ public:
     void ApplyDirtyChanges();
     // Sets bits and queues the renderer with its canvas.
     void MarkDirty(uint16_t bits);
+    // Whether geometry marks other than the clip's are pending (they rebuild the batches; a clip
+    // change alone may be taken in place).
+    bool GetGeometryBeyondClip() const { return m_GeometryBeyondClip != 0; }
 
     // Handlers of the messages.
     void OnTransformChanged(uint32_t changeFlags);
@@ -136,6 +139,10 @@ public:
     void OnCanvasHierarchyChanged();
 
 private:
+    // Marks the clip's change (0x810) without counting it as other geometry.
+    void MarkClipDirty();
+    // Notes the slot's record's clip before the change for the canvas's in-place update.
+    void NoteClipChange(const InstructionSlot& slot);
     void SetMaterialIn(dynamic_array<int32_t>& list, Material* material, int32_t index);
     void SetMaterialCountIn(dynamic_array<int32_t>& list, int32_t count);
     void ClearMesh();
@@ -158,6 +165,7 @@ private:
     float m_TexelInfo[4] = {};
     uint8_t m_TextureSampleAdd = 0;
     uint16_t m_DirtyBits = 0;
+    uint8_t m_GeometryBeyondClip = 0;
     uint8_t m_Cull = 0;
     uint8_t m_RectClipping = 0;
     Rectf m_ClipRect;

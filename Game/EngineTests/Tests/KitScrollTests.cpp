@@ -1,5 +1,6 @@
 // The kit's scroll parts on engine objects: the scroll view's bounds from its widgets, its moves
-// along its movement, the restriction within its panel, drags with momentum and the spring back;
+// along its movement (the panel's clip moved without a refill), the restriction within its panel,
+// drags with momentum and the spring back;
 // the spring panel's glide at 60 and 4 frames a second; the grid's placement of its children.
 #include <gtest/gtest.h>
 
@@ -9,9 +10,12 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Kits/NGUI/SpringPanel.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UIGrid.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWidget.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
@@ -119,6 +123,63 @@ TEST_F(KitScrollTest, TheBoundsAreTheWidgetsExtentAndMovesFollowTheMovement)
     view->ResetPosition();
     EXPECT_EQ(ViewX(), 0.0f);
     EXPECT_EQ(m_Panel->get_clipOffset(), Vector2f(0.0f, 0.0f));
+}
+
+// The view's moves carry the panel with its widgets: only the clip moves, nothing fills again. A
+// sprite moved on the panel (alone or in the same frame as a move) fills its draw call again.
+TEST_F(KitScrollTest, AMoveOfTheViewMovesOnlyTheClipAndASpriteMovedOnThePanelFillsAgain)
+{
+    NGUI::UIScrollView* view = MakeView(NGUI::UIScrollView::kVertical, 400.0f, 600.0f);
+    auto* atlas = MakeSceneChild(nullptr, "Atlas")->AddComponent<NGUI::UIAtlas>();
+    atlas->material = NewMaterial("AtlasMaterial");
+    atlas->textureWidth = atlas->textureHeight = 16;
+    auto* dot = cv::New<NGUI::UISpriteData>();
+    dot->name = CV_LIT(u"dot");
+    dot->width = dot->height = 16;
+    atlas->spriteList->Add(dot);
+    VexraEngine::GameObject* item = MakeSceneChild(m_View->get_transform()->GetChild(0), "Item");
+    item->get_transform()->set_localPosition(Vector3f(100.0f, -50.0f, 0.0f));
+    auto* sprite = item->AddComponent<NGUI::UISprite>();
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(CV_LIT(u"dot"));
+    sprite->SetDimensions(40, 20);
+    m_Panel->AddWidget(sprite);
+    m_Panel->LateUpdate();
+    ASSERT_EQ(m_Panel->drawCalls->get_Count(), 1);
+    NGUI::UIDrawCall* call = m_Panel->drawCalls->get_Item(0);
+    const int32_t rebuilds = m_Panel->rebuildCount, fills = call->fillCount, updates = m_Panel->clipUpdateCount;
+    // The sprite's top-right corner and the call's clip (x, y, width, height).
+    auto corner = [call] { return std::vector<float>{call->verts->get_Item(2).x, call->verts->get_Item(2).y}; };
+    auto clip = [call] {
+        return std::vector<float>{call->clipRect.x, call->clipRect.y, call->clipRect.width, call->clipRect.height};
+    };
+    const std::vector<float> filled = corner();
+    EXPECT_NEAR(filled[0], -80.0f, 1e-3);
+    EXPECT_NEAR(filled[1], 60.0f, 1e-3);
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        view->MoveRelative(Vector3f(0.0f, 30.0f, 0.0f));
+        m_Panel->LateUpdate();
+    }
+    EXPECT_EQ(m_Panel->rebuildCount, rebuilds);
+    EXPECT_EQ(call->fillCount, fills);
+    EXPECT_EQ(m_Panel->clipUpdateCount, updates + 3);
+    EXPECT_EQ(clip(), (std::vector<float>{-200.0f, -190.0f, 400.0f, 200.0f})) << "the window 90 lower";
+    EXPECT_EQ(corner(), filled) << "the geometry kept";
+
+    item->get_transform()->set_localPosition(Vector3f(105.0f, -50.0f, 0.0f));
+    m_Panel->LateUpdate();
+    EXPECT_EQ(call->fillCount, fills + 1);
+    EXPECT_NEAR(corner()[0], -75.0f, 1e-3);
+    view->MoveRelative(Vector3f(0.0f, 30.0f, 0.0f));
+    item->get_transform()->set_localPosition(Vector3f(100.0f, -50.0f, 0.0f));
+    m_Panel->LateUpdate();
+    EXPECT_EQ(call->fillCount, fills + 2);
+    EXPECT_NEAR(corner()[0], -80.0f, 1e-3);
+    EXPECT_EQ(clip(), (std::vector<float>{-200.0f, -220.0f, 400.0f, 200.0f})) << "the refill's clip";
+    EXPECT_EQ(m_Panel->rebuildCount, rebuilds + 2);
+    VexraEngine::Object::DestroyImmediate(atlas->get_gameObject());
 }
 
 TEST_F(KitScrollTest, TheSpringPanelGlidesToItsTargetAndLandsOnItAtBothFrameRates)

@@ -689,6 +689,68 @@ TEST_F(KitTest, ASoftClippedPanelCutsEveryDrawCallToItsRegionMovedByTheOffset)
     EXPECT_FALSE(panel->drawCalls->get_Item(0)->clipped) << "constrained, not cut";
 }
 
+TEST_F(KitTest, AClipMoveHandsEveryDrawCallTheNewClipWithoutFillingAny)
+{
+    PanelFixture f;
+    NGUI::UISprite* a = f.Add(0, 0);
+    f.Add(1, 1);
+    NGUI::UIPanel* panel = f.panel;
+    panel->set_clipping(NGUI::UIPanel::kSoftClip);
+    panel->SetRect(0, 0, 100, 24);
+    panel->LateUpdate();
+    ASSERT_EQ(panel->drawCalls->get_Count(), 2);
+    const int32_t rebuilds = panel->rebuildCount;
+    auto fills = [panel] {
+        return std::vector<int32_t>{panel->drawCalls->get_Item(0)->fillCount, panel->drawCalls->get_Item(1)->fillCount};
+    };
+    // Each call's clip: x, y, width, height, then the softness.
+    auto clips = [panel] {
+        std::vector<std::vector<float>> all;
+        for (NGUI::UIDrawCall* call : *panel->drawCalls)
+            all.push_back({call->clipRect.x, call->clipRect.y, call->clipRect.width, call->clipRect.height,
+                           call->clipSoftness.x, call->clipSoftness.y});
+        return all;
+    };
+    const std::vector<int32_t> filled = fills();
+
+    struct Case
+    {
+        const char* change;
+        void (*apply)(NGUI::UIPanel*);
+        std::vector<float> clip;
+    };
+    const Case cases[] = {
+        {"the offset", [](NGUI::UIPanel* p) { p->set_clipOffset(Vector2f(10, 5)); }, {-40, -7, 100, 24, 4, 4}},
+        {"the softness", [](NGUI::UIPanel* p) { p->set_clipSoftness(Vector2f(3, 1)); }, {-40, -7, 100, 24, 3, 1}},
+        {"the rectangle", [](NGUI::UIPanel* p) { p->SetRect(0, 0, 60, 20); }, {-20, -5, 60, 20, 3, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t updates = panel->clipUpdateCount;
+        c.apply(panel);
+        panel->LateUpdate();
+        panel->LateUpdate();
+        EXPECT_EQ(panel->clipUpdateCount, updates + 1) << c.change;
+        EXPECT_EQ(clips(), (std::vector<std::vector<float>>{c.clip, c.clip})) << c.change;
+    }
+    panel->set_clipOffset(Vector2f(10, 5));
+    panel->SetRect(0, 0, 60, 20);
+    panel->LateUpdate();
+    EXPECT_EQ(panel->clipUpdateCount, 3) << "equal settings move nothing";
+    EXPECT_EQ(panel->rebuildCount, rebuilds) << "no clip move rebuilds";
+    EXPECT_EQ(fills(), filled);
+
+    // A clip move with a refill due: the rebuild hands the clip to the call it keeps too.
+    a->SetDimensions(30, 30);
+    panel->set_clipOffset(Vector2f(0, 0));
+    panel->LateUpdate();
+    EXPECT_EQ(panel->rebuildCount, rebuilds + 1);
+    EXPECT_EQ(fills(), (std::vector<int32_t>{filled[0] + 1, filled[1]}));
+    const std::vector<float> moved{-30, -10, 60, 20, 3, 1};
+    EXPECT_EQ(clips(), (std::vector<std::vector<float>>{moved, moved}));
+    EXPECT_EQ(panel->clipUpdateCount, 3);
+}
+
 // The fixed-metric glyphs (FixedGlyphs.h); the sizes asked for are recorded.
 std::vector<int32_t>& RequestedSizes()
 {

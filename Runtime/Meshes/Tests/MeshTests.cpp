@@ -246,6 +246,23 @@ TEST_F(MeshTest, BoundsFollowPositionsAndAbnormalBoundsClearTheMesh)
     EXPECT_EQ(0u, mesh->GetVertexCount());
 }
 
+// A NaN coordinate is passed over, as std::fmin and std::fmax pass it over; an axis without a
+// number is NaN.
+TEST_F(MeshTest, BoundsPassOverNaNCoordinates)
+{
+    Mesh* mesh = MakeQuad();
+    const float nan = std::nanf("");
+    const Vector3f positions[4] = {{nan, 1, nan}, {2, nan, nan}, {-1, 3, nan}, {0.5f, -2, nan}};
+    mesh->SetVertices(positions, 4);
+    mesh->RecalculateBounds();
+    for (const AABB& box : {mesh->GetBounds(), mesh->GetSubMesh(0).localAABB})
+    {
+        EXPECT_EQ((std::vector<float>{box.m_Center.x, box.m_Extent.x, box.m_Center.y, box.m_Extent.y}),
+                  (std::vector<float>{0.5f, 1.5f, 0.5f, 2.5f}));
+        EXPECT_TRUE(std::isnan(box.m_Center.z) && std::isnan(box.m_Extent.z));
+    }
+}
+
 TEST_F(MeshTest, RecalculatedNormalsAreUnitFaceNormals)
 {
     Mesh* mesh = MakeQuad();

@@ -3,7 +3,8 @@
 // for any bucket size), item splits at 65536 vertices with growing
 // base vertices (an element of 65536 vertices alone in its item, its indices unwrapped), the
 // written vertices (transformed positions, tinted colours, linear colour space, extra channels),
-// buffers that fail to map, and the same draw items on one and on four workers.
+// buffers that fail to map, the same draw items on one and on four workers, and clip rectangles
+// moved in place when the batches stay as built.
 #include <cstring>
 #include <limits>
 #include <string>
@@ -332,4 +333,65 @@ TEST_F(CanvasBatchingTest, ChangingOneElementsColourRebuildsOnlyItsCanvas)
     // One canvas's vertex and index buffers written, nothing else.
     EXPECT_EQ(m_Device.CountCalls("BeginBufferWrite"), 2u);
     EXPECT_EQ(m_Device.GetBufferData(first.GetBatchData().vertexBuffer)[14], 255);
+}
+
+// Clip rectangles that move together keep the batches: the draw items take the new clip in their
+// sheets, no buffer is written. A move that splits or joins draws builds them again.
+TEST_F(CanvasBatchingTest, ClipRectanglesMovedTogetherUpdateTheDrawItemsInPlace)
+{
+    Material& material = MakeMaterial();
+    UI::Canvas& canvas = MakeCanvas("Canvas");
+    UI::CanvasRenderer& a = MakeImage("A", canvas.GetGameObject(), material, 0, 0, 10, 10);
+    UI::CanvasRenderer& b = MakeImage("B", canvas.GetGameObject(), material, 20, 0, 10, 10);
+    UI::CanvasRenderer& other = MakeImage("C", canvas.GetGameObject(), material, 40, 0, 10, 10);
+    for (UI::CanvasRenderer* r : {&a, &b})
+        r->EnableRectClipping(Rectf(0, 0, 30, 10));
+    other.EnableRectClipping(Rectf(0, 20, 30, 10));
+    Frame();
+    const CanvasBatchData& data = canvas.GetBatchData();
+    const std::string built = Describe(data);
+    ASSERT_EQ(data.drawItemCount, 2) << built;
+    const int32_t clipRect = UI::GetCanvasShaderProperties().clipRect;
+    // Each item's clip (x min, y min, x max, y max) in draw order.
+    auto clips = [&data, clipRect] {
+        std::string text;
+        for (int32_t i = 0; i < data.drawItemCount; ++i)
+        {
+            const ShaderPropertySheet& sheet = *data.drawItems[i].sheet;
+            const Vector4f v = sheet.GetVector(sheet.FindPropertyIndex(clipRect, kShaderPropertyVector));
+            text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(v.x)) + "," +
+                    std::to_string(static_cast<int>(v.y)) + "," + std::to_string(static_cast<int>(v.z)) + "," +
+                    std::to_string(static_cast<int>(v.w));
+        }
+        return text;
+    };
+    EXPECT_EQ(clips(), "0,0,30,10 0,20,30,30");
+
+    struct Case
+    {
+        const char* move;
+        Rectf forA, forB;
+        size_t writes;   // buffer writes of the frame: 0 in place, 2 built again
+        const char* clips;
+    };
+    const Case cases[] = {
+        {"both moved together", Rectf(0, 5, 30, 10), Rectf(0, 5, 30, 10), 0, "0,5,30,15 0,20,30,30"},
+        {"one moved apart", Rectf(0, 5, 30, 10), Rectf(0, 6, 30, 10), 2, ""},
+        {"onto the other's clip", Rectf(0, 20, 30, 10), Rectf(0, 20, 30, 10), 2, "0,20,30,30"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.ClearCalls();
+        m_Device.SetRecording(true);
+        a.EnableRectClipping(c.forA);
+        b.EnableRectClipping(c.forB);
+        Frame();
+        EXPECT_EQ(m_Device.CountCalls("BeginBufferWrite"), c.writes) << c.move;
+        if (c.clips[0] != 0)
+        {
+            EXPECT_EQ(clips(), c.clips) << c.move;
+        }
+        m_Device.SetRecording(false);
+    }
+    EXPECT_EQ(data.drawItemCount, 1) << "one clip, one draw";
 }
