@@ -41,6 +41,7 @@ protected:
 
         // The mask's prefab: the shade (centred) and the frame.
         VexraEngine::GameObject* mask = MakeSceneChild(nullptr, "FocusMask");
+        m_MaskPrefab = mask;
         auto* shade = MakeSceneChild(mask->get_transform(), "Shade")->AddComponent<FocusShade>();
         shade->set_pivot(4);
         auto* frame = MakeSceneChild(mask->get_transform(), "Frame")->AddComponent<NGUI::UISprite>();
@@ -67,6 +68,10 @@ protected:
     }
     void TearDown() override
     {
+        // The interface root with its buttons and the mask's prefab go with the test: their
+        // colliders would stand in the way of a later suite's touches.
+        VexraEngine::Object::DestroyImmediate(m_Root);
+        VexraEngine::Object::DestroyImmediate(m_MaskPrefab);
         GetFixedSizeScreenManager().SetSize(0, 0);
         Game::GameSceneManager::SetInstance(nullptr);
         FieldSceneTest::TearDown();
@@ -109,6 +114,7 @@ protected:
     ResourceManager* m_Resources = nullptr;
     Game::GameSceneManager* m_Manager = nullptr;
     VexraEngine::GameObject* m_Root = nullptr;
+    VexraEngine::GameObject* m_MaskPrefab = nullptr;
     VexraEngine::GameObject* m_Pointer = nullptr;
     VexraEngine::Camera* m_Camera = nullptr;
 };
