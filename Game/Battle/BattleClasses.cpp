@@ -15,6 +15,8 @@
 #include "Game/Battle/Flow/TileOverlay.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/SlotMotion.h"
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -122,6 +124,7 @@ void RegisterBattleClasses(cv::Image* image)
     // A unit lists its reachable cells: their record first.
     cv::RegisterClass<TargetEntry>(image);
     cv::RegisterClass<BattleUnit>(image);
+    cv::RegisterClass<SlotMotion>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);
     cv::RegisterClass<LazySingleton<BattleRegistry>>(image);
@@ -190,6 +193,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SurroundingStrikeComponent>(image);
     cv::RegisterClass<LazySingleton<MaterialEffectManager>>(image);
     cv::RegisterClass<MaterialEffectManager>(image);
+    cv::RegisterClass<LazySingleton<TimedEffectManager>>(image);
+    cv::RegisterClass<TimedEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);
     cv::RegisterClass<PercentAmountEffect>(image);
 }

@@ -638,6 +638,13 @@ void (*BattleUnit::RecoveryNumberShown)(BattleUnit* unit) = nullptr;
 void (*BattleUnit::GaugesRedrawn)(BattleUnit* unit) = nullptr;
 void (*BattleUnit::PanelRefreshed)(BattleUnit* unit) = nullptr;
 
+SlotMotion* BattleUnit::GetSlotMotion(int32_t slot) const
+{
+    if (slotMotions == nullptr || slot < 0 || slot >= slotMotions->get_Count())
+        return nullptr;
+    return cv::As<SlotMotion>((*slotMotions)[slot]);
+}
+
 VexraEngine::GameObject* BattleUnit::GetScenePart(int32_t index)
 {
     return index >= 0 && index < SceneParts->Length() ? cv::As<VexraEngine::GameObject>((*SceneParts)[index]) : nullptr;

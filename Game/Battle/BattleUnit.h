@@ -73,6 +73,7 @@
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/SlotMotion.h"
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Common/Singleton.h"
@@ -211,6 +212,10 @@ public:
     VexraEngine::GameObject* PanelGauge = nullptr;
     VexraEngine::GameObject* RideRenderer = nullptr;
     VexraEngine::Material* BaseMaterial = nullptr;
+    // The unit's motion objects by skill slot; the motion (SlotMotion.h) at a slot, null outside
+    // the list or where the entry is none or no motion.
+    cv::List<System::Object*>* slotMotions = nullptr;
+    SlotMotion* GetSlotMotion(int32_t slot) const;
     // The scene part at the index; null outside 0-4, when unset or when it is no game object.
     VexraEngine::GameObject* GetScenePart(int32_t index);
     // The gauges as the UI draws them: the field gauge's fill (hit points over MaxHp, 0 when MaxHp
@@ -823,7 +828,7 @@ public:
                               EffectListener, RecoveryListener, ModeListener, TurnEndDone, StepCount, CachedRatio,
                               Ready, ExtraValueA, ExtraValueB, TurnCallback, PendingAction, ActiveSkill, UnitNumber, Actions),
              CV_NONSERIALIZED(SceneParts, SlotMarkers, MarkerObject, FieldMarker, HudGauge, RenderLayer, PanelGauge,
-                              RideRenderer, BaseMaterial),
+                              RideRenderer, BaseMaterial, slotMotions),
              CV_NONSERIALIZED(OnModifyAttack, OnModifySkillPower, OnModifyDefense, OnModifyMagicDefense,
                               OnModifyStatusPower, OnModifyStatusResistance, OnModifyCriticalRate,
                               OnModifyCriticalDamage, OnModifyAttackBonus, OnModifyDefenseBonus, OnModifyRangedDamage,

@@ -26,6 +26,17 @@
 //     FaceAll             point                  Visit (unit): one turning step towards the point
 //     ReachScope          unit, range            MarkTargets (other): the unit's action entries
 //                                                that reach the other (see below)
+//     DeferredResolve     target, actor, kind,   Run: the owner resolves the actor's action of the
+//                         slot, fixedPower,      kind at the slot on the target (ResolveAction),
+//                         owner                  unless the target's controller state is negative
+//                                                by then (the slot action's motion calls it back)
+//     CaptureScope        unit, actionArg, owner no operation: what a skill use captures for the
+//                                                closure nested in it (SameUseMatch)
+//     SameUseMatch        scope                  Matches (skill use): the use is the scope's unit's,
+//                                                with the scope's action argument
+//
+// A closure that captures from two nested scopes is two objects: the outer one (CaptureScope)
+// holds the outer values, the inner one its own and a reference to the outer one.
 //
 // Cells compare as one 64-bit value (both halves equal). ReachScope's range is 3, or the unit's
 // reach value + 1 when that value exceeds 2; MarkTargets leaves out an excluded other; for a leading
@@ -54,6 +65,7 @@ class TargetEntry;
 class PlayController;
 class CharacterRecord;
 class SkillRecord;
+class SkillAction;
 class LevelCurveRecordA;
 
 class TappedEntryMatch final : public System::Object
@@ -171,6 +183,38 @@ public:
 
 private:
     void MarkAround(BattleUnit* other, GridCell centre, bool& found);
+};
+
+class DeferredResolve final : public System::Object
+{
+public:
+    BattleUnit* target = nullptr;
+    BattleUnit* actor = nullptr;
+    int32_t kind = 0;
+    int32_t slot = 0;
+    float fixedPower = 0;
+    // The play controller (its behaviour: the controller's class includes this header).
+    VexraEngine::MonoBehaviour* owner = nullptr;
+    void Run();
+    CV_CLASS(DeferredResolve, System::Object, CV_NONSERIALIZED(target, actor, kind, slot, fixedPower, owner),
+             CV_METHODS(Run));
+};
+
+class CaptureScope final : public System::Object
+{
+public:
+    BattleUnit* unit = nullptr;
+    int32_t actionArg = 0;
+    VexraEngine::MonoBehaviour* owner = nullptr;
+    CV_CLASS(CaptureScope, System::Object, CV_NONSERIALIZED(unit, actionArg, owner));
+};
+
+class SameUseMatch final : public System::Object
+{
+public:
+    CaptureScope* scope = nullptr;
+    bool Matches(SkillAction* action);
+    CV_CLASS(SameUseMatch, System::Object, CV_NONSERIALIZED(scope), CV_METHODS(Matches));
 };
 
 void RegisterPlayClosures(cv::Image* image);

@@ -86,11 +86,14 @@ bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t 
         return false;
     }
     SkillTable* table = MasterDataRegistry::get_Instance()->get_SkillTable();
-    SkillRecord* skill = table->Find([&](SkillRecord* row) { return row->id == skillId; });
+    SkillRecord* skill = FindByValue(skillId);
     if (skill == nullptr)
         cv::ThrowNullReference();
     const bool special = IsSpecial(skill);
-    if (currentAction != nullptr && currentAction->unit == unit && currentAction->actionArg == actionArg)
+    // The use's unit and argument, for the repeat test nested in it.
+    auto* repeat = cv::New<SameUseMatch>();
+    repeat->scope = CreateCaptureScope(unit, actionArg);
+    if (repeat->Matches(currentAction))
     {
         if (special)
             effects->Tick();

@@ -378,6 +378,13 @@ public:
     static constexpr char16_t kOverkillBossKey[] = u"overkill_ratio_boss";
     static constexpr char16_t kOverkillKey[] = u"overkill_ratio";
     static constexpr float kShakeStrong = 0.06f, kShakeLight = 0.03f;
+    // A blow's camera shake (the scene manager's shake routine: rate, steps, damping) and the hit
+    // flash of a unit other than the player's (CreateHitFlashRoutine: its renderer's material lit
+    // for this long).
+    static constexpr int32_t kShakeRate = 40, kShakeCount = 4;
+    static constexpr float kShakeDamping = -0.8f;
+    static constexpr float kHitFlashSeconds = 0.14f;
+    PlayRoutine* CreateHitFlashRoutine(BattleUnit* unit);
     // The game bundle's hit, heal and overkill effects (their tones on their audio sources) and the
     // localisation keys of the number styles, by style.
     static constexpr char16_t kHitEffectPath[] = u"Effects/BattleHit";
@@ -405,6 +412,20 @@ public:
     void ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target, bool critical,
                      bool halve, int32_t type);
     void TriggerCellTraps(BattleUnit* unit);
+    // The slot action: a unit's action of a kind at a slot, resolved when its slot motion reaches
+    // the target (DeferredResolve: not once the target has left the fight). The unit's body takes
+    // material effect 5 first; a unit without a motion at the slot does nothing more.
+    //
+    //     controller->PerformSlotAction(unit, target, 1, 2, 0);
+    static constexpr int32_t kSlotActionMaterialEffect = 5;
+    void PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot, int32_t fixedPower);
+    // The closures a skill use, the slot action and the other areas' searches take (PlayClosures.h):
+    // the deferred resolution of an action, a skill use's captured scope, and the skill row of an id
+    // (ValueMatch; null when the skill table lacks it).
+    DeferredResolve* CreateDeferredResolve(BattleUnit* actor, BattleUnit* target, int32_t kind, int32_t slot,
+                                           float fixedPower);
+    CaptureScope* CreateCaptureScope(BattleUnit* unit, int32_t actionArg);
+    static SkillRecord* FindByValue(int32_t value);
     // The number over the unit (the field messages, through PlayActionLink), kept in shownNumbers.
     void ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style);
     // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits
@@ -899,6 +920,13 @@ public:
     PlayRoutine* delayedStepRoutine = nullptr;
     // The turn banner's object (the field messages' least form: shown when a unit's banner is).
     VexraEngine::GameObject* turnBanner = nullptr;
+    // The battle's two cues of the scene (entering and leaving battle), played on the sound
+    // manager's effect channel with the sound manager's battle start and end cues; nothing without
+    // a clip or a sound manager.
+    VexraEngine::AudioClip* cueClipA = nullptr;
+    VexraEngine::AudioClip* cueClipB = nullptr;
+    void PlayBattleCueA();
+    void PlayBattleCueB();
     // The formation walks taken along a searched route (the rest walk straight or are put there).
     int32_t formationWalks = 0;
     // The turn banner's last text (the unit's name and its localised turn message), the progress
@@ -1033,7 +1061,7 @@ public:
              CV_NONSERIALIZED(goalRoutine, turnRoutine, trackedMarkers, introStarts, cameraIntroStarts, continueDialogs,
                               continueChoices, unitDowned),
              CV_SERIALIZED(character, walkLayerMask, uiCamera, tileLayerMask, uiLayerMask, destinationMarker,
-                           pickupEffectTransform, pathLine, lanternTransform, minimapMaterial),
+                           pickupEffectTransform, pathLine, lanternTransform, minimapMaterial, cueClipA, cueClipB),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,
                               routeEnd, walkInterfaceHides, currentAction, startedActions, waitingActions, focusedUnit,
                               cameraFollow, actionStarts, reportedEffects, cameraTargets, cameraFactor, partyExits, rigTransform,

@@ -5,6 +5,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
@@ -122,6 +123,47 @@ void ReachScope::MarkTargets(BattleUnit* other)
         unit->AddTargetCandidate(other);
 }
 
+void DeferredResolve::Run()
+{
+    if (target->controllerState >= 0)
+        static_cast<PlayController*>(owner)->ResolveAction(actor, target, kind, slot, fixedPower);
+}
+
+bool SameUseMatch::Matches(SkillAction* action)
+{
+    return action != nullptr && action->unit == scope->unit && action->actionArg == scope->actionArg;
+}
+
+DeferredResolve* PlayController::CreateDeferredResolve(BattleUnit* actor, BattleUnit* target, int32_t kind, int32_t slot,
+                                                       float fixedPower)
+{
+    auto* resolve = cv::New<DeferredResolve>();
+    resolve->target = target;
+    resolve->actor = actor;
+    resolve->kind = kind;
+    resolve->slot = slot;
+    resolve->fixedPower = fixedPower;
+    resolve->owner = this;
+    return resolve;
+}
+
+CaptureScope* PlayController::CreateCaptureScope(BattleUnit* unit, int32_t actionArg)
+{
+    auto* scope = cv::New<CaptureScope>();
+    scope->unit = unit;
+    scope->actionArg = actionArg;
+    scope->owner = this;
+    return scope;
+}
+
+SkillRecord* PlayController::FindByValue(int32_t value)
+{
+    auto* match = cv::New<ValueMatch>();
+    match->value = value;
+    return MasterDataRegistry::get_Instance()->get_SkillTable()->Find(
+        [match](SkillRecord* row) { return match->Matches(row); });
+}
+
 void PlayController::TakeUnitSnapshot()
 {
     auto* snapshot = cv::New<UnitSnapshot>();
@@ -145,5 +187,8 @@ void RegisterPlayClosures(cv::Image* image)
     cv::RegisterClass<UnitSnapshot>(image);
     cv::RegisterClass<FaceAll>(image);
     cv::RegisterClass<ReachScope>(image);
+    cv::RegisterClass<DeferredResolve>(image);
+    cv::RegisterClass<CaptureScope>(image);
+    cv::RegisterClass<SameUseMatch>(image);
 }
 }  // namespace Game

@@ -3,6 +3,9 @@
 #include "Game/Flow/PlayControllerTypes.h"
 
 #include "Game/Battle/BattleHit.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/HashedNames.h"
+#include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -45,6 +48,25 @@ BattleUnit* NearestOwnSide(BattleUnit* healer)
         }
     }
     return best;
+}
+
+// The hit flash: the unit renderer's material lit up (fade 8, emission 3) for a moment, then back
+// (1 and 0). A unit without a live renderer has nothing to flash.
+cv::Coroutine HitFlashSteps(BattleUnit* unit)
+{
+    auto* renderer = cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer());
+    if (!PlayController::IsLive(renderer))
+        co_return;
+    VexraEngine::Material* material = renderer->get_material();
+    if (!PlayController::IsLive(material))
+        co_return;
+    material->SetFloat(HashedNames::Get(HashedNames::kFade), 8.0f);
+    material->SetFloat(HashedNames::Get(HashedNames::kEmission), 3.0f);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kHitFlashSeconds);
+    if (!PlayController::IsLive(material))
+        co_return;
+    material->SetFloat(HashedNames::Get(HashedNames::kFade), 1.0f);
+    material->SetFloat(HashedNames::Get(HashedNames::kEmission), 0.0f);
 }
 
 void PlayHitSound(int32_t kind, System::Object* clip)
@@ -175,7 +197,15 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
     else
         shakeAmplitude = kShakeLight;
     ++cameraShakes;
+    // The shake: the scene manager's on the main camera, run by the controller (a play without
+    // either has nothing to shake).
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    if (manager != nullptr && IsLive(this) && IsLive(mainCamera))
+        StartCoroutine(manager->CreateShakeRoutine(mainCamera->get_transform(), kShakeRate, kShakeCount, nullptr, false,
+                                                   Vector3f(shakeAmplitude, 0.0f, 0.0f), kShakeDamping));
 }
+
+PlayRoutine* PlayController::CreateHitFlashRoutine(BattleUnit* unit) { return PlayRoutine::Make(HitFlashSteps(unit)); }
 
 void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target,
                                  bool critical, bool halve, int32_t)
@@ -190,7 +220,11 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
     if (player)
         ++playerFlashes;
     else
+    {
         ++enemyFlashes;
+        if (IsLive(this) && IsLive(cv::As<VexraEngine::Renderer>(target->get_BodyRenderer())))
+            StartCoroutine(CreateHitFlashRoutine(target));
+    }
     if (dealt >= 1 && attacker != nullptr)
         attacker->ConsumeAttackEffect();
     const int32_t hpPrevious = target->GetHp();
@@ -272,9 +306,26 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
         }
         ++hitEffectPlays;
         ++cameraHits;
+        if (IsLive(cameraRig))
+            cameraRig->OnHit();
         if (!halve && RandomUtil::RangeInclusive(1, 3) == 2 && target->damageVoiceClip != nullptr)
             PlayHitSound(PlayActionLink::kVoiceSound, target->damageVoiceClip);
     }
+}
+
+void PlayController::PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot,
+                                       int32_t fixedPower)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    DeferredResolve* resolve = CreateDeferredResolve(unit, target, kind, slot, float(fixedPower));
+    MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kSlotActionMaterialEffect);
+    SlotMotion* motion = unit->GetSlotMotion(slot);
+    if (motion == nullptr)
+        return;
+    auto* targets = cv::New<cv::List<BattleUnit*>>();
+    targets->Add(target);
+    motion->Play(targets, cv::Bind<&DeferredResolve::Run>(resolve));
 }
 
 void PlayController::TriggerCellTraps(BattleUnit* unit)

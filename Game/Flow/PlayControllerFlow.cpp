@@ -3,6 +3,7 @@
 // order.
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
@@ -125,6 +126,7 @@ void PlayController::StopForSuspend()
     if (stageLink.messagePart5 != nullptr)
         stageLink.messagePart5(false);
     OnSceneManager([](GameSceneManager* manager) { manager->SetCameraEffect(true); });
+    TimedEffectManager::get_Instance()->Pause();
     const PlayBattleLink& battle = PlayBattleLink::Get();
     if (battle.clear != nullptr)
         battle.clear();

@@ -11,6 +11,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerSession.h"
@@ -272,6 +273,9 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
             owner->PrepareBattle();
             ActionSequencer::get_Instance()->Begin(0, owner, true);
         }
+        owner->PlayBattleCueA();
+        if (SoundManager* sounds = SoundManager::FindInScene())
+            sounds->PlayBattleStartCue();
         co_return;
     }
     owner->MountLeader(owner->leader);
@@ -309,6 +313,9 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
         }
     }
     owner->TakeUnitSnapshot();
+    owner->PlayBattleCueB();
+    if (SoundManager* sounds = SoundManager::FindInScene())
+        sounds->PlayBattleEndCue();
     if (PlayController::IsLive(owner->turnBanner))
         owner->turnBanner->SetActive(false);
 }
@@ -327,6 +334,20 @@ void PlayController::StartTurnChange(bool toBattle, float delay)
     turnRoutine = CreateTurnChangeRoutine(toBattle, delay);
     StartCoroutine(turnRoutine);
 }
+
+namespace
+{
+void PlayBattleCue(VexraEngine::AudioClip* clip)
+{
+    if (!PlayController::IsLive(clip))
+        return;
+    if (SoundManager* sounds = SoundManager::FindInScene())
+        sounds->PlayEffect(clip, false, false);
+}
+}  // namespace
+
+void PlayController::PlayBattleCueA() { PlayBattleCue(cueClipA); }
+void PlayController::PlayBattleCueB() { PlayBattleCue(cueClipB); }
 
 void PlayController::ShowTurnLabel()
 {

@@ -8,6 +8,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -432,6 +433,8 @@ void PlayController::BeginTurn()
     if (waitingActions != nullptr)
         waitingActions->Clear();
     ++turnCount;
+    TimedEffectManager* timed = TimedEffectManager::get_Instance();
+    timed->BeginTurnStep();
     if (commandStateMachine != nullptr)
         commandStateMachine->Reset();
     // Every open popup closes, unless the chat popup (26) is open.
@@ -459,6 +462,7 @@ void PlayController::BeginTurn()
             if (unit == nullptr)
                 continue;
             enemyRoster->Add(unit->GetControllerData());
+            timed->RegisterUnit(unit, unit->effects);
             if (roll && PlayController::IsLive(unit->root))
                 FlashUnit(unit);
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
@@ -477,6 +481,7 @@ void PlayController::EndTurn()
     Hide(actingUnitMarker);
     Hide(turnObjectC);
     SetInputLocked(true);
+    TimedEffectManager::get_Instance()->EndTurnStep();
     if (mode == 6)
         ReturnControlToPlayer();
     else

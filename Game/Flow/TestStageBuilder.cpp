@@ -69,7 +69,8 @@ Vector3f StandingPoint(GameSceneManager* field, GridPoint cell)
 constexpr float kHalfTurn = 0.70710677f;
 
 // The leader's skill of a battle: the master rows' test skill in its first slot (the one the slot
-// choice takes) unless it holds it already; its other slots keep their skills.
+// choice takes), at the level whose strike overkills the test enemy, unless it holds it already;
+// its other slots keep their skills.
 void GiveTestSkill(CharacterUnitModel* model)
 {
     auto* ids = cv::New<cv::List<int32_t>>();
@@ -86,6 +87,8 @@ void GiveTestSkill(CharacterUnitModel* model)
     else
         (*ids)[0] = TestStageBuilder::kLeaderSkill;
     model->SetSkills(ids);
+    if (UserUnitData* data = model->get_Data())
+        (*data->SkillLevels())[0] = TestStageBuilder::kLeaderSkillLevel;
 }
 
 // The rolls of a seeded battle (battleSeed): installed for the rest of the run.

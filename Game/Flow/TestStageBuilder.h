@@ -19,8 +19,9 @@
 //     + Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
 //
 // With enemyCells set ("x,y x,y", at most two) it stands up a battle: the party's units take the
-// character models of kPartyCharacters (so they can act; the leader the skill kLeaderSkill when its
-// character has no active one), an enemy of kEnemyIds from the prefab
+// character models of kPartyCharacters (so they can act; the leader the skill kLeaderSkill at
+// kLeaderSkillLevel when its character has no active one), an enemy of kEnemyIds (the test enemy
+// kind) from the prefab
 // "Stage/Enemy<i>" stands hidden on each cell, engaged, and the steps onto revealCells bring them to
 // light (the stage field's reveal, which starts the turn change); with battleSeed the game's rolls
 // follow that seed for the rest of the run. Its battle lines: "TestStage: N
@@ -55,11 +56,16 @@ public:
     // Not 0: the game's rolls follow this seed from the battle's set-up on (a scripted run's battle
     // repeats itself); 0 leaves the game's own generator.
     int32_t battleSeed = 0;
-    // The party's character models and the enemies' rows in a battle (the compiled-in master rows).
+    // The party's character models and the enemies' rows in a battle (the compiled-in master rows:
+    // both enemies are of the battle's test enemy kind).
     static constexpr int32_t kPartyCharacters[kMaxParty] = {100003, 100002, 100003, 100002};
-    static constexpr int32_t kEnemyIds[2] = {414001, 414002};
+    static constexpr int32_t kTestEnemy = 429001;
+    static constexpr int32_t kEnemyIds[2] = {kTestEnemy, kTestEnemy};
     // The leader's skill when its character has no active one (the master rows' test skill).
     static constexpr int32_t kLeaderSkill = 319001;
+    // Its level: the strike's power (40, 5 more a level) is then 65, past the overkill of the test
+    // enemy's 40 hit points (1.5 times them).
+    static constexpr int32_t kLeaderSkillLevel = 6;
     static constexpr int64_t kEnemyUid = 9100;
     bool built = false;
     int32_t loggedCells = 0;

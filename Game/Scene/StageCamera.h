@@ -38,8 +38,14 @@ public:
     void PlaceAt(Vector3f at);
     void SetBattleView(bool on) { battleView = on; }
     void SetBattleZoom(bool on) { battleZoom = on; }
+    // A hit's camera response (a short rise and its return) and the hit stop's narrowing of the
+    // view by one degree: in the least form each is counted (hits, narrowings) and the camera
+    // stays where it is.
+    int32_t hits = 0, narrowings = 0;
+    void OnHit() { ++hits; }
+    void NarrowView() { ++narrowings; }
     CV_CLASS(CameraFollowOffset, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(target, speed, point, placements, battleView, battleZoom));
+             CV_NONSERIALIZED(target, speed, point, placements, battleView, battleZoom, hits, narrowings));
 };
 
 class LightFlicker final : public VexraEngine::MonoBehaviour

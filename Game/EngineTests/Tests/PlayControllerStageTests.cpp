@@ -22,7 +22,9 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Server/ServerDataList.h"
@@ -30,7 +32,10 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/HashedNames.h"
+#include "Game/Scene/StageCamera.h"
 #include "Game/UI/UiHooks.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace StageProbe
@@ -1092,6 +1097,11 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
     BuildStage();
     m_Controller->BeginStage();
     RunIntro();
+    // The scene's sound manager takes the battle's start and end cues.
+    m_Tags->RegisterTag(TagManager::kFirstUserTag + 7, Game::SoundNames::kSoundTag);
+    GameObject* sound = MakeGameObject("Sound");
+    Tag(sound, Game::SoundNames::kSoundTag);
+    Game::SoundManager* sounds = AddScript<Game::SoundManager>(sound);
     // The last unit stands far off, on the second one's cell.
     Unit(2)->SetCell({9, 10});
     Unit(2)->root->set_position(Vector3f(5 - 30.0f, 0.5f, 5 - 30.0f));
@@ -1121,6 +1131,9 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
         EXPECT_TRUE(Unit(i)->root->get_position() == GameSceneManager::GetInstance()->GetCellTopPosition(cell)) << i;
     }
     EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{10, 10})) << "the first unit keeps its cell";
+    ASSERT_NE(sounds->battleCues, nullptr);
+    EXPECT_EQ(sounds->battleCues->get_Count(), 1);
+    EXPECT_EQ((*sounds->battleCues)[0], Game::SoundManager::kBattleStartCue);
 
     // Leaving the battle: mode 2 with no enemy asks the result, mode 3 sends the record; a second
     // leave of the same battle reports nothing (a new battle clears the mark).
@@ -1141,7 +1154,10 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
             Frame();
         EXPECT_FALSE(m_Controller->battleMode);
         EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode;
+        EXPECT_EQ((*sounds->battleCues)[sounds->battleCues->get_Count() - 1], Game::SoundManager::kBattleEndCue)
+            << "every leave ends with the battle's end cue";
     }
+    EXPECT_EQ(sounds->battleCues->get_Count(), 1 + int32_t(std::size(cases)));
 }
 
 TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
@@ -1275,6 +1291,37 @@ protected:
     static inline std::vector<std::string> s_Dialogs;
 };
 
+TEST_F(PlayControllerTurnTest, AHitFlashesAnEnemysBodyAndTheCameraAnswersIt)
+{
+    BattleUnit* enemy = InBattle();
+    GameObject* body = MakeGameObject("EnemyBody");
+    auto* renderer = static_cast<VexraEngine::Renderer*>(Wrap(AddComponent(*body, MeshRenderer::GetClassTypeStatic())));
+    renderer->set_sharedMaterial(NewMaterial("EnemyBody"));
+    enemy->bodyRenderer = renderer;
+    auto* rig = AddScript<Game::CameraFollowOffset>(MakeGameObject("HitRig"));
+    m_Controller->cameraRig = rig;
+    const int32_t fade = Game::HashedNames::Get(Game::HashedNames::kFade);
+    const int32_t emission = Game::HashedNames::Get(Game::HashedNames::kEmission);
+
+    m_Controller->ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
+    EXPECT_EQ(rig->hits, 1) << "the camera's hit response";
+    VexraEngine::Material* material = renderer->get_material();
+    EXPECT_FLOAT_EQ(material->GetFloat(fade), 8.0f) << "lit at once";
+    EXPECT_FLOAT_EQ(material->GetFloat(emission), 3.0f);
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(material->GetFloat(fade), 8.0f) << "still lit after 0.1 s";
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(material->GetFloat(fade), 1.0f) << "back after 0.14 s";
+    EXPECT_FLOAT_EQ(material->GetFloat(emission), 0.0f);
+
+    // A body destroyed during its flash ends the flash quietly.
+    m_Controller->ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
+    EXPECT_EQ(rig->hits, 2);
+    VexraEngine::Object::DestroyImmediate(renderer->get_gameObject());
+    Frame(0.2);
+    Frame(0.2);
+}
+
 TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFirst)
 {
     InBattle();
@@ -1362,9 +1409,16 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     m_Controller->stallCount = 2;
     m_Controller->waitingActions = cv::New<cv::List<Game::SkillAction*>>();
     m_Controller->waitingActions->Add(nullptr);
+    // The timed effects: each begin starts their turn step and registers the enemies (once each),
+    // each end ends it.
+    Game::TimedEffectManager* timed = Game::TimedEffectManager::get_Instance();
+    timed->Clear();
+    const int32_t begun = timed->stepsBegun, ended = timed->stepsEnded;
     for (int turn = 1; turn <= 2; ++turn)
     {
         m_Controller->BeginTurn();
+        EXPECT_EQ(timed->stepsBegun, begun + turn);
+        EXPECT_TRUE(timed->stepRunning);
         EXPECT_EQ(m_Controller->stallCount, 0);
         EXPECT_EQ(m_Controller->waitingActions->get_Count(), 0);
         EXPECT_EQ(m_Controller->turnCount, turn);
@@ -1374,9 +1428,13 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
         chatOpen = true;
     }
     EXPECT_EQ(Joined(), "close") << "the second begin found the chat popup open";
+    ASSERT_EQ(timed->units->get_Count(), 1);
+    EXPECT_EQ((*timed->units)[0], enemy);
+    EXPECT_EQ((*timed->unitData)[0], enemy->effects);
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->turnRunning = false;
     m_Controller->EndTurn();
+    EXPECT_EQ(timed->stepsEnded, ended + 1);
     EXPECT_EQ(m_Controller->turnReports, 0);
     EXPECT_EQ(m_Controller->controlReturns, 1);
     EXPECT_FALSE(m_Controller->inputLocked);
@@ -1386,6 +1444,7 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     Game::UserProfile::get_Instance()->SetModeCode(3);
     m_Controller->EndTurn();
     EXPECT_EQ(m_Controller->controlReturns, 1);
+    EXPECT_EQ(timed->stepsEnded, ended + 1);
 }
 
 TEST_F(PlayControllerTurnTest, ThreeStalledReportsStopAutoPlayAndTheLimitDamagesTheParty)

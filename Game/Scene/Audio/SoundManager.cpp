@@ -46,6 +46,31 @@ void SoundManager::SetMusicVolume(float volume)
         musicSource->set_volume(volume);
 }
 
+void SoundManager::RecordBattleCue(int32_t cue)
+{
+    if (battleCues == nullptr)
+        battleCues = cv::New<cv::List<int32_t>>();
+    battleCues->Add(cue);
+}
+
+SoundManager* SoundManager::FindInScene()
+{
+    // A scene whose project has no sound tag has no sound manager either (the lookup raises).
+    VexraEngine::GameObject* object = nullptr;
+    try
+    {
+        object = VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(kSoundTag));
+    }
+    catch (System::Exception*)
+    {
+        return nullptr;
+    }
+    if (!IsLiveObject(object))
+        return nullptr;
+    SoundManager* sounds = object->GetComponent<SoundManager>();
+    return IsLiveObject(sounds) ? sounds : nullptr;
+}
+
 void SoundManager::WarnOnce(bool& warned, const char* text)
 {
     if (warned)

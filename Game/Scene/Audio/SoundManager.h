@@ -145,18 +145,39 @@ public:
     void PlayCue24() { PlayCue(cueClip24, SoundChannelKind::RoundRobin); }
     void PlayCue09() { PlayCue(cueClip09, SoundChannelKind::RoundRobin); }
 
+    // The battle's named cues, as the play controller asks them: a battle's start and end, a
+    // hazard's impact and the party's exit. Least form until the battle's sounds are assigned
+    // clips (the sound manager's own work on them replaces this): each cue asked is recorded in
+    // battleCues (its BattleCue number, in order) and nothing plays.
+    enum BattleCue : int32_t
+    {
+        kBattleStartCue = 1,
+        kBattleEndCue = 2,
+        kImpactCue = 3,
+        kExitCue = 4,
+    };
+    // The battle cues asked, in order (a cv::List<int32_t>, made at the first).
+    cv::List<int32_t>* battleCues = nullptr;
+    void PlayBattleStartCue() { RecordBattleCue(kBattleStartCue); }
+    void PlayBattleEndCue() { RecordBattleCue(kBattleEndCue); }
+    void PlayImpactCue() { RecordBattleCue(kImpactCue); }
+    void PlayExitCue() { RecordBattleCue(kExitCue); }
+    // The sound manager of the scene: the tagged sound object's; null when there is none.
+    static SoundManager* FindInScene();
+
     CV_CLASS(SoundManager, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(cueClip01, cueClip02, cueClip03, cueClip04, cueClip05, cueClip06, cueClip07,
                            cueClip08, cueClip09, cueClip10, cueClip11, cueClip12, cueClip13, cueClip14, cueClip15,
                            cueClip16, cueClip17, cueClip18, cueClip19, cueClip20, cueClip21, cueClip22, cueClip23,
                            cueClip24),
              CV_NONSERIALIZED(variantClips, channels, musicSource, effectVolume, voiceVolume, musicVolume, roundRobinIndex, variantWait,
-                              variantBusy, warnedChannels, warnedVariants),
+                              variantBusy, warnedChannels, warnedVariants, battleCues),
              CV_METHODS(Awake, SetEffectVolume, SetVoiceVolume, SetMusicVolume, PlayEffect, PlayByName, PlayOneShot,
                         PlayMusic, ReplayMusic, PlayRandomVariant, PlayClick, PlayPopupOpen, PlayPopupClose, PlayCue23,
                         PlayCue10, PlayCue19, PlayCue01, PlayCue02, PlayCue03, PlayCue04, PlayCue11, PlayCue12,
                         PlayCue13, PlayCue14, PlayCue15, PlayCue16, PlayCue18, PlayCue17, PlayCue06, PlayCue07,
-                        PlayCue08, PlayCue05, PlayCue24, PlayCue09));
+                        PlayCue08, PlayCue05, PlayCue24, PlayCue09, PlayBattleStartCue, PlayBattleEndCue,
+                        PlayImpactCue, PlayExitCue));
 
 private:
     // The cue on the kind's channel at the effect volume; the channel's index, or -1 for none.
@@ -164,5 +185,6 @@ private:
     void PlayTraced(VexraEngine::AudioClip* clip, const char* what);
     cv::Coroutine VariantCooldown();
     void WarnOnce(bool& warned, const char* text);
+    void RecordBattleCue(int32_t cue);
 };
 }  // namespace Game
