@@ -632,7 +632,8 @@ public:
     // is told to EffectListener and detached, every move modifier but those of skill 312006 leaves,
     // a fresh neutral status, no evade-all source, no effects or barriers, the HP and SP
     // regeneration (below) and event 1. ReviveAt: kept entry, 1 hit point, shown, on the cell (its
-    // world position from CellPosition when set), the revive state (HashedNames::kRevive) played.
+    // world position from CellPosition when set), the revive state (HashedNames::kRevive's name,
+    // "Revive") played by name.
     static constexpr int32_t kKeptMoveSkillId = 312006;
     static constexpr char16_t kLeaveClip[] = u"Leave";
     // The surface position of a cell; set by the layer that lays out the battle's grid. Unset: a

@@ -145,7 +145,8 @@ void BattleUnit::ReviveAt(GridCell cell)
     {
         if (CellPosition != nullptr)
             SetPosition(CellPosition(cell));
-        PlayState(HashedNames::Get(HashedNames::kRevive));
+        // By its name, so that a legacy animation plays it too.
+        PlayClip(cv::Str(HashedNames::NameOf(HashedNames::kRevive)));
     }
 }
 
