@@ -1,4 +1,5 @@
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SlotMotion.h"
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"

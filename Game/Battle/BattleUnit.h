@@ -73,7 +73,6 @@
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
-#include "Game/Battle/SlotMotion.h"
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Common/Singleton.h"
@@ -103,6 +102,7 @@ class StatBlock;
 class Barrier;
 class EffectRecordAction;
 class BattleUnit;
+class SlotMotion;
 
 using StatModifierHook = cv::Delegate<void(float&, float&)>;
 using ValueModifierHook = cv::Delegate<void(float&)>;

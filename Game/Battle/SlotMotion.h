@@ -14,14 +14,13 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
-class BattleUnit;
-
 class SlotMotion final : public System::Object
 {
 public:

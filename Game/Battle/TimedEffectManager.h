@@ -15,14 +15,13 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
 {
-class BattleUnit;
-
 class TimedEffectManager final : public LazySingleton<TimedEffectManager>
 {
 public:

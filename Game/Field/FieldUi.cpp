@@ -19,6 +19,14 @@ void FieldMessageDisplay::SetActiveState14(cv::Str characterName, UiCallback* ta
     callbacks->Add(tapCallback);
 }
 
+void FieldMessageDisplay::ShowTurnBanner(int64_t unitData, cv::Str message, cv::Str name)
+{
+    bannerShown = true;
+    bannerUnit = unitData;
+    bannerMessage = message;
+    bannerName = name;
+}
+
 bool FieldMessageDisplay::Tap(cv::Str characterName)
 {
     const int32_t at = names != nullptr ? names->IndexOf(characterName) : -1;

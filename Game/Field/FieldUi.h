@@ -6,6 +6,8 @@
 // records each registered character with its tap callback. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -23,7 +25,11 @@ public:
 };
 
 // The field's list of characters: each registered name with the callback its entry's button runs.
-class FieldMessageDisplay final : public VexraEngine::MonoBehaviour
+// It is also what a battle's turns show (IFieldMessages, Game/Flow/FieldMessages.h), in its least
+// form until the field's HUD is built (the field HUD's own work replaces this): it keeps what it
+// was last told (the battle state, the turn layout, the banner's texts and whether it shows, the
+// unit whose information shows) and counts the icon refreshes; nothing is drawn.
+class FieldMessageDisplay final : public VexraEngine::MonoBehaviour, public IFieldMessages
 {
 public:
     cv::List<cv::Str>* names = nullptr;
@@ -32,6 +38,24 @@ public:
     void SetActiveState14(cv::Str characterName, UiCallback* tapCallback);
     // A tap on the character's entry; false when no entry has that name.
     bool Tap(cv::Str characterName);
-    CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(names, callbacks));
+
+    bool battleState = false;
+    bool turnHud = false;
+    bool bannerShown = false;
+    int64_t bannerUnit = 0;
+    cv::Str bannerMessage;
+    cv::Str bannerName;
+    BattleUnit* infoUnit = nullptr;
+    int32_t iconRefreshes = 0;
+    void ShowBattleState() override { battleState = true; }
+    void SetTurnHud(bool on) override { turnHud = on; }
+    void ShowTurnBanner(int64_t unitData, cv::Str message, cv::Str name) override;
+    void HideTurnBanner() override { bannerShown = false; }
+    void ShowUnitInfo(BattleUnit* unit) override { infoUnit = unit; }
+    void RefreshEffectIcons() override { ++iconRefreshes; }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages),
+             CV_NONSERIALIZED(names, callbacks, battleState, turnHud, bannerShown, bannerUnit, bannerMessage, bannerName,
+                              infoUnit, iconRefreshes));
 };
 }  // namespace Game

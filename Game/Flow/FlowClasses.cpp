@@ -6,6 +6,7 @@
 
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
@@ -44,6 +45,7 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<FieldEventRecord>(image);
     RegisterPlayClosures(image);
+    cv::RegisterClass<IFieldMessages>(image);
     RegisterPlayTurnClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);

@@ -59,6 +59,7 @@
 // The stage's routines, camera, light and encounters (PlayControllerRoutines.cpp,
 // PlayControllerPresentation.cpp, PlayControllerBattle.cpp).
 #include "Game/Battle/TargetEntry.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/EncounterRoller.h"
@@ -920,6 +921,9 @@ public:
     PlayRoutine* delayedStepRoutine = nullptr;
     // The turn banner's object (the field messages' least form: shown when a unit's banner is).
     VexraEngine::GameObject* turnBanner = nullptr;
+    // The field's message display as the turns use it (FieldMessages.h: found on the message
+    // panel's object at Start; none: the turns show nothing there).
+    IFieldMessages* fieldMessages = nullptr;
     // The battle's two cues of the scene (entering and leaving battle), played on the sound
     // manager's effect channel with the sound manager's battle start and end cues; nothing without
     // a clip or a sound manager.
@@ -1062,6 +1066,7 @@ public:
                               continueChoices, unitDowned),
              CV_SERIALIZED(character, walkLayerMask, uiCamera, tileLayerMask, uiLayerMask, destinationMarker,
                            pickupEffectTransform, pathLine, lanternTransform, minimapMaterial, cueClipA, cueClipB),
+             CV_NONSERIALIZED(fieldMessages),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,
                               routeEnd, walkInterfaceHides, currentAction, startedActions, waitingActions, focusedUnit,
                               cameraFollow, actionStarts, reportedEffects, cameraTargets, cameraFactor, partyExits, rigTransform,

@@ -3,6 +3,7 @@
 #include "Game/Flow/PlayControllerTypes.h"
 
 #include "Game/Battle/BattleHit.h"
+#include "Game/Battle/SlotMotion.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/HashedNames.h"
 #include "ScriptingAPI/YieldInstructions.h"

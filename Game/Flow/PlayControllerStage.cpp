@@ -2,6 +2,8 @@
 // leader's darkness.
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Flow/FieldMessages.h"
+
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
@@ -134,6 +136,19 @@ void TakeOverEffects()
 }
 }  // namespace
 
+IFieldMessages* FindFieldMessages(VexraEngine::GameObject* object)
+{
+    if (!PlayController::IsLive(object))
+        return nullptr;
+    cv::Array<VexraEngine::Component*>* parts =
+        object->GetComponents(cv::TypeObjectForClass(VexraEngine::MonoBehaviour::StaticClass()));
+    if (parts != nullptr)
+        for (int32_t i = 0; i < parts->Length(); ++i)
+            if (IFieldMessages* messages = cv::As<IFieldMessages>((*parts)[i]))
+                return messages;
+    return nullptr;
+}
+
 void PlayController::Start()
 {
     TakeOverEffects();
@@ -143,6 +158,7 @@ void PlayController::Start()
     if (VexraEngine::GameObject* field = FindTaggedObject(kStageFieldTag))
         stageField = field->GetComponent<SceneBehaviour07>();
     messageDisplay = FindTaggedObject(kMessageTag);
+    fieldMessages = FindFieldMessages(messageDisplay);
     if (PlayController::IsLive(mainCamera))
         cameraRig = mainCamera->GetComponent<CameraFollowOffset>();
     trackedMarkers = cv::New<cv::List<System::Object*>>();

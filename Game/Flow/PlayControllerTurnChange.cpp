@@ -8,6 +8,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
@@ -273,6 +274,8 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
             owner->PrepareBattle();
             ActionSequencer::get_Instance()->Begin(0, owner, true);
         }
+        if (owner->fieldMessages != nullptr)
+            owner->fieldMessages->ShowBattleState();
         owner->PlayBattleCueA();
         if (SoundManager* sounds = SoundManager::FindInScene())
             sounds->PlayBattleStartCue();

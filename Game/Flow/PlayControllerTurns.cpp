@@ -14,6 +14,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
@@ -187,6 +188,8 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
     }
     if (PlayController::IsLive(turnBanner))
         turnBanner->SetActive(false);
+    if (fieldMessages != nullptr)
+        fieldMessages->HideTurnBanner();
     // Lifetime: -1 never runs out; a unit whose turn begins with 1 left expires.
     if (unit->RemainingTurns > 0)
     {
@@ -262,6 +265,11 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
         StartDelayedStep(kDelayedStepSeconds);
         return false;
     }
+    if (fieldMessages != nullptr)
+    {
+        fieldMessages->ShowUnitInfo(unit);
+        fieldMessages->RefreshEffectIcons();
+    }
     // The camera: it follows a unit of the player's while automatic play is off; otherwise it
     // frames the unit with its nearest opponent.
     if (!AutoActive() && !OnEnemySide(unit))
@@ -306,9 +314,12 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
     }
     if (!cv::Str::IsNullOrEmpty(message))
     {
-        turnBannerText = cv::Concat({name, CV_LIT(u" "), Localization::Get(message)});
+        const cv::Str localised = Localization::Get(message);
+        turnBannerText = cv::Concat({name, CV_LIT(u" "), localised});
         if (PlayController::IsLive(turnBanner))
             turnBanner->SetActive(true);
+        if (fieldMessages != nullptr)
+            fieldMessages->ShowTurnBanner(unit->GetControllerData(), localised, name);
     }
     return true;
 }
@@ -318,6 +329,8 @@ void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
     SetInputLocked(false);
     if (PlayController::IsLive(turnBanner))
         turnBanner->SetActive(false);
+    if (fieldMessages != nullptr)
+        fieldMessages->HideTurnBanner();
     BattleUnitList* units = BattleUnitList::get_Instance();
     BattleUnit* unit = units->FindPlayerOrFallen(unitData);
     if (unit == nullptr)
@@ -441,6 +454,8 @@ void PlayController::BeginTurn()
     const PlayStageLink& popups = PlayStageLink::Get();
     if (popups.closeAllPopups != nullptr && !(popups.popupOpen != nullptr && popups.popupOpen(kChatPopup)))
         popups.closeAllPopups();
+    if (fieldMessages != nullptr)
+        fieldMessages->SetTurnHud(true);
     SetPathLinePoints(0);
     Hide(destinationMarker);
     if (readyCells == nullptr)
@@ -480,6 +495,8 @@ void PlayController::EndTurn()
         pathLength = 0;
     Hide(actingUnitMarker);
     Hide(turnObjectC);
+    if (fieldMessages != nullptr)
+        fieldMessages->SetTurnHud(false);
     SetInputLocked(true);
     TimedEffectManager::get_Instance()->EndTurnStep();
     if (mode == 6)

@@ -34,6 +34,8 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Scene/StageCamera.h"
+#include "Game/Field/FieldUi.h"
+#include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -1102,6 +1104,9 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
     GameObject* sound = MakeGameObject("Sound");
     Tag(sound, Game::SoundNames::kSoundTag);
     Game::SoundManager* sounds = AddScript<Game::SoundManager>(sound);
+    // The field's message display enters its battle state.
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
+    m_Controller->fieldMessages = display;
     // The last unit stands far off, on the second one's cell.
     Unit(2)->SetCell({9, 10});
     Unit(2)->root->set_position(Vector3f(5 - 30.0f, 0.5f, 5 - 30.0f));
@@ -1131,6 +1136,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
         EXPECT_TRUE(Unit(i)->root->get_position() == GameSceneManager::GetInstance()->GetCellTopPosition(cell)) << i;
     }
     EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{10, 10})) << "the first unit keeps its cell";
+    EXPECT_TRUE(display->battleState);
     ASSERT_NE(sounds->battleCues, nullptr);
     EXPECT_EQ(sounds->battleCues->get_Count(), 1);
     EXPECT_EQ((*sounds->battleCues)[0], Game::SoundManager::kBattleStartCue);
@@ -1320,6 +1326,45 @@ TEST_F(PlayControllerTurnTest, AHitFlashesAnEnemysBodyAndTheCameraAnswersIt)
     VexraEngine::Object::DestroyImmediate(renderer->get_gameObject());
     Frame(0.2);
     Frame(0.2);
+}
+
+TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessages)
+{
+    BattleUnit* enemy = InBattle();
+    // The display on the message panel's object is found by its interface; an object without one
+    // has none.
+    EXPECT_EQ(m_Controller->fieldMessages, nullptr) << "the test stage's panel has no display";
+    EXPECT_EQ(Game::FindFieldMessages(nullptr), nullptr);
+    cv::Ref<VexraEngine::GameObject> panel(m_Controller->messageDisplay);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Game::FindFieldMessages(panel.Get()), nullptr);
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(panel.Get())));
+    m_Controller->fieldMessages = Game::FindFieldMessages(panel.Get());
+    ASSERT_EQ(m_Controller->fieldMessages, static_cast<Game::IFieldMessages*>(display));
+
+    m_Controller->BeginTurn();
+    EXPECT_TRUE(display->turnHud) << "a turn's layout while it runs";
+    m_Controller->BeginUnitTurn(Unit(0), 1);
+    EXPECT_EQ(display->infoUnit, Unit(0));
+    EXPECT_EQ(display->iconRefreshes, 1);
+    EXPECT_TRUE(display->bannerShown);
+    EXPECT_EQ(display->bannerUnit, Unit(0)->GetControllerData());
+    EXPECT_EQ(Utf8Of(display->bannerName), Utf8Of(Unit(0)->GetDisplayName()));
+    EXPECT_NE(Utf8Of(display->bannerMessage).find("battle_turn_message_1"), std::string::npos);
+    // A turn without a message hides the banner and shows none.
+    m_Controller->BeginUnitTurn(enemy, 0);
+    EXPECT_FALSE(display->bannerShown);
+    EXPECT_EQ(display->infoUnit, enemy);
+    // The end leaves the layout (no enemy left: no next turn begins).
+    Game::BattleUnitList::get_Instance()->ClearEngagedEnemies();
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    m_Controller->EndTurn();
+    EXPECT_FALSE(display->turnHud);
+    Game::UserProfile::get_Instance()->SetModeCode(3);
+    m_Controller->turnRunning = false;
+    display->turnHud = true;
+    m_Controller->EndTurn();
+    EXPECT_TRUE(display->turnHud) << "stage kind 3: the end does nothing";
 }
 
 TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFirst)

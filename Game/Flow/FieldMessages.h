@@ -1,0 +1,42 @@
+#pragma once
+// What a battle's turns show on the field's message display: the battle state when a battle
+// starts, the turn layout of the field's HUD while a turn runs, the acting unit's turn banner and
+// information panel, and the refresh of the timed-effect icons. The field's message display
+// implements it (Game/Field's FieldMessageDisplay); the play controller finds it on the object
+// tagged "FieldMessage" at its Start (FindFieldMessages: the first behaviour of the object that
+// implements it), and calls nothing without one.
+//
+//     if (IFieldMessages* messages = controller->fieldMessages) messages->SetTurnHud(true);
+//
+// Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Kits/Corvic/Class.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class BattleUnit;
+
+class IFieldMessages : public System::Interface
+{
+public:
+    // The display enters its battle state (a battle has started).
+    virtual void ShowBattleState() = 0;
+    // The HUD's turn layout on (a turn begins) or off (it ends).
+    virtual void SetTurnHud(bool on) = 0;
+    // The acting unit's banner: its data, the localised turn message and its name.
+    virtual void ShowTurnBanner(int64_t unitData, cv::Str message, cv::Str name) = 0;
+    virtual void HideTurnBanner() = 0;
+    virtual void ShowUnitInfo(BattleUnit* unit) = 0;
+    virtual void RefreshEffectIcons() = 0;
+    CV_INTERFACE(IFieldMessages);
+
+protected:
+    ~IFieldMessages() = default;
+};
+
+// The first behaviour of the object that implements IFieldMessages, or null (no object, none).
+IFieldMessages* FindFieldMessages(VexraEngine::GameObject* object);
+}  // namespace Game
