@@ -215,6 +215,8 @@ public:
     // The unit's motion objects by skill slot; the motion (SlotMotion.h) at a slot, null outside
     // the list or where the entry is none or no motion.
     cv::List<System::Object*>* slotMotions = nullptr;
+    // The unit's aura object (a unit with an aura shows its effect when a turn of type 7 is its).
+    VexraEngine::Transform* auraObject = nullptr;
     SlotMotion* GetSlotMotion(int32_t slot) const;
     // The scene part at the index; null outside 0-4, when unset or when it is no game object.
     VexraEngine::GameObject* GetScenePart(int32_t index);
@@ -829,7 +831,7 @@ public:
                               EffectListener, RecoveryListener, ModeListener, TurnEndDone, StepCount, CachedRatio,
                               Ready, ExtraValueA, ExtraValueB, TurnCallback, PendingAction, ActiveSkill, UnitNumber, Actions),
              CV_NONSERIALIZED(SceneParts, SlotMarkers, MarkerObject, FieldMarker, HudGauge, RenderLayer, PanelGauge,
-                              RideRenderer, BaseMaterial, slotMotions),
+                              RideRenderer, BaseMaterial, slotMotions, auraObject),
              CV_NONSERIALIZED(OnModifyAttack, OnModifySkillPower, OnModifyDefense, OnModifyMagicDefense,
                               OnModifyStatusPower, OnModifyStatusResistance, OnModifyCriticalRate,
                               OnModifyCriticalDamage, OnModifyAttackBonus, OnModifyDefenseBonus, OnModifyRangedDamage,

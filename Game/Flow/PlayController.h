@@ -63,6 +63,7 @@
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/EncounterRoller.h"
+#include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/StageCamera.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -540,6 +541,11 @@ public:
     VexraEngine::Transform* companionTransform = nullptr;
     GridPoint companionCell;
     float companionHeight = 0.0f;
+    // The companion's walk particles (its effects play once while the leader walks:
+    // companionEffectsOn) and their stop with the idle clip when it stands or a battle turn changes.
+    VexraEngine::ParticleSystem* companionParticles = nullptr;
+    bool companionEffectsOn = false;
+    void StopCompanionEffects();
     float speedFactor = 1.0f;
     bool isDark = false;
     int32_t pathProgress = 0;
@@ -924,6 +930,11 @@ public:
     // The field's message display as the turns use it (FieldMessages.h: found on the message
     // panel's object at Start; none: the turns show nothing there).
     IFieldMessages* fieldMessages = nullptr;
+    // The stage's random field effect (a scene setting): at a turn's begin on a stage of kind 1 its
+    // coroutine runs on the controller when its own chance check passes.
+    RandomFieldEffect* randomFieldEffect = nullptr;
+    // The effect manager's effect a unit's aura shows at its turn of type 7.
+    static constexpr int32_t kAuraEffect = 3;
     // The battle's two cues of the scene (entering and leaving battle), played on the sound
     // manager's effect channel with the sound manager's battle start and end cues; nothing without
     // a clip or a sound manager.
@@ -1065,7 +1076,8 @@ public:
              CV_NONSERIALIZED(goalRoutine, turnRoutine, trackedMarkers, introStarts, cameraIntroStarts, continueDialogs,
                               continueChoices, unitDowned),
              CV_SERIALIZED(character, walkLayerMask, uiCamera, tileLayerMask, uiLayerMask, destinationMarker,
-                           pickupEffectTransform, pathLine, lanternTransform, minimapMaterial, cueClipA, cueClipB),
+                           pickupEffectTransform, pathLine, lanternTransform, minimapMaterial, cueClipA, cueClipB,
+                           randomFieldEffect),
              CV_NONSERIALIZED(fieldMessages),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,
                               routeEnd, walkInterfaceHides, currentAction, startedActions, waitingActions, focusedUnit,
@@ -1074,7 +1086,7 @@ public:
                               pointerHeld, mainCamera, continueOfferAllowed, leader, lanternLit, darknessEnabled,
                               destinationPoint, walkHalted, destinationActionable, pointerOverUi, goalUnlocked,
                               mountStepScale, playPaused, profileNumber, resultRequested, companionTransform,
-                              companionCell, companionHeight, speedFactor, isDark, pathProgress, pathLength,
+                              companionCell, companionHeight, companionParticles, companionEffectsOn, speedFactor, isDark, pathProgress, pathLength,
                               scriptedMovement, pathLinePoints, goalStarted, goalStarts, missingObjects, darkSwitches, visitedCells,
                               autoDisplay, targetSearch, currentFieldEvent, hitEffect, actingUnit, nearestOpponent,
                               focusTarget, focusTransform, focusPoints, turnRunning, busy, finishing, spotLightLocked,

@@ -333,17 +333,37 @@ void PlayController::UpdateCompanion(VexraEngine::Transform* follower)
     VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
     if (leader != nullptr && leader->get_Flag2())
     {
-        // The walk clip while the leader walks, the companion turned towards where it goes.
+        // The walk clip while the leader walks (its particles started once), the companion turned
+        // towards where it goes.
         if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionWalkClip)))
             animation->Play(CV_LIT(kCompanionWalkClip));
+        if (!companionEffectsOn)
+        {
+            companionEffectsOn = true;
+            if (PlayController::IsLive(companionParticles))
+                companionParticles->Play();
+        }
         companionTransform->set_position(eased);
         const Vector3f offset(target.x - eased.x, 0.0f, target.z - eased.z);
         if (offset.x != 0.0f || offset.z != 0.0f)
             companionTransform->set_rotation(VexraEngine::Quaternion::Lerp(
                 companionTransform->get_rotation(), VexraEngine::Quaternion::LookRotation(offset), dt * 10.0f));
     }
-    else if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
+    else
+        StopCompanionEffects();
+}
+
+void PlayController::StopCompanionEffects()
+{
+    if (!PlayController::IsLive(companionTransform))
+        return;
+    VexraEngine::Transform* body = companionTransform->get_childCount() > 0 ? companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
+    if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
         animation->Play(CV_LIT(kCompanionIdleClip));
+    if (companionEffectsOn && PlayController::IsLive(companionParticles))
+        companionParticles->Stop();
+    companionEffectsOn = false;
 }
 
 void PlayController::UpdateMinimap()

@@ -208,6 +208,7 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
     }
     owner->turnRoutine = nullptr;
     VexraEngine::Time::set_timeScale(1.0f);
+    owner->StopCompanionEffects();
     GameSceneManager* field = GameSceneManager::GetInstance();
     BattleUnitList* units = BattleUnitList::get_Instance();
     const PlayBattleLink& battle = PlayBattleLink::Get();

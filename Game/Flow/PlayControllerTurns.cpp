@@ -23,6 +23,7 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ModelTable.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Kits/Corvic/Format.h"
@@ -306,6 +307,12 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
         }
         message = CV_LIT(kTurnMessageKey2);
         break;
+    case 7:
+        // A unit with an aura shows its effect there; no banner.
+        if (PlayController::IsLive(unit->auraObject))
+            if (EffectManager* effects = EffectManager::GetInstance())
+                effects->PlayEffect(kAuraEffect, unit->auraObject->get_position());
+        break;
     case 8:
         message = CV_LIT(kTurnMessageKey3);
         break;
@@ -483,6 +490,8 @@ void PlayController::BeginTurn()
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
                 unit->HudGauge->SetActive(true);
         }
+    if (PlayController::IsLive(randomFieldEffect) && randomFieldEffect->CheckChance() && PlayMode() == 1)
+        StartCoroutine(randomFieldEffect->CreateRoutine());
     Hide(turnObjectA);
 }
 

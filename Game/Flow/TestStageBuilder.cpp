@@ -204,6 +204,7 @@ void TestStageBuilder::Build()
         companion->set_position(StandingPoint(field, cell));
         companion->set_localRotation(Quaternionf(0, kHalfTurn, 0, kHalfTurn));
         controller->companionTransform = companion;
+        controller->companionParticles = companion->GetComponentInChildren<VexraEngine::ParticleSystem>();
         controller->companionCell = cell;
         controller->companionHeight = companion->get_position().y;
     }

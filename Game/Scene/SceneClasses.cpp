@@ -5,6 +5,7 @@
 #include "Game/Scene/Effects/DebugConsoleWrapper.h"
 #include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Scene/Fragments.h"
@@ -22,6 +23,7 @@ namespace Game
 void RegisterSceneClasses(cv::Image* image)
 {
     cv::RegisterClass<IntTag>(image);
+    cv::RegisterClass<RandomFieldEffect>(image);
     cv::RegisterClass<IntTagAlt>(image);
     cv::RegisterClass<ObjectTag>(image);
     cv::RegisterClass<SceneBehaviour08>(image);

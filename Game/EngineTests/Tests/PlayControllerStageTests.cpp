@@ -34,10 +34,12 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Scene/StageCamera.h"
+#include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Field/FieldUi.h"
 #include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace StageProbe
@@ -479,6 +481,40 @@ TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
 
 namespace
 {
+TEST_F(PlayControllerStageTest, TheCompanionsParticlesPlayOnceWhileTheLeaderWalksAndStopWhenItStands)
+{
+    BuildStage();
+    GameObject* companion = MakeGameObject("Companion");
+    GameObject* body = MakeGameObject("Body", &TransformOf(companion));
+    auto* native = static_cast<::ParticleSystem*>(AddComponent(*body, ::ParticleSystem::GetClassTypeStatic()));
+    native->SetPlayOnAwakeRecursive(false);
+    m_Controller->companionTransform = Script(companion);
+    m_Controller->companionParticles =
+        static_cast<VexraEngine::ParticleSystem*>(Wrap(native));
+    BattleUnit* leader = Unit(0);
+    m_Controller->leader = leader;
+    leader->set_Flag2(true);
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_TRUE(m_Controller->companionEffectsOn);
+    EXPECT_TRUE(native->IsPlaying());
+    native->Stop();
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_FALSE(native->IsPlaying()) << "started once a walk, not at every step";
+    native->Play(true);
+    leader->set_Flag2(false);
+    m_Controller->UpdateCompanion(leader->root);
+    EXPECT_FALSE(m_Controller->companionEffectsOn);
+    EXPECT_FALSE(native->IsPlaying());
+    // A battle's turn change stops them as well.
+    leader->set_Flag2(true);
+    m_Controller->UpdateCompanion(leader->root);
+    ASSERT_TRUE(native->IsPlaying());
+    m_Controller->StartTurnChange(true, 0.0f);
+    Frame();
+    EXPECT_FALSE(m_Controller->companionEffectsOn);
+    EXPECT_FALSE(native->IsPlaying());
+}
+
 TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
 {
     BuildStage();
@@ -1365,6 +1401,47 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
     display->turnHud = true;
     m_Controller->EndTurn();
     EXPECT_TRUE(display->turnHud) << "stage kind 3: the end does nothing";
+}
+
+TEST_F(PlayControllerTurnTest, ARandomFieldEffectRunsAtATurnsBeginOnlyOnStageKindOneWhenItsChancePasses)
+{
+    InBattle();
+    auto* effect = AddScript<Game::RandomFieldEffect>(MakeGameObject("FieldEffect"));
+    m_Controller->randomFieldEffect = effect;
+    const struct
+    {
+        int32_t mode, chance, runs;
+    } cases[] = {{1, 100, 1}, {1, 0, 0}, {2, 100, 0}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        effect->chancePercent = c.chance;
+        effect->runs = effect->checks = 0;
+        m_Controller->BeginTurn();
+        Frame();
+        EXPECT_EQ(effect->checks, 1) << "mode " << c.mode << " chance " << c.chance;
+        EXPECT_EQ(effect->runs, c.runs) << "mode " << c.mode << " chance " << c.chance;
+    }
+}
+
+TEST_F(PlayControllerTurnTest, ATurnOfTypeSevenShowsTheUnitsAuraEffectAndNoBanner)
+{
+    InBattle();
+    static int kicks = 0;
+    kicks = 0;
+    const Game::EffectLink saved = Game::EffectManager::Link();
+    Game::EffectLink link = saved;
+    link.kickStage = [](bool) { ++kicks; };
+    Game::EffectManager::SetLink(link);
+    m_Controller->turnBannerText = cv::Str();
+    // Without an aura: nothing; with one, the aura's effect (3, which kicks the stage).
+    m_Controller->BeginUnitTurn(Unit(0), 7);
+    EXPECT_EQ(kicks, 0);
+    Unit(1)->auraObject = Script(MakeGameObject("Aura"));
+    m_Controller->BeginUnitTurn(Unit(1), 7);
+    EXPECT_EQ(kicks, 1);
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(m_Controller->turnBannerText)) << "no banner";
+    Game::EffectManager::SetLink(saved);
 }
 
 TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFirst)
