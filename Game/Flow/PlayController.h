@@ -387,6 +387,8 @@ public:
     static constexpr float kShakeDamping = -0.8f;
     static constexpr float kHitFlashSeconds = 0.14f;
     PlayRoutine* CreateHitFlashRoutine(BattleUnit* unit);
+    // A blow's shake of the main camera at the amplitude along x (counted in cameraShakes).
+    void ShakeCamera(float amplitude);
     // The game bundle's hit, heal and overkill effects (their tones on their audio sources) and the
     // localisation keys of the number styles, by style.
     static constexpr char16_t kHitEffectPath[] = u"Effects/BattleHit";

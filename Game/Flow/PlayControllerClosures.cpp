@@ -125,7 +125,7 @@ void ReachScope::MarkTargets(BattleUnit* other)
 
 void DeferredResolve::Run()
 {
-    if (target->controllerState >= 0)
+    if (target != nullptr && target->controllerState >= 0)
         static_cast<PlayController*>(owner)->ResolveAction(actor, target, kind, slot, fixedPower);
 }
 

@@ -197,13 +197,18 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
     }
     else
         shakeAmplitude = kShakeLight;
+    ShakeCamera(shakeAmplitude);
+}
+
+void PlayController::ShakeCamera(float amplitude)
+{
     ++cameraShakes;
-    // The shake: the scene manager's on the main camera, run by the controller (a play without
-    // either has nothing to shake).
+    // The scene manager's shake on the main camera, run by the controller (a play without either
+    // has nothing to shake).
     GameSceneManager* manager = GameSceneManager::GetExisting();
     if (manager != nullptr && IsLive(this) && IsLive(mainCamera))
         StartCoroutine(manager->CreateShakeRoutine(mainCamera->get_transform(), kShakeRate, kShakeCount, nullptr, false,
-                                                   Vector3f(shakeAmplitude, 0.0f, 0.0f), kShakeDamping));
+                                                   Vector3f(amplitude, 0.0f, 0.0f), kShakeDamping));
 }
 
 PlayRoutine* PlayController::CreateHitFlashRoutine(BattleUnit* unit) { return PlayRoutine::Make(HitFlashSteps(unit)); }

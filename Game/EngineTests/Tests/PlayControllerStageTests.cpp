@@ -25,6 +25,7 @@
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Battle/TimedEffectManager.h"
+#include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Server/ServerDataList.h"
@@ -38,6 +39,7 @@
 #include "Game/Field/FieldUi.h"
 #include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -1442,6 +1444,26 @@ TEST_F(PlayControllerTurnTest, ATurnOfTypeSevenShowsTheUnitsAuraEffectAndNoBanne
     EXPECT_EQ(kicks, 1);
     EXPECT_TRUE(cv::Str::IsNullOrEmpty(m_Controller->turnBannerText)) << "no banner";
     Game::EffectManager::SetLink(saved);
+}
+
+TEST_F(PlayControllerTurnTest, ABlowsShakeMovesTheMainCameraAndPutsItBack)
+{
+    InBattle();
+    GameObject* cameraObject = MakeGameObject("ShakenCamera");
+    m_Controller->mainCamera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
+    const Vector3f origin = TransformOf(cameraObject).GetLocalPosition();
+    const int32_t shakes = m_Controller->cameraShakes;
+    m_Controller->ShakeCamera(PlayController::kShakeStrong);
+    EXPECT_EQ(m_Controller->cameraShakes, shakes + 1);
+    Frame(0.01);
+    EXPECT_GT(TransformOf(cameraObject).GetLocalPosition().x, origin.x) << "the first swing is along +x";
+    for (int i = 0; i < 20; ++i)
+        Frame(0.02);
+    EXPECT_TRUE(TransformOf(cameraObject).GetLocalPosition() == origin) << "back where it was";
+    // Without a main camera nothing shakes (and nothing fails).
+    m_Controller->mainCamera = nullptr;
+    m_Controller->ShakeCamera(PlayController::kShakeLight);
+    EXPECT_EQ(m_Controller->cameraShakes, shakes + 2);
 }
 
 TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFirst)

@@ -100,6 +100,8 @@ TEST_F(PlayClosureTest, TheDeferredResolveKeepsWhatItWasGivenUntilItRuns)
     Model(target)->hp = 20;
     resolve->Run();
     EXPECT_EQ(target->GetHp(), 11);
+    // A slot action aimed at nobody resolves nothing.
+    controller->CreateDeferredResolve(actor, nullptr, 1, 0, 0.0f)->Run();
 }
 
 TEST_F(PlayClosureTest, ASkillUsesCapturedScopeFindsItsRepeat)
