@@ -153,6 +153,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<UnitActionRoutine>(image);
     cv::RegisterClass<UnitActionMachine>(image);
     cv::RegisterClass<CommandMarker>(image);
+    cv::RegisterClass<SlotEffect>(image);
     cv::RegisterClass<BattleCommand>(image);
     cv::RegisterClass<TileOverlayFade>(image);
     cv::RegisterClass<TileOverlay>(image);
@@ -170,6 +171,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<Singleton<ActiveSkillFactory>>(image);
     cv::RegisterClass<ActiveSkillFactory>(image);
     cv::RegisterClass<DamageSkill>(image);
+    cv::RegisterClass<LimitedUseSkill>(image);
     cv::RegisterClass<TimedGrantSkill>(image);
     cv::RegisterClass<EvasionBuffSkill>(image);
     cv::RegisterClass<TurnEndNoticeSkill>(image);

@@ -59,6 +59,7 @@ float Entry(StatBlock* bonuses, int32_t index) { return bonuses->GetAt(index); }
 }  // namespace
 
 float BattleUnit::StageEnemyFactor = 1.0f;
+float BattleUnit::StageBonusValue = 0.0f;
 
 BattleUnit::BattleUnit()
     : MoveModifiers(cv::New<cv::List<UnitStatus*>>()), AreaCells(cv::New<cv::List<GridCell>>()),

@@ -395,8 +395,12 @@ public:
     cv::Str GetDisplayName();
 
     // --- combat numbers ---------------------------------------------------------------------------
-    // The enemy side's stat factor of the current stage, applied by RefreshStats in play mode 6.
+    // The enemy side's stat factor of the current stage, applied by RefreshStats in play mode 6,
+    // and the current stage's bonus value, which Refresh writes into entry 48 of a player
+    // character's own bonus record in that mode (1 and 0 until a stage sets them).
     static float StageEnemyFactor;
+    static float StageBonusValue;
+    static constexpr int32_t kStageBonusMode = 6, kStageBonusEntry = 48;
     // Copies Level and the nine combat stats from the controller.
     void RefreshStats();
     // (value, delta): the base power (the slot's skill value for kinds 2, 3, 4, 6 and 7, else
@@ -621,7 +625,8 @@ public:
     bool MotionEnded = false;
 
     // --- Leaving play, the turn, the skill check, chance, reach and facing (Units/BattleUnitOperations.cpp)
-    // LeavePlay: the entry is no longer kept, the idle then the down state play, ResetForReentry
+    // LeavePlay: the entry is no longer kept, the default state ("Reset") then the leave state
+    // (kLeaveClip) play by name, ResetForReentry
     // (false), the countdown becomes 0, every handler slot is emptied and the skills released; an
     // enemy-side unit then leaves its area cells, the sequence's queue and the engaged enemies (and
     // the lead when it is a leading enemy), a player unit goes to the fallen units, its object is
@@ -629,8 +634,10 @@ public:
     // is told to EffectListener and detached, every move modifier but those of skill 312006 leaves,
     // a fresh neutral status, no evade-all source, no effects or barriers, the HP and SP
     // regeneration (below) and event 1. ReviveAt: kept entry, 1 hit point, shown, on the cell (its
-    // world position from CellPosition when set).
+    // world position from CellPosition when set), the revive state (HashedNames::kRevive's name,
+    // "Revive") played by name.
     static constexpr int32_t kKeptMoveSkillId = 312006;
+    static constexpr char16_t kLeaveClip[] = u"Leave";
     // The surface position of a cell; set by the layer that lays out the battle's grid. Unset: a
     // revived unit keeps its transform where it is.
     static Vector3f (*CellPosition)(GridCell cell);
@@ -652,11 +659,16 @@ public:
     bool EndTurn();
     bool EndTurnReady();
     bool EndTurnReadyAlt() { return EndTurnReady(); }
+    // The slot effect (SlotEffect, Flow/BattleCommand.h) of the current slot's marker plays on the
+    // target, its completion this unit's EndTurnReady; Ready is cleared in every case. The effect's
+    // answer; false without a current slot, a live marker or an effect on it.
+    bool PlaySlotEffect(BattleUnit* target);
     void NotifyPair(BattleUnit* other);
     void RaiseSelfEvent() { RaiseKind24(this); }
 
     // 0 usable, 1 not enough HP or SP, 2 still counting down, 3 no target, 4 no slot, 5 blocked by
-    // a status (side swap, status 9, a limited-use skill), 6 no skill; checked in this order.
+    // a status (side swap, status 9; a limited-use skill whose active skill is no LimitedUseSkill
+    // with uses left), 6 no skill; checked in this order.
     // The kind keys of a limited-use skill ("skill_limited") and of a skill paid with hit points
     // ("skill_hp_cost").
     int32_t GetSkillUsability();
@@ -718,7 +730,9 @@ public:
     // --- Skill slots, passive skills and placement (Units/BattleUnitSlots.cpp)
     // Refresh: the controller released, the turn handlers released, the model refreshed, the
     // skills released, (a character) every equipment skill option not of the applier type built as
-    // a passive skill, the move modifiers emptied and slots 0-3 refreshed. RefreshSlot: a slot's
+    // a passive skill, the move modifiers emptied and slots 0-3 refreshed; in play mode 6 a player
+    // unit's character takes StageBonusValue into its bonus entry 48 (without a character view a
+    // null-reference failure). RefreshSlot: a slot's
     // passive skill (its record's activeFlag 0 or less) when the slot is enabled, ApplySlotSkill.
     // (Refresh passes withAppliers false: the model's own refresh has applied the applier-type
     // skills of its slots and options already, and a second pass would add their bonuses twice.)

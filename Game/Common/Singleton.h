@@ -11,7 +11,8 @@
 //
 // Singleton<T>::get_Instance takes the one lock of its closed type on every call (no unlocked
 // first check), creates T with its parameterless C++ constructor inside the lock the first time
-// and returns the same object afterwards. A constructor that throws stores nothing: the exception
+// and returns the same object afterwards; GetExisting answers the object only once it is made
+// (null before, creating nothing). A constructor that throws stores nothing: the exception
 // reaches the caller and the next access tries again. A constructor that asks for its own type
 // would construct again without bound; it raises InvalidOperationException instead. Asking for
 // other singleton types from a constructor is allowed (creation order is then the lock order).
@@ -77,6 +78,14 @@ public:
             __atomic_store_n(state.slot, value, __ATOMIC_RELEASE);
         }
         return static_cast<T*>(value);
+    }
+
+    // The instance when one has been made, else null (nothing is created).
+    static T* GetExisting()
+    {
+        detail::SingletonState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        return static_cast<T*>(__atomic_load_n(state.slot, __ATOMIC_ACQUIRE));
     }
 
 private:

@@ -49,6 +49,7 @@
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Battle/Flow/TileOverlay.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Player/GridCell.h"
@@ -991,6 +992,13 @@ public:
     void RefreshUnitMark(BattleUnit* unit);
     void FocusCameraOn(VexraEngine::Transform* target, float zoom);
     void ContinueAutoPlay();
+    // The tile overlay of the battle (TileOverlay, Game/Battle): the prefab kTileOverlayPath made on
+    // first use (a missing prefab is logged once; the fades then move only the level), whether it
+    // is shown, and the colours of its move and strike cells.
+    static constexpr char16_t kTileOverlayPath[] = u"Effects/TileOverlay";
+    TileOverlay* tileOverlay = nullptr;
+    bool tileOverlayShown = false;
+    TileOverlay* GetTileOverlay();
     // The battle's set-up on this controller: every unit's actor, the sequence's gate (open while a
     // turn runs) and the unit action machine; run when the battle starts.
     void PrepareBattle();
@@ -1013,8 +1021,10 @@ public:
     void RefreshBlockedCells(BattleUnit* unit) override;
     void BuildActionEntries(BattleUnit* unit, bool shown) override;
     void UpdateUnitPanel(BattleUnit*) override {}
-    void DrawActionEntries(BattleUnit*) override {}
-    void HideCommandMenus() override {}
+    // A unit the player commands shows its move cells (kinds 5 and 7) and strike cells (kind 6) on
+    // the tile overlay, faded in; hiding the command menus fades a shown overlay out.
+    void DrawActionEntries(BattleUnit* unit) override;
+    void HideCommandMenus() override;
     bool TryStartSpecialActivation(BattleUnit*) override { return false; }
     void ContinueSpecialActivation(BattleUnit*) override {}
     void Strike(BattleUnit* unit) override;
@@ -1084,7 +1094,7 @@ public:
                               focusTarget, focusTransform, focusPoints, turnRunning, busy, finishing, spotLightLocked,
                               singleHitMode, suppressHitEvents, playLostPending, eventApproachRunning, turnCount,
                               stallCount, playerUnitsAtTurnStart, readyCells, spotLightSwitches, spotLightOn,
-                              fieldLightLevel),
+                              fieldLightLevel, tileOverlay, tileOverlayShown),
              CV_METHODS(EndTalk, Start, Update));
 
 private:

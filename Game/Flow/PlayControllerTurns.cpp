@@ -730,6 +730,8 @@ void PlayController::CommandActingUnit(GridPoint cell)
     TargetEntry* entry = actingUnit->FindTargetEntry(cell);
     if (entry == nullptr)
         return;
+    // The command is taken: the unit's cells fade out while it goes.
+    HideCommandMenus();
     commandStateMachine->CommandUnit(actingUnit, entry->FirstUnit(), entry);
 }
 
@@ -746,6 +748,65 @@ void PlayController::RefreshBlockedCells(BattleUnit* unit)
 
 // The unit's reach and strike cells (the battle actions' BuildMoveTargets).
 void PlayController::BuildActionEntries(BattleUnit* unit, bool) { BuildMoveTargets(unit, true); }
+
+// --- the tile overlay -----------------------------------------------------------------------------
+
+TileOverlay* PlayController::GetTileOverlay()
+{
+    if (tileOverlay != nullptr)
+        return tileOverlay;
+    tileOverlay = cv::New<TileOverlay>();
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    VexraEngine::Transform* made = manager == nullptr ? nullptr : manager->InstantiateResourceAtRoot(CV_LIT(kTileOverlayPath));
+    if (made == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"Play controller: the tile overlay \"Effects/TileOverlay\" cannot be loaded; no cells are shown"));
+        return tileOverlay;
+    }
+    tileOverlay->Filter = made->GetComponent<VexraEngine::MeshFilter>();
+    if (auto* renderer = made->GetComponent<VexraEngine::MeshRenderer>())
+        tileOverlay->OverlayMaterial = renderer->get_material();
+    tileOverlay->WriteLevel(0.0f);
+    return tileOverlay;
+}
+
+void PlayController::DrawActionEntries(BattleUnit* unit)
+{
+    // Only a turn that waits for the player's command shows its cells.
+    if (unit == nullptr || unit->GetTeam() || unit->IsEnemy || unit->GetTeamCode() == BattleUnit::TeamExtraAlly ||
+        IsEventReady() || unit->HasDisablingStatus() || unit->Actions == nullptr)
+        return;
+    // Move cells a pale blue, strike cells a warm red, both half covering the tile.
+    static constexpr ColorRGBAf kMoveColour(0.55f, 0.75f, 1.0f, 0.5f), kStrikeColour(1.0f, 0.35f, 0.25f, 0.55f);
+    // A little above the tile tops, so the quads do not fight with them for depth.
+    constexpr float kLift = 0.02f;
+    auto* centres = cv::New<cv::List<Vector3f>>();
+    auto* colours = cv::New<cv::List<ColorRGBAf>>();
+    for (TargetEntry* entry : *unit->Actions)
+    {
+        const bool strike = entry->kind == TargetEntry::kStrike;
+        if (!strike && entry->kind != TargetEntry::kReachable && entry->kind != TargetEntry::kNear)
+            continue;
+        if (!HasTile(entry->cell))
+            continue;
+        Vector3f top = GetTileTop(entry->cell);
+        top.y += kLift;
+        centres->Add(top);
+        colours->Add(strike ? kStrikeColour : kMoveColour);
+    }
+    TileOverlay* overlay = GetTileOverlay();
+    overlay->SetQuads(centres, colours);
+    overlay->Show(this);
+    tileOverlayShown = true;
+}
+
+void PlayController::HideCommandMenus()
+{
+    if (!tileOverlayShown)
+        return;
+    tileOverlayShown = false;
+    GetTileOverlay()->Hide(this);
+}
 
 // The unit's strike on its partner, traced with the target's hit points before and after: the
 // skill the player aimed for it (its current action, chosen through its slot) runs and resolves

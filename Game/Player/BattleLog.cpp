@@ -11,7 +11,8 @@ BattleLog::BattleLog()
     : opponentUnits(cv::New<cv::List<CharacterUnitModel*>>()),
       entries(cv::New<cv::List<BattleLogEntry*>>()),
       outs(cv::New<cv::List<BattleOutEntry*>>()),
-      stats(cv::New<cv::Dictionary<int64_t, BattleStats*>>())
+      stats(cv::New<cv::Dictionary<int64_t, BattleStats*>>()),
+      hits(cv::New<cv::List<System::Object*>>())
 {
 }
 
@@ -113,6 +114,7 @@ void BattleLog::Reset()
     entries->Clear();
     outs->Clear();
     stats->Clear();
+    hits->Clear();
     maxValue = 0;
 }
 

@@ -9,6 +9,10 @@
 //     log->Recount();
 //     int32_t best = log->get_MaxValue();
 //
+// AddHit appends a hit result of the battle's damage calculator (the battle's DamageResult, held
+// as an object: the calculator sits above this layer) to the hits, which Reset empties; a null
+// hit is not added.
+//
 // ReadResults reads a server's result list (an int32 count, then per entry the owner key as int64
 // and the two values as int32; then an int32 count of out entries, two int64 keys each): a count
 // beyond the bytes that remain, or below 0, is refused with a logged line and nothing changes.
@@ -66,6 +70,7 @@ public:
     cv::List<BattleLogEntry*>* entries = nullptr;
     cv::List<BattleOutEntry*>* outs = nullptr;
     cv::Dictionary<int64_t, BattleStats*>* stats = nullptr;
+    cv::List<System::Object*>* hits = nullptr;
     int32_t maxValue = 0;
 
     BattleLog();
@@ -73,12 +78,18 @@ public:
     void AddOpponentUnit(CharacterUnitModel* unit) { opponentUnits->Add(unit); }
     void LogValue(int64_t owner, int32_t value, int32_t secondValue);
     void LogOut(int64_t byOwner, int64_t outOwner);
+    void AddHit(System::Object* hit)
+    {
+        if (hit != nullptr)
+            hits->Add(hit);
+    }
+    cv::List<System::Object*>* get_Hits() const { return hits; }
     // False when a count does not fit the bytes that remain (logged; the log unchanged).
     bool ReadResults(ResponseReader* reader);
     // The stats per owner (value and second value summed, count = out entries the owner made)
     // and the highest value, from the logged entries.
     void Recount();
-    // Forgets everything: opponent, units, entries, stats.
+    // Forgets everything: opponent, units, entries, stats, hits.
     void Reset();
 
     int32_t get_MaxValue() const { return maxValue; }
@@ -91,7 +102,7 @@ public:
     int32_t IsUnitOut(int64_t owner) const;
 
     CV_CLASS(BattleLog, LazySingleton<BattleLog>,
-             CV_NONSERIALIZED(hasOpponent, opponentName, opponentCode, opponentUnits, entries, outs, stats, maxValue));
+             CV_NONSERIALIZED(hasOpponent, opponentName, opponentCode, opponentUnits, entries, outs, stats, hits, maxValue));
 };
 
 void RegisterBattleLogClasses(cv::Image* image);

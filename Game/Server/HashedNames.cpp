@@ -10,7 +10,7 @@ constexpr const char* kNames[HashedNames::kCount] = {
     "Speed", "Moving", "Attack", "Damaged",
     "_MainTex", "_Color", "_TintColor", "_Cutoff", "_Blend", "_Fade", "_OutlineColor", "_OutlineWidth",
     "_FlashColor", "_FlashAmount", "_Dissolve", "_EmissionColor", "_Gray", "_Scroll",
-    "Idle", "Run", "Skill", "Hit", "Dead", "Win", "Hit", "Jump", "Guard", "Stun", "Reset",
+    "Idle", "Run", "Skill", "Hit", "Dead", "Win", "Hit", "Jump", "Guard", "Stun", "Reset", "Revive",
 };
 constexpr bool IsShaderProperty(int32_t index) { return index >= HashedNames::kMainTex && index <= HashedNames::kScroll; }
 

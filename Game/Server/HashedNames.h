@@ -4,7 +4,7 @@
 //
 //     animator->SetTrigger(Game::HashedNames::Get(Game::HashedNames::kHit));
 //
-// Entries 0-3 and 18-28 are animator parameter hashes (VexraEngine.Animator::StringToHash),
+// Entries 0-3 and 18-29 are animator parameter hashes (VexraEngine.Animator::StringToHash),
 // 4-17 shader property ids (VexraEngine.Shader::PropertyToID); entries 21 and 24 hash the same
 // name. The first use needs the scripting runtime (the ids come from the engine). Thread-safe.
 #include "Game/Common/GameNamespace.h"
@@ -15,7 +15,7 @@ namespace Game
 class HashedNames final
 {
 public:
-    static constexpr int32_t kCount = 29;
+    static constexpr int32_t kCount = 30;
     enum Index : int32_t
     {
         kSpeed = 0, kMoving = 1, kAttack = 2, kDamaged = 3,
@@ -23,7 +23,7 @@ public:
         kOutlineWidth = 11, kFlashColor = 12, kFlashAmount = 13, kDissolve = 14, kEmission = 15, kGray = 16,
         kScroll = 17,
         kIdle = 18, kRun = 19, kSkill = 20, kHit = 21, kDead = 22, kWin = 23, kHitAgain = 24, kJump = 25,
-        kGuard = 26, kStun = 27, kReset = 28,
+        kGuard = 26, kStun = 27, kReset = 28, kRevive = 29,
     };
     // The name each entry is computed from.
     static const char* NameOf(int32_t index);

@@ -5,9 +5,10 @@
 # stands two enemies hidden on (14, 10) and (14, 12) and a party of two that can act, the game's
 # rolls following a seed; a tap walks
 # the party east, the step onto (12, 10) reveals the enemies and the turn change forms the party;
-# the leader's turn waits for its command: a tap on its own cell picks its skill slot and aims the
-# skill, a tap on the cell before the first enemy walks it there and the skill strikes the enemy
-# down (its numbers are traced; the hit effect plays), two taps on the second unit's own cell (its
+# the leader's turn waits for its command (its cells on the tile overlay): a tap on its own cell
+# picks its skill slot and aims the skill, a tap on the cell before the first enemy walks it there
+# and the skill strikes the enemy down (its numbers are traced; the hit effect plays; the second
+# unit's cells fade in on the overlay after it), two taps on the second unit's own cell (its
 # skill aimed, then the aim cancelled) keep it there and end its turn, the second enemy acts on its own, the cycle's end sends the turn report (request 1400 of
 # kind 4 naming the defeated enemy) and its answer returns control, and the next turn begins. In the manual display mode (each frame 1/60 s: the fake
 # clock). The run's lines (the scenes, the stage's battle trace) match the golden text, the

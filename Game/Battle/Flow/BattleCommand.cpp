@@ -8,6 +8,13 @@
 
 namespace Game
 {
+bool SlotEffect::Play(BattleUnit*, cv::List<BattleUnit*>*, cv::Delegate<bool()>* done)
+{
+    if (done != nullptr)
+        done->Invoke();
+    return true;
+}
+
 cv::Str BattleCommand::SlotText(BattleUnit* unit, int32_t slot)
 {
     IUnitController* controller = unit->GetController();

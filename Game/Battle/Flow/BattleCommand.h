@@ -42,6 +42,17 @@ public:
     CV_CLASS(CommandMarker, VexraEngine::MonoBehaviour, CV_SERIALIZED(text), CV_NONSERIALIZED(data));
 };
 
+// The slot effect component of a slot marker: what a unit's use of the slot plays on its target
+// (BattleUnit::PlaySlotEffect). Play takes the unit, its targets and the completion, which the
+// effect invokes when it has played, and answers whether it started. This component finishes at
+// once (the completion invoked, true); a marker's own effect derives from it and overrides Play.
+class SlotEffect : public VexraEngine::MonoBehaviour
+{
+public:
+    virtual bool Play(BattleUnit* unit, cv::List<BattleUnit*>* targets, cv::Delegate<bool()>* done);
+    CV_CLASS(SlotEffect, VexraEngine::MonoBehaviour);
+};
+
 class BattleCommand final : public System::Object
 {
 public:

@@ -31,6 +31,42 @@ void TileOverlay::WriteLevel(float value)
         OverlayMaterial->SetFloat(LevelPropertyId(), value);
 }
 
+void TileOverlay::SetQuads(cv::List<Vector3f>* centres, cv::List<ColorRGBAf>* colours)
+{
+    if (!VexraEngine::Object::op_Implicit(Filter))
+        return;
+    if (!VexraEngine::Object::op_Implicit(QuadMesh))
+    {
+        QuadMesh = cv::New<VexraEngine::Mesh>();
+        QuadMesh->Construct();
+        Filter->set_sharedMesh(QuadMesh);
+    }
+    const int32_t count = centres == nullptr ? 0 : centres->get_Count();
+    auto* vertices = cv::Array<Vector3f>::New(count * 4);
+    auto* tints = cv::Array<ColorRGBAf>::New(count * 4);
+    auto* triangles = cv::Array<int32_t>::New(count * 6);
+    const float half = kQuadSize * 0.5f;
+    // Corners (-x -z), (+x -z), (-x +z), (+x +z); two triangles wound clockwise seen from above.
+    static constexpr float kCornerX[] = {-1, 1, -1, 1}, kCornerZ[] = {-1, -1, 1, 1};
+    static constexpr int32_t kQuadTriangles[] = {0, 2, 1, 1, 2, 3};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector3f centre = (*centres)[i];
+        const ColorRGBAf tint = colours != nullptr && i < colours->get_Count() ? (*colours)[i] : ColorRGBAf(1, 1, 1, 1);
+        for (int32_t corner = 0; corner < 4; ++corner)
+        {
+            (*vertices)[i * 4 + corner] = Vector3f(centre.x + kCornerX[corner] * half, centre.y, centre.z + kCornerZ[corner] * half);
+            (*tints)[i * 4 + corner] = tint;
+        }
+        for (int32_t k = 0; k < 6; ++k)
+            (*triangles)[i * 6 + k] = i * 4 + kQuadTriangles[k];
+    }
+    QuadMesh->Clear();
+    QuadMesh->set_vertices(vertices);
+    QuadMesh->set_colors(tints);
+    QuadMesh->set_triangles(triangles);
+}
+
 TileOverlayFade* TileOverlay::RaiseLevelRoutine()
 {
     auto* fade = cv::New<TileOverlayFade>();

@@ -7,7 +7,9 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
+#include "Game/Player/BattleLog.h"
 #include "Game/Player/GridCell.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
 
 namespace Game
@@ -24,13 +26,29 @@ SkillReporter* DamageSkill::ReporterOf(ISkillStage* stage)
 
 int32_t DamageSkill::ComputeHit(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t distance)
 {
+    return CalculateHit(attacker, target, kind, distance)->amount;
+}
+
+void DamageSkill::LogHit(DamageResult* hit)
+{
+    // A profile not made yet is not set (mode 0).
+    UserProfile* profile = UserProfile::GetExisting();
+    if (profile != nullptr && profile->GetModeCode() == kLoggedMode)
+        BattleLog::get_Instance()->AddHit(hit);
+}
+
+DamageResult* DamageSkill::CalculateHit(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t distance)
+{
     attacker->PrepareAttackRecord(kind);
     target->PrepareDefenseRecord();
     AttackInfo* attack = attacker->BuildAttackInfo(kind, distance, attacker->CurrentSlot, 1);
     DefenseInfo* defense = target->BuildDefenseInfo(kind, distance);
     if (target->Calculator == nullptr)
         cv::ThrowNullReference();
-    return target->Calculator->Calculate(attack, defense)->amount;
+    DamageResult* hit = target->Calculator->Calculate(attack, defense);
+    if (hit == nullptr)
+        cv::ThrowNullReference();
+    return hit;
 }
 
 void DamageSkill::Prepare(SkillRecord* skill, BattleUnit* caster)
@@ -48,10 +66,11 @@ int32_t DamageSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell, Battl
         cv::ThrowNullReference();
     const int32_t kind = attacker->GetAttackKind(attacker->CurrentSlot);
     const int32_t distance = GridCell::GridDistance(attacker->get_Cell(), target->get_Cell());
-    const int32_t damage = ComputeHit(attacker, target, kind, distance);
-    const int32_t perHit = TruncToInt32(float(damage) / float(hitCount > 1 ? hitCount : 1));
+    DamageResult* hit = CalculateHit(attacker, target, kind, distance);
+    const int32_t perHit = TruncToInt32(float(hit->amount) / float(hitCount > 1 ? hitCount : 1));
     const int32_t shown = minimal ? 1 : perHit > 1 ? perHit : 1;
     stage->ApplySkillHit(kind, shown, 0, attacker, target, 0, hitCount > 1 && hitIndex < hitCount, hitIndex);
+    LogHit(hit);
     if (hitCount > 1 && hitIndex > 1)
         return shown;
     if (StatusChance >= 1 && !RandomUtil::ChancePercent(StatusChance))
@@ -187,9 +206,10 @@ int32_t HealOrStrikeSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell,
     }
     if (stage == nullptr)
         cv::ThrowNullReference();
-    const int32_t damage = DamageSkill::ComputeHit(Caster, target, kind, distance);
-    const int32_t shown = minimal ? 1 : TruncToInt32(float(damage) / float(hitCount > 1 ? hitCount : 1));
+    DamageResult* hit = DamageSkill::CalculateHit(Caster, target, kind, distance);
+    const int32_t shown = minimal ? 1 : TruncToInt32(float(hit->amount) / float(hitCount > 1 ? hitCount : 1));
     stage->ApplySkillHit(kind, shown, 0, Caster, target, 0, hitCount > 1 && hitIndex < hitCount, hitIndex);
+    DamageSkill::LogHit(hit);
     return shown;
 }
 

@@ -24,6 +24,14 @@
 // on the attacker on every hit, holding a recovery record for the target) aim at the caster's
 // side. HealOrStrikeSkill collects the allies and the unmarked opponents in its area, heals an ally
 // by the caster's attack power of kind 2 and strikes an opponent (no minimum of 1, no status).
+// In play mode 3 every hit the two classes deal is also appended to the battle log's hits
+// (BattleLog::AddHit, the calculator's DamageResult).
+//
+// LimitedUseSkill is a DamageSkill that may be used UseLimit times in a battle: OnUsed counts a use,
+// and the unit's usability check refuses a skill record of the limited-use kind ("skill_limited")
+// unless the unit's active skill is one with uses left (BattleUnit::GetSkillUsability). The
+// factory's class keys build none: a scene builder puts it on the unit (ActiveSkill) before the
+// unit's refresh, and the factory keeps a skill already set.
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -36,6 +44,7 @@
 namespace Game
 {
 class BattleUnit;
+class DamageResult;
 class ISkillStage;
 class SkillRecord;
 
@@ -53,11 +62,29 @@ public:
     int32_t Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker, BattleUnit* target,
                     System::Object* ignored, ISkillStage* stage, bool minimal) override;
 
-    // The hit of attacker on target of the kind, as the defender's calculator makes it; the damage.
+    // The hit of attacker on target of the kind, as the defender's calculator makes it, and its
+    // damage.
+    static DamageResult* CalculateHit(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t distance);
     static int32_t ComputeHit(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t distance);
+    // A dealt hit goes to the battle log in play mode kLoggedMode.
+    static constexpr int32_t kLoggedMode = 3;
+    static void LogHit(DamageResult* hit);
     // The reporter bound to the stage's ReportEffect; null for no stage.
     static SkillReporter* ReporterOf(ISkillStage* stage);
     CV_CLASS(DamageSkill, SkillBase, CV_NONSERIALIZED(Record, StatusChance));
+};
+
+class LimitedUseSkill final : public DamageSkill
+{
+public:
+    int32_t UseCount = 0;
+    int32_t UseLimit = 0;
+
+    LimitedUseSkill() = default;
+    explicit LimitedUseSkill(int32_t limit) : UseLimit(limit) {}
+    bool HasUsesLeft() const { return UseCount < UseLimit; }
+    void OnUsed(ISkillStage*) override { ++UseCount; }
+    CV_CLASS(LimitedUseSkill, DamageSkill, CV_NONSERIALIZED(UseCount, UseLimit));
 };
 
 // The base of the classes that grant a timed effect on each target (these and the battle units'

@@ -162,8 +162,21 @@ TEST_F(UnitOperationsTest, SkillUsabilityIsCheckedInItsOrder)
     EXPECT_EQ(caster->GetSkillUsability(), 1) << "too few hit points";
     own->hp = 20;
     EXPECT_EQ(caster->GetSkillUsability(), 0);
+    // A limited-use record: refused on a plain damage skill, usable on a limited-use skill while
+    // it has uses left (OnUsed counts them; the factory keeps the skill a scene builder set).
     record->kindKey = cv::Str("skill_limited");
-    EXPECT_EQ(caster->GetSkillUsability(), 5);
+    EXPECT_EQ(caster->GetSkillUsability(), 5) << "not of the limited-use class";
+    caster->ActiveSkill = nullptr;
+    auto* limited = cv::New<LimitedUseSkill>(2);
+    caster->ActiveSkill = limited;
+    EXPECT_EQ(ActiveSkillFactory::CreateForUnit(record, caster), limited);
+    for (int32_t use = 0; use < 2; ++use)
+    {
+        EXPECT_EQ(caster->GetSkillUsability(), 0) << "use " << use;
+        limited->OnUsed(nullptr);
+    }
+    EXPECT_EQ(caster->GetSkillUsability(), 5) << "its two uses spent";
+    EXPECT_EQ(cv::New<LimitedUseSkill>()->UseLimit, 0);
     record->kindKey = cv::Str();
     // The only opponent marked: the nearest rule lists it, but it counts for nothing.
     auto* mark = cv::New<UnitEffect>(800001, 0, nullptr, nullptr, nullptr, 3, 0.0f);

@@ -6,6 +6,8 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/BattleCommand.h"
+#include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/Conversions.h"
@@ -15,6 +17,7 @@
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Scene/SceneNames.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/UserUnitData.h"
@@ -58,8 +61,8 @@ void BattleUnit::LeavePlay()
     KeepSequenceEntry = false;
     if (cv::Ref<VexraEngine::Transform>(root) != nullptr)
     {
-        PlayState(HashedNames::Get(HashedNames::kIdle));
-        PlayState(HashedNames::Get(HashedNames::kDead));
+        PlayClip(cv::Str(SceneNames::kIdleClip));
+        PlayClip(CV_LIT(kLeaveClip));
     }
     ResetForReentry(false);
     SetSkillCountdown(0);
@@ -142,7 +145,8 @@ void BattleUnit::ReviveAt(GridCell cell)
     {
         if (CellPosition != nullptr)
             SetPosition(CellPosition(cell));
-        PlayState(HashedNames::Get(HashedNames::kReset));
+        // By its name, so that a legacy animation plays it too.
+        PlayClip(cv::Str(HashedNames::NameOf(HashedNames::kRevive)));
     }
 }
 
@@ -187,6 +191,22 @@ bool BattleUnit::EndTurnReady()
     return EndTurn();
 }
 
+bool BattleUnit::PlaySlotEffect(BattleUnit* target)
+{
+    SlotEffect* effect = nullptr;
+    if (CurrentSlot >= 0 && SlotMarkers != nullptr && CurrentSlot < SlotMarkers->Length())
+        if (auto* marker = cv::As<VexraEngine::GameObject>((*SlotMarkers)[CurrentSlot]);
+            cv::Ref<VexraEngine::GameObject>(marker) != nullptr)
+            effect = marker->GetComponent<SlotEffect>();
+    // Cleared before the effect starts, so an effect that completes at once leaves the unit ready.
+    Ready = false;
+    if (cv::Ref<SlotEffect>(effect) == nullptr)
+        return false;
+    auto* targets = cv::New<cv::List<BattleUnit*>>();
+    targets->Add(target);
+    return effect->Play(this, targets, cv::Bind<&BattleUnit::EndTurnReady>(this));
+}
+
 void BattleUnit::NotifyPair(BattleUnit* other)
 {
     if (PairListener != nullptr)
@@ -217,9 +237,9 @@ int32_t BattleUnit::GetSkillUsability()
     SkillRecord* record = Controller->GetSkill(CurrentSlot);
     if (record == nullptr)
         return 6;
-    // The limited-use skill class is not built: such a skill is never usable.
     if (record->kindKey == cv::Str(CV_LIT(u"skill_limited")))
-        return 5;
+        if (auto* limited = cv::As<LimitedUseSkill>(ActiveSkill->CvObject()); limited == nullptr || !limited->HasUsesLeft())
+            return 5;
     const int32_t cost = GetSkillCost(CurrentSlot);
     if (record->kindKey == cv::Str(CV_LIT(u"skill_hp_cost")))
     {

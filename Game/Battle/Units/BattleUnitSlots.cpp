@@ -46,6 +46,14 @@ void BattleUnit::Refresh()
     MoveModifiers->Clear();
     for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
         RefreshSlot(slot, false);
+    // The stage's bonus of play mode 6 for the player's characters.
+    if (GetTeamCode() == TeamPlayer && UserProfile::get_Instance()->GetModeCode() == kStageBonusMode)
+    {
+        CharacterUnitModel* character = GetControllerKind1();
+        if (character == nullptr || character->GetBonuses() == nullptr)
+            cv::ThrowNullReference();
+        character->GetBonuses()->set_PrimaryAllPercent(StageBonusValue);
+    }
 }
 
 void BattleUnit::RefreshSlot(int32_t slot, bool withAppliers)

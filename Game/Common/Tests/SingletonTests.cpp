@@ -51,12 +51,15 @@ TEST_F(SingletonTest, RacingFirstAccessesConstructOnce)
 TEST_F(SingletonTest, ThrowingConstructorStoresNothingAndIsRetried)
 {
     Flaky::failing = true;
+    EXPECT_EQ(Flaky::GetExisting(), nullptr) << "not made yet, and the look-up makes none";
     EXPECT_THROW(Flaky::get_Instance(), System::InvalidOperationException*);
     EXPECT_THROW(Flaky::get_Instance(), System::InvalidOperationException*) << "tried again";
+    EXPECT_EQ(Flaky::GetExisting(), nullptr);
     Flaky::failing = false;
     Flaky* made = Flaky::get_Instance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(Flaky::get_Instance(), made);
+    EXPECT_EQ(Flaky::GetExisting(), made);
 }
 
 TEST_F(SingletonTest, ConstructorAskingForItselfRaises)

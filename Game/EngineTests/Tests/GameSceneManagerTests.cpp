@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/BuildIndexOverride.h"
+#include "Game/Battle/Flow/TileOverlay.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Flow/FlowNames.h"
@@ -1486,6 +1487,60 @@ TEST_F(GameSceneManagerTest, CreateQuadMakesATwoByTwoSquareFacingTheCameraWithTh
         EXPECT_LT(ab.x * ac.y - ab.y * ac.x, 0.0f) << "triangle " << t / 3 << " is clockwise seen from -z";
     }
     DestroyObject(Native(quad->get_gameObject()));
+}
+
+TEST_F(GameSceneManagerTest, TheTileOverlaysQuadsLieFlatOnTheirCellsInTheirColoursAndAreRewrittenInPlace)
+{
+    auto* object = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(object, cv::Str("Overlay"));
+    auto* overlay = cv::New<Game::TileOverlay>();
+    auto* centres = cv::New<cv::List<Vector3f>>();
+    centres->Add(Vector3f(1, 0.02f, 2));
+    centres->Add(Vector3f(3, 0.5f, -4));
+    auto* colours = cv::New<cv::List<ColorRGBAf>>();
+    colours->Add(ColorRGBAf(1, 0, 0, 0.5f));
+    // Without a filter nothing is made.
+    overlay->SetQuads(centres, colours);
+    EXPECT_EQ(overlay->QuadMesh, nullptr);
+    overlay->Filter = object->AddComponent<VexraEngine::MeshFilter>();
+    overlay->SetQuads(centres, colours);
+    VexraEngine::Mesh* mesh = overlay->Filter->get_sharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    cv::Array<Vector3f>* vertices = mesh->get_vertices();
+    ASSERT_EQ(vertices->Length(), 8);
+    // Side 0.9 about each centre, at its height; the centre without a colour is white.
+    const Vector3f expected[] = {{0.55f, 0.02f, 1.55f}, {1.45f, 0.02f, 1.55f}, {0.55f, 0.02f, 2.45f}, {1.45f, 0.02f, 2.45f},
+                                 {2.55f, 0.5f, -4.45f}, {3.45f, 0.5f, -4.45f}, {2.55f, 0.5f, -3.55f}, {3.45f, 0.5f, -3.55f}};
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        EXPECT_NEAR((*vertices)[i].x, expected[i].x, 1e-5f) << i;
+        EXPECT_FLOAT_EQ((*vertices)[i].y, expected[i].y) << i;
+        EXPECT_NEAR((*vertices)[i].z, expected[i].z, 1e-5f) << i;
+    }
+    cv::Array<ColorRGBAf>* tints = mesh->get_colors();
+    ASSERT_EQ(tints->Length(), 8);
+    EXPECT_EQ((*tints)[3], ColorRGBAf(1, 0, 0, 0.5f));
+    EXPECT_EQ((*tints)[4], ColorRGBAf(1, 1, 1, 1));
+    cv::Array<int32_t>* triangles = mesh->get_triangles();
+    ASSERT_EQ(triangles->Length(), 12);
+    for (int32_t t = 0; t < 12; t += 3)
+    {
+        // Each triangle stays within its quad and faces up (its normal along +y).
+        const int32_t quad = (*triangles)[t] / 4;
+        const Vector3f a = (*vertices)[(*triangles)[t]], b = (*vertices)[(*triangles)[t + 1]], c = (*vertices)[(*triangles)[t + 2]];
+        EXPECT_EQ((*triangles)[t + 1] / 4, quad);
+        EXPECT_EQ((*triangles)[t + 2] / 4, quad);
+        const Vector3f ab = b - a, ac = c - a;
+        EXPECT_GT(ab.z * ac.x - ab.x * ac.z, 0.0f) << "triangle " << t / 3;
+    }
+    // A second call rewrites the same mesh; no centres leave it empty.
+    centres->RemoveAt(1);
+    overlay->SetQuads(centres, colours);
+    EXPECT_EQ(overlay->Filter->get_sharedMesh(), mesh);
+    EXPECT_EQ(mesh->get_vertices()->Length(), 4);
+    overlay->SetQuads(nullptr, nullptr);
+    EXPECT_EQ(mesh->get_vertices()->Length(), 0);
+    DestroyObject(Native(object));
 }
 
 TEST_F(GameSceneManagerTest, TheMoveReachesItsTargetAtItsSpeed)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Server/HashedNames.h"
@@ -247,6 +249,35 @@ TEST_F(SceneObjectHandleTest, AHandleOverALegacyAnimationQueuesItsSequences)
     handle->SetClipSpeed(cv::Str("Missing"), 2.0f);
     EXPECT_EQ(handle->GetStateLength(), 0.0f);
     EXPECT_FALSE(handle->GetActionFlag());
+}
+
+// A battle unit is a handle: leaving play plays the default clip and then its leave clip (an enemy
+// stays shown; a player unit is hidden), a revival its revive clip, by name (here on a legacy
+// animation).
+TEST_F(SceneObjectHandleTest, ABattleUnitLeavesOnItsLeaveClipAndComesBackOnItsReviveClip)
+{
+    Transform& model = Model("Fighter");
+    VexraEngine::Animation* animation = WithLegacy(model, {Names::kIdleClip, "Leave", "Revive"});
+    Game::BattleUnitList* list = Game::BattleUnitList::get_Instance();
+    list->Clear();
+    Game::BattleUnit* unit = list->Add(nullptr, Game::BattleUnit::kOpposingSide, {1, 1});
+    Keep(unit);
+    GameTests::TestUnitController* controller = GameTests::TestUnitController::Make(2, 1, 100, 100);
+    controller->team = true;
+    unit->SetController(controller);
+    unit->IsEnemy = true;
+    unit->root = RootOf(model);
+    unit->AttachLegacyAnimation(static_cast<VexraEngine::Component*>(Wrap(&model)));
+    unit->LeavePlay();
+    EXPECT_EQ(Playing(animation), "Leave ");
+    EXPECT_FALSE(list->EngagedEnemies->Contains(unit));
+    EXPECT_TRUE(unit->GetGameObject()->get_activeSelf()) << "an enemy stays shown";
+    unit->GetGameObject()->SetActive(false);
+    unit->ReviveAt({2, 1});
+    EXPECT_EQ(Playing(animation), "Revive ");
+    EXPECT_TRUE(unit->GetGameObject()->get_activeSelf());
+    EXPECT_EQ(unit->get_Cell(), (Game::GridCell{2, 1}));
+    list->Clear();
 }
 
 // Both: states go to the legacy animation, clips to the animator, the action flag to both; the

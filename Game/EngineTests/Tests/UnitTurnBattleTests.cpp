@@ -15,8 +15,10 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/BattleCommand.h"
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/Tests/MasterTableChecks.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -24,7 +26,11 @@
 #include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/BattleLog.h"
 #include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
 
 namespace UnitTurnBattleTests
 {
@@ -186,6 +192,74 @@ TEST_F(UnitTurnBattleTest, FourCyclesMatchTheTableAndOnlyTheSameSeedWritesItAgai
     const char* test = "UnitTurnBattleTest.FourCyclesMatchTheTableAndOnlyTheSameSeedWritesItAgain";
     EXPECT_EQ(GameEngineTests::RunChildTest(test, kTurnBattleChild, std::to_string(kBattleSeed)), table);
     EXPECT_NE(GameEngineTests::RunChildTest(test, kTurnBattleChild, std::to_string(kOtherSeed)), table);
+}
+
+// The play modes a unit's skills and refresh read: in mode 3 every hit a damage skill deals goes to
+// the battle log, in mode 6 a player character's refresh takes the stage's bonus into its bonus
+// entry 48; a slot's marker effect plays on the target and its completion ends the turn ready.
+TEST_F(UnitTurnBattleTest, PlayModesLogHitsAndGiveTheStageBonusAndTheSlotEffectEndsTheTurn)
+{
+    BattleUnitList::get_Instance()->Clear();
+    ActionSequencer::get_Instance()->Clear();
+    std::string table;
+    GridRouteFinder grid(BattleTurnStage::kSize, BattleTurnStage::kSize);
+    BattleTurnStage* const held = BattleTurnStage::Make(&table, &grid);
+    stage = held;
+    SkillRecord* record = MadeSkill(990011, "chara_logic_00", "target_foe_near", 1, 0, 0);
+    BattleUnit* ally = Character(100002, "Ally1", {1, 1}, record);
+    BattleUnit* foe = Enemy(420513, "Enemy1", {2, 1});
+    auto* mixed = cv::New<HealOrStrikeSkill>();
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->Reset();
+    profile->levelInfo->record = cv::New<UserProfileData>();
+    profile->loaded = true;
+    BattleLog* log = BattleLog::get_Instance();
+    BattleUnit::StageBonusValue = 12.5f;
+    for (int32_t mode : {2, 3, 6})
+    {
+        log->Reset();
+        ASSERT_TRUE(profile->SetModeCode(mode));
+        ally->ActiveSkill->Prepare(record, ally);
+        ally->ActiveSkill->Execute(2, 1, foe->get_Cell(), ally, foe, nullptr, held, false);
+        mixed->Prepare(record, ally);
+        mixed->Execute(1, 1, foe->get_Cell(), ally, foe, nullptr, held, false);
+        mixed->Execute(1, 1, ally->get_Cell(), ally, ally, nullptr, held, false);  // a heal deals no hit
+        ASSERT_EQ(log->get_Hits()->get_Count(), mode == 3 ? 2 : 0) << "mode " << mode;
+        for (System::Object* hit : *log->get_Hits())
+            EXPECT_NE(cv::As<DamageResult>(hit), nullptr);
+        ally->Refresh();
+        foe->Refresh();
+        EXPECT_FLOAT_EQ(ally->Controller->GetBonuses()->GetAt(BattleUnit::kStageBonusEntry), mode == 6 ? 12.5f : 0.0f)
+            << "mode " << mode;
+        EXPECT_FLOAT_EQ(foe->Controller->GetBonuses()->GetAt(BattleUnit::kStageBonusEntry), 0.0f) << "an enemy takes none";
+    }
+    log->AddHit(nullptr);
+    EXPECT_EQ(log->get_Hits()->get_Count(), 0) << "no null hit";
+    BattleUnit::StageBonusValue = 0.0f;
+
+    // The slot effect: none without a marker or an effect on it (Ready cleared all the same); the
+    // marker's effect plays on the one target and its completion ends the turn with Ready set.
+    ally->SlotMarkers = cv::Array<System::Object*>::New(4);
+    ally->Ready = true;
+    EXPECT_FALSE(ally->PlaySlotEffect(foe));
+    EXPECT_FALSE(ally->Ready);
+    auto* marker = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(marker, cv::Str("Marker"));
+    (*ally->SlotMarkers)[0] = marker;
+    ally->Ready = true;
+    EXPECT_FALSE(ally->PlaySlotEffect(foe)) << "a marker without an effect";
+    EXPECT_FALSE(ally->Ready);
+    marker->AddComponent<SlotEffect>();
+    bool finished = false;
+    ally->TurnCallback = cv::Delegate<void()>::FromLambda([&finished] { finished = true; });
+    EXPECT_TRUE(ally->PlaySlotEffect(foe));
+    EXPECT_TRUE(finished) << "the completion ended the turn";
+    EXPECT_TRUE(ally->Ready);
+    ally->TurnCallback = nullptr;
+    DestroyObject(Native(marker));
+    profile->Reset();
+    BattleUnitList::get_Instance()->Clear();
+    ActionSequencer::get_Instance()->Clear();
 }
 
 const char* const kExpectedTable = R"(begin
