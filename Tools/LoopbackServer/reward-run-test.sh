@@ -10,12 +10,11 @@
 #                     user action (1400) whose answer, taken at frame 60, grants 100 of the
 #                     first currency, three of item 203001, a piece of equipment and a character:
 #                     the three cards start one after another in the acquisition row and popup 18
-#                     reveals the character, its first bond level's entry listed (frame 140:
-#                     the three cards in their places, their decorations large over a popup,
-#                     under the popup's flash and its typed introduction; frame 200: its
-#                     picture, star, name, band value, introduction and bond entry, the cards
-#                     gone)
-#   space (tick 300)  closes popup 18 (frame 320)
+#                     reveals the character, its first bond level's entry listed (frame 100:
+#                     the three cards in their places beside the popup, its introduction typed
+#                     out; by frame 120 the first card has left; frame 200: its picture, star,
+#                     name, band value, introduction and bond entry, the cards gone)
+#   tap (tick 300)    closes popup 18 (frame 320)
 #   key 2 (tick 340)  the action again, its answer (taken at frame 380) a unit of the patched
 #                     character: popup 18 reveals it from the patched row, with no bond entries
 #                     (it has no bond profile, so no bond text rows; frame 520)
@@ -42,15 +41,15 @@ ServerRecords
 Run
 + Game.RewardRun
 FrameReader
-+ Sample.Screenshot frame=140 file=\"cards.png\"
++ Sample.Screenshot frame=100 file=\"cards.png\"
 + Sample.Screenshot frame=200 file=\"reveal.png\"
 + Sample.Screenshot frame=320 file=\"closed.png\"
 + Sample.Screenshot frame=520 file=\"patched.png\""
 cat >"$work/input.txt" <<'INPUT'
 20 key down code=49
 21 key up code=49
-300 key down code=32
-301 key up code=32
+300 touch began finger=1 x=64 y=40
+302 touch ended finger=1 x=64 y=40
 340 key down code=50
 341 key up code=50
 600 key down code=32
