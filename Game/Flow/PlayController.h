@@ -785,6 +785,17 @@ public:
     void SelectInBattle(VexraEngine::Transform* tile, bool isTile);
     bool HoldInBattle();
     bool ReleaseInBattle();
+    // A tap on an opponent's cell with the acting unit's skill aimed (its current action made and
+    // not yet run): the unit is commanded to strike the tapped unit, from its own cell when that is
+    // one of its strike cells, else from the strike cell nearest to it (the smaller Manhattan
+    // distance, the earlier cell on a tie), and the skill strikes it there. False, with nothing
+    // commanded and the aim kept, when nothing is aimed or no strike cell reaches the tapped unit.
+    bool StrikeTappedUnit(GridPoint cell);
+    // The tapped unit the aimed skill takes: its skill's target on the cell, else a living opponent
+    // there that a strike cell of the acting unit reaches; null when nothing is aimed.
+    BattleUnit* TappedTarget(GridPoint cell);
+    // The unit's strike cell for the target (see StrikeTappedUnit); null when none reaches it.
+    static TargetEntry* StrikeCellFor(BattleUnit* unit, BattleUnit* target);
     // The current action is ended (its unit is no longer the active one).
     void EndCurrentAction();
     // A unit joins the battle's records.

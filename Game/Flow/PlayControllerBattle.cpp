@@ -3,6 +3,8 @@
 // taken from the stage scene and the automatic-play indicators.
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Battle/Skills/ISkill.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
@@ -121,7 +123,13 @@ bool PlayController::ReleaseInBattle()
     {
         if (PlayController::IsLive(destinationMarker))
             destinationMarker->get_gameObject()->SetActive(false);
-        return false;
+        // An opponent's cell is no move of the unit's, but with its skill aimed it names the
+        // skill's target.
+        if (!StrikeTappedUnit(cell))
+            return false;
+        HideMessage();
+        HideMarkers();
+        return true;
     }
     // The unit's own cell is its skill slot's button: the first tap aims the skill, the next
     // cancels the aim and keeps the unit where it stands.
@@ -141,6 +149,72 @@ bool PlayController::ReleaseInBattle()
                 other->Reset();
     HideMessage();
     HideMarkers();
+    return true;
+}
+
+BattleUnit* PlayController::TappedTarget(GridPoint cell)
+{
+    BattleUnit* unit = actingUnit;
+    if (unit == nullptr || unit->Actions == nullptr || currentAction == nullptr || currentAction->unit != unit ||
+        currentAction->IsRunning() || currentAction->IsFinished())
+        return nullptr;
+    // The aimed skill's own target on the cell first, else an opponent there a strike cell reaches.
+    if (unit->ActiveSkill != nullptr)
+        if (BattleUnit* target = unit->ActiveSkill->FindTargetAtCell(cell); target != nullptr && target->GetHp() > 0)
+            return target;
+    for (TargetEntry* record : *unit->Actions)
+        if (record != nullptr && record->kind == TargetEntry::kStrike)
+            for (System::Object* standing : *record->units)
+                if (auto* other = cv::As<BattleUnit>(standing); other != nullptr && other->GetCell() == cell &&
+                                                                other->GetHp() > 0)
+                    return other;
+    return nullptr;
+}
+
+TargetEntry* PlayController::StrikeCellFor(BattleUnit* unit, BattleUnit* target)
+{
+    if (unit == nullptr || target == nullptr || unit->Actions == nullptr)
+        return nullptr;
+    TargetEntry* best = nullptr;
+    int32_t bestDistance = INT32_MAX;
+    for (TargetEntry* record : *unit->Actions)
+    {
+        if (record == nullptr || record->kind != TargetEntry::kStrike || !record->units->Contains(target))
+            continue;
+        if (record->cell == unit->GetCell())
+            return record;
+        if (const int32_t distance = GridCell::ManhattanDistance(record->cell, unit->GetCell()); distance < bestDistance)
+        {
+            best = record;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool PlayController::StrikeTappedUnit(GridPoint cell)
+{
+    BattleUnit* target = TappedTarget(cell);
+    TargetEntry* record = StrikeCellFor(actingUnit, target);
+    if (record == nullptr)
+        return false;
+    // The unit acts on the first unit its strike cell lists on arrival: the tapped one.
+    record->units->Remove(target);
+    record->units->Insert(0, target);
+    for (TargetEntry* other : *actingUnit->Actions)
+        if (other != nullptr && other != record)
+            other->Reset();
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} takes {1} on {2},{3} from {4},{5}"),
+                             actingUnit->GetDisplayName(), target->GetDisplayName(), target->GetCell().x,
+                             target->GetCell().y, record->cell.x, record->cell.y));
+    const PlayBattleLink& battle = PlayBattleLink::Get();
+    if (battle.confirmTarget != nullptr)
+        battle.confirmTarget(actingUnit, record->cell);
+    else if (commandStateMachine != nullptr)
+    {
+        HideCommandMenus();
+        commandStateMachine->CommandUnit(actingUnit, target, record);
+    }
     return true;
 }
 

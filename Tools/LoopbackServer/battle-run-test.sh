@@ -6,8 +6,8 @@
 # rolls following a seed; a tap walks
 # the party east, the step onto (12, 10) reveals the enemies and the turn change forms the party;
 # the leader's turn waits for its command (its cells on the tile overlay): a tap on its own cell
-# picks its skill slot and aims the skill, a tap on the cell before the first enemy walks it there
-# and the skill strikes the enemy down (its numbers are traced; the hit effect plays; the second
+# picks its skill slot and aims the skill, a tap on the first enemy walks it to the strike cell
+# before the enemy and the aimed skill strikes the enemy down (its numbers are traced; the hit effect plays; the second
 # unit's cells fade in on the overlay after it), two taps on the second unit's own cell (its
 # skill aimed, then the aim cancelled) keep it there and end its turn, the second enemy acts on its own, the cycle's end sends the turn report (request 1400 of
 # kind 4 naming the defeated enemy) and its answer returns control, and the next turn begins. In the manual display mode (each frame 1/60 s: the fake
@@ -30,8 +30,8 @@ printf '%s\n' "$readers" >>"$work/sources/Field.scene"
 # Screen points, y from the top: the leader stands at (64, 44) with the camera above it, a cell
 # along x about 8 points at its depth. After the formation (frame 700) the leader stands on (12, 10)
 # at (72, 42), the second unit on (11, 10) at (64, 42) and the first enemy on (14, 10) at (89, 42):
-# the leader's skill slot is its own cell, its command the cell before the enemy, (13, 10) at
-# (80, 42); the second unit's its own cell, twice.
+# the leader's skill slot is its own cell, its command the tapped enemy (its strike cell is
+# (13, 10), at (80, 42)); the second unit's its own cell, twice.
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
 7 touch ended finger=1 x=64 y=40
@@ -43,9 +43,9 @@ cat >"$work/input.txt" <<'INPUT'
 704 touch began finger=1 x=72 y=42
 706 touch moved finger=1 x=72 y=42
 710 touch ended finger=1 x=72 y=42
-720 touch began finger=1 x=80 y=42
-722 touch moved finger=1 x=80 y=42
-726 touch ended finger=1 x=80 y=42
+720 touch began finger=1 x=89 y=42
+722 touch moved finger=1 x=89 y=42
+726 touch ended finger=1 x=89 y=42
 820 touch began finger=1 x=64 y=42
 822 touch moved finger=1 x=64 y=42
 826 touch ended finger=1 x=64 y=42

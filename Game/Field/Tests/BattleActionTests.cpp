@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/Battle/Flow/MoveState.h"
+#include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Field/Tests/BattleFieldFixture.h"
 
 namespace
@@ -167,6 +169,68 @@ TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
     Model(plain)->slotSkills = cv::Array<SkillRecord*>::New(4);
     EXPECT_FALSE(controller->ChooseSkillSlot(plain));
     EXPECT_EQ(controller->currentAction, nullptr);
+}
+
+TEST_F(BattleActionTest, ATappedOpponentTakesTheAimedSkillFromItsNearestStrikeCell)
+{
+    // The machine only takes the command here: no routine runs without a host.
+    controller->commandStateMachine = UnitActionMachine::Make(controller);
+    UnitActionMachine* machine = controller->commandStateMachine;
+    BattleUnit* unit = Unit(false, {10, 10});
+    BattleUnit* beside = Unit(true, {11, 10});
+    BattleUnit* ahead = Unit(true, {12, 11});
+    BattleUnit* far = Unit(true, {19, 10});
+    controller->actingUnit = unit;
+    controller->BuildMoveTargets(unit, true);
+    PlayController::PickUsableSkillSlot(unit);
+    auto command = [&](GridCell cell) {
+        machine->AwaitingCommand = true;
+        unit->Partner = nullptr;
+        machine->Move->Destination = GridCell{0, 0};
+        return controller->StrikeTappedUnit(cell);
+    };
+
+    // Nothing aimed: an opponent's cell commands nothing.
+    EXPECT_FALSE(command(beside->GetCell()));
+    EXPECT_TRUE(machine->AwaitingCommand);
+
+    ASSERT_TRUE(controller->ChooseSkillSlot(unit));
+    ASSERT_NE(controller->currentAction, nullptr);
+    // Out of every strike cell's reach, or no unit on the cell: nothing, and the aim stays.
+    for (GridCell cell : {far->GetCell(), GridCell{10, 12}})
+    {
+        EXPECT_FALSE(command(cell)) << cell.x << "," << cell.y;
+        EXPECT_TRUE(machine->AwaitingCommand);
+        EXPECT_EQ(unit->Partner, nullptr);
+        EXPECT_NE(controller->currentAction, nullptr);
+    }
+
+    // The opponent beside it is struck from where the unit stands.
+    ASSERT_TRUE(command(beside->GetCell()));
+    EXPECT_FALSE(machine->AwaitingCommand);
+    EXPECT_EQ(unit->Partner, beside);
+    EXPECT_EQ(machine->Move->Destination, unit->GetCell());
+    EXPECT_EQ(RecordAt(unit, unit->GetCell())->FirstUnit(), beside) << "the arrival acts on the tapped unit";
+
+    // One further off: the unit goes to its nearest strike cell that reaches it, which names it
+    // first even where another opponent is listed there too.
+    ASSERT_TRUE(command(ahead->GetCell()));
+    EXPECT_EQ(unit->Partner, ahead);
+    TargetEntry* chosen = RecordAt(unit, machine->Move->Destination);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_NE(chosen->cell, unit->GetCell()) << "the own cell does not reach it";
+    EXPECT_EQ(chosen->kind, TargetEntry::kStrike);
+    EXPECT_EQ(chosen->FirstUnit(), ahead);
+    const int32_t distance = GridCell::ManhattanDistance(chosen->cell, unit->GetCell());
+    for (TargetEntry* record : *unit->Actions)
+    {
+        if (record->kind == TargetEntry::kStrike && record->units->Contains(ahead))
+        {
+            EXPECT_GE(GridCell::ManhattanDistance(record->cell, unit->GetCell()), distance)
+                << record->cell.x << "," << record->cell.y << " is nearer";
+        }
+    }
+    EXPECT_NE(controller->currentAction, nullptr) << "the aimed skill runs at the strike";
 }
 
 TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
