@@ -1,3 +1,10 @@
+// A cached popup opened and closed the way the screens do it: its record found (registered
+// earlier, so nothing is made), `ActivatePopup` over another shown popup of its layer (11), which
+// the layer rule closes and keeps on the restore stack, then `ClosePopup`, which hides it and
+// brings the displaced one back (its restore message included). The peer in the same run is the
+// same root's `SetActive(true)` with its open message sent and `SetActive(false)` with its close
+// message; goal: at most 3x.
+//
 // The screens' recycled list: a scroll step over 10 items of a kit wrap content of 10 rows (a
 // label and a sprite each, 50 apart) over a list of 1,000 entries in a vertical view (soft clip,
 // 300 x 200): ten moves of one row each (as a drag moves it, a row at a time at most), so that
@@ -15,6 +22,10 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/KitBenchmarkParts.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -25,6 +36,90 @@
 
 namespace
 {
+constexpr int32_t kShownPopup = 40;
+constexpr int32_t kCachedPopup = 41;
+
+VexraEngine::Transform* Wrapped(GameObject* go)
+{
+    return static_cast<VexraEngine::Transform*>(Scripting::WrapperForObject(go->GetTransform()));
+}
+
+VexraEngine::Transform* MakePopup(int32_t id)
+{
+    GameObject* gameObject = MakeChild(("Popup" + std::to_string(id)).c_str(), nullptr, Vector3f(0, 0, 0));
+    auto* panel = AddKitScript<NGUI::UIPanel>(gameObject);
+    auto* root = static_cast<VexraEngine::Transform*>(Scripting::WrapperForObject(gameObject->GetTransform()));
+    Game::PopupManager::GetInstance()->OpenPopup(id, 3, 11, root, panel,
+                                                 Game::PopupManager::MessageText(Game::PopupManager::kOpenMessage),
+                                                 Game::PopupManager::MessageText(Game::PopupManager::kCloseMessage),
+                                                 false, 1);
+    return root;
+}
+
+void PreparePopups()
+{
+    // Signed in, so that the scenario restriction lets the activations through.
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
+    // A fresh player's profile (the profile panel shows its counters).
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->Reset();
+    profile->loaded = true;
+    // The interface root the game's scenes carry (its first child the interface camera's object).
+    GameObject* root = MakeChild("UIRoot", nullptr, Vector3f(0, 0, 0));
+    MakeChild("UICamera", root, Vector3f(0, 0, 0));
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    ui->interfaceRoot = Wrapped(root);
+    // The HUD's parts a popup shows and hides, made as the scene holds them (the size toggle's two
+    // buttons, the second with its state sprite).
+    ui->profilePanel = Wrapped(MakeChild("ProfilePanel", root, Vector3f(0, 0, 0)));
+    ui->popupButtonPanel = Wrapped(MakeChild("PopupButtons", root, Vector3f(0, 0, 0)));
+    GameObject* toggle = MakeChild("SizeToggle", root, Vector3f(0, 0, 0));
+    MakeChild("Help", toggle, Vector3f(0, 0, 0));
+    GameObject* size = MakeChild("Size", toggle, Vector3f(0, 0, 0));
+    AddKitScript<NGUI::UISprite>(MakeChild("State", size, Vector3f(0, 0, 0)));
+    ui->sizeToggle = Wrapped(toggle);
+    ui->sideMenu = Wrapped(MakeChild("SideMenu", root, Vector3f(0, 0, 0)));
+    MakePopup(kShownPopup);
+    MakePopup(kCachedPopup);
+    Game::PopupManager::GetInstance()->ActivatePopup(kShownPopup, 0);
+}
+
+bool IsShown(int32_t id) { return Game::PopupManager::GetInstance()->IsRegisteredOpen(id); }
+
+void BM_CachedPopupOpenAndClose(benchmark::State& state)
+{
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    bool displaced = true, restored = true;
+    for (auto _ : state)
+    {
+        if (!popups->HasPopup(kCachedPopup))
+            break;
+        benchmark::DoNotOptimize(popups->ActivatePopup(kCachedPopup, 0));
+        displaced = displaced && !IsShown(kShownPopup);
+        popups->ClosePopup(kCachedPopup, false);
+        restored = restored && IsShown(kShownPopup) && !IsShown(kCachedPopup);
+    }
+    if (!popups->HasPopup(kCachedPopup) || !displaced || !restored)
+        state.SkipWithError("the cached popup did not displace and restore the shown one");
+}
+BENCHMARK(BM_CachedPopupOpenAndClose)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PeerRootActivePairWithMessages(benchmark::State& state)
+{
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    VexraEngine::GameObject* root = popups->GetRoot(kCachedPopup)->get_gameObject();
+    const cv::Str open = Game::PopupManager::MessageText(Game::PopupManager::kOpenMessage);
+    const cv::Str close = Game::PopupManager::MessageText(Game::PopupManager::kCloseMessage);
+    for (auto _ : state)
+    {
+        root->SetActive(true);
+        root->SendMessage(open, root->get_transform(), 1);
+        root->SetActive(false);
+        root->SendMessage(close, nullptr, 1);
+    }
+}
+BENCHMARK(BM_PeerRootActivePairWithMessages)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 constexpr int32_t kRows = 10;
 constexpr int32_t kEntries = 1000;
 constexpr int32_t kItemSize = 50;
@@ -61,6 +156,7 @@ void FillRow(VexraEngine::GameObject* row, int32_t, int32_t listIndex)
 
 void Prepare()
 {
+    PreparePopups();
     s_Wrap = new WrapScene();
     WrapScene& scene = *s_Wrap;
     auto* atlas = AddKitScript<NGUI::UIAtlas>(MakeChild("Atlas", nullptr, Vector3f(0, 0, 0)));
@@ -150,7 +246,8 @@ BENCHMARK(BM_PeerFillTenRowsDirectly)->Unit(benchmark::kMicrosecond)->Repetition
 int RunGameUi(int argc, char** argv)
 {
     return RunInterleavedComparisons("GameUiBenchmark", argc, argv,
-                                     {{"BM_WrapContentScrollStep", "BM_PeerFillTenRowsDirectly"}});
+                                     {{"BM_CachedPopupOpenAndClose", "BM_PeerRootActivePairWithMessages"},
+                                      {"BM_WrapContentScrollStep", "BM_PeerFillTenRowsDirectly"}});
 }
 }  // namespace
 
