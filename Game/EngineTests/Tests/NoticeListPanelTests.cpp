@@ -312,6 +312,15 @@ TEST_F(NoticeListPanelTest, LongTextsAreCutOverlongIdsIgnoredAndTheListBounded)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->get_Item(0)->title.Length(), NoticeListPanel::kMaxTitleLength - 1) << "the pair is not split";
 
+    // A notice whose id is ignored shows no new mark, opened or not.
+    NoticeListPanel* ids = MakePanel();
+    Show(R"([{"id":4,"title":"a"},{"id":"abc","title":"b"}])");
+    ASSERT_EQ(RowCount(ids), 2);
+    EXPECT_FALSE(Badge(Row(ids, 1)));
+    EXPECT_EQ(NoticeReadMarks::Stored(), std::vector<int32_t>{4});
+    m_Root->SetActive(false);
+    NoticeListState::get_Instance()->entries = nullptr;
+
     gErrors.clear();
     VexraEngine::PlayerPrefs::SetString(CV_LIT(NoticeReadMarks::kKey), cv::Str("[1,2,3\x7f{{{"));
     NoticeListPanel* panel = MakePanel();

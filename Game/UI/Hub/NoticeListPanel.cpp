@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Game/Battle/NoticeReadMarks.h"
-#include "Runtime/Core/Startup/Assert.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonToken.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -358,6 +357,9 @@ void NoticeListPanel::BuildList(cv::List<NoticeEntry*>* list)
             return;
         }
         row->SetTexts(entry->title, entry->body, entry->subtitle, entry->id);
+        // A notice without a read mark is never shown as new.
+        if (entry->id == -1)
+            row->NewBadge->SetActive(false);
         rows->Add(row);
     }
     RefreshMarks();
@@ -390,7 +392,6 @@ void NoticeListPanel::OnItemButton()
     if (!IsLive(tag))
         return;
     const int32_t index = tag->get_Value();
-    VEXRA_ASSERT(index >= 0 && index < items->get_Count());
     if (index < 0 || index >= items->get_Count())
         return;
     OpenOnly(items->get_Item(index)->IsOpen() ? -1 : index, true);
