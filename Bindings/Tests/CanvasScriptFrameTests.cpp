@@ -19,6 +19,7 @@
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -490,4 +491,56 @@ TEST_F(UIKitButtonFrame, APanelWithALabelASpriteAndAButtonMatchesItsGoldenAndATo
     EXPECT_EQ(NGUI::UIButton::current, nullptr) << "only while the list runs";
     EXPECT_EQ(button->state, NGUI::UIButton::kNormal);
 }
+// Texts from outside, escaped, print their colour and link codes literally in the label's own
+// colour, while the same codes unescaped colour their text: the frame matches its golden. A suite
+// of its own (the labels' font wrapper).
+class UIKitEscapedTextFrame : public UIKitPanelFrame
+{
+};
+
+TEST_F(UIKitEscapedTextFrame, EscapedColourAndLinkCodesPrintLiterallyAndUnescapedOnesColourTheirText)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    NGUI::UIPanel* panel = MakePanel("Panel", 0);
+    const cv::Str coloured("[ff0000]Ab[-]");
+    NGUI::UILabel* escaped = MakeLabel(panel, "", -4, 40, 0);
+    escaped->set_text(NGUI::NGUIText::EscapeSymbols(coloured));
+    NGUI::UILabel* link = MakeLabel(panel, "", -4, 10, 1);
+    link->set_text(NGUI::NGUIText::EscapeSymbols(cv::Str("[url=x]L[/url]")));
+    NGUI::UILabel* raw = MakeLabel(panel, "", -4, -25, 2);
+    raw->set_text(coloured);
+    for (NGUI::UILabel* label : {escaped, link, raw})
+    {
+        label->set_overflowMethod(NGUI::UILabel::kClampContent);
+        label->SetDimensions(120, 24);
+    }
+    for (int32_t frame = 0; frame < 2; ++frame)
+        panel->LateUpdate();
+    ASSERT_NE(escaped->get_material(), nullptr);
+
+    const std::vector<uint8_t> pixels = Draw();
+    // Red and white pixels of each label's band (rows y - 10 to y + 10 about its centre).
+    const auto count = [&pixels](int32_t centreY, int32_t& red, int32_t& white) {
+        red = white = 0;
+        for (int32_t y = centreY - 10; y < centreY + 10; ++y)
+            for (int32_t x = -64; x < 64; ++x)
+            {
+                const uint8_t* p = &pixels[(static_cast<size_t>(64 + y) * kSize + 64 + x) * 4];
+                red += p[0] > 200 && p[1] < 100 && p[2] < 100;
+                white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+    };
+    int32_t red = 0, white = 0;
+    count(40, red, white);
+    EXPECT_EQ(red, 0) << "the escaped colour code tints nothing";
+    const int32_t escapedWhite = white;
+    count(-25, red, white);
+    EXPECT_GT(red, 15) << "the raw code colours its text";
+    EXPECT_GT(escapedWhite, 3 * (red + white)) << "every character of the code is printed";
+    count(10, red, white);
+    EXPECT_GT(white, 40) << "the link code is printed";
+    golden::Expect(pixels, kSize, "UIKitEscapedTextFrame.ppm.txt", 2);
+}
+
 }  // namespace

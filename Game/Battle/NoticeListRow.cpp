@@ -1,5 +1,7 @@
 #include "Game/Battle/NoticeListRow.h"
 
+#include "Game/Battle/NoticeReadMarks.h"
+
 #include <cmath>
 #include <string>
 
@@ -74,14 +76,14 @@ void NoticeListRow::SetOpen(bool open)
     if (TitleLabel != nullptr)
         TitleLabel->set_color(open ? ColorRGBAf(1.0f, 206.0f / 255.0f, 0.0f, 1.0f) : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     if (Key != -1 && open)
-        VexraEngine::PlayerPrefs::SetInt(OpenedPreferenceKey(Key), 1);
+        NoticeReadMarks::MarkRead(Key);
 }
 
 void NoticeListRow::RefreshBadge()
 {
     if (Key == -1 || !IsLiveRowPart(NewBadge))
         return;
-    NewBadge->SetActive(VexraEngine::PlayerPrefs::GetInt(OpenedPreferenceKey(Key)) == 0);
+    NewBadge->SetActive(!NoticeReadMarks::IsRead(Key));
 }
 
 float NoticeListRow::Place(bool animate, float y)

@@ -7,10 +7,11 @@
 //     row->SetTexts(title, body, subtitle, key);
 //     height += row->Place(true, height);
 //
-// Opening a row of a key other than -1 stores 1 under the key's preference (OpenedPreferenceKey:
-// "notice_opened_" and the notice key, escaped) in the player preferences, so its badge stays
-// hidden at every later RefreshBadge, also in a later run; the badge shows while the preference
-// reads 0. Place stacks the rows down from TopY, at once or sliding a fifth of the way a frame.
+// Opening a row of a key other than -1 marks its notice read (NoticeReadMarks: one preference text
+// for every notice), so its badge stays hidden at every later RefreshBadge, also in a later run; the
+// badge shows while the notice is unread. OpenedPreferenceKey ("notice_opened_" and the notice key,
+// escaped) is the earlier one-key-a-notice mark, still read once and moved into the text. Place
+// stacks the rows down from TopY, at once or sliding a fifth of the way a frame.
 // Main thread only.
 #include <cstdint>
 

@@ -34,6 +34,7 @@
 #include "Game/UI/SharedItemView.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/Hub/NoticeListPanel.h"
 #include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -79,6 +80,10 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PagedListEntry>(image);
     cv::RegisterClass<LazySingleton<PagedListPanel>>(image);
     cv::RegisterClass<PagedListPanel>(image);
+    cv::RegisterClass<NoticeEntry>(image);
+    cv::RegisterClass<LazySingleton<NoticeListState>>(image);
+    cv::RegisterClass<NoticeListState>(image);
+    cv::RegisterClass<NoticeListPanel>(image);
     cv::RegisterClass<LazySingleton<NoticeQueue>>(image);
     cv::RegisterClass<NoticeQueue>(image);
     cv::RegisterClass<SceneLoader>(image);

@@ -75,6 +75,11 @@ void UIManager::NoticeListRoutine(cv::Str path, cv::Delegate<void(bool)>* callba
     download->url = NoticeListUrl(path, ServerClock::Now());
     download->callback = callback;
     noticeListRoutine = download;
+    StartNoticeListFetch(download);
+}
+
+void UIManager::StartNoticeListFetch(NoticeListDownload* download)
+{
     if (gFetcher == nullptr)
     {
         GameLog::Error(cv::Format(CV_LIT(u"UIManager: no list fetcher to download \"{0}\""), download->url));
@@ -104,6 +109,11 @@ void UIManager::OnNoticeListFetched(NoticeListDownload* download, bool failed, c
     download->answered = true;
     if (download->stopped)
         return;
+    if (download->answer != nullptr)
+    {
+        download->answer->Invoke(failed, text);
+        return;
+    }
     if (noticeListRoutine == download)
         noticeListRoutine = nullptr;
     cv::List<PagedListEntry*>* list = nullptr;

@@ -50,16 +50,18 @@ public:
 
 // One download of a localised list file: the path it fetches (which names its language), the URL
 // and the requester's callback. A download that a newer one replaced is stopped: its late answer is
-// dropped.
+// dropped. A download with an answer handler (the notice list's) gets its answer there (failed, the
+// text) instead of being read as the paged list.
 class NoticeListDownload final : public System::Object
 {
 public:
     cv::Str path;
     cv::Str url;
     cv::Delegate<void(bool)>* callback = nullptr;
+    cv::Delegate<void(bool, cv::Str)>* answer = nullptr;
     bool stopped = false;
     bool answered = false;
-    CV_CLASS(NoticeListDownload, System::Object, CV_NONSERIALIZED(path, url, callback, stopped, answered));
+    CV_CLASS(NoticeListDownload, System::Object, CV_NONSERIALIZED(path, url, callback, answer, stopped, answered));
 };
 
 // Fetches a download's URL (an HTTP GET into memory, with no time-out of its own) and answers it
@@ -391,6 +393,12 @@ public:
     void RetryNoticeListWithDefault(cv::Str path, cv::Delegate<void(bool)>* callback);
     // The fetcher's answer to a download: failed, or the downloaded text.
     void OnNoticeListFetched(NoticeListDownload* download, bool failed, cv::Str text);
+    // Hands the download to the fetcher (answered failed, logged, when there is none).
+    void StartNoticeListFetch(NoticeListDownload* download);
+    // The notice list's download (Hub/NoticeListPanel.h): forgets notices loaded for another
+    // language; answers at once when they are loaded, else downloads and parses the language's
+    // list; the callback gets true when the list holds at least one notice.
+    void FetchBannerState(cv::Delegate<void(bool)>* callback);
     // The URL of a path at the server time (the address by the request manager's environment).
     static cv::Str NoticeListUrl(cv::Str path, System::DateTime now);
     // Sets the fetcher (null: none, every download then fails with a logged error).

@@ -1,6 +1,7 @@
 #include "Kits/NGUI/KitWidgets.h"
 
 #include "Kits/NGUI/SpringPosition.h"
+#include "Kits/NGUI/UICenterOnChild.h"
 #include "Kits/NGUI/TypewriterEffect.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UIPopupList.h"
@@ -25,6 +26,7 @@ void RegisterWidgetClasses(cv::Image* image)
     cv::RegisterClass<UIScrollView>(image);
     cv::RegisterClass<UIDragScrollView>(image);
     cv::RegisterClass<UIWrapContent>(image);
+    cv::RegisterClass<UICenterOnChild>(image);
     cv::RegisterClass<SpringPanel>(image);
     cv::RegisterClass<UIGrid>(image);
     cv::RegisterClass<UIPopupList>(image);

@@ -118,16 +118,21 @@ void LayOut(const NGUIText::Settings& settings, cv::Str text, Layout& layout)
     std::u16string plain;
     for (int32_t i = 0; i < length;)
     {
+        int32_t step = 1;
         if (settings.encoding)
-            if (const int32_t used = NGUIText::ParseSymbol(chars, length, i, colors); used > 0)
+        {
+            if (NGUIText::IsEscapedBracket(chars, length, i))
+                step = NGUIText::kEscapedBracketLength;
+            else if (const int32_t used = NGUIText::ParseSymbol(chars, length, i, colors); used > 0)
             {
                 i += used;
                 continue;
             }
+        }
         PrintedChar printed{chars[i], colors.back(), NGUIGlyph(), false};
         layout.chars.push_back(printed);
         plain.push_back(chars[i]);
-        ++i;
+        i += step;
     }
     s_Requester(settings.font, cv::Str(cv::NewString(plain.data(), static_cast<int32_t>(plain.size()))), size,
                 settings.fontStyle);
@@ -249,6 +254,12 @@ cv::Str NGUIText::StripSymbols(cv::Str text)
     const char16_t* chars = text.Chars();
     for (int32_t i = 0; i < text.Length();)
     {
+        if (IsEscapedBracket(chars, text.Length(), i))
+        {
+            plain.push_back(u'[');
+            i += kEscapedBracketLength;
+            continue;
+        }
         if (const int32_t used = ParseSymbol(chars, text.Length(), i, colors); used > 0)
         {
             i += used;
@@ -257,6 +268,30 @@ cv::Str NGUIText::StripSymbols(cv::Str text)
         plain.push_back(chars[i++]);
     }
     return cv::Str(cv::NewString(plain.data(), static_cast<int32_t>(plain.size())));
+}
+
+bool NGUIText::IsEscapedBracket(const char16_t* text, int32_t length, int32_t index)
+{
+    return index + 2 < length && text[index] == u'[' && text[index + 1] == u'[' && text[index + 2] == u']';
+}
+
+cv::Str NGUIText::EscapeSymbols(cv::Str text)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return text;
+    const char16_t* chars = text.Chars();
+    std::u16string escaped;
+    escaped.reserve(static_cast<size_t>(text.Length()));
+    for (int32_t i = 0; i < text.Length(); ++i)
+    {
+        if (chars[i] == u'[')
+            escaped.append(u"[[]");
+        else
+            escaped.push_back(chars[i]);
+    }
+    if (static_cast<int32_t>(escaped.size()) == text.Length())
+        return text;
+    return cv::Str(cv::NewString(escaped.data(), static_cast<int32_t>(escaped.size())));
 }
 
 int32_t NGUIText::ShrunkFontSize(const Settings& settings, cv::Str text)

@@ -66,5 +66,12 @@ public:
     static int32_t ParseSymbol(const char16_t* text, int32_t length, int32_t index, std::vector<ColorRGBAf>& colors);
     // The text without its markup.
     static cv::Str StripSymbols(cv::Str text);
+    // A text from outside (a player's name, a posted entry, a chat line) made to print literally:
+    // every '[' becomes the escaped bracket "[[]", which prints as '[', so no colour, size, style
+    // or link code in it takes effect. Null stays null.
+    static cv::Str EscapeSymbols(cv::Str text);
+    // Whether the escaped bracket "[[]" starts at `index`.
+    static bool IsEscapedBracket(const char16_t* text, int32_t length, int32_t index);
+    static constexpr int32_t kEscapedBracketLength = 3;
 };
 }  // namespace NGUI

@@ -38,4 +38,16 @@ VexraEngine::GameObject* NGUITools::AddChild(VexraEngine::GameObject* parent, Ve
     TakeParent(child, parent);
     return child;
 }
+
+void NGUITools::DestroyChildren(VexraEngine::Transform* parent)
+{
+    if (!Alive(parent))
+        return;
+    for (int32_t i = parent->get_childCount() - 1; i >= 0; --i)
+    {
+        VexraEngine::GameObject* child = parent->GetChild(i)->get_gameObject();
+        child->get_transform()->SetParent(nullptr, false);
+        VexraEngine::Object::Destroy(child);
+    }
+}
 }  // namespace NGUI

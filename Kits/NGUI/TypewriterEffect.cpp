@@ -60,6 +60,11 @@ int32_t TypewriterEffect::PrefixEnd(cv::Str text, int32_t visible, bool markup)
         }
         if (at >= length)
             break;
+        if (markup && NGUIText::IsEscapedBracket(chars, length, at))
+        {
+            at += NGUIText::kEscapedBracketLength;
+            continue;
+        }
         const bool pair = chars[at] >= 0xD800 && chars[at] <= 0xDBFF && at + 1 < length && chars[at + 1] >= 0xDC00 &&
                           chars[at + 1] <= 0xDFFF;
         at += pair ? 2 : 1;

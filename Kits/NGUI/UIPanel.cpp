@@ -317,7 +317,7 @@ void UIPanel::Rebuild()
             if (scratch.quads.empty())
                 continue;
             ++call->widgetCount;
-            ColorRGBAf tint = widget->mColor;
+            ColorRGBAf tint = widget->GetDrawColor();
             const bool placed = engine && !widget->CvEqualsNull();
             tint.a *= mAlpha * (placed ? widget->GetParentAlpha() : 1.0f);
             Matrix4x4f toWorld;

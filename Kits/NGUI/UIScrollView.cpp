@@ -1,5 +1,7 @@
 #include "Kits/NGUI/UIScrollView.h"
 
+#include <algorithm>
+
 #include "Kits/NGUI/NGUIMath.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIRoot.h"
@@ -12,7 +14,10 @@ constexpr float kRestrictThreshold = 0.1f;    // squared offset below which the 
 constexpr float kMomentumStop = 0.0001f;       // squared momentum below which the glide stops
 }  // namespace
 
-UIScrollView::UIScrollView() : onMove(cv::New<cv::List<EventDelegate*>>()) {}
+UIScrollView::UIScrollView()
+    : onMove(cv::New<cv::List<EventDelegate*>>()), onPulledPastEnd(cv::New<cv::List<EventDelegate*>>())
+{
+}
 
 UIPanel* UIScrollView::get_panel()
 {
@@ -75,6 +80,9 @@ void UIScrollView::MoveRelative(Vector3f offset)
     else
         offset = AllowedMove(offset);
     MoveBy(offset);
+    if (UIPanel* panel = get_panel(); panel != nullptr && movement == kVertical &&
+                                      panel->get_clipOffset().y <= kPulledPastEnd)
+        EventDelegate::Execute(onPulledPastEnd);
 }
 
 void UIScrollView::MoveBy(Vector3f offset)
@@ -217,6 +225,48 @@ void UIScrollView::ResetPosition()
         panel->set_clipOffset(mStartOffset);
     }
     EventDelegate::Execute(onMove);
+}
+
+Vector3f UIScrollView::PlacementMove(float x, float y)
+{
+    UIPanel* panel = get_panel();
+    if (panel == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    InvalidateBounds();
+    const AABB content = get_bounds();
+    const Vector3f low = VexraEngine::Bounds::get_min(content), high = VexraEngine::Bounds::get_max(content);
+    const Vector4f clip = panel->get_finalClipRegion();
+    const float clipLeft = clip.x - clip.z * 0.5f, clipTop = clip.y + clip.w * 0.5f;
+    // A content no larger than the window stays at its top-left.
+    const float spanX = std::max(0.0f, (high.x - low.x) - clip.z), spanY = std::max(0.0f, (high.y - low.y) - clip.w);
+    // Not a number reads as the start.
+    const float shareX = x == x ? std::clamp(x, 0.0f, 1.0f) : 0.0f, shareY = y == y ? std::clamp(y, 0.0f, 1.0f) : 0.0f;
+    const float wantLeft = low.x + shareX * spanX;
+    const float wantTop = high.y - shareY * spanY;
+    // A move of the view by m shifts the window by -m over the content.
+    Vector3f move(clipLeft - wantLeft, clipTop - wantTop, 0.0f);
+    if (!get_canMoveHorizontally())
+        move.x = 0.0f;
+    if (!get_canMoveVertically())
+        move.y = 0.0f;
+    return move;
+}
+
+void UIScrollView::ResetToContentPivot()
+{
+    SetDragAmount(0.0f, 0.0f);
+}
+
+void UIScrollView::SetDragAmount(float x, float y)
+{
+    if (CvEqualsNull())
+        return;
+    Awake();
+    mMomentum = Vector3f(0.0f, 0.0f, 0.0f);
+    StopSpring();
+    const Vector3f move = PlacementMove(x, y);
+    if (move.x != 0.0f || move.y != 0.0f)
+        MoveBy(move);
 }
 
 UIScrollView* UIDragScrollView::View()

@@ -23,7 +23,14 @@
 // the momentum, stopped below a hundredth). With `restrictWithinPanel` the content never rests
 // outside the panel: drag effect momentum-and-spring (the default) lets a drag pull it past an edge
 // at half the move and springs it back on release or when a glide crosses the edge; the other
-// effects stop it at the edge at once. Main thread only.
+// effects stop it at the edge at once.
+//
+// Placement: `ResetToContentPivot` puts the content's top-left corner (on the axes the view moves
+// along) at the clip window's; `SetDragAmount` (x, y in 0..1, 0, 0 the top-left, 1, 1 the
+// bottom-right) places a content larger than the window along its extent (a smaller one at its
+// top-left). The game's pulled-past-end list (`onPulledPastEnd`) runs after a relative move of a
+// vertical view whose clip offset y is then `kPulledPastEnd` (-50) or less: the screens page on it.
+// Main thread only.
 #include <cstdint>
 
 #include "Kits/Corvic/Collections.h"
@@ -50,6 +57,7 @@ public:
     };
     static constexpr float kRestrictSpringStrength = 13.0f;
     static constexpr float kMomentumDamping = 9.0f;
+    static constexpr float kPulledPastEnd = -50.0f;
 
     int32_t movement = kVertical;
     int32_t dragEffect = kMomentumAndSpring;
@@ -61,6 +69,7 @@ public:
     Vector3f mStartPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Vector2f mStartOffset = Vector2f(0.0f, 0.0f);
     cv::List<EventDelegate*>* onMove = nullptr;
+    cv::List<EventDelegate*>* onPulledPastEnd = nullptr;
     VexraEngine::Transform* mTrans = nullptr;
     AABB mBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     bool mCalculatedBounds = false;
@@ -92,13 +101,17 @@ public:
     void Drag(Vector2f delta);
     void LateUpdate();
     void ResetPosition();
+    // The content's top-left at the clip window's top-left (see above); the glide and spring stop.
+    void ResetToContentPivot();
+    // The content placed at a share of its extent (see above); the glide and spring stop.
+    void SetDragAmount(float x, float y);
 
     CV_CLASS(UIScrollView, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(movement, dragEffect, restrictWithinPanel, momentumAmount, customMovement),
-             CV_NONSERIALIZED(mPanel, mStarted, mStartPosition, mStartOffset, onMove, mTrans, mBounds,
+             CV_NONSERIALIZED(mPanel, mStarted, mStartPosition, mStartOffset, onMove, onPulledPastEnd, mTrans, mBounds,
                               mCalculatedBounds, mMomentum, mPressed),
              CV_METHODS(get_panel, Awake, MoveRelative, Drag, Press, LateUpdate, ResetPosition,
-                        RestrictWithinBounds));
+                        RestrictWithinBounds, ResetToContentPivot, SetDragAmount));
 
 private:
     // The move of a drag along the axes the movement allows.
@@ -106,6 +119,9 @@ private:
     // The constrain offset of the content on the view's axes (zero without a panel).
     Vector2f ConstrainOffset();
     void StopSpring();
+    // The move that brings the content's point at share (x, y) of its extent, measured from its
+    // top-left, to the clip window's point at the same share.
+    Vector3f PlacementMove(float x, float y);
 };
 
 // On a row: its presses and drags move the scroll view above it.

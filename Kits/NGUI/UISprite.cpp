@@ -155,4 +155,19 @@ void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
                               vs[row + 1]});
         }
 }
+void UISprite::set_isGrey(bool grey)
+{
+    if (grey == mGrey)
+        return;
+    mGrey = grey;
+    MarkAsChanged();
+}
+
+ColorRGBAf UISprite::GetDrawColor() const
+{
+    if (!mGrey)
+        return mColor;
+    const float luminance = 0.299f * mColor.r + 0.587f * mColor.g + 0.114f * mColor.b;
+    return ColorRGBAf(luminance, luminance, luminance, mColor.a);
+}
 }  // namespace NGUI

@@ -4,7 +4,8 @@
 // in proportion). The game's variant flags pick the atlas's variant material A (over B) or B
 // instead of the plain one; setting a flag always marks the sprite for a rebuild. The display mode
 // (`flip`) mirrors the drawn sprite: 1 left to right, 2 top to bottom, 3 both (a sliced sprite's
-// borders go with their side). Main thread only.
+// borders go with their side). The grey flag (`isGrey`, not stored with the sprite) draws it in the
+// grey of its colour's luminance (0.299 r + 0.587 g + 0.114 b), its alpha kept. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
     // cut alike): 0..1, stored clamped (not a number as 0); a change marks the sprite changed.
     float mFillAmount = 1.0f;
     int32_t mFlip = kNothing;
+    bool mGrey = false;
 
     UIAtlas* get_atlas() const { return mAtlas; }
     void set_atlas(UIAtlas* atlas);
@@ -51,6 +53,9 @@ public:
     void set_flip(int32_t mode);
     void SetVariantA(bool on);
     void SetVariantB(bool on);
+    bool get_isGrey() const { return mGrey; }
+    void set_isGrey(bool grey);
+    ColorRGBAf GetDrawColor() const override;
     float get_fillAmount() const { return mFillAmount; }
     void set_fillAmount(float amount);
     // No atlas: none; else variant A, variant B or the atlas's material.
@@ -63,9 +68,9 @@ public:
     void OnFill(std::vector<SpriteQuad>& quads) override { FillGeometry(quads); }
 
     CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB, mFlip),
-             CV_NONSERIALIZED(mFillAmount),
+             CV_NONSERIALIZED(mFillAmount, mGrey),
              CV_METHODS(get_atlas, set_atlas, get_spriteName, set_spriteName, get_type, set_type, get_flip, set_flip,
-                        SetVariantA, SetVariantB, get_fillAmount, set_fillAmount, get_material, GetAtlasSprite,
+                        SetVariantA, SetVariantB, get_isGrey, set_isGrey, get_fillAmount, set_fillAmount, get_material, GetAtlasSprite,
                         MakePixelPerfect));
 };
 }  // namespace NGUI

@@ -96,6 +96,9 @@ public:
     virtual VexraEngine::Material* get_material() { return nullptr; }
     // The texture drawn with the material; none (the default): the material's own main texture.
     virtual VexraEngine::Texture* get_mainTexture() { return nullptr; }
+    // The colour the panel draws the widget's quads with (before the alphas above it): its colour
+    // by default.
+    virtual ColorRGBAf GetDrawColor() const { return mColor; }
     // The widget's quads in its own space (none by default).
     virtual void OnFill(std::vector<SpriteQuad>& quads) { quads.clear(); }
     // Whether what the widget last filled went stale without a change of its own (a label's

@@ -1,5 +1,6 @@
 #include "Kits/NGUI/UIWrapContent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NGUI
@@ -53,8 +54,47 @@ void UIWrapContent::ShowFirstItems(int32_t count)
     limited = true;
     minIndex = 0;
     maxIndex = count - 1;
+    if (Rows()->get_Count() == 0)
+        CollectActiveChildren();
+    for (int32_t i = 0; i < Rows()->get_Count(); ++i)
+        if (VexraEngine::Transform* row = Rows()->get_Item(i); IsAlive(row))
+            row->get_gameObject()->SetActive(i < count);
     if (UIScrollView* scroll = ScrollView())
         scroll->ResetPosition();
+}
+
+Vector3f UIWrapContent::PlaceOf(int32_t listIndex, float z)
+{
+    const float at = static_cast<float>(listIndex) * static_cast<float>(itemSize);
+    return IsHorizontal() ? Vector3f(at, 0.0f, z) : Vector3f(0.0f, -at, z);
+}
+
+VexraEngine::Transform* UIWrapContent::RowAt(int32_t listIndex)
+{
+    for (int32_t i = 0; i < Rows()->get_Count(); ++i)
+    {
+        VexraEngine::Transform* row = Rows()->get_Item(i);
+        if (IsAlive(row) && row->get_gameObject()->get_activeSelf() && ListIndexOf(row->get_localPosition()) == listIndex)
+            return row;
+    }
+    return nullptr;
+}
+
+bool UIWrapContent::UpdateItemAt(int32_t listIndex)
+{
+    VexraEngine::Transform* row = RowAt(listIndex);
+    if (row == nullptr)
+        return false;
+    UpdateItem(row, Rows()->IndexOf(row));
+    return true;
+}
+
+bool UIWrapContent::PlaceMarker(VexraEngine::Transform* marker, int32_t listIndex)
+{
+    if (!IsAlive(marker) || CvEqualsNull() || (limited && (listIndex < minIndex || listIndex > maxIndex)))
+        return false;
+    marker->set_position(get_transform()->TransformPoint(PlaceOf(listIndex, 0.0f)));
+    return true;
 }
 
 void UIWrapContent::UpdateItem(VexraEngine::Transform* row, int32_t wrapIndex)
@@ -63,18 +103,35 @@ void UIWrapContent::UpdateItem(VexraEngine::Transform* row, int32_t wrapIndex)
         onInitializeItem->Invoke(row->get_gameObject(), wrapIndex, ListIndexOf(row->get_localPosition()));
 }
 
-void UIWrapContent::RepositionChildren()
+void UIWrapContent::RepositionChildren(bool moveView, int32_t firstIndex)
 {
-    const bool horizontal = IsHorizontal();
+    if (limited)
+    {
+        const int32_t lastFirst = std::max(minIndex, maxIndex - Rows()->get_Count() + 1);
+        firstIndex = std::clamp(firstIndex, minIndex, lastFirst);
+    }
+    if (UIScrollView* scroll = moveView ? ScrollView() : nullptr)
+    {
+        // Back to the start, then on by whole rows, without recycling on the way: the rows are
+        // placed for the window where it ends.
+        mPlacing = true;
+        scroll->ResetPosition();
+        const float along = static_cast<float>(firstIndex) * static_cast<float>(itemSize);
+        if (along != 0.0f)
+            scroll->MoveBy(IsHorizontal() ? Vector3f(-along, 0.0f, 0.0f) : Vector3f(0.0f, along, 0.0f));
+        mPlacing = false;
+    }
     for (int32_t i = 0; i < Rows()->get_Count(); ++i)
     {
         VexraEngine::Transform* row = Rows()->get_Item(i);
         if (!IsAlive(row))
             continue;
-        const float at = static_cast<float>(i * itemSize);
-        const Vector3f position = row->get_localPosition();
-        row->set_localPosition(horizontal ? Vector3f(at, 0.0f, position.z) : Vector3f(0.0f, -at, position.z));
-        UpdateItem(row, i);
+        const int32_t index = firstIndex + i;
+        row->set_localPosition(PlaceOf(index, row->get_localPosition().z));
+        const bool inside = !limited || (index >= minIndex && index <= maxIndex);
+        row->get_gameObject()->SetActive(inside);
+        if (inside)
+            UpdateItem(row, i);
     }
 }
 
@@ -82,7 +139,7 @@ void UIWrapContent::WrapContent()
 {
     UIScrollView* scroll = ScrollView();
     UIPanel* panel = scroll != nullptr ? scroll->get_panel() : nullptr;
-    if (panel == nullptr || Rows()->get_Count() == 0 || CvEqualsNull())
+    if (mPlacing || panel == nullptr || Rows()->get_Count() == 0 || CvEqualsNull())
         return;
     const bool horizontal = scroll->movement == UIScrollView::kHorizontal;
     // The clip window's centre in the rows' space.

@@ -143,6 +143,29 @@ TEST_F(KitTweenTest, AReversedAlphaWaitsOutItsDelayAndLoopsNeverFinish)
         EXPECT_NEAR(fade->get_tweenFactor(), style == NGUI::UITweener::kLoop ? 0.2f : 0.8f, 0.05f) << style;
     }
 }
+// A position tween played forward to its end and then in reverse comes back to its start values
+// exactly; a reset in reverse puts it at its end again.
+TEST_F(KitTweenTest, ATweenPlayedForwardThenInReverseReturnsToItsStart)
+{
+    auto* move = m_Object->AddComponent<NGUI::TweenPosition>();
+    move->from = Vector3f(10.0f, -4.0f, 0.0f);
+    move->to = Vector3f(60.0f, 20.0f, 0.0f);
+    move->duration = 0.5f;
+    move->ResetToBeginning();
+    move->PlayForward();
+    Step(8, {move});
+    EXPECT_EQ(m_Object->get_transform()->get_localPosition(), move->to);
+    move->PlayReverse();
+    Step(3, {move});
+    EXPECT_NE(m_Object->get_transform()->get_localPosition(), move->from) << "half-way back";
+    Step(5, {move});
+    EXPECT_EQ(m_Object->get_transform()->get_localPosition(), move->from);
+    EXPECT_FALSE(move->get_enabled());
+    move->ResetToBeginning();
+    move->Sample(move->get_tweenFactor());
+    EXPECT_EQ(m_Object->get_transform()->get_localPosition(), move->to) << "reversed, the start is the end";
+}
+
 // The spring mover and the typewriter on the same clock, each frame running the update given.
 class KitMoverTest : public KitTweenTest
 {

@@ -4,14 +4,17 @@
 // the panel a widget draws on after its object is copied under another parent or moved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Kits/NGUI/NGUITools.h"
+#include "Kits/NGUI/UICenterOnChild.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
@@ -90,6 +93,184 @@ TEST_F(KitEngineWidgetTest, WrapContentRowsMoveToTheOtherEndOfTheWindowWithinThe
     EXPECT_EQ(view->get_transform()->get_localPosition(), Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(panel->get_clipOffset(), Vector2f(0.0f, 0.0f));
     VexraEngine::Object::DestroyImmediate(view);
+}
+
+// A vertical view 300 x 200 with its wrap content of `rows` rows 50 apart.
+struct WrapFixture
+{
+    VexraEngine::GameObject* view = MakeSceneChild(nullptr, "View");
+    NGUI::UIPanel* panel = view->AddComponent<NGUI::UIPanel>();
+    NGUI::UIScrollView* scroll = view->AddComponent<NGUI::UIScrollView>();
+    VexraEngine::GameObject* grid = MakeSceneChild(view->get_transform(), "Grid");
+    NGUI::UIWrapContent* wrap = nullptr;
+    std::vector<int32_t> shown;
+
+    explicit WrapFixture(int32_t rows)
+    {
+        panel->set_clipping(NGUI::UIPanel::kSoftClip);
+        panel->SetRect(0.0f, 0.0f, 300.0f, 200.0f);
+        scroll->Awake();
+        for (int32_t i = 0; i < rows; ++i)
+            MakeSceneChild(grid->get_transform(), ("Row" + std::to_string(i)).c_str());
+        wrap = grid->AddComponent<NGUI::UIWrapContent>();
+        wrap->itemSize = 50;
+        wrap->onInitializeItem = NGUI::UIWrapContent::InitializeItem::FromLambda(
+            [this](VexraEngine::GameObject*, int32_t, int32_t listIndex) { shown.push_back(listIndex); });
+        wrap->CollectActiveChildren();
+    }
+    ~WrapFixture() { VexraEngine::Object::DestroyImmediate(view); }
+    int32_t ActiveRows() const
+    {
+        int32_t active = 0;
+        for (int32_t i = 0; i < grid->get_transform()->get_childCount(); ++i)
+            active += grid->get_transform()->GetChild(i)->get_gameObject()->get_activeSelf() ? 1 : 0;
+        return active;
+    }
+};
+
+// Ten rows over a thousand entries, scrolled end to end in steps of less than a row and back:
+// each pass shows every index exactly once and none outside the data.
+TEST_F(KitEngineWidgetTest, WrapContentScrolledEndToEndShowsEachIndexOncePerPass)
+{
+    WrapFixture f(10);
+    f.wrap->ShowFirstItems(1000);
+    f.wrap->RepositionChildren();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const float step = pass == 0 ? 37.0f : -37.0f;
+        for (float moved = 0.0f; moved < 50.0f * 1000.0f; moved += 37.0f)
+            f.scroll->MoveRelative(Vector3f(0.0f, step, 0.0f));
+        std::vector<int32_t> counts(1000, 0);
+        for (int32_t index : f.shown)
+        {
+            ASSERT_TRUE(index >= 0 && index < 1000) << index;
+            ++counts[index];
+        }
+        // The first pass starts with 0..9 placed; the way back ends with them again.
+        for (int32_t i = 0; i < 1000; ++i)
+            EXPECT_EQ(counts[i], pass == 0 || i < 990 ? 1 : 0) << "pass " << pass << " index " << i;
+        f.shown.clear();
+    }
+}
+
+TEST_F(KitEngineWidgetTest, WrapContentShowsTheFirstItemsRepositionsFromAnIndexAndUpdatesOneRow)
+{
+    WrapFixture f(10);
+    f.wrap->ShowFirstItems(3);
+    EXPECT_EQ(f.ActiveRows(), 3);
+    EXPECT_EQ(f.wrap->maxIndex, 2);
+    f.wrap->RepositionChildren();
+    EXPECT_EQ(f.shown, (std::vector<int32_t>{0, 1, 2})) << "rows past the data are not told";
+    EXPECT_EQ(f.ActiveRows(), 3);
+
+    f.wrap->ShowFirstItems(100);
+    EXPECT_EQ(f.ActiveRows(), 10);
+    f.shown.clear();
+    f.wrap->RepositionChildren(true, 40);
+    EXPECT_EQ(f.shown, (std::vector<int32_t>{40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
+    EXPECT_EQ(f.view->get_transform()->get_localPosition(), Vector3f(0.0f, 2000.0f, 0.0f)) << "40 rows of 50";
+    EXPECT_EQ(f.panel->get_clipOffset(), Vector2f(0.0f, -2000.0f));
+    f.shown.clear();
+    f.wrap->RepositionChildren(false, 95);
+    EXPECT_EQ(f.shown.front(), 90) << "kept inside the data: the rows end at its last index";
+    EXPECT_EQ(f.shown.back(), 99);
+
+    f.shown.clear();
+    EXPECT_TRUE(f.wrap->UpdateItemAt(93));
+    EXPECT_FALSE(f.wrap->UpdateItemAt(10));
+    EXPECT_EQ(f.shown, (std::vector<int32_t>{93}));
+    EXPECT_EQ(f.wrap->RowAt(93), f.grid->get_transform()->GetChild(3));
+
+    VexraEngine::GameObject* marker = MakeSceneChild(nullptr, "Marker");
+    EXPECT_TRUE(f.wrap->PlaceMarker(marker->get_transform(), 7));
+    const Vector3f local = f.grid->get_transform()->InverseTransformPoint(marker->get_transform()->get_position());
+    EXPECT_NEAR(local.y, -350.0f, 0.001f);
+    EXPECT_FALSE(f.wrap->PlaceMarker(marker->get_transform(), 100)) << "outside the data";
+    VexraEngine::Object::DestroyImmediate(marker);
+}
+
+// The scroll view's placements over a content of 300 x 1000 in its 300 x 200 window, and the
+// pulled-past-end list at a clip offset y of -50 or less.
+TEST_F(KitEngineWidgetTest, AScrollViewResetsToItsContentsTopPlacesByDragAmountAndTellsAPullPastTheEnd)
+{
+    WrapFixture f(0);
+    VexraEngine::GameObject* content = MakeSceneChild(f.view->get_transform(), "Content");
+    auto* widget = content->AddComponent<NGUI::UIWidget>();
+    widget->SetDimensions(300, 1000);
+    widget->set_pivot(NGUI::UIWidget::kTop);
+    content->get_transform()->set_localPosition(Vector3f(0.0f, 60.0f, 0.0f));
+
+    f.scroll->ResetToContentPivot();
+    EXPECT_EQ(f.view->get_transform()->get_localPosition(), Vector3f(0.0f, 40.0f, 0.0f))
+        << "the content's top (60) at the window's top (100)";
+    f.scroll->SetDragAmount(0.0f, 1.0f);
+    EXPECT_NEAR(f.view->get_transform()->get_localPosition().y, 840.0f, 0.001f) << "its bottom at the window's";
+    f.scroll->SetDragAmount(0.5f, 0.5f);
+    EXPECT_NEAR(f.view->get_transform()->get_localPosition().y, 440.0f, 0.001f) << "x fits: kept";
+    f.scroll->SetDragAmount(std::nanf(""), std::nanf(""));
+    EXPECT_NEAR(f.view->get_transform()->get_localPosition().y, 40.0f, 0.001f);
+
+    int pulls = 0;
+    NGUI::EventDelegate::Add(f.scroll->onPulledPastEnd, cv::Delegate<void()>::FromLambda([&pulls] { ++pulls; }));
+    f.scroll->ResetPosition();
+    f.scroll->MoveRelative(Vector3f(0.0f, 49.0f, 0.0f));
+    EXPECT_EQ(pulls, 0) << "clip offset -49";
+    f.scroll->MoveRelative(Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(pulls, 1) << "clip offset -50";
+    f.scroll->MoveRelative(Vector3f(0.0f, -60.0f, 0.0f));
+    f.scroll->MoveBy(Vector3f(0.0f, 80.0f, 0.0f));
+    EXPECT_EQ(pulls, 1) << "a move that is no relative move tells nothing";
+    f.scroll->movement = NGUI::UIScrollView::kUnrestricted;
+    f.scroll->MoveRelative(Vector3f(0.0f, 10.0f, 0.0f));
+    EXPECT_EQ(pulls, 1) << "only a vertical view";
+}
+
+// Centring a horizontal view on a row, at once or with the spring, and on the row nearest the
+// window's centre; the callback names the row.
+TEST_F(KitEngineWidgetTest, CentreOnChildMovesTheRowToTheWindowsCentreAndTellsIt)
+{
+    WrapFixture f(0);
+    f.scroll->movement = NGUI::UIScrollView::kHorizontal;
+    for (int32_t i = 0; i < 4; ++i)
+        MakeSceneChild(f.grid->get_transform(), ("Cell" + std::to_string(i)).c_str())
+            ->get_transform()
+            ->set_localPosition(Vector3f(120.0f * static_cast<float>(i), 30.0f, 0.0f));
+    auto* centre = f.grid->AddComponent<NGUI::UICenterOnChild>();
+    std::vector<std::string> centred;
+    centre->onCenter = NGUI::UICenterOnChild::Centered::FromLambda(
+        [&centred](VexraEngine::GameObject* row) { centred.push_back(Utf8Of(row->get_name())); });
+    centre->springStrength = 0.0f;
+    ASSERT_TRUE(centre->CenterOn(f.grid->get_transform()->GetChild(2)));
+    EXPECT_EQ(f.view->get_transform()->get_localPosition(), Vector3f(-240.0f, 0.0f, 0.0f)) << "x only";
+    f.scroll->MoveRelative(Vector3f(-70.0f, 0.0f, 0.0f));  // the window's centre at 310: cell 3 is nearest
+    ASSERT_TRUE(centre->Recenter());
+    EXPECT_EQ(f.view->get_transform()->get_localPosition(), Vector3f(-360.0f, 0.0f, 0.0f));
+    EXPECT_EQ(centred, (std::vector<std::string>{"Cell2", "Cell3"}));
+    EXPECT_EQ(centre->centeredObject, f.grid->get_transform()->GetChild(3)->get_gameObject());
+
+    centre->springStrength = 14.0f;
+    ASSERT_TRUE(centre->CenterOn(f.grid->get_transform()->GetChild(0)));
+    auto* spring = f.view->GetComponent<NGUI::SpringPanel>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_NEAR(spring->target.x, 0.0f, 0.001f);
+    EXPECT_EQ(spring->target.y, 0.0f);
+    EXPECT_EQ(spring->strength, 14.0f);
+    EXPECT_FALSE(centre->CenterOn(nullptr));
+    EXPECT_EQ(centred.size(), 3u);
+}
+
+// Destroying a parent's children takes them off at once; the parent stays.
+TEST_F(KitEngineWidgetTest, DestroyChildrenDetachesEveryChildAtOnce)
+{
+    VexraEngine::GameObject* parent = MakeSceneChild(nullptr, "Parent");
+    for (const char* name : {"A", "B", "C"})
+        MakeSceneChild(parent->get_transform(), name);
+    VexraEngine::GameObject* child = parent->get_transform()->GetChild(1)->get_gameObject();
+    NGUI::NGUITools::DestroyChildren(parent->get_transform());
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 0);
+    EXPECT_EQ(child->get_transform()->get_parent(), nullptr);
+    NGUI::NGUITools::DestroyChildren(nullptr);
+    VexraEngine::Object::DestroyImmediate(parent);
 }
 
 TEST_F(KitEngineWidgetTest, AnInputTakesTheKeyboardsTypingCutToItsLimitAndSubmitsOnDone)

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Game/Battle/NoticeListRow.h"
+#include "Game/Battle/NoticeReadMarks.h"
+#include "Game/Common/GameLog.h"
 #include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
@@ -95,7 +98,7 @@ TEST_F(NoticeListRowTest, RowsStackDownFromTheTopAtOnceOrSlidingAFifthOfTheWayAF
     EXPECT_EQ(row->MoveHandle, nullptr);
 }
 
-TEST_F(NoticeListRowTest, OpeningStoresTheNoticesPreferenceAndTheNextRefreshHidesTheBadge)
+TEST_F(NoticeListRowTest, OpeningMarksTheNoticeReadAndTheNextRefreshHidesTheBadge)
 {
     NoticeListRow* row = MakeRow();
     row->SetTexts(cv::Str("Maintenance"), cv::Str("{0} 100% off"), cv::Str("Jan 1"), 7);
@@ -110,7 +113,7 @@ TEST_F(NoticeListRowTest, OpeningStoresTheNoticesPreferenceAndTheNextRefreshHide
     EXPECT_FALSE(BadgeShown(row));
     row->Toggle();
     EXPECT_EQ(row->TitleLabel->get_color(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(VexraEngine::PlayerPrefs::GetInt(cv::Str("notice_opened_7")), 1);
+    EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(cv::Str("notice_read_marks"))), "[7]");
 
     NoticeListRow* none = MakeRow();
     none->SetTexts(cv::Str("a"), cv::Str("b"), cv::Str("c"), -1);
@@ -119,7 +122,7 @@ TEST_F(NoticeListRowTest, OpeningStoresTheNoticesPreferenceAndTheNextRefreshHide
     none->RefreshBadge();
     EXPECT_TRUE(none->IsOpen());
     EXPECT_FALSE(BadgeShown(none)) << "key -1: the badge is never touched";
-    EXPECT_EQ(VexraEngine::PlayerPrefs::GetInt(cv::Str("notice_opened_-1")), 0);
+    EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(cv::Str("notice_read_marks"))), "[7]");
 }
 
 // Keys outside the preference key rules are escaped whole: nothing is cut, no two keys meet.
@@ -171,5 +174,76 @@ TEST_F(NoticeListRowTest, ChildRefreshesTheBadges)
     }
     std::printf("<<<%s>>>\n", state.c_str());
     std::fflush(stdout);
+}
+}  // namespace NoticeListRowTests
+
+namespace NoticeListRowTests
+{
+using Game::NoticeReadMarks;
+std::vector<std::string> gErrors;
+
+// The stored text: only JSON arrays of 32-bit integers are marks; anything else reads as none,
+// logged once, and the next mark writes a sound text over it.
+TEST_F(NoticeListRowTest, ReadMarksParseOnlyArraysOfIdsAndACorruptTextReadsAsNone)
+{
+    struct Case
+    {
+        const char* text;
+        bool parses;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {"[]", true, {}},
+        {" [ 3 , -7,12 ] ", true, {3, -7, 12}},
+        {"[2147483647,-2147483648]", true, {INT32_MAX, INT32_MIN}},
+        {"[2147483648]", false, {}},
+        {"[99999999999999999999999]", false, {}},
+        {"[1,]", false, {}},
+        {"[1", false, {}},
+        {"[\"1\"]", false, {}},
+        {"[1] x", false, {}},
+        {"{}", false, {}},
+        {"-", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int32_t> ids{42};
+        EXPECT_EQ(NoticeReadMarks::Parse(cv::Str(c.text), ids), c.parses) << c.text;
+        if (c.parses)
+            EXPECT_EQ(ids, c.ids) << c.text;
+    }
+
+    NoticeReadMarks::ResetForTests();
+    gErrors.clear();
+    Game::GameLog::SetSink([](bool error, cv::Str line) {
+        if (error)
+            gErrors.push_back(Utf8Of(line));
+    });
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(NoticeReadMarks::kKey), cv::Str("[1,2,\x01garbage"));
+    EXPECT_FALSE(NoticeReadMarks::IsRead(1));
+    EXPECT_FALSE(NoticeReadMarks::IsRead(2));
+    EXPECT_EQ(gErrors.size(), 1u) << "logged once";
+    NoticeReadMarks::MarkRead(5);
+    EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(CV_LIT(NoticeReadMarks::kKey))), "[5]");
+    Game::GameLog::SetSink(nullptr);
+}
+
+// Only the marks of the ids shown are kept, so the text never outgrows the list.
+TEST_F(NoticeListRowTest, KeepOnlyDropsTheMarksOfNoticesThatLeftTheList)
+{
+    for (const int32_t id : {4, 9, 2, 7})
+        NoticeReadMarks::MarkRead(id);
+    NoticeReadMarks::MarkRead(9);
+    EXPECT_EQ(NoticeReadMarks::Stored(), (std::vector<int32_t>{4, 9, 2, 7}));
+    NoticeReadMarks::KeepOnly({7, 1, 4});
+    EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(CV_LIT(NoticeReadMarks::kKey))), "[4,7]");
+    NoticeReadMarks::KeepOnly({});
+    EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(CV_LIT(NoticeReadMarks::kKey))), "[]");
+
+    // The earlier one-key form counts and moves into the text.
+    VexraEngine::PlayerPrefs::SetInt(NoticeListRow::OpenedPreferenceKey(11), 1);
+    EXPECT_TRUE(NoticeReadMarks::IsRead(11));
+    EXPECT_FALSE(VexraEngine::PlayerPrefs::HasKey(NoticeListRow::OpenedPreferenceKey(11)));
+    EXPECT_EQ(NoticeReadMarks::Stored(), (std::vector<int32_t>{11}));
 }
 }  // namespace NoticeListRowTests

@@ -5,6 +5,8 @@
 // sprite's geometry; the camera's touch dispatch over a recording hit test.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -579,6 +581,31 @@ TEST_F(KitTest, APanelDrawsItsWidgetsByDepthWithOneCallPerRunOfAMaterial)
     EXPECT_EQ(first->get_panel(), nullptr);
 }
 
+// A greyed sprite draws in its colour's luminance with its alpha, and only a real change of the
+// flag rebuilds; the atlas gives none for a name it lacks.
+TEST_F(KitTest, AGreySpriteDrawsItsColoursLuminanceAndAnAtlasLacksUnknownNames)
+{
+    PanelFixture f;
+    NGUI::UISprite* sprite = f.Add(0, 0);
+    sprite->set_color(ColorRGBAf(1.0f, 0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(f.atlases[0]->GetSprite(cv::Str("none")), nullptr);
+    EXPECT_NE(f.atlases[0]->GetSprite(cv::Str("dot")), nullptr);
+    const auto drawn = [&f] {
+        f.panel->LateUpdate();
+        const ColorRGBA32 c = f.panel->drawCalls->get_Item(0)->cols->get_Item(0);
+        return std::vector<int>{c.r, c.g, c.b, c.a};
+    };
+    EXPECT_EQ(drawn(), (std::vector<int>{255, 128, 0, 128}));
+    const int32_t rebuilds = f.panel->rebuildCount;
+    sprite->set_isGrey(true);
+    sprite->set_isGrey(true);
+    EXPECT_EQ(drawn(), (std::vector<int>{151, 151, 151, 128})) << "(0.299 + 0.587 x 0.5) x 255 = 151.1";
+    EXPECT_EQ(f.panel->rebuildCount, rebuilds + 1);
+    EXPECT_EQ(sprite->get_color().r, 1.0f) << "the colour itself is kept";
+    sprite->set_isGrey(false);
+    EXPECT_EQ(drawn(), (std::vector<int>{255, 128, 0, 128}));
+}
+
 TEST_F(KitTest, APanelRebuildsOnlyForAChangeAndTintsItsWidgetsWithItsAlpha)
 {
     PanelFixture f;
@@ -827,6 +854,33 @@ TEST_F(KitLabelTest, MarkupColoursAndLinksAreReadUnlessTheLabelSwitchesThemOff)
         EXPECT_EQ(Printed(label), c.printed) << c.text;
     }
     EXPECT_TRUE(NGUI::NGUIText::StripSymbols(cv::Str("[ff0000]Red[-] [url=x]link[/url]")) == cv::Str("Red link"));
+}
+
+// A text from outside, escaped, prints every character of its codes literally in the label's own
+// colour, and strips back to itself; a label that reads no markup prints the escape as it is.
+TEST_F(KitLabelTest, AnEscapedTextPrintsItsColourSizeAndLinkCodesLiterally)
+{
+    const char* const raw[] = {"[ff0000]R[-]", "[url=x]A[/url][b]", "[[]", "a[", "[sup]2[/sup]"};
+    for (const char* text : raw)
+    {
+        const cv::Str escaped = NGUI::NGUIText::EscapeSymbols(cv::Str(text));
+        NGUI::UILabel* label = Label("", 10, 400, 20);
+        label->set_pivot(NGUI::UIWidget::kLeft);
+        label->set_text(escaped);
+        std::string expected;
+        for (size_t i = 0; i < std::strlen(text); ++i)
+            expected += (i == 0 ? "" : " ") + std::to_string(5 * i);
+        EXPECT_EQ(Printed(label), expected) << text << ": one untinted glyph per character";
+        EXPECT_TRUE(NGUI::NGUIText::StripSymbols(escaped) == cv::Str(text)) << text;
+    }
+    const cv::Str plain("no codes");
+    EXPECT_EQ(NGUI::NGUIText::EscapeSymbols(plain).Chars(), plain.Chars()) << "nothing to escape: the same text";
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(NGUI::NGUIText::EscapeSymbols(cv::Str())));
+    NGUI::UILabel* unread = Label("", 10, 400, 20);
+    unread->set_pivot(NGUI::UIWidget::kLeft);
+    unread->set_supportEncoding(false);
+    unread->set_text(NGUI::NGUIText::EscapeSymbols(cv::Str("[b]")));
+    EXPECT_EQ(Printed(unread), "0 5 10 15 20");
 }
 
 TEST_F(KitLabelTest, TheTextWrapsAtTheWidthKeepsTheHeightsLinesAndAlignsByThePivot)
