@@ -1,0 +1,48 @@
+#include "Game/UI/Hub/HubSceneParts.h"
+
+namespace Game
+{
+VexraEngine::Transform* SceneAnimLogic03::GetBubbleAnchor(int32_t slot)
+{
+    cv::Ref<VexraEngine::Transform>& anchor = slot == 0 ? bubbleAnchorA : bubbleAnchorB;
+    return anchor.IsNull() ? nullptr : anchor.Get();
+}
+
+void UiAnimatorBehaviour02::PlayPageTransition(int32_t page, int32_t direction)
+{
+    transitionPage = page;
+    transitionDirection = direction;
+    ++transitions;
+}
+
+void HubListModel::Fetch(cv::Str, cv::Delegate<void()>* callback)
+{
+    ++fetches;
+    if (callback != nullptr)
+        callback->Invoke();
+}
+
+int32_t PrizeBoxData::CountPositiveEntries() const
+{
+    int32_t positive = 0;
+    for (int32_t value : *entries)
+        if (value > 0)
+            ++positive;
+    return positive;
+}
+
+void RegisterHubClasses(cv::Image* image)
+{
+    cv::RegisterClass<SceneAnimLogic03>(image);
+    cv::RegisterClass<HubFacility>(image);
+    cv::RegisterClass<UiAnimatorBehaviour02>(image);
+    cv::RegisterClass<LazySingleton<SceneObjectController>>(image);
+    cv::RegisterClass<SceneObjectController>(image);
+    cv::RegisterClass<LazySingleton<HubListModel>>(image);
+    cv::RegisterClass<HubListModel>(image);
+    cv::RegisterClass<LazySingleton<StatusModel>>(image);
+    cv::RegisterClass<StatusModel>(image);
+    cv::RegisterClass<LazySingleton<PrizeBoxData>>(image);
+    cv::RegisterClass<PrizeBoxData>(image);
+}
+}  // namespace Game
