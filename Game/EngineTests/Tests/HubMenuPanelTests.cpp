@@ -18,6 +18,7 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Hub/HubSwipeInput.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
@@ -163,6 +164,11 @@ TEST_F(HubMenuPanelTest, ThePageArithmeticWrapsAndGivesTheDirections)
     } moves[] = {{3, 0, 1}, {0, 3, -1}, {2, 2, 1}, {0, 0, 1}, {1, 2, 1}, {2, 1, -1}, {99, 1, -1}};
     for (const auto& m : moves)
         EXPECT_EQ(HubMenuPanel::PageDirection(m.from, m.to), m.direction) << m.from << " -> " << m.to;
+
+    // A drag past the threshold to the left pages forward, to the right back; one at it does nothing.
+    auto* swipe = AddScript<Game::HubSwipeInput>(MakeGameObject("Swipe"));
+    for (const auto& d : {std::pair<float, int>{-201, 1}, {-200, 0}, {201, -1}, {0, 0}})
+        EXPECT_EQ(swipe->PageStep(d.first), d.second) << d.first;
 
     // The panel's own moves reach the backdrop with the page and the direction.
     m_Panel->currentPage = 3;

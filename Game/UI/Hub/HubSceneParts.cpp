@@ -1,5 +1,8 @@
 #include "Game/UI/Hub/HubSceneParts.h"
 
+#include "Game/UI/Hub/HubSwipeInput.h"
+#include "Kits/NGUI/SpringPosition.h"
+
 namespace Game
 {
 VexraEngine::Transform* SceneAnimLogic03::GetBubbleAnchor(int32_t slot)
@@ -13,6 +16,8 @@ void UiAnimatorBehaviour02::PlayPageTransition(int32_t page, int32_t direction)
     transitionPage = page;
     transitionDirection = direction;
     ++transitions;
+    if (!pages.IsNull())
+        NGUI::SpringPosition::Begin(pages->get_gameObject(), Vector3f(0.0f, 0.0f, 0.0f), kPageSpringStrength);
 }
 
 void HubListModel::Fetch(cv::Str, cv::Delegate<void()>* callback)
@@ -36,6 +41,7 @@ void RegisterHubClasses(cv::Image* image)
     cv::RegisterClass<SceneAnimLogic03>(image);
     cv::RegisterClass<HubFacility>(image);
     cv::RegisterClass<UiAnimatorBehaviour02>(image);
+    cv::RegisterClass<HubSwipeInput>(image);
     cv::RegisterClass<LazySingleton<SceneObjectController>>(image);
     cv::RegisterClass<SceneObjectController>(image);
     cv::RegisterClass<LazySingleton<HubListModel>>(image);

@@ -54,10 +54,13 @@ public:
 };
 
 // The page backdrop: the last transition played and how often the party views were cleared and
-// shown.
+// shown. A transition springs `pages` (when set: the menu's pages root, which the menu places a
+// page's width aside) back to its origin.
 class UiAnimatorBehaviour02 final : public VexraEngine::MonoBehaviour
 {
 public:
+    static constexpr float kPageSpringStrength = 14.0f;
+    cv::Ref<VexraEngine::Transform> pages;
     int32_t transitionPage = -1;
     int32_t transitionDirection = 0;
     int32_t transitions = 0;
@@ -67,7 +70,7 @@ public:
     void PlayPageTransition(int32_t page, int32_t direction);
     void ClearUnitViews() { ++clears; }
     void ShowPartyUnits() { ++partyShows; }
-    CV_CLASS(UiAnimatorBehaviour02, VexraEngine::MonoBehaviour,
+    CV_CLASS(UiAnimatorBehaviour02, VexraEngine::MonoBehaviour, CV_SERIALIZED(pages),
              CV_NONSERIALIZED(transitionPage, transitionDirection, transitions, clears, partyShows),
              CV_METHODS(PlayPageTransition, ClearUnitViews, ShowPartyUnits));
 };
