@@ -294,6 +294,44 @@ TEST_F(HubMenuPanelTest, PagesLockByTheLeadersLevelAndTheClearedAreas)
     EXPECT_FALSE(m_Popups->HasPopup(67));
 }
 
+// The page actions' refusals on their own page: no ready unit (pages 0 and 2), page 3 blocked by its
+// parameter or short of cleared areas, and page 99's text; none opens its popup.
+TEST_F(HubMenuPanelTest, ThePageActionsRefuseWithTheirMessages)
+{
+    int32_t areas = 0;
+    for (Game::AreaRecord* area : *Game::MasterDataRegistry::get_Instance()->get_AreaTable()->GetAll())
+        areas += area->areaKind == HubMenuPanel::kBoxCategory ? 1 : 0;
+    Game::PrizeBoxData::get_Instance()->entries->Clear();
+    const struct
+    {
+        const char* name;
+        int page;
+        int block;
+        void (HubMenuPanel::*action)();
+        const char16_t* key;
+    } cases[] = {
+        {"page 0 without units", 0, 0, &HubMenuPanel::EnterPage0, HubMenuPanel::kNoUnitsKey},
+        {"page 2 without units", 2, 0, &HubMenuPanel::EnterPage2, HubMenuPanel::kNoUnitsKey},
+        {"page 3 blocked", 3, 1, &HubMenuPanel::EnterPage3, HubMenuPanel::kPage3BlockedKey},
+        {"page 3 short of areas", 3, 0, &HubMenuPanel::EnterPage3,
+         areas > 0 ? HubMenuPanel::kPage3AreasKey : HubMenuPanel::kNoUnitsKey},
+        {"page 99", 99, 0, &HubMenuPanel::EnterPage99, HubMenuPanel::kPage99Key},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::ParameterStore::Set(HubText(HubMenuPanel::kPage3BlockKey), cv::BoxValue<int32_t>(c.block));
+        m_Panel->currentPage = c.page;
+        const int32_t shown = Game::MessageBoxManager::ShownCount();
+        (m_Panel->*c.action)();
+        EXPECT_EQ(Game::MessageBoxManager::ShownCount(), shown + 1);
+        EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), Utf8Of(HubText(c.key)));
+        EXPECT_EQ(m_Panel->currentPage, c.page) << "the page stays";
+    }
+    for (int id : {5, 16, 67})
+        EXPECT_FALSE(m_Popups->HasPopup(id)) << id;
+}
+
 // The first Start of a process shows the first-visit popup when it is due, or the daily notice;
 // a second hub load in the same process (a new panel) shows neither, even on a new date.
 TEST_F(HubMenuPanelTest, ASecondHubLoadSkipsTheFirstVisitPopupAndTheDailyNotice)

@@ -65,7 +65,7 @@ public:
     static constexpr const char kDailyFlagPref[] = "hub_daily_flag";
     static constexpr const char kReturnModePref[] = "hub_return_mode";
     static constexpr const char kPage0ArgumentPref[] = "hub_page0_argument";
-    static constexpr const char16_t* kDeviceResumeKey = u"hub_resume";
+    static constexpr const char kDeviceResumePref[] = "hub_resume";
     static constexpr const char16_t* kPromptAddress = u"https://vexra.example/review";
     static constexpr const char16_t* kNewGameMode = u"Title";
     // The guided-play rows: the scenario step whose scene and command are these.

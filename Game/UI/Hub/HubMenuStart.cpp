@@ -141,7 +141,8 @@ void HubMenuPanel::RunGuidedStart(bool& stop)
     UserProfile* profile = UserProfile::get_Instance();
     if (profile->GetStoredStep() < step)
         return;
-    if (ModelTable::get_Instance()->GetIntValue(Text(kDeviceResumeKey), cv::BoxValue<int32_t>(0)) > 0)
+    // The device's own value: kept in the player preferences, not with the account.
+    if (VexraEngine::PlayerPrefs::GetInt(cv::Str(kDeviceResumePref), 0) > 0)
     {
         Popups()->ShowPopup10(false);
         stop = true;
