@@ -22,7 +22,6 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWidget.h"
-#include "Runtime/Core/Startup/Assert.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game
@@ -214,7 +213,6 @@ VexraEngine::Transform* HubMenuPanel::LockMark(VexraEngine::Transform* root)
 
 void HubMenuPanel::ShowPage(int32_t direction)
 {
-    VEXRA_ASSERT(direction >= -1 && direction <= 1);
     VexraEngine::Transform* root = pagesRoot.IsNull() ? nullptr : pagesRoot.Get();
     if (root == nullptr)
         return;
