@@ -22,6 +22,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -422,6 +423,29 @@ TEST_F(HubMenuPanelTest, TheMenuHiddenAndShownAgain)
     m_Panel->SetMenuHidden(false);
     EXPECT_EQ(ui->CountOf(HubMenuPanel::kHudBadgeCall), badges + 1);
     EXPECT_FALSE(Game::UserStateHelperA::get_Instance()->GetRefreshFlag());
+}
+
+// The guide button: under the guide parent at (-275, 45) with a 160 x 120 collider and one click
+// entry; its click opens popup 23 on page 1 and hides it. Without the guide parent nothing is made.
+TEST_F(HubMenuPanelTest, TheGuideButtonOpensTheUnitListOnPage1AndHides)
+{
+    m_Panel->CreateGuideButton();  // no guide parent yet: nothing
+    GameObject* parent = MakeGameObject("GuideParent");
+    Tag(parent, HubMenuPanel::kGuideParentTag);
+    m_Panel->CreateGuideButton();
+    VexraEngine::Transform* button = Script(parent)->Find(HubText(HubMenuPanel::kGuideButtonName));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(Script(parent)->get_childCount(), 1);
+    EXPECT_EQ(button->get_localPosition(), Vector3f(-275, 45, 0));
+    auto* box = button->GetComponent<VexraEngine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->get_size(), Vector3f(160, 120, 0));
+    auto* kit = button->GetComponent<NGUI::UIButton>();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->onClick->get_Count(), 1);
+    m_Panel->OnGuideButtonClick();
+    EXPECT_TRUE(m_Popups->HasPopup(23)) << "its opener ran (the screen is not built)";
+    EXPECT_FALSE(Shown(button));
 }
 
 // The labels: one per active facility, reused from the pool on the next flash, named by the
