@@ -418,9 +418,9 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
 
 // The home scene's popups through the shell's scripted input (a copy of the game bundle with the
 // home scene first, so that it is the first scene and scene 0): a tap on the home's first button
-// opens the layer-11 popup, a tap on its button the layer-21 popup over it (the first dimmed to
-// 0.2), the back key closes that (the first back to 1), a tap on the quit button opens the quit
-// confirmation 1000 and a tap on its cancel closes only it. The frame after each step matches its
+// opens the layer-11 popup 3, a tap on its button the layer-21 popup over it (popup 3 keeps its
+// alpha: a popup of a layer above 20 dims only popups 11 and 12), the back key closes that, a tap
+// on the quit button opens the quit confirmation 1000 and a tap on its cancel closes only it. The frame after each step matches its
 // golden beside the bundle's sources (and one a few frames after the first press, with the click
 // effect's sparks about the button), and the popups' open and close messages their golden trace.
 TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers)

@@ -38,8 +38,12 @@ class UserStateHelperA final : public LazySingleton<UserStateHelperA>
 {
 public:
     int32_t mode = 0;
+    // Set when the hub's badges must be refreshed the next time the hub is shown again.
+    bool refreshFlag = false;
     void SetMode(int32_t value) { mode = value; }
-    CV_CLASS(UserStateHelperA, LazySingleton<UserStateHelperA>, CV_NONSERIALIZED(mode));
+    void SetRefreshFlag(bool on) { refreshFlag = on; }
+    bool GetRefreshFlag() const { return refreshFlag; }
+    CV_CLASS(UserStateHelperA, LazySingleton<UserStateHelperA>, CV_NONSERIALIZED(mode, refreshFlag));
 };
 
 // The records a play gathers before they are handed on: the first list's records carry ids.

@@ -17,6 +17,8 @@
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/MessageBoxRun.h"
+#include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/CombinePricePanels.h"
@@ -65,6 +67,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<DelayedActionRunner>(image);
+    RegisterHubClasses(image);
+    cv::RegisterClass<HubMenuPanel>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
     cv::RegisterClass<DetailPanelRun>(image);

@@ -113,7 +113,7 @@ void HubOpenPopup(VexraEngine::Component* (PopupManager::*opener)())
     (PopupManager::GetInstance()->*opener)();
 }
 
-void HubOpenShop(int32_t page) { PopupManager::GetInstance()->ShowPopup100(cv::BoxValue<int32_t>(page)); }
+void HubOpenShop(int32_t page) { PopupManager::GetInstance()->ShowPopup100(page); }
 }  // namespace
 
 // --- The profile counters panel ------------------------------------------------------------------

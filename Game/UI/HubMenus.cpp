@@ -211,6 +211,6 @@ void UIManager::OnTab2Clicked()
 void UIManager::OnTab3Clicked()
 {
     Record(kTabClicked, 3, nullptr, 0);
-    PopupManager::GetInstance()->ShowPopup100(cv::BoxValue<int32_t>(1));
+    PopupManager::GetInstance()->ShowPopup100(1);
 }
 }  // namespace Game

@@ -316,7 +316,7 @@ bool UIManager::CardNoticeMustWait(int32_t& step)
                 break;
             }
             case 1: holds = IsPlayBusy(); break;
-            case 2: holds = PopupManager::GetInstance()->HasBackKeyInterceptor(); break;
+            case 2: holds = PopupManager::GetInstance()->HasBackConfirmTarget(); break;
             case 3: holds = PopupManager::GetInstance()->GetOpenTargetOnLayer(1) != nullptr; break;
             default:
             {

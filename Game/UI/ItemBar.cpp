@@ -95,7 +95,7 @@ void ShowTwoButtonBox(const char16_t* key, cv::Delegate<void()>* onConfirm)
                             cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
 }
 
-void OpenShop(int32_t page) { PopupManager::GetInstance()->ShowPopup100(cv::BoxValue<int32_t>(page)); }
+void OpenShop(int32_t page) { PopupManager::GetInstance()->ShowPopup100(page); }
 
 // The unit key of a tapped unit: a battle unit's character, or a character model itself.
 int64_t UnitKeyOf(System::Object* unit)

@@ -33,6 +33,16 @@ cv::Dictionary<int32_t, VexraEngine::Transform*>* NewPool()
 }
 }  // namespace
 
+void MessageBoxManager::ShowMessageText(cv::Str text)
+{
+    ++MessageBoxState().shown;
+    GameLog::Info(cv::Str("Message box: ") + (text.IsNull() ? cv::Str("<null>") : text));
+    auto* dialog = cv::New<MessageDialog>();
+    dialog->text = text.IsNull() ? cv::Str(cv::EmptyString()) : text;
+    dialog->open = false;
+    Draw(dialog);
+}
+
 void MessageBoxManager::ShowMessageKey(cv::Str key)
 {
     MessageBoxState().lastKey = key;

@@ -123,6 +123,8 @@ public:
     // its answer keeps it (true); false when no box is shown.
     static bool HandleBackKey();
     static void ShowMessageKey(cv::Str key);
+    // A notice of a text already localised (and formatted); LastKey stays as it was.
+    static void ShowMessageText(cv::Str text);
     // The shortage messages of the two currencies.
     static cv::Str CurrencyAShortageKey() { return GameUi::CurrencyAShortageKey(); }
     static cv::Str CurrencyBShortageKey() { return GameUi::CurrencyBShortageKey(); }

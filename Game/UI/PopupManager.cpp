@@ -12,6 +12,8 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -121,7 +123,7 @@ void RecordUi(const char16_t* what, int32_t kind, int64_t value)
 PopupManager::PopupManager()
     : records(cv::New<cv::List<PopupRecord*>>()),
       openIds(cv::New<cv::List<int32_t>>()),
-      restoreStack(cv::New<cv::List<PopupRecord*>>())
+      displaced(cv::New<cv::List<PopupRecord*>>())
 {
 }
 
@@ -170,7 +172,7 @@ bool PopupManager::RegisterPopup(PopupRecord* record)
         if (Alive(existing->root))
             return false;
         openIds->Remove(existing->id);
-        restoreStack->Remove(existing);
+        displaced->Remove(existing);
         records->Remove(existing);
     }
     records->Add(record);
@@ -181,7 +183,7 @@ bool PopupManager::RegisterPopup(PopupRecord* record)
     for (int32_t i = 1; i < records->get_Count(); ++i)
     {
         PopupRecord* cached = records->get_Item(i);
-        if (cached == record || cached->isOpen || restoreStack->Contains(cached))
+        if (cached == record || cached->isOpen || displaced->Contains(cached))
             continue;
         if (Alive(cached->root))
         {
@@ -221,10 +223,23 @@ bool PopupManager::SetSceneEffect(int32_t id, bool flag)
     return true;
 }
 
-void PopupManager::Dim(int32_t layer, float alpha)
+void PopupManager::DimListPopups(float alpha)
 {
-    if (NGUI::UIPanel* panel = PanelOf(GetOpenTargetOnLayer(layer)))
-        panel->set_alpha(alpha);
+    for (int32_t id : kDimmedPopups)
+        if (VexraEngine::GameObject* object = GetPopupObject(id))
+        {
+            cv::Ref<NGUI::UIPanel> panel(object->GetComponent<NGUI::UIPanel>());
+            if (!panel.IsNull())
+                panel->set_alpha(alpha);
+        }
+}
+
+void PopupManager::PushDisplaced(PopupRecord* record)
+{
+    for (int32_t i = displaced->get_Count() - 1; i >= 0; --i)
+        if (displaced->get_Item(i)->id == record->id)
+            displaced->RemoveAt(i);
+    displaced->Add(record);
 }
 
 bool PopupManager::IsRestrictedByScenario()
@@ -279,14 +294,16 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
     for (PopupRecord* other : *shown)
     {
         if (other->layer != kBaseLayer)
-            restoreStack->Add(other);
+            PushDisplaced(other);
         ClosePopup(other->id, true);
     }
+    // Shown now, it no longer waits to come back: a stale entry would bring it back after the
+    // player closed it.
+    for (int32_t i = displaced->get_Count() - 1; i >= 0; --i)
+        if (displaced->get_Item(i)->id == id)
+            displaced->RemoveAt(i);
     if (record->layer > kDimmingLayer)
-    {
-        Dim(11, kDimmedAlpha);
-        Dim(12, kDimmedAlpha);
-    }
+        DimListPopups(kDimmedAlpha);
     VexraEngine::GameObject* scene = SceneMessageTarget();
     GameSceneManager* flow = GameSceneManager::GetExisting();
     if (openIds->get_Count() == 0)
@@ -309,7 +326,7 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
             }
         }
         SendToScene(scene, kPopupStateMessage, true);
-        pageIndex = page;
+        activePage = page;
         const bool help = page >= 0 && page < record->pageHelp->get_Count() && record->pageHelp->get_Item(page);
         RecordUi(UIManager::kSizeToggle, 1, help ? 1 : 0);
         UIManager::GetInstance()->ShowSizeToggle(true, help);
@@ -388,19 +405,16 @@ bool PopupManager::ClosePopup(int32_t id, bool keepStack)
         sounds->PlayPopupClose();
     if (Alive(record->root))
         record->root->get_gameObject()->SetActive(false);
-    if (!keepStack && restoreStack->get_Count() > 0)
+    if (!keepStack && displaced->get_Count() > 0)
     {
-        PopupRecord* top = restoreStack->get_Item(restoreStack->get_Count() - 1);
-        restoreStack->RemoveAt(restoreStack->get_Count() - 1);
+        PopupRecord* top = displaced->get_Item(displaced->get_Count() - 1);
+        displaced->RemoveAt(displaced->get_Count() - 1);
         if (top->layer >= record->layer)
             if (VexraEngine::Component* target = ActivatePopup(top->id, 0))
                 Send(target, kRestoreMessage, nullptr);
     }
     if (record->layer > kDimmingLayer)
-    {
-        Dim(11, 1.0f);
-        Dim(12, 1.0f);
-    }
+        DimListPopups(1.0f);
     return true;
 }
 
@@ -417,7 +431,7 @@ void PopupManager::CloseOpenRecords(int32_t layer)
 
 void PopupManager::CloseAllPopups()
 {
-    restoreStack->Clear();
+    displaced->Clear();
     CloseOpenRecords(-1);
 }
 
@@ -430,7 +444,7 @@ bool PopupManager::RemovePopup(int32_t id)
         return false;
     if (record->isOpen)
         ClosePopup(id, false);
-    restoreStack->Remove(record);
+    displaced->Remove(record);
     return records->Remove(record);
 }
 
@@ -475,6 +489,12 @@ VexraEngine::Transform* PopupManager::GetRoot(int32_t id)
     return record == nullptr || record->root.IsNull() ? nullptr : record->root.Get();
 }
 
+VexraEngine::GameObject* PopupManager::GetPopupObject(int32_t id)
+{
+    VexraEngine::Transform* root = GetRoot(id);
+    return root != nullptr ? root->get_gameObject() : nullptr;
+}
+
 VexraEngine::Component* PopupManager::GetTarget(int32_t id)
 {
     PopupRecord* record = FindPopup(id);
@@ -509,6 +529,7 @@ System::Object* OpenerArgument(System::Object* value) { return value; }
 System::Object* OpenerArgument(std::nullptr_t) { return nullptr; }
 System::Object* OpenerArgument(bool value) { return cv::BoxValue<bool>(value); }
 System::Object* OpenerArgument(int32_t value) { return cv::BoxValue<int32_t>(value); }
+System::Object* OpenerArgument(int64_t value) { return cv::BoxValue<int64_t>(value); }
 System::Object* OpenerArgument(float value) { return cv::BoxValue<float>(value); }
 
 cv::Array<System::Object*>* OpenerArguments(std::initializer_list<System::Object*> values)
@@ -544,6 +565,18 @@ PopupScreenComponent* ScreenOf(VexraEngine::Component* component)
 const PopupOpenerRow* GetPopupOpenerRows() { return kOpenerRows; }
 int32_t GetPopupOpenerRowCount() { return kOpenerCount; }
 
+bool PopupManager::PassesLeaderLevelGate()
+{
+    if (!ServerSession::get_Instance()->IsReady())
+        return false;
+    const int32_t required =
+        ModelTable::get_Instance()->GetIntValue(CV_LIT(kLevelGateKey), cv::BoxValue<int32_t>(kLevelGateDefault));
+    if (UnitRosterManager::get_Instance()->GetLeaderLevel() >= required)
+        return true;
+    MessageBoxManager::ShowMessageText(Localization::Format(CV_LIT(kLevelGateMessageKey), required));
+    return false;
+}
+
 cv::Str PopupManager::PopupPrefabPath(int32_t id)
 {
     return cv::ConcatParts({CV_LIT(u"UI/Popups/Popup"), cv::DecimalDigits(id == 88 ? 87 : id)});
@@ -556,6 +589,8 @@ VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System:
     if (index < 0 || index >= kOpenerCount)
         cv::ThrowIndexOutOfRange();
     const PopupOpenerRow& row = kOpenerRows[index];
+    if ((row.flags & kGateLeaderLevel) != 0 && !PassesLeaderLevelGate())
+        return nullptr;
     bool created = false;
     PopupRecord* record = FindPopup(row.id);
     if (record == nullptr || !Alive(record->root))
@@ -628,7 +663,7 @@ bool PopupManager::HandleBackKey()
     MenuScreenManager* menus = MenuScreenManager::Current();
     if (menus != nullptr && menus->HandleBackKey())
         return true;
-    if (HasBackKeyInterceptor())
+    if (HasBackConfirmTarget())
     {
         MessageBoxManager::Show(2, Localization::Get(MessageText(kBackKeyConfirmKey)),
                                 cv::Delegate<void()>::FromLambda([] { PopupManager::GetInstance()->OnBackKeyConfirmed(); }),
@@ -654,8 +689,8 @@ bool PopupManager::HandleBackKey()
 
 void PopupManager::OnBackKeyConfirmed()
 {
-    if (HasBackKeyInterceptor())
-        Send(backKeyInterceptor.Get(), kConfirmMessage, nullptr);
+    if (HasBackConfirmTarget())
+        Send(backConfirmTarget.Get(), kConfirmMessage, nullptr);
 }
 
 void PopupManager::NotifyPopup1()

@@ -134,7 +134,7 @@ enum PopupOpenerFlags : uint32_t
     kOnlyWithArgument = 1u << 5,           // a null first argument skips the call
     kAfterCallAtCreationFirst = 1u << 6,   // the call after runs once, right after creation, first
     kGateStageKind = 1u << 7,              // the gates of the openers that may refuse (not built yet)
-    kGateLeaderLevel = 1u << 8,
+    kGateLeaderLevel = 1u << 8,            // a signed-in leader of kLevelGateKey's level (3 by default)
     kGateOnce = 1u << 9,
     kGateServerValue = 1u << 10,
 };
@@ -152,7 +152,7 @@ struct PopupOpenerRow
     uint32_t flags;
 };
 
-// The rows in their file's order, and their count (106 openers of 89 ids).
+// The rows in their file's order, and their count (107 openers of 89 ids).
 const PopupOpenerRow* GetPopupOpenerRows();
 int32_t GetPopupOpenerRowCount();
 
@@ -161,18 +161,21 @@ class PopupManager final : public System::Object
 public:
     // --- The registered popups ------------------------------------------------------------------
     // Every registered popup in registration order; the shown ids in activation order; the popups
-    // closed by a newer one, one restored as a popup closes.
+    // closed by a newer one, the newest last, one restored as a popup closes. `displaced` holds one
+    // entry per id (a popup displaced again moves to the top) and never an open popup's, so a close
+    // cannot bring back a popup the player has closed since; the page of a run's first activation.
     cv::List<PopupRecord*>* records = nullptr;
     cv::List<int32_t>* openIds = nullptr;
-    cv::List<PopupRecord*>* restoreStack = nullptr;
-    int32_t pageIndex = 0;
+    cv::List<PopupRecord*>* displaced = nullptr;
+    int32_t activePage = 0;
     // More than this many records evicts a closed one (its object destroyed).
     static constexpr int32_t kCachedRecords = 6;
-    // Layers: 1 the base; opening a popup of a layer above kDimmingLayer dims the shown popups of
-    // layers 11 and 12 to kDimmedAlpha.
+    // Layers: 1 the base; while a popup of a layer above kDimmingLayer is shown the panels of popups
+    // kDimmedPopups (11 and 12, shown or not, when their objects exist) are at kDimmedAlpha.
     static constexpr int32_t kBaseLayer = 1;
     static constexpr int32_t kDimmingLayer = 20;
     static constexpr float kDimmedAlpha = 0.2f;
+    static constexpr int32_t kDimmedPopups[] = {11, 12};
     // The tag of the scene's message target and the messages sent to it and to the targets.
     static constexpr const char kSceneMessageTag[] = "SceneMessage";
     static constexpr const char16_t* kPopupStateMessage = u"OnPopupState";
@@ -180,7 +183,7 @@ public:
     static constexpr const char16_t* kRestoreMessage = u"OnPopupRestored";
     static constexpr const char16_t* kOpenMessage = u"OnPopupOpen";
     static constexpr const char16_t* kCloseMessage = u"OnPopupClose";
-    // The back key's messages: to a layer-1 popup's target, to the interceptor once confirmed, and
+    // The back key's messages: to a layer-1 popup's target, to the back-confirm target once confirmed, and
     // popup 1's refresh; the confirmation text's key.
     static constexpr const char16_t* kBackMessage = u"OnBackKey";
     static constexpr const char16_t* kConfirmMessage = u"OnBackKeyConfirmed";
@@ -194,6 +197,15 @@ public:
     // The preference of the large interface (1 when nothing is stored) and its scale.
     static constexpr const char kUiSizeKey[] = "UiSize";
     static constexpr float kLargeUiScale = 1.15f;
+
+    // The leader-level gate (popup 26): the model-table value of the required level and the
+    // message, formatted with it, shown instead of the popup below it.
+    static constexpr char16_t kLevelGateKey[] = u"popup26_required_level";
+    static constexpr int32_t kLevelGateDefault = 3;
+    static constexpr char16_t kLevelGateMessageKey[] = u"popup26_level_required";
+    // Whether a signed-in player's leader stands at the required level; shows the message when
+    // only the level is short.
+    static bool PassesLeaderLevelGate();
 
     static PopupManager* GetInstance();
     // A new hidden record of the values (pageHelp from the help texts of `pages` pages),
@@ -235,18 +247,23 @@ public:
     VexraEngine::Component* GetOpenTargetOnLayer(int32_t layer);
     VexraEngine::Component* GetFirstOpenTarget();
     VexraEngine::Transform* GetRoot(int32_t id);
+    // The object of the popup's root; null without a record or once the object was destroyed.
+    VexraEngine::GameObject* GetPopupObject(int32_t id);
     VexraEngine::Component* GetTarget(int32_t id);
-    int32_t GetPageIndex() const { return pageIndex; }
-    void ClearRestoreStack() { restoreStack->Clear(); }
+    int32_t GetPageIndex() const { return activePage; }
+    void ClearDisplaced() { displaced->Clear(); }
     // --- The back key and the relays -----------------------------------------------------------
-    cv::Ref<VexraEngine::Component> backKeyInterceptor;
+    cv::Ref<VexraEngine::Component> backConfirmTarget;
     bool eventRefreshPending = false;
-    // The first rule that applies consumes the key (true): a message box keeps it; an interceptor
-    // asks for confirmation; the newest shown popup closes (off layer 1) or is sent the back
-    // message (layer 1: consumed when it closed itself). False when none applies.
+    // The first rule that applies consumes the key (true): a message box keeps it; the field's
+    // shown panel asks whether to leave; a menu window closes; a back-confirm target asks for
+    // confirmation; the newest shown popup closes (off layer 1) or is sent the back message
+    // (layer 1: consumed when it closed itself). False when none applies.
     bool HandleBackKey();
-    void SetBackKeyInterceptor(VexraEngine::Component* interceptor) { backKeyInterceptor = interceptor; }
-    bool HasBackKeyInterceptor() { return !backKeyInterceptor.IsNull(); }
+    // While set, the back key asks for confirmation and the confirmed box tells the target
+    // (kConfirmMessage); null clears it.
+    void SetBackConfirmTarget(VexraEngine::Component* target) { backConfirmTarget = target; }
+    bool HasBackConfirmTarget() { return !backConfirmTarget.IsNull(); }
     void OnBackKeyConfirmed();
     void NotifyPopup1();
     // The message to whichever popup is shown on layer 11.
@@ -345,11 +362,14 @@ public:
     cv::Ref<DelayedActionRunner> noticeA;
     cv::Ref<DelayedActionRunner> noticeB;
     CV_CLASS(PopupManager, System::Object,
-             CV_NONSERIALIZED(records, openIds, restoreStack, pageIndex, backKeyInterceptor, eventRefreshPending,
+             CV_NONSERIALIZED(records, openIds, displaced, activePage, backConfirmTarget, eventRefreshPending,
                               soundManager, noticeA, noticeB));
 
 private:
-    void Dim(int32_t layer, float alpha);
+    // Sets the panel alpha of popups 11 and 12 whose objects exist.
+    void DimListPopups(float alpha);
+    // Puts a record closed by a newer popup on top of `displaced`, its older entry dropped.
+    void PushDisplaced(PopupRecord* record);
     // Closes every open record of the layer (every one for a negative layer), keepStack false.
     void CloseOpenRecords(int32_t layer);
 };

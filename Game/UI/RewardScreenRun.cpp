@@ -3,6 +3,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/SessionRecord.h"
 #include "Game/UI/ChatPanel.h"
@@ -31,6 +32,7 @@ void RewardScreenRun::Start()
     if (profile->levelInfo == nullptr || profile->levelInfo->get_ProfileData() == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->SetCurrencyA(coins);
+    ModelTable::get_Instance()->Set(CV_LIT(PopupManager::kLevelGateKey), CV_LIT(u"1"));
 }
 
 void RewardScreenRun::Press(int32_t key)

@@ -14,7 +14,9 @@
 //
 // Each line the log view shows is logged as it arrives ("RewardScreenRun: log <line>"), and the
 // channel title whenever it changes. At its start the run makes the scene manager (the popups are
-// made through it) and a profile of `coins` of the first currency. The request client runs its
+// made through it) and a profile of `coins` of the first currency, and sets popup 26's required
+// leader level to 1 in the model table, so that the run's new player (a leader of level 1) passes
+// the chat's level gate. The request client runs its
 // frame while requests wait and every frame for the server's pushed lines. Main thread only.
 #include <cstdint>
 

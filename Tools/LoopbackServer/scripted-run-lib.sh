@@ -1,5 +1,6 @@
 # The steps the scripted player runs share (sourced by inventory-run-test.sh,
-# progress-run-test.sh, stage-run-test.sh, hud-run-test.sh, hub-run-test.sh and battle-run-test.sh;
+# progress-run-test.sh, stage-run-test.sh, hud-run-test.sh, hub-run-test.sh, hub-start-run-test.sh,
+# return-mode-run-test.sh and battle-run-test.sh;
 # title-run-test.sh takes its bundle
 # step): the loopback server started on a scenario, the game bundle's sources copied with lines
 # added to the title scene and written as a bundle, the player run on an input script in the
@@ -52,6 +53,23 @@ scripted_readers() {
     frames+=("$2")
     shift 2
   done
+}
+
+# scripted_title_home SOURCES CODES: in the copied sources ($work/sources), the title scene's copy
+# signs the session in, asks the server for the start-up data (the request codes CODES) and changes
+# to home at the first touch.
+scripted_title_home() {
+  {
+    sed '/^# --- The scripted scenario/,$d' "$1/Title.scene"
+    cat <<SCENE
+Session
++ Game.ScenarioSession playerId=7
+ServerRecords
++ Game.ServerRecordRun address="127.0.0.1:$port" codes="$2"
+Touch
++ Game.TouchSceneChange scene="Home"
+SCENE
+  } >"$work/sources/Title.scene"
 }
 
 # scripted_to_stage SOURCES CODES: in the copied sources ($work/sources), the title scene's copy

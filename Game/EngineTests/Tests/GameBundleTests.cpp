@@ -240,7 +240,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           // The reward and result screens'.
           "ChatChannelJoined", "ChatChannelTitle", "TimedRewardTitle", "TimedRewardRequirement", "TimedRewardTimeLeft",
           "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
-          "BattleResultWon", "BattleResultLost", "BattleResultPrompt"}},
+          "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
+          // The hub menu's lock texts and page messages.
+          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},

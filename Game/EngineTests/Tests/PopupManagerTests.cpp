@@ -65,7 +65,18 @@ public:
         Log().push_back(Utf8Of(get_gameObject()->get_name()) + ":" + message + (value.empty() ? "" : "=" + value));
     }
     void OnPopupOpen(VexraEngine::Transform* root) { Note("open", root != nullptr ? "root" : "null"); }
-    void OnPopupClose() { Note("close"); }
+    // A screen whose close handler raises when the test says so.
+    static bool& RaisesOnClose()
+    {
+        static bool raises = false;
+        return raises;
+    }
+    void OnPopupClose()
+    {
+        Note("close");
+        if (RaisesOnClose())
+            cv::ThrowIndexOutOfRange();
+    }
     void OnPopupRestored() { Note("restored"); }
     void OnPopupState(bool on) { Note("state", on ? "1" : "0"); }
     void OnPopupBackdrop(bool on) { Note("backdrop", on ? "1" : "0"); }
@@ -107,6 +118,7 @@ protected:
         AddScript<PopupMessageLog>(scene);
         PopupMessageLog::Log().clear();
         PopupMessageLog::ClosesOnBack() = false;
+        PopupMessageLog::RaisesOnClose() = false;
         // Signed in: the scenario restriction stays off unless a test signs out.
         Game::ServerSession::get_Instance()->SetPlayerId(7);
         m_Popups = PopupManager::GetInstance();
@@ -150,40 +162,40 @@ protected:
 
 TEST_F(PopupManagerTest, OpeningClosesTheSameOrHigherLayersDimsUnderTwentyOneAndRestores)
 {
-    NGUI::UIPanel* a = Register(4, 11);
+    NGUI::UIPanel* a = Register(11, 11);
     Register(5, 21);
     Register(6, 11);
     Register(7, 1);
     ExpectShownExactly({});
 
-    EXPECT_NE(m_Popups->ActivatePopup(4, 0), nullptr);
-    ExpectShownExactly({4});
+    EXPECT_NE(m_Popups->ActivatePopup(11, 0), nullptr);
+    ExpectShownExactly({11});
     EXPECT_EQ(a->get_alpha(), 1.0f) << "the reveal shows it at once";
-    // A layer above 20 leaves layer 11 shown, dimmed; closing it restores the alpha.
+    // A layer above 20 leaves popup 11 shown, dimmed; closing it restores the alpha.
     m_Popups->ActivatePopup(5, 0);
-    ExpectShownExactly({4, 5});
+    ExpectShownExactly({11, 5});
     EXPECT_FLOAT_EQ(a->get_alpha(), PopupManager::kDimmedAlpha);
     EXPECT_TRUE(m_Popups->ClosePopup(5, false));
-    ExpectShownExactly({4});
+    ExpectShownExactly({11});
     EXPECT_EQ(a->get_alpha(), 1.0f);
     EXPECT_FALSE(m_Popups->ClosePopup(5, false)) << "a closed popup is not closed again";
 
-    // The same layer closes 4 onto the restore stack; closing 6 brings it back.
+    // The same layer closes 11 onto the restore stack; closing 6 brings it back.
     m_Popups->ActivatePopup(6, 0);
     ExpectShownExactly({6});
-    ASSERT_EQ(m_Popups->restoreStack->get_Count(), 1);
+    ASSERT_EQ(m_Popups->displaced->get_Count(), 1);
     m_Popups->ClosePopup(6, false);
-    ExpectShownExactly({4});
-    EXPECT_EQ(m_Popups->restoreStack->get_Count(), 0);
+    ExpectShownExactly({11});
+    EXPECT_EQ(m_Popups->displaced->get_Count(), 0);
 
     // Layer 1 goes under everything and is never kept to restore.
     m_Popups->CloseAllPopups();
     m_Popups->ActivatePopup(7, 0);
-    m_Popups->ActivatePopup(4, 0);
-    ExpectShownExactly({7, 4});
+    m_Popups->ActivatePopup(11, 0);
+    ExpectShownExactly({7, 11});
     m_Popups->ActivatePopup(7, 0);
     ExpectShownExactly({7}) ;
-    EXPECT_EQ(m_Popups->restoreStack->get_Count(), 1) << "4 waits, 7 does not";
+    EXPECT_EQ(m_Popups->displaced->get_Count(), 1) << "11 waits, 7 does not";
     EXPECT_EQ(m_Popups->GetOpenIdOnLayer(1), 7);
     EXPECT_EQ(m_Popups->GetOpenIdOnLayer(11), 0);
 }
@@ -341,7 +353,7 @@ TEST_F(PopupManagerTest, TheBackKeyFollowsItsRulesInOrder)
     // An interceptor: the key asks for confirmation and closes nothing; confirming tells it.
     m_Popups->ActivatePopup(4, 0);
     auto* interceptor = static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Effect")));
-    m_Popups->SetBackKeyInterceptor(interceptor);
+    m_Popups->SetBackConfirmTarget(interceptor);
     PopupMessageLog::Log().clear();
     EXPECT_TRUE(m_Popups->HandleBackKey());
     ExpectShownExactly({4});
@@ -358,7 +370,7 @@ TEST_F(PopupManagerTest, TheFieldsPanelAndAMenuScreenTakeTheKeyBeforeTheIntercep
 {
     Register(4, 11);
     m_Popups->ActivatePopup(4, 0);
-    m_Popups->SetBackKeyInterceptor(static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Effect"))));
+    m_Popups->SetBackConfirmTarget(static_cast<VexraEngine::Component*>(AddScript<PopupMessageLog>(MakeGameObject("Effect"))));
     auto* field = AddScript<Game::GameFieldManager>(MakeGameObject("FieldGuide"));
     field->Awake();
     VexraEngine::GameObject* panel = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("FieldPanel")));
@@ -386,7 +398,7 @@ TEST_F(PopupManagerTest, TheFieldsPanelAndAMenuScreenTakeTheKeyBeforeTheIntercep
     EXPECT_TRUE(m_Popups->HandleBackKey());
     ASSERT_TRUE(Game::MessageBoxManager::IsBusy()) << "then the interceptor's confirmation";
     Game::MessageBoxManager::LastDialog()->Confirm();
-    m_Popups->SetBackKeyInterceptor(nullptr);
+    m_Popups->SetBackConfirmTarget(nullptr);
     EXPECT_TRUE(m_Popups->HandleBackKey());
     ExpectShownExactly({});
 }
@@ -900,7 +912,7 @@ constexpr const char* kNoEffectLayer11 = "51 52 54 55 56";
 constexpr const char* kPlainLayer1 = "17Variant2 45 47 89";
 constexpr ListedOpener kListed[] = {
     {"999", 999, 21, 0, true, 1},     {"1000", 1000, 22, 0, true, 1},   {"1001", 1001, 1, 3, true, 1},
-    {"10", 10, 1, 0, true, 1},        {"22", 22, 11, 0, true, 1},       {"23", 23, 11, 0, true, 3},
+    {"10", 10, 1, 0, true, 1},        {"22", 22, 11, 0, true, 1},       {"23", 23, 11, 0, true, 3},       {"23Variant2", 23, 11, 0, true, 3},
     {"26", 26, 11, 0, false, 1},      {"64", 64, 1, 0, true, 1},        {"87", 87, 11, 0, true, 1},
     {"88", 88, 11, 0, true, 1},       {"1Variant2", 1, 11, 3, true, 1}, {"40", 40, 11, 0, true, 1},
     {"1", 1, 11, 0, true, 1},         {"2", 2, 11, 0, true, 1},         {"2Variant2", 2, 11, 0, true, 1},
@@ -1039,6 +1051,8 @@ protected:
 
 TEST_F(PopupOpenerTest, EachRowCreatesItsObjectOnceRegistersItsValuesActivatesAndHandsItsValuesInOrder)
 {
+    // The leader-level gate lets the player's level-1 leader through.
+    Game::ModelTable::get_Instance()->Set(CV_LIT(PopupManager::kLevelGateKey), cv::Str("1"));
     for (int32_t index = 0; index < Game::GetPopupOpenerRowCount(); ++index)
     {
         const Game::PopupOpenerRow& row = Game::GetPopupOpenerRows()[index];
@@ -1227,6 +1241,46 @@ TEST_F(PopupOpenerTest, AMissingPrefabLogsItsPathAndOpensNothing)
     EXPECT_FALSE(m_Popups->HasPopup(3));
     EXPECT_NE(log.Console().find("\"UI/Popups/Popup3\""), std::string::npos) << log.Console();
 }
+// Popup 26 opens for a signed-in player whose leader stands at the required level (3 without a
+// model-table value); one level short shows the message formatted with the level and opens nothing.
+TEST_F(PopupOpenerTest, ThePopup26GateWantsTheRequiredLeaderLevel)
+{
+    Game::Localization::SetOverride(CV_LIT(PopupManager::kLevelGateMessageKey), CV_LIT(u"From level {0}."));
+    auto* table = Game::ModelTable::get_Instance();
+    table->values->Remove(CV_LIT(PopupManager::kLevelGateKey));
+    const struct
+    {
+        const char* name;
+        const char* required;  // null: no model-table value
+        int64_t player;
+        bool opens;
+        const char* message;
+    } cases[] = {
+        {"no value: level 3", nullptr, 7, false, "From level 3."},
+        {"one above the leader's 1", "2", 7, false, "From level 2."},
+        {"at the leader's level", "1", 7, true, nullptr},
+        {"not signed in", "1", 0, false, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Popups->CloseAllPopups();
+        if (c.required != nullptr)
+            table->Set(CV_LIT(PopupManager::kLevelGateKey), cv::Str(c.required));
+        Game::ServerSession::get_Instance()->SetPlayerId(c.player);
+        const int32_t shownBefore = Game::MessageBoxManager::ShownCount();
+        LogCapture log;
+        EXPECT_EQ(m_Popups->ShowPopup26() != nullptr, c.opens);
+        EXPECT_EQ(m_Popups->IsRegisteredOpen(26), c.opens);
+        EXPECT_EQ(Game::MessageBoxManager::ShownCount() - shownBefore, c.message != nullptr ? 1 : 0);
+        if (c.message != nullptr)
+        {
+            EXPECT_NE(log.Console().find(std::string("Message box: ") + c.message), std::string::npos) << log.Console();
+        }
+    }
+    Game::Localization::ClearOverrides();
+}
+
 // The two notice banners: made under the root on first use, again once gone; B not over a popup
 // and without its icon and second text; a popup's activation hides them.
 TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
@@ -1388,5 +1442,159 @@ TEST_F(PopupManagerTest, ANewRecordHasItsDefaultsAndAnOpenedOneItsRootObject)
     EXPECT_FALSE(opened->get_IsActive());
     m_Popups->ActivatePopup(77, 0);
     EXPECT_TRUE(opened->get_IsActive());
+}
+// The stack's rules as one run of rows over A (11) and B (12) on layer 11, C (3) on layer 1 and
+// D (83) on layer 21. After each row: the shown popups, the displaced ones (oldest first), the
+// scene's messages and the messages the popups were sent during the row, the alpha of popups 11
+// and 12 (closed ones are dimmed too: their objects exist).
+TEST_F(PopupManagerTest, TheStackRowsCloseDisplaceRestoreDimAndTakeTheBackKeyInOrder)
+{
+    NGUI::UIPanel* a = Register(11, 11);
+    NGUI::UIPanel* b = Register(12, 11);
+    Register(3, 1);
+    Register(83, 21);
+    auto* field = AddScript<Game::GameFieldManager>(MakeGameObject("FieldGuide"));
+    field->Awake();
+    auto* fieldPanel = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("FieldPanel")));
+    fieldPanel->SetActive(false);
+    field->panel = fieldPanel;
+    auto* menus = AddScript<Game::MenuScreenManager>(MakeGameObject("Menus"));
+    menus->get_gameObject()->AddComponent<VexraEngine::BoxCollider>();
+    menus->Awake();
+    auto* window = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("MenuWindow")));
+    window->SetActive(false);
+    (*menus->Panels())[0] = window->get_transform();
+    auto back = [this](bool expected) { EXPECT_EQ(m_Popups->HandleBackKey(), expected); };
+    auto box = [] {
+        Game::MessageBoxManager::Show(0, cv::Str("box"), cv::Delegate<void()>::FromLambda([] {}), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+    };
+    const struct
+    {
+        const char* row;
+        std::function<void()> act;
+        std::vector<int32_t> shown, displaced;
+        std::vector<std::string> log;
+        float alphaA, alphaB;
+    } rows[] = {
+        {"open A", [&] { m_Popups->ActivatePopup(11, 0); }, {11}, {},
+         {"Scene:backdrop=1", "Scene:state=1", "Popup11:open=root"}, 1, 1},
+        // Displacing runs the last-popup steps for A before B's first-popup steps.
+        {"open B displaces A", [&] { m_Popups->ActivatePopup(12, 0); }, {12}, {11},
+         {"Popup11:close", "Scene:backdrop=0", "Scene:state=0", "Scene:backdrop=1", "Scene:state=1", "Popup12:open=root"},
+         1, 1},
+        {"close B brings A back", [&] { EXPECT_TRUE(m_Popups->ClosePopup(12, false)); }, {11}, {},
+         {"Popup12:close", "Scene:backdrop=0", "Scene:state=0", "Scene:backdrop=1", "Scene:state=1", "Popup11:open=root",
+          "Popup11:restored"},
+         1, 1},
+        {"close B again changes nothing", [&] { EXPECT_FALSE(m_Popups->ClosePopup(12, false)); }, {11}, {}, {}, 1, 1},
+        {"open B, close it keeping A displaced",
+         [&] {
+             m_Popups->ActivatePopup(12, 0);
+             PopupMessageLog::Log().clear();
+             EXPECT_TRUE(m_Popups->ClosePopup(12, true));
+         },
+         {}, {11}, {"Popup12:close", "Scene:backdrop=0", "Scene:state=0"}, 1, 1},
+        {"A opened directly leaves the stack", [&] { m_Popups->ActivatePopup(11, 0); }, {11}, {},
+         {"Scene:backdrop=1", "Scene:state=1", "Popup11:open=root"}, 1, 1},
+        // A displaced, re-opened directly and displaced again waits once, as the newest entry.
+        {"B, A, B again: one entry each",
+         [&] {
+             m_Popups->ActivatePopup(12, 0);
+             m_Popups->ActivatePopup(11, 0);
+             m_Popups->ActivatePopup(12, 0);
+             PopupMessageLog::Log().clear();
+         },
+         {12}, {11}, {}, 1, 1},
+        {"close B brings A back once",
+         [&] {
+             m_Popups->ClosePopup(12, false);
+             PopupMessageLog::Log().clear();
+             m_Popups->ClosePopup(11, false);
+         },
+         {}, {}, {"Popup11:close", "Scene:backdrop=0", "Scene:state=0"}, 1, 1},
+        {"D over A dims 11 and 12",
+         [&] {
+             m_Popups->ActivatePopup(11, 0);
+             PopupMessageLog::Log().clear();
+             m_Popups->ActivatePopup(83, 0);
+         },
+         {11, 83}, {}, {"Popup83:open=root"}, PopupManager::kDimmedAlpha, PopupManager::kDimmedAlpha},
+        {"the back key closes D and undims", [&] { back(true); }, {11}, {}, {"Popup83:close"}, 1, 1},
+        {"a message box takes the key first",
+         [&] {
+             box();
+             back(true);
+             Game::MessageBoxManager::LastDialog()->Confirm();
+         },
+         {11}, {}, {}, 1, 1},
+        {"then the field's panel asks whether to leave",
+         [&] {
+             fieldPanel->SetActive(true);
+             window->SetActive(true);
+             back(true);
+             ASSERT_TRUE(Game::MessageBoxManager::IsBusy());
+             Game::MessageBoxManager::LastDialog()->Confirm();
+             fieldPanel->SetActive(false);
+         },
+         {11}, {}, {}, 1, 1},
+        {"then the menu window closes",
+         [&] {
+             back(true);
+             EXPECT_FALSE(window->get_activeSelf());
+         },
+         {11}, {}, {}, 1, 1},
+        // A layer-1 popup goes under every layer: opening C closes A, which waits; C stays on the key.
+        {"C over A, the key asks C", [&] {
+             m_Popups->ActivatePopup(3, 0);
+             PopupMessageLog::Log().clear();
+             back(false);
+         },
+         {3}, {11}, {"Popup3:back"}, 1, 1},
+        {"C closing itself on the key brings A back",
+         [&] {
+             PopupMessageLog::ClosesOnBack() = true;
+             back(true);
+         },
+         {11}, {}, {"Popup3:back", "Popup3:close", "Scene:state=0", "Scene:backdrop=1", "Scene:state=1",
+                    "Popup11:open=root", "Popup11:restored"},
+         1, 1},
+        {"the key closes A, the last", [&] { back(true); }, {}, {},
+         {"Popup11:close", "Scene:backdrop=0", "Scene:state=0"}, 1, 1},
+        {"nothing left: the key goes on", [&] { back(false); }, {}, {}, {}, 1, 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.row);
+        PopupMessageLog::Log().clear();
+        row.act();
+        ExpectShownExactly(row.shown);
+        std::vector<int32_t> displaced;
+        for (PopupRecord* record : *m_Popups->displaced)
+            displaced.push_back(record->id);
+        EXPECT_EQ(displaced, row.displaced);
+        EXPECT_EQ(PopupMessageLog::Log(), row.log);
+        EXPECT_FLOAT_EQ(a->get_alpha(), row.alphaA);
+        EXPECT_FLOAT_EQ(b->get_alpha(), row.alphaB);
+    }
+}
+
+// A close handler that raises is logged by the message call; the close completes: the record
+// closed, the scene told, the displaced popup back.
+TEST_F(PopupManagerTest, ACloseHandlerThatRaisesStillClosesRestoresAndTellsTheScene)
+{
+    Register(11, 11);
+    Register(12, 11);
+    m_Popups->ActivatePopup(11, 0);
+    m_Popups->ActivatePopup(12, 0);
+    PopupMessageLog::RaisesOnClose() = true;
+    PopupMessageLog::Log().clear();
+    EXPECT_TRUE(m_Popups->ClosePopup(12, false));
+    PopupMessageLog::RaisesOnClose() = false;
+    ExpectShownExactly({11});
+    EXPECT_EQ(m_Popups->displaced->get_Count(), 0);
+    const std::vector<std::string> expected = {"Popup12:close", "Scene:backdrop=0", "Scene:state=0", "Scene:backdrop=1",
+                                               "Scene:state=1", "Popup11:open=root", "Popup11:restored"};
+    EXPECT_EQ(PopupMessageLog::Log(), expected);
 }
 }  // namespace

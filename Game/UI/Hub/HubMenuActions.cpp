@@ -1,0 +1,194 @@
+// The hub menu's page actions and its click handlers (HubMenuPanel.h).
+#include "Game/UI/Hub/HubMenuPanel.h"
+
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/Localization.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PartyCollection.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/Hub/HubMenuParts.h"
+#include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/Corvic/Format.h"
+
+namespace Game
+{
+using namespace HubMenuParts;
+
+namespace
+{
+
+int32_t CountReadyUnits()
+{
+    int32_t ready = 0;
+    for (CharacterUnitModel* unit : *UnitRosterManager::get_Instance()->GetList(0))
+        if (unit != nullptr && unit->GetState() >= 0)
+            ++ready;
+    return ready;
+}
+
+void ShowUnitList0() { Popups()->ShowPopup23(0); }
+}  // namespace
+
+bool HubMenuPanel::StopsForNoUnits()
+{
+    if (CountReadyUnits() != 0 || SceneObjectController::IsGuidedPlay())
+        return false;
+    MessageBoxManager::ShowMessageKey(Text(kNoUnitsKey));
+    return true;
+}
+
+bool HubMenuPanel::StopsForUnitAway()
+{
+    UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty();
+    if (party == nullptr)
+        return false;
+    // The first n slots, n the number filled: a party with a gap looks at its first n slots only.
+    const int32_t filled = party->FilledSlotCount();
+    for (int32_t slot = 0; slot < filled; ++slot)
+    {
+        CharacterUnitModel* unit = party->GetMemberAt(slot);
+        if (unit != nullptr && unit->GetState() < 0)
+        {
+            MessageBoxManager::Show(2, Localization::Get(Text(kUnitAwayKey)),
+                                    cv::Delegate<void()>::FromLambda([] { ShowUnitList0(); }), nullptr,
+                                    cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+            return true;
+        }
+    }
+    return false;
+}
+
+void HubMenuPanel::ShowLevelBox(int32_t level)
+{
+    // The first button leaves every screen for the hub: the player goes back to raise the level.
+    MessageBoxManager::Show(3, cv::Format(Localization::Get(Text(kLevelLockKey)), level),
+                            cv::Delegate<void()>::FromLambda([] { Popups()->CloseAllPopups(); }), nullptr,
+                            Localization::Get(Text(kLevelButtonKey)), cv::EmptyString(), cv::EmptyString(),
+                            cv::EmptyString());
+}
+
+void HubMenuPanel::EnterPage0()
+{
+    if (currentPage != 0)
+    {
+        ShowLabels(false);
+        GoToPage(0);
+        return;
+    }
+    if (StopsForNoUnits())
+        return;
+    if (ServerSession::get_Instance()->IsReady())
+    {
+        if (StopsForUnitAway())
+            return;
+    }
+    else
+        UnitRosterManager::get_Instance()->InitWithStarter();  // offline: the starter unit alone
+    Popups()->ShowPopup5(1, -1);
+}
+
+void HubMenuPanel::EnterPage1()
+{
+    if (currentPage != 1)
+    {
+        ShowLabels(false);
+        GoToPage(1);
+        return;
+    }
+    const int32_t required = Page1Level();
+    if (UnitRosterManager::get_Instance()->GetLeaderLevel() < required)
+        ShowLevelBox(required);
+    else
+        Popups()->ShowPopup74();
+}
+
+void HubMenuPanel::EnterPage2()
+{
+    if (currentPage != 2)
+    {
+        ShowLabels(false);
+        GoToPage(2);
+        return;
+    }
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    const int32_t required = Page2Level();
+    if (roster->GetLeaderLevel() < required)
+    {
+        ShowLevelBox(required);
+        return;
+    }
+    if (roster->GetMainCount() <= 0)
+    {
+        MessageBoxManager::ShowMessageKey(Text(kNoUnitsKey));
+        return;
+    }
+    if (UnitParty* party = roster->FindParty(3, 0))
+        for (int32_t slot = 0; slot < party->SlotCount(); ++slot)
+        {
+            CharacterUnitModel* unit = party->GetMemberAt(slot);
+            if (unit != nullptr && unit->GetState() == 0)
+            {
+                MessageBoxManager::ShowMessageKey(Text(kPartyRestingKey));
+                return;
+            }
+        }
+    Popups()->ShowPopup16();
+}
+
+void HubMenuPanel::EnterPage3()
+{
+    if (currentPage != 3)
+    {
+        ShowLabels(false);
+        GoToPage(3);
+        return;
+    }
+    if (CommonUtil::ToInt(ParameterStore::Get(Text(kPage3BlockKey), cv::BoxValue<int32_t>(0))) == 1)
+    {
+        MessageBoxManager::ShowMessageKey(Text(kPage3BlockedKey));
+        return;
+    }
+    if (Page3Short())
+    {
+        MessageBoxManager::ShowMessageKey(Text(kPage3AreasKey));
+        return;
+    }
+    if (StopsForNoUnits())
+        return;
+    if (ServerSession::get_Instance()->IsReady() && StopsForUnitAway())
+        return;
+    Popups()->ShowPopup67();
+}
+
+void HubMenuPanel::EnterPage99() { MessageBoxManager::ShowMessageKey(Text(kPage99Key)); }
+
+void HubMenuPanel::OnClickPopup1() { Popups()->ShowPopup1(); }
+void HubMenuPanel::OnClickPopup2(int64_t unitId) { Popups()->ShowPopup2(unitId); }
+void HubMenuPanel::OnClickPopup3() { Popups()->ShowPopup3(); }
+void HubMenuPanel::OnClickPopup6() { Popups()->ShowPopup6(); }
+void HubMenuPanel::OnClickPopup7() { Popups()->ShowPopup7(); }
+void HubMenuPanel::OnClickPopup21() { Popups()->ShowPopup21(); }
+void HubMenuPanel::OnClickPopup23Page0() { Popups()->ShowPopup23(0); }
+void HubMenuPanel::OnClickPopup23Page1() { Popups()->ShowPopup23(1); }
+void HubMenuPanel::OnClickPopup23Page2() { Popups()->ShowPopup23(2); }
+void HubMenuPanel::OnClickPopup23Page3() { Popups()->ShowPopup23(3); }
+void HubMenuPanel::OnClickPopup26() { Popups()->ShowPopup26(); }
+void HubMenuPanel::OnClickPopup28() { Popups()->ShowPopup28(); }
+void HubMenuPanel::OnClickPopup33() { Popups()->ShowPopup33(); }
+void HubMenuPanel::OnClickPopup100() { Popups()->ShowPopup100Variant2(); }
+
+void HubMenuPanel::OnClickPopup25()
+{
+    cv::Ref<VexraEngine::GameObject> hud(hudGroup);
+    if (!hud.IsNull())
+        if (VexraEngine::Transform* button = hud->get_transform()->Find(Text(kNewMarkPath)))
+            if (button->get_childCount() > 1)
+                button->GetChild(1)->get_gameObject()->SetActive(false);
+    Popups()->ShowPopup25(0);
+}
+}  // namespace Game

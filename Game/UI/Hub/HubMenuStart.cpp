@@ -1,0 +1,357 @@
+// The hub menu's start-up sequence, the daily checks, the return mode, the badges, the guide
+// button and the menu hidden and shown (HubMenuPanel.h).
+#include "Game/UI/Hub/HubMenuPanel.h"
+
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/Localization.h"
+#include "Game/Common/ValueConvert.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlayStores.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/Hub/HubMenuParts.h"
+#include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/NGUITools.h"
+#include "Kits/NGUI/UIButton.h"
+
+namespace Game
+{
+using namespace HubMenuParts;
+
+namespace
+{
+
+// The scenario step of the hub's guided rows: the first row of the hub's scene whose command is
+// the hub's guide; null when the table has none.
+ScenarioStepRecord* GuideStepRow()
+{
+    ScenarioStepRecord* found = nullptr;
+    for (ScenarioStepRecord* row : *MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())
+        if (row->sceneKey == Text(HubMenuPanel::kGuideSceneKey) && row->command == Text(HubMenuPanel::kGuideCommand))
+        {
+            found = row;
+            break;
+        }
+    return found;
+}
+
+// The rows the first filter keeps (the hub's scene), the last of them.
+ScenarioStepRecord* LastSceneRow()
+{
+    ScenarioStepRecord* last = nullptr;
+    for (ScenarioStepRecord* row : *MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())
+        if (row->sceneKey == Text(HubMenuPanel::kGuideSceneKey))
+            last = row;
+    return last;
+}
+
+bool ProfileHasData()
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    return profile->levelInfo != nullptr && profile->levelInfo->get_ProfileData() != nullptr;
+}
+
+// HUD entry 2: the menu bar's third entry, which the hub list's guide points at.
+VexraEngine::Transform* HudEntry2()
+{
+    VexraEngine::Transform* bar = UIManager::GetInstance()->GetMenuBar();
+    return bar != nullptr && bar->get_childCount() > 2 ? bar->GetChild(2) : nullptr;
+}
+
+void ShowHubListGuide()
+{
+    GameFieldManager* field = GameFieldManager::GetOrCreateInstance();
+    if (HubListModel::get_Instance()->GetEntryCount() > 0 && field->CanInteract(16))
+        field->ShowSimple(16, HudEntry2());
+}
+
+// The first-visit popup is due while its model-table switch is on (1 by default), the request
+// manager has reached its signed-in state and the profile's record is not in state 2.
+bool FirstVisitPopupDue()
+{
+    if (ModelTable::get_Instance()->GetIntValue(CV_LIT(u"hub_first_visit_popup"), cv::BoxValue<int32_t>(1)) != 1)
+        return false;
+    return ServerRequestManager::GetInstance()->GetState() == 10 && UserProfile::get_Instance()->GetStateCode() != 2;
+}
+
+void StorePromptAnswer()
+{
+    VexraEngine::PlayerPrefs::SetInt(cv::Str(HubMenuPanel::kPromptPref), 1);
+}
+}  // namespace
+
+int32_t HubMenuPanel::DateNumber(System::DateTime local)
+{
+    return local.get_Year() * 10000 + local.get_Month() * 100 + local.get_Day();
+}
+
+void HubMenuPanel::Start()
+{
+    if (!hubScene.IsNull())
+        hubScene->ApplyPage(currentPage);
+    ShowPage(0);
+    if (GameSceneManager* flow = GameSceneManager::GetExisting())
+        flow->SetOverlay(cv::EmptyString(), 1.0f);
+    imageEffectsSupported = VexraEngine::SystemInfo::get_supportsImageEffects();
+    RecordUi(kHudVisibleCall, true);
+    bool guided = SceneObjectController::IsGuidedPlay();
+    if (guided)
+    {
+        bool stop = false;
+        RunGuidedStart(stop);
+        if (stop)
+            return;
+    }
+    else if (ProfileHasData())
+        RunNormalStart();
+    if (guided || !ProfileHasData())
+    {
+        if (!ProfileHasData())
+            if (ScenarioStepRecord* row = GuideStepRow())
+                UserProfile::SetStoredIndex(row->stepNo);
+        SceneObjectController* steps = SceneObjectController::get_Instance();
+        steps->ApplyStep(UserProfile::get_Instance()->GetStoredStep());
+        steps->StartStepRoutine();
+    }
+    SceneObjectController::get_Instance()->ShowStepObjects();
+    GameFieldManager* field = GameFieldManager::GetInstance();
+    if (ServerSession::get_Instance()->IsReady() && (field == nullptr || !field->IsPanelShown()))
+        RunDailyChecks();
+    RunReturnMode();
+}
+
+void HubMenuPanel::RunGuidedStart(bool& stop)
+{
+    ScenarioStepRecord* row = GuideStepRow();
+    if (row == nullptr)
+        return;
+    const int32_t step = row->stepNo;
+    UserProfile* profile = UserProfile::get_Instance();
+    if (profile->GetStoredStep() < step)
+        return;
+    // The device's own value: kept in the player preferences, not with the account.
+    if (VexraEngine::PlayerPrefs::GetInt(cv::Str(kDeviceResumePref), 0) > 0)
+    {
+        Popups()->ShowPopup10(false);
+        stop = true;
+        return;
+    }
+    UserProfile::SetStoredIndex(step);
+    SceneObjectController::get_Instance()->LoadStep(Text(kGuideSceneKey));
+}
+
+void HubMenuPanel::CheckGuideButton(int32_t guideValue)
+{
+    if (firstVisit || guideValue != 2 || !GameFieldManager::GetOrCreateInstance()->CanInteract(23))
+        return;
+    for (CharacterUnitModel* unit : *UnitRosterManager::get_Instance()->GetList(0))
+        if (unit != nullptr && unit->GetState() == -1)
+        {
+            CreateGuideButton();
+            return;
+        }
+}
+
+void HubMenuPanel::RunNormalStart()
+{
+    if (!hudGroup.IsNull())
+        hudGroup->SetActive(true);
+    if (ServerSession::get_Instance()->IsReady())
+    {
+        const int32_t guideValue = ValueConvert::ToInt(ParameterStore::GetChecked(Text(kGuideStepKey), cv::BoxValue<int32_t>(0)));
+        HubListModel* list = HubListModel::get_Instance();
+        if (list->GetEntryCount() < 1)
+        {
+            list->Fetch(HubListModel::GetKey(), cv::Delegate<void()>::FromLambda([] {
+                            ShowHubListGuide();
+                            RefreshMenuBadges();
+                        }));
+            CheckGuideButton(guideValue);
+        }
+        else
+        {
+            GameFieldManager* field = GameFieldManager::GetOrCreateInstance();
+            if (field->CanInteract(16))
+                field->ShowSimple(16, HudEntry2());
+            else
+                CheckGuideButton(guideValue);
+            RefreshMenuBadges();
+        }
+    }
+    RecordUi(kPlayerHeaderCall, true);
+    RecordUi(kMenuVisibleCall, true);
+    RecordUi(kNoticeStateCall, true);
+}
+
+void HubMenuPanel::RunDailyChecks()
+{
+    if (ValueConvert::ToBool(ParameterStore::GetOrAddValue(Text(kTicketNoticeKey), cv::BoxValue<bool>(true), false)))
+        Popups()->ShowPopup33();
+    if (promptDue)
+    {
+        MessageBoxManager::Show(2, Localization::Get(Text(kPromptKey)), cv::Delegate<void()>::FromLambda([] {
+                                    VexraEngine::Application::OpenURL(Text(kPromptAddress));
+                                    StorePromptAnswer();
+                                    promptDue = false;
+                                }),
+                                cv::Delegate<void()>::FromLambda([] {
+                                    StorePromptAnswer();
+                                    promptDue = false;
+                                }),
+                                cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+    }
+    if (!firstVisit)
+        return;
+    firstVisit = false;
+    if (GameFieldManager::GetOrCreateInstance()->CanInteract(16))
+        return;
+    if (FirstVisitPopupDue())
+    {
+        Popups()->ShowPopup89();
+        return;
+    }
+    const int32_t today = DateNumber(System::DateTime::get_Now());
+    if (today != VexraEngine::PlayerPrefs::GetInt(cv::Str(kDailyDatePref), 0))
+    {
+        VexraEngine::PlayerPrefs::SetInt(cv::Str(kDailyDatePref), today);
+        VexraEngine::PlayerPrefs::SetInt(cv::Str(kDailyFlagPref), 1);
+    }
+    if (VexraEngine::PlayerPrefs::GetInt(cv::Str(kDailyFlagPref), 0) == 1)
+        Popups()->ShowPopup100Variant3(0, true);
+}
+
+void HubMenuPanel::RunReturnMode()
+{
+    switch (VexraEngine::PlayerPrefs::GetInt(cv::Str(kReturnModePref), 0))
+    {
+        case 6:
+            currentPage = 1;
+            GoToPage(1);
+            Popups()->ShowPopup74();
+            return;
+        case 3:
+            currentPage = 2;
+            GoToPage(2);
+            Popups()->ShowPopup16();
+            return;
+        case 1:
+        {
+            UserCollectionModel* collection = UserCollectionModel::get_Instance();
+            if (!collection->IsEntryActive(2) || collection->GetEntryValue(2) <= 0)
+                return;
+            for (CharacterUnitModel* unit : *UnitRosterManager::get_Instance()->GetList(0))
+                if (unit != nullptr && unit->GetCurrentStatA() <= 0)
+                {
+                    MessageBoxManager::Show(2, Localization::Get(Text(kUnitTiredKey)),
+                                            cv::Delegate<void()>::FromLambda([] { Popups()->ShowPopup23(0); }), nullptr,
+                                            cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+                    return;
+                }
+            Popups()->ShowPopup5(1, VexraEngine::PlayerPrefs::GetInt(cv::Str(kPage0ArgumentPref), 0) - 1);
+            Popups()->ShowPopup83(collection);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void HubMenuPanel::RefreshMenuBadges()
+{
+    UIManager* ui = UIManager::GetInstance();
+    RecordUi(kHudBadgeCall, HubListModel::get_Instance()->GetEntryCount() > 0);
+    ui->SetMenuBarBadge2(StatusModel::get_Instance()->GetPendingCount() > 0);
+    ui->SetMenuBarBadge5(StatusModel::get_Instance()->GetStatus() == 2);
+    // The task list's request is not built: the badges are up to date once drawn.
+    UserStateHelperA::get_Instance()->SetRefreshFlag(false);
+}
+
+void HubMenuPanel::SetMenuHidden(bool hidden)
+{
+    if (SceneObjectController::IsGuidedPlay())
+    {
+        if (!hudGroup.IsNull())
+            hudGroup->SetActive(false);
+        ScenarioStepRecord* last = LastSceneRow();
+        if (last != nullptr && last->stepNo == UserProfile::get_Instance()->GetStoredStep())
+            if (VexraEngine::GameObject* parent = VexraEngine::GameObject::FindWithTag(cv::Str(kGuideParentTag)))
+                if (VexraEngine::Transform* target = parent->get_transform()->Find(Text(kGuideHighlightPath)))
+                    GameFieldManager::GetOrCreateInstance()->ShowSimple(23, target);
+    }
+    else
+    {
+        if (!hudGroup.IsNull())
+            hudGroup->SetActive(!hidden);
+        if (!hubScene.IsNull())
+            hubScene->SetDecorationVisible(!hidden);
+        if (hidden)
+        {
+            ShowLabels(false);
+            StopSpeechBubble();
+        }
+        else if (UserStateHelperA::get_Instance()->GetRefreshFlag())
+            RefreshMenuBadges();
+    }
+    RecordUi(kHubCoveredCall, hidden);
+}
+
+void HubMenuPanel::ShowHud() { ShowHud(true); }
+
+void HubMenuPanel::ShowHud(bool keepParty)
+{
+    if (!hudGroup.IsNull())
+        hudGroup->SetActive(true);
+    if (!keepParty && !pageBackdrop.IsNull())
+        pageBackdrop->ShowPartyUnits();
+    SetCameraEffect(false);
+}
+
+void HubMenuPanel::SetCameraEffect(bool on)
+{
+    if (!imageEffectsSupported)
+        return;
+    cv::Ref<VexraEngine::Camera> camera(VexraEngine::Camera::get_main());
+    if (camera.IsNull())
+        return;
+    if (PopupBackdropEffect* backdrop = camera->GetComponent<PopupBackdropEffect>())
+        backdrop->set_enabled(on);
+}
+
+void HubMenuPanel::CreateGuideButton()
+{
+    cv::Ref<VexraEngine::GameObject> parent(VexraEngine::GameObject::FindWithTag(cv::Str(kGuideParentTag)));
+    if (parent.IsNull())
+        return;
+    VexraEngine::GameObject* button = NGUI::NGUITools::AddChild(parent.Get());
+    button->set_name(Text(kGuideButtonName));
+    button->get_transform()->set_localPosition(Vector3f(-275.0f, 45.0f, 0.0f));
+    auto* box = button->AddComponent<VexraEngine::BoxCollider>();
+    box->set_size(Vector3f(160.0f, 120.0f, 0.0f));
+    box->set_enabled(true);
+    auto* kit = button->AddComponent<NGUI::UIButton>();
+    NGUI::EventDelegate::Add(kit->onClick, cv::Bind<&HubMenuPanel::OnGuideButtonClick>(this), true);
+    GameFieldManager::GetOrCreateInstance()->ShowSimple(23, button->get_transform());
+}
+
+void HubMenuPanel::OnGuideButtonClick()
+{
+    Popups()->ShowPopup23(1);
+    cv::Ref<VexraEngine::GameObject> parent(VexraEngine::GameObject::FindWithTag(cv::Str(kGuideParentTag)));
+    if (parent.IsNull())
+        return;
+    if (VexraEngine::Transform* button = parent->get_transform()->Find(Text(kGuideButtonName)))
+        button->get_gameObject()->SetActive(false);
+}
+}  // namespace Game

@@ -1,0 +1,54 @@
+#include "Game/UI/Hub/HubSceneParts.h"
+
+#include "Game/UI/Hub/HubSwipeInput.h"
+#include "Kits/NGUI/SpringPosition.h"
+
+namespace Game
+{
+VexraEngine::Transform* SceneAnimLogic03::GetBubbleAnchor(int32_t slot)
+{
+    cv::Ref<VexraEngine::Transform>& anchor = slot == 0 ? bubbleAnchorA : bubbleAnchorB;
+    return anchor.IsNull() ? nullptr : anchor.Get();
+}
+
+void UiAnimatorBehaviour02::PlayPageTransition(int32_t page, int32_t direction)
+{
+    transitionPage = page;
+    transitionDirection = direction;
+    ++transitions;
+    if (!pages.IsNull())
+        NGUI::SpringPosition::Begin(pages->get_gameObject(), Vector3f(0.0f, 0.0f, 0.0f), kPageSpringStrength);
+}
+
+void HubListModel::Fetch(cv::Str, cv::Delegate<void()>* callback)
+{
+    ++fetches;
+    if (callback != nullptr)
+        callback->Invoke();
+}
+
+int32_t PrizeBoxData::CountPositiveEntries() const
+{
+    int32_t positive = 0;
+    for (int32_t value : *entries)
+        if (value > 0)
+            ++positive;
+    return positive;
+}
+
+void RegisterHubClasses(cv::Image* image)
+{
+    cv::RegisterClass<SceneAnimLogic03>(image);
+    cv::RegisterClass<HubFacility>(image);
+    cv::RegisterClass<UiAnimatorBehaviour02>(image);
+    cv::RegisterClass<HubSwipeInput>(image);
+    cv::RegisterClass<LazySingleton<SceneObjectController>>(image);
+    cv::RegisterClass<SceneObjectController>(image);
+    cv::RegisterClass<LazySingleton<HubListModel>>(image);
+    cv::RegisterClass<HubListModel>(image);
+    cv::RegisterClass<LazySingleton<StatusModel>>(image);
+    cv::RegisterClass<StatusModel>(image);
+    cv::RegisterClass<LazySingleton<PrizeBoxData>>(image);
+    cv::RegisterClass<PrizeBoxData>(image);
+}
+}  // namespace Game
