@@ -32,6 +32,8 @@
 #include "Game/Battle/Units/EffectGrantingSkills.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
+#include "Game/Battle/Passive/SkillTriggers.h"
+#include "Game/Battle/Passive/TriggerGate.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Battle/NoticeListRow.h"
 #include "Game/Scene/SceneClasses.h"
@@ -119,6 +121,45 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<FieldTarget>(image);
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
+    // The passive skills' activations, triggers and gates.
+    cv::RegisterClass<ISkillPresenter>(image);
+    cv::RegisterClass<SkillActivation>(image);
+    cv::RegisterClass<SkillTrigger>(image);
+    cv::RegisterClass<UnitTrigger>(image);
+    cv::RegisterClass<CheckedUnitTrigger>(image);
+    cv::RegisterClass<UnitPairTrigger>(image);
+    cv::RegisterClass<UnitAmountTrigger>(image);
+    cv::RegisterClass<UnitAmountRefTrigger>(image);
+    cv::RegisterClass<UnitPairAmountTrigger>(image);
+    cv::RegisterClass<UnitPairValueTrigger>(image);
+    cv::RegisterClass<AmountPairTrigger>(image);
+    cv::RegisterClass<AttackTrigger>(image);
+    cv::RegisterClass<AttackInStateTrigger>(image);
+    cv::RegisterClass<NotifiedTrigger>(image);
+    cv::RegisterClass<HitDealtTrigger>(image);
+    cv::RegisterClass<SequencerTrigger>(image);
+    cv::RegisterClass<RecoveryPhaseTrigger>(image);
+    cv::RegisterClass<CriticalHitTrigger>(image);
+    cv::RegisterClass<BeforeHitTrigger>(image);
+    cv::RegisterClass<IncomingDamageTrigger>(image);
+    cv::RegisterClass<DamageTakenTrigger>(image);
+    cv::RegisterClass<TurnFinishedTrigger>(image);
+    cv::RegisterClass<ResetTrigger>(image);
+    cv::RegisterClass<HealedTrigger>(image);
+    cv::RegisterClass<EvadeTrigger>(image);
+    cv::RegisterClass<RateDamageTrigger>(image);
+    cv::RegisterClass<ForcedMoveTrigger>(image);
+    cv::RegisterClass<DefeatTrigger>(image);
+    cv::RegisterClass<SkillSignalTrigger>(image);
+    cv::RegisterClass<ActionEntryTrigger>(image);
+    cv::RegisterClass<TurnEndTrigger>(image);
+    cv::RegisterClass<HealedByTrigger>(image);
+    cv::RegisterClass<TriggerGate>(image);
+    cv::RegisterClass<SplitChanceGate>(image);
+    cv::RegisterClass<EveryNthGate>(image);
+    cv::RegisterClass<LimitedCountGate>(image);
+    cv::RegisterClass<OnceGate>(image);
+    cv::RegisterClass<DistinctGate>(image);
     cv::RegisterClass<UnitCycleRegistration>(image);
     cv::RegisterClass<HandlerTable>(image);
     // A unit lists its reachable cells: their record first.

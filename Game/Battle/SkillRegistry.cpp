@@ -228,21 +228,6 @@ float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int3
 }
 }  // namespace
 
-SkillEffect* SkillEffect::Make(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot, int32_t factory)
-{
-    auto* effect = cv::New<SkillEffect>();
-    effect->id = skill->id;
-    effect->areaCode = skill->areaCode;
-    effect->targetRule = skill->targetRule;
-    effect->logicKey = skill->logicKey;
-    effect->effectKey = skill->effectKey;
-    effect->level = level;
-    effect->slot = slot;
-    effect->factory = factory;
-    effect->holder = holder;
-    return effect;
-}
-
 SkillRegistry::SkillRegistry()
     : EffectFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>()),
       BonusFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>()),
@@ -276,7 +261,15 @@ SkillEffect* SkillRegistry::CreateEffect(SkillRecord* skill, BattleUnit* holder,
     int32_t factory = 0;
     if (skill == nullptr || skill->logicKey.IsNull() || !EffectFactories->TryGetValue(skill->logicKey, factory))
         return nullptr;
-    return SkillEffect::Make(skill, holder, level, slot, factory);
+    // The factory frame builds on this: an effect of the row for the holder, its values computed
+    // when the holder is there, the slot as its priority.
+    auto* effect = cv::New<SkillEffect>(skill, static_cast<ISkillPresenter*>(nullptr));
+    effect->Holder = holder;
+    if (holder != nullptr)
+        effect->ComputeValues(skill, level);
+    effect->Priority = slot;
+    effect->factory = factory;
+    return effect;
 }
 
 void SkillRegistry::ApplyPassive(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
@@ -640,18 +633,6 @@ void SkillBase::ApplyStatusEffect(BattleUnit* target, SkillRecord* skill, SkillR
 
 namespace Game
 {
-SkillEffect::SkillEffect() : triggers(cv::New<cv::List<System::Object*>>()) {}
-
-void SkillEffect::Dispose()
-{
-    if (triggers != nullptr && holder != nullptr)
-        for (int32_t i = 0; i < triggers->get_Count(); ++i)
-            if (auto* component = cv::As<EffectComponent>((*triggers)[i]))
-                component->Remove(holder);
-    triggers = nullptr;
-    holder = nullptr;
-}
-
 void SkillAction::Start()
 {
     if (auto* stage = cv::As<ISkillStage>(controller))

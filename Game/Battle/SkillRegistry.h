@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -39,48 +40,6 @@ class ISkillStage;
 class SkillRecord;
 class TriggerParams;
 class UnitModel;
-
-// The reporter a skill hands to its unit effects and statuses (UnitEffect::ReportHandler): bearer,
-// skill id, one text per component, value, amount.
-using SkillReporter = cv::Delegate<void(BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t)>;
-
-// What an effect factory built for a unit's skill, with the triggers its effects add.
-class SkillEffect final : public System::Object
-{
-public:
-    int32_t id = 0, areaCode = 0;
-    cv::Str targetRule = cv::EmptyString(), logicKey = cv::EmptyString(), effectKey = cv::EmptyString();
-    int32_t level = 0, slot = 0;
-    // The factory that built it (1-based, in the registry's factory order).
-    int32_t factory = 0;
-    BattleUnit* holder = nullptr;
-    cv::List<System::Object*>* triggers = nullptr;
-
-    SkillEffect();
-    static SkillEffect* Make(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot, int32_t factory);
-    void AddTrigger(System::Object* trigger) { triggers->Add(trigger); }
-    // Ends the effect: every trigger that is an effect component leaves the holder, then the
-    // trigger list and the holder are dropped (an effect disposed twice does nothing more).
-    void Dispose();
-    // The trigger at the index; null out of range.
-    System::Object* GetTrigger(int32_t index)
-    {
-        return triggers == nullptr || index < 0 || index >= triggers->get_Count() ? nullptr : (*triggers)[index];
-    }
-    // The first trigger, from index 0, that is a T; null when none is or there is no list.
-    template <class T>
-    T* FindFirstTriggerOfType()
-    {
-        if (triggers == nullptr)
-            return nullptr;
-        for (int32_t i = 0; i < triggers->get_Count(); ++i)
-            if (T* found = cv::As<T>((*triggers)[i]))
-                return found;
-        return nullptr;
-    }
-    CV_CLASS(SkillEffect, System::Object,
-             CV_NONSERIALIZED(id, areaCode, targetRule, logicKey, effectKey, level, slot, factory, holder, triggers));
-};
 
 class SkillRegistry final : public Singleton<SkillRegistry>
 {

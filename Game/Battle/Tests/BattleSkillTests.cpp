@@ -143,18 +143,17 @@ TEST_F(BattleSkillTest, RegistryHoldsItsKeysAndReachesTheSkillRows)
     EXPECT_EQ(factoryOf("enemy_logic_13"), 26);
     EXPECT_EQ(factoryOf("effect_logic_108"), 107);
     EXPECT_EQ(factoryOf("effect_logic_109"), -1);
-    // An effect copies the row's id, area, rule and keys, with the level and slot.
+    // An effect copies the row's id, area, rule and keys, with the slot as its priority.
     SkillRecord* trigger = Skill(310621);
     SkillEffect* effect = registry->CreateEffect(trigger, nullptr, 4, 1);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->factory, 1);
-    EXPECT_EQ(effect->id, 310621);
-    EXPECT_EQ(effect->areaCode, trigger->areaCode);
-    EXPECT_EQ(effect->targetRule, trigger->targetRule);
-    EXPECT_EQ(effect->logicKey, trigger->logicKey);
-    EXPECT_EQ(effect->effectKey, trigger->effectKey);
-    EXPECT_EQ(effect->level, 4);
-    EXPECT_EQ(effect->slot, 1);
+    EXPECT_EQ(effect->SkillId, 310621);
+    EXPECT_EQ(effect->AreaCode, trigger->areaCode);
+    EXPECT_EQ(effect->TargetRuleText, trigger->targetRule);
+    EXPECT_EQ(effect->ClassKey, trigger->logicKey);
+    EXPECT_EQ(effect->StatusName, trigger->effectKey);
+    EXPECT_EQ(effect->Priority, 1);
 }
 
 TEST_F(BattleSkillTest, AppliersAddSetAndSubtractTheirSlots)

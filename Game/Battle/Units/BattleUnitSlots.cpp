@@ -94,7 +94,7 @@ SkillEffect* BattleUnit::AddPassiveSkill(SkillRecord* record, int32_t level, int
 SkillEffect* BattleUnit::FindPassiveSkill(int32_t skillId)
 {
     for (SkillEffect* effect : *triggers)
-        if (effect != nullptr && effect->id == skillId)
+        if (effect != nullptr && effect->SkillId == skillId)
             return effect;
     return nullptr;
 }
