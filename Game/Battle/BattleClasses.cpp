@@ -32,6 +32,7 @@
 #include "Game/Battle/Units/EffectGrantingSkills.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
+#include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -238,5 +239,15 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<TimedEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);
     cv::RegisterClass<PercentAmountEffect>(image);
+    // The passive skill actions.
+    cv::RegisterClass<Passive::SkillAction>(image);
+    cv::RegisterClass<Passive::StatusPowerAction>(image);
+    cv::RegisterClass<Passive::StatEntryAction>(image);
+    cv::RegisterClass<Passive::EvasionAction>(image);
+    cv::RegisterClass<Passive::StatusResistanceAction>(image);
+    cv::RegisterClass<Passive::RangedGuardAction>(image);
+    cv::RegisterClass<Passive::SelfEvasionAction>(image);
+    cv::RegisterClass<Passive::MultiComponentAction>(image);
+    cv::RegisterClass<Passive::CompositeAction>(image);
 }
 }  // namespace Game
