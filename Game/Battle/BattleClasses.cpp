@@ -33,6 +33,7 @@
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/Passive/SkillActions.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -123,6 +124,12 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
     // The passive skills' activations, triggers and gates.
+    {
+        int64_t values[kTriggerKindCount];
+        for (int32_t i = 0; i < kTriggerKindCount; ++i)
+            values[i] = i;
+        cv::RegisterEnum<TriggerKind>(image, "TriggerKind", "Game", kTriggerKindNames, values, kTriggerKindCount);
+    }
     cv::RegisterClass<ISkillPresenter>(image);
     cv::RegisterClass<SkillActivation>(image);
     cv::RegisterClass<SkillTrigger>(image);

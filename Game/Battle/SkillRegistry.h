@@ -23,7 +23,6 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -40,6 +39,13 @@ class ISkillStage;
 class SkillRecord;
 class TriggerParams;
 class UnitModel;
+
+// The reporter a skill hands to its unit effects and statuses (UnitEffect::ReportHandler): bearer,
+// skill id, one text per component, value, amount. The passive skills' effects and actions too.
+using SkillReporter = cv::Delegate<void(BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t)>;
+
+// What an effect factory builds (Passive/SkillEffect.h).
+class SkillEffect;
 
 class SkillRegistry final : public Singleton<SkillRegistry>
 {

@@ -72,7 +72,7 @@ SkillEffect::SkillEffect(SkillRecord* record, ISkillPresenter* presenter) : Skil
 
 SkillEffect::SkillEffect(SkillRecord* record, ISkillPresenter* presenter, bool presentable) : SkillEffect()
 {
-    Bind(record, presenter, presentable && !record->nameKey.IsNull() && record->nameKey.get_Length() >= 2);
+    Bind(record, presenter, presentable && record != nullptr && !record->assetName.IsNull() && record->assetName.Length() >= 2);
 }
 
 void SkillEffect::Bind(SkillRecord* record, ISkillPresenter* presenter, bool presentable)
@@ -248,7 +248,7 @@ void SkillEffect::Dispose()
 cv::Str SkillEffect::ToString()
 {
     return cv::Format(CV_LIT(u"Passive skill {0} ({1}) of {2}"), SkillId, ClassKey,
-                      Holder == nullptr ? cv::EmptyString() : Holder->GetDisplayName());
+                      Holder == nullptr ? cv::Str(cv::EmptyString()) : Holder->GetDisplayName());
 }
 
 void SkillEffect::Activate(TriggerKind kind, cv::List<BattleUnit*>* targets)

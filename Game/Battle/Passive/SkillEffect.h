@@ -39,7 +39,10 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/SkillTrigger.h"
+#include "Game/Battle/Passive/TriggerGate.h"
+#include "Game/Battle/SkillRegistry.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -48,15 +51,7 @@ namespace Game
 {
 class BattleUnit;
 class SkillRecord;
-class TriggerGate;
-namespace Passive
-{
-class SkillAction;
-}
 
-// The reporter (bearer, skill id, one text per component, value, amount); the unit effects' and the
-// active skills' reporter too.
-using SkillReporter = cv::Delegate<void(BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t)>;
 // The presenter's operation that plays a skill: (holder, targets, skill id, priority, done). The
 // presenter calls done once the presentation is over.
 using PresentCallback =
@@ -134,7 +129,7 @@ public:
 
     SkillEffect();
     // NullReferenceException for a null record. The presenter may be null: no presentation, no
-    // reporter, no idle notice. With presentable false, or a record whose name key has fewer than
+    // reporter, no idle notice. With presentable false, or a record whose asset name has fewer than
     // two characters, the flagged form binds no presentation.
     SkillEffect(SkillRecord* record, ISkillPresenter* presenter);
     SkillEffect(SkillRecord* record, ISkillPresenter* presenter, bool presentable);
@@ -181,7 +176,7 @@ public:
     static void ApplyTrigger(System::Object* object, BattleUnit* target);
 
     void Dispose();
-    cv::Str ToString() override;
+    cv::Str ToString();
 
     // Activations.
     virtual void ActivateForUnit(TriggerKind kind, BattleUnit* target);

@@ -6,6 +6,12 @@
 
 namespace Game
 {
+const char* const kTriggerKindNames[kTriggerKindCount] = {
+    "None",        "Attack",      "Notified",    "HitDealt",   "RoundCall",  "RecoveryPhase", "CriticalHit",
+    "BeforeHit",   "IncomingDamage", "DamageTaken", "TurnEnd", "Reset",      "Healed",        "Evaded",
+    "RateDamage",  "ForcedMove",  "Defeated",    "SkillSignal", "MarkedEntry", "TurnClose",   "HealedBy",
+};
+
 namespace
 {
 bool reentryNoted = false;

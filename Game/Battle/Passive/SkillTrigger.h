@@ -69,7 +69,10 @@ enum class TriggerKind : int16_t
     TurnClose,
     HealedBy,
 };
+CV_ENUM(TriggerKind);
 inline constexpr int32_t kTriggerKindCount = 21;
+// The kinds' names in value order (the enum's registration).
+extern const char* const kTriggerKindNames[kTriggerKindCount];
 
 // The callback types (the first argument is always the trigger's kind).
 using UnitTriggerCallback = cv::Delegate<void(TriggerKind kind, BattleUnit* unit)>;

@@ -11,6 +11,7 @@
 
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Data/Master/MasterTexts.h"

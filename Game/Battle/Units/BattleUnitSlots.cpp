@@ -3,6 +3,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
