@@ -93,37 +93,20 @@ BattleLink MakeBattleLink()
 }
 }  // namespace
 
-void RegisterBattleClasses(cv::Image* image)
+// A unit's record lists its passive skill effects, whose records list their affected units: the
+// unit's record runs this right after it is named, so that each list names a class already named.
+void RegisterPassiveSkillClasses(cv::Image* image)
 {
-    BattleLink::Set(MakeBattleLink());
-    // Element classes before the lists and arrays of them.
-    cv::RegisterClass<GridCell>(image);
-    // The scene's classes next: a battle unit is a scene object handle.
-    RegisterSceneClasses(image);
-    cv::RegisterClass<ISkillStage>(image);
-    cv::RegisterClass<ISkill>(image);
-    cv::RegisterClass<Singleton<BattleCalc>>(image);
-    cv::RegisterClass<BattleCalc>(image);
-    // The effect components, bases first, and their records.
-    cv::RegisterClass<EffectComponent>(image);
-    cv::RegisterClass<ComponentSaveRecord>(image);
-    cv::RegisterClass<StatModifierRecord>(image);
-    cv::RegisterClass<StatModifierComponent>(image);
-    cv::RegisterClass<EffectSaveRecord>(image);
-    cv::RegisterClass<BattleEventSubscription>(image);
-    cv::RegisterClass<TriggerParams>(image);
-    cv::RegisterClass<UnitEffect>(image);
-    cv::RegisterClass<UnitStatus>(image);
-    cv::RegisterClass<Barrier>(image);
-    cv::RegisterClass<EffectRecordAction>(image);
-    RegisterUnitStatusClasses(image);
-    cv::RegisterClass<NoticeListRow>(image);
-    cv::RegisterClass<SkillCallback>(image);
-    cv::RegisterClass<SkillEffectRun>(image);
-    cv::RegisterClass<FieldTarget>(image);
-    cv::RegisterClass<SkillAction>(image);
-    cv::RegisterClass<SkillEffect>(image);
-    // The passive skills' activations, triggers and gates.
+    // The passive skill actions.
+    cv::RegisterClass<Passive::SkillAction>(image);
+    cv::RegisterClass<Passive::StatusPowerAction>(image);
+    cv::RegisterClass<Passive::StatEntryAction>(image);
+    cv::RegisterClass<Passive::EvasionAction>(image);
+    cv::RegisterClass<Passive::StatusResistanceAction>(image);
+    cv::RegisterClass<Passive::RangedGuardAction>(image);
+    cv::RegisterClass<Passive::SelfEvasionAction>(image);
+    cv::RegisterClass<Passive::MultiComponentAction>(image);
+    cv::RegisterClass<Passive::CompositeAction>(image);
     {
         int64_t values[kTriggerKindCount];
         for (int32_t i = 0; i < kTriggerKindCount; ++i)
@@ -131,7 +114,6 @@ void RegisterBattleClasses(cv::Image* image)
         cv::RegisterEnum<TriggerKind>(image, "TriggerKind", "Game", kTriggerKindNames, values, kTriggerKindCount);
     }
     cv::RegisterClass<ISkillPresenter>(image);
-    cv::RegisterClass<SkillActivation>(image);
     cv::RegisterClass<SkillTrigger>(image);
     cv::RegisterClass<UnitTrigger>(image);
     cv::RegisterClass<CheckedUnitTrigger>(image);
@@ -168,6 +150,40 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<LimitedCountGate>(image);
     cv::RegisterClass<OnceGate>(image);
     cv::RegisterClass<DistinctGate>(image);
+    // Last the effects, whose records list the triggers and the actions.
+    cv::RegisterClass<SkillEffect>(image);
+    cv::RegisterClass<SkillActivation>(image);
+}
+
+void RegisterBattleClasses(cv::Image* image)
+{
+    BattleLink::Set(MakeBattleLink());
+    // Element classes before the lists and arrays of them.
+    cv::RegisterClass<GridCell>(image);
+    // The scene's classes next: a battle unit is a scene object handle.
+    RegisterSceneClasses(image);
+    cv::RegisterClass<ISkillStage>(image);
+    cv::RegisterClass<ISkill>(image);
+    cv::RegisterClass<Singleton<BattleCalc>>(image);
+    cv::RegisterClass<BattleCalc>(image);
+    // The effect components, bases first, and their records.
+    cv::RegisterClass<EffectComponent>(image);
+    cv::RegisterClass<ComponentSaveRecord>(image);
+    cv::RegisterClass<StatModifierRecord>(image);
+    cv::RegisterClass<StatModifierComponent>(image);
+    cv::RegisterClass<EffectSaveRecord>(image);
+    cv::RegisterClass<BattleEventSubscription>(image);
+    cv::RegisterClass<TriggerParams>(image);
+    cv::RegisterClass<UnitEffect>(image);
+    cv::RegisterClass<UnitStatus>(image);
+    cv::RegisterClass<Barrier>(image);
+    cv::RegisterClass<EffectRecordAction>(image);
+    RegisterUnitStatusClasses(image);
+    cv::RegisterClass<NoticeListRow>(image);
+    cv::RegisterClass<SkillCallback>(image);
+    cv::RegisterClass<SkillEffectRun>(image);
+    cv::RegisterClass<FieldTarget>(image);
+    cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<UnitCycleRegistration>(image);
     cv::RegisterClass<HandlerTable>(image);
     // A unit lists its reachable cells: their record first.
@@ -246,15 +262,6 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<TimedEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);
     cv::RegisterClass<PercentAmountEffect>(image);
-    // The passive skill actions.
-    cv::RegisterClass<Passive::SkillAction>(image);
-    cv::RegisterClass<Passive::StatusPowerAction>(image);
-    cv::RegisterClass<Passive::StatEntryAction>(image);
-    cv::RegisterClass<Passive::EvasionAction>(image);
-    cv::RegisterClass<Passive::StatusResistanceAction>(image);
-    cv::RegisterClass<Passive::RangedGuardAction>(image);
-    cv::RegisterClass<Passive::SelfEvasionAction>(image);
-    cv::RegisterClass<Passive::MultiComponentAction>(image);
-    cv::RegisterClass<Passive::CompositeAction>(image);
+    RegisterPassiveSkillClasses(image);
 }
 }  // namespace Game

@@ -319,3 +319,8 @@ public:
     CV_CLASS(MaterialEffectManager, LazySingleton<MaterialEffectManager>, CV_NONSERIALIZED(renderers, types, busy, ticks));
 };
 }  // namespace Game
+
+// A unit's class record names its passive skill effects, whose records name their actions: each
+// class a record names must be complete by the end of every file that uses the unit, so the
+// actions' header comes with the effects (it needs this header whole first).
+#include "Game/Battle/Passive/SkillActions.h"

@@ -45,6 +45,8 @@ BattleUnit* RequireUnit(BattleUnit* unit)
 }
 }  // namespace
 
+SkillAction::SkillAction(BattleUnit* source) : Source(source) {}
+
 BattleUnit* SkillAction::get_Source() const { return cv::As<BattleUnit>(Source); }
 void SkillAction::set_Source(BattleUnit* source) { Source = source; }
 

@@ -41,7 +41,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
-#include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -70,7 +70,7 @@ public:
     cv::List<BattleUnit*>* Targets = nullptr;
 
     SkillAction() = default;
-    explicit SkillAction(BattleUnit* source) : Source(source) {}
+    explicit SkillAction(BattleUnit* source);
 
     BattleUnit* get_Source() const;
     void set_Source(BattleUnit* source);

@@ -39,10 +39,8 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/SkillTrigger.h"
 #include "Game/Battle/Passive/TriggerGate.h"
-#include "Game/Battle/SkillRegistry.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -50,14 +48,24 @@
 namespace Game
 {
 class BattleUnit;
+class EffectRecordAction;
 class SkillRecord;
+namespace Passive
+{
+class SkillAction;
+}
+
+// The reporter a skill hands to its unit effects and statuses (UnitEffect::ReportHandler): bearer,
+// skill id, one text per component, value, amount. The passive skills' effects and actions too.
+using SkillReporter = cv::Delegate<void(BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t)>;
+// A target selector: a unit in, a list of units out (the allies or the opponents of the unit).
+using TargetSelector = cv::Delegate<cv::List<BattleUnit*>*(BattleUnit* unit)>;
 
 // The presenter's operation that plays a skill: (holder, targets, skill id, priority, done). The
 // presenter calls done once the presentation is over.
 using PresentCallback =
     cv::Delegate<void(BattleUnit* holder, cv::List<BattleUnit*>* targets, int32_t skillId, int32_t priority,
                       cv::Delegate<void()>* done)>;
-using TargetSelector = cv::Delegate<cv::List<BattleUnit*>*(BattleUnit* unit)>;
 using IdleNoticeCallback = cv::Delegate<void(bool idle)>;
 
 // The presenter of passive skills: the play controller of the battle scene (above the battle)
@@ -228,3 +236,7 @@ private:
     void Bind(SkillRecord* record, ISkillPresenter* presenter, bool presentable);
 };
 }  // namespace Game
+
+// The records above name the unit and the actions, which must be whole by the end of every file
+// that uses them; the unit's header brings the actions' (it includes this one first).
+#include "Game/Battle/BattleUnit.h"

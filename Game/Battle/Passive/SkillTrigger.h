@@ -34,6 +34,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/Passive/TriggerGate.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 
@@ -41,7 +42,6 @@ namespace Game
 {
 class BattleUnit;
 class EffectRecordAction;
-class TriggerGate;
 
 // The trigger kinds; the skill effect compares RoundCall, TurnEnd and TurnClose, the object list
 // action MarkedEntry.
@@ -246,3 +246,7 @@ public:
     CV_CLASS(AmountPairTrigger, SkillTrigger);
 };
 }  // namespace Game
+
+// The triggers' records name the unit, which must be whole by the end of every file that uses them:
+// the effects' header brings it (after its own classes, which the unit's header needs first).
+#include "Game/Battle/Passive/SkillEffect.h"

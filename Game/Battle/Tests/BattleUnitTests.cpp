@@ -403,7 +403,7 @@ TEST_F(BattleUnitTest, RecoveriesAndTheTurnStartRaiseTheirUnitEvents)
     EXPECT_EQ(unit->GetHandlerOf<2>(), nullptr);
     EXPECT_NE(unit->GetHandlerOf<16>(), nullptr);
     EXPECT_EQ(attached->Holder, nullptr);
-    EXPECT_EQ(attached->triggers, nullptr);
+    EXPECT_EQ(attached->Triggers, nullptr);
     unit->OnTurnStart(other);
     EXPECT_EQ(raised, (std::vector<std::string>{"16:6", "17:-2:6", "18:2"}));
 }

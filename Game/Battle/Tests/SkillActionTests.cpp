@@ -2,11 +2,16 @@
 // guard, the self evasion, the 16-bit turns, the announce, the shared components and the composite.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/SkillActions.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/TargetEntry.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -200,5 +205,97 @@ TEST_F(SkillActionTest, SharedComponentsCompositesTargetListsAndNullTargets)
     EXPECT_THROW(Stamped(cv::New<RangedGuardAction>(holder))->Apply(nullptr), System::NullReferenceException*);
     EXPECT_THROW(cv::New<RangedGuardAction>(holder)->ApplyToTargets(), System::NullReferenceException*);
     EXPECT_THROW(cv::New<CompositeAction>(holder, nullptr)->Apply(first), System::NullReferenceException*);
+}
+}  // namespace
+
+namespace
+{
+using namespace Game;
+
+// Answers the last position of every draw and keeps the bounds it was asked for.
+class LastPositionSource final : public RandomSource
+{
+public:
+    double NextDouble() override { return 0.99; }
+    int32_t Next(int32_t low, int32_t high) override
+    {
+        draws.emplace_back(low, high);
+        return high - 1;
+    }
+    std::vector<std::pair<int32_t, int32_t>> draws;
+};
+
+class SkillRegistryFrameTest : public GameTests::MasterDataTest
+{
+protected:
+    void TearDown() override { RandomUtil::SetSource(nullptr); }
+    BattleUnit* Unit(GridCell cell)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        model = GameTests::TestUnitController::Make(1, 41, 100, 100);
+        unit->SetController(model);
+        unit->SetCell(cell);
+        unit->Actions = cv::New<cv::List<TargetEntry*>>();
+        return unit;
+    }
+    static TargetEntry* Entry(BattleUnit* unit, int32_t x, int32_t y, int32_t kind, bool occupied = false)
+    {
+        TargetEntry* entry = TargetEntry::Make(GridCell{x, y}, kind);
+        if (occupied)
+            entry->AddTarget(unit);
+        unit->Actions->Add(entry);
+        return entry;
+    }
+    GameTests::TestUnitController* model = nullptr;
+};
+
+TEST_F(SkillRegistryFrameTest, ThePickersFilterInListOrderAndDrawOverTheWholeList)
+{
+    LastPositionSource source;
+    RandomUtil::SetSource(&source);
+    BattleUnit* unit = Unit(GridCell{5, 5});
+    Entry(unit, 1, 1, TargetEntry::kStrike);  // no unit on it: not occupied
+    Entry(unit, 2, 1, TargetEntry::kStrike, true);
+    Entry(unit, 5, 6, TargetEntry::kNear);
+    Entry(unit, 6, 6, TargetEntry::kReachable);  // a diagonal neighbour
+    TargetEntry* own = Entry(unit, 5, 5, TargetEntry::kReachable);
+    TargetEntry* lastStrike = Entry(unit, 3, 1, TargetEntry::kStrike, true);
+    TargetEntry* farReach = Entry(unit, 9, 9, TargetEntry::kReachable);
+
+    cv::List<TargetEntry*>* picked = SkillRegistry::PickRandomOccupiedEntry(unit);
+    ASSERT_EQ(picked->get_Count(), 1);
+    EXPECT_EQ((*picked)[0], lastStrike) << "the last candidate can be picked";
+    EXPECT_EQ(source.draws.back(), std::make_pair(0, 2));
+    picked = SkillRegistry::PickRandomKind5Entry(unit);
+    ASSERT_EQ(picked->get_Count(), 1);
+    EXPECT_EQ((*picked)[0], farReach);
+    EXPECT_EQ(source.draws.back(), std::make_pair(0, 3));
+    // Range 1: the unit's own cell and the four orthogonal neighbours, kinds 5 and 7 only.
+    picked = SkillRegistry::PickRandomEntryInRange(unit, 1);
+    ASSERT_EQ(picked->get_Count(), 1);
+    EXPECT_EQ((*picked)[0], own);
+    EXPECT_EQ(source.draws.back(), std::make_pair(0, 2));
+
+    // No candidate: an empty list without a draw; a unit without entries is a null reference.
+    const size_t draws = source.draws.size();
+    EXPECT_EQ(SkillRegistry::PickRandomEntryInRange(unit, -1)->get_Count(), 0);
+    EXPECT_EQ(source.draws.size(), draws);
+    unit->Actions = nullptr;
+    EXPECT_THROW(SkillRegistry::PickRandomKind5Entry(unit), System::NullReferenceException*);
+    EXPECT_THROW(SkillRegistry::PickRandomKind5Entry(nullptr), System::NullReferenceException*);
+}
+
+TEST_F(SkillRegistryFrameTest, FindSkillSlotAnswersTheFirstSlotHoldingTheIdAndZeroForNone)
+{
+    BattleUnit* unit = Unit(GridCell{0, 0});
+    SkillRecord* held = cv::New<SkillRecord>();
+    held->id = 4242;
+    model->slotSkills = cv::Array<SkillRecord*>::New(4);
+    (*model->slotSkills)[3] = held;
+    EXPECT_EQ(SkillRegistry::FindSkillSlot(unit, 4242), 3);
+    (*model->slotSkills)[0] = held;
+    EXPECT_EQ(SkillRegistry::FindSkillSlot(unit, 4242), 0);
+    EXPECT_EQ(SkillRegistry::FindSkillSlot(unit, 77), 0);
+    EXPECT_THROW(SkillRegistry::FindSkillSlot(cv::New<BattleUnit>(), 1), System::NullReferenceException*);
 }
 }  // namespace
