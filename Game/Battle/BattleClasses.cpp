@@ -33,6 +33,7 @@
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/Passive/SkillActions.h"
+#include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
@@ -107,6 +108,28 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::SelfEvasionAction>(image);
     cv::RegisterClass<Passive::MultiComponentAction>(image);
     cv::RegisterClass<Passive::CompositeAction>(image);
+    // The status, recovery and countdown actions (the recovery record first: the allies' derive from it).
+    cv::RegisterClass<EffectRecordAction>(image);
+    cv::RegisterClass<Passive::Status1Action>(image);
+    cv::RegisterClass<Passive::Status4Action>(image);
+    cv::RegisterClass<Passive::Status5Action>(image);
+    cv::RegisterClass<Passive::Status6Action>(image);
+    cv::RegisterClass<Passive::Status9Action>(image);
+    cv::RegisterClass<Passive::Status10Action>(image);
+    cv::RegisterClass<Passive::Status12Action>(image);
+    cv::RegisterClass<Passive::Status13Action>(image);
+    cv::RegisterClass<Passive::ExtraMoveAction>(image);
+    cv::RegisterClass<Passive::ClearStatusAction>(image);
+    cv::RegisterClass<Passive::Status5TimedAction>(image);
+    cv::RegisterClass<Passive::AlliesRecordAction>(image);
+    cv::RegisterClass<Passive::AlliesEffectRecordAction>(image);
+    cv::RegisterClass<Passive::UnitValueAction>(image);
+    cv::RegisterClass<Passive::ValueChangeAction>(image);
+    cv::RegisterClass<Passive::ReportAction>(image);
+    cv::RegisterClass<Passive::EntryStepAction>(image);
+    cv::RegisterClass<Passive::GaugeShiftAction>(image);
+    cv::RegisterClass<Passive::ForwardAction>(image);
+    cv::RegisterClass<Passive::ForwardActionB>(image);
     {
         int64_t values[kTriggerKindCount];
         for (int32_t i = 0; i < kTriggerKindCount; ++i)
@@ -177,7 +200,6 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<UnitEffect>(image);
     cv::RegisterClass<UnitStatus>(image);
     cv::RegisterClass<Barrier>(image);
-    cv::RegisterClass<EffectRecordAction>(image);
     RegisterUnitStatusClasses(image);
     cv::RegisterClass<NoticeListRow>(image);
     cv::RegisterClass<SkillCallback>(image);
