@@ -34,6 +34,7 @@
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/StatusActions.h"
+#include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
@@ -130,6 +131,17 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::GaugeShiftAction>(image);
     cv::RegisterClass<Passive::ForwardAction>(image);
     cv::RegisterClass<Passive::ForwardActionB>(image);
+    // The strike and turn-order actions.
+    cv::RegisterClass<Passive::StrikeAction>(image);
+    cv::RegisterClass<Passive::SkillStrikeAction>(image);
+    cv::RegisterClass<Passive::Kind7StrikeAction>(image);
+    cv::RegisterClass<Passive::EvadableStrikeAction>(image);
+    cv::RegisterClass<Passive::OpponentsAction>(image);
+    cv::RegisterClass<Passive::FlashAction>(image);
+    cv::RegisterClass<Passive::NoticeAction>(image);
+    cv::RegisterClass<Passive::ParticleAction>(image);
+    cv::RegisterClass<Passive::ParticleLinkAction>(image);
+    cv::RegisterClass<Passive::SceneCallAction>(image);
     {
         int64_t values[kTriggerKindCount];
         for (int32_t i = 0; i < kTriggerKindCount; ++i)
@@ -186,6 +198,7 @@ void RegisterBattleClasses(cv::Image* image)
     // The scene's classes next: a battle unit is a scene object handle.
     RegisterSceneClasses(image);
     cv::RegisterClass<ISkillStage>(image);
+    cv::RegisterClass<IStrikeStage>(image);
     cv::RegisterClass<ISkill>(image);
     cv::RegisterClass<Singleton<BattleCalc>>(image);
     cv::RegisterClass<BattleCalc>(image);

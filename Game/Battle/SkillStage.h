@@ -34,3 +34,36 @@ protected:
     ~ISkillStage() = default;
 };
 }  // namespace Game
+
+namespace Game
+{
+namespace Passive
+{
+class SkillAction;
+}
+
+// The play controller's strike and turn-order operations as the passive skill actions see them
+// (Passive/StrikeActions.h): the field's play controller is to implement it beside the operations
+// it has (its ResolveAction); until then the battle's tests stand in for it.
+//   ResolveAction       a hit of the attack kind at the slot (a fixed power when above 0)
+//   QueueSecondTarget   the target, when it stands in the source's area, becomes its second target
+//                       and the source's entry is queued as an interrupt
+//   QueuePendingAction  the action becomes the source's pending action for its coming turn
+//   QueueFollowUp       with a current actor: the source's partner takes the target, the count
+//                       and an entry right after the actor's; nothing without one
+//   StartOpponentSweep  the source strikes the listed units in turn (the list is handed over)
+class IStrikeStage : public System::Interface
+{
+public:
+    virtual void ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot,
+                               float fixedPower) = 0;
+    virtual void QueueSecondTarget(BattleUnit* source, BattleUnit* target) = 0;
+    virtual void QueuePendingAction(BattleUnit* source, Passive::SkillAction* action) = 0;
+    virtual void QueueFollowUp(BattleUnit* source, BattleUnit* target, int32_t count) = 0;
+    virtual void StartOpponentSweep(BattleUnit* source, cv::List<BattleUnit*>* units) = 0;
+    CV_INTERFACE(IStrikeStage);
+
+protected:
+    ~IStrikeStage() = default;
+};
+}  // namespace Game

@@ -74,6 +74,16 @@ UnitEffect* SkillAction::MakeEffect(BattleUnit* holder, System::Object* effectSo
                                uint16_t(uint32_t(turns) & 0xFFFFu), amount);
 }
 
+void SkillAction::ReportTo(BattleUnit* unit, int32_t amount, bool withText)
+{
+    if (Reporter == nullptr)
+        return;
+    auto* texts = cv::New<cv::List<cv::Str>>();
+    if (withText)
+        texts->Add(ToString());
+    Reporter->Invoke(unit, Id, texts, Value, amount);
+}
+
 void SkillAction::AttachAndAdd(BattleUnit* holder, UnitEffect* effect, EffectComponent* component)
 {
     effect->Attach(holder, component);

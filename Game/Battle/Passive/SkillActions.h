@@ -90,6 +90,9 @@ public:
     UnitEffect* MakeEffect(BattleUnit* holder, System::Object* effectSource, int32_t turns, float amount) const;
     // Attach (holder, component), then the holder's AddEffect.
     static void AttachAndAdd(BattleUnit* holder, UnitEffect* effect, EffectComponent* component);
+    // With a Reporter: (unit, Id, a new list of texts, Value, amount), the list empty or holding
+    // ToString (withText). Nothing without one.
+    void ReportTo(BattleUnit* unit, int32_t amount, bool withText);
 
     CV_CLASS(SkillAction, System::Object, CV_NONSERIALIZED(Id, Value, Source, Reporter, AddNew, Targets));
 };

@@ -19,16 +19,6 @@ BattleUnit* RequireUnit(BattleUnit* unit)
 
 uint16_t TurnsOf(int32_t turns) { return uint16_t(uint32_t(turns) & 0xFFFFu); }
 
-// The action's report to the unit: an empty text list, or one holding the action's display text.
-void Report(Passive::SkillAction& action, BattleUnit* unit, int32_t amount, bool withText)
-{
-    if (action.Reporter == nullptr)
-        return;
-    auto* texts = cv::New<cv::List<cv::Str>>();
-    if (withText)
-        texts->Add(action.ToString());
-    action.Reporter->Invoke(unit, action.Id, texts, action.Value, amount);
-}
 }  // namespace
 
 EffectRecordAction::EffectRecordAction(BattleUnit* source, bool isPercent, float amount)
@@ -39,7 +29,7 @@ EffectRecordAction::EffectRecordAction(BattleUnit* source, bool isPercent, float
 void EffectRecordAction::Apply(BattleUnit* target)
 {
     RequireUnit(target);
-    Report(*this, target, TruncToInt32(Amount), false);
+    ReportTo(target, TruncToInt32(Amount), false);
     target->ApplyRecoveryRecord(this, RecoveryFlag);
 }
 }  // namespace Game
@@ -107,7 +97,7 @@ void AlliesRecordAction::ApplyToSide(BattleUnit* target, bool withSp, int32_t re
     for (int32_t i = 0; i < allies->get_Count(); ++i)
     {
         BattleUnit* ally = RequireUnit((*allies)[i]);
-        Report(*this, ally, reported, false);
+        ReportTo(ally, reported, false);
         ally->ApplyRecoveryRecord(this, RecoveryFlag);
         if (!withSp)
             continue;
@@ -124,7 +114,7 @@ void AlliesEffectRecordAction::Apply(BattleUnit* target) { ApplyToSide(target, f
 void UnitValueAction::Apply(BattleUnit* target)
 {
     RequireUnit(target);
-    Report(*this, target, ReportAmount, false);
+    ReportTo(target, ReportAmount, false);
     if (IsPercent)
         target->RecoverHpPercent(RecoveryFlag, float(Amount));
     else
@@ -134,14 +124,14 @@ void UnitValueAction::Apply(BattleUnit* target)
 void ValueChangeAction::Apply(BattleUnit* target)
 {
     RequireUnit(target);
-    Report(*this, target, Amount, false);
+    ReportTo(target, Amount, false);
     if (IsPercent)
         target->RecoverSpPercent(RecoveryFlag, float(Amount));
     else
         target->RecoverSp(Amount, RecoveryFlag);
 }
 
-void ReportAction::Apply(BattleUnit* target) { Report(*this, RequireUnit(target), Amount, true); }
+void ReportAction::Apply(BattleUnit* target) { ReportTo(RequireUnit(target), Amount, true); }
 cv::Str ReportAction::ToString() { return CV_LIT(u"Skill effect"); }
 
 void EntryStepAction::Apply(BattleUnit* target)
@@ -150,7 +140,7 @@ void EntryStepAction::Apply(BattleUnit* target)
     if (IsIncrease && target->IsStatusImmune())
         return;
     const int32_t step = IsIncrease ? Amount : -Amount;
-    Report(*this, target, step, true);
+    ReportTo(target, step, true);
     target->SetSkillCountdown(target->GetSkillCountdown() + step);
 }
 cv::Str EntryStepAction::ToString() { return IsIncrease ? CV_LIT(u"Skill wait up") : CV_LIT(u"Skill wait down"); }
@@ -158,7 +148,7 @@ cv::Str EntryStepAction::ToString() { return IsIncrease ? CV_LIT(u"Skill wait up
 void GaugeShiftAction::Apply(BattleUnit* target)
 {
     RequireUnit(target);
-    Report(*this, target, Amount, false);
+    ReportTo(target, Amount, false);
     target->SkillCostPercent += IsIncrease ? Amount : -Amount;
     target->AddKind1Handler(cv::Bind<&GaugeShiftAction::RestoreCost>(this));
 }

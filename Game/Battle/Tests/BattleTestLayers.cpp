@@ -23,6 +23,7 @@ void RegisterBattleTestClasses(cv::Image* image)
     cv::RegisterClass<ListenerProbe>(image);
     cv::RegisterClass<PresenterProbe>(image);
     cv::RegisterClass<ProbeAction>(image);
+    cv::RegisterClass<StrikeStageProbe>(image);
 }
 
 void RegisterLayerTestClasses(cv::Image* image)

@@ -1,7 +1,7 @@
 #pragma once
 // The passive skill tests' own classes: a presenter that writes down what it plays and calls done
-// at once or when told, and an action that writes down its targets and may heal them (the nested
-// event of the heal-on-heal fixture).
+// at once or when told, an action that writes down its targets and may heal them (the nested
+// event of the heal-on-heal fixture), and a strike stage that writes down every call.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/SkillEffect.h"
+#include "Game/Battle/SkillStage.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Class.h"
 
@@ -54,5 +55,43 @@ public:
             target->ApplyRecoveryRecord(heal, false);
     }
     CV_CLASS(ProbeAction, Game::Passive::SkillAction, CV_NATIVE(log), CV_NONSERIALIZED(name, heal));
+};
+
+// Writes one line per call: "<operation> <source> <target> ..." with the units' numbers (-1 for none).
+class StrikeStageProbe final : public System::Object, public Game::IStrikeStage
+{
+public:
+    std::vector<std::string>* log = nullptr;
+    cv::List<Game::BattleUnit*>* sweep = nullptr;
+    Game::Passive::SkillAction* pending = nullptr;
+
+    static std::string N(Game::BattleUnit* unit) { return std::to_string(unit == nullptr ? -1 : unit->UnitNumber); }
+    void ResolveAction(Game::BattleUnit* attacker, Game::BattleUnit* target, int32_t kind, int32_t slot,
+                       float fixedPower) override
+    {
+        log->push_back("resolve " + N(attacker) + " " + N(target) + " kind " + std::to_string(kind) + " slot " +
+                       std::to_string(slot) + " fixed " + std::to_string(int(fixedPower * 10)));
+    }
+    void QueueSecondTarget(Game::BattleUnit* source, Game::BattleUnit* target) override
+    {
+        log->push_back("second " + N(source) + " " + N(target));
+    }
+    void QueuePendingAction(Game::BattleUnit* source, Game::Passive::SkillAction* action) override
+    {
+        pending = action;
+        log->push_back("pending " + N(source));
+    }
+    void QueueFollowUp(Game::BattleUnit* source, Game::BattleUnit* target, int32_t count) override
+    {
+        log->push_back("follow " + N(source) + " " + N(target) + " " + std::to_string(count));
+    }
+    void StartOpponentSweep(Game::BattleUnit* source, cv::List<Game::BattleUnit*>* units) override
+    {
+        sweep = units;
+        log->push_back("sweep " + N(source) + " " + std::to_string(units->get_Count()));
+    }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(StrikeStageProbe, System::Object, CV_INTERFACES(Game::IStrikeStage), CV_NATIVE(log),
+             CV_NONSERIALIZED(sweep, pending));
 };
 }  // namespace GameTests

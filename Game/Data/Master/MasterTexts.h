@@ -267,6 +267,10 @@ GAME_ROW_TEXT(kParamLeaderSlot3Level, u"skill_slot3_level");
 GAME_ROW_TEXT(kSkillKindA, u"kind_strike");
 GAME_ROW_TEXT(kSkillKindB, u"kind_guard");
 GAME_ROW_TEXT(kSkillKindC, u"kind_aura");
+// The skill kind texts a passive skill's strike reads for its attack kind: 6, 5 and 7 in turn.
+GAME_ROW_TEXT(kStrikeKindSpecial, u"kind_special");
+GAME_ROW_TEXT(kStrikeKindRanged, u"kind_ranged");
+GAME_ROW_TEXT(kStrikeKindMagic, u"kind_magic");
 
 // The skill trigger kinds that the unit models tell apart (SkillTable triggerKind): passive
 // skills apply to their own unit at every recompute, party skills to every unit of the party.
