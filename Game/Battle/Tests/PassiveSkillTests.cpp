@@ -23,19 +23,10 @@
 namespace
 {
 using namespace Game;
+using GameTests::FixedDraw;
 using GameTests::PresenterProbe;
 using GameTests::ProbeAction;
 using GameTests::TestUnitController;
-
-// A source whose every double is the same value.
-class FixedDouble final : public RandomSource
-{
-public:
-    explicit FixedDouble(double value) : value(value) {}
-    double NextDouble() override { return value; }
-    int32_t Next(int32_t low, int32_t) override { return low; }
-    double value;
-};
 
 std::vector<std::string>* infoLines = nullptr;
 std::vector<std::pair<int32_t, std::string>>* gateFailures = nullptr;
@@ -163,7 +154,7 @@ TEST_F(PassiveSkillTest, GatesCountTheirOwnTestsAndStartAgainOnReset)
     EXPECT_TRUE(distinct->Admit(unit));
 
     // The split chance rolls 50, 25, 16, 12, 10 percent: a draw of 0.155 passes the first three.
-    FixedDouble draw(0.155);
+    FixedDraw draw(0.155);
     RandomUtil::SetSource(&draw);
     auto* split = cv::New<SplitChanceGate>(50, Record(42));
     EXPECT_EQ(tests(split, 5), "TTTFF");

@@ -10,11 +10,22 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillStage.h"
+#include "Game/Common/RandomUtil.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Class.h"
 
 namespace GameTests
 {
+// A random source whose every double is the same value and every integer draw its low bound.
+class FixedDraw final : public Game::RandomSource
+{
+public:
+    explicit FixedDraw(double value) : value(value) {}
+    double NextDouble() override { return value; }
+    int32_t Next(int32_t low, int32_t) override { return low; }
+    double value;
+};
+
 class PresenterProbe final : public System::Object, public Game::ISkillPresenter
 {
 public:

@@ -20,17 +20,9 @@ namespace
 {
 using namespace Game;
 using namespace Game::Passive;
+using GameTests::FixedDraw;
 using GameTests::StrikeStageProbe;
 using GameTests::TestUnitController;
-
-class FixedDraw final : public RandomSource
-{
-public:
-    explicit FixedDraw(double value) : value(value) {}
-    double NextDouble() override { return value; }
-    int32_t Next(int32_t low, int32_t) override { return low; }
-    double value;
-};
 
 class StrikeActionTest : public GameTests::MasterDataTest
 {
