@@ -35,6 +35,7 @@
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
+#include "Game/Battle/Passive/ObjectActions.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
@@ -142,6 +143,10 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::ParticleAction>(image);
     cv::RegisterClass<Passive::ParticleLinkAction>(image);
     cv::RegisterClass<Passive::SceneCallAction>(image);
+    // The option status's entry actions and the trigger relay.
+    cv::RegisterClass<Passive::SpawnObjectsAction>(image);
+    cv::RegisterClass<Passive::ObjectListAction>(image);
+    cv::RegisterClass<Passive::TriggerRelayAction>(image);
     {
         int64_t values[kTriggerKindCount];
         for (int32_t i = 0; i < kTriggerKindCount; ++i)

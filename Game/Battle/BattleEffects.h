@@ -308,6 +308,5 @@ public:
 
 // A unit's class record names its passive skill effects, whose records name their actions: each
 // class a record names must be complete by the end of every file that uses the unit, so the
-// actions' headers come with the effects (they need this header whole first).
+// actions' header comes with the effects (it needs this header whole first).
 #include "Game/Battle/Passive/SkillActions.h"
-#include "Game/Battle/Passive/StatusActions.h"

@@ -55,6 +55,15 @@ namespace Game::Passive
 {
 CV_NAMESPACE("Game.Passive");
 
+// The value itself; NullReferenceException for null (the actions' checks of what they read).
+template <class T>
+T* Require(T* value)
+{
+    if (value == nullptr)
+        cv::ThrowNullReference();
+    return value;
+}
+
 // The base of every passive skill action.
 class SkillAction : public System::Object
 {
@@ -244,3 +253,6 @@ public:
     CV_CLASS(CompositeAction, SkillAction, CV_NONSERIALIZED(Actions));
 };
 }  // namespace Game::Passive
+
+// The recovery record, which the unit and its handlers name, comes with the action base.
+#include "Game/Battle/Passive/StatusActions.h"

@@ -12,14 +12,6 @@ namespace Game::Passive
 {
 namespace
 {
-template <class T>
-T* Require(T* value)
-{
-    if (value == nullptr)
-        cv::ThrowNullReference();
-    return value;
-}
-
 // The record's class key; a null record is a NullReferenceException.
 cv::Str ClassKeyOf(SkillRecord* record) { return Require(record)->logicKey; }
 
