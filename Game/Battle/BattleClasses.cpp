@@ -36,6 +36,7 @@
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/Passive/ObjectActions.h"
+#include "Game/Battle/Passive/SwapActions.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
@@ -147,6 +148,10 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::SpawnObjectsAction>(image);
     cv::RegisterClass<Passive::ObjectListAction>(image);
     cv::RegisterClass<Passive::TriggerRelayAction>(image);
+    // The place-exchange actions.
+    cv::RegisterClass<Passive::PlaceExchangeAction>(image);
+    cv::RegisterClass<Passive::SwapPlacesAction>(image);
+    cv::RegisterClass<Passive::DisplaceAllyAction>(image);
     {
         int64_t values[kTriggerKindCount];
         for (int32_t i = 0; i < kTriggerKindCount; ++i)
@@ -203,7 +208,7 @@ void RegisterBattleClasses(cv::Image* image)
     // The scene's classes next: a battle unit is a scene object handle.
     RegisterSceneClasses(image);
     cv::RegisterClass<ISkillStage>(image);
-    cv::RegisterClass<IStrikeStage>(image);
+    cv::RegisterClass<IPassiveStage>(image);
     cv::RegisterClass<ISkill>(image);
     cv::RegisterClass<Singleton<BattleCalc>>(image);
     cv::RegisterClass<BattleCalc>(image);

@@ -28,7 +28,7 @@ void StrikeAction::Apply(BattleUnit* target)
     Require(Presenter)->ResolveAction(get_Source(), target, 2, Slot, 0.0f);
 }
 
-SkillStrikeAction::SkillStrikeAction(BattleUnit* source, IStrikeStage* presenter, int32_t slot)
+SkillStrikeAction::SkillStrikeAction(BattleUnit* source, IPassiveStage* presenter, int32_t slot)
     : SkillAction(source), Slot(slot), Presenter(presenter)
 {
     AttackKind = AttackKindOf(Require(Require(source)->GetController())->GetSkill(slot));
@@ -102,7 +102,7 @@ void FlashAction::Apply(BattleUnit* target)
 
 cv::Str FlashAction::ToString() { return CV_LIT(u"Act again"); }
 
-NoticeAction::NoticeAction(BattleUnit* source, IStrikeStage* presenter, SkillRecord* record)
+NoticeAction::NoticeAction(BattleUnit* source, IPassiveStage* presenter, SkillRecord* record)
     : SkillAction(source), Presenter(presenter), ClassKey(ClassKeyOf(record))
 {
 }
@@ -131,7 +131,7 @@ void ParticleLinkAction::Apply(BattleUnit*)
     Require(Presenter)->QueuePendingAction(get_Source(), Inner);
 }
 
-SceneCallAction::SceneCallAction(BattleUnit* source, IStrikeStage* presenter, SkillRecord* record)
+SceneCallAction::SceneCallAction(BattleUnit* source, IPassiveStage* presenter, SkillRecord* record)
     : SkillAction(source), Presenter(presenter), ClassKey(ClassKeyOf(record))
 {
 }

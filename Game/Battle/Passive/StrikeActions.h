@@ -1,6 +1,6 @@
 #pragma once
 // The passive skill actions that strike through the play controller or change who acts next. The
-// factories build them with the play controller as their presenter (IStrikeStage, SkillStage.h).
+// factories build them with the play controller as their presenter (IPassiveStage, SkillStage.h).
 // To report is as for the status actions, always with amount 0.
 //
 //     action                 Apply (target)
@@ -43,9 +43,9 @@ class StrikeAction final : public SkillAction
 {
 public:
     int32_t Slot = 0;
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     StrikeAction() = default;
-    StrikeAction(BattleUnit* source, IStrikeStage* presenter, int32_t slot)
+    StrikeAction(BattleUnit* source, IPassiveStage* presenter, int32_t slot)
         : SkillAction(source), Slot(slot), Presenter(presenter)
     {
     }
@@ -57,14 +57,14 @@ class SkillStrikeAction final : public SkillAction
 {
 public:
     int32_t Slot = 0;
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     int32_t FixedAmount = 0;
     int32_t AttackKind = 0;
     SkillStrikeAction() = default;
     // AttackKind from the source's skill at the slot.
-    SkillStrikeAction(BattleUnit* source, IStrikeStage* presenter, int32_t slot);
+    SkillStrikeAction(BattleUnit* source, IPassiveStage* presenter, int32_t slot);
     // AttackKind stays 0.
-    SkillStrikeAction(BattleUnit* source, IStrikeStage* presenter, int32_t slot, int32_t fixedAmount)
+    SkillStrikeAction(BattleUnit* source, IPassiveStage* presenter, int32_t slot, int32_t fixedAmount)
         : SkillAction(source), Slot(slot), Presenter(presenter), FixedAmount(fixedAmount)
     {
     }
@@ -78,10 +78,10 @@ class Kind7StrikeAction final : public SkillAction
 {
 public:
     int32_t Slot = 0;
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     int32_t FixedAmount = 0;
     Kind7StrikeAction() = default;
-    Kind7StrikeAction(BattleUnit* source, IStrikeStage* presenter, int32_t slot, int32_t fixedAmount = 0)
+    Kind7StrikeAction(BattleUnit* source, IPassiveStage* presenter, int32_t slot, int32_t fixedAmount = 0)
         : SkillAction(source), Slot(slot), Presenter(presenter), FixedAmount(fixedAmount)
     {
     }
@@ -92,9 +92,9 @@ public:
 class EvadableStrikeAction final : public SkillAction
 {
 public:
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     EvadableStrikeAction() = default;
-    EvadableStrikeAction(BattleUnit* source, IStrikeStage* presenter) : SkillAction(source), Presenter(presenter) {}
+    EvadableStrikeAction(BattleUnit* source, IPassiveStage* presenter) : SkillAction(source), Presenter(presenter) {}
     void Apply(BattleUnit* target) override;
     CV_CLASS(EvadableStrikeAction, SkillAction, CV_NONSERIALIZED(Presenter));
 };
@@ -102,9 +102,9 @@ public:
 class OpponentsAction final : public SkillAction
 {
 public:
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     OpponentsAction() = default;
-    OpponentsAction(BattleUnit* source, IStrikeStage* presenter) : SkillAction(source), Presenter(presenter) {}
+    OpponentsAction(BattleUnit* source, IPassiveStage* presenter) : SkillAction(source), Presenter(presenter) {}
     void Apply(BattleUnit* target) override;
     CV_CLASS(OpponentsAction, SkillAction, CV_NONSERIALIZED(Presenter));
 };
@@ -123,11 +123,11 @@ public:
 class NoticeAction final : public SkillAction
 {
 public:
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     // The record's class key (not read).
     cv::Str ClassKey;
     NoticeAction() = default;
-    NoticeAction(BattleUnit* source, IStrikeStage* presenter, SkillRecord* record);
+    NoticeAction(BattleUnit* source, IPassiveStage* presenter, SkillRecord* record);
     void Apply(BattleUnit* target) override;
     CV_CLASS(NoticeAction, SkillAction, CV_NONSERIALIZED(Presenter, ClassKey));
 };
@@ -135,9 +135,9 @@ public:
 class ParticleAction final : public SkillAction
 {
 public:
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     ParticleAction() = default;
-    ParticleAction(BattleUnit* source, IStrikeStage* presenter) : SkillAction(source), Presenter(presenter) {}
+    ParticleAction(BattleUnit* source, IPassiveStage* presenter) : SkillAction(source), Presenter(presenter) {}
     void Apply(BattleUnit* target) override;
     CV_CLASS(ParticleAction, SkillAction, CV_NONSERIALIZED(Presenter));
 };
@@ -145,12 +145,12 @@ public:
 class ParticleLinkAction final : public SkillAction
 {
 public:
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     SkillAction* Inner = nullptr;
     // Set by the factory.
     cv::List<BattleUnit*>* TargetList = nullptr;
     ParticleLinkAction() = default;
-    ParticleLinkAction(BattleUnit* source, IStrikeStage* presenter, SkillAction* inner)
+    ParticleLinkAction(BattleUnit* source, IPassiveStage* presenter, SkillAction* inner)
         : SkillAction(source), Presenter(presenter), Inner(inner)
     {
     }
@@ -161,13 +161,13 @@ public:
 class SceneCallAction final : public SkillAction
 {
 public:
-    IStrikeStage* Presenter = nullptr;
+    IPassiveStage* Presenter = nullptr;
     // The record's class key (not read).
     cv::Str ClassKey;
     // Set by the factory.
     int32_t Count = 0;
     SceneCallAction() = default;
-    SceneCallAction(BattleUnit* source, IStrikeStage* presenter, SkillRecord* record);
+    SceneCallAction(BattleUnit* source, IPassiveStage* presenter, SkillRecord* record);
     void Apply(BattleUnit* target) override;
     CV_CLASS(SceneCallAction, SkillAction, CV_NONSERIALIZED(Presenter, ClassKey, Count));
 };

@@ -23,7 +23,7 @@ void RegisterBattleTestClasses(cv::Image* image)
     cv::RegisterClass<ListenerProbe>(image);
     cv::RegisterClass<PresenterProbe>(image);
     cv::RegisterClass<ProbeAction>(image);
-    cv::RegisterClass<StrikeStageProbe>(image);
+    cv::RegisterClass<PassiveStageProbe>(image);
 }
 
 void RegisterLayerTestClasses(cv::Image* image)

@@ -69,7 +69,7 @@ public:
 };
 
 // Writes one line per call: "<operation> <source> <target> ..." with the units' numbers (-1 for none).
-class StrikeStageProbe final : public System::Object, public Game::IStrikeStage
+class PassiveStageProbe final : public System::Object, public Game::IPassiveStage
 {
 public:
     std::vector<std::string>* log = nullptr;
@@ -101,8 +101,19 @@ public:
         sweep = units;
         log->push_back("sweep " + N(source) + " " + std::to_string(units->get_Count()));
     }
+    void EndUnitTurn(Game::BattleUnit* unit) override { log->push_back("end " + N(unit)); }
+    // The cell's tile top: (x, 0.5, y).
+    Vector3f GetTileTop(Game::GridCell cell) override { return Vector3f(float(cell.x), 0.5f, float(cell.y)); }
+    void StartSwapWalks(Game::BattleUnit* owner, Game::BattleUnit* ally, int32_t mode, Game::SequenceEntry*) override
+    {
+        log->push_back("swap walks " + N(owner) + " " + N(ally) + " " + std::to_string(mode));
+    }
+    void StartDisplaceWalk(Game::BattleUnit* owner, Game::BattleUnit* ally, Game::SequenceEntry*) override
+    {
+        log->push_back("displace walk " + N(owner) + " " + N(ally));
+    }
     System::Object* CvObject() noexcept override { return this; }
-    CV_CLASS(StrikeStageProbe, System::Object, CV_INTERFACES(Game::IStrikeStage), CV_NATIVE(log),
+    CV_CLASS(PassiveStageProbe, System::Object, CV_INTERFACES(Game::IPassiveStage), CV_NATIVE(log),
              CV_NONSERIALIZED(sweep, pending));
 };
 }  // namespace GameTests

@@ -21,7 +21,7 @@ namespace
 using namespace Game;
 using namespace Game::Passive;
 using GameTests::FixedDraw;
-using GameTests::StrikeStageProbe;
+using GameTests::PassiveStageProbe;
 using GameTests::TestUnitController;
 
 class StrikeActionTest : public GameTests::MasterDataTest
@@ -32,7 +32,7 @@ protected:
         MasterDataTest::SetUp();
         BattleUnitList::get_Instance()->Clear();
         ActionSequencer::get_Instance()->Clear();
-        stage = cv::New<StrikeStageProbe>();
+        stage = cv::New<PassiveStageProbe>();
         stage->log = &log;
     }
     void TearDown() override
@@ -61,7 +61,7 @@ protected:
         action->Id = 7201;
         action->Reporter = SkillReporter::FromLambda([this](BattleUnit* unit, int32_t, cv::List<cv::Str>* texts, int32_t,
                                                             int32_t amount) {
-            log.push_back("report " + StrikeStageProbe::N(unit) + " " + std::to_string(amount) + " texts " +
+            log.push_back("report " + PassiveStageProbe::N(unit) + " " + std::to_string(amount) + " texts " +
                           std::to_string(texts->get_Count()));
         });
         return action;
@@ -73,7 +73,7 @@ protected:
         return record;
     }
 
-    StrikeStageProbe* stage = nullptr;
+    PassiveStageProbe* stage = nullptr;
     std::vector<std::string> log;
 };
 
