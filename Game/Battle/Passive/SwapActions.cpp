@@ -2,7 +2,9 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Common/ValueConvert.h"
+#include "Kits/Corvic/Format.h"
 #include "Game/Server/ModelTable.h"
 
 namespace Game::Passive
@@ -12,6 +14,8 @@ PlaceExchangeAction::PlaceExchangeAction(IPassiveStage* presenter, BattleUnit* o
     : SkillAction(owner), Presenter(presenter), Ally(ally), OwnerCell(ownerCell), Entry(cv::New<SequenceEntry>())
 {
     Entry->DisplayName = CV_LIT(u"Place exchange");
+    if (ally != nullptr)
+        AllyCell = ally->GetCell();
 }
 
 void PlaceExchangeAction::MoveAllyToOwnerCell()
@@ -33,6 +37,16 @@ void SwapPlacesAction::Apply(BattleUnit*)
 {
     BattleUnit* owner = Require(get_Source());
     const GridCell allyCell = Require(Ally)->GetCell();
+    if (!(allyCell == AllyCell))
+    {
+        // The ally left the entry's cell: the owner would land wherever it went.
+        GameLog::Info(cv::Format(CV_LIT(u"A place exchange of unit {0} is refused: its ally left the cell ({1}, {2})."),
+                                 owner->UnitNumber, AllyCell.x, AllyCell.y));
+        if (ActionSequencer::get_Instance()->Special == Entry)
+            ActionSequencer::get_Instance()->Special = nullptr;
+        Require(Presenter)->EndUnitTurn(owner);
+        return;
+    }
     MoveAllyToOwnerCell();
     Ally->TurnMode = 8;
     Ally->DamageFactor =

@@ -10,7 +10,9 @@
 //     entry->Mark(8, swap, false);   // the owner's use of the entry applies it
 //
 // The swap puts both units in TurnMode 8 and the ally's DamageFactor to the data model's
-// "swap_damage_factor" value; the displacement changes neither. A missing ally or presenter raises
+// "swap_damage_factor" value; the displacement changes neither. A swap whose ally has left the
+// cell it held when the entry was built is refused: nothing moves, no special entry is queued
+// (the sequencer's special slot is not taken), the refusal is logged and the owner's turn ends. A missing ally or presenter raises
 // NullReferenceException. Both answer CanAct with true. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -32,6 +34,8 @@ public:
     GridCell OwnerCell;
     BattleUnit* SavedPartner = nullptr;
     SequenceEntry* Entry = nullptr;
+    // The ally's cell when the entry was built.
+    GridCell AllyCell;
 
     PlaceExchangeAction() = default;
     PlaceExchangeAction(IPassiveStage* presenter, BattleUnit* owner, BattleUnit* ally, GridCell ownerCell);
@@ -43,7 +47,7 @@ public:
     int32_t GetValue() { return 0; }
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(PlaceExchangeAction, SkillAction, CV_INTERFACES(ISequenceActor),
-             CV_NONSERIALIZED(Presenter, Ally, OwnerCell, SavedPartner, Entry));
+             CV_NONSERIALIZED(Presenter, Ally, OwnerCell, SavedPartner, Entry, AllyCell));
 
 protected:
     // The ally onto the owner's recorded cell, walking to its tile top.

@@ -91,6 +91,18 @@ TEST_F(SwapActionTest, ASwapTradesCellsAndADisplacementMovesTheAllyOntoTheRecord
     EXPECT_EQ(sequencer->Special, displace->Entry);
     displace->Execute(8, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"end 1", "displace walk 1 4"}));
+
+    // A swap whose ally has left the entry's cell is refused: nothing moves, the special slot stays
+    // free, the owner's turn ends.
+    log.clear();
+    sequencer->Clear();
+    auto* stale = cv::New<SwapPlacesAction>(stage, owner, other, owner->GetCell());
+    other->set_CellRaw({6, 6});
+    stale->Apply(nullptr);
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_EQ(other->GetCell(), (GridCell{6, 6}));
+    EXPECT_EQ(sequencer->Special, nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"end 1"});
     EXPECT_THROW(cv::New<SwapPlacesAction>(stage, owner, nullptr, GridCell{})->Apply(nullptr),
                  System::NullReferenceException*);
     EXPECT_THROW(cv::New<DisplaceAllyAction>(nullptr, owner, other, GridCell{})->Apply(nullptr),
