@@ -32,6 +32,14 @@
 #include "Game/Battle/Units/EffectGrantingSkills.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
+#include "Game/Battle/Passive/SkillActions.h"
+#include "Game/Battle/Passive/StatusActions.h"
+#include "Game/Battle/Passive/StrikeActions.h"
+#include "Game/Battle/Passive/ObjectActions.h"
+#include "Game/Battle/Passive/SwapActions.h"
+#include "Game/Battle/Passive/SkillEffect.h"
+#include "Game/Battle/Passive/SkillTriggers.h"
+#include "Game/Battle/Passive/TriggerGate.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Battle/NoticeListRow.h"
 #include "Game/Scene/SceneClasses.h"
@@ -89,6 +97,109 @@ BattleLink MakeBattleLink()
 }
 }  // namespace
 
+// A unit's record lists its passive skill effects, whose records list their affected units: the
+// unit's record runs this right after it is named, so that each list names a class already named.
+void RegisterPassiveSkillClasses(cv::Image* image)
+{
+    // The passive skill actions.
+    cv::RegisterClass<Passive::SkillAction>(image);
+    cv::RegisterClass<Passive::StatusPowerAction>(image);
+    cv::RegisterClass<Passive::StatEntryAction>(image);
+    cv::RegisterClass<Passive::EvasionAction>(image);
+    cv::RegisterClass<Passive::StatusResistanceAction>(image);
+    cv::RegisterClass<Passive::RangedGuardAction>(image);
+    cv::RegisterClass<Passive::SelfEvasionAction>(image);
+    cv::RegisterClass<Passive::MultiComponentAction>(image);
+    cv::RegisterClass<Passive::CompositeAction>(image);
+    // The status, recovery and countdown actions (the recovery record first: the allies' derive from it).
+    cv::RegisterClass<EffectRecordAction>(image);
+    cv::RegisterClass<Passive::Status1Action>(image);
+    cv::RegisterClass<Passive::Status4Action>(image);
+    cv::RegisterClass<Passive::Status5Action>(image);
+    cv::RegisterClass<Passive::Status6Action>(image);
+    cv::RegisterClass<Passive::Status9Action>(image);
+    cv::RegisterClass<Passive::Status10Action>(image);
+    cv::RegisterClass<Passive::Status12Action>(image);
+    cv::RegisterClass<Passive::Status13Action>(image);
+    cv::RegisterClass<Passive::ExtraMoveAction>(image);
+    cv::RegisterClass<Passive::ClearStatusAction>(image);
+    cv::RegisterClass<Passive::Status5TimedAction>(image);
+    cv::RegisterClass<Passive::AlliesRecordAction>(image);
+    cv::RegisterClass<Passive::AlliesEffectRecordAction>(image);
+    cv::RegisterClass<Passive::UnitValueAction>(image);
+    cv::RegisterClass<Passive::ValueChangeAction>(image);
+    cv::RegisterClass<Passive::ReportAction>(image);
+    cv::RegisterClass<Passive::EntryStepAction>(image);
+    cv::RegisterClass<Passive::GaugeShiftAction>(image);
+    cv::RegisterClass<Passive::ForwardAction>(image);
+    cv::RegisterClass<Passive::ForwardActionB>(image);
+    // The strike and turn-order actions.
+    cv::RegisterClass<Passive::StrikeAction>(image);
+    cv::RegisterClass<Passive::SkillStrikeAction>(image);
+    cv::RegisterClass<Passive::Kind7StrikeAction>(image);
+    cv::RegisterClass<Passive::EvadableStrikeAction>(image);
+    cv::RegisterClass<Passive::OpponentsAction>(image);
+    cv::RegisterClass<Passive::FlashAction>(image);
+    cv::RegisterClass<Passive::NoticeAction>(image);
+    cv::RegisterClass<Passive::ParticleAction>(image);
+    cv::RegisterClass<Passive::ParticleLinkAction>(image);
+    cv::RegisterClass<Passive::SceneCallAction>(image);
+    // The option status's entry actions and the trigger relay.
+    cv::RegisterClass<Passive::SpawnObjectsAction>(image);
+    cv::RegisterClass<Passive::ObjectListAction>(image);
+    cv::RegisterClass<Passive::TriggerRelayAction>(image);
+    // The place-exchange actions.
+    cv::RegisterClass<Passive::PlaceExchangeAction>(image);
+    cv::RegisterClass<Passive::SwapPlacesAction>(image);
+    cv::RegisterClass<Passive::DisplaceAllyAction>(image);
+    {
+        int64_t values[kTriggerKindCount];
+        for (int32_t i = 0; i < kTriggerKindCount; ++i)
+            values[i] = i;
+        cv::RegisterEnum<TriggerKind>(image, "TriggerKind", "Game", kTriggerKindNames, values, kTriggerKindCount);
+    }
+    cv::RegisterClass<ISkillPresenter>(image);
+    cv::RegisterClass<SkillTrigger>(image);
+    cv::RegisterClass<UnitTrigger>(image);
+    cv::RegisterClass<CheckedUnitTrigger>(image);
+    cv::RegisterClass<UnitPairTrigger>(image);
+    cv::RegisterClass<UnitAmountTrigger>(image);
+    cv::RegisterClass<UnitAmountRefTrigger>(image);
+    cv::RegisterClass<UnitPairAmountTrigger>(image);
+    cv::RegisterClass<UnitPairValueTrigger>(image);
+    cv::RegisterClass<AmountPairTrigger>(image);
+    cv::RegisterClass<AttackTrigger>(image);
+    cv::RegisterClass<AttackInStateTrigger>(image);
+    cv::RegisterClass<NotifiedTrigger>(image);
+    cv::RegisterClass<HitDealtTrigger>(image);
+    cv::RegisterClass<SequencerTrigger>(image);
+    cv::RegisterClass<RecoveryPhaseTrigger>(image);
+    cv::RegisterClass<CriticalHitTrigger>(image);
+    cv::RegisterClass<BeforeHitTrigger>(image);
+    cv::RegisterClass<IncomingDamageTrigger>(image);
+    cv::RegisterClass<DamageTakenTrigger>(image);
+    cv::RegisterClass<TurnFinishedTrigger>(image);
+    cv::RegisterClass<ResetTrigger>(image);
+    cv::RegisterClass<HealedTrigger>(image);
+    cv::RegisterClass<EvadeTrigger>(image);
+    cv::RegisterClass<RateDamageTrigger>(image);
+    cv::RegisterClass<ForcedMoveTrigger>(image);
+    cv::RegisterClass<DefeatTrigger>(image);
+    cv::RegisterClass<SkillSignalTrigger>(image);
+    cv::RegisterClass<ActionEntryTrigger>(image);
+    cv::RegisterClass<TurnEndTrigger>(image);
+    cv::RegisterClass<HealedByTrigger>(image);
+    cv::RegisterClass<TriggerGate>(image);
+    cv::RegisterClass<SplitChanceGate>(image);
+    cv::RegisterClass<EveryNthGate>(image);
+    cv::RegisterClass<LimitedCountGate>(image);
+    cv::RegisterClass<OnceGate>(image);
+    cv::RegisterClass<DistinctGate>(image);
+    // Last the effects, whose records list the triggers and the actions.
+    cv::RegisterClass<SkillEffect>(image);
+    cv::RegisterClass<SkillActivation>(image);
+}
+
 void RegisterBattleClasses(cv::Image* image)
 {
     BattleLink::Set(MakeBattleLink());
@@ -97,6 +208,7 @@ void RegisterBattleClasses(cv::Image* image)
     // The scene's classes next: a battle unit is a scene object handle.
     RegisterSceneClasses(image);
     cv::RegisterClass<ISkillStage>(image);
+    cv::RegisterClass<IPassiveStage>(image);
     cv::RegisterClass<ISkill>(image);
     cv::RegisterClass<Singleton<BattleCalc>>(image);
     cv::RegisterClass<BattleCalc>(image);
@@ -111,14 +223,12 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<UnitEffect>(image);
     cv::RegisterClass<UnitStatus>(image);
     cv::RegisterClass<Barrier>(image);
-    cv::RegisterClass<EffectRecordAction>(image);
     RegisterUnitStatusClasses(image);
     cv::RegisterClass<NoticeListRow>(image);
     cv::RegisterClass<SkillCallback>(image);
     cv::RegisterClass<SkillEffectRun>(image);
     cv::RegisterClass<FieldTarget>(image);
     cv::RegisterClass<SkillAction>(image);
-    cv::RegisterClass<SkillEffect>(image);
     cv::RegisterClass<UnitCycleRegistration>(image);
     cv::RegisterClass<HandlerTable>(image);
     // A unit lists its reachable cells: their record first.
@@ -197,5 +307,6 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<TimedEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);
     cv::RegisterClass<PercentAmountEffect>(image);
+    RegisterPassiveSkillClasses(image);
 }
 }  // namespace Game

@@ -5,4 +5,6 @@
 namespace Game
 {
 void RegisterBattleClasses(cv::Image* image);
+// The passive skills' actions, triggers, gates and effects (a battle unit's record runs it).
+void RegisterPassiveSkillClasses(cv::Image* image);
 }  // namespace Game

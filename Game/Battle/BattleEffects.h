@@ -284,20 +284,6 @@ public:
     CV_CLASS(Barrier, EffectComponent, CV_NONSERIALIZED(SkillId, Remaining));
 };
 
-// The record of a recovery a skill action describes: its amount (a percentage of the maximum hit
-// points when IsPercent), whether it recovers a unit that is not active or has no hit points left,
-// its id (-2 for the turn start's regeneration) and its source.
-class EffectRecordAction : public System::Object
-{
-public:
-    float Amount = 0;
-    bool IsPercent = false;
-    bool Unconditional = false;
-    int32_t Id = 0;
-    System::Object* Source = nullptr;
-    CV_CLASS(EffectRecordAction, System::Object, CV_NONSERIALIZED(Amount, IsPercent, Unconditional, Id, Source));
-};
-
 // The material effects shown on unit bodies: started effects wait in the queue until they run out
 // (the battle's view removes them); Tick refreshes the busy flag the battle flow waits on.
 // Starts the flash material effect (MaterialEffectManager::kFlash) on the unit's body renderer;
@@ -319,3 +305,8 @@ public:
     CV_CLASS(MaterialEffectManager, LazySingleton<MaterialEffectManager>, CV_NONSERIALIZED(renderers, types, busy, ticks));
 };
 }  // namespace Game
+
+// A unit's class record names its passive skill effects, whose records name their actions: each
+// class a record names must be complete by the end of every file that uses the unit, so the
+// actions' header comes with the effects (it needs this header whole first).
+#include "Game/Battle/Passive/SkillActions.h"

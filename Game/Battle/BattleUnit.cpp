@@ -5,6 +5,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/UnitStatusKinds.h"

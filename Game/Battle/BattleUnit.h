@@ -72,6 +72,7 @@
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/GridCell.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Battle/TargetEntry.h"
@@ -97,6 +98,8 @@ class SkillAction;
 class UnitEffect;
 class UnitStatus;
 class SkillEffect;
+// BattleClasses.h
+void RegisterPassiveSkillClasses(cv::Image* image);
 class SkillRecord;
 class StatBlock;
 class Barrier;
@@ -817,7 +820,10 @@ public:
     static bool (*OpenFloor)(GridCell from, GridCell to);
 
 
-    CV_CLASS(BattleUnit, HandlerTable, CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow),
+    // The passive skill classes are registered right after the unit is named: the unit lists its
+    // effects, which list the units they affect.
+    CV_CLASS(BattleUnit, HandlerTable, CV_BUILDER(RegisterPassiveSkillClasses(StaticClass()->image)),
+             CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow),
              CV_NONSERIALIZED(RemainingTurns, Appeared, MotionEnded),
              CV_NONSERIALIZED(hudPanel, statusBarObject, hasFullPanel, slotIndex, maxStatA),
              CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,

@@ -22,6 +22,35 @@ BattleUnit* TargetEntry::FirstUnit() const
     return units != nullptr && units->get_Count() > 0 ? cv::As<BattleUnit>((*units)[0]) : nullptr;
 }
 
+void TargetEntry::Consume()
+{
+    if (kind != kConsumed && attached != nullptr)
+    {
+        auto* unit = cv::As<BattleUnit>(owner);
+        if (unit != nullptr && (kind == kNear || kind == 29))
+            unit->FirstCommand = true;
+        if (auto* action = cv::As<Passive::SkillAction>(attached))
+            action->Apply(unit);
+    }
+    kind = kConsumed;
+}
+
+void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
+{
+    if (kind == kSwap)
+        return;
+    if (kind == kStrike && (mode < 10 || mode > 30) && !force && units->get_Count() > 0)
+    {
+        BattleUnit* first = FirstUnit();
+        if (first != nullptr && first->IsActiveUnit())
+            return;
+        units->Clear();
+    }
+    kind = mode;
+    if (mode == 8 || mode == 9 || (mode >= 11 && mode <= 30))
+        attached = object;
+}
+
 TargetEntry* BattleUnit::FindTargetEntry(GridCell at)
 {
     if (Actions == nullptr)

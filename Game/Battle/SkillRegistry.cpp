@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/Passive/FactoryFrame.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Player/EnemyUnitModel.h"
 #include "Game/Battle/SkillStage.h"
@@ -228,77 +231,59 @@ float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int3
 }
 }  // namespace
 
-SkillEffect* SkillEffect::Make(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot, int32_t factory)
-{
-    auto* effect = cv::New<SkillEffect>();
-    effect->id = skill->id;
-    effect->areaCode = skill->areaCode;
-    effect->targetRule = skill->targetRule;
-    effect->logicKey = skill->logicKey;
-    effect->effectKey = skill->effectKey;
-    effect->level = level;
-    effect->slot = slot;
-    effect->factory = factory;
-    effect->holder = holder;
-    return effect;
-}
-
 SkillRegistry::SkillRegistry()
-    : EffectFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>()),
-      BonusFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>()),
-      SecondaryBonusFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>())
+    : EffectFactories(cv::New<cv::Dictionary<cv::Str, SkillEffectFactory*>>()),
+      BonusFactories(cv::New<cv::Dictionary<cv::Str, SkillBonusFactory*>>()),
+      SecondaryBonusFactories(cv::New<cv::Dictionary<cv::Str, SkillBonusFactory*>>())
 {
+    EffectFactories->EnsureCapacity(128);
+    BonusFactories->EnsureCapacity(64);
+    SecondaryBonusFactories->EnsureCapacity(64);
     RegisterAll();
 }
 
-void SkillRegistry::RegisterAll()
+namespace
 {
-    // The 25th and 26th keys share one factory, so the 108 keys name 107 factories.
-    int32_t factory = 0;
-    for (int32_t i = 1; i <= kEffectKeyCount; ++i)
-    {
-        if (i != 26)
-            ++factory;
-        const cv::Str key = i <= int32_t(std::size(kEffectKeys))
-                                ? KeyText(kEffectKeys[i - 1])
-                                : NumberedKey("effect_logic_", i, 3);
-        EffectFactories->set_Item(key, factory);
-    }
-    for (const ApplierRow& row : kBonusKeys)
-        BonusFactories->set_Item(KeyText(row.key), row.entry);
-    for (int32_t i = 0; i < kSecondaryKeyCount; ++i)
-        SecondaryBonusFactories->set_Item(NumberedKey("party_logic_", i + 1, 2),
-                                          kSecondaryEntries[i]);
+// The factory number of the effect key at a 1-based registration position: the 25th and 26th
+// keys share one factory.
+constexpr int32_t FactoryOfRegistration(int32_t position) { return position <= 25 ? position : position - 1; }
+static_assert(FactoryOfRegistration(SkillRegistry::kEffectKeyCount) == 107);
+
+cv::Str EffectKeyAt(int32_t position)
+{
+    return position <= int32_t(std::size(kEffectKeys)) ? KeyText(kEffectKeys[position - 1])
+                                                       : NumberedKey("effect_logic_", position, 3);
 }
 
-SkillEffect* SkillRegistry::CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot)
+template <size_t... I>
+void RegisterEffectFactories(SkillRegistry* registry, std::index_sequence<I...>)
 {
-    int32_t factory = 0;
-    if (skill == nullptr || skill->logicKey.IsNull() || !EffectFactories->TryGetValue(skill->logicKey, factory))
-        return nullptr;
-    return SkillEffect::Make(skill, holder, level, slot, factory);
+    (registry->EffectFactories->set_Item(
+         EffectKeyAt(int32_t(I) + 1),
+         cv::Bind<&SkillRegistry::EffectFactory<FactoryOfRegistration(int32_t(I) + 1)>>(registry)),
+     ...);
+}
+template <size_t... I>
+void RegisterBonusFactories(SkillRegistry* registry, std::index_sequence<I...>)
+{
+    (registry->BonusFactories->set_Item(KeyText(kBonusKeys[I].key),
+                                        cv::Bind<&SkillRegistry::BonusApplier<kBonusKeys[I].entry>>(registry)),
+     ...);
+}
+template <size_t... I>
+void RegisterSecondaryFactories(SkillRegistry* registry, std::index_sequence<I...>)
+{
+    (registry->SecondaryBonusFactories->set_Item(
+         NumberedKey("party_logic_", int32_t(I) + 1, 2),
+         cv::Bind<&SkillRegistry::BonusApplier<kSecondaryEntries[I]>>(registry)),
+     ...);
 }
 
-void SkillRegistry::ApplyPassive(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
+// The steps of an applier on an enemy's own stat block (an enemy has no party side).
+void RunEnemyApplier(int32_t entry, EnemyUnitModel* enemy, SkillRecord* skill, int32_t level)
 {
-    int32_t entry = 0;
-    if (skill != nullptr && !skill->logicKey.IsNull() && BonusFactories->TryGetValue(skill->logicKey, entry))
-        RunApplier(entry, model, skill, level);
-}
-
-void SkillRegistry::Apply(SkillRecord* skill, UnitModel* unit, int32_t level)
-{
-    if (auto* character = cv::As<CharacterUnitModel>(unit))
-    {
-        ApplyPassive(skill, character, level);
+    if (entry < 1 || entry > int32_t(std::size(kAppliers)))
         return;
-    }
-    auto* enemy = cv::As<EnemyUnitModel>(unit);
-    int32_t entry = 0;
-    if (enemy == nullptr || skill == nullptr || skill->logicKey.IsNull() || !BonusFactories->TryGetValue(skill->logicKey, entry) ||
-        entry < 1 || entry > int32_t(std::size(kAppliers)))
-        return;
-    // An enemy has no party side: only the steps on the unit's own set apply.
     const Applier& applier = kAppliers[entry - 1];
     for (int32_t i = 0; i < applier.count; ++i)
     {
@@ -311,18 +296,137 @@ void SkillRegistry::Apply(SkillRecord* skill, UnitModel* unit, int32_t level)
     }
 }
 
-void SkillRegistry::ApplyPassiveSecondary(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
+// The candidates of a picker in list order, then one of them through the battle's picking helper.
+template <class Accept>
+cv::List<TargetEntry*>* PickEntry(BattleUnit* unit, Accept accept)
 {
-    int32_t entry = 0;
-    if (skill != nullptr && !skill->logicKey.IsNull() && SecondaryBonusFactories->TryGetValue(skill->logicKey, entry))
-        RunApplier(entry, model, skill, level);
+    if (unit == nullptr || unit->Actions == nullptr)
+        cv::ThrowNullReference();
+    auto* candidates = cv::New<cv::List<TargetEntry*>>();
+    for (TargetEntry* entry : *unit->Actions)
+        if (entry != nullptr && accept(entry))
+            candidates->Add(entry);
+    auto* result = cv::New<cv::List<TargetEntry*>>();
+    if (candidates->get_Count() > 0)
+        result->Add(RandomUtil::PickOne(candidates));
+    return result;
+}
+}  // namespace
+
+void SkillRegistry::RegisterAll()
+{
+    RegisterEffectFactories(this, std::make_index_sequence<kEffectKeyCount>{});
+    RegisterBonusFactories(this, std::make_index_sequence<kBonusKeyCount>{});
+    RegisterSecondaryFactories(this, std::make_index_sequence<kSecondaryKeyCount>{});
+}
+
+template <int32_t Number>
+SkillEffect* SkillRegistry::EffectFactory(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
+                                          int32_t level, int32_t priority, TargetSelector*, TargetSelector*)
+{
+    // The common build of a factory whose triggers and actions the battle does not build yet: the
+    // effect of the record alone.
+    Passive::EffectBuild build(record, presenter, holder, level, priority, Number);
+    return build.Finish();
+}
+
+template <int32_t Entry>
+void SkillRegistry::BonusApplier(IUnitController* model, SkillRecord* record, int32_t level)
+{
+    if (model == nullptr)
+        cv::ThrowNullReference();
+    System::Object* object = model->CvObject();
+    if (auto* character = cv::As<CharacterUnitModel>(object))
+        RunApplier(Entry, character, record, level);
+    else if (auto* enemy = cv::As<EnemyUnitModel>(object))
+        RunEnemyApplier(Entry, enemy, record, level);
+}
+
+SkillEffect* SkillRegistry::CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t priority,
+                                         ISkillPresenter* presenter)
+{
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    TargetSelector* allies = cv::Bind<&BattleUnitList::GetAllies>(units);
+    TargetSelector* opponents = cv::Bind<&BattleUnitList::GetOpponents>(units);
+    SkillEffectFactory* factory = nullptr;
+    if (skill == nullptr || skill->logicKey.IsNull() || !EffectFactories->TryGetValue(skill->logicKey, factory))
+        return nullptr;
+    return factory->Invoke(skill, presenter, holder, level, priority, allies, opponents);
+}
+
+void SkillRegistry::ApplyPassive(SkillRecord* skill, IUnitController* model, int32_t level)
+{
+    SkillBonusFactory* applier = nullptr;
+    if (skill != nullptr && !skill->logicKey.IsNull() && BonusFactories->TryGetValue(skill->logicKey, applier))
+        applier->Invoke(model, skill, level);
+}
+
+void SkillRegistry::Apply(SkillRecord* skill, UnitModel* unit, int32_t level)
+{
+    if (unit != nullptr)
+        ApplyPassive(skill, unit, level);
+}
+
+void SkillRegistry::ApplyPassiveSecondary(SkillRecord* skill, IUnitController* model, int32_t level)
+{
+    SkillBonusFactory* applier = nullptr;
+    if (skill != nullptr && !skill->logicKey.IsNull() &&
+        SecondaryBonusFactories->TryGetValue(skill->logicKey, applier))
+        applier->Invoke(model, skill, level);
+}
+
+int32_t SkillRegistry::FindSkillSlot(BattleUnit* unit, int32_t skillId)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    IUnitController* controller = unit->GetController();
+    if (controller == nullptr)
+        cv::ThrowNullReference();
+    for (int32_t slot = 0; slot < 4; ++slot)
+        if (SkillRecord* record = controller->GetSkill(slot); record != nullptr && record->id == skillId)
+            return slot;
+    return 0;
+}
+
+cv::List<TargetEntry*>* SkillRegistry::PickRandomOccupiedEntry(BattleUnit* unit)
+{
+    return PickEntry(unit, [](TargetEntry* entry) {
+        return entry->kind == TargetEntry::kStrike && entry->units != nullptr && entry->units->get_Count() > 0;
+    });
+}
+
+cv::List<TargetEntry*>* SkillRegistry::PickRandomKind5Entry(BattleUnit* unit)
+{
+    return PickEntry(unit, [](TargetEntry* entry) { return entry->kind == TargetEntry::kReachable; });
+}
+
+cv::List<TargetEntry*>* SkillRegistry::PickRandomEntryInRange(BattleUnit* unit, int32_t range)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    const GridCell centre = unit->get_Cell();
+    return PickEntry(unit, [centre, range](TargetEntry* entry) {
+        return (entry->kind == TargetEntry::kReachable || entry->kind == TargetEntry::kNear) &&
+               GridCell::ManhattanDistance(entry->cell, centre) <= range;
+    });
 }
 
 void SkillRegistry::ApplyPartySkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
 {
-    int32_t entry = 0;
-    if (skill != nullptr && !skill->logicKey.IsNull() && SecondaryBonusFactories->TryGetValue(skill->logicKey, entry))
-        RunApplier(entry, model, skill, level, true);
+    if (skill == nullptr || skill->logicKey.IsNull() || !SecondaryBonusFactories->ContainsKey(skill->logicKey))
+        return;
+    // The party key's applier number, every step into the side record.
+    for (int32_t i = 0; i < kSecondaryKeyCount; ++i)
+        if (NumberedKey("party_logic_", i + 1, 2) == skill->logicKey)
+        {
+            RunApplier(kSecondaryEntries[i], model, skill, level, true);
+            return;
+        }
+}
+
+void SkillRegistry::ApplySelfSkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
+{
+    ApplyPassive(skill, model, level);
 }
 
 void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level, bool toSide)
@@ -640,18 +744,6 @@ void SkillBase::ApplyStatusEffect(BattleUnit* target, SkillRecord* skill, SkillR
 
 namespace Game
 {
-SkillEffect::SkillEffect() : triggers(cv::New<cv::List<System::Object*>>()) {}
-
-void SkillEffect::Dispose()
-{
-    if (triggers != nullptr && holder != nullptr)
-        for (int32_t i = 0; i < triggers->get_Count(); ++i)
-            if (auto* component = cv::As<EffectComponent>((*triggers)[i]))
-                component->Remove(holder);
-    triggers = nullptr;
-    holder = nullptr;
-}
-
 void SkillAction::Start()
 {
     if (auto* stage = cv::As<ISkillStage>(controller))

@@ -6,7 +6,7 @@
 //
 //     Game::SkillRegistry* registry = Game::SkillRegistry::get_Instance();
 //     registry->ApplyPassive(skill, model, level);           // adds the skill's amounts to bonus slots
-//     Game::SkillEffect* trigger = registry->CreateEffect(skill, unit, level, slot);
+//     Game::SkillEffect* trigger = registry->CreateEffect(skill, unit, level, priority, presenter);
 //
 // An applier adds the skill's amounts (BattleCalc::GetEffectValue, blocks 1 and 2, with the
 // model and level) into slots of a stat bonus record, once per call: the model's own record
@@ -22,6 +22,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Common/Singleton.h"
@@ -40,80 +41,80 @@ class SkillRecord;
 class TriggerParams;
 class UnitModel;
 
-// The reporter a skill hands to its unit effects and statuses (UnitEffect::ReportHandler): bearer,
-// skill id, one text per component, value, amount.
-using SkillReporter = cv::Delegate<void(BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t)>;
+class IUnitController;
+class TargetEntry;
 
-// What an effect factory built for a unit's skill, with the triggers its effects add.
-class SkillEffect final : public System::Object
-{
-public:
-    int32_t id = 0, areaCode = 0;
-    cv::Str targetRule = cv::EmptyString(), logicKey = cv::EmptyString(), effectKey = cv::EmptyString();
-    int32_t level = 0, slot = 0;
-    // The factory that built it (1-based, in the registry's factory order).
-    int32_t factory = 0;
-    BattleUnit* holder = nullptr;
-    cv::List<System::Object*>* triggers = nullptr;
+// An effect factory: (record, presenter, holder, level, priority, allies selector, opponents
+// selector) -> the new effect. A bonus applier: (unit controller, record, level). Both may be
+// chains: the earlier entries run first and the last one's result counts.
+using SkillEffectFactory = cv::Delegate<SkillEffect*(SkillRecord*, ISkillPresenter*, BattleUnit*, int32_t, int32_t,
+                                                     TargetSelector*, TargetSelector*)>;
+using SkillBonusFactory = cv::Delegate<void(IUnitController*, SkillRecord*, int32_t)>;
 
-    SkillEffect();
-    static SkillEffect* Make(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot, int32_t factory);
-    void AddTrigger(System::Object* trigger) { triggers->Add(trigger); }
-    // Ends the effect: every trigger that is an effect component leaves the holder, then the
-    // trigger list and the holder are dropped (an effect disposed twice does nothing more).
-    void Dispose();
-    // The trigger at the index; null out of range.
-    System::Object* GetTrigger(int32_t index)
-    {
-        return triggers == nullptr || index < 0 || index >= triggers->get_Count() ? nullptr : (*triggers)[index];
-    }
-    // The first trigger, from index 0, that is a T; null when none is or there is no list.
-    template <class T>
-    T* FindFirstTriggerOfType()
-    {
-        if (triggers == nullptr)
-            return nullptr;
-        for (int32_t i = 0; i < triggers->get_Count(); ++i)
-            if (T* found = cv::As<T>((*triggers)[i]))
-                return found;
-        return nullptr;
-    }
-    CV_CLASS(SkillEffect, System::Object,
-             CV_NONSERIALIZED(id, areaCode, targetRule, logicKey, effectKey, level, slot, factory, holder, triggers));
-};
-
+// The three dictionaries hold callbacks bound to the registry itself: each effect key to one of
+// its factory operations (the 25th and 26th keys to the same one, so 108 keys name 107), each
+// bonus and party key to one of its applier operations (one per applier number; two party
+// appliers serve two keys each). RegisterAll sets every entry (set semantics); Reregister sets
+// them again to equal callbacks.
+//
+// A factory runs the common build (BuildEffect): the effect of the record, then its triggers and
+// actions as the factory gives them, then every trigger is attached to the holder. A factory the
+// battle does not build yet gives the effect alone. The pickers choose one of a unit's action
+// entries through RandomUtil::PickOne (one draw over the whole list, so the last can be chosen).
 class SkillRegistry final : public Singleton<SkillRegistry>
 {
 public:
     static constexpr int32_t kEffectKeyCount = 108, kBonusKeyCount = 44, kSecondaryKeyCount = 14;
 
-    // Key -> effect factory number (1-based); key -> applier number (B1 = 1 ...).
-    cv::Dictionary<cv::Str, int32_t>* EffectFactories = nullptr;
-    cv::Dictionary<cv::Str, int32_t>* BonusFactories = nullptr;
-    cv::Dictionary<cv::Str, int32_t>* SecondaryBonusFactories = nullptr;
+    cv::Dictionary<cv::Str, SkillEffectFactory*>* EffectFactories = nullptr;
+    cv::Dictionary<cv::Str, SkillBonusFactory*>* BonusFactories = nullptr;
+    cv::Dictionary<cv::Str, SkillBonusFactory*>* SecondaryBonusFactories = nullptr;
 
     SkillRegistry();
     void RegisterAll();
     // Registers everything again; the dictionaries keep the same content.
     void Reregister() { RegisterAll(); }
 
-    // The effect of the row's key for the unit; null for no row or a key without a factory.
-    SkillEffect* CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot);
-    void ApplyPassive(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
+    // The effect the record's key builds for the holder, with the two selectors bound to the unit
+    // list's GetAllies and GetOpponents; null for a key without a factory, a record without a key
+    // and no record.
+    SkillEffect* CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t priority,
+                              ISkillPresenter* presenter = nullptr);
+    // The record key's applier of BonusFactories (ApplyPassiveSecondary: of SecondaryBonusFactories)
+    // run on the model; nothing for a key without one, a record without a key and no record.
+    void ApplyPassive(SkillRecord* skill, IUnitController* model, int32_t level);
+    void ApplyPassiveSecondary(SkillRecord* skill, IUnitController* model, int32_t level);
     // The bonus applier of the row's key for any unit model: a character unit's ApplyPassive; for an
     // enemy the steps on its own stat block (an enemy has no party side). Nothing for another kind,
     // no row or a key without an applier.
     void Apply(SkillRecord* skill, UnitModel* unit, int32_t level);
-    void ApplyPassiveSecondary(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
     // A party skill of the model for the whole current party: its party-key applier with the
     // model's amounts, every step written into the model's side record (the party's set).
     void ApplyPartySkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
     // A self skill of the model (its bonus-key applier).
-    void ApplySelfSkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level) { ApplyPassive(skill, model, level); }
+    void ApplySelfSkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
     // Runs applier `entry` (1-61) for the model; nothing for a number without steps. With toSide
     // every step writes the side record.
     static void RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level,
                            bool toSide = false);
+
+    // The first of the unit's skill slots 0 to 3 whose record has the id; 0 when none has (as for
+    // slot 0). NullReferenceException for a null unit or one without a controller.
+    static int32_t FindSkillSlot(BattleUnit* unit, int32_t skillId);
+    // One of the unit's action entries, or none: of kind 6 with a unit on it; of kind 5; of kind 5
+    // or 7 within `range` steps (rows plus columns) of the unit's cell. A new list of 0 or 1
+    // entries; NullReferenceException for a null unit or one without entries.
+    static cv::List<TargetEntry*>* PickRandomOccupiedEntry(BattleUnit* unit);
+    static cv::List<TargetEntry*>* PickRandomKind5Entry(BattleUnit* unit);
+    static cv::List<TargetEntry*>* PickRandomEntryInRange(BattleUnit* unit, int32_t range);
+
+    // The factory operations (the number in the registry's factory order, 1 to 111) and the
+    // applier operations (1 to 61) the dictionaries bind.
+    template <int32_t Number>
+    SkillEffect* EffectFactory(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder, int32_t level,
+                               int32_t priority, TargetSelector* allies, TargetSelector* opponents);
+    template <int32_t Entry>
+    void BonusApplier(IUnitController* model, SkillRecord* record, int32_t level);
 
     CV_CLASS(SkillRegistry, Singleton<SkillRegistry>,
              CV_NONSERIALIZED(EffectFactories, BonusFactories, SecondaryBonusFactories));

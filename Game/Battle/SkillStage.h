@@ -10,9 +10,11 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
 {
@@ -32,5 +34,48 @@ public:
 
 protected:
     ~ISkillStage() = default;
+};
+}  // namespace Game
+
+namespace Game
+{
+class SequenceEntry;
+namespace Passive
+{
+class SkillAction;
+}
+
+// The play controller's operations the passive skill actions call (Passive/StrikeActions.h,
+// Passive/SwapActions.h): the field's play controller is to implement it beside the operations it
+// has (its ResolveAction, EndUnitTurn and GetTileTop); until then the battle's tests stand in for it.
+//   ResolveAction       a hit of the attack kind at the slot (a fixed power when above 0)
+//   QueueSecondTarget   the target, when it stands in the source's area, becomes its second target
+//                       and the source's entry is queued as an interrupt
+//   QueuePendingAction  the action becomes the source's pending action for its coming turn
+//   QueueFollowUp       with a current actor: the source's partner takes the target, the count
+//                       and an entry right after the actor's; nothing without one
+//   StartOpponentSweep  the source strikes the listed units in turn (the list is handed over)
+//   EndUnitTurn         ends the unit's turn
+//   GetTileTop          the top of the cell's tile (NullReferenceException without a tile or collider)
+//   StartSwapWalks      both units walk to their WalkDestination; the entry finishes when the
+//                       ally's walk ends
+//   StartDisplaceWalk   the ally's walk routine, which finishes the entry
+class IPassiveStage : public System::Interface
+{
+public:
+    virtual void ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot,
+                               float fixedPower) = 0;
+    virtual void QueueSecondTarget(BattleUnit* source, BattleUnit* target) = 0;
+    virtual void QueuePendingAction(BattleUnit* source, Passive::SkillAction* action) = 0;
+    virtual void QueueFollowUp(BattleUnit* source, BattleUnit* target, int32_t count) = 0;
+    virtual void StartOpponentSweep(BattleUnit* source, cv::List<BattleUnit*>* units) = 0;
+    virtual void EndUnitTurn(BattleUnit* unit) = 0;
+    virtual Vector3f GetTileTop(GridCell cell) = 0;
+    virtual void StartSwapWalks(BattleUnit* owner, BattleUnit* ally, int32_t mode, SequenceEntry* entry) = 0;
+    virtual void StartDisplaceWalk(BattleUnit* owner, BattleUnit* ally, SequenceEntry* entry) = 0;
+    CV_INTERFACE(IPassiveStage);
+
+protected:
+    ~IPassiveStage() = default;
 };
 }  // namespace Game

@@ -26,6 +26,10 @@ public:
     // The grid distance (the larger of the two axis differences) from the unit that made it.
     int32_t distance = 0;
     cv::List<System::Object*>* units = nullptr;
+    // The action the entry applies to its owner when it is used (a passive skill action or a
+    // recovery record; null for none), and the unit whose entry it is.
+    System::Object* attached = nullptr;
+    System::Object* owner = nullptr;
 
     static TargetEntry* Make(GridCell at, int32_t kindCode)
     {
@@ -57,9 +61,15 @@ public:
     void Reset() { kind = madeKind; }
     // The kind of an entry that was used.
     static constexpr int32_t kConsumed = 31;
-    // The entry is used: its kind becomes kConsumed (the least form carries no attached action to
-    // apply).
-    void Consume() { kind = kConsumed; }
-    CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units));
+    // The entry is used: unless already used, its attached action is applied to the owner (a
+    // kind 7 or 29 entry sets the owner's FirstCommand first); then its kind becomes kConsumed.
+    void Consume();
+    // A mark of the mode: a swap entry (kind 8) keeps its kind; any other takes the mode and, for
+    // modes 8, 9 and 11 to 30, the object as its attached action. A strike entry (kind 6) given a
+    // mode outside 10 to 30 is re-marked only with force, with no unit on it, or when its first
+    // unit is no longer active (the list is then cleared). The recovery record of mode 7 is not
+    // attached: its record comes with the bonus appliers that write it.
+    void Mark(int32_t mode, System::Object* object, bool force);
+    CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units, attached, owner));
 };
 }  // namespace Game

@@ -128,17 +128,20 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     cv::List<TargetEntry*>* records = unit->Actions;
     // The unit's records are rewritten in place (a rebuild allocates only past the last count).
     int32_t used = 0;
-    auto put = [records, &used](GridCell cell, int32_t kind, int32_t distance) {
+    auto put = [records, &used, unit](GridCell cell, int32_t kind, int32_t distance) {
+        TargetEntry* entry;
         if (used < records->get_Count())
         {
-            TargetEntry* entry = (*records)[used];
+            entry = (*records)[used];
             entry->cell = cell;
             entry->kind = entry->madeKind = kind;
             entry->distance = distance;
             entry->units->Clear();
+            entry->attached = nullptr;
         }
         else
-            records->Add(TargetEntry::Make(cell, kind, distance));
+            records->Add(entry = TargetEntry::Make(cell, kind, distance));
+        entry->owner = unit;
         ++used;
     };
     put(own, TargetEntry::kNear, 0);

@@ -11,6 +11,7 @@
 
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -76,16 +77,38 @@ TEST_F(BattleSkillTest, RegistryHoldsItsKeysAndReachesTheSkillRows)
     EXPECT_EQ(registry->BonusFactories->get_Count(), 44);
     EXPECT_EQ(registry->SecondaryBonusFactories->get_Count(), 14);
 
-    // The 14 party keys name 12 appliers.
-    std::set<int32_t> party;
+    // Every callback is bound to the registry; an operation is told by its method key. The 14
+    // party keys name 12 appliers (the 5th and 13th share one, so do the 11th and 12th), the 44
+    // bonus keys 44 others but none of the party's, the 108 effect keys 107 factories (the 25th
+    // and 26th share one).
+    std::vector<const void*> party;
     for (int32_t i = 1; i <= 14; ++i)
     {
-        int32_t entry = 0;
-        EXPECT_TRUE(registry->SecondaryBonusFactories->TryGetValue(
-            cv::Str((std::string(i < 10 ? "party_logic_0" : "party_logic_") + std::to_string(i)).c_str()), entry));
-        party.insert(entry);
+        SkillBonusFactory* applier = nullptr;
+        ASSERT_TRUE(registry->SecondaryBonusFactories->TryGetValue(
+            cv::Str((std::string(i < 10 ? "party_logic_0" : "party_logic_") + std::to_string(i)).c_str()), applier));
+        EXPECT_EQ(applier->BoundTarget(), registry);
+        party.push_back(applier->m_MethodKey);
     }
-    EXPECT_EQ(party.size(), 12u);
+    EXPECT_EQ(std::set<const void*>(party.begin(), party.end()).size(), 12u);
+    EXPECT_EQ(party[4], party[12]);
+    EXPECT_EQ(party[10], party[11]);
+    std::set<const void*> appliers(party.begin(), party.end());
+    registry->BonusFactories->ForEach(
+        [&appliers](const cv::Str&, SkillBonusFactory* applier) { appliers.insert(applier->m_MethodKey); });
+    EXPECT_EQ(appliers.size(), 56u);
+    std::set<const void*> factories;
+    registry->EffectFactories->ForEach([&](const cv::Str&, SkillEffectFactory* factory) {
+        EXPECT_EQ(factory->BoundTarget(), registry);
+        factories.insert(factory->m_MethodKey);
+    });
+    EXPECT_EQ(factories.size(), 107u);
+    SkillEffectFactory* before = nullptr;
+    ASSERT_TRUE(registry->EffectFactories->TryGetValue(cv::Str("enemy_logic_08"), before));
+    registry->Reregister();
+    SkillEffectFactory* after = nullptr;
+    ASSERT_TRUE(registry->EffectFactories->TryGetValue(cv::Str("enemy_logic_08"), after));
+    EXPECT_TRUE(after->EqualsSingle(before)) << "set again to an equal callback";
 
     // Every party row names a party applier and no factory; every battle-trigger row a factory;
     // every passive row whose key is a bonus name an applier.
@@ -143,18 +166,17 @@ TEST_F(BattleSkillTest, RegistryHoldsItsKeysAndReachesTheSkillRows)
     EXPECT_EQ(factoryOf("enemy_logic_13"), 26);
     EXPECT_EQ(factoryOf("effect_logic_108"), 107);
     EXPECT_EQ(factoryOf("effect_logic_109"), -1);
-    // An effect copies the row's id, area, rule and keys, with the level and slot.
+    // An effect copies the row's id, area, rule and keys, with the slot as its priority.
     SkillRecord* trigger = Skill(310621);
-    SkillEffect* effect = registry->CreateEffect(trigger, nullptr, 4, 1);
+    SkillEffect* effect = registry->CreateEffect(trigger, nullptr, 4, 1, nullptr);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->factory, 1);
-    EXPECT_EQ(effect->id, 310621);
-    EXPECT_EQ(effect->areaCode, trigger->areaCode);
-    EXPECT_EQ(effect->targetRule, trigger->targetRule);
-    EXPECT_EQ(effect->logicKey, trigger->logicKey);
-    EXPECT_EQ(effect->effectKey, trigger->effectKey);
-    EXPECT_EQ(effect->level, 4);
-    EXPECT_EQ(effect->slot, 1);
+    EXPECT_EQ(effect->SkillId, 310621);
+    EXPECT_EQ(effect->AreaCode, trigger->areaCode);
+    EXPECT_EQ(effect->TargetRuleText, trigger->targetRule);
+    EXPECT_EQ(effect->ClassKey, trigger->logicKey);
+    EXPECT_EQ(effect->StatusName, trigger->effectKey);
+    EXPECT_EQ(effect->Priority, 1);
 }
 
 TEST_F(BattleSkillTest, AppliersAddSetAndSubtractTheirSlots)
@@ -327,7 +349,7 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     for (int32_t slot = 0; slot < 4; ++slot)
         unit->RefreshSlot(slot);
     EXPECT_EQ(unit->triggers->get_Count(), 1);
-    EXPECT_EQ((*unit->triggers)[0]->id, 310621);
+    EXPECT_EQ((*unit->triggers)[0]->SkillId, 310621);
     EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2) << "the passive at level 1";
     unit->passivesBlocked = true;
     unit->RefreshSlot(1);

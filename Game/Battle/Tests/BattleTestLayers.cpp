@@ -2,9 +2,10 @@
 // the data model's, the player's state and the battle's in the game's order
 // (Game/Player/Tests/GameLayerRegistration.h; the battle's registration sets the player's
 // BattleLink); after the foundations' test classes, the transport's classes and the tests' messages,
-// and the battle tests' unit model, skill stage and play controller.
+// and the battle tests' unit model, skill stage and play controller, and the passive skill probes.
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Battle/Tests/BattleTestClasses.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestActionStage.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
@@ -20,6 +21,9 @@ void RegisterBattleTestClasses(cv::Image* image)
     cv::RegisterClass<HandlerProbe>(image);
     cv::RegisterClass<ActorProbe>(image);
     cv::RegisterClass<ListenerProbe>(image);
+    cv::RegisterClass<PresenterProbe>(image);
+    cv::RegisterClass<ProbeAction>(image);
+    cv::RegisterClass<PassiveStageProbe>(image);
 }
 
 void RegisterLayerTestClasses(cv::Image* image)

@@ -396,14 +396,14 @@ TEST_F(BattleUnitTest, RecoveriesAndTheTurnStartRaiseTheirUnitEvents)
     raised.clear();
     unit->AddKind1Handler(UnitHandler::FromLambda([&raised](BattleUnit*) { raised.push_back("1"); }));
     auto* attached = cv::New<SkillEffect>();
-    attached->holder = unit;
+    attached->Holder = unit;
     unit->AttachedSkillEffect = attached;
     unit->ReleaseTurnHandlers();
     EXPECT_EQ(unit->GetHandlerOf<1>(), nullptr);
     EXPECT_EQ(unit->GetHandlerOf<2>(), nullptr);
     EXPECT_NE(unit->GetHandlerOf<16>(), nullptr);
-    EXPECT_EQ(attached->holder, nullptr);
-    EXPECT_EQ(attached->triggers, nullptr);
+    EXPECT_EQ(attached->Holder, nullptr);
+    EXPECT_EQ(attached->Triggers, nullptr);
     unit->OnTurnStart(other);
     EXPECT_EQ(raised, (std::vector<std::string>{"16:6", "17:-2:6", "18:2"}));
 }
@@ -843,12 +843,12 @@ TEST_F(BattleUnitListTest, LookUpsByNumberAndOwnerTheEnumeratorAndTheEndOfPlay)
     // The end of play releases the player side's skills and every controller, then empties the
     // lists but leaves the bonus records.
     auto* passive = cv::New<SkillEffect>();
-    passive->holder = a;
+    passive->Holder = a;
     a->triggers->Add(passive);
     (*List()->PartyBonus->values)[3] = 2;
     List()->SetLeadEnemy(first);
     List()->ClearAll();
-    EXPECT_EQ(passive->holder, nullptr);
+    EXPECT_EQ(passive->Holder, nullptr);
     EXPECT_EQ(a->triggers->get_Count(), 0);
     EXPECT_EQ(modelA->bonusesAdded, 1);
     EXPECT_EQ(modelA->recalculations, 1);

@@ -30,6 +30,8 @@ public:
     float frameTime = 0.1f;
     bool battleRunning = true, specialActive = false, eventReady = false, recordFlag = false;
     bool settled = true;
+    // DrawActionEntries calls.
+    int32_t draws = 0;
     ActionStageRecord* record = nullptr;
     cv::List<System::Collections::IEnumerator*>* routines = nullptr;
     // Set by the test: the machine whose blocked cells RefreshBlockedCells fills.
@@ -78,7 +80,7 @@ public:
     }
     void BuildActionEntries(Game::BattleUnit* unit, bool) override { Call("entries " + Name(unit)); }
     void UpdateUnitPanel(Game::BattleUnit*) override {}
-    void DrawActionEntries(Game::BattleUnit*) override {}
+    void DrawActionEntries(Game::BattleUnit*) override { ++draws; }
     void HideCommandMenus() override {}
     bool TryStartSpecialActivation(Game::BattleUnit*) override { return false; }
     void ContinueSpecialActivation(Game::BattleUnit*) override {}
@@ -108,7 +110,7 @@ public:
 
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(TestActionStage, System::Object, CV_INTERFACES(Game::IActionStage), CV_NATIVE(record, refreshBlocked),
-             CV_NONSERIALIZED(width, height, frameTime, battleRunning, specialActive, eventReady, recordFlag, settled,
+             CV_NONSERIALIZED(width, height, frameTime, battleRunning, specialActive, eventReady, recordFlag, settled, draws,
                               routines, machine));
 };
 }  // namespace GameTests

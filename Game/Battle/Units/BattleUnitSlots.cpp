@@ -3,6 +3,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -94,7 +95,7 @@ SkillEffect* BattleUnit::AddPassiveSkill(SkillRecord* record, int32_t level, int
 SkillEffect* BattleUnit::FindPassiveSkill(int32_t skillId)
 {
     for (SkillEffect* effect : *triggers)
-        if (effect != nullptr && effect->id == skillId)
+        if (effect != nullptr && effect->SkillId == skillId)
             return effect;
     return nullptr;
 }

@@ -267,6 +267,35 @@ GAME_ROW_TEXT(kParamLeaderSlot3Level, u"skill_slot3_level");
 GAME_ROW_TEXT(kSkillKindA, u"kind_strike");
 GAME_ROW_TEXT(kSkillKindB, u"kind_guard");
 GAME_ROW_TEXT(kSkillKindC, u"kind_aura");
+// The skill kind texts a passive skill's strike reads for its attack kind: 6, 5 and 7 in turn.
+GAME_ROW_TEXT(kStrikeKindSpecial, u"kind_special");
+GAME_ROW_TEXT(kStrikeKindRanged, u"kind_ranged");
+GAME_ROW_TEXT(kStrikeKindMagic, u"kind_magic");
+// The option skills' mode names (SkillTable nameKey of the skill in a unit's first slot), indices
+// 0 to 17 in order: the marks an option status writes on its unit's action entries follow them.
+GAME_ROW_TEXT(kOptionMode01, u"option_mode_01");
+GAME_ROW_TEXT(kOptionMode02, u"option_mode_02");
+GAME_ROW_TEXT(kOptionMode03, u"option_mode_03");
+GAME_ROW_TEXT(kOptionMode04, u"option_mode_04");
+GAME_ROW_TEXT(kOptionMode05, u"option_mode_05");
+GAME_ROW_TEXT(kOptionMode06, u"option_mode_06");
+GAME_ROW_TEXT(kOptionMode07, u"option_mode_07");
+GAME_ROW_TEXT(kOptionMode08, u"option_mode_08");
+GAME_ROW_TEXT(kOptionMode09, u"option_mode_09");
+GAME_ROW_TEXT(kOptionMode10, u"option_mode_10");
+GAME_ROW_TEXT(kOptionMode11, u"option_mode_11");
+GAME_ROW_TEXT(kOptionMode12, u"option_mode_12");
+GAME_ROW_TEXT(kOptionMode13, u"option_mode_13");
+GAME_ROW_TEXT(kOptionMode14, u"option_mode_14");
+GAME_ROW_TEXT(kOptionMode15, u"option_mode_15");
+GAME_ROW_TEXT(kOptionMode16, u"option_mode_16");
+GAME_ROW_TEXT(kOptionMode17, u"option_mode_17");
+GAME_ROW_TEXT(kOptionMode18, u"option_mode_18");
+inline constexpr const System::String* kOptionModeNames[] = {
+    &kOptionMode01, &kOptionMode02, &kOptionMode03, &kOptionMode04, &kOptionMode05, &kOptionMode06,
+    &kOptionMode07, &kOptionMode08, &kOptionMode09, &kOptionMode10, &kOptionMode11, &kOptionMode12,
+    &kOptionMode13, &kOptionMode14, &kOptionMode15, &kOptionMode16, &kOptionMode17, &kOptionMode18,
+};
 
 // The skill trigger kinds that the unit models tell apart (SkillTable triggerKind): passive
 // skills apply to their own unit at every recompute, party skills to every unit of the party.

@@ -141,37 +141,23 @@ TEST_F(SkillEffectTest, TypedLookupsFindTheFirstChildOfTheKind)
     auto* mark = cv::New<CountMark>();
     effect->Attach(nullptr, first);
     effect->Attach(nullptr, mark);
-    auto* skill = cv::New<SkillEffect>();
-    skill->AddTrigger(cv::New<EffectSaveRecord>());
-    skill->AddTrigger(first);
-    skill->AddTrigger(mark);
 
     struct Case
     {
         const char* asked;
         System::Object* child;
-        System::Object* trigger;
         System::Object* expected;
     };
     const Case cases[] = {
-        {"the second kind", effect->FindFirstOfType<CountMark>(), skill->FindFirstTriggerOfType<CountMark>(), mark},
-        {"a base of both", effect->FindFirstOfType<BasicStatus>(), skill->FindFirstTriggerOfType<BasicStatus>(), first},
-        {"the root", effect->FindFirstOfType<EffectComponent>(), skill->FindFirstTriggerOfType<EffectComponent>(), first},
-        {"a kind none is", effect->FindFirstOfType<StatusKind8>(), skill->FindFirstTriggerOfType<StatusKind8>(), nullptr},
+        {"the second kind", effect->FindFirstOfType<CountMark>(), mark},
+        {"a base of both", effect->FindFirstOfType<BasicStatus>(), first},
+        {"the root", effect->FindFirstOfType<EffectComponent>(), first},
+        {"a kind none is", effect->FindFirstOfType<StatusKind8>(), nullptr},
     };
     for (const Case& c : cases)
-    {
         EXPECT_EQ(c.child, c.expected) << c.asked;
-        EXPECT_EQ(c.trigger, c.expected) << c.asked;
-    }
-    EXPECT_EQ(skill->GetTrigger(2), mark);
-    EXPECT_EQ(skill->GetTrigger(3), nullptr);
-    EXPECT_EQ(skill->GetTrigger(-1), nullptr);
     effect->Components = nullptr;
-    skill->triggers = nullptr;
     EXPECT_EQ(effect->FindFirstOfType<CountMark>(), nullptr) << "no list";
-    EXPECT_EQ(skill->FindFirstTriggerOfType<CountMark>(), nullptr) << "no list";
-    EXPECT_EQ(skill->GetTrigger(0), nullptr);
 }
 
 TEST_F(SkillEffectTest, EnumConversionsGiveTheTypeOrFailNamingIt)

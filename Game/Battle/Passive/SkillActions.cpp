@@ -1,0 +1,223 @@
+#include "Game/Battle/Passive/SkillActions.h"
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Units/RangedGuardSkill.h"
+#include "Kits/Corvic/Delegate.h"
+
+namespace Game::Passive
+{
+namespace
+{
+// The first effect of the id holding a component of the class (effects of the id without one are
+// passed over); null when none.
+template <class C>
+UnitEffect* FindActionEffectWith(BattleUnit* holder, int32_t id)
+{
+    for (UnitEffect* effect : *holder->effects)
+        if (effect->SkillId == id && effect->GetComponent<C>() != nullptr)
+            return effect;
+    return nullptr;
+}
+
+// Merge: a matching effect renews its turns when it has a component of the class, else takes a
+// new one. True when a matching effect was found (nothing new is built then).
+template <class C, class Make>
+bool MergeIntoActionEffect(const SkillAction& action, BattleUnit* holder, int32_t turns, Make make)
+{
+    if (action.AddNew)
+        return false;
+    UnitEffect* found = action.FindOwnEffect(holder);
+    if (found == nullptr)
+        return false;
+    if (found->GetComponent<C>() != nullptr)
+        found->set_Turns(uint16_t(turns));
+    else
+        found->Attach(holder, make());
+    return true;
+}
+
+BattleUnit* RequireUnit(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    return unit;
+}
+}  // namespace
+
+SkillAction::SkillAction(BattleUnit* source) : Source(source) {}
+
+BattleUnit* SkillAction::get_Source() const { return cv::As<BattleUnit>(Source); }
+void SkillAction::set_Source(BattleUnit* source) { Source = source; }
+
+cv::Str SkillAction::ToString() { return cv::EmptyString(); }
+
+void SkillAction::ApplyToTargets()
+{
+    if (Targets == nullptr)
+        cv::ThrowNullReference();
+    for (int32_t i = 0; i < Targets->get_Count(); ++i)
+        Apply((*Targets)[i]);
+}
+
+UnitEffect* SkillAction::FindOwnEffect(BattleUnit* holder) const
+{
+    for (UnitEffect* effect : *RequireUnit(holder)->effects)
+        if (effect->SkillId == Id)
+            return effect;
+    return nullptr;
+}
+
+UnitEffect* SkillAction::MakeEffect(BattleUnit* holder, System::Object* effectSource, int32_t turns, float amount) const
+{
+    return cv::New<UnitEffect>(Id, Value, effectSource, cv::Bind<&BattleUnit::OnEffectRemoved>(holder), Reporter,
+                               uint16_t(uint32_t(turns) & 0xFFFFu), amount);
+}
+
+void SkillAction::ReportTo(BattleUnit* unit, int32_t amount, bool withText)
+{
+    if (Reporter == nullptr)
+        return;
+    auto* texts = cv::New<cv::List<cv::Str>>();
+    if (withText)
+        texts->Add(ToString());
+    Reporter->Invoke(unit, Id, texts, Value, amount);
+}
+
+void SkillAction::AttachAndAdd(BattleUnit* holder, UnitEffect* effect, EffectComponent* component)
+{
+    effect->Attach(holder, component);
+    holder->AddEffect(effect);
+}
+
+// --- the modifier actions ------------------------------------------------------------------------
+
+void StatusPowerAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] { return cv::New<StatusPowerModifierComponent>(Amount, IsDebuff, IsPercent); };
+    if (MergeIntoActionEffect<StatusPowerModifierComponent>(*this, target, Turns, make))
+        return;
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, float(Amount));
+    effect->IsPermanent = IsPermanent;
+    AttachAndAdd(target, effect, make());
+}
+
+void StatEntryAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (!AddNew)
+        if (UnitEffect* found = FindOwnEffect(target))
+        {
+            if (found->GetComponent<StatModifierComponent>() != nullptr)
+            {
+                found->ClearAnnounced();
+                found->set_Turns(uint16_t(Turns));
+                found->Announce();
+            }
+            else
+            {
+                auto* component = cv::New<StatModifierComponent>(IsDebuff, IsPercent, UseFirstEvent, Amount);
+                component->ApplyOnce = OncePerEffect;
+                found->Attach(target, component);
+            }
+            return;
+        }
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    auto* component = cv::New<StatModifierComponent>(IsDebuff, IsPercent, true, Amount);
+    component->UsesAttackHook = UseFirstEvent;
+    component->ApplyOnce = OncePerEffect;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, Amount);
+    effect->IsPermanent = IsPermanent;
+    AttachAndAdd(target, effect, component);
+}
+
+void EvasionAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (!AddNew && FindOwnEffect(target) != nullptr)
+        return;
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    auto* component = cv::New<EvasionModifierComponent>(float(Amount));
+    component->IsDebuff = IsDebuff;
+    AttachAndAdd(target, MakeEffect(target, target, Turns, float(Amount)), component);
+}
+
+void StatusResistanceAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] {
+        auto* component = cv::New<StatusResistanceModifierComponent>(Amount, IsDebuff, IsPercent);
+        component->ApplyOnce = OncePerEffect;
+        return component;
+    };
+    if (MergeIntoActionEffect<StatusResistanceModifierComponent>(*this, target, Turns, make))
+        return;
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, float(Amount));
+    effect->IsPermanent = IsPermanent;
+    AttachAndAdd(target, effect, make());
+}
+
+void RangedGuardAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] { return cv::New<RangedGuardModifierComponent>(Amount); };
+    if (MergeIntoActionEffect<RangedGuardModifierComponent>(*this, target, Turns, make))
+        return;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, float(Amount));
+    effect->IsPermanent = IsPermanent;
+    AttachAndAdd(target, effect, make());
+}
+
+void SelfEvasionAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (!AddNew && FindOwnEffect(target) != nullptr)
+        return;
+    BattleUnit* holder = RequireUnit(get_Source());
+    AttachAndAdd(holder, MakeEffect(holder, Source, Turns, float(Amount)),
+                 cv::New<EvasionModifierComponent>(float(Amount)));
+}
+
+void MultiComponentAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (!AddNew)
+        if (UnitEffect* found = FindOwnEffect(target))
+        {
+            found->ClearAnnounced();
+            found->Announce();
+            found->set_Turns(uint16_t(Turns));
+            return;
+        }
+    if (Components == nullptr)
+        cv::ThrowNullReference();
+    UnitEffect* effect = MakeEffect(target, Source, Turns, float(Amount));
+    for (int32_t i = 0; i < Components->get_Count(); ++i)
+        effect->Attach(target, (*Components)[i]);
+    target->AddEffect(effect);
+}
+
+void CompositeAction::Apply(BattleUnit* target)
+{
+    if (Actions == nullptr)
+        cv::ThrowNullReference();
+    for (int32_t i = 0; i < Actions->get_Count(); ++i)
+        (*Actions)[i]->Apply(target);
+}
+
+// --- display texts ---------------------------------------------------------------------------------
+
+cv::Str StatusPowerAction::ToString() { return CV_LIT(u"Status power"); }
+cv::Str StatEntryAction::ToString() { return CV_LIT(u"Attack power"); }
+cv::Str EvasionAction::ToString() { return CV_LIT(u"Evasion"); }
+cv::Str StatusResistanceAction::ToString() { return CV_LIT(u"Status resistance"); }
+cv::Str RangedGuardAction::ToString() { return CV_LIT(u"Ranged guard"); }
+cv::Str SelfEvasionAction::ToString() { return CV_LIT(u"Evasion"); }
+}  // namespace Game::Passive

@@ -1,0 +1,171 @@
+// The option status's entry actions and the trigger relay: the modes from the first skill's name,
+// the marks and the drawing, the object list action's three paths and its reset at the turn's end,
+// the used entry applying its attached action, and the relay that replaces the turn callback.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Passive/ObjectActions.h"
+#include "Game/Battle/Passive/SkillEffect.h"
+#include "Game/Battle/Passive/SkillTriggers.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
+#include "Game/Battle/Tests/TestActionStage.h"
+#include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
+
+namespace
+{
+using namespace Game;
+using namespace Game::Passive;
+using GameTests::ProbeAction;
+using GameTests::TestActionStage;
+using GameTests::TestUnitController;
+
+class ObjectActionTest : public GameTests::MasterDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        stage = cv::New<TestActionStage>();
+        stage->record = &record;
+    }
+    BattleUnit* Unit(int32_t number, const char* skillName = "option_mode_05")
+    {
+        auto* unit = cv::New<BattleUnit>();
+        auto* model = TestUnitController::Make(2, 950 + number, 50, 100);
+        model->skill = cv::New<SkillRecord>();
+        model->skill->assetName = skillName == nullptr ? cv::Str() : cv::Str(skillName);
+        unit->SetController(model);
+        unit->IsEnemy = true;
+        unit->UnitNumber = number;
+        return unit;
+    }
+    ProbeAction* Probe(const char* name)
+    {
+        auto* action = cv::New<ProbeAction>();
+        action->log = &log;
+        action->name = cv::Str(name);
+        return action;
+    }
+    cv::List<TargetEntry*>* Entries(std::initializer_list<GridCell> cells)
+    {
+        auto* list = cv::New<cv::List<TargetEntry*>>();
+        for (GridCell cell : cells)
+            list->Add(TargetEntry::Make(cell, TargetEntry::kReachable));
+        return list;
+    }
+
+    TestActionStage* stage = nullptr;
+    GameTests::ActionStageRecord record;
+    std::vector<std::string> log;
+};
+
+TEST_F(ObjectActionTest, TheModeComesFromTheFirstSkillsNameAndMarksTheProvidedEntries)
+{
+    // Index 0 or none gives 1, 1 to 9 give 2 to 10, 10 to 17 give 13 to 20.
+    EXPECT_EQ(SpawnObjectsAction::ModeOf(cv::Str()), 1);
+    EXPECT_EQ(SpawnObjectsAction::ModeOf(cv::Str("option_mode_01")), 1);
+    EXPECT_EQ(SpawnObjectsAction::ModeOf(cv::Str("option_mode_02")), 2);
+    EXPECT_EQ(SpawnObjectsAction::ModeOf(cv::Str("option_mode_10")), 10);
+    EXPECT_EQ(SpawnObjectsAction::ModeOf(cv::Str("option_mode_11")), 13);
+    EXPECT_EQ(SpawnObjectsAction::ModeOf(cv::Str("option_mode_18")), 20);
+    EXPECT_EQ(SpawnObjectsAction::ModeOf(cv::Str("skill_burst")), 1);
+    EXPECT_EQ(cv::New<SpawnObjectsAction>(Unit(9, nullptr), stage, nullptr, nullptr, nullptr)->Mode, 1);
+
+    BattleUnit* holder = Unit(1);
+    cv::List<TargetEntry*>* entries = Entries({{1, 1}, {1, 2}});
+    auto* provider = ObjectListProvider::FromLambda([entries] { return entries; });
+    auto* spawn = cv::New<SpawnObjectsAction>(holder, stage, Probe("inner"), nullptr, provider);
+    EXPECT_EQ(spawn->Mode, 5);
+    // Another turn mode does nothing, not even the drawing.
+    holder->TurnMode = 1;
+    spawn->Apply(holder);
+    EXPECT_EQ(stage->draws, 0);
+    EXPECT_EQ((*entries)[0]->kind, TargetEntry::kReachable);
+    holder->TurnMode = 0;
+    spawn->Apply(holder);
+    EXPECT_EQ(stage->draws, 1);
+    for (TargetEntry* entry : *entries)
+    {
+        EXPECT_EQ(entry->kind, 15);
+        EXPECT_NE(cv::As<ObjectListAction>(entry->attached), nullptr);
+    }
+    EXPECT_EQ((*entries)[0]->attached, (*entries)[1]->attached) << "one object list action per application";
+    // A null list marks nothing and still draws.
+    cv::New<SpawnObjectsAction>(holder, stage, nullptr, nullptr,
+                                ObjectListProvider::FromLambda([] { return static_cast<cv::List<TargetEntry*>*>(nullptr); }))
+        ->Apply(holder);
+    EXPECT_EQ(stage->draws, 2);
+    EXPECT_THROW(cv::New<SpawnObjectsAction>(holder, stage, nullptr, nullptr, nullptr)->Apply(holder),
+                 System::NullReferenceException*);
+}
+
+TEST_F(ObjectActionTest, AUsedEntryRunsItsObjectListActionUntilTheTurnEnds)
+{
+    BattleUnit* holder = Unit(1);
+    // Without a trigger the inner action goes to the source on every use, nothing once reset.
+    cv::List<TargetEntry*>* entries = Entries({{2, 2}, {2, 3}});
+    auto* objects = cv::New<ObjectListAction>(holder, entries, Probe("inner"), nullptr);
+    for (TargetEntry* entry : *entries)
+    {
+        entry->owner = holder;
+        entry->Mark(15, objects, false);
+    }
+    (*entries)[0]->Consume();
+    (*entries)[0]->Consume();
+    EXPECT_EQ((*entries)[0]->kind, TargetEntry::kConsumed);
+    (*entries)[1]->Consume();
+    EXPECT_EQ(log, (std::vector<std::string>{"inner 1", "inner 1"})) << "a used entry applies once";
+    ASSERT_NE(holder->TurnCallback, nullptr);
+    EXPECT_EQ(holder->TurnCallback->EntryCount(), 2) << "one reset per application";
+    holder->TurnCallback->Invoke();
+    EXPECT_EQ(objects->Inner, nullptr);
+    objects->Apply(holder);
+    EXPECT_EQ(log.size(), 2u);
+
+    // A marked-entry trigger fires with the entry on the target's cell, null when none stands there.
+    std::vector<TargetEntry*> fired;
+    auto* entryTrigger = cv::New<ActionEntryTrigger>(EntryTriggerCallback::FromLambda(
+        [&fired](TriggerKind, BattleUnit*, System::Object* entry) { fired.push_back(cv::As<TargetEntry>(entry)); }));
+    auto* marked = cv::New<ObjectListAction>(holder, entries, nullptr, entryTrigger);
+    holder->set_CellRaw({2, 3});
+    marked->Apply(holder);
+    holder->set_CellRaw({5, 5});
+    marked->Apply(holder);
+    EXPECT_EQ(fired, (std::vector<TargetEntry*>{(*entries)[1], nullptr}));
+    EXPECT_THROW(cv::New<ObjectListAction>(holder, nullptr, nullptr, entryTrigger)->Apply(holder),
+                 System::NullReferenceException*);
+
+    // Another trigger attaches to the source until the reset detaches it.
+    auto* healed = cv::New<HealedTrigger>(AmountTriggerCallback::FromLambda([](TriggerKind, BattleUnit*, int32_t) {}));
+    holder->TurnCallback = nullptr;
+    cv::New<ObjectListAction>(holder, entries, nullptr, healed)->Apply(holder);
+    EXPECT_EQ(healed->Holder, holder);
+    holder->TurnCallback->Invoke();
+    EXPECT_EQ(healed->Holder, nullptr);
+}
+
+TEST_F(ObjectActionTest, TheRelayAttachesAnotherEffectsTriggersUntilTheTargetsTurnEnds)
+{
+    BattleUnit* holder = Unit(1);
+    BattleUnit* target = Unit(2);
+    auto* skill = cv::New<SkillRecord>();
+    skill->id = 9300;
+    SkillEffect* relayed = SkillEffect::Create(skill, nullptr, holder, 1, 0);
+    auto* healed = cv::New<HealedTrigger>(AmountTriggerCallback::FromLambda([](TriggerKind, BattleUnit*, int32_t) {}));
+    relayed->AddTrigger(healed);
+    int32_t earlier = 0;
+    target->TurnCallback = cv::Delegate<void()>::FromLambda([&earlier] { ++earlier; });
+    auto* relay = cv::New<TriggerRelayAction>(holder, relayed);
+    relay->Apply(target);
+    EXPECT_EQ(relay->LastTarget, target);
+    EXPECT_EQ(healed->Holder, target);
+    target->TurnCallback->Invoke();
+    EXPECT_EQ(earlier, 0) << "the earlier callback was replaced";
+    EXPECT_EQ(healed->Holder, nullptr);
+    EXPECT_THROW(cv::New<TriggerRelayAction>(holder, nullptr)->Apply(target), System::NullReferenceException*);
+}
+}  // namespace

@@ -1,0 +1,111 @@
+// The place-exchange actions: the cells, walk targets, turn modes and damage factor after a swap or
+// a displacement, the special entry and the ended turn, and the walks the sequencer's run starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Passive/SwapActions.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
+#include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/Server/ModelTable.h"
+
+namespace
+{
+using namespace Game;
+using namespace Game::Passive;
+using GameTests::PassiveStageProbe;
+using GameTests::TestUnitController;
+
+class SwapActionTest : public GameTests::MasterDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        ActionSequencer::get_Instance()->Clear();
+        ModelTable::get_Instance()->Set(cv::Str("swap_damage_factor"), cv::Str("0.5"));
+        stage = cv::New<PassiveStageProbe>();
+        stage->log = &log;
+    }
+    void TearDown() override
+    {
+        ActionSequencer::get_Instance()->Clear();
+        ModelTable::get_Instance()->Set(cv::Str("swap_damage_factor"), cv::EmptyString());
+    }
+    BattleUnit* Unit(int32_t number, GridCell cell)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        unit->SetController(TestUnitController::Make(2, 990 + number, 50, 100));
+        unit->IsEnemy = true;
+        unit->UnitNumber = number;
+        unit->set_CellRaw(cell);
+        return unit;
+    }
+
+    PassiveStageProbe* stage = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(SwapActionTest, ASwapTradesCellsAndADisplacementMovesTheAllyOntoTheRecordedCell)
+{
+    ActionSequencer* sequencer = ActionSequencer::get_Instance();
+    BattleUnit* owner = Unit(1, {2, 2});
+    BattleUnit* ally = Unit(2, {3, 2});
+    BattleUnit* partner = Unit(3, {0, 0});
+    owner->Partner = partner;
+    auto* swap = cv::New<SwapPlacesAction>(stage, owner, ally, owner->GetCell());
+    EXPECT_TRUE(swap->CanAct(nullptr));
+    swap->Apply(nullptr);
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_EQ(ally->GetCell(), (GridCell{2, 2}));
+    EXPECT_EQ(owner->TurnMode, 8);
+    EXPECT_EQ(ally->TurnMode, 8);
+    EXPECT_FLOAT_EQ(ally->DamageFactor, 0.5f);
+    EXPECT_FLOAT_EQ(owner->DamageFactor, 1.0f);
+    EXPECT_FLOAT_EQ(ally->WalkDestination.x, 2.0f);
+    EXPECT_FLOAT_EQ(owner->WalkDestination.x, 3.0f);
+    EXPECT_EQ(swap->SavedPartner, partner);
+    EXPECT_EQ(sequencer->Special, swap->Entry);
+    EXPECT_EQ(swap->Entry->Actor, static_cast<ISequenceActor*>(swap));
+    // The sequencer's run starts the walks and readies the owner.
+    owner->set_Ready(false);
+    swap->Execute(8, 0);
+    EXPECT_TRUE(owner->Ready);
+    EXPECT_EQ(log, (std::vector<std::string>{"end 1", "swap walks 1 2 0"}));
+
+    // The displacement: the ally onto the cell recorded when the entry was built, wherever the
+    // owner stands now; neither turn mode nor damage factor changes.
+    log.clear();
+    sequencer->Clear();
+    BattleUnit* other = Unit(4, {5, 5});
+    auto* displace = cv::New<DisplaceAllyAction>(stage, owner, other, GridCell{1, 1});
+    displace->Apply(nullptr);
+    EXPECT_EQ(other->GetCell(), (GridCell{1, 1}));
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_EQ(other->TurnMode, 0);
+    EXPECT_FLOAT_EQ(other->DamageFactor, 1.0f);
+    EXPECT_EQ(sequencer->Special, displace->Entry);
+    displace->Execute(8, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"end 1", "displace walk 1 4"}));
+
+    // A swap whose ally has left the entry's cell is refused: nothing moves, the special slot stays
+    // free, the owner's turn ends.
+    log.clear();
+    sequencer->Clear();
+    auto* stale = cv::New<SwapPlacesAction>(stage, owner, other, owner->GetCell());
+    other->set_CellRaw({6, 6});
+    stale->Apply(nullptr);
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_EQ(other->GetCell(), (GridCell{6, 6}));
+    EXPECT_EQ(sequencer->Special, nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"end 1"});
+    EXPECT_THROW(cv::New<SwapPlacesAction>(stage, owner, nullptr, GridCell{})->Apply(nullptr),
+                 System::NullReferenceException*);
+    EXPECT_THROW(cv::New<DisplaceAllyAction>(nullptr, owner, other, GridCell{})->Apply(nullptr),
+                 System::NullReferenceException*);
+}
+}  // namespace
