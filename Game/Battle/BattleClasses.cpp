@@ -8,6 +8,8 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
+#include "Game/Battle/Descriptors/SavedDescriptor.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/BattleCommand.h"
@@ -103,8 +105,15 @@ void RegisterBattleClasses(cv::Image* image)
     // The effect components, bases first, and their records.
     cv::RegisterClass<EffectComponent>(image);
     cv::RegisterClass<ComponentSaveRecord>(image);
-    cv::RegisterClass<StatModifierRecord>(image);
+    cv::RegisterClass<DescriptorSaveRecord>(image);
+    cv::RegisterClass<SavedDescriptor>(image);
     cv::RegisterClass<StatModifierComponent>(image);
+    cv::RegisterClass<PercentRateModifier>(image);
+    cv::RegisterClass<FlatBonusModifier>(image);
+    cv::RegisterClass<SignedModifier>(image);
+    cv::RegisterClass<SignedModifierA>(image);
+    cv::RegisterClass<SignedModifierB>(image);
+    cv::RegisterClass<ValueOverrideModifier>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);
     cv::RegisterClass<TriggerParams>(image);
@@ -186,7 +195,6 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<EvasionModifierComponent>(image);
     cv::RegisterClass<StatusResistanceModifierComponent>(image);
     cv::RegisterClass<RecordLinkComponent>(image);
-    cv::RegisterClass<SavedModifierComponent>(image);
     cv::RegisterClass<StatusPowerModifierComponent>(image);
     cv::RegisterClass<RangedGuardModifierComponent>(image);
     cv::RegisterClass<RecoveryComponent>(image);

@@ -1,6 +1,7 @@
 #pragma once
 // The battle's effects and their working parts: an effect component (the root of every part an
-// effect holds: a status, a trigger, a mark, a barrier, a stat modifier), the unit effect that
+// effect holds: a status, a trigger, a mark, a barrier, a query modifier of
+// Descriptors/QueryModifiers.h), the unit effect that
 // groups components on one bearer for a number of turns, the components' save records, the
 // trigger parameter record handed to a unit, the unit status slot's base class, and the
 // material-effect manager that flashes a unit's body.
@@ -88,47 +89,6 @@ public:
     bool IsDebuff = false;
     bool IsPercent = false;
     CV_CLASS(ComponentSaveRecord, System::Object, CV_SERIALIZED(OwnerKey, Amount, IsDebuff, IsPercent));
-};
-
-// Raises or lowers its bearer's attack power (OnModifyAttack when UsesAttackHook, else
-// OnModifySkillPower) by Amount, or by Amount percent of the base (at least one point), while it
-// is applied. Save and Load keep its state in a StatModifierRecord; Reattach subscribes it to the
-// unit of the record's key again (nothing when no unit has it). A text that is not such a record
-// is logged and the component starts from its defaults.
-class StatModifierRecord final : public ComponentSaveRecord
-{
-public:
-    bool ApplyOnce = false;
-    uint16_t ApplyCount = 0;
-    bool UsesAttackHook = false;
-    CV_CLASS(StatModifierRecord, ComponentSaveRecord, CV_SERIALIZED(ApplyOnce, ApplyCount, UsesAttackHook));
-};
-
-class StatModifierComponent final : public EffectComponent
-{
-public:
-    bool IsPercent = false;
-    bool UsesAttackHook = false;
-    StatModifierRecord* Record = nullptr;
-
-    StatModifierComponent();
-    StatModifierComponent(bool decrease, bool percent, bool usesAttackHook, float amount);
-    // Restored from saved JSON text.
-    explicit StatModifierComponent(cv::Str json);
-
-    // The hook's handler: adds the change to the delta.
-    void Modify(float& delta, float& base);
-    void Apply(BattleUnit* owner) override;
-    void Remove(BattleUnit* owner) override;
-    cv::Str Save() override;
-    void Load(cv::Str json) override;
-    void Reattach() override;
-    cv::Str DisplayText() override;
-
-    CV_CLASS(StatModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent, UsesAttackHook, Record));
-
-private:
-    void Subscribe(BattleUnit* owner);
 };
 
 // The saved form of a trigger effect: the unit it belongs to, its own number, the component's

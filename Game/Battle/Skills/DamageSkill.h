@@ -37,6 +37,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/SavedDescriptor.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
 #include "Kits/Corvic/Class.h"
@@ -170,17 +171,24 @@ public:
 
 // The components these skills attach.
 
-// Adds Amount (subtracts it for a debuff) to the bearer's evasion while applied.
-class EvasionModifierComponent final : public EffectComponent
+// The evasion a unit's roll adds while applied (the bearer's OnModifyEvasion, on the unit's own
+// evasion percent as the base): a raise adds Amount; a lowering takes off Amount percent of the
+// base, trunc(-Amount / 100 * base) (no least point: amount 1 on a base of 50 takes nothing).
+// IsPercent only picks the display text. With ApplyOnce it counts at the first roll only. Saved,
+// loaded and reattached as every SavedDescriptor.
+//
+//     auto* lower = cv::New<Game::EvasionModifierComponent>(10, true, true);   // -10 % of the base
+//     effect->Attach(unit, lower);
+class EvasionModifierComponent final : public SavedDescriptor
 {
 public:
     EvasionModifierComponent() = default;
-    explicit EvasionModifierComponent(float amount) { Amount = amount; }
-    void Modify(float& value);
-    void Apply(BattleUnit* bearer) override;
-    void Remove(BattleUnit* bearer) override;
+    EvasionModifierComponent(int32_t amount, bool decrease, bool percent);
+    // The hook's handler: adds this component's share to the bonus.
+    void Modify(float& bonus, float& base);
+    void Hook(BattleUnit* bearer, bool on) override;
     cv::Str DisplayText() override;
-    CV_CLASS(EvasionModifierComponent, EffectComponent);
+    CV_CLASS(EvasionModifierComponent, SavedDescriptor);
 };
 
 // Changes the bearer's status resistance by Amount, or by Amount percent of the base (at least one

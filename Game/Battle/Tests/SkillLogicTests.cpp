@@ -359,11 +359,11 @@ TEST_F(SkillLogicTest, RangedGuardRenewsItsEffectAndLowersStatusPowerByAtLeastOn
     EXPECT_EQ(loaded->Amount, 10.0f);
     effect->Expire();
     EXPECT_EQ(ally->GetStatusPowerModifier(), 0.0f);
-    loaded->SavedState->OwnerKey = ally->GetControllerData();
+    loaded->Record->OwnerKey = ally->GetControllerData();
     loaded->Reattach();
     EXPECT_EQ(ally->GetStatusPowerModifier(), -8.0f);
     auto* stray = cv::New<StatusPowerModifierComponent>(10, true, true);
-    stray->SavedState->OwnerKey = 777;
+    stray->Record->OwnerKey = 777;
     stray->Reattach();
     EXPECT_EQ(ally->GetStatusPowerModifier(), -8.0f) << "no unit has the key";
 }

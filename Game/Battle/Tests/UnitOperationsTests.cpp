@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
