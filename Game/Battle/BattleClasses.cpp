@@ -8,6 +8,7 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
+#include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Descriptors/SavedDescriptor.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
@@ -114,6 +115,11 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SignedModifierA>(image);
     cv::RegisterClass<SignedModifierB>(image);
     cv::RegisterClass<ValueOverrideModifier>(image);
+    cv::RegisterClass<ITriggerStage>(image);
+    cv::RegisterClass<HookedTrigger>(image);
+    cv::RegisterClass<HookedActionTrigger>(image);
+    cv::RegisterClass<HookedEffectTrigger>(image);
+    cv::RegisterClass<HookedSweepTrigger>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);
     cv::RegisterClass<TriggerParams>(image);

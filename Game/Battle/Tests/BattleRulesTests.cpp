@@ -7,9 +7,12 @@
 #include <string>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
@@ -17,6 +20,7 @@
 namespace
 {
 using namespace Game;
+using GameTests::TestTriggerStage;
 using GameTests::TestUnitController;
 
 class BattleRulesTest : public GameTests::MasterDataTest
@@ -43,6 +47,31 @@ protected:
         BattleUnitList::get_Instance()->PlayerUnits->Add(unit);
         return unit;
     }
+    // An enemy-driven unit on the cell (active while it has hit points), on the field and engaged.
+    BattleUnit* Enemy(GridCell cell, int32_t hp = 100)
+    {
+        auto* unit = cv::New<BattleUnit>();
+        TestUnitController* model = TestUnitController::Make(2, ++keys, hp, 100);
+        model->team = true;
+        unit->SetController(model);
+        unit->IsEnemy = true;
+        unit->set_CellRaw(cell);
+        BattleUnitList::get_Instance()->FieldEnemies->Add(unit);
+        BattleUnitList::get_Instance()->EngagedEnemies->Add(unit);
+        return unit;
+    }
+    // Ends the bearer's turn: its turn-end handlers run one by one; answers whether the chain
+    // reached its end (every handler resumed it).
+    static bool EndTurn(BattleUnit* bearer)
+    {
+        bool done = false;
+        bearer->TurnEndDone = BattleUnit::UnitHandler::FromLambda([&done](BattleUnit*) { done = true; });
+        bearer->QueueTurnEndHandlers();
+        bearer->ContinueTurnEnd();
+        bearer->TurnEndDone = nullptr;
+        return done;
+    }
+    static TestUnitController* Model(BattleUnit* unit) { return cv::As<TestUnitController>(unit->get_Controller()->CvObject()); }
     static float Evasion(BattleUnit* unit, float base) { return BattleUnit::HookDelta(unit->OnModifyEvasion, base); }
 
     int64_t keys = 0;
@@ -247,5 +276,113 @@ TEST_F(BattleRulesTest, QueryModifierTexts)
     EXPECT_EQ(Utf8(b->DisplayText()), aUp);
     EXPECT_NE(aUp, bUp);
     EXPECT_EQ(Utf8(cv::New<ValueOverrideModifier>(1.0f)->DisplayText()), "");
+}
+
+TEST_F(BattleRulesTest, HookedTriggersWorkAtTheTurnEndAndResume)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    source->set_CellRaw({5, 5});
+    BattleUnit* bearer = Enemy({0, 0});
+
+    // The action trigger resolves kind 7 on the unit and resumes; unhooked, the chain runs alone.
+    auto* action = cv::New<HookedActionTrigger>(stage, source, 2, 15.0f);
+    action->Apply(bearer);
+    EXPECT_TRUE(EndTurn(bearer));
+    ASSERT_EQ(stage->kinds->get_Count(), 1);
+    EXPECT_EQ(stage->kinds->get_Item(0), 7);
+    EXPECT_EQ(stage->targets->get_Item(0), bearer);
+    EXPECT_EQ(stage->amounts->get_Item(0), 15.0f);
+    // Saved while hooked, restored and rebound: the same unit's turn end runs it again.
+    const cv::Str saved = action->Save();
+    action->Remove(bearer);
+    EXPECT_EQ(action->Resume, nullptr);
+    EXPECT_TRUE(EndTurn(bearer));
+    EXPECT_EQ(stage->kinds->get_Count(), 1) << "unhooked";
+    auto* restored = cv::New<HookedActionTrigger>(stage, source, 2);
+    restored->Load(saved);
+    EXPECT_EQ(restored->Amount, 15.0f);
+    restored->Reattach();
+    EXPECT_TRUE(EndTurn(bearer));
+    EXPECT_EQ(stage->kinds->get_Count(), 2);
+    // A unit that is not active: nothing resolved, the chain not resumed.
+    Model(bearer)->hp = 0;
+    EXPECT_FALSE(EndTurn(bearer));
+    EXPECT_EQ(stage->kinds->get_Count(), 2);
+    restored->Remove(bearer);
+    Model(bearer)->hp = 100;
+
+    // The effect trigger applies its record, with or without a continuation; its save comes back too.
+    auto* effect = cv::New<HookedEffectTrigger>(4, true);
+    effect->Apply(bearer);
+    const cv::Str effectSaved = effect->Save();
+    effect->Remove(bearer);
+    auto* effectBack = cv::New<HookedEffectTrigger>(0, true);
+    effectBack->Load(effectSaved);
+    effectBack->Reattach();
+    EXPECT_TRUE(EndTurn(bearer));
+    auto* params = cv::As<TriggerParams>(bearer->applied->get_Item(bearer->applied->get_Count() - 1));
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->value, 4.0f);
+    EXPECT_EQ(params->target, bearer);
+    EXPECT_EQ(params->flag, 1);
+    effectBack->Resume = nullptr;
+    const int32_t applied = bearer->applied->get_Count();
+    effectBack->Run(bearer);
+    EXPECT_EQ(bearer->applied->get_Count(), applied + 1) << "no continuation: applied all the same";
+    effectBack->Remove(bearer);
+    EXPECT_TRUE(GameTests::Errors().empty());
+}
+
+TEST_F(BattleRulesTest, SweepTriggerQueuesTheOpponentsOfItsSweep)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    source->set_CellRaw({5, 5});
+    cv::List<GridCell>* sweep = BattleCalc::get_Instance()->GetArea(HookedSweepTrigger::kSweepPattern, {5, 5});
+    ASSERT_GE(sweep->get_Count(), 2);
+    BattleUnit* first = Enemy(sweep->get_Item(0));
+    BattleUnit* second = Enemy(sweep->get_Item(1));
+    BattleUnit* bearer = Enemy({0, 0});
+
+    auto* sweepTrigger = cv::New<HookedSweepTrigger>(stage, source, 700, 2, 9);
+    sweepTrigger->Apply(bearer);
+    EXPECT_FALSE(EndTurn(bearer)) << "waits for the queued use";
+    ASSERT_EQ(stage->queued->get_Count(), 1);
+    ASSERT_EQ(stage->queued->get_Item(0)->get_Count(), 2);
+    EXPECT_EQ(stage->queued->get_Item(0)->get_Item(0), first);
+    EXPECT_EQ(stage->queued->get_Item(0)->get_Item(1), second);
+    EXPECT_EQ(stage->kinds->get_Count(), 0) << "nothing resolved before the use is over";
+    bool done = false;
+    bearer->TurnEndDone = BattleUnit::UnitHandler::FromLambda([&done](BattleUnit*) { done = true; });
+    stage->completions->get_Item(0)->Invoke();
+    bearer->TurnEndDone = nullptr;
+    EXPECT_TRUE(done) << "the completion resumes the chain";
+    ASSERT_EQ(stage->kinds->get_Count(), 2);
+    EXPECT_EQ(stage->kinds->get_Item(0), 2);
+    EXPECT_EQ(stage->targets->get_Item(1), second);
+    EXPECT_EQ(stage->amounts->get_Item(0), 9.0f);
+    EXPECT_EQ(sweepTrigger->Resolutions, 1);
+
+    // An inactive opponent later in the sweep stops it: nothing queued, even for the earlier one.
+    Model(second)->hp = 0;
+    EXPECT_FALSE(EndTurn(bearer));
+    EXPECT_EQ(stage->queued->get_Count(), 1);
+    const cv::Str saved = sweepTrigger->Save();
+    sweepTrigger->Remove(bearer);
+
+    // No opponent in the sweep: an empty use whose completion only resumes and counts.
+    BattleUnitList::get_Instance()->EngagedEnemies->Remove(first);
+    BattleUnitList::get_Instance()->EngagedEnemies->Remove(second);
+    auto* restored = cv::New<HookedSweepTrigger>(stage, source, 700, 2, 0);
+    restored->Load(saved);
+    restored->Reattach();
+    EXPECT_FALSE(EndTurn(bearer));
+    ASSERT_EQ(stage->queued->get_Count(), 2);
+    EXPECT_EQ(stage->queued->get_Item(1)->get_Count(), 0);
+    stage->completions->get_Item(1)->Invoke();
+    EXPECT_EQ(restored->Resolutions, 1);
+    EXPECT_EQ(stage->kinds->get_Count(), 2);
+    restored->Remove(bearer);
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Game/Battle/Tests/BattleTestClasses.h"
 #include "Game/Battle/Tests/TestActionStage.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
+#include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
 #include "Game/Server/Tests/GameTestClasses.h"
@@ -28,6 +29,7 @@ void RegisterLayerTestClasses(cv::Image* image)
     RegisterBattleTestClasses(image);
     cv::RegisterClass<TestUnitController>(image);
     cv::RegisterClass<TestSkillStage>(image);
+    cv::RegisterClass<TestTriggerStage>(image);
     cv::RegisterClass<TestActionStage>(image);
 }
 }  // namespace GameTests

@@ -1,0 +1,37 @@
+#pragma once
+// What the hooked trigger and strike components ask of the battle's play controller: the field's
+// play controller (Game/Flow, above the battle) implements it; the skill kinds that make these
+// components hand it in. Until the play controller implements it, only tests build such
+// components with a stage of their own.
+//
+// ResolveAction (source, target, kind, side, flag, amount): one action of the source on the target
+// (kind 7 a hooked action, 2 a swept one). QueueSkillAction (source, targets, skill id, side,
+// completion): a skill use of the source on the targets, queued; the completion (may be null)
+// runs once it is over. ApplySkillTextEffect (source, skill id, labels, side, amount): the text
+// effect of a skill's labels on the source. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
+
+namespace Game
+{
+class BattleUnit;
+
+class ITriggerStage : public System::Interface
+{
+public:
+    virtual void ResolveAction(BattleUnit* source, BattleUnit* target, int32_t kind, int32_t side, int32_t flag,
+                               float amount) = 0;
+    virtual void QueueSkillAction(BattleUnit* source, cv::List<BattleUnit*>* targets, int32_t skillId, int32_t side,
+                                  cv::Delegate<void()>* completion) = 0;
+    virtual void ApplySkillTextEffect(BattleUnit* source, int32_t skillId, cv::List<cv::Str>* labels, int32_t side,
+                                      int32_t amount) = 0;
+    CV_INTERFACE(ITriggerStage);
+
+protected:
+    ~ITriggerStage() = default;
+};
+}  // namespace Game
