@@ -10,7 +10,6 @@
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
-#include "Game/Battle/Descriptors/SavedDescriptor.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/BattleCommand.h"
@@ -120,6 +119,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<HookedActionTrigger>(image);
     cv::RegisterClass<HookedEffectTrigger>(image);
     cv::RegisterClass<HookedSweepTrigger>(image);
+    cv::RegisterClass<BarrierGrantDescriptor>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);
     cv::RegisterClass<TriggerParams>(image);

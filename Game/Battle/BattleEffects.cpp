@@ -51,8 +51,22 @@ int32_t Barrier::Absorb(int32_t damage)
     return 0;
 }
 
-void Barrier::Apply(BattleUnit* unit) { unit->SetBarrier(this); }
-void Barrier::Remove(BattleUnit* unit) { unit->Barriers->Remove(this); }
+void Barrier::Hook(BattleUnit* unit, bool on) { unit->SetBarrier(this, on); }
+
+cv::Str Barrier::Save()
+{
+    Amount = Remaining;
+    return SavedDescriptor::Save();
+}
+
+void Barrier::Load(cv::Str json)
+{
+    Amount = Remaining;
+    SavedDescriptor::Load(json);
+    Remaining = Amount;
+}
+
+cv::Str Barrier::DisplayText() { return CV_LIT(u"Barrier"); }
 
 TriggerParams* TriggerParams::Make(float value, System::Object* target, uint8_t flag, int32_t code)
 {

@@ -91,6 +91,56 @@ public:
     CV_CLASS(ComponentSaveRecord, System::Object, CV_SERIALIZED(OwnerKey, Amount, IsDebuff, IsPercent));
 };
 
+// The base of the effect components that hook one of their bearer's events and keep their state
+// across a saved battle: Apply hooks the handler onto the bearer and records the bearer's key
+// (its controller data), Remove unhooks it and clears the key, Save writes a DescriptorSaveRecord
+// as JSON text, Load reads one back and Reattach hooks the handler onto the unit of the saved key
+// (nothing when no unit of the battle has it).
+//
+//     cv::Str saved = modifier->Save();              // while applied
+//     auto* restored = cv::New<Game::PercentRateModifier>();
+//     restored->Load(saved);
+//     restored->Reattach();                          // the same unit answers the same queries
+//
+// Saved state is outside input when a battle is restored. Load refuses, with one logged error, a
+// text that is not JSON or nests or runs beyond the JSON library's bounds, the JSON null, a record
+// written by another kind (its Kind text is the writer's class name: the kinds' records share
+// their members and the reader ignores unknown ones) and an amount that is not a number or lies
+// beyond the 32-bit integer range; the component then keeps its values and stays detached (its
+// record holds no key), so a damaged save loads without the effect instead of failing in a turn.
+// The saved state: the shared members (the bearer's key, the amount, the negative and percent
+// flags), the once flag, the count, the event flag and the kind that wrote it.
+class DescriptorSaveRecord final : public ComponentSaveRecord
+{
+public:
+    bool ApplyOnce = false;
+    uint16_t ApplyCount = 0;
+    bool EventFlag = false;
+    cv::Str Kind;
+    CV_CLASS(DescriptorSaveRecord, ComponentSaveRecord, CV_SERIALIZED(ApplyOnce, ApplyCount, EventFlag, Kind));
+};
+
+class SavedDescriptor : public EffectComponent
+{
+public:
+    bool IsPercent = false;
+    // Chooses between the two events of the kinds that have two.
+    bool EventFlag = false;
+    DescriptorSaveRecord* Record = nullptr;
+
+    SavedDescriptor();
+    void Apply(BattleUnit* bearer) override;
+    void Remove(BattleUnit* bearer) override;
+    cv::Str Save() override;
+    void Load(cv::Str json) override;
+    void Reattach() override;
+    // The unit the saved key names (null when detached or no unit has it).
+    BattleUnit* SavedBearer() const;
+    // Joins the handler to the bearer's event (on) or takes it out; the kinds override it.
+    virtual void Hook(BattleUnit*, bool) {}
+    CV_CLASS(SavedDescriptor, EffectComponent, CV_NONSERIALIZED(IsPercent, EventFlag, Record));
+};
+
 // The saved form of a trigger effect: the unit it belongs to, its own number, the component's
 // value, flag and count.
 class EffectSaveRecord final : public System::Object
@@ -224,24 +274,28 @@ public:
 };
 
 // A damage absorber while its effect lasts: Apply puts it into the bearer's Barriers (merged into
-// a barrier with the same id, which takes over the new amount), Remove takes it out. Absorb
-// (damage, negative): with r = remaining + damage, r <= 0 empties the barrier and answers
-// trunc(r); otherwise the barrier keeps r and answers 0.
-class Barrier final : public EffectComponent
+// a barrier with the same id, which takes over the new amount; barriers of other ids stack and
+// absorb in list order) and records the bearer's key, Remove takes it out. Absorb (damage,
+// negative): with r = remaining + damage, r <= 0 empties the barrier and answers trunc(r);
+// otherwise the barrier keeps r and answers 0. A SavedDescriptor: Save writes the remaining amount
+// (the id is the rebuilding code's, as the constructor's), Load takes it back and Reattach puts the
+// barrier into the saved unit's list again.
+class Barrier final : public SavedDescriptor
 {
 public:
-    int32_t SkillId = 0;
     float Remaining = 0;
 
     Barrier() = default;
-    Barrier(int32_t skillId, float amount) : SkillId(skillId), Remaining(amount) {}
+    Barrier(int32_t skillId, float amount) : Remaining(amount) { SkillId = skillId; }
     float GetAmount() override { return Remaining; }
     int32_t Absorb(int32_t damage);
     // Takes over another barrier's amount.
-    void Merge(Barrier* other) { Remaining = other->Remaining; }
-    void Apply(BattleUnit* unit) override;
-    void Remove(BattleUnit* unit) override;
-    CV_CLASS(Barrier, EffectComponent, CV_NONSERIALIZED(SkillId, Remaining));
+    void Merge(Barrier* other) { Remaining = other->GetAmount(); }
+    void Hook(BattleUnit* unit, bool on) override;
+    cv::Str Save() override;
+    void Load(cv::Str json) override;
+    cv::Str DisplayText() override;
+    CV_CLASS(Barrier, SavedDescriptor, CV_NONSERIALIZED(Remaining));
 };
 
 // The record of a recovery a skill action describes: its amount (a percentage of the maximum hit

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Common/Conversions.h"
 
 namespace Game
 {
@@ -64,4 +65,44 @@ void HookedSweepTrigger::Run(BattleUnit* unit)
                                 ++self->Resolutions;
                             }));
 }
+
+BarrierGrantDescriptor::BarrierGrantDescriptor()
+    : Inner(cv::New<Barrier>()), Labels(cv::New<cv::List<cv::Str>>())
+{
+}
+
+BarrierGrantDescriptor::BarrierGrantDescriptor(int32_t amount, ITriggerStage* stage, BattleUnit* source, int32_t side,
+                                               int32_t actionNumber)
+    : Stage(stage), Source(source), Side(side), Inner(cv::New<Barrier>(actionNumber, float(amount))),
+      Labels(cv::New<cv::List<cv::Str>>())
+{
+    SkillId = actionNumber;
+    Amount = float(amount);
+    Labels->Add(Inner->DisplayText());
+}
+
+void BarrierGrantDescriptor::Run(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        return;
+    BarrierGrantDescriptor* self = this;
+    auto* targets = cv::New<cv::List<BattleUnit*>>();
+    targets->Add(unit);
+    cv::Delegate<void()>* completion = cv::Delegate<void()>::FromLambda([self, unit]() {
+        if (self->Resume == nullptr)
+            return;
+        if (self->Stage != nullptr)
+            self->Stage->ApplySkillTextEffect(self->Source, self->SkillId, self->Labels, self->Side,
+                                              TruncToInt32(self->Amount));
+        self->Continue(unit);
+    });
+    if (Stage != nullptr)
+        Stage->QueueSkillAction(Source, targets, SkillId, Side, completion);
+    // Held again with the granted amount: an emptied barrier left the list and would come back empty.
+    Inner->Remaining = Amount;
+    Inner->Remove(unit);
+    Inner->Apply(unit);
+}
+
+cv::Str BarrierGrantDescriptor::DisplayText() { return Inner->DisplayText(); }
 }  // namespace Game

@@ -19,11 +19,15 @@
 // stops the handler at once (nothing queued, no resume). Then QueueSkillAction (source, the
 // opponents, SkillId, side, completion); the completion resolves ResolveAction (source, target, 2,
 // side, 0, Amount) for each target in order, resumes the chain and counts one resolution.
+// BarrierGrantDescriptor (unit): queues a skill use of its source on the unit, then puts its inner
+// barrier (of its action number, refilled to the granted amount) into the unit's barriers again;
+// the use's completion shows the skill's text effect and resumes the chain (nothing without a
+// continuation).
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Battle/Descriptors/SavedDescriptor.h"
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Descriptors/TriggerStage.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
@@ -95,5 +99,22 @@ public:
     }
     void Run(BattleUnit* unit) override;
     CV_CLASS(HookedSweepTrigger, HookedTrigger, CV_NONSERIALIZED(Stage, Source, Side, Resolutions));
+};
+
+class BarrierGrantDescriptor final : public HookedTrigger
+{
+public:
+    ITriggerStage* Stage = nullptr;
+    BattleUnit* Source = nullptr;
+    int32_t Side = 0;
+    Barrier* Inner = nullptr;
+    // The labels its text effect shows: the inner barrier's.
+    cv::List<cv::Str>* Labels = nullptr;
+    BarrierGrantDescriptor();
+    // The barrier and this descriptor take the action number as their id.
+    BarrierGrantDescriptor(int32_t amount, ITriggerStage* stage, BattleUnit* source, int32_t side, int32_t actionNumber);
+    void Run(BattleUnit* unit) override;
+    cv::Str DisplayText() override;
+    CV_CLASS(BarrierGrantDescriptor, HookedTrigger, CV_NONSERIALIZED(Stage, Source, Side, Inner, Labels));
 };
 }  // namespace Game

@@ -31,7 +31,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Battle/Descriptors/SavedDescriptor.h"
+#include "Game/Battle/BattleEffects.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Battle/Descriptors/SavedDescriptor.h"
+#include "Game/Battle/BattleEffects.h"
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"

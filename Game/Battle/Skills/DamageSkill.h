@@ -37,7 +37,6 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
-#include "Game/Battle/Descriptors/SavedDescriptor.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
 #include "Kits/Corvic/Class.h"

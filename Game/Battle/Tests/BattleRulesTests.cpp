@@ -385,4 +385,97 @@ TEST_F(BattleRulesTest, SweepTriggerQueuesTheOpponentsOfItsSweep)
     EXPECT_EQ(stage->kinds->get_Count(), 2);
     restored->Remove(bearer);
 }
+
+TEST_F(BattleRulesTest, BarriersAbsorbRefreshStackAndComeBackOntoTheirUnit)
+{
+    struct Case
+    {
+        float amount;
+        int32_t damage, passed;
+        float kept;
+    };
+    for (const Case& c : {Case{10, -4, 0, 6}, Case{10, -15, -5, 0}, Case{10, -10, 0, 0}, Case{10, 0, 0, 10}})
+    {
+        auto* barrier = cv::New<Barrier>(1, c.amount);
+        EXPECT_EQ(barrier->Absorb(c.damage), c.passed) << c.damage;
+        EXPECT_EQ(barrier->GetAmount(), c.kept) << c.damage;
+    }
+
+    // The same id refreshes the held barrier; other ids stack and absorb in list order.
+    BattleUnit* unit = Unit();
+    auto* first = cv::New<Barrier>(7, 10.0f);
+    first->Apply(unit);
+    cv::New<Barrier>(7, 25.0f)->Apply(unit);
+    ASSERT_EQ(unit->Barriers->get_Count(), 1);
+    EXPECT_EQ(first->GetAmount(), 25.0f);
+    auto* second = cv::New<Barrier>(8, 5.0f);
+    second->Apply(unit);
+    ASSERT_EQ(unit->Barriers->get_Count(), 2);
+    EXPECT_EQ(unit->AbsorbDamage(-28), 0);
+    EXPECT_EQ(first->GetAmount(), 0.0f);
+    EXPECT_EQ(second->GetAmount(), 2.0f);
+    ASSERT_EQ(unit->Barriers->get_Count(), 1) << "the emptied one left the list";
+    EXPECT_EQ(unit->AbsorbDamage(-6), -4);
+
+    // Saved while held, restored into a fresh unit of the same key: held again, with its amount.
+    auto* held = cv::New<Barrier>(9, 12.0f);
+    held->Apply(unit);
+    const cv::Str saved = held->Save();
+    const int64_t key = unit->GetControllerData();
+    BattleUnitList::get_Instance()->Clear();
+    auto* fresh = cv::New<BattleUnit>();
+    fresh->SetController(TestUnitController::Make(1, key, 100, 100));
+    BattleUnitList::get_Instance()->PlayerUnits->Add(fresh);
+    auto* restored = cv::New<Barrier>(9, 0.0f);
+    restored->Load(saved);
+    restored->Reattach();
+    ASSERT_EQ(fresh->Barriers->get_Count(), 1);
+    EXPECT_EQ(fresh->Barriers->get_Item(0), restored);
+    EXPECT_EQ(restored->GetAmount(), 12.0f);
+    EXPECT_EQ(fresh->AbsorbDamage(-20), -8);
+
+    // A hostile save: logged, the barrier keeps its amount and stays off every unit.
+    auto* broken = cv::New<Barrier>(9, 3.0f);
+    broken->Load(cv::Str(R"({"OwnerKey":1,"Amount":1e30,"Kind":"Barrier"})"));
+    broken->Reattach();
+    EXPECT_EQ(GameTests::Errors().size(), 1u);
+    EXPECT_EQ(broken->GetAmount(), 3.0f);
+    EXPECT_EQ(fresh->Barriers->get_Count(), 0);
+}
+
+TEST_F(BattleRulesTest, BarrierGrantRefillsItsBarrierAtEachTurnEnd)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    BattleUnit* bearer = Enemy({0, 0});
+    auto* grant = cv::New<BarrierGrantDescriptor>(20, stage, source, 1, 4100);
+    EXPECT_EQ(grant->SkillId, 4100);
+    EXPECT_EQ(grant->Inner->SkillId, 4100);
+    ASSERT_EQ(grant->Labels->get_Count(), 1);
+    grant->Apply(bearer);
+    EXPECT_EQ(bearer->Barriers->get_Count(), 0) << "granted at the turn end, not at once";
+
+    EXPECT_FALSE(EndTurn(bearer)) << "waits for the queued use";
+    ASSERT_EQ(stage->queued->get_Count(), 1);
+    EXPECT_EQ(stage->queued->get_Item(0)->get_Item(0), bearer);
+    ASSERT_EQ(bearer->Barriers->get_Count(), 1);
+    EXPECT_EQ(bearer->AbsorbDamage(-25), -5);
+    EXPECT_EQ(bearer->Barriers->get_Count(), 0);
+    bool done = false;
+    bearer->TurnEndDone = BattleUnit::UnitHandler::FromLambda([&done](BattleUnit*) { done = true; });
+    stage->completions->get_Item(0)->Invoke();
+    bearer->TurnEndDone = nullptr;
+    EXPECT_TRUE(done);
+    EXPECT_EQ(stage->texts, 1);
+
+    // The emptied barrier comes back full at the next turn end.
+    EndTurn(bearer);
+    ASSERT_EQ(bearer->Barriers->get_Count(), 1);
+    EXPECT_EQ(bearer->Barriers->get_Item(0)->GetAmount(), 20.0f);
+    grant->Remove(bearer);
+    grant->Inner->Remove(bearer);
+    EXPECT_EQ(grant->Resume, nullptr);
+    stage->completions->get_Item(1)->Invoke();
+    EXPECT_EQ(stage->texts, 1) << "no continuation: no text effect";
+}
 }  // namespace

@@ -13,12 +13,11 @@
 // count refuses or the change is not a percent; else max(1, trunc(Amount / 100 * base)), negated
 // for a decrease, is added to the delta. RangedGuardModifierComponent adds Amount (negated for a
 // decrease) to the bearer's ranged guard. Both are saved, loaded and reattached as every
-// SavedDescriptor (Game/Battle/Descriptors/SavedDescriptor.h). Main thread only.
+// SavedDescriptor (Game/Battle/BattleEffects.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
-#include "Game/Battle/Descriptors/SavedDescriptor.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Kits/Corvic/Class.h"
 
