@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
+#include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/BattleCommand.h"
@@ -120,6 +121,10 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<HookedEffectTrigger>(image);
     cv::RegisterClass<HookedSweepTrigger>(image);
     cv::RegisterClass<BarrierGrantDescriptor>(image);
+    cv::RegisterClass<FlatQueryModifier>(image);
+    cv::RegisterClass<SweepStrikeTrigger>(image);
+    cv::RegisterClass<GuardedStrikeTrigger>(image);
+    cv::RegisterClass<FollowUpMarker>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);
     cv::RegisterClass<TriggerParams>(image);

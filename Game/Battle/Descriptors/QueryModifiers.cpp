@@ -143,4 +143,16 @@ void ValueOverrideModifier::Hook(BattleUnit* bearer, bool on)
         bearer, on, cv::Bind<&ValueOverrideModifier::Modify>(this));
     Unit = on ? bearer : nullptr;
 }
+
+void FlatQueryModifier::Modify(float& value)
+{
+    if (TryCount())
+        value = value + GetAmount();
+}
+
+void FlatQueryModifier::Hook(BattleUnit* bearer, bool on)
+{
+    JoinModifierHook<&BattleUnit::add_OnModifyDefenseBonus, &BattleUnit::remove_OnModifyDefenseBonus>(
+        bearer, on, cv::Bind<&FlatQueryModifier::Modify>(this));
+}
 }  // namespace Game

@@ -10,6 +10,7 @@
 //     SignedModifierA         OnModifyMeleeDamage (the melee damage bonus)
 //     SignedModifierB         OnModifyDamageTaken (the damage about to be taken)
 //     ValueOverrideModifier   OnModifyPenetration (the armour penetration added)
+//     FlatQueryModifier       OnModifyDefenseBonus (the defence record's bonus percent)
 //
 // Every handler but the override's passes the once gate first (TryCount: a once-flagged
 // modifier answers its first query only; every answered query is counted):
@@ -19,14 +20,15 @@
 //     is added; without it nothing changes (the query still counts);
 //   FlatBonusModifier: value + Amount (no sign);
 //   SignedModifierA and B: value + Amount, or value - Amount when negative;
-//   ValueOverrideModifier: the value becomes GetAmount(), with no gate.
+//   ValueOverrideModifier: the value becomes GetAmount(), with no gate;
+//   FlatQueryModifier: value + GetAmount().
 //
 //     auto* rate = cv::New<Game::PercentRateModifier>(0, 1, 1, 10.0f);  // +10 % of the defence
 //     effect->Attach(unit, rate);
 //
-// The display texts: PercentRateModifier's eight by the event flag, then 2 x (percent clear) +
+// The display texts: FlatQueryModifier and the override show the empty text, PercentRateModifier's eight by the event flag, then 2 x (percent clear) +
 // (negative clear); SignedModifierA's "up" text unless negative, SignedModifierB's the other way
-// round (raising the damage taken is the bearer's loss); the override shows the empty text.
+// round (raising the damage taken is the bearer's loss).
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -116,5 +118,15 @@ public:
     void Modify(float& value);
     void Hook(BattleUnit* bearer, bool on) override;
     CV_CLASS(ValueOverrideModifier, SavedDescriptor, CV_NONSERIALIZED(Unit));
+};
+
+class FlatQueryModifier final : public SavedDescriptor
+{
+public:
+    FlatQueryModifier() = default;
+    explicit FlatQueryModifier(int32_t amount) { Amount = float(amount); }
+    void Modify(float& value);
+    void Hook(BattleUnit* bearer, bool on) override;
+    CV_CLASS(FlatQueryModifier, SavedDescriptor);
 };
 }  // namespace Game

@@ -8,10 +8,13 @@
 // (kind 7 a hooked action, 2 a swept one). QueueSkillAction (source, targets, skill id, side,
 // completion): a skill use of the source on the targets, queued; the completion (may be null)
 // runs once it is over. ApplySkillTextEffect (source, skill id, labels, side, amount): the text
-// effect of a skill's labels on the source. Main thread only.
+// effect of a skill's labels on the source. MarkCells (cells, kind): the cells marked with the
+// marker of the kind (nothing unless the play shows markers). EndSkillStep: the pending skill step
+// of the play is over. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -29,6 +32,8 @@ public:
                                   cv::Delegate<void()>* completion) = 0;
     virtual void ApplySkillTextEffect(BattleUnit* source, int32_t skillId, cv::List<cv::Str>* labels, int32_t side,
                                       int32_t amount) = 0;
+    virtual void MarkCells(cv::List<GridCell>* cells, int32_t kind) = 0;
+    virtual void EndSkillStep() = 0;
     CV_INTERFACE(ITriggerStage);
 
 protected:

@@ -10,10 +10,12 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
+#include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
@@ -184,6 +186,7 @@ float AttackBonus(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModi
 float MeleeDamage(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyMeleeDamage, v); }
 float DamageTaken(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyDamageTaken, v); }
 float Penetration(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyPenetration, v); }
+float DefenceBonus(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyDefenseBonus, v); }
 template <class T>
 SavedDescriptor* Fresh()
 {
@@ -214,6 +217,8 @@ const QueryCase kQueryCases[] = {
      &DamageTaken, 10, 13.5f},
     {"override", []() -> SavedDescriptor* { return cv::New<ValueOverrideModifier>(2.5f); },
      &Fresh<ValueOverrideModifier>, &Penetration, 9, 2.5f},
+    {"flat query", []() -> SavedDescriptor* { return cv::New<FlatQueryModifier>(3); }, &Fresh<FlatQueryModifier>,
+     &DefenceBonus, 2, 5},
 };
 
 TEST_F(BattleRulesTest, QueryModifiersHookAnswerUnhookAndComeBackFromTheirSave)
@@ -477,5 +482,88 @@ TEST_F(BattleRulesTest, BarrierGrantRefillsItsBarrierAtEachTurnEnd)
     EXPECT_EQ(grant->Resume, nullptr);
     stage->completions->get_Item(1)->Invoke();
     EXPECT_EQ(stage->texts, 1) << "no continuation: no text effect";
+}
+
+TEST_F(BattleRulesTest, SweepStrikeStrikesTheSweepButNeverTheUnitThatRaisedIt)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    source->set_CellRaw({4, 4});
+    BattleUnit* raiser = Enemy({0, 0});
+    cv::List<GridCell>* sweep = BattleCalc::get_Instance()->GetArea(SweepStrikeTrigger::kSweepPattern, {0, 0});
+    BattleUnit* struck = Enemy(sweep->get_Item(0));
+    auto* strike = cv::New<SweepStrikeTrigger>(stage, source, 640, 0, 99, 50.0f);
+    strike->Apply(raiser);
+    raiser->RaiseTurnEvent(raiser, struck);
+    EXPECT_EQ(stage->marked, sweep->get_Count());
+    ASSERT_EQ(stage->queued->get_Count(), 1);
+    ASSERT_EQ(stage->queued->get_Item(0)->get_Count(), 1);
+    EXPECT_EQ(stage->queued->get_Item(0)->get_Item(0), struck) << "the raiser is never a target";
+    stage->completions->get_Item(0)->Invoke();
+    ASSERT_EQ(stage->kinds->get_Count(), 1);
+    EXPECT_EQ(stage->kinds->get_Item(0), 2);
+    const int32_t distance = GridCell::GridDistance({4, 4}, {0, 0});
+    const float power = float(source->BuildAttackInfo(source->GetAttackKind(0), distance, 0, 1)->Power);
+    EXPECT_EQ(stage->amounts->get_Item(0), float(TruncToInt32(power * 0.5f)));
+    EXPECT_EQ(stage->stepsEnded, 1);
+
+    // Saved, unhooked, restored and rebound onto the raiser.
+    const cv::Str saved = strike->Save();
+    strike->Remove(raiser);
+    raiser->RaiseTurnEvent(raiser, struck);
+    EXPECT_EQ(stage->queued->get_Count(), 1) << "unhooked";
+    auto* restored = cv::New<SweepStrikeTrigger>(stage, source, 640, 0, 99, 0.0f);
+    restored->Load(saved);
+    EXPECT_EQ(restored->Amount, 50.0f);
+    restored->Reattach();
+    raiser->RaiseTurnEvent(raiser, struck);
+    EXPECT_EQ(stage->queued->get_Count(), 2);
+    restored->Remove(raiser);
+}
+
+TEST_F(BattleRulesTest, GuardedStrikeAnswersBlowsOnTheSourcesSide)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    BattleUnit* ally = Unit();
+    BattleUnit* foe = Enemy({3, 3});
+    auto* guard = cv::New<GuardedStrikeTrigger>(900001, stage, source, 50, true, 0);
+    EXPECT_EQ(guard->ActionKind, 7);
+    guard->Apply(ally);
+    ally->RaiseKind8(foe, 30);
+    EXPECT_EQ(guard->StrikeCount, 1);
+    EXPECT_EQ(guard->StrikeAmount, 15.0f) << "50 % of 30";
+    EXPECT_EQ(guard->LastTarget, foe);
+    ASSERT_EQ(stage->queued->get_Count(), 1);
+    stage->completions->get_Item(0)->Invoke();
+    ASSERT_EQ(stage->kinds->get_Count(), 1);
+    EXPECT_EQ(stage->kinds->get_Item(0), 7);
+    EXPECT_EQ(stage->amounts->get_Item(0), 15.0f);
+    // A unit of the source's own team: ignored and not counted.
+    source->RaiseKind8(ally, 30);
+    EXPECT_EQ(guard->StrikeCount, 1);
+    EXPECT_EQ(stage->queued->get_Count(), 1);
+    // A target no longer active by the completion is not struck.
+    source->RaiseKind8(foe, 10);
+    Model(foe)->hp = 0;
+    stage->completions->get_Item(1)->Invoke();
+    EXPECT_EQ(stage->kinds->get_Count(), 1);
+
+    const cv::Str saved = guard->Save();
+    guard->Remove(ally);
+    ally->RaiseKind8(foe, 30);
+    EXPECT_EQ(stage->queued->get_Count(), 2) << "unhooked from every guarded unit";
+    auto* restored = cv::New<GuardedStrikeTrigger>(900001, stage, source, 0, false, 0);
+    restored->Load(saved);
+    EXPECT_TRUE(restored->IsPercent);
+    restored->Reattach();
+    source->RaiseKind8(foe, 40);
+    EXPECT_EQ(restored->StrikeAmount, 20.0f);
+    restored->Remove(ally);
+
+    auto* marker = cv::New<FollowUpMarker>();
+    marker->Apply(ally);
+    EXPECT_TRUE(marker->IsAvailable());
+    EXPECT_EQ(marker->MarkerValue, 10);
 }
 }  // namespace

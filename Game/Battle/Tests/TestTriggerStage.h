@@ -1,7 +1,7 @@
 #pragma once
 // A trigger stage for the battle's tests: every resolved action is written down (its kind, target
 // and amount), every queued skill use keeps its targets and its completion (which the test runs),
-// and the text effects are counted.
+// and the text effects, marked cells and ended skill steps are counted.
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
@@ -19,6 +19,8 @@ public:
     cv::List<cv::List<Game::BattleUnit*>*>* queued = nullptr;
     cv::List<cv::Delegate<void()>*>* completions = nullptr;
     int32_t texts = 0;
+    int32_t marked = 0;
+    int32_t stepsEnded = 0;
 
     TestTriggerStage()
         : kinds(cv::New<cv::List<int32_t>>()), targets(cv::New<cv::List<Game::BattleUnit*>>()),
@@ -40,8 +42,10 @@ public:
         completions->Add(completion);
     }
     void ApplySkillTextEffect(Game::BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t) override { ++texts; }
+    void MarkCells(cv::List<Game::GridCell>* cells, int32_t) override { marked += cells->get_Count(); }
+    void EndSkillStep() override { ++stepsEnded; }
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(TestTriggerStage, System::Object, CV_INTERFACES(Game::ITriggerStage),
-             CV_NONSERIALIZED(kinds, targets, amounts, queued, completions, texts));
+             CV_NONSERIALIZED(kinds, targets, amounts, queued, completions, texts, marked, stepsEnded));
 };
 }  // namespace GameTests
