@@ -3,8 +3,10 @@
 // saves logged and left detached).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleCalc.h"
@@ -565,5 +567,109 @@ TEST_F(BattleRulesTest, GuardedStrikeAnswersBlowsOnTheSourcesSide)
     marker->Apply(ally);
     EXPECT_TRUE(marker->IsAvailable());
     EXPECT_EQ(marker->MarkerValue, 10);
+}
+
+// A small battle for the save and restore check: a player unit bearing one descriptor of each kind
+// and a barrier, and the turns it plays (every query answered, a blow on the barriers, the turn end
+// with its hooked triggers). Each descriptor is listed with a maker of a fresh one of its kind.
+struct SavedBattle
+{
+    BattleUnit* bearer = nullptr;
+    std::vector<std::pair<EffectComponent*, std::function<EffectComponent*()>>> parts;
+};
+
+TEST_F(BattleRulesTest, ARestoredBattlePlaysOnAsTheUnsavedOne)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    const int64_t bearerKey = 500;
+    auto build = [&](bool attach) {
+        SavedBattle battle;
+        battle.bearer = cv::New<BattleUnit>();
+        TestUnitController* model = TestUnitController::Make(2, bearerKey, 100, 100);
+        model->team = true;
+        battle.bearer->SetController(model);
+        battle.bearer->IsEnemy = true;
+        BattleUnitList::get_Instance()->FieldEnemies->Add(battle.bearer);
+        BattleUnitList::get_Instance()->EngagedEnemies->Add(battle.bearer);
+        BattleUnit* bearer = battle.bearer;
+        auto add = [&](std::function<EffectComponent*()> made, std::function<EffectComponent*()> fresh) {
+            battle.parts.emplace_back(attach ? made() : nullptr, std::move(fresh));
+        };
+        auto once = [](SavedDescriptor* d) {
+            d->ApplyOnce = true;
+            return d;
+        };
+        add([] { return cv::New<StatModifierComponent>(false, true, true, 10.0f); }, [] { return cv::New<StatModifierComponent>(); });
+        add([&] { return once(cv::New<PercentRateModifier>(0, 1, 1, 20.0f)); }, [] { return cv::New<PercentRateModifier>(); });
+        add([] { return cv::New<FlatBonusModifier>(4); }, [] { return cv::New<FlatBonusModifier>(); });
+        add([] { return cv::New<SignedModifierA>(3); }, [] { return cv::New<SignedModifierA>(); });
+        add([] { return cv::New<SignedModifierB>(2.5f); }, [] { return cv::New<SignedModifierB>(); });
+        add([] { return cv::New<ValueOverrideModifier>(7.0f); }, [] { return cv::New<ValueOverrideModifier>(); });
+        add([] { return cv::New<FlatQueryModifier>(6); }, [] { return cv::New<FlatQueryModifier>(); });
+        add([] { return cv::New<EvasionModifierComponent>(10, true, true); }, [] { return cv::New<EvasionModifierComponent>(); });
+        add([] { return cv::New<Barrier>(31, 40.0f); }, [] { return cv::New<Barrier>(31, 0.0f); });
+        add([] { return cv::New<Barrier>(32, 9.0f); }, [] { return cv::New<Barrier>(32, 0.0f); });
+        add([&] { return cv::New<HookedActionTrigger>(stage, bearer, 2, 5.0f); },
+            [&] { return cv::New<HookedActionTrigger>(stage, bearer, 2); });
+        add([] { return cv::New<HookedEffectTrigger>(3, false); }, [] { return cv::New<HookedEffectTrigger>(0, false); });
+        for (auto& part : battle.parts)
+            if (part.first != nullptr)
+                part.first->Apply(bearer);
+        return battle;
+    };
+    // One turn: every query the descriptors answer, a blow of 13, the turn end.
+    auto turn = [&](BattleUnit* unit, std::vector<float>& seen) {
+        seen.push_back(BattleUnit::HookDelta(unit->OnModifyAttack, 80.0f));
+        seen.push_back(BattleUnit::HookDelta(unit->OnModifyDefense, 50.0f));
+        seen.push_back(BattleUnit::RunHook(unit->OnModifyAttackBonus, 1.0f));
+        seen.push_back(BattleUnit::RunHook(unit->OnModifyMeleeDamage, 1.0f));
+        seen.push_back(BattleUnit::RunHook(unit->OnModifyDamageTaken, 10.0f));
+        seen.push_back(BattleUnit::RunHook(unit->OnModifyPenetration, 0.0f));
+        seen.push_back(BattleUnit::RunHook(unit->OnModifyDefenseBonus, 0.0f));
+        seen.push_back(BattleUnit::HookDelta(unit->OnModifyEvasion, 55.0f));
+        seen.push_back(float(unit->AbsorbDamage(-13)));
+        seen.push_back(float(unit->GetBarrierTotal()));
+        seen.push_back(EndTurn(unit) ? 1.0f : 0.0f);
+        seen.push_back(float(stage->kinds->get_Count()));
+        seen.push_back(float(unit->applied->get_Count()));
+    };
+
+    std::vector<float> unsaved, before, restored;
+    {
+        SavedBattle battle = build(true);
+        for (int32_t i = 0; i < 2; ++i)
+            turn(battle.bearer, before);
+        for (int32_t i = 0; i < 3; ++i)
+            turn(battle.bearer, unsaved);
+    }
+    BattleUnitList::get_Instance()->Clear();
+    stage->kinds->Clear();
+    {
+        SavedBattle battle = build(true);
+        std::vector<float> again;
+        for (int32_t i = 0; i < 2; ++i)
+            turn(battle.bearer, again);
+        EXPECT_EQ(again, before);
+        std::vector<std::string> saved;
+        for (auto& part : battle.parts)
+            saved.push_back(Utf8(part.first->Save()));
+        const int32_t applied = battle.bearer->applied->get_Count();
+        BattleUnitList::get_Instance()->Clear();
+
+        // Fresh units of the same keys, the descriptors rebuilt from their saves and rebound.
+        SavedBattle fresh = build(false);
+        for (int32_t i = 0; i < applied; ++i)
+            fresh.bearer->applied->Add(nullptr);
+        for (size_t i = 0; i < fresh.parts.size(); ++i)
+        {
+            EffectComponent* rebuilt = fresh.parts[i].second();
+            rebuilt->Load(cv::Str(saved[i].c_str()));
+            rebuilt->Reattach();
+        }
+        for (int32_t i = 0; i < 3; ++i)
+            turn(fresh.bearer, restored);
+    }
+    EXPECT_EQ(restored, unsaved);
+    EXPECT_TRUE(GameTests::Errors().empty());
 }
 }  // namespace
