@@ -196,6 +196,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<EvasionBuffSkill>(image);
     cv::RegisterClass<TurnEndNoticeSkill>(image);
     cv::RegisterClass<StatusResistBuffSkill>(image);
+    cv::RegisterClass<TimedStateSkill>(image);
     cv::RegisterClass<RecordLinkSkill>(image);
     cv::RegisterClass<HealOrStrikeSkill>(image);
     cv::RegisterClass<RangedGuardSkill>(image);

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Common/Conversions.h"
@@ -84,6 +85,11 @@ int32_t DamageSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell, Battl
 void TimedGrantSkill::PrepareOwnSide(SkillRecord* skill, BattleUnit* caster)
 {
     TargetsOwnSide = true;
+    PrepareLevels(skill, caster);
+}
+
+void TimedGrantSkill::PrepareLevels(SkillRecord* skill, BattleUnit* caster)
+{
     Resolve(skill, caster);
     Caster = caster;
     Record = skill;
@@ -124,6 +130,16 @@ int32_t TimedGrantSkill::Execute(int32_t, int32_t, GridCell, BattleUnit* attacke
 }
 
 EffectComponent* EvasionBuffSkill::MakeComponent(ISkillStage*) { return cv::New<EvasionModifierComponent>(Amount, false, false); }
+
+void TimedStateSkill::Prepare(SkillRecord* skill, BattleUnit* caster) { PrepareLevels(skill, caster); }
+
+void TimedStateSkill::AttachComponents(UnitEffect* effect, BattleUnit* bearer, ISkillStage*)
+{
+    effect->Attach(bearer, cv::New<StatModifierComponent>(false, true, true, float(Amount)));
+    auto* state = cv::New<UnitStatus>();
+    state->Code = kStateCode;
+    effect->Attach(bearer, state);
+}
 
 EffectComponent* StatusResistBuffSkill::MakeComponent(ISkillStage*)
 {

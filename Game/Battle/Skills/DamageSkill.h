@@ -113,8 +113,10 @@ public:
     CV_CLASS(TimedGrantSkill, SkillBase, CV_NONSERIALIZED(Record, Turns, Amount));
 
 protected:
-    // TargetsOwnSide; the base resolution; Record; Turns and Amount from the level values.
+    // TargetsOwnSide, then PrepareLevels.
     void PrepareOwnSide(SkillRecord* skill, BattleUnit* caster);
+    // The base resolution; Record; Turns and Amount from the level values.
+    void PrepareLevels(SkillRecord* skill, BattleUnit* caster);
 };
 
 class EvasionBuffSkill final : public TimedGrantSkill
@@ -141,6 +143,19 @@ public:
     void Prepare(SkillRecord* skill, BattleUnit* caster) override { PrepareOwnSide(skill, caster); }
     EffectComponent* MakeComponent(ISkillStage* stage) override;
     CV_CLASS(StatusResistBuffSkill, TimedGrantSkill);
+};
+
+// The timed state skill: Prepare runs the base resolution and takes the level values (Turns =
+// value 1, Amount = value 2); a grant renews the given target's effects of the skill, or gives it a
+// new effect of a percent attack modifier of Amount (a StatModifierComponent on the attack hook,
+// at least one point) and a unit state of code 5.
+class TimedStateSkill final : public TimedGrantSkill
+{
+public:
+    static constexpr int32_t kStateCode = 5;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override;
+    void AttachComponents(UnitEffect* effect, BattleUnit* bearer, ISkillStage* stage) override;
+    CV_CLASS(TimedStateSkill, TimedGrantSkill);
 };
 
 class RecordLinkSkill final : public SkillBase

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
@@ -411,5 +412,38 @@ TEST_F(SkillLogicTest, EffectGrantingSkillsBuildOrRenewTheirEffects)
     ally->Attack = 50;
     float delta = BattleUnit::HookDelta(ally->OnModifyAttack, 50.0f);
     EXPECT_EQ(delta, 6.0f);
+}
+
+TEST_F(SkillLogicTest, TimedStateSkillRenewsTheGivenTargetOnly)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* first = Unit(false, {0, 1}, 100);
+    BattleUnit* second = Unit(false, {0, 2}, 100);
+    SkillRecord* record = Valued(caster, 3, 12);
+    record->logicKey = cv::Str("chara_logic_28");
+    auto* skill = cv::As<TimedStateSkill>(ActiveSkillFactory::CreateForUnit(record, caster)->CvObject());
+    ASSERT_NE(skill, nullptr) << "the factory's case 28";
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->Turns, 3);
+    EXPECT_EQ(skill->Amount, 12);
+
+    EXPECT_EQ(skill->Execute(1, 1, first->get_Cell(), caster, first, nullptr, stage, false), 0);
+    ASSERT_EQ(Turns(first, record->id), 3);
+    UnitEffect* effect = first->GetEffectsById(record->id)->get_Item(0);
+    ASSERT_EQ(effect->ComponentCount(), 2);
+    EXPECT_NE(effect->GetComponent<StatModifierComponent>(), nullptr);
+    auto* state = effect->GetComponent<UnitStatus>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->Code, 5);
+    // 12 % of an attack of 80 (at least one point) on the attack hook.
+    EXPECT_EQ(BattleUnit::HookDelta(first->OnModifyAttack, 80.0f), 12.0f / 100.0f * 80.0f);
+
+    skill->Execute(1, 1, second->get_Cell(), caster, second, nullptr, stage, false);
+    effect->Tick(0);
+    second->GetEffectsById(record->id)->get_Item(0)->Tick(0);
+    ASSERT_EQ(Turns(first, record->id), 2);
+    skill->Execute(1, 1, first->get_Cell(), caster, first, nullptr, stage, false);
+    EXPECT_EQ(Turns(first, record->id), 3) << "renewed, no second effect";
+    EXPECT_EQ(Turns(second, record->id), 2) << "the other target is left as it is";
 }
 }  // namespace
