@@ -11,6 +11,7 @@
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
+#include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/BattleCommand.h"
@@ -197,6 +198,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<TurnEndNoticeSkill>(image);
     cv::RegisterClass<StatusResistBuffSkill>(image);
     cv::RegisterClass<TimedStateSkill>(image);
+    cv::RegisterClass<GuardedStrikeSkill>(image);
+    cv::RegisterClass<SceneLogic17>(image);
     cv::RegisterClass<RecordLinkSkill>(image);
     cv::RegisterClass<HealOrStrikeSkill>(image);
     cv::RegisterClass<RangedGuardSkill>(image);

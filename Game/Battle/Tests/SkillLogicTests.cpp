@@ -10,6 +10,9 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Skills/SceneSkills.h"
+#include "Game/Battle/Descriptors/HookedTriggers.h"
+#include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
@@ -445,5 +448,46 @@ TEST_F(SkillLogicTest, TimedStateSkillRenewsTheGivenTargetOnly)
     skill->Execute(1, 1, first->get_Cell(), caster, first, nullptr, stage, false);
     EXPECT_EQ(Turns(first, record->id), 3) << "renewed, no second effect";
     EXPECT_EQ(Turns(second, record->id), 2) << "the other target is left as it is";
+}
+
+TEST_F(SkillLogicTest, GuardedStrikeAndBarrierGrantSkillsGiveTheirTriggers)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* ally = Unit(false, {0, 1}, 100);
+    Unit(true, {5, 5}, 100);
+    // The percent strike belongs to skill 312143 only.
+    for (int32_t id : {312143, 312266})
+    {
+        SkillRecord* record = Valued(caster, 2, 50);
+        record->id = id;
+        auto* skill = cv::New<GuardedStrikeSkill>();
+        skill->Prepare(record, caster);
+        EXPECT_EQ(skill->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false), 0);
+        ASSERT_EQ(Turns(caster, id), 2) << "on the caster, whoever the target";
+        EXPECT_EQ(Turns(ally, id), 0);
+        auto* trigger = caster->GetEffectsById(id)->get_Item(0)->GetComponent<GuardedStrikeTrigger>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->IsPercent, id == 312143) << id;
+        EXPECT_EQ(trigger->Amount, 50.0f);
+        EXPECT_EQ(trigger->Source, caster);
+    }
+
+    SkillRecord* record = Valued(caster, 25, 9);
+    record->id = 312146;
+    auto* barrier = cv::New<SceneLogic17>();
+    barrier->Prepare(record, caster);
+    EXPECT_EQ(barrier->Turns, 3);
+    EXPECT_EQ(barrier->Amount, 25);
+    barrier->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false);
+    ASSERT_EQ(Turns(ally, 312146), 3);
+    UnitEffect* effect = ally->GetEffectsById(312146)->get_Item(0);
+    auto* grant = effect->GetComponent<BarrierGrantDescriptor>();
+    ASSERT_NE(grant, nullptr);
+    EXPECT_EQ(grant->Amount, 25.0f);
+    EXPECT_EQ(grant->SkillId, 312146);
+    effect->Tick(0);
+    ASSERT_EQ(Turns(ally, 312146), 2);
+    barrier->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false);
+    EXPECT_EQ(Turns(ally, 312146), 3) << "renewed to three turns, no second effect";
 }
 }  // namespace
