@@ -200,6 +200,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<TimedStateSkill>(image);
     cv::RegisterClass<GuardedStrikeSkill>(image);
     cv::RegisterClass<SceneLogic17>(image);
+    cv::RegisterClass<ChanceLinkSkill>(image);
     cv::RegisterClass<RecordLinkSkill>(image);
     cv::RegisterClass<HealOrStrikeSkill>(image);
     cv::RegisterClass<RangedGuardSkill>(image);

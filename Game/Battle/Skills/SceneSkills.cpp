@@ -4,6 +4,8 @@
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/SkillStage.h"
+#include "Game/Battle/TimedEffectManager.h"
+#include "Game/Common/RandomUtil.h"
 
 namespace Game
 {
@@ -34,5 +36,37 @@ void SceneLogic17::Prepare(SkillRecord* skill, BattleUnit* caster)
 EffectComponent* SceneLogic17::MakeComponent(ISkillStage* stage)
 {
     return cv::New<BarrierGrantDescriptor>(Amount, TriggerStageOf(stage), Caster, Caster->IsEnemy ? 2 : 1, SkillId);
+}
+
+void ChanceLinkSkill::Prepare(SkillRecord* skill, BattleUnit* caster)
+{
+    Record = skill;
+    Resolve(skill, caster);
+    Caster = caster;
+    if (MaxUses != 0 && caster != nullptr && resetHooked != caster)
+    {
+        if (resetHooked != nullptr)
+            resetHooked->RemoveKind3Handler(cv::Bind<&ChanceLinkSkill::OnTurnStarted>(this));
+        caster->AddKind3Handler(cv::Bind<&ChanceLinkSkill::OnTurnStarted>(this));
+        resetHooked = caster;
+    }
+    ActiveSkillFactory::GetLevelValues(skill, caster, Chance, MaxUses);
+}
+
+void ChanceLinkSkill::OnTurnStarted(BattleUnit* unit, bool)
+{
+    if (unit == nullptr)
+        return;
+    if (auto* current = cv::As<ChanceLinkSkill>(unit->ActiveSkill != nullptr ? unit->ActiveSkill->CvObject() : nullptr))
+        current->ResetUses();
+}
+
+int32_t ChanceLinkSkill::Execute(int32_t, int32_t, GridCell, BattleUnit* attacker, BattleUnit* target, System::Object*,
+                                 ISkillStage*, bool)
+{
+    ++UseCount;
+    if (RandomUtil::ChancePercent(Chance))
+        TimedEffectManager::get_Instance()->SetPair(Caster != nullptr ? Caster : attacker, target);
+    return 0;
 }
 }  // namespace Game

@@ -1,5 +1,5 @@
 #pragma once
-// Two effect-granting skills whose effects strike or shield through the play (the trigger stage,
+// Three skills of the in-scene rules. Two effect-granting skills whose effects strike or shield through the play (the trigger stage,
 // Game/Battle/Descriptors/TriggerStage.h, which the stage they are used on may also be; on a stage
 // that is not one their components hook as usual and do nothing when raised). Both are
 // TimedGrantSkills: a bearer that carries the skill's effect gets its turns renewed, nothing more.
@@ -9,6 +9,12 @@
 //                                                  for skill 312143, flat otherwise)
 //     SceneLogic17      target   3 (also renewed)  BarrierGrantDescriptor (value 1, the skill id as its
 //                                                  action number)
+//
+// ChanceLinkSkill: Prepare resolves, takes the chance (value 1) and the most uses (value 2) and
+// hooks its caster's turn start (kind 3) once, which resets the uses of the caster's current skill
+// when that is a ChanceLinkSkill; each hit counts a use and, when the chance passes, the caster and
+// the target become the timed effect manager's pending pair. (Hooked once per caster: a hook added
+// at every preparation piled up over a long battle.)
 //
 // No class key of the active skill factory builds them yet: the factory's cases of these skills
 // are not the keys' numbers (the rows of skill 312266 and 312143 carry keys 18 and 33), and the
@@ -40,5 +46,25 @@ public:
     void Prepare(SkillRecord* skill, BattleUnit* caster) override;
     EffectComponent* MakeComponent(ISkillStage* stage) override;
     CV_CLASS(SceneLogic17, TimedGrantSkill);
+};
+
+class ChanceLinkSkill final : public SkillBase
+{
+public:
+    SkillRecord* Record = nullptr;
+    int32_t Chance = 0;
+    int32_t UseCount = 0;
+    int32_t MaxUses = 1;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override;
+    int32_t Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker, BattleUnit* target,
+                    System::Object* ignored, ISkillStage* stage, bool minimal) override;
+    void ResetUses() { UseCount = 0; }
+    bool CanUse() const { return UseCount < MaxUses; }
+    CV_CLASS(ChanceLinkSkill, SkillBase, CV_NONSERIALIZED(Record, Chance, UseCount, MaxUses, resetHooked));
+
+private:
+    // The caster whose turn start resets the uses (hooked once).
+    BattleUnit* resetHooked = nullptr;
+    void OnTurnStarted(BattleUnit* unit, bool flag);
 };
 }  // namespace Game

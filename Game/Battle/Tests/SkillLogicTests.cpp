@@ -14,6 +14,7 @@
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/StatusApplier.h"
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -489,5 +490,38 @@ TEST_F(SkillLogicTest, GuardedStrikeAndBarrierGrantSkillsGiveTheirTriggers)
     ASSERT_EQ(Turns(ally, 312146), 2);
     barrier->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false);
     EXPECT_EQ(Turns(ally, 312146), 3) << "renewed to three turns, no second effect";
+}
+
+TEST_F(SkillLogicTest, ChanceLinkCountsItsUsesAndHooksItsResetOnce)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* foe = Unit(true, {0, 1}, 100);
+    TimedEffectManager::get_Instance()->Clear();
+    SkillRecord* record = Valued(caster, 0, 2);
+    auto* skill = cv::New<ChanceLinkSkill>();
+    caster->ActiveSkill = skill;
+    const int32_t before = caster->GetHandlerCounts()->get_Item(3);
+    for (int32_t i = 0; i < 3; ++i)
+        skill->Prepare(record, caster);
+    EXPECT_EQ(caster->GetHandlerCounts()->get_Item(3), before + 1) << "one reset hook for every preparation";
+    EXPECT_EQ(skill->Chance, 0);
+    EXPECT_EQ(skill->MaxUses, 2);
+
+    // Chance 0: the use counts, no pair.
+    skill->Execute(1, 1, foe->get_Cell(), caster, foe, nullptr, stage, false);
+    skill->Execute(1, 1, foe->get_Cell(), caster, foe, nullptr, stage, false);
+    EXPECT_EQ(skill->UseCount, 2);
+    EXPECT_FALSE(skill->CanUse());
+    EXPECT_EQ(TimedEffectManager::get_Instance()->pairFirst, nullptr);
+    caster->RaiseKind3(true);
+    EXPECT_EQ(skill->UseCount, 0) << "the turn start resets the current skill's uses";
+
+    // Chance 100: the caster and the target become the pending pair.
+    skill->Chance = 100;
+    skill->Execute(1, 1, foe->get_Cell(), caster, foe, nullptr, stage, false);
+    EXPECT_EQ(TimedEffectManager::get_Instance()->pairFirst, caster);
+    EXPECT_EQ(TimedEffectManager::get_Instance()->pairSecond, foe);
+    TimedEffectManager::get_Instance()->Clear();
+    caster->ActiveSkill = nullptr;
 }
 }  // namespace
