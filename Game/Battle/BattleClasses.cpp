@@ -8,6 +8,7 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
+#include "Game/Battle/Descriptors/FieldCellEffect.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
@@ -148,6 +149,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SlotMotion>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);
+    // Its unit lists name the battle unit's class.
+    cv::RegisterClass<FieldCellEffect>(image);
     cv::RegisterClass<LazySingleton<BattleRegistry>>(image);
     cv::RegisterClass<BattleRegistry>(image);
     cv::RegisterClass<ISequenceActor>(image);

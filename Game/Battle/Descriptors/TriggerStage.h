@@ -10,7 +10,10 @@
 // runs once it is over. ApplySkillTextEffect (source, skill id, labels, side, amount): the text
 // effect of a skill's labels on the source. MarkCells (cells, kind): the cells marked with the
 // marker of the kind (nothing unless the play shows markers). EndSkillStep: the pending skill step
-// of the play is over. Main thread only.
+// of the play is over. PlaceCellMarker (cell, effect data, amount) and RemoveCellMarkers (cell):
+// the markers a lasting cell effect leaves on the field; CellTurnEndHandler: the play's turn-end
+// handler those effects hook on the units (a cell effect that ends takes it off them).
+// Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -34,6 +37,9 @@ public:
                                       int32_t amount) = 0;
     virtual void MarkCells(cv::List<GridCell>* cells, int32_t kind) = 0;
     virtual void EndSkillStep() = 0;
+    virtual void PlaceCellMarker(GridCell cell, System::Object* effectData, float amount) = 0;
+    virtual void RemoveCellMarkers(GridCell cell) = 0;
+    virtual cv::Delegate<void(BattleUnit*)>* CellTurnEndHandler() = 0;
     CV_INTERFACE(ITriggerStage);
 
 protected:

@@ -10,6 +10,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/Descriptors/FieldCellEffect.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
@@ -671,5 +672,71 @@ TEST_F(BattleRulesTest, ARestoredBattlePlaysOnAsTheUnsavedOne)
     }
     EXPECT_EQ(restored, unsaved);
     EXPECT_TRUE(GameTests::Errors().empty());
+}
+
+TEST_F(BattleRulesTest, FieldCellEffectMarksItsCellsAndRestoresWhileItsSourceIsThere)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    BattleUnit* foe = Enemy({4, 4});
+    auto* lists = cv::New<cv::List<cv::List<BattleUnit*>*>>();
+    lists->Add(BattleUnitList::get_Instance()->PlayerUnits);
+    lists->Add(BattleUnitList::get_Instance()->EngagedEnemies);
+    auto* cells = cv::New<cv::List<GridCell>>();
+    cells->Add({1, 2});
+    cells->Add({3, 4});
+    BattleUnit::UnitHandler* resume = nullptr;
+    for (BattleUnit* unit : {source, foe})
+        unit->AddTurnEndHandler(stage->CellTurnEndHandler(), resume);
+
+    auto* lasting = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, cells, lists, 30.0f);
+    EXPECT_EQ(Utf8(lasting->GetLabel()), "");
+    lasting->SetSource(source);
+    lasting->StateValue = 7, lasting->StateFlag = 1, lasting->StateCount = 300;
+    lasting->Apply();
+    ASSERT_EQ(stage->markers->get_Count(), 2);
+    EXPECT_EQ(stage->markers->get_Item(1), 304);
+    const cv::Str saved = lasting->SaveState();
+    lasting->Remove();
+    EXPECT_EQ(stage->markers->get_Count(), 0);
+    EXPECT_TRUE(EndTurn(source));
+    EXPECT_TRUE(EndTurn(foe));
+    EXPECT_EQ(stage->cellHandlerRuns, 0) << "the play's handler is off both sides";
+
+    // Rebuilt with its cells, the state loaded: the same values, the markers back while the source is there.
+    auto* restored = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, cells, lists, 0.0f);
+    restored->LoadState(saved);
+    EXPECT_EQ(restored->Amount, 30.0f);
+    EXPECT_EQ(restored->StateValue, 7);
+    EXPECT_EQ(restored->StateFlag, 1);
+    EXPECT_EQ(restored->StateCount, 300);
+    EXPECT_TRUE(restored->Restore());
+    EXPECT_EQ(stage->markers->get_Count(), 2);
+    restored->Remove();
+    BattleUnitList::get_Instance()->PlayerUnits->Remove(source);
+    EXPECT_FALSE(restored->Restore()) << "the source has left the field";
+    EXPECT_EQ(stage->markers->get_Count(), 0);
+
+    // No cells: nothing marked, the handler still taken off.
+    foe->AddTurnEndHandler(stage->CellTurnEndHandler(), resume);
+    auto* bare = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, nullptr, lists, 5.0f);
+    bare->Apply();
+    EXPECT_EQ(stage->markers->get_Count(), 0);
+    bare->Remove();
+    EXPECT_TRUE(EndTurn(foe));
+    EXPECT_EQ(stage->cellHandlerRuns, 0);
+
+    // A hostile state: logged, the values kept, nothing restored.
+    BattleUnitList::get_Instance()->PlayerUnits->Add(source);
+    auto* broken = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, cells, lists, 4.0f);
+    for (const char* text : {R"({"unitKey":1,"percent":1e30})", R"({"unitKey":1,"perc)"})
+    {
+        GameTests::Errors().clear();
+        broken->LoadState(cv::Str(text));
+        EXPECT_EQ(GameTests::Errors().size(), 1u) << text;
+        EXPECT_EQ(broken->Amount, 4.0f);
+        EXPECT_FALSE(broken->Restore());
+    }
+    EXPECT_EQ(stage->markers->get_Count(), 0);
 }
 }  // namespace
