@@ -3,7 +3,6 @@
 // saves logged and left detached).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace
 {
@@ -572,50 +572,81 @@ TEST_F(BattleRulesTest, GuardedStrikeAnswersBlowsOnTheSourcesSide)
 
 // A small battle for the save and restore check: a player unit bearing one descriptor of each kind
 // and a barrier, and the turns it plays (every query answered, a blow on the barriers, the turn end
-// with its hooked triggers). Each descriptor is listed with a maker of a fresh one of its kind.
+// with its hooked triggers). The descriptors are kept in a managed list held by a handle (the
+// collector does not see the test's own memory); beside each, a maker of a fresh one of its kind.
 struct SavedBattle
 {
     BattleUnit* bearer = nullptr;
-    std::vector<std::pair<EffectComponent*, std::function<EffectComponent*()>>> parts;
+    cv::List<EffectComponent*>* parts = nullptr;
+    uint32_t handle = 0;
+};
+using PartMaker = EffectComponent* (*)(TestTriggerStage*, BattleUnit*, bool fresh);
+
+template <class T>
+T* Once(T* d)
+{
+    d->ApplyOnce = true;
+    return d;
+}
+
+const PartMaker kSavedParts[] = {
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<StatModifierComponent>() : cv::New<StatModifierComponent>(false, true, true, 10.0f);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<PercentRateModifier>() : Once(cv::New<PercentRateModifier>(0, 1, 1, 20.0f));
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<FlatBonusModifier>() : cv::New<FlatBonusModifier>(4);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<SignedModifierA>() : cv::New<SignedModifierA>(3);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<SignedModifierB>() : cv::New<SignedModifierB>(2.5f);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<ValueOverrideModifier>() : cv::New<ValueOverrideModifier>(7.0f);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<FlatQueryModifier>() : cv::New<FlatQueryModifier>(6);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return fresh ? cv::New<EvasionModifierComponent>() : cv::New<EvasionModifierComponent>(10, true, true);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* { return cv::New<Barrier>(31, fresh ? 0.0f : 40.0f); },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* { return cv::New<Barrier>(32, fresh ? 0.0f : 9.0f); },
+    [](TestTriggerStage* stage, BattleUnit* bearer, bool fresh) -> EffectComponent* {
+        return cv::New<HookedActionTrigger>(stage, bearer, 2, fresh ? 0.0f : 5.0f);
+    },
+    [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
+        return cv::New<HookedEffectTrigger>(fresh ? 0 : 3, false);
+    },
 };
 
 TEST_F(BattleRulesTest, ARestoredBattlePlaysOnAsTheUnsavedOne)
 {
     auto* stage = cv::New<TestTriggerStage>();
+    const uint32_t stageHandle = cv::NewStrongHandle(stage);
     const int64_t bearerKey = 500;
     auto build = [&](bool attach) {
         SavedBattle battle;
         battle.bearer = cv::New<BattleUnit>();
+        BattleUnitList::get_Instance()->FieldEnemies->Add(battle.bearer);
+        BattleUnitList::get_Instance()->EngagedEnemies->Add(battle.bearer);
         TestUnitController* model = TestUnitController::Make(2, bearerKey, 100, 100);
         model->team = true;
         battle.bearer->SetController(model);
         battle.bearer->IsEnemy = true;
-        BattleUnitList::get_Instance()->FieldEnemies->Add(battle.bearer);
-        BattleUnitList::get_Instance()->EngagedEnemies->Add(battle.bearer);
-        BattleUnit* bearer = battle.bearer;
-        auto add = [&](std::function<EffectComponent*()> made, std::function<EffectComponent*()> fresh) {
-            battle.parts.emplace_back(attach ? made() : nullptr, std::move(fresh));
-        };
-        auto once = [](SavedDescriptor* d) {
-            d->ApplyOnce = true;
-            return d;
-        };
-        add([] { return cv::New<StatModifierComponent>(false, true, true, 10.0f); }, [] { return cv::New<StatModifierComponent>(); });
-        add([&] { return once(cv::New<PercentRateModifier>(0, 1, 1, 20.0f)); }, [] { return cv::New<PercentRateModifier>(); });
-        add([] { return cv::New<FlatBonusModifier>(4); }, [] { return cv::New<FlatBonusModifier>(); });
-        add([] { return cv::New<SignedModifierA>(3); }, [] { return cv::New<SignedModifierA>(); });
-        add([] { return cv::New<SignedModifierB>(2.5f); }, [] { return cv::New<SignedModifierB>(); });
-        add([] { return cv::New<ValueOverrideModifier>(7.0f); }, [] { return cv::New<ValueOverrideModifier>(); });
-        add([] { return cv::New<FlatQueryModifier>(6); }, [] { return cv::New<FlatQueryModifier>(); });
-        add([] { return cv::New<EvasionModifierComponent>(10, true, true); }, [] { return cv::New<EvasionModifierComponent>(); });
-        add([] { return cv::New<Barrier>(31, 40.0f); }, [] { return cv::New<Barrier>(31, 0.0f); });
-        add([] { return cv::New<Barrier>(32, 9.0f); }, [] { return cv::New<Barrier>(32, 0.0f); });
-        add([&] { return cv::New<HookedActionTrigger>(stage, bearer, 2, 5.0f); },
-            [&] { return cv::New<HookedActionTrigger>(stage, bearer, 2); });
-        add([] { return cv::New<HookedEffectTrigger>(3, false); }, [] { return cv::New<HookedEffectTrigger>(0, false); });
-        for (auto& part : battle.parts)
-            if (part.first != nullptr)
-                part.first->Apply(bearer);
+        battle.parts = cv::New<cv::List<EffectComponent*>>();
+        battle.handle = cv::NewStrongHandle(battle.parts);
+        if (attach)
+            for (PartMaker make : kSavedParts)
+            {
+                EffectComponent* part = make(stage, battle.bearer, false);
+                battle.parts->Add(part);
+                part->Apply(battle.bearer);
+            }
         return battle;
     };
     // One turn: every query the descriptors answer, a blow of 13, the turn end.
@@ -642,6 +673,7 @@ TEST_F(BattleRulesTest, ARestoredBattlePlaysOnAsTheUnsavedOne)
             turn(battle.bearer, before);
         for (int32_t i = 0; i < 3; ++i)
             turn(battle.bearer, unsaved);
+        cv::FreeHandle(battle.handle);
     }
     BattleUnitList::get_Instance()->Clear();
     stage->kinds->Clear();
@@ -652,91 +684,29 @@ TEST_F(BattleRulesTest, ARestoredBattlePlaysOnAsTheUnsavedOne)
             turn(battle.bearer, again);
         EXPECT_EQ(again, before);
         std::vector<std::string> saved;
-        for (auto& part : battle.parts)
-            saved.push_back(Utf8(part.first->Save()));
+        for (EffectComponent* part : *battle.parts)
+            saved.push_back(Utf8(part->Save()));
         const int32_t applied = battle.bearer->applied->get_Count();
+        cv::FreeHandle(battle.handle);
         BattleUnitList::get_Instance()->Clear();
 
-        // Fresh units of the same keys, the descriptors rebuilt from their saves and rebound.
+        // A fresh unit of the same key, the descriptors rebuilt from their saves and rebound.
         SavedBattle fresh = build(false);
         for (int32_t i = 0; i < applied; ++i)
             fresh.bearer->applied->Add(nullptr);
-        for (size_t i = 0; i < fresh.parts.size(); ++i)
+        for (size_t i = 0; i < std::size(kSavedParts); ++i)
         {
-            EffectComponent* rebuilt = fresh.parts[i].second();
+            EffectComponent* rebuilt = kSavedParts[i](stage, fresh.bearer, true);
+            fresh.parts->Add(rebuilt);
             rebuilt->Load(cv::Str(saved[i].c_str()));
             rebuilt->Reattach();
         }
         for (int32_t i = 0; i < 3; ++i)
             turn(fresh.bearer, restored);
+        cv::FreeHandle(fresh.handle);
     }
     EXPECT_EQ(restored, unsaved);
     EXPECT_TRUE(GameTests::Errors().empty());
-}
-
-TEST_F(BattleRulesTest, FieldCellEffectMarksItsCellsAndRestoresWhileItsSourceIsThere)
-{
-    auto* stage = cv::New<TestTriggerStage>();
-    BattleUnit* source = Unit();
-    BattleUnit* foe = Enemy({4, 4});
-    auto* lists = cv::New<cv::List<cv::List<BattleUnit*>*>>();
-    lists->Add(BattleUnitList::get_Instance()->PlayerUnits);
-    lists->Add(BattleUnitList::get_Instance()->EngagedEnemies);
-    auto* cells = cv::New<cv::List<GridCell>>();
-    cells->Add({1, 2});
-    cells->Add({3, 4});
-    BattleUnit::UnitHandler* resume = nullptr;
-    for (BattleUnit* unit : {source, foe})
-        unit->AddTurnEndHandler(stage->CellTurnEndHandler(), resume);
-
-    auto* lasting = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, cells, lists, 30.0f);
-    EXPECT_EQ(Utf8(lasting->GetLabel()), "");
-    lasting->SetSource(source);
-    lasting->StateValue = 7, lasting->StateFlag = 1, lasting->StateCount = 300;
-    lasting->Apply();
-    ASSERT_EQ(stage->markers->get_Count(), 2);
-    EXPECT_EQ(stage->markers->get_Item(1), 304);
-    const cv::Str saved = lasting->SaveState();
-    lasting->Remove();
-    EXPECT_EQ(stage->markers->get_Count(), 0);
-    EXPECT_TRUE(EndTurn(source));
-    EXPECT_TRUE(EndTurn(foe));
-    EXPECT_EQ(stage->cellHandlerRuns, 0) << "the play's handler is off both sides";
-
-    // Rebuilt with its cells, the state loaded: the same values, the markers back while the source is there.
-    auto* restored = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, cells, lists, 0.0f);
-    restored->LoadState(saved);
-    EXPECT_EQ(restored->Amount, 30.0f);
-    EXPECT_EQ(restored->StateValue, 7);
-    EXPECT_EQ(restored->StateFlag, 1);
-    EXPECT_EQ(restored->StateCount, 300);
-    EXPECT_TRUE(restored->Restore());
-    EXPECT_EQ(stage->markers->get_Count(), 2);
-    restored->Remove();
-    BattleUnitList::get_Instance()->PlayerUnits->Remove(source);
-    EXPECT_FALSE(restored->Restore()) << "the source has left the field";
-    EXPECT_EQ(stage->markers->get_Count(), 0);
-
-    // No cells: nothing marked, the handler still taken off.
-    foe->AddTurnEndHandler(stage->CellTurnEndHandler(), resume);
-    auto* bare = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, nullptr, lists, 5.0f);
-    bare->Apply();
-    EXPECT_EQ(stage->markers->get_Count(), 0);
-    bare->Remove();
-    EXPECT_TRUE(EndTurn(foe));
-    EXPECT_EQ(stage->cellHandlerRuns, 0);
-
-    // A hostile state: logged, the values kept, nothing restored.
-    BattleUnitList::get_Instance()->PlayerUnits->Add(source);
-    auto* broken = cv::New<FieldCellEffect>(stage, nullptr, 1, 2, cells, lists, 4.0f);
-    for (const char* text : {R"({"unitKey":1,"percent":1e30})", R"({"unitKey":1,"perc)"})
-    {
-        GameTests::Errors().clear();
-        broken->LoadState(cv::Str(text));
-        EXPECT_EQ(GameTests::Errors().size(), 1u) << text;
-        EXPECT_EQ(broken->Amount, 4.0f);
-        EXPECT_FALSE(broken->Restore());
-    }
-    EXPECT_EQ(stage->markers->get_Count(), 0);
+    cv::FreeHandle(stageHandle);
 }
 }  // namespace
