@@ -181,15 +181,15 @@ struct QueryCase
     float (*query)(BattleUnit*, float);
     float input, answer;
 };
-float DefenceDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifyDefense, base); }
-float MagicDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifyMagicDefense, base); }
-float AttackDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifyAttack, base); }
-float SkillPowerDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifySkillPower, base); }
-float AttackBonus(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyAttackBonus, v); }
-float MeleeDamage(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyMeleeDamage, v); }
-float DamageTaken(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyDamageTaken, v); }
-float Penetration(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyPenetration, v); }
-float DefenceBonus(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyDefenseBonus, v); }
+float QueryDefenceDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifyDefense, base); }
+float QueryMagicDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifyMagicDefense, base); }
+float QueryAttackDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifyAttack, base); }
+float QuerySkillPowerDelta(BattleUnit* u, float base) { return BattleUnit::HookDelta(u->OnModifySkillPower, base); }
+float QueryAttackBonus(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyAttackBonus, v); }
+float QueryMeleeDamage(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyMeleeDamage, v); }
+float QueryDamageTaken(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyDamageTaken, v); }
+float QueryPenetration(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyPenetration, v); }
+float QueryDefenceBonus(BattleUnit* u, float v) { return BattleUnit::RunHook(u->OnModifyDefenseBonus, v); }
 template <class T>
 SavedDescriptor* Fresh()
 {
@@ -198,30 +198,30 @@ SavedDescriptor* Fresh()
 const QueryCase kQueryCases[] = {
     // 10 % of 5 is 0.5: a percent change is at least one point.
     {"rate, percent, event", []() -> SavedDescriptor* { return cv::New<PercentRateModifier>(0, 1, 1, 10.0f); },
-     &Fresh<PercentRateModifier>, &DefenceDelta, 5, 1},
+     &Fresh<PercentRateModifier>, &QueryDefenceDelta, 5, 1},
     {"rate, negative, second event", []() -> SavedDescriptor* { return cv::New<PercentRateModifier>(1, 1, 0, 10.0f); },
-     &Fresh<PercentRateModifier>, &MagicDelta, 80, -8},
+     &Fresh<PercentRateModifier>, &QueryMagicDelta, 80, -8},
     // Without the percent flag the rate changes nothing (the query still counts).
     {"rate, flat", []() -> SavedDescriptor* { return cv::New<PercentRateModifier>(0, 0, 1, 10.0f); },
-     &Fresh<PercentRateModifier>, &DefenceDelta, 80, 0},
+     &Fresh<PercentRateModifier>, &QueryDefenceDelta, 80, 0},
     {"stat, attack", []() -> SavedDescriptor* { return cv::New<StatModifierComponent>(true, false, true, 6.0f); },
-     &Fresh<StatModifierComponent>, &AttackDelta, 80, -6},
+     &Fresh<StatModifierComponent>, &QueryAttackDelta, 80, -6},
     {"stat, skill power", []() -> SavedDescriptor* { return cv::New<StatModifierComponent>(false, true, false, 10.0f); },
-     &Fresh<StatModifierComponent>, &SkillPowerDelta, 5, 1},
+     &Fresh<StatModifierComponent>, &QuerySkillPowerDelta, 5, 1},
     {"flat bonus", []() -> SavedDescriptor* { return cv::New<FlatBonusModifier>(7); }, &Fresh<FlatBonusModifier>,
-     &AttackBonus, 2, 9},
+     &QueryAttackBonus, 2, 9},
     {"signed A, negative", []() -> SavedDescriptor* {
          auto* m = cv::New<SignedModifierA>(5);
          m->IsDebuff = true;
          return m;
      },
-     &Fresh<SignedModifierA>, &MeleeDamage, 20, 15},
+     &Fresh<SignedModifierA>, &QueryMeleeDamage, 20, 15},
     {"signed B", []() -> SavedDescriptor* { return cv::New<SignedModifierB>(3.5f); }, &Fresh<SignedModifierB>,
-     &DamageTaken, 10, 13.5f},
+     &QueryDamageTaken, 10, 13.5f},
     {"override", []() -> SavedDescriptor* { return cv::New<ValueOverrideModifier>(2.5f); },
-     &Fresh<ValueOverrideModifier>, &Penetration, 9, 2.5f},
+     &Fresh<ValueOverrideModifier>, &QueryPenetration, 9, 2.5f},
     {"flat query", []() -> SavedDescriptor* { return cv::New<FlatQueryModifier>(3); }, &Fresh<FlatQueryModifier>,
-     &DefenceBonus, 2, 5},
+     &QueryDefenceBonus, 2, 5},
 };
 
 TEST_F(BattleRulesTest, QueryModifiersHookAnswerUnhookAndComeBackFromTheirSave)
@@ -234,7 +234,7 @@ TEST_F(BattleRulesTest, QueryModifiersHookAnswerUnhookAndComeBackFromTheirSave)
         const float unhooked = c.query(unit, c.input);
         modifier->Apply(unit);
         EXPECT_EQ(c.query(unit, c.input), c.answer);
-        EXPECT_EQ(modifier->ApplyCount, c.query == &Penetration ? 0 : 1) << "the override passes no gate";
+        EXPECT_EQ(modifier->ApplyCount, c.query == &QueryPenetration ? 0 : 1) << "the override passes no gate";
 
         // Saved while hooked, restored into a fresh object of the kind: the same unit answers the same.
         const cv::Str saved = modifier->Save();
@@ -257,7 +257,7 @@ TEST_F(BattleRulesTest, QueryModifiersHookAnswerUnhookAndComeBackFromTheirSave)
         once->ApplyOnce = true;
         once->Apply(unit);
         EXPECT_EQ(c.query(unit, c.input), c.answer);
-        if (c.query != &Penetration)
+        if (c.query != &QueryPenetration)
         {
             EXPECT_EQ(c.query(unit, c.input), unhooked);
         }
@@ -583,7 +583,7 @@ struct SavedBattle
 using PartMaker = EffectComponent* (*)(TestTriggerStage*, BattleUnit*, bool fresh);
 
 template <class T>
-T* Once(T* d)
+T* OnceFlagged(T* d)
 {
     d->ApplyOnce = true;
     return d;
@@ -594,7 +594,7 @@ const PartMaker kSavedParts[] = {
         return fresh ? cv::New<StatModifierComponent>() : cv::New<StatModifierComponent>(false, true, true, 10.0f);
     },
     [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
-        return fresh ? cv::New<PercentRateModifier>() : Once(cv::New<PercentRateModifier>(0, 1, 1, 20.0f));
+        return fresh ? cv::New<PercentRateModifier>() : OnceFlagged(cv::New<PercentRateModifier>(0, 1, 1, 20.0f));
     },
     [](TestTriggerStage*, BattleUnit*, bool fresh) -> EffectComponent* {
         return fresh ? cv::New<FlatBonusModifier>() : cv::New<FlatBonusModifier>(4);
