@@ -175,6 +175,11 @@ TEST_F(DamageCalculatorTest, CallbacksSerialsAndHistory)
     EXPECT_EQ(first->defenderKey, 22);
     EXPECT_EQ(first->attackerSide, 1);
     EXPECT_GT(first->time.get_Ticks(), 0);
+    // The local time of the computation (the zone's offset is cached for the minute).
+    EXPECT_EQ(first->time.get_Kind(), System::DateTimeKind::Local);
+    const int64_t off = System::DateTime::get_Now().get_Ticks() - first->time.get_Ticks();
+    EXPECT_GE(off, 0);
+    EXPECT_LT(off, 10000000) << "within a second of now";
 
     DamageResult* second = calculator->Calculate(attack, defense);
     EXPECT_EQ(second->serial, 2);

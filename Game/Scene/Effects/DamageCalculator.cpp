@@ -21,6 +21,25 @@ MissBounds ReadMissBounds(ModelTable* store)
     return {store->GetInt(RowText(&kEvadeMissMin), 20), store->GetInt(RowText(&kEvadeMissMax), 80)};
 }
 constinit TunableSet<MissBounds> evadeMissBounds(&ReadMissBounds);
+
+// The local date and time of a result: the clock's UTC time with the zone's offset, which is looked
+// up again whenever the UTC minute changes (a zone changes its offset only on a minute), so the
+// offset is not read through the zone for every hit.
+constexpr int64_t kResultTicksPerMinute = 600000000;
+int64_t resultOffsetMinute = INT64_MIN;
+int64_t resultOffsetTicks = 0;
+System::DateTime ResultTime()
+{
+    const int64_t utc = System::DateTime::get_UtcNow().get_Ticks();
+    const int64_t minute = utc / kResultTicksPerMinute;
+    if (minute != resultOffsetMinute)
+    {
+        const System::DateTime at(utc, System::DateTimeKind::Utc);
+        resultOffsetTicks = at.ToLocalTime().get_Ticks() - utc;
+        resultOffsetMinute = minute;
+    }
+    return System::DateTime(utc + resultOffsetTicks, System::DateTimeKind::Local);
+}
 }  // namespace
 
 DamageCalculator::DamageCalculator() : lastResult(cv::New<DamageResult>()), history(cv::New<cv::List<DamageResult*>>()) {}
@@ -55,7 +74,7 @@ DamageResult* DamageCalculator::Calculate(AttackInfo* attack, DefenseInfo* defen
     result->defenderKey = defense->Key;
     result->attackerSide = attack->Side;
     result->kind = attack->Kind;
-    result->time = System::DateTime::get_Now();
+    result->time = ResultTime();
     const int32_t power = attack->Power;
     float def = defense->Defense;
     float t = 0;
