@@ -204,6 +204,14 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<GuardedStrikeSkill>(image);
     cv::RegisterClass<SceneLogic17>(image);
     cv::RegisterClass<ChanceLinkSkill>(image);
+    cv::RegisterClass<StatusDownSkill>(image);
+    cv::RegisterClass<PrimaryRateDownSkill>(image);
+    cv::RegisterClass<EntryRateDownSkill>(image);
+    cv::RegisterClass<DoubleRateDownSkill>(image);
+    cv::RegisterClass<SignedDownSkill>(image);
+    cv::RegisterClass<DamageShareTriggerSkill>(image);
+    cv::RegisterClass<QuantityShareTriggerSkill>(image);
+    cv::RegisterClass<SweepTriggerGrantSkill>(image);
     cv::RegisterClass<RecordLinkSkill>(image);
     cv::RegisterClass<HealOrStrikeSkill>(image);
     cv::RegisterClass<RangedGuardSkill>(image);

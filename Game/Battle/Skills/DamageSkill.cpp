@@ -88,6 +88,15 @@ void TimedGrantSkill::PrepareOwnSide(SkillRecord* skill, BattleUnit* caster)
     PrepareLevels(skill, caster);
 }
 
+void TimedGrantSkill::PrepareFirstValue(SkillRecord* skill, BattleUnit* caster, uint16_t turns)
+{
+    PrepareLevels(skill, caster);
+    int32_t value1 = 0, value2 = 0;
+    ActiveSkillFactory::GetLevelValues(skill, caster, value1, value2);
+    Amount = value1;
+    Turns = turns;
+}
+
 void TimedGrantSkill::PrepareLevels(SkillRecord* skill, BattleUnit* caster)
 {
     Resolve(skill, caster);

@@ -117,6 +117,8 @@ protected:
     void PrepareOwnSide(SkillRecord* skill, BattleUnit* caster);
     // The base resolution; Record; Turns and Amount from the level values.
     void PrepareLevels(SkillRecord* skill, BattleUnit* caster);
+    // The base resolution; Record; Amount the first level value, Turns as given.
+    void PrepareFirstValue(SkillRecord* skill, BattleUnit* caster, uint16_t turns);
 };
 
 class EvasionBuffSkill final : public TimedGrantSkill

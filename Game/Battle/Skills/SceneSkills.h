@@ -1,5 +1,5 @@
 #pragma once
-// Three skills of the in-scene rules. Two effect-granting skills whose effects strike or shield through the play (the trigger stage,
+// The skills of the in-scene rules. Two effect-granting skills whose effects strike or shield through the play (the trigger stage,
 // Game/Battle/Descriptors/TriggerStage.h, which the stage they are used on may also be; on a stage
 // that is not one their components hook as usual and do nothing when raised). Both are
 // TimedGrantSkills: a bearer that carries the skill's effect gets its turns renewed, nothing more.
@@ -43,7 +43,7 @@ class SceneLogic17 final : public TimedGrantSkill
 {
 public:
     static constexpr uint16_t kTurns = 3;
-    void Prepare(SkillRecord* skill, BattleUnit* caster) override;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override { PrepareFirstValue(skill, caster, kTurns); }
     EffectComponent* MakeComponent(ISkillStage* stage) override;
     CV_CLASS(SceneLogic17, TimedGrantSkill);
 };
@@ -66,5 +66,106 @@ private:
     // The caster whose turn start resets the uses (hooked once).
     BattleUnit* resetHooked = nullptr;
     void OnTurnStarted(BattleUnit* unit, bool flag);
+};
+
+// The status skills of the in-scene rules: each hit deals the DamageSkill's hit and answers its
+// amount; on the first hit (SkillBase::IsFirstHit) a target that carries the skill's effect gets
+// its turns renewed, else it gets a new effect (the skill's id, the source's slot, the source,
+// Turns, the effect's value) holding the class's components in order. Prepare keeps the second
+// level value as Value. The source is the attacker, or the caster of the preparation where the
+// class remembers it.
+//
+//     class                      turns  source     components (value v)
+//     PrimaryRateDownSkill       3      attacker   PercentRateModifier (1, 1, 1, v)
+//     EntryRateDownSkill         2      attacker   StatModifierComponent (lower, percent, attack, v)
+//     DoubleRateDownSkill        2      caster     StatModifierComponent as above, PercentRateModifier
+//     SignedDownSkill            2      attacker   SignedModifierA lowering by v
+//     DamageShareTriggerSkill    3      attacker   HookedActionTrigger of x = trunc(v / 100 x amount);
+//                                                  the effect's value is x
+//     QuantityShareTriggerSkill  2      attacker   the same with x of the target's full hit points;
+//                                                  always a new effect, never a renewal
+class StatusDownSkill : public DamageSkill
+{
+public:
+    uint16_t Turns = 1;
+    int32_t Value = 0;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override;
+    int32_t Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker, BattleUnit* target,
+                    System::Object* ignored, ISkillStage* stage, bool minimal) override;
+    virtual uint16_t TurnsOfClass() { return 1; }
+    virtual bool RemembersCaster() { return false; }
+    virtual bool Renews() { return true; }
+    // The new effect's value and its components.
+    virtual int32_t EffectValue(int32_t, BattleUnit*) { return Value; }
+    virtual void AttachParts(UnitEffect*, BattleUnit*, BattleUnit*, ISkillStage*, int32_t) {}
+    CV_CLASS(StatusDownSkill, DamageSkill, CV_NONSERIALIZED(Turns, Value));
+};
+
+class PrimaryRateDownSkill final : public StatusDownSkill
+{
+public:
+    uint16_t TurnsOfClass() override { return 3; }
+    void AttachParts(UnitEffect* effect, BattleUnit* target, BattleUnit* source, ISkillStage* stage, int32_t value) override;
+    CV_CLASS(PrimaryRateDownSkill, StatusDownSkill);
+};
+
+class EntryRateDownSkill final : public StatusDownSkill
+{
+public:
+    uint16_t TurnsOfClass() override { return 2; }
+    void AttachParts(UnitEffect* effect, BattleUnit* target, BattleUnit* source, ISkillStage* stage, int32_t value) override;
+    CV_CLASS(EntryRateDownSkill, StatusDownSkill);
+};
+
+class DoubleRateDownSkill final : public StatusDownSkill
+{
+public:
+    uint16_t TurnsOfClass() override { return 2; }
+    bool RemembersCaster() override { return true; }
+    void AttachParts(UnitEffect* effect, BattleUnit* target, BattleUnit* source, ISkillStage* stage, int32_t value) override;
+    CV_CLASS(DoubleRateDownSkill, StatusDownSkill);
+};
+
+class SignedDownSkill final : public StatusDownSkill
+{
+public:
+    uint16_t TurnsOfClass() override { return 2; }
+    void AttachParts(UnitEffect* effect, BattleUnit* target, BattleUnit* source, ISkillStage* stage, int32_t value) override;
+    CV_CLASS(SignedDownSkill, StatusDownSkill);
+};
+
+class DamageShareTriggerSkill : public StatusDownSkill
+{
+public:
+    uint16_t ClassTurns = 3;
+    DamageShareTriggerSkill() = default;
+    explicit DamageShareTriggerSkill(uint16_t turns) : ClassTurns(turns) {}
+    uint16_t TurnsOfClass() override { return ClassTurns; }
+    int32_t EffectValue(int32_t amount, BattleUnit* target) override;
+    void AttachParts(UnitEffect* effect, BattleUnit* target, BattleUnit* source, ISkillStage* stage, int32_t value) override;
+    CV_CLASS(DamageShareTriggerSkill, StatusDownSkill, CV_NONSERIALIZED(ClassTurns));
+};
+
+class QuantityShareTriggerSkill final : public DamageShareTriggerSkill
+{
+public:
+    QuantityShareTriggerSkill() : DamageShareTriggerSkill(2) {}
+    bool Renews() override { return false; }
+    int32_t EffectValue(int32_t amount, BattleUnit* target) override;
+    CV_CLASS(QuantityShareTriggerSkill, DamageShareTriggerSkill);
+};
+
+// Gives its caster a HookedSweepTrigger (of the first level value) for three turns, once: a caster
+// that already holds one in any of its effects gets nothing.
+class SweepTriggerGrantSkill final : public TimedGrantSkill
+{
+public:
+    static constexpr uint16_t kTurns = 3;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override { PrepareFirstValue(skill, caster, kTurns); }
+    int32_t Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker, BattleUnit* target,
+                    System::Object* ignored, ISkillStage* stage, bool minimal) override;
+    BattleUnit* BearerOf(BattleUnit*) override { return Caster; }
+    EffectComponent* MakeComponent(ISkillStage* stage) override;
+    CV_CLASS(SweepTriggerGrantSkill, TimedGrantSkill);
 };
 }  // namespace Game

@@ -524,4 +524,73 @@ TEST_F(SkillLogicTest, ChanceLinkCountsItsUsesAndHooksItsResetOnce)
     TimedEffectManager::get_Instance()->Clear();
     caster->ActiveSkill = nullptr;
 }
+
+TEST_F(SkillLogicTest, StatusDownSkillsAddOnTheFirstHitAndRenewLater)
+{
+    struct Case
+    {
+        const char* name;
+        StatusDownSkill* (*make)();
+        uint16_t turns;
+        int32_t components, value;  // the new effect's, for an amount of 20 and a value of 40
+        bool renews;
+    };
+    const Case cases[] = {
+        {"primary rate", []() -> StatusDownSkill* { return cv::New<PrimaryRateDownSkill>(); }, 3, 1, 40, true},
+        {"entry rate", []() -> StatusDownSkill* { return cv::New<EntryRateDownSkill>(); }, 2, 1, 40, true},
+        {"double rate", []() -> StatusDownSkill* { return cv::New<DoubleRateDownSkill>(); }, 2, 2, 40, true},
+        {"signed", []() -> StatusDownSkill* { return cv::New<SignedDownSkill>(); }, 2, 1, 40, true},
+        {"damage share", []() -> StatusDownSkill* { return cv::New<DamageShareTriggerSkill>(uint16_t{3}); }, 3, 1, 8, true},
+        // 40 % of the target's 100 full hit points; a new effect every time.
+        {"quantity share", []() -> StatusDownSkill* { return cv::New<QuantityShareTriggerSkill>(); }, 2, 1, 40, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnitList::get_Instance()->Clear();
+        BattleUnit* caster = Unit(false, {0, 0}, 100);
+        BattleUnit* target = Unit(true, {1, 0}, 100);
+        SkillRecord* record = Valued(caster, 0, 40);
+        record->kindKey = RowText(&MasterTexts::kSkillKindC);
+        caster->CurrentSlot = 0;
+        Model(caster)->skillValue = 20;
+        StatusDownSkill* skill = c.make();
+        skill->Prepare(record, caster);
+        EXPECT_EQ(skill->Turns, c.turns);
+        EXPECT_EQ(skill->Value, 40);
+        // A later hit of a multi-hit deals its share and adds nothing.
+        EXPECT_EQ(skill->Execute(2, 2, target->get_Cell(), caster, target, nullptr, stage, false), 10);
+        EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 0);
+        EXPECT_EQ(skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false), 20);
+        ASSERT_EQ(Turns(target, record->id), c.turns);
+        UnitEffect* effect = target->GetEffectsById(record->id)->get_Item(0);
+        EXPECT_EQ(effect->ComponentCount(), c.components);
+        EXPECT_EQ(effect->Amount, c.value);
+        effect->Tick(0);
+        skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+        if (c.renews)
+            EXPECT_EQ(Turns(target, record->id), c.turns) << "renewed, no second effect";
+        else
+            EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 2) << "a second effect";
+    }
+}
+
+TEST_F(SkillLogicTest, SweepTriggerGrantAddsItsTriggerOncePerUnit)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    Unit(true, {5, 5}, 100);
+    SkillRecord* record = Valued(caster, 6, 0);
+    auto* skill = cv::New<SweepTriggerGrantSkill>();
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->Amount, 6);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(skill->Execute(1, 1, caster->get_Cell(), caster, caster, nullptr, stage, false), 0);
+    ASSERT_EQ(caster->GetEffectsById(record->id)->get_Count(), 1);
+    UnitEffect* effect = caster->GetEffectsById(record->id)->get_Item(0);
+    EXPECT_EQ(effect->Turns, 3);
+    auto* trigger = effect->GetComponent<HookedSweepTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->Amount, 6.0f);
+    EXPECT_EQ(trigger->Source, caster);
+}
 }  // namespace
