@@ -212,6 +212,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<DamageShareTriggerSkill>(image);
     cv::RegisterClass<QuantityShareTriggerSkill>(image);
     cv::RegisterClass<SweepTriggerGrantSkill>(image);
+    cv::RegisterClass<RateDownWithFollowUpSkill>(image);
     cv::RegisterClass<RecordLinkSkill>(image);
     cv::RegisterClass<HealOrStrikeSkill>(image);
     cv::RegisterClass<RangedGuardSkill>(image);

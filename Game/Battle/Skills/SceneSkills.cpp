@@ -147,4 +147,27 @@ EffectComponent* SweepTriggerGrantSkill::MakeComponent(ISkillStage* stage)
 {
     return cv::New<HookedSweepTrigger>(TriggerStageOf(stage), Caster, SkillId, Caster->IsEnemy ? 2 : 1, Amount);
 }
+int32_t RateDownWithFollowUpSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell, BattleUnit* attacker,
+                                           BattleUnit* target, System::Object*, ISkillStage* stage, bool)
+{
+    if (target == nullptr || !IsFirstHit(hitCount, hitIndex))
+        return 0;
+    BattleUnit* source = Caster != nullptr ? Caster : attacker;
+    Grant(target, source, stage);
+    for (UnitEffect* held : *target->GetEffectsById(SkillId))
+        if (held->GetComponent<FollowUpMarker>() != nullptr)
+            return 0;
+    auto* marked = cv::New<UnitEffect>(SkillId, source->CurrentSlot, source, cv::Bind<&BattleUnit::OnEffectRemoved>(target),
+                                       DamageSkill::ReporterOf(stage), Turns, 0.0f);
+    auto* marker = cv::New<FollowUpMarker>();
+    marker->SkillId = SkillId;
+    marked->Attach(target, marker);
+    target->AddEffect(marked);
+    return 0;
+}
+
+EffectComponent* RateDownWithFollowUpSkill::MakeComponent(ISkillStage*)
+{
+    return cv::New<PercentRateModifier>(1, 1, 1, float(Amount));
+}
 }  // namespace Game

@@ -168,4 +168,17 @@ public:
     EffectComponent* MakeComponent(ISkillStage* stage) override;
     CV_CLASS(SweepTriggerGrantSkill, TimedGrantSkill);
 };
+// Lowers its target's defence on the first hit of a use: a target carrying the skill's effect gets
+// its turns renewed (value 1), any other a new effect with a PercentRateModifier lowering by
+// value 2 percent; then the target is marked for the follow-up (an effect of the skill holding a
+// FollowUpMarker, added once, renewed with the rest). Answers 0.
+class RateDownWithFollowUpSkill final : public TimedGrantSkill
+{
+public:
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override { PrepareLevels(skill, caster); }
+    int32_t Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker, BattleUnit* target,
+                    System::Object* ignored, ISkillStage* stage, bool minimal) override;
+    EffectComponent* MakeComponent(ISkillStage*) override;
+    CV_CLASS(RateDownWithFollowUpSkill, TimedGrantSkill);
+};
 }  // namespace Game

@@ -593,4 +593,29 @@ TEST_F(SkillLogicTest, SweepTriggerGrantAddsItsTriggerOncePerUnit)
     EXPECT_EQ(trigger->Amount, 6.0f);
     EXPECT_EQ(trigger->Source, caster);
 }
+
+TEST_F(SkillLogicTest, RateDownWithFollowUpMarksItsTargetOnce)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* target = Unit(true, {1, 0}, 100);
+    SkillRecord* record = Valued(caster, 2, 30);
+    auto* skill = cv::New<RateDownWithFollowUpSkill>();
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->Execute(3, 2, target->get_Cell(), caster, target, nullptr, stage, false), 0);
+    EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 0) << "a later hit marks nothing";
+    skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+    cv::List<UnitEffect*>* effects = target->GetEffectsById(record->id);
+    ASSERT_EQ(effects->get_Count(), 2) << "the lowering and the follow-up mark";
+    EXPECT_NE(effects->get_Item(0)->GetComponent<PercentRateModifier>(), nullptr);
+    EXPECT_NE(effects->get_Item(1)->GetComponent<FollowUpMarker>(), nullptr);
+    // 30 % of a defence of 50, lowered.
+    EXPECT_EQ(BattleUnit::HookDelta(target->OnModifyDefense, 50.0f), -(30.0f / 100.0f * 50.0f));
+    effects->get_Item(0)->Tick(0);
+    effects->get_Item(1)->Tick(0);
+    skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+    effects = target->GetEffectsById(record->id);
+    ASSERT_EQ(effects->get_Count(), 2) << "renewed, not added";
+    EXPECT_EQ(effects->get_Item(0)->Turns, 2);
+    EXPECT_EQ(effects->get_Item(1)->Turns, 2);
+}
 }  // namespace
