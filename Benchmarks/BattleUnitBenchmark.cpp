@@ -11,9 +11,11 @@
 
 #include <cstdint>
 
+#include "Benchmarks/BattleUnitFixtures.h"
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Common/Conversions.h"
@@ -54,49 +56,25 @@ namespace
 {
 using namespace Game;
 
-constexpr int32_t kEnemyRow = 414001;
-
 struct Pair
 {
     BattleUnit* attacker;
     BattleUnit* defender;
 };
 
-BattleUnit* MakeUnit()
-{
-    auto* unit = cv::New<BattleUnit>();
-    unit->SetController(EnemyUnitModel::Create(0, kEnemyRow));
-    unit->IsEnemy = true;
-    unit->RefreshStats();
-    unit->Attack = 120.0f;
-    unit->Defense = 40;
-    unit->CriticalRate = 12.0f;
-    unit->CriticalDamage = 150.0f;
-    StatBlock* own = unit->Controller->GetBonuses();
-    (*own->values)[25] = 3.0f, (*own->values)[29] = 5.0f, (*own->values)[50] = 10.0f;
-    return unit;
-}
-
-void AddModifier(BattleUnit* unit, EffectComponent* component)
-{
-    auto* effect = cv::New<UnitEffect>(1, 0, unit, cv::Bind<&BattleUnit::OnEffectRemoved>(unit), nullptr, 3, 3.0f);
-    effect->Attach(unit, component);
-    unit->AddEffect(effect);
-}
-
 Pair& Prepared()
 {
     static Pair pair = [] {
-        Pair made{MakeUnit(), MakeUnit()};
-        AddModifier(made.attacker, cv::New<StatModifierComponent>(false, false, true, 12.0f));
-        AddModifier(made.attacker, cv::New<StatModifierComponent>(false, true, true, 10.0f));
+        Pair made{BattleBenchmarks::MakeEnemyUnit(), BattleBenchmarks::MakeEnemyUnit()};
+        BattleBenchmarks::AttachInEffect(made.attacker, cv::New<StatModifierComponent>(false, false, true, 12.0f));
+        BattleBenchmarks::AttachInEffect(made.attacker, cv::New<StatModifierComponent>(false, true, true, 10.0f));
         auto* rate = cv::New<FlatHookComponent>();
         rate->Amount = 5.0f;
-        AddModifier(made.attacker, rate);
+        BattleBenchmarks::AttachInEffect(made.attacker, rate);
         auto* guard = cv::New<FlatHookComponent>();
         guard->Amount = -8.0f;
         guard->defense = true;
-        AddModifier(made.defender, guard);
+        BattleBenchmarks::AttachInEffect(made.defender, guard);
         return made;
     }();
     return pair;

@@ -8,6 +8,11 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
+#include "Game/Battle/Descriptors/FieldCellEffect.h"
+#include "Game/Battle/Descriptors/HookedTriggers.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
+#include "Game/Battle/Descriptors/StrikeTriggers.h"
+#include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/BattleCommand.h"
@@ -215,8 +220,25 @@ void RegisterBattleClasses(cv::Image* image)
     // The effect components, bases first, and their records.
     cv::RegisterClass<EffectComponent>(image);
     cv::RegisterClass<ComponentSaveRecord>(image);
-    cv::RegisterClass<StatModifierRecord>(image);
+    cv::RegisterClass<DescriptorSaveRecord>(image);
+    cv::RegisterClass<SavedDescriptor>(image);
     cv::RegisterClass<StatModifierComponent>(image);
+    cv::RegisterClass<PercentRateModifier>(image);
+    cv::RegisterClass<FlatBonusModifier>(image);
+    cv::RegisterClass<SignedModifier>(image);
+    cv::RegisterClass<SignedModifierA>(image);
+    cv::RegisterClass<SignedModifierB>(image);
+    cv::RegisterClass<ValueOverrideModifier>(image);
+    cv::RegisterClass<ITriggerStage>(image);
+    cv::RegisterClass<HookedTrigger>(image);
+    cv::RegisterClass<HookedActionTrigger>(image);
+    cv::RegisterClass<HookedEffectTrigger>(image);
+    cv::RegisterClass<HookedSweepTrigger>(image);
+    cv::RegisterClass<BarrierGrantDescriptor>(image);
+    cv::RegisterClass<FlatQueryModifier>(image);
+    cv::RegisterClass<SweepStrikeTrigger>(image);
+    cv::RegisterClass<GuardedStrikeTrigger>(image);
+    cv::RegisterClass<FollowUpMarker>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);
     cv::RegisterClass<TriggerParams>(image);
@@ -237,6 +259,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SlotMotion>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);
+    // Its unit lists name the battle unit's class.
+    cv::RegisterClass<FieldCellEffect>(image);
     cv::RegisterClass<LazySingleton<BattleRegistry>>(image);
     cv::RegisterClass<BattleRegistry>(image);
     cv::RegisterClass<ISequenceActor>(image);
@@ -286,6 +310,19 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<EvasionBuffSkill>(image);
     cv::RegisterClass<TurnEndNoticeSkill>(image);
     cv::RegisterClass<StatusResistBuffSkill>(image);
+    cv::RegisterClass<TimedStateSkill>(image);
+    cv::RegisterClass<GuardedStrikeSkill>(image);
+    cv::RegisterClass<SceneLogic17>(image);
+    cv::RegisterClass<ChanceLinkSkill>(image);
+    cv::RegisterClass<StatusDownSkill>(image);
+    cv::RegisterClass<PrimaryRateDownSkill>(image);
+    cv::RegisterClass<EntryRateDownSkill>(image);
+    cv::RegisterClass<DoubleRateDownSkill>(image);
+    cv::RegisterClass<SignedDownSkill>(image);
+    cv::RegisterClass<DamageShareTriggerSkill>(image);
+    cv::RegisterClass<QuantityShareTriggerSkill>(image);
+    cv::RegisterClass<SweepTriggerGrantSkill>(image);
+    cv::RegisterClass<RateDownWithFollowUpSkill>(image);
     cv::RegisterClass<RecordLinkSkill>(image);
     cv::RegisterClass<HealOrStrikeSkill>(image);
     cv::RegisterClass<RangedGuardSkill>(image);
@@ -296,7 +333,6 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<EvasionModifierComponent>(image);
     cv::RegisterClass<StatusResistanceModifierComponent>(image);
     cv::RegisterClass<RecordLinkComponent>(image);
-    cv::RegisterClass<SavedModifierComponent>(image);
     cv::RegisterClass<StatusPowerModifierComponent>(image);
     cv::RegisterClass<RangedGuardModifierComponent>(image);
     cv::RegisterClass<RecoveryComponent>(image);

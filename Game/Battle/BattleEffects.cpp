@@ -51,8 +51,22 @@ int32_t Barrier::Absorb(int32_t damage)
     return 0;
 }
 
-void Barrier::Apply(BattleUnit* unit) { unit->SetBarrier(this); }
-void Barrier::Remove(BattleUnit* unit) { unit->Barriers->Remove(this); }
+void Barrier::Hook(BattleUnit* unit, bool on) { unit->SetBarrier(this, on); }
+
+cv::Str Barrier::Save()
+{
+    Amount = Remaining;
+    return SavedDescriptor::Save();
+}
+
+void Barrier::Load(cv::Str json)
+{
+    Amount = Remaining;
+    SavedDescriptor::Load(json);
+    Remaining = Amount;
+}
+
+cv::Str Barrier::DisplayText() { return CV_LIT(u"Barrier"); }
 
 TriggerParams* TriggerParams::Make(float value, System::Object* target, uint8_t flag, int32_t code)
 {
@@ -65,102 +79,6 @@ TriggerParams* TriggerParams::Make(float value, System::Object* target, uint8_t 
 }
 
 // --- the stat modifier component -----------------------------------------------------------------
-
-StatModifierComponent::StatModifierComponent() : Record(cv::New<StatModifierRecord>()) {}
-
-StatModifierComponent::StatModifierComponent(bool decrease, bool percent, bool usesAttackHook, float amount)
-    : IsPercent(percent), UsesAttackHook(usesAttackHook), Record(cv::New<StatModifierRecord>())
-{
-    IsDebuff = decrease;
-    Amount = amount;
-}
-
-StatModifierComponent::StatModifierComponent(cv::Str json) : Record(cv::New<StatModifierRecord>()) { Load(json); }
-
-void StatModifierComponent::Modify(float& delta, float& base)
-{
-    if (ApplyOnce && ApplyCount != 0)
-        return;
-    ++ApplyCount;
-    float d;
-    if (IsPercent)
-    {
-        const float share = Amount / 100.0f * base;
-        d = share > 1.0f ? share : 1.0f;
-    }
-    else
-        d = Amount;
-    delta = delta + (IsDebuff ? -d : d);
-}
-
-void StatModifierComponent::Subscribe(BattleUnit* owner)
-{
-    StatModifierHook* handler = cv::Bind<&StatModifierComponent::Modify>(this);
-    if (UsesAttackHook)
-        owner->add_OnModifyAttack(handler);
-    else
-        owner->add_OnModifySkillPower(handler);
-}
-
-void StatModifierComponent::Apply(BattleUnit* owner)
-{
-    if (owner == nullptr)
-        cv::ThrowNullReference();
-    Subscribe(owner);
-    Record->OwnerKey = owner->GetControllerData();
-}
-
-void StatModifierComponent::Remove(BattleUnit* owner)
-{
-    if (owner == nullptr)
-        cv::ThrowNullReference();
-    StatModifierHook* handler = cv::Bind<&StatModifierComponent::Modify>(this);
-    if (UsesAttackHook)
-        owner->remove_OnModifyAttack(handler);
-    else
-        owner->remove_OnModifySkillPower(handler);
-    Record->OwnerKey = 0;
-}
-
-cv::Str StatModifierComponent::Save()
-{
-    Record->Amount = Amount;
-    Record->IsPercent = IsPercent;
-    Record->IsDebuff = IsDebuff;
-    Record->UsesAttackHook = UsesAttackHook;
-    Record->ApplyCount = ApplyCount;
-    Record->ApplyOnce = ApplyOnce;
-    return JsonUtil::Serialize(Record);
-}
-
-void StatModifierComponent::Load(cv::Str json)
-{
-    auto* loaded = static_cast<StatModifierRecord*>(
-        ReadSavedState(json, StatModifierRecord::StaticClass(), CV_LIT(u"StatModifierComponent")));
-    // A text that is no record: logged, and the component keeps its defaults.
-    Record = loaded != nullptr ? loaded : cv::New<StatModifierRecord>();
-    Amount = Record->Amount;
-    IsPercent = Record->IsPercent;
-    IsDebuff = Record->IsDebuff;
-    UsesAttackHook = Record->UsesAttackHook;
-    ApplyCount = Record->ApplyCount;
-    ApplyOnce = Record->ApplyOnce;
-}
-
-void StatModifierComponent::Reattach()
-{
-    if (Record->OwnerKey == 0)
-        return;
-    if (BattleUnit* owner = BattleUnitList::get_Instance()->FindUnitByKey(Record->OwnerKey))
-        Subscribe(owner);
-}
-
-cv::Str StatModifierComponent::DisplayText()
-{
-    if (IsPercent)
-        return IsDebuff ? CV_LIT(u"Attack down (percent)") : CV_LIT(u"Attack up (percent)");
-    return IsDebuff ? CV_LIT(u"Attack down") : CV_LIT(u"Attack up");
-}
 
 // --- the unit effect -------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 // The battle's effects and their working parts: an effect component (the root of every part an
-// effect holds: a status, a trigger, a mark, a barrier, a stat modifier), the unit effect that
+// effect holds: a status, a trigger, a mark, a barrier, a query modifier of
+// Descriptors/QueryModifiers.h), the unit effect that
 // groups components on one bearer for a number of turns, the components' save records, the
 // trigger parameter record handed to a unit, the unit status slot's base class, and the
 // material-effect manager that flashes a unit's body.
@@ -90,45 +91,54 @@ public:
     CV_CLASS(ComponentSaveRecord, System::Object, CV_SERIALIZED(OwnerKey, Amount, IsDebuff, IsPercent));
 };
 
-// Raises or lowers its bearer's attack power (OnModifyAttack when UsesAttackHook, else
-// OnModifySkillPower) by Amount, or by Amount percent of the base (at least one point), while it
-// is applied. Save and Load keep its state in a StatModifierRecord; Reattach subscribes it to the
-// unit of the record's key again (nothing when no unit has it). A text that is not such a record
-// is logged and the component starts from its defaults.
-class StatModifierRecord final : public ComponentSaveRecord
+// The base of the effect components that hook one of their bearer's events and keep their state
+// across a saved battle: Apply hooks the handler onto the bearer and records the bearer's key
+// (its controller data), Remove unhooks it and clears the key, Save writes a DescriptorSaveRecord
+// as JSON text, Load reads one back and Reattach hooks the handler onto the unit of the saved key
+// (nothing when no unit of the battle has it).
+//
+//     cv::Str saved = modifier->Save();              // while applied
+//     auto* restored = cv::New<Game::PercentRateModifier>();
+//     restored->Load(saved);
+//     restored->Reattach();                          // the same unit answers the same queries
+//
+// Saved state is outside input when a battle is restored. Load refuses, with one logged error, a
+// text that is not JSON or nests or runs beyond the JSON library's bounds, the JSON null, a record
+// written by another kind (its Kind text is the writer's class name: the kinds' records share
+// their members and the reader ignores unknown ones) and an amount that is not a number or lies
+// beyond the 32-bit integer range; the component then keeps its values and stays detached (its
+// record holds no key), so a damaged save loads without the effect instead of failing in a turn.
+// The saved state: the shared members (the bearer's key, the amount, the negative and percent
+// flags), the once flag, the count, the event flag and the kind that wrote it.
+class DescriptorSaveRecord final : public ComponentSaveRecord
 {
 public:
     bool ApplyOnce = false;
     uint16_t ApplyCount = 0;
-    bool UsesAttackHook = false;
-    CV_CLASS(StatModifierRecord, ComponentSaveRecord, CV_SERIALIZED(ApplyOnce, ApplyCount, UsesAttackHook));
+    bool EventFlag = false;
+    cv::Str Kind;
+    CV_CLASS(DescriptorSaveRecord, ComponentSaveRecord, CV_SERIALIZED(ApplyOnce, ApplyCount, EventFlag, Kind));
 };
 
-class StatModifierComponent final : public EffectComponent
+class SavedDescriptor : public EffectComponent
 {
 public:
     bool IsPercent = false;
-    bool UsesAttackHook = false;
-    StatModifierRecord* Record = nullptr;
+    // Chooses between the two events of the kinds that have two.
+    bool EventFlag = false;
+    DescriptorSaveRecord* Record = nullptr;
 
-    StatModifierComponent();
-    StatModifierComponent(bool decrease, bool percent, bool usesAttackHook, float amount);
-    // Restored from saved JSON text.
-    explicit StatModifierComponent(cv::Str json);
-
-    // The hook's handler: adds the change to the delta.
-    void Modify(float& delta, float& base);
-    void Apply(BattleUnit* owner) override;
-    void Remove(BattleUnit* owner) override;
+    SavedDescriptor();
+    void Apply(BattleUnit* bearer) override;
+    void Remove(BattleUnit* bearer) override;
     cv::Str Save() override;
     void Load(cv::Str json) override;
     void Reattach() override;
-    cv::Str DisplayText() override;
-
-    CV_CLASS(StatModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent, UsesAttackHook, Record));
-
-private:
-    void Subscribe(BattleUnit* owner);
+    // The unit the saved key names (null when detached or no unit has it).
+    BattleUnit* SavedBearer() const;
+    // Joins the handler to the bearer's event (on) or takes it out; the kinds override it.
+    virtual void Hook(BattleUnit*, bool) {}
+    CV_CLASS(SavedDescriptor, EffectComponent, CV_NONSERIALIZED(IsPercent, EventFlag, Record));
 };
 
 // The saved form of a trigger effect: the unit it belongs to, its own number, the component's
@@ -264,24 +274,28 @@ public:
 };
 
 // A damage absorber while its effect lasts: Apply puts it into the bearer's Barriers (merged into
-// a barrier with the same id, which takes over the new amount), Remove takes it out. Absorb
-// (damage, negative): with r = remaining + damage, r <= 0 empties the barrier and answers
-// trunc(r); otherwise the barrier keeps r and answers 0.
-class Barrier final : public EffectComponent
+// a barrier with the same id, which takes over the new amount; barriers of other ids stack and
+// absorb in list order) and records the bearer's key, Remove takes it out. Absorb (damage,
+// negative): with r = remaining + damage, r <= 0 empties the barrier and answers trunc(r);
+// otherwise the barrier keeps r and answers 0. A SavedDescriptor: Save writes the remaining amount
+// (the id is the rebuilding code's, as the constructor's), Load takes it back and Reattach puts the
+// barrier into the saved unit's list again.
+class Barrier final : public SavedDescriptor
 {
 public:
-    int32_t SkillId = 0;
     float Remaining = 0;
 
     Barrier() = default;
-    Barrier(int32_t skillId, float amount) : SkillId(skillId), Remaining(amount) {}
+    Barrier(int32_t skillId, float amount) : Remaining(amount) { SkillId = skillId; }
     float GetAmount() override { return Remaining; }
     int32_t Absorb(int32_t damage);
     // Takes over another barrier's amount.
-    void Merge(Barrier* other) { Remaining = other->Remaining; }
-    void Apply(BattleUnit* unit) override;
-    void Remove(BattleUnit* unit) override;
-    CV_CLASS(Barrier, EffectComponent, CV_NONSERIALIZED(SkillId, Remaining));
+    void Merge(Barrier* other) { Remaining = other->GetAmount(); }
+    void Hook(BattleUnit* unit, bool on) override;
+    cv::Str Save() override;
+    void Load(cv::Str json) override;
+    cv::Str DisplayText() override;
+    CV_CLASS(Barrier, SavedDescriptor, CV_NONSERIALIZED(Remaining));
 };
 
 // The material effects shown on unit bodies: started effects wait in the queue until they run out

@@ -9,6 +9,13 @@ namespace
 {
 // Set at start-up or by a test: plain static storage.
 BattleHitCalculator hitCalculator;
+
+DamageCalculator* HitCalculatorOf(BattleUnit* target)
+{
+    if (target->Calculator == nullptr)
+        target->Calculator = cv::New<DamageCalculator>();
+    return target->Calculator;
+}
 }  // namespace
 
 void BattleHitCalculator::Set(const BattleHitCalculator& calculator) { hitCalculator = calculator; }
@@ -18,9 +25,7 @@ HitResult BattleHitCalculator::Compute(BattleUnit* target, AttackInfo* attack, D
 {
     if (hitCalculator.compute != nullptr)
         return hitCalculator.compute(target, attack, defence);
-    if (target->Calculator == nullptr)
-        target->Calculator = cv::New<DamageCalculator>();
-    DamageResult* result = target->Calculator->Calculate(attack, defence);
+    DamageResult* result = HitCalculatorOf(target)->Calculate(attack, defence);
     HitResult hit;
     hit.damage = result->amount;
     hit.critical = result->critical;
@@ -32,6 +37,8 @@ int32_t BattleHitCalculator::CheckHit(BattleUnit* target, AttackInfo* attack, De
 {
     if (hitCalculator.checkHit != nullptr)
         return hitCalculator.checkHit(target, attack, defence);
-    return target->RollEvasion(false) ? 1 : 0;
+    if (target->RollEvasion(false))
+        return 1;
+    return attack != nullptr && attack->Accuracy > 0 && HitCalculatorOf(target)->RollEvasion(attack, defence) ? 1 : 0;
 }
 }  // namespace Game

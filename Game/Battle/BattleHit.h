@@ -2,10 +2,12 @@
 // The damage calculator as the play controller's hits ask it: the hit check of an attack against a
 // defence and the result of a blow (its int damage, the critical flag, the float damage that
 // skill actions and traps truncate, and the guard value that lets the target change the damage).
-// A least form: the in-scene effects' damage calculator completes it in place, with its per-unit
-// hit check and result record; until then an unset entry uses the target's DamageCalculator
-// (Game/Scene/Effects/DamageCalculator.h: its amount as both damages, guard 0) and the target's
-// evasion roll (BattleUnit::RollEvasion) as the hit check. Tests set scripted ones.
+// Unset, an entry uses the target's own calculator (Game/Scene/Effects/DamageCalculator.h, made
+// on first use): the blow is its Calculate (the amount as both damages, guard 0); the hit check is
+// the target's evasion roll (BattleUnit::RollEvasion: the evade-all source, the disabling statuses,
+// the evasion percent) and, for an attack record that carries an accuracy, the calculator's
+// roll of accuracy against the defence's evasion as well (the units' records carry none yet, so
+// the play's checks are the unit's roll alone). Tests set scripted ones.
 //
 //     Game::BattleHitCalculator scripted;
 //     scripted.compute = [](Game::BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) {

@@ -37,7 +37,7 @@
 //     OnModifyMeleeGuard          value   melee damage reduction
 //     OnModifyRecovery            value   recovery bonus percent
 //     OnModifyDamageTaken         value   damage about to be taken
-//     OnModifyEvasion             value   evasion percent
+//     OnModifyEvasion             stat    evasion percent (on the own entry 9 truncated)
 //     OnModifySpare               value   never invoked
 //     OnModifyPenetration         value   armour penetration of attack kinds 1 and 5
 //
@@ -250,7 +250,7 @@ public:
     ValueModifierHook* OnModifyMeleeGuard = nullptr;
     ValueModifierHook* OnModifyRecovery = nullptr;
     ValueModifierHook* OnModifyDamageTaken = nullptr;
-    ValueModifierHook* OnModifyEvasion = nullptr;
+    StatModifierHook* OnModifyEvasion = nullptr;
     ValueModifierHook* OnModifySpare = nullptr;
     ValueModifierHook* OnModifyPenetration = nullptr;
 
@@ -273,7 +273,7 @@ public:
     GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyMeleeGuard)
     GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyRecovery)
     GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyDamageTaken)
-    GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyEvasion)
+    GAME_BATTLE_UNIT_HOOK(StatModifierHook, OnModifyEvasion)
     GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifySpare)
     GAME_BATTLE_UNIT_HOOK(ValueModifierHook, OnModifyPenetration)
 #undef GAME_BATTLE_UNIT_HOOK

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "Kits/Corvic/Format.h"
+
 namespace Game
 {
 namespace

@@ -190,7 +190,7 @@ constexpr Outcome kClassOutcomes[] = {
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::TimedState,       Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::ValueTrigger,
     Outcome::ValueTriggerFlagged, Outcome::SplitTarget,   Outcome::ChosenTarget,     Outcome::Pending,
@@ -495,6 +495,7 @@ SkillBase* ActiveSkillFactory::Build(Outcome outcome, SkillRecord* record, Battl
     case Outcome::ValueTriggerFlagged: return cv::New<ValueTriggerSkill>(uint8_t{1});
     case Outcome::SplitTarget: return cv::New<SplitTargetSkill>();
     case Outcome::ChosenTarget: return cv::New<ChosenTargetSkill>();
+    case Outcome::TimedState: return cv::New<TimedStateSkill>();
     case Outcome::Damage:
     case Outcome::Pending: break;
     }

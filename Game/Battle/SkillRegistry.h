@@ -354,6 +354,7 @@ public:
         ValueTriggerFlagged,
         SplitTarget,
         ChosenTarget,
+        TimedState,
         // A class of another part of the battle that is not built: the DamageSkill stands in.
         Pending,
     };

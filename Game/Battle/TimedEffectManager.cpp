@@ -44,6 +44,7 @@ void TimedEffectManager::Clear()
 {
     units->Clear();
     unitData->Clear();
+    pairFirst = pairSecond = nullptr;
     stepRunning = false;
 }
 }  // namespace Game

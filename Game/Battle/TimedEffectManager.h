@@ -11,7 +11,8 @@
 // Least form until the units' timed effects are built (their own work replaces this): it records
 // what it was asked (the units registered, each once, with their data; the steps begun and ended;
 // whether a step runs; the pauses) and runs no effect. An end without a begun step, a second pause
-// and a resume without a pause are counted and change nothing else. Main thread only.
+// and a resume without a pause are counted and change nothing else. SetPair keeps the pair of
+// units a linked flash is pending for (the latest pair wins; Clear forgets it). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -30,6 +31,8 @@ public:
     int32_t stepsBegun = 0, stepsEnded = 0, pauses = 0, resumes = 0;
     bool stepRunning = false;
     bool paused = false;
+    System::Object* pairFirst = nullptr;
+    System::Object* pairSecond = nullptr;
 
     TimedEffectManager();
     // A unit already registered keeps its first data.
@@ -38,9 +41,15 @@ public:
     void EndTurnStep();
     void Pause();
     void Resume();
-    // Forgets every unit and the running step (a new battle's start, a stage's reset).
+    void SetPair(System::Object* first, System::Object* second)
+    {
+        pairFirst = first;
+        pairSecond = second;
+    }
+    // Forgets every unit, the pending pair and the running step (a new battle's start, a stage's reset).
     void Clear();
     CV_CLASS(TimedEffectManager, LazySingleton<TimedEffectManager>,
-             CV_NONSERIALIZED(units, unitData, stepsBegun, stepsEnded, pauses, resumes, stepRunning, paused));
+             CV_NONSERIALIZED(units, unitData, stepsBegun, stepsEnded, pauses, resumes, stepRunning, paused, pairFirst,
+                              pairSecond));
 };
 }  // namespace Game

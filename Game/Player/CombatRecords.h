@@ -41,11 +41,15 @@ public:
     float BonusPercent = 0;
     float Penetration = 0;
     int32_t Distance = 0;
+    // Against the defence's Evasion in the evasion roll.
+    int32_t Accuracy = 0;
+    // The attribute percent against the defence's AttributeResist.
+    float AttributeBonus = 0;
     Against* OnAgainst = nullptr;
 
     CV_CLASS(AttackInfo, System::Object,
              CV_NONSERIALIZED(Key, Side, Kind, StatusPower, Power, CriticalRate, CriticalDamage, DamageBonus, BonusPercent,
-                              Penetration, Distance, OnAgainst));
+                              Penetration, Distance, Accuracy, AttributeBonus, OnAgainst));
 };
 
 class DefenseInfo final : public System::Object
@@ -62,9 +66,16 @@ public:
     float Guard = 0;
     // The defender is a leading enemy.
     bool IsLeader = false;
+    // Against the attack's Accuracy in the evasion roll.
+    int32_t Evasion = 0;
+    // Lowers the attack's critical chance.
+    int32_t CriticalGuard = 0;
+    // The attribute percent taken off the attack's AttributeBonus.
+    float AttributeResist = 0;
     Against* OnAgainst = nullptr;
 
     CV_CLASS(DefenseInfo, System::Object,
-             CV_NONSERIALIZED(Key, Side, StatusResistance, Level, Defense, BonusPercent, Guard, IsLeader, OnAgainst));
+             CV_NONSERIALIZED(Key, Side, StatusResistance, Level, Defense, BonusPercent, Guard, IsLeader, Evasion,
+                              CriticalGuard, AttributeResist, OnAgainst));
 };
 }  // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Common/Conversions.h"
@@ -84,6 +85,20 @@ int32_t DamageSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell, Battl
 void TimedGrantSkill::PrepareOwnSide(SkillRecord* skill, BattleUnit* caster)
 {
     TargetsOwnSide = true;
+    PrepareLevels(skill, caster);
+}
+
+void TimedGrantSkill::PrepareFirstValue(SkillRecord* skill, BattleUnit* caster, uint16_t turns)
+{
+    PrepareLevels(skill, caster);
+    int32_t value1 = 0, value2 = 0;
+    ActiveSkillFactory::GetLevelValues(skill, caster, value1, value2);
+    Amount = value1;
+    Turns = turns;
+}
+
+void TimedGrantSkill::PrepareLevels(SkillRecord* skill, BattleUnit* caster)
+{
     Resolve(skill, caster);
     Caster = caster;
     Record = skill;
@@ -123,7 +138,17 @@ int32_t TimedGrantSkill::Execute(int32_t, int32_t, GridCell, BattleUnit* attacke
     return 0;
 }
 
-EffectComponent* EvasionBuffSkill::MakeComponent(ISkillStage*) { return cv::New<EvasionModifierComponent>(float(Amount)); }
+EffectComponent* EvasionBuffSkill::MakeComponent(ISkillStage*) { return cv::New<EvasionModifierComponent>(Amount, false, false); }
+
+void TimedStateSkill::Prepare(SkillRecord* skill, BattleUnit* caster) { PrepareLevels(skill, caster); }
+
+void TimedStateSkill::AttachComponents(UnitEffect* effect, BattleUnit* bearer, ISkillStage*)
+{
+    effect->Attach(bearer, cv::New<StatModifierComponent>(false, true, true, float(Amount)));
+    auto* state = cv::New<UnitStatus>();
+    state->Code = kStateCode;
+    effect->Attach(bearer, state);
+}
 
 EffectComponent* StatusResistBuffSkill::MakeComponent(ISkillStage*)
 {
@@ -215,20 +240,41 @@ int32_t HealOrStrikeSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell,
 
 // --- components ---------------------------------------------------------------------------------
 
-void EvasionModifierComponent::Modify(float& value) { value += IsDebuff ? -Amount : Amount; }
-void EvasionModifierComponent::Apply(BattleUnit* bearer)
+EvasionModifierComponent::EvasionModifierComponent(int32_t amount, bool decrease, bool percent)
 {
-    if (bearer != nullptr)
-        bearer->add_OnModifyEvasion(cv::Bind<&EvasionModifierComponent::Modify>(this));
+    Amount = float(amount);
+    IsDebuff = decrease;
+    IsPercent = percent;
 }
-void EvasionModifierComponent::Remove(BattleUnit* bearer)
+
+void EvasionModifierComponent::Modify(float& bonus, float& base)
 {
-    if (bearer != nullptr)
-        bearer->remove_OnModifyEvasion(cv::Bind<&EvasionModifierComponent::Modify>(this));
+    if (!TryCount())
+        return;
+    float v = IsDebuff ? -Amount : Amount;
+    if (IsDebuff)
+        v = float(TruncToInt32(v / 100.0f * base));
+    bonus = bonus + v;
 }
+
+void EvasionModifierComponent::Hook(BattleUnit* bearer, bool on)
+{
+    StatModifierHook* handler = cv::Bind<&EvasionModifierComponent::Modify>(this);
+    if (on)
+        bearer->add_OnModifyEvasion(handler);
+    else
+        bearer->remove_OnModifyEvasion(handler);
+}
+
 cv::Str EvasionModifierComponent::DisplayText()
 {
-    return cv::Format(IsDebuff ? CV_LIT(u"Evasion -{0}") : CV_LIT(u"Evasion +{0}"), TruncToInt32(Amount));
+    const int32_t amount = TruncToInt32(Amount);
+    if (IsPercent && IsDebuff)
+        return cv::Format(CV_LIT(u"Evasion -{0}%"), amount);
+    // A percent raise adds its amount flat, as a flat lowering takes a percent: one text for both.
+    if (IsPercent != IsDebuff)
+        return cv::Format(CV_LIT(u"Evasion changes by {0}"), amount);
+    return cv::Format(CV_LIT(u"Evasion +{0}"), amount);
 }
 
 StatusResistanceModifierComponent::StatusResistanceModifierComponent(int32_t amount, bool decrease, bool percent)

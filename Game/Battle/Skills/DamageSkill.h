@@ -113,8 +113,12 @@ public:
     CV_CLASS(TimedGrantSkill, SkillBase, CV_NONSERIALIZED(Record, Turns, Amount));
 
 protected:
-    // TargetsOwnSide; the base resolution; Record; Turns and Amount from the level values.
+    // TargetsOwnSide, then PrepareLevels.
     void PrepareOwnSide(SkillRecord* skill, BattleUnit* caster);
+    // The base resolution; Record; Turns and Amount from the level values.
+    void PrepareLevels(SkillRecord* skill, BattleUnit* caster);
+    // The base resolution; Record; Amount the first level value, Turns as given.
+    void PrepareFirstValue(SkillRecord* skill, BattleUnit* caster, uint16_t turns);
 };
 
 class EvasionBuffSkill final : public TimedGrantSkill
@@ -141,6 +145,19 @@ public:
     void Prepare(SkillRecord* skill, BattleUnit* caster) override { PrepareOwnSide(skill, caster); }
     EffectComponent* MakeComponent(ISkillStage* stage) override;
     CV_CLASS(StatusResistBuffSkill, TimedGrantSkill);
+};
+
+// The timed state skill: Prepare runs the base resolution and takes the level values (Turns =
+// value 1, Amount = value 2); a grant renews the given target's effects of the skill, or gives it a
+// new effect of a percent attack modifier of Amount (a StatModifierComponent on the attack hook,
+// at least one point) and a unit state of code 5.
+class TimedStateSkill final : public TimedGrantSkill
+{
+public:
+    static constexpr int32_t kStateCode = 5;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override;
+    void AttachComponents(UnitEffect* effect, BattleUnit* bearer, ISkillStage* stage) override;
+    CV_CLASS(TimedStateSkill, TimedGrantSkill);
 };
 
 class RecordLinkSkill final : public SkillBase
@@ -170,17 +187,24 @@ public:
 
 // The components these skills attach.
 
-// Adds Amount (subtracts it for a debuff) to the bearer's evasion while applied.
-class EvasionModifierComponent final : public EffectComponent
+// The evasion a unit's roll adds while applied (the bearer's OnModifyEvasion, on the unit's own
+// evasion percent as the base): a raise adds Amount; a lowering takes off Amount percent of the
+// base, trunc(-Amount / 100 * base) (no least point: amount 1 on a base of 50 takes nothing).
+// IsPercent only picks the display text. With ApplyOnce it counts at the first roll only. Saved,
+// loaded and reattached as every SavedDescriptor.
+//
+//     auto* lower = cv::New<Game::EvasionModifierComponent>(10, true, true);   // -10 % of the base
+//     effect->Attach(unit, lower);
+class EvasionModifierComponent final : public SavedDescriptor
 {
 public:
     EvasionModifierComponent() = default;
-    explicit EvasionModifierComponent(float amount) { Amount = amount; }
-    void Modify(float& value);
-    void Apply(BattleUnit* bearer) override;
-    void Remove(BattleUnit* bearer) override;
+    EvasionModifierComponent(int32_t amount, bool decrease, bool percent);
+    // The hook's handler: adds this component's share to the bonus.
+    void Modify(float& bonus, float& base);
+    void Hook(BattleUnit* bearer, bool on) override;
     cv::Str DisplayText() override;
-    CV_CLASS(EvasionModifierComponent, EffectComponent);
+    CV_CLASS(EvasionModifierComponent, SavedDescriptor);
 };
 
 // Changes the bearer's status resistance by Amount, or by Amount percent of the base (at least one

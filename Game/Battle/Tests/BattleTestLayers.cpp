@@ -8,6 +8,7 @@
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestActionStage.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
+#include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
 #include "Game/Server/Tests/GameTestClasses.h"
@@ -32,6 +33,7 @@ void RegisterLayerTestClasses(cv::Image* image)
     RegisterBattleTestClasses(image);
     cv::RegisterClass<TestUnitController>(image);
     cv::RegisterClass<TestSkillStage>(image);
+    cv::RegisterClass<TestTriggerStage>(image);
     cv::RegisterClass<TestActionStage>(image);
 }
 }  // namespace GameTests

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/Tests/TestUnitController.h"

@@ -6,10 +6,15 @@
 #include <string>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Skills/SceneSkills.h"
+#include "Game/Battle/Descriptors/HookedTriggers.h"
+#include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/StatusApplier.h"
+#include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -359,11 +364,11 @@ TEST_F(SkillLogicTest, RangedGuardRenewsItsEffectAndLowersStatusPowerByAtLeastOn
     EXPECT_EQ(loaded->Amount, 10.0f);
     effect->Expire();
     EXPECT_EQ(ally->GetStatusPowerModifier(), 0.0f);
-    loaded->SavedState->OwnerKey = ally->GetControllerData();
+    loaded->Record->OwnerKey = ally->GetControllerData();
     loaded->Reattach();
     EXPECT_EQ(ally->GetStatusPowerModifier(), -8.0f);
     auto* stray = cv::New<StatusPowerModifierComponent>(10, true, true);
-    stray->SavedState->OwnerKey = 777;
+    stray->Record->OwnerKey = 777;
     stray->Reattach();
     EXPECT_EQ(ally->GetStatusPowerModifier(), -8.0f) << "no unit has the key";
 }
@@ -411,5 +416,206 @@ TEST_F(SkillLogicTest, EffectGrantingSkillsBuildOrRenewTheirEffects)
     ally->Attack = 50;
     float delta = BattleUnit::HookDelta(ally->OnModifyAttack, 50.0f);
     EXPECT_EQ(delta, 6.0f);
+}
+
+TEST_F(SkillLogicTest, TimedStateSkillRenewsTheGivenTargetOnly)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* first = Unit(false, {0, 1}, 100);
+    BattleUnit* second = Unit(false, {0, 2}, 100);
+    SkillRecord* record = Valued(caster, 3, 12);
+    record->logicKey = cv::Str("chara_logic_28");
+    auto* skill = cv::As<TimedStateSkill>(ActiveSkillFactory::CreateForUnit(record, caster)->CvObject());
+    ASSERT_NE(skill, nullptr) << "the factory's case 28";
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->Turns, 3);
+    EXPECT_EQ(skill->Amount, 12);
+
+    EXPECT_EQ(skill->Execute(1, 1, first->get_Cell(), caster, first, nullptr, stage, false), 0);
+    ASSERT_EQ(Turns(first, record->id), 3);
+    UnitEffect* effect = first->GetEffectsById(record->id)->get_Item(0);
+    ASSERT_EQ(effect->ComponentCount(), 2);
+    EXPECT_NE(effect->GetComponent<StatModifierComponent>(), nullptr);
+    auto* state = effect->GetComponent<UnitStatus>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->Code, 5);
+    // 12 % of an attack of 80 (at least one point) on the attack hook.
+    EXPECT_EQ(BattleUnit::HookDelta(first->OnModifyAttack, 80.0f), 12.0f / 100.0f * 80.0f);
+
+    skill->Execute(1, 1, second->get_Cell(), caster, second, nullptr, stage, false);
+    effect->Tick(0);
+    second->GetEffectsById(record->id)->get_Item(0)->Tick(0);
+    ASSERT_EQ(Turns(first, record->id), 2);
+    skill->Execute(1, 1, first->get_Cell(), caster, first, nullptr, stage, false);
+    EXPECT_EQ(Turns(first, record->id), 3) << "renewed, no second effect";
+    EXPECT_EQ(Turns(second, record->id), 2) << "the other target is left as it is";
+}
+
+TEST_F(SkillLogicTest, GuardedStrikeAndBarrierGrantSkillsGiveTheirTriggers)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* ally = Unit(false, {0, 1}, 100);
+    Unit(true, {5, 5}, 100);
+    // The percent strike belongs to skill 312143 only.
+    for (int32_t id : {312143, 312266})
+    {
+        SkillRecord* record = Valued(caster, 2, 50);
+        record->id = id;
+        auto* skill = cv::New<GuardedStrikeSkill>();
+        skill->Prepare(record, caster);
+        EXPECT_EQ(skill->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false), 0);
+        ASSERT_EQ(Turns(caster, id), 2) << "on the caster, whoever the target";
+        EXPECT_EQ(Turns(ally, id), 0);
+        auto* trigger = caster->GetEffectsById(id)->get_Item(0)->GetComponent<GuardedStrikeTrigger>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->IsPercent, id == 312143) << id;
+        EXPECT_EQ(trigger->Amount, 50.0f);
+        EXPECT_EQ(trigger->Source, caster);
+    }
+
+    SkillRecord* record = Valued(caster, 25, 9);
+    record->id = 312146;
+    auto* barrier = cv::New<SceneLogic17>();
+    barrier->Prepare(record, caster);
+    EXPECT_EQ(barrier->Turns, 3);
+    EXPECT_EQ(barrier->Amount, 25);
+    barrier->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false);
+    ASSERT_EQ(Turns(ally, 312146), 3);
+    UnitEffect* effect = ally->GetEffectsById(312146)->get_Item(0);
+    auto* grant = effect->GetComponent<BarrierGrantDescriptor>();
+    ASSERT_NE(grant, nullptr);
+    EXPECT_EQ(grant->Amount, 25.0f);
+    EXPECT_EQ(grant->SkillId, 312146);
+    effect->Tick(0);
+    ASSERT_EQ(Turns(ally, 312146), 2);
+    barrier->Execute(1, 1, ally->get_Cell(), caster, ally, nullptr, stage, false);
+    EXPECT_EQ(Turns(ally, 312146), 3) << "renewed to three turns, no second effect";
+}
+
+TEST_F(SkillLogicTest, ChanceLinkCountsItsUsesAndHooksItsResetOnce)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* foe = Unit(true, {0, 1}, 100);
+    TimedEffectManager::get_Instance()->Clear();
+    SkillRecord* record = Valued(caster, 0, 2);
+    auto* skill = cv::New<ChanceLinkSkill>();
+    caster->ActiveSkill = skill;
+    const int32_t before = caster->GetHandlerCounts()->get_Item(3);
+    for (int32_t i = 0; i < 3; ++i)
+        skill->Prepare(record, caster);
+    EXPECT_EQ(caster->GetHandlerCounts()->get_Item(3), before + 1) << "one reset hook for every preparation";
+    EXPECT_EQ(skill->Chance, 0);
+    EXPECT_EQ(skill->MaxUses, 2);
+
+    // Chance 0: the use counts, no pair.
+    skill->Execute(1, 1, foe->get_Cell(), caster, foe, nullptr, stage, false);
+    skill->Execute(1, 1, foe->get_Cell(), caster, foe, nullptr, stage, false);
+    EXPECT_EQ(skill->UseCount, 2);
+    EXPECT_FALSE(skill->CanUse());
+    EXPECT_EQ(TimedEffectManager::get_Instance()->pairFirst, nullptr);
+    caster->RaiseKind3(true);
+    EXPECT_EQ(skill->UseCount, 0) << "the turn start resets the current skill's uses";
+
+    // Chance 100: the caster and the target become the pending pair.
+    skill->Chance = 100;
+    skill->Execute(1, 1, foe->get_Cell(), caster, foe, nullptr, stage, false);
+    EXPECT_EQ(TimedEffectManager::get_Instance()->pairFirst, caster);
+    EXPECT_EQ(TimedEffectManager::get_Instance()->pairSecond, foe);
+    TimedEffectManager::get_Instance()->Clear();
+    caster->ActiveSkill = nullptr;
+}
+
+TEST_F(SkillLogicTest, StatusDownSkillsAddOnTheFirstHitAndRenewLater)
+{
+    struct Case
+    {
+        const char* name;
+        StatusDownSkill* (*make)();
+        uint16_t turns;
+        int32_t components, value;  // the new effect's, for an amount of 20 and a value of 40
+        bool renews;
+    };
+    const Case cases[] = {
+        {"primary rate", []() -> StatusDownSkill* { return cv::New<PrimaryRateDownSkill>(); }, 3, 1, 40, true},
+        {"entry rate", []() -> StatusDownSkill* { return cv::New<EntryRateDownSkill>(); }, 2, 1, 40, true},
+        {"double rate", []() -> StatusDownSkill* { return cv::New<DoubleRateDownSkill>(); }, 2, 2, 40, true},
+        {"signed", []() -> StatusDownSkill* { return cv::New<SignedDownSkill>(); }, 2, 1, 40, true},
+        {"damage share", []() -> StatusDownSkill* { return cv::New<DamageShareTriggerSkill>(uint16_t{3}); }, 3, 1, 8, true},
+        // 40 % of the target's 100 full hit points; a new effect every time.
+        {"quantity share", []() -> StatusDownSkill* { return cv::New<QuantityShareTriggerSkill>(); }, 2, 1, 40, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnitList::get_Instance()->Clear();
+        BattleUnit* caster = Unit(false, {0, 0}, 100);
+        BattleUnit* target = Unit(true, {1, 0}, 100);
+        SkillRecord* record = Valued(caster, 0, 40);
+        record->kindKey = RowText(&MasterTexts::kSkillKindC);
+        caster->CurrentSlot = 0;
+        Model(caster)->skillValue = 20;
+        StatusDownSkill* skill = c.make();
+        skill->Prepare(record, caster);
+        EXPECT_EQ(skill->Turns, c.turns);
+        EXPECT_EQ(skill->Value, 40);
+        // A later hit of a multi-hit deals its share and adds nothing.
+        EXPECT_EQ(skill->Execute(2, 2, target->get_Cell(), caster, target, nullptr, stage, false), 10);
+        EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 0);
+        EXPECT_EQ(skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false), 20);
+        ASSERT_EQ(Turns(target, record->id), c.turns);
+        UnitEffect* effect = target->GetEffectsById(record->id)->get_Item(0);
+        EXPECT_EQ(effect->ComponentCount(), c.components);
+        EXPECT_EQ(effect->Amount, c.value);
+        effect->Tick(0);
+        skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+        if (c.renews)
+            EXPECT_EQ(Turns(target, record->id), c.turns) << "renewed, no second effect";
+        else
+            EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 2) << "a second effect";
+    }
+}
+
+TEST_F(SkillLogicTest, SweepTriggerGrantAddsItsTriggerOncePerUnit)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    Unit(true, {5, 5}, 100);
+    SkillRecord* record = Valued(caster, 6, 0);
+    auto* skill = cv::New<SweepTriggerGrantSkill>();
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->Amount, 6);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(skill->Execute(1, 1, caster->get_Cell(), caster, caster, nullptr, stage, false), 0);
+    ASSERT_EQ(caster->GetEffectsById(record->id)->get_Count(), 1);
+    UnitEffect* effect = caster->GetEffectsById(record->id)->get_Item(0);
+    EXPECT_EQ(effect->Turns, 3);
+    auto* trigger = effect->GetComponent<HookedSweepTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->Amount, 6.0f);
+    EXPECT_EQ(trigger->Source, caster);
+}
+
+TEST_F(SkillLogicTest, RateDownWithFollowUpMarksItsTargetOnce)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* target = Unit(true, {1, 0}, 100);
+    SkillRecord* record = Valued(caster, 2, 30);
+    auto* skill = cv::New<RateDownWithFollowUpSkill>();
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->Execute(3, 2, target->get_Cell(), caster, target, nullptr, stage, false), 0);
+    EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 0) << "a later hit marks nothing";
+    skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+    cv::List<UnitEffect*>* effects = target->GetEffectsById(record->id);
+    ASSERT_EQ(effects->get_Count(), 2) << "the lowering and the follow-up mark";
+    EXPECT_NE(effects->get_Item(0)->GetComponent<PercentRateModifier>(), nullptr);
+    EXPECT_NE(effects->get_Item(1)->GetComponent<FollowUpMarker>(), nullptr);
+    // 30 % of a defence of 50, lowered.
+    EXPECT_EQ(BattleUnit::HookDelta(target->OnModifyDefense, 50.0f), -(30.0f / 100.0f * 50.0f));
+    effects->get_Item(0)->Tick(0);
+    effects->get_Item(1)->Tick(0);
+    skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+    effects = target->GetEffectsById(record->id);
+    ASSERT_EQ(effects->get_Count(), 2) << "renewed, not added";
+    EXPECT_EQ(effects->get_Item(0)->Turns, 2);
+    EXPECT_EQ(effects->get_Item(1)->Turns, 2);
 }
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
+#include "Game/Battle/BattleHit.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
@@ -15,6 +17,7 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Server/UserUnitData.h"
 
 namespace
@@ -202,6 +205,17 @@ TEST_F(UnitOperationsTest, EvasionAndReach)
     EXPECT_FALSE(unit->RollEvasion(true)) << "no roll";
     (*own->bonuses->values)[BattleUnit::kEvasionEntry] = 0;
     EXPECT_FALSE(unit->RollEvasion(false));
+    // The hit check adds the calculator's roll for a record with an accuracy; a lower miss bound
+    // of 250 makes that roll certain.
+    ModelTable::get_Instance()->SetValue(cv::Str("check_chance_min"), cv::Str("250").Get());
+    auto* attack = cv::New<AttackInfo>();
+    attack->Kind = 1;
+    auto* defence = cv::New<DefenseInfo>();
+    EXPECT_EQ(BattleHitCalculator::CheckHit(unit, attack, defence), 0) << "no accuracy: the unit's roll alone";
+    attack->Accuracy = 10;
+    EXPECT_EQ(BattleHitCalculator::CheckHit(unit, attack, defence), 1);
+    attack->Kind = 2;
+    EXPECT_EQ(BattleHitCalculator::CheckHit(unit, attack, defence), 0) << "kind 2 is never evaded";
     unit->EvadeAllSource = other;
     EXPECT_TRUE(unit->RollEvasion(true)) << "the evade-all source wins over everything";
     own->hp = 0;

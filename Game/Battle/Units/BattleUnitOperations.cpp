@@ -258,13 +258,13 @@ bool BattleUnit::RollEvasion(bool noRoll)
 {
     if (!IsActiveUnit())
         return false;
-    const float p = OwnBonuses()->GetAt(kEvasionEntry);
-    const float b = RunHook(OnModifyEvasion, 0.0f);
+    const float p = float(TruncToInt32(OwnBonuses()->GetAt(kEvasionEntry)));
+    const float b = HookDelta(OnModifyEvasion, p);
     if (EvadeAllSource != nullptr)
         return true;
     if (noRoll || HasDisablingStatus())
         return false;
-    return RandomUtil::Chance(double((b + float(TruncToInt32(p))) * 0.01f));
+    return RandomUtil::Chance(double((b + p) * 0.01f));
 }
 
 float BattleUnit::ComputeRate()

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Common/Conversions.h"

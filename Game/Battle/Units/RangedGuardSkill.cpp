@@ -2,53 +2,9 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Conversions.h"
-#include "Game/Common/Json/JsonUtil.h"
 
 namespace Game
 {
-SavedModifierComponent::SavedModifierComponent() : SavedState(cv::New<ComponentSaveRecord>()) {}
-
-void SavedModifierComponent::Apply(BattleUnit* bearer)
-{
-    if (bearer == nullptr)
-        cv::ThrowNullReference();
-    SavedState->OwnerKey = bearer->GetControllerData();
-    Subscribe(bearer, true);
-}
-
-void SavedModifierComponent::Remove(BattleUnit* bearer)
-{
-    SavedState->OwnerKey = 0;
-    if (bearer != nullptr)
-        Subscribe(bearer, false);
-}
-
-cv::Str SavedModifierComponent::Save()
-{
-    SavedState->IsDebuff = IsDebuff;
-    SavedState->Amount = Amount;
-    SavedState->IsPercent = IsPercent;
-    return JsonUtil::Serialize(SavedState);
-}
-
-void SavedModifierComponent::Load(cv::Str json)
-{
-    auto* loaded = static_cast<ComponentSaveRecord*>(
-        ReadSavedState(json, ComponentSaveRecord::StaticClass(), cv::Str(GetClass()->name)));
-    if (loaded == nullptr)
-        return;
-    SavedState = loaded;
-    IsDebuff = loaded->IsDebuff;
-    Amount = loaded->Amount;
-    IsPercent = loaded->IsPercent;
-}
-
-void SavedModifierComponent::Reattach()
-{
-    if (BattleUnit* bearer = BattleUnitList::get_Instance()->FindUnitByKey(SavedState->OwnerKey))
-        Subscribe(bearer, true);
-}
-
 StatusPowerModifierComponent::StatusPowerModifierComponent(int32_t amount, bool decrease, bool percent)
 {
     Amount = float(amount);
@@ -65,7 +21,7 @@ void StatusPowerModifierComponent::ModifyStatusPower(float& delta, float& base)
     delta += IsDebuff ? -change : change;
 }
 
-void StatusPowerModifierComponent::Subscribe(BattleUnit* bearer, bool on)
+void StatusPowerModifierComponent::Hook(BattleUnit* bearer, bool on)
 {
     StatModifierHook* handler = cv::Bind<&StatusPowerModifierComponent::ModifyStatusPower>(this);
     if (on)
@@ -84,7 +40,7 @@ cv::Str StatusPowerModifierComponent::DisplayText()
 
 void RangedGuardModifierComponent::ModifyRangedGuard(float& value) { value += IsDebuff ? -Amount : Amount; }
 
-void RangedGuardModifierComponent::Subscribe(BattleUnit* bearer, bool on)
+void RangedGuardModifierComponent::Hook(BattleUnit* bearer, bool on)
 {
     ValueModifierHook* handler = cv::Bind<&RangedGuardModifierComponent::ModifyRangedGuard>(this);
     if (on)

@@ -11,11 +11,9 @@
 //
 // StatusPowerModifierComponent::ModifyStatusPower (delta, base): nothing when its once-per-effect
 // count refuses or the change is not a percent; else max(1, trunc(Amount / 100 * base)), negated
-// for a decrease, is added to the delta. Save keeps the flags and the amount as JSON text (a
-// ComponentSaveRecord with the bearer's key), Load reads them back (a text that is no record is
-// logged and the defaults stay) and Reattach subscribes again to the unit of the saved key
-// (nothing when no unit has it). RangedGuardModifierComponent adds Amount (negated for a
-// decrease) to the bearer's ranged guard and saves and reattaches the same way. Main thread only.
+// for a decrease, is added to the delta. RangedGuardModifierComponent adds Amount (negated for a
+// decrease) to the bearer's ranged guard. Both are saved, loaded and reattached as every
+// SavedDescriptor (Game/Battle/BattleEffects.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -28,48 +26,28 @@ namespace Game
 class BattleUnit;
 class ISkillStage;
 
-// The base of the two components: Apply keeps the bearer's key in the saved state and subscribes
-// the handler to the bearer's hook, Remove clears the key and unsubscribes it, Save and Load keep
-// the amount and the two flags, Reattach subscribes again to the unit of the saved key.
-class SavedModifierComponent : public EffectComponent
-{
-public:
-    bool IsPercent = false;
-    ComponentSaveRecord* SavedState = nullptr;
-
-    SavedModifierComponent();
-    void Apply(BattleUnit* bearer) override;
-    void Remove(BattleUnit* bearer) override;
-    cv::Str Save() override;
-    void Load(cv::Str json) override;
-    void Reattach() override;
-    // The handler joins or leaves the bearer's hook.
-    virtual void Subscribe(BattleUnit*, bool) {}
-    CV_CLASS(SavedModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent, SavedState));
-};
-
-class StatusPowerModifierComponent final : public SavedModifierComponent
+class StatusPowerModifierComponent final : public SavedDescriptor
 {
 public:
     StatusPowerModifierComponent() = default;
     StatusPowerModifierComponent(int32_t amount, bool decrease, bool percent);
 
     void ModifyStatusPower(float& delta, float& base);
-    void Subscribe(BattleUnit* bearer, bool on) override;
+    void Hook(BattleUnit* bearer, bool on) override;
     cv::Str DisplayText() override;
-    CV_CLASS(StatusPowerModifierComponent, SavedModifierComponent, CV_METHODS(ModifyStatusPower));
+    CV_CLASS(StatusPowerModifierComponent, SavedDescriptor, CV_METHODS(ModifyStatusPower));
 };
 
-class RangedGuardModifierComponent final : public SavedModifierComponent
+class RangedGuardModifierComponent final : public SavedDescriptor
 {
 public:
     RangedGuardModifierComponent() = default;
     explicit RangedGuardModifierComponent(int32_t amount) { Amount = float(amount); }
 
     void ModifyRangedGuard(float& value);
-    void Subscribe(BattleUnit* bearer, bool on) override;
+    void Hook(BattleUnit* bearer, bool on) override;
     cv::Str DisplayText() override;
-    CV_CLASS(RangedGuardModifierComponent, SavedModifierComponent, CV_METHODS(ModifyRangedGuard));
+    CV_CLASS(RangedGuardModifierComponent, SavedDescriptor, CV_METHODS(ModifyRangedGuard));
 };
 
 class RangedGuardSkill final : public TimedGrantSkill

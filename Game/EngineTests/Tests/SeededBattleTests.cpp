@@ -11,6 +11,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Common/RandomUtil.h"

@@ -1,12 +1,63 @@
 #include "Game/Scene/Effects/DamageCalculator.h"
 
 #include "Game/Common/Conversions.h"
+#include "Game/Common/MasterTable.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Player/StatFormula.h"
+#include "Game/Server/ModelTable.h"
 
 namespace Game
 {
+namespace
+{
+GAME_ROW_TEXT(kEvadeMissMin, u"check_chance_min");
+GAME_ROW_TEXT(kEvadeMissMax, u"check_chance_max");
+struct MissBounds
+{
+    int32_t lo, hi;
+};
+MissBounds ReadMissBounds(ModelTable* store)
+{
+    return {store->GetInt(RowText(&kEvadeMissMin), 20), store->GetInt(RowText(&kEvadeMissMax), 80)};
+}
+constinit TunableSet<MissBounds> evadeMissBounds(&ReadMissBounds);
+
+// The local date and time of a result: the clock's UTC time with the zone's offset, which is looked
+// up again whenever the UTC minute changes (a zone changes its offset only on a minute), so the
+// offset is not read through the zone for every hit.
+constexpr int64_t kResultTicksPerMinute = 600000000;
+int64_t resultOffsetMinute = INT64_MIN;
+int64_t resultOffsetTicks = 0;
+System::DateTime ResultTime()
+{
+    const int64_t utc = System::DateTime::get_UtcNow().get_Ticks();
+    const int64_t minute = utc / kResultTicksPerMinute;
+    if (minute != resultOffsetMinute)
+    {
+        const System::DateTime at(utc, System::DateTimeKind::Utc);
+        resultOffsetTicks = at.ToLocalTime().get_Ticks() - utc;
+        resultOffsetMinute = minute;
+    }
+    return System::DateTime(utc + resultOffsetTicks, System::DateTimeKind::Local);
+}
+}  // namespace
+
 DamageCalculator::DamageCalculator() : lastResult(cv::New<DamageResult>()), history(cv::New<cv::List<DamageResult*>>()) {}
+
+bool DamageCalculator::RollEvasion(AttackInfo* attack, DefenseInfo* defense)
+{
+    if (attack == nullptr || defense == nullptr || attack->Kind != 1)
+        return false;
+    ModelTable* store = ModelTable::get_Instance();
+    const int32_t rate = StatFormula::SharePercent(attack->Accuracy, defense->Evasion, store);
+    const MissBounds& bounds = evadeMissBounds.Get(store);
+    int32_t miss = 100 - rate;
+    if (miss > bounds.hi)
+        miss = bounds.hi;
+    if (miss < bounds.lo)
+        miss = bounds.lo;
+    return RandomUtil::ChancePercent(TruncToInt32(float(miss) * 0.4f));
+}
 
 DamageResult* DamageCalculator::Calculate(AttackInfo* attack, DefenseInfo* defense)
 {
@@ -23,6 +74,7 @@ DamageResult* DamageCalculator::Calculate(AttackInfo* attack, DefenseInfo* defen
     result->defenderKey = defense->Key;
     result->attackerSide = attack->Side;
     result->kind = attack->Kind;
+    result->time = ResultTime();
     const int32_t power = attack->Power;
     float def = defense->Defense;
     float t = 0;
@@ -32,29 +84,35 @@ DamageResult* DamageCalculator::Calculate(AttackInfo* attack, DefenseInfo* defen
     case 5:
         if (attack->Penetration > 0)
             def = def * (1.0f - attack->Penetration / 100.0f);
-        t = float(StatFormula::ReduceByRatio(power, TruncToInt32(def)));
+        t = float(StatFormula::ReduceByRatio(power, StatFormula::Trunc(def)));
         break;
     case 2:
-    case 6: t = float(StatFormula::ReduceByRatioSecond(power, TruncToInt32(def))); break;
-    case 3: t = float(StatFormula::ReduceByRatioThird(power, TruncToInt32(def))); break;
+    case 6: t = float(StatFormula::ReduceByRatioSecond(power, StatFormula::Trunc(def))); break;
+    case 3: t = float(StatFormula::ReduceByRatioThird(power, StatFormula::Trunc(def))); break;
     case 4:
     case 7: t = float(power); break;
     default: break;
     }
     const float d = (attack->BonusPercent + attack->DamageBonus) - (defense->BonusPercent + defense->Guard);
     if (d != 0.0f && d == d)
-        t = t + float(TruncToInt32(d / 100.0f * t));
+        t = t + float(StatFormula::Trunc(d / 100.0f * t));
+    if (defense->AttributeResist != 0.0f || attack->AttributeBonus != 0.0f)
+    {
+        const float u = (attack->AttributeBonus - defense->AttributeResist) / 100.0f * t;
+        result->attributeDelta = u;
+        t = float(StatFormula::Trunc(t + u));
+    }
     float dealt = t;
     if (attack->Kind == 1)
     {
-        const int32_t chance = StatFormula::CriticalPercent(TruncToInt32(attack->CriticalRate), 0);
+        const int32_t chance = StatFormula::CriticalPercent(StatFormula::Trunc(attack->CriticalRate), defense->CriticalGuard);
         if (RandomUtil::ChancePercent(chance))
         {
-            dealt = float(TruncToInt32(t * attack->CriticalDamage / 100.0f));
+            dealt = float(StatFormula::Trunc(t * attack->CriticalDamage / 100.0f));
             result->critical = true;
         }
     }
-    result->amount = TruncToInt32(dealt < 1.0f ? 1.0f : dealt);
+    result->amount = StatFormula::Trunc(dealt < 1.0f ? 1.0f : dealt);
     result->power = float(power);
     result->defenceUsed = def;
     result->baseAmount = t;
