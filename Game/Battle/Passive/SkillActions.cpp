@@ -1,6 +1,7 @@
 #include "Game/Battle/Passive/SkillActions.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Kits/Corvic/Delegate.h"
@@ -128,7 +129,7 @@ void StatEntryAction::Apply(BattleUnit* target)
     if (IsDebuff && target->IsStatusImmune())
         return;
     auto* component = cv::New<StatModifierComponent>(IsDebuff, IsPercent, true, Amount);
-    component->UsesAttackHook = UseFirstEvent;
+    component->EventFlag = UseFirstEvent;
     component->ApplyOnce = OncePerEffect;
     UnitEffect* effect = MakeEffect(target, Source, Turns, Amount);
     effect->IsPermanent = IsPermanent;
@@ -142,8 +143,7 @@ void EvasionAction::Apply(BattleUnit* target)
         return;
     if (IsDebuff && target->IsStatusImmune())
         return;
-    auto* component = cv::New<EvasionModifierComponent>(float(Amount));
-    component->IsDebuff = IsDebuff;
+    auto* component = cv::New<EvasionModifierComponent>(Amount, IsDebuff, false);
     AttachAndAdd(target, MakeEffect(target, target, Turns, float(Amount)), component);
 }
 
@@ -182,7 +182,7 @@ void SelfEvasionAction::Apply(BattleUnit* target)
         return;
     BattleUnit* holder = RequireUnit(get_Source());
     AttachAndAdd(holder, MakeEffect(holder, Source, Turns, float(Amount)),
-                 cv::New<EvasionModifierComponent>(float(Amount)));
+                 cv::New<EvasionModifierComponent>(Amount, false, false));
 }
 
 void MultiComponentAction::Apply(BattleUnit* target)

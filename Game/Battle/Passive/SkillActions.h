@@ -26,7 +26,7 @@
 //     action                   policy  component (arguments)                       new effect
 //     StatusPowerAction        M D     StatusPowerModifier (Amount, IsDebuff, %)   permanent
 //     StatEntryAction          M D     StatModifier (IsDebuff, %, hook, Amount)    amount, permanent
-//     EvasionAction            S D     EvasionModifier (Amount), IsDebuff          source H
+//     EvasionAction            S D     EvasionModifier (Amount, IsDebuff, flat)     source H
 //     StatusResistanceAction   M D     StatusResistanceModifier (Amount, IsDebuff, %) permanent
 //     RangedGuardAction        M       RangedGuardModifier (Amount)                permanent
 //     SelfEvasionAction        S       EvasionModifier (Amount)                    on Source

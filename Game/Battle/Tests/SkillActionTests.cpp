@@ -7,6 +7,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/TargetEntry.h"
@@ -135,7 +136,7 @@ TEST_F(SkillActionTest, TheTurnsAreTheLowSixteenBitsAndTheStatEntryRenewalAnnoun
     EXPECT_EQ(effect->Value, 3);
     auto* component = effect->GetComponent<StatModifierComponent>();
     ASSERT_NE(component, nullptr);
-    EXPECT_FALSE(component->UsesAttackHook) << "the hook choice follows UseFirstEvent";
+    EXPECT_FALSE(component->EventFlag) << "the hook choice follows UseFirstEvent";
     EXPECT_TRUE(component->ApplyOnce);
     EXPECT_EQ(announced, (std::vector<int32_t>{7001}));
     action->Apply(target);
@@ -175,7 +176,7 @@ TEST_F(SkillActionTest, SharedComponentsCompositesTargetListsAndNullTargets)
     BattleUnit* first = Unit();
     BattleUnit* second = Unit();
     auto* components = cv::New<cv::List<EffectComponent*>>();
-    components->Add(cv::New<EvasionModifierComponent>(4.0f));
+    components->Add(cv::New<EvasionModifierComponent>(4, false, false));
     components->Add(cv::New<RangedGuardModifierComponent>(2));
     auto* multi = Stamped(cv::New<MultiComponentAction>(holder, components, 6, false, 4));
     auto* targets = cv::New<cv::List<BattleUnit*>>();
