@@ -28,7 +28,8 @@ public:
 // It is also what a battle's turns show (IFieldMessages, Game/Flow/FieldMessages.h), in its least
 // form until the field's HUD is built (the field HUD's own work replaces this): it keeps what it
 // was last told (the battle state, the turn layout, the banner's texts and whether it shows, the
-// unit whose information shows) and counts the icon refreshes; nothing is drawn.
+// unit whose information shows, the last floating text with its owner, transform and colour, the
+// boss gauge's values) and counts the icon refreshes and the floating texts; nothing is drawn.
 class FieldMessageDisplay final : public VexraEngine::MonoBehaviour, public IFieldMessages
 {
 public:
@@ -53,9 +54,22 @@ public:
     void HideTurnBanner() override { bannerShown = false; }
     void ShowUnitInfo(BattleUnit* unit) override { infoUnit = unit; }
     void RefreshEffectIcons() override { ++iconRefreshes; }
+    int32_t floatingTexts = 0;
+    int64_t floatingUnit = 0;
+    VexraEngine::Transform* floatingFollow = nullptr;
+    cv::Str floatingText;
+    ColorRGBAf floatingColour = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    bool bossGaugeShown = false;
+    int64_t bossId = 0;
+    cv::Str bossTitle;
+    int32_t bossHp = 0, bossMaxHp = 0;
+    void ShowFloatingText(int64_t unitData, VexraEngine::Transform* follow, cv::Str text, ColorRGBAf colour) override;
+    void SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp) override;
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages),
              CV_NONSERIALIZED(names, callbacks, battleState, turnHud, bannerShown, bannerUnit, bannerMessage, bannerName,
-                              infoUnit, iconRefreshes));
+                              infoUnit, iconRefreshes),
+             CV_NONSERIALIZED(floatingTexts, floatingUnit, floatingFollow, floatingText, floatingColour, bossGaugeShown,
+                              bossId, bossTitle, bossHp, bossMaxHp));
 };
 }  // namespace Game

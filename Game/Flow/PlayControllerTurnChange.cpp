@@ -266,8 +266,14 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
                 trial ? CV_LIT(PlayController::kTrialLimitKey) : CV_LIT(PlayController::kBattleLimitKey),
                 cv::BoxValue<int32_t>(-1));
         }
-        else if (PlayController::IsLive(owner->turnBanner))
-            owner->turnBanner->SetActive(true);
+        else
+        {
+            const PlayStageLink& stage = PlayStageLink::Get();
+            if (!PlayController::IsLive(owner->turnBanner) && stage.makeTurnBanner != nullptr)
+                owner->turnBanner = stage.makeTurnBanner();
+            if (PlayController::IsLive(owner->turnBanner))
+                owner->turnBanner->SetActive(true);
+        }
         if (battle.startBattle != nullptr)
             battle.startBattle(limit, ready ? owner : nullptr);
         else
