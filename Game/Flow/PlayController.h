@@ -521,6 +521,13 @@ public:
     // are least forms: the unit attacks and the field events entered.
     int32_t oneShotStateId = 0;
     cv::Array<cv::Str>* actionClipNames = nullptr;
+    // The hit reactions' three clip names (entry 0 also names the clip slot they take; a scene
+    // setting, three empty names until set) and the legacy animation's fallback reaction clip.
+    cv::Array<cv::Str>* hitClipNames = cv::Array<cv::Str>::New(3);
+    static constexpr char16_t kHitFallbackClip[] = u"damage";
+    // A surviving target's hit reaction: one of the hit clips at random into the slot of entry 0,
+    // then the one-shot state (SceneObjectHandle::PlayHitReaction); counted in hitReactions.
+    void PlayHitReaction(BattleUnit* target);
     int32_t unitAttacks = 0;
     int32_t fieldEventsEntered = 0;
     PlayRoutine* CreateUnitActionRoutine(BattleUnit* unit, BattleUnit* partner);
@@ -1131,7 +1138,7 @@ public:
                               enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
                               cameraHits, playLosses, shakeAmplitude, defeatedUnits, impactEffectObject,
                               unitTextures, chargeStarts),
-             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered),
+             CV_NONSERIALIZED(oneShotStateId, actionClipNames, hitClipNames, unitAttacks, fieldEventsEntered),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),
              CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,

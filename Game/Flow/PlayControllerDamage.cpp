@@ -382,7 +382,7 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
     if (!fell)
     {
         if (kind <= 4 && hpPrevious >= 1 && currentAction == nullptr)
-            ++hitReactions;
+            PlayHitReaction(target);
     }
     else
     {
@@ -441,6 +441,15 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
         if (!halve && RandomUtil::RangeInclusive(1, 3) == 2 && target->damageVoiceClip != nullptr)
             PlayHitSound(PlayActionLink::kVoiceSound, target->damageVoiceClip);
     }
+}
+
+void PlayController::PlayHitReaction(BattleUnit* target)
+{
+    ++hitReactions;
+    const int32_t pick = RandomUtil::RangeInclusive(0, 2);
+    if (hitClipNames == nullptr || hitClipNames->Length() < 3 || !HasTransform(target))
+        return;
+    target->PlayHitReaction((*hitClipNames)[0], (*hitClipNames)[pick], oneShotStateId, cv::Str(CV_LIT(kHitFallbackClip)));
 }
 
 void PlayController::PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot,
