@@ -29,7 +29,8 @@ public:
 // form until the field's HUD is built (the field HUD's own work replaces this): it keeps what it
 // was last told (the battle state, the turn layout, the banner's texts and whether it shows, the
 // unit whose information shows, the last floating text with its owner, transform and colour, the
-// boss gauge's values) and counts the icon refreshes and the floating texts; nothing is drawn.
+// boss gauge's values, the skill information and whether it shows) and counts the icon refreshes
+// and the floating texts; nothing is drawn.
 class FieldMessageDisplay final : public VexraEngine::MonoBehaviour, public IFieldMessages
 {
 public:
@@ -65,11 +66,20 @@ public:
     int32_t bossHp = 0, bossMaxHp = 0;
     void ShowFloatingText(int64_t unitData, VexraEngine::Transform* follow, cv::Str text, ColorRGBAf colour) override;
     void SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp) override;
+    cv::Str skillTitle, skillText, skillName;
+    bool skillInfoShown = false;
+    void ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible) override
+    {
+        skillTitle = title;
+        skillText = text;
+        skillName = name;
+        skillInfoShown = visible;
+    }
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages),
              CV_NONSERIALIZED(names, callbacks, battleState, turnHud, bannerShown, bannerUnit, bannerMessage, bannerName,
                               infoUnit, iconRefreshes),
              CV_NONSERIALIZED(floatingTexts, floatingUnit, floatingFollow, floatingText, floatingColour, bossGaugeShown,
-                              bossId, bossTitle, bossHp, bossMaxHp));
+                              bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown));
 };
 }  // namespace Game

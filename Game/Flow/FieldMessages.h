@@ -36,6 +36,8 @@ public:
     virtual void ShowFloatingText(int64_t unitData, VexraEngine::Transform* follow, cv::Str text, ColorRGBAf colour) = 0;
     // The boss gauge shows the boss of the id with its title and its hit points of the maximum.
     virtual void SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp) = 0;
+    // A skill's information (its localised title and text, the unit's name), shown or kept hidden.
+    virtual void ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible) = 0;
     CV_INTERFACE(IFieldMessages);
 
 protected:

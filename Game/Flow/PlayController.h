@@ -179,11 +179,12 @@ public:
 // text, the empty text when it has none), the play HUD's unit panel after a hit (the unit panels'
 // bars), the field messages (a number over a unit with its style, the overkill banner, the release
 // of a unit's gauge, a message over a unit with its four flags) and the sound manager (kMissSound,
-// kHitSound and kVoiceSound with the clip). The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
+// kHitSound and kVoiceSound with the clip; the popup root's aim and cancel cues, kAimCue and
+// kCancelCue, without one). The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
 // ones. Main thread only.
 struct PlayActionLink
 {
-    static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3;
+    static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3, kAimCue = 4, kCancelCue = 5;
     void (*endUnitTurn)(BattleUnit* unit) = nullptr;
     void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
     void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
@@ -311,13 +312,18 @@ public:
     PlayRoutine* clipRestoreRoutine = nullptr;
     PlayRoutine* unitActionRoutine = nullptr;
     // What the actions told the player and the state machine: the notices' keys, the units whose
-    // turn ended, the actions refused for their skill rows, the message panel's skill texts.
+    // turn ended, the actions refused for their skill rows, the message panel's skill texts (their
+    // keys; the field messages show their localised texts, ShowSkillInfo: the title, the
+    // description with the slot's two skill values between kSkillValuePrefix and
+    // kSkillValueSuffix, the unit's name or, for a second-kind unit, kSecondKindName's text).
     cv::List<cv::Str>* actionNotices = nullptr;
     cv::List<BattleUnit*>* endedUnitTurns = nullptr;
     int32_t refusedActions = 0;
     cv::Str skillInfoTitle;
     cv::Str skillInfoText;
     bool skillInfoShown = false;
+    static constexpr char16_t kSkillValuePrefix[] = u"[FFD34D]";
+    static constexpr char16_t kSkillValueSuffix[] = u"[-]";
     void BuildMoveTargets(BattleUnit* unit, bool show);
     void ShowTargetCells(BattleUnit* unit);
     void HighlightCells(cv::List<GridCell>* cells, int32_t colour);

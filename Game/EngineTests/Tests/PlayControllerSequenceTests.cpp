@@ -10,6 +10,7 @@
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/StageCamera.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
@@ -131,6 +132,19 @@ TEST_F(PlayControllerSequenceTest, ANewStartDisposesTheRoutineHeldInTheField)
     m_Controller->CancelAim();
     EXPECT_TRUE(turn->disposing);
     EXPECT_NE(m_Controller->turnToRoutine, turn);
+
+    // An aim highlights with the scene light until it ends; a skill's area shows in the rig's
+    // close view.
+    m_Controller->lightFlicker = AddScript<Game::LightFlicker>(MakeGameObject("AimLight"));
+    m_Controller->cameraRig = AddScript<Game::CameraFollowOffset>(MakeGameObject("AimRig"));
+    auto* action = cv::New<Game::SkillAction>();
+    action->unit = unit;
+    m_Controller->BeginAim(action);
+    EXPECT_TRUE(m_Controller->lightFlicker->highlighted);
+    m_Controller->ShowSkillArea(action);
+    EXPECT_TRUE(m_Controller->cameraRig->closeMode);
+    m_Controller->CancelAim();
+    EXPECT_FALSE(m_Controller->lightFlicker->highlighted);
 }
 
 TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
