@@ -975,9 +975,10 @@ public:
     static constexpr char16_t kStopRateKey[] = u"auto_play_stop_rate";
     static constexpr char16_t kSecondKindName[] = u"battle_second_kind_name";
     static constexpr char16_t kRateFormat[] = u"0";
-    // The tuning value of the dark field's chance (percent) that the enemies' material effect
-    // starts at a turn's begin.
+    // The tuning value of the dark field's chance (percent, rolled once a turn) that the enemies'
+    // timed material effect kDarkFieldMaterialEffect starts at a turn's begin.
     static constexpr char16_t kDarkChanceKey[] = u"battle_dark_field_rate";
+    static constexpr int32_t kDarkFieldMaterialEffect = 6;
     static constexpr int32_t kStallLimit = 3;
     // The popup a turn's begin leaves open (with every other one).
     static constexpr int32_t kChatPopup = 26;

@@ -5,6 +5,7 @@
 // and the unit action machine's stage (IActionStage).
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/Skills/DamageSkill.h"
@@ -486,7 +487,7 @@ void PlayController::BeginTurn()
             enemyRoster->Add(unit->GetControllerData());
             timed->RegisterUnit(unit, unit->effects);
             if (roll && PlayController::IsLive(unit->root))
-                FlashUnit(unit);
+                MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kDarkFieldMaterialEffect);
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
                 unit->HudGauge->SetActive(true);
         }

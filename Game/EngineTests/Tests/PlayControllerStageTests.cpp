@@ -1445,6 +1445,36 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
     EXPECT_TRUE(display->turnHud) << "stage kind 3: the end does nothing";
 }
 
+TEST_F(PlayControllerTurnTest, ADarkFieldsRollStartsTheEnemiesTimedMaterialEffectAtATurnsBegin)
+{
+    BattleUnit* enemy = InBattle();
+    enemy->root = Script(MakeGameObject("DarkEnemy"));
+    BattleUnit* second = Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {14, 12});
+    second->root = Script(MakeGameObject("DarkEnemy2"));
+    Game::MaterialEffectManager* effects = Game::MaterialEffectManager::get_Instance();
+    auto started = [&] {
+        int32_t count = 0;
+        for (int32_t i = 0; effects->types != nullptr && i < effects->types->get_Count(); ++i)
+            count += (*effects->types)[i] == PlayController::kDarkFieldMaterialEffect ? 1 : 0;
+        return count;
+    };
+    const struct
+    {
+        bool dark;
+        const char* rate;
+        int32_t effects;
+    } cases[] = {{true, "100", 2}, {true, "0", 0}, {false, "100", 0}};
+    for (const auto& c : cases)
+    {
+        const int32_t before = started();
+        m_Controller->isDark = c.dark;
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kDarkChanceKey), cv::Str(c.rate));
+        m_Controller->BeginTurn();
+        EXPECT_EQ(started() - before, c.effects) << "dark " << c.dark << " rate " << c.rate;
+    }
+    m_Controller->isDark = false;
+}
+
 TEST_F(PlayControllerTurnTest, ARandomFieldEffectRunsAtATurnsBeginOnlyOnStageKindOneWhenItsChancePasses)
 {
     InBattle();
