@@ -29,8 +29,8 @@ public:
 // form until the field's HUD is built (the field HUD's own work replaces this): it keeps what it
 // was last told (the battle state, the turn layout, the banner's texts and whether it shows, the
 // unit whose information shows, the last floating text with its owner, transform and colour, the
-// boss gauge's values, the skill information and whether it shows) and counts the icon refreshes
-// and the floating texts; nothing is drawn.
+// boss gauge's values, the skill information and whether it shows, the progress) and counts the
+// icon refreshes, the floating texts and the gauges asked for (it makes none); nothing is drawn.
 class FieldMessageDisplay final : public VexraEngine::MonoBehaviour, public IFieldMessages
 {
 public:
@@ -75,11 +75,28 @@ public:
         skillName = name;
         skillInfoShown = visible;
     }
+    // The gauges asked for (none is made: the caller keeps asking) and the last one's transform.
+    int32_t gaugeRequests = 0;
+    VexraEngine::Transform* gaugeFollow = nullptr;
+    VexraEngine::GameObject* CreateGauge(VexraEngine::Transform* follow, ColorRGBAf) override
+    {
+        ++gaugeRequests;
+        gaugeFollow = follow;
+        return nullptr;
+    }
+    int32_t progressNumber = 0;
+    float progressWarning = 0.0f;
+    void SetProgress(int32_t number, float warning) override
+    {
+        progressNumber = number;
+        progressWarning = warning;
+    }
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages),
              CV_NONSERIALIZED(names, callbacks, battleState, turnHud, bannerShown, bannerUnit, bannerMessage, bannerName,
                               infoUnit, iconRefreshes),
              CV_NONSERIALIZED(floatingTexts, floatingUnit, floatingFollow, floatingText, floatingColour, bossGaugeShown,
-                              bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown));
+                              bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown),
+             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning));
 };
 }  // namespace Game

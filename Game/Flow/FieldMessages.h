@@ -38,6 +38,10 @@ public:
     virtual void SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp) = 0;
     // A skill's information (its localised title and text, the unit's name), shown or kept hidden.
     virtual void ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible) = 0;
+    // A unit's HUD gauge following the transform in the colour (null when none is made).
+    virtual VexraEngine::GameObject* CreateGauge(VexraEngine::Transform* follow, ColorRGBAf colour) = 0;
+    // The turn's progress: its number and the warning gauge's fill (0: no warning).
+    virtual void SetProgress(int32_t number, float warning) = 0;
     CV_INTERFACE(IFieldMessages);
 
 protected:

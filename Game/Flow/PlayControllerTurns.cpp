@@ -490,7 +490,11 @@ void PlayController::BeginTurn()
                 MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kDarkFieldMaterialEffect);
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
                 unit->HudGauge->SetActive(true);
+            else if (fieldMessages != nullptr)
+                unit->HudGauge = fieldMessages->CreateGauge(unit->root, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
         }
+    if (stageField != nullptr)
+        stageField->SetEnemyRoster(enemyRoster, true);
     if (PlayController::IsLive(randomFieldEffect) && randomFieldEffect->CheckChance() && PlayMode() == 1)
         StartCoroutine(randomFieldEffect->CreateRoutine());
     Hide(turnObjectA);
@@ -507,6 +511,8 @@ void PlayController::EndTurn()
     Hide(turnObjectC);
     if (fieldMessages != nullptr)
         fieldMessages->SetTurnHud(false);
+    if (stageField != nullptr)
+        stageField->SetEnemyRoster(enemyRoster, false);
     SetInputLocked(true);
     TimedEffectManager::get_Instance()->EndTurnStep();
     if (mode == 6)
@@ -611,6 +617,8 @@ void PlayController::ReportProgress(int32_t current, int32_t limit)
     const int32_t remaining = limit - current;
     progressShown = current + 1;
     progressWarning = remaining < kProgressWarning ? float(kProgressWarning - remaining) / float(kProgressWarning) : 0.0f;
+    if (fieldMessages != nullptr)
+        fieldMessages->SetProgress(progressShown, progressWarning);
     if (!AutoActive())
         return;
     auto* check = cv::New<ReservedCellsCheck>();

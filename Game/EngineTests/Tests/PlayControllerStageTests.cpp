@@ -1422,6 +1422,13 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
 
     m_Controller->BeginTurn();
     EXPECT_TRUE(display->turnHud) << "a turn's layout while it runs";
+    EXPECT_EQ(display->gaugeRequests, 1) << "the enemy without a gauge asks for one";
+    ASSERT_NE(m_Field->enemyRoster, nullptr);
+    EXPECT_EQ(m_Field->enemyRoster->get_Count(), 1) << "the stage field has the turn's roster";
+    EXPECT_TRUE(m_Field->enemyRosterActive);
+    m_Controller->ReportProgress(2, 6);
+    EXPECT_EQ(display->progressNumber, 3);
+    EXPECT_FLOAT_EQ(display->progressWarning, 2.0f / 6.0f) << "four steps left of six";
     m_Controller->BeginUnitTurn(Unit(0), 1);
     EXPECT_EQ(display->infoUnit, Unit(0));
     EXPECT_EQ(display->iconRefreshes, 1);
@@ -1438,6 +1445,7 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->EndTurn();
     EXPECT_FALSE(display->turnHud);
+    EXPECT_FALSE(m_Field->enemyRosterActive);
     Game::UserProfile::get_Instance()->SetModeCode(3);
     m_Controller->turnRunning = false;
     display->turnHud = true;
