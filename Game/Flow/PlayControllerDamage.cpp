@@ -6,7 +6,10 @@
 #include "Game/Battle/SlotMotion.h"
 #include "Game/Battle/TimedEffectManager.h"
 #include "Game/Flow/ScreenEffects.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Player/BattleLog.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/HashedNames.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -159,6 +162,28 @@ cv::Coroutine ChargeSteps(PlayController* owner, BattleUnit* unit, cv::List<Batt
     timed->Resume();
 }
 
+// Stage kind 3 keeps a play log (the battle log); a profile not made yet is no stage kind.
+bool LogsPlay()
+{
+    UserProfile* profile = UserProfile::GetExisting();
+    return profile != nullptr && profile->GetModeCode() == 3;
+}
+
+// The play log's result record of a resolved action.
+void LogResult(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t damage, bool critical, float power)
+{
+    if (!LogsPlay())
+        return;
+    auto* result = cv::New<DamageResult>();
+    result->attackerKey = attacker != nullptr ? attacker->GetControllerData() : 0;
+    result->defenderKey = target->GetControllerData();
+    result->kind = kind;
+    result->amount = damage;
+    result->critical = critical;
+    result->power = power;
+    BattleLog::get_Instance()->AddHit(result);
+}
+
 void PlayHitSound(int32_t kind, System::Object* clip)
 {
     const PlayActionLink& link = PlayActionLink::Get();
@@ -193,6 +218,7 @@ void PlayController::ResolveAction(BattleUnit* attacker, BattleUnit* target, int
     if (amount < 1)
         amount = 1;
     ApplyDamage(kind, amount, false, attacker, target, false, false, 0);
+    LogResult(attacker, target, kind, hit.damage, hit.critical, hit.floatDamage);
 }
 
 void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type)
@@ -273,6 +299,7 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
         PlayHitSound(PlayActionLink::kHitSound, attacker->hitSoundClip);
     damage = TruncToInt32(attacker->DamageFactor * float(damage));
     ApplyDamage(1, damage, missed, attacker, target, critical, type == 1, type);
+    LogResult(attacker, target, 1, damage, critical, float(damage));
     if (target->Controller != nullptr && target->CheckCounter(attacker->attackType))
         target->counterTarget = attacker;
     if (impactEffect)
@@ -338,6 +365,7 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
 {
     if (target == nullptr || target->IsGone())
         return;
+    const int32_t hpBefore = target->GetHp();
     const int32_t shield = target->GetShieldTotal();
     const int32_t blow = kind == 1 && halve ? amount / 2 : amount;
     const int32_t rest = target->AbsorbDamage(-blow);
@@ -421,6 +449,8 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
                 attacker->OnKill(target);
             OnUnitDefeated(attacker, target, 0, overkill);
         }
+        if (hpBefore >= 1 && attacker != nullptr && LogsPlay())
+            BattleLog::get_Instance()->LogOut(attacker->GetControllerData(), target->GetControllerData());
     }
     if (shield > 0 || dealt >= 1)
     {
@@ -484,6 +514,7 @@ void PlayController::TriggerCellTraps(BattleUnit* unit)
         if (oneDamageMode)
             hit.damage = 1;
         ApplyDamage(6, hit.damage, false, trap->owner, unit, false, false, 0);
+        LogResult(trap->owner, unit, 2, hit.damage, hit.critical, hit.floatDamage);
         return;
     }
 }

@@ -19,10 +19,12 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
+#include "Game/Player/BattleLog.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Audio/SoundManager.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/BattleHit.h"
@@ -1451,6 +1453,59 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
     display->turnHud = true;
     m_Controller->EndTurn();
     EXPECT_TRUE(display->turnHud) << "stage kind 3: the end does nothing";
+}
+
+// Stage kind 3 logs every resolved action's result and every defeat's pair; other kinds log none.
+TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
+{
+    InBattle();
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    BattleUnit* attacker = units->Add(model, 0, {11, 12});
+    attacker->root = Script(MakeGameObject("Logger"));
+    attacker->RefreshStats();
+    auto* target = cv::New<BattleUnit>();
+    auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{702}, 420513);
+    Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
+    target->SetController(enemyModel);
+    target->IsEnemy = true;
+    target->set_CellRaw({12, 12});
+    target->root = Script(MakeGameObject("Logged"));
+    units->EngageEnemy(target);
+    target->RefreshStats();
+    Game::BattleHitCalculator scripted;
+    scripted.compute = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) {
+        return Game::HitResult{.damage = 7, .critical = true, .floatDamage = 7.5f};
+    };
+    scripted.checkHit = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) { return 0; };
+    Game::BattleHitCalculator::Set(scripted);
+    Game::BattleLog* log = Game::BattleLog::get_Instance();
+    log->Reset();
+    const int32_t mode = Game::UserProfile::get_Instance()->GetModeCode();
+
+    Game::UserProfile::get_Instance()->SetModeCode(1);
+    m_Controller->ResolveAction(attacker, target, 1, 0, 0);
+    EXPECT_EQ(log->get_Hits()->get_Count(), 0) << "stage kind 1 keeps no log";
+    Game::UserProfile::get_Instance()->SetModeCode(3);
+    m_Controller->ResolveAction(attacker, target, 1, 0, 0);
+    m_Controller->PerformBasicAction(attacker, target, false, 0);
+    ASSERT_EQ(log->get_Hits()->get_Count(), 2);
+    auto* first = cv::As<Game::DamageResult>((*log->get_Hits())[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->attackerKey, attacker->GetControllerData());
+    EXPECT_EQ(first->defenderKey, target->GetControllerData());
+    EXPECT_EQ(first->amount, 7);
+    EXPECT_TRUE(first->critical);
+    // A fall with an attacker logs the pair.
+    target->SetHp(3);
+    m_Controller->ApplyDamage(1, 10, false, attacker, target, false, false, 0);
+    ASSERT_EQ(log->outs->get_Count(), 1);
+    EXPECT_EQ((*log->outs)[0]->firstKey, attacker->GetControllerData());
+    EXPECT_EQ((*log->outs)[0]->secondKey, target->GetControllerData());
+    Game::BattleHitCalculator::Set({});
+    Game::UserProfile::get_Instance()->SetModeCode(mode);
+    log->Reset();
 }
 
 TEST_F(PlayControllerTurnTest, ADarkFieldsRollStartsTheEnemiesTimedMaterialEffectAtATurnsBegin)
