@@ -991,9 +991,11 @@ public:
     VexraEngine::Transform* actingUnitMarker = nullptr;
     VexraEngine::Transform* turnObjectA = nullptr;
     VexraEngine::Transform* turnObjectC = nullptr;
-    // Set when leaving a battle reported its end (the result or the stage record), cleared when a
+    // Set when leaving a battle reported its end (the result or the stage record, or in play modes
+    // 2 and 6 the stage run's next entry restarted, counted in runEntryRestarts), cleared when a
     // battle begins: a second leave of the same battle reports nothing.
     bool battleEndReported = false;
+    int32_t runEntryRestarts = 0;
     // What the turns did (the tests' and the scripted scenarios' trace): turn reports sent, control
     // returned, retire questions, limit sequences started, turn sequences made, turn labels shown,
     // lost-unit and stalled messages shown, auto-play stops.
@@ -1130,7 +1132,7 @@ public:
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener),
              CV_NONSERIALIZED(enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
-                              battleEndReported, turnReports, controlReturns, retireQuestions,
+                              battleEndReported, runEntryRestarts, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
                               autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
                               progressWarning, unitSnapshot),

@@ -12,6 +12,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
+#include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ModelTable.h"
@@ -311,8 +312,15 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
     {
         if ((mode == 2 || mode == 6) && !EnemiesEngaged())
         {
+            // The stage run's next entry plays on; after the last the stage result is asked.
             owner->battleEndReported = true;
-            if (link.sendStageResult != nullptr)
+            StageRunManager* run = StageRunManager::get_Instance();
+            if (run->HasNextEntry())
+            {
+                ++owner->runEntryRestarts;
+                run->RestartEntry();
+            }
+            else if (link.sendStageResult != nullptr)
                 link.sendStageResult(1, owner);
         }
         else if (mode == 3)

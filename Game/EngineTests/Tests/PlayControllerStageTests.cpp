@@ -30,6 +30,7 @@
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ModelTable.h"
@@ -1209,6 +1210,19 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
             << "every leave ends with the battle's end cue";
     }
     EXPECT_EQ(sounds->battleCues->get_Count(), 1 + int32_t(std::size(cases)));
+
+    // A stage run with a further entry plays it on instead of asking the result.
+    Game::StageRunManager* run = Game::StageRunManager::get_Instance();
+    run->EntryIds->Add(1);
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    m_Controller->battleEndReported = false;
+    Rec().calls.clear();
+    m_Controller->StartTurnChange(false, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(Joined(), "") << "no result while the run has an entry";
+    EXPECT_EQ(m_Controller->runEntryRestarts, 1);
+    run->EntryIds->Clear();
 }
 
 TEST_F(PlayControllerBattleTest, ABattleWithoutAReadySessionMakesTheTurnBannerOnceAndShowsIt)
