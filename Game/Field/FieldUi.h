@@ -30,7 +30,8 @@ public:
 // was last told (the battle state, the turn layout, the banner's texts and whether it shows, the
 // unit whose information shows, the last floating text with its owner, transform and colour, the
 // boss gauge's values, the skill information and whether it shows, the progress) and counts the
-// icon refreshes, the floating texts and the gauges asked for (it makes none); nothing is drawn.
+// icon refreshes, the floating texts, the gauges asked for (it makes none) and the event
+// pointer's hides; nothing is drawn.
 class FieldMessageDisplay final : public VexraEngine::MonoBehaviour, public IFieldMessages
 {
 public:
@@ -91,12 +92,14 @@ public:
         progressNumber = number;
         progressWarning = warning;
     }
+    int32_t eventPointerHides = 0;
+    void HideEventPointer() override { ++eventPointerHides; }
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages),
              CV_NONSERIALIZED(names, callbacks, battleState, turnHud, bannerShown, bannerUnit, bannerMessage, bannerName,
                               infoUnit, iconRefreshes),
              CV_NONSERIALIZED(floatingTexts, floatingUnit, floatingFollow, floatingText, floatingColour, bossGaugeShown,
                               bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown),
-             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning));
+             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides));
 };
 }  // namespace Game

@@ -42,6 +42,8 @@ public:
     virtual VexraEngine::GameObject* CreateGauge(VexraEngine::Transform* follow, ColorRGBAf colour) = 0;
     // The turn's progress: its number and the warning gauge's fill (0: no warning).
     virtual void SetProgress(int32_t number, float warning) = 0;
+    // The field event's pointer is hidden (a unit walks up to the event).
+    virtual void HideEventPointer() = 0;
     CV_INTERFACE(IFieldMessages);
 
 protected:

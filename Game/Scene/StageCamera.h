@@ -41,6 +41,9 @@ public:
     // The close view a skill's area is shown in (kept in its least form).
     bool closeMode = false;
     void SetCloseMode(bool on) { closeMode = on; }
+    // The zoom a unit's approach to an instant field event asks (kept in its least form).
+    bool zoomedIn = false;
+    void SetZoomLevel(bool in) { zoomedIn = in; }
     // A hit's camera response (a short rise and its return) and the hit stop's narrowing of the
     // view by one degree: in the least form each is counted (hits, narrowings) and the camera
     // stays where it is.
@@ -48,7 +51,7 @@ public:
     void OnHit() { ++hits; }
     void NarrowView() { ++narrowings; }
     CV_CLASS(CameraFollowOffset, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(target, speed, point, placements, battleView, battleZoom, hits, narrowings, closeMode));
+             CV_NONSERIALIZED(target, speed, point, placements, battleView, battleZoom, hits, narrowings, closeMode, zoomedIn));
 };
 
 class LightFlicker final : public VexraEngine::MonoBehaviour

@@ -78,8 +78,17 @@ public:
         enemyRoster = roster;
         enemyRosterActive = active;
     }
+    // The field objects around a cell are refreshed (a unit walks on from a field event): counted,
+    // with the last cell.
+    int32_t refreshes = 0;
+    GridPoint refreshedCell;
+    void RefreshAround(GridPoint cell)
+    {
+        ++refreshes;
+        refreshedCell = cell;
+    }
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
-                              revealCells, enemyRoster, enemyRosterActive));
+                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell));
 };
 }  // namespace Game
