@@ -27,6 +27,25 @@ void FieldMessageDisplay::ShowTurnBanner(int64_t unitData, cv::Str message, cv::
     bannerName = name;
 }
 
+void FieldMessageDisplay::ShowFloatingText(int64_t unitData, VexraEngine::Transform* follow, cv::Str text,
+                                           ColorRGBAf colour)
+{
+    ++floatingTexts;
+    floatingUnit = unitData;
+    floatingFollow = follow;
+    floatingText = text;
+    floatingColour = colour;
+}
+
+void FieldMessageDisplay::SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp)
+{
+    bossGaugeShown = true;
+    bossId = id;
+    bossTitle = title;
+    bossHp = hp;
+    bossMaxHp = maxHp;
+}
+
 bool FieldMessageDisplay::Tap(cv::Str characterName)
 {
     const int32_t at = names != nullptr ? names->IndexOf(characterName) : -1;

@@ -28,7 +28,10 @@ public:
 // It is also what a battle's turns show (IFieldMessages, Game/Flow/FieldMessages.h), in its least
 // form until the field's HUD is built (the field HUD's own work replaces this): it keeps what it
 // was last told (the battle state, the turn layout, the banner's texts and whether it shows, the
-// unit whose information shows) and counts the icon refreshes; nothing is drawn.
+// unit whose information shows, the last floating text with its owner, transform and colour, the
+// boss gauge's values, the skill information and whether it shows, the progress) and counts the
+// icon refreshes, the floating texts, the gauges asked for (it makes none) and the event
+// pointer's hides; nothing is drawn.
 class FieldMessageDisplay final : public VexraEngine::MonoBehaviour, public IFieldMessages
 {
 public:
@@ -53,9 +56,50 @@ public:
     void HideTurnBanner() override { bannerShown = false; }
     void ShowUnitInfo(BattleUnit* unit) override { infoUnit = unit; }
     void RefreshEffectIcons() override { ++iconRefreshes; }
+    int32_t floatingTexts = 0;
+    int64_t floatingUnit = 0;
+    VexraEngine::Transform* floatingFollow = nullptr;
+    cv::Str floatingText;
+    ColorRGBAf floatingColour = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    bool bossGaugeShown = false;
+    int64_t bossId = 0;
+    cv::Str bossTitle;
+    int32_t bossHp = 0, bossMaxHp = 0;
+    void ShowFloatingText(int64_t unitData, VexraEngine::Transform* follow, cv::Str text, ColorRGBAf colour) override;
+    void SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp) override;
+    cv::Str skillTitle, skillText, skillName;
+    bool skillInfoShown = false;
+    void ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible) override
+    {
+        skillTitle = title;
+        skillText = text;
+        skillName = name;
+        skillInfoShown = visible;
+    }
+    // The gauges asked for (none is made: the caller keeps asking) and the last one's transform.
+    int32_t gaugeRequests = 0;
+    VexraEngine::Transform* gaugeFollow = nullptr;
+    VexraEngine::GameObject* CreateGauge(VexraEngine::Transform* follow, ColorRGBAf) override
+    {
+        ++gaugeRequests;
+        gaugeFollow = follow;
+        return nullptr;
+    }
+    int32_t progressNumber = 0;
+    float progressWarning = 0.0f;
+    void SetProgress(int32_t number, float warning) override
+    {
+        progressNumber = number;
+        progressWarning = warning;
+    }
+    int32_t eventPointerHides = 0;
+    void HideEventPointer() override { ++eventPointerHides; }
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages),
              CV_NONSERIALIZED(names, callbacks, battleState, turnHud, bannerShown, bannerUnit, bannerMessage, bannerName,
-                              infoUnit, iconRefreshes));
+                              infoUnit, iconRefreshes),
+             CV_NONSERIALIZED(floatingTexts, floatingUnit, floatingFollow, floatingText, floatingColour, bossGaugeShown,
+                              bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown),
+             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides));
 };
 }  // namespace Game

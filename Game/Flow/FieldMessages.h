@@ -14,6 +14,7 @@
 
 #include "Kits/Corvic/Class.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
 {
@@ -31,6 +32,18 @@ public:
     virtual void HideTurnBanner() = 0;
     virtual void ShowUnitInfo(BattleUnit* unit) = 0;
     virtual void RefreshEffectIcons() = 0;
+    // A text floating over the followed transform in the colour (the unit's data names its owner).
+    virtual void ShowFloatingText(int64_t unitData, VexraEngine::Transform* follow, cv::Str text, ColorRGBAf colour) = 0;
+    // The boss gauge shows the boss of the id with its title and its hit points of the maximum.
+    virtual void SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp) = 0;
+    // A skill's information (its localised title and text, the unit's name), shown or kept hidden.
+    virtual void ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible) = 0;
+    // A unit's HUD gauge following the transform in the colour (null when none is made).
+    virtual VexraEngine::GameObject* CreateGauge(VexraEngine::Transform* follow, ColorRGBAf colour) = 0;
+    // The turn's progress: its number and the warning gauge's fill (0: no warning).
+    virtual void SetProgress(int32_t number, float warning) = 0;
+    // The field event's pointer is hidden (a unit walks up to the event).
+    virtual void HideEventPointer() = 0;
     CV_INTERFACE(IFieldMessages);
 
 protected:

@@ -34,6 +34,8 @@
 //                                                closure nested in it (SameUseMatch)
 //     SameUseMatch        scope                  Matches (skill use): the use is the scope's unit's,
 //                                                with the scope's action argument
+//     ChargeReach         reached                Reach: reached is set (a charge's motion calls it
+//                                                when it has reached its targets)
 //
 // A closure that captures from two nested scopes is two objects: the outer one (CaptureScope)
 // holds the outer values, the inner one its own and a reference to the outer one.
@@ -215,6 +217,14 @@ public:
     CaptureScope* scope = nullptr;
     bool Matches(SkillAction* action);
     CV_CLASS(SameUseMatch, System::Object, CV_NONSERIALIZED(scope), CV_METHODS(Matches));
+};
+
+class ChargeReach final : public System::Object
+{
+public:
+    bool reached = false;
+    void Reach() { reached = true; }
+    CV_CLASS(ChargeReach, System::Object, CV_NONSERIALIZED(reached), CV_METHODS(Reach));
 };
 
 void RegisterPlayClosures(cv::Image* image);

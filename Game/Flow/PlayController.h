@@ -142,6 +142,9 @@ struct PlayStageLink
     // open popup.
     bool (*popupOpen)(int32_t id) = nullptr;
     void (*closeAllPopups)() = nullptr;
+    // The UI manager's turn banner (its element of the banner's prefab, made on first use; null
+    // when it cannot be made), asked when a battle starts without a ready session.
+    VexraEngine::GameObject* (*makeTurnBanner)() = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -175,12 +178,13 @@ public:
 // unit's turn, the UI manager's notices of a refused action (a localisation key with its number as
 // text, the empty text when it has none), the play HUD's unit panel after a hit (the unit panels'
 // bars), the field messages (a number over a unit with its style, the overkill banner, the release
-// of a unit's gauge) and the sound manager (kMissSound, kHitSound and kVoiceSound with the clip).
-// The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
+// of a unit's gauge, a message over a unit with its four flags) and the sound manager (kMissSound,
+// kHitSound and kVoiceSound with the clip; the popup root's aim and cancel cues, kAimCue and
+// kCancelCue, without one). The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
 // ones. Main thread only.
 struct PlayActionLink
 {
-    static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3;
+    static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3, kAimCue = 4, kCancelCue = 5;
     void (*endUnitTurn)(BattleUnit* unit) = nullptr;
     void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
     void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
@@ -188,6 +192,8 @@ struct PlayActionLink
     void (*showOverkill)(BattleUnit* unit) = nullptr;
     void (*releaseGauge)(BattleUnit* unit) = nullptr;
     void (*playSound)(int32_t kind, System::Object* clip) = nullptr;
+    void (*showMessage)(BattleUnit* unit, int32_t amount, int32_t critical, int32_t missed, int32_t halved,
+                        int32_t absorbed, Vector3f position) = nullptr;
     static void Set(const PlayActionLink& link);
     static const PlayActionLink& Get();
 };
@@ -306,13 +312,18 @@ public:
     PlayRoutine* clipRestoreRoutine = nullptr;
     PlayRoutine* unitActionRoutine = nullptr;
     // What the actions told the player and the state machine: the notices' keys, the units whose
-    // turn ended, the actions refused for their skill rows, the message panel's skill texts.
+    // turn ended, the actions refused for their skill rows, the message panel's skill texts (their
+    // keys; the field messages show their localised texts, ShowSkillInfo: the title, the
+    // description with the slot's two skill values between kSkillValuePrefix and
+    // kSkillValueSuffix, the unit's name or, for a second-kind unit, kSecondKindName's text).
     cv::List<cv::Str>* actionNotices = nullptr;
     cv::List<BattleUnit*>* endedUnitTurns = nullptr;
     int32_t refusedActions = 0;
     cv::Str skillInfoTitle;
     cv::Str skillInfoText;
     bool skillInfoShown = false;
+    static constexpr char16_t kSkillValuePrefix[] = u"[FFD34D]";
+    static constexpr char16_t kSkillValueSuffix[] = u"[-]";
     void BuildMoveTargets(BattleUnit* unit, bool show);
     void ShowTargetCells(BattleUnit* unit);
     void HighlightCells(cv::List<GridCell>* cells, int32_t colour);
@@ -389,6 +400,42 @@ public:
     PlayRoutine* CreateHitFlashRoutine(BattleUnit* unit);
     // A blow's shake of the main camera at the amplitude along x (counted in cameraShakes).
     void ShakeCamera(float amplitude);
+    // The hit stop of a blow dealt without a prop (CreateHitStop, started by the controller): an
+    // attacker with an animator freezes (animator speed 0) for kHitStopSeconds while the impact
+    // effect (impactEffectObject) plays at the point, facing along the attacker model's forward,
+    // and the main camera's screen effect is on; then the screen effect goes off, the camera rig
+    // narrows the view by one degree and the animator runs at speed 1 again. An attacker without
+    // an animator stops nothing. The blow's impact effect (PerformBasicAction's impactEffect) is
+    // the effect manager's effect kImpactEffect at the target.
+    //
+    //     controller->StartCoroutine(controller->CreateHitStop(attacker, hitEffect->get_position()));
+    static constexpr float kHitStopSeconds = 0.2f;
+    static constexpr int32_t kImpactEffect = 0;
+    VexraEngine::Transform* impactEffectObject = nullptr;
+    PlayRoutine* CreateHitStop(BattleUnit* attacker, Vector3f point);
+    // The texture flash of a player unit that takes damage (CreateTextureFlash, TextureFlashRoutine):
+    // the renderer's material shows unitTextures entry textureIndex (kHitFlashTexture) for
+    // kTextureFlashSeconds, then the lit entry (kLitTexture) when the field is lit (lanternLit),
+    // else the dark one (kDarkTexture). The textures are a scene setting; without them, or without
+    // a live renderer and material, nothing flashes. An index past the array is the caller's fault
+    // and raises the index exception. Held as objects, as the ring textures.
+    static constexpr float kTextureFlashSeconds = 0.2f;
+    static constexpr int32_t kLitTexture = 0, kHitFlashTexture = 2, kDarkTexture = 4;
+    cv::Array<System::Object*>* unitTextures = nullptr;
+    PlayRoutine* CreateTextureFlash(BattleUnit* unit, int32_t textureIndex);
+    // A skill's charge (StartChargeSequence, the routine of CreateChargeSequence): the timed effects
+    // and the unit action machine's current state pause, the unit is marked charging (its blows
+    // repeat its last one, RepeatLastHit), it runs toward the first target at kChargeSpeed until it
+    // stands within kChargeReach of it (facing it), then plays its charge motion (the slot motion
+    // of its current slot) with the targets. When the motion has reached them, the charge ends:
+    // the mark is cleared, the machine and the timed effects resume. No targets, or a first target gone, skip the run; no motion ends the charge
+    // there. Counted in chargeStarts.
+    //
+    //     controller->StartChargeSequence(unit, targets);
+    static constexpr float kChargeSpeed = 8.0f, kChargeReach = 1.0f;
+    int32_t chargeStarts = 0;
+    void StartChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets);
+    PlayRoutine* CreateChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets);
     // The game bundle's hit, heal and overkill effects (their tones on their audio sources) and the
     // localisation keys of the number styles, by style.
     static constexpr char16_t kHitEffectPath[] = u"Effects/BattleHit";
@@ -432,6 +479,21 @@ public:
     static SkillRecord* FindByValue(int32_t value);
     // The number over the unit (the field messages, through PlayActionLink), kept in shownNumbers.
     void ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style);
+    // A message over the unit at its position with its four flags passed on unchanged
+    // (PlayActionLink::showMessage).
+    void ShowFieldMessageAtUnit(BattleUnit* unit, int32_t amount, int32_t critical, int32_t missed, int32_t halved,
+                                int32_t absorbed);
+    // A value label over the unit in cyan (the field messages' floating text): the value in the
+    // label format (kValueLabelFormat) between the variant's prefix and the common suffix. With the
+    // variant set, a boss of the enemy side then refreshes the boss gauge with its id, its name
+    // and its hit points and maximum. Nothing without the field messages or a unit.
+    //
+    //     controller->ShowValueLabel(unit, true, 12.5f);   // "+12.5%" over the unit, in cyan
+    static constexpr char16_t kValueLabelPrefix[] = u"+";
+    static constexpr char16_t kValueLabelPrefixOther[] = u"-";
+    static constexpr char16_t kValueLabelSuffix[] = u"%";
+    static constexpr char16_t kValueLabelFormat[] = u"{0:F1}";
+    void ShowValueLabel(BattleUnit* unit, bool variant, float value);
     // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits
     // and playLosses; a defeated unit's fallen flag is set, its entry leaves the action sequence's
     // turns, a player unit goes to the fallen units, an enemy leaves the engaged enemies and joins
@@ -465,6 +527,13 @@ public:
     // are least forms: the unit attacks and the field events entered.
     int32_t oneShotStateId = 0;
     cv::Array<cv::Str>* actionClipNames = nullptr;
+    // The hit reactions' three clip names (entry 0 also names the clip slot they take; a scene
+    // setting, three empty names until set) and the legacy animation's fallback reaction clip.
+    cv::Array<cv::Str>* hitClipNames = cv::Array<cv::Str>::New(3);
+    static constexpr char16_t kHitFallbackClip[] = u"damage";
+    // A surviving target's hit reaction: one of the hit clips at random into the slot of entry 0,
+    // then the one-shot state (SceneObjectHandle::PlayHitReaction); counted in hitReactions.
+    void PlayHitReaction(BattleUnit* target);
     int32_t unitAttacks = 0;
     int32_t fieldEventsEntered = 0;
     PlayRoutine* CreateUnitActionRoutine(BattleUnit* unit, BattleUnit* partner);
@@ -733,6 +802,9 @@ public:
     PlayRoutine* CreateGoalRoutine(Vector3f forward);
     PlayRoutine* CreateHideRoutine(BattleUnit* unit, VexraEngine::GameObject* extra);
     PlayRoutine* CreateCloseUpRoutine(int32_t index, Vector3f direction);
+    // The follow routine of the turns: the party unit at the index closes up on the one before it
+    // while play stays paused (the close-up routine above; the first unit moves along (x, y, z)).
+    PlayRoutine* CreateFollowSequence(int32_t index, float x, float y, float z);
     PlayRoutine* CreatePartyExitRoutine();
     // Start's continue offer: with the stored model value 1, allowed when the guide of
     // kContinueGuide may be shown, no continue was counted and none was declined.
@@ -914,9 +986,10 @@ public:
     static constexpr char16_t kStopRateKey[] = u"auto_play_stop_rate";
     static constexpr char16_t kSecondKindName[] = u"battle_second_kind_name";
     static constexpr char16_t kRateFormat[] = u"0";
-    // The tuning value of the dark field's chance (percent) that the enemies' material effect
-    // starts at a turn's begin.
+    // The tuning value of the dark field's chance (percent, rolled once a turn) that the enemies'
+    // timed material effect kDarkFieldMaterialEffect starts at a turn's begin.
     static constexpr char16_t kDarkChanceKey[] = u"battle_dark_field_rate";
+    static constexpr int32_t kDarkFieldMaterialEffect = 6;
     static constexpr int32_t kStallLimit = 3;
     // The popup a turn's begin leaves open (with every other one).
     static constexpr int32_t kChatPopup = 26;
@@ -929,16 +1002,19 @@ public:
     VexraEngine::Transform* actingUnitMarker = nullptr;
     VexraEngine::Transform* turnObjectA = nullptr;
     VexraEngine::Transform* turnObjectC = nullptr;
-    // Set when leaving a battle reported its end (the result or the stage record), cleared when a
+    // Set when leaving a battle reported its end (the result or the stage record, or in play modes
+    // 2 and 6 the stage run's next entry restarted, counted in runEntryRestarts), cleared when a
     // battle begins: a second leave of the same battle reports nothing.
     bool battleEndReported = false;
+    int32_t runEntryRestarts = 0;
     // What the turns did (the tests' and the scripted scenarios' trace): turn reports sent, control
     // returned, retire questions, limit sequences started, turn sequences made, turn labels shown,
     // lost-unit and stalled messages shown, auto-play stops.
     int32_t turnReports = 0, controlReturns = 0, retireQuestions = 0, limitSequences = 0;
     int32_t turnSequences = 0, turnLabels = 0, lostUnitMessages = 0, stallMessages = 0, autoStops = 0;
     PlayRoutine* delayedStepRoutine = nullptr;
-    // The turn banner's object (the field messages' least form: shown when a unit's banner is).
+    // The turn banner's object, made through PlayStageLink::makeTurnBanner when a battle starts
+    // without a ready session and none is kept (shown when a unit's banner is).
     VexraEngine::GameObject* turnBanner = nullptr;
     // The field's message display as the turns use it (FieldMessages.h: found on the message
     // panel's object at Start; none: the turns show nothing there).
@@ -1067,7 +1143,7 @@ public:
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener),
              CV_NONSERIALIZED(enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
-                              battleEndReported, turnReports, controlReturns, retireQuestions,
+                              battleEndReported, runEntryRestarts, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
                               autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
                               progressWarning, unitSnapshot),
@@ -1080,7 +1156,8 @@ public:
                               skillInfoText, skillInfoShown),
              CV_NONSERIALIZED(healEffect, oneDamageMode, guideActive, cellTraps, shownNumbers, playerFlashes,
                               enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
-                              cameraHits, playLosses, shakeAmplitude, defeatedUnits),
+                              cameraHits, playLosses, shakeAmplitude, defeatedUnits, chargeStarts),
+             CV_SERIALIZED(impactEffectObject, unitTextures, hitClipNames),
              CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),

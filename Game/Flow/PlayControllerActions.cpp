@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/StageCamera.h"
@@ -83,6 +84,36 @@ SkillRecord* CurrentSkill(BattleUnit* unit)
 cv::Str SkillKey(SkillRecord* skill, const char* suffix)
 {
     return cv::Format(CV_LIT(u"{0}{1}"), skill->id, cv::Str(suffix));
+}
+
+// The skill's texts on the field messages: the localised title and text (the text's placeholders
+// filled with the action slot's two skill values, each marked), the unit's name.
+void ShowSkillTexts(PlayController* owner, SkillAction* action, const char* textSuffix, bool visible)
+{
+    if (owner->fieldMessages == nullptr)
+        return;
+    BattleUnit* unit = action->unit;
+    cv::Str text = Localization::Get(SkillKey(action->skill, textSuffix));
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    if (manager != nullptr && !text.IsNull() && unit->Controller != nullptr)
+    {
+        auto marked = [&](int32_t kind) -> System::Object* {
+            return cv::Concat({cv::Str(CV_LIT(PlayController::kSkillValuePrefix)),
+                               cv::Format(CV_LIT(u"{0}"), unit->Controller->GetSkillValue(action->slot, kind)),
+                               cv::Str(CV_LIT(PlayController::kSkillValueSuffix))});
+        };
+        text = manager->FormatIfPlaceholders(text, marked(1), marked(2));
+    }
+    const cv::Str name = unit->get_IsKind2() ? Localization::Get(cv::Str(CV_LIT(PlayController::kSecondKindName)))
+                                             : unit->GetDisplayName();
+    owner->fieldMessages->ShowSkillInfo(Localization::Get(SkillKey(action->skill, kTitleSuffix)), text, name, visible);
+}
+
+void PlayActionCue(int32_t cue)
+{
+    const PlayActionLink& link = PlayActionLink::Get();
+    if (link.playSound != nullptr)
+        link.playSound(cue, nullptr);
 }
 
 cv::Coroutine TurnTowardSteps(BattleUnit* unit, Vector3f point)
@@ -397,6 +428,9 @@ void PlayController::BeginAim(SkillAction* action)
         aimMarker->get_gameObject()->SetActive(true);
     }
     aimShown = true;
+    if (IsLive(lightFlicker))
+        lightFlicker->Highlight();
+    PlayActionCue(PlayActionLink::kAimCue);
     ShowSkillInfo(action);
 }
 
@@ -404,6 +438,8 @@ void PlayController::EndAim(BattleUnit* unit)
 {
     if (unit != nullptr)
         SetUnitRing(unit, 0);
+    if (IsLive(lightFlicker))
+        lightFlicker->Restore();
     if (IsLive(aimMarker))
         aimMarker->get_gameObject()->SetActive(false);
     aimShown = false;
@@ -438,6 +474,7 @@ void PlayController::ShowSkillInfo(SkillAction* action)
     skillInfoTitle = SkillKey(skill, kTitleSuffix);
     skillInfoText = SkillKey(skill, kDescriptionSuffix);
     skillInfoShown = true;
+    ShowSkillTexts(this, action, kDescriptionSuffix, true);
 }
 
 void PlayController::ShowActionInfo(SkillAction* action)
@@ -447,6 +484,7 @@ void PlayController::ShowActionInfo(SkillAction* action)
     skillInfoTitle = SkillKey(action->skill, kTitleSuffix);
     skillInfoText = SkillKey(action->skill, kActionTextSuffix);
     skillInfoShown = action->kind == SkillAction::kAimed;
+    ShowSkillTexts(this, action, kActionTextSuffix, skillInfoShown);
 }
 
 void PlayController::ShowSkillArea(SkillAction* action)
@@ -458,6 +496,8 @@ void PlayController::ShowSkillArea(SkillAction* action)
         ++highlightClears;
     }
     skillCastFlag = false;
+    if (IsLive(cameraRig))
+        cameraRig->SetCloseMode(true);
     BattleUnit* unit = action->unit;
     cv::List<GridCell>* cells = nullptr;
     if (action->skill != nullptr && action->skill->activeFlag > 0 && unit->ActiveSkill != nullptr)
@@ -713,6 +753,7 @@ void PlayController::CancelAim()
     FocusCamera(actingUnit, kCameraSpeed);
     if (BattleUnit* partner = actingUnit->get_Partner(); partner != nullptr && partner->GetControllerData() != 0)
         StartHeldRoutine(turnToRoutine, CreateTurnTowardRoutine(actingUnit, partner->GetWorldPoint()));
+    PlayActionCue(PlayActionLink::kCancelCue);
     if (currentAction != nullptr)
         startedActions->Remove(currentAction);
     EndAim(actingUnit);

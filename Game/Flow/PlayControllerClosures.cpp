@@ -190,5 +190,6 @@ void RegisterPlayClosures(cv::Image* image)
     cv::RegisterClass<DeferredResolve>(image);
     cv::RegisterClass<CaptureScope>(image);
     cv::RegisterClass<SameUseMatch>(image);
+    cv::RegisterClass<ChargeReach>(image);
 }
 }  // namespace Game

@@ -4,10 +4,17 @@
 
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/SlotMotion.h"
+#include "Game/Battle/TimedEffectManager.h"
+#include "Game/Flow/ScreenEffects.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
+#include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Player/BattleLog.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/HashedNames.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Common/Conversions.h"
+#include "Kits/Corvic/Convert.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -70,6 +77,113 @@ cv::Coroutine HitFlashSteps(BattleUnit* unit)
     material->SetFloat(HashedNames::Get(HashedNames::kEmission), 0.0f);
 }
 
+// The hit stop: the attacker's animator stands still while the impact effect plays at the point
+// and the main camera's screen effect is on; then the view narrows and the animator runs again.
+cv::Coroutine HitStopSteps(PlayController* owner, BattleUnit* attacker, Vector3f point)
+{
+    if (attacker == nullptr || !attacker->HasAnimator())
+        co_return;
+    if (PlayController::IsLive(owner->impactEffectObject))
+    {
+        owner->impactEffectObject->set_position(point);
+        if (VexraEngine::Transform* model = attacker->GetModel())
+            owner->impactEffectObject->set_rotation(
+                VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0, 1, 0)));
+        PlayController::PlayParticles(owner->impactEffectObject);
+    }
+    attacker->SetAnimatorSpeed(0.0f);
+    ScreenEffect* effect = PlayController::IsLive(owner->mainCamera) ? owner->mainCamera->GetComponent<ScreenEffect>()
+                                                                     : nullptr;
+    if (PlayController::IsLive(effect))
+        effect->set_enabled(true);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kHitStopSeconds);
+    if (PlayController::IsLive(effect))
+        effect->set_enabled(false);
+    if (PlayController::IsLive(owner->cameraRig))
+        owner->cameraRig->NarrowView();
+    if (attacker->HasAnimator())
+        attacker->SetAnimatorSpeed(1.0f);
+}
+
+// The texture flash: the renderer's material takes the flash texture, then the field's own.
+cv::Coroutine TextureFlashSteps(PlayController* owner, BattleUnit* unit, int32_t textureIndex)
+{
+    cv::Array<System::Object*>* textures = owner->unitTextures;
+    auto* renderer = cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer());
+    if (textures == nullptr || !PlayController::IsLive(renderer))
+        co_return;
+    VexraEngine::Material* material = renderer->get_material();
+    if (!PlayController::IsLive(material))
+        co_return;
+    const int32_t texture = HashedNames::Get(HashedNames::kMainTex);
+    material->SetTexture(texture, cv::As<VexraEngine::Texture>((*textures)[textureIndex]));
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kTextureFlashSeconds);
+    if (PlayController::IsLive(material))
+        material->SetTexture(texture, cv::As<VexraEngine::Texture>(
+                                          (*textures)[owner->lanternLit ? PlayController::kLitTexture
+                                                                        : PlayController::kDarkTexture]));
+}
+
+// The charge: the timed effects and the machine's state pause while the unit runs at its first
+// target and its charge motion plays; its blows meanwhile repeat its last one.
+cv::Coroutine ChargeSteps(PlayController* owner, BattleUnit* unit, cv::List<BattleUnit*>* targets)
+{
+    TimedEffectManager* timed = TimedEffectManager::get_Instance();
+    timed->Pause();
+    UnitActionMachine* machine = owner->commandStateMachine;
+    if (machine != nullptr)
+        machine->PauseCurrent();
+    unit->RepeatLastHit = true;
+    BattleUnit* first = targets != nullptr && targets->get_Count() > 0 ? (*targets)[0] : nullptr;
+    while (first != nullptr && HasTransform(first) && HasTransform(unit))
+    {
+        const Vector3f to = first->root->get_position();
+        Vector3f at = unit->root->get_position();
+        Vector3f gap = to - at;
+        gap.y = 0;
+        if (gap.x * gap.x + gap.z * gap.z <= PlayController::kChargeReach * PlayController::kChargeReach)
+            break;
+        unit->root->set_position(
+            VexraEngine::Vector3::MoveTowards(at, Vector3f(to.x, at.y, to.z),
+                                              VexraEngine::Time::get_deltaTime() * PlayController::kChargeSpeed));
+        unit->MoveTowards(to, 12.0f);
+        co_yield nullptr;
+    }
+    if (SlotMotion* motion = unit->GetSlotMotion(unit->CurrentSlot))
+    {
+        auto* reach = cv::New<ChargeReach>();
+        motion->Play(targets, cv::Bind<&ChargeReach::Reach>(reach));
+        while (!reach->reached)
+            co_yield nullptr;
+    }
+    unit->RepeatLastHit = false;
+    if (machine != nullptr)
+        machine->ResumeCurrent();
+    timed->Resume();
+}
+
+// Stage kind 3 keeps a play log (the battle log); a profile not made yet is no stage kind.
+bool LogsPlay()
+{
+    UserProfile* profile = UserProfile::GetExisting();
+    return profile != nullptr && profile->GetModeCode() == 3;
+}
+
+// The play log's result record of a resolved action.
+void LogResult(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t damage, bool critical, float power)
+{
+    if (!LogsPlay())
+        return;
+    auto* result = cv::New<DamageResult>();
+    result->attackerKey = attacker != nullptr ? attacker->GetControllerData() : 0;
+    result->defenderKey = target->GetControllerData();
+    result->kind = kind;
+    result->amount = damage;
+    result->critical = critical;
+    result->power = power;
+    BattleLog::get_Instance()->AddHit(result);
+}
+
 void PlayHitSound(int32_t kind, System::Object* clip)
 {
     const PlayActionLink& link = PlayActionLink::Get();
@@ -104,6 +218,7 @@ void PlayController::ResolveAction(BattleUnit* attacker, BattleUnit* target, int
     if (amount < 1)
         amount = 1;
     ApplyDamage(kind, amount, false, attacker, target, false, false, 0);
+    LogResult(attacker, target, kind, hit.damage, hit.critical, hit.floatDamage);
 }
 
 void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type)
@@ -184,15 +299,24 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
         PlayHitSound(PlayActionLink::kHitSound, attacker->hitSoundClip);
     damage = TruncToInt32(attacker->DamageFactor * float(damage));
     ApplyDamage(1, damage, missed, attacker, target, critical, type == 1, type);
+    LogResult(attacker, target, 1, damage, critical, float(damage));
     if (target->Controller != nullptr && target->CheckCounter(attacker->attackType))
         target->counterTarget = attacker;
     if (impactEffect)
+    {
         ++impactEffects;
+        if (HasTransform(target))
+            if (EffectManager* effects = EffectManager::GetInstance())
+                effects->PlayEffect(kImpactEffect, target->root->get_position());
+    }
     if (missed)
         return;
     if (attacker->propObject == nullptr && !attacker->get_IsKind2())
     {
         ++hitStops;
+        if (IsLive(this))
+            StartCoroutine(CreateHitStop(attacker, IsLive(hitEffect) ? hitEffect->get_position()
+                                                                     : target->root->get_position()));
         shakeAmplitude = kShakeStrong;
     }
     else
@@ -213,18 +337,46 @@ void PlayController::ShakeCamera(float amplitude)
 
 PlayRoutine* PlayController::CreateHitFlashRoutine(BattleUnit* unit) { return PlayRoutine::Make(HitFlashSteps(unit)); }
 
+PlayRoutine* PlayController::CreateHitStop(BattleUnit* attacker, Vector3f point)
+{
+    return PlayRoutine::Make(HitStopSteps(this, attacker, point));
+}
+
+PlayRoutine* PlayController::CreateTextureFlash(BattleUnit* unit, int32_t textureIndex)
+{
+    return PlayRoutine::Make(TextureFlashSteps(this, unit, textureIndex));
+}
+
+void PlayController::StartChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets)
+{
+    ++chargeStarts;
+    StartCoroutine(CreateChargeSequence(unit, targets));
+}
+
+PlayRoutine* PlayController::CreateChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    return PlayRoutine::Make(ChargeSteps(this, unit, targets));
+}
+
 void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target,
                                  bool critical, bool halve, int32_t)
 {
     if (target == nullptr || target->IsGone())
         return;
+    const int32_t hpBefore = target->GetHp();
     const int32_t shield = target->GetShieldTotal();
     const int32_t blow = kind == 1 && halve ? amount / 2 : amount;
     const int32_t rest = target->AbsorbDamage(-blow);
     const int32_t dealt = -rest;
     const bool player = target->GetCategory() == 0;
     if (player)
+    {
         ++playerFlashes;
+        if (IsLive(this) && unitTextures != nullptr)
+            StartCoroutine(CreateTextureFlash(target, kHitFlashTexture));
+    }
     else
     {
         ++enemyFlashes;
@@ -258,7 +410,7 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
     if (!fell)
     {
         if (kind <= 4 && hpPrevious >= 1 && currentAction == nullptr)
-            ++hitReactions;
+            PlayHitReaction(target);
     }
     else
     {
@@ -297,6 +449,8 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
                 attacker->OnKill(target);
             OnUnitDefeated(attacker, target, 0, overkill);
         }
+        if (hpBefore >= 1 && attacker != nullptr && LogsPlay())
+            BattleLog::get_Instance()->LogOut(attacker->GetControllerData(), target->GetControllerData());
     }
     if (shield > 0 || dealt >= 1)
     {
@@ -317,6 +471,15 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
         if (!halve && RandomUtil::RangeInclusive(1, 3) == 2 && target->damageVoiceClip != nullptr)
             PlayHitSound(PlayActionLink::kVoiceSound, target->damageVoiceClip);
     }
+}
+
+void PlayController::PlayHitReaction(BattleUnit* target)
+{
+    ++hitReactions;
+    const int32_t pick = RandomUtil::RangeInclusive(0, 2);
+    if (hitClipNames == nullptr || hitClipNames->Length() < 3 || !HasTransform(target))
+        return;
+    target->PlayHitReaction((*hitClipNames)[0], (*hitClipNames)[pick], oneShotStateId, cv::Str(CV_LIT(kHitFallbackClip)));
 }
 
 void PlayController::PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot,
@@ -351,6 +514,7 @@ void PlayController::TriggerCellTraps(BattleUnit* unit)
         if (oneDamageMode)
             hit.damage = 1;
         ApplyDamage(6, hit.damage, false, trap->owner, unit, false, false, 0);
+        LogResult(trap->owner, unit, 2, hit.damage, hit.critical, hit.floatDamage);
         return;
     }
 }
@@ -364,6 +528,27 @@ void PlayController::ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t 
     const PlayActionLink& link = PlayActionLink::Get();
     if (link.showNumber != nullptr)
         link.showNumber(unit, amount, style, unit->GetWorldPoint());
+}
+
+void PlayController::ShowFieldMessageAtUnit(BattleUnit* unit, int32_t amount, int32_t critical, int32_t missed,
+                                            int32_t halved, int32_t absorbed)
+{
+    const PlayActionLink& link = PlayActionLink::Get();
+    if (link.showMessage != nullptr)
+        link.showMessage(unit, amount, critical, missed, halved, absorbed, unit->GetWorldPoint());
+}
+
+void PlayController::ShowValueLabel(BattleUnit* unit, bool variant, float value)
+{
+    if (unit == nullptr || fieldMessages == nullptr)
+        return;
+    cv::Str number = cv::StringFormat(cv::Str(CV_LIT(kValueLabelFormat)), cv::BoxValue(value));
+    cv::Str text = cv::Concat({variant ? cv::Str(CV_LIT(kValueLabelPrefix)) : cv::Str(CV_LIT(kValueLabelPrefixOther)),
+                               number, cv::Str(CV_LIT(kValueLabelSuffix))});
+    fieldMessages->ShowFloatingText(unit->GetControllerData(), unit->root, text, ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f));
+    if (variant && unit->Controller != nullptr && unit->GetTeam() && unit->IsBoss())
+        fieldMessages->SetBossGauge(unit->Controller->GetKey(), unit->GetDisplayName(), unit->GetHp(),
+                                    unit->Controller->GetMaxHp());
 }
 
 // OnUnitDefeated and LosePlay: with the turns (PlayControllerTurns.cpp).

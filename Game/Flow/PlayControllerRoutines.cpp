@@ -197,6 +197,11 @@ PlayRoutine* PlayController::CreateCloseUpRoutine(int32_t index, Vector3f direct
     return PlayRoutine::Make(CloseUpSteps(this, index, direction));
 }
 
+PlayRoutine* PlayController::CreateFollowSequence(int32_t index, float x, float y, float z)
+{
+    return CreateCloseUpRoutine(index, Vector3f(x, y, z));
+}
+
 PlayRoutine* PlayController::CreatePartyExitRoutine() { return PlayRoutine::Make(PartyExitSteps(this)); }
 
 void PlayController::ComputeContinueOffer()

@@ -4,6 +4,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Scene/StageCamera.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Server/HashedNames.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -95,6 +96,8 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
     FieldEventRecord* event = owner->currentFieldEvent;
     if (event == nullptr || !PlayController::IsLive(event->anchor))
         co_return;
+    if (owner->fieldMessages != nullptr)
+        owner->fieldMessages->HideEventPointer();
     while (owner->eventApproachRunning)
         co_yield nullptr;
     owner->SetInputLocked(true);
@@ -108,7 +111,11 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
     const bool instant = event->eventKind == PlayController::kInstantEventKind;
     Vector3f point = event->anchor->get_position();
     if (instant)
+    {
+        if (PlayController::IsLive(owner->cameraRig))
+            owner->cameraRig->SetZoomLevel(true);
         point = point - Vector3f(0.0f, 0.5f, 0.0f);
+    }
     cv::Str clip;
     cv::Array<cv::Str>* clips = owner->actionClipNames;
     if (clips != nullptr && clips->Length() > 0)
@@ -165,6 +172,8 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
     unit->walkAnimation = true;
     if (unit->HasAnimator())
         unit->PlayAnimation(HashedNames::Get(HashedNames::kSpeed), true);
+    if (owner->stageField != nullptr)
+        owner->stageField->RefreshAround(unit->GetCell());
 }
 
 cv::Coroutine WalkToTargetSteps(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone)

@@ -12,6 +12,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
+#include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Server/ModelTable.h"
@@ -266,8 +267,14 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
                 trial ? CV_LIT(PlayController::kTrialLimitKey) : CV_LIT(PlayController::kBattleLimitKey),
                 cv::BoxValue<int32_t>(-1));
         }
-        else if (PlayController::IsLive(owner->turnBanner))
-            owner->turnBanner->SetActive(true);
+        else
+        {
+            const PlayStageLink& stage = PlayStageLink::Get();
+            if (!PlayController::IsLive(owner->turnBanner) && stage.makeTurnBanner != nullptr)
+                owner->turnBanner = stage.makeTurnBanner();
+            if (PlayController::IsLive(owner->turnBanner))
+                owner->turnBanner->SetActive(true);
+        }
         if (battle.startBattle != nullptr)
             battle.startBattle(limit, ready ? owner : nullptr);
         else
@@ -305,8 +312,15 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
     {
         if ((mode == 2 || mode == 6) && !EnemiesEngaged())
         {
+            // The stage run's next entry plays on; after the last the stage result is asked.
             owner->battleEndReported = true;
-            if (link.sendStageResult != nullptr)
+            StageRunManager* run = StageRunManager::get_Instance();
+            if (run->HasNextEntry())
+            {
+                ++owner->runEntryRestarts;
+                run->RestartEntry();
+            }
+            else if (link.sendStageResult != nullptr)
                 link.sendStageResult(1, owner);
         }
         else if (mode == 3)

@@ -5,6 +5,7 @@
 // and the unit action machine's stage (IActionStage).
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/Skills/DamageSkill.h"
@@ -486,10 +487,14 @@ void PlayController::BeginTurn()
             enemyRoster->Add(unit->GetControllerData());
             timed->RegisterUnit(unit, unit->effects);
             if (roll && PlayController::IsLive(unit->root))
-                FlashUnit(unit);
+                MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kDarkFieldMaterialEffect);
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
                 unit->HudGauge->SetActive(true);
+            else if (fieldMessages != nullptr)
+                unit->HudGauge = fieldMessages->CreateGauge(unit->root, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
         }
+    if (stageField != nullptr)
+        stageField->SetEnemyRoster(enemyRoster, true);
     if (PlayController::IsLive(randomFieldEffect) && randomFieldEffect->CheckChance() && PlayMode() == 1)
         StartCoroutine(randomFieldEffect->CreateRoutine());
     Hide(turnObjectA);
@@ -506,6 +511,8 @@ void PlayController::EndTurn()
     Hide(turnObjectC);
     if (fieldMessages != nullptr)
         fieldMessages->SetTurnHud(false);
+    if (stageField != nullptr)
+        stageField->SetEnemyRoster(enemyRoster, false);
     SetInputLocked(true);
     TimedEffectManager::get_Instance()->EndTurnStep();
     if (mode == 6)
@@ -610,6 +617,8 @@ void PlayController::ReportProgress(int32_t current, int32_t limit)
     const int32_t remaining = limit - current;
     progressShown = current + 1;
     progressWarning = remaining < kProgressWarning ? float(kProgressWarning - remaining) / float(kProgressWarning) : 0.0f;
+    if (fieldMessages != nullptr)
+        fieldMessages->SetProgress(progressShown, progressWarning);
     if (!AutoActive())
         return;
     auto* check = cv::New<ReservedCellsCheck>();

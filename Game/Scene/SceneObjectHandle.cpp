@@ -300,6 +300,21 @@ void SceneObjectHandle::PlayOverrideOnce(VexraEngine::AnimationClip* sourceClip,
     PlayOverrideClip(sourceClip, replacement, hash, legacyName, false);
 }
 
+void SceneObjectHandle::PlayHitReaction(cv::Str slotName, cv::Str clipName, int32_t stateId, cv::Str fallbackClip)
+{
+    if (IsLiveObject(overrideController))
+    {
+        if (!cv::Str::IsNullOrEmpty(slotName) && !cv::Str::IsNullOrEmpty(clipName))
+            if (VexraEngine::AnimationClip* clip = overrideController->get_Item(clipName))
+                overrideController->set_Item(slotName, clip);
+        if (HasAnimator() && stateId != 0)
+            animator->Play(stateId);
+        return;
+    }
+    if (Legacy() && !cv::Str::IsNullOrEmpty(fallbackClip))
+        legacyAnimation->Play(fallbackClip, kStopSameLayer);
+}
+
 void SceneObjectHandle::ShowMarker(cv::Str name)
 {
     if (cv::Str::IsNullOrEmpty(name))

@@ -108,6 +108,10 @@ public:
                       cv::Str legacyName);
     void PlayOverrideOnce(VexraEngine::AnimationClip* sourceClip, VexraEngine::AnimationClip* replacement,
                           int32_t hash, cv::Str legacyName);
+    // A hit's reaction: with an override controller the clip now under clipName takes the slot of
+    // slotName (a name the controller lacks swaps nothing) and the animator plays the state (0:
+    // none); else a legacy animation plays the fallback clip (an empty name: nothing).
+    void PlayHitReaction(cv::Str slotName, cv::Str clipName, int32_t stateId, cv::Str fallbackClip);
     // An empty name changes nothing; the marker is made once from its prefab and reused.
     void ShowMarker(cv::Str name);
     void HideMarker();

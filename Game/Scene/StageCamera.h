@@ -2,7 +2,7 @@
 // The stage's camera rig and scene light in their least form, until the stage's scene objects are
 // built: the camera follow (CameraFollowOffset, on the main camera) and the scene light
 // (LightFlicker) keep what the play controller asked of them, so the stage's presentation can be
-// followed and tested. The follow places its own transform at once (PlaceAt) and for a point move
+// followed and tested (the skill area's close view and the aim's highlight among it). The follow places its own transform at once (PlaceAt) and for a point move
 // (MoveTo); a target it follows (SetTarget) is kept with its speed, and the two battle switches are
 // kept. The light keeps its target, its mode (0 normal, 1 dark, or the mode set), its base colour
 // and whether it is on, and shows its own object's Light component while on.
@@ -38,6 +38,12 @@ public:
     void PlaceAt(Vector3f at);
     void SetBattleView(bool on) { battleView = on; }
     void SetBattleZoom(bool on) { battleZoom = on; }
+    // The close view a skill's area is shown in (kept in its least form).
+    bool closeMode = false;
+    void SetCloseMode(bool on) { closeMode = on; }
+    // The zoom a unit's approach to an instant field event asks (kept in its least form).
+    bool zoomedIn = false;
+    void SetZoomLevel(bool in) { zoomedIn = in; }
     // A hit's camera response (a short rise and its return) and the hit stop's narrowing of the
     // view by one degree: in the least form each is counted (hits, narrowings) and the camera
     // stays where it is.
@@ -45,7 +51,7 @@ public:
     void OnHit() { ++hits; }
     void NarrowView() { ++narrowings; }
     CV_CLASS(CameraFollowOffset, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(target, speed, point, placements, battleView, battleZoom, hits, narrowings));
+             CV_NONSERIALIZED(target, speed, point, placements, battleView, battleZoom, hits, narrowings, closeMode, zoomedIn));
 };
 
 class LightFlicker final : public VexraEngine::MonoBehaviour
@@ -64,6 +70,11 @@ public:
     void SetBaseColor(ColorRGBAf color) { baseColor = color; }
     // Switches the light on or off (its object's Light component follows, when it has one).
     void SetLit(bool on);
-    CV_CLASS(LightFlicker, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(target, mode, baseColor, lit));
+    // The aim's highlight of the scene light and its end (kept in the least form: the light's
+    // colour stays).
+    bool highlighted = false;
+    void Highlight() { highlighted = true; }
+    void Restore() { highlighted = false; }
+    CV_CLASS(LightFlicker, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(target, mode, baseColor, lit, highlighted));
 };
 }  // namespace Game

@@ -41,7 +41,8 @@ public:
 // form, until the stage's scene objects are built: it answers that no unit stands anywhere, that
 // no cell has a pass or arrival event and that nothing is revealed but on the cells it was given
 // (revealCells), and it keeps what it was told
-// (the party's steps, the unit-range highlight, darkness, the light radius, the goal's opening).
+// (the party's steps, the unit-range highlight, darkness, the light radius, the goal's opening, a
+// battle turn's enemy roster).
 class SceneBehaviour07 final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -68,8 +69,26 @@ public:
     void SetDark(bool value) { dark = value; }
     void SetLightRadius(float value) { lightRadius = value; }
     void CreateGoalOpenRoutine() { ++goalOpenings; }
+    // The battle turn's enemies (their unit data), told at a turn's begin (true) and its end
+    // (false): kept with the flag.
+    cv::List<int64_t>* enemyRoster = nullptr;
+    bool enemyRosterActive = false;
+    void SetEnemyRoster(cv::List<int64_t>* roster, bool active)
+    {
+        enemyRoster = roster;
+        enemyRosterActive = active;
+    }
+    // The field objects around a cell are refreshed (a unit walks on from a field event): counted,
+    // with the last cell.
+    int32_t refreshes = 0;
+    GridPoint refreshedCell;
+    void RefreshAround(GridPoint cell)
+    {
+        ++refreshes;
+        refreshedCell = cell;
+    }
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(partySteps, unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
-                              revealCells));
+                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell));
 };
 }  // namespace Game

@@ -184,6 +184,8 @@ public:
     // shown; the box pointed last is the pointer HidePointer hides.
     static constexpr float kPointOffset = 60.0f;
     static constexpr char16_t kGuideRootPrefab[] = u"UI/Guide/GuideRoot";
+    // The battle's turn banner, made as a heads-up element when the play controller asks for it.
+    static constexpr char16_t kTurnBannerPrefab[] = u"UI/Hud/TurnBanner";
     cv::Ref<VexraEngine::Transform> pointerBox;
     void PointAt(VexraEngine::Transform* target, VexraEngine::Transform* box, int32_t x, int32_t y);
     void HidePointer();

@@ -209,6 +209,11 @@ void InstallUiHooks()
         TheUi()->SetModeView(on);
         TheUi()->SetGaugeRunning(on);
     };
+    // A battle started without a ready session shows the turn banner, the interface's element.
+    stage.makeTurnBanner = []() -> VexraEngine::GameObject* {
+        VexraEngine::Transform* banner = TheUi()->GetElement(CV_LIT(UIManager::kTurnBannerPrefab));
+        return banner != nullptr ? banner->get_gameObject() : nullptr;
+    };
     PlayStageLink::Set(stage);
     // Every hit on a player unit redraws its HUD panel's bars (a unit without a live panel: nothing,
     // and no UI manager is made for it).

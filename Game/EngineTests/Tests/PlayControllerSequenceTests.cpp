@@ -10,6 +10,8 @@
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/StageCamera.h"
+#include "Game/Field/FieldUi.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
@@ -131,6 +133,19 @@ TEST_F(PlayControllerSequenceTest, ANewStartDisposesTheRoutineHeldInTheField)
     m_Controller->CancelAim();
     EXPECT_TRUE(turn->disposing);
     EXPECT_NE(m_Controller->turnToRoutine, turn);
+
+    // An aim highlights with the scene light until it ends; a skill's area shows in the rig's
+    // close view.
+    m_Controller->lightFlicker = AddScript<Game::LightFlicker>(MakeGameObject("AimLight"));
+    m_Controller->cameraRig = AddScript<Game::CameraFollowOffset>(MakeGameObject("AimRig"));
+    auto* action = cv::New<Game::SkillAction>();
+    action->unit = unit;
+    m_Controller->BeginAim(action);
+    EXPECT_TRUE(m_Controller->lightFlicker->highlighted);
+    m_Controller->ShowSkillArea(action);
+    EXPECT_TRUE(m_Controller->cameraRig->closeMode);
+    m_Controller->CancelAim();
+    EXPECT_FALSE(m_Controller->lightFlicker->highlighted);
 }
 
 TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
@@ -155,10 +170,28 @@ TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
     Step();
     EXPECT_EQ(m_Controller->fieldEventsEntered, 2);
 
+    // An instant event (kind 2) zooms the rig in; each approach hides the event's pointer, and a
+    // unit that walks on refreshes the field objects around its cell.
+    auto* display = AddScript<Game::FieldMessageDisplay>(MakeGameObject("EventMessages"));
+    m_Controller->fieldMessages = display;
+    m_Controller->cameraRig = AddScript<Game::CameraFollowOffset>(MakeGameObject("EventRig"));
+    m_Controller->stageField = AddScript<Game::SceneBehaviour07>(MakeGameObject("EventField"));
+    m_Controller->SetFieldEvent(PlayController::kInstantEventKind, 400001, 9, {12, 10},
+                                static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(chest))));
+    m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+    Step();
+    EXPECT_EQ(m_Controller->fieldEventsEntered, 3);
+    EXPECT_TRUE(m_Controller->cameraRig->zoomedIn);
+    EXPECT_EQ(display->eventPointerHides, 1);
+    EXPECT_EQ(m_Controller->stageField->refreshes, 1);
+    EXPECT_TRUE(m_Controller->stageField->refreshedCell == unit->GetCell());
+
     // No anchor: nothing.
     m_Controller->SetFieldEvent(1, 400001, 9, {12, 10}, nullptr);
     m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
-    EXPECT_EQ(m_Controller->fieldEventsEntered, 2);
+    EXPECT_EQ(m_Controller->fieldEventsEntered, 3);
+    EXPECT_EQ(display->eventPointerHides, 1);
+    m_Controller->fieldMessages = nullptr;
 }
 
 TEST_F(PlayControllerSequenceTest, TheWalkStopsWithinAStepOfItsPointThenReportsItsStep)

@@ -19,15 +19,18 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
+#include "Game/Player/BattleLog.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Audio/SoundManager.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ModelTable.h"
@@ -39,7 +42,12 @@
 #include "Game/Field/FieldUi.h"
 #include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
+#include "Game/Battle/SlotMotion.h"
+#include "Game/Flow/ScreenEffects.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -1202,6 +1210,54 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
             << "every leave ends with the battle's end cue";
     }
     EXPECT_EQ(sounds->battleCues->get_Count(), 1 + int32_t(std::size(cases)));
+
+    // A stage run with a further entry plays it on instead of asking the result.
+    Game::StageRunManager* run = Game::StageRunManager::get_Instance();
+    run->EntryIds->Add(1);
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    m_Controller->battleEndReported = false;
+    Rec().calls.clear();
+    m_Controller->StartTurnChange(false, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(Joined(), "") << "no result while the run has an entry";
+    EXPECT_EQ(m_Controller->runEntryRestarts, 1);
+    run->EntryIds->Clear();
+}
+
+TEST_F(PlayControllerBattleTest, ABattleWithoutAReadySessionMakesTheTurnBannerOnceAndShowsIt)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    static GameObject* made = nullptr;
+    static int makes = 0;
+    made = MakeGameObject("TurnBanner");
+    made->Deactivate();
+    makes = 0;
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::PlayStageLink link = saved;
+    link.makeTurnBanner = []() -> VexraEngine::GameObject* {
+        ++makes;
+        return static_cast<VexraEngine::GameObject*>(Wrap(made));
+    };
+    Game::PlayStageLink::Set(link);
+    for (int battle = 0; battle < 2; ++battle)
+    {
+        Battle().calls.clear();
+        m_Controller->StartTurnChange(true, 0.0f);
+        for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
+            Frame();
+        ASSERT_EQ(Battle().calls.size(), 1u) << battle;
+        EXPECT_EQ(Battle().calls[0], "start:-1") << "no session: no limit and no controller";
+        EXPECT_EQ(Native(m_Controller->turnBanner), made) << battle;
+        EXPECT_TRUE(made->IsActive()) << battle;
+        EXPECT_EQ(makes, 1) << "made once, then kept";
+        made->Deactivate();
+    }
+    Game::PlayStageLink::Set(saved);
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
 }
 
 TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
@@ -1382,6 +1438,13 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
 
     m_Controller->BeginTurn();
     EXPECT_TRUE(display->turnHud) << "a turn's layout while it runs";
+    EXPECT_EQ(display->gaugeRequests, 1) << "the enemy without a gauge asks for one";
+    ASSERT_NE(m_Field->enemyRoster, nullptr);
+    EXPECT_EQ(m_Field->enemyRoster->get_Count(), 1) << "the stage field has the turn's roster";
+    EXPECT_TRUE(m_Field->enemyRosterActive);
+    m_Controller->ReportProgress(2, 6);
+    EXPECT_EQ(display->progressNumber, 3);
+    EXPECT_FLOAT_EQ(display->progressWarning, 2.0f / 6.0f) << "four steps left of six";
     m_Controller->BeginUnitTurn(Unit(0), 1);
     EXPECT_EQ(display->infoUnit, Unit(0));
     EXPECT_EQ(display->iconRefreshes, 1);
@@ -1398,11 +1461,95 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->EndTurn();
     EXPECT_FALSE(display->turnHud);
+    EXPECT_FALSE(m_Field->enemyRosterActive);
     Game::UserProfile::get_Instance()->SetModeCode(3);
     m_Controller->turnRunning = false;
     display->turnHud = true;
     m_Controller->EndTurn();
     EXPECT_TRUE(display->turnHud) << "stage kind 3: the end does nothing";
+}
+
+// Stage kind 3 logs every resolved action's result and every defeat's pair; other kinds log none.
+TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
+{
+    InBattle();
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    BattleUnit* attacker = units->Add(model, 0, {11, 12});
+    attacker->root = Script(MakeGameObject("Logger"));
+    attacker->RefreshStats();
+    auto* target = cv::New<BattleUnit>();
+    auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{702}, 420513);
+    Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
+    target->SetController(enemyModel);
+    target->IsEnemy = true;
+    target->set_CellRaw({12, 12});
+    target->root = Script(MakeGameObject("Logged"));
+    units->EngageEnemy(target);
+    target->RefreshStats();
+    Game::BattleHitCalculator scripted;
+    scripted.compute = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) {
+        return Game::HitResult{.damage = 7, .critical = true, .floatDamage = 7.5f};
+    };
+    scripted.checkHit = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) { return 0; };
+    Game::BattleHitCalculator::Set(scripted);
+    Game::BattleLog* log = Game::BattleLog::get_Instance();
+    log->Reset();
+    const int32_t mode = Game::UserProfile::get_Instance()->GetModeCode();
+
+    Game::UserProfile::get_Instance()->SetModeCode(1);
+    m_Controller->ResolveAction(attacker, target, 1, 0, 0);
+    EXPECT_EQ(log->get_Hits()->get_Count(), 0) << "stage kind 1 keeps no log";
+    Game::UserProfile::get_Instance()->SetModeCode(3);
+    m_Controller->ResolveAction(attacker, target, 1, 0, 0);
+    m_Controller->PerformBasicAction(attacker, target, false, 0);
+    ASSERT_EQ(log->get_Hits()->get_Count(), 2);
+    auto* first = cv::As<Game::DamageResult>((*log->get_Hits())[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->attackerKey, attacker->GetControllerData());
+    EXPECT_EQ(first->defenderKey, target->GetControllerData());
+    EXPECT_EQ(first->amount, 7);
+    EXPECT_TRUE(first->critical);
+    // A fall with an attacker logs the pair.
+    target->SetHp(3);
+    m_Controller->ApplyDamage(1, 10, false, attacker, target, false, false, 0);
+    ASSERT_EQ(log->outs->get_Count(), 1);
+    EXPECT_EQ((*log->outs)[0]->firstKey, attacker->GetControllerData());
+    EXPECT_EQ((*log->outs)[0]->secondKey, target->GetControllerData());
+    Game::BattleHitCalculator::Set({});
+    Game::UserProfile::get_Instance()->SetModeCode(mode);
+    log->Reset();
+}
+
+TEST_F(PlayControllerTurnTest, ADarkFieldsRollStartsTheEnemiesTimedMaterialEffectAtATurnsBegin)
+{
+    BattleUnit* enemy = InBattle();
+    enemy->root = Script(MakeGameObject("DarkEnemy"));
+    BattleUnit* second = Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {14, 12});
+    second->root = Script(MakeGameObject("DarkEnemy2"));
+    Game::MaterialEffectManager* effects = Game::MaterialEffectManager::get_Instance();
+    auto started = [&] {
+        int32_t count = 0;
+        for (int32_t i = 0; effects->types != nullptr && i < effects->types->get_Count(); ++i)
+            count += (*effects->types)[i] == PlayController::kDarkFieldMaterialEffect ? 1 : 0;
+        return count;
+    };
+    const struct
+    {
+        bool dark;
+        const char* rate;
+        int32_t effects;
+    } cases[] = {{true, "100", 2}, {true, "0", 0}, {false, "100", 0}};
+    for (const auto& c : cases)
+    {
+        const int32_t before = started();
+        m_Controller->isDark = c.dark;
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kDarkChanceKey), cv::Str(c.rate));
+        m_Controller->BeginTurn();
+        EXPECT_EQ(started() - before, c.effects) << "dark " << c.dark << " rate " << c.rate;
+    }
+    m_Controller->isDark = false;
 }
 
 TEST_F(PlayControllerTurnTest, ARandomFieldEffectRunsAtATurnsBeginOnlyOnStageKindOneWhenItsChancePasses)
@@ -1464,6 +1611,196 @@ TEST_F(PlayControllerTurnTest, ABlowsShakeMovesTheMainCameraAndPutsItBack)
     m_Controller->mainCamera = nullptr;
     m_Controller->ShakeCamera(PlayController::kShakeLight);
     EXPECT_EQ(m_Controller->cameraShakes, shakes + 2);
+}
+
+TEST_F(PlayControllerTurnTest, AHitStopFreezesTheAttackersAnimatorUnderTheImpactEffect)
+{
+    InBattle();
+    BattleUnit* attacker = Unit(0);
+    GameObject* model = static_cast<GameObject*>(Native(attacker->GetModel()->get_gameObject()));
+    attacker->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
+    GameObject* cameraObject = MakeGameObject("StopCamera");
+    m_Controller->mainCamera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
+    Game::ScreenEffect* screen = AddScript<Game::ScreenEffect>(cameraObject);
+    screen->set_enabled(false);
+    auto* rig = AddScript<Game::CameraFollowOffset>(MakeGameObject("StopRig"));
+    m_Controller->cameraRig = rig;
+    GameObject* impact = MakeGameObject("Impact");
+    m_Controller->impactEffectObject = Script(impact);
+    const Vector3f point(1, 2, 3);
+
+    m_Controller->StartCoroutine(m_Controller->CreateHitStop(attacker, point));
+    EXPECT_FLOAT_EQ(attacker->GetAnimatorSpeed(), 0.0f) << "frozen at once";
+    EXPECT_TRUE(screen->get_enabled());
+    EXPECT_TRUE(TransformOf(impact).GetPosition() == point) << "the impact effect at the point";
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(attacker->GetAnimatorSpeed(), 0.0f) << "still frozen after 0.1 s";
+    Frame(0.15);
+    EXPECT_FLOAT_EQ(attacker->GetAnimatorSpeed(), 1.0f) << "running again after 0.2 s";
+    EXPECT_FALSE(screen->get_enabled());
+    EXPECT_EQ(rig->narrowings, 1) << "the view narrows by a degree";
+
+    // An attacker without an animator stops nothing.
+    m_Controller->StartCoroutine(m_Controller->CreateHitStop(Unit(1), point));
+    Frame(0.3);
+    EXPECT_EQ(rig->narrowings, 1);
+    m_Controller->impactEffectObject = nullptr;
+    m_Controller->mainCamera = nullptr;
+}
+
+// The texture itself shows only on a material whose shader has the texture property (the test's
+// materials have none): the flash's steps, its length and its index check are what runs here.
+TEST_F(PlayControllerTurnTest, APlayerUnitsHitStartsItsTextureFlashForItsTime)
+{
+    InBattle();
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {11, 12});
+    unit->root = Script(MakeGameObject("Flashed"));
+    unit->RefreshStats();
+    ASSERT_GT(unit->GetHp(), 10);
+    GameObject* body = MakeGameObject("PlayerBody");
+    auto* renderer = static_cast<VexraEngine::Renderer*>(Wrap(AddComponent(*body, MeshRenderer::GetClassTypeStatic())));
+    renderer->set_sharedMaterial(NewMaterial("PlayerBody"));
+    unit->bodyRenderer = renderer;
+    auto* textures = cv::Array<System::Object*>::New(5);
+    for (int i = 0; i < 5; ++i)
+    {
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0);
+        m_Made.push_back(texture->GetInstanceID());
+        (*textures)[i] = Wrap(texture);
+    }
+    m_Controller->unitTextures = textures;
+
+    for (bool lit : {true, false})
+    {
+        m_Controller->lanternLit = lit;
+        Game::PlayRoutine* flash = m_Controller->CreateTextureFlash(unit, PlayController::kHitFlashTexture);
+        m_Controller->StartCoroutine(flash);
+        Frame(0.1);
+        EXPECT_FALSE(flash->IsFinished()) << "lit " << lit << ": still flashing after 0.1 s";
+        Frame(0.15);
+        EXPECT_TRUE(flash->completed) << "lit " << lit << ": back after 0.2 s";
+    }
+    // An index past the textures is the caller's fault.
+    EXPECT_THROW(m_Controller->CreateTextureFlash(unit, 5)->MoveNext(), System::IndexOutOfRangeException*);
+    // A hit on the unit flashes it; a body without a renderer, or no textures, has nothing to flash.
+    const int32_t hp = unit->GetHp();
+    m_Controller->ApplyDamage(1, 1, false, nullptr, unit, false, false, 0);
+    EXPECT_EQ(unit->GetHp(), hp - 1);
+    unit->bodyRenderer = nullptr;
+    EXPECT_TRUE(m_Controller->CreateTextureFlash(unit, 2)->MoveNext() == false) << "no renderer: ends at once";
+    m_Controller->unitTextures = nullptr;
+    unit->bodyRenderer = renderer;
+    EXPECT_FALSE(m_Controller->CreateTextureFlash(unit, 2)->MoveNext()) << "no textures: ends at once";
+    m_Controller->lanternLit = true;
+}
+
+TEST_F(PlayControllerTurnTest, AChargeRunsAtItsFirstTargetWithTheTurnsPausedThenPlaysItsMotion)
+{
+    BattleUnit* enemy = InBattle();
+    GameObject* enemyBody = MakeGameObject("ChargedEnemy");
+    TransformOf(enemyBody).SetPosition(Vector3f(14 - 30.0f, 0.5f, 10 - 30.0f));
+    enemy->root = Script(enemyBody);
+    BattleUnit* unit = Unit(0);
+    auto* motion = cv::New<Game::SlotMotion>();
+    unit->slotMotions = cv::New<cv::List<System::Object*>>();
+    unit->slotMotions->Add(motion);
+    unit->CurrentSlot = 0;
+    Game::TimedEffectManager* timed = Game::TimedEffectManager::get_Instance();
+    const int32_t pauses = timed->pauses, resumes = timed->resumes;
+    auto* targets = cv::New<cv::List<BattleUnit*>>();
+    targets->Add(enemy);
+
+    m_Controller->StartChargeSequence(unit, targets);
+    EXPECT_EQ(m_Controller->chargeStarts, 1);
+    EXPECT_TRUE(timed->paused);
+    EXPECT_EQ(timed->pauses, pauses + 1);
+    EXPECT_TRUE(unit->RepeatLastHit) << "a charging unit's blows repeat its last";
+    EXPECT_EQ(motion->plays, 0) << "it runs first";
+    float last = 99.0f;
+    for (int i = 0; i < 10 && motion->plays == 0; ++i)
+    {
+        const Vector3f gap = enemy->root->get_position() - unit->root->get_position();
+        const float distance = std::sqrt(gap.x * gap.x + gap.z * gap.z);
+        EXPECT_LT(distance, last) << "closing in, frame " << i;
+        last = distance;
+        Frame(0.1);
+    }
+    ASSERT_EQ(motion->plays, 1) << "the charge motion plays once it is within reach";
+    ASSERT_NE(motion->lastTargets, nullptr);
+    EXPECT_EQ((*motion->lastTargets)[0], enemy);
+    const Vector3f gap = enemy->root->get_position() - unit->root->get_position();
+    EXPECT_LE(gap.x * gap.x + gap.z * gap.z, PlayController::kChargeReach * PlayController::kChargeReach + 1e-4f);
+    EXPECT_FALSE(unit->RepeatLastHit);
+    EXPECT_FALSE(timed->paused);
+    EXPECT_EQ(timed->resumes, resumes + 1);
+
+    // Without targets it goes straight to its motion; without a motion the charge just ends.
+    m_Controller->StartChargeSequence(unit, nullptr);
+    EXPECT_EQ(motion->plays, 2);
+    unit->CurrentSlot = 3;
+    m_Controller->StartChargeSequence(unit, targets);
+    EXPECT_EQ(motion->plays, 2);
+    EXPECT_FALSE(timed->paused);
+    EXPECT_FALSE(unit->RepeatLastHit);
+}
+
+TEST_F(PlayControllerTurnTest, AValueLabelFloatsOverTheUnitAndABossRefreshesItsGauge)
+{
+    InBattle();
+    auto* enemy = cv::New<BattleUnit>();
+    auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{701}, 420513);
+    Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
+    enemy->SetController(enemyModel);
+    enemy->IsEnemy = true;
+    enemy->root = Script(MakeGameObject("BossBody"));
+    enemy->NameText = CV_LIT(u"Boss");
+    Game::BattleUnitList::get_Instance()->EngageEnemy(enemy);
+    enemy->RefreshStats();
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
+    m_Controller->ShowValueLabel(Unit(0), true, 12.5f);
+    EXPECT_EQ(display->floatingTexts, 0) << "no field messages: nothing";
+    m_Controller->fieldMessages = display;
+
+    m_Controller->ShowValueLabel(Unit(0), true, 12.5f);
+    EXPECT_EQ(display->floatingTexts, 1);
+    EXPECT_EQ(Utf8Of(display->floatingText), "+12.5%");
+    EXPECT_EQ(display->floatingFollow, Unit(0)->root);
+    EXPECT_EQ(display->floatingUnit, Unit(0)->GetControllerData());
+    EXPECT_TRUE(display->floatingColour == ColorRGBAf(0, 1, 1, 1)) << "cyan";
+    EXPECT_FALSE(display->bossGaugeShown) << "a player unit has no boss gauge";
+    m_Controller->ShowValueLabel(Unit(0), false, 3.0f);
+    EXPECT_EQ(Utf8Of(display->floatingText), "-3.0%");
+
+    // An enemy boss refreshes the gauge only with the variant set.
+    ASSERT_TRUE(enemy->GetTeam());
+    enemy->boss = true;
+    m_Controller->ShowValueLabel(enemy, false, 1.0f);
+    EXPECT_FALSE(display->bossGaugeShown);
+    m_Controller->ShowValueLabel(enemy, true, 1.0f);
+    EXPECT_TRUE(display->bossGaugeShown);
+    EXPECT_EQ(display->bossId, enemy->Controller->GetKey());
+    EXPECT_EQ(display->bossHp, enemy->GetHp());
+    EXPECT_EQ(display->bossMaxHp, enemy->Controller->GetMaxHp());
+    EXPECT_EQ(Utf8Of(display->bossTitle), "Boss");
+
+    // A message at a unit passes its four flags on unchanged, with the unit's position.
+    static std::string shown;
+    shown.clear();
+    const Game::PlayActionLink saved = Game::PlayActionLink::Get();
+    Game::PlayActionLink link = saved;
+    link.showMessage = [](BattleUnit*, int32_t amount, int32_t critical, int32_t missed, int32_t halved,
+                          int32_t absorbed, Vector3f) {
+        shown = std::to_string(amount) + ":" + std::to_string(critical) + std::to_string(missed) +
+                std::to_string(halved) + std::to_string(absorbed);
+    };
+    Game::PlayActionLink::Set(link);
+    m_Controller->ShowFieldMessageAtUnit(Unit(0), 7, 1, 0, 1, 0);
+    Game::PlayActionLink::Set(saved);
+    EXPECT_EQ(shown, "7:1010");
+    m_Controller->fieldMessages = nullptr;
 }
 
 TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFirst)

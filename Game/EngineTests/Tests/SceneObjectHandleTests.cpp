@@ -251,6 +251,36 @@ TEST_F(SceneObjectHandleTest, AHandleOverALegacyAnimationQueuesItsSequences)
     EXPECT_FALSE(handle->GetActionFlag());
 }
 
+// A hit's reaction: on an animator the named clip takes the slot (a name the controller lacks
+// swaps nothing) and the state plays (0: none); on a legacy animation the fallback clip plays.
+TEST_F(SceneObjectHandleTest, AHitReactionSwapsItsClipAndPlaysTheStateOrTheFallbackClip)
+{
+    Transform& model = Model("Struck");
+    VexraEngine::Animator* animator = WithAnimator(model);
+    Game::SceneObjectHandle* handle = Keep(Game::SceneObjectHandle::Create(RootOf(model), animator));
+    animator->Update(0.0f);
+    const cv::Str pose("pose");
+    VexraEngine::AnimationClip* clip = handle->overrideController->get_Item(pose);
+    ASSERT_NE(clip, nullptr);
+    handle->PlayHitReaction(pose, cv::Str("Missing"), 0, cv::Str("damage"));
+    animator->Update(0.0f);
+    EXPECT_EQ(handle->GetStateHash(), Entry(HashedNames::kReset)) << "no state: nothing plays";
+    handle->PlayHitReaction(pose, pose, Entry(HashedNames::kHit), cv::Str("damage"));
+    animator->Update(0.0f);
+    EXPECT_EQ(handle->GetStateHash(), Entry(HashedNames::kHit));
+    EXPECT_EQ(handle->overrideController->get_Item(pose), clip) << "the slot holds the chosen clip";
+
+    Transform& prop = Model("StruckProp");
+    VexraEngine::Animation* animation = WithLegacy(prop, {Names::kIdleClip, "damage"});
+    auto* legacy = Keep(cv::New<Game::SceneObjectHandle>());
+    legacy->root = RootOf(prop);
+    legacy->AttachLegacyAnimation(static_cast<VexraEngine::Component*>(Wrap(&prop)));
+    legacy->PlayHitReaction(pose, pose, Entry(HashedNames::kHit), cv::Str());
+    EXPECT_EQ(Playing(animation), "") << "no fallback clip: nothing";
+    legacy->PlayHitReaction(pose, pose, Entry(HashedNames::kHit), cv::Str("damage"));
+    EXPECT_EQ(Playing(animation), "damage ");
+}
+
 // A battle unit is a handle: leaving play plays the default clip and then its leave clip (an enemy
 // stays shown; a player unit is hidden), a revival its revive clip, by name (here on a legacy
 // animation).

@@ -10,6 +10,7 @@
 #include "Game/Battle/Flow/MoveState.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Field/Tests/BattleFieldFixture.h"
+#include "Game/Field/FieldUi.h"
 
 namespace
 {
@@ -156,14 +157,31 @@ TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
     BattleUnit* unit = Unit(false, {1, 1});
     Unit(true, {2, 1});
     controller->actingUnit = unit;
+    // The aim's and the cancel's cues, and the skill's texts on the field messages.
+    static std::vector<int32_t> cues;
+    cues.clear();
+    Game::PlayActionLink link;
+    link.playSound = [](int32_t kind, System::Object*) { cues.push_back(kind); };
+    Game::PlayActionLink::Set(link);
+    auto* display = cv::New<Game::FieldMessageDisplay>();
+    const uint32_t displayHandle = cv::NewStrongHandle(display);
+    controller->fieldMessages = display;
     ASSERT_TRUE(controller->ChooseSkillSlot(unit));
     ASSERT_NE(controller->currentAction, nullptr);
     EXPECT_EQ(controller->currentAction->unit, unit);
     EXPECT_TRUE(controller->aimShown);
+    EXPECT_TRUE(display->skillInfoShown);
+    const std::string id = std::to_string(Skill(unit)->id);
+    EXPECT_EQ(Utf8(display->skillTitle), id + "_title") << "a key without a text shows as itself";
+    EXPECT_EQ(Utf8(display->skillText), id + "_description");
+    EXPECT_EQ(Utf8(display->skillName), "Ally");
     // The aim shown: the tap cancels it, and the unit's command goes on (false).
     EXPECT_FALSE(controller->ChooseSkillSlot(unit));
     EXPECT_EQ(controller->currentAction, nullptr);
     EXPECT_FALSE(controller->aimShown);
+    EXPECT_EQ(cues, (std::vector<int32_t>{Game::PlayActionLink::kAimCue, Game::PlayActionLink::kCancelCue}));
+    controller->fieldMessages = nullptr;
+    cv::FreeHandle(displayHandle);
     // A unit without an active skill has no slot to choose.
     BattleUnit* plain = Unit(false, {1, 2});
     Model(plain)->slotSkills = cv::Array<SkillRecord*>::New(4);
