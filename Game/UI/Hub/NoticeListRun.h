@@ -17,14 +17,13 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/UI/Hub/NoticeListPanel.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class NoticeListPanel;
-
 class NoticeListRun final : public VexraEngine::MonoBehaviour
 {
 public:
