@@ -37,6 +37,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/Hub/NoticeListPanel.h"
+#include "Game/UI/Hub/NoticeListRun.h"
 #include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -88,6 +89,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<NoticeListState>>(image);
     cv::RegisterClass<NoticeListState>(image);
     cv::RegisterClass<NoticeListPanel>(image);
+    cv::RegisterClass<NoticeListRun>(image);
     cv::RegisterClass<LazySingleton<NoticeQueue>>(image);
     cv::RegisterClass<NoticeQueue>(image);
     cv::RegisterClass<SceneLoader>(image);

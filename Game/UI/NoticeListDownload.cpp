@@ -1,3 +1,5 @@
+#include <string>
+
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
@@ -12,6 +14,23 @@ namespace Game
 namespace
 {
 NoticeListFetcher gFetcher = nullptr;
+// The last refused setting, logged once.
+std::u16string gRefusedAddress;
+
+bool StartsWith(cv::Str text, const char16_t* prefix, int32_t length)
+{
+    if (text.Length() < length)
+        return false;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        char16_t unit = text[i];
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit - u'A' + u'a');
+        if (unit != prefix[i])
+            return false;
+    }
+    return true;
+}
 
 // Two digits of a date field (four for the year), as the URL's time text gives them.
 void AppendDigits(std::u16string& out, int32_t value, int width)
@@ -33,11 +52,57 @@ void UIManager::SetNoticeListFetcher(NoticeListFetcher fetcher)
     gFetcher = fetcher;
 }
 
+bool PagedListPanel::IsContentAddress(cv::Str value)
+{
+    if (value.IsNull())
+        return false;
+    int32_t scheme = 0;
+    if (StartsWith(value, u"http://", 7))
+        scheme = 7;
+    else if (StartsWith(value, u"https://", 8))
+        scheme = 8;
+    else
+        return false;
+    // A host follows the scheme; no spaces, controls, backslashes or fragments anywhere.
+    if (value.Length() == scheme || value[scheme] == u'/' || value[scheme] == u':' || value[scheme] == u'@')
+        return false;
+    for (int32_t i = 0; i < value.Length(); ++i)
+    {
+        const char16_t unit = value[i];
+        if (unit <= u' ' || unit == 0x7F || unit == u'\\' || unit == u'#' || unit == u'?')
+            return false;
+    }
+    return true;
+}
+
+cv::Str PagedListPanel::ContentAddress(bool restricted)
+{
+    const cv::Str fixed = restricted ? BaseAddressA() : BaseAddressB();
+    const cv::Str setting = VexraEngine::PlayerPrefs::GetString(CV_LIT(kContentAddressKey), cv::EmptyString());
+    if (cv::Str::IsNullOrEmpty(setting))
+        return fixed;
+    if (!IsContentAddress(setting))
+    {
+        const std::u16string refused(setting.Chars(), static_cast<size_t>(setting.Length()));
+        if (refused != gRefusedAddress)
+        {
+            gRefusedAddress = refused;
+            GameLog::Error(cv::Format(
+                CV_LIT(u"UIManager: the content address setting \"{0}\" is no http or https address; the lists come from {1}"),
+                setting, fixed));
+        }
+        return fixed;
+    }
+    int32_t length = setting.Length();
+    while (length > 0 && setting[length - 1] == u'/')
+        --length;
+    return length == setting.Length() ? setting : cv::Str(cv::NewString(setting.Chars(), length));
+}
+
 cv::Str UIManager::NoticeListUrl(cv::Str path, System::DateTime now)
 {
     ServerRequestManager* manager = ServerRequestManager::GetInstance();
-    const cv::Str base = manager != nullptr && manager->IsRestrictedEnvironment() ? PagedListPanel::BaseAddressA()
-                                                                                 : PagedListPanel::BaseAddressB();
+    const cv::Str base = PagedListPanel::ContentAddress(manager != nullptr && manager->IsRestrictedEnvironment());
     // The time as yyyyMMddHHmmss: it keeps caches between the player and the server from
     // answering an old copy.
     std::u16string time;

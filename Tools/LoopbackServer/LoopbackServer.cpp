@@ -4,7 +4,9 @@
 // answer) and prints one line per request it reads ("request CODE rid=N"), so a scenario's golden
 // text can check the traffic. Beside it the account server speaks HTTP on a port of its own
 // (printed as "account server on http://127.0.0.1:PORT/account"): the scenario's account answers
-// (101, 102) and text downloads, one line per request ("request account 101", "request text KEY").
+// (101, 102) and text downloads, one line per request ("request account 101", "request text KEY"),
+// and the content server on the same port (printed as "content server on
+// http://127.0.0.1:PORT/content"): the scenario's content files by path ("request content PATH").
 //
 //     vexra-loopback-server --scenario Game/Server/Tests/Fixtures/exchanges.scenario [--requests N]
 //
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
     GameTests::ApplyScenario(scenario, server, &account);
     print("listening on " + server.Address());
     print("account server on " + account.BaseUrl());
+    print("content server on " + account.ContentUrl());
     while (gStop == 0 && (requests < 0 || seen.load() < requests))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The last answer leaves before the server closes.

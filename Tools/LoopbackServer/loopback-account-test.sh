@@ -2,7 +2,8 @@
 # Starts the loopback server on the connection scenario and asks its account server (HTTP) for the
 # login answer and the version document with curl: the envelope carries the fixture's data, the
 # text is the fixture's (a server list's "{game-server}" the game server's address), a text scripted with an error status answers with it, and each request
-# prints its traffic line.
+# prints its traffic line. Then, on a scenario of content files, the content server: a file by its
+# path (the query ignored), 404 for a path without one and for one that leaves the content form.
 set -euo pipefail
 server="$1"
 scenario="$2"
@@ -28,6 +29,26 @@ status="$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' "$base/text/terms?
 wait "$pid"
 pid=
 for line in "request account 101" "request text version" "request text terms"; do
+  grep -qx "$line" "$work/out" || { echo "no line '$line'"; cat "$work/out"; exit 1; }
+done
+
+printf '%s\n' '[{"id":1}]' >"$work/list.json"
+printf '%s\n' "content notices/notice_list_en.json list.json" >"$work/content.scenario"
+"$server" --scenario "$work/content.scenario" --requests 3 >"$work/out" &
+pid=$!
+for _ in $(seq 100); do grep -q "^content server on" "$work/out" 2>/dev/null && break; sleep 0.05; done
+content="$(sed -n 's/^content server on \(http:\/\/127\.0\.0\.1:[0-9]*\/content\)$/\1/p' "$work/out")"
+[ -n "$content" ] || { echo "no content server address printed"; cat "$work/out"; exit 1; }
+curl -sS --max-time 5 "$content/notices/notice_list_en.json?t=20270101000000" >"$work/list"
+cmp -s "$work/list" "$work/list.json" || { echo "not the content file"; cat "$work/list"; exit 1; }
+for path in notices/notice_list_ja.json notices/..%2f..%2fetc/passwd; do
+  status="$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' "$content/$path")"
+  [ "$status" = 404 ] || { echo "$path answered $status"; exit 1; }
+done
+wait "$pid"
+pid=
+for line in "request content notices/notice_list_en.json" "request content notices/notice_list_ja.json" \
+  "request content (refused path)"; do
   grep -qx "$line" "$work/out" || { echo "no line '$line'"; cat "$work/out"; exit 1; }
 done
 echo ok

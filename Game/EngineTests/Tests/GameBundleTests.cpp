@@ -241,8 +241,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "ChatChannelJoined", "ChatChannelTitle", "TimedRewardTitle", "TimedRewardRequirement", "TimedRewardTimeLeft",
           "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
           "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
-          // The hub menu's lock texts and page messages.
-          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits"}},
+          // The hub menu's lock texts and page messages, and the notice list's empty notice.
+          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -280,6 +280,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
         {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
         {"UI/Popups/Popup38", {"Grid", "Window"}},
+        {"UI/Hub/NoticeList", {"Frame", "Templates"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
           "EntryTemplate"}},

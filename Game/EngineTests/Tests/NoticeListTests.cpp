@@ -252,3 +252,56 @@ TEST_F(NoticeListTest, TheUrlTakesTheEnvironmentsAddressAndTheServerTime)
     EXPECT_NE(Utf8(Game::PagedListPanel::BaseAddressA()), Utf8(Game::PagedListPanel::BaseAddressB()));
 }
 }  // namespace NoticeListTests
+
+namespace NoticeListTests
+{
+TEST_F(NoticeListTest, TheContentAddressSettingReplacesTheFixedAddressWhenItIsAnHttpAddress)
+{
+    struct Case
+    {
+        const char* setting;  // null: not set
+        const char* base;         // null: the environment's fixed address
+        bool logged;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},
+        {"", nullptr, false},
+        {"http://127.0.0.1:40123/content", "http://127.0.0.1:40123/content", false},
+        {"HTTPS://cdn.example.com/game//", "HTTPS://cdn.example.com/game", false},
+        {"file:///etc/passwd", nullptr, true},
+        {"ftp://host/content", nullptr, true},
+        {"http:///content", nullptr, true},
+        {"http://host/content?x=1", nullptr, true},
+        {"http://host/con tent", nullptr, true},
+        {"http://", nullptr, true},
+    };
+    const System::DateTime at(2026, 3, 4, 5, 6, 7);
+    Game::ServerRequestManager* manager = Game::ServerRequestManager::GetInstance();
+    const int32_t before = manager->environment;
+    for (const Case& c : cases)
+    {
+        const std::string label = c.setting != nullptr ? std::string(c.setting) : "(not set)";
+        for (int32_t environment : {501, 1})
+        {
+            Restart();
+            manager = Game::ServerRequestManager::GetInstance();
+            manager->environment = environment;
+            if (c.setting != nullptr)
+                VexraEngine::PlayerPrefs::SetString(CV_LIT(Game::PagedListPanel::kContentAddressKey), cv::Str(c.setting));
+            const std::string fixed = Utf8(environment == 501 ? Game::PagedListPanel::BaseAddressA()
+                                                              : Game::PagedListPanel::BaseAddressB());
+            const std::string base = c.base != nullptr ? c.base : fixed;
+            EXPECT_EQ(Utf8(Game::UIManager::NoticeListUrl(CV_LIT(u"notices/notices_ja.json"), at)),
+                      base + "/notices/notices_ja.json?t=20260304050607")
+                << label << " in " << environment;
+            // A refused value is logged once, not at every download.
+            Game::UIManager::NoticeListUrl(CV_LIT(u"notices/notices_en.json"), at);
+            if (environment == 501)
+                EXPECT_EQ(gErrors.size(), c.logged ? 1u : 0u) << label;
+            else
+                EXPECT_TRUE(gErrors.empty()) << label << ": logged again";
+        }
+    }
+    manager->environment = before;
+}
+}  // namespace NoticeListTests

@@ -11,6 +11,8 @@
 //     fault account 101 result 10003 an account request answered with a result code
 //     fault text terms status 404    a text answered with an HTTP status (400 to 599)
 //     fault text terms stall         a text whose download never ends
+//     content notices/a.json a.json  a content file's body by path (segments of letters, digits,
+//                                    "_.-", none of them "." or "..", joined by '/')
 //     push 5001 5002 line.txt        after each answer of 5001, a frame of 5002 the server pushes
 //                                    (sequence 0) with the fixture's first answer
 //
@@ -219,7 +221,32 @@ struct Scenario
     std::map<std::string, std::string> texts;       // text key: the download's body
     std::map<std::string, int32_t> textStatus;      // text key: scripted HTTP status (400-599)
     std::vector<std::string> stalledTexts;          // text keys whose download never ends
+    std::map<std::string, std::string> contents;    // content path: the file's body
 };
+
+// A content path as the scenario and the server take it: segments of letters, digits, '_', '.'
+// and '-' joined by single '/', none of them "." or "..", 200 characters at most.
+inline bool IsContentPath(const std::string& path)
+{
+    if (path.empty() || path.size() > 200)
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        const std::string segment = path.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+        for (const char c : segment)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-')
+                return false;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return true;
+}
 
 // The longest scripted delay of one answer.
 inline constexpr int64_t kMaxDelayMs = 60000;
@@ -264,6 +291,16 @@ inline Scenario LoadScenario(const std::string& path)
                     return false;
             return true;
         };
+        if (word == "content")
+        {
+            std::string body;
+            if (!IsContentPath(first) || second.empty() || !third.empty())
+                return fail("expected 'content PATH FILE' (PATH: segments of letters, digits and \"_.-\" joined by '/')");
+            if (!FixtureText::ReadFile(second[0] == '/' ? second : folder + second, body))
+                return fail(second + " cannot be read");
+            scenario.contents[first] = body;
+            continue;
+        }
         if (word == "account" || word == "text")
         {
             std::string body;

@@ -229,6 +229,12 @@ TEST(AnswerFixtureTest, ScenarioAccountServerLines)
     EXPECT_EQ(account.accountResults, (std::map<int32_t, int32_t>{{102, 10003}}));
     EXPECT_EQ(account.textStatus, (std::map<std::string, int32_t>{{"terms", 404}}));
     EXPECT_EQ(account.stalledTexts, std::vector<std::string>{"notes"});
+    const GameTests::Scenario content = write("content notices/notice_list_en.json list.json\ncontent a/b.c-d_e doc.txt\n");
+    ASSERT_TRUE(content.ok) << content.error;
+    EXPECT_EQ(content.contents, (std::map<std::string, std::string>{{"notices/notice_list_en.json", "[1]"},
+                                                                     {"a/b.c-d_e", "any text"}}));
+    static constexpr const char* kContentForm =
+        "expected 'content PATH FILE' (PATH: segments of letters, digits and \"_.-\" joined by '/')";
     const struct
     {
         const char* line;
@@ -241,6 +247,14 @@ TEST(AnswerFixtureTest, ScenarioAccountServerLines)
         {"text version missing.txt\n", "missing.txt cannot be read"},
         {"fault text terms status 200\n", "expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'"},
         {"fault text terms stall 3\n", "expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'"},
+        {"content ../list.json list.json\n", kContentForm},
+        {"content notices/../x list.json\n", kContentForm},
+        {"content notices//x list.json\n", kContentForm},
+        {"content /notices/x list.json\n", kContentForm},
+        {"content notices/x/ list.json\n", kContentForm},
+        {"content notices/a b list.json\n", kContentForm},
+        {"content notices/x.json\n", kContentForm},
+        {"content notices/x.json missing.json\n", "missing.json cannot be read"},
         {"fault account 1105 result 3\n", "expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'"},
     };
     for (const auto& c : refused)

@@ -6,8 +6,11 @@
 // the code ("{}" otherwise); text downloads ("/account/text/KEY?t=...") are answered with the text
 // set for the key, 404 for a key without one. Scripted faults: an account code answered with a
 // result code (SetResult), a text answered with an HTTP status (SetTextStatus) or never finished
-// (StallText: one byte, then nothing until the server stops or 5 s pass). Every request is noted
-// ("account 101", "text version") and given to the log, when set, on the serving thread. An
+// (StallText: one byte, then nothing until the server stops or 5 s pass). Beside them it is the
+// content server: "/content/PATH" (the query ignored) answers the file set for the path
+// (SetContent; IsContentPath's form), 404 for any other path. Every request is noted ("account
+// 101", "text version", "content notices/a.json") and given to the log, when set, on the serving
+// thread. An
 // answer's "{game-server}" stands for the game server's address (SetGameServerAddress; the
 // scenario gives the loopback game server's), so a server list can name the port it listens on.
 #include <httplib.h>
@@ -39,6 +42,9 @@ public:
         m_Server.Get(R"(/account/text/([A-Za-z0-9_.-]+))", [this](const httplib::Request& request, httplib::Response& response) {
             AnswerText(request.matches[1], response);
         });
+        m_Server.Get(R"(/content/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+            AnswerContent(request.matches[1], response);
+        });
         m_Port = m_Server.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
         while (!m_Server.is_running())
@@ -53,6 +59,8 @@ public:
     int Port() const { return m_Port; }
     // The account server's address as the login controller takes it.
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/account"; }
+    // The content server's address as the player's content address setting takes it.
+    std::string ContentUrl() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/content"; }
 
     void SetAnswer(int32_t requestCode, const std::string& json)
     {
@@ -79,6 +87,11 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_TextStatus[key] = status;
+    }
+    void SetContent(const std::string& path, const std::string& body)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Contents[path] = body;
     }
     void StallText(const std::string& key)
     {
@@ -173,6 +186,31 @@ private:
         response.set_content(text, "text/plain");
     }
 
+    void AnswerContent(const std::string& path, httplib::Response& response)
+    {
+        // The path is noted as asked only when it has the content form (nothing else is echoed).
+        const bool wellFormed = IsContentPath(path);
+        std::string body;
+        bool known = false;
+        if (wellFormed)
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (auto it = m_Contents.find(path); it != m_Contents.end())
+            {
+                known = true;
+                body = it->second;
+            }
+        }
+        Note("content " + (wellFormed ? path : std::string("(refused path)")));
+        if (!known)
+        {
+            response.status = 404;
+            response.set_content("no such file", "text/plain");
+            return;
+        }
+        response.set_content(body, "application/json");
+    }
+
     httplib::Server m_Server;
     int m_Port = 0;
     std::thread m_Thread;
@@ -184,6 +222,7 @@ private:
     std::map<std::string, std::string> m_Texts;
     std::map<std::string, int> m_TextStatus;
     std::set<std::string> m_Stalled;
+    std::map<std::string, std::string> m_Contents;
     std::vector<std::string> m_Seen;
     std::vector<SeenFrame> m_Requests;
     std::function<void(const std::string&)> m_RequestLog;
@@ -216,5 +255,7 @@ inline void ApplyScenario(const Scenario& scenario, LoopbackGameServer& game, Lo
         account->SetTextStatus(key, status);
     for (const std::string& key : scenario.stalledTexts)
         account->StallText(key);
+    for (const auto& [path, body] : scenario.contents)
+        account->SetContent(path, body);
 }
 }  // namespace GameTests
