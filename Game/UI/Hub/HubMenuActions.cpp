@@ -17,7 +17,6 @@
 
 namespace Game
 {
-using namespace HubMenuParts;
 
 namespace
 {
@@ -31,14 +30,14 @@ int32_t CountReadyUnits()
     return ready;
 }
 
-void ShowUnitList0() { Popups()->ShowPopup23(0); }
+void ShowUnitList0() { HubMenuParts::Popups()->ShowPopup23(0); }
 }  // namespace
 
 bool HubMenuPanel::StopsForNoUnits()
 {
     if (CountReadyUnits() != 0 || SceneObjectController::IsGuidedPlay())
         return false;
-    MessageBoxManager::ShowMessageKey(Text(kNoUnitsKey));
+    MessageBoxManager::ShowMessageKey(HubMenuParts::Text(kNoUnitsKey));
     return true;
 }
 
@@ -54,7 +53,7 @@ bool HubMenuPanel::StopsForUnitAway()
         CharacterUnitModel* unit = party->GetMemberAt(slot);
         if (unit != nullptr && unit->GetState() < 0)
         {
-            MessageBoxManager::Show(2, Localization::Get(Text(kUnitAwayKey)),
+            MessageBoxManager::Show(2, Localization::Get(HubMenuParts::Text(kUnitAwayKey)),
                                     cv::Delegate<void()>::FromLambda([] { ShowUnitList0(); }), nullptr,
                                     cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
             return true;
@@ -66,9 +65,9 @@ bool HubMenuPanel::StopsForUnitAway()
 void HubMenuPanel::ShowLevelBox(int32_t level)
 {
     // The first button leaves every screen for the hub: the player goes back to raise the level.
-    MessageBoxManager::Show(3, cv::Format(Localization::Get(Text(kLevelLockKey)), level),
-                            cv::Delegate<void()>::FromLambda([] { Popups()->CloseAllPopups(); }), nullptr,
-                            Localization::Get(Text(kLevelButtonKey)), cv::EmptyString(), cv::EmptyString(),
+    MessageBoxManager::Show(3, cv::Format(Localization::Get(HubMenuParts::Text(kLevelLockKey)), level),
+                            cv::Delegate<void()>::FromLambda([] { HubMenuParts::Popups()->CloseAllPopups(); }), nullptr,
+                            Localization::Get(HubMenuParts::Text(kLevelButtonKey)), cv::EmptyString(), cv::EmptyString(),
                             cv::EmptyString());
 }
 
@@ -89,7 +88,7 @@ void HubMenuPanel::EnterPage0()
     }
     else
         UnitRosterManager::get_Instance()->InitWithStarter();  // offline: the starter unit alone
-    Popups()->ShowPopup5(1, -1);
+    HubMenuParts::Popups()->ShowPopup5(1, -1);
 }
 
 void HubMenuPanel::EnterPage1()
@@ -104,7 +103,7 @@ void HubMenuPanel::EnterPage1()
     if (UnitRosterManager::get_Instance()->GetLeaderLevel() < required)
         ShowLevelBox(required);
     else
-        Popups()->ShowPopup74();
+        HubMenuParts::Popups()->ShowPopup74();
 }
 
 void HubMenuPanel::EnterPage2()
@@ -124,7 +123,7 @@ void HubMenuPanel::EnterPage2()
     }
     if (roster->GetMainCount() <= 0)
     {
-        MessageBoxManager::ShowMessageKey(Text(kNoUnitsKey));
+        MessageBoxManager::ShowMessageKey(HubMenuParts::Text(kNoUnitsKey));
         return;
     }
     if (UnitParty* party = roster->FindParty(3, 0))
@@ -133,11 +132,11 @@ void HubMenuPanel::EnterPage2()
             CharacterUnitModel* unit = party->GetMemberAt(slot);
             if (unit != nullptr && unit->GetState() == 0)
             {
-                MessageBoxManager::ShowMessageKey(Text(kPartyRestingKey));
+                MessageBoxManager::ShowMessageKey(HubMenuParts::Text(kPartyRestingKey));
                 return;
             }
         }
-    Popups()->ShowPopup16();
+    HubMenuParts::Popups()->ShowPopup16();
 }
 
 void HubMenuPanel::EnterPage3()
@@ -148,47 +147,47 @@ void HubMenuPanel::EnterPage3()
         GoToPage(3);
         return;
     }
-    if (CommonUtil::ToInt(ParameterStore::Get(Text(kPage3BlockKey), cv::BoxValue<int32_t>(0))) == 1)
+    if (CommonUtil::ToInt(ParameterStore::Get(HubMenuParts::Text(kPage3BlockKey), cv::BoxValue<int32_t>(0))) == 1)
     {
-        MessageBoxManager::ShowMessageKey(Text(kPage3BlockedKey));
+        MessageBoxManager::ShowMessageKey(HubMenuParts::Text(kPage3BlockedKey));
         return;
     }
     if (Page3Short())
     {
-        MessageBoxManager::ShowMessageKey(Text(kPage3AreasKey));
+        MessageBoxManager::ShowMessageKey(HubMenuParts::Text(kPage3AreasKey));
         return;
     }
     if (StopsForNoUnits())
         return;
     if (ServerSession::get_Instance()->IsReady() && StopsForUnitAway())
         return;
-    Popups()->ShowPopup67();
+    HubMenuParts::Popups()->ShowPopup67();
 }
 
-void HubMenuPanel::EnterPage99() { MessageBoxManager::ShowMessageKey(Text(kPage99Key)); }
+void HubMenuPanel::EnterPage99() { MessageBoxManager::ShowMessageKey(HubMenuParts::Text(kPage99Key)); }
 
-void HubMenuPanel::OnClickPopup1() { Popups()->ShowPopup1(); }
-void HubMenuPanel::OnClickPopup2(int64_t unitId) { Popups()->ShowPopup2(unitId); }
-void HubMenuPanel::OnClickPopup3() { Popups()->ShowPopup3(); }
-void HubMenuPanel::OnClickPopup6() { Popups()->ShowPopup6(); }
-void HubMenuPanel::OnClickPopup7() { Popups()->ShowPopup7(); }
-void HubMenuPanel::OnClickPopup21() { Popups()->ShowPopup21(); }
-void HubMenuPanel::OnClickPopup23Page0() { Popups()->ShowPopup23(0); }
-void HubMenuPanel::OnClickPopup23Page1() { Popups()->ShowPopup23(1); }
-void HubMenuPanel::OnClickPopup23Page2() { Popups()->ShowPopup23(2); }
-void HubMenuPanel::OnClickPopup23Page3() { Popups()->ShowPopup23(3); }
-void HubMenuPanel::OnClickPopup26() { Popups()->ShowPopup26(); }
-void HubMenuPanel::OnClickPopup28() { Popups()->ShowPopup28(); }
-void HubMenuPanel::OnClickPopup33() { Popups()->ShowPopup33(); }
-void HubMenuPanel::OnClickPopup100() { Popups()->ShowPopup100Variant2(); }
+void HubMenuPanel::OnClickPopup1() { HubMenuParts::Popups()->ShowPopup1(); }
+void HubMenuPanel::OnClickPopup2(int64_t unitId) { HubMenuParts::Popups()->ShowPopup2(unitId); }
+void HubMenuPanel::OnClickPopup3() { HubMenuParts::Popups()->ShowPopup3(); }
+void HubMenuPanel::OnClickPopup6() { HubMenuParts::Popups()->ShowPopup6(); }
+void HubMenuPanel::OnClickPopup7() { HubMenuParts::Popups()->ShowPopup7(); }
+void HubMenuPanel::OnClickPopup21() { HubMenuParts::Popups()->ShowPopup21(); }
+void HubMenuPanel::OnClickPopup23Page0() { HubMenuParts::Popups()->ShowPopup23(0); }
+void HubMenuPanel::OnClickPopup23Page1() { HubMenuParts::Popups()->ShowPopup23(1); }
+void HubMenuPanel::OnClickPopup23Page2() { HubMenuParts::Popups()->ShowPopup23(2); }
+void HubMenuPanel::OnClickPopup23Page3() { HubMenuParts::Popups()->ShowPopup23(3); }
+void HubMenuPanel::OnClickPopup26() { HubMenuParts::Popups()->ShowPopup26(); }
+void HubMenuPanel::OnClickPopup28() { HubMenuParts::Popups()->ShowPopup28(); }
+void HubMenuPanel::OnClickPopup33() { HubMenuParts::Popups()->ShowPopup33(); }
+void HubMenuPanel::OnClickPopup100() { HubMenuParts::Popups()->ShowPopup100Variant2(); }
 
 void HubMenuPanel::OnClickPopup25()
 {
     cv::Ref<VexraEngine::GameObject> hud(hudGroup);
     if (!hud.IsNull())
-        if (VexraEngine::Transform* button = hud->get_transform()->Find(Text(kNewMarkPath)))
+        if (VexraEngine::Transform* button = hud->get_transform()->Find(HubMenuParts::Text(kNewMarkPath)))
             if (button->get_childCount() > 1)
                 button->GetChild(1)->get_gameObject()->SetActive(false);
-    Popups()->ShowPopup25(0);
+    HubMenuParts::Popups()->ShowPopup25(0);
 }
 }  // namespace Game

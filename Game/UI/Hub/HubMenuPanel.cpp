@@ -16,6 +16,7 @@
 #include "Game/UI/Hub/HubMenuParts.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
@@ -26,16 +27,9 @@
 
 namespace Game
 {
-using namespace HubMenuParts;
 
 namespace
 {
-
-VexraEngine::Transform* ChildAt(VexraEngine::Transform* parent, int32_t index)
-{
-    cv::Ref<VexraEngine::Transform> ref(parent);
-    return !ref.IsNull() && index >= 0 && index < parent->get_childCount() ? parent->GetChild(index) : nullptr;
-}
 
 template <class Part>
 Part* PartAt(VexraEngine::Transform* holder)
@@ -55,7 +49,7 @@ VexraEngine::ParticleSystem* MarkerParticles(VexraEngine::Transform* marker)
 }
 
 // The label at child 0 of child 0 (a label object's and the bubble's text).
-NGUI::UILabel* InnerLabel(VexraEngine::Transform* holder) { return PartAt<NGUI::UILabel>(ChildAt(ChildAt(holder, 0), 0)); }
+NGUI::UILabel* InnerLabel(VexraEngine::Transform* holder) { return PartAt<NGUI::UILabel>(ScreenParts::ChildAt(ScreenParts::ChildAt(holder, 0), 0)); }
 
 const ColorRGBAf kLockedColour(1.0f, 0.2f, 0.0f, 1.0f);
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -125,7 +119,7 @@ cv::Coroutine SpeechBubbleSteps(HubMenuPanel* panel)
     if (self.IsNull())
         co_return;
     if (self->speechBubble.IsNull())
-        self->speechBubble = UIManager::GetInstance()->CreateUnderRoot(Text(HubMenuPanel::kBubblePrefab));
+        self->speechBubble = UIManager::GetInstance()->CreateUnderRoot(HubMenuParts::Text(HubMenuPanel::kBubblePrefab));
     VexraEngine::Transform* bubble = self->speechBubble.IsNull() ? nullptr : self->speechBubble.Get();
     if (bubble == nullptr)
         co_return;
@@ -135,7 +129,7 @@ cv::Coroutine SpeechBubbleSteps(HubMenuPanel* panel)
             follow->target = self->hubScene->GetBubbleAnchor(self->bubbleSlot);
     if (NGUI::UILabel* label = InnerLabel(bubble))
         label->set_text(Localization::Get(
-            cv::Concat({Text(HubMenuPanel::kBubbleKeyPrefix),
+            cv::Concat({HubMenuParts::Text(HubMenuPanel::kBubbleKeyPrefix),
                         cv::DecimalText(VexraEngine::Random::Range(0, HubMenuPanel::kBubbleTexts))})));
     SetActive(bubble, true);
     co_yield self->longWait;
@@ -208,7 +202,7 @@ void HubMenuPanel::GoToPage(int32_t page)
 
 VexraEngine::Transform* HubMenuPanel::LockMark(VexraEngine::Transform* root)
 {
-    return root != nullptr ? root->Find(Text(kLockChild)) : nullptr;
+    return root != nullptr ? root->Find(HubMenuParts::Text(kLockChild)) : nullptr;
 }
 
 void HubMenuPanel::ShowPage(int32_t direction)
@@ -254,10 +248,10 @@ void HubMenuPanel::ShowPage(int32_t direction)
         StartCoroutine(PlayRoutine::Make(SwitchPartySteps(this)));
     if (VexraEngine::Transform* dots = pageDots.IsNull() ? nullptr : pageDots.Get())
     {
-        VexraEngine::Transform* first = ChildAt(dots, 0);
+        VexraEngine::Transform* first = ScreenParts::ChildAt(dots, 0);
         for (int32_t j = 0; j < kPageCount && first != nullptr; ++j)
         {
-            VexraEngine::Transform* dot = ChildAt(dots, j);
+            VexraEngine::Transform* dot = ScreenParts::ChildAt(dots, j);
             if (dot == nullptr)
                 dot = NGUI::NGUITools::AddChild(dots->get_gameObject(), first->get_gameObject())->get_transform();
             dot->set_localPosition(GameSceneManager::CenteredRowOffset(kPageCount, j, kDotSpacing));
@@ -273,12 +267,12 @@ void HubMenuPanel::ShowPage(int32_t direction)
 int32_t HubMenuPanel::Page1Level()
 {
     return CommonUtil::ToInt(
-        ModelTable::get_Instance()->GetOrCreate(Text(kPage1LevelKey), cv::BoxValue<int32_t>(kPage1LevelDefault)));
+        ModelTable::get_Instance()->GetOrCreate(HubMenuParts::Text(kPage1LevelKey), cv::BoxValue<int32_t>(kPage1LevelDefault)));
 }
 
 int32_t HubMenuPanel::Page2Level()
 {
-    return ValueConvert::ToInt(ModelTable::get_Instance()->GetValueOrEmpty(Text(kPage2LevelKey)));
+    return ValueConvert::ToInt(ModelTable::get_Instance()->GetValueOrEmpty(HubMenuParts::Text(kPage2LevelKey)));
 }
 
 bool HubMenuPanel::Page3Short()
@@ -295,7 +289,7 @@ void HubMenuPanel::RefreshPageLock(int32_t page, VexraEngine::Transform* root)
     if (page <= 0 || root == nullptr)
         return;
     VexraEngine::Transform* lock = LockMark(root);
-    NGUI::UILabel* lockText = PartAt<NGUI::UILabel>(ChildAt(lock, 0));
+    NGUI::UILabel* lockText = PartAt<NGUI::UILabel>(ScreenParts::ChildAt(lock, 0));
     if (lockText != nullptr)
         lockText->set_text(cv::EmptyString());
     bool locked = false;
@@ -308,27 +302,27 @@ void HubMenuPanel::RefreshPageLock(int32_t page, VexraEngine::Transform* root)
             const int32_t required = page == 1 ? Page1Level() : Page2Level();
             locked = leaderLevel < required;
             if (locked)
-                text = cv::Format(Localization::Get(Text(kLevelLockKey)), required);
+                text = cv::Format(Localization::Get(HubMenuParts::Text(kLevelLockKey)), required);
         }
         else
         {
             locked = Page3Short();
             if (locked)
-                text = Localization::Get(Text(kAreaLockKey));
+                text = Localization::Get(HubMenuParts::Text(kAreaLockKey));
         }
     }
     if (locked && page == currentPage && lockText != nullptr)
         lockText->set_text(text);
     SetActive(lock, locked);
     const bool ownSprite = !locked && page <= kPageCount - 1;
-    const cv::Str sprite = ownSprite ? cv::Concat({Text(kPageSpritePrefix), cv::DecimalText(page)}) : Text(kLockedSprite);
+    const cv::Str sprite = ownSprite ? cv::Concat({HubMenuParts::Text(kPageSpritePrefix), cv::DecimalText(page)}) : HubMenuParts::Text(kLockedSprite);
     const ColorRGBAf colour = locked ? kLockedColour : kWhite;
-    if (auto* icon = PartAt<NGUI::UISprite>(ChildAt(root, 0)))
+    if (auto* icon = PartAt<NGUI::UISprite>(ScreenParts::ChildAt(root, 0)))
     {
         icon->set_spriteName(sprite);
         icon->set_color(colour);
     }
-    if (auto* caption = PartAt<NGUI::UILabel>(ChildAt(root, 1)))
+    if (auto* caption = PartAt<NGUI::UILabel>(ScreenParts::ChildAt(root, 1)))
         caption->set_color(colour);
 }
 

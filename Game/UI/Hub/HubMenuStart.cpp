@@ -28,7 +28,6 @@
 
 namespace Game
 {
-using namespace HubMenuParts;
 
 namespace
 {
@@ -39,7 +38,7 @@ ScenarioStepRecord* GuideStepRow()
 {
     ScenarioStepRecord* found = nullptr;
     for (ScenarioStepRecord* row : *MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())
-        if (row->sceneKey == Text(HubMenuPanel::kGuideSceneKey) && row->command == Text(HubMenuPanel::kGuideCommand))
+        if (row->sceneKey == HubMenuParts::Text(HubMenuPanel::kGuideSceneKey) && row->command == HubMenuParts::Text(HubMenuPanel::kGuideCommand))
         {
             found = row;
             break;
@@ -52,7 +51,7 @@ ScenarioStepRecord* LastSceneRow()
 {
     ScenarioStepRecord* last = nullptr;
     for (ScenarioStepRecord* row : *MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())
-        if (row->sceneKey == Text(HubMenuPanel::kGuideSceneKey))
+        if (row->sceneKey == HubMenuParts::Text(HubMenuPanel::kGuideSceneKey))
             last = row;
     return last;
 }
@@ -105,7 +104,7 @@ void HubMenuPanel::Start()
     if (GameSceneManager* flow = GameSceneManager::GetExisting())
         flow->SetOverlay(cv::EmptyString(), 1.0f);
     imageEffectsSupported = VexraEngine::SystemInfo::get_supportsImageEffects();
-    RecordUi(kHudVisibleCall, true);
+    HubMenuParts::RecordUi(kHudVisibleCall, true);
     bool guided = SceneObjectController::IsGuidedPlay();
     if (guided)
     {
@@ -144,12 +143,12 @@ void HubMenuPanel::RunGuidedStart(bool& stop)
     // The device's own value: kept in the player preferences, not with the account.
     if (VexraEngine::PlayerPrefs::GetInt(cv::Str(kDeviceResumePref), 0) > 0)
     {
-        Popups()->ShowPopup10(false);
+        HubMenuParts::Popups()->ShowPopup10(false);
         stop = true;
         return;
     }
     UserProfile::SetStoredIndex(step);
-    SceneObjectController::get_Instance()->LoadStep(Text(kGuideSceneKey));
+    SceneObjectController::get_Instance()->LoadStep(HubMenuParts::Text(kGuideSceneKey));
 }
 
 void HubMenuPanel::CheckGuideButton(int32_t guideValue)
@@ -170,7 +169,7 @@ void HubMenuPanel::RunNormalStart()
         hudGroup->SetActive(true);
     if (ServerSession::get_Instance()->IsReady())
     {
-        const int32_t guideValue = ValueConvert::ToInt(ParameterStore::GetChecked(Text(kGuideStepKey), cv::BoxValue<int32_t>(0)));
+        const int32_t guideValue = ValueConvert::ToInt(ParameterStore::GetChecked(HubMenuParts::Text(kGuideStepKey), cv::BoxValue<int32_t>(0)));
         HubListModel* list = HubListModel::get_Instance();
         if (list->GetEntryCount() < 1)
         {
@@ -190,19 +189,19 @@ void HubMenuPanel::RunNormalStart()
             RefreshMenuBadges();
         }
     }
-    RecordUi(kPlayerHeaderCall, true);
-    RecordUi(kMenuVisibleCall, true);
-    RecordUi(kNoticeStateCall, true);
+    HubMenuParts::RecordUi(kPlayerHeaderCall, true);
+    HubMenuParts::RecordUi(kMenuVisibleCall, true);
+    HubMenuParts::RecordUi(kNoticeStateCall, true);
 }
 
 void HubMenuPanel::RunDailyChecks()
 {
-    if (ValueConvert::ToBool(ParameterStore::GetOrAddValue(Text(kTicketNoticeKey), cv::BoxValue<bool>(true), false)))
-        Popups()->ShowPopup33();
+    if (ValueConvert::ToBool(ParameterStore::GetOrAddValue(HubMenuParts::Text(kTicketNoticeKey), cv::BoxValue<bool>(true), false)))
+        HubMenuParts::Popups()->ShowPopup33();
     if (promptDue)
     {
-        MessageBoxManager::Show(2, Localization::Get(Text(kPromptKey)), cv::Delegate<void()>::FromLambda([] {
-                                    VexraEngine::Application::OpenURL(Text(kPromptAddress));
+        MessageBoxManager::Show(2, Localization::Get(HubMenuParts::Text(kPromptKey)), cv::Delegate<void()>::FromLambda([] {
+                                    VexraEngine::Application::OpenURL(HubMenuParts::Text(kPromptAddress));
                                     StorePromptAnswer();
                                     promptDue = false;
                                 }),
@@ -219,7 +218,7 @@ void HubMenuPanel::RunDailyChecks()
         return;
     if (FirstVisitPopupDue())
     {
-        Popups()->ShowPopup89();
+        HubMenuParts::Popups()->ShowPopup89();
         return;
     }
     const int32_t today = DateNumber(System::DateTime::get_Now());
@@ -229,7 +228,7 @@ void HubMenuPanel::RunDailyChecks()
         VexraEngine::PlayerPrefs::SetInt(cv::Str(kDailyFlagPref), 1);
     }
     if (VexraEngine::PlayerPrefs::GetInt(cv::Str(kDailyFlagPref), 0) == 1)
-        Popups()->ShowPopup100Variant3(0, true);
+        HubMenuParts::Popups()->ShowPopup100Variant3(0, true);
 }
 
 void HubMenuPanel::RunReturnMode()
@@ -239,12 +238,12 @@ void HubMenuPanel::RunReturnMode()
         case 6:
             currentPage = 1;
             GoToPage(1);
-            Popups()->ShowPopup74();
+            HubMenuParts::Popups()->ShowPopup74();
             return;
         case 3:
             currentPage = 2;
             GoToPage(2);
-            Popups()->ShowPopup16();
+            HubMenuParts::Popups()->ShowPopup16();
             return;
         case 1:
         {
@@ -254,13 +253,13 @@ void HubMenuPanel::RunReturnMode()
             for (CharacterUnitModel* unit : *UnitRosterManager::get_Instance()->GetList(0))
                 if (unit != nullptr && unit->GetCurrentStatA() <= 0)
                 {
-                    MessageBoxManager::Show(2, Localization::Get(Text(kUnitTiredKey)),
-                                            cv::Delegate<void()>::FromLambda([] { Popups()->ShowPopup23(0); }), nullptr,
+                    MessageBoxManager::Show(2, Localization::Get(HubMenuParts::Text(kUnitTiredKey)),
+                                            cv::Delegate<void()>::FromLambda([] { HubMenuParts::Popups()->ShowPopup23(0); }), nullptr,
                                             cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
                     return;
                 }
-            Popups()->ShowPopup5(1, VexraEngine::PlayerPrefs::GetInt(cv::Str(kPage0ArgumentPref), 0) - 1);
-            Popups()->ShowPopup83(collection);
+            HubMenuParts::Popups()->ShowPopup5(1, VexraEngine::PlayerPrefs::GetInt(cv::Str(kPage0ArgumentPref), 0) - 1);
+            HubMenuParts::Popups()->ShowPopup83(collection);
             return;
         }
         default:
@@ -271,7 +270,7 @@ void HubMenuPanel::RunReturnMode()
 void HubMenuPanel::RefreshMenuBadges()
 {
     UIManager* ui = UIManager::GetInstance();
-    RecordUi(kHudBadgeCall, HubListModel::get_Instance()->GetEntryCount() > 0);
+    HubMenuParts::RecordUi(kHudBadgeCall, HubListModel::get_Instance()->GetEntryCount() > 0);
     ui->SetMenuBarBadge2(StatusModel::get_Instance()->GetPendingCount() > 0);
     ui->SetMenuBarBadge5(StatusModel::get_Instance()->GetStatus() == 2);
     // The task list's request is not built: the badges are up to date once drawn.
@@ -287,7 +286,7 @@ void HubMenuPanel::SetMenuHidden(bool hidden)
         ScenarioStepRecord* last = LastSceneRow();
         if (last != nullptr && last->stepNo == UserProfile::get_Instance()->GetStoredStep())
             if (VexraEngine::GameObject* parent = VexraEngine::GameObject::FindWithTag(cv::Str(kGuideParentTag)))
-                if (VexraEngine::Transform* target = parent->get_transform()->Find(Text(kGuideHighlightPath)))
+                if (VexraEngine::Transform* target = parent->get_transform()->Find(HubMenuParts::Text(kGuideHighlightPath)))
                     GameFieldManager::GetOrCreateInstance()->ShowSimple(23, target);
     }
     else
@@ -304,7 +303,7 @@ void HubMenuPanel::SetMenuHidden(bool hidden)
         else if (UserStateHelperA::get_Instance()->GetRefreshFlag())
             RefreshMenuBadges();
     }
-    RecordUi(kHubCoveredCall, hidden);
+    HubMenuParts::RecordUi(kHubCoveredCall, hidden);
 }
 
 void HubMenuPanel::ShowHud() { ShowHud(true); }
@@ -335,7 +334,7 @@ void HubMenuPanel::CreateGuideButton()
     if (parent.IsNull())
         return;
     VexraEngine::GameObject* button = NGUI::NGUITools::AddChild(parent.Get());
-    button->set_name(Text(kGuideButtonName));
+    button->set_name(HubMenuParts::Text(kGuideButtonName));
     button->get_transform()->set_localPosition(Vector3f(-275.0f, 45.0f, 0.0f));
     auto* box = button->AddComponent<VexraEngine::BoxCollider>();
     box->set_size(Vector3f(160.0f, 120.0f, 0.0f));
@@ -347,11 +346,11 @@ void HubMenuPanel::CreateGuideButton()
 
 void HubMenuPanel::OnGuideButtonClick()
 {
-    Popups()->ShowPopup23(1);
+    HubMenuParts::Popups()->ShowPopup23(1);
     cv::Ref<VexraEngine::GameObject> parent(VexraEngine::GameObject::FindWithTag(cv::Str(kGuideParentTag)));
     if (parent.IsNull())
         return;
-    if (VexraEngine::Transform* button = parent->get_transform()->Find(Text(kGuideButtonName)))
+    if (VexraEngine::Transform* button = parent->get_transform()->Find(HubMenuParts::Text(kGuideButtonName)))
         button->get_gameObject()->SetActive(false);
 }
 }  // namespace Game
