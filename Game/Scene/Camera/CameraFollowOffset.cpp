@@ -2,6 +2,7 @@
 #include "Game/Scene/Camera/CameraFollowOffset.h"
 
 #include "Game/Scene/Camera/CameraNames.h"
+#include "Game/Scene/TaggedObject.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
@@ -18,20 +19,6 @@ bool (*CameraFollowOffset::zoomAllowedHook)(VexraEngine::GameObject*) = nullptr;
 
 namespace
 {
-// The object with the tag; null when there is none or the tag is not defined.
-VexraEngine::GameObject* FindCameraPartner(const char* tag)
-{
-    try
-    {
-        cv::Ref<VexraEngine::GameObject> found(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(tag)));
-        return found != nullptr ? found.Get() : nullptr;
-    }
-    catch (System::Exception*)
-    {
-        return nullptr;
-    }
-}
-
 VexraEngine::Transform* MakeFreeTarget()
 {
     auto* free = cv::New<VexraEngine::GameObject>();
@@ -99,7 +86,7 @@ void CameraFollowOffset::FollowPoint(Vector3f at, float followSpeed)
 void CameraFollowOffset::SnapTo(Vector3f at)
 {
     OwnTransform()->set_position(at + Offset);
-    VexraEngine::GameObject* controller = FindCameraPartner(CameraNames::kControllerTag);
+    VexraEngine::GameObject* controller = FindTaggedObject(CameraNames::kControllerTag);
     Target = controller != nullptr ? controller->get_transform() : nullptr;
 }
 
@@ -151,7 +138,7 @@ void CameraFollowOffset::CycleZoom()
 {
     // The level advances even when the controller refuses the zoom.
     ZoomLevel = (ZoomLevel + 1) % 3;
-    VexraEngine::GameObject* controller = FindCameraPartner(CameraNames::kControllerTag);
+    VexraEngine::GameObject* controller = FindTaggedObject(CameraNames::kControllerTag);
     if (controller == nullptr || (zoomAllowedHook != nullptr && !zoomAllowedHook(controller)))
         return;
     BaseFov = ZoomFieldOfView(ZoomLevel);
