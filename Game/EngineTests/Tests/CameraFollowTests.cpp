@@ -31,12 +31,12 @@ protected:
             Step();
         VexraEngine::GameObject* eye = Made(MakeSceneChild(nullptr, "FieldCamera"));
         eye->get_transform()->set_position(Vector3f(0.0f, 10.0f, 0.0f));
-        m_Camera = eye->AddComponent<VexraEngine::Camera>();
+        m_Camera = Kept(eye->AddComponent<VexraEngine::Camera>());
         m_Camera->set_fieldOfView(24.0f);
         m_Camera->set_cullingMask(0x7);
-        m_Rig = eye->AddComponent<CameraFollowOffset>();
+        m_Rig = Kept(eye->AddComponent<CameraFollowOffset>());
         m_Rig->Start();
-        m_Target = Made(MakeSceneChild(nullptr, "Leader"))->get_transform();
+        m_Target = Kept(Made(MakeSceneChild(nullptr, "Leader"))->get_transform());
         Made(m_Rig->FreeTarget->get_gameObject());
         m_Target->set_position(Vector3f(10.0f, 0.0f, 0.0f));
     }
@@ -52,8 +52,18 @@ protected:
             cv::FreeHandle(handle);
         }
         m_Made.clear();
+        for (uint32_t handle : m_Kept)
+            cv::FreeHandle(handle);
+        m_Kept.clear();
         FieldSceneTest::TearDown();
         SteppedFrames::End(m_Time);
+    }
+    // The wrappers the fixture holds, kept alive for the test.
+    template <class T>
+    T* Kept(T* object)
+    {
+        m_Kept.push_back(cv::NewStrongHandle(object));
+        return object;
     }
     VexraEngine::GameObject* Made(VexraEngine::GameObject* object)
     {
@@ -84,7 +94,7 @@ protected:
     VexraEngine::Camera* m_Camera = nullptr;
     CameraFollowOffset* m_Rig = nullptr;
     // Strong handles of the objects the test made.
-    std::vector<uint32_t> m_Made;
+    std::vector<uint32_t> m_Made, m_Kept;
     VexraEngine::Transform* m_Target = nullptr;
 };
 

@@ -33,7 +33,10 @@ struct Recorded
     std::vector<int> views;
     std::vector<GridCell> taken, given;
     int mapPresent = 0, activations = 0, refreshes = 0, viewsMade = 0, ready = 0, released = 0;
+    // The stage's numbers; its names are made at each call from the texts below (the test's own
+    // memory holds no managed strings).
     FieldStageInfo stage;
+    std::string mapName, eventMapName, formationMapName;
     int partySize = 0, partySizeAfterActivation = 0;
     VexraEngine::MonoBehaviour* controller = nullptr;
 };
@@ -49,7 +52,13 @@ FieldLink RecordingLink()
     link.playControllerOn = [](VexraEngine::GameObject*) { return Rec().controller; };
     link.setSceneMode = [](cv::Str mode) { Rec().modes.push_back(Utf8Of(mode)); };
     link.mapPresent = [] { ++Rec().mapPresent; };
-    link.stageInfo = [] { return Rec().stage; };
+    link.stageInfo = [] {
+        FieldStageInfo info = Rec().stage;
+        info.mapName = cv::Str(Rec().mapName.c_str());
+        info.eventMapName = cv::Str(Rec().eventMapName.c_str());
+        info.formationMapName = cv::Str(Rec().formationMapName.c_str());
+        return info;
+    };
     link.loadMap = [](SceneBehaviour07*, cv::Str name, cv::Str group, FieldBuilder builder) {
         Rec().loads.push_back(Utf8Of(name) + "|" + Utf8Of(group) + "|" + std::to_string(static_cast<int>(builder)));
     };
@@ -92,14 +101,14 @@ protected:
         Rec() = Recorded{};
         Rec().stage.stageKind = 1;
         Rec().stage.theme = 2;
-        Rec().stage.mapName = cv::Str("M2");
-        Rec().stage.eventMapName = cv::Str("E1");
+        Rec().mapName = "M2";
+        Rec().eventMapName = "E1";
         Rec().stage.eventTheme = 5;
-        Rec().stage.formationMapName = cv::Str("F1");
+        Rec().formationMapName = "F1";
         SceneBehaviour07::SetLink(RecordingLink());
         VexraEngine::GameObject* controller = Made(MakeSceneChild(nullptr, "Controller"));
         Tag(static_cast<GameObject*>(Native(controller)), Game::FieldNames::kPlayControllerTag);
-        Rec().controller = controller->AddComponent<SceneBehaviour07>();
+        Rec().controller = Kept(controller->AddComponent<SceneBehaviour07>());
     }
     void TearDown() override
     {
@@ -109,11 +118,21 @@ protected:
             cv::FreeHandle(handle);
         }
         m_Made.clear();
+        for (uint32_t handle : m_Kept)
+            cv::FreeHandle(handle);
+        m_Kept.clear();
         SceneBehaviour07::SetLink(FieldLink{});
         Game::UserProfile::get_Instance()->cachedStateCode = 0;
         SetGameManager(kRenderSettings, nullptr);
         Object::Delete(m_RenderSettings);
         FieldSceneTest::TearDown();
+    }
+    // The wrappers the fixture holds, kept alive for the test.
+    template <class T>
+    T* Kept(T* object)
+    {
+        m_Kept.push_back(cv::NewStrongHandle(object));
+        return object;
     }
     VexraEngine::GameObject* Made(VexraEngine::GameObject* object)
     {
@@ -125,7 +144,7 @@ protected:
     {
         Game::UserProfile::get_Instance()->cachedStateCode = playKind;
         VexraEngine::GameObject* object = Made(MakeSceneChild(nullptr, "Field"));
-        auto* field = object->AddComponent<SceneBehaviour07>();
+        auto* field = Kept(object->AddComponent<SceneBehaviour07>());
         field->sunLight = Made(MakeSceneChild(nullptr, "Sun"))->AddComponent<VexraEngine::Light>();
         field->sunLight->set_intensity(1.3f);
         field->sunLight->set_color(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
@@ -146,7 +165,7 @@ protected:
         }
         return root->get_transform();
     }
-    std::vector<uint32_t> m_Made;
+    std::vector<uint32_t> m_Made, m_Kept;
     ::RenderSettings* m_RenderSettings = nullptr;
 };
 
@@ -255,7 +274,7 @@ TEST_F(FieldMapControllerTest, ThePartyViewsAreMadeInOrderAndAnEmptyKindFourPart
         Rec().partySizeAfterActivation = c.sizeAfterActivation;
         VexraEngine::GameObject* display = Made(MakeSceneChild(nullptr, "Display"));
         Tag(static_cast<GameObject*>(Native(display)), Game::FieldNames::kMessageDisplayTag);
-        auto* shown = display->AddComponent<SceneBehaviour07>();
+        auto* shown = Kept(display->AddComponent<SceneBehaviour07>());
         FieldLink link = RecordingLink();
         static VexraEngine::MonoBehaviour* s_Display;
         s_Display = shown;
@@ -384,7 +403,7 @@ TEST_F(FieldMapControllerTest, TheLeastBuildGivesTheStartAreaBackAndTheBrightnes
 {
     VexraEngine::GameObject* eye = Made(MakeSceneChild(nullptr, "MainCamera"));
     eye->set_tag(cv::Str("MainCamera"));
-    VexraEngine::Camera* camera = eye->AddComponent<VexraEngine::Camera>();
+    VexraEngine::Camera* camera = Kept(eye->AddComponent<VexraEngine::Camera>());
     FieldLink link = RecordingLink();
     link.buildMap = nullptr;
     SceneBehaviour07::SetLink(link);
