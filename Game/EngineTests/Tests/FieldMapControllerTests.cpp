@@ -14,6 +14,7 @@
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 
 namespace FieldMapControllerTests
@@ -427,5 +428,36 @@ TEST_F(FieldMapControllerTest, TheLeastBuildGivesTheStartAreaBackAndTheBrightnes
     ExpectColour(VexraEngine::RenderSettings::INTERNAL_get_fogColor(), ColorRGBAf(0, 0, 0, 0), "fog at 0");
     ExpectColour(camera->get_backgroundColor(), ColorRGBAf(0, 0, 0, 0), "background at 0");
     ExpectColour(VexraEngine::RenderSettings::INTERNAL_get_ambientLight(), ColorRGBAf(0, 0, 0, 0), "ambient at 0");
+}
+// Without a loader the map prefab comes from the resources: a present one is instantiated and the
+// least build makes the field ready; a missing one is logged and leaves the field empty.
+TEST_F(FieldMapControllerTest, TheMapPrefabIsLoadedFromTheResourcesOrItsAbsenceLogged)
+{
+    ResourceManager* resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    FieldLink link = RecordingLink();
+    link.loadMap = nullptr;
+    link.buildMap = nullptr;
+    SceneBehaviour07::SetLink(link);
+    VexraEngine::Transform* prefab = MakeMap(2);
+    resources->AddEntry("field/maps/2/m2", Native(prefab->get_gameObject())->GetInstanceID());
+
+    SceneBehaviour07* field = MakeField(1);
+    field->Start();
+    ASSERT_TRUE(field->mapRoot != nullptr);
+    EXPECT_NE(field->mapRoot, prefab) << "an instance of the prefab";
+    Made(field->mapRoot->get_gameObject());
+    EXPECT_EQ(Utf8Of(field->mapVariant->get_name()), "V0");
+    EXPECT_TRUE(field->fieldReady);
+
+    LogCapture log;
+    Rec().mapName = "Missing";
+    SceneBehaviour07* bare = MakeField(1);
+    bare->Start();
+    EXPECT_FALSE(bare->fieldReady);
+    EXPECT_EQ(bare->mapRoot, nullptr);
+    EXPECT_TRUE(log.Contains("SceneBehaviour07: no map prefab at Field/Maps/2/Missing")) << log.Console();
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(resources);
 }
 }  // namespace FieldMapControllerTests
