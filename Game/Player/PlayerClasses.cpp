@@ -2,6 +2,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/FieldRegistry.h"
 #include "Game/Player/EncounterRoller.h"
 #include "Game/Player/PlayStores.h"
 #include "Game/Player/FeatureLevelManager.h"
@@ -190,6 +191,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<T>>(image); \
     cv::RegisterClass<T>(image);
     GAME_REGISTER_MANAGER(DataRecordSet)
+    GAME_REGISTER_MANAGER(FieldRegistry)
     GAME_REGISTER_MANAGER(PlayerBonusStore)
     GAME_REGISTER_MANAGER(CharacterPresetStore)
     GAME_REGISTER_MANAGER(PlacedObjectManager)

@@ -1,0 +1,165 @@
+#pragma once
+// The battle field's map controller (SceneBehaviour07): at start-up it finds the play controller
+// and the field message display by tag, registers with the field registry, makes the party's unit
+// views and loads the map of the current play kind (the profile's state code) with that kind's
+// builder, and sets the sun light; the atmosphere of a built map (its variant, fog, ambient, fog
+// and background colours by theme and time of day, its start area, the brightness) is in
+// FieldAtmosphere.cpp. What it asks of the layers above goes through FieldLink (FieldLink.h).
+//
+//     field->LoadMap(FieldBuilder::Standard);   // the map of GetMapName in GetMapGroup
+//     field->SetAtmosphereBrightness(0.7f);     // ambient, fog, background and map colour
+//
+// The play controller's stage calls of the field's later work (units on cells, pass and arrival
+// events, revealing, the unit ranges, darkness, the light radius, the goal's openings, the intro's
+// focus) keep their least form until the proximity and unit work lands: no unit stands anywhere,
+// no cell has a pass or arrival event, nothing is revealed but on revealCells, and what it was
+// told is kept. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Player/GridCell.h"
+#include "Game/Scene/Field/FieldLink.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
+#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/VectorClasses.h"
+
+namespace Game
+{
+class SceneBehaviour07 final : public VexraEngine::MonoBehaviour
+{
+public:
+    static constexpr int32_t kFixedSlots = 15;
+
+    VexraEngine::MonoBehaviour* playController = nullptr;
+    VexraEngine::MonoBehaviour* messageDisplay = nullptr;
+    // Enemy prefabs by model name; unit views made by id; props, decorations, event markers and
+    // the markers taken off the field (their records land with the placement work).
+    cv::Dictionary<cv::Str, System::Object*>* prefabCache = nullptr;
+    cv::List<System::Object*>* extraUnits = nullptr;
+    cv::List<System::Object*>* props = nullptr;
+    cv::List<System::Object*>* decorations = nullptr;
+    cv::List<System::Object*>* eventMarkers = nullptr;
+    cv::List<System::Object*>* clearedMarkers = nullptr;
+    cv::List<System::Object*>* propPrefabs = nullptr;
+    VexraEngine::Transform* mapRoot = nullptr;
+    VexraEngine::Transform* anchorTransform = nullptr;
+    VexraEngine::Transform* bossTransform = nullptr;
+    VexraEngine::Transform* exitSign = nullptr;
+    bool skipPlacements = false;
+    bool layoutOverride = false;
+    cv::Str overrideMapName;
+    int32_t overrideTheme = 1;
+    cv::Str overrideGroup;
+    int32_t overridePlacementCount = 0;
+    VexraEngine::Material* specialMaterial = nullptr;
+    int32_t mapColourId = 0, flashId = 0, depthId = 0;
+    System::Object* controllerPart = nullptr;
+    VexraEngine::Transform* mapVariant = nullptr;
+    bool bossMoved = false;
+    GridCell lastBossCell;
+    cv::List<GridCell>* usedBossCells = nullptr;
+    cv::List<GridCell>* rangeCells = nullptr;
+    bool rangeShown = false;
+    cv::List<System::Object*>* facilities = nullptr;
+    VexraEngine::GameObject* decorationPrefab = nullptr;
+    cv::List<System::Object*>* gates = nullptr;
+    VexraEngine::Light* sunLight = nullptr;
+    ColorRGBAf ambientColour = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    ColorRGBAf fogColour = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    int32_t propCount = 0, secondCount = 0;
+    cv::Array<System::Object*>* fixedSlots = nullptr;
+    VexraEngine::Transform* indicator = nullptr;
+    bool fieldReady = false;
+    // The play kind Start read, and the start area the least build reserved.
+    int32_t playKind = 0;
+    cv::List<GridCell>* startArea = nullptr;
+
+    SceneBehaviour07();
+    static void SetLink(const FieldLink& link);
+    static const FieldLink& Link();
+
+    void Start();
+    void OnDestroy();
+    cv::Str GetMapName();
+    cv::Str GetMapGroup();
+    int32_t GetTheme();
+    bool IsSpecialStage();
+    void CreatePartyViews();
+    void LoadMap(FieldBuilder builder);
+    // The resource spawner's call back with the loaded map's root: the builder runs.
+    void OnMapLoaded(VexraEngine::Transform* root, FieldBuilder builder);
+
+    // The atmosphere (FieldAtmosphere.cpp).
+    cv::List<GridCell>* SetupMapRoot(VexraEngine::Transform* root, cv::Str containerName, int32_t fogEnd);
+    void SetAtmosphereBrightness(float factor);
+    ColorRGBAf GetPlayerLightColour();
+    ColorRGBAf GetAmbientColour(int32_t timeIndex);
+    ColorRGBAf GetFogColour(int32_t timeIndex);
+    // The stage's time index (0 to 3) from its map row's time of day (from 1).
+    int32_t GetTimeIndex();
+
+    VexraEngine::Transform* GetMapVariant() { return mapVariant; }
+    VexraEngine::Transform* GetBossTransform() { return bossTransform; }
+    VexraEngine::Transform* GetAnchorTransform() { return anchorTransform; }
+    ColorRGBAf GetAmbient() { return ambientColour; }
+    ColorRGBAf GetFog() { return fogColour; }
+
+    // The play controller's stage calls in their least form (see the header's note).
+    int32_t partySteps = 0;
+    bool unitRangesShown = false;
+    bool dark = false;
+    float lightRadius = 0.7f;
+    int32_t goalOpenings = 0;
+    // The transform the stage's intro shows first (null: the intro hands control over at once).
+    VexraEngine::Transform* introFocus = nullptr;
+    VexraEngine::Transform* GetIntroFocus() { return introFocus; }
+    // The stage shows no ambience object (the stage's own check).
+    bool ambienceOff = false;
+    bool HasUnitAt(GridPoint) { return false; }
+    System::Object* GetPassEvent(GridPoint) { return nullptr; }
+    System::Object* GetArrivalEvent(GridPoint) { return nullptr; }
+    void OnPartyStep() { ++partySteps; }
+    // The cells whose step reveals hidden units (none: nothing is revealed).
+    cv::List<GridPoint>* revealCells = nullptr;
+    bool RevealAround(GridPoint cell) { return revealCells != nullptr && revealCells->Contains(cell); }
+    void ShowUnitRanges(bool) { unitRangesShown = true; }
+    void HideUnitRanges() { unitRangesShown = false; }
+    void SetDark(bool value) { dark = value; }
+    void SetLightRadius(float value) { lightRadius = value; }
+    void CreateGoalOpenRoutine() { ++goalOpenings; }
+    // The battle turn's enemies (their unit data), told at a turn's begin (true) and its end
+    // (false): kept with the flag.
+    cv::List<int64_t>* enemyRoster = nullptr;
+    bool enemyRosterActive = false;
+    void SetEnemyRoster(cv::List<int64_t>* roster, bool active)
+    {
+        enemyRoster = roster;
+        enemyRosterActive = active;
+    }
+    // The field objects around a cell are refreshed (a unit walks on from a field event): counted,
+    // with the last cell.
+    int32_t refreshes = 0;
+    GridPoint refreshedCell;
+    void RefreshAround(GridPoint cell)
+    {
+        ++refreshes;
+        refreshedCell = cell;
+    }
+
+    CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
+             CV_SERIALIZED(exitSign, skipPlacements, layoutOverride, overrideMapName, overrideTheme, overrideGroup,
+                           overridePlacementCount, specialMaterial, decorationPrefab, sunLight, indicator),
+             CV_NONSERIALIZED(playController, messageDisplay, prefabCache, extraUnits, props, decorations, eventMarkers,
+                              clearedMarkers, propPrefabs, mapRoot, anchorTransform, bossTransform, mapColourId,
+                              flashId, depthId, controllerPart, mapVariant, bossMoved, lastBossCell, usedBossCells,
+                              rangeCells, rangeShown, facilities, gates, ambientColour, fogColour, propCount,
+                              secondCount, fixedSlots, fieldReady, playKind, startArea, partySteps,
+                              unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
+                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell),
+             CV_METHODS(Start, OnDestroy));
+
+private:
+    void RunLeastBuild(VexraEngine::Transform* root);
+};
+}  // namespace Game

@@ -1,0 +1,23 @@
+#pragma once
+// The content names of the battle field's map controller: the tags of its partners and of a map
+// placed in the scene beforehand, the scene manager's mode when a play kind builds no map, the map
+// groups (a folder of map prefabs each) and the resource folder they sit in, the variant container
+// of a map, the shader property names of the field's materials and the preference key of the last
+// play kind. Samples/Game/Field uses the same texts.
+namespace Game::FieldNames
+{
+inline constexpr const char kPlayControllerTag[] = "PlayController";
+inline constexpr const char kMessageDisplayTag[] = "FieldMessage";
+inline constexpr const char kPlacedMapTag[] = "PlacedMap";
+inline constexpr const char kNoMapMode[] = "Field";
+inline constexpr const char kSpecialStageGroup[] = "Special";
+inline constexpr const char kEventGroup[] = "Event";
+inline constexpr const char kFormationGroup[] = "Formation";
+// A map prefab's resource path: the prefix, the group, "/", the map name.
+inline constexpr const char kMapResourcePrefix[] = "Field/Maps/";
+inline constexpr const char kVariantContainer[] = "Variants";
+inline constexpr const char kMapColourProperty[] = "_MapColor";
+inline constexpr const char kFlashProperty[] = "_FlashColor";
+inline constexpr const char kDepthProperty[] = "_DepthOffset";
+inline constexpr const char kLastPlayKindKey[] = "LastPlayKind";
+}  // namespace Game::FieldNames
