@@ -1,9 +1,9 @@
 #pragma once
 // The stage's scene light (LightFlicker) in its least form, until the stage's scene objects are
 // built: it keeps its target, its mode (0 normal, 1 dark, or the mode set), its base colour and
-// whether it is on, and shows its own object's Light component while on. The camera follow
-// controller (CameraFollowOffset) is in Camera/CameraFollowOffset.h, included here for the
-// flow's callers.
+// whether it is on, and shows its own object's Light component while on; it keeps the aim's
+// highlight. The camera follow controller (CameraFollowOffset) is in Camera/CameraFollowOffset.h,
+// included here for the flow's callers.
 //
 //     light->SetDarkMode();                  // the dark tiles' light
 //
@@ -34,6 +34,11 @@ public:
     void SetBaseColor(ColorRGBAf color) { baseColor = color; }
     // Switches the light on or off (its object's Light component follows, when it has one).
     void SetLit(bool on);
-    CV_CLASS(LightFlicker, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(target, mode, baseColor, lit));
+    // The aim's highlight of the scene light and its end (kept in the least form: the light's
+    // colour stays).
+    bool highlighted = false;
+    void Highlight() { highlighted = true; }
+    void Restore() { highlighted = false; }
+    CV_CLASS(LightFlicker, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(target, mode, baseColor, lit, highlighted));
 };
 }  // namespace Game
