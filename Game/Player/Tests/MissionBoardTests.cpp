@@ -34,22 +34,37 @@ System::Object* I32(int32_t v) { return cv::BoxValue<int32_t>(v); }
 System::Object* I64(int64_t v) { return cv::BoxValue<int64_t>(v); }
 System::Object* TextValue(const char* v) { return cv::Str(v).Get(); }
 
+// A record's values, in a managed list: a std::vector's buffer is not the collector's, so values
+// held only there could be collected before the record takes them.
+using WireValues = cv::List<System::Object*>;
+WireValues* Values(std::initializer_list<System::Object*> items)
+{
+    auto* values = cv::New<WireValues>();
+    for (System::Object* item : items)
+        values->Add(item);
+    return values;
+}
+
 // A wire record of the kind: the leading wire field, then the values in order.
-ServerRecord* WireRecord(const char* kind, std::vector<System::Object*> values)
+ServerRecord* WireRecord(const char* kind, WireValues* values)
 {
     auto* record = cv::New<ServerRecord>();
     record->kind = cv::Str(kind);
     record->SetValue(cv::Str("lead"), I32(0));
-    for (size_t i = 0; i < values.size(); ++i)
-        record->SetValue(cv::Str(("v" + std::to_string(i)).c_str()), values[i]);
+    for (int32_t i = 0; i < values->get_Count(); ++i)
+        record->SetValue(cv::Str(("v" + std::to_string(i)).c_str()), values->get_Item(i));
     return record;
+}
+ServerRecord* WireRecord(const char* kind, std::initializer_list<System::Object*> items)
+{
+    return WireRecord(kind, Values(items));
 }
 
 // A 1226 state record; the mission id, start and cooldown base can be given.
-std::vector<System::Object*> StateValues(int32_t missionId, int64_t start, int64_t cooldownBase)
+WireValues* StateValues(int32_t missionId, int64_t start, int64_t cooldownBase)
 {
-    return {I32(0),        I32(4),   I32(30),     I32(2),  I32(77),       I32(1),  I32(missionId), TextValue("[9000000000000001,5]"),
-            I64(start),    I32(100), I32(600),    I32(50), I32(5),        I64(cooldownBase), I32(10)};
+    return Values({I32(0),        I32(4),   I32(30),     I32(2),  I32(77),       I32(1),  I32(missionId), TextValue("[9000000000000001,5]"),
+            I64(start),    I32(100), I32(600),    I32(50), I32(5),        I64(cooldownBase), I32(10)});
 }
 
 // A 1227 mission record.
@@ -159,8 +174,8 @@ TEST_F(MissionBoardTest, StateAnswersSetTheBoardAndNameANewCurrentMissionOnly)
     };
     for (const Bad& b : bad)
     {
-        std::vector<System::Object*> values = StateValues(14, kNowUnix, kNowUnix);
-        values[static_cast<size_t>(b.field)] = b.value;
+        WireValues* values = StateValues(14, kNowUnix, kNowUnix);
+        values->set_Item(b.field, b.value);
         auto* answer = cv::New<ResponseBag>();
         answer->Set(cv::Str("mainArg"), I32(0));
         answer->Set(cv::Str("f1226a"), WireRecord("ServerEntry1226", values));
