@@ -16,6 +16,7 @@
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Battle/Units/EffectGrantingSkills.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Common/RandomUtil.h"
@@ -181,17 +182,19 @@ using Outcome = ActiveSkillFactory::Outcome;
 // The outcome of each class key: the plain damage skill, four keys of the damage skill whose status
 // chance is the record's second value, the 34 classes of this part of the battle, and the classes
 // other parts build (Pending: the linked-effect skill, 16 classes of the in-scene effects, seven of
-// the scene objects and three of the UI support's variants).
+// the scene objects and three of the UI support's variants). A key whose skill rows name their
+// class builds it: 28 the timed state skill (row 312138), 18 and 33 the guarded strike (rows
+// 312266 and 312143, whose strike the skill tells apart by id; it serves two keys alike).
 constexpr Outcome kClassOutcomes[] = {
     Outcome::Damage,           Outcome::DamageWithChance, Outcome::DamageWithChance, Outcome::DamageWithChance,
     Outcome::DamageWithChance, Outcome::RecordLink,       Outcome::HealOrStrike,     Outcome::EvasionBuff,
     Outcome::TurnEndNotice,    Outcome::StatusResistBuff, Outcome::RangedGuard,      Outcome::AllyAttackBuff,
     Outcome::SelfStrikeStance, Outcome::AllyRecovery,     Outcome::AllyRecoveryStatus, Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::Pending,          Outcome::Pending,          Outcome::GuardedStrike,    Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
     Outcome::TimedState,       Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
+    Outcome::Pending,          Outcome::GuardedStrike,    Outcome::Pending,          Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::ValueTrigger,
     Outcome::ValueTriggerFlagged, Outcome::SplitTarget,   Outcome::ChosenTarget,     Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,
@@ -496,6 +499,7 @@ SkillBase* ActiveSkillFactory::Build(Outcome outcome, SkillRecord* record, Battl
     case Outcome::SplitTarget: return cv::New<SplitTargetSkill>();
     case Outcome::ChosenTarget: return cv::New<ChosenTargetSkill>();
     case Outcome::TimedState: return cv::New<TimedStateSkill>();
+    case Outcome::GuardedStrike: return cv::New<GuardedStrikeSkill>();
     case Outcome::Damage:
     case Outcome::Pending: break;
     }

@@ -16,9 +16,9 @@
 // the target become the timed effect manager's pending pair. (Hooked once per caster: a hook added
 // at every preparation piled up over a long battle.)
 //
-// No class key of the active skill factory builds them yet: the factory's cases of these skills
-// are not the keys' numbers (the rows of skill 312266 and 312143 carry keys 18 and 33), and the
-// ordered list that maps them belongs to the factory. Main thread only.
+// The active skill factory builds the GuardedStrikeSkill for class keys 18 and 33 (the keys of the
+// skill rows 312266 and 312143); no key builds the barrier grant, the chance link or the status
+// and grant skills below yet, as no skill row ties them to one. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterSkinRegistry.h"
@@ -415,6 +416,46 @@ TEST_F(BattleSkillTest, ClassKeysAndStatusNames)
     EXPECT_EQ(unit->ActiveSkill, skill);
     EXPECT_NE(ActiveSkillFactory::ClassOf(Skill(312101)->logicKey), O::Damage);
     EXPECT_THROW(ActiveSkillFactory::CreateForUnit(nullptr, nullptr), System::NullReferenceException*);
+}
+
+TEST_F(BattleSkillTest, CompiledSkillRowsBuildTheirClasses)
+{
+    // Each row's class key builds the class the row's skill is: the guarded strike's two rows (one
+    // a percent strike, one flat) and the other active row of key 18, the timed state skill's
+    // rows, and a plain damage row beside them.
+    using O = ActiveSkillFactory::Outcome;
+    const struct
+    {
+        int32_t id;
+        const char* key;
+        O outcome;
+        bool (*is)(System::Object*);
+    } rows[] = {
+        {312143, "chara_logic_33", O::GuardedStrike,
+         [](System::Object* o) { return cv::As<GuardedStrikeSkill>(o) != nullptr; }},
+        {312266, "chara_logic_18", O::GuardedStrike,
+         [](System::Object* o) { return cv::As<GuardedStrikeSkill>(o) != nullptr; }},
+        {312128, "chara_logic_18", O::GuardedStrike,
+         [](System::Object* o) { return cv::As<GuardedStrikeSkill>(o) != nullptr; }},
+        {312138, "chara_logic_28", O::TimedState,
+         [](System::Object* o) { return cv::As<TimedStateSkill>(o) != nullptr; }},
+        {312230, "chara_logic_28", O::TimedState,
+         [](System::Object* o) { return cv::As<TimedStateSkill>(o) != nullptr; }},
+        {312110, "chara_logic_00", O::Damage,
+         [](System::Object* o) { return o->GetClass() == DamageSkill::StaticClass(); }},
+    };
+    int32_t column = 0;
+    for (const auto& row : rows)
+    {
+        SkillRecord* record = Skill(row.id);
+        ASSERT_NE(record, nullptr) << row.id;
+        EXPECT_EQ(record->logicKey, cv::Str(row.key)) << row.id;
+        EXPECT_EQ(ActiveSkillFactory::ClassOf(record->logicKey), row.outcome) << row.id;
+        BattleUnit* unit = BattleUnitList::get_Instance()->Add(Unit({row.id}), 0, {column++, 0});
+        ISkill* skill = ActiveSkillFactory::CreateForUnit(record, unit);
+        ASSERT_NE(skill, nullptr) << row.id;
+        EXPECT_TRUE(row.is(skill->CvObject())) << row.id;
+    }
 }
 
 TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
