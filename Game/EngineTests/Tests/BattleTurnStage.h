@@ -17,6 +17,13 @@
 //     effect <skill> on <name> [turns <n>] / effect <skill> expires   granted and expired effects
 //     waits <name>                         the turn ended with no target in reach
 //     cycle <n>                            the sequence's next cycle
+//
+// With raisesHits set, every hit a unit deals raises the target's hit-taken event (its passive
+// skills listen to it). The stage is the passive skills' presenter and stage too:
+//
+//     passive <skill> of <holder> on <name> ...    a passive skill plays (it is done at once)
+//     counter <attacker> on <target>               a passive strike (its hit raises no event)
+//     follow-up <source> on <target> <count> / ... the other passive requests, written as asked
 #include <cstdint>
 #include <string>
 
@@ -28,6 +35,7 @@
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/ISkill.h"
@@ -61,7 +69,9 @@ public:
 class BattleTurnStage final : public System::Object,
                               public Game::IActionStage,
                               public Game::ISkillStage,
-                              public Game::ISequencerListener
+                              public Game::ISequencerListener,
+                              public Game::ISkillPresenter,
+                              public Game::IPassiveStage
 {
 public:
     static constexpr int32_t kSize = 7;
@@ -76,6 +86,8 @@ public:
     float frameTime = 1.0f / 30.0f;
     // Off while a test times the turns (nothing is written).
     bool writing = true;
+    // Hits raise the target's hit-taken event.
+    bool raisesHits = false;
 
     static BattleTurnStage* Make(std::string* table, Game::GridRouteFinder* grid)
     {
@@ -230,17 +242,18 @@ public:
             onDone->Invoke();
     }
     void StartAction(Game::SkillAction*) override {}
-    void ApplySkillHit(int32_t, int32_t amount, int32_t, Game::BattleUnit*, Game::BattleUnit* target, int32_t, bool,
-                       int32_t) override
+    void ApplySkillHit(int32_t, int32_t amount, int32_t, Game::BattleUnit* source, Game::BattleUnit* target, int32_t,
+                       bool, int32_t) override
     {
-        Deal(target, amount);
+        Deal(target, amount, source);
     }
     void ReportEffect(Game::BattleUnit* bearer, int32_t skillId, cv::List<cv::Str>*, int32_t, int32_t) override
     {
         Line("  effect " + std::to_string(skillId) + " on " + Name(bearer));
     }
-    // The damage, barriers first; a unit without hit points left falls (it leaves the lists).
-    void Deal(Game::BattleUnit* target, int32_t amount)
+    // The damage, barriers first; a unit without hit points left falls (it leaves the lists). A
+    // living target of a source's hit raises its hit-taken event when raisesHits is set.
+    void Deal(Game::BattleUnit* target, int32_t amount, Game::BattleUnit* source = nullptr)
     {
         const int32_t left = -target->AbsorbDamage(-amount);
         std::string line = "  hits " + Name(target) + " " + std::to_string(amount);
@@ -255,12 +268,59 @@ public:
             target->RemoveFromAllLists();
         }
         Line(line);
+        if (raisesHits && source != nullptr && target->GetHp() > 0)
+            target->RaiseKind10(source, target, left);
+    }
+
+    // --- the passive skills' presenter and stage -------------------------------------------------
+    void PlaySkill(Game::BattleUnit* holder, cv::List<Game::BattleUnit*>* targets, int32_t skillId, int32_t,
+                   cv::Delegate<void()>* done) override
+    {
+        std::string line = "  passive " + std::to_string(skillId) + " of " + Name(holder) + " on";
+        for (Game::BattleUnit* target : *targets)
+            line += " " + Name(target);
+        Line(line);
+        done->Invoke();
+    }
+    void OnEffectWithoutTargets(bool) override {}
+    void ResolveAction(Game::BattleUnit* attacker, Game::BattleUnit* target, int32_t, int32_t, float) override
+    {
+        if (target == nullptr || target->GetHp() <= 0)
+            return;
+        Line("  counter " + Name(attacker) + " on " + Name(target));
+        const int32_t distance = Game::GridCell::GridDistance(attacker->get_Cell(), target->get_Cell());
+        Deal(target, Game::DamageSkill::ComputeHit(attacker, target, 1, distance));
+    }
+    void QueueSecondTarget(Game::BattleUnit* source, Game::BattleUnit* target) override
+    {
+        Line("  second target " + Name(source) + " on " + Name(target));
+    }
+    void QueuePendingAction(Game::BattleUnit* source, Game::Passive::SkillAction*) override
+    {
+        Line("  pending action of " + Name(source));
+    }
+    void QueueFollowUp(Game::BattleUnit* source, Game::BattleUnit* target, int32_t count) override
+    {
+        Line("  follow-up " + Name(source) + " on " + Name(target) + " " + std::to_string(count));
+    }
+    void StartOpponentSweep(Game::BattleUnit* source, cv::List<Game::BattleUnit*>*) override
+    {
+        Line("  sweep of " + Name(source));
+    }
+    void StartSwapWalks(Game::BattleUnit* owner, Game::BattleUnit* ally, int32_t, Game::SequenceEntry*) override
+    {
+        Line("  swap walks " + Name(owner) + " and " + Name(ally));
+    }
+    void StartDisplaceWalk(Game::BattleUnit* owner, Game::BattleUnit* ally, Game::SequenceEntry*) override
+    {
+        Line("  displace walk " + Name(owner) + " and " + Name(ally));
     }
 
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(BattleTurnStage, System::Object,
-             CV_INTERFACES(Game::IActionStage, Game::ISkillStage, Game::ISequencerListener),
-             CV_NATIVE(table, grid, writing), CV_NONSERIALIZED(machine, routines, skilled, skills, frameTime),
+             CV_INTERFACES(Game::IActionStage, Game::ISkillStage, Game::ISequencerListener, Game::ISkillPresenter,
+                           Game::IPassiveStage),
+             CV_NATIVE(table, grid, writing, raisesHits), CV_NONSERIALIZED(machine, routines, skilled, skills, frameTime),
              CV_METHODS(OnRecovered, OnEffectRemoved));
 };
 
@@ -276,7 +336,7 @@ inline void BattleTurnStage::Strike(Game::BattleUnit* unit)
             return;
         const int32_t distance = Game::GridCell::GridDistance(unit->get_Cell(), target->get_Cell());
         Line("  strikes " + Name(target) + " at " + std::to_string(distance));
-        Deal(target, Game::DamageSkill::ComputeHit(unit, target, 1, distance));
+        Deal(target, Game::DamageSkill::ComputeHit(unit, target, 1, distance), unit);
         return;
     }
     Game::SkillRecord* record = (*skills)[skilled->IndexOf(unit)];

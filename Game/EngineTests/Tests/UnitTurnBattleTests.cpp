@@ -4,7 +4,9 @@
 // walk's route, every skill's target and area cells, the damage dealt and absorbed, the
 // regeneration, the effects granted and expired and the winning side after four cycles match the
 // table below; a second process with the same seed writes the same table, one with another seed a
-// different one.
+// different one. The same battle with passive skills on three units (a chance gate, an every-2nd
+// gate and a once gate reset by the unit's reset event, into a heal, a counter strike and a status)
+// matches its own table, and a second process with the same seed writes it again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,10 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/BattleCommand.h"
 #include "Game/Battle/Flow/RouteSearch.h"
+#include "Game/Battle/Passive/SkillEffect.h"
+#include "Game/Battle/Passive/SkillTriggers.h"
+#include "Game/Battle/Passive/StatusActions.h"
+#include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Common/RandomUtil.h"
@@ -39,11 +45,25 @@ using BattleTests::BattleTurnStage;
 
 // Set in a child run: the seed it fights with; it writes its table for the parent to compare.
 constexpr const char* kTurnBattleChild = "VEXRA_TURN_BATTLE_SEED";
+constexpr const char* kPassiveBattleChild = "VEXRA_PASSIVE_BATTLE_SEED";
 constexpr uint32_t kBattleSeed = 166, kOtherSeed = 7;
 constexpr int32_t kCycles = 4;
 constexpr int32_t kBarrierSkill = 9101;
 
 extern const char* const kExpectedTable;
+extern const char* const kPassiveTable;
+// The passive skills' ids: the heal on being hit, the counter strike, the status on the attacker.
+constexpr int32_t kHealSkill = 9201, kCounterSkill = 9202, kStatusSkill = 9203;
+
+// A passive skill record with an asset (so its effect presents), of the id.
+SkillRecord* PassiveRecord(int32_t id)
+{
+    auto* record = cv::New<SkillRecord>();
+    record->id = id;
+    record->logicKey = cv::Str("passive_test");
+    record->assetName = cv::Str("passive_asset");
+    return record;
+}
 
 // A skill record made for the battle: its id, class key, target rule and area; value 1 (turns)
 // and value 2 (amount) at any level; the status it inflicts.
@@ -113,8 +133,26 @@ protected:
         return unit;
     }
 
-    // The battle with the seed: its set-up, then four cycles of turns, then the winner.
-    std::string Fight(uint32_t seed)
+    // A passive skill of the holder, presented by the stage: on each hit the holder takes that its
+    // gate admits, the action on the holder (or on the attacker).
+    SkillEffect* Passive(BattleUnit* holder, int32_t id, TriggerGate* gate, bool onAttacker, Passive::SkillAction* action)
+    {
+        SkillEffect* effect = SkillEffect::Create(PassiveRecord(id), stage, holder, 1, 1);
+        effect->AddAction(action);
+        auto* trigger = onAttacker ? cv::New<DamageTakenTrigger>(cv::Bind<&SkillEffect::TargetEventUnitOfValue>(effect))
+                                   : cv::New<DamageTakenTrigger>(cv::Bind<&SkillEffect::TargetHolderOfValue>(effect));
+        trigger->Gate = gate;
+        effect->AddTrigger(trigger);
+        effect->AttachTriggers(nullptr);
+        holder->triggers->Add(effect);
+        return effect;
+    }
+
+    // The battle with the seed: its set-up, then four cycles of turns, then the winner. With
+    // passives: hits raise the hit-taken event; the third ally heals 25 on 30 % of its hits and puts
+    // a status on its attacker on the first hit after each of its resets (its reset event is raised
+    // as cycles 2 and 3 start), the second strikes back on every 2nd hit.
+    std::string Fight(uint32_t seed, bool passives = false)
     {
         GameTests::SeededSource source{seed};
         RandomUtil::SetSource(&source);
@@ -130,8 +168,10 @@ protected:
 
         BattleUnit* striker =
             Character(100002, "Ally1", {4, 1}, MadeSkill(990001, "chara_logic_20", "target_foe_near", 2, 0, 0, "fx_code_3"));
-        Character(100003, "Ally2", {0, 2}, MadeSkill(990002, "chara_logic_07", "target_ally_weak", 1, 2, 20));
-        Character(100004, "Ally3", {6, 5}, MadeSkill(990003, "chara_logic_10", "target_ally_near", 1, 3, 10));
+        BattleUnit* second =
+            Character(100003, "Ally2", {0, 2}, MadeSkill(990002, "chara_logic_07", "target_ally_weak", 1, 2, 20));
+        BattleUnit* third =
+            Character(100004, "Ally3", {6, 5}, MadeSkill(990003, "chara_logic_10", "target_ally_near", 1, 3, 10));
         Enemy(420513, "Enemy1", {2, 5});
         BattleUnit* healer = Enemy(420514, "Enemy2", {4, 5});
         Enemy(420515, "Enemy3", {3, 6});
@@ -140,18 +180,35 @@ protected:
         barrier->Attach(striker, cv::New<Barrier>(kBarrierSkill, 30.0f));
         striker->AddEffect(barrier);
         (*healer->Controller->GetBonuses()->values)[35] = 40.0f;
+        if (passives)
+        {
+            held->raisesHits = true;
+            Passive(third, kHealSkill, cv::New<TriggerGate>(30, PassiveRecord(kHealSkill)), false,
+                    cv::New<EffectRecordAction>(third, false, 25.0f));
+            Passive(second, kCounterSkill, cv::New<EveryNthGate>(2), true, cv::New<Passive::StrikeAction>(second, held, 0));
+            Passive(third, kStatusSkill, cv::New<OnceGate>(), true, cv::New<Passive::Status5Action>(third, 1))
+                ->SubscribeReset(third, 0);
+        }
 
         ActionSequencer* sequencer = ActionSequencer::get_Instance();
         sequencer->Begin(0, stage, true);
         stage->Line("begin");
         // A sequence step and a frame at a time, until the fifth cycle starts; the bound keeps a
         // stalled battle from hanging the test.
-        for (int32_t frame = 0; frame < 20000 && sequencer->CycleNumber < kCycles; ++frame)
+        for (int32_t frame = 0, cycle = 0; frame < 20000 && sequencer->CycleNumber < kCycles; ++frame)
         {
             sequencer->Update();
             stage->Frame();
+            if (passives && sequencer->CycleNumber != cycle && (cycle = sequencer->CycleNumber) >= 2)
+            {
+                held->Line("  reset " + BattleTurnStage::Name(third));
+                third->Raise<1>(third);
+            }
         }
         held->Line("winner " + Winner());
+        if (passives)
+            for (BattleUnit* unit : {second, third})
+                unit->ReleaseSkills();
         RandomUtil::SetSource(nullptr);
         RouteSearch::SetPathFinder(previousFinder);
         return table;
@@ -192,6 +249,21 @@ TEST_F(UnitTurnBattleTest, FourCyclesMatchTheTableAndOnlyTheSameSeedWritesItAgai
     const char* test = "UnitTurnBattleTest.FourCyclesMatchTheTableAndOnlyTheSameSeedWritesItAgain";
     EXPECT_EQ(GameEngineTests::RunChildTest(test, kTurnBattleChild, std::to_string(kBattleSeed)), table);
     EXPECT_NE(GameEngineTests::RunChildTest(test, kTurnBattleChild, std::to_string(kOtherSeed)), table);
+}
+
+TEST_F(UnitTurnBattleTest, PassiveGatesAndActionsMatchTheTableAndASecondProcessWritesItAgain)
+{
+    if (const char* seed = std::getenv(kPassiveBattleChild); seed != nullptr)
+    {
+        const std::string table = Fight(uint32_t(std::atoi(seed)), true);
+        std::cout << "<<<" << table << ">>>" << std::endl;
+        return;
+    }
+    const std::string table = Fight(kBattleSeed, true);
+    EXPECT_EQ(table, kPassiveTable);
+    EXPECT_EQ(GameEngineTests::RunChildTest("UnitTurnBattleTest.PassiveGatesAndActionsMatchTheTableAndASecondProcessWritesItAgain",
+                                            kPassiveBattleChild, std::to_string(kBattleSeed)),
+              table);
 }
 
 // The play modes a unit's skills and refresh read: in mode 3 every hit a damage skill deals goes to
@@ -343,5 +415,108 @@ turn Enemy1 hp 824/824
   hits Ally2 62 hp 784/970
 cycle 4
 winner enemies 3 to 3
+)";
+const char* const kPassiveTable = R"(begin
+turn Ally3 hp 968/968
+  route Ally3 (6, 5) (5, 5)
+  uses 990003 on (5, 5) area (5, 5)
+  effect 990003 on Ally3
+turn Ally2 hp 970/970
+  route Ally2 (0, 2) (1, 2) (1, 3)
+turn Ally1 hp 858/858
+  route Ally1 (4, 1) (4, 2) (4, 3)
+turn Enemy3 hp 928/928
+  route Enemy3 (3, 6) (4, 6) (5, 6)
+  strikes Ally3 at 1
+  hits Ally3 37 hp 931/968
+  passive 9201 of Ally3 on Ally3
+  effect 9201 on Ally3
+  regenerates 25
+  passive 9203 of Ally3 on Enemy3
+  effect 9203 on Enemy3
+turn Enemy2 hp 880/880
+  regenerates 40
+  strikes Ally3 at 1
+  hits Ally3 33 hp 923/968
+turn Enemy1 hp 824/824
+  route Enemy1 (2, 5) (1, 4)
+  strikes Ally2 at 1
+  hits Ally2 31 hp 939/970
+cycle 1
+turn Ally3 hp 923/968
+  uses 990003 on (5, 5) area (5, 5)
+turn Ally2 hp 939/970
+  uses 990002 on (5, 5) area (5, 5)
+  effect 990002 on Ally3
+turn Ally1 hp 858/858
+  route Ally1 (4, 3) (4, 4)
+  uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 94 hp 786/880
+  effect 990001 on Enemy2
+turn Enemy3 hp 928/928
+  strikes Ally3 at 1
+  hits Ally3 37 hp 886/968
+turn Enemy2 hp 786/880
+  regenerates 40
+  strikes Ally1 at 1
+  hits Ally1 31 absorbed 30 hp 857/858
+turn Enemy1 hp 824/824
+  strikes Ally2 at 1
+  hits Ally2 62 hp 877/970
+  passive 9202 of Ally2 on Enemy1
+  effect 9202 on Enemy1
+  counter Ally2 on Enemy1
+  hits Enemy1 204 hp 620/824
+cycle 2
+  reset Ally3
+turn Ally3 hp 886/968
+  uses 990003 on (5, 5) area (5, 5)
+turn Ally2 hp 877/970
+  uses 990002 on (1, 3) area (1, 3)
+  effect 990002 on Ally2
+turn Ally1 hp 857/858
+  uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 94 hp 732/880
+turn Enemy3 hp 928/928
+  effect 9203 on Enemy3 expires
+  strikes Ally3 at 1
+  hits Ally3 74 hp 812/968
+  passive 9203 of Ally3 on Enemy3
+  effect 9203 on Enemy3
+turn Enemy2 hp 732/880
+  regenerates 40
+  strikes Ally1 at 1
+  hits Ally1 62 hp 795/858
+turn Enemy1 hp 620/824
+  strikes Ally2 at 1
+  hits Ally2 31 hp 846/970
+cycle 3
+  reset Ally3
+turn Ally3 hp 812/968
+  uses 990003 on (5, 5) area (5, 5)
+turn Ally2 hp 846/970
+  uses 990002 on (5, 5) area (5, 5)
+turn Ally1 hp 795/858
+  effect 9101 on Ally1 expires
+  uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 94 hp 678/880
+turn Enemy3 hp 928/928
+  strikes Ally3 at 1
+  hits Ally3 74 hp 738/968
+  passive 9203 of Ally3 on Enemy3
+turn Enemy2 hp 678/880
+  regenerates 40
+  strikes Ally1 at 1
+  hits Ally1 62 hp 733/858
+turn Enemy1 hp 620/824
+  strikes Ally2 at 1
+  hits Ally2 62 hp 784/970
+  passive 9202 of Ally2 on Enemy1
+  effect 9202 on Enemy1
+  counter Ally2 on Enemy1
+  hits Enemy1 136 hp 484/824
+cycle 4
+  reset Ally3
+winner players 3 to 3
 )";
 }  // namespace UnitTurnBattleTests
