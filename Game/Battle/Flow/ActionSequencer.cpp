@@ -52,8 +52,9 @@ SequenceEntry* SequenceEntry::CopyOf(SequenceEntry* other)
 void SequenceEntry::Finish()
 {
     ActionSequencer* sequencer = ActionSequencer::get_Instance();
-    IsDone = true;
-    sequencer->OnEntryFinished(this);
+    SequenceEntry* finished = sequencer->ActingEntryFor(this);
+    finished->IsDone = true;
+    sequencer->OnEntryFinished(finished);
 }
 
 bool SequenceEntry::TryStart()
@@ -564,6 +565,21 @@ void ActionSequencer::RunNext()
         BeforeEntryRuns->Invoke();
     if (!chosen->TryStart() && Interrupt != nullptr)
         Interrupt = nullptr;
+}
+
+SequenceEntry* ActionSequencer::ActingEntryFor(SequenceEntry* entry)
+{
+    if (entry->Kind != 0)
+        return entry;
+    const auto actsFor = [entry](SequenceEntry* copy) {
+        return copy != nullptr && copy->Kind >= 1 && copy->UnitKey == entry->UnitKey && copy->IsRunning && !copy->IsDone;
+    };
+    // The interrupt is chosen over the current node, so it is the one acting when both run.
+    if (actsFor(Interrupt))
+        return Interrupt;
+    if (SequenceEntry* current = CurrentEntry(); actsFor(current))
+        return current;
+    return entry;
 }
 
 bool ActionSequencer::OnEntryFinished(SequenceEntry* entry)

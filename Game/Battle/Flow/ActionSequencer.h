@@ -18,7 +18,8 @@
 // when it can, Execute starts it and the sequencer waits for SequenceEntry::Finish. Nothing
 // advances on its own. After the last node a new cycle starts: every queued entry is reset and the
 // listener told. Copies made by Enqueue (kinds 1 to 8, priority 0) are used once: the queue drops
-// a copy once the position passes it.
+// a copy once the position passes it. A unit's turn end finishes its registered entry; while a
+// copy of it is the one acting, the copy finishes instead (else the copy would run again).
 //
 // An error raised by a cycle call, an actor or the listener during Update is caught and logged
 // (the game's log), and the sequence goes on: the waiting cycle calls are dropped; when the
@@ -132,6 +133,10 @@ public:
     void StartCycle();
     void RunNext();
     bool OnEntryFinished(SequenceEntry* entry);
+    // The entry a Finish of the given one finishes: a unit ends its turn through its registered
+    // entry, so while a copy of it acts (the interrupt, or the copy at the current node, started
+    // and not done) that copy; else the entry itself.
+    SequenceEntry* ActingEntryFor(SequenceEntry* entry);
     void RestartCycle();
     void ResetEntries();
     // Drops the copies and the entries no longer registered from the queue and stops.

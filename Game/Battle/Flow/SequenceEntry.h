@@ -63,7 +63,8 @@ public:
     // argument start afresh.
     static SequenceEntry* CopyOf(SequenceEntry* other);
 
-    // Marks the entry done and tells the sequencer (which then moves on).
+    // Marks the entry done and tells the sequencer (which then moves on); a registered entry whose
+    // copy is acting finishes that copy (ActionSequencer::ActingEntryFor).
     void Finish();
     // Asks the actor; when it can act, starts the entry (true), else tells it (false).
     bool TryStart();

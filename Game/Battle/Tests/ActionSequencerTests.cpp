@@ -286,6 +286,46 @@ TEST_F(ActionSequencerTest, UnregisteringPruningAndClearingDropWhatBelongsToTheE
     (void)next;
 }
 
+// A unit ends its turn through its registered entry (BattleUnit::EndTurn): when a copy of it is the
+// one acting (an extra turn right after its own, an interrupt), that copy is what finishes, once.
+TEST_F(ActionSequencerTest, AUnitsTurnEndFinishesTheCopyActingForIt)
+{
+    auto* unit = cv::New<BattleUnit>();
+    unit->key = 42;
+    unit->KeepCountdown = true;
+    SequenceEntry* own = sequencer->RegisterUnit(unit, 9);
+    own->Label = cv::Str("u");
+    auto* actor = cv::New<ActorProbe>();
+    actor->name = cv::Str("u");
+    actor->log = &log;
+    actor->finishes = false;
+    own->Actor = actor;
+    Entry("b", 5);
+    // Steps until the log holds the count of lines (or a bound is reached); each time the unit
+    // acted, its turn ends.
+    const auto runUntil = [&](size_t lines) {
+        for (int32_t i = 0; i < 20 && log.size() < lines; ++i)
+        {
+            const size_t before = log.size();
+            sequencer->Update();
+            if (log.size() > before && log.back().rfind("u:", 0) == 0)
+                unit->EndTurn();
+        }
+    };
+    sequencer->Enqueue(own, 3);
+    sequencer->Begin(0, listener, true);
+    runUntil(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"u:0", "u:3", "b:0", "cycle 1/0", "u:0"}));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"u", "b"})) << "the extra turn's copy was used once";
+    EXPECT_TRUE(own->IsDone) << "the registered entry finished its own turn";
+
+    log.clear();
+    sequencer->Enqueue(own, 1);
+    runUntil(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"u:1", "b:0", "cycle 2/0"}));
+    EXPECT_EQ(sequencer->Interrupt, nullptr);
+}
+
 TEST_F(ActionSequencerTest, RegisteredUnitsKeepTheirEntry)
 {
     // Every field of the sequence's and the table's classes is declared.
