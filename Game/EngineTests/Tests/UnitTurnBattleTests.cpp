@@ -4,9 +4,10 @@
 // walk's route, every skill's target and area cells, the damage dealt and absorbed, the
 // regeneration, the effects granted and expired and the winning side after four cycles match the
 // table below; a second process with the same seed writes the same table, one with another seed a
-// different one. The same battle with passive skills on three units (a chance gate, an every-2nd
-// gate and a once gate reset by the unit's reset event, into a heal, a counter strike and a status)
-// matches its own table, and a second process with the same seed writes it again.
+// different one. The same battle with passive skills on four units (a chance gate, an every-2nd
+// gate and a once gate reset by the unit's reset event, into a heal, a counter strike and a status;
+// a first-1 gate into an extra turn, taken once, right after the unit's own) matches its own table,
+// and a second process with the same seed writes it again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,8 +53,9 @@ constexpr int32_t kBarrierSkill = 9101;
 
 extern const char* const kExpectedTable;
 extern const char* const kPassiveTable;
-// The passive skills' ids: the heal on being hit, the counter strike, the status on the attacker.
-constexpr int32_t kHealSkill = 9201, kCounterSkill = 9202, kStatusSkill = 9203;
+// The passive skills' ids: the heal on being hit, the counter strike, the status on the attacker,
+// the extra turn.
+constexpr int32_t kHealSkill = 9201, kCounterSkill = 9202, kStatusSkill = 9203, kExtraTurnSkill = 9204;
 
 // A passive skill record with an asset (so its effect presents), of the id.
 SkillRecord* PassiveRecord(int32_t id)
@@ -151,7 +153,8 @@ protected:
     // The battle with the seed: its set-up, then four cycles of turns, then the winner. With
     // passives: hits raise the hit-taken event; the third ally heals 25 on 30 % of its hits and puts
     // a status on its attacker on the first hit after each of its resets (its reset event is raised
-    // as cycles 2 and 3 start), the second strikes back on every 2nd hit.
+    // as cycles 2 and 3 start), the second strikes back on every 2nd hit, and the second enemy is
+    // given one extra turn on its first hit.
     std::string Fight(uint32_t seed, bool passives = false)
     {
         GameTests::SeededSource source{seed};
@@ -188,6 +191,7 @@ protected:
             Passive(second, kCounterSkill, cv::New<EveryNthGate>(2), true, cv::New<Passive::StrikeAction>(second, held, 0));
             Passive(third, kStatusSkill, cv::New<OnceGate>(), true, cv::New<Passive::Status5Action>(third, 1))
                 ->SubscribeReset(third, 0);
+            Passive(healer, kExtraTurnSkill, cv::New<LimitedCountGate>(1), false, cv::New<Passive::FlashAction>(healer));
         }
 
         ActionSequencer* sequencer = ActionSequencer::get_Instance();
@@ -207,7 +211,7 @@ protected:
         }
         held->Line("winner " + Winner());
         if (passives)
-            for (BattleUnit* unit : {second, third})
+            for (BattleUnit* unit : {second, third, healer})
                 unit->ReleaseSkills();
         RandomUtil::SetSource(nullptr);
         RouteSearch::SetPathFinder(previousFinder);
@@ -452,6 +456,8 @@ turn Ally1 hp 858/858
   route Ally1 (4, 3) (4, 4)
   uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
   hits Enemy2 94 hp 786/880
+  passive 9204 of Enemy2 on Enemy2
+  effect 9204 on Enemy2
   effect 990001 on Enemy2
 turn Enemy3 hp 928/928
   strikes Ally3 at 1
@@ -460,6 +466,11 @@ turn Enemy2 hp 786/880
   regenerates 40
   strikes Ally1 at 1
   hits Ally1 31 absorbed 30 hp 857/858
+turn Enemy2 hp 826/880
+  regenerates 40
+  effect 990001 on Enemy2 expires
+  strikes Ally1 at 1
+  hits Ally1 62 hp 795/858
 turn Enemy1 hp 824/824
   strikes Ally2 at 1
   hits Ally2 62 hp 877/970
@@ -474,43 +485,50 @@ turn Ally3 hp 886/968
 turn Ally2 hp 877/970
   uses 990002 on (1, 3) area (1, 3)
   effect 990002 on Ally2
-turn Ally1 hp 857/858
+turn Ally1 hp 795/858
   uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
-  hits Enemy2 94 hp 732/880
+  hits Enemy2 94 hp 772/880
+  effect 990001 on Enemy2
 turn Enemy3 hp 928/928
   effect 9203 on Enemy3 expires
   strikes Ally3 at 1
   hits Ally3 74 hp 812/968
+  passive 9201 of Ally3 on Ally3
+  effect 9201 on Ally3
+  regenerates 25
   passive 9203 of Ally3 on Enemy3
   effect 9203 on Enemy3
-turn Enemy2 hp 732/880
+turn Enemy2 hp 772/880
   regenerates 40
   strikes Ally1 at 1
-  hits Ally1 62 hp 795/858
+  hits Ally1 31 hp 764/858
 turn Enemy1 hp 620/824
   strikes Ally2 at 1
-  hits Ally2 31 hp 846/970
+  hits Ally2 62 hp 815/970
 cycle 3
   reset Ally3
-turn Ally3 hp 812/968
+turn Ally3 hp 837/968
   uses 990003 on (5, 5) area (5, 5)
-turn Ally2 hp 846/970
-  uses 990002 on (5, 5) area (5, 5)
-turn Ally1 hp 795/858
+turn Ally2 hp 815/970
+  uses 990002 on (1, 3) area (1, 3)
+turn Ally1 hp 764/858
   effect 9101 on Ally1 expires
   uses 990001 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
-  hits Enemy2 94 hp 678/880
+  hits Enemy2 94 hp 718/880
 turn Enemy3 hp 928/928
   strikes Ally3 at 1
-  hits Ally3 74 hp 738/968
+  hits Ally3 37 hp 800/968
+  passive 9201 of Ally3 on Ally3
+  effect 9201 on Ally3
+  regenerates 25
   passive 9203 of Ally3 on Enemy3
-turn Enemy2 hp 678/880
+turn Enemy2 hp 718/880
   regenerates 40
   strikes Ally1 at 1
-  hits Ally1 62 hp 733/858
+  hits Ally1 62 hp 702/858
 turn Enemy1 hp 620/824
   strikes Ally2 at 1
-  hits Ally2 62 hp 784/970
+  hits Ally2 31 hp 784/970
   passive 9202 of Ally2 on Enemy1
   effect 9202 on Enemy1
   counter Ally2 on Enemy1
