@@ -321,6 +321,10 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SignedDownSkill>(image);
     cv::RegisterClass<DamageShareTriggerSkill>(image);
     cv::RegisterClass<QuantityShareTriggerSkill>(image);
+    cv::RegisterClass<OnceStatusSkill>(image);
+    cv::RegisterClass<SelfCostSkill>(image);
+    cv::RegisterClass<SkillTextSkill>(image);
+    cv::RegisterClass<SelfEffectFromDamageSkill>(image);
     cv::RegisterClass<SweepTriggerGrantSkill>(image);
     cv::RegisterClass<RateDownWithFollowUpSkill>(image);
     cv::RegisterClass<RecordLinkSkill>(image);

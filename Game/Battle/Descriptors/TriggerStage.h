@@ -13,6 +13,7 @@
 // of the play is over. PlaceCellMarker (cell, effect data, amount) and RemoveCellMarkers (cell):
 // the markers a lasting cell effect leaves on the field; CellTurnEndHandler: the play's turn-end
 // handler those effects hook on the units (a cell effect that ends takes it off them).
+// ShowUnitNumber (unit, number, kind): a number shown at the unit's place (kind 0 a plain one).
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -35,6 +36,7 @@ public:
                                   cv::Delegate<void()>* completion) = 0;
     virtual void ApplySkillTextEffect(BattleUnit* source, int32_t skillId, cv::List<cv::Str>* labels, int32_t side,
                                       int32_t amount) = 0;
+    virtual void ShowUnitNumber(BattleUnit* unit, int32_t number, int32_t kind) = 0;
     virtual void MarkCells(cv::List<GridCell>* cells, int32_t kind) = 0;
     virtual void EndSkillStep() = 0;
     virtual void PlaceCellMarker(GridCell cell, System::Object* effectData, float amount) = 0;

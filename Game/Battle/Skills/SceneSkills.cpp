@@ -7,15 +7,30 @@
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/TimedEffectManager.h"
 #include "Game/Common/Conversions.h"
+#include "Game/Common/MasterTable.h"
 #include "Game/Common/RandomUtil.h"
 
 namespace Game
 {
 namespace
 {
+// The one label of the skill text skill's text effect.
+GAME_ROW_TEXT(kSkillTextLabel, u"skill_text_effect");
+
 ITriggerStage* TriggerStageOf(ISkillStage* stage)
 {
     return stage == nullptr ? nullptr : cv::As<ITriggerStage>(stage->CvObject());
+}
+
+// The DamageSkill's preparation with the caster remembered; answers the second level value (the
+// first is not kept).
+int32_t PrepareSecondValue(DamageSkill* self, SkillRecord* skill, BattleUnit* caster)
+{
+    self->DamageSkill::Prepare(skill, caster);
+    self->Caster = caster;
+    int32_t value1 = 0, value2 = 0;
+    ActiveSkillFactory::GetLevelValues(skill, caster, value1, value2);
+    return value2;
 }
 }  // namespace
 
@@ -64,11 +79,7 @@ int32_t ChanceLinkSkill::Execute(int32_t, int32_t, GridCell, BattleUnit* attacke
 
 void StatusDownSkill::Prepare(SkillRecord* skill, BattleUnit* caster)
 {
-    DamageSkill::Prepare(skill, caster);
-    Caster = caster;
-    int32_t value1 = 0, value2 = 0;
-    ActiveSkillFactory::GetLevelValues(skill, caster, value1, value2);
-    Value = value2;
+    Value = PrepareSecondValue(this, skill, caster);
     Turns = TurnsOfClass();
 }
 
@@ -130,6 +141,55 @@ int32_t QuantityShareTriggerSkill::EffectValue(int32_t, BattleUnit* target)
 {
     IUnitController* controller = target->get_Controller();
     return TruncToInt32(float(Value) / 100.0f * float(controller != nullptr ? controller->GetMaxHp() : 0));
+}
+
+void OnceStatusSkill::Prepare(SkillRecord* skill, BattleUnit* caster) { Value = PrepareSecondValue(this, skill, caster); }
+
+int32_t OnceStatusSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker,
+                                 BattleUnit* target, System::Object* ignored, ISkillStage* stage, bool minimal)
+{
+    const int32_t amount = DamageSkill::Execute(hitCount, hitIndex, cell, attacker, target, ignored, stage, minimal);
+    if (target == nullptr || !IsFirstHit(hitCount, hitIndex))
+        return amount;
+    Act(amount, target, stage);
+    return amount;
+}
+
+void SelfCostSkill::Act(int32_t, BattleUnit*, ISkillStage* stage)
+{
+    if (Caster == nullptr)
+        cv::ThrowNullReference();
+    IUnitController* controller = Caster->get_Controller();
+    const int32_t cost = TruncToInt32(float(Value) / 100.0f * float(controller != nullptr ? controller->GetMaxHp() : 0));
+    Caster->ChangeHpAndRefresh(true, -float(cost));
+    Caster->ChangeSpRaw(-cost, false);
+    if (ITriggerStage* shown = TriggerStageOf(stage))
+        shown->ShowUnitNumber(Caster, cost, 0);
+}
+
+void SkillTextSkill::Act(int32_t, BattleUnit* target, ISkillStage* stage)
+{
+    ITriggerStage* shown = TriggerStageOf(stage);
+    if (shown == nullptr)
+        return;
+    auto* labels = cv::New<cv::List<cv::Str>>();
+    labels->Add(RowText(&kSkillTextLabel));
+    shown->ApplySkillTextEffect(target, Record != nullptr ? Record->id : SkillId, labels, Record != nullptr ? Record->no : 0,
+                                Value);
+}
+
+void SelfEffectFromDamageSkill::Prepare(SkillRecord* skill, BattleUnit* caster)
+{
+    OnceStatusSkill::Prepare(skill, caster);
+    Params = TriggerParams::Make(0.0f, caster, 0, skill != nullptr ? skill->id : 0);
+}
+
+void SelfEffectFromDamageSkill::Act(int32_t amount, BattleUnit*, ISkillStage*)
+{
+    if (Caster == nullptr || Params == nullptr)
+        cv::ThrowNullReference();
+    Params->value = float(amount < 0 ? -int64_t(amount) : int64_t(amount));
+    Caster->ApplyEffect(Params);
 }
 
 int32_t SweepTriggerGrantSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker,

@@ -27,6 +27,8 @@
 
 namespace Game
 {
+class TriggerParams;
+
 class GuardedStrikeSkill final : public TimedGrantSkill
 {
 public:
@@ -153,6 +155,54 @@ public:
     bool Renews() override { return false; }
     int32_t EffectValue(int32_t amount, BattleUnit* target) override;
     CV_CLASS(QuantityShareTriggerSkill, DamageShareTriggerSkill);
+};
+
+// The status skills that act once per use instead of leaving an effect: each hit deals the
+// DamageSkill's hit and answers its amount; on the first hit (SkillBase::IsFirstHit) only, they
+// act as below. Prepare keeps the second level value as Value (the first is not kept).
+//
+//     SelfCostSkill              the caster pays e = trunc(Value / 100 x its full hit points) of its
+//                                hit points and of its skill points, and the stage shows e at it
+//     SkillTextSkill             the stage's skill text effect on the target: the skill's id, the one
+//                                label "skill_text_effect", the record's number (no) and Value
+//     SelfEffectFromDamageSkill  the caster gets trigger parameters (the caster, code = the skill's
+//                                id) whose value is the hit's |amount|; the parameters are made at
+//                                preparation and handed again at every use
+//
+// The stage's operations come from the trigger stage (Game/Battle/Descriptors/TriggerStage.h); on a
+// stage that is not one the hit is dealt and nothing is shown.
+class OnceStatusSkill : public DamageSkill
+{
+public:
+    int32_t Value = 0;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override;
+    int32_t Execute(int32_t hitCount, int32_t hitIndex, GridCell cell, BattleUnit* attacker, BattleUnit* target,
+                    System::Object* ignored, ISkillStage* stage, bool minimal) override;
+    virtual void Act(int32_t, BattleUnit*, ISkillStage*) {}
+    CV_CLASS(OnceStatusSkill, DamageSkill, CV_NONSERIALIZED(Value));
+};
+
+class SelfCostSkill final : public OnceStatusSkill
+{
+public:
+    void Act(int32_t amount, BattleUnit* target, ISkillStage* stage) override;
+    CV_CLASS(SelfCostSkill, OnceStatusSkill);
+};
+
+class SkillTextSkill final : public OnceStatusSkill
+{
+public:
+    void Act(int32_t amount, BattleUnit* target, ISkillStage* stage) override;
+    CV_CLASS(SkillTextSkill, OnceStatusSkill);
+};
+
+class SelfEffectFromDamageSkill final : public OnceStatusSkill
+{
+public:
+    TriggerParams* Params = nullptr;
+    void Prepare(SkillRecord* skill, BattleUnit* caster) override;
+    void Act(int32_t amount, BattleUnit* target, ISkillStage* stage) override;
+    CV_CLASS(SelfEffectFromDamageSkill, OnceStatusSkill, CV_NONSERIALIZED(Params));
 };
 
 // Gives its caster a HookedSweepTrigger (of the first level value) for three turns, once: a caster

@@ -8,6 +8,7 @@
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestActionStage.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
+#include "Game/Battle/Tests/TestShowingStage.h"
 #include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
@@ -34,6 +35,7 @@ void RegisterLayerTestClasses(cv::Image* image)
     cv::RegisterClass<TestUnitController>(image);
     cv::RegisterClass<TestSkillStage>(image);
     cv::RegisterClass<TestTriggerStage>(image);
+    cv::RegisterClass<ShowingStage>(image);
     cv::RegisterClass<TestActionStage>(image);
 }
 }  // namespace GameTests

@@ -16,6 +16,7 @@
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/Tests/TestSkillStage.h"
+#include "Game/Battle/Tests/TestShowingStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Battle/Units/EffectGrantingSkills.h"
@@ -572,6 +573,78 @@ TEST_F(SkillLogicTest, StatusDownSkillsAddOnTheFirstHitAndRenewLater)
             EXPECT_EQ(Turns(target, record->id), c.turns) << "renewed, no second effect";
         else
             EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 2) << "a second effect";
+    }
+}
+
+TEST_F(SkillLogicTest, OnceStatusSkillsActOnTheFirstHitOnly)
+{
+    // Each case: a later hit of a multi-hit, then a first hit, then a first hit on a stage that
+    // shows nothing; the hit's amount is 20 (10 on the later hit), the skill's value 35.
+    struct Case
+    {
+        const char* name;
+        OnceStatusSkill* (*make)();
+    };
+    const Case cases[] = {
+        {"self cost", []() -> OnceStatusSkill* { return cv::New<SelfCostSkill>(); }},
+        {"skill text", []() -> OnceStatusSkill* { return cv::New<SkillTextSkill>(); }},
+        {"self effect", []() -> OnceStatusSkill* { return cv::New<SelfEffectFromDamageSkill>(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnitList::get_Instance()->Clear();
+        BattleUnit* caster = Unit(false, {0, 0}, 90, 90);
+        BattleUnit* target = Unit(true, {1, 0}, 100);
+        Model(caster)->sp = Model(caster)->maxSp = 50;
+        Model(caster)->skillValue = 20;
+        caster->CurrentSlot = 0;
+        SkillRecord* record = Valued(caster, 7, 35);
+        record->no = 4;
+        auto* showing = cv::New<GameTests::ShowingStage>();
+        const uint32_t handle = cv::NewStrongHandle(showing);
+        OnceStatusSkill* skill = c.make();
+        skill->Prepare(record, caster);
+        EXPECT_EQ(skill->Value, 35);
+        const int32_t applied = caster->applied->get_Count();
+
+        EXPECT_EQ(skill->Execute(2, 2, target->get_Cell(), caster, target, nullptr, showing, false), 10);
+        EXPECT_EQ(Model(caster)->hp, 90) << "a later hit acts on nothing";
+        EXPECT_EQ(showing->shows->texts + showing->shows->numbers, 0);
+        EXPECT_EQ(caster->applied->get_Count(), applied);
+
+        EXPECT_EQ(skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, showing, false), 20);
+        EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 0) << "no effect is left";
+        if (cv::As<SelfCostSkill>(skill) != nullptr)
+        {
+            // trunc(35 / 100 x 90) = 31 (31.499998 in single precision) of both gauges.
+            EXPECT_EQ(Model(caster)->hp, 59);
+            EXPECT_EQ(Model(caster)->sp, 19);
+            EXPECT_EQ(showing->shows->numbers, 31);
+        }
+        else if (cv::As<SkillTextSkill>(skill) != nullptr)
+        {
+            EXPECT_EQ(showing->shows->texts, 1);
+            EXPECT_EQ(showing->textUnit, target);
+            EXPECT_EQ(showing->textSkill, record->id);
+            EXPECT_EQ(showing->textNumber, 4);
+            EXPECT_EQ(showing->textAmount, 35);
+            EXPECT_EQ(GameTests::Utf8(showing->textLabel), "skill_text_effect");
+            EXPECT_EQ(Model(caster)->hp, 90);
+        }
+        else
+        {
+            ASSERT_EQ(caster->applied->get_Count(), applied + 1);
+            auto* params = cv::As<TriggerParams>(caster->applied->get_Item(applied));
+            ASSERT_NE(params, nullptr);
+            EXPECT_EQ(params->value, 20.0f);
+            EXPECT_EQ(params->target, caster);
+            EXPECT_EQ(params->code, record->id);
+        }
+
+        // A stage that shows nothing still takes the hit; the caster's own changes happen.
+        EXPECT_EQ(skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false), 20);
+        cv::FreeHandle(handle);
     }
 }
 

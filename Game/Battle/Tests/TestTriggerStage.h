@@ -19,6 +19,7 @@ public:
     cv::List<cv::List<Game::BattleUnit*>*>* queued = nullptr;
     cv::List<cv::Delegate<void()>*>* completions = nullptr;
     int32_t texts = 0;
+    int32_t numbers = 0;  // the sum of the numbers shown
     int32_t marked = 0;
     int32_t stepsEnded = 0;
     // The cell markers on the field, one entry per marker (its cell's x * 100 + y).
@@ -48,6 +49,7 @@ public:
         completions->Add(completion);
     }
     void ApplySkillTextEffect(Game::BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t) override { ++texts; }
+    void ShowUnitNumber(Game::BattleUnit*, int32_t number, int32_t) override { numbers += number; }
     void MarkCells(cv::List<Game::GridCell>* cells, int32_t) override { marked += cells->get_Count(); }
     void EndSkillStep() override { ++stepsEnded; }
     void PlaceCellMarker(Game::GridCell cell, System::Object*, float) override { markers->Add(cell.x * 100 + cell.y); }
@@ -60,7 +62,7 @@ public:
     cv::Delegate<void(Game::BattleUnit*)>* CellTurnEndHandler() override { return cellHandler; }
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(TestTriggerStage, System::Object, CV_INTERFACES(Game::ITriggerStage),
-             CV_NONSERIALIZED(kinds, targets, amounts, queued, completions, texts, marked, stepsEnded, markers,
+             CV_NONSERIALIZED(kinds, targets, amounts, queued, completions, texts, numbers, marked, stepsEnded, markers,
                               cellHandler, cellHandlerRuns));
 };
 }  // namespace GameTests
