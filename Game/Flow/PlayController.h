@@ -363,6 +363,23 @@ public:
     void StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine);
     // Turns the unit towards the point over a few frames (rate 10).
     PlayRoutine* CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point);
+    // The clip swapped for an action and its restore: the override controller's strike slot
+    // (kStrikeClipSlot) takes the clip found under a key, then the unit plays the strike state
+    // (entry 25) without a cross-fade. RestoreInspectedClip puts the default strike clip
+    // (kDefaultStrikeClip) back on inspectedUnit; StartClipRestore holds its routine in
+    // clipRestoreRoutine (a new start disposes the old one), which waits while the unit plays the
+    // damaged state (entry 3) and then swaps the key's clip in. A unit without an override
+    // controller only plays the state; a gone unit changes nothing. The clips are looked up in the
+    // unit's own override controller by name until the asset registry lands.
+    static constexpr char16_t kStrikeClipSlot[] = u"Strike";
+    static constexpr char16_t kDefaultStrikeClip[] = u"StrikeDefault";
+    // The animator speed of a plain action's animation (back to 1 when it finishes).
+    static constexpr float kPlainActionSpeed = 1.4f;
+    void RestoreInspectedClip();
+    void StartClipRestore(BattleUnit* unit, cv::Str clipKey);
+    static PlayRoutine* CreateClipRestoreRoutine(BattleUnit* unit, cv::Str clipKey);
+    // The clip under the key (none: an empty slot) into the strike slot, then the strike state.
+    static void SwapStrikeClip(BattleUnit* unit, cv::Str clipKey);
     // Whether the unit has an active action not finished yet.
     bool UnitHasRunningAction(BattleUnit* unit);
 

@@ -11,6 +11,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/StageCamera.h"
+#include "Game/Server/HashedNames.h"
 #include "Kits/Corvic/Format.h"
 
 #include <cstdlib>
@@ -114,6 +115,14 @@ void PlayActionCue(int32_t cue)
     const PlayActionLink& link = PlayActionLink::Get();
     if (link.playSound != nullptr)
         link.playSound(cue, nullptr);
+}
+
+cv::Coroutine ClipRestoreSteps(BattleUnit* unit, cv::Str clipKey)
+{
+    while (!unit->IsGone() && unit->GetStateHash() == HashedNames::Get(HashedNames::kDamaged))
+        co_yield nullptr;
+    if (!unit->IsGone())
+        PlayController::SwapStrikeClip(unit, clipKey);
 }
 
 cv::Coroutine TurnTowardSteps(BattleUnit* unit, Vector3f point)
@@ -562,6 +571,8 @@ void PlayController::ExecuteAction(SkillAction* action)
         skillInfoShown = false;
         if (action->immediate)
             ShowSkillArea(action);
+        else if (unit->HasAnimator())
+            unit->SetAnimatorSpeed(kPlainActionSpeed);
         if (IsLive(aimMarker))
             aimMarker->get_gameObject()->SetActive(false);
         aimShown = false;
@@ -808,5 +819,31 @@ void PlayController::StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine)
 PlayRoutine* PlayController::CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point)
 {
     return PlayRoutine::Make(TurnTowardSteps(unit, point));
+}
+
+void PlayController::SwapStrikeClip(BattleUnit* unit, cv::Str clipKey)
+{
+    if (VexraEngine::AnimatorOverrideController* clips = unit->GetOverrideController(); IsLive(clips))
+        clips->set_Item(cv::Str(CV_LIT(kStrikeClipSlot)), cv::Str::IsNullOrEmpty(clipKey) ? nullptr : clips->get_Item(clipKey));
+    unit->PlayStateHash(HashedNames::Get(HashedNames::kJump), false);
+}
+
+void PlayController::RestoreInspectedClip()
+{
+    if (inspectedUnit == nullptr || inspectedUnit->IsGone() || !IsLive(inspectedUnit->GetOverrideController()))
+        return;
+    SwapStrikeClip(inspectedUnit, cv::Str(CV_LIT(kDefaultStrikeClip)));
+}
+
+void PlayController::StartClipRestore(BattleUnit* unit, cv::Str clipKey)
+{
+    if (unit == nullptr)
+        return;
+    StartHeldRoutine(clipRestoreRoutine, CreateClipRestoreRoutine(unit, clipKey));
+}
+
+PlayRoutine* PlayController::CreateClipRestoreRoutine(BattleUnit* unit, cv::Str clipKey)
+{
+    return PlayRoutine::Make(ClipRestoreSteps(unit, clipKey));
 }
 }  // namespace Game

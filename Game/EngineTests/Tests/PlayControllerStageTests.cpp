@@ -1648,6 +1648,48 @@ TEST_F(PlayControllerTurnTest, AHitStopFreezesTheAttackersAnimatorUnderTheImpact
     m_Controller->mainCamera = nullptr;
 }
 
+static cv::Coroutine WaitForever()
+{
+    for (;;)
+        co_yield nullptr;
+}
+
+// A plain action runs its animation at 1.4 (an immediate one has none and keeps its speed); a new
+// clip restore disposes the one held in clipRestoreRoutine before its own starts, and a unit
+// without an override controller only plays the strike state.
+TEST_F(PlayControllerTurnTest, APlainActionSpeedsItsAnimatorAndANewClipRestoreStopsTheHeldOne)
+{
+    InBattle();
+    BattleUnit* unit = Unit(0);
+    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    unit->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
+    auto* action = Keep(cv::New<Game::SkillAction>());
+    action->unit = unit;
+    action->kind = Game::SkillAction::kPlain;
+    action->immediate = true;
+    m_Controller->ExecuteAction(action);
+    EXPECT_FLOAT_EQ(unit->GetAnimatorSpeed(), 1.0f) << "an immediate action plays no animation";
+    EXPECT_EQ(m_Controller->inspectedUnit, unit);
+    action->immediate = false;
+    m_Controller->ExecuteAction(action);
+    EXPECT_FLOAT_EQ(unit->GetAnimatorSpeed(), PlayController::kPlainActionSpeed);
+
+    Game::PlayRoutine* held = Keep(Game::PlayRoutine::Make(WaitForever()));
+    m_Controller->StartHeldRoutine(m_Controller->clipRestoreRoutine, held);
+    Frame(0.05);
+    EXPECT_FALSE(held->IsFinished());
+    m_Controller->StartClipRestore(unit, cv::Str("Skill01"));
+    EXPECT_TRUE(held->IsFinished()) << "the held restore is stopped first";
+    EXPECT_FALSE(held->completed);
+    Game::PlayRoutine* restore = Keep(m_Controller->clipRestoreRoutine);
+    ASSERT_NE(restore, held);
+    Frame(0.05);
+    EXPECT_TRUE(restore->completed) << "not damaged: the clip goes in at once";
+    m_Controller->RestoreInspectedClip();  // no override controller: nothing to restore
+    m_Controller->StartClipRestore(nullptr, cv::Str("Skill01"));
+    EXPECT_EQ(m_Controller->clipRestoreRoutine, restore) << "no unit: the held one stays";
+}
+
 // The texture itself shows only on a material whose shader has the texture property (the test's
 // materials have none): the flash's steps, its length and its index check are what runs here.
 TEST_F(PlayControllerTurnTest, APlayerUnitsHitStartsItsTextureFlashForItsTime)

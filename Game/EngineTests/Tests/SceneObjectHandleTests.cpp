@@ -10,6 +10,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Server/HashedNames.h"
@@ -47,7 +49,8 @@ std::string ControllerText()
 {
     std::string text = std::string("parameter ") + Names::kActionFlagParam + " bool 0\nmachine Base\n";
     for (const char* state : {Names::kIdleClip, Names::kRestClip, Names::kSpecialClip, Names::kSequenceAClip,
-                              Names::kSequenceBClip, Names::kAltActionClip, Names::kActionFlagState})
+                              Names::kSequenceBClip, Names::kAltActionClip, Names::kActionFlagState,
+                              HashedNames::NameOf(HashedNames::kDamaged), HashedNames::NameOf(HashedNames::kJump)})
         text += std::string("  state ") + state + " loop\n    tree\n      leaf 0\n";
     return text + "layer Base machine 0 weight 1\n";
 }
@@ -84,15 +87,20 @@ protected:
             AddComponent(*MakeGameObject(Names::kModelPartName, &TransformOf(model)), MeshRenderer::GetClassTypeStatic());
         return TransformOf(model);
     }
-    VexraEngine::Animator* WithAnimator(Transform& model)
+    // The states all play clip 0, "pose"; the further clips are only listed (override slots).
+    VexraEngine::Animator* WithAnimator(Transform& model, std::initializer_list<const char*> moreClips = {})
     {
         auto* animator = static_cast<Animator*>(AddComponent(*model.GetGameObjectPtr(), Animator::GetClassTypeStatic()));
         m_Animators.push_back(animator);
-        AnimationClip* clip = ProduceClipFromSource(
-            Format("name pose\nmuscle 0 1\nloop 1\ndense 2 3 1 0  0 0 0  1 0 0\ndelta 0 1\ndelta 0 0\ndelta 0 0\nbinding %u 1 4 0 0\n",
-                   CrcOf(Names::kModelPartName))
-                .c_str());
-        m_Owned.push_back(clip);
+        auto clipNamed = [this](const char* name) {
+            AnimationClip* made = ProduceClipFromSource(
+                Format("name %s\nmuscle 0 1\nloop 1\ndense 2 3 1 0  0 0 0  1 0 0\ndelta 0 1\ndelta 0 0\ndelta 0 0\nbinding %u 1 4 0 0\n",
+                       name, CrcOf(Names::kModelPartName))
+                    .c_str());
+            m_Owned.push_back(made);
+            return made;
+        };
+        AnimationClip* clip = clipNamed("pose");
         AnimatorController* controller = Object::Produce<AnimatorController>();
         m_Owned.push_back(controller);
         std::string error;
@@ -101,6 +109,8 @@ protected:
         EXPECT_NE(constant, nullptr) << error;
         controller->SetControllerConstant(constant, 4096);
         controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+        for (const char* name : moreClips)
+            controller->GetClipList().push_back(PPtr<AnimationClip>(clipNamed(name)));
         controller->AwakeFromLoad(kDefaultAwakeFromLoad);
         auto* managed = static_cast<VexraEngine::Animator*>(Wrap(animator));
         managed->set_runtimeAnimatorController(static_cast<VexraEngine::RuntimeAnimatorController*>(Wrap(controller)));
@@ -307,6 +317,48 @@ TEST_F(SceneObjectHandleTest, ABattleUnitLeavesOnItsLeaveClipAndComesBackOnItsRe
     EXPECT_EQ(Playing(animation), "Revive ");
     EXPECT_TRUE(unit->GetGameObject()->get_activeSelf());
     EXPECT_EQ(unit->get_Cell(), (Game::GridCell{2, 1}));
+    list->Clear();
+}
+
+// An action's clip restore on a battle unit over an animator: the routine waits while the unit
+// plays the damaged state, then the key's clip takes the strike slot and the strike state plays at
+// once; a key the controller lacks empties the slot.
+TEST_F(SceneObjectHandleTest, TheClipRestoreWaitsOutTheDamagedStateThenSwapsTheStrikeClip)
+{
+    using Game::PlayController;
+    Transform& model = Model("Striker");
+    VexraEngine::Animator* animator = WithAnimator(model, {"Strike", "StrikeDefault", "Skill01"});
+    auto* clips = cv::New<VexraEngine::AnimatorOverrideController>();
+    clips->Construct(animator->get_runtimeAnimatorController());
+    animator->set_runtimeAnimatorController(clips);
+    Game::BattleUnitList* list = Game::BattleUnitList::get_Instance();
+    list->Clear();
+    Game::BattleUnit* unit = Keep(list->Add(nullptr, 0, {1, 1}));
+    unit->root = RootOf(model);
+    unit->animator = animator;
+    const cv::Str slot("Strike");
+    VexraEngine::AnimationClip* skillClip = clips->get_Item(cv::Str("Skill01"));
+    ASSERT_NE(skillClip, nullptr);
+    ASSERT_EQ(unit->GetOverrideController(), clips);
+
+    unit->PlayStateHash(Entry(HashedNames::kDamaged), false);
+    animator->Update(0.0f);
+    Game::PlayRoutine* routine = Keep(PlayController::CreateClipRestoreRoutine(unit, cv::Str("Skill01")));
+    EXPECT_TRUE(routine->MoveNext());
+    EXPECT_TRUE(routine->MoveNext()) << "still damaged: it waits";
+    EXPECT_NE(clips->get_Item(slot), skillClip);
+    unit->PlayStateHash(Entry(HashedNames::kReset), false);
+    animator->Update(0.0f);
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_TRUE(routine->completed);
+    animator->Update(0.0f);
+    EXPECT_EQ(clips->get_Item(slot), skillClip);
+    EXPECT_EQ(unit->GetStateHash(), Entry(HashedNames::kJump)) << "the strike state, without a cross-fade";
+
+    PlayController::SwapStrikeClip(unit, cv::Str("Missing"));
+    EXPECT_EQ(clips->get_Item(slot), clips->get_Item(cv::Str("Strike"))) << "an empty slot plays its own clip";
+    EXPECT_NE(clips->get_Item(slot), skillClip);
+
     list->Clear();
 }
 
