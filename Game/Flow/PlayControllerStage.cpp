@@ -15,6 +15,7 @@
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
+#include "Game/Scene/TaggedObject.h"
 #include "Game/Server/HashedNames.h"
 
 #include <string>
@@ -23,21 +24,6 @@ namespace Game
 {
 namespace
 {
-// The tagged object; null when there is none or the tag is not defined.
-VexraEngine::GameObject* FindTaggedObject(const char* tag)
-{
-    try
-    {
-        cv::Ref<VexraEngine::GameObject> found(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(tag)));
-        return found != nullptr ? found.Get() : nullptr;
-    }
-    catch (System::Exception*)
-    {
-        return nullptr;
-    }
-}
-
-
 // The top of a tile's collider, or the cell's indexes when the field has no tile there.
 Vector3f TileTop(VexraEngine::Transform* tile)
 {

@@ -128,8 +128,7 @@ void StatEntryAction::Apply(BattleUnit* target)
         }
     if (IsDebuff && target->IsStatusImmune())
         return;
-    auto* component = cv::New<StatModifierComponent>(IsDebuff, IsPercent, true, Amount);
-    component->EventFlag = UseFirstEvent;
+    auto* component = cv::New<StatModifierComponent>(IsDebuff, IsPercent, UseFirstEvent, Amount);
     component->ApplyOnce = OncePerEffect;
     UnitEffect* effect = MakeEffect(target, Source, Turns, Amount);
     effect->IsPermanent = IsPermanent;
