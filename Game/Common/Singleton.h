@@ -48,7 +48,7 @@ System::Object** NewSingletonSlot();
 [[noreturn]] void ThrowSelfRequest(const cv::Class* klass);
 }  // namespace detail
 
-// Forgets the instance of every singleton type (tests only: the design never clears one).
+// Forgets the instance of every singleton type (tests only: the game itself never clears one).
 void ResetSingletonsForTests();
 
 template <class T>

@@ -17,7 +17,7 @@
 //     if (GameFieldManager::GetOrCreateInstance()->CanShowGuide(4))
 //         GameFieldManager::GetOrCreateInstance()->ShowSimple(4, panel);
 //
-// Mended against the design: a guide whose target is destroyed before it shows (or whose routine
+// A guide whose target is destroyed before it shows (or whose routine
 // ends by any other path before its close) clears `guideActive` as it ends, so later guides do not
 // wait for ever; kinds of 32 or more share the bits of kind mod 32 (the server keeps one int),
 // which is kept, with a log line the first time such a kind is asked for. The UI's parts are

@@ -527,7 +527,7 @@ public:
     void StartEventCountRefresh(int32_t limit);
     void RemoveEventCount();
     void UpdateEventCountForMenu(bool menuOpen);
-    // The event count's click (the design leaves its popup open): recorded (kEventCountClicked).
+    // The event count's click (it opens no popup): recorded (kEventCountClicked).
     void OnEventCountClicked() { Record(kEventCountClicked, 0, nullptr, 0); }
     VexraEngine::Transform* GetCollectionCounter();
     void RefreshCollectionCounter();
@@ -554,7 +554,7 @@ public:
     // type ("Value1": one prefab file names each object once). At the first making button 1 shows
     // exactly when entry 1 is held and button 2 when entry 2 is; with entry 1 held button 2 moves
     // to (-64, 0, 0), and guide step 30, when pending, is shown on button 1. The buttons' clicks
-    // (the design leaves them open) are recorded as kEntryButtonClicked with the type.
+    // (they open nothing) are recorded as kEntryButtonClicked with the type.
     static constexpr const char16_t* kEntryButtonsPath = u"UI/Hud/EntryButtons";
     static constexpr const char16_t* kEntryAnchorName = u"HudAnchor";
     static constexpr const char16_t* kEntryButton1Name = u"Entry1";
@@ -742,7 +742,7 @@ public:
     void OnSizeToggleClicked();
     VexraEngine::Transform* GetPopupButtonPanel();
     void SetPopupButtonPanelActive(bool active);
-    // The status panel's and the popup button panel's clicks (the design leaves them open):
+    // The status panel's and the popup button panel's clicks (they open nothing):
     // recorded.
     void OnStatusPanelClicked() { Record(kStatusPanelClicked, 0, nullptr, 0); }
     void OnPopupPanelClicked() { Record(kPopupPanelClicked, 0, nullptr, 0); }
@@ -795,7 +795,7 @@ public:
     void ShowTextBoxMessage(cv::Str text);
     static cv::Str StripSecondSegment(cv::Str text);
     void SetOverlayObjectActive(bool active);
-    // The map button's screen (the design leaves it open): the map popup 82.
+    // The map button opens the map popup 82.
     void OnMapButtonClicked();
 
     // --- The side menu, the tab bar, the badges and the small openers (HubMenus.cpp) ----------
@@ -848,7 +848,7 @@ public:
     bool IsPrefUnset() const { return prefUnset; }
     void SetHasMarkedEntry(bool on) { hasMarkedEntry = on; }
     bool HasMarkedEntry() const { return hasMarkedEntry; }
-    // The side menu's buttons and the tabs (the design names only their owners): recorded
+    // The side menu's buttons and the tabs (only their owners are named): recorded
     // (kSideMenuButtonClicked, kTabClicked) with the button's or tab's index; buttons 0, 3, 4, 6
     // and 7 open popups 15, 16, 37, 999 and 80, tabs 1 to 3 popups 3, 7 and the shop (100).
     void OnSideButton0Clicked();

@@ -260,7 +260,7 @@ TEST_F(GuideManagerTest, TheTargetsPositionGivesThePointersDirectionAndPivot)
 }
 
 // Mended: a guide whose target is destroyed before it shows gives `guideActive` back, so the next
-// guide shows (the design left it set and every later guide waited for ever).
+// guide shows (left set, every later guide would wait for ever).
 TEST_F(GuideManagerTest, AGuideWhoseTargetIsDestroyedBeforeItShowsLetsTheNextOneShow)
 {
     VexraEngine::GameObject* target = MakeSceneChild(nullptr, "Hidden");
