@@ -109,11 +109,13 @@ struct PlayStageLink
     // The UI manager's press handlers: a field press began, the press ended.
     void (*beginFieldPress)() = nullptr;
     void (*endFieldPress)() = nullptr;
-    // The stage data set: local only (no request is sent), the stage result request (kind 2) with
-    // the controller's handlers, the stage record of play mode 3.
+    // The stage data set: local only (no request is sent), the stage result request (kind 2 at the
+    // goal, 1 at a won battle's end) whose answer or failure goes to the controller's
+    // OnStageResultAnswered, the stage record of play mode 3 (flag 1: the battle's end, 0: the
+    // result of a lost one).
     bool (*isLocalOnly)() = nullptr;
     void (*sendStageResult)(int32_t kind, PlayController* controller) = nullptr;
-    void (*sendStageRecord)() = nullptr;
+    void (*sendStageRecord)(int32_t flag) = nullptr;
     // The closing popups: 32 with the profile number (number -1: its second variant) and 77.
     void (*showResultPopup)(int32_t popup, int32_t number, PlayController* controller) = nullptr;
     // Play mode 4's stored index (the scene object count - 1).
@@ -145,6 +147,10 @@ struct PlayStageLink
     // The UI manager's turn banner (its element of the banner's prefab, made on first use; null
     // when it cannot be made), asked when a battle starts without a ready session.
     VexraEngine::GameObject* (*makeTurnBanner)() = nullptr;
+
+    // --- The turn change's UI steps.
+    // The UI manager's field press and field panels reset as a battle begins.
+    void (*resetFieldPress)() = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -863,6 +869,18 @@ public:
     PlayRoutine* CreateTurnChangeRoutine(bool toBattle, float delay);
     // Stops the running turn change, then starts a new one in turnRoutine.
     void StartTurnChange(bool toBattle, float delay);
+    // The stage result request's outcome (PlayStageLink::sendStageResult): a won battle's end
+    // (kind 1) opens the closing popup 77 when delivered and finishes the stage when it failed; the
+    // goal's result (kind 2) finishes the stage either way. The closing and result popups' close
+    // leaves the stage for home (OnResultPopupClosed).
+    void OnStageResultAnswered(int32_t kind, bool delivered);
+    void OnResultPopupClosed();
+    int32_t resultPopupsClosed = 0;
+    // Leaving a battle in play mode 1 while automatic play runs with no scripted event to hand out
+    // tells the player so in a message box (kEventMessageKey's text), counted in eventMessages.
+    static constexpr char16_t kEventMessageKey[] = u"battle_auto_play_goes_on";
+    int32_t eventMessages = 0;
+    void ShowEventMessage();
     // The walk's roll for an encounter (play mode 1, a roller, no encounter running).
     void RollEncounter();
     void OnEncounter();
@@ -1166,7 +1184,7 @@ public:
                               progressWarning, unitSnapshot),
              CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
-             CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),
+             CV_NONSERIALIZED(partySize, turnChanges, encounterStarts, resultPopupsClosed, eventMessages),
              CV_NONSERIALIZED(inspectedUnit, highlightedCells, highlightColour, highlightClears, aimMarker, activeMarker,
                               aimShown, activeMarkerShown, skillCastFlag, turnToRoutine, clipRestoreRoutine,
                               unitActionRoutine, actionNotices, endedUnitTurns, refusedActions, skillInfoTitle,

@@ -119,7 +119,7 @@ Game::PlayStageLink RecordingLink()
     link.openLeavePopup = [] { Rec().calls.push_back("leave"); };
     link.showNotice = [](cv::Str title, cv::Str) { Rec().calls.push_back("notice:" + Utf8Of(title)); };
     link.sendStageResult = [](int32_t kind, PlayController*) { Rec().calls.push_back("result:" + std::to_string(kind)); };
-    link.sendStageRecord = [] { Rec().calls.push_back("record"); };
+    link.sendStageRecord = [](int32_t flag) { Rec().calls.push_back("record:" + std::to_string(flag)); };
     link.showResultPopup = [](int32_t popup, int32_t number, PlayController*) {
         Rec().calls.push_back("popup" + std::to_string(popup) + ":" + std::to_string(number));
     };
@@ -430,7 +430,7 @@ TEST_F(PlayControllerStageTest, TheResultByPlayMode)
     } cases[] = {
         {1, true, "result:2"},
         {2, true, ""},
-        {3, true, "record"},
+        {3, true, "record:0"},
         {4, true, "result:2"},
         {6, true, "notice:notice_stage_closing clear popup77:0"},
         {1, false, "notice:notice_stage_closing clear popup32:9"},
@@ -1194,7 +1194,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
         int32_t mode;
         bool newBattle;
         std::string calls;
-    } cases[] = {{2, true, "result:1"}, {2, false, ""}, {3, true, "record"}, {4, true, ""}};
+    } cases[] = {{2, true, "result:1"}, {2, false, ""}, {3, true, "record:1"}, {4, true, ""}};
     for (const auto& c : cases)
     {
         Game::UserProfile::get_Instance()->SetModeCode(c.mode);
@@ -1258,6 +1258,82 @@ TEST_F(PlayControllerBattleTest, ABattleWithoutAReadySessionMakesTheTurnBannerOn
     }
     Game::PlayStageLink::Set(saved);
     Game::ServerSession::get_Instance()->SetPlayerId(7);
+}
+
+// Entering a battle resets the UI manager's field press once; every leave clears the unit list's
+// battle flag, and a leave in play mode 1 while automatic play runs with no scripted event waiting
+// tells the player in a message box.
+TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClearsTheBattleFlag)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    static int resets = 0;
+    resets = 0;
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::PlayStageLink link = saved;
+    link.resetFieldPress = [] { ++resets; };
+    Game::PlayStageLink::Set(link);
+    m_Controller->StartTurnChange(true, 0.0f);
+    for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
+        Frame();
+    EXPECT_EQ(resets, 1);
+
+    Game::UserOptions* options = Game::UserOptions::get_Instance();
+    ASSERT_EQ(options->SetAuto(true), Game::UserOptions::kDone);
+    const struct
+    {
+        int32_t mode;
+        bool autoOn;
+        int32_t waiting;
+        int messages;
+    } cases[] = {{1, true, 0, 1}, {1, true, 1, 0}, {1, false, 0, 0}, {2, true, 0, 0}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        options->data->autoActive = c.autoOn;
+        options->waitingEvents = c.waiting;
+        Game::BattleUnitList::get_Instance()->set_BattleFlag(true);
+        Routines().dialogs.clear();
+        const int before = m_Controller->eventMessages;
+        m_Controller->StartTurnChange(false, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(m_Controller->eventMessages - before, c.messages) << "mode " << c.mode << " waiting " << c.waiting;
+        EXPECT_EQ(Routines().dialogs.size(), size_t(c.messages));
+        if (c.messages == 1)
+            EXPECT_EQ(Routines().dialogs[0], "1:battle_auto_play_goes_on");
+        EXPECT_FALSE(Game::BattleUnitList::get_Instance()->get_BattleFlag());
+    }
+    options->data->autoActive = false;
+    options->waitingEvents = 0;
+    Game::PlayStageLink::Set(saved);
+}
+
+// The stage result's outcome: a won battle's delivered result opens the closing popup 77, a failed
+// one finishes the stage, and so does the goal's result either way; the popups' close leaves the
+// stage for home.
+TEST_F(PlayControllerBattleTest, TheStageResultsOutcomeOpensTheClosingPopupOrFinishesTheStage)
+{
+    BuildStage();
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    const struct
+    {
+        int32_t kind;
+        bool delivered;
+        std::string calls;
+    } cases[] = {
+        {1, true, "popup77:1"},
+        {1, false, "notice:notice_stage_closing clear popup77:0"},
+        {2, true, "notice:notice_stage_closing clear popup77:0"},
+        {2, false, "notice:notice_stage_closing clear popup77:0"},
+    };
+    for (const auto& c : cases)
+    {
+        Rec().calls.clear();
+        m_Controller->OnStageResultAnswered(c.kind, c.delivered);
+        EXPECT_EQ(Joined(), c.calls) << "kind " << c.kind << (c.delivered ? " delivered" : " failed");
+    }
 }
 
 TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
