@@ -151,6 +151,8 @@ struct PlayStageLink
     // --- The turn change's UI steps.
     // The UI manager's field press and field panels reset as a battle begins.
     void (*resetFieldPress)() = nullptr;
+    // A player unit at its turn's begin: its status bar refreshed and the side menu closed.
+    void (*prepareUnitTurn)(BattleUnit* unit) = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -872,7 +874,8 @@ public:
     // The stage result request's outcome (PlayStageLink::sendStageResult): a won battle's end
     // (kind 1) opens the closing popup 77 when delivered and finishes the stage when it failed; the
     // goal's result (kind 2) finishes the stage either way. The closing and result popups' close
-    // leaves the stage for home (OnResultPopupClosed).
+    // leaves the stage for home (OnResultPopupClosed; after a confirmed retire it reports the
+    // retire, whose answer goes home).
     void OnStageResultAnswered(int32_t kind, bool delivered);
     void OnResultPopupClosed();
     int32_t resultPopupsClosed = 0;
@@ -1107,11 +1110,53 @@ public:
     bool CheckPlayerSide();
     // The turn change's turn label (the field messages' turn number).
     void ShowTurnLabel();
-    // The least forms of the stage flow's operations the turns call: the retire question, a unit's
-    // command finished, the unit's ready mark, the camera on a transform (zoom), the auto-play step.
-    void AskRetire() { ++retireQuestions; }
+    // A unit's command finished (null: the acting unit's): its done mark set, the pending actions
+    // dropped when there are any, else its command ended (the battle state machine's through
+    // PlayActionLink::endUnitTurn, else the controller's machine's), then its mark refreshed.
     void FinishUnitCommand(BattleUnit* unit);
+    // The least forms of the stage flow's operations the turns call: the unit's ready mark, the
+    // camera on a transform (zoom), the auto-play step.
     void RefreshUnitMark(BattleUnit* unit);
+
+    // --- The turns' player-unit steps, unit callbacks, lost play and retire ------------------------
+    // A turn's begin runs PrepareUnitForTurn on every player unit on the field (its ready mark, the
+    // animator's moving switch to turnRunning, its HUD gauge made in green over it or shown again,
+    // its status bar through PlayStageLink::prepareUnitTurn, its cell into readyCells); its end
+    // runs ResetUnitAtTurnEnd on them (the animator at speed 1, the moving switch to turnRunning).
+    // AttachUnitCallbacks gives a unit the controller's four listeners: a turn mode's change
+    // refreshes its mark, a recovery floats its amount over it ("+N", green for hit points, blue
+    // for the other gauge), a removed effect refreshes the acting unit's effect icons, a pairing
+    // makes the other unit its partner.
+    void PrepareUnitForTurn(BattleUnit* unit);
+    void ResetUnitAtTurnEnd(BattleUnit* unit);
+    void AttachUnitCallbacks(BattleUnit* unit);
+    void OnUnitModeChanged(BattleUnit* unit, int32_t mode);
+    void OnUnitRecovered(BattleUnit* unit, bool isHp, float amount);
+    void OnUnitEffectRemoved(BattleUnit* unit, int32_t skillId, int32_t value, UnitEffect* effect);
+    void OnUnitPaired(BattleUnit* unit, BattleUnit* other);
+    // The lost play (once a play: later calls are counted in playLosses only): the fallen units'
+    // roster slots released (state 0 becomes -1), then in play modes 1 and 4 with a ready session
+    // the end-of-play report (request 1309, kind kLossReport) whose answer and failure both end the
+    // play (EndPlay(true)); otherwise the play ends at once. lossReports counts the reports sent.
+    static constexpr int32_t kLossReport = 2, kRetireReport = 3;
+    bool playLost = false;
+    int32_t lossReports = 0, playEnds = 0;
+    // The play's end: input locked, then the stage's end by play mode (FinishStage with the flag).
+    void EndPlay(bool flag);
+    // The retire question (a kind-2 box of kRetireKey) with the battle's busy count raised while it
+    // shows: its first button (ConfirmRetire) marks the play finishing, settles the fallen units,
+    // sends each rostered character whose state is -1 its record's "state" and "condition" at 0
+    // (the roster's unit items request) and opens popup
+    // 32's second variant, whose close reports the retire (GameSceneManager::ReportRetire); its
+    // second (DeclineRetire) ends the busy state and stores 1 under the retire prompt.
+    static constexpr char16_t kRetireKey[] = u"battle_retire_confirm";
+    static constexpr char16_t kRetireEntryA[] = u"state";
+    static constexpr char16_t kRetireEntryB[] = u"condition";
+    bool retireConfirmed = false;
+    int32_t retireItemRequests = 0;
+    void AskRetire();
+    void ConfirmRetire();
+    static void DeclineRetire();
     void FocusCameraOn(VexraEngine::Transform* target, float zoom);
     void ContinueAutoPlay();
     // The tile overlay of the battle (TileOverlay, Game/Battle): the prefab kTileOverlayPath made on
@@ -1185,6 +1230,7 @@ public:
              CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
              CV_NONSERIALIZED(partySize, turnChanges, encounterStarts, resultPopupsClosed, eventMessages),
+             CV_NONSERIALIZED(playLost, lossReports, playEnds, retireConfirmed, retireItemRequests),
              CV_NONSERIALIZED(inspectedUnit, highlightedCells, highlightColour, highlightClears, aimMarker, activeMarker,
                               aimShown, activeMarkerShown, skillCastFlag, turnToRoutine, clipRestoreRoutine,
                               unitActionRoutine, actionNotices, endedUnitTurns, refusedActions, skillInfoTitle,

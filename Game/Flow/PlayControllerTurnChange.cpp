@@ -393,6 +393,12 @@ void PlayController::OnStageResultAnswered(int32_t kind, bool delivered)
 void PlayController::OnResultPopupClosed()
 {
     ++resultPopupsClosed;
+    // The retire's popup reports the retire, whose answer goes home; the others leave at once.
+    if (retireConfirmed)
+    {
+        GameSceneManager::ReportRetire();
+        return;
+    }
     SuspendForExit();
 }
 

@@ -242,6 +242,11 @@ void InstallUiHooks()
             popups->ShowPopup32(cv::BoxValue<int32_t>(1), cv::BoxValue<int32_t>(number), closed,
                                 cv::BoxValue<int32_t>(0));
     };
+    // A player unit's turn begins with its status bar redrawn and the side menu closed.
+    stage.prepareUnitTurn = [](BattleUnit* unit) {
+        TheUi()->RefreshStatusBar(unit);
+        TheUi()->SetSideMenuOpen(false);
+    };
     // Entering a battle resets the field press and the field panels.
     stage.resetFieldPress = [] {
         TheUi()->RecordCall(UIManager::kBeginFieldPress, 0, 0);
