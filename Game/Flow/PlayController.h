@@ -153,6 +153,8 @@ struct PlayStageLink
     void (*resetFieldPress)() = nullptr;
     // A player unit at its turn's begin: its status bar refreshed and the side menu closed.
     void (*prepareUnitTurn)(BattleUnit* unit) = nullptr;
+    // The view of a field event that is only viewed (the prefab loader's ShowEventView).
+    void (*showEventView)(int32_t eventId) = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -566,9 +568,16 @@ public:
     PlayRoutine* CreateEventApproach(BattleUnit* unit);
     // onStepDone (may be null) is the step record's report to the battle's step scheduler.
     PlayRoutine* CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone);
-    // The field event being approached is entered (the field events' resolution is not built: it
-    // is counted).
+    // The field event being approached is entered, and closed with its result (null: none); the
+    // field events' resolution is not built: both are counted.
     void EnterFieldEvent();
+    void CloseFieldEvent(System::Object* result);
+    int32_t fieldEventsClosed = 0;
+    // The clip an approach plays for an event whose part has sub-kind 1 or 2 (a scene setting).
+    cv::Str eventActionClip;
+    // A unit's walking or standing motion while the play is not paused, for a unit without its own
+    // motion driver (an animator): its action flag (walking) with turnRunning as the restart.
+    void SetWalkPose(BattleUnit* unit, bool walking);
 
     // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
     // The controller on the camera rig of a stage scene. The constructor leaves play paused;
@@ -1239,7 +1248,8 @@ public:
                               enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
                               cameraHits, playLosses, shakeAmplitude, defeatedUnits, chargeStarts),
              CV_SERIALIZED(impactEffectObject, unitTextures, hitClipNames),
-             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered),
+             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered, fieldEventsClosed),
+             CV_SERIALIZED(eventActionClip),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),
              CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,

@@ -17,6 +17,7 @@
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/PrefabLoader.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/SaveData.h"
 #include "Game/UI/TapResultPanel.h"
@@ -247,6 +248,8 @@ void InstallUiHooks()
         TheUi()->RefreshStatusBar(unit);
         TheUi()->SetSideMenuOpen(false);
     };
+    // A field event that is only viewed opens its event's next view.
+    stage.showEventView = [](int32_t eventId) { PrefabLoader::GetInstance()->ShowEventView(eventId); };
     // Entering a battle resets the field press and the field panels.
     stage.resetFieldPress = [] {
         TheUi()->RecordCall(UIManager::kBeginFieldPress, 0, 0);
