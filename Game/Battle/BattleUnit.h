@@ -910,6 +910,10 @@ public:
     bool Kind1EnemyEngaged = false;
     // The battle's shared setting for units whose auto-play mode is 1 (nonzero: they act alone).
     int32_t sharedSetting = 0;
+    // Set while the unit list's screen shows the units of a battle; leaving a battle clears it.
+    bool BattleFlag = false;
+    bool get_BattleFlag() const { return BattleFlag; }
+    void set_BattleFlag(bool value) { BattleFlag = value; }
 
     BattleUnitList();
     // A unit of the model on the side (2 opposing: EngagedEnemies, else PlayerUnits) at the cell,
@@ -1056,7 +1060,7 @@ public:
 
     CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>,
              CV_NONSERIALIZED(PartyBonus, EnemyBonus, PlayerUnits, FieldEnemies, EngagedEnemies, FallenUnits, LeadEnemy,
-                              Kind1EnemyEngaged, sharedSetting));
+                              Kind1EnemyEngaged, sharedSetting, BattleFlag));
 
 private:
     static BattleUnit* At(cv::List<BattleUnit*>* list, int32_t index);

@@ -538,6 +538,10 @@ public:
     static void SetReturnStepObserver(ReturnStepObserver observer);
     static bool SendRequest1309ThenHome();
     static bool SendRequest1309MarkedThenHome();
+    // A confirmed retire: 2 stored under the retire prompt (kRetirePromptParameter, checked), then
+    // the end-of-play report of kind 3 with its flag, whose answer and failure both go home.
+    static constexpr char16_t kRetirePromptParameter[] = u"retire_prompt";
+    static bool ReportRetire();
     static void QuitGame();
     // The server connection's hooks into the flow and the player data (set at registration), and
     // its start from the game's first scene (the request layer's error handler, the tick).

@@ -135,6 +135,12 @@ bool GameSceneManager::SendRequest1309MarkedThenHome()
     return SendStatusChangeThenHome(true);
 }
 
+bool GameSceneManager::ReportRetire()
+{
+    ParameterStore::SetChecked(CV_LIT(kRetirePromptParameter), cv::BoxValue<int32_t>(2));
+    return DataRecordSet::get_Instance()->SendPlayEnd(3, GoHome(), GoHome(), true);
+}
+
 void GameSceneManager::InstallConnectionHooks()
 {
     // The connection's error exits and counted errors return to the title through the flow; its

@@ -109,11 +109,13 @@ struct PlayStageLink
     // The UI manager's press handlers: a field press began, the press ended.
     void (*beginFieldPress)() = nullptr;
     void (*endFieldPress)() = nullptr;
-    // The stage data set: local only (no request is sent), the stage result request (kind 2) with
-    // the controller's handlers, the stage record of play mode 3.
+    // The stage data set: local only (no request is sent), the stage result request (kind 2 at the
+    // goal, 1 at a won battle's end) whose answer or failure goes to the controller's
+    // OnStageResultAnswered, the stage record of play mode 3 (flag 1: the battle's end, 0: the
+    // result of a lost one).
     bool (*isLocalOnly)() = nullptr;
     void (*sendStageResult)(int32_t kind, PlayController* controller) = nullptr;
-    void (*sendStageRecord)() = nullptr;
+    void (*sendStageRecord)(int32_t flag) = nullptr;
     // The closing popups: 32 with the profile number (number -1: its second variant) and 77.
     void (*showResultPopup)(int32_t popup, int32_t number, PlayController* controller) = nullptr;
     // Play mode 4's stored index (the scene object count - 1).
@@ -145,6 +147,14 @@ struct PlayStageLink
     // The UI manager's turn banner (its element of the banner's prefab, made on first use; null
     // when it cannot be made), asked when a battle starts without a ready session.
     VexraEngine::GameObject* (*makeTurnBanner)() = nullptr;
+
+    // --- The turn change's UI steps.
+    // The UI manager's field press and field panels reset as a battle begins.
+    void (*resetFieldPress)() = nullptr;
+    // A player unit at its turn's begin: its status bar refreshed and the side menu closed.
+    void (*prepareUnitTurn)(BattleUnit* unit) = nullptr;
+    // The view of a field event that is only viewed (the prefab loader's ShowEventView).
+    void (*showEventView)(int32_t eventId) = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -558,9 +568,16 @@ public:
     PlayRoutine* CreateEventApproach(BattleUnit* unit);
     // onStepDone (may be null) is the step record's report to the battle's step scheduler.
     PlayRoutine* CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone);
-    // The field event being approached is entered (the field events' resolution is not built: it
-    // is counted).
+    // The field event being approached is entered, and closed with its result (null: none); the
+    // field events' resolution is not built: both are counted.
     void EnterFieldEvent();
+    void CloseFieldEvent(System::Object* result);
+    int32_t fieldEventsClosed = 0;
+    // The clip an approach plays for an event whose part has sub-kind 1 or 2 (a scene setting).
+    cv::Str eventActionClip;
+    // A unit's walking or standing motion while the play is not paused, for a unit without its own
+    // motion driver (an animator): its action flag (walking) with turnRunning as the restart.
+    void SetWalkPose(BattleUnit* unit, bool walking);
 
     // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
     // The controller on the camera rig of a stage scene. The constructor leaves play paused;
@@ -863,6 +880,19 @@ public:
     PlayRoutine* CreateTurnChangeRoutine(bool toBattle, float delay);
     // Stops the running turn change, then starts a new one in turnRoutine.
     void StartTurnChange(bool toBattle, float delay);
+    // The stage result request's outcome (PlayStageLink::sendStageResult): a won battle's end
+    // (kind 1) opens the closing popup 77 when delivered and finishes the stage when it failed; the
+    // goal's result (kind 2) finishes the stage either way. The closing and result popups' close
+    // leaves the stage for home (OnResultPopupClosed; after a confirmed retire it reports the
+    // retire, whose answer goes home).
+    void OnStageResultAnswered(int32_t kind, bool delivered);
+    void OnResultPopupClosed();
+    int32_t resultPopupsClosed = 0;
+    // Leaving a battle in play mode 1 while automatic play runs with no scripted event to hand out
+    // tells the player so in a message box (kEventMessageKey's text), counted in eventMessages.
+    static constexpr char16_t kEventMessageKey[] = u"battle_auto_play_goes_on";
+    int32_t eventMessages = 0;
+    void ShowEventMessage();
     // The walk's roll for an encounter (play mode 1, a roller, no encounter running).
     void RollEncounter();
     void OnEncounter();
@@ -1089,11 +1119,53 @@ public:
     bool CheckPlayerSide();
     // The turn change's turn label (the field messages' turn number).
     void ShowTurnLabel();
-    // The least forms of the stage flow's operations the turns call: the retire question, a unit's
-    // command finished, the unit's ready mark, the camera on a transform (zoom), the auto-play step.
-    void AskRetire() { ++retireQuestions; }
+    // A unit's command finished (null: the acting unit's): its done mark set, the pending actions
+    // dropped when there are any, else its command ended (the battle state machine's through
+    // PlayActionLink::endUnitTurn, else the controller's machine's), then its mark refreshed.
     void FinishUnitCommand(BattleUnit* unit);
+    // The least forms of the stage flow's operations the turns call: the unit's ready mark, the
+    // camera on a transform (zoom), the auto-play step.
     void RefreshUnitMark(BattleUnit* unit);
+
+    // --- The turns' player-unit steps, unit callbacks, lost play and retire ------------------------
+    // A turn's begin runs PrepareUnitForTurn on every player unit on the field (its ready mark, the
+    // animator's moving switch to turnRunning, its HUD gauge made in green over it or shown again,
+    // its status bar through PlayStageLink::prepareUnitTurn, its cell into readyCells); its end
+    // runs ResetUnitAtTurnEnd on them (the animator at speed 1, the moving switch to turnRunning).
+    // AttachUnitCallbacks gives a unit the controller's four listeners: a turn mode's change
+    // refreshes its mark, a recovery floats its amount over it ("+N", green for hit points, blue
+    // for the other gauge), a removed effect refreshes the acting unit's effect icons, a pairing
+    // makes the other unit its partner.
+    void PrepareUnitForTurn(BattleUnit* unit);
+    void ResetUnitAtTurnEnd(BattleUnit* unit);
+    void AttachUnitCallbacks(BattleUnit* unit);
+    void OnUnitModeChanged(BattleUnit* unit, int32_t mode);
+    void OnUnitRecovered(BattleUnit* unit, bool isHp, float amount);
+    void OnUnitEffectRemoved(BattleUnit* unit, int32_t skillId, int32_t value, UnitEffect* effect);
+    void OnUnitPaired(BattleUnit* unit, BattleUnit* other);
+    // The lost play (once a play: later calls are counted in playLosses only): the fallen units'
+    // roster slots released (state 0 becomes -1), then in play modes 1 and 4 with a ready session
+    // the end-of-play report (request 1309, kind kLossReport) whose answer and failure both end the
+    // play (EndPlay(true)); otherwise the play ends at once. lossReports counts the reports sent.
+    static constexpr int32_t kLossReport = 2, kRetireReport = 3;
+    bool playLost = false;
+    int32_t lossReports = 0, playEnds = 0;
+    // The play's end: input locked, then the stage's end by play mode (FinishStage with the flag).
+    void EndPlay(bool flag);
+    // The retire question (a kind-2 box of kRetireKey) with the battle's busy count raised while it
+    // shows: its first button (ConfirmRetire) marks the play finishing, settles the fallen units,
+    // sends each rostered character whose state is -1 its record's "state" and "condition" at 0
+    // (the roster's unit items request) and opens popup
+    // 32's second variant, whose close reports the retire (GameSceneManager::ReportRetire); its
+    // second (DeclineRetire) ends the busy state and stores 1 under the retire prompt.
+    static constexpr char16_t kRetireKey[] = u"battle_retire_confirm";
+    static constexpr char16_t kRetireEntryA[] = u"state";
+    static constexpr char16_t kRetireEntryB[] = u"condition";
+    bool retireConfirmed = false;
+    int32_t retireItemRequests = 0;
+    void AskRetire();
+    void ConfirmRetire();
+    static void DeclineRetire();
     void FocusCameraOn(VexraEngine::Transform* target, float zoom);
     void ContinueAutoPlay();
     // The tile overlay of the battle (TileOverlay, Game/Battle): the prefab kTileOverlayPath made on
@@ -1166,7 +1238,8 @@ public:
                               progressWarning, unitSnapshot),
              CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
-             CV_NONSERIALIZED(partySize, turnChanges, encounterStarts),
+             CV_NONSERIALIZED(partySize, turnChanges, encounterStarts, resultPopupsClosed, eventMessages),
+             CV_NONSERIALIZED(playLost, lossReports, playEnds, retireConfirmed, retireItemRequests),
              CV_NONSERIALIZED(inspectedUnit, highlightedCells, highlightColour, highlightClears, aimMarker, activeMarker,
                               aimShown, activeMarkerShown, skillCastFlag, turnToRoutine, clipRestoreRoutine,
                               unitActionRoutine, actionNotices, endedUnitTurns, refusedActions, skillInfoTitle,
@@ -1175,7 +1248,8 @@ public:
                               enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
                               cameraHits, playLosses, shakeAmplitude, defeatedUnits, chargeStarts),
              CV_SERIALIZED(impactEffectObject, unitTextures, hitClipNames),
-             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered),
+             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered, fieldEventsClosed),
+             CV_SERIALIZED(eventActionClip),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),
              CV_NONSERIALIZED(cameraRig, encounterRoller, savedClipA, savedClipB, savedClipC, lanternAttached, areaMarker,

@@ -164,7 +164,7 @@ void PlayController::RequestResult()
             break;
         case 3:
             if (stageLink.sendStageRecord != nullptr)
-                stageLink.sendStageRecord();
+                stageLink.sendStageRecord(0);
             return;
         case 6:
             FinishStage(true);

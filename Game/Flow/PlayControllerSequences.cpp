@@ -4,6 +4,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Server/HashedNames.h"
@@ -110,17 +111,31 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
     }
     const bool instant = event->eventKind == PlayController::kInstantEventKind;
     Vector3f point = event->anchor->get_position();
+    cv::Str clip;
+    cv::Str state = CV_LIT(PlayController::kEventTouchState);
+    FieldEventPart* part = nullptr;
     if (instant)
     {
         if (PlayController::IsLive(owner->cameraRig))
             owner->cameraRig->SetZoomLevel(true);
         point = point - Vector3f(0.0f, 0.5f, 0.0f);
+        state = CV_LIT(PlayController::kEventActionState);
+        part = event->anchor->GetComponent<FieldEventPart>();
+        if (part != nullptr && part->subKind == FieldEventPart::kViewOnly)
+        {
+            // An event that is only viewed: its view opens, and it is entered and closed unmoved.
+            if (PlayStageLink::Get().showEventView != nullptr)
+                PlayStageLink::Get().showEventView(event->eventId);
+            owner->EnterFieldEvent();
+            owner->CloseFieldEvent(nullptr);
+            owner->eventApproachRunning = false;
+            co_return;
+        }
     }
-    cv::Str clip;
-    cv::Array<cv::Str>* clips = owner->actionClipNames;
-    if (clips != nullptr && clips->Length() > 0)
+    if (part != nullptr && part->UsesEventClip())
+        clip = owner->eventActionClip;
+    else if (cv::Array<cv::Str>* clips = owner->actionClipNames; clips != nullptr && clips->Length() > 0)
         clip = (*clips)[std::min(RandomUtil::Range(0, 2), clips->Length() - 1)];
-    const cv::Str state = instant ? CV_LIT(PlayController::kEventActionState) : CV_LIT(PlayController::kEventTouchState);
 
     float moveTime = 0, holdTime = 0;
     if (unit->HasAnimator())
@@ -170,8 +185,12 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         co_return;
     unit->set_Flag2(true);
     unit->walkAnimation = true;
+    owner->SetWalkPose(unit, true);
     if (unit->HasAnimator())
+    {
         unit->PlayAnimation(HashedNames::Get(HashedNames::kSpeed), true);
+        unit->PlayStateHash(HashedNames::Get(HashedNames::kIdle), false);
+    }
     if (owner->stageField != nullptr)
         owner->stageField->RefreshAround(unit->GetCell());
 }
@@ -227,4 +246,12 @@ PlayRoutine* PlayController::CreateWalkToTarget(BattleUnit* unit, float hold, cv
 }
 
 void PlayController::EnterFieldEvent() { ++fieldEventsEntered; }
+void PlayController::CloseFieldEvent(System::Object*) { ++fieldEventsClosed; }
+
+void PlayController::SetWalkPose(BattleUnit* unit, bool walking)
+{
+    if (playPaused || unit == nullptr || unit->HasAnimator())
+        return;
+    unit->SetActionFlag(walking, turnRunning);
+}
 }  // namespace Game

@@ -12,6 +12,9 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayClosures.h"
+#include "Game/Flow/UserOptions.h"
+#include "Game/Common/Localization.h"
+#include "Game/Server/MessageBoxLink.h"
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
@@ -222,6 +225,8 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
         owner->StartTurn(0.0f);
         if (owner->stageField != nullptr)
             owner->stageField->HideUnitRanges();
+        if (PlayStageLink::Get().resetFieldPress != nullptr)
+            PlayStageLink::Get().resetFieldPress();
         FormationPlan formation;
         BattleUnit* enemy = units->GetEngagedEnemyAt(0);
         formation.focus = enemy != nullptr && PlayController::IsLive(enemy->root) ? enemy->root->get_position()
@@ -327,15 +332,22 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
         {
             owner->battleEndReported = true;
             if (link.sendStageRecord != nullptr)
-                link.sendStageRecord();
+                link.sendStageRecord(1);
         }
     }
     owner->TakeUnitSnapshot();
+    if (mode == 1)
+    {
+        const UserOptions* dispatcher = UserOptions::get_Instance();
+        if (dispatcher->IsEventDispatcherReady() && !dispatcher->HasEventToHandOut())
+            owner->ShowEventMessage();
+    }
     owner->PlayBattleCueB();
     if (SoundManager* sounds = SoundManager::FindInScene())
         sounds->PlayBattleEndCue();
     if (PlayController::IsLive(owner->turnBanner))
         owner->turnBanner->SetActive(false);
+    units->set_BattleFlag(false);
 }
 }  // namespace
 
@@ -366,6 +378,36 @@ void PlayBattleCue(VexraEngine::AudioClip* clip)
 
 void PlayController::PlayBattleCueA() { PlayBattleCue(cueClipA); }
 void PlayController::PlayBattleCueB() { PlayBattleCue(cueClipB); }
+
+void PlayController::OnStageResultAnswered(int32_t kind, bool delivered)
+{
+    if (kind == 1 && delivered)
+    {
+        if (PlayStageLink::Get().showResultPopup != nullptr)
+            PlayStageLink::Get().showResultPopup(77, 1, this);
+        return;
+    }
+    FinishStage(true);
+}
+
+void PlayController::OnResultPopupClosed()
+{
+    ++resultPopupsClosed;
+    // The retire's popup reports the retire, whose answer goes home; the others leave at once.
+    if (retireConfirmed)
+    {
+        GameSceneManager::ReportRetire();
+        return;
+    }
+    SuspendForExit();
+}
+
+void PlayController::ShowEventMessage()
+{
+    ++eventMessages;
+    ShowMessageDialog(1, Localization::Get(CV_LIT(kEventMessageKey)), nullptr, nullptr, cv::EmptyString(),
+                      cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+}
 
 void PlayController::ShowTurnLabel()
 {

@@ -25,7 +25,10 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerSession.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Kits/Corvic/Format.h"
 
@@ -387,12 +390,15 @@ void PlayController::FinishUnitCommand(BattleUnit* unit)
         unit = actingUnit;
     if (unit == nullptr)
         return;
-    const bool pending = waitingActions != nullptr && waitingActions->get_Count() > 0;
-    EndUnitTurn(unit);
-    // Without the state machine's own end (the actions' link), the controller's machine ends the
-    // unit's command.
-    if (!pending && PlayActionLink::Get().endUnitTurn == nullptr && commandStateMachine != nullptr &&
-        commandStateMachine->TurnUnit == unit && commandStateMachine->get_Current() != nullptr)
+    unit->set_Marker(true);
+    if (waitingActions != nullptr && waitingActions->get_Count() > 0)
+        waitingActions->Clear();
+    else if (PlayActionLink::Get().endUnitTurn != nullptr)
+        PlayActionLink::Get().endUnitTurn(unit);
+    // Without the battle state machine (the actions' link) the controller's machine ends the unit's
+    // command.
+    else if (commandStateMachine != nullptr && commandStateMachine->TurnUnit == unit &&
+             commandStateMachine->get_Current() != nullptr)
         commandStateMachine->EndTurn(unit);
     RefreshUnitMark(unit);
 }
@@ -427,7 +433,127 @@ void PlayController::RefreshUnitMark(BattleUnit*) {}
 void PlayController::LosePlay()
 {
     ++playLosses;
+    // Every later unit turn of a lost play finds the player's side empty again: the play ends once.
+    if (playLost)
+        return;
+    playLost = true;
     GameLog::Info(CV_LIT(u"Play controller: the play is lost"));
+    if (cv::List<BattleUnit*>* fallen = BattleUnitList::get_Instance()->FallenUnits)
+        for (BattleUnit* unit : *fallen)
+            if (unit != nullptr && unit->GetRosterState() == 0)
+                if (CharacterUnitModel* character = unit->GetControllerKind1(); character != nullptr && character->data != nullptr)
+                    character->data->state = -1;
+    const int32_t mode = PlayMode();
+    if ((mode == 1 || mode == 4) && ServerSession::get_Instance()->IsReady())
+    {
+        cv::Ref<PlayController> self(this);
+        auto* ended = RequestListener::FromLambda([self](ServerRequest*) {
+            if (self != nullptr)
+                self->EndPlay(true);
+        });
+        if (DataRecordSet::get_Instance()->SendPlayEnd(kLossReport, ended, ended, false))
+        {
+            ++lossReports;
+            return;
+        }
+    }
+    EndPlay(true);
+}
+
+void PlayController::EndPlay(bool flag)
+{
+    ++playEnds;
+    SetInputLocked(true);
+    FinishStage(flag);
+}
+
+void PlayController::AskRetire()
+{
+    ++retireQuestions;
+    if (PlayBattleLink::Get().beginBusy != nullptr)
+        PlayBattleLink::Get().beginBusy();
+    ShowMessageDialog(2, Localization::Get(CV_LIT(kRetireKey)), cv::Bind<&PlayController::ConfirmRetire>(this),
+                      cv::Delegate<void()>::FromLambda([] { PlayController::DeclineRetire(); }), cv::EmptyString(),
+                      cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+}
+
+void PlayController::ConfirmRetire()
+{
+    finishing = true;
+    retireConfirmed = true;
+    SettleFallenUnits();
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    if (cv::List<CharacterUnitModel*>* owned = roster->GetList(0))
+        for (CharacterUnitModel* character : *owned)
+        {
+            if (character == nullptr || character->data == nullptr || character->data->state != -1)
+                continue;
+            auto* names = cv::New<cv::List<cv::Str>>();
+            names->Add(CV_LIT(kRetireEntryA));
+            names->Add(CV_LIT(kRetireEntryB));
+            ++retireItemRequests;
+            roster->SendUnitItemsRequest(character->GetUnitKey(), 0, names);
+        }
+    if (PlayStageLink::Get().showResultPopup != nullptr)
+        PlayStageLink::Get().showResultPopup(32, -1, this);
+}
+
+void PlayController::DeclineRetire()
+{
+    if (PlayBattleLink::Get().endBusy != nullptr)
+        PlayBattleLink::Get().endBusy();
+    ParameterStore::SetChecked(CV_LIT(GameSceneManager::kRetirePromptParameter), cv::BoxValue<int32_t>(1));
+}
+
+// --- the player units' turn steps and the units' callbacks ---------------------------------------------
+
+void PlayController::PrepareUnitForTurn(BattleUnit* unit)
+{
+    RefreshUnitMark(unit);
+    unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), turnRunning);
+    if (PlayController::IsLive(unit->HudGauge))
+        unit->HudGauge->SetActive(true);
+    else if (fieldMessages != nullptr && PlayController::IsLive(unit->root))
+        unit->HudGauge = fieldMessages->CreateGauge(unit->root, ColorRGBAf(0.2f, 0.85f, 0.3f, 1.0f));
+    if (PlayStageLink::Get().prepareUnitTurn != nullptr)
+        PlayStageLink::Get().prepareUnitTurn(unit);
+    readyCells->Add(unit->GetCell());
+}
+
+void PlayController::ResetUnitAtTurnEnd(BattleUnit* unit)
+{
+    unit->SetAnimatorSpeed(1.0f);
+    unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), turnRunning);
+}
+
+void PlayController::AttachUnitCallbacks(BattleUnit* unit)
+{
+    unit->SetListeners(cv::Bind<&PlayController::OnUnitModeChanged>(this),
+                       cv::Bind<&PlayController::OnUnitRecovered>(this),
+                       cv::Bind<&PlayController::OnUnitEffectRemoved>(this), cv::Bind<&PlayController::OnUnitPaired>(this));
+}
+
+void PlayController::OnUnitModeChanged(BattleUnit* unit, int32_t) { RefreshUnitMark(unit); }
+
+void PlayController::OnUnitRecovered(BattleUnit* unit, bool isHp, float amount)
+{
+    if (fieldMessages == nullptr || unit == nullptr || !PlayController::IsLive(unit->root))
+        return;
+    const ColorRGBAf colour = isHp ? ColorRGBAf(0.3f, 1.0f, 0.4f, 1.0f) : ColorRGBAf(0.35f, 0.6f, 1.0f, 1.0f);
+    fieldMessages->ShowFloatingText(unit->GetControllerData(), unit->root,
+                                    cv::Format(CV_LIT(u"+{0}"), TruncToInt32(amount)), colour);
+}
+
+void PlayController::OnUnitEffectRemoved(BattleUnit* unit, int32_t, int32_t, UnitEffect*)
+{
+    if (fieldMessages != nullptr && unit == actingUnit)
+        fieldMessages->RefreshEffectIcons();
+}
+
+void PlayController::OnUnitPaired(BattleUnit* unit, BattleUnit* other)
+{
+    if (unit != nullptr)
+        unit->set_Partner(other);
 }
 
 void PlayController::FocusCameraOn(VexraEngine::Transform* target, float zoom)
@@ -472,7 +598,7 @@ void PlayController::BeginTurn()
     if (cv::List<BattleUnit*>* players = PlayerSide())
         for (BattleUnit* unit : *players)
             if (unit != nullptr)
-                readyCells->Add(unit->GetCell());
+                PrepareUnitForTurn(unit);
     playerUnitsAtTurnStart = readyCells->get_Count();
     enemyRoster = cv::New<cv::List<int64_t>>();
     bool roll = false;
@@ -486,6 +612,7 @@ void PlayController::BeginTurn()
                 continue;
             enemyRoster->Add(unit->GetControllerData());
             timed->RegisterUnit(unit, unit->effects);
+            AttachUnitCallbacks(unit);
             if (roll && PlayController::IsLive(unit->root))
                 MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kDarkFieldMaterialEffect);
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
@@ -509,6 +636,10 @@ void PlayController::EndTurn()
         pathLength = 0;
     Hide(actingUnitMarker);
     Hide(turnObjectC);
+    if (cv::List<BattleUnit*>* players = PlayerSide())
+        for (BattleUnit* unit : *players)
+            if (unit != nullptr)
+                ResetUnitAtTurnEnd(unit);
     if (fieldMessages != nullptr)
         fieldMessages->SetTurnHud(false);
     if (stageField != nullptr)

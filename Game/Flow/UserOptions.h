@@ -130,7 +130,14 @@ public:
     static bool UseAutoItem();
     static int32_t GetAutoItemCount();
 
+    // The options as the dispatcher of automatic play's scripted battle events: ready while
+    // automatic play runs, with an event to hand out while one waits. Least form until those events
+    // are built (their work replaces it): the waiting events are a count their source raises.
+    int32_t waitingEvents = 0;
+    bool IsEventDispatcherReady() const { return IsAutoActive(); }
+    bool HasEventToHandOut() const { return waitingEvents > 0; }
+
     CV_CLASS(UserOptions, LazySingleton<UserOptions>,
-             CV_NONSERIALIZED(data, playController, fieldLogic, guideShown, guide));
+             CV_NONSERIALIZED(data, playController, fieldLogic, guideShown, guide, waitingEvents));
 };
 }  // namespace Game

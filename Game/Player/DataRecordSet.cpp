@@ -31,6 +31,16 @@ bool DataRecordSet::RequestStatusChange(int32_t value, RequestListener* onSucces
     return ServerCallGate::Send(kStartRequestCode, params, true, onSuccess, onFailure, nullptr);
 }
 
+bool DataRecordSet::SendPlayEnd(int32_t kind, RequestListener* onSuccess, RequestListener* onFailure, bool flag)
+{
+    auto* params = cv::New<ParamBag>();
+    params->Set(CV_LIT(u"leadNumber"), cv::BoxValue<int32_t>(kStatusChangeAction));
+    params->Set(CV_LIT(u"firstText"), cv::DecimalText(kind).Get());
+    params->Set(CV_LIT(u"secondText"), flag ? CV_LIT(kPlayEndFlagText) : cv::EmptyString());
+    params->Set(CV_LIT(u"thirdText"), cv::EmptyString());
+    return ServerCallGate::Send(kStartRequestCode, params, true, onSuccess, onFailure, nullptr);
+}
+
 // The current stage record: the player's own answer makes it current unless its number lies from
 // 101 to 1000 (numbers the server uses for records that are not stages of the player's own).
 void ServerResultHandlers::OnResult1209(int32_t, RequestCallbacks* request)

@@ -73,6 +73,11 @@ public:
     // Asks the server to change the player's status: request 1309 with action 3, the value as
     // decimal text and two empty texts, with the callbacks (exactly one runs).
     bool RequestStatusChange(int32_t value, RequestListener* onSuccess, RequestListener* onFailure);
+    // The end-of-play report: request 1309 with action 3, the report kind as decimal text (2 a lost
+    // play, 3 a retire), kPlayEndFlagText when the flag is set (else the empty text) and the empty
+    // text, with the callbacks (exactly one runs).
+    static constexpr char16_t kPlayEndFlagText[] = u"marked";
+    bool SendPlayEnd(int32_t kind, RequestListener* onSuccess, RequestListener* onFailure, bool flag);
     // Marks the first record (the current one) active when the set has it: true then, else false.
     bool ActivateFirst()
     {

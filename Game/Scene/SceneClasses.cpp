@@ -8,6 +8,7 @@
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
+#include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
@@ -23,6 +24,7 @@ namespace Game
 void RegisterSceneClasses(cv::Image* image)
 {
     cv::RegisterClass<IntTag>(image);
+    cv::RegisterClass<FieldEventPart>(image);
     cv::RegisterClass<RandomFieldEffect>(image);
     cv::RegisterClass<IntTagAlt>(image);
     cv::RegisterClass<ObjectTag>(image);

@@ -1,4 +1,5 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/PrefabLoader.h"
 #include "Game/UI/DetailPanelRun.h"
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MenuScreenParts.h"
@@ -95,6 +96,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<SceneLoader>(image);
     cv::RegisterClass<LazySingleton<SaveData>>(image);
     cv::RegisterClass<SaveData>(image);
+    cv::RegisterClass<PrefabLoader>(image);
     cv::RegisterClass<SceneTag>(image);
     cv::RegisterClass<PopupOpenButton>(image);
     cv::RegisterClass<ClickRelay>(image);

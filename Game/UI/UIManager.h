@@ -88,6 +88,10 @@ public:
     static constexpr const char16_t* kStartBanner = u"StartBanner";
     static constexpr const char16_t* kStopBanner = u"StopBanner";
     static constexpr const char16_t* kBannerText = u"BannerText";
+    // A battle's begin on the field: the field press begun anew (kind 0) and the field panels'
+    // mode cleared (kind 0).
+    static constexpr const char16_t* kBeginFieldPress = u"BeginFieldPress";
+    static constexpr const char16_t* kClearFieldMode = u"ClearFieldMode";
     // A value panel's redraw after an item's use (kind: 1 value A, 2 value B, 3 the lantern count).
     static constexpr const char16_t* kValuePanel = u"ValuePanel";
     // What a popup run switches (kind 1 shown, 0 hidden; the size toggle's value: its help button):

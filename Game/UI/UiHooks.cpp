@@ -4,7 +4,9 @@
 #include "Game/Field/FieldUiLink.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayController.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/GameUi.h"
+#include "Game/Player/StageRecordState.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ServerApiState.h"
@@ -15,6 +17,7 @@
 #include "Game/UI/NoticeListWebFetcher.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/PrefabLoader.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/SaveData.h"
 #include "Game/UI/TapResultPanel.h"
@@ -201,9 +204,57 @@ void InstallUiHooks()
     stage.popupOpen = &PopupManager::IsPopupOpen;
     stage.closeAllPopups = [] { PopupManager::GetInstance()->CloseAllPopups(); };
     // Play mode 3's stage record (the battle against another player's units, which the battle log
-    // records) ends that battle: the result panel shows the log's result, and its tap hands back
-    // to the play controller. The record's request itself (kinds 5 and 6) is not built.
-    stage.sendStageRecord = [] { TapResultPanel::Show(); };
+    // records) ends that battle: the record's request goes out (kind 5 at the battle's end, 6 at the
+    // result of a lost one) and the result panel shows the log's result at once; its tap hands back
+    // to the play controller.
+    stage.sendStageRecord = [](int32_t flag) {
+        StageRecordState::Send(flag);
+        TapResultPanel::Show();
+    };
+    // The stage result (request 1309 with the kind: 1 a won battle's end, 2 the goal's result); its
+    // answer, its failure, or a request that could not go out are the controller's to handle.
+    stage.sendStageResult = [](int32_t kind, PlayController* controller) {
+        cv::Ref<PlayController> self(controller);
+        auto* answered = RequestListener::FromLambda([self, kind](ServerRequest*) {
+            if (self != nullptr)
+                self->OnStageResultAnswered(kind, true);
+        });
+        auto* failed = RequestListener::FromLambda([self, kind](ServerRequest*) {
+            if (self != nullptr)
+                self->OnStageResultAnswered(kind, false);
+        });
+        if (!DataRecordSet::get_Instance()->RequestStatusChange(kind, answered, failed) && self != nullptr)
+            self->OnStageResultAnswered(kind, false);
+    };
+    // The closing popups: 32 with the profile number (its second variant without one) and 77, each
+    // handing its close back to the controller.
+    stage.showResultPopup = [](int32_t popup, int32_t number, PlayController* controller) {
+        cv::Ref<PlayController> self(controller);
+        auto* closed = cv::Delegate<void()>::FromLambda([self] {
+            if (self != nullptr)
+                self->OnResultPopupClosed();
+        });
+        PopupManager* popups = PopupManager::GetInstance();
+        if (popup == 77)
+            popups->ShowPopup77(cv::BoxValue<int32_t>(number), closed);
+        else if (number < 0)
+            popups->ShowPopup32Variant2(cv::BoxValue<int32_t>(0), closed);
+        else
+            popups->ShowPopup32(cv::BoxValue<int32_t>(1), cv::BoxValue<int32_t>(number), closed,
+                                cv::BoxValue<int32_t>(0));
+    };
+    // A player unit's turn begins with its status bar redrawn and the side menu closed.
+    stage.prepareUnitTurn = [](BattleUnit* unit) {
+        TheUi()->RefreshStatusBar(unit);
+        TheUi()->SetSideMenuOpen(false);
+    };
+    // A field event that is only viewed opens its event's next view.
+    stage.showEventView = [](int32_t eventId) { PrefabLoader::GetInstance()->ShowEventView(eventId); };
+    // Entering a battle resets the field press and the field panels.
+    stage.resetFieldPress = [] {
+        TheUi()->RecordCall(UIManager::kBeginFieldPress, 0, 0);
+        TheUi()->RecordCall(UIManager::kClearFieldMode, 0, 0);
+    };
     // Automatic play's indicators are the gauge's mode view and its countdown.
     stage.setAutoIndicators = [](bool on) {
         TheUi()->SetModeView(on);

@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/UserProfile.h"
@@ -192,6 +193,48 @@ TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
     EXPECT_EQ(m_Controller->fieldEventsEntered, 3);
     EXPECT_EQ(display->eventPointerHides, 1);
     m_Controller->fieldMessages = nullptr;
+}
+
+// An instant event whose part has sub-kind 9 is only viewed: its view opens, and it is entered and
+// closed in the first advance without a step or a walk on; one of sub-kind 1 is approached.
+TEST_F(PlayControllerSequenceTest, AnEventOfTheViewSubKindIsEnteredAndClosedWithoutMoving)
+{
+    static std::vector<int32_t> views;
+    views.clear();
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::PlayStageLink link = saved;
+    link.showEventView = [](int32_t id) { views.push_back(id); };
+    Game::PlayStageLink::Set(link);
+    BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
+    GameObject* stone = MakeGameObject("Stone");
+    TransformOf(stone).SetPosition(Vector3f(-18, 0.5f, -20));
+    auto* part = AddScript<Game::FieldEventPart>(stone);
+    const struct
+    {
+        int32_t subKind;
+        int views, closed;
+        bool walksOn;
+    } cases[] = {{Game::FieldEventPart::kViewOnly, 1, 1, false}, {Game::FieldEventPart::kActionClipA, 0, 0, true}};
+    for (const auto& c : cases)
+    {
+        part->subKind = c.subKind;
+        views.clear();
+        unit->set_Flag2(false);
+        m_Controller->fieldEventsEntered = m_Controller->fieldEventsClosed = 0;
+        m_Controller->SetFieldEvent(PlayController::kInstantEventKind, 2, 9, {12, 10},
+                                    static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(stone))));
+        const Vector3f before = unit->root->get_position();
+        m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+        EXPECT_EQ(m_Controller->fieldEventsEntered, 1) << c.subKind;
+        EXPECT_EQ(m_Controller->fieldEventsClosed, c.closed) << c.subKind;
+        EXPECT_EQ(int(views.size()), c.views) << c.subKind;
+        if (c.views == 1)
+            EXPECT_EQ(views[0], 2) << "the event's id";
+        EXPECT_FALSE(m_Controller->eventApproachRunning);
+        EXPECT_EQ(unit->get_Flag2(), c.walksOn) << c.subKind;
+        EXPECT_TRUE(unit->root->get_position() == before) << "no motion driver: no step";
+    }
+    Game::PlayStageLink::Set(saved);
 }
 
 TEST_F(PlayControllerSequenceTest, TheWalkStopsWithinAStepOfItsPointThenReportsItsStep)

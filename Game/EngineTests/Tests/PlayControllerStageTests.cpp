@@ -119,7 +119,7 @@ Game::PlayStageLink RecordingLink()
     link.openLeavePopup = [] { Rec().calls.push_back("leave"); };
     link.showNotice = [](cv::Str title, cv::Str) { Rec().calls.push_back("notice:" + Utf8Of(title)); };
     link.sendStageResult = [](int32_t kind, PlayController*) { Rec().calls.push_back("result:" + std::to_string(kind)); };
-    link.sendStageRecord = [] { Rec().calls.push_back("record"); };
+    link.sendStageRecord = [](int32_t flag) { Rec().calls.push_back("record:" + std::to_string(flag)); };
     link.showResultPopup = [](int32_t popup, int32_t number, PlayController*) {
         Rec().calls.push_back("popup" + std::to_string(popup) + ":" + std::to_string(number));
     };
@@ -430,7 +430,7 @@ TEST_F(PlayControllerStageTest, TheResultByPlayMode)
     } cases[] = {
         {1, true, "result:2"},
         {2, true, ""},
-        {3, true, "record"},
+        {3, true, "record:0"},
         {4, true, "result:2"},
         {6, true, "notice:notice_stage_closing clear popup77:0"},
         {1, false, "notice:notice_stage_closing clear popup32:9"},
@@ -1194,7 +1194,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
         int32_t mode;
         bool newBattle;
         std::string calls;
-    } cases[] = {{2, true, "result:1"}, {2, false, ""}, {3, true, "record"}, {4, true, ""}};
+    } cases[] = {{2, true, "result:1"}, {2, false, ""}, {3, true, "record:1"}, {4, true, ""}};
     for (const auto& c : cases)
     {
         Game::UserProfile::get_Instance()->SetModeCode(c.mode);
@@ -1258,6 +1258,82 @@ TEST_F(PlayControllerBattleTest, ABattleWithoutAReadySessionMakesTheTurnBannerOn
     }
     Game::PlayStageLink::Set(saved);
     Game::ServerSession::get_Instance()->SetPlayerId(7);
+}
+
+// Entering a battle resets the UI manager's field press once; every leave clears the unit list's
+// battle flag, and a leave in play mode 1 while automatic play runs with no scripted event waiting
+// tells the player in a message box.
+TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClearsTheBattleFlag)
+{
+    BuildStage();
+    m_Controller->BeginStage();
+    RunIntro();
+    static int resets = 0;
+    resets = 0;
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::PlayStageLink link = saved;
+    link.resetFieldPress = [] { ++resets; };
+    Game::PlayStageLink::Set(link);
+    m_Controller->StartTurnChange(true, 0.0f);
+    for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
+        Frame();
+    EXPECT_EQ(resets, 1);
+
+    Game::UserOptions* options = Game::UserOptions::get_Instance();
+    ASSERT_EQ(options->SetAuto(true), Game::UserOptions::kDone);
+    const struct
+    {
+        int32_t mode;
+        bool autoOn;
+        int32_t waiting;
+        int messages;
+    } cases[] = {{1, true, 0, 1}, {1, true, 1, 0}, {1, false, 0, 0}, {2, true, 0, 0}};
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        options->data->autoActive = c.autoOn;
+        options->waitingEvents = c.waiting;
+        Game::BattleUnitList::get_Instance()->set_BattleFlag(true);
+        Routines().dialogs.clear();
+        const int before = m_Controller->eventMessages;
+        m_Controller->StartTurnChange(false, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(m_Controller->eventMessages - before, c.messages) << "mode " << c.mode << " waiting " << c.waiting;
+        EXPECT_EQ(Routines().dialogs.size(), size_t(c.messages));
+        if (c.messages == 1)
+            EXPECT_EQ(Routines().dialogs[0], "1:battle_auto_play_goes_on");
+        EXPECT_FALSE(Game::BattleUnitList::get_Instance()->get_BattleFlag());
+    }
+    options->data->autoActive = false;
+    options->waitingEvents = 0;
+    Game::PlayStageLink::Set(saved);
+}
+
+// The stage result's outcome: a won battle's delivered result opens the closing popup 77, a failed
+// one finishes the stage, and so does the goal's result either way; the popups' close leaves the
+// stage for home.
+TEST_F(PlayControllerBattleTest, TheStageResultsOutcomeOpensTheClosingPopupOrFinishesTheStage)
+{
+    BuildStage();
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    const struct
+    {
+        int32_t kind;
+        bool delivered;
+        std::string calls;
+    } cases[] = {
+        {1, true, "popup77:1"},
+        {1, false, "notice:notice_stage_closing clear popup77:0"},
+        {2, true, "notice:notice_stage_closing clear popup77:0"},
+        {2, false, "notice:notice_stage_closing clear popup77:0"},
+    };
+    for (const auto& c : cases)
+    {
+        Rec().calls.clear();
+        m_Controller->OnStageResultAnswered(c.kind, c.delivered);
+        EXPECT_EQ(Joined(), c.calls) << "kind " << c.kind << (c.delivered ? " delivered" : " failed");
+    }
 }
 
 TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
@@ -1438,7 +1514,7 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
 
     m_Controller->BeginTurn();
     EXPECT_TRUE(display->turnHud) << "a turn's layout while it runs";
-    EXPECT_EQ(display->gaugeRequests, 1) << "the enemy without a gauge asks for one";
+    EXPECT_EQ(display->gaugeRequests, 4) << "the three player units and the enemy without a gauge ask for one";
     ASSERT_NE(m_Field->enemyRoster, nullptr);
     EXPECT_EQ(m_Field->enemyRoster->get_Count(), 1) << "the stage field has the turn's roster";
     EXPECT_TRUE(m_Field->enemyRosterActive);
@@ -2051,6 +2127,154 @@ TEST_F(PlayControllerTurnTest, SettlingFallenUnitsShowsTheLostUnitMessageOncePer
     EXPECT_TRUE(fallen[3]->FallenMark) << "no roster character: left as it is";
     ASSERT_NE(m_Controller->unitRoutineStarts, nullptr);
     EXPECT_EQ(m_Controller->unitRoutineStarts->get_Count(), 1) << "the state-1 unit's countdown";
+}
+
+// A turn's begin prepares every player unit on the field (its cell recorded, its HUD gauge asked
+// for once, then shown again; the UI's status step) and gives every enemy the controller's four
+// listeners; a recovery then floats its amount over the unit, a pairing names its partner.
+TEST_F(PlayControllerTurnTest, ATurnsBeginPreparesThePlayerUnitsAndGivesTheEnemiesTheirListeners)
+{
+    BattleUnit* enemy = InBattle();
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
+    m_Controller->fieldMessages = display;
+    static std::vector<BattleUnit*> prepared;
+    prepared.clear();
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::PlayStageLink link = saved;
+    link.prepareUnitTurn = [](BattleUnit* unit) { prepared.push_back(unit); };
+    Game::PlayStageLink::Set(link);
+    GameObject* gauge = MakeGameObject("Gauge");
+    Unit(1)->HudGauge = static_cast<VexraEngine::GameObject*>(Wrap(gauge));
+    gauge->Deactivate();
+    m_Controller->BeginTurn();
+    Game::PlayStageLink::Set(saved);
+    ASSERT_EQ(prepared.size(), 3u);
+    EXPECT_EQ(prepared[0], Unit(0));
+    EXPECT_EQ(prepared[2], Unit(2));
+    ASSERT_EQ(m_Controller->readyCells->get_Count(), 3);
+    EXPECT_TRUE((*m_Controller->readyCells)[1] == Unit(1)->GetCell());
+    EXPECT_EQ(display->gaugeRequests, 3) << "units 0 and 2 and the enemy; unit 1 keeps its gauge";
+    EXPECT_TRUE(gauge->IsActive()) << "an existing gauge is shown again";
+
+    ASSERT_NE(enemy->RecoveryListener, nullptr);
+    ASSERT_NE(enemy->ModeListener, nullptr);
+    ASSERT_NE(enemy->EffectListener, nullptr);
+    ASSERT_NE(enemy->PairListener, nullptr);
+    enemy->root = Unit(2)->root;
+    enemy->RecoveryListener->Invoke(enemy, true, 5.7f);
+    EXPECT_EQ(display->floatingTexts, 1);
+    EXPECT_EQ(Utf8Of(display->floatingText), "+5");
+    EXPECT_FLOAT_EQ(display->floatingColour.g, 1.0f) << "hit points in green";
+    enemy->RecoveryListener->Invoke(enemy, false, 2.0f);
+    EXPECT_FLOAT_EQ(display->floatingColour.b, 1.0f) << "the other gauge in blue";
+    enemy->PairListener->Invoke(enemy, Unit(0));
+    EXPECT_EQ(enemy->Partner, Unit(0));
+    const int32_t icons = display->iconRefreshes;
+    m_Controller->actingUnit = enemy;
+    enemy->EffectListener->Invoke(enemy, 1, 0, nullptr);
+    EXPECT_EQ(display->iconRefreshes, icons + 1) << "the acting unit's icons";
+    enemy->root = nullptr;
+    m_Controller->fieldMessages = nullptr;
+}
+
+// The lost play ends once: play modes 1 and 4 with a ready session send the end-of-play report
+// (its answer ends the play: ConnectionTest), the others, and a report that cannot go out (no
+// connection here), end it at once; a second loss does nothing more.
+TEST_F(PlayControllerTurnTest, ALostPlayReportsOnceByPlayModeAndEndsThePlay)
+{
+    InBattle();
+    const struct
+    {
+        int32_t mode;
+        bool ready;
+        int reports, ends;
+        std::string calls;
+    } cases[] = {
+        {1, true, 0, 1, "notice:notice_stage_closing clear popup32:0"},
+        {4, true, 0, 1, "notice:notice_stage_closing clear store:2"},
+        {1, false, 0, 1, "notice:notice_stage_closing clear popup32:0"},
+        {6, true, 0, 1, "notice:notice_stage_closing clear popup77:0"},
+    };
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    BattleUnit* fallen = units->Add(model, 0, {2, 2});
+    units->MoveToFallen(fallen);
+    for (const auto& c : cases)
+    {
+        Game::UserProfile::get_Instance()->SetModeCode(c.mode);
+        Game::ServerSession::get_Instance()->SetPlayerId(c.ready ? 7 : 0);
+        model->data->state = 0;
+        m_Controller->playLost = false;
+        m_Controller->lossReports = m_Controller->playEnds = 0;
+        m_Controller->profileNumber = 0;
+        Rec().calls.clear();
+        m_Controller->LosePlay();
+        m_Controller->LosePlay();
+        EXPECT_EQ(m_Controller->lossReports, c.reports) << "mode " << c.mode;
+        EXPECT_EQ(m_Controller->playEnds, c.ends) << "mode " << c.mode;
+        EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode;
+        EXPECT_EQ(fallen->GetRosterState(), -1) << "the fallen unit's slot is released";
+    }
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
+}
+
+// The retire question holds the battle's busy count: its confirm marks the play finishing and
+// opens popup 32's second variant, whose close reports the retire; its decline ends the busy
+// state and stores the prompt's answer.
+TEST_F(PlayControllerTurnTest, TheRetireQuestionConfirmsThroughPopup32OrDeclinesAndResumes)
+{
+    InBattle();
+    static int busy = 0;
+    busy = 0;
+    Game::PlayBattleLink battle = Game::PlayBattleLink::Get();
+    battle.beginBusy = [] { ++busy; };
+    battle.endBusy = [] { --busy; };
+    Game::PlayBattleLink::Set(battle);
+    m_Controller->AskRetire();
+    ASSERT_EQ(s_Dialogs.size(), 1u);
+    EXPECT_EQ(s_Dialogs[0], "battle_retire_confirm");
+    EXPECT_EQ(busy, 1);
+    Game::PlayController::DeclineRetire();
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(Utf8Of(Game::ParameterStore::Get(CV_LIT(Game::GameSceneManager::kRetirePromptParameter),
+                                               cv::BoxValue<int32_t>(0))),
+              "1");
+
+    Rec().calls.clear();
+    m_Controller->AskRetire();
+    ASSERT_NE(s_Confirm, nullptr);
+    s_Confirm->Invoke();
+    EXPECT_TRUE(m_Controller->finishing);
+    EXPECT_EQ(Joined(), "popup32:-1");
+    m_Controller->OnResultPopupClosed();
+    EXPECT_EQ(Utf8Of(Game::ParameterStore::Get(CV_LIT(Game::GameSceneManager::kRetirePromptParameter),
+                                               cv::BoxValue<int32_t>(0))),
+              "2")
+        << "the retire's report";
+}
+
+// A unit's command finished: its done mark, then the pending actions dropped when there are any,
+// else the battle state machine's end of its command.
+TEST_F(PlayControllerTurnTest, AFinishedCommandDropsThePendingActionsOrEndsTheUnitsCommand)
+{
+    InBattle();
+    static std::vector<BattleUnit*> ended;
+    ended.clear();
+    const Game::PlayActionLink saved = Game::PlayActionLink::Get();
+    Game::PlayActionLink link = saved;
+    link.endUnitTurn = [](BattleUnit* unit) { ended.push_back(unit); };
+    Game::PlayActionLink::Set(link);
+    m_Controller->waitingActions->Add(cv::New<Game::SkillAction>());
+    Unit(0)->set_Marker(false);
+    m_Controller->FinishUnitCommand(Unit(0));
+    EXPECT_TRUE(Unit(0)->doneMark);
+    EXPECT_EQ(m_Controller->waitingActions->get_Count(), 0);
+    EXPECT_TRUE(ended.empty()) << "the pending actions go instead";
+    m_Controller->actingUnit = Unit(1);
+    m_Controller->FinishUnitCommand(nullptr);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], Unit(1)) << "no unit: the acting one";
+    Game::PlayActionLink::Set(saved);
 }
 }  // namespace
 

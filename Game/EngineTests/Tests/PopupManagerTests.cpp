@@ -21,6 +21,7 @@
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/PrefabLoader.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
@@ -877,8 +878,10 @@ public:
                 line += *static_cast<bool*>(cv::Unbox(value)) ? "true" : "false";
             else if (value->GetClass() == cv::TypeOf<float>())
                 line += std::to_string(*static_cast<float*>(cv::Unbox(value))).substr(0, 4);
+            else if (auto* text = cv::As<System::String>(value))
+                line += Utf8Of(cv::Str(text));
             else
-                line += Utf8Of(cv::Str(static_cast<System::String*>(value)));  // the tests pass texts
+                line += "object";  // a callback
         }
         line += get_gameObject()->get_activeSelf() ? ")shown" : ")hidden";
         Log().push_back(line);
@@ -1230,6 +1233,38 @@ TEST_F(PopupOpenerTest, TheStagesLeavePopupIsTheQuitConfirmation)
     link.openLeavePopup();
     EXPECT_TRUE(m_Popups->IsPopupOpen(PopupManager::kQuitPopup));
     EXPECT_EQ(link.openPopupCount(), 1);
+    Game::PlayStageLink::Set(saved);
+}
+
+// The stage's closing popups (32 with the profile number or its second variant, and 77), a
+// battle's field press reset, a player unit's turn step and an event's view go through the game's
+// hooks.
+TEST_F(PopupOpenerTest, TheStagesClosingPopupsAndTheBattlesUiStepsGoThroughTheHooks)
+{
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::InstallUiHooks();
+    const Game::PlayStageLink& link = Game::PlayStageLink::Get();
+    ASSERT_TRUE(link.showResultPopup != nullptr && link.sendStageResult != nullptr && link.resetFieldPress != nullptr &&
+                link.prepareUnitTurn != nullptr && link.showEventView != nullptr);
+    link.showResultPopup(77, 1, nullptr);
+    EXPECT_TRUE(m_Popups->IsPopupOpen(77));
+    link.showResultPopup(32, -1, nullptr);
+    EXPECT_TRUE(m_Popups->IsPopupOpen(32));
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    ui->ClearCalls();
+    link.resetFieldPress();
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kBeginFieldPress), 1);
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kClearFieldMode), 1);
+    link.prepareUnitTurn(nullptr);
+    Game::PrefabLoader* loader = Game::PrefabLoader::GetInstance();
+    loader->shownViews = nullptr;
+    loader->eventOneCount = loader->eventTwoCount = 0;
+    link.showEventView(2);
+    link.showEventView(2);
+    link.showEventView(5);
+    ASSERT_NE(loader->shownViews, nullptr);
+    ASSERT_EQ(loader->shownViews->get_Count(), 2) << "events 1 and 2 only";
+    EXPECT_EQ((*loader->shownViews)[1], 2002) << "event 2's second view";
     Game::PlayStageLink::Set(saved);
 }
 

@@ -28,6 +28,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -1589,6 +1590,84 @@ TEST_F(ConnectionTest, ReturnHomeAndTheStatusChangesThatGoHomeOnEitherOutcome)
     }
 }
 
+// A play controller on a new object of its own, held by the strong handle (freed by the caller).
+PlayController* NewPlayController(uint32_t& handle)
+{
+    auto* body = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(body, CV_LIT(u"PlayController"));
+    handle = cv::NewStrongHandle(cv::ObjectOf(body));
+    return cv::Cast<PlayController>(
+        body->Internal_AddComponentWithType(cv::TypeObjectForClass(PlayController::StaticClass())));
+}
+
+// A lost play's end-of-play report (request 1309: action 3, kind 2) and a won battle's stage result
+// through the UI's hook (1309: action 3, kind 1) reach the server: the report's answer or refusal
+// ends the play, the result's answer opens the closing popup 77 and its refusal finishes the stage
+// (play mode 1: popup 32).
+TEST_F(ConnectionTest, ALostPlaysReportAndAWonBattlesResultGoOutAndTheirOutcomesEndThePlay)
+{
+    InstallUiHooks();
+    static std::vector<std::string> popups;
+    popups.clear();
+    const PlayStageLink saved = PlayStageLink::Get();
+    PlayStageLink stage = saved;
+    stage.showResultPopup = [](int32_t popup, int32_t number, PlayController*) {
+        popups.push_back(std::to_string(popup) + ":" + std::to_string(number));
+    };
+    stage.showNotice = nullptr;
+    stage.clearStage = nullptr;
+    PlayStageLink::Set(stage);
+    uint32_t bodyHandle = 0;
+    PlayController* controller = NewPlayController(bodyHandle);
+    ASSERT_NE(controller, nullptr);
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->Reset();
+    profile->loaded = true;
+    ASSERT_TRUE(profile->SetModeCode(1));
+    const int64_t player = ServerSession::get_Instance()->GetPlayerId();
+    for (const int32_t result : {0, 10050})
+    {
+        SCOPED_TRACE(result);
+        m_Manager->Reset();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        if (!ServerSession::get_Instance()->IsReady())
+            ServerSession::get_Instance()->SetPlayerId(7);
+        m_Server->SetResult(1309, result);
+        controller->playLost = false;
+        controller->lossReports = controller->playEnds = 0;
+        controller->LosePlay();
+        ASSERT_EQ(controller->lossReports, 1) << LogText();
+        EXPECT_EQ(controller->playEnds, 0) << "until the report's outcome";
+        ASSERT_TRUE(PumpUntil([&] { return controller->playEnds > 0; })) << LogText();
+        EXPECT_EQ(controller->playEnds, 1);
+        GameTests::SeenFrame sent = m_Server->Seen().back();
+        EXPECT_EQ(sent.Int("code"), 1309);
+        EXPECT_EQ(sent.Int("leadNumber"), 3);
+        EXPECT_EQ(sent.fields.at("firstText"), "2");
+        if (m_Manager->halted && Shown().lastConfirm != nullptr)
+            Shown().lastConfirm->Invoke();
+
+        popups.clear();
+        const size_t before = m_Server->SeenCount();
+        PlayStageLink::Get().sendStageResult(1, controller);
+        ASSERT_TRUE(PumpUntil([&] { return !popups.empty(); })) << LogText();
+        ASSERT_TRUE(GameTests::WaitFor([&] { return m_Server->SeenCount() > before; }));
+        sent = m_Server->Seen().back();
+        EXPECT_EQ(sent.Int("code"), 1309);
+        EXPECT_EQ(sent.fields.at("firstText"), "1");
+        EXPECT_EQ(popups[0], result == 0 ? "77:1" : "32:0");
+        if (m_Manager->halted && Shown().lastConfirm != nullptr)
+            Shown().lastConfirm->Invoke();
+        m_Server->SetResult(1309, 0);
+        GameTests::ClearLog();
+    }
+    ServerSession::get_Instance()->SetPlayerId(player);
+    profile->Reset();
+    PlayStageLink::Set(saved);
+    cv::FreeHandle(bodyHandle);
+}
+
 std::vector<std::string> gSteps;  // the returns' steps as they start
 
 // Each return runs its steps in its order, and each step reaches its store: the play's stores
@@ -1831,11 +1910,8 @@ TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlay
         {"refused by the server", 3, false},
         {"never answered", 0, true},
     };
-    auto* body = cv::New<VexraEngine::GameObject>();
-    VexraEngine::GameObject::Internal_CreateGameObject(body, CV_LIT(u"PlayController"));
-    const uint32_t bodyHandle = cv::NewStrongHandle(cv::ObjectOf(body));
-    auto* controller = cv::Cast<PlayController>(
-        body->Internal_AddComponentWithType(cv::TypeObjectForClass(PlayController::StaticClass())));
+    uint32_t bodyHandle = 0;
+    PlayController* controller = NewPlayController(bodyHandle);
     ASSERT_NE(controller, nullptr);
     for (const auto& c : cases)
     {

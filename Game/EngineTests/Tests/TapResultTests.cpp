@@ -252,7 +252,7 @@ TEST_F(TapResultTest, ThePlayModeThreeStageRecordOpensThePanelUnderTheInterfaceR
     VexraEngine::GameObject* prefab = MakeLayout("BattleResult");
     prefab->AddComponent<TapResultPanel>();
     resources->AddEntry("ui/battleresult", prefab->GetInstanceID());
-    Game::PlayStageLink::Get().sendStageRecord();
+    Game::PlayStageLink::Get().sendStageRecord(0);
     ASSERT_EQ(uiRoot->get_transform()->get_childCount(), 1);
     auto* panel = uiRoot->get_transform()->GetChild(0)->GetComponent<TapResultPanel>();
     ASSERT_NE(panel, nullptr);
