@@ -339,7 +339,8 @@ void PlayController::DrawHighlight()
         highlightTints->Add(tint);
     }
     cellHighlighter->SetQuads(highlightCentres, highlightTints);
-    cellHighlighter->WriteLevel(highlightCentres->get_Count() > 0 ? 1.0f : 0.0f);
+    cellHighlighter->Level = highlightCentres->get_Count() > 0 ? 1.0f : 0.0f;
+    cellHighlighter->WriteLevel(cellHighlighter->Level);
 }
 
 // --- the skill slot, the aim and the information ----------------------------------------------------

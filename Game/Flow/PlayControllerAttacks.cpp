@@ -123,6 +123,9 @@ cv::Coroutine AttackSteps(PlayController* owner, AttackRoutine* routine, BattleU
                                                             AttackFrameTime() * PlayController::kAttackReturnRate));
         co_yield nullptr;
     }
+    // It stands on its own cell again, however short the action state was.
+    if (unit->root != nullptr && !unit->IsGone())
+        unit->root->set_position(home);
     owner->ShowActiveMarker();
     routine->Release();
 }
