@@ -734,6 +734,8 @@ void PlayController::EndAction(SkillAction* action)
     {
         skillInfoShown = false;
         EndAim(action->unit);
+        // The aimed area goes with the aim (else it stayed drawn into the next unit's turn).
+        ClearHighlight();
     }
     if (action->IsRunning())
         action->Stop();
