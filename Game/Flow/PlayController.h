@@ -306,10 +306,10 @@ public:
     static constexpr int32_t kSkillStrikeKind = 4;
     BattleUnit* inspectedUnit = nullptr;
     // The cell highlighter: the cells it shows and their colour (0: the unit's target list), and
-    // how often it was cleared. It draws them on the field (DrawHighlight: a second tile overlay
-    // of the prefab kTileOverlayPath, named kHighlighterName, made on first use, a quad over each
-    // cell with a tile, kHighlightLift over its top, in the colour's tint, HighlightColour;
-    // shown at once, hidden when no cell is left). Without a scene manager nothing is drawn.
+    // how often it was cleared. It draws them on the field (DrawHighlight: a tile overlay of its
+    // own prefab, kCellHighlighterPath, made on first use, a missing one logged; a quad over each
+    // cell with a tile, kHighlightLift over its top, in the colour's tint, HighlightColour; shown
+    // at once, hidden when no cell is left). Without a scene manager nothing is drawn.
     cv::List<GridCell>* highlightedCells = nullptr;
     int32_t highlightColour = 0;
     int32_t highlightClears = 0;
@@ -615,7 +615,7 @@ public:
     int32_t counterStarts = 0;
     // The cell highlighter's drawing (highlightedCells above): SetHighlight shows the cells in
     // the colour whatever the mode (the unit action's range), ClearHighlight empties it.
-    static constexpr char16_t kHighlighterName[] = u"CellHighlighter";
+    static constexpr char16_t kCellHighlighterPath[] = u"Effects/CellHighlighter";
     static constexpr float kHighlightLift = 0.03f;
     TileOverlay* cellHighlighter = nullptr;
     cv::List<Vector3f>* highlightCentres = nullptr;

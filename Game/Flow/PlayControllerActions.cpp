@@ -308,13 +308,12 @@ void PlayController::DrawHighlight()
     if (cellHighlighter == nullptr)
     {
         cellHighlighter = cv::New<TileOverlay>();
-        VexraEngine::Transform* made = manager->InstantiateResourceAtRoot(CV_LIT(kTileOverlayPath));
+        VexraEngine::Transform* made = manager->InstantiateResourceAtRoot(CV_LIT(kCellHighlighterPath));
         if (made == nullptr)
-            GameLog::Error(CV_LIT(u"Play controller: the cell highlighter \"Effects/TileOverlay\" cannot be loaded; no "
-                                  u"highlighted cells are shown"));
+            GameLog::Error(CV_LIT(u"Play controller: the cell highlighter \"Effects/CellHighlighter\" cannot be loaded; "
+                                  u"no highlighted cells are shown"));
         else
         {
-            made->get_gameObject()->set_name(cv::Str(CV_LIT(kHighlighterName)));
             cellHighlighter->Filter = made->GetComponent<VexraEngine::MeshFilter>();
             if (auto* renderer = made->GetComponent<VexraEngine::MeshRenderer>())
                 cellHighlighter->OverlayMaterial = renderer->get_material();
