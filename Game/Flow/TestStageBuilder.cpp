@@ -197,6 +197,13 @@ void TestStageBuilder::Build()
         }
         unit->root = body;
         unit->moveTarget = body->get_position();
+        // The test skill's slot object in the leader's first slot, kept hidden until an area shows it.
+        if (i == 0 && model != nullptr)
+            if (VexraEngine::Transform* marker = field->InstantiateResourceAtRoot(CV_LIT(kLeaderSkillMarker)))
+            {
+                marker->get_gameObject()->SetActive(false);
+                (*unit->SlotMarkers)[0] = marker->get_gameObject();
+            }
     }
     if (VexraEngine::Transform* companion = field->InstantiateResourceAtRoot(CV_LIT(u"Stage/Companion")))
     {

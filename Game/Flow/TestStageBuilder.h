@@ -20,7 +20,8 @@
 //
 // With enemyCells set ("x,y x,y", at most two) it stands up a battle: the party's units take the
 // character models of kPartyCharacters (so they can act; the leader the skill kLeaderSkill at
-// kLeaderSkillLevel when its character has no active one), an enemy of kEnemyIds (the test enemy
+// kLeaderSkillLevel when its character has no active one, with its slot object
+// kLeaderSkillMarker, inactive, whose skill visual is the skill's look), an enemy of kEnemyIds (the test enemy
 // kind) from the prefab
 // "Stage/Enemy<i>" stands hidden on each cell, engaged, and the steps onto revealCells bring them to
 // light (the stage field's reveal, which starts the turn change); with battleSeed the game's rolls
@@ -66,6 +67,8 @@ public:
     // Its level: the strike's power (40, 5 more a level) is then 65, past the overkill of the test
     // enemy's 40 hit points (1.5 times them).
     static constexpr int32_t kLeaderSkillLevel = 6;
+    // The test skill's slot object (its SkillVisual: clip key, partner flag, effect and sound).
+    static constexpr char16_t kLeaderSkillMarker[] = u"Battle/SlotMarkers/TestSkill";
     static constexpr int64_t kEnemyUid = 9100;
     bool built = false;
     int32_t loggedCells = 0;
