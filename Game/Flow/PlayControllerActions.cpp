@@ -524,6 +524,10 @@ void PlayController::EndAim(BattleUnit* unit)
     if (IsLive(aimMarker))
         aimMarker->get_gameObject()->SetActive(false);
     aimShown = false;
+    // The skill's texts go with the aim (else the panel kept them into the next unit's turn).
+    if (fieldMessages != nullptr)
+        fieldMessages->ShowSkillInfo(cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), false);
+    skillInfoShown = false;
     SetInputLocked(false);
 }
 
