@@ -301,6 +301,22 @@ void TestStageBuilder::BuildEnemies()
         enemies->Add(unit);
         body->get_gameObject()->SetActive(false);
     }
+    // The first enemy's traps, each with its mark on the tile.
+    for (const GridPoint& cell : ParseCells(trapCells))
+    {
+        if (enemies->get_Count() == 0)
+            break;
+        auto* trap = cv::New<CellTrapRecord>();
+        trap->cell = cell;
+        trap->owner = (*enemies)[0];
+        trap->power = float(trapPower);
+        if (controller->cellTraps == nullptr)
+            controller->cellTraps = cv::New<cv::List<CellTrapRecord*>>();
+        controller->cellTraps->Add(trap);
+        if (VexraEngine::Transform* mark = field->InstantiateResourceAtRoot(CV_LIT(kTrapMark)))
+            mark->set_position(StandingPoint(field, cell));
+        GameLog::Info(cv::Format(CV_LIT(u"TestStage: a trap on {0},{1}"), cell.x, cell.y));
+    }
     if (controller->stageField != nullptr)
     {
         controller->stageField->revealCells = cv::New<cv::List<GridPoint>>();
