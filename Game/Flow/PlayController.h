@@ -609,9 +609,9 @@ public:
     void StartActionRoutine(SkillAction* action, SkillVisual* visual);
     // The counter (PerformBasicAction): a target whose counter check passed takes the attacker as
     // its counter target only when the attacker stands within the target's strike reach (its
-    // reach, at least the next cell); the effect manager's effect kCounterEffect then plays at the
-    // target. Counted in counterStarts.
-    static constexpr int32_t kCounterEffect = 1;
+    // reach, at least the next cell); the timed material effect kCounterMaterialEffect then starts
+    // on the target's body. Counted in counterStarts.
+    static constexpr int32_t kCounterMaterialEffect = 1;
     int32_t counterStarts = 0;
     // The cell highlighter's drawing (highlightedCells above): SetHighlight shows the cells in
     // the colour whatever the mode (the unit action's range), ClearHighlight empties it.

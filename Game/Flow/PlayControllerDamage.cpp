@@ -333,9 +333,7 @@ void PlayController::SetCounterTarget(BattleUnit* target, BattleUnit* attacker)
         return;
     target->counterTarget = attacker;
     ++counterStarts;
-    if (HasTransform(target))
-        if (EffectManager* effects = EffectManager::GetInstance())
-            effects->PlayEffect(kCounterEffect, target->root->get_position());
+    MaterialEffectManager::get_Instance()->Start(target->get_BodyRenderer(), kCounterMaterialEffect);
 }
 
 void PlayController::ShakeCamera(float amplitude)

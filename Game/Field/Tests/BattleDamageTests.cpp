@@ -301,7 +301,8 @@ TEST_F(BattleDamageTest, OnlyTheFirstTrapOfACellFiresAndItStays)
 }
 
 // A counter takes the attacker only within the target's reach (at least the next cell), and the
-// counter effect then plays; a passed check out of reach changes nothing.
+// counter's material effect then starts on the target's body; a passed check out of reach changes
+// nothing.
 TEST_F(BattleDamageTest, ACounterTakesOnlyAnAttackerWithinTheTargetsReach)
 {
     Scripted().hit = HitResult{.damage = 1};
@@ -318,9 +319,14 @@ TEST_F(BattleDamageTest, ACounterTakesOnlyAnAttackerWithinTheTargetsReach)
         target->reach = c.reach;
         target->counterTarget = nullptr;
         const int32_t before = controller->counterStarts;
+        cv::List<int32_t>* effects = MaterialEffectManager::get_Instance()->types;
+        const int32_t started = effects->get_Count();
         controller->PerformBasicAction(attacker, target, false, 0);
         EXPECT_EQ(target->counterTarget == attacker, c.counters) << c.from.x << "," << c.from.y << " reach " << c.reach;
         EXPECT_EQ(controller->counterStarts - before, c.counters ? 1 : 0);
+        EXPECT_EQ(effects->get_Count() - started, c.counters ? 1 : 0);
+        if (c.counters)
+            EXPECT_EQ((*effects)[effects->get_Count() - 1], PlayController::kCounterMaterialEffect);
     }
     // No counter check passes: nothing, however near.
     target->sureCounter = false;
