@@ -287,6 +287,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<UnitActionRoutine>(image);
     cv::RegisterClass<UnitActionMachine>(image);
     cv::RegisterClass<CommandMarker>(image);
+    cv::RegisterClass<SkillVisual>(image);
     cv::RegisterClass<SlotEffect>(image);
     cv::RegisterClass<BattleCommand>(image);
     cv::RegisterClass<TileOverlayFade>(image);

@@ -786,10 +786,12 @@ SkillAction* SkillLogic05::Create(BattleUnit* unit, ISkillStage* controller, int
 }
 
 SkillAction* SkillLogic06::Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg,
-                                  cv::Delegate<void()>* onDone)
+                                  cv::Delegate<void()>* onDone, bool fromSkill)
 {
     const bool own = unit != nullptr && actionArg == unit->actionArg;
-    return MakeUse(unit, controller, actionArg, onDone, own ? 2 : 0);
+    SkillAction* action = MakeUse(unit, controller, actionArg, onDone, own ? 2 : 0);
+    action->fromSkill = fromSkill;
+    return action;
 }
 
 SkillCallback* SkillCallback::Make(BattleUnit* target)

@@ -144,6 +144,9 @@ public:
     int32_t slot = 0;
     cv::Str nameText;
     cv::Str ownerName;
+    // A use another skill started (ISkillStage::UseSkillFromSkill); the factory of the normal
+    // uses keeps it, special uses never have it.
+    bool fromSkill = false;
 
     bool IsFinished() const { return finished == kFinished; }
     bool IsRunning() const { return finished == kRunning; }
@@ -154,7 +157,7 @@ public:
     // The use is over: finished, then its completion (when set).
     void Finish();
     CV_CLASS(SkillAction, System::Object, CV_NONSERIALIZED(skill, unit, controller, actionArg, mode, finished, onDone),
-             CV_NONSERIALIZED(kind, immediate, slot, nameText, ownerName));
+             CV_NONSERIALIZED(kind, immediate, slot, nameText, ownerName, fromSkill));
 };
 
 // The two factories of skill uses: special skills through the first (mode 1: at once), others
@@ -168,7 +171,9 @@ public:
 class SkillLogic06 final : public System::Object
 {
 public:
-    static SkillAction* Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
+    // fromSkill: the use was started by another skill (kept on the use, SkillAction::fromSkill).
+    static SkillAction* Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg, cv::Delegate<void()>* onDone,
+                               bool fromSkill = false);
     CV_CLASS(SkillLogic06, System::Object);
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The stage a skill's use plays on, as the battle's skills see it: the field's play controller
 // (Game/Flow/PlayController.h, above the battle) implements it. A trigger effect asks it to use
-// its skill (UseSkill, which calls onDone once the use ends); a started action hands itself to it
+// its skill (UseSkill, which calls onDone once the use ends; a skill that starts another's use
+// calls UseSkillFromSkill); a started action hands itself to it
 // (StartAction). An active skill's hit is dealt and shown by it (ApplySkillHit: the kind, the shown
 // amount, a fixed part, the two units, the hit's flags, whether more hits follow and the hit's
 // index from 1), and the effects and statuses a skill puts on a unit are announced through it
@@ -25,6 +26,12 @@ class ISkillStage : public System::Interface
 {
 public:
     virtual void UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone) = 0;
+    // The same use started by another skill (its use is marked so); a stage that does not tell
+    // the two apart runs UseSkill.
+    virtual void UseSkillFromSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone)
+    {
+        UseSkill(unit, skillId, actionArg, onDone);
+    }
     virtual void StartAction(SkillAction* action) = 0;
     virtual void ApplySkillHit(int32_t kind, int32_t amount, int32_t fixedPart, BattleUnit* attacker, BattleUnit* target,
                                int32_t flags, bool moreHits, int32_t hitIndex) = 0;

@@ -19,6 +19,23 @@ void FieldMessageDisplay::SetActiveState14(cv::Str characterName, UiCallback* ta
     callbacks->Add(tapCallback);
 }
 
+void FieldMessageDisplay::ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible)
+{
+    skillTitle = title;
+    skillText = text;
+    skillName = name;
+    skillInfoShown = visible;
+    auto put = [](NGUI::UILabel* label, cv::Str value) {
+        if (VexraEngine::Object::op_Implicit(label))
+            label->set_text(value.IsNull() ? cv::Str(cv::EmptyString()) : value);
+    };
+    put(skillTitleLabel, title);
+    put(skillTextLabel, text);
+    put(skillNameLabel, name);
+    if (VexraEngine::Object::op_Implicit(skillPanel))
+        skillPanel->SetActive(visible);
+}
+
 void FieldMessageDisplay::ShowTurnBanner(int64_t unitData, cv::Str message, cv::Str name)
 {
     bannerShown = true;

@@ -10,6 +10,7 @@
 #include "Game/Flow/FieldMessages.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -31,7 +32,8 @@ public:
 // unit whose information shows, the last floating text with its owner, transform and colour, the
 // boss gauge's values, the skill information and whether it shows, the progress) and counts the
 // icon refreshes, the floating texts, the gauges asked for (it makes none) and the event
-// pointer's hides; nothing is drawn.
+// pointer's hides; nothing is drawn but the skill information, on its panel when the scene sets
+// one.
 class FieldMessageDisplay final : public VexraEngine::MonoBehaviour, public IFieldMessages
 {
 public:
@@ -69,13 +71,14 @@ public:
     void SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp) override;
     cv::Str skillTitle, skillText, skillName;
     bool skillInfoShown = false;
-    void ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible) override
-    {
-        skillTitle = title;
-        skillText = text;
-        skillName = name;
-        skillInfoShown = visible;
-    }
+    // The skill-information panel (scene settings; none: the texts are only kept): its object,
+    // shown while the skill information is visible, and its title, text and name labels, which
+    // take the texts each time they are told.
+    VexraEngine::GameObject* skillPanel = nullptr;
+    NGUI::UILabel* skillTitleLabel = nullptr;
+    NGUI::UILabel* skillTextLabel = nullptr;
+    NGUI::UILabel* skillNameLabel = nullptr;
+    void ShowSkillInfo(cv::Str title, cv::Str text, cv::Str name, bool visible) override;
     // The gauges asked for (none is made: the caller keeps asking) and the last one's transform.
     int32_t gaugeRequests = 0;
     VexraEngine::Transform* gaugeFollow = nullptr;
@@ -100,6 +103,7 @@ public:
                               infoUnit, iconRefreshes),
              CV_NONSERIALIZED(floatingTexts, floatingUnit, floatingFollow, floatingText, floatingColour, bossGaugeShown,
                               bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown),
-             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides));
+             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides),
+             CV_SERIALIZED(skillPanel, skillTitleLabel, skillTextLabel, skillNameLabel));
 };
 }  // namespace Game

@@ -29,6 +29,8 @@ static_assert(std::u16string_view(WeeklyEventManager::kBattleScene) == std::u16s
 void InstallSceneRouteSearch();
 // PlayControllerTurns.cpp.
 void RegisterPlayTurnClasses(cv::Image* image);
+// PlayControllerAttacks.cpp.
+void RegisterPlayAttackClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -47,6 +49,7 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterPlayClosures(image);
     cv::RegisterClass<IFieldMessages>(image);
     RegisterPlayTurnClasses(image);
+    RegisterPlayAttackClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     RegisterGuideRoutines(image);

@@ -59,12 +59,24 @@ PlayController* PlayController::FindTagged()
 
 void PlayController::UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone)
 {
+    UseSkill(unit, skillId, actionArg, onDone, false);
+}
+
+void PlayController::UseSkillFromSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg,
+                                       cv::Delegate<void()>* onDone)
+{
+    UseSkill(unit, skillId, actionArg, onDone, true);
+}
+
+void PlayController::UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone,
+                              bool fromSkill)
+{
     // The completion runs once, outside the guard: a failure inside the completion itself is the
     // caller's, never a second completion.
     bool complete = false;
     try
     {
-        complete = UseSkillGuarded(unit, skillId, actionArg, onDone);
+        complete = UseSkillGuarded(unit, skillId, actionArg, onDone, fromSkill);
     }
     catch (System::Exception*)
     {
@@ -77,7 +89,8 @@ void PlayController::UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionA
     onDone->Invoke();
 }
 
-bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone)
+bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone,
+                                     bool fromSkill)
 {
     MaterialEffectManager* effects = MaterialEffectManager::get_Instance();
     if (unit == nullptr)
@@ -106,7 +119,7 @@ bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t 
         return true;
     }
     SkillAction* action = special ? SkillLogic05::Create(unit, this, actionArg, onDone)
-                                  : SkillLogic06::Create(unit, this, actionArg, onDone);
+                                  : SkillLogic06::Create(unit, this, actionArg, onDone, fromSkill);
     action->skill = skill;
     if (unit != focusedUnit && cameraFollow)
         FocusCamera(unit, 1.0f);

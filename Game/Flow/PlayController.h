@@ -14,7 +14,8 @@
 //
 //     controller->UseSkill(unit, skillId, unit->actionArg, onDone);
 //
-// UseSkill (unit, skillId, actionArg, onDone), inside one guard: any failure in it (a skill id the
+// UseSkill (unit, skillId, actionArg, onDone[, fromSkill]; UseSkillFromSkill sets fromSkill, which
+// a normal use keeps), inside one guard: any failure in it (a skill id the
 // skill table lacks, a null collaborator) ends in onDone instead, and with no onDone the
 // NullReferenceException reaches the caller. The completion runs once, after the guard.
 //  1. No unit: the material-effect manager's busy flag is refreshed; nothing else.
@@ -190,11 +191,12 @@ public:
 // bars), the field messages (a number over a unit with its style, the overkill banner, the release
 // of a unit's gauge, a message over a unit with its four flags) and the sound manager (kMissSound,
 // kHitSound and kVoiceSound with the clip; the popup root's aim and cancel cues, kAimCue and
-// kCancelCue, without one). The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
+// kCancelCue, without one; a skill visual's sound, kSkillSound, with its clip). The UI's registration sets it (InstallUiHooks); an unset entry does nothing. Tests set recording
 // ones. Main thread only.
 struct PlayActionLink
 {
     static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3, kAimCue = 4, kCancelCue = 5;
+    static constexpr int32_t kSkillSound = 6;
     void (*endUnitTurn)(BattleUnit* unit) = nullptr;
     void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
     void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
@@ -211,6 +213,7 @@ struct PlayActionLink
 
 class UnitActionMachine;
 class BattleCommand;
+class SkillVisual;
 
 class PlayController final : public VexraEngine::MonoBehaviour,
                              public ISkillStage,
@@ -270,6 +273,10 @@ public:
 
     PlayController();
     void UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone) override;
+    // A use another skill started: UseSkill with fromSkill set, which the normal (not special)
+    // use keeps (SkillAction::fromSkill).
+    void UseSkillFromSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone) override;
+    void UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone, bool fromSkill);
     static void FlashUnit(BattleUnit* unit);
     void FocusCamera(System::Object* target, float factor);
     void StartAction(SkillAction* action) override;
@@ -308,8 +315,11 @@ public:
     // calculator reduces no defence from it).
     static constexpr int32_t kSkillStrikeKind = 4;
     BattleUnit* inspectedUnit = nullptr;
-    // The cell highlighter's least form: the cells it shows and their colour (0: the unit's target
-    // list), and how often it was cleared.
+    // The cell highlighter: the cells it shows and their colour (0: the unit's target list), and
+    // how often it was cleared. It draws them on the field (DrawHighlight: a tile overlay of its
+    // own prefab, kCellHighlighterPath, made on first use, a missing one logged; a quad over each
+    // cell with a tile, kHighlightLift over its top, in the colour's tint, HighlightColour; shown
+    // at once, hidden when no cell is left). Without a scene manager nothing is drawn.
     cv::List<GridCell>* highlightedCells = nullptr;
     int32_t highlightColour = 0;
     int32_t highlightClears = 0;
@@ -578,6 +588,67 @@ public:
     // A unit's walking or standing motion while the play is not paused, for a unit without its own
     // motion driver (an animator): its action flag (walking) with turnRunning as the restart.
     void SetWalkPose(BattleUnit* unit, bool walking);
+
+    // --- Skill action routines and the counter (PlayControllerAttacks.cpp, PlayControllerDamage.cpp)
+    // An action's look (ExecuteAction) comes from its slot object's skill visual (SkillVisual,
+    // Game/Battle/Flow/BattleCommand.h: SlotVisual; none: the action plays no sound, effect or
+    // routine): its sound (PlayActionLink::kSkillSound), its effect on the unit's model, then,
+    // unless the action is immediate, its routine: a unit with an animator attacks
+    // (CreateAttackRoutine with the visual's clip key and partner flag), a legacy unit its partner
+    // (CreatePartnerAttackRoutine). The attack waits out the action (entry 24) and fallen (22)
+    // states; with the partner flag it stands kAttackStandOff from its target cell's top (the
+    // attack effect, attackEffect, there facing back), plays the action state with the key's clip
+    // under kActionClipSlot, holds the battle (the state machine's current state paused and the
+    // sequencer busy, BeginBattleBusy), puts kDefaultActionClip back, waits kAttackReturnDelay,
+    // walks home while the state plays, shows the active marker and releases the hold; the hold is
+    // released however the routine ends. The partner attack shares the unit action's opening (the
+    // one-shot state waited out, the action state cross-faded, the voice one time in two:
+    // ActionOpening) and its turn to the partner (TurnToPartner), plays the strike sound and, with
+    // a legacy animation, shows the skill's area between its two skill clips. The sequencer's busy
+    // count is PlayBattleLink's when set, else the action sequencer's (which starts no entry while
+    // busy). Counted in attackRoutines, partnerAttackRoutines, skillVisualPlays; battleBusyHolds
+    // is the count this controller holds.
+    //
+    //     controller->StartCoroutine(controller->CreateAttackRoutine(unit, CV_LIT(u"Slash"), true));
+    static constexpr char16_t kActionClipSlot[] = u"Action";
+    static constexpr char16_t kDefaultActionClip[] = u"ActionDefault";
+    static constexpr float kAttackStandOff = 1.2f, kAttackReturnDelay = 0.2f, kAttackReturnRate = 4.0f;
+    VexraEngine::Transform* attackEffect = nullptr;
+    int32_t attackRoutines = 0, partnerAttackRoutines = 0, skillVisualPlays = 0, battleBusyHolds = 0;
+    PlayRoutine* CreateAttackRoutine(BattleUnit* unit, cv::Str clipKey, bool moveToTarget);
+    PlayRoutine* CreatePartnerAttackRoutine(BattleUnit* unit);
+    cv::Coroutine ActionOpening(BattleUnit* unit, int32_t stateHash);
+    cv::Coroutine TurnToPartner(BattleUnit* unit, BattleUnit* partner, int32_t stateHash);
+    void BeginBattleBusy();
+    void EndBattleBusy();
+    static SkillVisual* SlotVisual(BattleUnit* unit, int32_t slot);
+    void PlaySkillVisual(BattleUnit* unit, SkillVisual* visual);
+    void StartActionRoutine(SkillAction* action, SkillVisual* visual);
+    // The counter (PerformBasicAction): a target whose counter check passed takes the attacker as
+    // its counter target only when the attacker stands within the target's strike reach (its
+    // reach, at least the next cell); the timed material effect kCounterMaterialEffect then starts
+    // on the target's body. Counted in counterStarts.
+    static constexpr int32_t kCounterMaterialEffect = 1;
+    int32_t counterStarts = 0;
+    // The cell highlighter's drawing (highlightedCells above): SetHighlight shows the cells in
+    // the colour whatever the mode (the unit action's range), ClearHighlight empties it.
+    static constexpr char16_t kCellHighlighterPath[] = u"Effects/CellHighlighter";
+    static constexpr float kHighlightLift = 0.03f;
+    TileOverlay* cellHighlighter = nullptr;
+    cv::List<Vector3f>* highlightCentres = nullptr;
+    cv::List<ColorRGBAf>* highlightTints = nullptr;
+    void SetHighlight(cv::List<GridCell>* cells, int32_t colour);
+    void ClearHighlight();
+    void DrawHighlight();
+    static ColorRGBAf HighlightColour(int32_t colour);
+    // ShowSkillArea's slot object (the unit's slot marker of the action's slot, with a model): it
+    // stands at the target cell's top, turned as the model, is shown and receives the area's cells
+    // (kAreaCellsMessage) and the skill's id (kAreaSkillMessage), no receiver required. Counted in
+    // slotAreaShows.
+    static constexpr char16_t kAreaCellsMessage[] = u"OnSkillAreaCells";
+    static constexpr char16_t kAreaSkillMessage[] = u"OnSkillAreaSkill";
+    int32_t slotAreaShows = 0;
+    void SetCounterTarget(BattleUnit* target, BattleUnit* attacker);
 
     // --- The stage play (PlayControllerStage.cpp, PlayControllerInput.cpp, PlayControllerFlow.cpp)
     // The controller on the camera rig of a stage scene. The constructor leaves play paused;
@@ -1274,10 +1345,14 @@ public:
                               singleHitMode, suppressHitEvents, playLostPending, eventApproachRunning, turnCount,
                               stallCount, playerUnitsAtTurnStart, readyCells, spotLightSwitches, spotLightOn,
                               fieldLightLevel, tileOverlay, tileOverlayShown),
+             CV_SERIALIZED(attackEffect),
+             CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
+                              slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
              CV_METHODS(EndTalk, Start, Update));
 
 private:
     // The use's steps; true when the completion is due now (no use made).
-    bool UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone);
+    bool UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone,
+                         bool fromSkill);
 };
 }  // namespace Game

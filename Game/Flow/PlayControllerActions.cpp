@@ -5,6 +5,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Flow/BattleCommand.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -38,6 +39,8 @@ constexpr char kHpCostKind[] = "skill_hp_cost";
 constexpr char kTitleSuffix[] = "_title";
 constexpr char kDescriptionSuffix[] = "_description";
 constexpr char kActionTextSuffix[] = "_action";
+
+bool ActionHasTransform(BattleUnit* unit) { return unit != nullptr && unit->root != nullptr && !unit->IsGone(); }
 
 int32_t ActionCellsApart(GridCell a, GridCell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 int32_t ActionManhattan(GridCell a, GridCell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
@@ -149,9 +152,7 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     if (!show)
     {
         // The markers of the records are the highlighter's: it forgets them.
-        if (highlightedCells != nullptr)
-            highlightedCells->Clear();
-        ++highlightClears;
+        ClearHighlight();
         return;
     }
     const int32_t reach = unit->GetReach();
@@ -239,23 +240,29 @@ void PlayController::ShowTargetCells(BattleUnit* unit)
     if (highlightedCells == nullptr)
         highlightedCells = cv::New<cv::List<GridCell>>();
     highlightedCells->Clear();
-    if (unit == nullptr || unit->Actions == nullptr)
-        return;
-    for (TargetEntry* record : *unit->Actions)
-        highlightedCells->Add(record->cell);
     highlightColour = 0;
+    if (unit != nullptr && unit->Actions != nullptr)
+        for (TargetEntry* record : *unit->Actions)
+            highlightedCells->Add(record->cell);
+    DrawHighlight();
 }
 
 void PlayController::HighlightCells(cv::List<GridCell>* cells, int32_t colour)
 {
     if (cells == nullptr || !(battleMode || lanternLit))
         return;
+    SetHighlight(cells, colour);
+}
+
+void PlayController::SetHighlight(cv::List<GridCell>* cells, int32_t colour)
+{
     if (highlightedCells == nullptr)
         highlightedCells = cv::New<cv::List<GridCell>>();
     highlightedCells->Clear();
     for (const GridCell& cell : *cells)
         highlightedCells->Add(cell);
     highlightColour = colour;
+    DrawHighlight();
 }
 
 void PlayController::RefreshTargetCells(bool show)
@@ -265,9 +272,74 @@ void PlayController::RefreshTargetCells(bool show)
         ShowTargetCells(actingUnit);
         return;
     }
+    ClearHighlight();
+}
+
+void PlayController::ClearHighlight()
+{
     if (highlightedCells != nullptr)
         highlightedCells->Clear();
     ++highlightClears;
+    DrawHighlight();
+}
+
+ColorRGBAf PlayController::HighlightColour(int32_t colour)
+{
+    switch (colour)
+    {
+    case kRefusedColour:
+        return ColorRGBAf(0.55f, 0.55f, 0.6f, 0.6f);
+    case kRangeColour:
+        return ColorRGBAf(1.0f, 0.6f, 0.2f, 0.5f);
+    case kAreaColour:
+        return ColorRGBAf(1.0f, 0.85f, 0.3f, 0.6f);
+    default:
+        return ColorRGBAf(0.85f, 0.95f, 1.0f, 0.4f);
+    }
+}
+
+void PlayController::DrawHighlight()
+{
+    const int32_t count = highlightedCells == nullptr ? 0 : highlightedCells->get_Count();
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    // Nothing to draw on without the field, nothing to hide before the first cells.
+    if (manager == nullptr || (cellHighlighter == nullptr && count == 0))
+        return;
+    if (cellHighlighter == nullptr)
+    {
+        cellHighlighter = cv::New<TileOverlay>();
+        VexraEngine::Transform* made = manager->InstantiateResourceAtRoot(CV_LIT(kCellHighlighterPath));
+        if (made == nullptr)
+            GameLog::Error(CV_LIT(u"Play controller: the cell highlighter \"Effects/CellHighlighter\" cannot be loaded; "
+                                  u"no highlighted cells are shown"));
+        else
+        {
+            cellHighlighter->Filter = made->GetComponent<VexraEngine::MeshFilter>();
+            if (auto* renderer = made->GetComponent<VexraEngine::MeshRenderer>())
+                cellHighlighter->OverlayMaterial = renderer->get_material();
+        }
+    }
+    if (highlightCentres == nullptr)
+    {
+        highlightCentres = cv::New<cv::List<Vector3f>>();
+        highlightTints = cv::New<cv::List<ColorRGBAf>>();
+    }
+    highlightCentres->Clear();
+    highlightTints->Clear();
+    const ColorRGBAf tint = HighlightColour(highlightColour);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const GridCell cell = (*highlightedCells)[i];
+        if (!HasTileAt(manager, cell))
+            continue;
+        Vector3f top = manager->GetCellTopPosition(cell);
+        top.y += kHighlightLift;
+        highlightCentres->Add(top);
+        highlightTints->Add(tint);
+    }
+    cellHighlighter->SetQuads(highlightCentres, highlightTints);
+    cellHighlighter->Level = highlightCentres->get_Count() > 0 ? 1.0f : 0.0f;
+    cellHighlighter->WriteLevel(cellHighlighter->Level);
 }
 
 // --- the skill slot, the aim and the information ----------------------------------------------------
@@ -452,6 +524,10 @@ void PlayController::EndAim(BattleUnit* unit)
     if (IsLive(aimMarker))
         aimMarker->get_gameObject()->SetActive(false);
     aimShown = false;
+    // The skill's texts go with the aim (else the panel kept them into the next unit's turn).
+    if (fieldMessages != nullptr)
+        fieldMessages->ShowSkillInfo(cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), false);
+    skillInfoShown = false;
     SetInputLocked(false);
 }
 
@@ -500,19 +576,18 @@ void PlayController::ShowSkillArea(SkillAction* action)
 {
     if (action->kind != SkillAction::kPlain)
     {
-        if (highlightedCells != nullptr)
-            highlightedCells->Clear();
-        ++highlightClears;
+        ClearHighlight();
     }
     skillCastFlag = false;
     if (IsLive(cameraRig))
         cameraRig->SetCloseMode(true);
     BattleUnit* unit = action->unit;
+    GameSceneManager* manager = GameSceneManager::GetExisting();
     cv::List<GridCell>* cells = nullptr;
     if (action->skill != nullptr && action->skill->activeFlag > 0 && unit->ActiveSkill != nullptr)
     {
         cells = unit->ActiveSkill->GetAreaCells();
-        if (GameSceneManager* manager = GameSceneManager::GetExisting())
+        if (manager != nullptr)
             MoveCameraTo(manager->GetCellTopPosition(unit->SkillTargetCell), kCameraSpeed);
     }
     if (cells == nullptr || cells->get_Count() == 0)
@@ -521,6 +596,23 @@ void PlayController::ShowSkillArea(SkillAction* action)
         cells->Add(unit->GetCell());
     }
     HighlightCells(cells, kAreaColour);
+    // The slot object shows the area at the target cell, turned as the unit's model, and is told
+    // the cells and the skill (a slot object without receivers ignores the messages).
+    auto* slotObject = unit->SlotMarkers != nullptr && action->slot >= 0 && action->slot < unit->SlotMarkers->Length()
+                           ? cv::As<VexraEngine::GameObject>((*unit->SlotMarkers)[action->slot])
+                           : nullptr;
+    VexraEngine::Transform* model = unit->GetModel();
+    if (!IsLive(slotObject) || model == nullptr || unit->IsGone())
+        return;
+    VexraEngine::Transform* placed = slotObject->get_transform();
+    placed->set_rotation(VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0.0f, 1.0f, 0.0f)));
+    placed->set_position(manager != nullptr ? manager->GetCellTopPosition(unit->SkillTargetCell) : unit->GetWorldPoint());
+    slotObject->SetActive(true);
+    const int32_t dontRequireReceiver = static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver);
+    slotObject->SendMessage(cv::Str(CV_LIT(kAreaCellsMessage)), cells, dontRequireReceiver);
+    slotObject->SendMessage(cv::Str(CV_LIT(kAreaSkillMessage)),
+                            cv::BoxValue(action->skill != nullptr ? action->skill->id : 0), dontRequireReceiver);
+    ++slotAreaShows;
 }
 
 // --- running an action ------------------------------------------------------------------------------
@@ -558,10 +650,14 @@ void PlayController::ExecuteAction(SkillAction* action)
         if (!unit->IsOpposing() && !unit->GetTeam())
             ShowUnitPanel(unit);
         SetInputLocked(true);
+        // The slot's look: its sound and effect, then its routine.
+        SkillVisual* visual = SlotVisual(unit, action->slot);
+        PlaySkillVisual(unit, visual);
         SetUnitRing(unit, 0);
         if (IsLive(aimMarker))
             aimMarker->get_gameObject()->SetActive(false);
         aimShown = false;
+        StartActionRoutine(action, visual);
     }
     else
     {
@@ -571,8 +667,22 @@ void PlayController::ExecuteAction(SkillAction* action)
         skillInfoShown = false;
         if (action->immediate)
             ShowSkillArea(action);
-        else if (unit->HasAnimator())
-            unit->SetAnimatorSpeed(kPlainActionSpeed);
+        else
+        {
+            if (unit->HasAnimator())
+                unit->SetAnimatorSpeed(kPlainActionSpeed);
+            SkillVisual* visual = SlotVisual(unit, action->slot);
+            PlaySkillVisual(unit, visual);
+            // A plain attack with the partner flag starts from its partner's position.
+            if (visual != nullptr && visual->partner && unit->HasAnimator())
+                if (BattleUnit* partner = unit->get_Partner(); partner != nullptr && ActionHasTransform(partner) &&
+                                                               ActionHasTransform(unit))
+                    unit->root->set_position(partner->root->get_position());
+            if (visual != nullptr && unit->HasAnimator() && IsLive(this))
+                StartCoroutine(CreateAttackRoutine(unit, visual->clipKey, false));
+            else
+                StartActionRoutine(action, visual);
+        }
         if (IsLive(aimMarker))
             aimMarker->get_gameObject()->SetActive(false);
         aimShown = false;
@@ -627,6 +737,8 @@ void PlayController::EndAction(SkillAction* action)
     {
         skillInfoShown = false;
         EndAim(action->unit);
+        // The aimed area goes with the aim (else it stayed drawn into the next unit's turn).
+        ClearHighlight();
     }
     if (action->IsRunning())
         action->Stop();

@@ -9,6 +9,7 @@
 #include "Game/Scene/Effects/DamageCalculator.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Player/BattleLog.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/HashedNames.h"
@@ -301,7 +302,7 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
     ApplyDamage(1, damage, missed, attacker, target, critical, type == 1, type);
     LogResult(attacker, target, 1, damage, critical, float(damage));
     if (target->Controller != nullptr && target->CheckCounter(attacker->attackType))
-        target->counterTarget = attacker;
+        SetCounterTarget(target, attacker);
     if (impactEffect)
     {
         ++impactEffects;
@@ -322,6 +323,17 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
     else
         shakeAmplitude = kShakeLight;
     ShakeCamera(shakeAmplitude);
+}
+
+void PlayController::SetCounterTarget(BattleUnit* target, BattleUnit* attacker)
+{
+    // The counter range is the target's own strike reach (at least the next cell): a unit counters
+    // only what it could strike from where it stands.
+    if (target == nullptr || attacker == nullptr || GridDistance(target, attacker) > std::max(target->GetReach(), 1))
+        return;
+    target->counterTarget = attacker;
+    ++counterStarts;
+    MaterialEffectManager::get_Instance()->Start(target->get_BodyRenderer(), kCounterMaterialEffect);
 }
 
 void PlayController::ShakeCamera(float amplitude)
@@ -432,7 +444,9 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
         {
             if (player)
             {
-                if (PlayMode() == 6)
+                // A stage of kind 6, or play records already in their final state, lose the unit
+                // for good.
+                if (PlayMode() == 6 || DataRecordSet::get_Instance()->IsFinalState())
                 {
                     playLostPending = true;
                     target->MarkLost(true);

@@ -33,14 +33,11 @@ void PlaySequenceSound(System::Object* clip)
 
 cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUnit* partner)
 {
-    // While the unit plays its one-shot state it waits; then the attack state's cross-fade and,
-    // one time in two, its voice.
-    while (owner->oneShotStateId != 0 && unit->GetStateHash() == owner->oneShotStateId)
-        co_yield nullptr;
-    unit->PlayStateHash(HashedNames::Get(HashedNames::kSkill), true);
-    if (RandomUtil::Range(0, 2) == 1)
-        PlaySequenceSound(unit->damageVoiceClip);
-    co_yield nullptr;
+    // The opening the partner attack shares (PlayControllerAttacks.cpp): the one-shot state waited
+    // out, the attack state's cross-fade and, one time in two, the voice.
+    const int32_t attackState = HashedNames::Get(HashedNames::kSkill);
+    for (auto* steps = owner->ActionOpening(unit, attackState).AsEnumerator(); steps->MoveNext();)
+        co_yield steps->get_Current();
 
     // The range: the cells of its pattern, a boss on the enemy side without those of pattern 2.
     BattleCalc* calc = BattleCalc::get_Instance();
@@ -52,12 +49,7 @@ cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUni
             if (SameCell(inner, (*cells)[i]))
                 cells->RemoveAt(i);
     }
-    if (owner->highlightedCells == nullptr)
-        owner->highlightedCells = cv::New<cv::List<GridCell>>();
-    owner->highlightedCells->Clear();
-    for (const GridCell& cell : *cells)
-        owner->highlightedCells->Add(cell);
-    owner->highlightColour = PlayController::kRangeColour;
+    owner->SetHighlight(cells, PlayController::kRangeColour);
     if (unit->hitSoundClip != nullptr)
         PlaySequenceSound(unit->hitSoundClip);
     if (!unit->onField || partner == nullptr || partner->GetModel() == nullptr)
@@ -67,16 +59,10 @@ cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUni
         co_return;
     }
 
-    // The turn to the partner while the attack state plays, or for 0.3 s.
+    // The turn to the partner while the attack state plays, or for 0.3 s (shared as well).
+    for (auto* steps = owner->TurnToPartner(unit, partner, attackState).AsEnumerator(); steps->MoveNext();)
+        co_yield steps->get_Current();
     float timer = 0;
-    while (unit->GetStateHash() == HashedNames::Get(HashedNames::kSkill) || timer < PlayController::kTurnHold)
-    {
-        timer += SequenceFrameTime();
-        if (partner->GetModel() != nullptr)
-            unit->FaceUnit(partner, 10.0f);
-        co_yield nullptr;
-    }
-    timer = 0;
     if (unit->HasLegacyAnimation())
     {
         ++owner->unitAttacks;

@@ -197,6 +197,13 @@ void TestStageBuilder::Build()
         }
         unit->root = body;
         unit->moveTarget = body->get_position();
+        // The test skill's slot object in the leader's first slot, kept hidden until an area shows it.
+        if (i == 0 && model != nullptr)
+            if (VexraEngine::Transform* marker = field->InstantiateResourceAtRoot(CV_LIT(kLeaderSkillMarker)))
+            {
+                marker->get_gameObject()->SetActive(false);
+                (*unit->SlotMarkers)[0] = marker->get_gameObject();
+            }
     }
     if (VexraEngine::Transform* companion = field->InstantiateResourceAtRoot(CV_LIT(u"Stage/Companion")))
     {
@@ -293,6 +300,22 @@ void TestStageBuilder::BuildEnemies()
         units->EngageEnemy(unit);
         enemies->Add(unit);
         body->get_gameObject()->SetActive(false);
+    }
+    // The first enemy's traps, each with its mark on the tile.
+    for (const GridPoint& cell : ParseCells(trapCells))
+    {
+        if (enemies->get_Count() == 0)
+            break;
+        auto* trap = cv::New<CellTrapRecord>();
+        trap->cell = cell;
+        trap->owner = (*enemies)[0];
+        trap->power = float(trapPower);
+        if (controller->cellTraps == nullptr)
+            controller->cellTraps = cv::New<cv::List<CellTrapRecord*>>();
+        controller->cellTraps->Add(trap);
+        if (VexraEngine::Transform* mark = field->InstantiateResourceAtRoot(CV_LIT(kTrapMark)))
+            mark->set_position(StandingPoint(field, cell));
+        GameLog::Info(cv::Format(CV_LIT(u"TestStage: a trap on {0},{1}"), cell.x, cell.y));
     }
     if (controller->stageField != nullptr)
     {

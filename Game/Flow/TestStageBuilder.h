@@ -20,13 +20,15 @@
 //
 // With enemyCells set ("x,y x,y", at most two) it stands up a battle: the party's units take the
 // character models of kPartyCharacters (so they can act; the leader the skill kLeaderSkill at
-// kLeaderSkillLevel when its character has no active one), an enemy of kEnemyIds (the test enemy
+// kLeaderSkillLevel when its character has no active one, with its slot object
+// kLeaderSkillMarker, inactive, whose skill visual is the skill's look), an enemy of kEnemyIds (the test enemy
 // kind) from the prefab
 // "Stage/Enemy<i>" stands hidden on each cell, engaged, and the steps onto revealCells bring them to
 // light (the stage field's reveal, which starts the turn change); with battleSeed the game's rolls
 // follow that seed for the rest of the run. Its battle lines: "TestStage: N
 // enemies revealed", "TestStage: turn N", "TestStage: NAME acts", "TestStage: NAME falls",
-// "TestStage: the turn report went out" and "TestStage: control returned".
+// "TestStage: the turn report went out" and "TestStage: control returned"; trapCells lays the
+// first enemy's traps on its cells ("TestStage: a trap on X,Y").
 //
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -56,6 +58,12 @@ public:
     // Not 0: the game's rolls follow this seed from the battle's set-up on (a scripted run's battle
     // repeats itself); 0 leaves the game's own generator.
     int32_t battleSeed = 0;
+    // The battle's traps ("x,y x,y"): each cell gets a trap laid by the first enemy, of power
+    // trapPower, in the controller's cellTraps (it fires when a unit's turn begins there), and the
+    // trap's mark (kTrapMark) on its tile; logged "TestStage: a trap on X,Y". None without enemies.
+    cv::Str trapCells = cv::EmptyString();
+    int32_t trapPower = 12;
+    static constexpr char16_t kTrapMark[] = u"Stage/Trap";
     // The party's character models and the enemies' rows in a battle (the compiled-in master rows:
     // both enemies are of the battle's test enemy kind).
     static constexpr int32_t kPartyCharacters[kMaxParty] = {100003, 100002, 100003, 100002};
@@ -66,6 +74,8 @@ public:
     // Its level: the strike's power (40, 5 more a level) is then 65, past the overkill of the test
     // enemy's 40 hit points (1.5 times them).
     static constexpr int32_t kLeaderSkillLevel = 6;
+    // The test skill's slot object (its SkillVisual: clip key, partner flag, effect and sound).
+    static constexpr char16_t kLeaderSkillMarker[] = u"Battle/SlotMarkers/TestSkill";
     static constexpr int64_t kEnemyUid = 9100;
     bool built = false;
     int32_t loggedCells = 0;
@@ -93,7 +103,7 @@ public:
 
     CV_CLASS(TestStageBuilder, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldTargetSearch),
              CV_SERIALIZED(startX, startY, partyCount, playMode, darkStage, autoPlay, unlockGoal, autoTargets),
-             CV_SERIALIZED(enemyCells, revealCells, battleSeed),
+             CV_SERIALIZED(enemyCells, revealCells, battleSeed, trapCells, trapPower),
              CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller),
              CV_NONSERIALIZED(enemies, loggedReveal, loggedTurn, loggedReports, loggedReturns, loggedNumbers, loggedActor,
                               loggedFallen),

@@ -33,6 +33,7 @@ MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
 StageField tag=StageField
 + Game.SceneBehaviour07
 FieldMessage tag=FieldMessage
++ Game.FieldMessageDisplay skillPanel=*"SkillInfo" skillTitleLabel=*"SkillInfoTitle:UILabel" skillTextLabel=*"SkillInfoText:UILabel" skillNameLabel=*"SkillInfoName:UILabel"
 # The pick-up effect's place, the destination marker (hidden until a tile is picked), the path
 # line over the tile tops and the lantern (the controller hangs it on the leader; its second child
 # is its light, on in the dark).
@@ -64,6 +65,19 @@ UICamera UIRoot @0,0,-10 layer=UI
 HudBottom UIRoot @20,-30,0 layer=UI
 HudTop UIRoot @52,28,0 layer=UI
 HudLeft UIRoot @-50,0,0 layer=UI
+# The skill-information panel of the field messages (hidden until a skill is aimed): the skill's
+# title and the unit's name on its first line, the description below, in the game font over the
+# HUD's panel back at the top of the screen.
+SkillInfo UIRoot @0,26,0 layer=UI active=0
++ UIPanel mDepth=40
+SkillInfoBack SkillInfo @0,0,0 layer=UI
++ UISprite mAtlas=&"resources/UI/hud.atlas" mSpriteName="PanelBack" mType=1 mWidth=124 mHeight=26 mDepth=0
+SkillInfoTitle SkillInfo @-58,7,0 layer=UI
++ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=6 mPivot=3 mWidth=72 mHeight=8 mDepth=2
+SkillInfoName SkillInfo @58,7,0 layer=UI
++ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=6 mPivot=5 mWidth=40 mHeight=8 mDepth=2
+SkillInfoText SkillInfo @-58,-4,0 layer=UI
++ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=6 mPivot=3 mWidth=116 mHeight=14 mDepth=2
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
 # then the stage's start.
 Stage

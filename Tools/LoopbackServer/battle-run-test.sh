@@ -4,7 +4,8 @@
 # and changes to home at the first touch, home's copy to the stage at the next. The stage's builder
 # stands two enemies hidden on (14, 10) and (14, 12) and a party of two that can act, the game's
 # rolls following a seed; a tap walks
-# the party east, the step onto (12, 10) reveals the enemies and the turn change forms the party;
+# the party east (the first enemy's trap marked on (12, 9)), the step onto (12, 10) reveals the
+# enemies and the turn change forms the party;
 # the leader's turn waits for its command (its cells on the tile overlay): a tap on its own cell
 # picks its skill slot and aims the skill, a tap on the first enemy walks it to the strike cell
 # before the enemy and the aimed skill strikes the enemy down (its numbers are traced; the hit effect plays; the second
@@ -24,7 +25,7 @@ scripted_start "$server" "$scenario" 4
 cp -r "$sources" "$work/sources"
 scripted_readers BattleFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
-sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 14,12" revealCells="12,10" battleSeed=148/;
+sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 14,12" revealCells="12,10" battleSeed=148 trapCells="12,9"/;
         s/partyCount=4/partyCount=2/' "$work/sources/Field.scene"
 printf '%s\n' "$readers" >>"$work/sources/Field.scene"
 # Screen points, y from the top: the leader stands at (64, 44) with the camera above it, a cell

@@ -457,7 +457,7 @@ void ActionSequencer::Step()
         call->Callback->Invoke(call->Unit);
         return;
     }
-    if (CallQueue->get_Count() > 0 || CallState == 2)
+    if (CallQueue->get_Count() > 0 || CallState == 2 || BusyCount > 0)
         return;
     if (IsLocked)
     {
@@ -644,6 +644,7 @@ void ActionSequencer::Clear()
     Special = Interrupt = nullptr;
     Stack->Clear();
     CallState = 0;
+    BusyCount = 0;
     IsRunning = false;
 }
 }  // namespace Game

@@ -11,7 +11,8 @@
 //     sequencer->Update();                           // once a frame; an entry's Finish moves on
 //
 // The order of a step: the cycle calls first, one a step, each waiting for its RefreshCallState;
-// then, unless the sequencer is locked (Lock/Unlock count; while locked only the lock callback runs,
+// then, unless the sequencer is busy (a nested count, BeginBusy/EndBusy, which a routine that holds
+// the battle raises: no entry starts meanwhile, the cycle calls still run) or locked (Lock/Unlock count; while locked only the lock callback runs,
 // once) or its gate says no, one entry: the special entry (kind 8) over the interrupt (a copy of
 // kind 1, 2 or 7; a second replaces the first) over the top of the inserted stack (kind 5) over a
 // takeover of the current entry's turn over the current entry. The entry's actor is asked CanAct;
@@ -96,6 +97,15 @@ public:
     ISequencerListener* Listener = nullptr;
     // 0 no cycle call pending, 1 calls waiting in CallQueue, 2 a call is running.
     int32_t CallState = 0;
+    // The nested busy count: above 0 no entry starts. An end without a begin leaves it at 0.
+    int32_t BusyCount = 0;
+    void BeginBusy() { ++BusyCount; }
+    void EndBusy()
+    {
+        if (BusyCount > 0)
+            --BusyCount;
+    }
+    bool IsBusy() const { return BusyCount > 0; }
 
     ActionSequencer();
 
@@ -163,7 +173,8 @@ public:
     CV_CLASS(ActionSequencer, Singleton<ActionSequencer>,
              CV_NONSERIALIZED(LockCallback, Entries, First, Last, QueueCount, CurrentNode, Deferred, IsLocked, TakeoverEntry,
                               TakeoverVictim, CycleCalls, CallQueue, CycleOver, Interrupt, Special, Stack, AdvanceRequested,
-                              CycleParameter, CycleNumber, Gate, BeforeEntryRuns, LockCount, IsRunning, Listener, CallState));
+                              CycleParameter, CycleNumber, Gate, BeforeEntryRuns, LockCount, IsRunning, Listener, CallState),
+             CV_NONSERIALIZED(BusyCount));
 
 private:
     void InsertSorted(SequenceEntry* entry);

@@ -42,6 +42,25 @@ public:
     CV_CLASS(CommandMarker, VexraEngine::MonoBehaviour, CV_SERIALIZED(text), CV_NONSERIALIZED(data));
 };
 
+// The skill visual of a slot marker (the unit's slot object): the look of a use of the slot, which
+// the play controller's ExecuteAction plays. clipKey names the clip the unit's override controller
+// takes under its action slot; partner moves the unit up to its target cell for the attack (a
+// plain action: onto its partner's position first); effectId is the effect manager's effect shown
+// on the unit's model (-1: none); sound plays as the action starts (none: silent; never for a
+// second-kind unit). unitData is the data of the unit that used it last. Scene settings on the
+// marker's prefab.
+class SkillVisual final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str clipKey;
+    bool partner = false;
+    int32_t effectId = -1;
+    VexraEngine::AudioClip* sound = nullptr;
+    int64_t unitData = 0;
+    CV_CLASS(SkillVisual, VexraEngine::MonoBehaviour, CV_SERIALIZED(clipKey, partner, effectId, sound),
+             CV_NONSERIALIZED(unitData));
+};
+
 // The slot effect component of a slot marker: what a unit's use of the slot plays on its target
 // (BattleUnit::PlaySlotEffect). Play takes the unit, its targets and the completion, which the
 // effect invokes when it has played, and answers whether it started. This component finishes at

@@ -1,5 +1,5 @@
 // The action sequence: queue order by priority, copies beside their entries, the order in which
-// cut-in actions run, actors that cannot act, the counted lock, the cycle calls and the recovery
+// cut-in actions run, actors that cannot act, the counted lock, the busy count, the cycle calls and the recovery
 // from errors raised inside a step.
 #include <gtest/gtest.h>
 
@@ -172,6 +172,29 @@ TEST_F(ActionSequencerTest, TheLockHeldTwiceNeedsTwoReleasesAndRunsItsCallbackOn
     EXPECT_TRUE(sequencer->IsLocked);
     sequencer->Unlock();
     EXPECT_FALSE(sequencer->IsLocked);
+}
+
+// The busy count nests: no entry starts until every hold is released, and a release without a
+// hold leaves it at 0 (the next hold still holds); leaving the battle drops it.
+TEST_F(ActionSequencerTest, TheBusyCountHoldsTheEntriesUntilEveryHoldIsReleased)
+{
+    Entry("a", 9);
+    sequencer->Begin(0, listener, true);
+    sequencer->BeginBusy();
+    sequencer->BeginBusy();
+    Steps(2);
+    sequencer->EndBusy();
+    Steps(2);
+    EXPECT_TRUE(log.empty()) << "still held once";
+    sequencer->EndBusy();
+    Steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:0"}));
+    sequencer->EndBusy();
+    EXPECT_EQ(sequencer->BusyCount, 0);
+    sequencer->BeginBusy();
+    EXPECT_TRUE(sequencer->IsBusy());
+    sequencer->Clear();
+    EXPECT_FALSE(sequencer->IsBusy());
 }
 
 TEST_F(ActionSequencerTest, CycleCallsRunOneAtATimeBeforeTheQueueAndEnemiesOutOfTheFightAreLeftOut)

@@ -234,8 +234,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "Character100002Name", "Class101014Name", "Character100002Intro", "Character100900Name", "Class101001Name",
           "Character100900Intro", "BondBonus130021Name", "BondBonus130021Value", "RevealBandValue",
           "BonusToastLevel", "BonusToastItem", "BonusToastAmount",
-          // The battle's number styles and refused actions' notices.
-          "NumberNormal", "NumberMissed", "NumberCritical", "NumberHalved", "NumberAbsorbed", "NoticeCost",
+          // The test skill's texts, the battle's number styles and refused actions' notices.
+          "TestSkillTitle", "TestSkillDescription", "TestSkillAction", "NumberNormal", "NumberMissed", "NumberCritical", "NumberHalved", "NumberAbsorbed", "NoticeCost",
           "NoticePending", "NoticeNoTarget", "NoticeBlocked",
           // The reward and result screens'.
           "ChatChannelJoined", "ChatChannelTitle", "TimedRewardTitle", "TimedRewardRequirement", "TimedRewardTimeLeft",

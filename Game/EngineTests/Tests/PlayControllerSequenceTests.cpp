@@ -1,18 +1,24 @@
 // The play controller's unit action sequences in the engine, on frames of 0.1 s: the unit action
 // (its range, a unit without its shown flag, the turn without an attack), the routine held in its
 // field, the event approach (at once with no motion, two approaches one after the other), the walk
-// to the target point, and the play lost when the last player unit falls.
+// to the target point, the play lost when the last player unit falls (and a unit lost in the play
+// records' final state), and the skill action routines (the attack and the partner attack).
 #include <string>
+#include <vector>
 
 #include "Game/Battle/BattleHit.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/BattleCommand.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/PlayRoutine.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Field/FieldUi.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
@@ -284,5 +290,168 @@ TEST_F(PlayControllerSequenceTest, TheLastPlayerUnitsFallLosesThePlay)
     EXPECT_EQ(m_Controller->playLosses, 1);
     // The target turned to face its attacker (+x).
     EXPECT_GT(last->GetModel()->get_forward().x, 0.99f);
+
+    // Another stage kind loses the unit for good only while the play records are in their final
+    // state (halved: no defeat handling).
+    profile->SetModeCode(1);
+    for (const bool finalState : {false, true})
+    {
+        Game::DataRecordSet::get_Instance()->SetStateCode(finalState ? Game::DataRecordSet::kFinalState : 0);
+        BattleUnit* unit = Unit(finalState ? "Final" : "Open", {11, 11}, Vector3f(-19, 0.5f, -19));
+        m_Controller->playLostPending = false;
+        m_Controller->ApplyDamage(1, 400, false, enemy, unit, false, true, 1);
+        EXPECT_EQ(unit->GetHp(), 0);
+        EXPECT_EQ(unit->lost, finalState);
+        EXPECT_EQ(m_Controller->playLostPending, finalState);
+    }
+    Game::DataRecordSet::get_Instance()->SetStateCode(0);
+}
+
+// An aimed action plays its slot object's skill visual and, for a unit with an animator, the attack
+// with the visual's clip key and partner flag: the unit stands 1.2 from its target cell's top with
+// the attack effect there, holds the battle (the sequencer busy) until it is home on its own cell,
+// and shows the active marker. A disposed attack releases the hold it took.
+TEST_F(PlayControllerSequenceTest, AnAimedActionsAttackHoldsTheBattleUntilTheUnitIsHome)
+{
+    MakeGroundAndScan(8, 8, 14, 12);
+    BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
+    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    unit->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
+    unit->onField = true;
+    GameObject* marker = MakeGameObject("SlotMarker");
+    auto* visual = AddScript<Game::SkillVisual>(marker);
+    visual->clipKey = cv::Str("Slash");
+    visual->partner = true;
+    unit->SlotMarkers = cv::Array<System::Object*>::New(4);
+    (*unit->SlotMarkers)[0] = Wrap(marker);
+    GameObject* effect = MakeGameObject("AttackEffect");
+    m_Controller->attackEffect = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(effect)));
+    m_Controller->actingUnit = unit;
+    auto* action = cv::New<Game::SkillAction>();
+    cv::NewStrongHandle(action);
+    action->unit = unit;
+    action->kind = Game::SkillAction::kAimed;
+    action->slot = 0;
+    unit->SkillTargetCell = {12, 10};
+    Game::ActionSequencer* sequencer = Game::ActionSequencer::get_Instance();
+
+    m_Controller->ExecuteAction(action);
+    EXPECT_EQ(m_Controller->skillVisualPlays, 1);
+    EXPECT_EQ(visual->unitData, unit->GetControllerData());
+    EXPECT_EQ(m_Controller->attackRoutines, 1);
+    // The target cell's top is (-18, 0.5, -20): the unit stands 1.2 short of it, on the way back.
+    const Vector3f at = unit->root->get_position();
+    EXPECT_NEAR(at.x, -19.2f, 1e-4f);
+    EXPECT_NEAR(at.z, -20.0f, 1e-4f);
+    EXPECT_TRUE(TransformOf(effect).GetPosition() == at) << "the attack effect where the unit stands";
+    Step();
+    EXPECT_EQ(sequencer->BusyCount, 1) << "the battle is held";
+    EXPECT_EQ(m_Controller->battleBusyHolds, 1);
+    Step(4);
+    EXPECT_EQ(sequencer->BusyCount, 0);
+    EXPECT_EQ(m_Controller->battleBusyHolds, 0);
+    EXPECT_NEAR(unit->root->get_position().x, -20.0f, 1e-4f) << "home on its own cell";
+    EXPECT_TRUE(m_Controller->activeMarkerShown);
+
+    // Disposed while it holds the battle: the hold is released.
+    Game::PlayRoutine* attack = m_Controller->CreateAttackRoutine(unit, cv::Str("Slash"), true);
+    m_Controller->StartCoroutine(attack);
+    Step();
+    EXPECT_EQ(sequencer->BusyCount, 1);
+    attack->Dispose();
+    EXPECT_EQ(sequencer->BusyCount, 0);
+    EXPECT_EQ(m_Controller->battleBusyHolds, 0);
+
+    // Without the partner flag the attack plays where the unit stands and holds nothing.
+    const float stood = unit->root->get_position().x;
+    m_Controller->StartCoroutine(m_Controller->CreateAttackRoutine(unit, cv::Str("Slash"), false));
+    EXPECT_EQ(unit->root->get_position().x, stood);
+    Step();
+    EXPECT_EQ(sequencer->BusyCount, 0);
+    EXPECT_EQ(m_Controller->battleBusyHolds, 0);
+}
+
+// The partner attack shares the unit action's opening and turn: its strike sound, then the turn to
+// its partner for 0.3 s; a unit off the field ends before turning. No slot visual: no routine.
+TEST_F(PlayControllerSequenceTest, ThePartnerAttackSoundsItsStrikeAndTurnsToItsPartner)
+{
+    static std::vector<int32_t> sounds;
+    sounds.clear();
+    Game::PlayActionLink link;
+    link.playSound = [](int32_t kind, System::Object*) { sounds.push_back(kind); };
+    Game::PlayActionLink::Set(link);
+    BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
+    BattleUnit* partner = Unit("Wolf", {12, 10}, Vector3f(-18, 0.5f, -20), true);
+    unit->set_Partner(partner);
+    unit->onField = true;
+    unit->hitSoundClip = m_Controller;
+    Game::PlayRoutine* attack = m_Controller->CreatePartnerAttackRoutine(unit);
+    m_Controller->StartCoroutine(attack);
+    Step(2);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{Game::PlayActionLink::kHitSound}));
+    EXPECT_FALSE(attack->IsFinished()) << "turning: 0.3 s";
+    Step(4);
+    EXPECT_TRUE(attack->IsFinished());
+    EXPECT_GT(unit->GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
+
+    unit->onField = false;
+    attack = m_Controller->CreatePartnerAttackRoutine(unit);
+    m_Controller->StartCoroutine(attack);
+    Step(2);
+    EXPECT_TRUE(attack->IsFinished());
+    EXPECT_EQ(m_Controller->partnerAttackRoutines, 2);
+    Game::PlayActionLink::Set({});
+
+    // An action without its slot's visual starts no routine.
+    auto* action = cv::New<Game::SkillAction>();
+    cv::NewStrongHandle(action);
+    action->unit = unit;
+    action->kind = Game::SkillAction::kAimed;
+    unit->onField = true;
+    m_Controller->ExecuteAction(action);
+    EXPECT_EQ(m_Controller->attackRoutines, 0);
+    EXPECT_EQ(m_Controller->skillVisualPlays, 0);
+}
+
+// The highlighter draws its cells with a tile (shown at once, hidden when none is left), and a
+// skill's area places its slot object at the target cell's top, turned as the unit's model, shown.
+TEST_F(PlayControllerSequenceTest, TheHighlighterDrawsItsCellsAndTheAreaPlacesTheSlotObject)
+{
+    MakeGroundAndScan(8, 8, 14, 12);
+    BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
+    m_Controller->battleMode = true;
+    auto* cells = cv::New<cv::List<GridCell>>();
+    cv::NewStrongHandle(cells);
+    cells->Add({10, 10});
+    cells->Add({11, 10});
+    cells->Add({40, 40});  // no tile: not drawn
+    m_Controller->HighlightCells(cells, PlayController::kAreaColour);
+    ASSERT_NE(m_Controller->cellHighlighter, nullptr);
+    EXPECT_EQ(m_Controller->highlightCentres->get_Count(), 2);
+    EXPECT_FLOAT_EQ((*m_Controller->highlightCentres)[0].y, 0.5f + PlayController::kHighlightLift);
+    EXPECT_TRUE((*m_Controller->highlightTints)[1] == PlayController::HighlightColour(PlayController::kAreaColour));
+    EXPECT_FLOAT_EQ(m_Controller->cellHighlighter->Level, 1.0f);
+    m_Controller->RefreshTargetCells(false);
+    EXPECT_EQ(m_Controller->highlightCentres->get_Count(), 0);
+    EXPECT_FLOAT_EQ(m_Controller->cellHighlighter->Level, 0.0f);
+
+    GameObject* marker = MakeGameObject("AreaMarker");
+    marker->Deactivate();
+    unit->SlotMarkers = cv::Array<System::Object*>::New(4);
+    (*unit->SlotMarkers)[1] = Wrap(marker);
+    auto* action = cv::New<Game::SkillAction>();
+    cv::NewStrongHandle(action);
+    action->unit = unit;
+    action->kind = Game::SkillAction::kAimed;
+    action->slot = 1;
+    unit->SkillTargetCell = {12, 11};
+    m_Controller->ShowSkillArea(action);
+    EXPECT_EQ(m_Controller->slotAreaShows, 1);
+    EXPECT_TRUE(marker->IsActive());
+    EXPECT_TRUE(PositionOf(marker) == Vector3f(-18, 0.5f, -19)) << "the target cell's top";
+    // A slot without its object: nothing is placed.
+    action->slot = 0;
+    m_Controller->ShowSkillArea(action);
+    EXPECT_EQ(m_Controller->slotAreaShows, 1);
 }
 }  // namespace

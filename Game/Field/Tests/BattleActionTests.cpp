@@ -179,6 +179,7 @@ TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
     EXPECT_FALSE(controller->ChooseSkillSlot(unit));
     EXPECT_EQ(controller->currentAction, nullptr);
     EXPECT_FALSE(controller->aimShown);
+    EXPECT_FALSE(display->skillInfoShown) << "the skill's texts go with the aim";
     EXPECT_EQ(cues, (std::vector<int32_t>{Game::PlayActionLink::kAimCue, Game::PlayActionLink::kCancelCue}));
     controller->fieldMessages = nullptr;
     cv::FreeHandle(displayHandle);

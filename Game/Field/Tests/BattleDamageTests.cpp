@@ -1,7 +1,8 @@
 // The play controller's action resolution and damage on a headless battle with a scripted damage
 // calculator: the truncation of the float damage and of the incoming modifiers, the shields
 // absorbing all, part or none, the number styles, healing past the maximum, a miss, the halved
-// blow, the quiet ends, the one-damage mode, the fall with its events and overkill, and the traps.
+// blow, the quiet ends, the one-damage mode, the fall with its events and overkill, the traps and the
+// counter's reach.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -298,4 +299,41 @@ TEST_F(BattleDamageTest, OnlyTheFirstTrapOfACellFiresAndItStays)
     EXPECT_EQ(attacker->GetHp(), 43);
     EXPECT_EQ(controller->cellTraps->get_Count(), 2);
 }
+
+// A counter takes the attacker only within the target's reach (at least the next cell), and the
+// counter's material effect then starts on the target's body; a passed check out of reach changes
+// nothing.
+TEST_F(BattleDamageTest, ACounterTakesOnlyAnAttackerWithinTheTargetsReach)
+{
+    Scripted().hit = HitResult{.damage = 1};
+    target->sureCounter = true;
+    struct Case
+    {
+        GridCell from;
+        int32_t reach;
+        bool counters;
+    };
+    for (const Case& c : {Case{{3, 3}, 0, true}, Case{{2, 3}, 1, false}, Case{{2, 3}, 2, true}, Case{{1, 1}, 2, false}})
+    {
+        attacker->SetCell(c.from);
+        target->reach = c.reach;
+        target->counterTarget = nullptr;
+        const int32_t before = controller->counterStarts;
+        cv::List<int32_t>* effects = MaterialEffectManager::get_Instance()->types;
+        const int32_t started = effects->get_Count();
+        controller->PerformBasicAction(attacker, target, false, 0);
+        EXPECT_EQ(target->counterTarget == attacker, c.counters) << c.from.x << "," << c.from.y << " reach " << c.reach;
+        EXPECT_EQ(controller->counterStarts - before, c.counters ? 1 : 0);
+        EXPECT_EQ(effects->get_Count() - started, c.counters ? 1 : 0);
+        if (c.counters)
+            EXPECT_EQ((*effects)[effects->get_Count() - 1], PlayController::kCounterMaterialEffect);
+    }
+    // No counter check passes: nothing, however near.
+    target->sureCounter = false;
+    target->counterTarget = nullptr;
+    attacker->SetCell({3, 3});
+    controller->PerformBasicAction(attacker, target, false, 0);
+    EXPECT_EQ(target->counterTarget, nullptr);
+}
+
 }  // namespace

@@ -132,6 +132,16 @@ TEST_F(PlayClosureTest, ASkillUsesCapturedScopeFindsItsRepeat)
     EXPECT_EQ(controller->currentAction, first);
     EXPECT_EQ(controller->startedActions->get_Count(), started);
     EXPECT_EQ(controller->waitingActions->get_Count(), waiting);
+    EXPECT_FALSE(first->fromSkill);
+
+    // A use another skill starts (through the skill stage) is marked; it waits behind the current
+    // one, and the repeat test sees it like any other.
+    ISkillStage* stage = controller;
+    stage->UseSkillFromSkill(target, skill, 3, nullptr);
+    ASSERT_EQ(controller->waitingActions->get_Count(), waiting + 1);
+    EXPECT_TRUE((*controller->waitingActions)[waiting]->fromSkill);
+    stage->UseSkillFromSkill(actor, skill, 7, nullptr);
+    EXPECT_EQ(controller->waitingActions->get_Count(), waiting + 1) << "a repeat of the current use";
 }
 
 TEST_F(PlayClosureTest, FindByValueGivesTheSkillRowOfAnId)
