@@ -19,6 +19,7 @@
 #include "Game/UI/MessageBoxRun.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/CombinePricePanels.h"
@@ -69,6 +70,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<DelayedActionRunner>(image);
     RegisterHubClasses(image);
+    RegisterFieldDisplayClasses(image);
     cv::RegisterClass<HubMenuPanel>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
