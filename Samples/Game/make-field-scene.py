@@ -29,10 +29,10 @@ DayLight CameraRig ^50,-30,0
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
 + Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45 nearClipPlane=0.3 farClipPlane=40
 + AudioListener
-# The two tagged stage objects: the stage field and the message panel.
+# The stage field, one of the two tagged stage objects (the other, the field's HUD tagged
+# "FieldMessage", is under the interface root).
 StageField tag=StageField
 + Game.SceneBehaviour07
-FieldMessage tag=FieldMessage
 # The pick-up effect's place, the destination marker (hidden until a tile is picked), the path
 # line over the tile tops and the lantern (the controller hangs it on the leader; its second child
 # is its light, on in the dark).
@@ -64,6 +64,8 @@ UICamera UIRoot @0,0,-10 layer=UI
 HudBottom UIRoot @20,-30,0 layer=UI
 HudTop UIRoot @52,28,0 layer=UI
 HudLeft UIRoot @-50,0,0 layer=UI
+# The field's HUD (resources/UI/Field/FieldHud.prefab): the party slots, panels and containers.
+< UI/Field/FieldHud UIRoot
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
 # then the stage's start.
 Stage
