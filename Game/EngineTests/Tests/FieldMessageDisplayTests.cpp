@@ -326,6 +326,41 @@ TEST_F(FieldMessageDisplayTest, ASlotPressIsATapADragOrNothingByItsRules)
     }
 }
 
+// A party built larger than the column's four (50 units) gets a slot each; a drag in a column
+// of six gives every slot a height (the table is as long as the column) and reorders them.
+TEST_F(FieldMessageDisplayTest, APartyLargerThanTheColumnBuildsAndDragsWithinBounds)
+{
+    auto* models = cv::New<cv::List<Game::CharacterUnitModel*>>();
+    const uint32_t handle = cv::NewStrongHandle(models);
+    for (int64_t key = 1; key <= 50; ++key)
+    {
+        MakeUnit(key);
+        models->Add(ModelOf(key));
+    }
+    m_Display->BuildPartySlots(models);
+    EXPECT_EQ(m_Display->slotRoot->get_childCount(), 50);
+
+    TearDown();
+    SetUp();
+    models->Clear();
+    for (int64_t key = 1; key <= 6; ++key)
+    {
+        MakeUnit(key);
+        models->Add(ModelOf(key));
+    }
+    m_Display->BuildPartySlots(models);
+    cv::FreeHandle(handle);
+    // Heights 240, 144, ..., -240: slot 0 dropped below the last one goes last.
+    Pointer(64, 40 + 240, true);
+    Slot(0)->GetComponent<Game::UIPressScaleButton>()->RunPressList();
+    Pointer(64, 40 - 300, true);
+    StepBy(0.05, 10);
+    Pointer(64, 40 - 300, false);
+    StepBy(0.05);
+    EXPECT_EQ(SlotKeys(), (std::vector<int64_t>{2, 3, 4, 5, 6, 1}));
+    EXPECT_FLOAT_EQ(Slot(5)->get_localPosition().y, -240.0f);
+}
+
 TEST_F(FieldMessageDisplayTest, InProgressStage3SlotsTakeNoPresses)
 {
     Game::UserProfile::get_Instance()->SetStateCode(3, false);
