@@ -522,6 +522,8 @@ TEST_F(FieldMessageDisplayTest, IconsGaugeAndStepCounterFollowTheirLayouts)
     m_Display->SetGauge(2, CV_LIT(u"gauge_key"), 3, 4);
     EXPECT_TRUE(m_Display->gaugeBar->get_gameObject()->get_activeSelf());
     EXPECT_FLOAT_EQ(m_Display->gaugeBar->get_value(), 0.75f);
+    m_Display->SetGauge(2, CV_LIT(u"gauge_key"), 3, 0);
+    EXPECT_FLOAT_EQ(m_Display->gaugeBar->get_value(), 1.0f) << "a maximum of 0 divides nothing";
     NGUI::UILabel* caption = m_Display->gaugeBar->get_transform()->GetChild(0)->GetComponent<NGUI::UILabel>();
     EXPECT_EQ(Text(caption->get_transform()->GetChild(0)->GetComponent<NGUI::UILabel>()), "x2");
 
