@@ -248,8 +248,8 @@ cv::Coroutine FieldMessageDisplay::SlotDragSteps(VexraEngine::Transform* slot)
     const int32_t childCount = root->get_childCount();
     const int32_t active = GameSceneManager::CountActiveChildren(root.Get());
     std::vector<float> heights(size_t(childCount < kMaxSlots ? kMaxSlots : childCount), 0.0f);
+    // The routine's frame is in the collector's heap: the list lives as long as the routine.
     auto* order = cv::New<cv::List<VexraEngine::Transform*>>();
-    const uint32_t orderHandle = cv::NewStrongHandle(order);
     for (int32_t i = 0; i < childCount; ++i)
     {
         VexraEngine::Transform* child = root->GetChild(i);
@@ -287,10 +287,7 @@ cv::Coroutine FieldMessageDisplay::SlotDragSteps(VexraEngine::Transform* slot)
         co_yield nullptr;
     }
     if (dragged.IsNull() || root.IsNull() || self.IsNull())
-    {
-        cv::FreeHandle(orderHandle);
         co_return;
-    }
 
     // The release: the empty slots after the others, the children in the new order (each moved
     // to its index in turn).
@@ -308,7 +305,6 @@ cv::Coroutine FieldMessageDisplay::SlotDragSteps(VexraEngine::Transform* slot)
     }
     const int64_t owner = OwnerOf(dragged.Get());
     const int32_t index = order->IndexOf(dragged.Get());
-    cv::FreeHandle(orderHandle);
     if (!changed && !self->autoMode)
     {
         if (held < kTapSeconds && !UIManager::GetInstance()->TryShowUnitEntry(owner))
