@@ -429,6 +429,25 @@ TEST_F(FieldMessageDisplayTest, AutoModeShowsTheStripAndCounterAndTheMenuKeepsLa
     EXPECT_EQ(m_Display->messageUnitKey, 0);
 }
 
+// The controls were hidden on wake; they fade in and out at 3 a second, hidden at the fade-out's end.
+TEST_F(FieldMessageDisplayTest, TheControlsFadeInAndOutInAThirdOfASecond)
+{
+    VexraEngine::GameObject* controls = m_Display->controlsPanel->get_gameObject();
+    auto* panel = controls->GetComponent<NGUI::UIPanel>();
+    EXPECT_FALSE(controls->get_activeSelf()) << "hidden on wake";
+    m_Display->SetControlsVisible(true);
+    EXPECT_TRUE(controls->get_activeSelf());
+    StepBy(0.1, 2);
+    EXPECT_LT(panel->get_alpha(), 1.0f);
+    StepBy(0.1, 3);
+    EXPECT_FLOAT_EQ(panel->get_alpha(), 1.0f);
+    m_Display->SetControlsVisible(false);
+    StepBy(0.1, 2);
+    EXPECT_TRUE(controls->get_activeSelf()) << "still fading";
+    StepBy(0.1, 3);
+    EXPECT_FALSE(controls->get_activeSelf());
+}
+
 // Four messages of one unit: the oldest gives way, three stay at y 0, -90, -180; another unit's
 // message hides the rows first; kept rows stay; unkept ones clear 1.5 s after the last message.
 TEST_F(FieldMessageDisplayTest, MessageRowsKeepThreeAndClear1Point5SecondsAfterTheLast)
