@@ -15,6 +15,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
@@ -114,6 +115,10 @@ protected:
         m_Display->noticeObject = Node(own, "Notice");
         m_Display->noticeObject->get_gameObject()->SetActive(false);
         m_Display->detailPanel = MakeDetailPanel(own);
+        m_Display->announcePanel = MakeSceneChild(own, "Announcement")->AddComponent<NGUI::UIPanel>()->get_transform();
+        MakeSceneChild(m_Display->announcePanel, "Text")->AddComponent<NGUI::UILabel>();
+        m_Display->announcePanel->get_gameObject()->SetActive(false);
+        m_Display->stageLabel = MakeSceneChild(own, "StageLabel")->AddComponent<NGUI::UILabel>();
         m_Display->Awake();
     }
     void TearDown() override
@@ -446,6 +451,33 @@ TEST_F(FieldMessageDisplayTest, TheControlsFadeInAndOutInAThirdOfASecond)
     EXPECT_TRUE(controls->get_activeSelf()) << "still fading";
     StepBy(0.1, 3);
     EXPECT_FALSE(controls->get_activeSelf());
+}
+
+// The announcement: the stage's text 0.3 s later, faded in over 1 s, out from 1.5 s after it
+// showed (each wait ends on the first frame past it, at 0.1 s a frame), then the controls back; the action icons and (outside progress stage 6) the stage label
+// go at once.
+TEST_F(FieldMessageDisplayTest, TheAnnouncementShowsTheStagesTextThenBringsTheControlsBack)
+{
+    Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
+    records->linkedValue = 1;
+    records->stageText = CV_LIT(u"Stage 1");
+    m_Display->AddActionIcon(CV_LIT(u"act"), nullptr);
+    m_Display->ShowAnnouncement();
+    EXPECT_EQ(Active(m_Display->actionIconRoot), "0");
+    EXPECT_FALSE(m_Display->stageLabel->get_gameObject()->get_activeSelf());
+    VexraEngine::GameObject* banner = m_Display->announcePanel->get_gameObject();
+    StepBy(0.1, 2);
+    EXPECT_FALSE(banner->get_activeSelf()) << "0.2 s: not yet";
+    StepBy(0.1, 2);
+    EXPECT_TRUE(banner->get_activeSelf());
+    EXPECT_EQ(Text(m_Display->announcePanel->GetChild(0)->GetComponent<NGUI::UILabel>()), "Stage 1");
+    EXPECT_FALSE(m_Display->controlsPanel->get_gameObject()->get_activeSelf());
+    StepBy(0.1, 13);
+    EXPECT_FALSE(m_Display->controlsPanel->get_gameObject()->get_activeSelf()) << "1.7 s: not yet";
+    StepBy(0.1, 4);
+    EXPECT_TRUE(m_Display->controlsPanel->get_gameObject()->get_activeSelf()) << "back by 2.1 s";
+    StepBy(0.1, 12);
+    EXPECT_FALSE(banner->get_activeSelf()) << "faded out";
 }
 
 // Four messages of one unit: the oldest gives way, three stay at y 0, -90, -180; another unit's
