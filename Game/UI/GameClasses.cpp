@@ -20,6 +20,7 @@
 #include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Field/FieldPanelClasses.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/CombinePricePanels.h"
@@ -70,6 +71,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<DelayedActionRunner>(image);
     RegisterHubClasses(image);
+    RegisterFieldDisplayClasses(image);
     cv::RegisterClass<HubMenuPanel>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);

@@ -11,7 +11,7 @@
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/StageCamera.h"
-#include "Game/Field/FieldUi.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
