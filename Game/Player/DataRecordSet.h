@@ -52,6 +52,13 @@ public:
     bool IsDarkStage() const { return darkStage; }
 
     void SetCurrent(UserRouteData* record) { currentStage = record; }
+    // The current stage record's number (0 without one) and its status text (the empty text
+    // without one). Least forms over the stage record until the stage's texts are built.
+    int32_t GetCurrentStageNumber() const { return currentStage != nullptr ? currentStage->Code : 0; }
+    cv::Str GetStageText() const
+    {
+        return currentStage != nullptr && !currentStage->Text1.IsNull() ? currentStage->Text1 : cv::Str(cv::EmptyString());
+    }
     void ApplyRules(ServerRecord* record) { rules = record; }
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }

@@ -149,6 +149,12 @@ public:
     // The profile's map-icon flag: the field minimap shows its object icons while it is set. Least
     // form, kept for the process and on by default, until the profile record's flag is stored.
     bool GetMapIconFlag() const { return mapIconFlag; }
+    // The first currency's balance (0 without profile data).
+    int32_t GetProfileNumberB() { return levelInfo != nullptr ? GetCurrencyA() : 0; }
+    // The continue bonus's percentage. Least form: the system parameter kBonusPercentKey (0 when
+    // unset), until the record set's share of it is built.
+    static constexpr const char16_t kBonusPercentKey[] = u"continue_bonus_percent";
+    int32_t GetBonusPercent();
     void SetMapIconFlag(bool on) { mapIconFlag = on; }
     int32_t GetProfileNumber();
     int32_t GetModeCode();
