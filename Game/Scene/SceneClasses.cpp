@@ -26,6 +26,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<IntTag>(image);
     cv::RegisterClass<RandomFieldEffect>(image);
     cv::RegisterClass<IntTagAlt>(image);
+    cv::RegisterClass<LongTag>(image);
     cv::RegisterClass<ObjectTag>(image);
     cv::RegisterClass<SceneBehaviour08>(image);
     cv::RegisterClass<SceneObjectRegistry>(image);

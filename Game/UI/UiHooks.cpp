@@ -226,6 +226,8 @@ void InstallUiHooks()
     // A hit's number shows over the unit on the field's display (the object tagged "FieldMessage";
     // none: nothing).
     actions.showNumber = &FieldMessageDisplay::ShowNumberOnField;
+    // An overkill shakes the display's notice.
+    actions.showOverkill = &FieldMessageDisplay::ShowOverkillOnField;
     // A hit's and a voice's clip play on the sound manager the popup manager finds (the hit on its
     // first channel, a voice on the effect channel); a sound kind without a clip plays nothing.
     actions.playSound = [](int32_t kind, System::Object* clip) {

@@ -29,17 +29,10 @@ DayLight CameraRig ^50,-30,0
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
 + Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45 nearClipPlane=0.3 farClipPlane=40
 + AudioListener
-# The two tagged stage objects: the stage field and the message panel.
+# The stage field, one of the two tagged stage objects (the other, the field's HUD tagged
+# "FieldMessage", is under the interface root).
 StageField tag=StageField
 + Game.SceneBehaviour07
-FieldMessage tag=FieldMessage
-+ Game.FieldMessageDisplay floatingTextRoot=*"FloatingTexts:Transform" floatingTextPrefab=*"FloatingText" hitNumberRoot=*"HitNumbers:Transform" hitNumberPrefab=*"HitNumber:Transform" healthBarRoot=*"HealthBars:Transform" healthBarPrefab=*"HealthBar" markerRoot=*"TargetMarkers:Transform" markerPrefab=*"TargetMarker:Transform"
-# The display's markers stand in the world: copies of the template, over their targets.
-TargetMarkers
-FieldTemplates active=0
-TargetMarker FieldTemplates
-+ MeshFilter mesh="resources/Stage/marker.mesh"
-+ MeshRenderer materials="resources/Stage/marker.material"
 # The pick-up effect's place, the destination marker (hidden until a tile is picked), the path
 # line over the tile tops and the lantern (the controller hangs it on the leader; its second child
 # is its light, on in the dark).
@@ -71,36 +64,8 @@ UICamera UIRoot @0,0,-10 layer=UI
 HudBottom UIRoot @20,-30,0 layer=UI
 HudTop UIRoot @52,28,0 layer=UI
 HudLeft UIRoot @-50,0,0 layer=UI
-# The field display's containers over the world (floating messages, hit numbers, health bars) and
-# the templates their items are copied from, under the inactive "HudTemplates": each carries its
-# follow component; a floating message's child 0 is its label, a hit number's child 0 holds the
-# number and the word labels, a health bar's child 0 holds the progress bar with its fill.
-FloatingTexts UIRoot layer=UI
-+ UIPanel mDepth=36
-HitNumbers UIRoot layer=UI
-HealthBars UIRoot layer=UI
-+ UIPanel mDepth=34
-HudTemplates UIRoot layer=UI active=0
-FloatingText HudTemplates layer=UI
-+ Game.UIFollowTargetHud
-FloatingLabel FloatingText layer=UI
-+ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=6 mWidth=60 mHeight=8 mDepth=1
-HitNumber HudTemplates layer=UI
-+ Game.UIFollowTargetHud
-+ UIPanel mDepth=37
-HitHolder HitNumber layer=UI
-HitAmount HitHolder layer=UI
-+ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=8 mWidth=40 mHeight=10 mDepth=1
-HitWord HitHolder @0,8,0 layer=UI
-+ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=5 mWidth=40 mHeight=6 mDepth=1
-HealthBar HudTemplates layer=UI
-+ Game.UIFollowTargetHud offset=vector:0,1.2,0
-HealthFrame HealthBar layer=UI
-HealthBack HealthFrame layer=UI
-+ UISprite mAtlas=&"resources/UI/hud.atlas" mSpriteName="BarBack" mType=1 mWidth=20 mHeight=3 mDepth=1
-+ UIProgressBar mFG=*"HealthFill:UISprite" mValue=1.0
-HealthFill HealthBack @-10,0,0 layer=UI
-+ UISprite mAtlas=&"resources/UI/hud.atlas" mSpriteName="StatAFill" mType=1 mPivot=3 mWidth=20 mHeight=3 mDepth=2
+# The field's HUD (resources/UI/Field/FieldHud.prefab): the party slots, panels and containers.
+< UI/Field/FieldHud UIRoot
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
 # then the stage's start.
 Stage

@@ -246,7 +246,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
           "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
           // The hub menu's lock texts and page messages, and the notice list's empty notice.
-          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty"}},
+          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty",
+          // The field HUD's labels.
+          "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},

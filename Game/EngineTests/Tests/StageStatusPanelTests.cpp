@@ -76,8 +76,8 @@ TEST_F(StageStatusPanelTest, TheStatusLineAndTheStateObjectFollowTheProfilesStat
     {
         auto* stage = cv::New<Game::UserRouteData>();
         stage->Code = c.stageNumber;
-        stage->Text1 = CV_LIT(u"Forest");
         Game::DataRecordSet::get_Instance()->SetCurrent(stage);
+        Game::DataRecordSet::get_Instance()->stageText = CV_LIT(u"Forest");
         profile->SetStateCode(c.state, false);
         m_Panel->statusLabel->set_text(CV_LIT(u"unchanged"));
         m_Panel->Refresh();

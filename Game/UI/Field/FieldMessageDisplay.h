@@ -27,6 +27,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
@@ -95,6 +96,134 @@ public:
     cv::List<int64_t>* pendingMessageUnits = nullptr;
 
     FieldMessageDisplay();
+
+    // --- Names the scene's objects are found by --------------------------------------------------
+    // orderPanel's child whose sprite frames the first order icon; the badge under a slot's child
+    // 0; a slot's second button child; an order icon's holder of numbered badges.
+    static constexpr const char kOrderFrameName[] = "Frame";
+    static constexpr const char kSlotBadgeName[] = "Badge";
+    static constexpr const char kSlotActionButtonName[] = "ActionButton";
+    static constexpr const char kOrderBadgesName[] = "Badges";
+    // The auto-play banner's title (white while the play controller has a result code, red
+    // without one) and its text, formatted with the count of engaged enemies.
+    static constexpr const char kAutoTitleKey[] = "field_auto_title";
+    static constexpr const char kAutoTitleFirstKey[] = "field_auto_title_first";
+    static constexpr const char kAutoTextKey[] = "field_auto_text";
+    // The column of party slots and the rules of a press on one: a slot dragged more than 200
+    // to the right ends the drag; a press held less than 0.3 s that moves no slot is a tap; the
+    // slot that follows the pointer is one of at most 4.
+    static constexpr int32_t kSlotSpacing = 96;
+    static constexpr float kDragRightLimit = 200.0f;
+    static constexpr float kTapSeconds = 0.3f;
+    static constexpr int32_t kMaxSlots = 4;
+    static constexpr float kSlotEaseRate = 10.0f;
+    // A press on the action button that moves more than this many pixels along x or y cancels.
+    static constexpr float kActionMoveLimit = 60.0f;
+    // The controls fade at 3 a second (a third of a second).
+    static constexpr int32_t kControlsFadeSpeed = 3;
+
+    // --- Set-up, controls and modes (FieldMessageDisplay.cpp) -------------------------------------
+    // Wake: the play controller found by its tag, the controls hidden, world labels drawn over the
+    // scene (render queue 4000 on the label prefab's font material), the order frame found, the
+    // action press on the detail panel's button. Start: the hub's elements set for the field.
+    void Awake();
+    void Start();
+    static void RefreshPendingIndicator();
+    void SetControlsVisible(bool show);
+    // While the menu is open the controls, the world labels (always hidden in auto mode) and the
+    // hit numbers hide; opening dismisses the popup manager's timed notices and resumes play a
+    // frame later unless popup 26 or 66 is open; closing refreshes the pending indicator.
+    void SetMenuOpen(bool open);
+    void SetAutoMode(bool on);
+    // Hides the component's object when it is alive.
+    static void HideObject(VexraEngine::Component* component);
+
+    // --- Party slots (FieldMessageDisplay.cpp) ----------------------------------------------------
+    // One slot per unit model (a null list does nothing), then the column laid out (also for an
+    // empty list). In progress stage 3 the slots take no presses.
+    void BuildPartySlots(cv::List<CharacterUnitModel*>* units);
+    // One more slot unless 4 or more exist (no layout).
+    void AddPartySlot(CharacterUnitModel* unit);
+    void RefreshPartySlot(BattleUnit* unit);
+    void SetSlotBadgesVisible(bool visible);
+    // A slot's press (UIPressScaleButton::current is the slot): starts its drag, none in auto mode.
+    void OnSlotPressed();
+    // The drag of a slot: the others ease to their column heights in the order of their height,
+    // the slot follows the pointer through the UI camera until release or until it passes 200 to
+    // the right; the children of slotRoot then stand in that order at their heights. No change
+    // and a press under 0.3 s opens the unit's detail (popup 2, unless the UI manager shows the
+    // unit's entry); a change tells the play controller the slot's new index.
+    cv::Coroutine SlotDragSteps(VexraEngine::Transform* slot);
+
+    // --- Presses and small handlers (FieldMessageDisplay.cpp) -------------------------------------
+    // The action press: nothing while an action waits; otherwise the unit action begins and the
+    // press is watched: moved more than 60 pixels along x or y it cancels the selection, released
+    // it confirms the action.
+    void OnActionPressed();
+    cv::Coroutine ActionPressSteps();
+    void CancelSelection();
+    void CancelIfAllowed();
+    void BeginUnitAction();
+    void ConfirmAction();
+    void SwitchSceneLight(bool value);
+    void OpenPopup26();
+    void OpenPopup23Page2();
+    void OpenPopup65InAuto();
+    void AcknowledgeUnit(BattleUnit*) {}
+    // The routines the display ran for its presses (counted as they start).
+    int32_t dragsStarted = 0;
+    int32_t pressesWatched = 0;
+
+    // --- Panels, message rows and counters (FieldMessageDisplayPanels.cpp) ------------------------
+    static constexpr const char kDefaultSkillSprite[] = "skill_none";
+    static constexpr const char kSkillNameSuffix[] = "_name";
+    static constexpr const char kUnitRowName[] = "UnitMessage";
+    static constexpr const char kPinnedRowName[] = "PinnedMessage";
+    static constexpr const char kGaugeCaptionName[] = "Caption";
+    static constexpr const char kGaugeValuePrefix[] = "x";
+    static constexpr const char kOrderIconSuffix[] = "_order";
+    static constexpr const char kOrderBadgePathSuffix[] = "/Badges";
+    static constexpr const char kEventLabelKey[] = "field_event_notice";
+    static constexpr const char kStageLabelKey[] = "field_stage_bonus";
+    // Message rows stand 90 apart, at most 3 at once; unit messages clear 1.5 s after the last.
+    static constexpr int32_t kRowSpacing = 90;
+    static constexpr int32_t kMaxRows = 3;
+    static constexpr float kMessageClearSeconds = 1.5f;
+    static constexpr float kAutoOffClearSeconds = 0.5f;
+    static constexpr int32_t kIconSpacing = 90;
+    // The order strip: at most 6 icons 50 apart, each sliding up from 50 below for 0.3 s.
+    static constexpr int32_t kMaxOrderIcons = 6;
+    static constexpr int32_t kOrderSpacing = 50;
+    static constexpr float kOrderSlideSeconds = 0.3f;
+    static constexpr float kOrderSlideRate = 10.0f;
+    static constexpr float kReadyFlashSeconds = 1.5f;
+
+    void HideUnitDetail();
+    // Shows the detail panel on the unit's slot (nothing when the unit has lost its slot).
+    void ShowUnitDetail(BattleUnit* unit);
+    void RefreshUnitDetail(BattleUnit* unit);
+    // A row of the unit's message: another unit's (or a kept one) hides the rows first; a fourth
+    // row hides the container's first; unless kept the rows clear 1.5 s after the last message.
+    void ShowUnitMessage(BattleUnit* unit, cv::Str textA, cv::Str textB, cv::Str spriteName, cv::Str portraitName,
+                         bool keep);
+    void ShowPinnedMessage(int64_t unitKey, cv::Str textA, cv::Str textB, cv::Str spriteName, cv::Str portraitName,
+                           bool force);
+    void HidePinnedMessage();
+    void ClearMessages();
+    // The clearing of the rows after the delay.
+    cv::Coroutine MessageClearSteps(float delay);
+    void AddActionIcon(cv::Str spriteName, NGUI::EventDelegate::Callback* callback);
+    void SetGauge(int32_t value, cv::Str captionKey, int32_t current, int32_t maximum);
+    void ShowResultBanner(cv::Str textA, cv::Str textB, ColorRGBAf colour);
+    void SetStepCounter(int32_t current, int32_t end);
+    void RefreshActionOrder();
+    void HideOrderBadge(int64_t unitKey, int32_t number);
+    void ShowNotice();
+    void HideNotice();
+    void RefreshEventLabel();
+    void ShowAnnouncement();
+    cv::Coroutine AnnouncementSteps();
+    cv::Coroutine OrderSlideSteps(VexraEngine::Transform* icon, Vector3f target);
 
     // --- The field's characters (IFieldCharacters) -------------------------------------------------
     cv::List<cv::Str>* names = nullptr;
@@ -197,8 +326,11 @@ public:
     void PlayDuoCutIn(cv::Str pictureA, cv::Str pictureB);
     // A routine for the caller to start: popup 47 after kPopup47Delay seconds.
     System::Collections::IEnumerator* CreateDelayedPopup47Routine();
-    // The battle's hooks (PlayActionLink::showNumber): the number of the field's display, if any.
+    // The display on the object tagged "FieldMessage" (null: none), and the battle's hooks on it
+    // (PlayActionLink::showNumber: the hit's number; showOverkill: the shaking notice).
+    static FieldMessageDisplay* FindOnField();
     static void ShowNumberOnField(BattleUnit* unit, int32_t amount, int32_t style, Vector3f position);
+    static void ShowOverkillOnField(BattleUnit* unit);
 
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages, IFieldCharacters),
@@ -218,7 +350,11 @@ public:
                               infoUnit, iconRefreshes),
              CV_NONSERIALIZED(floatingTexts, floatingUnit, floatingFollow, floatingText, floatingColour, bossGaugeShown,
                               bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown),
-             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides));
+             CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides),
+             CV_NONSERIALIZED(dragsStarted, pressesWatched),
+             CV_METHODS(Awake, Start, SetControlsVisible, SetMenuOpen, SetAutoMode, OnSlotPressed, OnActionPressed,
+                        CancelSelection, CancelIfAllowed, BeginUnitAction, ConfirmAction, SwitchSceneLight,
+                        SetSlotBadgesVisible, OpenPopup26, OpenPopup23Page2, OpenPopup65InAuto, HideNotice));
 };
 
 // Registers the display (the game's registration calls it with the UI's classes).

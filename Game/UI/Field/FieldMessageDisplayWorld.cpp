@@ -1,6 +1,7 @@
 // The field display's items over the world: floating messages, hit numbers, health bars, world
 // labels, target markers, the two cut-ins and the delayed popup 47.
 #include "Game/UI/Field/FieldMessageDisplay.h"
+#include "Game/UI/Field/FieldDisplayParts.h"
 
 #include <algorithm>
 #include <string>
@@ -19,67 +20,27 @@ namespace Game
 {
 namespace
 {
+using namespace FieldDisplay;
 using VexraEngine::Object;
 using VexraEngine::Transform;
-
-bool WorldItemAlive(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
 
 cv::Str WorldText(const char16_t* text)
 {
     return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
 }
 
-cv::Str KeyName(int64_t key)
-{
-    const std::string digits = std::to_string(key);
-    return cv::Str(cv::NewStringUTF8(digits.data(), digits.size()));
-}
-
-// The first inactive child of the pool's root (none: null).
-Transform* FirstIdleItem(Transform* root)
-{
-    if (!WorldItemAlive(root))
-        return nullptr;
-    const int32_t count = root->get_childCount();
-    for (int32_t i = 0; i < count; ++i)
-        if (Transform* child = root->GetChild(i); !child->get_gameObject()->get_activeSelf())
-            return child;
-    return nullptr;
-}
-
-// The pool's next item: its first inactive child, else a new copy of the prefab under it (the
-// kit's add-child for a game object prefab, a clone for a transform prefab); null without a root.
+// The pool's next item: the shared rule for a game object prefab, else a clone of a transform
+// prefab under the root (null without a root or a prefab).
 Transform* TakeWorldItem(Transform* root, VexraEngine::GameObject* prefab, Transform* prefabTransform)
 {
-    if (!WorldItemAlive(root))
+    if (Transform* item = HudTakeItem(root, prefab))
+        return item;
+    if (!HudLive(root) || !HudLive(prefabTransform))
         return nullptr;
-    if (Transform* idle = FirstIdleItem(root))
-        return idle;
-    if (WorldItemAlive(prefab))
-        return NGUI::NGUITools::AddChild(root->get_gameObject(), prefab)->get_transform();
-    if (WorldItemAlive(prefabTransform))
-        return Object::Instantiate(prefabTransform, root);
-    return nullptr;
+    return Object::Instantiate(prefabTransform, root);
 }
 
-Transform* ChildOrNull(Transform* parent, int32_t index)
-{
-    return WorldItemAlive(parent) && index < parent->get_childCount() ? parent->GetChild(index) : nullptr;
-}
-
-template <class T>
-T* PartOn(Transform* transform)
-{
-    return WorldItemAlive(transform) ? transform->GetComponent<T>() : nullptr;
-}
-
-bool ShownInWorld(Transform* item) { return WorldItemAlive(item) && item->get_gameObject()->get_activeInHierarchy(); }
-
-void HideItem(Transform* item)
-{
-    if (WorldItemAlive(item))
-        item->get_gameObject()->SetActive(false);
-}
+bool ShownInWorld(Transform* item) { return HudLive(item) && item->get_gameObject()->get_activeInHierarchy(); }
 
 void RemovePending(cv::List<int64_t>* pending, int64_t unitKey)
 {
@@ -98,8 +59,8 @@ cv::Coroutine FloatingMessageSteps(FieldMessageDisplay* display, int64_t unitKey
     if (before > 0)
         co_yield cv::New<VexraEngine::WaitForSeconds>(static_cast<float>(before) * FieldMessageDisplay::kFloatingStagger);
     cv::Ref<Transform> item = TakeWorldItem(display->floatingTextRoot, display->floatingTextPrefab, nullptr);
-    Transform* holder = ChildOrNull(item, 0);
-    NGUI::UILabel* label = PartOn<NGUI::UILabel>(holder);
+    Transform* holder = HudChild(item, 0);
+    NGUI::UILabel* label = HudComponent<NGUI::UILabel>(holder);
     if (item.IsNull() || label == nullptr)
     {
         RemovePending(pending, unitKey);
@@ -108,7 +69,7 @@ cv::Coroutine FloatingMessageSteps(FieldMessageDisplay* display, int64_t unitKey
     item->get_gameObject()->SetActive(true);
     label->set_text(text);
     label->set_color(colour);
-    if (auto* hud = PartOn<UIFollowTargetHud>(item))
+    if (auto* hud = HudComponent<UIFollowTargetHud>(item))
         hud->target = follow.IsNull() ? nullptr : follow.Get();
     float elapsed = 0.0f;
     const Vector3f rise(0.0f, 50.0f, 0.0f);
@@ -127,7 +88,7 @@ cv::Coroutine FloatingMessageSteps(FieldMessageDisplay* display, int64_t unitKey
     if (!item.IsNull())
     {
         holder->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
-        HideItem(item);
+        HudShow(item, false);
     }
     RemovePending(pending, unitKey);
 }
@@ -140,31 +101,31 @@ cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vect
     if (item.IsNull())
         co_return;
     item->get_gameObject()->SetActive(true);
-    auto* hud = PartOn<UIFollowTargetHud>(item);
+    auto* hud = HudComponent<UIFollowTargetHud>(item);
     if (hud != nullptr)
     {
         hud->target = nullptr;
         hud->lastWorldPosition = position + Vector3f(0.0f, 0.5f, 0.0f);
     }
-    auto* panel = PartOn<NGUI::UIPanel>(item);
+    auto* panel = HudComponent<NGUI::UIPanel>(item);
     int32_t shown = 0;
     for (int32_t i = 0; i < root->get_childCount(); ++i)
         shown += root->GetChild(i)->get_gameObject()->get_activeInHierarchy() ? 1 : 0;
     if (panel != nullptr)
         panel->set_depth(shown);
-    Transform* holder = ChildOrNull(item, 0);
-    if (auto* number = PartOn<NGUI::UILabel>(ChildOrNull(holder, 0)))
+    Transform* holder = HudChild(item, 0);
+    if (auto* number = HudComponent<NGUI::UILabel>(HudChild(holder, 0)))
     {
         number->set_text(numberText);
         number->set_color(colour);
     }
-    if (auto* word = PartOn<NGUI::UILabel>(ChildOrNull(holder, 1)))
+    if (auto* word = HudComponent<NGUI::UILabel>(HudChild(holder, 1)))
     {
         word->set_text(wordText);
         word->set_color(colour);
     }
     const float rate = fast ? 3.0f : 1.0f;
-    const cv::Str name = KeyName(unitKey);
+    const cv::Str name = HudDecimal(unitKey);
     // The unit's previous number (another item: a reused one may still carry the name) is lifted.
     if (!fast)
         for (int32_t i = 0; i < root->get_childCount(); ++i)
@@ -188,7 +149,7 @@ cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vect
         elapsed += delta * rate;
         if (!ShownInWorld(item))
         {
-            HideItem(item);
+            HudShow(item, false);
             co_return;
         }
         if (panel != nullptr)
@@ -198,15 +159,15 @@ cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vect
         item->set_localScale(VexraEngine::Vector3::Lerp(item->get_localScale(), Vector3f(1.0f, 1.0f, 1.0f), delta * 12.0f));
         co_yield nullptr;
     }
-    HideItem(item);
+    HudShow(item, false);
 }
 
 // Hides the controls while a cut-in plays; at its end the cut-in hides and the controls come
 // back unless a popup is open outside auto mode.
 void EndCutIn(FieldMessageDisplay* display, Transform* cutIn)
 {
-    HideItem(cutIn);
-    if (!WorldItemAlive(display->controlsPanel))
+    HudShow(cutIn, false);
+    if (!HudLive(display->controlsPanel))
         return;
     const bool popupOpen = PopupManager::GetInstance()->GetOpenPopupCount() != 0;
     if (!popupOpen || display->autoMode)
@@ -215,7 +176,7 @@ void EndCutIn(FieldMessageDisplay* display, Transform* cutIn)
 
 void StartCutIn(FieldMessageDisplay* display, Transform* cutIn)
 {
-    if (WorldItemAlive(display->controlsPanel))
+    if (HudLive(display->controlsPanel))
         display->controlsPanel->get_gameObject()->SetActive(false);
     cutIn->get_gameObject()->SetActive(true);
     if (GameSceneManager* scenes = GameSceneManager::GetExisting())
@@ -224,13 +185,13 @@ void StartCutIn(FieldMessageDisplay* display, Transform* cutIn)
 
 void PlayParticlesOn(Transform* transform)
 {
-    if (auto* particles = PartOn<VexraEngine::ParticleSystem>(transform))
+    if (auto* particles = HudComponent<VexraEngine::ParticleSystem>(transform))
         particles->Play();
 }
 
 VexraEngine::Material* MaterialOn(Transform* transform)
 {
-    auto* renderer = PartOn<VexraEngine::Renderer>(transform);
+    auto* renderer = HudComponent<VexraEngine::Renderer>(transform);
     return renderer != nullptr ? renderer->get_material() : nullptr;
 }
 
@@ -238,7 +199,7 @@ cv::Coroutine SingleCutInSteps(FieldMessageDisplay* display, cv::Ref<VexraEngine
 {
     cv::Ref<Transform> cutIn = display->singleCutIn;
     StartCutIn(display, cutIn);
-    PlayParticlesOn(ChildOrNull(cutIn, 1));
+    PlayParticlesOn(HudChild(cutIn, 1));
     Vector2f offset(-0.4f, 0.8f), scale(0.3f, 0.3f);
     ColorRGBAf tint(1.0f, 1.5f, 3.0f, 1.0f);
     Vector2f offsetTarget(0.0f, 0.0f), scaleTarget(1.0f, 1.0f);
@@ -275,8 +236,8 @@ cv::Coroutine DuoCutInSteps(FieldMessageDisplay* display, cv::Ref<VexraEngine::M
 {
     cv::Ref<Transform> cutIn = display->duoCutIn;
     StartCutIn(display, cutIn);
-    PlayParticlesOn(ChildOrNull(ChildOrNull(cutIn, 0), 1));
-    PlayParticlesOn(ChildOrNull(ChildOrNull(cutIn, 1), 1));
+    PlayParticlesOn(HudChild(HudChild(cutIn, 0), 1));
+    PlayParticlesOn(HudChild(HudChild(cutIn, 1), 1));
     Vector2f offsetA(-0.8f, -0.4f), offsetB(1.8f, -0.4f);
     Vector2f targetA(0.2f, 0.0f), targetB(-0.3f, 0.0f);
     ColorRGBAf colour(0.5f, 0.5f, 0.5f, 1.0f);
@@ -332,7 +293,7 @@ VexraEngine::Texture* LoadCutInPicture(cv::Str name)
 void FieldMessageDisplay::ShowFloatingMessage(int64_t unitKey, VexraEngine::Transform* follow, cv::Str text,
                                               ColorRGBAf colour)
 {
-    if (!WorldItemAlive(floatingTextRoot))
+    if (!HudLive(floatingTextRoot))
         return;
     StartCoroutine(PlayRoutine::Make(FloatingMessageSteps(this, unitKey, follow, text, colour)));
 }
@@ -340,7 +301,7 @@ void FieldMessageDisplay::ShowFloatingMessage(int64_t unitKey, VexraEngine::Tran
 void FieldMessageDisplay::ShowHitNumber(BattleUnit* unit, int32_t amount, bool redWord, bool greyWordA, bool fast,
                                         bool greyWordB, float x, float y, float z)
 {
-    if (unit == nullptr || !WorldItemAlive(hitNumberRoot))
+    if (unit == nullptr || !HudLive(hitNumberRoot))
         return;
     cv::Str word = cv::Str(cv::EmptyString());
     cv::Str number = cv::DecimalText(amount);
@@ -372,54 +333,63 @@ void FieldMessageDisplay::ShowHitNumberOfKind(BattleUnit* unit, int32_t amount, 
     ShowHitNumber(unit, amount, kind == 2, kind == 1, kind == 3, kind == 4, position.x, position.y, position.z);
 }
 
-void FieldMessageDisplay::ShowNumberOnField(BattleUnit* unit, int32_t amount, int32_t style, Vector3f position)
+FieldMessageDisplay* FieldMessageDisplay::FindOnField()
 {
     VexraEngine::GameObject* holder = VexraEngine::GameObject::FindWithTag(cv::Str(FieldNames::kMessageDisplayTag));
-    if (!WorldItemAlive(holder))
-        return;
-    if (auto* display = holder->GetComponent<FieldMessageDisplay>())
+    return HudLive(holder) ? holder->GetComponent<FieldMessageDisplay>() : nullptr;
+}
+
+void FieldMessageDisplay::ShowNumberOnField(BattleUnit* unit, int32_t amount, int32_t style, Vector3f position)
+{
+    if (FieldMessageDisplay* display = FindOnField())
         display->ShowHitNumberOfKind(unit, amount, style, position);
+}
+
+void FieldMessageDisplay::ShowOverkillOnField(BattleUnit*)
+{
+    if (FieldMessageDisplay* display = FindOnField())
+        display->ShowNotice();
 }
 
 void FieldMessageDisplay::ReleaseFloatingItem(int64_t id)
 {
-    if (!WorldItemAlive(floatingTextRoot))
+    if (!HudLive(floatingTextRoot))
         return;
-    if (Transform* item = floatingTextRoot->Find(KeyName(id)))
+    if (Transform* item = floatingTextRoot->Find(HudDecimal(id)))
     {
         item->set_name(WorldText(kFreeItemName));
-        HideItem(item);
+        HudShow(item, false);
     }
 }
 
 VexraEngine::Transform* FieldMessageDisplay::AttachHealthBar(VexraEngine::Transform* target, bool ally)
 {
-    if (!WorldItemAlive(healthBarRoot))
+    if (!HudLive(healthBarRoot))
         return nullptr;
     Transform* bar = healthBarRoot->Find(WorldText(kFreeItemName));
     if (bar != nullptr)
         bar->get_gameObject()->SetActive(true);
-    else if (WorldItemAlive(healthBarPrefab))
+    else if (HudLive(healthBarPrefab))
         bar = NGUI::NGUITools::AddChild(healthBarRoot->get_gameObject(), healthBarPrefab)->get_transform();
     if (bar == nullptr)
         return nullptr;
     bar->set_name(WorldText(kUsedItemName));
     if (auto* hud = bar->GetComponent<UIFollowTargetHud>())
-        hud->target = WorldItemAlive(target) ? target : nullptr;
-    Transform* barObject = ChildOrNull(ChildOrNull(bar, 0), 0);
-    if (auto* progress = PartOn<NGUI::UIProgressBar>(barObject))
+        hud->target = HudLive(target) ? target : nullptr;
+    Transform* barObject = HudChild(HudChild(bar, 0), 0);
+    if (auto* progress = HudComponent<NGUI::UIProgressBar>(barObject))
         progress->set_value(1.0f);
-    if (auto* fill = PartOn<NGUI::UISprite>(ChildOrNull(barObject, 0)))
+    if (auto* fill = HudComponent<NGUI::UISprite>(HudChild(barObject, 0)))
         fill->set_color(ally ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) : ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     return bar;
 }
 
 void FieldMessageDisplay::ReleaseHealthBar(VexraEngine::Transform* bar)
 {
-    if (!WorldItemAlive(bar))
+    if (!HudLive(bar))
         return;
     bar->set_name(WorldText(kFreeItemName));
-    HideItem(bar);
+    HudShow(bar, false);
 }
 
 VexraEngine::Transform* FieldMessageDisplay::ShowWorldLabel(cv::Str key, cv::Str subText, Vector3f position,
@@ -430,13 +400,13 @@ VexraEngine::Transform* FieldMessageDisplay::ShowWorldLabel(cv::Str key, cv::Str
         return nullptr;
     label->get_gameObject()->SetActive(true);
     label->set_name(key);
-    if (auto* main = PartOn<VexraEngine::TextMesh>(ChildOrNull(label, 0)))
+    if (auto* main = HudComponent<VexraEngine::TextMesh>(HudChild(label, 0)))
     {
         main->set_text(Localization::Get(key));
         main->set_color(colour);
     }
     label->set_position(position);
-    if (Transform* sub = ChildOrNull(label, 1))
+    if (Transform* sub = HudChild(label, 1))
     {
         const bool shown = !cv::Str::IsNullOrEmpty(subText);
         sub->get_gameObject()->SetActive(shown);
@@ -451,27 +421,27 @@ VexraEngine::Transform* FieldMessageDisplay::ShowWorldLabel(cv::Str key, cv::Str
 
 void FieldMessageDisplay::RelocaliseWorldLabels()
 {
-    if (!WorldItemAlive(worldLabelRoot))
+    if (!HudLive(worldLabelRoot))
         return;
     for (int32_t i = 0; i < worldLabelRoot->get_childCount(); ++i)
     {
         Transform* label = worldLabelRoot->GetChild(i);
-        if (auto* main = PartOn<VexraEngine::TextMesh>(ChildOrNull(label, 0)))
+        if (auto* main = HudComponent<VexraEngine::TextMesh>(HudChild(label, 0)))
             main->set_text(Localization::Get(label->get_name()));
     }
 }
 
 void FieldMessageDisplay::HideWorldLabels()
 {
-    if (!WorldItemAlive(worldLabelRoot))
+    if (!HudLive(worldLabelRoot))
         return;
     for (int32_t i = 0; i < worldLabelRoot->get_childCount(); ++i)
-        HideItem(worldLabelRoot->GetChild(i));
+        HudShow(worldLabelRoot->GetChild(i), false);
 }
 
 void FieldMessageDisplay::ShowTargetMarker(VexraEngine::Transform* target, float height)
 {
-    if (!WorldItemAlive(target))
+    if (!HudLive(target))
         return;
     Transform* marker = TakeWorldItem(markerRoot, nullptr, markerPrefab);
     if (marker == nullptr)
@@ -486,16 +456,16 @@ void FieldMessageDisplay::HideTargetMarkers()
     if (!markerShown)
         return;
     markerShown = false;
-    if (!WorldItemAlive(markerRoot))
+    if (!HudLive(markerRoot))
         return;
     for (int32_t i = 0; i < markerRoot->get_childCount(); ++i)
-        HideItem(markerRoot->GetChild(i));
+        HudShow(markerRoot->GetChild(i), false);
 }
 
 void FieldMessageDisplay::PlaySingleCutIn(cv::Str pictureName)
 {
     VexraEngine::Texture* picture = LoadCutInPicture(pictureName);
-    VexraEngine::Material* material = MaterialOn(ChildOrNull(singleCutIn, 0));
+    VexraEngine::Material* material = MaterialOn(HudChild(singleCutIn, 0));
     if (picture == nullptr || material == nullptr)
         return;
     material->set_mainTexture(picture);
@@ -508,8 +478,8 @@ void FieldMessageDisplay::PlayDuoCutIn(cv::Str pictureA, cv::Str pictureB)
 {
     VexraEngine::Texture* a = LoadCutInPicture(pictureA);
     VexraEngine::Texture* b = LoadCutInPicture(pictureB);
-    VexraEngine::Material* materialA = MaterialOn(ChildOrNull(ChildOrNull(duoCutIn, 0), 0));
-    VexraEngine::Material* materialB = MaterialOn(ChildOrNull(ChildOrNull(duoCutIn, 1), 0));
+    VexraEngine::Material* materialA = MaterialOn(HudChild(HudChild(duoCutIn, 0), 0));
+    VexraEngine::Material* materialB = MaterialOn(HudChild(HudChild(duoCutIn, 1), 0));
     if (a == nullptr || b == nullptr || materialA == nullptr || materialB == nullptr)
         return;
     materialA->set_mainTexture(a);
@@ -517,7 +487,7 @@ void FieldMessageDisplay::PlayDuoCutIn(cv::Str pictureA, cv::Str pictureB)
     if (duoCutInRoutine != nullptr)
         StopCoroutine(duoCutInRoutine);
     duoCutInRoutine = StartCoroutine(PlayRoutine::Make(DuoCutInSteps(this, materialA, materialB)));
-    PlayParticlesOn(ChildOrNull(duoCutIn, 2));
+    PlayParticlesOn(HudChild(duoCutIn, 2));
 }
 
 System::Collections::IEnumerator* FieldMessageDisplay::CreateDelayedPopup47Routine()
