@@ -52,6 +52,8 @@ public:
     bool IsDarkStage() const { return darkStage; }
 
     void SetCurrent(UserRouteData* record) { currentStage = record; }
+    // The current stage record's number (0 without one).
+    int32_t GetCurrentStageNumber() const { return currentStage != nullptr ? currentStage->Code : 0; }
     void ApplyRules(ServerRecord* record) { rules = record; }
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }

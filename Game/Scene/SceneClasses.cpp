@@ -8,6 +8,7 @@
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
+#include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
@@ -31,6 +32,8 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneObjectRegistry>(image);
     cv::RegisterClass<SceneBehaviour07>(image);
     cv::RegisterClass<SceneMarker>(image);
+    cv::RegisterClass<FieldPlacement>(image);
+    cv::RegisterClass<SceneAnimatorLogic01>(image);
     cv::RegisterClass<SceneObjectHandle>(image);
     cv::RegisterClass<TextAssetByteReader>(image);
     RegisterFragmentClasses(image);

@@ -18,6 +18,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/MessageBoxRun.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/Field/FieldPanelClasses.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/AccountActionPanel.h"
@@ -121,6 +122,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<OptionsScreenOpener>(image);
     RegisterUiSupportClasses(image);
     RegisterGuideClasses(image);
+    RegisterFieldPanelClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"

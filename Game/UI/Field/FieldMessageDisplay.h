@@ -276,6 +276,62 @@ public:
     int32_t eventPointerHides = 0;
     void HideEventPointer() override { ++eventPointerHides; }
 
+    // --- The items over the world (FieldMessageDisplayWorld.cpp) ---------------------------------
+    // Floating messages, hit numbers and health bars are kit widgets placed by their follow
+    // component (UIFollowTargetHud); world labels and markers stand in the world. Each comes from
+    // its container's pool: the first inactive child (health bars: the child named kFreeItemName),
+    // else a new copy of the prefab. Each floating message and hit number runs a routine of its own
+    // that touches only its item and ends at the next frame once the item is hidden from outside.
+    // The units are held by their keys (BattleUnit::GetControllerData), and every followed or
+    // marked transform is tested with the engine-object rule, so nothing outlives its unit.
+    static constexpr const char16_t kFreeItemName[] = u"FreeItem";
+    static constexpr const char16_t kUsedItemName[] = u"UsedItem";
+    // The localisation keys of the hit numbers' words: red (critical), grey A (missed), grey B
+    // (absorbed).
+    static constexpr const char16_t kHitWordRedKey[] = u"hit_word_critical";
+    static constexpr const char16_t kHitWordGreyAKey[] = u"hit_word_miss";
+    static constexpr const char16_t kHitWordGreyBKey[] = u"hit_word_absorb";
+    // The cut-ins' tint colour property, and the resource folder their pictures load from.
+    static constexpr const char16_t kCutInTintProperty[] = u"_TintColor";
+    static constexpr const char16_t kCutInPicturePrefix[] = u"Textures/CutIn/";
+    static constexpr float kFloatingStagger = 0.4f;
+    static constexpr float kPopup47Delay = 0.5f;
+
+    // A message rising over the followed transform; messages of one unit follow 0.4 s apart.
+    void ShowFloatingMessage(int64_t unitKey, VexraEngine::Transform* follow, cv::Str text, ColorRGBAf colour);
+    // The unit's hit number at the world position: the first set flag of red, grey B, grey A picks
+    // the word and colour (none: the yellow amount); fast runs three times as quickly.
+    void ShowHitNumber(BattleUnit* unit, int32_t amount, bool redWord, bool greyWordA, bool fast, bool greyWordB,
+                       float x, float y, float z);
+    // Kind 1 grey word A, 2 red word, 3 fast, 4 grey word B, any other none.
+    void ShowHitNumberOfKind(BattleUnit* unit, int32_t amount, int32_t kind, Vector3f position);
+    // The floating item named by the id in decimal freed and hidden (none: nothing).
+    void ReleaseFloatingItem(int64_t id);
+    // A health bar following the target, full, white for an ally and red for an enemy.
+    VexraEngine::Transform* AttachHealthBar(VexraEngine::Transform* target, bool ally);
+    void ReleaseHealthBar(VexraEngine::Transform* bar);
+    // A label in the world: the localised key as its main text (the label named by the key), the
+    // sub-text as it is (hidden when empty).
+    VexraEngine::Transform* ShowWorldLabel(cv::Str key, cv::Str subText, Vector3f position, ColorRGBAf colour,
+                                           ColorRGBAf subColour);
+    // Every label's main text localised again from its name, hidden labels included.
+    void RelocaliseWorldLabels();
+    void HideWorldLabels();
+    // A marker `height` over the target (null or destroyed: nothing).
+    void ShowTargetMarker(VexraEngine::Transform* target, float height);
+    void HideTargetMarkers();
+    // The cut-ins of one and of two pictures (loaded by name from kCutInPicturePrefix; a picture
+    // that loads nothing: nothing happens). A new cut-in of a kind stops the running one of it.
+    void PlaySingleCutIn(cv::Str pictureName);
+    void PlayDuoCutIn(cv::Str pictureA, cv::Str pictureB);
+    // A routine for the caller to start: popup 47 after kPopup47Delay seconds.
+    System::Collections::IEnumerator* CreateDelayedPopup47Routine();
+    // The display on the object tagged "FieldMessage" (null: none), and the battle's hooks on it
+    // (PlayActionLink::showNumber: the hit's number; showOverkill: the shaking notice).
+    static FieldMessageDisplay* FindOnField();
+    static void ShowNumberOnField(BattleUnit* unit, int32_t amount, int32_t style, Vector3f position);
+    static void ShowOverkillOnField(BattleUnit* unit);
+
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(FieldMessageDisplay, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldMessages, IFieldCharacters),
              CV_SERIALIZED(slotPrefab, healthBarPrefab, markerPrefab, worldLabelPrefab, floatingTextPrefab,
