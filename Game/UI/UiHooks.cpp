@@ -228,6 +228,10 @@ void InstallUiHooks()
     actions.showNumber = &FieldMessageDisplay::ShowNumberOnField;
     // An overkill shakes the display's notice.
     actions.showOverkill = &FieldMessageDisplay::ShowOverkillOnField;
+    // A hit's message with its four flags shows as the unit's hit number there too, and a fallen
+    // unit's health bar goes back to the display.
+    actions.showMessage = &FieldMessageDisplay::ShowMessageOnField;
+    actions.releaseGauge = &FieldMessageDisplay::ReleaseGaugeOnField;
     // A hit's and a voice's clip play on the sound manager the popup manager finds (the hit on its
     // first channel, a voice on the effect channel); a sound kind without a clip plays nothing.
     actions.playSound = [](int32_t kind, System::Object* clip) {

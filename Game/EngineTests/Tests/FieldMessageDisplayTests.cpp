@@ -19,6 +19,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
+#include "Game/UI/FollowTargetHud.h"
 #include "Game/UI/PressScaleButton.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
@@ -643,5 +644,40 @@ TEST_F(FieldMessageDisplayTest, TheDetailPanelShowsTheSkillsStateOnTheSlot)
     unit->hudPanel = nullptr;
     m_Display->RefreshUnitDetail(unit);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+}
+// The battle's hit hooks the UI installs reach the display on the tagged object: a message with its
+// flags shows as the unit's hit number (the first flag: the red word with the amount), and a
+// fallen unit's health bar goes back to its pool.
+TEST_F(FieldMessageDisplayTest, TheBattlesHitHooksShowTheNumberAndReleaseTheGauge)
+{
+    VexraEngine::GameObject* number = MakeSceneChild(m_Prefabs, "HitNumber");
+    number->AddComponent<Game::UIFollowTargetHud>();
+    number->AddComponent<NGUI::UIPanel>();
+    Transform* holder = Node(number->get_transform(), "Holder");
+    MakeSceneChild(holder, "Number")->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(holder, "Word")->AddComponent<NGUI::UILabel>();
+    m_Display->hitNumberPrefab = number->get_transform();
+    VexraEngine::GameObject* bar = MakeSceneChild(m_Prefabs, "HealthBar");
+    bar->AddComponent<Game::UIFollowTargetHud>();
+    VexraEngine::GameObject* progress = MakeSceneChild(Node(bar->get_transform(), "Frame"), "Bar");
+    progress->AddComponent<NGUI::UIProgressBar>();
+    MakeSceneChild(progress->get_transform(), "Fill")->AddComponent<NGUI::UISprite>();
+    m_Display->healthBarPrefab = bar;
+
+    const Game::PlayActionLink& link = Game::PlayActionLink::Get();
+    ASSERT_NE(link.showMessage, nullptr);
+    ASSERT_NE(link.releaseGauge, nullptr);
+    BattleUnit* unit = MakeUnit(41);
+    link.showMessage(unit, 12, 1, 0, 0, 0, Vector3f(1, 2, 3));
+    ASSERT_EQ(Active(m_Display->hitNumberRoot), "1");
+    Transform* shown = m_Display->hitNumberRoot->GetChild(0);
+    EXPECT_EQ(Text(shown->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>()), "12");
+
+    Transform* gauge = m_Display->AttachHealthBar(Node(nullptr, "Target"), true);
+    unit->HudGauge = gauge->get_gameObject();
+    link.releaseGauge(unit);
+    EXPECT_FALSE(gauge->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(unit->HudGauge, nullptr);
+    link.releaseGauge(unit);  // nothing left to give back
 }
 }  // namespace FieldMessageDisplayTests

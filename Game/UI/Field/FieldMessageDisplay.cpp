@@ -387,6 +387,25 @@ void FieldMessageDisplay::OpenPopup65InAuto()
         PopupManager::GetInstance()->ShowPopup65();
 }
 
+void FieldMessageDisplay::ShowMessageOnField(BattleUnit* unit, int32_t amount, int32_t redWord, int32_t greyWordA,
+                                             int32_t fast, int32_t greyWordB, Vector3f position)
+{
+    if (FieldMessageDisplay* display = FindOnField())
+        display->ShowHitNumber(unit, amount, redWord != 0, greyWordA != 0, fast != 0, greyWordB != 0, position.x,
+                               position.y, position.z);
+}
+
+void FieldMessageDisplay::ReleaseGaugeOnField(BattleUnit* unit)
+{
+    if (unit == nullptr || !HudLive(unit->HudGauge))
+        return;
+    if (FieldMessageDisplay* display = FindOnField())
+    {
+        display->ReleaseHealthBar(unit->HudGauge->get_transform());
+        unit->HudGauge = nullptr;
+    }
+}
+
 // --- The field's characters and what a battle's turns show ----------------------------------------
 
 void FieldMessageDisplay::SetActiveState14(cv::Str characterName, UiCallback* tapCallback)

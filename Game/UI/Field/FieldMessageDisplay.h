@@ -170,6 +170,13 @@ public:
     void OpenPopup23Page2();
     void OpenPopup65InAuto();
     void AcknowledgeUnit(BattleUnit*) {}
+    // The battle's other hit hooks on the display of the object tagged "FieldMessage" (none:
+    // nothing): PlayActionLink::showMessage shows the hit's number with its four flags in order
+    // (red word, grey word A, fast, grey word B); releaseGauge gives the unit's health bar back
+    // (a unit without a live one: nothing) and the unit lets go of it.
+    static void ShowMessageOnField(BattleUnit* unit, int32_t amount, int32_t redWord, int32_t greyWordA, int32_t fast,
+                                   int32_t greyWordB, Vector3f position);
+    static void ReleaseGaugeOnField(BattleUnit* unit);
     // The routines the display ran for its presses (counted as they start).
     int32_t dragsStarted = 0;
     int32_t pressesWatched = 0;
