@@ -1,4 +1,5 @@
 #include "Game/Battle/BattleClasses.h"
+#include "Game/Battle/ActionOrderQueue.h"
 
 #include <algorithm>
 
@@ -257,6 +258,9 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<TargetEntry>(image);
     cv::RegisterClass<BattleUnit>(image);
     cv::RegisterClass<SlotMotion>(image);
+    cv::RegisterClass<ActionOrderEntry>(image);
+    cv::RegisterClass<LazySingleton<ActionOrderQueue>>(image);
+    cv::RegisterClass<ActionOrderQueue>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);
     // Its unit lists name the battle unit's class.

@@ -779,6 +779,19 @@ int32_t BattleUnit::GetCategory() const
     return kCategories[fieldObject ? 1 : 0][IsOpposing() ? 1 : 0][get_IsKind2() ? 1 : 0];
 }
 
+SkillRecord* BattleUnit::GetCurrentSkillRecord()
+{
+    IUnitController* view = GetController();
+    return view == nullptr || CurrentSlot < 0 ? nullptr : view->GetSkill(CurrentSlot);
+}
+
+int32_t BattleUnit::GetSkillState()
+{
+    if (GetCurrentSkillRecord() == nullptr)
+        return 4;
+    return GetEntryCount() > 0 ? 2 : 0;
+}
+
 SkillRecord* BattleUnit::SlotSkill(int32_t slot)
 {
     if (model == nullptr || model->skills == nullptr || slot < 0 || slot >= CharacterUnitModel::kSlotCount)

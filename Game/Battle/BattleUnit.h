@@ -495,6 +495,15 @@ public:
 
     BattleUnit();
 
+    // The current skill as the field's HUD shows it, in its least form until the skill's charges
+    // are built (that work replaces it): the current slot's record of the controller (null
+    // without a current slot or controller), the charges still to run before it is ready
+    // (skillCharges, the entry count: at least 0) and its state: 4 without a record, 2 while
+    // charges remain, else 0 (ready).
+    int32_t skillCharges = 0;
+    SkillRecord* GetCurrentSkillRecord();
+    int32_t GetEntryCount() const { return skillCharges < 0 ? 0 : skillCharges; }
+    int32_t GetSkillState();
     // The skill record of a slot 0-3; null for an empty slot or a unit without a model.
     SkillRecord* SlotSkill(int32_t slot);
     // The character view's slot test; else the model's; else whether the controller holds a skill there.
@@ -848,6 +857,7 @@ public:
                               fieldObject, markerComponent, rechargeBonus, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied, sequenceEntry),
+             CV_NONSERIALIZED(skillCharges),
              CV_NONSERIALIZED(reach, moveType, rooted, busyFlag, onField, actionState, acting, doneMark, manualChoice,
                               attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,

@@ -24,7 +24,7 @@ void RegisterFieldClasses(cv::Image* image)
             field->ResetPending();
     });
     cv::RegisterClass<UIFollowTarget>(image);
-    cv::RegisterClass<FieldMessageDisplay>(image);
+    cv::RegisterClass<IFieldCharacters>(image);
     cv::RegisterClass<PlayController>(image);
     cv::RegisterClass<Singleton<FieldMoveState>>(image);
     cv::RegisterClass<FieldMoveState>(image);

@@ -55,7 +55,7 @@ void NpcTalkPoint::Start()
 {
     ownTransform = get_transform();
     playController = ComponentOf<PlayController>(Tagged(kPlayControllerTag).operator->());
-    messageDisplay = ComponentOf<FieldMessageDisplay>(Tagged(kMessageDisplayTag).operator->());
+    messageDisplay = FindFieldCharacters(Tagged(kMessageDisplayTag).operator->());
 }
 
 void NpcTalkPoint::Setup(UiCallback* talkAction, cv::Str keyPrefix, VexraEngine::GameObject* markerPrefab)
@@ -93,6 +93,8 @@ void NpcTalkPoint::Setup(UiCallback* talkAction, cv::Str keyPrefix, VexraEngine:
     UiCallback* tap = cv::Bind<&NpcTalkPoint::Approach>(this);
     cv::Ref<NGUI::UIButton> button = ComponentOf<NGUI::UIButton>(buttonHolder.Get());
     NGUI::EventDelegate::Add(button->onClick, tap);
+    if (messageDisplay == nullptr)
+        cv::ThrowNullReference();
     messageDisplay->SetActiveState14(characterName, tap);
     cv::Ref<UIFollowTarget> follow = ComponentOf<UIFollowTarget>(marker.Get());
     follow->target = ownTransform;

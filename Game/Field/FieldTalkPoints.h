@@ -34,7 +34,8 @@ public:
     static constexpr int32_t kMaxVariants = 11;
 
     bool talkEnabled = true;
-    cv::Ref<FieldMessageDisplay> messageDisplay;
+    // The field's character list on the object of kMessageDisplayTag (null: none there).
+    IFieldCharacters* messageDisplay = nullptr;
     cv::Ref<PlayController> playController;
     cv::Ref<VexraEngine::Transform> ownTransform;
     bool hasTalked = false;

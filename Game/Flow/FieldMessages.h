@@ -2,7 +2,7 @@
 // What a battle's turns show on the field's message display: the battle state when a battle
 // starts, the turn layout of the field's HUD while a turn runs, the acting unit's turn banner and
 // information panel, and the refresh of the timed-effect icons. The field's message display
-// implements it (Game/Field's FieldMessageDisplay); the play controller finds it on the object
+// implements it (Game/UI/Field's FieldMessageDisplay); the play controller finds it on the object
 // tagged "FieldMessage" at its Start (FindFieldMessages: the first behaviour of the object that
 // implements it), and calls nothing without one.
 //

@@ -1034,6 +1034,29 @@ public:
     VexraEngine::ParticleSystem* pickupParticles = nullptr;
     // The ambience object under the rig (SetAmbience) and the mounts made, by unit.
     VexraEngine::Transform* ambience = nullptr;
+    // --- The field HUD's commands (PlayControllerFieldHud.cpp) --------------------------------
+    // What the field's HUD asks of the unit command: least forms until the selection of a unit's
+    // command is built (that work replaces them): the action waiting for its target is the aimed
+    // one (currentAction); beginning a unit's action (the acting unit's when null) and confirming
+    // are counted with the unit; cancelling cancels the aim when one is shown and is counted; a
+    // selection can be cancelled while an action waits; the result code is kept as it was set.
+    SkillAction* get_PendingAction() const { return currentAction; }
+    bool get_CanCancel() const { return currentAction != nullptr; }
+    int32_t get_ResultCode() const { return resultCode; }
+    void BeginUnitAction(BattleUnit* unit);
+    void ConfirmAction();
+    void CancelAction();
+    int32_t resultCode = 0;
+    int32_t unitActionsBegun = 0;
+    BattleUnit* beganActionUnit = nullptr;
+    int32_t actionsConfirmed = 0;
+    int32_t actionsCancelled = 0;
+    // Moves the party unit whose key (BattleUnit::GetControllerData) is the owner key to the
+    // index of the party (BattleUnitList's player units) when it stands elsewhere; an unknown key
+    // or an index outside the party moves nothing. Logged: "Play controller: party member KEY to
+    // INDEX".
+    void MovePartyMember(int64_t ownerKey, int32_t index);
+
     int32_t mountsMade = 0;
     static cv::Str GetClipPrefix(cv::Str kind);
     void AttachLantern();
@@ -1348,6 +1371,7 @@ public:
              CV_SERIALIZED(attackEffect),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
                               slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
+             CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_METHODS(EndTalk, Start, Update));
 
 private:

@@ -52,6 +52,8 @@ public:
     bool IsDarkStage() const { return darkStage; }
 
     void SetCurrent(UserRouteData* record) { currentStage = record; }
+    // The current stage record's number (0 without one).
+    int32_t GetCurrentStageNumber() const { return currentStage != nullptr ? currentStage->Code : 0; }
     void ApplyRules(ServerRecord* record) { rules = record; }
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }
@@ -113,8 +115,20 @@ public:
     int32_t GetFirstCount() const { return firstCount; }
     bool FirstIsKind5() const { return firstKind == 5; }
     int32_t GetLinkedValueIfSet() const { return linkedValue; }
+    // What the field's HUD reads of the current stage and event, in their least form until the
+    // stage's records are read: the stage's announcement text and the event's text (empty until
+    // set), whether the stage has a field guide and whether it is of kind 2 (false until set).
+    cv::Str stageText = cv::EmptyString();
+    cv::Str eventText = cv::EmptyString();
+    bool fieldGuide = false;
+    bool stageKind2 = false;
+    cv::Str GetStageText() const { return stageText; }
+    cv::Str GetEventText() const { return eventText; }
+    bool HasFieldGuide() const { return fieldGuide; }
+    bool IsKind2() const { return stageKind2; }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
              CV_NONSERIALIZED(firstEntryCount, firstCount, firstKind, linkedValue),
+             CV_NONSERIALIZED(stageText, eventText, fieldGuide, stageKind2),
              CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,
                               firstActive, currentCount, currentFlag, darkStage));
 };

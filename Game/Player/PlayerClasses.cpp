@@ -1,6 +1,7 @@
 #include "Game/Player/PlayerClasses.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/ProgressTextSource.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/FieldRegistry.h"
 #include "Game/Player/EncounterRoller.h"
@@ -76,6 +77,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<ModelTable>(image);
     cv::RegisterClass<Singleton<CharacterBondManager>>(image);
     cv::RegisterClass<CharacterBondManager>(image);
+    cv::RegisterClass<LazySingleton<ProgressTextSource>>(image);
+    cv::RegisterClass<ProgressTextSource>(image);
     cv::RegisterClass<LazySingleton<PlayerProfile>>(image);
     cv::RegisterClass<PlayerProfile>(image);
     cv::RegisterClass<RewardKinds>(image);

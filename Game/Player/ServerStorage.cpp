@@ -1,5 +1,6 @@
 #include "Game/Player/ServerStorage.h"
 
+#include "Game/Player/ItemInventory.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerRecordList.h"
@@ -137,5 +138,15 @@ void ServerResultHandlers::OnResult1208(int32_t, RequestCallbacks* request)
             ItemInventory::get_Instance()->MergeRecords(items);
         }
     });
+}
+cv::List<ListEntry*>* ServerApiCall::FindAllMatching(int32_t slotCode, cv::Str categoryKey)
+{
+    return ItemInventory::get_Instance()->FindAllMatching(slotCode, categoryKey);
+}
+
+void ServerApiCall::ShowEntryMessage(ListEntry* entry, int32_t, System::Object*)
+{
+    if (entry != nullptr)
+        ++entryMessagesShown;
 }
 }  // namespace Game

@@ -49,6 +49,12 @@ class ServerApiCall final : public System::Object
 public:
     // The first stack of box 1 whose item key is the key; null when none.
     static ListEntry* FindEntry(cv::Str itemKey);
+    // The item collection's stacks of the slot and category (ItemInventory::FindAllMatching).
+    static cv::List<ListEntry*>* FindAllMatching(int32_t slotCode, cv::Str categoryKey);
+    // The use confirmation of an entry on a unit (null: none). Least form: it counts the entries
+    // handed to it (entryMessagesShown) until the item use's confirmation is built.
+    static void ShowEntryMessage(ListEntry* entry, int32_t amount, System::Object* target);
+    static inline int32_t entryMessagesShown = 0;
     CV_CLASS(ServerApiCall, System::Object);
 };
 }  // namespace Game

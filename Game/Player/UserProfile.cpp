@@ -434,6 +434,11 @@ bool UserProfile::SendProfileUpdate(int32_t kind, cv::Str a, cv::Str b, cv::Str 
 // --- Record accessors ------------------------------------------------------------------------------
 
 int64_t UserProfile::GetPlayerId() { return levelInfo != nullptr ? Record()->PlayerId : 0; }
+int32_t UserProfile::GetBonusPercent()
+{
+    return ModelTable::get_Instance()->GetInt(CV_LIT(kBonusPercentKey), 0);
+}
+
 cv::Str UserProfile::GetProfileText() { return levelInfo != nullptr ? Record()->Name : cv::Str(cv::EmptyString()); }
 int32_t UserProfile::GetProfileNumber() { return levelInfo != nullptr ? Record()->ProfileNumber : 0; }
 int32_t UserProfile::GetModeCode() { return loaded ? Record()->ModeCode : 0; }

@@ -88,6 +88,7 @@ public:
     int32_t preservedValue = 0;
     // The scene the game/scene manager changed to last, by its number (1 to 5; 0: another scene).
     int32_t currentScene = 0;
+    bool mapIconFlag = true;
 
     UserProfile();
 
@@ -145,6 +146,16 @@ public:
     // --- Record accessors -----------------------------------------------------------------------
     int64_t GetPlayerId();
     cv::Str GetProfileText();
+    // The profile's map-icon flag: the field minimap shows its object icons while it is set. Least
+    // form, kept for the process and on by default, until the profile record's flag is stored.
+    bool GetMapIconFlag() const { return mapIconFlag; }
+    // The first currency's balance (0 without profile data).
+    int32_t GetProfileNumberB() { return levelInfo != nullptr ? GetCurrencyA() : 0; }
+    // The continue bonus's percentage. Least form: the system parameter kBonusPercentKey (0 when
+    // unset), until the record set's share of it is built.
+    static constexpr const char16_t kBonusPercentKey[] = u"continue_bonus_percent";
+    int32_t GetBonusPercent();
+    void SetMapIconFlag(bool on) { mapIconFlag = on; }
     int32_t GetProfileNumber();
     int32_t GetModeCode();
     int32_t get_ModeCode() { return GetModeCode(); }
@@ -303,7 +314,8 @@ public:
     CV_CLASS(UserProfile, Singleton<UserProfile>,
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
                               flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
-                              spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene));
+                              spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene),
+             CV_NONSERIALIZED(mapIconFlag));
 
 private:
     UserProfileData* Record() const;

@@ -9,6 +9,7 @@
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Scene/Field/FieldEventPart.h"
+#include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
@@ -27,11 +28,14 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FieldEventPart>(image);
     cv::RegisterClass<RandomFieldEffect>(image);
     cv::RegisterClass<IntTagAlt>(image);
+    cv::RegisterClass<LongTag>(image);
     cv::RegisterClass<ObjectTag>(image);
     cv::RegisterClass<SceneBehaviour08>(image);
     cv::RegisterClass<SceneObjectRegistry>(image);
     cv::RegisterClass<SceneBehaviour07>(image);
     cv::RegisterClass<SceneMarker>(image);
+    cv::RegisterClass<FieldPlacement>(image);
+    cv::RegisterClass<SceneAnimatorLogic01>(image);
     cv::RegisterClass<SceneObjectHandle>(image);
     cv::RegisterClass<TextAssetByteReader>(image);
     RegisterFragmentClasses(image);

@@ -19,7 +19,9 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/MessageBoxRun.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/Field/FieldPanelClasses.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/AccountActionPanel.h"
 #include "Game/UI/NameEntryPanel.h"
 #include "Game/UI/CombinePricePanels.h"
@@ -70,6 +72,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<DelayedActionRunner>(image);
     RegisterHubClasses(image);
+    RegisterFieldDisplayClasses(image);
     cv::RegisterClass<HubMenuPanel>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
@@ -121,6 +124,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<OptionsScreenOpener>(image);
     RegisterUiSupportClasses(image);
     RegisterGuideClasses(image);
+    RegisterFieldPanelClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

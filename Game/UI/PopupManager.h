@@ -326,6 +326,12 @@ public:
     void ShowNoticeA(VexraEngine::Component* target, cv::Str icon, cv::Str text, cv::Str second, System::Object* payload);
     void ShowNoticeB(VexraEngine::Component* target, cv::Str icon, cv::Str text, cv::Str second, System::Object* payload);
     void HideNoticeA();
+    // Dismisses the timed notices (both banners) before a screen covers the field.
+    void Refresh2()
+    {
+        HideNoticeA();
+        HideNoticeB();
+    }
     void HideNoticeB();
     DelayedActionRunner* GetNoticeA() const { return noticeA.IsNull() ? nullptr : noticeA.Get(); }
     DelayedActionRunner* GetNoticeB() const { return noticeB.IsNull() ? nullptr : noticeB.Get(); }

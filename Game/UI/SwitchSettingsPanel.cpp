@@ -2,6 +2,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Player/UserCollectionModel.h"
+#include "Kits/Corvic/Format.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/ScreenParts.h"
 #include "Kits/NGUI/EventDelegate.h"

@@ -494,6 +494,49 @@ public:
     void OnUnitLevelUpLap(System::Object* data, int32_t lapsLeft);
     void IgnoreUnit(System::Object* any) { (void)any; }
 
+    // --- The field HUD's calls (UIManagerField.cpp) ----------------------------------------------
+    // The party slots of the field's HUD are the units' panels (the layout above): BindUnitSlot
+    // sets the slot's LongTag to the owner key and attaches the slot as the unit's panel
+    // (AttachUnitPanel: the unit's slot reference, then filled); BindUnitSlotByOwner finds the
+    // unit of the key first (none: nothing); LayoutUnitSlots is LayoutUnitPanels.
+    void BindUnitSlot(VexraEngine::Transform* slot, BattleUnit* unit, int64_t ownerKey);
+    void BindUnitSlotByOwner(VexraEngine::Transform* slot, int64_t ownerKey);
+    void LayoutUnitSlots() { LayoutUnitPanels(); }
+    // The hub's header, menu, state view, map view and event button are not built: what the
+    // field's HUD switches on them is recorded (kind 1 on, 0 off) and the flags kept; the banner's
+    // restart is StartBanner. TryShowUnitEntry asks nothing while the entry flag is clear (false);
+    // with it set the request is recorded (the owner key as value) and it answers true.
+    static constexpr const char16_t* kMenuVisible = u"MenuVisible";
+    static constexpr const char16_t* kPlayerHeader = u"PlayerHeader";
+    static constexpr const char16_t* kStateView = u"StateView";
+    static constexpr const char16_t* kHudVisible = u"HudVisible";
+    static constexpr const char16_t* kCounterLabel = u"CounterLabel";
+    static constexpr const char16_t* kAutoLabel = u"AutoLabel";
+    static constexpr const char16_t* kNoticeState = u"NoticeState";
+    static constexpr const char16_t* kPanelEntryBadge2 = u"PanelEntryBadge2";
+    static constexpr const char16_t* kHudHiddenForAuto = u"HudHiddenForAuto";
+    static constexpr const char16_t* kMapViewHidden = u"MapViewHidden";
+    static constexpr const char16_t* kEventButton = u"EventButton";
+    static constexpr const char16_t* kUnitEntry = u"UnitEntry";
+    bool menuVisible = false;
+    bool hudVisible = false;
+    bool hubCovered = false;
+    bool unitEntryFlag = false;
+    void SetMenuVisible(bool visible);
+    void RefreshPlayerHeader() { Record(kPlayerHeader, 0, nullptr, 0); }
+    void EnsureStateView() { Record(kStateView, 0, nullptr, 0); }
+    void SetHudVisible(bool visible);
+    void RefreshCounterLabel() { Record(kCounterLabel, 0, nullptr, 0); }
+    void SetAutoLabel(bool on) { Record(kAutoLabel, on ? 1 : 0, nullptr, 0); }
+    void RefreshNoticeState() { Record(kNoticeState, 0, nullptr, 0); }
+    void SetPanelEntryBadge2(bool on) { Record(kPanelEntryBadge2, on ? 1 : 0, nullptr, 0); }
+    void HideHudForAuto(bool hide) { Record(kHudHiddenForAuto, hide ? 1 : 0, nullptr, 0); }
+    void SetMapViewHidden(bool hidden) { Record(kMapViewHidden, hidden ? 1 : 0, nullptr, 0); }
+    void SetEventButtonVisible(bool visible) { Record(kEventButton, visible ? 1 : 0, nullptr, 0); }
+    void RestartBannerRoutine(int32_t value) { StartBanner(value); }
+    void SetHubCovered(bool covered) { hubCovered = covered; }
+    bool TryShowUnitEntry(int64_t ownerKey);
+
     // --- HUD counters and timed notices (HudCounters.cpp) ---------------------------------------
     // Each element is made from its prefab on first use and cached while it lives; each timed
     // behaviour is one routine on the scene manager whose handle is kept, so a restart stops the
@@ -875,6 +918,7 @@ public:
     // Records (and logs) a call of the screens that are not built yet.
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
+             CV_NONSERIALIZED(menuVisible, hudVisible, hubCovered, unitEntryFlag),
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
                               interfaceRoot, elements, clickEffect, noticeListRoutine),
              CV_NONSERIALIZED(playController, pickerSlot),

@@ -12,6 +12,7 @@
 #include "Game/Server/ServerApiState.h"
 #include "Game/UI/CharacterDetailScreen.h"
 #include "Game/UI/ChatPanel.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/NoticeListWebFetcher.h"
@@ -272,6 +273,27 @@ void InstallUiHooks()
     actions.refreshUnitPanel = [](BattleUnit* unit) {
         if (unit != nullptr && PlayController::IsLive(unit->hudPanel))
             TheUi()->RefreshUnitBars(unit);
+    };
+    // A hit's number shows over the unit on the field's display (the object tagged "FieldMessage";
+    // none: nothing).
+    actions.showNumber = &FieldMessageDisplay::ShowNumberOnField;
+    // An overkill shakes the display's notice.
+    actions.showOverkill = &FieldMessageDisplay::ShowOverkillOnField;
+    // A hit's message with its four flags shows as the unit's hit number there too, and a fallen
+    // unit's health bar goes back to the display.
+    actions.showMessage = &FieldMessageDisplay::ShowMessageOnField;
+    actions.releaseGauge = &FieldMessageDisplay::ReleaseGaugeOnField;
+    // A hit's and a voice's clip play on the sound manager the popup manager finds (the hit on its
+    // first channel, a voice on the effect channel); a sound kind without a clip plays nothing.
+    actions.playSound = [](int32_t kind, System::Object* clip) {
+        auto* audio = cv::As<VexraEngine::AudioClip>(clip);
+        SoundManager* sounds = audio != nullptr ? PopupManager::GetInstance()->GetSoundManager() : nullptr;
+        if (sounds == nullptr)
+            return;
+        if (kind == PlayActionLink::kHitSound)
+            sounds->PlayOnChannel(audio, false, false, SoundChannelKind::First);
+        else
+            sounds->PlayEffect(audio, false, false);
     };
     PlayActionLink::Set(actions);
 }

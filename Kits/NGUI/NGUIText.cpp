@@ -72,6 +72,8 @@ struct PrintedChar
     ColorRGBAf color;
     NGUIGlyph glyph;
     bool visible;
+    // Where the character starts in the laid-out text (its markup before it not counted).
+    int32_t source;
 };
 
 struct Line
@@ -129,7 +131,7 @@ void LayOut(const NGUIText::Settings& settings, cv::Str text, Layout& layout)
                 continue;
             }
         }
-        PrintedChar printed{chars[i], colors.back(), NGUIGlyph(), false};
+        PrintedChar printed{chars[i], colors.back(), NGUIGlyph(), false, i};
         layout.chars.push_back(printed);
         plain.push_back(chars[i]);
         i += step;
@@ -316,6 +318,33 @@ Vector2f NGUIText::CalculatePrintedSize(const Settings& settings, cv::Str text)
     LayOut(settings, text, layout);
     const float height = layout.chars.empty() ? 0.0f : layout.lineHeight * static_cast<float>(layout.lines.size());
     return Vector2f(std::ceil(layout.width), height);
+}
+
+cv::Str NGUIText::WrapText(const Settings& settings, cv::Str text)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return cv::Str(cv::EmptyString());
+    Settings free = settings;
+    free.keepHeight = false;
+    Layout& layout = ScratchLayout();
+    LayOut(free, text, layout);
+    const int32_t count = static_cast<int32_t>(layout.chars.size());
+    const char16_t* chars = text.Chars();
+    std::u16string wrapped;
+    wrapped.reserve(static_cast<size_t>(text.Length()) + layout.lines.size());
+    int32_t start = 0;
+    for (size_t k = 0; k < layout.lines.size(); ++k)
+    {
+        const Line& line = layout.lines[k];
+        const int32_t end = line.end < count ? layout.chars[line.end].source : text.Length();
+        if (k > 0)
+            wrapped.push_back(u'\n');
+        wrapped.append(chars + start, chars + end);
+        // The line feed or the space the line broke at is dropped; a word broken inside keeps all.
+        const bool consumed = k + 1 < layout.lines.size() && layout.lines[k + 1].first == line.end + 1;
+        start = consumed ? end + 1 : end;
+    }
+    return cv::Str(cv::NewString(wrapped.data(), static_cast<int32_t>(wrapped.size())));
 }
 
 void NGUIText::Print(const Settings& settings, cv::Str text, std::vector<SpriteQuad>& quads)

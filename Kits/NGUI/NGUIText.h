@@ -59,6 +59,10 @@ public:
     // text, wrapped at the rectangle's width, breaks no word inside and its lines fit the height;
     // 1 when none fits.
     static int32_t ShrunkFontSize(const Settings& settings, cv::Str text);
+    // The text broken into the lines Print lays it out in, all of them (the height is not kept),
+    // joined by line feeds: its markup kept where it stands, the line feed or space each line broke
+    // at dropped (a word wider than the line splits inside). Null or empty: the empty text.
+    static cv::Str WrapText(const Settings& settings, cv::Str text);
     // The width and height the text takes laid out with these settings.
     static Vector2f CalculatePrintedSize(const Settings& settings, cv::Str text);
     // The markup symbol at `index` of the text (colour pushed on or popped off `colors`, whose

@@ -29,11 +29,10 @@ DayLight CameraRig ^50,-30,0
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
 + Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45 nearClipPlane=0.3 farClipPlane=40
 + AudioListener
-# The two tagged stage objects: the stage field and the message panel.
+# The stage field, one of the two tagged stage objects (the other, the field's HUD tagged
+# "FieldMessage", is under the interface root).
 StageField tag=StageField
 + Game.SceneBehaviour07
-FieldMessage tag=FieldMessage
-+ Game.FieldMessageDisplay skillPanel=*"SkillInfo" skillTitleLabel=*"SkillInfoTitle:UILabel" skillTextLabel=*"SkillInfoText:UILabel" skillNameLabel=*"SkillInfoName:UILabel"
 # The pick-up effect's place, the destination marker (hidden until a tile is picked), the path
 # line over the tile tops and the lantern (the controller hangs it on the leader; its second child
 # is its light, on in the dark).
@@ -65,19 +64,8 @@ UICamera UIRoot @0,0,-10 layer=UI
 HudBottom UIRoot @20,-30,0 layer=UI
 HudTop UIRoot @52,28,0 layer=UI
 HudLeft UIRoot @-50,0,0 layer=UI
-# The skill-information panel of the field messages (hidden until a skill is aimed): the skill's
-# title and the unit's name on its first line, the description below, in the game font over the
-# HUD's panel back at the top of the screen.
-SkillInfo UIRoot @0,26,0 layer=UI active=0
-+ UIPanel mDepth=40
-SkillInfoBack SkillInfo @0,0,0 layer=UI
-+ UISprite mAtlas=&"resources/UI/hud.atlas" mSpriteName="PanelBack" mType=1 mWidth=124 mHeight=26 mDepth=0
-SkillInfoTitle SkillInfo @-58,7,0 layer=UI
-+ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=6 mPivot=3 mWidth=72 mHeight=8 mDepth=2
-SkillInfoName SkillInfo @58,7,0 layer=UI
-+ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=6 mPivot=5 mWidth=40 mHeight=8 mDepth=2
-SkillInfoText SkillInfo @-58,-4,0 layer=UI
-+ UILabel trueTypeFont=&"resources/UI/game.font" mFontSize=6 mPivot=3 mWidth=116 mHeight=14 mDepth=2
+# The field's HUD (resources/UI/Field/FieldHud.prefab): the party slots, panels and containers.
+< UI/Field/FieldHud UIRoot
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
 # then the stage's start.
 Stage

@@ -10,7 +10,7 @@
 #include "Game/Field/FieldManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Field/FieldTalkPoints.h"
-#include "Game/Field/FieldUi.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Objects/Transform/Transform.h"

@@ -10,6 +10,10 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/StageStatusPanel.h"
+#include "Game/UI/Screens/MessageLogPanel.h"
+#include "Kits/NGUI/UIWrapContent.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -242,7 +246,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
           "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
           // The hub menu's lock texts and page messages, and the notice list's empty notice.
-          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty"}},
+          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty",
+          // The field HUD's labels.
+          "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -683,6 +689,49 @@ TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
 
 // The grid scroll view's prefab writes its vectors (vector:...) into the fields they name: the
 // view's cell size and last-cell offset, its panel's clip window and softness.
+// The field's panels hold their parts by reference: the minimap its picture's renderer, marker and
+// icon root with its template, the message log its row template, the stage status its label,
+// dialog root and state object.
+TEST_F(GameBundleTest, TheFieldPanelsPrefabsHoldTheirParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto rootOf = [&](const char* path) -> VexraEngine::GameObject* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+        if (range.second - range.first != 1)
+            return nullptr;
+        return static_cast<VexraEngine::GameObject*>(
+            Scripting::WrapperForObject(ResolveInstanceID(range.first->object.GetInstanceID())));
+    };
+    VexraEngine::GameObject* minimap = rootOf("ui/field/minimap");
+    ASSERT_NE(minimap, nullptr);
+    auto* map = minimap->GetComponent<Game::FieldMinimapPanel>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->mapSurface, nullptr);
+    EXPECT_NE(map->mapSurface->GetComponent<VexraEngine::Renderer>(), nullptr);
+    ASSERT_NE(map->iconRoot, nullptr);
+    EXPECT_EQ(map->iconRoot->get_childCount(), 1);
+    EXPECT_NE(map->positionMarker, nullptr);
+
+    VexraEngine::GameObject* log = rootOf("ui/field/messagelog");
+    ASSERT_NE(log, nullptr);
+    auto* panel = log->GetComponent<Game::MessageLogPanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->lineItemPrefab, nullptr);
+    EXPECT_NE(panel->lineItemPrefab->get_transform()->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(panel->lineItemPrefab->get_transform()->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(log->get_transform()->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIWrapContent>(), nullptr);
+
+    VexraEngine::GameObject* status = rootOf("ui/field/stagestatus");
+    ASSERT_NE(status, nullptr);
+    auto* line = status->GetComponent<Game::StageStatusPanel>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line->statusLabel, nullptr);
+    ASSERT_NE(line->dialogRoot, nullptr);
+    EXPECT_EQ(line->dialogRoot->get_childCount(), 1);
+    EXPECT_NE(line->stateObject, nullptr);
+}
+
 TEST_F(GameBundleTest, TheGridScrollViewReadsTheVectorsItsPrefabGives)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);

@@ -17,7 +17,7 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/StageCamera.h"
-#include "Game/Field/FieldUi.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 

@@ -39,7 +39,7 @@
 #include "Game/Server/HashedNames.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
-#include "Game/Field/FieldUi.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Battle/SlotMotion.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
@@ -20,6 +21,7 @@
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParameterStore.h"

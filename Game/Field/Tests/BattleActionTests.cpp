@@ -10,7 +10,7 @@
 #include "Game/Battle/Flow/MoveState.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Field/Tests/BattleFieldFixture.h"
-#include "Game/Field/FieldUi.h"
+#include "Game/Field/Tests/RecordingFieldMessages.h"
 
 namespace
 {
@@ -163,7 +163,7 @@ TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
     Game::PlayActionLink link;
     link.playSound = [](int32_t kind, System::Object*) { cues.push_back(kind); };
     Game::PlayActionLink::Set(link);
-    auto* display = cv::New<Game::FieldMessageDisplay>();
+    auto* display = cv::New<GameTests::RecordingFieldMessages>();
     const uint32_t displayHandle = cv::NewStrongHandle(display);
     controller->fieldMessages = display;
     ASSERT_TRUE(controller->ChooseSkillSlot(unit));

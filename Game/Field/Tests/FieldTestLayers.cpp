@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Field/FieldClasses.h"
+#include "Game/Field/Tests/RecordingFieldMessages.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
 #include "Game/Server/Tests/GameTestClasses.h"
@@ -25,5 +26,6 @@ void RegisterLayerTestClasses(cv::Image* image)
     RegisterServerTestClasses(image);
     // The battle actions' and hits' units run over test models.
     cv::RegisterClass<TestUnitController>(image);
+    cv::RegisterClass<RecordingFieldMessages>(image);
 }
 }  // namespace GameTests

@@ -856,6 +856,36 @@ TEST_F(KitLabelTest, MarkupColoursAndLinksAreReadUnlessTheLabelSwitchesThemOff)
     EXPECT_TRUE(NGUI::NGUIText::StripSymbols(cv::Str("[ff0000]Red[-] [url=x]link[/url]")) == cv::Str("Red link"));
 }
 
+// The wrapper gives the lines a label prints, all of them, with the markup where it stood: size 10
+// glyphs advance 5, so a 50-wide line holds ten characters.
+TEST_F(KitLabelTest, WrappingGivesEveryPrintedLineWithItsMarkupAndDropsTheBreaks)
+{
+    struct Case
+    {
+        const char* text;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"short", "short"},
+        {"one two three four", "one two\nthree four"},
+        {"[ff0000]red words[-] and more", "[ff0000]red words[-]\nand more"},
+        {"abcdefghijklmn", "abcdefghij\nklmn"},
+        {"a\nb\n\nc", "a\nb\n\nc"},
+        {"[[]x] esc [[]y]", "[[]x] esc\n[[]y]"},
+        {"", ""},
+    };
+    NGUI::UILabel* label = Label("", 10, 50, 10);
+    label->set_pivot(NGUI::UIWidget::kLeft);
+    label->set_overflowMethod(NGUI::UILabel::kClampContent);
+    for (const Case& c : cases)
+    {
+        const cv::Str wrapped = NGUI::NGUIText::WrapText(label->GetPrintSettings(), cv::Str(c.text));
+        char* utf8 = cv::StringToUTF8Malloc(wrapped.Get());
+        EXPECT_STREQ(utf8, c.wrapped) << c.text;
+        std::free(utf8);
+    }
+}
+
 // A text from outside, escaped, prints every character of its codes literally in the label's own
 // colour, and strips back to itself; a label that reads no markup prints the escape as it is.
 TEST_F(KitLabelTest, AnEscapedTextPrintsItsColourSizeAndLinkCodesLiterally)

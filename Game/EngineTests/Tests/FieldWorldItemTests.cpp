@@ -1,0 +1,321 @@
+// The field display's items over the world on scene objects, frames stepped at 0.1 s: floating
+// messages of one unit 0.4 s apart, each routine touching only its own item; hit numbers by kind
+// with the older number of a unit lifted; an item hidden from outside ending its routine at the
+// next frame; pooled health bars, world labels with their relocalisation, target markers, the
+// cut-ins' hold on the controls and the delayed popup 47.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Common/Localization.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
+#include "Game/UI/FollowTargetHud.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIProgressBar.h"
+#include "Runtime/TextRendering/TextMesh.h"
+
+namespace FieldWorldItemTests
+{
+using Game::FieldMessageDisplay;
+using Game::UIFollowTargetHud;
+using VexraEngine::Transform;
+
+class FieldWorldItemTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        SteppedFrames::Begin(m_Time);
+        // The clock's first frames are short; every frame after them takes 0.1 s.
+        Frames(3);
+        VexraEngine::GameObject* hud = Made(MakeSceneChild(nullptr, "FieldHud"));
+        m_Display = AddScript<FieldMessageDisplay>(static_cast<GameObject*>(Native(hud)));
+        Transform* at = hud->get_transform();
+        m_Display->floatingTextRoot = MakeSceneChild(at, "Floating")->get_transform();
+        m_Display->hitNumberRoot = MakeSceneChild(at, "HitNumbers")->get_transform();
+        m_Display->healthBarRoot = MakeSceneChild(at, "HealthBars")->get_transform();
+        m_Display->worldLabelRoot = MakeSceneChild(at, "WorldLabels")->get_transform();
+        m_Display->markerRoot = MakeSceneChild(at, "Markers")->get_transform();
+        m_Display->controlsPanel = MakeSceneChild(at, "Controls")->get_transform();
+
+        VexraEngine::GameObject* floating = Made(MakeSceneChild(nullptr, "FloatingPrefab"));
+        floating->AddComponent<UIFollowTargetHud>();
+        MakeSceneChild(floating->get_transform(), "Holder")->AddComponent<NGUI::UILabel>();
+        m_Display->floatingTextPrefab = floating;
+
+        VexraEngine::GameObject* number = Made(MakeSceneChild(nullptr, "HitNumberPrefab"));
+        number->AddComponent<UIFollowTargetHud>();
+        number->AddComponent<NGUI::UIPanel>();
+        Transform* holder = MakeSceneChild(number->get_transform(), "Holder")->get_transform();
+        MakeSceneChild(holder, "Number")->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(holder, "Word")->AddComponent<NGUI::UILabel>();
+        m_Display->hitNumberPrefab = number->get_transform();
+
+        VexraEngine::GameObject* bar = Made(MakeSceneChild(nullptr, "HealthBarPrefab"));
+        bar->AddComponent<UIFollowTargetHud>();
+        VexraEngine::GameObject* progress = MakeSceneChild(MakeSceneChild(bar->get_transform(), "Frame")->get_transform(), "Bar");
+        progress->AddComponent<NGUI::UIProgressBar>();
+        MakeSceneChild(progress->get_transform(), "Fill")->AddComponent<NGUI::UISprite>();
+        m_Display->healthBarPrefab = bar;
+
+        VexraEngine::GameObject* label = Made(MakeSceneChild(nullptr, "WorldLabelPrefab"));
+        MakeSceneChild(label->get_transform(), "Main")->AddComponent<VexraEngine::TextMesh>();
+        MakeSceneChild(label->get_transform(), "Sub")->AddComponent<VexraEngine::TextMesh>();
+        m_Display->worldLabelPrefab = label->get_transform();
+        m_Display->markerPrefab = Made(MakeSceneChild(nullptr, "MarkerPrefab"))->get_transform();
+    }
+    void TearDown() override
+    {
+        for (VexraEngine::GameObject* made : m_Made)
+            if (VexraEngine::Object::op_Implicit(made))
+                VexraEngine::Object::DestroyImmediate(made);
+        for (uint32_t handle : m_Kept)
+            cv::FreeHandle(handle);
+        FieldSceneTest::TearDown();
+        SteppedFrames::End(m_Time);
+    }
+    VexraEngine::GameObject* Made(VexraEngine::GameObject* object)
+    {
+        m_Made.push_back(object);
+        return object;
+    }
+    Game::BattleUnit* Unit(int64_t key)
+    {
+        auto* model = cv::New<Game::CharacterUnitModel>();
+        model->unitKey = key;
+        auto* unit = cv::New<Game::BattleUnit>();
+        m_Kept.push_back(cv::NewStrongHandle(unit));
+        unit->key = key;
+        unit->SetController(model);
+        m_Kept.push_back(cv::NewStrongHandle(model));
+        return unit;
+    }
+    void Frames(int count) { SteppedFrames::Step(m_Time, count); }
+    static std::vector<Transform*> Shown(Transform* root)
+    {
+        std::vector<Transform*> shown;
+        for (int32_t i = 0; i < root->get_childCount(); ++i)
+            if (root->GetChild(i)->get_gameObject()->get_activeSelf())
+                shown.push_back(root->GetChild(i));
+        return shown;
+    }
+    static NGUI::UILabel* LabelAt(Transform* item, int32_t holderChild)
+    {
+        Transform* holder = item->GetChild(0);
+        return (holderChild < 0 ? holder : holder->GetChild(holderChild))->GetComponent<NGUI::UILabel>();
+    }
+    static std::string MeshText(Transform* label, int32_t child)
+    {
+        auto* mesh = label->GetChild(child)->GetComponent<VexraEngine::TextMesh>();
+        return static_cast<TextRenderingPrivate::TextMesh*>(Native(mesh))->GetText().c_str();
+    }
+    static std::multiset<std::string> Texts(Transform* root)
+    {
+        std::multiset<std::string> texts;
+        for (Transform* item : Shown(root))
+            texts.insert(Utf8Of(LabelAt(item, -1)->get_text()));
+        return texts;
+    }
+    int32_t Pending(int64_t key) const
+    {
+        int32_t n = 0;
+        for (int64_t entry : *m_Display->pendingMessageUnits)
+            n += entry == key ? 1 : 0;
+        return n;
+    }
+
+    TestTimeAndInputManagers m_Time;
+    FieldMessageDisplay* m_Display = nullptr;
+    std::vector<VexraEngine::GameObject*> m_Made;
+    std::vector<uint32_t> m_Kept;
+};
+
+TEST_F(FieldWorldItemTest, FloatingMessagesOfOneUnitFollow04SecondsApartEachOnItsOwnItem)
+{
+    const ColorRGBAf white(1, 1, 1, 1);
+    for (const char* text : {"A1", "A2", "A3"})
+        m_Display->ShowFloatingMessage(7, nullptr, cv::Str(text), white);
+    m_Display->ShowFloatingMessage(8, nullptr, CV_LIT(u"B"), white);
+    EXPECT_EQ(Texts(m_Display->floatingTextRoot), (std::multiset<std::string>{"A1", "B"}));
+    EXPECT_EQ(Pending(7), 3);
+    // Each frame adds 0.1 s; the first step ran at the call.
+    Frames(3);
+    Transform* first = Shown(m_Display->floatingTextRoot).front();
+    EXPECT_FLOAT_EQ(LabelAt(first, -1)->get_alpha(), 1.0f) << "opaque for the first half second";
+    Frames(3);
+    EXPECT_EQ(Texts(m_Display->floatingTextRoot), (std::multiset<std::string>{"A1", "A2", "B"}));
+    EXPECT_NEAR(LabelAt(first, -1)->get_alpha(), 0.6f, 1e-3f) << "fading in the second half";
+    EXPECT_GT(first->GetChild(0)->get_localPosition().y, 40.0f) << "rising";
+    Frames(3);
+    EXPECT_EQ(Texts(m_Display->floatingTextRoot), (std::multiset<std::string>{"A1", "A2", "A3", "B"}));
+    Frames(2);
+    EXPECT_EQ(Texts(m_Display->floatingTextRoot), (std::multiset<std::string>{"A2", "A3"}));
+    EXPECT_EQ(Pending(7), 2);
+    EXPECT_EQ(Pending(8), 0);
+    EXPECT_EQ(first->GetChild(0)->get_localPosition(), Vector3f(0, 0, 0));
+    // Four messages, four items: the finished ones are reused from the pool.
+    EXPECT_EQ(m_Display->floatingTextRoot->get_childCount(), 4);
+    m_Display->ShowFloatingMessage(8, nullptr, CV_LIT(u"C"), white);
+    EXPECT_EQ(m_Display->floatingTextRoot->get_childCount(), 4);
+    Frames(12);
+    EXPECT_TRUE(Shown(m_Display->floatingTextRoot).empty());
+    EXPECT_EQ(m_Display->pendingMessageUnits->get_Count(), 0);
+}
+
+TEST_F(FieldWorldItemTest, HitNumbersShowTheirKindsWordsAndColoursAndLiftTheUnitsOlderNumber)
+{
+    Game::Localization::SetOverride(CV_LIT(u"hit_word_critical"), CV_LIT(u"CRIT"));
+    Game::Localization::SetOverride(CV_LIT(u"hit_word_miss"), CV_LIT(u"MISS"));
+    Game::Localization::SetOverride(CV_LIT(u"hit_word_absorb"), CV_LIT(u"ABSORB"));
+    struct Case
+    {
+        int32_t kind;
+        const char* number;
+        const char* word;
+        ColorRGBAf colour;
+        int32_t frames;  // frames until hidden
+    };
+    const ColorRGBAf yellow(1.0f, 0.92156863f, 0.015686275f, 1.0f), grey(0.7f, 0.7f, 0.7f, 1.0f);
+    const Case cases[] = {
+        {0, "12", "", yellow, 10},      {1, "", "MISS", grey, 10}, {2, "12", "CRIT", ColorRGBAf(1, 0, 0, 1), 10},
+        {3, "12", "", yellow, 4},       {4, "", "ABSORB", grey, 10}, {9, "12", "", yellow, 10},
+    };
+    Game::BattleUnit* unit = Unit(31);
+    for (const Case& c : cases)
+    {
+        m_Display->ShowHitNumberOfKind(unit, 12, c.kind, Vector3f(1, 2, 3));
+        std::vector<Transform*> shown = Shown(m_Display->hitNumberRoot);
+        ASSERT_EQ(shown.size(), 1u) << c.kind;
+        Transform* item = shown.front();
+        EXPECT_EQ(Utf8Of(LabelAt(item, 0)->get_text()), c.number) << c.kind;
+        EXPECT_EQ(Utf8Of(LabelAt(item, 1)->get_text()), c.word) << c.kind;
+        EXPECT_EQ(LabelAt(item, 0)->get_color(), c.colour) << c.kind;
+        EXPECT_EQ(Utf8Of(item->get_name()), "31");
+        EXPECT_EQ(item->GetComponent<UIFollowTargetHud>()->lastWorldPosition, Vector3f(1, 2.5f, 3));
+        Frames(c.frames - 1);
+        EXPECT_TRUE(item->get_gameObject()->get_activeSelf()) << c.kind;
+        EXPECT_EQ(item->get_localScale(), Vector3f(1, 1, 1)) << c.kind << ": shrunk from 3";
+        Frames(1);
+        EXPECT_FALSE(item->get_gameObject()->get_activeSelf()) << c.kind << ": hidden at its end";
+    }
+    EXPECT_EQ(m_Display->hitNumberRoot->get_childCount(), 1) << "one item reused";
+
+    // Two numbers of one unit: the older is lifted by 0.2, the newer draws on top; a fast one
+    // lifts nothing; another unit's number leaves it.
+    m_Display->ShowHitNumberOfKind(unit, 5, 0, Vector3f(0, 0, 0));
+    Frames(1);
+    m_Display->ShowHitNumberOfKind(unit, 6, 0, Vector3f(0, 0, 0));
+    m_Display->ShowHitNumberOfKind(unit, 7, 3, Vector3f(0, 0, 0));
+    m_Display->ShowHitNumberOfKind(Unit(32), 8, 0, Vector3f(0, 0, 0));
+    std::vector<Transform*> shown = Shown(m_Display->hitNumberRoot);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_NEAR(shown[0]->GetComponent<UIFollowTargetHud>()->lastWorldPosition.y, 0.7f, 1e-5f);
+    EXPECT_NEAR(shown[1]->GetComponent<UIFollowTargetHud>()->lastWorldPosition.y, 0.5f, 1e-5f);
+    EXPECT_LT(shown[0]->GetComponent<NGUI::UIPanel>()->get_depth(), shown[1]->GetComponent<NGUI::UIPanel>()->get_depth());
+}
+
+TEST_F(FieldWorldItemTest, AnItemHiddenFromOutsideEndsItsRoutineAtTheNextFrameAndOthersRunOn)
+{
+    Game::BattleUnit* unit = Unit(41);
+    m_Display->ShowHitNumberOfKind(unit, 1, 0, Vector3f(0, 0, 0));
+    m_Display->ShowHitNumberOfKind(Unit(42), 2, 0, Vector3f(0, 0, 0));
+    m_Display->ShowFloatingMessage(41, nullptr, CV_LIT(u"up"), ColorRGBAf(1, 1, 1, 1));
+    Frames(1);
+    std::vector<Transform*> numbers = Shown(m_Display->hitNumberRoot);
+    ASSERT_EQ(numbers.size(), 2u);
+    // The whole container hidden (the menu opening) ends both numbers; shown again, they stay
+    // hidden.
+    m_Display->hitNumberRoot->get_gameObject()->SetActive(false);
+    Frames(1);
+    m_Display->hitNumberRoot->get_gameObject()->SetActive(true);
+    EXPECT_TRUE(Shown(m_Display->hitNumberRoot).empty());
+    // The floating message runs on; hidden itself, it ends and leaves the pending list.
+    ASSERT_EQ(Shown(m_Display->floatingTextRoot).size(), 1u);
+    Shown(m_Display->floatingTextRoot).front()->get_gameObject()->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(Pending(41), 0);
+
+    // A flood of numbers in one frame (each call scans the container, so 10,000 take seconds:
+    // 1,000 here): all end and every item returns to the pool.
+    for (int i = 0; i < 1000; ++i)
+        m_Display->ShowHitNumberOfKind(unit, i, 3, Vector3f(0, 0, 0));
+    const int32_t items = m_Display->hitNumberRoot->get_childCount();
+    Frames(5);
+    EXPECT_TRUE(Shown(m_Display->hitNumberRoot).empty());
+    m_Display->ShowHitNumberOfKind(unit, 1, 0, Vector3f(0, 0, 0));
+    EXPECT_EQ(m_Display->hitNumberRoot->get_childCount(), items) << "a pooled item is reused";
+}
+
+TEST_F(FieldWorldItemTest, HealthBarsLabelsAndMarkersComeFromTheirPools)
+{
+    Transform* target = Made(MakeSceneChild(nullptr, "Target"))->get_transform();
+    Transform* bar = m_Display->AttachHealthBar(target, false);
+    ASSERT_NE(bar, nullptr);
+    NGUI::UIProgressBar* progress = bar->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIProgressBar>();
+    EXPECT_EQ(bar->GetComponent<UIFollowTargetHud>()->target, target);
+    EXPECT_EQ(bar->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_color(), ColorRGBAf(1, 0, 0, 1));
+    progress->set_value(0.25f);
+    m_Display->ReleaseHealthBar(bar);
+    EXPECT_FALSE(bar->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(m_Display->AttachHealthBar(target, true), bar) << "the released bar is reused";
+    EXPECT_FLOAT_EQ(progress->get_value(), 1.0f);
+    EXPECT_EQ(bar->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_color(), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_NE(m_Display->AttachHealthBar(target, true), bar) << "a bar in use is not";
+
+    Game::Localization::SetOverride(CV_LIT(u"label_gate"), CV_LIT(u"Gate"));
+    Transform* label = m_Display->ShowWorldLabel(CV_LIT(u"label_gate"), cv::Str(), Vector3f(1, 2, 3),
+                                                 ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(Utf8Of(label->get_name()), "label_gate");
+    EXPECT_FALSE(label->GetChild(1)->get_gameObject()->get_activeSelf()) << "no sub-text";
+    EXPECT_LT(VexraEngine::Vector3::get_magnitude(label->get_position() - Vector3f(1, 2, 3)), 1e-4f);
+    Transform* other = m_Display->ShowWorldLabel(CV_LIT(u"label_gate"), CV_LIT(u"x2"), Vector3f(0, 0, 0),
+                                                 ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_TRUE(other->GetChild(1)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(MeshText(label, 0), "Gate");
+    EXPECT_EQ(MeshText(other, 1), "x2") << "the sub-text as given";
+    m_Display->HideWorldLabels();
+    EXPECT_TRUE(Shown(m_Display->worldLabelRoot).empty());
+    // Another language: every label, hidden ones too, reads its key again.
+    Game::Localization::SetOverride(CV_LIT(u"label_gate"), CV_LIT(u"Tor"));
+    m_Display->RelocaliseWorldLabels();
+    EXPECT_EQ(MeshText(label, 0), "Tor");
+    EXPECT_EQ(MeshText(other, 0), "Tor");
+
+    EXPECT_FALSE(m_Display->markerShown);
+    m_Display->HideTargetMarkers();
+    m_Display->ShowTargetMarker(nullptr, 1.0f);
+    EXPECT_EQ(m_Display->markerRoot->get_childCount(), 0);
+    target->set_position(Vector3f(4, 0, 4));
+    m_Display->ShowTargetMarker(target, 1.5f);
+    m_Display->ShowTargetMarker(target, 2.0f);
+    ASSERT_EQ(Shown(m_Display->markerRoot).size(), 2u);
+    EXPECT_LT(VexraEngine::Vector3::get_magnitude(Shown(m_Display->markerRoot)[0]->get_position() - Vector3f(4, 1.5f, 4)), 1e-4f);
+    m_Display->HideTargetMarkers();
+    EXPECT_TRUE(Shown(m_Display->markerRoot).empty());
+    EXPECT_FALSE(m_Display->markerShown);
+}
+
+// A cut-in whose picture loads nothing does nothing: the controls stay and no routine starts.
+TEST_F(FieldWorldItemTest, ACutInWithoutItsPictureLeavesTheControlsAlone)
+{
+    VexraEngine::GameObject* single = Made(MakeSceneChild(nullptr, "SingleCutIn"));
+    MakeSceneChild(single->get_transform(), "Picture")->AddComponent<VexraEngine::MeshRenderer>();
+    single->SetActive(false);
+    m_Display->singleCutIn = single->get_transform();
+    m_Display->PlaySingleCutIn(CV_LIT(u"no_such_picture"));
+    m_Display->PlayDuoCutIn(CV_LIT(u"no_such_picture"), CV_LIT(u"nor_this"));
+    EXPECT_EQ(m_Display->singleCutInRoutine, nullptr);
+    EXPECT_EQ(m_Display->duoCutInRoutine, nullptr);
+    EXPECT_TRUE(m_Display->controlsPanel->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(single->get_activeSelf());
+}
+}  // namespace FieldWorldItemTests

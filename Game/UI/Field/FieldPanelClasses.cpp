@@ -1,0 +1,18 @@
+#include "Game/UI/Field/FieldPanelClasses.h"
+
+#include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/StageStatusPanel.h"
+#include "Game/UI/Screens/MessageLogPanel.h"
+
+namespace Game
+{
+void RegisterFieldPanelClasses(cv::Image* image)
+{
+    cv::RegisterClass<FieldMinimapPanel>(image);
+    cv::RegisterClass<StageStatusPanel>(image);
+    cv::RegisterClass<MessageLogLine>(image);
+    cv::RegisterClass<LazySingleton<MessageLogState>>(image);
+    cv::RegisterClass<MessageLogState>(image);
+    cv::RegisterClass<MessageLogPanel>(image);
+}
+}  // namespace Game
