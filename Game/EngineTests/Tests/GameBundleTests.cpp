@@ -248,7 +248,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           // The hub menu's lock texts and page messages, and the notice list's empty notice.
           "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty",
           // The field HUD's labels.
-          "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus"}},
+          "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
+          // The hit numbers' words and the stage status line's texts.
+          "HitWordCritical", "HitWordMiss", "HitWordAbsorb", "StageStatusLeave", "StageStatusBonus",
+          "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},

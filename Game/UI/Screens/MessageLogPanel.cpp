@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Game/Player/UserProfile.h"
 #include "Game/UI/UISpringToTarget.h"
@@ -97,15 +98,16 @@ void MessageLogPanel::AddMessage(cv::Str message)
         icon = ParseIcon(message);
     // The sender's text prints as it was typed: the kit's markup in it is escaped.
     const std::u16string wrapped = LogUnits(NGUI::NGUIText::WrapText(settings, NGUI::NGUIText::EscapeSymbols(message)));
-    size_t start = 0;
-    for (;;)
+    std::vector<size_t> starts{0};
+    for (size_t at = wrapped.find(u'\n'); at != std::u16string::npos; at = wrapped.find(u'\n', at + 1))
+        starts.push_back(at + 1);
+    // Only the newest maxLines + 1 lines can stay in the log: a longer message adds those alone
+    // (its first line, and so its icon, is gone with the rest).
+    const size_t kept = static_cast<size_t>(std::max(maxLines, 0)) + 1;
+    for (size_t k = starts.size() > kept ? starts.size() - kept : 0; k < starts.size(); ++k)
     {
-        const size_t end = wrapped.find(u'\n', start);
-        AddLine(icon, LogText(wrapped.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start)));
-        icon = cv::Str(cv::EmptyString());
-        if (end == std::u16string::npos)
-            break;
-        start = end + 1;
+        const size_t end = k + 1 < starts.size() ? starts[k + 1] - 1 : wrapped.size();
+        AddLine(k == 0 ? icon : cv::Str(cv::EmptyString()), LogText(wrapped.substr(starts[k], end - starts[k])));
     }
 
     const std::u16string units = LogUnits(message);

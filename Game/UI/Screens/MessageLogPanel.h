@@ -2,7 +2,8 @@
 // The message log: the received text messages, each wrapped into display lines at the width of the
 // measure label (the first row's label), shown as the rows of a kit wrap content (kRowCount
 // recycled rows whatever the log's length) with an optional icon before a message's first line.
-// The log is shared by every panel (MessageLogState) and keeps the newest maxLines + 1 lines.
+// The log is shared by every panel (MessageLogState) and keeps the newest maxLines + 1 lines (a
+// message of more lines adds only its newest ones).
 //
 // A message may carry one icon markup, "|name|" (kIconMarkupFormat): with at least two '|' the part
 // between the first two names the icon (kDefaultIcon when it is empty), the markup is removed and
