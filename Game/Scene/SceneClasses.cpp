@@ -23,6 +23,7 @@ namespace Game
 void RegisterSceneClasses(cv::Image* image)
 {
     cv::RegisterClass<IntTag>(image);
+    cv::RegisterClass<LongTag>(image);
     cv::RegisterClass<RandomFieldEffect>(image);
     cv::RegisterClass<IntTagAlt>(image);
     cv::RegisterClass<ObjectTag>(image);

@@ -1,6 +1,8 @@
 #include "Game/UI/Units/UnitListClasses.h"
 
+#include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListModel.h"
+#include "Game/UI/Units/UnitListScreen.h"
 #include "Game/UI/Units/UnitSorters.h"
 
 namespace Game
@@ -17,5 +19,8 @@ void RegisterUnitListClasses(cv::Image* image)
     cv::RegisterClass<UnitSortSetting>(image);
     cv::RegisterClass<SavedSortSetting>(image);
     cv::RegisterClass<UnitListModel>(image);
+    cv::RegisterClass<UnitPartySlot>(image);
+    cv::RegisterClass<UnitListScreen>(image);
+    cv::RegisterClass<TimerBoostPanel>(image);
 }
 }  // namespace Game

@@ -21,11 +21,11 @@ namespace
 {
 using UnitList = cv::List<CharacterUnitModel*>;
 
-int32_t StateOf(CharacterUnitModel* unit) { return unit == nullptr ? 0 : unit->GetState(); }
-int64_t SerialOf(CharacterUnitModel* unit) { return unit == nullptr ? 0 : unit->GetUnitKey(); }
-int32_t CharacterOf(CharacterUnitModel* unit) { return unit == nullptr ? 0 : UnitSortKeys::CharacterId(unit); }
+int32_t ModelStateOf(CharacterUnitModel* unit) { return unit == nullptr ? 0 : unit->GetState(); }
+int64_t ModelSerialOf(CharacterUnitModel* unit) { return unit == nullptr ? 0 : unit->GetUnitKey(); }
+int32_t ModelCharacterOf(CharacterUnitModel* unit) { return unit == nullptr ? 0 : UnitSortKeys::CharacterId(unit); }
 
-bool ContainsUnit(UnitList* list, CharacterUnitModel* unit)
+bool ModelContainsUnit(UnitList* list, CharacterUnitModel* unit)
 {
     if (list == nullptr)
         return false;
@@ -36,7 +36,7 @@ bool ContainsUnit(UnitList* list, CharacterUnitModel* unit)
 }
 
 // The state values in which the engagement keeps a unit out of a party.
-bool EngagementMatters(int32_t stateValue) { return stateValue == 1 || stateValue == 6; }
+bool ModelEngagementMatters(int32_t stateValue) { return stateValue == 1 || stateValue == 6; }
 }  // namespace
 
 UnitListModel::UnitListModel()
@@ -67,7 +67,7 @@ void UnitListModel::SetMode(int32_t value)
 
 bool UnitListModel::ShownInMode(int32_t listMode, CharacterUnitModel* unit)
 {
-    const int32_t state = StateOf(unit);
+    const int32_t state = ModelStateOf(unit);
     switch (listMode)
     {
     case 1:
@@ -160,12 +160,12 @@ void UnitListModel::BuildList(UnitList* partyFirst, UnitList* partyUnits, UnitLi
     if (mode == 4)
     {
         for (int32_t i = 0; groupCandidates != nullptr && i < groupCandidates->get_Count(); ++i)
-            if (ContainsUnit(partyFirst, (*groupCandidates)[i]))
+            if (ModelContainsUnit(partyFirst, (*groupCandidates)[i]))
                 shownUnits->Add((*groupCandidates)[i]);
         partySerials->Clear();
         for (int32_t i = 0; groupSelected != nullptr && i < groupSelected->get_Count(); ++i)
-            if (ContainsUnit(partyFirst, (*groupSelected)[i]))
-                partySerials->Add(SerialOf((*groupSelected)[i]));
+            if (ModelContainsUnit(partyFirst, (*groupSelected)[i]))
+                partySerials->Add(ModelSerialOf((*groupSelected)[i]));
     }
     else
     {
@@ -176,7 +176,7 @@ void UnitListModel::BuildList(UnitList* partyFirst, UnitList* partyUnits, UnitLi
         {
             partySerials->Clear();
             for (int32_t i = 0; partyUnits != nullptr && i < partyUnits->get_Count() && i < kAutoFillLimit; ++i)
-                partySerials->Add(SerialOf((*partyUnits)[i]));
+                partySerials->Add(ModelSerialOf((*partyUnits)[i]));
         }
     }
     if (UnitSortSetting* setting = SettingOf(mode))
@@ -227,7 +227,7 @@ bool UnitListModel::PartyHasCharacter(int32_t characterId) const
         if (serial == 0)
             continue;
         CharacterUnitModel* member = roster->TryGet(serial);
-        if (member != nullptr && CharacterOf(member) == characterId)
+        if (member != nullptr && ModelCharacterOf(member) == characterId)
             return true;
     }
     return false;
@@ -235,19 +235,19 @@ bool UnitListModel::PartyHasCharacter(int32_t characterId) const
 
 PartyToggle UnitListModel::TogglePartyMember(CharacterUnitModel* unit, int32_t stateValue, int32_t limit)
 {
-    const int64_t serial = SerialOf(unit);
+    const int64_t serial = ModelSerialOf(unit);
     if (partySerials->Contains(serial))
     {
         partySerials->Remove(serial);
         return PartyToggle::Removed;
     }
-    if (StateOf(unit) < 0)
+    if (ModelStateOf(unit) < 0)
         return PartyToggle::CannotJoin;
-    if (Engagement(unit) > 0 && EngagementMatters(stateValue))
+    if (Engagement(unit) > 0 && ModelEngagementMatters(stateValue))
         return PartyToggle::Unavailable;
     if (partySerials->get_Count() < limit)
     {
-        if (PartyHasCharacter(CharacterOf(unit)))
+        if (PartyHasCharacter(ModelCharacterOf(unit)))
             return PartyToggle::SameCharacter;
         partySerials->Add(serial);
         return PartyToggle::Added;
@@ -256,7 +256,7 @@ PartyToggle UnitListModel::TogglePartyMember(CharacterUnitModel* unit, int32_t s
     // of a character already in the party stays refused).
     if (!partySerials->Contains(0))
         return PartyToggle::Full;
-    if (PartyHasCharacter(CharacterOf(unit)))
+    if (PartyHasCharacter(ModelCharacterOf(unit)))
         return PartyToggle::SameCharacter;
     for (int32_t i = partySerials->get_Count() - 1; i >= 0; --i)
         if ((*partySerials)[i] == 0)
@@ -307,18 +307,18 @@ void UnitListModel::AutoFill(int32_t stateValue, int32_t slotCount)
         for (; c < work->get_Count(); ++c)
         {
             CharacterUnitModel* unit = (*work)[c];
-            if (usedCharacters->Contains(CharacterOf(unit)) || StateOf(unit) < 0)
+            if (usedCharacters->Contains(ModelCharacterOf(unit)) || ModelStateOf(unit) < 0)
                 continue;
-            if (EngagementMatters(stateValue) && Engagement(unit) > 0)
+            if (ModelEngagementMatters(stateValue) && Engagement(unit) > 0)
                 continue;
-            if (stateValue == 3 && StateOf(unit) <= 0)
+            if (stateValue == 3 && ModelStateOf(unit) <= 0)
                 continue;
             break;
         }
         if (c >= work->get_Count())
             break;
-        usedCharacters->Add(CharacterOf((*work)[c]));
-        partySerials->Add(SerialOf((*work)[c]));
+        usedCharacters->Add(ModelCharacterOf((*work)[c]));
+        partySerials->Add(ModelSerialOf((*work)[c]));
         ++c;
     }
     partyChanged = true;
@@ -425,7 +425,7 @@ bool UnitListModel::FindTooLowPick(int32_t leaderLevel, int32_t& shownLevel, int
         if (rank < 1 || rank > 5)
         {
             GameLog::Error(cv::Format(CV_LIT(u"Unit list: the level-up refuses unit {0} of rank {1}"),
-                                      SerialOf(unit), rank));
+                                      ModelSerialOf(unit), rank));
             shownLevel = 0;
             return true;
         }
@@ -452,13 +452,13 @@ cv::List<int64_t>* UnitListModel::PickedSerials() const
 {
     auto* serials = cv::New<cv::List<int64_t>>();
     for (CharacterUnitModel* unit : *pickedUnits)
-        serials->Add(SerialOf(unit));
+        serials->Add(ModelSerialOf(unit));
     return serials;
 }
 
 namespace
 {
-CharacterSettingRecord* SettingOfRank(int32_t rank)
+CharacterSettingRecord* ModelSettingOfRank(int32_t rank)
 {
     return MasterDataRegistry::get_Instance()->get_CharacterSettingTable()->Find(
         [&](CharacterSettingRecord* r) { return r->band == rank; });
@@ -473,7 +473,7 @@ int32_t UnitListModel::ReleaseYields(ReleaseYield (&out)[5]) const
     int32_t categories = 0;
     for (CharacterUnitModel* unit : *pickedUnits)
     {
-        CharacterSettingRecord* row = SettingOfRank(UnitSortKeys::Rank(unit));
+        CharacterSettingRecord* row = ModelSettingOfRank(UnitSortKeys::Rank(unit));
         if (row == nullptr)
             continue;
         for (int32_t k = 0; k < 5; ++k)

@@ -156,6 +156,8 @@ public:
     UnitSorter* autoFillSorter = nullptr;
     bool partyChanged = false;
     int32_t lastItemIndex = 0;
+    // The topmost row when the screen closed: the next opening in the same mode starts there.
+    int32_t listTop = 0;
 
     UnitListModel();
 
@@ -251,7 +253,7 @@ public:
 
     CV_CLASS(UnitListModel, System::Object,
              CV_NONSERIALIZED(mode, previousMode, shownUnits, pickedUnits, partySerials, sortSettings, currentSorter,
-                              autoFillSorter, partyChanged, lastItemIndex));
+                              autoFillSorter, partyChanged, lastItemIndex, listTop));
 
 private:
     bool PartyHasCharacter(int32_t characterId) const;

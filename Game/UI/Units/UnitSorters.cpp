@@ -26,63 +26,63 @@ int32_t UnitSortKeys::Flag(CharacterUnitModel* unit) { return unit->character ==
 
 namespace
 {
-int32_t Order(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int32_t SortOrder(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // A key compared high first in the default order.
-int32_t HighFirst(int32_t a, int32_t b, bool defaultOrder)
+int32_t SortHighFirst(int32_t a, int32_t b, bool defaultOrder)
 {
-    const int32_t c = Order(b, a);
+    const int32_t c = SortOrder(b, a);
     return defaultOrder ? c : -c;
 }
 // A key compared low first in the default order.
-int32_t LowFirst(int32_t a, int32_t b, bool defaultOrder)
+int32_t SortLowFirst(int32_t a, int32_t b, bool defaultOrder)
 {
-    const int32_t c = Order(a, b);
+    const int32_t c = SortOrder(a, b);
     return defaultOrder ? c : -c;
 }
 }  // namespace
 
 int32_t UnitSorter::CompareTieBreak(CharacterUnitModel* a, CharacterUnitModel* b)
 {
-    if (int32_t c = Order(UnitSortKeys::Rank(b), UnitSortKeys::Rank(a)))
+    if (int32_t c = SortOrder(UnitSortKeys::Rank(b), UnitSortKeys::Rank(a)))
         return c;
-    if (int32_t c = Order(UnitSortKeys::CharacterId(b), UnitSortKeys::CharacterId(a)))
+    if (int32_t c = SortOrder(UnitSortKeys::CharacterId(b), UnitSortKeys::CharacterId(a)))
         return c;
     // The serial ends every order: two different units never compare equal.
-    return Order(UnitSortKeys::Serial(a), UnitSortKeys::Serial(b));
+    return SortOrder(UnitSortKeys::Serial(a), UnitSortKeys::Serial(b));
 }
 
 namespace
 {
 // The key compared in the sorter's direction (high or low first by default), then the tie-break.
 template <int32_t (*Key)(CharacterUnitModel*), bool HighFirstByDefault>
-int32_t CompareBy(const UnitSorter& sorter, CharacterUnitModel* a, CharacterUnitModel* b)
+int32_t SortCompareBy(const UnitSorter& sorter, CharacterUnitModel* a, CharacterUnitModel* b)
 {
-    const int32_t c = HighFirstByDefault ? HighFirst(Key(a), Key(b), sorter.defaultOrder)
-                                         : LowFirst(Key(a), Key(b), sorter.defaultOrder);
+    const int32_t c = HighFirstByDefault ? SortHighFirst(Key(a), Key(b), sorter.defaultOrder)
+                                         : SortLowFirst(Key(a), Key(b), sorter.defaultOrder);
     return c != 0 ? c : UnitSorter::CompareTieBreak(a, b);
 }
 }  // namespace
 
 int32_t RankSorter::Compare(CharacterUnitModel* a, CharacterUnitModel* b)
 {
-    return CompareBy<&UnitSortKeys::Rank, true>(*this, a, b);
+    return SortCompareBy<&UnitSortKeys::Rank, true>(*this, a, b);
 }
 int32_t LevelSorter::Compare(CharacterUnitModel* a, CharacterUnitModel* b)
 {
-    return CompareBy<&UnitSortKeys::Level, true>(*this, a, b);
+    return SortCompareBy<&UnitSortKeys::Level, true>(*this, a, b);
 }
 int32_t ClassSorter::Compare(CharacterUnitModel* a, CharacterUnitModel* b)
 {
-    return CompareBy<&UnitSortKeys::ClassId, false>(*this, a, b);
+    return SortCompareBy<&UnitSortKeys::ClassId, false>(*this, a, b);
 }
 int32_t StateSorter::Compare(CharacterUnitModel* a, CharacterUnitModel* b)
 {
-    return CompareBy<&UnitSortKeys::State, false>(*this, a, b);
+    return SortCompareBy<&UnitSortKeys::State, false>(*this, a, b);
 }
 int32_t FlagSorter::Compare(CharacterUnitModel* a, CharacterUnitModel* b)
 {
-    return CompareBy<&UnitSortKeys::Flag, false>(*this, a, b);
+    return SortCompareBy<&UnitSortKeys::Flag, false>(*this, a, b);
 }
 
 int32_t PartyFirstSorter::Compare(CharacterUnitModel* a, CharacterUnitModel* b)
@@ -133,7 +133,7 @@ UnitSorter* UnitSorters::FromName(cv::Str name, UnitListModel* party)
 
 namespace
 {
-cv::List<CharacterUnitModel*>* Copy(cv::List<CharacterUnitModel*>* list)
+cv::List<CharacterUnitModel*>* SortCopy(cv::List<CharacterUnitModel*>* list)
 {
     auto* copy = cv::New<cv::List<CharacterUnitModel*>>();
     copy->EnsureCapacity(list->get_Count());
@@ -144,20 +144,20 @@ cv::List<CharacterUnitModel*>* Copy(cv::List<CharacterUnitModel*>* list)
 
 // Reorders the list by the positions of `order` (indexes into the list as it was); positions
 // left out of `order` drop their unit.
-void Reorder(cv::List<CharacterUnitModel*>* list, const std::vector<int32_t>& order)
+void SortReorder(cv::List<CharacterUnitModel*>* list, const std::vector<int32_t>& order)
 {
-    auto* before = Copy(list);
+    auto* before = SortCopy(list);
     list->Clear();
     for (int32_t index : order)
         list->Add((*before)[index]);
 }
 
-bool InRankRange(int32_t rank) { return rank >= 1 && rank <= 5; }
+bool SortInRankRange(int32_t rank) { return rank >= 1 && rank <= 5; }
 
 // The stable order of the list's units of rank 1-5 by the two keys (the first more significant),
 // both compared high first when their flag is set.
 template <class KeyA, class KeyB>
-void StableBuckets(cv::List<CharacterUnitModel*>* list, KeyA keyA, bool highA, KeyB keyB, bool highB)
+void SortStableBuckets(cv::List<CharacterUnitModel*>* list, KeyA keyA, bool highA, KeyB keyB, bool highB)
 {
     if (list == nullptr || list->get_Count() == 0)
         return;
@@ -170,7 +170,7 @@ void StableBuckets(cv::List<CharacterUnitModel*>* list, KeyA keyA, bool highA, K
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         CharacterUnitModel* unit = (*list)[i];
-        if (unit == nullptr || !InRankRange(UnitSortKeys::Rank(unit)))
+        if (unit == nullptr || !SortInRankRange(UnitSortKeys::Rank(unit)))
             continue;
         entries.push_back({keyA(unit), keyB(unit), i});
     }
@@ -185,18 +185,18 @@ void StableBuckets(cv::List<CharacterUnitModel*>* list, KeyA keyA, bool highA, K
     order.reserve(entries.size());
     for (const Entry& e : entries)
         order.push_back(e.index);
-    Reorder(list, order);
+    SortReorder(list, order);
 }
 }  // namespace
 
 void UnitSorters::SortByRankBuckets(UnitList* list, bool defaultOrder)
 {
-    StableBuckets(list, &UnitSortKeys::Rank, defaultOrder, &UnitSortKeys::Level, true);
+    SortStableBuckets(list, &UnitSortKeys::Rank, defaultOrder, &UnitSortKeys::Level, true);
 }
 
 void UnitSorters::SortByLevelBuckets(UnitList* list, bool defaultOrder)
 {
-    StableBuckets(list, &UnitSortKeys::Level, defaultOrder, &UnitSortKeys::Rank, true);
+    SortStableBuckets(list, &UnitSortKeys::Level, defaultOrder, &UnitSortKeys::Rank, true);
 }
 
 bool UnitSorters::Apply(UnitList* list, UnitSorter* sorter)
@@ -213,7 +213,7 @@ bool UnitSorters::Apply(UnitList* list, UnitSorter* sorter)
         SortByLevelBuckets(list, sorter->defaultOrder);
         return true;
     }
-    auto* before = Copy(list);
+    auto* before = SortCopy(list);
     try
     {
         list->Sort([sorter](CharacterUnitModel* a, CharacterUnitModel* b) { return sorter->Compare(a, b) < 0; });
