@@ -144,6 +144,8 @@ TEST_F(UnitListTest, ListSortKindsCompareTheirKeyThenRankCharacterAndSerial)
         sorter->defaultOrder = k.defaultOrder;
         ASSERT_TRUE(UnitSorters::Apply(list, sorter));
         EXPECT_EQ(Serials(list), k.expected);
+        for (int32_t i = 0; i + 1 < list->get_Count(); ++i)
+            EXPECT_LT(sorter->Compare((*list)[i], (*list)[i + 1]), 0) << "the sort follows the comparer";
     }
     // Two different units never compare equal, and no pair is "less" both ways.
     for (int32_t key = 0; key <= 4; ++key)

@@ -20,6 +20,7 @@ void RegisterUnitListClasses(cv::Image* image)
     cv::RegisterClass<SavedSortSetting>(image);
     cv::RegisterClass<UnitListModel>(image);
     cv::RegisterClass<UnitPartySlot>(image);
+    cv::RegisterClass<UnitListItem>(image);
     cv::RegisterClass<UnitListScreen>(image);
     cv::RegisterClass<TimerBoostPanel>(image);
 }

@@ -204,6 +204,20 @@ bool UnitListModel::IsInParty(int64_t serial)
     return party != nullptr && party->Contains(serial);
 }
 
+void UnitListModel::CopyPartySerials(cv::List<int64_t>* into)
+{
+    if (mode == 0)
+    {
+        for (int64_t serial : *partySerials)
+            into->Add(serial);
+        return;
+    }
+    if (UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty())
+        for (int64_t serial : *party->get_Data()->members)
+            if (serial != 0)
+                into->Add(serial);
+}
+
 int32_t UnitListModel::SlotCount(int32_t stateValue, int32_t groupMemberCount)
 {
     if (stateValue == 2)

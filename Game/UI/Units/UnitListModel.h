@@ -199,6 +199,8 @@ public:
     // --- the party -------------------------------------------------------------------------------------
     // Mode 0: the party being formed holds the serial; other modes: the roster's current party.
     bool IsInParty(int64_t serial);
+    // The serials IsInParty answers true for, appended to the list.
+    void CopyPartySerials(cv::List<int64_t>* into);
     // The panel's slots: 8 when the state value is 2, the group's member count when it is 6, else 4.
     static int32_t SlotCount(int32_t stateValue, int32_t groupMemberCount);
     // The party limit from the system parameter (default 4).

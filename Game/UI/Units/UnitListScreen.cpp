@@ -67,8 +67,11 @@ T* ULComponentOf(Transform* at)
 
 void ULSetShown(Transform* at, bool shown)
 {
-    if (ULLive(at))
-        at->get_gameObject()->SetActive(shown);
+    if (!ULLive(at))
+        return;
+    GameObject* object = at->get_gameObject();
+    if (object->get_activeSelf() != shown)
+        object->SetActive(shown);
 }
 
 void ULSetLabel(Transform* at, cv::Str text)
@@ -182,6 +185,8 @@ void UnitListScreen::Initialise()
         for (int32_t i = 0; i < unitItemCount; ++i)
         {
             GameObject* item = NGUI::NGUITools::AddChild(unitWrap->get_gameObject(), unitItemPrefab);
+            if (ULLive(item))
+                UnitListItem::Of(item->get_transform());
             NGUI::UIButton* button = ULLive(item) ? item->GetComponent<NGUI::UIButton>() : nullptr;
             if (ULLive(button))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&UnitListScreen::OnUnitItemClicked>(this));
@@ -304,53 +309,104 @@ void UnitListScreen::OnInitializeUnitItem(GameObject* item, int32_t, int32_t dat
         BindUnitItem(item->get_transform(), model->UnitAtRow(dataIndex));
 }
 
+void UnitListItem::FindParts()
+{
+    Transform* item = get_transform();
+    portrait = ULChildAt(item, 0);
+    portraitWidget = ULComponentOf<NGUI::UIWidget>(portrait);
+    background = ULComponentOf<NGUI::UIWidget>(item->Find(CV_LIT(u"Background")));
+    info = item->Find(CV_LIT(u"Info"));
+    if (ULLive(info))
+    {
+        classIcon = ULComponentOf<NGUI::UISprite>(info->Find(CV_LIT(u"ClassIcon")));
+        rankIcon = ULComponentOf<NGUI::UISprite>(info->Find(CV_LIT(u"RankIcon")));
+        levelLabel = ULComponentOf<NGUI::UILabel>(info->Find(CV_LIT(u"Level")));
+        nameLabel = ULComponentOf<NGUI::UILabel>(info->Find(CV_LIT(u"Name")));
+        Transform* gauges = info->Find(CV_LIT(u"Gauges"));
+        gaugeA = ULComponentOf<NGUI::UIProgressBar>(ULChildAt(gauges, 0));
+        gaugeB = ULComponentOf<NGUI::UIProgressBar>(ULChildAt(gauges, 1));
+    }
+    partyMark = item->Find(CV_LIT(u"PartyMark"));
+    pickMark = item->Find(CV_LIT(u"PickMark"));
+    timer = item->Find(CV_LIT(u"Timer"));
+    timerText = ULChildAt(timer, 1);
+    dark = item->Find(CV_LIT(u"Dark"));
+    newBadge = item->Find(CV_LIT(u"New"));
+    lockMark = item->Find(CV_LIT(u"Lock"));
+    engaged = item->Find(CV_LIT(u"Engaged"));
+    tag = item->GetComponent<LongTag>();
+    if (!ULLive(tag))
+        tag = item->get_gameObject()->AddComponent<LongTag>();
+}
+
+UnitListItem* UnitListItem::Of(Transform* item)
+{
+    UnitListItem* parts = item->GetComponent<UnitListItem>();
+    if (!ULLive(parts))
+    {
+        parts = item->get_gameObject()->AddComponent<UnitListItem>();
+        parts->FindParts();
+    }
+    return parts;
+}
+
+namespace
+{
+void ULSetText(NGUI::UILabel* label, cv::Str text)
+{
+    if (ULLive(label))
+        label->set_text(text);
+}
+void ULSetName(NGUI::UISprite* sprite, cv::Str name)
+{
+    if (ULLive(sprite))
+        sprite->set_spriteName(name);
+}
+void ULSetValue(NGUI::UIProgressBar* bar, float value)
+{
+    if (ULLive(bar))
+        bar->set_value(value);
+}
+}  // namespace
+
 void UnitListScreen::BindUnitItem(Transform* item, CharacterUnitModel* unit)
 {
     if (!ULLive(item))
         return;
-    Transform* portrait = ULChildAt(item, 0);
-    Transform* info = item->Find(CV_LIT(u"Info"));
-    Transform* timer = item->Find(CV_LIT(u"Timer"));
-    Transform* dark = item->Find(CV_LIT(u"Dark"));
+    UnitListItem* parts = UnitListItem::Of(item);
     if (unit == nullptr)
     {
-        ULSetShown(portrait, false);
-        if (NGUI::UIWidget* back = ULComponentOf<NGUI::UIWidget>(item->Find(CV_LIT(u"Background"))); ULLive(back))
-            back->set_color(ColorRGBAf(0.5f * 0.4f, 0.5f * 0.4f, 0.5f * 0.4f, 0.4f));
-        for (const char* name : {"PartyMark", "PickMark", "New", "Lock", "Engaged"})
-            ULSetShown(item->Find(cv::Str(name)), false);
-        ULSetShown(info, false);
-        ULSetShown(timer, false);
-        ULSetShown(dark, false);
-        ULSetLongTag(item, 0);
+        ULSetShown(parts->portrait, false);
+        if (ULLive(parts->background))
+            parts->background->set_color(ColorRGBAf(0.5f * 0.4f, 0.5f * 0.4f, 0.5f * 0.4f, 0.4f));
+        for (Transform* hidden : {parts->partyMark, parts->pickMark, parts->newBadge, parts->lockMark, parts->engaged,
+                                  parts->info, parts->timer, parts->dark})
+            ULSetShown(hidden, false);
+        parts->tag->set_Value(0);
         return;
     }
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     UnitDispatchManager* timers = UnitDispatchManager::get_Instance();
     const int64_t serial = unit->GetUnitKey();
     const int32_t state = ULStateOf(unit);
-    ULSetShown(portrait, true);
-    ULSetShown(info, true);
-    if (NGUI::UIWidget* back = ULComponentOf<NGUI::UIWidget>(item->Find(CV_LIT(u"Background"))); ULLive(back))
-        back->set_color(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    ULSetLongTag(item, serial);
-    if (ULLive(info))
-    {
-        ULSetSprite(info->Find(CV_LIT(u"ClassIcon")), unit->GetClassTextKey());
-        ULSetSprite(info->Find(CV_LIT(u"RankIcon")),
-                  cv::Concat({CV_LIT(kRankIconPrefix), cv::DecimalText(UnitSortKeys::Rank(unit))}));
-        const ColorRGBAf colour = ULColourOf(roster->GetStateColour(state));
-        for (const char* name : {"Level", "Name"})
-            if (NGUI::UILabel* label = ULComponentOf<NGUI::UILabel>(info->Find(cv::Str(name))); ULLive(label))
-                label->set_color(colour);
-        ULSetLabel(info->Find(CV_LIT(u"Level")),
-                 cv::Concat({CV_LIT(kLevelPrefix), cv::DecimalText(UnitSortKeys::Level(unit))}));
-        ULSetLabel(info->Find(CV_LIT(u"Name")), unit->GetDisplayText());
-        Transform* gauges = info->Find(CV_LIT(u"Gauges"));
-        const bool live = state < 1;
-        ULSetBar(ULChildAt(gauges, 0), live ? ULRatio(unit->GetCurrentStatA(), unit->ComputeStatA()) : 1.0f);
-        ULSetBar(ULChildAt(gauges, 1), live ? ULRatio(unit->GetCurrentStatB(), unit->ComputeStatB()) : 1.0f);
-    }
+    ULSetShown(parts->portrait, true);
+    ULSetShown(parts->info, true);
+    if (ULLive(parts->background))
+        parts->background->set_color(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    parts->tag->set_Value(serial);
+    ULSetName(parts->classIcon, unit->GetClassTextKey());
+    ULSetName(parts->rankIcon, cv::Concat({CV_LIT(kRankIconPrefix), cv::DecimalText(UnitSortKeys::Rank(unit))}));
+    const ColorRGBAf colour = ULColourOf(roster->GetStateColour(state));
+    for (NGUI::UILabel* label : {parts->levelLabel, parts->nameLabel})
+        if (ULLive(label))
+            label->set_color(colour);
+    ULSetText(parts->levelLabel, cv::Concat({CV_LIT(kLevelPrefix), cv::DecimalText(UnitSortKeys::Level(unit))}));
+    ULSetText(parts->nameLabel, unit->GetDisplayText());
+    const bool live = state < 1;
+    if (ULLive(parts->gaugeA))
+        ULSetValue(parts->gaugeA, live ? ULRatio(unit->GetCurrentStatA(), unit->ComputeStatA()) : 1.0f);
+    if (ULLive(parts->gaugeB))
+        ULSetValue(parts->gaugeB, live ? ULRatio(unit->GetCurrentStatB(), unit->ComputeStatB()) : 1.0f);
     bool partyMark = false, pickMark = false;
     switch (model->mode)
     {
@@ -366,26 +422,25 @@ void UnitListScreen::BindUnitItem(Transform* item, CharacterUnitModel* unit)
     default:
         break;
     }
-    ULSetShown(item->Find(CV_LIT(u"PartyMark")), partyMark);
-    ULSetShown(item->Find(CV_LIT(u"PickMark")), pickMark);
+    ULSetShown(parts->partyMark, partyMark);
+    ULSetShown(parts->pickMark, pickMark);
     if (model->mode == 3 && state == UnitListModel::kLeaderState)
         return;
-    ULSetShown(item->Find(CV_LIT(u"New")), roster->IsNew(serial));
-    ULSetShown(item->Find(CV_LIT(u"Lock")), UnitListModel::LockFlag(unit) > 0);
+    ULSetShown(parts->newBadge, roster->IsNew(serial));
+    ULSetShown(parts->lockMark, UnitListModel::LockFlag(unit) > 0);
     const int32_t stateValue = StateValue();
-    ULSetShown(item->Find(CV_LIT(u"Engaged")),
-             (stateValue == 1 || stateValue == 6) && UnitListModel::Engagement(unit) >= 1);
-    if (NGUI::UIWidget* picture = ULComponentOf<NGUI::UIWidget>(portrait); ULLive(picture))
-        picture->set_color(state >= 0 ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) : ColorRGBAf(0.2f, 0.2f, 0.2f, 0.7f));
-    ULSetShown(dark, state < 0);
+    ULSetShown(parts->engaged, (stateValue == 1 || stateValue == 6) && UnitListModel::Engagement(unit) >= 1);
+    if (ULLive(parts->portraitWidget))
+        parts->portraitWidget->set_color(state >= 0 ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)
+                                                    : ColorRGBAf(0.2f, 0.2f, 0.2f, 0.7f));
+    ULSetShown(parts->dark, state < 0);
     const bool onTimer = timers->IsUnitAway(unit);
-    ULSetShown(timer, onTimer);
+    ULSetShown(parts->timer, onTimer);
     if (onTimer)
     {
-        Transform* label = ULChildAt(timer, 1);
-        ULSetShown(label, true);
+        ULSetShown(parts->timerText, true);
         const System::DateTime end = UnitListModel::TimerEnd(unit, timers->GetDuration(UnitSortKeys::Rank(unit)));
-        ULSetLabel(label, UnitListModel::CountdownText(UnitListModel::CountdownOf(end, ServerClock::Now())));
+        ULSetLabel(parts->timerText, UnitListModel::CountdownText(UnitListModel::CountdownOf(end, ServerClock::Now())));
     }
 }
 

@@ -34,7 +34,10 @@
 #include "Game/UI/Units/UnitListModel.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
+#include "Game/Scene/IntTag.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIProgressBar.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -56,6 +59,38 @@ public:
     void OnDrag(Vector2f delta);
     CV_CLASS(UnitPartySlot, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(screen, pressed, dragX),
              CV_METHODS(OnPress, OnDrag));
+};
+
+// The parts of one list item, found once when the item is made (the item's children by name).
+class UnitListItem final : public VexraEngine::MonoBehaviour
+{
+public:
+    VexraEngine::Transform* portrait = nullptr;
+    NGUI::UIWidget* portraitWidget = nullptr;
+    NGUI::UIWidget* background = nullptr;
+    VexraEngine::Transform* info = nullptr;
+    NGUI::UISprite* classIcon = nullptr;
+    NGUI::UISprite* rankIcon = nullptr;
+    NGUI::UILabel* levelLabel = nullptr;
+    NGUI::UILabel* nameLabel = nullptr;
+    NGUI::UIProgressBar* gaugeA = nullptr;
+    NGUI::UIProgressBar* gaugeB = nullptr;
+    VexraEngine::Transform* partyMark = nullptr;
+    VexraEngine::Transform* pickMark = nullptr;
+    VexraEngine::Transform* timer = nullptr;
+    VexraEngine::Transform* timerText = nullptr;
+    VexraEngine::Transform* dark = nullptr;
+    VexraEngine::Transform* newBadge = nullptr;
+    VexraEngine::Transform* lockMark = nullptr;
+    VexraEngine::Transform* engaged = nullptr;
+    LongTag* tag = nullptr;
+    void FindParts();
+    // The parts of an item (found and kept on the item the first time).
+    static UnitListItem* Of(VexraEngine::Transform* item);
+    CV_CLASS(UnitListItem, VexraEngine::MonoBehaviour,
+             CV_NONSERIALIZED(portrait, portraitWidget, background, info, classIcon, rankIcon, levelLabel, nameLabel,
+                              gaugeA, gaugeB, partyMark, pickMark, timer, timerText, dark, newBadge, lockMark, engaged,
+                              tag));
 };
 
 class UnitListScreen final : public PopupScreenComponent
