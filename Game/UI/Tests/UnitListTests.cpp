@@ -220,7 +220,7 @@ TEST_F(UnitListTest, SavedSettingsRestoreEachModesSorterInItsDefaultOrder)
         EXPECT_TRUE(sorter->defaultOrder) << "the direction is not saved";
     }
     EXPECT_EQ(UnitSorters::SortIndex(restored->SettingOf(4)->sorter), 0) << "the flag sorter selects index 0";
-    EXPECT_EQ(static_cast<PartyFirstSorter*>(restored->SettingOf(3)->sorter)->party, restored);
+    EXPECT_EQ(static_cast<PartyFirstSorter*>(restored->SettingOf(3)->sorter)->Party(), restored);
     cv::FreeHandle(restoredHandle);
 }
 

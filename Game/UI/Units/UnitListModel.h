@@ -22,14 +22,13 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/Units/UnitSorters.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {
-class CharacterUnitModel;
-
 // The sort setting of one mode.
 class UnitSortSetting final : public System::Object
 {

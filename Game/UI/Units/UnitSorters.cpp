@@ -99,8 +99,11 @@ size_t PartySlot(int64_t serial, size_t mask)
 }
 }  // namespace
 
+UnitListModel* PartyFirstSorter::Party() const { return static_cast<UnitListModel*>(party); }
+
 void PartyFirstSorter::BeginSort()
 {
+    UnitListModel* party = Party();
     // The model's own list in mode 0, else a copy of the roster party's serials.
     cv::List<int64_t>* serials = party != nullptr && party->mode == 0 ? party->partySerials : nullptr;
     if (serials == nullptr)
@@ -133,7 +136,7 @@ int32_t PartyFirstSorter::PrimaryKey(CharacterUnitModel* unit)
 {
     const int64_t serial = UnitSortKeys::Serial(unit);
     if (!sorting)
-        return party != nullptr && party->IsInParty(serial) ? 0 : 1;
+        return Party() != nullptr && Party()->IsInParty(serial) ? 0 : 1;
     const std::vector<int64_t>& table = PartyTable();
     const size_t mask = table.size() - 1;
     for (size_t at = PartySlot(serial, mask);; at = (at + 1) & mask)

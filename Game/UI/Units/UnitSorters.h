@@ -119,8 +119,9 @@ public:
 class PartyFirstSorter final : public UnitSorter
 {
 public:
-    // The list whose party is asked (UnitListModel::IsInParty).
-    UnitListModel* party = nullptr;
+    // The list whose party is asked (a UnitListModel: UnitListModel::IsInParty).
+    System::Object* party = nullptr;
+    UnitListModel* Party() const;
     // The party's serials, read by BeginSort into a lookup table for the sort's key reads.
     cv::List<int64_t>* members = nullptr;
     bool sorting = false;
