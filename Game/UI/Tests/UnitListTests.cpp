@@ -361,6 +361,14 @@ TEST_F(UnitListTest, AutoFillTakesTheHighestLevelsOfDistinctCharactersAndStopsAt
     EXPECT_EQ(Serials(model->partySerials), (std::vector<int64_t>{4})) << "state value 3 takes units above 0 only";
 }
 
+TEST_F(UnitListTest, ASlotReleasedSoonAndNearIsATapAndAnythingElseReorders)
+{
+    EXPECT_TRUE(UnitListModel::IsSlotTap(0.2f, 40.0f)) << "0.2 s, moved 40: the action menu";
+    EXPECT_TRUE(UnitListModel::IsSlotTap(0.2f, -40.0f));
+    EXPECT_FALSE(UnitListModel::IsSlotTap(0.4f, 40.0f)) << "0.4 s: a reorder";
+    EXPECT_FALSE(UnitListModel::IsSlotTap(0.1f, 60.0f)) << "moved past 50: a reorder";
+}
+
 TEST_F(UnitListTest, TheModeZeroBuildTakesFourPartyMembersAndTheSaveSeesOnlyAChangedOrder)
 {
     UnitList* units = Units({{1, 1, 9}, {2, 1, 8, 100003}, {3, 1, 7, 100004}, {4, 1, 6, 100005}, {5, 1, 5, 100006}});

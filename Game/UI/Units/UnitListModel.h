@@ -213,6 +213,9 @@ public:
     void ClearParty();
     // The serials of the slots after a drag, left to right (0 for an empty slot).
     void SetPartyOrder(cv::List<int64_t>* serials);
+    // Whether a released party slot was tapped (held under 0.3 s and moved at most 50 units) rather
+    // than dragged.
+    static bool IsSlotTap(float heldSeconds, float moved) { return heldSeconds < 0.3f && moved <= 50.0f && moved >= -50.0f; }
     // Whether the party differs from the stored members (count or any serial at its position).
     bool PartyDiffers(cv::List<int64_t>* stored) const;
 

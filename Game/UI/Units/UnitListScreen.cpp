@@ -86,12 +86,6 @@ void ULSetSprite(Transform* at, cv::Str name)
         sprite->set_spriteName(name);
 }
 
-void ULSetBar(Transform* at, float value)
-{
-    if (NGUI::UIProgressBar* bar = ULComponentOf<NGUI::UIProgressBar>(at); ULLive(bar))
-        bar->set_value(value);
-}
-
 void ULSetLongTag(Transform* at, int64_t value)
 {
     if (!ULLive(at))
@@ -783,7 +777,7 @@ cv::Coroutine UnitListScreen::DragRoutine(UnitListScreen* screen, UnitPartySlot*
             order->Add(container->GetChild(i));
     order->Sort([](Transform* a, Transform* b) { return a->get_localPosition().x < b->get_localPosition().x; });
     const float moved = startX - pressed->get_localPosition().x;
-    if (held < kTapSeconds && std::fabs(moved) <= kTapDistance)
+    if (UnitListModel::IsSlotTap(held, moved))
     {
         pressed->set_localPosition(Vector3f(startX, 0.0f, 0.0f));
         screen->OnUnitTapped(pressed);

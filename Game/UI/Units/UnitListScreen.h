@@ -99,8 +99,6 @@ public:
     static constexpr int32_t kPopupId = 23;
     static constexpr int32_t kBoostPopupId = 14;
     static constexpr float kSlotSpacing = 116.0f;
-    static constexpr float kTapSeconds = 0.3f;
-    static constexpr float kTapDistance = 50.0f;
     static constexpr float kTimerRefreshSeconds = 60.0f;
     // The fixed texts: the player preference of the sort settings, the title prefix, the rank icon
     // prefix, the level prefix, the shared count format, the timer slot count parameter, the add and
