@@ -291,6 +291,26 @@ public:
     bool SendUnitsUpdate(cv::List<UnitUpdateRecord*>* updates);
     void OnUnitsUpdated(ParamBag* response);
 
+    // --- The unit list's services (UnitRosterUnitList.cpp) --------------------------------------------
+    static constexpr int32_t kReleaseCommand = 41;
+    static constexpr int32_t kLeaderFeedAction = 7;
+    // The registered keys are the units not yet viewed: IsNew asks, ClearNew removes (and saves).
+    bool IsNew(int64_t key) { return Contains(cv::DecimalText(key)); }
+    void ClearNew(int64_t key)
+    {
+        if (IsNew(key))
+            Unregister(cv::DecimalText(key));
+    }
+    // The units are released for materials: the action record 41 with the keys as a JSON list
+    // (request 1400); on its success the units leave the roster and every party, then onDone.
+    // False (nothing sent) for no keys.
+    bool ReleaseUnits(cv::List<int64_t>* keys, cv::Delegate<void()>* onDone);
+    // The units feed the leader: unit action 7 with the keys as a JSON list (request 1304); the
+    // answer's unit records update the roster (OnUnitsUpdated). False when nothing was sent.
+    bool SendUnitListAction(cv::List<int64_t>* keys);
+    // Whether the active party list holds a unit of the key (IsInPartyUnitList).
+    bool IsInActiveParty(int64_t key) const { return IsInPartyUnitList(key); }
+
     // --- Capacity, levels, display -----------------------------------------------------------------
     static cv::Str CapacityTitleKey() { return CV_LIT(u"title_unit_capacity_expand"); }
     static cv::Str CapacityMaxMessageKey() { return CV_LIT(u"msg_unit_capacity_max"); }

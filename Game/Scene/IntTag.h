@@ -2,10 +2,10 @@
 // The tag behaviours: one value held by a scene object for the code that later gets only the
 // object back (a click callback, a list item found again by name, a child picked from a grid).
 // A screen that fills a list sets an index or id (IntTag) and a data record (ObjectTag) on each
-// item; the item's handler reads them back; LongTag holds a 64-bit key. IntTagAlt has IntTag's
-// shape but is a distinct component type (a lookup for one never finds the other): the play
-// controller reads it on objects it has just activated. Setting a value has no side effect. Main
-// thread only.
+// item (LongTag for a 64-bit serial or unit key); the item's handler reads them back. IntTagAlt has
+// IntTag's shape but is a distinct component type (a lookup for one never finds the other): the
+// play controller reads it on objects it has just activated. Setting a value has no side effect.
+// Main thread only.
 //
 //     int32_t index = button->GetComponent<Game::IntTag>()->get_Value();
 #include <cstdint>
@@ -37,13 +37,15 @@ public:
     CV_CLASS(IntTagAlt, VexraEngine::MonoBehaviour, CV_SERIALIZED(value), CV_METHODS(get_Value, set_Value));
 };
 
-// A 64-bit value: the party slots of the field's HUD carry the key of the unit they show.
+// A 64-bit value (a unit's serial on a list item, the key of the unit a field party slot shows).
 class LongTag final : public VexraEngine::MonoBehaviour
 {
 public:
     int64_t value = 0;
     int64_t get_Value() const { return value; }
     void set_Value(int64_t number) { value = number; }
+    // The tag on the object of a component (null, destroyed or untagged: the fallback).
+    static int64_t ValueOn(VexraEngine::Component* component, int64_t fallback);
 
     CV_CLASS(LongTag, VexraEngine::MonoBehaviour, CV_SERIALIZED(value), CV_METHODS(get_Value, set_Value));
 };

@@ -53,6 +53,7 @@
 #include "Game/UI/CharacterDetailScreen.h"
 #include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
+#include "Game/UI/Units/UnitListClasses.h"
 
 namespace Game
 {
@@ -73,6 +74,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<DelayedActionRunner>(image);
     RegisterHubClasses(image);
     RegisterFieldDisplayClasses(image);
+    RegisterUnitListClasses(image);
     cv::RegisterClass<HubMenuPanel>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);

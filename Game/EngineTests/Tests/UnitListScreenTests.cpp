@@ -1,0 +1,338 @@
+// Popup 23's unit list on scene objects: ten recycled items over the roster's capacity with empty
+// rows past the units and the count label, the list position and sorter kept per mode, the party
+// written on close only when changed, a timer refused for a rank without a duration, and the
+// level-up refusal and release questions; popup 14's boost selection.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Common/Localization.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PartyCollection.h"
+#include "Game/Player/UnitDispatchManager.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/UserUnitData.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/Units/TimerBoostPanel.h"
+#include "Game/UI/Units/UnitListScreen.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIScrollView.h"
+#include "Kits/NGUI/UISprite.h"
+
+namespace UnitListScreenTests
+{
+using namespace Game;
+using VexraEngine::GameObject;
+using VexraEngine::Transform;
+
+std::vector<int32_t>& SentCodes()
+{
+    static std::vector<int32_t> codes;
+    return codes;
+}
+bool RecordSend(int32_t code, ParamBag*, bool, RequestListener*, RequestListener*)
+{
+    SentCodes().push_back(code);
+    return true;
+}
+
+GameObject* Child(GameObject* parent, const char* name)
+{
+    return MakeSceneChild(parent != nullptr ? parent->get_transform() : nullptr, name);
+}
+
+class UnitListScreenTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        SentCodes().clear();
+        UnitRosterManager::SetRequestSender(&RecordSend);
+        roster = UnitRosterManager::get_Instance();
+        UserProfile* profile = UserProfile::get_Instance();
+        profile->Reset();
+        profile->loaded = true;
+        profile->readyFlag = true;
+        profile->levelInfo->record->ProgressStep = 1;
+        profile->levelInfo->CapacityA = 50;
+        profile->levelInfo->dispatchSlots = 2;
+        ServerClock::SetServerTime(System::DateTime(2027, 1, 1, 12, 0, 0));
+    }
+    void TearDown() override
+    {
+        NGUI::UIButton::current = nullptr;
+        UnitRosterManager::SetRequestSender(nullptr);
+        FieldSceneTest::TearDown();
+    }
+
+    CharacterUnitModel* Unit(int64_t serial, int32_t rank, int32_t level, int32_t character, int32_t state = 0)
+    {
+        auto* unit = cv::New<CharacterUnitModel>();
+        unit->data->unitKey = serial;
+        unit->data->band = rank;
+        unit->data->level = level;
+        unit->data->characterId = character;
+        unit->data->state = state;
+        roster->unitsByKey->set_Item(serial, unit);
+        roster->mainUnits->Add(unit);
+        return unit;
+    }
+    // Twelve units of characters 100002-100013, ranks 1-5, one leader (state 2); the party holds
+    // the first two.
+    void TwelveUnits()
+    {
+        for (int32_t i = 0; i < 12; ++i)
+            Unit(1000 + i, 1 + i % 5, 10 + i, 100002 + i, i == 0 ? 2 : 0);
+        roster->CreateParty(1, 1, 4, false);
+        roster->AddToCurrentParty(1000, false);
+        roster->AddToCurrentParty(1001, false);
+        roster->RebuildPartyUnitList(1, 1);
+    }
+
+    // The screen's object as the prefab lays it out, inactive until the caller shows it.
+    UnitListScreen* MakeScreen()
+    {
+        GameObject* item = Child(nullptr, "Item");
+        item->AddComponent<NGUI::UIButton>();
+        Child(item, "Portrait")->AddComponent<NGUI::UISprite>();
+        Child(item, "Background")->AddComponent<NGUI::UISprite>();
+        GameObject* info = Child(item, "Info");
+        for (const char* name : {"ClassIcon", "RankIcon"})
+            Child(info, name)->AddComponent<NGUI::UISprite>();
+        for (const char* name : {"Level", "Name"})
+            Child(info, name)->AddComponent<NGUI::UILabel>();
+        Child(info, "Gauges");
+        for (const char* name : {"PartyMark", "PickMark"})
+            Child(item, name);
+        GameObject* timer = Child(item, "Timer");
+        Child(timer, "Back");
+        Child(timer, "Label")->AddComponent<NGUI::UILabel>();
+        for (const char* name : {"Dark", "New", "Lock", "Engaged"})
+            Child(item, name);
+
+
+        GameObject* popup = Child(nullptr, "Popup23");
+        GameObject* list = Child(popup, "List");
+        GameObject* view = Child(list, "View");
+        auto* clip = view->AddComponent<NGUI::UIPanel>();
+        clip->set_clipping(NGUI::UIPanel::kSoftClip);
+        clip->mClipRange = Vector4f(0.0f, 0.0f, 120.0f, 160.0f);  // eight rows of 20 seen
+        view->AddComponent<NGUI::UIScrollView>();
+        Child(view, "Grid")->AddComponent<NGUI::UIWrapContent>()->itemSize = 20;
+        Child(list, "Empty");
+        Child(Child(popup, "Party"), "Slots");
+        GameObject* timers = Child(popup, "Timers");
+        Child(timers, "Slots");
+        Child(timers, "Occupancy")->AddComponent<NGUI::UILabel>();
+        GameObject* levelUp = Child(popup, "LevelUp");
+        GameObject* next = Child(levelUp, "NextLevel");
+        next->AddComponent<NGUI::UILabel>();
+        Child(next, "Format")->AddComponent<NGUI::UILabel>();
+        Child(popup, "Release");
+        Child(popup, "Count")->AddComponent<NGUI::UILabel>();
+        Child(popup, "Title")->AddComponent<NGUI::UILabel>();
+        GameObject* menu = Child(popup, "ActionMenu");
+        for (const char* name : {"Detail", "Toggle", "Third", "Fourth"})
+            Child(menu, name)->AddComponent<NGUI::UIButton>();
+        Child(menu->get_transform()->GetChild(1)->get_gameObject(), "Label")->AddComponent<NGUI::UILabel>();
+        popup->SetActive(false);
+        auto* screen = popup->AddComponent<UnitListScreen>();
+        screen->unitItemPrefab = item;
+        return screen;
+    }
+    static void Show(UnitListScreen* screen, int32_t mode)
+    {
+        screen->SetMode(mode);
+        screen->get_gameObject()->SetActive(true);
+    }
+    static void Close(UnitListScreen* screen) { screen->get_gameObject()->SetActive(false); }
+    static std::string CountText(UnitListScreen* screen) { return Utf8Of(screen->countLabel->get_text()); }
+    static Transform* ItemOf(UnitListScreen* screen, int64_t serial)
+    {
+        Transform* wrap = screen->unitWrap->get_transform();
+        for (int32_t i = 0; i < wrap->get_childCount(); ++i)
+            if (LongTag::ValueOn(wrap->GetChild(i), 0) == serial)
+                return wrap->GetChild(i);
+        return nullptr;
+    }
+    static void Tap(UnitListScreen* screen, int64_t serial)
+    {
+        Transform* item = ItemOf(screen, serial);
+        ASSERT_NE(item, nullptr) << serial;
+        screen->OnUnitTapped(item);
+    }
+
+    UnitRosterManager* roster = nullptr;
+};
+
+TEST_F(UnitListScreenTest, TenItemsRecycleOverTheCapacityRowsPastTheUnitsAreEmpty)
+{
+    TwelveUnits();
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 0);
+    ASSERT_NE(screen->unitWrap, nullptr);
+    EXPECT_EQ(screen->unitWrap->get_transform()->get_childCount(), 10) << "ten items whatever the capacity";
+    EXPECT_EQ(CountText(screen), "12/50");
+    EXPECT_FALSE(screen->listRoot->GetChild(1)->get_gameObject()->get_activeSelf()) << "the empty notice";
+    EXPECT_EQ(screen->model->partySerials->get_Count(), 2);
+    EXPECT_NE(ItemOf(screen, 1000), nullptr) << "the current party first";
+    // Far down the list the rows hold no unit: drawn empty, their tag cleared.
+    screen->unitWrap->RepositionChildren(true, 40);
+    Transform* wrap = screen->unitWrap->get_transform();
+    int32_t empty = 0;
+    for (int32_t i = 0; i < wrap->get_childCount(); ++i)
+        if (LongTag::ValueOn(wrap->GetChild(i), -1) == 0)
+        {
+            ++empty;
+            EXPECT_FALSE(wrap->GetChild(i)->Find(CV_LIT(u"Info"))->get_gameObject()->get_activeSelf());
+        }
+    EXPECT_GT(empty, 0);
+    EXPECT_EQ(wrap->get_childCount(), 10);
+}
+
+TEST_F(UnitListScreenTest, TheSameModeKeepsItsPlaceAndSorterAnotherModeStartsAtTheTop)
+{
+    TwelveUnits();
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 2);
+    screen->ChangeSort(1);
+    UnitSorter* sorter = screen->model->currentSorter;
+    ASSERT_NE(sorter, nullptr);
+    screen->unitWrap->RepositionChildren(true, 6);
+    const int32_t place = screen->FirstShownIndex();
+    ASSERT_GT(place, 0);
+    CharacterUnitModel* atPlace = screen->model->UnitAtRow(place);
+    Close(screen);
+    EXPECT_EQ(screen->model->listTop, place);
+    Show(screen, 2);
+    EXPECT_EQ(screen->model->currentSorter, sorter);
+    EXPECT_TRUE(screen->model->KeepsPosition());
+    EXPECT_NE(ItemOf(screen, atPlace->GetUnitKey()), nullptr) << "the same mode keeps its place";
+    Close(screen);
+    screen->SetMode(3);
+    EXPECT_EQ(screen->model->currentSorter, nullptr) << "another mode drops the sorter";
+    screen->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(screen->model->KeepsPosition());
+    EXPECT_EQ(screen->FirstShownIndex(), 0) << "another mode starts at the top";
+    Close(screen);
+    // The sort settings were saved with the close and a new screen reads them back.
+    UnitListScreen* again = MakeScreen();
+    Show(again, 2);
+    ASSERT_NE(again->model->SettingOf(2)->sorter, nullptr);
+    EXPECT_EQ(Utf8Of(again->model->SettingOf(2)->sorter->Name()), "LevelSorter");
+}
+
+TEST_F(UnitListScreenTest, ClosingModeZeroWritesThePartyOnceAndOnlyWhenItChanged)
+{
+    TwelveUnits();
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 0);
+    Close(screen);
+    EXPECT_TRUE(SentCodes().empty()) << "no change, nothing written";
+    Show(screen, 0);
+    Tap(screen, 1002);
+    screen->OnPartyToggleClicked();
+    EXPECT_EQ(screen->model->partySerials->get_Count(), 3);
+    Tap(screen, 1005);
+    screen->OnPartyToggleClicked();
+    Tap(screen, 1005);
+    screen->OnPartyToggleClicked();  // added and removed again: the same serials in the same order
+    Close(screen);
+    int32_t writes = 0;
+    for (int32_t code : SentCodes())
+        writes += code == UnitRosterManager::kPartyUpdateRequest ? 1 : 0;
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(roster->GetCurrentParty()->Contains(1002));
+    SentCodes().clear();
+    Show(screen, 0);
+    EXPECT_EQ(screen->model->partySerials->get_Count(), 3) << "reopening shows the saved party";
+    screen->model->partyChanged = true;
+    Close(screen);
+    EXPECT_TRUE(SentCodes().empty()) << "edited back to the stored order: nothing written";
+}
+
+TEST_F(UnitListScreenTest, ATimerIsRefusedForARankWithoutADuration)
+{
+    TwelveUnits();
+    CharacterUnitModel* odd = Unit(2000, 7, 1, 100020, -1);
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 1);
+    ASSERT_TRUE(UnitDispatchManager::HasFreeSlot());
+    EXPECT_EQ(UnitDispatchManager::get_Instance()->GetDuration(7), -1);
+    screen->PlaceOnTimer(2000);
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), "msg_unit_list_timer_refused");
+    EXPECT_EQ(odd->GetState(), -1) << "not on a timer";
+    EXPECT_TRUE(SentCodes().empty());
+}
+
+TEST_F(UnitListScreenTest, TheLevelUpNamesTheLevelAndRankItNeedsAndAHighRankReleaseAsksTwice)
+{
+    TwelveUnits();
+    roster->GetLeaderUnit()->data->level = 10;
+    Unit(3000, 3, 1, 100030);
+    Localization::SetOverride(UnitListModel::TooLowFormatKey(), CV_LIT(u"Leader level above {0} for rank {1}"));
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 2);
+    screen->model->pickedUnits->Add(roster->TryGet(3000));
+    screen->ExecuteLevelUp();
+    ASSERT_NE(MessageBoxManager::LastDialog(), nullptr);
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastDialog()->text), "Leader level above 10 for rank 3");
+    EXPECT_TRUE(SentCodes().empty()) << "nothing sent";
+    Close(screen);
+
+    Unit(3001, 5, 1, 100031);
+    Show(screen, 3);
+    screen->ChangeSort(0);  // rank 5 first
+    Tap(screen, 3001);
+    ASSERT_EQ(screen->model->pickedUnits->get_Count(), 1);
+    screen->OnReleaseClicked();
+    MessageDialog* first = MessageBoxManager::LastDialog();
+    EXPECT_EQ(Utf8Of(first->text), "msg_unit_list_release");
+    first->Confirm();
+    MessageDialog* second = MessageBoxManager::LastDialog();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(Utf8Of(second->text), "msg_unit_list_release_high_rank") << "a rank-5 release asks a second time";
+}
+
+TEST_F(UnitListScreenTest, TheBoostPopupStartsAtTheWholeHoursLeftAndGreysThePlus)
+{
+    TwelveUnits();
+    CharacterUnitModel* unit = Unit(4000, 1, 1, 100040, -2);
+    UnitDispatchManager* timers = UnitDispatchManager::get_Instance();
+    timers->Refresh();
+    const int32_t duration = timers->GetDuration(1);
+    ASSERT_GT(duration, 3.5 * 3600);
+    // 3.5 hours left.
+    unit->data->dispatchStart = ServerClock::Now().AddSeconds(3.5 * 3600 - duration);
+    GameObject* popup = Child(nullptr, "Popup14");
+    for (const char* name : {"Countdown", "Owned", "Selected", "Amount"})
+        Child(popup, name)->AddComponent<NGUI::UILabel>();
+    GameObject* plus = Child(popup, "PlusButton");
+    plus->AddComponent<NGUI::UIButton>();
+    Child(plus, "Back");
+    Child(plus, "Sprite")->AddComponent<NGUI::UISprite>();
+    popup->SetActive(false);
+    auto* panel = popup->AddComponent<TimerBoostPanel>();
+    auto* args = cv::Array<System::Object*>::New(1);
+    (*args)[0] = cv::BoxValue<int64_t>(4000);
+    panel->ReceiveCall(CV_LIT(u"unitKey"), args);
+    EXPECT_EQ(TimerBoostPanel::HeldItems(unit), -1);
+    popup->SetActive(true);
+    EXPECT_EQ(panel->selectedCount, 0) << "no boost item held";
+    panel->OnPlus();
+    EXPECT_EQ(panel->selectedCount, 0);
+    EXPECT_FALSE(panel->UpdateCountdown(unit));
+    EXPECT_EQ(Utf8Of(panel->countdownLabel->get_text()), "unit_boost_countdown_hms");
+}
+}  // namespace UnitListScreenTests
