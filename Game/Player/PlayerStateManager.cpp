@@ -409,6 +409,11 @@ void PlayerStateManager::RefreshWeeklyList(RequestListener* callback)
     weeklyListRefreshTime = ServerClock::Now();
 }
 
+bool PlayerStateManager::CanRefreshWeeklyList() const
+{
+    return SecondsBetween(weeklyListRefreshTime, ServerClock::Now()) >= kPendingThrottleSeconds;
+}
+
 // --- the pending list -------------------------------------------------------------------------
 
 PendingEntry* PlayerStateManager::GetPendingEntry(int32_t index)
@@ -578,9 +583,19 @@ void ServerResultHandlers::OnResult1221(int32_t, RequestCallbacks* request)
     } clearBusy{state};
     GuardedResult(1221, [&] {
         cv::List<ServerRecord*>* page = ReadPage(request, kWeeklyPageList);
-        if (page != nullptr)
-            for (ServerRecord* record : *page)
+        if (page == nullptr)
+            return;
+        int32_t dropped = 0;
+        for (ServerRecord* record : *page)
+        {
+            if (state->GetWeeklyListCount() >= PlayerStateManager::kMaxWeeklyListEntries)
+                ++dropped;
+            else
                 state->AddWeeklyListEntry(record);
+        }
+        if (dropped > 0)
+            GameLog::Error(cv::Format(CV_LIT(u"A weekly list page of {0} entries: the list keeps {1}, {2} are dropped"),
+                                      page->get_Count(), PlayerStateManager::kMaxWeeklyListEntries, dropped));
     });
 }
 

@@ -269,7 +269,12 @@ public:
     // Applies the charges regained since the interval began: false when some were added and the
     // count is still below the maximum, true in every other case.
     bool UpdateCharges();
-    // Zero at or above the maximum, while the interval is not set, or when a charge is due.
+    // UpdateCharges, and at the maximum the interval starts again at the server time. An interval
+    // that starts after the server time (a charge time from the far future) is logged and starts
+    // at the server time instead, so the countdown never runs longer than one interval.
+    void RecoverCharges();
+    // Zero at or above the maximum, while the interval is not set, or when a charge is due; never
+    // more than one interval.
     System::TimeSpan GetTimeToNextCharge() const;
     // The server's charge count and the time it was set at.
     void SetCharges(ChargeUpdate* update);
@@ -382,6 +387,10 @@ public:
     // Empties the list and asks again for what it held plus one page (only the emptying while the
     // reset window is open).
     void RefreshWeeklyList(RequestListener* callback);
+    // At least kPendingThrottleSeconds since the weekly list was last refreshed (server time).
+    bool CanRefreshWeeklyList() const;
+    // The most entries the weekly list keeps: a page answer past them is cut (logged).
+    static constexpr int32_t kMaxWeeklyListEntries = kLastPageOffset + kPageSize;
 
     // --- the pending list --------------------------------------------------------------------------
     int32_t GetPendingEntryCount() const { return pendingList->get_Count(); }
