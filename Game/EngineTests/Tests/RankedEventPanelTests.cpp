@@ -48,7 +48,7 @@ std::string RowPart(const Row& row)
 {
     ReplyWriter part;
     part.BeginPart();
-    part.Int64(row.id).Int32(row.score).Int32(row.tier).Int32(row.level).Text(row.name).Text(row.units).Text(row.looks).Text("").Text(row.avatar);
+    part.Int64(row.id).Int32(row.score).Int32(row.tier).Int32(row.level).Text(row.name).Text(row.avatar).Text(row.units).Text("").Text(row.looks);
     part.EndPart();
     return part.Get();
 }
@@ -66,7 +66,7 @@ std::vector<Row> Rows(int64_t first, int32_t count)
     std::vector<Row> rows;
     for (int32_t i = 0; i < count; ++i)
         rows.push_back({first + i, 5000 - static_cast<int32_t>(first) - i, 3, 20, "p" + std::to_string(first + i),
-                        R"([{"characterId":100001,"level":12,"grade":3}])", "[]", "Hero"});
+                        R"([{"characterId":100001,"level":12,"band":3}])", "[]", "Hero"});
     return rows;
 }
 
@@ -320,9 +320,9 @@ TEST_F(RankedEventPanelTest, TheFirstPageFillsTheRowsWithBadgesNamesAvatarsAndPa
     std::vector<Row> rows = Rows(1, 20);
     rows[0].name = "[ff0000]Red[-]";
     rows[1].avatar = "missing";
-    rows[2].units = R"([{"characterId":100001,"level":12,"grade":3},{"characterId":100002,"level":7,"grade":1},)"
-                    R"({"characterId":100001,"level":1,"grade":1},{"characterId":100001,"level":2,"grade":1},)"
-                    R"({"characterId":100001,"level":3,"grade":1}])";
+    rows[2].units = R"([{"characterId":100001,"level":12,"band":3},{"characterId":100002,"level":7,"band":1},)"
+                    R"({"characterId":100001,"level":1,"band":1},{"characterId":100001,"level":2,"band":1},)"
+                    R"({"characterId":100001,"level":3,"band":1}])";
     rows[3].units = "not json";
     TimedEventPanel* panel = OpenWithFirstPage(rows);
     ASSERT_EQ(SeenOf(1221), 1u);

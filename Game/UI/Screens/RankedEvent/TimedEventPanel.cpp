@@ -191,7 +191,7 @@ void RankedRowParts::FillParty(VexraEngine::Transform* party, cv::Str unitsText,
         else if (CharacterRecord* row = data->get_CharacterTable()->Get(unit->characterId))
             iconName = row->assetKey;
         SetSprite(icon, iconName);
-        SetSprite(frame, cv::Concat({CV_LIT(kFramePrefix), cv::DecimalText(unit->grade)}));
+        SetSprite(frame, cv::Concat({CV_LIT(kFramePrefix), cv::DecimalText(unit->band)}));
         SetText(level, LevelText(unit->level));
     }
 }

@@ -43,12 +43,14 @@
 
 namespace Game
 {
-// One unit of a ranking row's party, and the look its player gave a character.
+// One unit of a ranking row's party (the members of the player record's unit entries it shows:
+// the character, the level and the level band, shown as the unit's grade), and the look its player
+// gave a character.
 class RankingUnitSummary final : public System::Object
 {
 public:
-    int32_t characterId = 0, level = 0, grade = 0;
-    CV_CLASS(RankingUnitSummary, System::Object, CV_SERIALIZED(characterId, level, grade));
+    int32_t characterId = 0, level = 0, band = 0;
+    CV_CLASS(RankingUnitSummary, System::Object, CV_SERIALIZED(characterId, level, band));
 };
 
 class RankingUnitLook final : public System::Object
@@ -58,13 +60,13 @@ public:
     CV_CLASS(RankingUnitLook, System::Object, CV_SERIALIZED(characterId, presetId));
 };
 
-// A ranking row as the weekly list holds it (a record of answer 1221): its id, score, tier and
-// level, then the name, the party (a JSON list of unit summaries), the looks (a JSON list), one
-// text the row does not show and the avatar sprite name. A value of another type reads as 0 or
-// the empty text.
+// A ranking row as the weekly list holds it (a player record of answer 1221, read as the player
+// state reads a loaded player): its id, score, tier and level, then the name, the avatar sprite
+// name, the party (the JSON list of unit entries), the settings the row does not show and the
+// looks (a JSON list). A value of another type reads as 0 or the empty text.
 struct RankingRow
 {
-    static constexpr int32_t kScore = 1, kTier = 2, kLevel = 3, kName = 4, kUnits = 5, kLooks = 6, kAvatar = 8;
+    static constexpr int32_t kScore = 1, kTier = 2, kLevel = 3, kName = 4, kAvatar = 5, kUnits = 6, kLooks = 8;
     // Texts longer than this (a party or looks list) are not decoded: the party shows empty.
     static constexpr int32_t kMaxListText = 16384;
     static int32_t Int(ServerRecord* record, int32_t index);
