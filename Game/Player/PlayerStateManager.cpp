@@ -62,6 +62,11 @@ T At(ServerRecord* record, int32_t index)
     return cv::UnboxAs<T>(record->ValueAt(index));
 }
 
+int32_t IntOrZero(System::Object* value)
+{
+    return value != nullptr && value->GetClass() == cv::TypeOf<int32_t>() ? cv::UnboxAs<int32_t>(value) : 0;
+}
+
 cv::Str TextAt(ServerRecord* record, int32_t index) { return cv::Str(cv::Cast<System::String>(record->ValueAt(index))); }
 
 // The typed record of an answer list element (InvalidCastException for anything else).
@@ -225,6 +230,8 @@ void PlayerStateManager::LoadPlayer(ServerRecord* playerRecord)
     else
     {
         player->playerId = ExactLong(playerRecord->ValueAt(0));
+        player->score = IntOrZero(playerRecord->ValueAt(1));
+        player->level = IntOrZero(playerRecord->ValueAt(3));
         player->label = TextAt(playerRecord, 4);
         player->key = TextAt(playerRecord, 5);
         player->layoutPairs = PlayerSettings::FromJson(TextAt(playerRecord, kPlayerSettingsText))->layout;

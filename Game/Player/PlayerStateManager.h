@@ -184,11 +184,14 @@ public:
 };
 
 // A loaded player: the units, the class ids of the server's unit entries in unit order, the unit
-// layout of its settings, two texts, and the skill ids per unit key.
+// layout of its settings, two texts, the score and level its record gives (0 where the record's
+// value is no 32-bit integer), and the skill ids per unit key.
 class PlayerModel final : public System::Object
 {
 public:
     int64_t playerId = 0;
+    int32_t score = 0;
+    int32_t level = 0;
     cv::Str label = cv::EmptyString();
     cv::Str key = cv::EmptyString();
     cv::List<UserUnitData*>* units = nullptr;
@@ -200,7 +203,7 @@ public:
     // The four skill ids stored for the unit key, or a new list of four zeros.
     cv::List<int32_t>* GetSkillIds(int64_t unitKey);
     CV_CLASS(PlayerModel, System::Object,
-             CV_NONSERIALIZED(playerId, label, key, units, classOverrides, layoutPairs, skillIds));
+             CV_NONSERIALIZED(playerId, score, level, label, key, units, classOverrides, layoutPairs, skillIds));
 };
 
 class PlayerStateManager final : public LazySingleton<PlayerStateManager>

@@ -1,4 +1,6 @@
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
+#include "Game/UI/Screens/RankedEvent/RankedEventRewardPanel.h"
+#include "Game/UI/Screens/RankedEvent/RankedOpponentIntro.h"
 
 #include <algorithm>
 #include <string>
@@ -677,5 +679,8 @@ void RegisterRankedEventClasses(cv::Image* image)
     cv::RegisterClass<RankingUnitSummary>(image);
     cv::RegisterClass<RankingUnitLook>(image);
     cv::RegisterClass<TimedEventPanel>(image);
+    cv::RegisterClass<RankedOpponentIntro>(image);
+    cv::RegisterClass<TierRewardRow>(image);
+    cv::RegisterClass<RankedEventRewardPanel>(image);
 }
 }  // namespace Game
