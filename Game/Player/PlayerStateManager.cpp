@@ -481,6 +481,11 @@ void PlayerStateManager::RefreshPendingList(RequestListener* pageCallback, Reque
     pendingListRefreshTime = ServerClock::Now();
 }
 
+bool PlayerStateManager::CanRefreshPendingList() const
+{
+    return SecondsBetween(pendingListRefreshTime, ServerClock::Now()) >= kPendingThrottleSeconds;
+}
+
 int32_t PlayerStateManager::GetPendingCountParameter()
 {
     return ValueConvert::ToInt(ParameterStore::Get(StateKey(kPendingCountKey), cv::BoxValue<int32_t>(0)).Get());

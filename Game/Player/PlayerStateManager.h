@@ -405,6 +405,8 @@ public:
     void FetchPendingPageDefault(int32_t offset, RequestListener* callback) { FetchPendingPage(offset, kPageSize, callback); }
     void RefreshPendingList(RequestListener* pageCallback, RequestListener* countCallback);
     void RequestPendingCount(RequestListener* callback);
+    // At least kPendingThrottleSeconds since the pending list was last refreshed (server time).
+    bool CanRefreshPendingList() const;
     int32_t GetPendingCountParameter();
     // Asks the server to handle the entry (user action 67 naming its id); false, sending nothing,
     // for an index past the list or an entry already handled. With a callback, its answer marks

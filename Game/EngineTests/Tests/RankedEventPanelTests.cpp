@@ -3,6 +3,7 @@
 // its cache, the rows other players' answers fill, and the challenge, refill and entry buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,13 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/WeeklyEventManager.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/NGUI/NGUIText.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/RankedEvent/RankedEventHistoryPanel.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
+#include "Game/Scene/IntTag.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -444,6 +449,161 @@ TEST_F(RankedEventPanelTest, TheChallengeSpendsAPointOnceAndWithoutPointsOffersO
     ASSERT_NE(Game::MessageBoxManager::LastDialog(), nullptr);
     EXPECT_EQ(Game::MessageBoxManager::LastDialog()->type, 0);
     EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastDialog()->text), "ranked_refills_used_up");
+    Step(3);
+    EXPECT_EQ(m_Server->SeenCount(), sent);
+}
+
+// --- the history ------------------------------------------------------------------------------------
+
+using Game::RankedEventHistoryPanel;
+
+struct Record
+{
+    int64_t id;
+    std::string name;
+    int32_t state;
+    int64_t millis;
+};
+
+std::string HistoryPage(int32_t offset, int32_t count, const std::vector<Record>& records)
+{
+    std::string answer = ReplyWriter().Int32(offset).Int32(count).Int32(static_cast<int32_t>(records.size())).Get();
+    for (const Record& r : records)
+    {
+        ReplyWriter part;
+        part.BeginPart();
+        part.Int64(r.id).Int64(900 + r.id).Text(r.name).Int32(r.state).Int64(r.millis).Int32(4).Int32(0).Int32(31).Int32(1800);
+        part.Text(R"([{"characterId":100001,"level":9,"band":2}])").Text("[]").Text("");
+        part.EndPart();
+        answer += part.Get();
+    }
+    return answer;
+}
+
+class RankedEventHistoryTest : public RankedEventPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        RankedEventPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Game::ModelTable::get_Instance()->Set(CV_LIT(RankedEventHistoryPanel::kMaxClaimsKey), CV_LIT(u"5"));
+        Game::Localization::SetOverride(CV_LIT(RankedEventHistoryPanel::kElapsedSecondsKey), CV_LIT(u"{0}s ago"));
+        m_Server->SetPayload(1323, ReplyWriter().Int32(1).Int32(2).Get());
+    }
+    void TearDown() override
+    {
+        NGUI::UIButton::current = nullptr;
+        RankedEventPanelTest::TearDown();
+    }
+    RankedEventHistoryPanel* MakeHistory()
+    {
+        VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "HistoryItem");
+        VexraEngine::Transform* t = prefab->get_transform();
+        prefab->AddComponent<Game::IntTag>();
+        Part<NGUI::UILabel>(t, "Name");
+        Part<NGUI::UILabel>(t, "Level");
+        VexraEngine::Transform* score = Child(t, "Score");
+        Part<NGUI::UILabel>(score, "Value");
+        Part<NGUI::UISprite>(score, "Emblem");
+        Part<NGUI::UILabel>(score, "TierName");
+        Part<NGUI::UILabel>(t, "Time");
+        Part<NGUI::UIButton>(t, "Claim");
+        VexraEngine::Transform* party = Child(t, "Party");
+        for (int s = 0; s < 4; ++s)
+        {
+            VexraEngine::Transform* slot = Child(party, "Slot");
+            Part<NGUI::UISprite>(Child(slot, "IconRoot"), "Icon");
+            Part<NGUI::UILabel>(slot, "UnitLevel");
+            Part<NGUI::UISprite>(slot, "Frame");
+        }
+        VexraEngine::GameObject* root = MakeSceneChild(nullptr, "History");
+        root->SetActive(false);
+        VexraEngine::Transform* frame = Child(root->get_transform(), "Frame");
+        VexraEngine::GameObject* view = MakeSceneChild(Child(frame, "Clip"), "View");
+        view->AddComponent<NGUI::UIPanel>();
+        view->AddComponent<NGUI::UIScrollView>();
+        view->AddComponent<NGUI::UIWrapContent>()->itemSize = 100;
+        Child(frame, "Empty");
+        m_Claims = Part<NGUI::UILabel>(root->get_transform(), "Claims");
+        auto* panel = root->AddComponent<RankedEventHistoryPanel>();
+        panel->itemPrefab = prefab;
+        return panel;
+    }
+    RankedEventHistoryPanel* OpenWith(const std::vector<Record>& records)
+    {
+        m_Server->SetPayload(1223, HistoryPage(0, 20, records));
+        RankedEventHistoryPanel* panel = MakeHistory();
+        panel->get_gameObject()->SetActive(true);
+        EXPECT_TRUE(PumpUntil([&] { return SeenOf(1323) >= 1 && m_Client->PendingCount() == 0; })) << LogText();
+        Step();
+        return panel;
+    }
+    void ClickClaim(RankedEventHistoryPanel* panel, int32_t index)
+    {
+        VexraEngine::Transform* item = panel->wrapContent->RowAt(index);
+        ASSERT_NE(item, nullptr);
+        NGUI::UIButton::current = Game::UIManager::FindNamed(item, RankedEventHistoryPanel::kClaimName)->GetComponent<NGUI::UIButton>();
+        panel->OnClaim();
+    }
+    NGUI::UILabel* m_Claims = nullptr;
+};
+
+TEST_F(RankedEventHistoryTest, ElapsedTextsUseWholeHoursThenMinutesThenSecondsAndNothingAtZero)
+{
+    const struct
+    {
+        int64_t seconds;
+        const char* text;
+    } cases[] = {{30 * 3600 + 5 * 60, "30h5m"}, {125, "2m5s"}, {42, "42s ago"}, {0, ""}, {-90, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8Of(RankedEventHistoryPanel::ElapsedText(TimeSpan(c.seconds * TimeSpan::TicksPerSecond))), c.text)
+            << c.seconds;
+}
+
+// An empty history loads its first page and the claims used; each record shows its name, level,
+// score, party and age, and a claim button only while it can be claimed.
+TEST_F(RankedEventHistoryTest, TheFirstPageShowsTheRecordsTheirAgeAndClaimButtonsAndTheClaimsUsed)
+{
+    const int64_t now = ServerClock::NowUnixMillis();
+    RankedEventHistoryPanel* panel = OpenWith(
+        {{1, "[b]A", 1, now - (30 * 3600 + 5 * 60) * 1000LL}, {2, "B", 2, now + 60000}, {3, "C", 2, now - 42500}});
+    ASSERT_EQ(State()->GetPendingEntryCount(), 3);
+    EXPECT_EQ(Utf8Of(m_Claims->get_text()), "2/5");
+    std::vector<std::string> seen;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        VexraEngine::Transform* item = panel->wrapContent->RowAt(i);
+        ASSERT_NE(item, nullptr);
+        const bool claim = Game::UIManager::FindNamed(item, RankedEventHistoryPanel::kClaimName)->get_gameObject()->get_activeSelf();
+        seen.push_back(LabelAt(item, {1}) + " " + LabelAt(item, {2, 0}) + " " +
+                       Utf8Of(Game::UIManager::FindNamed(item, RankedEventHistoryPanel::kTimeName)->GetComponent<NGUI::UILabel>()->get_text()) +
+                       (claim ? " claim" : ""));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Lv.31 1800 ", "Lv.31 1800 30h5m claim", "Lv.31 1800 42s ago"}))
+        << "a record from the future shows no age";
+    EXPECT_FALSE(panel->selfTransform->GetChild(0)->GetChild(1)->get_gameObject()->get_activeSelf()) << "no empty state";
+}
+
+// A claim tapped twice sends one request; at the maximum of claims the message and no request.
+TEST_F(RankedEventHistoryTest, AClaimIsSentOnceAndClaimsAtTheMaximumAreRefused)
+{
+    const int64_t now = ServerClock::NowUnixMillis();
+    RankedEventHistoryPanel* panel = OpenWith({{1, "A", 1, now}, {2, "B", 1, now}});
+    const size_t before = m_Server->SeenCount();
+    const int32_t claimable = 0;
+    ClickClaim(panel, claimable);
+    ClickClaim(panel, claimable);
+    ASSERT_TRUE(Answered(before)) << LogText();
+    Step(3);
+    EXPECT_EQ(SeenOf(1400), 1u);
+
+    State()->pendingCount = 5;
+    const size_t sent = m_Server->SeenCount();
+    ClickClaim(panel, 1 - claimable);
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "ranked_claims_used_up");
     Step(3);
     EXPECT_EQ(m_Server->SeenCount(), sent);
 }

@@ -1,4 +1,5 @@
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
+#include "Game/UI/Screens/RankedEvent/RankedEventHistoryPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedEventRewardPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedOpponentIntro.h"
 
@@ -681,6 +682,7 @@ void RegisterRankedEventClasses(cv::Image* image)
     cv::RegisterClass<TimedEventPanel>(image);
     cv::RegisterClass<RankedOpponentIntro>(image);
     cv::RegisterClass<TierRewardRow>(image);
+    cv::RegisterClass<RankedEventHistoryPanel>(image);
     cv::RegisterClass<RankedEventRewardPanel>(image);
 }
 }  // namespace Game
