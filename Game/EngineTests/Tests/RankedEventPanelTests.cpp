@@ -118,6 +118,18 @@ protected:
     {
         return MakeSceneChild(parent, name)->AddComponent<T>();
     }
+    // The party node of a row: four slots, each with its icon, level and frame.
+    static void AddParty(VexraEngine::Transform* row)
+    {
+        VexraEngine::Transform* party = Child(row, "Party");
+        for (int s = 0; s < 4; ++s)
+        {
+            VexraEngine::Transform* slot = Child(party, "Slot");
+            Part<NGUI::UISprite>(Child(slot, "IconRoot"), "Icon");
+            Part<NGUI::UILabel>(slot, "UnitLevel");
+            Part<NGUI::UISprite>(slot, "Frame");
+        }
+    }
     VexraEngine::GameObject* MakeItem()
     {
         VexraEngine::GameObject* item = MakeSceneChild(nullptr, "Item");
@@ -129,14 +141,7 @@ protected:
         Part<NGUI::UILabel>(t, "Score");
         Part<NGUI::UILabel>(t, "TierName");
         Part<NGUI::UISprite>(t, "Tier");
-        VexraEngine::Transform* party = Child(t, "Party");
-        for (int s = 0; s < 4; ++s)
-        {
-            VexraEngine::Transform* slot = Child(party, "Slot");
-            Part<NGUI::UISprite>(Child(slot, "IconRoot"), "Icon");
-            Part<NGUI::UILabel>(slot, "UnitLevel");
-            Part<NGUI::UISprite>(slot, "Frame");
-        }
+        AddParty(t);
         return item;
     }
     TimedEventPanel* MakePanel()
@@ -510,14 +515,7 @@ protected:
         Part<NGUI::UILabel>(score, "TierName");
         Part<NGUI::UILabel>(t, "Time");
         Part<NGUI::UIButton>(t, "Claim");
-        VexraEngine::Transform* party = Child(t, "Party");
-        for (int s = 0; s < 4; ++s)
-        {
-            VexraEngine::Transform* slot = Child(party, "Slot");
-            Part<NGUI::UISprite>(Child(slot, "IconRoot"), "Icon");
-            Part<NGUI::UILabel>(slot, "UnitLevel");
-            Part<NGUI::UISprite>(slot, "Frame");
-        }
+        AddParty(t);
         VexraEngine::GameObject* root = MakeSceneChild(nullptr, "History");
         root->SetActive(false);
         VexraEngine::Transform* frame = Child(root->get_transform(), "Frame");

@@ -244,10 +244,7 @@ void RankedEventHistoryPanel::OnHistoryPageLoaded(ServerRequest*)
     view->set_enabled(true);
     const int32_t count = Model()->GetPendingEntryCount();
     wrapContent->ShowFirstItems(std::min(count, kMaxRows));
-    cv::List<VexraEngine::Transform*>* rows = wrapContent->Rows();
-    for (int32_t i = rows != nullptr ? rows->get_Count() - 1 : -1; i >= 0; --i)
-        if (VexraEngine::Transform* row = rows->get_Item(i); IsLive(row))
-            wrapContent->UpdateItemAt(wrapContent->ListIndexOf(row->get_localPosition()));
+    RankedRowParts::UpdateEveryRow(wrapContent);
     ScreenParts::SetShown(EmptyState(), count <= 0);
     view->ResetToContentPivot();
 }

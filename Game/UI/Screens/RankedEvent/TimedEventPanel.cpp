@@ -154,6 +154,14 @@ cv::Str RankedRowParts::AvatarName(NGUI::UISprite* avatar, cv::Str name)
     return CV_LIT(kFallbackAvatar);
 }
 
+void RankedRowParts::UpdateEveryRow(NGUI::UIWrapContent* wrap)
+{
+    cv::List<VexraEngine::Transform*>* rows = wrap->Rows();
+    for (int32_t i = rows != nullptr ? rows->get_Count() - 1 : -1; i >= 0; --i)
+        if (VexraEngine::Transform* row = rows->get_Item(i); IsLive(row))
+            wrap->UpdateItemAt(wrap->ListIndexOf(row->get_localPosition()));
+}
+
 cv::Str RankedRowParts::LevelText(int32_t level) { return cv::Concat({CV_LIT(kLevelPrefix), cv::DecimalText(level)}); }
 
 void RankedRowParts::FillParty(VexraEngine::Transform* party, cv::Str unitsText, cv::Str looksText)
@@ -503,10 +511,7 @@ void TimedEventPanel::OnRankingPageLoaded(ServerRequest*)
         return;
     scrollView->set_enabled(true);
     wrapContent->ShowFirstItems(ShownRowCount());
-    cv::List<VexraEngine::Transform*>* rows = wrapContent->Rows();
-    for (int32_t i = rows != nullptr ? rows->get_Count() - 1 : -1; i >= 0; --i)
-        if (VexraEngine::Transform* row = rows->get_Item(i); IsLive(row))
-            wrapContent->UpdateItemAt(wrapContent->ListIndexOf(row->get_localPosition()));
+    RankedRowParts::UpdateEveryRow(wrapContent);
     scrollView->ResetToContentPivot();
     RestoreScroll();
 }

@@ -92,6 +92,9 @@ struct RankedRowParts
     // levels and frames; slots past the units hidden.
     static void FillParty(VexraEngine::Transform* party, cv::Str unitsText, cv::Str looksText);
     static cv::Str LevelText(int32_t level);
+    // Every row of the wrap content told again for the list index its place stands for, the last
+    // row first.
+    static void UpdateEveryRow(NGUI::UIWrapContent* wrap);
 };
 
 class TimedEventPanel final : public VexraEngine::MonoBehaviour
