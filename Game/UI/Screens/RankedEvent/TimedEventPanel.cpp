@@ -1,4 +1,6 @@
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
+#include "Game/UI/Screens/Misc/GroupBPanel.h"
+#include "Game/UI/Screens/Misc/PlayMenuPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedEventHistoryPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedEventRewardPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedOpponentIntro.h"
@@ -688,6 +690,8 @@ void RegisterRankedEventClasses(cv::Image* image)
     cv::RegisterClass<RankedOpponentIntro>(image);
     cv::RegisterClass<TierRewardRow>(image);
     cv::RegisterClass<RankedEventHistoryPanel>(image);
+    cv::RegisterClass<GroupBPanel>(image);
+    cv::RegisterClass<PlayMenuPanel>(image);
     cv::RegisterClass<RankedEventRewardPanel>(image);
 }
 }  // namespace Game
