@@ -174,8 +174,8 @@ void RankedEventHistoryPanel::FillHistoryItem(VexraEngine::GameObject* item, int
     const int64_t millis = std::clamp<int64_t>(LongAt(record, kTime), -62135596800000, 253402300799000);
     ShowText(PartOf<NGUI::UILabel>(UIManager::FindNamed(row, kTimeName)),
             ElapsedText(ServerClock::Now() - ServerClockState::FromUnixMillis(millis)));
-    RankedRowParts::FillParty(UIManager::FindNamed(row, TimedEventPanel::kPartyName), RankingRow::Text(record, kUnits),
-                              RankingRow::Text(record, kLooks));
+    RankedRowParts::FillParty(UIManager::FindNamed(row, TimedEventPanel::kPartyName),
+                              RankedRowParts::DecodeParty(RankingRow::Text(record, kUnits), RankingRow::Text(record, kLooks)));
 }
 
 void RankedEventHistoryPanel::OnClaim()

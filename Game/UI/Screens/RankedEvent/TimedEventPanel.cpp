@@ -166,27 +166,21 @@ void RankedRowParts::UpdateEveryRow(NGUI::UIWrapContent* wrap)
 
 cv::Str RankedRowParts::LevelText(int32_t level) { return cv::Concat({CV_LIT(kLevelPrefix), cv::DecimalText(level)}); }
 
-void RankedRowParts::FillParty(VexraEngine::Transform* party, cv::Str unitsText, cv::Str looksText)
+RankingParty::RankingParty()
+    : icons(cv::New<cv::List<cv::Str>>()), levels(cv::New<cv::List<cv::Str>>()), frames(cv::New<cv::List<cv::Str>>())
 {
-    if (!IsLive(party))
-        return;
+}
+
+RankingParty* RankedRowParts::DecodeParty(cv::Str unitsText, cv::Str looksText)
+{
+    auto* party = cv::New<RankingParty>();
     cv::List<RankingUnitSummary*>* units = RankingRow::Units(unitsText);
-    cv::List<RankingUnitLook*>* looks = units->get_Count() > 0 ? RankingRow::Looks(looksText) : nullptr;
+    if (units->get_Count() == 0)
+        return party;
+    cv::List<RankingUnitLook*>* looks = RankingRow::Looks(looksText);
     MasterDataRegistry* data = MasterDataRegistry::get_Instance();
-    for (int32_t s = 0; s < kPartySlots; ++s)
+    for (int32_t s = 0; s < kPartySlots && s < units->get_Count(); ++s)
     {
-        VexraEngine::Transform* slot = ChildAt(party, s);
-        if (!IsLive(slot))
-            continue;
-        auto* icon = PartAt<NGUI::UISprite>(slot, {0, 0});
-        auto* level = PartAt<NGUI::UILabel>(slot, {1});
-        auto* frame = PartAt<NGUI::UISprite>(slot, {2});
-        const bool shown = s < units->get_Count();
-        SetShownObject(icon, shown);
-        SetShownObject(level, shown);
-        SetShownObject(frame, shown);
-        if (!shown)
-            continue;
         RankingUnitSummary* unit = units->get_Item(s);
         RankingUnitLook* look = nullptr;
         for (RankingUnitLook* candidate : *looks)
@@ -203,16 +197,43 @@ void RankedRowParts::FillParty(VexraEngine::Transform* party, cv::Str unitsText,
         }
         else if (CharacterRecord* row = data->get_CharacterTable()->Get(unit->characterId))
             iconName = row->assetKey;
-        SetSprite(icon, iconName);
-        SetSprite(frame, cv::Concat({CV_LIT(kFramePrefix), cv::DecimalText(unit->band)}));
-        SetText(level, LevelText(unit->level));
+        party->icons->Add(iconName);
+        party->levels->Add(LevelText(unit->level));
+        party->frames->Add(cv::Concat({CV_LIT(kFramePrefix), cv::DecimalText(unit->band)}));
+    }
+    return party;
+}
+
+void RankedRowParts::FillParty(VexraEngine::Transform* party, RankingParty* units)
+{
+    if (!IsLive(party) || units == nullptr)
+        return;
+    for (int32_t s = 0; s < kPartySlots; ++s)
+    {
+        VexraEngine::Transform* slot = ChildAt(party, s);
+        if (!IsLive(slot))
+            continue;
+        auto* icon = PartAt<NGUI::UISprite>(slot, {0, 0});
+        auto* level = PartAt<NGUI::UILabel>(slot, {1});
+        auto* frame = PartAt<NGUI::UISprite>(slot, {2});
+        const bool shown = s < units->Count();
+        SetShownObject(icon, shown);
+        SetShownObject(level, shown);
+        SetShownObject(frame, shown);
+        if (!shown)
+            continue;
+        SetSprite(icon, units->icons->get_Item(s));
+        SetSprite(frame, units->frames->get_Item(s));
+        SetText(level, units->levels->get_Item(s));
     }
 }
 
 // --- the panel --------------------------------------------------------------------------------------
 
 TimedEventPanel::TimedEventPanel()
-    : waitOneMinute(cv::New<VexraEngine::WaitForSeconds>(60.0f)), waitOneSecond(cv::New<VexraEngine::WaitForSeconds>(1.0f))
+    : waitOneMinute(cv::New<VexraEngine::WaitForSeconds>(60.0f)),
+      waitOneSecond(cv::New<VexraEngine::WaitForSeconds>(1.0f)),
+      partyCache(cv::New<cv::Dictionary<System::Object*, RankingParty*>>())
 {
 }
 
@@ -423,9 +444,15 @@ void TimedEventPanel::RefreshRanking()
         OnRankingLoaded(nullptr);
         return;
     }
+    ReloadRanking();
+}
+
+void TimedEventPanel::ReloadRanking()
+{
     ShowList(false);
     nameCutLogged = false;
-    state->RefreshWeeklyList(cv::Bind<&TimedEventPanel::OnRankingLoaded>(this));
+    partyCache->Clear();
+    State()->RefreshWeeklyList(cv::Bind<&TimedEventPanel::OnRankingLoaded>(this));
 }
 
 void TimedEventPanel::OnRankingLoaded(ServerRequest* reply)
@@ -477,8 +504,13 @@ void TimedEventPanel::FillRankingItem(VexraEngine::GameObject* item, int32_t, in
     SetSprite(PartAt<NGUI::UISprite>(row, {5}), state->GetTierKeyOf(tier));
     auto* avatar = PartAt<NGUI::UISprite>(row, {1, 0});
     SetSprite(avatar, RankedRowParts::AvatarName(avatar, RankingRow::Text(entry, RankingRow::kAvatar)));
-    RankedRowParts::FillParty(UIManager::FindNamed(row, kPartyName), RankingRow::Text(entry, RankingRow::kUnits),
-                              RankingRow::Text(entry, RankingRow::kLooks));
+    RankingParty* party = nullptr;
+    if (!partyCache->TryGetValue(entry, party))
+    {
+        party = RankedRowParts::DecodeParty(RankingRow::Text(entry, RankingRow::kUnits), RankingRow::Text(entry, RankingRow::kLooks));
+        partyCache->set_Item(entry, party);
+    }
+    RankedRowParts::FillParty(UIManager::FindNamed(row, kPartyName), party);
 }
 
 void TimedEventPanel::LoadMoreRanking()
@@ -489,9 +521,7 @@ void TimedEventPanel::LoadMoreRanking()
     PlayerStateManager* state = State();
     if (state->CanRefreshWeeklyList())
     {
-        ShowList(false);
-        nameCutLogged = false;
-        state->RefreshWeeklyList(cv::Bind<&TimedEventPanel::OnRankingLoaded>(this));
+        ReloadRanking();
         return;
     }
     const int32_t offset = state->GetWeeklyListCount();
@@ -686,6 +716,7 @@ void RegisterRankedEventClasses(cv::Image* image)
 {
     cv::RegisterClass<RankingUnitSummary>(image);
     cv::RegisterClass<RankingUnitLook>(image);
+    cv::RegisterClass<RankingParty>(image);
     cv::RegisterClass<TimedEventPanel>(image);
     cv::RegisterClass<RankedOpponentIntro>(image);
     cv::RegisterClass<TierRewardRow>(image);

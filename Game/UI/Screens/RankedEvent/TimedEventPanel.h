@@ -76,6 +76,19 @@ struct RankingRow
     static cv::List<RankingUnitLook*>* Looks(cv::Str text);
 };
 
+// A row's party as its slots show it, decoded once: per unit the icon sprite (the look's preset
+// asset or the character's own), the level text and the frame sprite; at most four.
+class RankingParty final : public System::Object
+{
+public:
+    cv::List<cv::Str>* icons = nullptr;
+    cv::List<cv::Str>* levels = nullptr;
+    cv::List<cv::Str>* frames = nullptr;
+    RankingParty();
+    int32_t Count() const { return icons->get_Count(); }
+    CV_CLASS(RankingParty, System::Object, CV_NONSERIALIZED(icons, levels, frames));
+};
+
 // The row parts shared by the event's lists and the opponent's overlay.
 struct RankedRowParts
 {
@@ -88,9 +101,10 @@ struct RankedRowParts
     static cv::Str ShownName(cv::Str name, bool& cut);
     // The avatar name lower-cased when the sprite's atlas holds it, else the fallback.
     static cv::Str AvatarName(NGUI::UISprite* avatar, cv::Str name);
-    // Slots 0-3 of the party node: the units' icons (the look's preset or the character's own),
-    // levels and frames; slots past the units hidden.
-    static void FillParty(VexraEngine::Transform* party, cv::Str unitsText, cv::Str looksText);
+    // The party of a row's two JSON texts (the unit entries and the looks).
+    static RankingParty* DecodeParty(cv::Str unitsText, cv::Str looksText);
+    // Slots 0-3 of the party node: the party's icons, levels and frames; slots past it hidden.
+    static void FillParty(VexraEngine::Transform* party, RankingParty* units);
     static cv::Str LevelText(int32_t level);
     // Every row of the wrap content told again for the list index its place stands for, the last
     // row first.
@@ -150,6 +164,8 @@ public:
     bool challengePending = false;
     bool refillPending = false;
     bool nameCutLogged = false;
+    // The decoded parties of the loaded rows, by record; emptied when the list reloads.
+    cv::Dictionary<System::Object*, RankingParty*>* partyCache = nullptr;
 
     TimedEventPanel();
 
@@ -200,7 +216,7 @@ public:
     CV_CLASS(TimedEventPanel, VexraEngine::MonoBehaviour, CV_SERIALIZED(itemPrefab),
              CV_NONSERIALIZED(selfTransform, headerRoot, stateRoot, pointsRoot, listRoot, scrollView, wrapContent,
                               savedScrollPosition, pointsCountdown, stateCountdown, waitOneMinute, waitOneSecond,
-                              challengePending, refillPending, nameCutLogged),
+                              challengePending, refillPending, nameCutLogged, partyCache),
              CV_METHODS(Awake, OnEnable, OnDisable, RefreshRanking, LoadMoreRanking, OnClickChallenge,
                         ConfirmChallenge, StartChallenge, SendRefill, OnClickEntry, OnEntryDone, OnClickPopup62,
                         OnClickPopup48, OnClickEventScreen));
@@ -210,6 +226,7 @@ private:
     static cv::Coroutine StateCountdown(TimedEventPanel* panel, NGUI::UILabel* period, VexraEngine::Transform* box);
     static cv::Coroutine ScrollTargetWatch(TimedEventPanel* panel);
     void ShowList(bool shown);
+    void ReloadRanking();
     int32_t ShownRowCount() const;
 };
 
