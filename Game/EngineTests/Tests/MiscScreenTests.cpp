@@ -36,6 +36,13 @@ protected:
             return;
         Game::UserProfile::get_Instance()->CreateNew(CV_LIT(u""), 1, false);
     }
+    void TearDown() override
+    {
+        // A question left waiting would keep the message boxes busy for the suites after this one.
+        if (Game::MessageBoxManager::IsBusy())
+            Game::MessageBoxManager::LastDialog()->open = false;
+        PopupSessionTest::TearDown();
+    }
     static VexraEngine::Transform* Child(VexraEngine::Transform* parent, const char* name)
     {
         return MakeSceneChild(parent, name)->get_transform();

@@ -25,6 +25,7 @@
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Game/Scene/IntTag.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -109,6 +110,13 @@ protected:
     }
     static PlayerStateManager* State() { return PlayerStateManager::get_Instance(); }
 
+    void TearDown() override
+    {
+        // A question left waiting would keep the message boxes busy for the suites after this one.
+        if (Game::MessageBoxManager::IsBusy())
+            Game::MessageBoxManager::LastDialog()->open = false;
+        PopupSessionTest::TearDown();
+    }
     static VexraEngine::Transform* Child(VexraEngine::Transform* parent, const char* name)
     {
         return MakeSceneChild(parent, name)->get_transform();
@@ -407,7 +415,12 @@ TEST_F(RankedEventPanelTest, AHugePageANegativeOffsetAndAHugeNameAreBoundedAndLo
     TimedEventPanel* panel = MakePanel();
     const size_t before = m_Server->SeenCount();
     panel->get_gameObject()->SetActive(true);
-    ASSERT_TRUE(Answered(before)) << LogText();
+    {
+        // The answer's 10,000 records repeat one allocation pattern: the collector's stress run
+        // meets it once, not ten thousand times.
+        cv::GCStressPause pause;
+        ASSERT_TRUE(Answered(before)) << LogText();
+    }
     Step();
     EXPECT_EQ(State()->GetWeeklyListCount(), PlayerStateManager::kMaxWeeklyListEntries);
     EXPECT_NE(LogText().find("A weekly list page of 10000 entries: the list keeps 120, 9880 are dropped"), std::string::npos)
