@@ -12,6 +12,7 @@
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
@@ -410,7 +411,8 @@ TEST_F(RankedEventPanelTest, ReEnablingWithinTenSecondsSendsNothingAndAPullLoads
 TEST_F(RankedEventPanelTest, AHugePageANegativeOffsetAndAHugeNameAreBoundedAndLogged)
 {
     std::vector<Row> rows = Rows(1, 10000);
-    rows[9999].name = std::string(1 << 20, 'n');
+    // The server's second row is the list's first (each arriving entry goes before the last).
+    rows[1].name = std::string(1 << 20, 'n');
     m_Server->SetPayload(1221, Page(-40, 10000, rows));
     TimedEventPanel* panel = MakePanel();
     const size_t before = m_Server->SeenCount();
@@ -426,16 +428,35 @@ TEST_F(RankedEventPanelTest, AHugePageANegativeOffsetAndAHugeNameAreBoundedAndLo
     EXPECT_NE(LogText().find("A weekly list page of 10000 entries: the list keeps 120, 9880 are dropped"), std::string::npos)
         << LogText();
     EXPECT_EQ(panel->wrapContent->maxIndex, TimedEventPanel::kMaxRows - 1);
-    // The row of the last entry is the list's last: the kept rows end with the server's first.
-    panel->FillRankingItem(ItemAt(panel, 0)->get_gameObject(), 0, 119);
-    EXPECT_FALSE(ItemAt(panel, 0) != nullptr && ItemAt(panel, 0)->get_gameObject()->get_activeSelf())
-        << "rows past 100 are not shown";
-    auto* longRecord = State()->GetWeeklyListEntry(0);
-    EXPECT_NE(longRecord, nullptr);
-    bool cut = false;
-    const cv::Str shown = Game::RankedRowParts::ShownName(cv::Str(std::string(1 << 20, 'n').c_str()), cut);
-    EXPECT_TRUE(cut);
-    EXPECT_EQ(shown.Length(), Game::RankedRowParts::kMaxNameLength);
+    VexraEngine::Transform* first = ItemAt(panel, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(LabelAt(first, {1}), std::string(Game::RankedRowParts::kMaxNameLength, 'n')) << "the name cut";
+    panel->FillRankingItem(first->get_gameObject(), 0, 0);
+    // Rows from 100 on are never shown, whatever the list holds.
+    panel->FillRankingItem(first->get_gameObject(), 0, 119);
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf()) << "rows past 100 are not shown";
+    EXPECT_EQ(GameTests::LogCount("A ranking name longer than 64 characters is cut"), 1u) << "logged once a load";
+}
+
+// A pending play whose first value is 599,999 asks first; one of 600,000 or more does not.
+TEST_F(RankedEventPanelTest, APendingPlayBelowTheLimitAsksBeforeTheChallenge)
+{
+    TimedEventPanel* panel = OpenWithFirstPage(Rows(1, 1));
+    Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
+    records->current = cv::New<Game::DataRecord>();
+    records->firstValue = 599999;
+    const size_t before = SeenOf(1309);
+    panel->OnClickChallenge();
+    ASSERT_NE(Game::MessageBoxManager::LastDialog(), nullptr);
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastDialog()->text), "ranked_pending_play");
+    Game::MessageBoxManager::LastDialog()->open = false;
+    Step(3);
+    EXPECT_EQ(SeenOf(1309), before);
+    records->firstValue = 600000;
+    const size_t seen = m_Server->SeenCount();
+    panel->OnClickChallenge();
+    ASSERT_TRUE(Answered(seen)) << LogText();
+    EXPECT_EQ(SeenOf(1309), before + 1);
 }
 
 // One point sends the challenge once however often it is tapped; none offers the refill; refills
