@@ -2,6 +2,7 @@
 #include "Game/UI/Screens/Misc/GroupBPanel.h"
 #include "Game/UI/Screens/Misc/PlayMenuPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedEventHistoryPanel.h"
+#include "Game/UI/Screens/RankedEvent/RankedEventRun.h"
 #include "Game/UI/Screens/RankedEvent/RankedEventRewardPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedOpponentIntro.h"
 
@@ -721,6 +722,7 @@ void RegisterRankedEventClasses(cv::Image* image)
     cv::RegisterClass<RankedOpponentIntro>(image);
     cv::RegisterClass<TierRewardRow>(image);
     cv::RegisterClass<RankedEventHistoryPanel>(image);
+    cv::RegisterClass<RankedEventRun>(image);
     cv::RegisterClass<GroupBPanel>(image);
     cv::RegisterClass<PlayMenuPanel>(image);
     cv::RegisterClass<RankedEventRewardPanel>(image);
