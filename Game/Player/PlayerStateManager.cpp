@@ -62,6 +62,11 @@ T At(ServerRecord* record, int32_t index)
     return cv::UnboxAs<T>(record->ValueAt(index));
 }
 
+int32_t IntOrZero(System::Object* value)
+{
+    return value != nullptr && value->GetClass() == cv::TypeOf<int32_t>() ? cv::UnboxAs<int32_t>(value) : 0;
+}
+
 cv::Str TextAt(ServerRecord* record, int32_t index) { return cv::Str(cv::Cast<System::String>(record->ValueAt(index))); }
 
 // The typed record of an answer list element (InvalidCastException for anything else).
@@ -225,6 +230,8 @@ void PlayerStateManager::LoadPlayer(ServerRecord* playerRecord)
     else
     {
         player->playerId = ExactLong(playerRecord->ValueAt(0));
+        player->score = IntOrZero(playerRecord->ValueAt(1));
+        player->level = IntOrZero(playerRecord->ValueAt(3));
         player->label = TextAt(playerRecord, 4);
         player->key = TextAt(playerRecord, 5);
         player->layoutPairs = PlayerSettings::FromJson(TextAt(playerRecord, kPlayerSettingsText))->layout;
@@ -409,6 +416,11 @@ void PlayerStateManager::RefreshWeeklyList(RequestListener* callback)
     weeklyListRefreshTime = ServerClock::Now();
 }
 
+bool PlayerStateManager::CanRefreshWeeklyList() const
+{
+    return SecondsBetween(weeklyListRefreshTime, ServerClock::Now()) >= kPendingThrottleSeconds;
+}
+
 // --- the pending list -------------------------------------------------------------------------
 
 PendingEntry* PlayerStateManager::GetPendingEntry(int32_t index)
@@ -467,6 +479,11 @@ void PlayerStateManager::RefreshPendingList(RequestListener* pageCallback, Reque
     pendingList->Clear();
     FetchPendingPage(0, held + kPageSize, pageCallback);
     pendingListRefreshTime = ServerClock::Now();
+}
+
+bool PlayerStateManager::CanRefreshPendingList() const
+{
+    return SecondsBetween(pendingListRefreshTime, ServerClock::Now()) >= kPendingThrottleSeconds;
 }
 
 int32_t PlayerStateManager::GetPendingCountParameter()
@@ -578,9 +595,19 @@ void ServerResultHandlers::OnResult1221(int32_t, RequestCallbacks* request)
     } clearBusy{state};
     GuardedResult(1221, [&] {
         cv::List<ServerRecord*>* page = ReadPage(request, kWeeklyPageList);
-        if (page != nullptr)
-            for (ServerRecord* record : *page)
+        if (page == nullptr)
+            return;
+        int32_t dropped = 0;
+        for (ServerRecord* record : *page)
+        {
+            if (state->GetWeeklyListCount() >= PlayerStateManager::kMaxWeeklyListEntries)
+                ++dropped;
+            else
                 state->AddWeeklyListEntry(record);
+        }
+        if (dropped > 0)
+            GameLog::Error(cv::Format(CV_LIT(u"A weekly list page of {0} entries: the list keeps {1}, {2} are dropped"),
+                                      page->get_Count(), PlayerStateManager::kMaxWeeklyListEntries, dropped));
     });
 }
 

@@ -184,11 +184,14 @@ public:
 };
 
 // A loaded player: the units, the class ids of the server's unit entries in unit order, the unit
-// layout of its settings, two texts, and the skill ids per unit key.
+// layout of its settings, two texts, the score and level its record gives (0 where the record's
+// value is no 32-bit integer), and the skill ids per unit key.
 class PlayerModel final : public System::Object
 {
 public:
     int64_t playerId = 0;
+    int32_t score = 0;
+    int32_t level = 0;
     cv::Str label = cv::EmptyString();
     cv::Str key = cv::EmptyString();
     cv::List<UserUnitData*>* units = nullptr;
@@ -200,7 +203,7 @@ public:
     // The four skill ids stored for the unit key, or a new list of four zeros.
     cv::List<int32_t>* GetSkillIds(int64_t unitKey);
     CV_CLASS(PlayerModel, System::Object,
-             CV_NONSERIALIZED(playerId, label, key, units, classOverrides, layoutPairs, skillIds));
+             CV_NONSERIALIZED(playerId, score, level, label, key, units, classOverrides, layoutPairs, skillIds));
 };
 
 class PlayerStateManager final : public LazySingleton<PlayerStateManager>
@@ -269,7 +272,12 @@ public:
     // Applies the charges regained since the interval began: false when some were added and the
     // count is still below the maximum, true in every other case.
     bool UpdateCharges();
-    // Zero at or above the maximum, while the interval is not set, or when a charge is due.
+    // UpdateCharges, and at the maximum the interval starts again at the server time. An interval
+    // that starts after the server time (a charge time from the far future) is logged and starts
+    // at the server time instead, so the countdown never runs longer than one interval.
+    void RecoverCharges();
+    // Zero at or above the maximum, while the interval is not set, or when a charge is due; never
+    // more than one interval.
     System::TimeSpan GetTimeToNextCharge() const;
     // The server's charge count and the time it was set at.
     void SetCharges(ChargeUpdate* update);
@@ -382,6 +390,10 @@ public:
     // Empties the list and asks again for what it held plus one page (only the emptying while the
     // reset window is open).
     void RefreshWeeklyList(RequestListener* callback);
+    // At least kPendingThrottleSeconds since the weekly list was last refreshed (server time).
+    bool CanRefreshWeeklyList() const;
+    // The most entries the weekly list keeps: a page answer past them is cut (logged).
+    static constexpr int32_t kMaxWeeklyListEntries = kLastPageOffset + kPageSize;
 
     // --- the pending list --------------------------------------------------------------------------
     int32_t GetPendingEntryCount() const { return pendingList->get_Count(); }
@@ -393,6 +405,8 @@ public:
     void FetchPendingPageDefault(int32_t offset, RequestListener* callback) { FetchPendingPage(offset, kPageSize, callback); }
     void RefreshPendingList(RequestListener* pageCallback, RequestListener* countCallback);
     void RequestPendingCount(RequestListener* callback);
+    // At least kPendingThrottleSeconds since the pending list was last refreshed (server time).
+    bool CanRefreshPendingList() const;
     int32_t GetPendingCountParameter();
     // Asks the server to handle the entry (user action 67 naming its id); false, sending nothing,
     // for an index past the list or an entry already handled. With a callback, its answer marks

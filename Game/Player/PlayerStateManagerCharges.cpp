@@ -184,6 +184,18 @@ bool PlayerStateManager::UpdateCharges()
     return true;
 }
 
+void PlayerStateManager::RecoverCharges()
+{
+    const DateTime now = ServerClock::Now();
+    if (chargeLastTime != DateTime() && chargeLastTime > now)
+    {
+        GameLog::Error(CV_LIT(u"The charge time lies after the server time; the recovery starts now."));
+        chargeLastTime = now;
+    }
+    if (UpdateCharges() && status->chargeCount >= chargeMax)
+        chargeLastTime = now;
+}
+
 TimeSpan PlayerStateManager::GetTimeToNextCharge() const
 {
     if (status->chargeCount >= chargeMax || chargeLastTime == DateTime())
@@ -192,6 +204,8 @@ TimeSpan PlayerStateManager::GetTimeToNextCharge() const
     const TimeSpan interval(int64_t{chargeSeconds} * TimeSpan::TicksPerSecond);
     if (elapsed >= interval)
         return TimeSpan();
+    if (elapsed.get_Ticks() < 0)
+        return interval;
     return TimeSpan(interval.get_Ticks() - elapsed.get_Ticks());
 }
 

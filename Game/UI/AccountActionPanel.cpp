@@ -1,4 +1,5 @@
 #include "Game/UI/AccountActionPanel.h"
+#include "Game/UI/ScreenParts.h"
 
 #include "Game/Common/Localization.h"
 #include "Game/Scene/IntTag.h"
@@ -168,16 +169,7 @@ void AccountActionPanel::OnEntryClicked()
     }
     session->SelectUser(record);
     PopupManager::GetInstance()->ClosePopup(kPopupId, false);
-    VexraEngine::GameObject* target = nullptr;
-    try
-    {
-        target = VexraEngine::GameObject::FindWithTag(CV_LIT(kNotifyTag));
-    }
-    catch (System::Exception*)
-    {
-        target = nullptr;  // the tag is not defined: nobody to tell
-    }
-    if (IsSceneLive(target))
+    if (VexraEngine::GameObject* target = ScreenParts::FindTagged(CV_LIT(kNotifyTag)))
         target->SendMessage(CV_LIT(kNotifyMessage), VexraEngine::SendMessageOptions::DontRequireReceiver);
 }
 }  // namespace Game

@@ -29,6 +29,7 @@
 #include "Game/UI/RewardPopups.h"
 #include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
+#include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
@@ -114,6 +115,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NameEntryPanel>(image);
     cv::RegisterClass<AccountActionPanel>(image);
     RegisterSmallPopupClasses(image);
+    RegisterRankedEventClasses(image);
     RegisterResultPopupClasses(image);
     RegisterRewardPopupClasses(image);
     RegisterCombinePriceClasses(image);

@@ -55,6 +55,20 @@ inline void SetShown(VexraEngine::Transform* at, bool shown)
     if (IsLive(at))
         at->get_gameObject()->SetActive(shown);
 }
+// The object carrying the tag; null when none does or the tag is not defined (nobody to tell).
+inline VexraEngine::GameObject* FindTagged(cv::Str tag)
+{
+    try
+    {
+        VexraEngine::GameObject* found = VexraEngine::GameObject::FindWithTag(tag);
+        return IsLive(found) ? found : nullptr;
+    }
+    catch (System::Exception*)
+    {
+        return nullptr;
+    }
+}
+
 inline System::Object* ArgAt(cv::Array<System::Object*>* args, int32_t index)
 {
     return args != nullptr && index >= 0 && index < args->Length() ? (*args)[index] : nullptr;

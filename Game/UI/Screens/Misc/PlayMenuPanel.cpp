@@ -1,0 +1,80 @@
+#include "Game/UI/Screens/Misc/PlayMenuPanel.h"
+
+#include <cmath>
+
+#include "Game/Common/Localization.h"
+#include "Game/Common/ValueConvert.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/ScreenParts.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/NGUI/UILabel.h"
+
+namespace Game
+{
+int32_t PlayMenuPanel::ContinuePercent()
+{
+    return ValueConvert::ToInt(ModelTable::get_Instance()->GetOrCreate(CV_LIT(kContinuePercentKey), cv::BoxValue<int32_t>(0)).Get());
+}
+
+void PlayMenuPanel::ShowModeNote()
+{
+    auto* label = ScreenParts::PartAt<NGUI::UILabel>(UIManager::FindNamed(get_transform(), kNoteName), {2});
+    if (label == nullptr)
+        return;
+    const bool shown = UserProfile::get_Instance()->GetModeCode() == 1;
+    label->get_gameObject()->SetActive(shown);
+    if (shown)
+        label->set_text(Localization::Format(CV_LIT(kNoteKey), ContinuePercent()));
+}
+
+void PlayMenuPanel::OnClickEndPlay()
+{
+    const cv::Str none = cv::EmptyString();
+    switch (UserProfile::get_Instance()->GetModeCode())
+    {
+        case 6:
+            MessageBoxManager::Show(2, Localization::Get(CV_LIT(kEndPlayQuestionKey)), nullptr, nullptr, none, none, none, none);
+            break;
+        case 3:
+            MessageBoxManager::Show(2, Localization::Get(CV_LIT(kEndEventQuestionKey)), nullptr, nullptr, none, none, none, none);
+            break;
+        case 1:
+            MessageBoxManager::Show(2, Localization::Format(CV_LIT(kContinueQuestionKey), ContinuePercent()),
+                                    cv::Bind<&PlayMenuPanel::ContinuePlay>(this), nullptr, none, none, none, none);
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayMenuPanel::OnClickManagerCheck() { PopupManager::CheckManagerStates(); }
+
+void PlayMenuPanel::ContinuePlay()
+{
+    const float factor = static_cast<float>(ContinuePercent()) * 0.01f;
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    auto* keys = cv::New<cv::List<cv::Str>>();
+    keys->Add(CharacterUnitModel::CurrentStatAField());
+    keys->Add(CharacterUnitModel::CurrentStatBField());
+    if (roster->mainUnits != nullptr)
+        for (CharacterUnitModel* unit : *roster->mainUnits)
+        {
+            if (unit == nullptr || unit->get_Data() == nullptr)
+                continue;
+            UserUnitData* data = unit->get_Data();
+            if (unit->GetCurrentStatA() <= 0 && data->state == 0)
+                data->state = -1;
+            unit->AdjustStatA(false, std::trunc(factor * static_cast<float>(unit->ComputeStatA())));
+            unit->AdjustStatB(false, std::trunc(factor * static_cast<float>(unit->ComputeStatB())));
+            roster->SendUnitItemsRequest(unit->GetUnitKey(), 0, keys);
+        }
+    PopupManager::GetInstance()->ShowPopup32(cv::BoxValue<int32_t>(0), cv::BoxValue<int32_t>(UserProfile::get_Instance()->GetCurrencyA()),
+                                             cv::Bind<&PlayMenuPanel::AfterContinuePopup>(this), cv::BoxValue<int32_t>(0));
+}
+}  // namespace Game
