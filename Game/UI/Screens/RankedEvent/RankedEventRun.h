@@ -17,11 +17,12 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+
+#include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class TimedEventPanel;
 
 class RankedEventRun final : public VexraEngine::MonoBehaviour
 {
