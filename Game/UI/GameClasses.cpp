@@ -37,6 +37,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/Hub/NoticeListPanel.h"
+#include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Game/UI/Hub/NoticeListRun.h"
 #include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
@@ -69,6 +70,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<DelayedActionRunner>(image);
     RegisterHubClasses(image);
+    RegisterDispatchClasses(image);
     cv::RegisterClass<HubMenuPanel>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineInternalCalls.h"
 
 struct BuildIndexOverride
 {

@@ -20,6 +20,7 @@
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParameterStore.h"
