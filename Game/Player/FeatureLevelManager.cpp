@@ -298,6 +298,12 @@ int32_t FeatureLevelManager::GetPrimary3Bonus(int32_t code)
     return SaturatedAdd(sum, 0);
 }
 
+int32_t FeatureLevelManager::GetCostReduction()
+{
+    int32_t value = 0;
+    return bonuses->TryGetValue(CostReductionKey(), value) ? value : 0;
+}
+
 int32_t FeatureLevelManager::GetScaledBonus(int32_t amount)
 {
     const int32_t bonus = Value(31);

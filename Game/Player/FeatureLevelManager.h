@@ -117,6 +117,11 @@ public:
     int32_t GetBonus21(int32_t code) { return code == 1 ? Value(30) : 0; }
     int32_t GetScaledBonus(int32_t amount);
     int32_t GetBonus23() { return Value(32); }
+    // The upgrade cost reduction in percent: the bonus under CostReductionKey, 0 without one.
+    static cv::Str CostReductionKey() { return CV_LIT(u"node_cost_reduction"); }
+    int32_t GetCostReduction();
+    // The smallest row number of a locked node (GetNextUnlockNumber), 1000 when none is locked.
+    static int32_t GetFirstLockedNumber() { return GetNextUnlockNumber(); }
 
     CV_CLASS(FeatureLevelManager, LazySingleton<FeatureLevelManager>, CV_NONSERIALIZED(isReady, entries, bonuses));
 

@@ -16,6 +16,7 @@
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Server/ObjectMover.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ResourceManager.h"

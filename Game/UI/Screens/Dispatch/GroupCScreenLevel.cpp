@@ -11,7 +11,9 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
+#include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
+#include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
@@ -282,5 +284,10 @@ void GroupCScreen::NextGuideStep()
     }
 }
 
-void RegisterDispatchClasses(cv::Image* image) { cv::RegisterClass<GroupCScreen>(image); }
+void RegisterDispatchClasses(cv::Image* image)
+{
+    cv::RegisterClass<GroupCScreen>(image);
+    cv::RegisterClass<PagedGridPanelA>(image);
+    cv::RegisterClass<FeatureUpgradePopup>(image);
+}
 }  // namespace Game
