@@ -64,6 +64,9 @@ public:
     bool isReady = false;
     cv::List<FeatureLevelEntry*>* entries = nullptr;
     cv::Dictionary<cv::Str, int32_t>* bonuses = nullptr;
+    // Counts the changes of the entries (every rebuild, clear and added record): a reader that
+    // keeps a value computed from the levels knows when to compute it again.
+    int32_t revision = 0;
 
     FeatureLevelManager();
     static cv::Str MarkerKey() { return CV_LIT(u"feature_levels_format"); }
@@ -123,7 +126,7 @@ public:
     // The smallest row number of a locked node (GetNextUnlockNumber), 1000 when none is locked.
     static int32_t GetFirstLockedNumber() { return GetNextUnlockNumber(); }
 
-    CV_CLASS(FeatureLevelManager, LazySingleton<FeatureLevelManager>, CV_NONSERIALIZED(isReady, entries, bonuses));
+    CV_CLASS(FeatureLevelManager, LazySingleton<FeatureLevelManager>, CV_NONSERIALIZED(isReady, entries, bonuses, revision));
 
 private:
     // Appends the records (nulls skipped), marks the manager ready and rebuilds the bonuses.

@@ -287,6 +287,7 @@ void GroupCScreen::NextGuideStep()
 void RegisterDispatchClasses(cv::Image* image)
 {
     cv::RegisterClass<GroupCScreen>(image);
+    cv::RegisterClass<FeatureCardView>(image);
     cv::RegisterClass<PagedGridPanelA>(image);
     cv::RegisterClass<FeatureUpgradePopup>(image);
 }

@@ -115,6 +115,22 @@ int32_t PagedGridPanelA::MaterialIdOf(cv::Str key)
     return 0;
 }
 
+int32_t PagedGridPanelA::CachedMaterialId(cv::Str key)
+{
+    // The grid asks the same key card after card: the last answer is kept while the table's row
+    // list is the same list of the same length (a patch replaces or extends it).
+    cv::List<MaterialRecord*>* rows = MasterDataRegistry::get_Instance()->get_MaterialTable()->GetAll();
+    if (materialRows != rows || materialRowCount != rows->get_Count() || key.IsNull() || materialKey.IsNull() ||
+        !(materialKey == key))
+    {
+        materialRows = rows;
+        materialRowCount = rows->get_Count();
+        materialKey = key;
+        materialId = MaterialIdOf(key);
+    }
+    return materialId;
+}
+
 bool PagedGridPanelA::HeldCount(cv::Str key, int32_t& count)
 {
     count = 0;
@@ -145,6 +161,19 @@ bool PagedGridPanelA::LevelOfAnswer(ServerRequest* response, int32_t code, int32
 // --- The grid -------------------------------------------------------------------------------------
 
 int32_t PagedGridPanelA::RowCount() const { return Features()->GetAll()->get_Count(); }
+
+int32_t PagedGridPanelA::FirstLockedNumber()
+{
+    const int32_t revision = FeatureLevelManager::get_Instance()->revision;
+    const int32_t leader = UnitRosterManager::get_Instance()->GetLeaderLevel();
+    if (revision != firstLockedRevision || leader != firstLockedLeader)
+    {
+        firstLocked = FeatureLevelManager::GetFirstLockedNumber();
+        firstLockedRevision = revision;
+        firstLockedLeader = leader;
+    }
+    return firstLocked;
+}
 
 void PagedGridPanelA::Awake()
 {
@@ -224,80 +253,98 @@ void PagedGridPanelA::CaptureHomePosition()
         homePosition = scrollView->get_transform()->get_localPosition();
 }
 
+FeatureCardView* FeatureCardView::Of(GameObject* card)
+{
+    auto* view = cv::New<FeatureCardView>();
+    Transform* t = card->get_transform();
+    view->card = card;
+    view->icon = ScreenParts::PartAt<NGUI::UISprite>(t, {0});
+    view->name = PartOf<NGUI::UILabel>(Named(t, CV_LIT(PagedGridPanelA::kNameLabelName)));
+    view->status = PartOf<NGUI::UILabel>(Named(t, CV_LIT(PagedGridPanelA::kStatusName)));
+    view->available = Named(t, CV_LIT(PagedGridPanelA::kAvailableName));
+    view->levelText = PartOf<NGUI::UILabel>(Named(view->available, CV_LIT(PagedGridPanelA::kLevelTextName)));
+    view->locked = Named(t, CV_LIT(PagedGridPanelA::kLockedName));
+    view->unlockCost = Named(view->locked, CV_LIT(PagedGridPanelA::kUnlockCostName));
+    view->unlockCostLabel = ScreenParts::PartAt<NGUI::UILabel>(view->unlockCost, {0});
+    view->requirement = Named(t, CV_LIT(PagedGridPanelA::kRequirementName));
+    view->requirementLabel = PartOf<NGUI::UILabel>(view->requirement);
+    view->costAt = Named(t, CV_LIT(PagedGridPanelA::kCostName));
+    view->cost = PartOf<NGUI::UILabel>(view->costAt);
+    view->materialName = ChildAt(view->costAt, 0);
+    view->materialLabel = PartOf<NGUI::UILabel>(view->materialName);
+    view->maxMark = Named(t, CV_LIT(PagedGridPanelA::kMaxName));
+    view->tag = PartOf<IntTag>(t);
+    if (view->tag == nullptr)
+        view->tag = card->AddComponent<IntTag>();
+    return view;
+}
+
+FeatureCardView* PagedGridPanelA::ViewOf(GameObject* card)
+{
+    if (cardViews == nullptr)
+        cardViews = cv::New<cv::List<FeatureCardView*>>();
+    for (FeatureCardView* view : *cardViews)
+        if (view->card == card)
+            return view;
+    FeatureCardView* view = FeatureCardView::Of(card);
+    cardViews->Add(view);
+    return view;
+}
+
 void PagedGridPanelA::InitCard(GameObject* card, int32_t, int32_t realIndex)
 {
     const int32_t n = realIndex + 1;
     FeatureUnlockRecord* row = Features()->GetByNumber(n);
     if (!IsLive(card) || row == nullptr)
         return;
-    FeatureLevelManager* levels = FeatureLevelManager::get_Instance();
-    const int32_t first = FeatureLevelManager::GetFirstLockedNumber();
-    Transform* t = card->get_transform();
-    NGUI::UILabel* cost = PartOf<NGUI::UILabel>(Named(t, CV_LIT(kCostName)));
-    Transform* costAt = Named(t, CV_LIT(kCostName));
-    Transform* materialName = ChildAt(costAt, 0);
-    Transform* maxMark = Named(t, CV_LIT(kMaxName));
-    SetSprite(ScreenParts::PartAt<NGUI::UISprite>(t, {0}), row->iconName);
-    SetShown(maxMark, false);
-    SetShown(costAt, true);
-    SetShown(materialName, true);
-    const int32_t m = levels->GetLevel(row->id);
+    FeatureCardView* v = ViewOf(card);
+    const int32_t first = FirstLockedNumber();
+    const int32_t m = FeatureLevelManager::get_Instance()->GetLevel(row->id);
+    const bool atMax = m >= row->maxLevel;
+    const bool reachable = !atMax && n < first;
+    const bool lockedDisplay = !atMax && !reachable;
+    SetSprite(v->icon, row->iconName);
+    SetShown(v->maxMark, m > 0 && atMax);
+    // A locked level and the maximum show no cost; the locked display neither.
+    const bool costShown = m >= 0 && !atMax;
+    SetShown(v->costAt, costShown);
+    SetShown(v->materialName, costShown);
     cv::Str status;
     if (m == 0)
         status = Localization::Get(CV_LIT(kNotBuiltKey));
     else if (m < 0)
-    {
         status = EffectText(row, row->bonusBase, true);
-        SetShown(costAt, false);
-        SetShown(materialName, false);
-    }
     else
-    {
         status = EffectText(row, EffectValue(row, m), false);
-        if (m >= row->maxLevel)
-            SetShown(maxMark, true);
-    }
-    SetText(PartOf<NGUI::UILabel>(Named(t, CV_LIT(kNameLabelName))), RowName(row));
-    SetText(PartOf<NGUI::UILabel>(Named(t, CV_LIT(kStatusName))), status);
-    Transform* available = Named(t, CV_LIT(kAvailableName));
-    Transform* locked = Named(t, CV_LIT(kLockedName));
-    Transform* unlockCost = Named(locked, CV_LIT(kUnlockCostName));
-    Transform* requirement = Named(t, CV_LIT(kRequirementName));
-    if (m >= row->maxLevel)
+    SetText(v->name, RowName(row));
+    SetText(v->status, status);
+    SetShown(v->available, reachable);
+    SetShown(v->locked, lockedDisplay);
+    SetShown(v->requirement, lockedDisplay);
+    if (atMax)
+        SetShown(v->unlockCost, false);
+    else if (reachable)
     {
-        for (Transform* part : {materialName, costAt, unlockCost, requirement, locked, available})
-            SetShown(part, false);
-    }
-    else if (n < first)
-    {
-        SetShown(available, true);
-        SetShown(locked, false);
-        SetShown(requirement, false);
-        SetText(PartOf<NGUI::UILabel>(Named(available, CV_LIT(kLevelTextName))), LevelText(m, row->maxLevel));
+        SetText(v->levelText, LevelText(m, row->maxLevel));
         const int32_t need = CostAt(row, std::max(m, 0));
         int32_t have = 0;
         const bool held = HeldCount(row->costId, have);
         if (held && need <= have)
-            SetColour(cost, 1.0f, 1.0f, 1.0f);
+            SetColour(v->cost, 1.0f, 1.0f, 1.0f);
         else
-            SetColour(cost, 1.0f, 0.0f, 0.0f);
-        SetText(cost, Format2(CV_LIT(kCountFormatKey), have, need));
-        SetText(PartOf<NGUI::UILabel>(materialName),
-                Localization::Get(cv::DecimalText(MaterialIdOf(row->costId)) + CV_LIT(kNameSuffix)));
+            SetColour(v->cost, 1.0f, 0.0f, 0.0f);
+        SetText(v->cost, Format2(CV_LIT(kCountFormatKey), have, need));
+        SetText(v->materialLabel, Localization::Get(cv::DecimalText(CachedMaterialId(row->costId)) + CV_LIT(kNameSuffix)));
     }
     else
     {
-        SetShown(available, false);
-        SetShown(locked, true);
-        SetShown(requirement, true);
-        SetText(PartOf<NGUI::UILabel>(requirement),
+        SetText(v->requirementLabel,
                 CV_LIT(kLockedPrefix) + Format1(CV_LIT(kRequirementKey), row->requiredLevel) + CV_LIT(kClosingSuffix));
-        SetShown(unlockCost, n == first);
+        SetShown(v->unlockCost, n == first);
         if (n == first)
-            SetText(ScreenParts::PartAt<NGUI::UILabel>(unlockCost, {0}), cv::DecimalText(row->unlockCost));
+            SetText(v->unlockCostLabel, cv::DecimalText(row->unlockCost));
     }
-    IntTag* tag = PartOf<IntTag>(t);
-    (tag != nullptr ? tag : card->AddComponent<IntTag>())->set_Value(n);
+    v->tag->set_Value(n);
     if (IsLive(scrollView))
         UpdatePageIndicators(scrollView->get_transform()->get_localPosition().x);
 }

@@ -14,8 +14,12 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Scene/IntTag.h"
+#include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/String.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace NGUI
@@ -28,6 +32,34 @@ namespace Game
 {
 class FeatureUnlockRecord;
 class ServerRequest;
+
+// The parts of one grid card, found once by name (a fill sets them for every row told).
+class FeatureCardView final : public System::Object
+{
+public:
+    VexraEngine::GameObject* card = nullptr;
+    NGUI::UISprite* icon = nullptr;
+    NGUI::UILabel* name = nullptr;
+    NGUI::UILabel* status = nullptr;
+    VexraEngine::Transform* available = nullptr;
+    NGUI::UILabel* levelText = nullptr;
+    VexraEngine::Transform* locked = nullptr;
+    VexraEngine::Transform* unlockCost = nullptr;
+    NGUI::UILabel* unlockCostLabel = nullptr;
+    VexraEngine::Transform* requirement = nullptr;
+    NGUI::UILabel* requirementLabel = nullptr;
+    VexraEngine::Transform* costAt = nullptr;
+    NGUI::UILabel* cost = nullptr;
+    VexraEngine::Transform* materialName = nullptr;
+    NGUI::UILabel* materialLabel = nullptr;
+    VexraEngine::Transform* maxMark = nullptr;
+    IntTag* tag = nullptr;
+
+    static FeatureCardView* Of(VexraEngine::GameObject* card);
+    CV_CLASS(FeatureCardView, System::Object,
+             CV_NONSERIALIZED(card, icon, name, status, available, levelText, locked, unlockCost, unlockCostLabel,
+                              requirement, requirementLabel, costAt, cost, materialName, materialLabel, maxMark, tag));
+};
 
 class PagedGridPanelA final : public VexraEngine::MonoBehaviour
 {
@@ -77,6 +109,16 @@ public:
     VexraEngine::Transform* firstCard = nullptr;
     int32_t guideStep = 0;
     int32_t selectedIndex = 0;
+    // The first locked row number, kept while the feature levels and the leader level stay as they
+    // were when it was computed (a fill asks it for every card).
+    int32_t firstLocked = 1000;
+    int32_t firstLockedRevision = -1;
+    int32_t firstLockedLeader = -1;
+    cv::List<FeatureCardView*>* cardViews = nullptr;
+    System::Object* materialRows = nullptr;
+    int32_t materialRowCount = -1;
+    cv::Str materialKey;
+    int32_t materialId = 0;
 
     void Awake();
     void OnEnable();
@@ -113,12 +155,16 @@ public:
 
     CV_CLASS(PagedGridPanelA, VexraEngine::MonoBehaviour, CV_SERIALIZED(cardPrefab),
              CV_NONSERIALIZED(cardWrap, scrollView, pageIndicators, homePosition, contentWidth, leaderLevel, firstCard,
-                              guideStep, selectedIndex),
+                              guideStep, selectedIndex, firstLocked, firstLockedRevision, firstLockedLeader, cardViews, materialRows, materialRowCount,
+                              materialKey, materialId),
              CV_METHODS(Awake, OnEnable, OnPageClick, GoToPage, UpdatePageIndicators, OnDetailClick, OnUnlockClick,
                         SendUnlock, NextGuideStep));
 
 private:
     int32_t RowCount() const;
+    int32_t FirstLockedNumber();
+    FeatureCardView* ViewOf(VexraEngine::GameObject* card);
+    int32_t CachedMaterialId(cv::Str key);
     static cv::Coroutine CaptureHomeAtEndOfFrame(PagedGridPanelA* panel);
 };
 }  // namespace Game
