@@ -11,6 +11,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
+#include "Game/UI/Screens/Dispatch/DispatchRun.h"
 #include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
@@ -287,6 +288,7 @@ void GroupCScreen::NextGuideStep()
 void RegisterDispatchClasses(cv::Image* image)
 {
     cv::RegisterClass<GroupCScreen>(image);
+    cv::RegisterClass<DispatchRun>(image);
     cv::RegisterClass<FeatureCardView>(image);
     cv::RegisterClass<PagedGridPanelA>(image);
     cv::RegisterClass<FeatureUpgradePopup>(image);
