@@ -20,17 +20,8 @@ quit=200
 scripted_start "$server" "$scenario" "${#codeList[@]}"
 run="+ Game.DispatchRun startUnixSeconds=1777636800"
 [ "$refuse" = refuse ] && run="$run refuse=1"
-scripted_screen "$tool" "$sources" "$builtin" "# The dispatch run's test screen.
-MainCamera tag=MainCamera
-+ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
-UIRoot layer=UI tag=UIRoot
-UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
-+ UICamera
-Session
-+ Game.ScenarioSession playerId=7
-ServerRecords
-+ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1226 1227\"
+scripted_ui_screen_lines "The dispatch run's test screen." "1226 1227"
+scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run
 $run"
 printf '%s quit\n' "$quit" >"$work/input.txt"
