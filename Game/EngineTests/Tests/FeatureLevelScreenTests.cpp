@@ -14,7 +14,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/FeatureLevelManager.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Server/ServerDataList.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
@@ -163,7 +163,7 @@ TEST_F(FeatureLevelScreenTest, CardsShowReachableRowsTheirCostAndTheFirstLockedR
     EXPECT_EQ(TextOf(open->Find(cv::Str("Status"))), "Not built");
     EXPECT_EQ(TextOf(open->Find(cv::Str("Cost"))), "0/" + std::to_string(std::max(1, RowNumbered(1)->costBase)));
     EXPECT_EQ(open->Find(cv::Str("Cost"))->GetComponent<NGUI::UILabel>()->get_color().g, 0.0f) << "red";
-    Game::ServerDataList::get_Instance()->SetValue(RowNumbered(2)->costId, 3);
+    Game::MaterialInventory::get_Instance()->SetCountByKey(9300000000000001, RowNumbered(2)->costId, 3);
     grid->OnEnable();
     EXPECT_EQ(grid->contentWidth, 300.0f * 63.0f);
     ASSERT_EQ(grid->cardWrap->get_transform()->get_childCount(), PagedGridPanelA::kCards);

@@ -10,6 +10,7 @@
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
+#include "Game/Server/ListEntry.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/RewardDisplay.h"
@@ -76,7 +77,9 @@ void FeatureUpgradePopup::OnEnable()
     SetText(PartAt<NGUI::UILabel>(p, {2, 0}), Format1(CV_LIT(kNeededFormatKey), need));
     SetSprite(PartAt<NGUI::UISprite>(p, {2, 1}), RewardDisplay::GetIconSprite(row->costKind, row->costId));
     SetText(PartAt<NGUI::UILabel>(p, {2, 2}), RewardDisplay::GetName(row->costKind, row->costId));
-    hasCostEntry = PagedGridPanelA::HeldCount(row->costId, costEntryCount);
+    costEntry = PagedGridPanelA::HeldEntry(row->costId);
+    const bool hasCostEntry = costEntry != nullptr;
+    const int32_t costEntryCount = hasCostEntry ? costEntry->GetValueIfValid() : 0;
     NGUI::UILabel* held = PartAt<NGUI::UILabel>(p, {2, 3});
     if (hasCostEntry)
     {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Server/ListEntry.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/String.h"
 
@@ -38,9 +39,8 @@ public:
     static constexpr char16_t kGuideTargetBName[] = u"GuideTargetB";
 
     int32_t rowNumber = 0;
-    // Whether the player's held list has the upgrade material (found on each fill) and its count.
-    bool hasCostEntry = false;
-    int32_t costEntryCount = 0;
+    // The player's stack of the upgrade material, found on each fill (null without one).
+    ServerDataEntry* costEntry = nullptr;
     int32_t guideStep = 4;
 
     void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
@@ -55,7 +55,7 @@ public:
     void NextGuideStep();
     static int32_t CostAt(FeatureUnlockRecord* row, int32_t level);
 
-    CV_CLASS(FeatureUpgradePopup, PopupScreenComponent, CV_NONSERIALIZED(rowNumber, hasCostEntry, costEntryCount, guideStep),
+    CV_CLASS(FeatureUpgradePopup, PopupScreenComponent, CV_NONSERIALIZED(rowNumber, costEntry, guideStep),
              CV_METHODS(OnEnable, OnNextClick, OnPreviousClick, OnUpgradeClick, SendUpgrade, OnGetMoreClick,
                         NextGuideStep));
 

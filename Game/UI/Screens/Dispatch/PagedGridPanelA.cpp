@@ -18,7 +18,8 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
-#include "Game/Server/ServerDataList.h"
+#include "Game/Player/ItemInventory.h"
+#include "Game/Server/ListEntry.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/RewardDisplay.h"
 #include "Game/UI/ScreenParts.h"
@@ -131,10 +132,9 @@ int32_t PagedGridPanelA::CachedMaterialId(cv::Str key)
     return materialId;
 }
 
-bool PagedGridPanelA::HeldCount(cv::Str key, int32_t& count)
+ServerDataEntry* PagedGridPanelA::HeldEntry(cv::Str key)
 {
-    count = 0;
-    return !key.IsNull() && ServerDataList::get_Instance()->values->TryGetValue(key, count);
+    return key.IsNull() ? nullptr : MaterialInventory::get_Instance()->FindByKey(key);
 }
 
 bool PagedGridPanelA::LevelOfAnswer(ServerRequest* response, int32_t code, int32_t& level)
@@ -327,14 +327,15 @@ void PagedGridPanelA::InitCard(GameObject* card, int32_t, int32_t realIndex)
     {
         SetText(v->levelText, LevelText(m, row->maxLevel));
         const int32_t need = CostAt(row, std::max(m, 0));
-        int32_t have = 0;
-        const bool held = HeldCount(row->costId, have);
-        if (held && need <= have)
+        ServerDataEntry* held = HeldEntry(row->costId);
+        const int32_t have = held != nullptr ? held->GetValueIfValid() : 0;
+        if (held != nullptr && need <= have)
             SetColour(v->cost, 1.0f, 1.0f, 1.0f);
         else
             SetColour(v->cost, 1.0f, 0.0f, 0.0f);
         SetText(v->cost, Format2(CV_LIT(kCountFormatKey), have, need));
-        SetText(v->materialLabel, Localization::Get(cv::DecimalText(CachedMaterialId(row->costId)) + CV_LIT(kNameSuffix)));
+        const int32_t materialId = held != nullptr ? held->GetIdIfValid() : CachedMaterialId(row->costId);
+        SetText(v->materialLabel, Localization::Get(cv::DecimalText(materialId) + CV_LIT(kNameSuffix)));
     }
     else
     {

@@ -31,6 +31,7 @@ class UIWrapContent;
 namespace Game
 {
 class FeatureUnlockRecord;
+class ServerDataEntry;
 class ServerRequest;
 
 // The parts of one grid card, found once by name (a fill sets them for every row told).
@@ -147,8 +148,8 @@ public:
     static int64_t EffectValue(FeatureUnlockRecord* row, int32_t level);
     // The material row id whose key is the text; 0 without one.
     static int32_t MaterialIdOf(cv::Str key);
-    // Whether the player's held list has the key, and its count (0 without it).
-    static bool HeldCount(cv::Str key, int32_t& count);
+    // The player's held stack of the material key (the material inventory's), null without one.
+    static ServerDataEntry* HeldEntry(cv::Str key);
     // The level an unlock or upgrade answer reports (its action record's number); false (logged)
     // for a damaged answer.
     static bool LevelOfAnswer(ServerRequest* response, int32_t code, int32_t& level);
