@@ -1,4 +1,5 @@
 # The steps the scripted player runs share (sourced by inventory-run-test.sh, dispatch-run-test.sh,
+# feature-levels-run-test.sh,
 # progress-run-test.sh, stage-run-test.sh, hud-run-test.sh, hub-run-test.sh, hub-start-run-test.sh,
 # return-mode-run-test.sh and battle-run-test.sh;
 # title-run-test.sh takes its bundle

@@ -57,6 +57,26 @@ inline void Confirm(cv::Str text, cv::Delegate<void()>* onConfirm)
                             cv::EmptyString());
 }
 
+// A new object of the name under the parent (none: a root), for the layouts the scripted runs make.
+inline VexraEngine::Transform* NewPart(VexraEngine::Transform* parent, const char16_t* name)
+{
+    auto* child = cv::New<VexraEngine::GameObject>();
+    int32_t length = 0;
+    while (name[length] != u'\0')
+        ++length;
+    child->Construct(cv::Str(cv::NewString(name, length)));
+    if (parent != nullptr)
+        child->get_transform()->SetParent(parent, false);
+    return child->get_transform();
+}
+
+// The label's text at the part, the empty text without one.
+inline cv::Str TextOf(VexraEngine::Transform* at)
+{
+    NGUI::UILabel* label = ScreenParts::PartOf<NGUI::UILabel>(at);
+    return label != nullptr && !label->get_text().IsNull() ? label->get_text() : cv::Str(cv::EmptyString());
+}
+
 inline cv::Str Format1(cv::Str key, int64_t a) { return Localization::Format(key, a); }
 
 inline cv::Str Format2(cv::Str key, int64_t a, int64_t b)

@@ -14,6 +14,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Dispatch/DispatchParts.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
@@ -25,6 +26,7 @@
 
 namespace Game
 {
+using namespace DispatchParts;
 using ScreenParts::ChildAt;
 using ScreenParts::IsLive;
 using VexraEngine::GameObject;
@@ -34,36 +36,23 @@ namespace
 {
 constexpr int64_t kFirstUnitKey = INT64_C(9100000000000001);
 
-Transform* Part(Transform* parent, const char16_t* name)
-{
-    auto* child = cv::New<GameObject>();
-    child->Construct(cv::Str(cv::NewString(name, static_cast<int32_t>(std::char_traits<char16_t>::length(name)))));
-    if (parent != nullptr)
-        child->get_transform()->SetParent(parent, false);
-    return child->get_transform();
-}
 Transform* LabelPart(Transform* parent, const char16_t* name)
 {
-    Transform* at = Part(parent, name);
+    Transform* at = NewPart(parent, name);
     at->get_gameObject()->AddComponent<NGUI::UILabel>();
     return at;
 }
 Transform* SpritePart(Transform* parent, const char16_t* name)
 {
-    Transform* at = Part(parent, name);
+    Transform* at = NewPart(parent, name);
     at->get_gameObject()->AddComponent<NGUI::UISprite>();
     return at;
-}
-cv::Str TextAt(Transform* at)
-{
-    NGUI::UILabel* label = ScreenParts::PartOf<NGUI::UILabel>(at);
-    return label != nullptr && !label->get_text().IsNull() ? label->get_text() : cv::Str(cv::EmptyString());
 }
 void RewardPair(Transform* row)
 {
     for (const char16_t* name : {u"Main", u"Bonus"})
     {
-        Transform* reward = Part(row, name);
+        Transform* reward = NewPart(row, name);
         SpritePart(reward, u"Icon");
         LabelPart(reward, u"Amount");
     }
@@ -96,73 +85,73 @@ void DispatchRun::Start()
 
 void DispatchRun::MakeScreen()
 {
-    Transform* root = Part(get_transform(), u"Dispatch");
-    Transform* missions = Part(root, u"Missions");
-    Part(Part(Part(missions, u"Scroll"), u"Panel"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize =
+    Transform* root = NewPart(get_transform(), u"Dispatch");
+    Transform* missions = NewPart(root, u"Missions");
+    NewPart(NewPart(NewPart(missions, u"Scroll"), u"Panel"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize =
         300;
-    Part(missions, u"NoMissions");
-    LabelPart(Part(missions, u"Button"), u"Cost");
-    LabelPart(Part(missions, u"TicketButton"), u"Cost");
-    Transform* running = Part(root, u"Running");
+    NewPart(missions, u"NoMissions");
+    LabelPart(NewPart(missions, u"Button"), u"Cost");
+    LabelPart(NewPart(missions, u"TicketButton"), u"Cost");
+    Transform* running = NewPart(root, u"Running");
     for (const char16_t* name : {u"Name", u"Condition", u"Units"})
         LabelPart(running, name);
     Transform* time = LabelPart(running, u"Time");
-    Part(time, u"Spare");
-    Part(time, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
+    NewPart(time, u"Spare");
+    NewPart(time, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
     LabelPart(running, u"Bonus");
-    Transform* images = Part(Part(running, u"Images"), u"Row");
+    Transform* images = NewPart(NewPart(running, u"Images"), u"Row");
     for (int32_t i = 0; i < 3; ++i)
         SpritePart(images, u"Image");
-    Part(running, u"Spare");
+    NewPart(running, u"Spare");
     SpritePart(running, u"Icon");
-    RewardPair(Part(Part(running, u"RewardBox"), u"Row"));
-    Part(running, u"Done");
+    RewardPair(NewPart(NewPart(running, u"RewardBox"), u"Row"));
+    NewPart(running, u"Done");
     LabelPart(running, u"Status");
-    Transform* level = Part(root, u"Level");
-    Transform* head = Part(level, u"Head");
-    Part(head, u"Spare");
+    Transform* level = NewPart(root, u"Level");
+    Transform* head = NewPart(level, u"Head");
+    NewPart(head, u"Spare");
     LabelPart(head, u"Level");
-    Part(head, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
-    LabelPart(Part(level, u"ActionA"), u"Cost");
-    LabelPart(Part(level, u"ActionB"), u"Cost");
+    NewPart(head, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
+    LabelPart(NewPart(level, u"ActionA"), u"Cost");
+    LabelPart(NewPart(level, u"ActionB"), u"Cost");
     LabelPart(level, u"Countdown");
-    Transform* select = Part(root, u"Select");
-    Part(Part(select, u"Scroll"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 120;
+    Transform* select = NewPart(root, u"Select");
+    NewPart(NewPart(select, u"Scroll"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 120;
     LabelPart(select, u"Count");
     LabelPart(select, u"Bonus");
-    RewardPair(Part(select, u"Rewards"));
-    Part(select, u"NoUnits");
+    RewardPair(NewPart(select, u"Rewards"));
+    NewPart(select, u"NoUnits");
     LabelPart(select, u"Summary");
     LabelPart(root, u"DispatchCount");
     // The templates: a mission item and a unit card.
-    Transform* item = Part(get_transform(), u"Mission");
+    Transform* item = NewPart(get_transform(), u"Mission");
     SpritePart(item, u"Icon");
     LabelPart(item, u"Name");
     for (const char16_t* name : {u"Condition", u"Units", u"Duration", u"Bonus"})
-        LabelPart(Part(item, name), u"Text");
-    Transform* box = Part(item, u"RewardBox");
+        LabelPart(NewPart(item, name), u"Text");
+    Transform* box = NewPart(item, u"RewardBox");
     SpritePart(box, u"Icon");
     LabelPart(box, u"Amount");
     LabelPart(box, u"Name");
-    Part(item, u"Button")->get_gameObject()->AddComponent<NGUI::UIButton>();
-    Transform* card = Part(get_transform(), u"Card");
+    NewPart(item, u"Button")->get_gameObject()->AddComponent<NGUI::UIButton>();
+    Transform* card = NewPart(get_transform(), u"Card");
     card->get_gameObject()->AddComponent<NGUI::UIButton>();
-    Part(card, u"Portrait")->get_gameObject()->AddComponent<NGUI::UITexture>();
-    Part(card, u"Hidden");
-    Part(card, u"Spare");
-    Transform* info = Part(card, u"Info");
+    NewPart(card, u"Portrait")->get_gameObject()->AddComponent<NGUI::UITexture>();
+    NewPart(card, u"Hidden");
+    NewPart(card, u"Spare");
+    Transform* info = NewPart(card, u"Info");
     SpritePart(info, u"Band");
     LabelPart(LabelPart(info, u"Stat"), u"StatName");
     LabelPart(LabelPart(info, u"Class"), u"Under");
     LabelPart(info, u"Level");
-    Transform* overlay = Part(card, u"Overlay");
-    Part(overlay, u"Selected");
-    Part(overlay, u"Unavailable");
+    Transform* overlay = NewPart(card, u"Overlay");
+    NewPart(overlay, u"Selected");
+    NewPart(overlay, u"Unavailable");
     root->get_gameObject()->SetActive(false);
     screen = root->get_gameObject()->AddComponent<GroupCScreen>();
     screen->missionItemPrefab = item->get_gameObject();
     screen->unitItemPrefab = card->get_gameObject();
-    screen->viewFrame = Part(root, u"Frame")->get_gameObject();
+    screen->viewFrame = NewPart(root, u"Frame")->get_gameObject();
     root->get_gameObject()->SetActive(true);
     item->get_gameObject()->SetActive(false);
     card->get_gameObject()->SetActive(false);
@@ -178,21 +167,21 @@ void DispatchRun::LogList()
         ++shown;
         GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: mission {0} | {1} | {2} | {3} | {4} | reward {5}"),
                                  ScreenParts::PartOf<IntTag>(row) != nullptr ? ScreenParts::PartOf<IntTag>(row)->get_Value() : 0,
-                                 TextAt(row->GetChild(1)), TextAt(ChildAt(row, {2, 0})), TextAt(ChildAt(row, {3, 0})),
-                                 TextAt(ChildAt(row, {4, 0})), TextAt(ChildAt(row->Find(CV_LIT(u"RewardBox")), 1))));
+                                 TextOf(row->GetChild(1)), TextOf(ChildAt(row, {2, 0})), TextOf(ChildAt(row, {3, 0})),
+                                 TextOf(ChildAt(row, {4, 0})), TextOf(ChildAt(row->Find(CV_LIT(u"RewardBox")), 1))));
     }
     GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: list of {0}, dispatches {1}, refresh {2}"), shown,
-                             TextAt(screen->rootTransform->Find(CV_LIT(u"DispatchCount"))),
-                             TextAt(ChildAt(Active(screen->refreshButton) ? screen->refreshButton : screen->ticketRefreshButton, 0))));
+                             TextOf(screen->rootTransform->Find(CV_LIT(u"DispatchCount"))),
+                             TextOf(ChildAt(Active(screen->refreshButton) ? screen->refreshButton : screen->ticketRefreshButton, 0))));
 }
 
 void DispatchRun::LogRunning(const char* when)
 {
     Transform* r = screen->runningView;
     GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: running at {0}: view {1}, time \"{2}\" shown {3}, bar {4}%, done {5}, status {6}"),
-                             cv::Str(when), Active(r) ? 1 : 0, TextAt(ChildAt(r, 3)), Active(ChildAt(r, 3)) ? 1 : 0,
+                             cv::Str(when), Active(r) ? 1 : 0, TextOf(ChildAt(r, 3)), Active(ChildAt(r, 3)) ? 1 : 0,
                              static_cast<int32_t>(ScreenParts::PartAt<NGUI::UIProgressBar>(r, {3, 1})->get_value() * 100.0f),
-                             Active(r->Find(CV_LIT(u"Done"))) ? 1 : 0, TextAt(r->Find(CV_LIT(u"Status")))));
+                             Active(r->Find(CV_LIT(u"Done"))) ? 1 : 0, TextOf(r->Find(CV_LIT(u"Status")))));
 }
 
 void DispatchRun::Update()
@@ -221,9 +210,9 @@ void DispatchRun::Update()
         cv::Str line = CV_LIT(u"DispatchRun: candidates");
         for (Transform* card : *screen->unitWrap->Rows())
             if (Active(card))
-                line = cv::Format(CV_LIT(u"{0} {1}"), line, TextAt(ChildAt(card, {3, 1})));
+                line = cv::Format(CV_LIT(u"{0} {1}"), line, TextOf(ChildAt(card, {3, 1})));
         GameLog::Info(cv::Format(CV_LIT(u"{0}; {1}; selection shown {2}"), line,
-                                 TextAt(ChildAt(screen->unitSelectView, 1)), Active(screen->unitSelectView) ? 1 : 0));
+                                 TextOf(ChildAt(screen->unitSelectView, 1)), Active(screen->unitSelectView) ? 1 : 0));
         break;
     }
     case 2:
@@ -238,8 +227,8 @@ void DispatchRun::Update()
         NGUI::UIButton::current = nullptr;
         Transform* rewards = ChildAt(screen->unitSelectView, 3);
         GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: picked {0}; bonus shown {1} \"{2}\" at {3}, main at {4}"),
-                                 TextAt(ChildAt(screen->unitSelectView, 1)), Active(ChildAt(rewards, 1)) ? 1 : 0,
-                                 TextAt(ChildAt(rewards, {1, 1})), ChildAt(rewards, 1)->get_localPosition().x,
+                                 TextOf(ChildAt(screen->unitSelectView, 1)), Active(ChildAt(rewards, 1)) ? 1 : 0,
+                                 TextOf(ChildAt(rewards, {1, 1})), ChildAt(rewards, 1)->get_localPosition().x,
                                  ChildAt(rewards, 0)->get_localPosition().x));
         screen->OnStartClick();
         GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: start sent, selection {0}"), screen->selectedUnitKeys->get_Count()));

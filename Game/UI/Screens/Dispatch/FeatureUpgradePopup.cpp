@@ -54,7 +54,7 @@ void FeatureUpgradePopup::OnEnable()
     const int32_t leader = UnitRosterManager::get_Instance()->GetLeaderLevel();
     if (m < 0 && leader < row->requiredLevel)
     {
-        MessageBoxManager::ShowMessageKey(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
+        Message(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
         return;
     }
     if (m >= row->maxLevel)
@@ -153,7 +153,7 @@ void FeatureUpgradePopup::SendUpgrade()
     const int32_t need = CostAt(row, std::max(m, 0));
     if (!RewardKinds::Apply(UiNameCode::FromName(row->costKind), row->costId.Get(), -need, true))
     {
-        MessageBoxManager::ShowMessageKey(CV_LIT(kNotEnoughMaterialKey));
+        Message(CV_LIT(kNotEnoughMaterialKey));
         return;
     }
     const int32_t id = row->id;
@@ -184,7 +184,7 @@ void FeatureUpgradePopup::OnGetMoreClick()
         return;
     const int32_t m = FeatureLevelManager::get_Instance()->GetLevel(row->id);
     if (m < 0 && UnitRosterManager::get_Instance()->GetLeaderLevel() < row->requiredLevel)
-        MessageBoxManager::ShowMessageKey(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
+        Message(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
     else if (m < row->maxLevel)
     {
         if (MenuScreenManager* menus = MenuScreenManager::GetInstance())

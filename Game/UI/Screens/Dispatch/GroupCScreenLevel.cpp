@@ -12,6 +12,7 @@
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchRun.h"
+#include "Game/UI/Screens/Dispatch/FeatureLevelRun.h"
 #include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
@@ -289,6 +290,8 @@ void RegisterDispatchClasses(cv::Image* image)
 {
     cv::RegisterClass<GroupCScreen>(image);
     cv::RegisterClass<DispatchRun>(image);
+    cv::RegisterClass<FeatureLevelRunPopup>(image);
+    cv::RegisterClass<FeatureLevelRun>(image);
     cv::RegisterClass<FeatureCardView>(image);
     cv::RegisterClass<PagedGridPanelA>(image);
     cv::RegisterClass<FeatureUpgradePopup>(image);

@@ -395,11 +395,11 @@ void PagedGridPanelA::OnDetailClick()
         return;
     const int32_t m = FeatureLevelManager::get_Instance()->GetLevel(row->id);
     if (m < 0 && leaderLevel < row->requiredLevel)
-        MessageBoxManager::ShowMessageKey(CV_LIT(kLeaderLevelTooLowKey));
+        Message(CV_LIT(kLeaderLevelTooLowKey));
     else if (m < row->maxLevel)
         PopupManager::GetInstance()->ShowPopup31(cv::BoxValue<int32_t>(n));
     else
-        MessageBoxManager::ShowMessageKey(CV_LIT(kMaxLevelKey));
+        Message(CV_LIT(kMaxLevelKey));
 }
 
 void PagedGridPanelA::OnUnlockClick()
