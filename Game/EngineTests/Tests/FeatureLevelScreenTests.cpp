@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterTablePatch.h"
 #include "Game/EngineTests/Tests/BuildIndexOverride.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/FeatureLevelManager.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -153,6 +157,43 @@ TEST_F(FeatureLevelScreenTest, TheUpgradeCostTruncatesWithinOneAndTheCurrencyRan
     EXPECT_EQ(PagedGridPanelA::CostAt(nullptr, 3), 1);
     FeatureUnlockRecord* row = RowNumbered(2);
     EXPECT_EQ(FeatureUpgradePopup::CostAt(row, 3), row->costBase + 3 * row->costPerLevel) << "no reduction held";
+}
+
+TEST_F(FeatureLevelScreenTest, APatchedCostBaseOutsideTheRangeOrNotANumberCostsWithinTheBounds)
+{
+    Game::GameLog::SetSink(&CapturedLog::Capture);
+    CapturedLog::Lines().clear();
+    FeatureUnlockRecord* row = RowNumbered(2);
+    const int32_t before = PagedGridPanelA::CostAt(row, 3);
+    for (const char* value : {"1e30", "NaN", "-1e30", "2147483648"})
+    {
+        auto* patch = cv::New<Game::MasterTablePatch>();
+        patch->tableName = cv::Str("FeatureUnlockRecord");
+        patch->mode = Game::MasterTablePatch::kOneRecord;
+        const std::string json = "{\"id\":" + std::to_string(row->id) + ",\"number\":2,\"costBase\":" + value + "}";
+        patch->json = cv::Str(json.c_str());
+        auto* patches = cv::New<cv::List<Game::MasterTablePatch*>>();
+        patches->Add(patch);
+        Game::ServerResultHandlers::ApplyMasterPatches(patches);
+        FeatureUnlockRecord* patched = RowNumbered(2);
+        ASSERT_NE(patched, nullptr) << value;
+        const int32_t cost = PagedGridPanelA::CostAt(patched, 3);
+        EXPECT_EQ(cost, before) << value << ": refused, the row keeps its base";
+        EXPECT_GE(cost, 1) << value;
+        EXPECT_LE(cost, INT32_MAX) << value;
+    }
+    EXPECT_EQ(CapturedLog::Count("Master-data patch of table \"FeatureUnlockRecord\" refused"), 4u);
+    // The largest base the table takes: the cost stays within the 32-bit range.
+    auto* patch = cv::New<Game::MasterTablePatch>();
+    patch->tableName = cv::Str("FeatureUnlockRecord");
+    patch->mode = Game::MasterTablePatch::kOneRecord;
+    patch->json = cv::Str(("{\"id\":" + std::to_string(row->id) + ",\"number\":2,\"costBase\":2147483647,"
+                           "\"costPerLevel\":2147483647}").c_str());
+    auto* patches = cv::New<cv::List<Game::MasterTablePatch*>>();
+    patches->Add(patch);
+    Game::ServerResultHandlers::ApplyMasterPatches(patches);
+    EXPECT_EQ(PagedGridPanelA::CostAt(RowNumbered(2), 3), INT32_MAX);
+    Game::GameLog::SetSink(nullptr);
 }
 
 TEST_F(FeatureLevelScreenTest, CardsShowReachableRowsTheirCostAndTheFirstLockedRowsUnlockCostOnly)
