@@ -16,7 +16,7 @@
 #include "Benchmarks/KitBenchmarkParts.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/FeatureLevelManager.h"
-#include "Game/Server/ServerDataList.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -104,7 +104,7 @@ void Prepare()
     Game::FeatureUnlockTable* table = Game::MasterDataRegistry::get_Instance()->get_FeatureUnlockTable();
     for (int32_t n = 2; n <= 4; ++n)
         levels->SetLevel(table->GetByNumber(n)->id, 3, false);
-    Game::ServerDataList::get_Instance()->SetValue(table->GetByNumber(2)->costId, 12);
+    Game::MaterialInventory::get_Instance()->SetCountByKey(INT64_C(9300000000000001), table->GetByNumber(2)->costId, 12);
 
     GameObject* root = MakeChild("Grid", nullptr, Vector3f(0, 0, 0));
     GameObject* view = MakeChild("Scroll", root, Vector3f(0, 0, 0));

@@ -93,6 +93,8 @@ protected:
     }
     void TearDown() override
     {
+        if (frameHandle != 0)
+            cv::FreeHandle(frameHandle);
         NGUI::UIButton::current = nullptr;
         Game::GameLog::SetSink(nullptr);
         cv::SetClockSource(nullptr);
@@ -225,6 +227,7 @@ protected:
         Child(tabs, "Missions");
         Child(tabs, "Level");
         frame = MakeSceneChild(root, "Frame");
+        frameHandle = cv::NewStrongHandle(frame);  // held in the fixture: a root for the collector
         rootObject->SetActive(false);
         auto* screen = rootObject->AddComponent<GroupCScreen>();
         screen->missionItemPrefab = MissionItemPrefab();
@@ -280,6 +283,7 @@ protected:
     const DateTime kNow = MissionBoard::TimeOfUnixSeconds(kNowUnix);
     MissionBoard* board = nullptr;
     GameObject* frame = nullptr;
+    uint32_t frameHandle = 0;
 };
 
 TEST_F(DispatchScreenTest, DurationsShowTheirLargestUnitsAndNothingBelowZero)
