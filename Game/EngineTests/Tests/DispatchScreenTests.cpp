@@ -531,6 +531,38 @@ TEST_F(DispatchScreenTest, TheLevelViewOffersItsActionsBelowLevelTenAndBoundsThe
     EXPECT_TRUE(Shown(level)) << "a failed action refills the view";
 }
 
+TEST_F(DispatchScreenTest, TwoLevelsGainedWrapTheBarTwiceAndAnEffectShowsForItsTime)
+{
+    GroupCScreen* screen = MakeScreen();
+    board->boardLevel = 4;
+    board->gaugeMin = 0;
+    board->gaugeMax = 100;
+    board->gaugeValue = 50;
+    board->cooldownEnd = kNow.AddSeconds(-1);
+    screen->SetTab(1);
+    Game::GameSceneManager::SetInstance(MakeSceneChild(nullptr, "Scene")->AddComponent<Game::GameSceneManager>());
+    Transform* effect = screen->levelView->Find(cv::Str("Effect"));
+    auto* result = cv::New<Game::MissionBoostResult>();
+    result->effectCount = 1;
+    result->levelsGained = 2;
+    board->gaugeValue = 20;  // the answer already applied: two levels on, 20 into the next
+    CapturedLog::Lines().clear();
+    screen->OnLevelActionResult(result);
+    Step(4);  // 0.4 s: past the bar's 0.25 s
+    EXPECT_EQ(CapturedLog::Count("Dispatch: the level action is offered"), 2u) << "one refill a wrap";
+    EXPECT_FLOAT_EQ(screen->levelView->GetChild(0)->GetChild(2)->GetComponent<NGUI::UIProgressBar>()->get_value(), 0.2f);
+    EXPECT_TRUE(Shown(effect)) << "the effect shows";
+    Step(15);  // 1.9 s in all
+    EXPECT_FALSE(Shown(effect)) << "and hides after 1.7 s";
+
+    result->effectCount = 0;
+    result->levelsGained = 0;
+    CapturedLog::Lines().clear();
+    screen->OnLevelActionResult(result);
+    EXPECT_EQ(CapturedLog::Count("Dispatch: the level action is offered"), 1u) << "no wrap: one refill at once";
+    EXPECT_FALSE(Shown(effect));
+}
+
 TEST_F(DispatchScreenTest, TheGuideSkipsTheStepOfTheCurrentTabAndContinuesFromItsStoredStep)
 {
     GroupCScreen* screen = MakeScreen();
