@@ -26,38 +26,33 @@
 
 namespace Game
 {
-using namespace DispatchParts;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using VexraEngine::GameObject;
-using VexraEngine::Transform;
 
 namespace
 {
-constexpr int64_t kFirstUnitKey = INT64_C(9100000000000001);
+constexpr int64_t kDispatchRunFirstUnitKey = INT64_C(9100000000000001);
 
-Transform* LabelPart(Transform* parent, const char16_t* name)
+VexraEngine::Transform* DispatchRunLabel(VexraEngine::Transform* parent, const char16_t* name)
 {
-    Transform* at = NewPart(parent, name);
+    VexraEngine::Transform* at = DispatchParts::NewPart(parent, name);
     at->get_gameObject()->AddComponent<NGUI::UILabel>();
     return at;
 }
-Transform* SpritePart(Transform* parent, const char16_t* name)
+VexraEngine::Transform* DispatchRunSprite(VexraEngine::Transform* parent, const char16_t* name)
 {
-    Transform* at = NewPart(parent, name);
+    VexraEngine::Transform* at = DispatchParts::NewPart(parent, name);
     at->get_gameObject()->AddComponent<NGUI::UISprite>();
     return at;
 }
-void RewardPair(Transform* row)
+void DispatchRunRewardPair(VexraEngine::Transform* row)
 {
     for (const char16_t* name : {u"Main", u"Bonus"})
     {
-        Transform* reward = NewPart(row, name);
-        SpritePart(reward, u"Icon");
-        LabelPart(reward, u"Amount");
+        VexraEngine::Transform* reward = DispatchParts::NewPart(row, name);
+        DispatchRunSprite(reward, u"Icon");
+        DispatchRunLabel(reward, u"Amount");
     }
 }
-bool Active(Transform* at) { return IsLive(at) && at->get_gameObject()->get_activeSelf(); }
+bool DispatchRunActive(VexraEngine::Transform* at) { return ScreenParts::IsLive(at) && at->get_gameObject()->get_activeSelf(); }
 }  // namespace
 
 void DispatchRun::Start()
@@ -73,7 +68,7 @@ void DispatchRun::Start()
     const int32_t extra[] = {10, 60, 30};
     for (int32_t i = 0; i < 3; ++i)
     {
-        CharacterUnitModel* unit = CharacterUnitModel::Create(kFirstUnitKey + i, characters[i], 0, 0, 1, 0);
+        CharacterUnitModel* unit = CharacterUnitModel::Create(kDispatchRunFirstUnitKey + i, characters[i], 0, 0, 1, 0);
         if (unit == nullptr)
             continue;
         unit->get_Data()->allocated1 += extra[i];
@@ -85,73 +80,73 @@ void DispatchRun::Start()
 
 void DispatchRun::MakeScreen()
 {
-    Transform* root = NewPart(get_transform(), u"Dispatch");
-    Transform* missions = NewPart(root, u"Missions");
-    NewPart(NewPart(NewPart(missions, u"Scroll"), u"Panel"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize =
+    VexraEngine::Transform* root = DispatchParts::NewPart(get_transform(), u"Dispatch");
+    VexraEngine::Transform* missions = DispatchParts::NewPart(root, u"Missions");
+    DispatchParts::NewPart(DispatchParts::NewPart(DispatchParts::NewPart(missions, u"Scroll"), u"Panel"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize =
         300;
-    NewPart(missions, u"NoMissions");
-    LabelPart(NewPart(missions, u"Button"), u"Cost");
-    LabelPart(NewPart(missions, u"TicketButton"), u"Cost");
-    Transform* running = NewPart(root, u"Running");
+    DispatchParts::NewPart(missions, u"NoMissions");
+    DispatchRunLabel(DispatchParts::NewPart(missions, u"Button"), u"Cost");
+    DispatchRunLabel(DispatchParts::NewPart(missions, u"TicketButton"), u"Cost");
+    VexraEngine::Transform* running = DispatchParts::NewPart(root, u"Running");
     for (const char16_t* name : {u"Name", u"Condition", u"Units"})
-        LabelPart(running, name);
-    Transform* time = LabelPart(running, u"Time");
-    NewPart(time, u"Spare");
-    NewPart(time, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
-    LabelPart(running, u"Bonus");
-    Transform* images = NewPart(NewPart(running, u"Images"), u"Row");
+        DispatchRunLabel(running, name);
+    VexraEngine::Transform* time = DispatchRunLabel(running, u"Time");
+    DispatchParts::NewPart(time, u"Spare");
+    DispatchParts::NewPart(time, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
+    DispatchRunLabel(running, u"Bonus");
+    VexraEngine::Transform* images = DispatchParts::NewPart(DispatchParts::NewPart(running, u"Images"), u"Row");
     for (int32_t i = 0; i < 3; ++i)
-        SpritePart(images, u"Image");
-    NewPart(running, u"Spare");
-    SpritePart(running, u"Icon");
-    RewardPair(NewPart(NewPart(running, u"RewardBox"), u"Row"));
-    NewPart(running, u"Done");
-    LabelPart(running, u"Status");
-    Transform* level = NewPart(root, u"Level");
-    Transform* head = NewPart(level, u"Head");
-    NewPart(head, u"Spare");
-    LabelPart(head, u"Level");
-    NewPart(head, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
-    LabelPart(NewPart(level, u"ActionA"), u"Cost");
-    LabelPart(NewPart(level, u"ActionB"), u"Cost");
-    LabelPart(level, u"Countdown");
-    Transform* select = NewPart(root, u"Select");
-    NewPart(NewPart(select, u"Scroll"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 120;
-    LabelPart(select, u"Count");
-    LabelPart(select, u"Bonus");
-    RewardPair(NewPart(select, u"Rewards"));
-    NewPart(select, u"NoUnits");
-    LabelPart(select, u"Summary");
-    LabelPart(root, u"DispatchCount");
+        DispatchRunSprite(images, u"Image");
+    DispatchParts::NewPart(running, u"Spare");
+    DispatchRunSprite(running, u"Icon");
+    DispatchRunRewardPair(DispatchParts::NewPart(DispatchParts::NewPart(running, u"RewardBox"), u"Row"));
+    DispatchParts::NewPart(running, u"Done");
+    DispatchRunLabel(running, u"Status");
+    VexraEngine::Transform* level = DispatchParts::NewPart(root, u"Level");
+    VexraEngine::Transform* head = DispatchParts::NewPart(level, u"Head");
+    DispatchParts::NewPart(head, u"Spare");
+    DispatchRunLabel(head, u"Level");
+    DispatchParts::NewPart(head, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
+    DispatchRunLabel(DispatchParts::NewPart(level, u"ActionA"), u"Cost");
+    DispatchRunLabel(DispatchParts::NewPart(level, u"ActionB"), u"Cost");
+    DispatchRunLabel(level, u"Countdown");
+    VexraEngine::Transform* select = DispatchParts::NewPart(root, u"Select");
+    DispatchParts::NewPart(DispatchParts::NewPart(select, u"Scroll"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 120;
+    DispatchRunLabel(select, u"Count");
+    DispatchRunLabel(select, u"Bonus");
+    DispatchRunRewardPair(DispatchParts::NewPart(select, u"Rewards"));
+    DispatchParts::NewPart(select, u"NoUnits");
+    DispatchRunLabel(select, u"Summary");
+    DispatchRunLabel(root, u"DispatchCount");
     // The templates: a mission item and a unit card.
-    Transform* item = NewPart(get_transform(), u"Mission");
-    SpritePart(item, u"Icon");
-    LabelPart(item, u"Name");
+    VexraEngine::Transform* item = DispatchParts::NewPart(get_transform(), u"Mission");
+    DispatchRunSprite(item, u"Icon");
+    DispatchRunLabel(item, u"Name");
     for (const char16_t* name : {u"Condition", u"Units", u"Duration", u"Bonus"})
-        LabelPart(NewPart(item, name), u"Text");
-    Transform* box = NewPart(item, u"RewardBox");
-    SpritePart(box, u"Icon");
-    LabelPart(box, u"Amount");
-    LabelPart(box, u"Name");
-    NewPart(item, u"Button")->get_gameObject()->AddComponent<NGUI::UIButton>();
-    Transform* card = NewPart(get_transform(), u"Card");
+        DispatchRunLabel(DispatchParts::NewPart(item, name), u"Text");
+    VexraEngine::Transform* box = DispatchParts::NewPart(item, u"RewardBox");
+    DispatchRunSprite(box, u"Icon");
+    DispatchRunLabel(box, u"Amount");
+    DispatchRunLabel(box, u"Name");
+    DispatchParts::NewPart(item, u"Button")->get_gameObject()->AddComponent<NGUI::UIButton>();
+    VexraEngine::Transform* card = DispatchParts::NewPart(get_transform(), u"Card");
     card->get_gameObject()->AddComponent<NGUI::UIButton>();
-    NewPart(card, u"Portrait")->get_gameObject()->AddComponent<NGUI::UITexture>();
-    NewPart(card, u"Hidden");
-    NewPart(card, u"Spare");
-    Transform* info = NewPart(card, u"Info");
-    SpritePart(info, u"Band");
-    LabelPart(LabelPart(info, u"Stat"), u"StatName");
-    LabelPart(LabelPart(info, u"Class"), u"Under");
-    LabelPart(info, u"Level");
-    Transform* overlay = NewPart(card, u"Overlay");
-    NewPart(overlay, u"Selected");
-    NewPart(overlay, u"Unavailable");
+    DispatchParts::NewPart(card, u"Portrait")->get_gameObject()->AddComponent<NGUI::UITexture>();
+    DispatchParts::NewPart(card, u"Hidden");
+    DispatchParts::NewPart(card, u"Spare");
+    VexraEngine::Transform* info = DispatchParts::NewPart(card, u"Info");
+    DispatchRunSprite(info, u"Band");
+    DispatchRunLabel(DispatchRunLabel(info, u"Stat"), u"StatName");
+    DispatchRunLabel(DispatchRunLabel(info, u"Class"), u"Under");
+    DispatchRunLabel(info, u"Level");
+    VexraEngine::Transform* overlay = DispatchParts::NewPart(card, u"Overlay");
+    DispatchParts::NewPart(overlay, u"Selected");
+    DispatchParts::NewPart(overlay, u"Unavailable");
     root->get_gameObject()->SetActive(false);
     screen = root->get_gameObject()->AddComponent<GroupCScreen>();
     screen->missionItemPrefab = item->get_gameObject();
     screen->unitItemPrefab = card->get_gameObject();
-    screen->viewFrame = NewPart(root, u"Frame")->get_gameObject();
+    screen->viewFrame = DispatchParts::NewPart(root, u"Frame")->get_gameObject();
     root->get_gameObject()->SetActive(true);
     item->get_gameObject()->SetActive(false);
     card->get_gameObject()->SetActive(false);
@@ -160,28 +155,28 @@ void DispatchRun::MakeScreen()
 void DispatchRun::LogList()
 {
     int32_t shown = 0;
-    for (Transform* row : *screen->missionWrap->Rows())
+    for (VexraEngine::Transform* row : *screen->missionWrap->Rows())
     {
-        if (!Active(row))
+        if (!DispatchRunActive(row))
             continue;
         ++shown;
         GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: mission {0} | {1} | {2} | {3} | {4} | reward {5}"),
                                  ScreenParts::PartOf<IntTag>(row) != nullptr ? ScreenParts::PartOf<IntTag>(row)->get_Value() : 0,
-                                 TextOf(row->GetChild(1)), TextOf(ChildAt(row, {2, 0})), TextOf(ChildAt(row, {3, 0})),
-                                 TextOf(ChildAt(row, {4, 0})), TextOf(ChildAt(row->Find(CV_LIT(u"RewardBox")), 1))));
+                                 DispatchParts::TextOf(row->GetChild(1)), DispatchParts::TextOf(ScreenParts::ChildAt(row, {2, 0})), DispatchParts::TextOf(ScreenParts::ChildAt(row, {3, 0})),
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(row, {4, 0})), DispatchParts::TextOf(ScreenParts::ChildAt(row->Find(CV_LIT(u"RewardBox")), 1))));
     }
     GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: list of {0}, dispatches {1}, refresh {2}"), shown,
-                             TextOf(screen->rootTransform->Find(CV_LIT(u"DispatchCount"))),
-                             TextOf(ChildAt(Active(screen->refreshButton) ? screen->refreshButton : screen->ticketRefreshButton, 0))));
+                             DispatchParts::TextOf(screen->rootTransform->Find(CV_LIT(u"DispatchCount"))),
+                             DispatchParts::TextOf(ScreenParts::ChildAt(DispatchRunActive(screen->refreshButton) ? screen->refreshButton : screen->ticketRefreshButton, 0))));
 }
 
 void DispatchRun::LogRunning(const char* when)
 {
-    Transform* r = screen->runningView;
+    VexraEngine::Transform* r = screen->runningView;
     GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: running at {0}: view {1}, time \"{2}\" shown {3}, bar {4}%, done {5}, status {6}"),
-                             cv::Str(when), Active(r) ? 1 : 0, TextOf(ChildAt(r, 3)), Active(ChildAt(r, 3)) ? 1 : 0,
+                             cv::Str(when), DispatchRunActive(r) ? 1 : 0, DispatchParts::TextOf(ScreenParts::ChildAt(r, 3)), DispatchRunActive(ScreenParts::ChildAt(r, 3)) ? 1 : 0,
                              static_cast<int32_t>(ScreenParts::PartAt<NGUI::UIProgressBar>(r, {3, 1})->get_value() * 100.0f),
-                             Active(r->Find(CV_LIT(u"Done"))) ? 1 : 0, TextOf(r->Find(CV_LIT(u"Status")))));
+                             DispatchRunActive(r->Find(CV_LIT(u"Done"))) ? 1 : 0, DispatchParts::TextOf(r->Find(CV_LIT(u"Status")))));
 }
 
 void DispatchRun::Update()
@@ -203,33 +198,33 @@ void DispatchRun::Update()
         break;
     case 1:
     {
-        Transform* first = screen->missionWrap->Rows()->get_Item(0);
+        VexraEngine::Transform* first = screen->missionWrap->Rows()->get_Item(0);
         NGUI::UIButton::current = ScreenParts::PartOf<NGUI::UIButton>(first->Find(CV_LIT(u"Button")));
         screen->OnMissionClick();
         NGUI::UIButton::current = nullptr;
         cv::Str line = CV_LIT(u"DispatchRun: candidates");
-        for (Transform* card : *screen->unitWrap->Rows())
-            if (Active(card))
-                line = cv::Format(CV_LIT(u"{0} {1}"), line, TextOf(ChildAt(card, {3, 1})));
+        for (VexraEngine::Transform* card : *screen->unitWrap->Rows())
+            if (DispatchRunActive(card))
+                line = cv::Format(CV_LIT(u"{0} {1}"), line, DispatchParts::TextOf(ScreenParts::ChildAt(card, {3, 1})));
         GameLog::Info(cv::Format(CV_LIT(u"{0}; {1}; selection shown {2}"), line,
-                                 TextOf(ChildAt(screen->unitSelectView, 1)), Active(screen->unitSelectView) ? 1 : 0));
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(screen->unitSelectView, 1)), DispatchRunActive(screen->unitSelectView) ? 1 : 0));
         break;
     }
     case 2:
     {
         for (int32_t index = 0; index < 2; ++index)
-            for (Transform* card : *screen->unitWrap->Rows())
-                if (Active(card) && ScreenParts::PartOf<IntTag>(card)->get_Value() == index)
+            for (VexraEngine::Transform* card : *screen->unitWrap->Rows())
+                if (DispatchRunActive(card) && ScreenParts::PartOf<IntTag>(card)->get_Value() == index)
                 {
                     NGUI::UIButton::current = ScreenParts::PartOf<NGUI::UIButton>(card);
                     screen->OnUnitClick();
                 }
         NGUI::UIButton::current = nullptr;
-        Transform* rewards = ChildAt(screen->unitSelectView, 3);
+        VexraEngine::Transform* rewards = ScreenParts::ChildAt(screen->unitSelectView, 3);
         GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: picked {0}; bonus shown {1} \"{2}\" at {3}, main at {4}"),
-                                 TextOf(ChildAt(screen->unitSelectView, 1)), Active(ChildAt(rewards, 1)) ? 1 : 0,
-                                 TextOf(ChildAt(rewards, {1, 1})), ChildAt(rewards, 1)->get_localPosition().x,
-                                 ChildAt(rewards, 0)->get_localPosition().x));
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(screen->unitSelectView, 1)), DispatchRunActive(ScreenParts::ChildAt(rewards, 1)) ? 1 : 0,
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(rewards, {1, 1})), ScreenParts::ChildAt(rewards, 1)->get_localPosition().x,
+                                 ScreenParts::ChildAt(rewards, 0)->get_localPosition().x));
         screen->OnStartClick();
         GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: start sent, selection {0}"), screen->selectedUnitKeys->get_Count()));
         break;

@@ -26,30 +26,24 @@
 
 namespace Game
 {
-using namespace DispatchParts;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartOf;
-using VexraEngine::GameObject;
-using VexraEngine::Transform;
 
 namespace
 {
-constexpr int32_t kRewardPopup = 43;
+constexpr int32_t kFeatureRunRewardPopup = 43;
 
 template <class T>
-Transform* With(Transform* at)
+VexraEngine::Transform* FeatureRunWith(VexraEngine::Transform* at)
 {
     at->get_gameObject()->AddComponent<T>();
     return at;
 }
-int32_t Shown(Transform* at) { return IsLive(at) && at->get_gameObject()->get_activeSelf() ? 1 : 0; }
-FeatureUnlockRecord* RowNumbered(int32_t n) { return MasterDataRegistry::get_Instance()->get_FeatureUnlockTable()->GetByNumber(n); }
+int32_t FeatureRunShown(VexraEngine::Transform* at) { return ScreenParts::IsLive(at) && at->get_gameObject()->get_activeSelf() ? 1 : 0; }
+FeatureUnlockRecord* FeatureRunRow(int32_t n) { return MasterDataRegistry::get_Instance()->get_FeatureUnlockTable()->GetByNumber(n); }
 }  // namespace
 
 void FeatureLevelRunPopup::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
 {
-    cv::Str line = cv::Format(CV_LIT(u"FeatureLevelRun: popup {0} {1}"), kRewardPopup, call);
+    cv::Str line = cv::Format(CV_LIT(u"FeatureLevelRun: popup {0} {1}"), kFeatureRunRewardPopup, call);
     const int32_t n = args != nullptr ? args->Length() : 0;
     for (int32_t i = 0; i < n; ++i)
         line = cv::Format(CV_LIT(u"{0} {1}"), line, CommonUtil::ToText((*args)[i]));
@@ -64,36 +58,36 @@ void FeatureLevelRun::Start()
     profile->loaded = profile->readyFlag = true;
     profile->levelInfo->record->CurrencyB = 100000;
     for (int32_t n = 2; n <= 4; ++n)
-        FeatureLevelManager::get_Instance()->SetLevel(RowNumbered(n)->id, 1, false);
+        FeatureLevelManager::get_Instance()->SetLevel(FeatureRunRow(n)->id, 1, false);
 }
 
 void FeatureLevelRun::MakeGrid()
 {
-    Transform* root = NewPart(get_transform(), u"Grid");
+    VexraEngine::Transform* root = DispatchParts::NewPart(get_transform(), u"Grid");
     // Built inactive: the kit's panel and scroll view start once the layout is whole.
     root->get_gameObject()->SetActive(false);
-    Transform* view = NewPart(root, u"Scroll");
+    VexraEngine::Transform* view = DispatchParts::NewPart(root, u"Scroll");
     auto* panel = view->get_gameObject()->AddComponent<NGUI::UIPanel>();
     auto* scroll = view->get_gameObject()->AddComponent<NGUI::UIScrollView>();
     if (panel != nullptr)
         panel->set_clipping(NGUI::UIPanel::kSoftClip);
     if (scroll != nullptr)
         scroll->movement = NGUI::UIScrollView::kHorizontal;
-    NewPart(view, u"Cards")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 300;
-    Transform* pages = NewPart(root, u"PageIndicators");
+    DispatchParts::NewPart(view, u"Cards")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 300;
+    VexraEngine::Transform* pages = DispatchParts::NewPart(root, u"PageIndicators");
     for (int32_t i = 0; i < 4; ++i)
-        With<NGUI::UISprite>(NewPart(With<NGUI::UIButton>(NewPart(pages, u"Page")), u"Dot"));
-    Transform* card = NewPart(get_transform(), u"Card");
-    With<NGUI::UISprite>(NewPart(card, u"Icon"));
-    With<NGUI::UILabel>(NewPart(card, u"Name"));
-    With<NGUI::UILabel>(NewPart(card, u"Status"));
-    With<NGUI::UILabel>(NewPart(NewPart(card, u"Available"), u"LevelText"));
-    With<NGUI::UILabel>(NewPart(NewPart(NewPart(card, u"Locked"), u"UnlockCost"), u"Amount"));
-    With<NGUI::UILabel>(NewPart(card, u"Requirement"));
-    With<NGUI::UILabel>(NewPart(With<NGUI::UILabel>(NewPart(card, u"Cost")), u"Material"));
-    NewPart(card, u"Max");
-    With<NGUI::UIButton>(NewPart(card, u"DetailButton"));
-    With<NGUI::UIButton>(NewPart(card, u"UnlockButton"));
+        FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(FeatureRunWith<NGUI::UIButton>(DispatchParts::NewPart(pages, u"Page")), u"Dot"));
+    VexraEngine::Transform* card = DispatchParts::NewPart(get_transform(), u"Card");
+    FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(card, u"Icon"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Name"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Status"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(DispatchParts::NewPart(card, u"Available"), u"LevelText"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(DispatchParts::NewPart(DispatchParts::NewPart(card, u"Locked"), u"UnlockCost"), u"Amount"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Requirement"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Cost")), u"Material"));
+    DispatchParts::NewPart(card, u"Max");
+    FeatureRunWith<NGUI::UIButton>(DispatchParts::NewPart(card, u"DetailButton"));
+    FeatureRunWith<NGUI::UIButton>(DispatchParts::NewPart(card, u"UnlockButton"));
     grid = root->get_gameObject()->AddComponent<PagedGridPanelA>();
     grid->cardPrefab = card->get_gameObject();
     root->get_gameObject()->SetActive(true);
@@ -103,43 +97,43 @@ void FeatureLevelRun::MakeGrid()
 void FeatureLevelRun::MakePopups()
 {
     PopupManager* popups = PopupManager::GetInstance();
-    Transform* root = NewPart(get_transform(), u"Popup31");
+    VexraEngine::Transform* root = DispatchParts::NewPart(get_transform(), u"Popup31");
     for (const char16_t* column : {u"Now", u"Next"})
     {
-        Transform* at = NewPart(root, column);
-        With<NGUI::UISprite>(NewPart(at, u"Icon"));
-        With<NGUI::UILabel>(NewPart(at, u"Level"));
-        With<NGUI::UILabel>(NewPart(at, u"Effect"));
+        VexraEngine::Transform* at = DispatchParts::NewPart(root, column);
+        FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(at, u"Icon"));
+        FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(at, u"Level"));
+        FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(at, u"Effect"));
     }
-    Transform* cost = NewPart(root, u"Cost");
-    With<NGUI::UILabel>(NewPart(cost, u"Needed"));
-    With<NGUI::UISprite>(NewPart(cost, u"Icon"));
-    With<NGUI::UILabel>(NewPart(cost, u"Material"));
-    With<NGUI::UILabel>(NewPart(cost, u"Held"));
-    With<NGUI::UILabel>(NewPart(root, u"Name"));
+    VexraEngine::Transform* cost = DispatchParts::NewPart(root, u"Cost");
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(cost, u"Needed"));
+    FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(cost, u"Icon"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(cost, u"Material"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(cost, u"Held"));
+    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(root, u"Name"));
     root->get_gameObject()->SetActive(false);
     popup = root->get_gameObject()->AddComponent<FeatureUpgradePopup>();
     popups->OpenPopup(FeatureUpgradePopup::kPopupId, 0, 11, root, popup, cv::EmptyString(), cv::EmptyString(), false, 1);
-    Transform* reward = NewPart(get_transform(), u"Popup43");
+    VexraEngine::Transform* reward = DispatchParts::NewPart(get_transform(), u"Popup43");
     reward->get_gameObject()->SetActive(false);
     auto* stand = reward->get_gameObject()->AddComponent<FeatureLevelRunPopup>();
-    popups->OpenPopup(kRewardPopup, 0, 1, reward, stand, cv::EmptyString(), cv::EmptyString(), false, 1);
+    popups->OpenPopup(kFeatureRunRewardPopup, 0, 1, reward, stand, cv::EmptyString(), cv::EmptyString(), false, 1);
 }
 
 void FeatureLevelRun::LogCard(int32_t number)
 {
-    for (Transform* card : *grid->cardWrap->Rows())
+    for (VexraEngine::Transform* card : *grid->cardWrap->Rows())
     {
-        IntTag* tag = PartOf<IntTag>(card);
-        if (!IsLive(card) || !card->get_gameObject()->get_activeSelf() || tag == nullptr || tag->get_Value() != number)
+        IntTag* tag = ScreenParts::PartOf<IntTag>(card);
+        if (!ScreenParts::IsLive(card) || !card->get_gameObject()->get_activeSelf() || tag == nullptr || tag->get_Value() != number)
             continue;
         GameLog::Info(cv::Format(
             CV_LIT(u"FeatureLevelRun: card {0} | {1} | {2} | available {3} \"{4}\" cost \"{5}\" | locked {6} \"{7}\" unlock {8} \"{9}\""),
-            number, TextOf(card->Find(CV_LIT(u"Name"))), TextOf(card->Find(CV_LIT(u"Status"))),
-            Shown(card->Find(CV_LIT(u"Available"))), TextOf(ChildAt(card->Find(CV_LIT(u"Available")), 0)),
-            Shown(card->Find(CV_LIT(u"Cost"))) != 0 ? TextOf(card->Find(CV_LIT(u"Cost"))) : cv::Str(cv::EmptyString()),
-            Shown(card->Find(CV_LIT(u"Requirement"))), TextOf(card->Find(CV_LIT(u"Requirement"))),
-            Shown(ChildAt(card->Find(CV_LIT(u"Locked")), 0)), TextOf(ChildAt(card->Find(CV_LIT(u"Locked")), {0, 0}))));
+            number, DispatchParts::TextOf(card->Find(CV_LIT(u"Name"))), DispatchParts::TextOf(card->Find(CV_LIT(u"Status"))),
+            FeatureRunShown(card->Find(CV_LIT(u"Available"))), DispatchParts::TextOf(ScreenParts::ChildAt(card->Find(CV_LIT(u"Available")), 0)),
+            FeatureRunShown(card->Find(CV_LIT(u"Cost"))) != 0 ? DispatchParts::TextOf(card->Find(CV_LIT(u"Cost"))) : cv::Str(cv::EmptyString()),
+            FeatureRunShown(card->Find(CV_LIT(u"Requirement"))), DispatchParts::TextOf(card->Find(CV_LIT(u"Requirement"))),
+            FeatureRunShown(ScreenParts::ChildAt(card->Find(CV_LIT(u"Locked")), 0)), DispatchParts::TextOf(ScreenParts::ChildAt(card->Find(CV_LIT(u"Locked")), {0, 0}))));
         return;
     }
     GameLog::Info(cv::Format(CV_LIT(u"FeatureLevelRun: card {0} not shown"), number));
@@ -147,11 +141,11 @@ void FeatureLevelRun::LogCard(int32_t number)
 
 void FeatureLevelRun::LogPopup(const char* when)
 {
-    Transform* p = popup->get_transform();
+    VexraEngine::Transform* p = popup->get_transform();
     GameLog::Info(cv::Format(CV_LIT(u"FeatureLevelRun: popup 31 {0}: shown {1} row {2} | {3} | {4} -> {5} | {6} | held {7}"),
-                             cv::Str(when), Shown(p), popup->rowNumber, TextOf(p->Find(CV_LIT(u"Name"))),
-                             TextOf(ChildAt(p, {0, 1})), TextOf(ChildAt(p, {1, 1})), TextOf(ChildAt(p, {2, 0})),
-                             TextOf(ChildAt(p, {2, 3}))));
+                             cv::Str(when), FeatureRunShown(p), popup->rowNumber, DispatchParts::TextOf(p->Find(CV_LIT(u"Name"))),
+                             DispatchParts::TextOf(ScreenParts::ChildAt(p, {0, 1})), DispatchParts::TextOf(ScreenParts::ChildAt(p, {1, 1})), DispatchParts::TextOf(ScreenParts::ChildAt(p, {2, 0})),
+                             DispatchParts::TextOf(ScreenParts::ChildAt(p, {2, 3}))));
 }
 
 void FeatureLevelRun::Update()
@@ -197,9 +191,9 @@ void FeatureLevelRun::Step()
         break;
     }
     case 2:
-        for (Transform* card : *grid->cardWrap->Rows())
-            if (PartOf<IntTag>(card) != nullptr && PartOf<IntTag>(card)->get_Value() == 5)
-                NGUI::UIButton::current = PartOf<NGUI::UIButton>(card->Find(CV_LIT(u"DetailButton")));
+        for (VexraEngine::Transform* card : *grid->cardWrap->Rows())
+            if (ScreenParts::PartOf<IntTag>(card) != nullptr && ScreenParts::PartOf<IntTag>(card)->get_Value() == 5)
+                NGUI::UIButton::current = ScreenParts::PartOf<NGUI::UIButton>(card->Find(CV_LIT(u"DetailButton")));
         grid->OnDetailClick();
         NGUI::UIButton::current = nullptr;
         GameLog::Info(cv::Format(CV_LIT(u"FeatureLevelRun: detail of row 5: {0}"), MessageBoxManager::LastKey()));
@@ -221,7 +215,7 @@ void FeatureLevelRun::Step()
             return;
         LogPopup("after the upgrade");
         GameLog::Info(cv::Format(CV_LIT(u"FeatureLevelRun: row 1 level {0}"),
-                                 FeatureLevelManager::get_Instance()->GetLevel(RowNumbered(1)->id)));
+                                 FeatureLevelManager::get_Instance()->GetLevel(FeatureRunRow(1)->id)));
         grid->selectedIndex = 5;
         grid->SendUnlock();
         break;
@@ -230,7 +224,7 @@ void FeatureLevelRun::Step()
         if (client->PendingCount() != 0)
             return;
         GameLog::Info(cv::Format(CV_LIT(u"FeatureLevelRun: row 5 level {0}, first locked {1}"),
-                                 FeatureLevelManager::get_Instance()->GetLevel(RowNumbered(5)->id),
+                                 FeatureLevelManager::get_Instance()->GetLevel(FeatureRunRow(5)->id),
                                  FeatureLevelManager::GetFirstLockedNumber()));
         LogCard(5);
         LogCard(6);

@@ -19,12 +19,6 @@
 
 namespace Game
 {
-using namespace DispatchParts;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartAt;
-using ScreenParts::PartOf;
-using VexraEngine::Transform;
 
 int32_t FeatureUpgradePopup::CostAt(FeatureUnlockRecord* row, int32_t level) { return PagedGridPanelA::CostAt(row, level); }
 
@@ -54,7 +48,7 @@ void FeatureUpgradePopup::OnEnable()
     const int32_t leader = UnitRosterManager::get_Instance()->GetLeaderLevel();
     if (m < 0 && leader < row->requiredLevel)
     {
-        Message(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
+        DispatchParts::Message(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
         return;
     }
     if (m >= row->maxLevel)
@@ -62,33 +56,33 @@ void FeatureUpgradePopup::OnEnable()
         Close();
         return;
     }
-    Transform* p = get_transform();
+    VexraEngine::Transform* p = get_transform();
     const int32_t need = CostAt(row, m);
-    SetSprite(PartAt<NGUI::UISprite>(p, {0, 0}), row->iconName);
-    SetSprite(PartAt<NGUI::UISprite>(p, {1, 0}), row->iconName);
-    SetText(PartOf<NGUI::UILabel>(Named(p, CV_LIT(PagedGridPanelA::kNameLabelName))), PagedGridPanelA::RowName(row));
-    SetText(PartAt<NGUI::UILabel>(p, {0, 1}), PagedGridPanelA::LevelText(m, row->maxLevel));
-    SetText(PartAt<NGUI::UILabel>(p, {1, 1}), PagedGridPanelA::LevelText(m + 1, row->maxLevel));
-    SetText(PartAt<NGUI::UILabel>(p, {0, 2}),
+    DispatchParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(p, {0, 0}), row->iconName);
+    DispatchParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(p, {1, 0}), row->iconName);
+    DispatchParts::SetText(ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(p, CV_LIT(PagedGridPanelA::kNameLabelName))), PagedGridPanelA::RowName(row));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(p, {0, 1}), PagedGridPanelA::LevelText(m, row->maxLevel));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(p, {1, 1}), PagedGridPanelA::LevelText(m + 1, row->maxLevel));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(p, {0, 2}),
             m <= 0 ? Localization::Get(CV_LIT(PagedGridPanelA::kNotBuiltKey))
                    : PagedGridPanelA::EffectText(row, PagedGridPanelA::EffectValue(row, m), false));
-    SetText(PartAt<NGUI::UILabel>(p, {1, 2}),
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(p, {1, 2}),
             PagedGridPanelA::EffectText(row, PagedGridPanelA::EffectValue(row, m + 1), false));
-    SetText(PartAt<NGUI::UILabel>(p, {2, 0}), Format1(CV_LIT(kNeededFormatKey), need));
-    SetSprite(PartAt<NGUI::UISprite>(p, {2, 1}), RewardDisplay::GetIconSprite(row->costKind, row->costId));
-    SetText(PartAt<NGUI::UILabel>(p, {2, 2}), RewardDisplay::GetName(row->costKind, row->costId));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(p, {2, 0}), DispatchParts::Format1(CV_LIT(kNeededFormatKey), need));
+    DispatchParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(p, {2, 1}), RewardDisplay::GetIconSprite(row->costKind, row->costId));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(p, {2, 2}), RewardDisplay::GetName(row->costKind, row->costId));
     costEntry = PagedGridPanelA::HeldEntry(row->costId);
     const bool hasCostEntry = costEntry != nullptr;
     const int32_t costEntryCount = hasCostEntry ? costEntry->GetValueIfValid() : 0;
-    NGUI::UILabel* held = PartAt<NGUI::UILabel>(p, {2, 3});
+    NGUI::UILabel* held = ScreenParts::PartAt<NGUI::UILabel>(p, {2, 3});
     if (hasCostEntry)
     {
-        SetText(held, cv::DecimalText(costEntryCount));
-        if (IsLive(held))
+        DispatchParts::SetText(held, cv::DecimalText(costEntryCount));
+        if (ScreenParts::IsLive(held))
             held->set_color(costEntryCount < need ? ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f) : ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
     }
     else
-        SetText(held, CV_LIT(kHeldNoneText));
+        DispatchParts::SetText(held, CV_LIT(kHeldNoneText));
     GameFieldManager* field = GameFieldManager::GetInstance();
     if (field != nullptr && field->CanInteract(kGuideId) && field->GetCurrentGuide() == kGuideId)
     {
@@ -105,10 +99,10 @@ void FeatureUpgradePopup::NextGuideStep()
     if (field == nullptr)
         return;
     if (s == 4)
-        field->Show(kGuideId, 5, Named(get_transform(), CV_LIT(kGuideTargetAName)),
+        field->Show(kGuideId, 5, DispatchParts::Named(get_transform(), CV_LIT(kGuideTargetAName)),
                     cv::Bind<&FeatureUpgradePopup::NextGuideStep>(this));
     else if (s == 5)
-        field->Show(kGuideId, 6, Named(get_transform(), CV_LIT(kGuideTargetBName)),
+        field->Show(kGuideId, 6, DispatchParts::Named(get_transform(), CV_LIT(kGuideTargetBName)),
                     cv::Bind<&FeatureUpgradePopup::NextGuideStep>(this));
 }
 
@@ -153,14 +147,14 @@ void FeatureUpgradePopup::SendUpgrade()
     const int32_t need = CostAt(row, std::max(m, 0));
     if (!RewardKinds::Apply(UiNameCode::FromName(row->costKind), row->costId.Get(), -need, true))
     {
-        Message(CV_LIT(kNotEnoughMaterialKey));
+        DispatchParts::Message(CV_LIT(kNotEnoughMaterialKey));
         return;
     }
     const int32_t id = row->id;
     FeatureUpgradePopup* self = this;
     auto* done = RequestListener::FromLambda([self, id](ServerRequest* response) {
         int32_t level = 0;
-        if (PagedGridPanelA::LevelOfAnswer(response, kUpgradeCode, level) && IsLive(self))
+        if (PagedGridPanelA::LevelOfAnswer(response, kUpgradeCode, level) && ScreenParts::IsLive(self))
             self->OnUpgraded(id, level);
     });
     RewardManager::get_Instance()->SendUserAction(UserValueRecord::Make(kUpgradeCode, {cv::DecimalText(id)}), done,
@@ -184,7 +178,7 @@ void FeatureUpgradePopup::OnGetMoreClick()
         return;
     const int32_t m = FeatureLevelManager::get_Instance()->GetLevel(row->id);
     if (m < 0 && UnitRosterManager::get_Instance()->GetLeaderLevel() < row->requiredLevel)
-        Message(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
+        DispatchParts::Message(CV_LIT(PagedGridPanelA::kLeaderLevelTooLowKey));
     else if (m < row->maxLevel)
     {
         if (MenuScreenManager* menus = MenuScreenManager::GetInstance())

@@ -25,16 +25,6 @@
 
 namespace Game
 {
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartAt;
-using ScreenParts::PartOf;
-using ScreenParts::SetShown;
-using System::TimeSpan;
-using VexraEngine::GameObject;
-using VexraEngine::Transform;
-
-using namespace DispatchParts;
 
 namespace
 {
@@ -42,30 +32,30 @@ namespace
 
 
 
-cv::Str MissionName(int32_t id) { return Localization::Get(cv::DecimalText(id) + CV_LIT(GroupCScreen::kNameSuffix)); }
+cv::Str DispatchMissionName(int32_t id) { return Localization::Get(cv::DecimalText(id) + CV_LIT(GroupCScreen::kNameSuffix)); }
 
-int32_t TagValueOnParent(NGUI::UIButton* button)
+int32_t DispatchTagOnParent(NGUI::UIButton* button)
 {
-    if (!IsLive(button))
+    if (!ScreenParts::IsLive(button))
         return 0;
-    Transform* parent = button->get_transform()->get_parent();
-    IntTag* tag = IsLive(parent) ? PartOf<IntTag>(parent) : nullptr;
+    VexraEngine::Transform* parent = button->get_transform()->get_parent();
+    IntTag* tag = ScreenParts::IsLive(parent) ? ScreenParts::PartOf<IntTag>(parent) : nullptr;
     return tag != nullptr ? tag->get_Value() : 0;
 }
 
 // The span's whole components (a negative span counts as zero).
-struct SpanParts
+struct DispatchSpanParts
 {
     int64_t days, hours, minutes, seconds, totalHours, totalMinutes, totalSeconds;
 };
-SpanParts Split(TimeSpan span)
+DispatchSpanParts DispatchSplitSpan(System::TimeSpan span)
 {
     const int64_t ticks = span.get_Ticks() < 0 ? 0 : span.get_Ticks();
-    SpanParts c{};
-    c.totalSeconds = ticks / TimeSpan::TicksPerSecond;
-    c.totalMinutes = ticks / TimeSpan::TicksPerMinute;
-    c.totalHours = ticks / TimeSpan::TicksPerHour;
-    c.days = ticks / TimeSpan::TicksPerDay;
+    DispatchSpanParts c{};
+    c.totalSeconds = ticks / System::TimeSpan::TicksPerSecond;
+    c.totalMinutes = ticks / System::TimeSpan::TicksPerMinute;
+    c.totalHours = ticks / System::TimeSpan::TicksPerHour;
+    c.days = ticks / System::TimeSpan::TicksPerDay;
     c.hours = c.totalHours % 24;
     c.minutes = c.totalMinutes % 60;
     c.seconds = c.totalSeconds % 60;
@@ -84,23 +74,23 @@ GroupCScreen::GroupCScreen()
 void GroupCScreen::Awake()
 {
     rootTransform = get_transform();
-    missionView = ChildAt(rootTransform, 0);
-    runningView = ChildAt(rootTransform, 1);
-    levelView = ChildAt(rootTransform, 2);
-    unitSelectView = ChildAt(rootTransform, 3);
-    missionWrap = PartAt<NGUI::UIWrapContent>(missionView, {0, 0, 0});
-    unitWrap = PartAt<NGUI::UIWrapContent>(unitSelectView, {0, 0});
-    refreshButton = Named(missionView, CV_LIT(kRefreshButtonName));
-    ticketRefreshButton = Named(missionView, CV_LIT(kTicketRefreshButtonName));
-    if (missionWrap != nullptr && IsLive(missionItemPrefab))
+    missionView = ScreenParts::ChildAt(rootTransform, 0);
+    runningView = ScreenParts::ChildAt(rootTransform, 1);
+    levelView = ScreenParts::ChildAt(rootTransform, 2);
+    unitSelectView = ScreenParts::ChildAt(rootTransform, 3);
+    missionWrap = ScreenParts::PartAt<NGUI::UIWrapContent>(missionView, {0, 0, 0});
+    unitWrap = ScreenParts::PartAt<NGUI::UIWrapContent>(unitSelectView, {0, 0});
+    refreshButton = DispatchParts::Named(missionView, CV_LIT(kRefreshButtonName));
+    ticketRefreshButton = DispatchParts::Named(missionView, CV_LIT(kTicketRefreshButtonName));
+    if (missionWrap != nullptr && ScreenParts::IsLive(missionItemPrefab))
     {
-        auto* items = cv::New<cv::List<GameObject*>>();
+        auto* items = cv::New<cv::List<VexraEngine::GameObject*>>();
         for (int32_t i = 0; i < kMissionItems; ++i)
         {
-            GameObject* item = NGUI::NGUITools::AddChild(missionWrap->get_gameObject(), missionItemPrefab);
+            VexraEngine::GameObject* item = NGUI::NGUITools::AddChild(missionWrap->get_gameObject(), missionItemPrefab);
             item->SetActive(true);
             item->set_name(item->get_name() + cv::DecimalText(i));
-            if (auto* button = PartOf<NGUI::UIButton>(Named(item->get_transform(), CV_LIT(kItemButtonName))))
+            if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(DispatchParts::Named(item->get_transform(), CV_LIT(kItemButtonName))))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&GroupCScreen::OnMissionClick>(this));
             items->Add(item);
         }
@@ -108,16 +98,16 @@ void GroupCScreen::Awake()
         // collected first (whatever the prefab's own state), then hidden until the list shows them.
         missionWrap->CollectActiveChildren();
         missionWrap->onInitializeItem = cv::Bind<&GroupCScreen::InitMissionItem>(this);
-        for (GameObject* item : *items)
+        for (VexraEngine::GameObject* item : *items)
             item->SetActive(false);
     }
-    if (unitWrap != nullptr && IsLive(unitItemPrefab))
+    if (unitWrap != nullptr && ScreenParts::IsLive(unitItemPrefab))
     {
         for (int32_t i = 0; i < kUnitCards; ++i)
         {
-            GameObject* card = NGUI::NGUITools::AddChild(unitWrap->get_gameObject(), unitItemPrefab);
+            VexraEngine::GameObject* card = NGUI::NGUITools::AddChild(unitWrap->get_gameObject(), unitItemPrefab);
             card->SetActive(true);
-            if (auto* button = PartOf<NGUI::UIButton>(card->get_transform()))
+            if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(card->get_transform()))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&GroupCScreen::OnUnitClick>(this));
         }
         unitWrap->CollectActiveChildren();
@@ -140,24 +130,24 @@ void GroupCScreen::OnDisable()
     unitCandidates->Clear();
 }
 
-void GroupCScreen::LoadMissions() { DispatchBoard()->EnsureMissions(cv::Bind<&GroupCScreen::Refresh>(this)); }
+void GroupCScreen::LoadMissions() { DispatchParts::DispatchBoard()->EnsureMissions(cv::Bind<&GroupCScreen::Refresh>(this)); }
 
-Transform* GroupCScreen::CountLabelObject() const { return Named(rootTransform, CV_LIT(kCountLabelName)); }
+VexraEngine::Transform* GroupCScreen::CountLabelObject() const { return DispatchParts::Named(rootTransform, CV_LIT(kCountLabelName)); }
 
-void GroupCScreen::ShowOnly(Transform* view)
+void GroupCScreen::ShowOnly(VexraEngine::Transform* view)
 {
-    for (Transform* each : {missionView, runningView, levelView, unitSelectView})
-        SetShown(each, each == view);
-    ShowObject(viewFrame, view != unitSelectView);
+    for (VexraEngine::Transform* each : {missionView, runningView, levelView, unitSelectView})
+        ScreenParts::SetShown(each, each == view);
+    DispatchParts::ShowObject(viewFrame, view != unitSelectView);
 }
 
 void GroupCScreen::Refresh()
 {
-    MissionBoard* board = DispatchBoard();
+    MissionBoard* board = DispatchParts::DispatchBoard();
     selectedUnitKeys->Clear();
-    Transform* countObject = CountLabelObject();
-    SetText(PartOf<NGUI::UILabel>(countObject),
-            Format2(CV_LIT(kCountFormatKey), board->GetRemainingDispatches(), board->GetMaxDispatches()));
+    VexraEngine::Transform* countObject = CountLabelObject();
+    DispatchParts::SetText(ScreenParts::PartOf<NGUI::UILabel>(countObject),
+            DispatchParts::Format2(CV_LIT(kCountFormatKey), board->GetRemainingDispatches(), board->GetMaxDispatches()));
     if (currentTab == 1)
     {
         ShowOnly(levelView);
@@ -174,42 +164,42 @@ void GroupCScreen::Refresh()
         return;
     }
     ShowOnly(missionView);
-    SetShown(countObject, true);
+    ScreenParts::SetShown(countObject, true);
     const int32_t n = board->GetMissionCount();
     if (missionWrap != nullptr)
     {
-        GameObject* list = missionWrap->get_gameObject();
+        VexraEngine::GameObject* list = missionWrap->get_gameObject();
         if (n > 0)
         {
             if (!list->get_activeInHierarchy())
                 list->SetActive(true);
-            SetShown(ChildAt(missionView, 1), false);
+            ScreenParts::SetShown(ScreenParts::ChildAt(missionView, 1), false);
             missionWrap->ShowFirstItems(n);
         }
         else
         {
             list->SetActive(false);
-            SetShown(ChildAt(missionView, 1), true);
+            ScreenParts::SetShown(ScreenParts::ChildAt(missionView, 1), true);
         }
     }
     const int32_t free = board->GetFreeRefreshes();
     if (free >= 1)
     {
-        SetShown(ticketRefreshButton, false);
-        SetShown(refreshButton, true);
-        SetText(PartAt<NGUI::UILabel>(refreshButton, {0}), Format2(CV_LIT(kCountFormatKey), free, board->GetMaxFreeRefreshes()));
+        ScreenParts::SetShown(ticketRefreshButton, false);
+        ScreenParts::SetShown(refreshButton, true);
+        DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(refreshButton, {0}), DispatchParts::Format2(CV_LIT(kCountFormatKey), free, board->GetMaxFreeRefreshes()));
     }
     else if (GetTicketCount() >= 1)
     {
-        SetShown(ticketRefreshButton, true);
-        SetShown(refreshButton, false);
-        SetText(PartAt<NGUI::UILabel>(ticketRefreshButton, {0}), CV_LIT(kTicketCostPrefix) + cv::DecimalText(1));
+        ScreenParts::SetShown(ticketRefreshButton, true);
+        ScreenParts::SetShown(refreshButton, false);
+        DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(ticketRefreshButton, {0}), CV_LIT(kTicketCostPrefix) + cv::DecimalText(1));
     }
     else
     {
-        SetShown(ticketRefreshButton, false);
-        SetShown(refreshButton, true);
-        SetText(PartAt<NGUI::UILabel>(refreshButton, {0}), CV_LIT(kCurrencyCostPrefix) + cv::DecimalText(PaidRefreshCost()));
+        ScreenParts::SetShown(ticketRefreshButton, false);
+        ScreenParts::SetShown(refreshButton, true);
+        DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(refreshButton, {0}), CV_LIT(kCurrencyCostPrefix) + cv::DecimalText(PaidRefreshCost()));
     }
     if (missionWrap != nullptr)
         missionWrap->RepositionChildren(false, 0);
@@ -226,68 +216,68 @@ void GroupCScreen::SetTab(int32_t tab)
         Refresh();
 }
 
-void GroupCScreen::InitMissionItem(GameObject* item, int32_t, int32_t realIndex)
+void GroupCScreen::InitMissionItem(VexraEngine::GameObject* item, int32_t, int32_t realIndex)
 {
-    if (!IsLive(item))
+    if (!ScreenParts::IsLive(item))
         return;
     item->SetActive(true);
-    MissionBoard* board = DispatchBoard();
+    MissionBoard* board = DispatchParts::DispatchBoard();
     if (realIndex < 0 || realIndex >= board->GetMissionCount())
         return;
-    Transform* t = item->get_transform();
-    Transform* rewardBox = Named(t, CV_LIT(kRewardBoxName));
+    VexraEngine::Transform* t = item->get_transform();
+    VexraEngine::Transform* rewardBox = DispatchParts::Named(t, CV_LIT(kRewardBoxName));
     const int32_t id = board->GetMissionId(realIndex);
-    IntTag* tag = PartOf<IntTag>(t);
+    IntTag* tag = ScreenParts::PartOf<IntTag>(t);
     if (tag == nullptr)
         tag = item->AddComponent<IntTag>();
     tag->set_Value(id);
-    SetText(PartAt<NGUI::UILabel>(t, {1}), MissionName(id));
-    SetText(PartAt<NGUI::UILabel>(t, {2, 0}), board->GetRequirementText(realIndex));
-    SetText(PartAt<NGUI::UILabel>(t, {3, 0}), cv::DecimalText(board->GetMissionValueA(realIndex)));
-    SetText(PartAt<NGUI::UILabel>(t, {4, 0}), FormatDuration(board->GetMissionTime(id)));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(t, {1}), DispatchMissionName(id));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(t, {2, 0}), board->GetRequirementText(realIndex));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(t, {3, 0}), cv::DecimalText(board->GetMissionValueA(realIndex)));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(t, {4, 0}), FormatDuration(board->GetMissionTime(id)));
     RewardDisplay::Show(board->GetMissionRewardKind(realIndex), board->GetMissionTextA(realIndex),
-                        board->GetMissionValueB(realIndex), PartAt<NGUI::UISprite>(rewardBox, {0}),
-                        PartAt<NGUI::UILabel>(rewardBox, {1}), PartAt<NGUI::UILabel>(rewardBox, {2}));
-    SetSprite(PartAt<NGUI::UISprite>(t, {0}), board->GetMissionTextB(realIndex));
-    SetText(PartAt<NGUI::UILabel>(t, {5, 0}), board->GetBonusTextB(realIndex));
+                        board->GetMissionValueB(realIndex), ScreenParts::PartAt<NGUI::UISprite>(rewardBox, {0}),
+                        ScreenParts::PartAt<NGUI::UILabel>(rewardBox, {1}), ScreenParts::PartAt<NGUI::UILabel>(rewardBox, {2}));
+    DispatchParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(t, {0}), board->GetMissionTextB(realIndex));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(t, {5, 0}), board->GetBonusTextB(realIndex));
 }
 
 void GroupCScreen::OnMissionClick()
 {
-    const int32_t id = TagValueOnParent(NGUI::UIButton::current);
-    if (!DispatchBoard()->SelectMission(id))
+    const int32_t id = DispatchTagOnParent(NGUI::UIButton::current);
+    if (!DispatchParts::DispatchBoard()->SelectMission(id))
     {
-        Message(CV_LIT(kMissionNotAvailableKey));
+        DispatchParts::Message(CV_LIT(kMissionNotAvailableKey));
         return;
     }
-    if (DispatchBoard()->CanDispatch())
+    if (DispatchParts::DispatchBoard()->CanDispatch())
         OpenUnitSelection();
     else
-        Message(CV_LIT(kNoDispatchLeftKey));
+        DispatchParts::Message(CV_LIT(kNoDispatchLeftKey));
 }
 
 void GroupCScreen::OnRefreshClick()
 {
-    MissionBoard* board = DispatchBoard();
+    MissionBoard* board = DispatchParts::DispatchBoard();
     if (board->GetFreeRefreshes() >= 1)
     {
-        Confirm(Localization::Get(CV_LIT(kRefreshFreeKey)), cv::Bind<&GroupCScreen::SendRefreshFree>(this));
+        DispatchParts::Confirm(Localization::Get(CV_LIT(kRefreshFreeKey)), cv::Bind<&GroupCScreen::SendRefreshFree>(this));
         return;
     }
     if (const int32_t tickets = GetTicketCount(); tickets >= 1)
     {
-        Confirm(Format1(CV_LIT(kRefreshTicketKey), tickets), cv::Bind<&GroupCScreen::SendRefreshTicket>(this));
+        DispatchParts::Confirm(DispatchParts::Format1(CV_LIT(kRefreshTicketKey), tickets), cv::Bind<&GroupCScreen::SendRefreshTicket>(this));
         return;
     }
     const int32_t cost = PaidRefreshCost();
     // The check shows its own shortage message.
     if (UserProfile::get_Instance()->CheckCurrencyB(-cost))
-        Confirm(Format1(CV_LIT(kRefreshPaidKey), cost), cv::Bind<&GroupCScreen::SendRefreshPaid>(this));
+        DispatchParts::Confirm(DispatchParts::Format1(CV_LIT(kRefreshPaidKey), cost), cv::Bind<&GroupCScreen::SendRefreshPaid>(this));
 }
 
-void GroupCScreen::SendRefreshFree() { DispatchBoard()->SendMissionOption(1, cv::Bind<&GroupCScreen::Refresh>(this)); }
-void GroupCScreen::SendRefreshTicket() { DispatchBoard()->SendMissionOption(3, cv::Bind<&GroupCScreen::Refresh>(this)); }
-void GroupCScreen::SendRefreshPaid() { DispatchBoard()->SendMissionOption(2, cv::Bind<&GroupCScreen::Refresh>(this)); }
+void GroupCScreen::SendRefreshFree() { DispatchParts::DispatchBoard()->SendMissionOption(1, cv::Bind<&GroupCScreen::Refresh>(this)); }
+void GroupCScreen::SendRefreshTicket() { DispatchParts::DispatchBoard()->SendMissionOption(3, cv::Bind<&GroupCScreen::Refresh>(this)); }
+void GroupCScreen::SendRefreshPaid() { DispatchParts::DispatchBoard()->SendMissionOption(2, cv::Bind<&GroupCScreen::Refresh>(this)); }
 
 int32_t GroupCScreen::PaidRefreshCost()
 {
@@ -305,29 +295,29 @@ int32_t GroupCScreen::PaidRefreshCost()
 
 int32_t GroupCScreen::GetTicketCount() { return ServerDataList::get_Instance()->GetValueByKey(MissionBoard::TicketKey()); }
 
-cv::Str GroupCScreen::FormatDuration(TimeSpan span)
+cv::Str GroupCScreen::FormatDuration(System::TimeSpan span)
 {
-    const SpanParts c = Split(span);
+    const DispatchSpanParts c = DispatchSplitSpan(span);
     if (c.days >= 1)
-        return Format2(CV_LIT(kDaysHoursKey), c.days, c.hours);
+        return DispatchParts::Format2(CV_LIT(kDaysHoursKey), c.days, c.hours);
     if (c.hours >= 1)
-        return Format2(CV_LIT(kHoursMinutesKey), c.hours, c.minutes);
+        return DispatchParts::Format2(CV_LIT(kHoursMinutesKey), c.hours, c.minutes);
     if (c.minutes >= 1)
-        return Format1(CV_LIT(kMinutesKey), c.minutes);
-    return Format1(CV_LIT(kSecondsKey), c.seconds);
+        return DispatchParts::Format1(CV_LIT(kMinutesKey), c.minutes);
+    return DispatchParts::Format1(CV_LIT(kSecondsKey), c.seconds);
 }
 
 // --- Unit selection -------------------------------------------------------------------------------
 
-Transform* GroupCScreen::RewardRow() const { return ChildAt(unitSelectView, 3); }
+VexraEngine::Transform* GroupCScreen::RewardRow() const { return ScreenParts::ChildAt(unitSelectView, 3); }
 
 void GroupCScreen::OpenUnitSelection()
 {
-    MissionBoard* board = DispatchBoard();
-    const int32_t id = TagValueOnParent(NGUI::UIButton::current);
+    MissionBoard* board = DispatchParts::DispatchBoard();
+    const int32_t id = DispatchTagOnParent(NGUI::UIButton::current);
     if (!board->SelectMission(id))
     {
-        Message(CV_LIT(kMissionNotAvailableKey));
+        DispatchParts::Message(CV_LIT(kMissionNotAvailableKey));
         return;
     }
     unitCandidates->Clear();
@@ -335,17 +325,17 @@ void GroupCScreen::OpenUnitSelection()
         if (board->IsUnitEligible(unit))
             unitCandidates->Add(unit);
     ShowOnly(unitSelectView);
-    SetShown(CountLabelObject(), false);
-    Transform* rewards = RewardRow();
+    ScreenParts::SetShown(CountLabelObject(), false);
+    VexraEngine::Transform* rewards = RewardRow();
     PlaceRewards(rewards, false);
     const int32_t index = board->IndexOfMission(id);
-    SetText(PartAt<NGUI::UILabel>(unitSelectView, {1}), Format1(CV_LIT(kRequiredUnitsKey), board->GetMissionValueA(index)));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(unitSelectView, {1}), DispatchParts::Format1(CV_LIT(kRequiredUnitsKey), board->GetMissionValueA(index)));
     RewardDisplay::Show(board->GetMissionRewardKind(index), board->GetMissionTextA(index),
-                        board->GetMissionValueB(index), PartAt<NGUI::UISprite>(rewards, {0, 0}),
-                        PartAt<NGUI::UILabel>(rewards, {0, 1}), nullptr);
-    SetText(PartAt<NGUI::UILabel>(unitSelectView, {2}), board->GetBonusTextA(index));
+                        board->GetMissionValueB(index), ScreenParts::PartAt<NGUI::UISprite>(rewards, {0, 0}),
+                        ScreenParts::PartAt<NGUI::UILabel>(rewards, {0, 1}), nullptr);
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(unitSelectView, {2}), board->GetBonusTextA(index));
     const int32_t q = unitCandidates->get_Count();
-    SetShown(Named(unitSelectView, CV_LIT(kNoUnitsName)), q <= 0);
+    ScreenParts::SetShown(DispatchParts::Named(unitSelectView, CV_LIT(kNoUnitsName)), q <= 0);
     board->SortByRequiredStat(unitCandidates);
     if (unitWrap != nullptr)
     {
@@ -353,15 +343,15 @@ void GroupCScreen::OpenUnitSelection()
         unitWrap->ShowFirstItems(q);
         unitWrap->RepositionChildren(false, 0);
     }
-    NGUI::UILabel* count = PartAt<NGUI::UILabel>(unitSelectView, {1});
-    SetText(PartOf<NGUI::UILabel>(Named(unitSelectView, CV_LIT(kSummaryName))),
+    NGUI::UILabel* count = ScreenParts::PartAt<NGUI::UILabel>(unitSelectView, {1});
+    DispatchParts::SetText(ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(unitSelectView, CV_LIT(kSummaryName))),
             Localization::Get(CV_LIT(kSummaryKey)) + Localization::Format(CV_LIT(kSummaryFormatKey), count != nullptr ? count->get_text().Get() : nullptr,
                                                      nullptr));
 }
 
-void GroupCScreen::InitUnitItem(GameObject* card, int32_t, int32_t realIndex)
+void GroupCScreen::InitUnitItem(VexraEngine::GameObject* card, int32_t, int32_t realIndex)
 {
-    if (!IsLive(card))
+    if (!ScreenParts::IsLive(card))
         return;
     if (realIndex < 0 || realIndex >= unitCandidates->get_Count())
     {
@@ -370,67 +360,67 @@ void GroupCScreen::InitUnitItem(GameObject* card, int32_t, int32_t realIndex)
     }
     card->SetActive(true);
     CharacterUnitModel* unit = unitCandidates->get_Item(realIndex);
-    MissionBoard* board = DispatchBoard();
-    Transform* t = card->get_transform();
+    MissionBoard* board = DispatchParts::DispatchBoard();
+    VexraEngine::Transform* t = card->get_transform();
     const int64_t key = unit->GetUnitKey();
-    IntTag* tag = PartOf<IntTag>(t);
+    IntTag* tag = ScreenParts::PartOf<IntTag>(t);
     if (tag == nullptr)
         tag = card->AddComponent<IntTag>();
     // The card's tag is the unit's index among the candidates; the key is read back from it.
     tag->set_Value(realIndex);
-    if (auto* portrait = PartAt<NGUI::UITexture>(t, {0}))
+    if (auto* portrait = ScreenParts::PartAt<NGUI::UITexture>(t, {0}))
         portrait->set_mainTexture(VexraEngine::Resources::Load<VexraEngine::Texture>(unit->GetDisplayName()));
-    Transform* info = ChildAt(t, 3);
-    SetSprite(PartAt<NGUI::UISprite>(info, {0}), CV_LIT(kBandSpritePrefix) + cv::DecimalText(unit->GetBand()));
-    SetText(PartAt<NGUI::UILabel>(info, {1, 0}), board->GetRequiredStatLabel());
-    SetText(PartAt<NGUI::UILabel>(info, {1}), cv::DecimalText(board->GetRequiredStatOf(unit)));
-    SetText(PartAt<NGUI::UILabel>(info, {2, 0}), Localization::Get(cv::EmptyString()));
-    SetText(PartAt<NGUI::UILabel>(info, {2}), Localization::Get(unit->GetClassTextKey()));
-    SetText(PartAt<NGUI::UILabel>(info, {3}), CV_LIT(kLevelPrefix) + cv::DecimalText(unit->GetLevel()));
-    SetShown(ChildAt(t, 1), false);
-    Transform* overlay = ChildAt(t, 4);
+    VexraEngine::Transform* info = ScreenParts::ChildAt(t, 3);
+    DispatchParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(info, {0}), CV_LIT(kBandSpritePrefix) + cv::DecimalText(unit->GetBand()));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(info, {1, 0}), board->GetRequiredStatLabel());
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(info, {1}), cv::DecimalText(board->GetRequiredStatOf(unit)));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(info, {2, 0}), Localization::Get(cv::EmptyString()));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(info, {2}), Localization::Get(unit->GetClassTextKey()));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(info, {3}), CV_LIT(kLevelPrefix) + cv::DecimalText(unit->GetLevel()));
+    ScreenParts::SetShown(ScreenParts::ChildAt(t, 1), false);
+    VexraEngine::Transform* overlay = ScreenParts::ChildAt(t, 4);
     if (selectedUnitKeys->Contains(key))
     {
-        SetShown(overlay, true);
-        SetShown(ChildAt(overlay, 0), true);
-        SetShown(ChildAt(overlay, 1), false);
+        ScreenParts::SetShown(overlay, true);
+        ScreenParts::SetShown(ScreenParts::ChildAt(overlay, 0), true);
+        ScreenParts::SetShown(ScreenParts::ChildAt(overlay, 1), false);
     }
     else if (unit->IsAway())
     {
-        SetShown(overlay, true);
-        SetShown(ChildAt(overlay, 0), false);
-        SetShown(ChildAt(overlay, 1), true);
+        ScreenParts::SetShown(overlay, true);
+        ScreenParts::SetShown(ScreenParts::ChildAt(overlay, 0), false);
+        ScreenParts::SetShown(ScreenParts::ChildAt(overlay, 1), true);
     }
     else
     {
-        SetShown(overlay, false);
-        SetShown(ChildAt(overlay, 1), false);
+        ScreenParts::SetShown(overlay, false);
+        ScreenParts::SetShown(ScreenParts::ChildAt(overlay, 1), false);
     }
 }
 
 void GroupCScreen::UpdateSelectionLabels()
 {
-    MissionBoard* board = DispatchBoard();
-    NGUI::UILabel* count = PartAt<NGUI::UILabel>(unitSelectView, {1});
-    const cv::Str countText = Format2(CV_LIT(kCountFormatKey), selectedUnitKeys->get_Count(), board->GetCurrentValueA());
-    SetText(count, countText);
-    SetText(PartOf<NGUI::UILabel>(Named(unitSelectView, CV_LIT(kSummaryName))),
+    MissionBoard* board = DispatchParts::DispatchBoard();
+    NGUI::UILabel* count = ScreenParts::PartAt<NGUI::UILabel>(unitSelectView, {1});
+    const cv::Str countText = DispatchParts::Format2(CV_LIT(kCountFormatKey), selectedUnitKeys->get_Count(), board->GetCurrentValueA());
+    DispatchParts::SetText(count, countText);
+    DispatchParts::SetText(ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(unitSelectView, CV_LIT(kSummaryName))),
             Localization::Get(CV_LIT(kSummaryKey)) + Localization::Format(CV_LIT(kSummaryFormatKey), countText.Get(), nullptr));
-    Transform* rewards = RewardRow();
+    VexraEngine::Transform* rewards = RewardRow();
     const bool bonus = board->AnyUnitHasBonusClass(selectedUnitKeys);
     if (bonus)
-        SetText(PartAt<NGUI::UILabel>(rewards, {1, 1}), CV_LIT(kBonusPrefix) + cv::DecimalText(board->GetCurrentBonusAmount()));
+        DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(rewards, {1, 1}), CV_LIT(kBonusPrefix) + cv::DecimalText(board->GetCurrentBonusAmount()));
     PlaceRewards(rewards, bonus);
 }
 
-void GroupCScreen::PlaceRewards(Transform* row, bool bonus)
+void GroupCScreen::PlaceRewards(VexraEngine::Transform* row, bool bonus)
 {
-    Transform* main = ChildAt(row, 0);
-    Transform* extra = ChildAt(row, 1);
-    SetShown(extra, bonus);
-    if (IsLive(main))
+    VexraEngine::Transform* main = ScreenParts::ChildAt(row, 0);
+    VexraEngine::Transform* extra = ScreenParts::ChildAt(row, 1);
+    ScreenParts::SetShown(extra, bonus);
+    if (ScreenParts::IsLive(main))
         main->set_localPosition(Vector3f(bonus ? -kRewardOffset : 0.0f, 0.0f, 0.0f));
-    if (bonus && IsLive(extra))
+    if (bonus && ScreenParts::IsLive(extra))
         extra->set_localPosition(Vector3f(kRewardOffset, 0.0f, 0.0f));
 }
 
@@ -442,18 +432,18 @@ void GroupCScreen::OnUnitClick()
         return;
     CharacterUnitModel* unit = unitCandidates->get_Item(index);
     const int64_t key = unit->GetUnitKey();
-    MissionBoard* board = DispatchBoard();
+    MissionBoard* board = DispatchParts::DispatchBoard();
     bool selected = false;
     if (unit->IsAway())
     {
-        Message(CV_LIT(kUnitUnavailableKey));
+        DispatchParts::Message(CV_LIT(kUnitUnavailableKey));
         return;
     }
     if (selectedUnitKeys->Contains(key))
         selectedUnitKeys->Remove(key);
     else if (selectedUnitKeys->get_Count() >= board->GetCurrentValueA())
     {
-        Message(CV_LIT(kSelectionFullKey));
+        DispatchParts::Message(CV_LIT(kSelectionFullKey));
         return;
     }
     else if (board->IsUnitEligible(unit))
@@ -461,15 +451,15 @@ void GroupCScreen::OnUnitClick()
         selectedUnitKeys->Add(key);
         selected = true;
     }
-    Transform* overlay = IsLive(button) ? ChildAt(button->get_transform(), 4) : nullptr;
-    SetShown(overlay, selected);
-    SetShown(ChildAt(overlay, 0), selected);
+    VexraEngine::Transform* overlay = ScreenParts::IsLive(button) ? ScreenParts::ChildAt(button->get_transform(), 4) : nullptr;
+    ScreenParts::SetShown(overlay, selected);
+    ScreenParts::SetShown(ScreenParts::ChildAt(overlay, 0), selected);
     UpdateSelectionLabels();
 }
 
 void GroupCScreen::OnStartClick()
 {
-    MissionBoard* board = DispatchBoard();
+    MissionBoard* board = DispatchParts::DispatchBoard();
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     auto* units = cv::New<cv::List<CharacterUnitModel*>>();
     for (int64_t key : *selectedUnitKeys)
@@ -477,26 +467,26 @@ void GroupCScreen::OnStartClick()
         CharacterUnitModel* unit = roster->TryGet(key);
         if (unit == nullptr || !board->IsUnitEligible(unit))
         {
-            Message(CV_LIT(kUnitCannotGoKey));
+            DispatchParts::Message(CV_LIT(kUnitCannotGoKey));
             return;
         }
         units->Add(unit);
     }
     if (units->get_Count() < board->GetCurrentValueA())
     {
-        Message(CV_LIT(kNotEnoughUnitsKey));
+        DispatchParts::Message(CV_LIT(kNotEnoughUnitsKey));
         return;
     }
     GroupCScreen* self = this;
     auto* started = cv::Delegate<void(ServerRequest*)>::FromLambda([self, units](ServerRequest*) {
         for (CharacterUnitModel* unit : *units)
             unit->SetFlag1(1, false);
-        if (IsLive(self))
+        if (ScreenParts::IsLive(self))
             self->Refresh();
     });
     auto* failed = cv::Delegate<void(ServerRequest*)>::FromLambda([self](ServerRequest*) {
-        Message(CV_LIT(kStartFailedKey));
-        if (IsLive(self) && self->unitWrap != nullptr)
+        DispatchParts::Message(CV_LIT(kStartFailedKey));
+        if (ScreenParts::IsLive(self) && self->unitWrap != nullptr)
             self->unitWrap->RepositionChildren(false, 0);
     });
     auto* keys = cv::New<cv::List<int64_t>>();
@@ -510,94 +500,94 @@ void GroupCScreen::OnStartClick()
 
 void GroupCScreen::ShowRunningMission()
 {
-    MissionBoard* board = DispatchBoard();
-    Transform* r = runningView;
+    MissionBoard* board = DispatchParts::DispatchBoard();
+    VexraEngine::Transform* r = runningView;
     const int32_t id = board->GetActiveMissionId();
     const int32_t index = board->IndexOfMission(id);
-    SetText(PartAt<NGUI::UILabel>(r, {0}), MissionName(id));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(r, {0}), DispatchMissionName(id));
     if (index < 0)
         return;
-    SetText(PartAt<NGUI::UILabel>(r, {1}), board->GetRequirementText(index));
-    SetText(PartAt<NGUI::UILabel>(r, {2}), cv::DecimalText(board->GetMissionValueA(index)));
-    SetText(PartAt<NGUI::UILabel>(r, {4}), board->GetBonusTextA(index));
-    SetSprite(PartAt<NGUI::UISprite>(r, {7}), board->GetMissionTextB(index));
-    Transform* rewards = ChildAt(Named(r, CV_LIT(kRewardBoxName)), 0);
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(r, {1}), board->GetRequirementText(index));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(r, {2}), cv::DecimalText(board->GetMissionValueA(index)));
+    DispatchParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(r, {4}), board->GetBonusTextA(index));
+    DispatchParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(r, {7}), board->GetMissionTextB(index));
+    VexraEngine::Transform* rewards = ScreenParts::ChildAt(DispatchParts::Named(r, CV_LIT(kRewardBoxName)), 0);
     RewardDisplay::Show(board->GetMissionRewardKind(index), board->GetMissionTextA(index),
-                        board->GetMissionValueB(index), PartAt<NGUI::UISprite>(rewards, {0, 0}),
-                        PartAt<NGUI::UILabel>(rewards, {0, 1}), nullptr);
+                        board->GetMissionValueB(index), ScreenParts::PartAt<NGUI::UISprite>(rewards, {0, 0}),
+                        ScreenParts::PartAt<NGUI::UILabel>(rewards, {0, 1}), nullptr);
     const bool bonus = board->AnyUnitHasBonusClass(board->GetCurrentUnitKeys());
     if (bonus)
         RewardDisplay::Show(1, CV_LIT(kBonusRewardId), board->GetCurrentBonusAmount(),
-                            PartAt<NGUI::UISprite>(rewards, {1, 0}), PartAt<NGUI::UILabel>(rewards, {1, 1}), nullptr);
+                            ScreenParts::PartAt<NGUI::UISprite>(rewards, {1, 0}), ScreenParts::PartAt<NGUI::UILabel>(rewards, {1, 1}), nullptr);
     PlaceRewards(rewards, bonus);
     cv::List<cv::Str>* images = board->GetCurrentUnitNames();
-    Transform* imageRow = ChildAt(r, {5, 0});
-    const int32_t slots = IsLive(imageRow) ? imageRow->get_childCount() : 0;
+    VexraEngine::Transform* imageRow = ScreenParts::ChildAt(r, {5, 0});
+    const int32_t slots = ScreenParts::IsLive(imageRow) ? imageRow->get_childCount() : 0;
     for (int32_t i = 0; i < slots; ++i)
     {
-        Transform* slot = imageRow->GetChild(i);
+        VexraEngine::Transform* slot = imageRow->GetChild(i);
         const bool shown = i < images->get_Count();
-        SetShown(slot, shown);
+        ScreenParts::SetShown(slot, shown);
         if (shown)
-            SetSprite(PartOf<NGUI::UISprite>(slot), images->get_Item(i));
+            DispatchParts::SetSprite(ScreenParts::PartOf<NGUI::UISprite>(slot), images->get_Item(i));
     }
     const int32_t status = board->GetCurrentMissionState();
-    NGUI::UILabel* statusLabel = PartOf<NGUI::UILabel>(Named(r, CV_LIT(kStatusName)));
-    Transform* done = Named(r, CV_LIT(kDoneName));
+    NGUI::UILabel* statusLabel = ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(r, CV_LIT(kStatusName)));
+    VexraEngine::Transform* done = DispatchParts::Named(r, CV_LIT(kDoneName));
     if (status == 2)
     {
-        SetShown(done, true);
-        SetShown(ChildAt(r, 3), false);
-        SetBar(PartAt<NGUI::UIProgressBar>(r, {3, 1}), 1.0f);
-        SetText(statusLabel, Localization::Get(CV_LIT(kDoneStatusKey)));
+        ScreenParts::SetShown(done, true);
+        ScreenParts::SetShown(ScreenParts::ChildAt(r, 3), false);
+        DispatchParts::SetBar(ScreenParts::PartAt<NGUI::UIProgressBar>(r, {3, 1}), 1.0f);
+        DispatchParts::SetText(statusLabel, Localization::Get(CV_LIT(kDoneStatusKey)));
         return;
     }
     if (status == 0 || status == 1)
     {
-        SetShown(done, false);
-        SetShown(ChildAt(r, 3), true);
-        SetText(statusLabel, Localization::Get(CV_LIT(kRunningStatusKey)));
+        ScreenParts::SetShown(done, false);
+        ScreenParts::SetShown(ScreenParts::ChildAt(r, 3), true);
+        DispatchParts::SetText(statusLabel, Localization::Get(CV_LIT(kRunningStatusKey)));
     }
     StartCoroutine(MissionTimer(this));
 }
 
 VexraEngine::WaitForSeconds* GroupCScreen::MissionTimerStep(NGUI::UILabel* timeLabel, NGUI::UIProgressBar* bar,
-                                                            GameObject* done)
+                                                            VexraEngine::GameObject* done)
 {
-    MissionBoard* board = DispatchBoard();
-    const SpanParts c = Split(board->GetRemainingTime());
+    MissionBoard* board = DispatchParts::DispatchBoard();
+    const DispatchSpanParts c = DispatchSplitSpan(board->GetRemainingTime());
     VexraEngine::WaitForSeconds* wait = waitSecond;
     if (c.totalHours >= 1)
     {
-        SetText(timeLabel, Format2(CV_LIT(kHoursMinutesKey), c.totalHours, c.minutes));
+        DispatchParts::SetText(timeLabel, DispatchParts::Format2(CV_LIT(kHoursMinutesKey), c.totalHours, c.minutes));
         wait = waitMinute;
     }
     else if (c.totalMinutes >= 1)
-        SetText(timeLabel, Format2(CV_LIT(kMinutesSecondsKey), c.minutes, c.seconds));
+        DispatchParts::SetText(timeLabel, DispatchParts::Format2(CV_LIT(kMinutesSecondsKey), c.minutes, c.seconds));
     else if (c.totalSeconds > 0)
-        SetText(timeLabel, Format1(CV_LIT(kTimerSecondsKey), c.seconds));
+        DispatchParts::SetText(timeLabel, DispatchParts::Format1(CV_LIT(kTimerSecondsKey), c.seconds));
     else
     {
-        if (IsLive(timeLabel))
+        if (ScreenParts::IsLive(timeLabel))
             timeLabel->get_gameObject()->SetActive(false);
-        SetBar(bar, 1.0f);
-        ShowObject(done, true);
-        SetText(PartOf<NGUI::UILabel>(Named(runningView, CV_LIT(kStatusName))), Localization::Get(CV_LIT(kDoneStatusKey)));
+        DispatchParts::SetBar(bar, 1.0f);
+        DispatchParts::ShowObject(done, true);
+        DispatchParts::SetText(ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(runningView, CV_LIT(kStatusName))), Localization::Get(CV_LIT(kDoneStatusKey)));
         return nullptr;
     }
-    SetBar(bar, board->GetProgress());
+    DispatchParts::SetBar(bar, board->GetProgress());
     return wait;
 }
 
 cv::Coroutine GroupCScreen::MissionTimer(GroupCScreen* screen)
 {
-    Transform* view = screen->runningView;
-    NGUI::UILabel* timeLabel = PartAt<NGUI::UILabel>(view, {3});
-    NGUI::UIProgressBar* bar = PartAt<NGUI::UIProgressBar>(view, {3, 1});
-    Transform* doneAt = Named(view, CV_LIT(kDoneName));
-    GameObject* done = IsLive(doneAt) ? doneAt->get_gameObject() : nullptr;
-    ShowObject(done, false);
-    while (IsLive(screen))
+    VexraEngine::Transform* view = screen->runningView;
+    NGUI::UILabel* timeLabel = ScreenParts::PartAt<NGUI::UILabel>(view, {3});
+    NGUI::UIProgressBar* bar = ScreenParts::PartAt<NGUI::UIProgressBar>(view, {3, 1});
+    VexraEngine::Transform* doneAt = DispatchParts::Named(view, CV_LIT(kDoneName));
+    VexraEngine::GameObject* done = ScreenParts::IsLive(doneAt) ? doneAt->get_gameObject() : nullptr;
+    DispatchParts::ShowObject(done, false);
+    while (ScreenParts::IsLive(screen))
     {
         VexraEngine::WaitForSeconds* wait = screen->MissionTimerStep(timeLabel, bar, done);
         if (wait == nullptr)
@@ -606,5 +596,5 @@ cv::Coroutine GroupCScreen::MissionTimer(GroupCScreen* screen)
     }
 }
 
-void GroupCScreen::SendEndMission() { DispatchBoard()->CloseMission(cv::Bind<&GroupCScreen::Refresh>(this)); }
+void GroupCScreen::SendEndMission() { DispatchParts::DispatchBoard()->CloseMission(cv::Bind<&GroupCScreen::Refresh>(this)); }
 }  // namespace Game

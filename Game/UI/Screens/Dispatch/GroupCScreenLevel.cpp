@@ -23,28 +23,19 @@
 
 namespace Game
 {
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartAt;
-using ScreenParts::PartOf;
-using ScreenParts::SetShown;
-using System::TimeSpan;
-using VexraEngine::Transform;
-
-using namespace DispatchParts;
 
 namespace
 {
-NGUI::UIProgressBar* LevelBar(Transform* view) { return PartAt<NGUI::UIProgressBar>(view, {0, 2}); }
+NGUI::UIProgressBar* DispatchLevelBar(VexraEngine::Transform* view) { return ScreenParts::PartAt<NGUI::UIProgressBar>(view, {0, 2}); }
 
 // The level's share of the bar: 0 where the board's range is empty or not a number.
-float LevelProgress()
+float DispatchLevelProgress()
 {
-    const float ratio = DispatchBoard()->GetGaugeRatio();
+    const float ratio = DispatchParts::DispatchBoard()->GetGaugeRatio();
     return ratio == ratio ? ratio : 0.0f;
 }
 
-bool ShowGuide(int32_t page, Transform* target, cv::Delegate<void()>* next)
+bool DispatchShowGuide(int32_t page, VexraEngine::Transform* target, cv::Delegate<void()>* next)
 {
     GameFieldManager* field = GameFieldManager::GetInstance();
     return field != nullptr && field->Show(GroupCScreen::kGuideId, page, target, next);
@@ -55,13 +46,13 @@ bool ShowGuide(int32_t page, Transform* target, cv::Delegate<void()>* next)
 
 void GroupCScreen::ShowLevelView(bool setBar)
 {
-    MissionBoard* board = DispatchBoard();
-    for (Transform* each : {missionView, runningView, unitSelectView})
-        SetShown(each, false);
-    SetShown(levelView, true);
-    if (IsLive(viewFrame))
+    MissionBoard* board = DispatchParts::DispatchBoard();
+    for (VexraEngine::Transform* each : {missionView, runningView, unitSelectView})
+        ScreenParts::SetShown(each, false);
+    ScreenParts::SetShown(levelView, true);
+    if (ScreenParts::IsLive(viewFrame))
         viewFrame->SetActive(true);
-    if (auto* level = PartAt<NGUI::UILabel>(levelView, {0, 1}))
+    if (auto* level = ScreenParts::PartAt<NGUI::UILabel>(levelView, {0, 1}))
         level->set_text(cv::DecimalText(board->GetBoardLevel()));
     if (board->IsCooldownOver())
     {
@@ -75,34 +66,34 @@ void GroupCScreen::ShowLevelView(bool setBar)
         levelCountdown = StartCoroutine(LevelActionCountdown(this));
     }
     if (setBar)
-        if (NGUI::UIProgressBar* bar = LevelBar(levelView))
-            bar->set_value(LevelProgress());
+        if (NGUI::UIProgressBar* bar = DispatchLevelBar(levelView))
+            bar->set_value(DispatchLevelProgress());
     if (board->GetBoardLevel() >= kLevelActionsHiddenFrom)
     {
-        SetShown(ChildAt(levelView, 1), false);
-        SetShown(ChildAt(levelView, 2), false);
+        ScreenParts::SetShown(ScreenParts::ChildAt(levelView, 1), false);
+        ScreenParts::SetShown(ScreenParts::ChildAt(levelView, 2), false);
         return;
     }
-    if (auto* costA = PartAt<NGUI::UILabel>(levelView, {1, 0}))
+    if (auto* costA = ScreenParts::PartAt<NGUI::UILabel>(levelView, {1, 0}))
         costA->set_text(CV_LIT(kActionACostPrefix) + cv::DecimalText(board->GetBoostCostA()));
-    if (auto* costB = PartAt<NGUI::UILabel>(levelView, {2, 0}))
+    if (auto* costB = ScreenParts::PartAt<NGUI::UILabel>(levelView, {2, 0}))
         costB->set_text(CV_LIT(kCurrencyCostPrefix) + cv::DecimalText(board->GetBoostCostB()));
 }
 
 void GroupCScreen::SetLevelActionReady(bool ready)
 {
-    SetShown(ChildAt(levelView, 1), ready);
-    SetShown(ChildAt(levelView, 3), !ready);
+    ScreenParts::SetShown(ScreenParts::ChildAt(levelView, 1), ready);
+    ScreenParts::SetShown(ScreenParts::ChildAt(levelView, 3), !ready);
 }
 
 VexraEngine::WaitForSeconds* GroupCScreen::LevelCountdownStep(NGUI::UILabel* label)
 {
-    const int64_t ticks = std::max<int64_t>(DispatchBoard()->GetCooldownRemaining().get_Ticks(), 0);
-    const int64_t hours = ticks / TimeSpan::TicksPerHour;
-    const int64_t minutes = ticks / TimeSpan::TicksPerMinute % 60;
-    const int64_t seconds = ticks / TimeSpan::TicksPerSecond % 60;
+    const int64_t ticks = std::max<int64_t>(DispatchParts::DispatchBoard()->GetCooldownRemaining().get_Ticks(), 0);
+    const int64_t hours = ticks / System::TimeSpan::TicksPerHour;
+    const int64_t minutes = ticks / System::TimeSpan::TicksPerMinute % 60;
+    const int64_t seconds = ticks / System::TimeSpan::TicksPerSecond % 60;
     auto set = [label](cv::Str text) {
-        if (IsLive(label))
+        if (ScreenParts::IsLive(label))
             label->set_text(text);
     };
     if (hours >= 1)
@@ -128,8 +119,8 @@ VexraEngine::WaitForSeconds* GroupCScreen::LevelCountdownStep(NGUI::UILabel* lab
 
 cv::Coroutine GroupCScreen::LevelActionCountdown(GroupCScreen* screen)
 {
-    NGUI::UILabel* label = PartAt<NGUI::UILabel>(screen->levelView, {3});
-    while (IsLive(screen))
+    NGUI::UILabel* label = ScreenParts::PartAt<NGUI::UILabel>(screen->levelView, {3});
+    while (ScreenParts::IsLive(screen))
     {
         VexraEngine::WaitForSeconds* wait = screen->LevelCountdownStep(label);
         if (wait == nullptr)
@@ -140,33 +131,33 @@ cv::Coroutine GroupCScreen::LevelActionCountdown(GroupCScreen* screen)
 
 void GroupCScreen::ConfirmLevelActionA()
 {
-    const int32_t cost = DispatchBoard()->GetBoostCostA();
+    const int32_t cost = DispatchParts::DispatchBoard()->GetBoostCostA();
     if (!UserProfile::get_Instance()->CanChangeCurrencyA(-cost))
         return;  // the check showed its shortage message
-    Confirm(Localization::Format(CV_LIT(kActionAConfirmKey), cost), cv::Bind<&GroupCScreen::SendLevelActionA>(this));
+    DispatchParts::Confirm(Localization::Format(CV_LIT(kActionAConfirmKey), cost), cv::Bind<&GroupCScreen::SendLevelActionA>(this));
 }
 
 void GroupCScreen::ConfirmLevelActionB()
 {
-    const int32_t cost = DispatchBoard()->GetBoostCostB();
+    const int32_t cost = DispatchParts::DispatchBoard()->GetBoostCostB();
     if (!UserProfile::get_Instance()->CanChangeCurrencyB(-cost))
         return;
-    Confirm(Localization::Format(CV_LIT(kActionBConfirmKey), cost), cv::Bind<&GroupCScreen::SendLevelActionB>(this));
+    DispatchParts::Confirm(Localization::Format(CV_LIT(kActionBConfirmKey), cost), cv::Bind<&GroupCScreen::SendLevelActionB>(this));
 }
 
 void GroupCScreen::SendLevelActionA()
 {
-    DispatchBoard()->Boost(0, MissionBoard::BoostCallback::FromLambda([this](MissionBoostResult* r) {
-        if (IsLive(this))
+    DispatchParts::DispatchBoard()->Boost(0, MissionBoard::BoostCallback::FromLambda([this](MissionBoostResult* r) {
+        if (ScreenParts::IsLive(this))
             OnLevelActionResult(r);
     }));
-    SetShown(ChildAt(levelView, 1), false);
+    ScreenParts::SetShown(ScreenParts::ChildAt(levelView, 1), false);
 }
 
 void GroupCScreen::SendLevelActionB()
 {
-    DispatchBoard()->Boost(1, MissionBoard::BoostCallback::FromLambda([this](MissionBoostResult* r) {
-        if (IsLive(this))
+    DispatchParts::DispatchBoard()->Boost(1, MissionBoard::BoostCallback::FromLambda([this](MissionBoostResult* r) {
+        if (ScreenParts::IsLive(this))
             OnLevelActionResult(r);
     }));
 }
@@ -178,16 +169,16 @@ void GroupCScreen::OnLevelActionResult(MissionBoostResult* result)
         ShowLevelView(false);
         return;
     }
-    NGUI::UIProgressBar* bar = LevelBar(levelView);
-    const float from = IsLive(bar) ? bar->get_value() : 0.0f;
-    if (Transform* effect = Named(levelView, CV_LIT(kEffectName)))
+    NGUI::UIProgressBar* bar = DispatchLevelBar(levelView);
+    const float from = ScreenParts::IsLive(bar) ? bar->get_value() : 0.0f;
+    if (VexraEngine::Transform* effect = DispatchParts::Named(levelView, CV_LIT(kEffectName)))
     {
         if (result->effectCount <= 0)
             effect->get_gameObject()->SetActive(false);
         else if (GameSceneManager* scene = GameSceneManager::GetInstance())
             scene->ShowTemporarily(effect->get_gameObject(), kEffectSeconds, 0.0f);
     }
-    const float to = LevelProgress();
+    const float to = DispatchLevelProgress();
     int32_t wraps = result->levelsGained;
     if (wraps > kMaxBarWraps)
     {
@@ -198,16 +189,16 @@ void GroupCScreen::OnLevelActionResult(MissionBoostResult* result)
     GameSceneManager* scene = GameSceneManager::GetInstance();
     if (wraps <= 0)
     {
-        if (scene != nullptr && IsLive(bar))
+        if (scene != nullptr && ScreenParts::IsLive(bar))
             scene->FillGauge(bar, 0, nullptr, nullptr, 0.0f, kBarSeconds, from, to);
         ShowLevelView(false);
         return;
     }
     auto* onWrap = GameSceneManager::LapCallback::FromLambda([this](System::Object*, int32_t) {
-        if (IsLive(this))
+        if (ScreenParts::IsLive(this))
             RefreshLevelView();
     });
-    if (scene != nullptr && IsLive(bar))
+    if (scene != nullptr && ScreenParts::IsLive(bar))
         scene->FillGauge(bar, wraps, onWrap, nullptr, 0.0f, kBarSeconds, from, to);
     else
         ShowLevelView(false);
@@ -220,66 +211,66 @@ void GroupCScreen::NextGuideStep()
     const int32_t s = guideStep;
     guideStep = s + 1;
     auto* next = cv::Bind<&GroupCScreen::NextGuideStep>(this);
-    Transform* tabs = Named(rootTransform, CV_LIT(kTabGroupName));
+    VexraEngine::Transform* tabs = DispatchParts::Named(rootTransform, CV_LIT(kTabGroupName));
     switch (s)
     {
     case 0:
-        ShowGuide(1, nullptr, next);
+        DispatchShowGuide(1, nullptr, next);
         break;
     case 1:
         if (currentTab == 0)
             NextGuideStep();
         else
-            ShowGuide(2, ChildAt(tabs, 0), next);
+            DispatchShowGuide(2, ScreenParts::ChildAt(tabs, 0), next);
         break;
     case 2:
-        ShowGuide(3, Named(missionView, CV_LIT(kMissionGuideTargetName)), next);
+        DispatchShowGuide(3, DispatchParts::Named(missionView, CV_LIT(kMissionGuideTargetName)), next);
         break;
     case 3:
     {
-        Transform* leftmost = nullptr;
+        VexraEngine::Transform* leftmost = nullptr;
         float bound = 1000.0f;
-        Transform* list = missionWrap != nullptr ? missionWrap->get_transform() : nullptr;
-        const int32_t n = IsLive(list) ? list->get_childCount() : 0;
+        VexraEngine::Transform* list = missionWrap != nullptr ? missionWrap->get_transform() : nullptr;
+        const int32_t n = ScreenParts::IsLive(list) ? list->get_childCount() : 0;
         for (int32_t i = 0; i < n; ++i)
         {
-            Transform* item = list->GetChild(i);
+            VexraEngine::Transform* item = list->GetChild(i);
             if (item->get_gameObject()->get_activeInHierarchy() && item->get_localPosition().x < bound)
             {
                 bound = item->get_localPosition().x;
                 leftmost = item;
             }
         }
-        Transform* box = Named(leftmost, CV_LIT(kRewardBoxName));
-        if (IsLive(guideHighlight) && box != nullptr)
+        VexraEngine::Transform* box = DispatchParts::Named(leftmost, CV_LIT(kRewardBoxName));
+        if (ScreenParts::IsLive(guideHighlight) && box != nullptr)
         {
             guideHighlight->set_position(box->get_position());
-            if (auto* collider = PartOf<VexraEngine::BoxCollider>(guideHighlight))
+            if (auto* collider = ScreenParts::PartOf<VexraEngine::BoxCollider>(guideHighlight))
                 collider->set_size(Vector3f(280.0f, 140.0f, 0.0f));
-            ShowGuide(4, guideHighlight, next);
+            DispatchShowGuide(4, guideHighlight, next);
         }
         else
-            ShowGuide(4, nullptr, next);
+            DispatchShowGuide(4, nullptr, next);
         break;
     }
     case 4:
-        ShowGuide(5, ChildAt(Named(rootTransform, CV_LIT(kCountLabelName)), 1), next);
+        DispatchShowGuide(5, ScreenParts::ChildAt(DispatchParts::Named(rootTransform, CV_LIT(kCountLabelName)), 1), next);
         break;
     case 5:
         if (currentTab == 1)
             NextGuideStep();
         else
-            ShowGuide(6, ChildAt(tabs, 1), next);
+            DispatchShowGuide(6, ScreenParts::ChildAt(tabs, 1), next);
         break;
     case 6:
-        if (IsLive(guideHighlight))
+        if (ScreenParts::IsLive(guideHighlight))
         {
-            if (Transform* target = Named(levelView, CV_LIT(kLevelGuideTargetName)))
+            if (VexraEngine::Transform* target = DispatchParts::Named(levelView, CV_LIT(kLevelGuideTargetName)))
                 guideHighlight->set_position(target->get_position());
-            if (auto* collider = PartOf<VexraEngine::BoxCollider>(guideHighlight))
+            if (auto* collider = ScreenParts::PartOf<VexraEngine::BoxCollider>(guideHighlight))
                 collider->set_size(Vector3f(810.0f, 470.0f, 0.0f));
         }
-        ShowGuide(7, guideHighlight, next);
+        DispatchShowGuide(7, guideHighlight, next);
         break;
     default:
         break;

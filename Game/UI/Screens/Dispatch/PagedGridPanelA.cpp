@@ -34,34 +34,27 @@
 
 namespace Game
 {
-using namespace DispatchParts;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartOf;
-using ScreenParts::SetShown;
-using VexraEngine::GameObject;
-using VexraEngine::Transform;
 
 namespace
 {
-FeatureUnlockTable* Features() { return MasterDataRegistry::get_Instance()->get_FeatureUnlockTable(); }
+FeatureUnlockTable* FeatureGridTable() { return MasterDataRegistry::get_Instance()->get_FeatureUnlockTable(); }
 
 // The IntTag on the clicked object or the nearest parent that has one.
-int32_t TagUpward(VexraEngine::Component* clicked, int32_t fallback)
+int32_t FeatureGridTagUpward(VexraEngine::Component* clicked, int32_t fallback)
 {
-    Transform* at = IsLive(clicked) ? clicked->get_transform() : nullptr;
-    while (IsLive(at))
+    VexraEngine::Transform* at = ScreenParts::IsLive(clicked) ? clicked->get_transform() : nullptr;
+    while (ScreenParts::IsLive(at))
     {
-        if (IntTag* tag = PartOf<IntTag>(at))
+        if (IntTag* tag = ScreenParts::PartOf<IntTag>(at))
             return tag->get_Value();
         at = at->get_parent();
     }
     return fallback;
 }
 
-void SetColour(NGUI::UILabel* label, float r, float g, float b)
+void FeatureGridSetColour(NGUI::UILabel* label, float r, float g, float b)
 {
-    if (IsLive(label))
+    if (ScreenParts::IsLive(label))
         label->set_color(ColorRGBAf(r, g, b, 1.0f));
 }
 }  // namespace
@@ -160,7 +153,7 @@ bool PagedGridPanelA::LevelOfAnswer(ServerRequest* response, int32_t code, int32
 
 // --- The grid -------------------------------------------------------------------------------------
 
-int32_t PagedGridPanelA::RowCount() const { return Features()->GetAll()->get_Count(); }
+int32_t PagedGridPanelA::RowCount() const { return FeatureGridTable()->GetAll()->get_Count(); }
 
 int32_t PagedGridPanelA::FirstLockedNumber()
 {
@@ -177,35 +170,35 @@ int32_t PagedGridPanelA::FirstLockedNumber()
 
 void PagedGridPanelA::Awake()
 {
-    Transform* root = get_transform();
+    VexraEngine::Transform* root = get_transform();
     scrollView = ScreenParts::PartAt<NGUI::UIScrollView>(root, {0});
     cardWrap = ScreenParts::PartAt<NGUI::UIWrapContent>(root, {0, 0});
-    pageIndicators = Named(root, CV_LIT(kIndicatorsName));
+    pageIndicators = DispatchParts::Named(root, CV_LIT(kIndicatorsName));
     if (cardWrap == nullptr)
     {
         GameLog::Error(CV_LIT(u"Feature levels: the grid has no wrap content"));
         return;
     }
     contentWidth = static_cast<float>(cardWrap->itemSize) * static_cast<float>(RowCount());
-    if (IsLive(cardPrefab))
+    if (ScreenParts::IsLive(cardPrefab))
         for (int32_t i = 0; i < kCards; ++i)
         {
-            GameObject* card = NGUI::NGUITools::AddChild(cardWrap->get_gameObject(), cardPrefab);
+            VexraEngine::GameObject* card = NGUI::NGUITools::AddChild(cardWrap->get_gameObject(), cardPrefab);
             card->SetActive(true);
-            Transform* t = card->get_transform();
-            if (auto* detail = PartOf<NGUI::UIButton>(Named(t, CV_LIT(kDetailButtonName))))
+            VexraEngine::Transform* t = card->get_transform();
+            if (auto* detail = ScreenParts::PartOf<NGUI::UIButton>(DispatchParts::Named(t, CV_LIT(kDetailButtonName))))
                 NGUI::EventDelegate::Add(detail->onClick, cv::Bind<&PagedGridPanelA::OnDetailClick>(this));
-            if (auto* unlock = PartOf<NGUI::UIButton>(Named(t, CV_LIT(kUnlockButtonName))))
+            if (auto* unlock = ScreenParts::PartOf<NGUI::UIButton>(DispatchParts::Named(t, CV_LIT(kUnlockButtonName))))
                 NGUI::EventDelegate::Add(unlock->onClick, cv::Bind<&PagedGridPanelA::OnUnlockClick>(this));
             t->set_localPosition(GameSceneManager::CenteredRowOffset(kCards, i, kCardSpacing));
         }
-    const int32_t pages = IsLive(pageIndicators) ? pageIndicators->get_childCount() : 0;
+    const int32_t pages = ScreenParts::IsLive(pageIndicators) ? pageIndicators->get_childCount() : 0;
     for (int32_t j = 0; j < pages; ++j)
     {
-        Transform* page = pageIndicators->GetChild(j);
-        if (auto* button = PartOf<NGUI::UIButton>(page))
+        VexraEngine::Transform* page = pageIndicators->GetChild(j);
+        if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(page))
             NGUI::EventDelegate::Add(button->onClick, cv::Bind<&PagedGridPanelA::OnPageClick>(this));
-        IntTag* tag = PartOf<IntTag>(page);
+        IntTag* tag = ScreenParts::PartOf<IntTag>(page);
         (tag != nullptr ? tag : page->get_gameObject()->AddComponent<IntTag>())->set_Value(j);
     }
     cardWrap->CollectActiveChildren();
@@ -222,17 +215,17 @@ void PagedGridPanelA::OnEnable()
     if (h.x * h.x + h.y * h.y + h.z * h.z < 1e-10f)
         StartCoroutine(CaptureHomeAtEndOfFrame(this));
     leaderLevel = UnitRosterManager::get_Instance()->GetLeaderLevel();
-    Transform* cards = cardWrap->get_transform();
+    VexraEngine::Transform* cards = cardWrap->get_transform();
     for (int32_t i = 0; i < cards->get_childCount(); ++i)
     {
-        Transform* card = cards->GetChild(i);
-        if (IntTag* tag = PartOf<IntTag>(card))
+        VexraEngine::Transform* card = cards->GetChild(i);
+        if (IntTag* tag = ScreenParts::PartOf<IntTag>(card))
             cardWrap->UpdateItemAt(tag->get_Value() - 1);
     }
     GameFieldManager* field = GameFieldManager::GetInstance();
     if (field != nullptr && field->CanInteract(kGuideId))
     {
-        firstCard = ChildAt(cards, 0);
+        firstCard = ScreenParts::ChildAt(cards, 0);
         NextGuideStep();
     }
 }
@@ -240,46 +233,46 @@ void PagedGridPanelA::OnEnable()
 cv::Coroutine PagedGridPanelA::CaptureHomeAtEndOfFrame(PagedGridPanelA* panel)
 {
     co_yield cv::New<VexraEngine::WaitForEndOfFrame>();
-    if (IsLive(panel))
+    if (ScreenParts::IsLive(panel))
         panel->CaptureHomePosition();
 }
 
 void PagedGridPanelA::CaptureHomePosition()
 {
-    NGUI::SpringPanel* spring = IsLive(scrollView) ? PartOf<NGUI::SpringPanel>(scrollView->get_transform()) : nullptr;
+    NGUI::SpringPanel* spring = ScreenParts::IsLive(scrollView) ? ScreenParts::PartOf<NGUI::SpringPanel>(scrollView->get_transform()) : nullptr;
     if (spring != nullptr)
         homePosition = spring->target;
-    else if (IsLive(scrollView))
+    else if (ScreenParts::IsLive(scrollView))
         homePosition = scrollView->get_transform()->get_localPosition();
 }
 
-FeatureCardView* FeatureCardView::Of(GameObject* card)
+FeatureCardView* FeatureCardView::Of(VexraEngine::GameObject* card)
 {
     auto* view = cv::New<FeatureCardView>();
-    Transform* t = card->get_transform();
+    VexraEngine::Transform* t = card->get_transform();
     view->card = card;
     view->icon = ScreenParts::PartAt<NGUI::UISprite>(t, {0});
-    view->name = PartOf<NGUI::UILabel>(Named(t, CV_LIT(PagedGridPanelA::kNameLabelName)));
-    view->status = PartOf<NGUI::UILabel>(Named(t, CV_LIT(PagedGridPanelA::kStatusName)));
-    view->available = Named(t, CV_LIT(PagedGridPanelA::kAvailableName));
-    view->levelText = PartOf<NGUI::UILabel>(Named(view->available, CV_LIT(PagedGridPanelA::kLevelTextName)));
-    view->locked = Named(t, CV_LIT(PagedGridPanelA::kLockedName));
-    view->unlockCost = Named(view->locked, CV_LIT(PagedGridPanelA::kUnlockCostName));
+    view->name = ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(t, CV_LIT(PagedGridPanelA::kNameLabelName)));
+    view->status = ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(t, CV_LIT(PagedGridPanelA::kStatusName)));
+    view->available = DispatchParts::Named(t, CV_LIT(PagedGridPanelA::kAvailableName));
+    view->levelText = ScreenParts::PartOf<NGUI::UILabel>(DispatchParts::Named(view->available, CV_LIT(PagedGridPanelA::kLevelTextName)));
+    view->locked = DispatchParts::Named(t, CV_LIT(PagedGridPanelA::kLockedName));
+    view->unlockCost = DispatchParts::Named(view->locked, CV_LIT(PagedGridPanelA::kUnlockCostName));
     view->unlockCostLabel = ScreenParts::PartAt<NGUI::UILabel>(view->unlockCost, {0});
-    view->requirement = Named(t, CV_LIT(PagedGridPanelA::kRequirementName));
-    view->requirementLabel = PartOf<NGUI::UILabel>(view->requirement);
-    view->costAt = Named(t, CV_LIT(PagedGridPanelA::kCostName));
-    view->cost = PartOf<NGUI::UILabel>(view->costAt);
-    view->materialName = ChildAt(view->costAt, 0);
-    view->materialLabel = PartOf<NGUI::UILabel>(view->materialName);
-    view->maxMark = Named(t, CV_LIT(PagedGridPanelA::kMaxName));
-    view->tag = PartOf<IntTag>(t);
+    view->requirement = DispatchParts::Named(t, CV_LIT(PagedGridPanelA::kRequirementName));
+    view->requirementLabel = ScreenParts::PartOf<NGUI::UILabel>(view->requirement);
+    view->costAt = DispatchParts::Named(t, CV_LIT(PagedGridPanelA::kCostName));
+    view->cost = ScreenParts::PartOf<NGUI::UILabel>(view->costAt);
+    view->materialName = ScreenParts::ChildAt(view->costAt, 0);
+    view->materialLabel = ScreenParts::PartOf<NGUI::UILabel>(view->materialName);
+    view->maxMark = DispatchParts::Named(t, CV_LIT(PagedGridPanelA::kMaxName));
+    view->tag = ScreenParts::PartOf<IntTag>(t);
     if (view->tag == nullptr)
         view->tag = card->AddComponent<IntTag>();
     return view;
 }
 
-FeatureCardView* PagedGridPanelA::ViewOf(GameObject* card)
+FeatureCardView* PagedGridPanelA::ViewOf(VexraEngine::GameObject* card)
 {
     if (cardViews == nullptr)
         cardViews = cv::New<cv::List<FeatureCardView*>>();
@@ -291,11 +284,11 @@ FeatureCardView* PagedGridPanelA::ViewOf(GameObject* card)
     return view;
 }
 
-void PagedGridPanelA::InitCard(GameObject* card, int32_t, int32_t realIndex)
+void PagedGridPanelA::InitCard(VexraEngine::GameObject* card, int32_t, int32_t realIndex)
 {
     const int32_t n = realIndex + 1;
-    FeatureUnlockRecord* row = Features()->GetByNumber(n);
-    if (!IsLive(card) || row == nullptr)
+    FeatureUnlockRecord* row = FeatureGridTable()->GetByNumber(n);
+    if (!ScreenParts::IsLive(card) || row == nullptr)
         return;
     FeatureCardView* v = ViewOf(card);
     const int32_t first = FirstLockedNumber();
@@ -303,12 +296,12 @@ void PagedGridPanelA::InitCard(GameObject* card, int32_t, int32_t realIndex)
     const bool atMax = m >= row->maxLevel;
     const bool reachable = !atMax && n < first;
     const bool lockedDisplay = !atMax && !reachable;
-    SetSprite(v->icon, row->iconName);
-    SetShown(v->maxMark, m > 0 && atMax);
+    DispatchParts::SetSprite(v->icon, row->iconName);
+    ScreenParts::SetShown(v->maxMark, m > 0 && atMax);
     // A locked level and the maximum show no cost; the locked display neither.
     const bool costShown = m >= 0 && !atMax;
-    SetShown(v->costAt, costShown);
-    SetShown(v->materialName, costShown);
+    ScreenParts::SetShown(v->costAt, costShown);
+    ScreenParts::SetShown(v->materialName, costShown);
     cv::Str status;
     if (m == 0)
         status = Localization::Get(CV_LIT(kNotBuiltKey));
@@ -316,37 +309,37 @@ void PagedGridPanelA::InitCard(GameObject* card, int32_t, int32_t realIndex)
         status = EffectText(row, row->bonusBase, true);
     else
         status = EffectText(row, EffectValue(row, m), false);
-    SetText(v->name, RowName(row));
-    SetText(v->status, status);
-    SetShown(v->available, reachable);
-    SetShown(v->locked, lockedDisplay);
-    SetShown(v->requirement, lockedDisplay);
+    DispatchParts::SetText(v->name, RowName(row));
+    DispatchParts::SetText(v->status, status);
+    ScreenParts::SetShown(v->available, reachable);
+    ScreenParts::SetShown(v->locked, lockedDisplay);
+    ScreenParts::SetShown(v->requirement, lockedDisplay);
     if (atMax)
-        SetShown(v->unlockCost, false);
+        ScreenParts::SetShown(v->unlockCost, false);
     else if (reachable)
     {
-        SetText(v->levelText, LevelText(m, row->maxLevel));
+        DispatchParts::SetText(v->levelText, LevelText(m, row->maxLevel));
         const int32_t need = CostAt(row, std::max(m, 0));
         ServerDataEntry* held = HeldEntry(row->costId);
         const int32_t have = held != nullptr ? held->GetValueIfValid() : 0;
         if (held != nullptr && need <= have)
-            SetColour(v->cost, 1.0f, 1.0f, 1.0f);
+            FeatureGridSetColour(v->cost, 1.0f, 1.0f, 1.0f);
         else
-            SetColour(v->cost, 1.0f, 0.0f, 0.0f);
-        SetText(v->cost, Format2(CV_LIT(kCountFormatKey), have, need));
+            FeatureGridSetColour(v->cost, 1.0f, 0.0f, 0.0f);
+        DispatchParts::SetText(v->cost, DispatchParts::Format2(CV_LIT(kCountFormatKey), have, need));
         const int32_t materialId = held != nullptr ? held->GetIdIfValid() : CachedMaterialId(row->costId);
-        SetText(v->materialLabel, Localization::Get(cv::DecimalText(materialId) + CV_LIT(kNameSuffix)));
+        DispatchParts::SetText(v->materialLabel, Localization::Get(cv::DecimalText(materialId) + CV_LIT(kNameSuffix)));
     }
     else
     {
-        SetText(v->requirementLabel,
-                CV_LIT(kLockedPrefix) + Format1(CV_LIT(kRequirementKey), row->requiredLevel) + CV_LIT(kClosingSuffix));
-        SetShown(v->unlockCost, n == first);
+        DispatchParts::SetText(v->requirementLabel,
+                CV_LIT(kLockedPrefix) + DispatchParts::Format1(CV_LIT(kRequirementKey), row->requiredLevel) + CV_LIT(kClosingSuffix));
+        ScreenParts::SetShown(v->unlockCost, n == first);
         if (n == first)
-            SetText(v->unlockCostLabel, cv::DecimalText(row->unlockCost));
+            DispatchParts::SetText(v->unlockCostLabel, cv::DecimalText(row->unlockCost));
     }
     v->tag->set_Value(n);
-    if (IsLive(scrollView))
+    if (ScreenParts::IsLive(scrollView))
         UpdatePageIndicators(scrollView->get_transform()->get_localPosition().x);
 }
 
@@ -358,8 +351,8 @@ void PagedGridPanelA::OnPageClick()
 
 void PagedGridPanelA::GoToPage(int32_t page)
 {
-    const int32_t k = IsLive(pageIndicators) ? pageIndicators->get_childCount() : 0;
-    if (k <= 0 || !IsLive(scrollView) || cardWrap == nullptr)
+    const int32_t k = ScreenParts::IsLive(pageIndicators) ? pageIndicators->get_childCount() : 0;
+    if (k <= 0 || !ScreenParts::IsLive(scrollView) || cardWrap == nullptr)
         return;
     float x = homePosition.x - contentWidth / static_cast<float>(k) * static_cast<float>(page);
     if (page != 0)
@@ -370,7 +363,7 @@ void PagedGridPanelA::GoToPage(int32_t page)
 
 void PagedGridPanelA::UpdatePageIndicators(float x)
 {
-    const int32_t k = IsLive(pageIndicators) ? pageIndicators->get_childCount() : 0;
+    const int32_t k = ScreenParts::IsLive(pageIndicators) ? pageIndicators->get_childCount() : 0;
     if (k <= 0)
         return;
     float d = std::fabs(x - homePosition.x);
@@ -388,28 +381,28 @@ void PagedGridPanelA::UpdatePageIndicators(float x)
 
 void PagedGridPanelA::OnDetailClick()
 {
-    const int32_t n = TagUpward(NGUI::UIButton::current, 0);
+    const int32_t n = FeatureGridTagUpward(NGUI::UIButton::current, 0);
     selectedIndex = n;
-    FeatureUnlockRecord* row = Features()->GetByNumber(n);
+    FeatureUnlockRecord* row = FeatureGridTable()->GetByNumber(n);
     if (row == nullptr)
         return;
     const int32_t m = FeatureLevelManager::get_Instance()->GetLevel(row->id);
     if (m < 0 && leaderLevel < row->requiredLevel)
-        Message(CV_LIT(kLeaderLevelTooLowKey));
+        DispatchParts::Message(CV_LIT(kLeaderLevelTooLowKey));
     else if (m < row->maxLevel)
         PopupManager::GetInstance()->ShowPopup31(cv::BoxValue<int32_t>(n));
     else
-        Message(CV_LIT(kMaxLevelKey));
+        DispatchParts::Message(CV_LIT(kMaxLevelKey));
 }
 
 void PagedGridPanelA::OnUnlockClick()
 {
-    const int32_t n = TagUpward(NGUI::UIButton::current, 0);
+    const int32_t n = FeatureGridTagUpward(NGUI::UIButton::current, 0);
     selectedIndex = n;
-    FeatureUnlockRecord* row = Features()->GetByNumber(n);
+    FeatureUnlockRecord* row = FeatureGridTable()->GetByNumber(n);
     if (row == nullptr || FeatureLevelManager::get_Instance()->GetLevel(row->id) >= 0)
         return;
-    MessageBoxManager::Show(2, Format1(CV_LIT(kUnlockFormatKey), row->requiredLevel),
+    MessageBoxManager::Show(2, DispatchParts::Format1(CV_LIT(kUnlockFormatKey), row->requiredLevel),
                             cv::Bind<&PagedGridPanelA::SendUnlock>(this), nullptr,
                             RewardDisplay::GetIconSprite(row->unlockCostKind, row->unlockCostId),
                             cv::DecimalText(row->unlockCost), cv::EmptyString(), cv::EmptyString());
@@ -417,7 +410,7 @@ void PagedGridPanelA::OnUnlockClick()
 
 void PagedGridPanelA::SendUnlock()
 {
-    FeatureUnlockRecord* row = Features()->GetByNumber(selectedIndex);
+    FeatureUnlockRecord* row = FeatureGridTable()->GetByNumber(selectedIndex);
     if (row == nullptr)
         return;
     // The check shows its own message when the cost is not held.
@@ -431,7 +424,7 @@ void PagedGridPanelA::SendUnlock()
         if (!LevelOfAnswer(response, kUnlockCode, level))
             return;
         FeatureLevelManager::get_Instance()->SetLevel(id, level, true);
-        if (IsLive(self) && self->cardWrap != nullptr)
+        if (ScreenParts::IsLive(self) && self->cardWrap != nullptr)
             self->cardWrap->RepositionChildren(true, 0);
     });
     RewardManager::get_Instance()->SendUserAction(UserValueRecord::Make(kUnlockCode, {cv::DecimalText(id)}), done,
@@ -451,6 +444,6 @@ void PagedGridPanelA::NextGuideStep()
     else if (s == 2)
         field->Show(kGuideId, 3, firstCard, next);
     else
-        field->Show(kGuideId, 4, Named(firstCard, CV_LIT(kDetailButtonName)), next);
+        field->Show(kGuideId, 4, DispatchParts::Named(firstCard, CV_LIT(kDetailButtonName)), next);
 }
 }  // namespace Game
