@@ -55,6 +55,7 @@ void FeatureLevelManager::Clear()
 {
     if (!isReady)
         return;
+    ++revision;
     isReady = false;
     entries->Clear();
     bonuses->Clear();
@@ -127,6 +128,7 @@ bool FeatureLevelManager::AddEntry(int32_t featureId, int32_t level, bool save)
 
 bool FeatureLevelManager::AddRecord(FeatureLevelRecord* record)
 {
+    ++revision;
     entries->Add(cv::New<FeatureLevelEntry>(record));
     return true;
 }
@@ -241,6 +243,7 @@ void FeatureLevelManager::Save()
 
 void FeatureLevelManager::Rebuild()
 {
+    ++revision;
     bonuses->Clear();
     for (FeatureLevelEntry* entry : *entries)
         if (entry != nullptr && entry->record != nullptr && entry->record->level > 0 && entry->row != nullptr)
@@ -296,6 +299,12 @@ int32_t FeatureLevelManager::GetPrimary3Bonus(int32_t code)
     else if (code == 2)
         sum += Value(17);
     return SaturatedAdd(sum, 0);
+}
+
+int32_t FeatureLevelManager::GetCostReduction()
+{
+    int32_t value = 0;
+    return bonuses->TryGetValue(CostReductionKey(), value) ? value : 0;
 }
 
 int32_t FeatureLevelManager::GetScaledBonus(int32_t amount)

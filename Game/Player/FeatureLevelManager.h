@@ -64,6 +64,9 @@ public:
     bool isReady = false;
     cv::List<FeatureLevelEntry*>* entries = nullptr;
     cv::Dictionary<cv::Str, int32_t>* bonuses = nullptr;
+    // Counts the changes of the entries (every rebuild, clear and added record): a reader that
+    // keeps a value computed from the levels knows when to compute it again.
+    int32_t revision = 0;
 
     FeatureLevelManager();
     static cv::Str MarkerKey() { return CV_LIT(u"feature_levels_format"); }
@@ -117,8 +120,13 @@ public:
     int32_t GetBonus21(int32_t code) { return code == 1 ? Value(30) : 0; }
     int32_t GetScaledBonus(int32_t amount);
     int32_t GetBonus23() { return Value(32); }
+    // The upgrade cost reduction in percent: the bonus under CostReductionKey, 0 without one.
+    static cv::Str CostReductionKey() { return CV_LIT(u"node_cost_reduction"); }
+    int32_t GetCostReduction();
+    // The smallest row number of a locked node (GetNextUnlockNumber), 1000 when none is locked.
+    static int32_t GetFirstLockedNumber() { return GetNextUnlockNumber(); }
 
-    CV_CLASS(FeatureLevelManager, LazySingleton<FeatureLevelManager>, CV_NONSERIALIZED(isReady, entries, bonuses));
+    CV_CLASS(FeatureLevelManager, LazySingleton<FeatureLevelManager>, CV_NONSERIALIZED(isReady, entries, bonuses, revision));
 
 private:
     // Appends the records (nulls skipped), marks the manager ready and rebuilds the bonuses.

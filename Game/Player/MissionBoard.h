@@ -122,8 +122,12 @@ class MissionBoostResult final : public System::Object
 {
 public:
     int32_t gain = 0;
+    // How many effects the boost set off (the screen shows its effect while positive).
+    int32_t effectCount = 0;
     int64_t time = 0;
-    CV_CLASS(MissionBoostResult, System::Object, CV_SERIALIZED(gain, time));
+    // The board levels the gain crossed.
+    int32_t levelsGained = 0;
+    CV_CLASS(MissionBoostResult, System::Object, CV_SERIALIZED(gain, effectCount, time, levelsGained));
 };
 
 class MissionBoard final : public LazySingleton<MissionBoard>
@@ -231,6 +235,15 @@ public:
     int32_t GetBoostCostA() const { return boostCostA; }
     int32_t GetBoostCostB() const { return boostCostB; }
     bool HasCounterB() const { return counterB > 0; }
+    // The counters by their use on the dispatch screen: counterA the most dispatches, counterB the
+    // dispatches left, counterC the most free refreshes; boardValue the free refreshes left.
+    int32_t GetMaxDispatches() const { return counterA; }
+    int32_t GetRemainingDispatches() const { return counterB; }
+    int32_t GetMaxFreeRefreshes() const { return counterC; }
+    int32_t GetFreeRefreshes() const { return boardValue; }
+    bool CanDispatch() const { return HasCounterB(); }
+    // The server list's key of the refresh tickets held.
+    static cv::Str TicketKey() { return CV_LIT(u"dispatch_ticket"); }
     static int32_t GetServerSetting();
 
     // --- Server actions ---------------------------------------------------------------------------

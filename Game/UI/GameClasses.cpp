@@ -41,6 +41,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/Hub/NoticeListPanel.h"
+#include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Game/UI/Hub/NoticeListRun.h"
 #include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
@@ -76,6 +77,7 @@ void RegisterUiClasses(cv::Image* image)
     RegisterHubClasses(image);
     RegisterFieldDisplayClasses(image);
     RegisterUnitListClasses(image);
+    RegisterDispatchClasses(image);
     cv::RegisterClass<HubMenuPanel>(image);
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);

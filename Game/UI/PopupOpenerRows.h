@@ -74,7 +74,7 @@ VEXRA_POPUP_OPENER(ShowPopup17, 17, 1, 0, true, 1, kRoot, u"direction", nullptr,
 VEXRA_POPUP_OPENER(ShowPopup18, 18, 1, 0, true, 1, kRoot, nullptr, u"CharacterRevealPopup.Setup", 0, (System::Object* a1, System::Object* a2, System::Object* a3), (), (a1, a2, a3))
 VEXRA_POPUP_OPENER(ShowPopup24, 24, 11, 0, true, 1, kRoot, u"RecordListScreen.Setup", nullptr, 0, (System::Object* a1), (a1), ())
 VEXRA_POPUP_OPENER(ShowPopup25, 25, 11, 0, true, 1, kRoot, nullptr, u"ToggleListPanel.Setup", 0, (int32_t a1), (), (a1))
-VEXRA_POPUP_OPENER(ShowPopup31, 31, 11, 0, true, 1, kRoot, u"PagedGridPanelB.Setup", nullptr, 0, (System::Object* a1), (a1), ())
+VEXRA_POPUP_OPENER(ShowPopup31, 31, 11, 0, true, 1, kRoot, u"FeatureUpgradePopup.Setup", nullptr, 0, (System::Object* a1), (a1), ())
 VEXRA_POPUP_OPENER(ShowPopup32, 32, 1, 0, true, 1, kRoot, u"RewardResultPanel.Setup", nullptr, 0, (System::Object* a1, System::Object* a2, System::Object* a3, System::Object* a4), (a1, a2, a3, a4), ())
 VEXRA_POPUP_OPENER(ShowPopup32Variant2, 32, 1, 0, true, 1, kRoot, u"RewardResultPanel.SetupVariant2", nullptr, 0, (System::Object* a1, System::Object* a2), (a1, a2), ())
 VEXRA_POPUP_OPENER(ShowPopup34, 34, 1, 0, true, 1, kTarget, nullptr, u"SceneEffectPanel.Setup", 0, (System::Object* a1, System::Object* a2, System::Object* a3), (), (a1, a2, a3))

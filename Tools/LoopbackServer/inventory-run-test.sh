@@ -22,17 +22,8 @@ quit=$((tickList[${#tickList[@]} - 1] + 40))
 scripted_start "$server" "$scenario" "${#codeList[@]}"
 # No touch changes the scene (the title's own does): the boxes are shown on this screen, not under
 # the fade and the loading cover.
-screen="# The inventory runs' test screen.
-MainCamera tag=MainCamera
-+ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
-UIRoot layer=UI tag=UIRoot
-UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
-+ UICamera
-Session
-+ Game.ScenarioSession playerId=7
-ServerRecords
-+ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204 1208\"
+scripted_ui_screen_lines "The inventory runs' test screen." "1204 1208"
+screen="$screen
 + Game.InventoryRun"
 if [ -n "$frame" ]; then
   screen="$screen

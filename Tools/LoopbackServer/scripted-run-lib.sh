@@ -1,4 +1,5 @@
-# The steps the scripted player runs share (sourced by inventory-run-test.sh,
+# The steps the scripted player runs share (sourced by inventory-run-test.sh, dispatch-run-test.sh,
+# feature-levels-run-test.sh,
 # progress-run-test.sh, stage-run-test.sh, hud-run-test.sh, hub-run-test.sh, hub-start-run-test.sh,
 # return-mode-run-test.sh and battle-run-test.sh;
 # title-run-test.sh takes its bundle
@@ -40,6 +41,24 @@ scripted_screen() {
   cp -r "$2" "$work/sources"
   printf '%s\n' "$4" >"$work/sources/Title.scene"
   scripted_write "$1" "$3"
+}
+
+# scripted_ui_screen_lines TITLE CODES: $screen, the lines of a test screen whose camera clears to
+# the title's colour and draws no layer, with the interface root and its camera in the interface's
+# pixel units, a signed-in session and a ServerRecordRun sending CODES (the script adds its own
+# objects after them).
+scripted_ui_screen_lines() {
+  screen="# $1
+MainCamera tag=MainCamera
++ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
+UIRoot layer=UI tag=UIRoot
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ UICamera
+Session
++ Game.ScenarioSession playerId=7
+ServerRecords
++ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
 }
 
 # scripted_readers OBJECT [FRAME NAME]...: $readers, the scene lines of an object named OBJECT

@@ -311,6 +311,20 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         "GuideCollectionComplete", "GuideAutoGauge", "GuideAutoGaugeComplete", "GuideCombine",
         "GuideCombineComplete", "GuideEntryButton", "GuideEntryButtonComplete", "GuideAutoPlay",
         "GuideAutoPlayComplete"};
+    // The dispatch and feature screens' texts (Samples/Game's rows for Game/UI/Screens/Dispatch).
+    const std::set<std::string> dispatchRows = {
+        "DispatchCount", "TimeDaysHours", "TimeHoursMinutes", "TimeMinutes", "TimeSeconds",
+        "TimeMinutesSeconds", "DispatchTimerSeconds", "DispatchLevelTimerSeconds", "DispatchRequiredUnits",
+        "DispatchSummary", "DispatchSummaryFormat", "DispatchRunning", "DispatchDone", "DispatchRefreshFree",
+        "DispatchRefreshTicket", "DispatchRefreshPaid", "DispatchActionA", "DispatchActionB",
+        "DispatchNotAvailable", "DispatchNoneLeft", "DispatchUnitUnavailable", "DispatchSelectionFull",
+        "DispatchUnitCannotGo", "DispatchNotEnough", "DispatchStartFailed", "MissionParam1", "MissionParam2",
+        "MissionParam3", "StatParam1", "StatParam2", "StatParam3", "Mission51", "Mission52", "Mission53",
+        "Mission54", "FeatureNotBuilt", "FeatureRequired", "FeatureCount", "FeatureUnlock", "FeatureTooLow",
+        "FeatureMax", "FeatureNeeded", "FeatureUpgrade", "FeatureShort", "FeatureUpgraded", "FeatureSource",
+        "Feature501001Name", "Feature501001Effect", "Feature501002Name", "Feature501002Effect",
+        "Feature501011Name", "Feature501011Effect", "Feature501003Name", "Feature501003Effect",
+        "Feature501004Name", "Feature501004Effect", "Feature501005Name", "Feature501005Effect"};
     for (const Prefab& prefab : prefabs)
     {
         SCOPED_TRACE(prefab.path);
@@ -326,7 +340,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
         std::set<std::string> expected = prefab.children;
         if (std::string(prefab.path) == "UI/Localization")
+        {
             expected.insert(guideRows.begin(), guideRows.end());
+            expected.insert(dispatchRows.begin(), dispatchRows.end());
+        }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
         // draws and its taps hit (on layer 0 the main camera drew it over the whole frame).

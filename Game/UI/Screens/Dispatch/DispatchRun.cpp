@@ -1,0 +1,267 @@
+#include "Game/UI/Screens/Dispatch/DispatchRun.h"
+
+#include <initializer_list>
+
+#include "Game/Common/GameLog.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/MissionBoard.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/UserUnitData.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Dispatch/DispatchParts.h"
+#include "Game/UI/Screens/Dispatch/GroupCScreen.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIProgressBar.h"
+#include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UITexture.h"
+#include "Kits/NGUI/UIWrapContent.h"
+
+namespace Game
+{
+
+namespace
+{
+constexpr int64_t kDispatchRunFirstUnitKey = INT64_C(9100000000000001);
+
+VexraEngine::Transform* DispatchRunLabel(VexraEngine::Transform* parent, const char16_t* name)
+{
+    VexraEngine::Transform* at = DispatchParts::NewPart(parent, name);
+    at->get_gameObject()->AddComponent<NGUI::UILabel>();
+    return at;
+}
+VexraEngine::Transform* DispatchRunSprite(VexraEngine::Transform* parent, const char16_t* name)
+{
+    VexraEngine::Transform* at = DispatchParts::NewPart(parent, name);
+    at->get_gameObject()->AddComponent<NGUI::UISprite>();
+    return at;
+}
+void DispatchRunRewardPair(VexraEngine::Transform* row)
+{
+    for (const char16_t* name : {u"Main", u"Bonus"})
+    {
+        VexraEngine::Transform* reward = DispatchParts::NewPart(row, name);
+        DispatchRunSprite(reward, u"Icon");
+        DispatchRunLabel(reward, u"Amount");
+    }
+}
+bool DispatchRunActive(VexraEngine::Transform* at) { return ScreenParts::IsLive(at) && at->get_gameObject()->get_activeSelf(); }
+}  // namespace
+
+void DispatchRun::Start()
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    if (profile->levelInfo == nullptr || profile->levelInfo->record == nullptr)
+        profile->CreateNew(CV_LIT(u""), 1, false);
+    profile->loaded = profile->readyFlag = true;
+    ServerClock::SetServerTime(MissionBoard::TimeOfUnixSeconds(startUnixSeconds));
+    // The party: three units, the strongest of another class (the missions' bonus class).
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    const int32_t characters[] = {100000, 100002, 100000};
+    const int32_t extra[] = {10, 60, 30};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        CharacterUnitModel* unit = CharacterUnitModel::Create(kDispatchRunFirstUnitKey + i, characters[i], 0, 0, 1, 0);
+        if (unit == nullptr)
+            continue;
+        unit->get_Data()->allocated1 += extra[i];
+        unit->SetCurrentStatA(1);
+        roster->AddUnit(unit, false);
+        roster->get_PartyUnitList()->Add(unit);
+    }
+}
+
+void DispatchRun::MakeScreen()
+{
+    VexraEngine::Transform* root = DispatchParts::NewPart(get_transform(), u"Dispatch");
+    VexraEngine::Transform* missions = DispatchParts::NewPart(root, u"Missions");
+    DispatchParts::NewPart(DispatchParts::NewPart(DispatchParts::NewPart(missions, u"Scroll"), u"Panel"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize =
+        300;
+    DispatchParts::NewPart(missions, u"NoMissions");
+    DispatchRunLabel(DispatchParts::NewPart(missions, u"Button"), u"Cost");
+    DispatchRunLabel(DispatchParts::NewPart(missions, u"TicketButton"), u"Cost");
+    VexraEngine::Transform* running = DispatchParts::NewPart(root, u"Running");
+    for (const char16_t* name : {u"Name", u"Condition", u"Units"})
+        DispatchRunLabel(running, name);
+    VexraEngine::Transform* time = DispatchRunLabel(running, u"Time");
+    DispatchParts::NewPart(time, u"Spare");
+    DispatchParts::NewPart(time, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
+    DispatchRunLabel(running, u"Bonus");
+    VexraEngine::Transform* images = DispatchParts::NewPart(DispatchParts::NewPart(running, u"Images"), u"Row");
+    for (int32_t i = 0; i < 3; ++i)
+        DispatchRunSprite(images, u"Image");
+    DispatchParts::NewPart(running, u"Spare");
+    DispatchRunSprite(running, u"Icon");
+    DispatchRunRewardPair(DispatchParts::NewPart(DispatchParts::NewPart(running, u"RewardBox"), u"Row"));
+    DispatchParts::NewPart(running, u"Done");
+    DispatchRunLabel(running, u"Status");
+    VexraEngine::Transform* level = DispatchParts::NewPart(root, u"Level");
+    VexraEngine::Transform* head = DispatchParts::NewPart(level, u"Head");
+    DispatchParts::NewPart(head, u"Spare");
+    DispatchRunLabel(head, u"Level");
+    DispatchParts::NewPart(head, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
+    DispatchRunLabel(DispatchParts::NewPart(level, u"ActionA"), u"Cost");
+    DispatchRunLabel(DispatchParts::NewPart(level, u"ActionB"), u"Cost");
+    DispatchRunLabel(level, u"Countdown");
+    VexraEngine::Transform* select = DispatchParts::NewPart(root, u"Select");
+    DispatchParts::NewPart(DispatchParts::NewPart(select, u"Scroll"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 120;
+    DispatchRunLabel(select, u"Count");
+    DispatchRunLabel(select, u"Bonus");
+    DispatchRunRewardPair(DispatchParts::NewPart(select, u"Rewards"));
+    DispatchParts::NewPart(select, u"NoUnits");
+    DispatchRunLabel(select, u"Summary");
+    DispatchRunLabel(root, u"DispatchCount");
+    // The templates: a mission item and a unit card.
+    VexraEngine::Transform* item = DispatchParts::NewPart(get_transform(), u"Mission");
+    DispatchRunSprite(item, u"Icon");
+    DispatchRunLabel(item, u"Name");
+    for (const char16_t* name : {u"Condition", u"Units", u"Duration", u"Bonus"})
+        DispatchRunLabel(DispatchParts::NewPart(item, name), u"Text");
+    VexraEngine::Transform* box = DispatchParts::NewPart(item, u"RewardBox");
+    DispatchRunSprite(box, u"Icon");
+    DispatchRunLabel(box, u"Amount");
+    DispatchRunLabel(box, u"Name");
+    DispatchParts::NewPart(item, u"Button")->get_gameObject()->AddComponent<NGUI::UIButton>();
+    VexraEngine::Transform* card = DispatchParts::NewPart(get_transform(), u"Card");
+    card->get_gameObject()->AddComponent<NGUI::UIButton>();
+    DispatchParts::NewPart(card, u"Portrait")->get_gameObject()->AddComponent<NGUI::UITexture>();
+    DispatchParts::NewPart(card, u"Hidden");
+    DispatchParts::NewPart(card, u"Spare");
+    VexraEngine::Transform* info = DispatchParts::NewPart(card, u"Info");
+    DispatchRunSprite(info, u"Band");
+    DispatchRunLabel(DispatchRunLabel(info, u"Stat"), u"StatName");
+    DispatchRunLabel(DispatchRunLabel(info, u"Class"), u"Under");
+    DispatchRunLabel(info, u"Level");
+    VexraEngine::Transform* overlay = DispatchParts::NewPart(card, u"Overlay");
+    DispatchParts::NewPart(overlay, u"Selected");
+    DispatchParts::NewPart(overlay, u"Unavailable");
+    root->get_gameObject()->SetActive(false);
+    screen = root->get_gameObject()->AddComponent<GroupCScreen>();
+    screen->missionItemPrefab = item->get_gameObject();
+    screen->unitItemPrefab = card->get_gameObject();
+    screen->viewFrame = DispatchParts::NewPart(root, u"Frame")->get_gameObject();
+    root->get_gameObject()->SetActive(true);
+    item->get_gameObject()->SetActive(false);
+    card->get_gameObject()->SetActive(false);
+}
+
+void DispatchRun::LogList()
+{
+    int32_t shown = 0;
+    for (VexraEngine::Transform* row : *screen->missionWrap->Rows())
+    {
+        if (!DispatchRunActive(row))
+            continue;
+        ++shown;
+        GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: mission {0} | {1} | {2} | {3} | {4} | reward {5}"),
+                                 ScreenParts::PartOf<IntTag>(row) != nullptr ? ScreenParts::PartOf<IntTag>(row)->get_Value() : 0,
+                                 DispatchParts::TextOf(row->GetChild(1)), DispatchParts::TextOf(ScreenParts::ChildAt(row, {2, 0})), DispatchParts::TextOf(ScreenParts::ChildAt(row, {3, 0})),
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(row, {4, 0})), DispatchParts::TextOf(ScreenParts::ChildAt(row->Find(CV_LIT(u"RewardBox")), 1))));
+    }
+    GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: list of {0}, dispatches {1}, refresh {2}"), shown,
+                             DispatchParts::TextOf(screen->rootTransform->Find(CV_LIT(u"DispatchCount"))),
+                             DispatchParts::TextOf(ScreenParts::ChildAt(DispatchRunActive(screen->refreshButton) ? screen->refreshButton : screen->ticketRefreshButton, 0))));
+}
+
+void DispatchRun::LogRunning(const char* when)
+{
+    VexraEngine::Transform* r = screen->runningView;
+    GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: running at {0}: view {1}, time \"{2}\" shown {3}, bar {4}%, done {5}, status {6}"),
+                             cv::Str(when), DispatchRunActive(r) ? 1 : 0, DispatchParts::TextOf(ScreenParts::ChildAt(r, 3)), DispatchRunActive(ScreenParts::ChildAt(r, 3)) ? 1 : 0,
+                             static_cast<int32_t>(ScreenParts::PartAt<NGUI::UIProgressBar>(r, {3, 1})->get_value() * 100.0f),
+                             DispatchRunActive(r->Find(CV_LIT(u"Done"))) ? 1 : 0, DispatchParts::TextOf(r->Find(CV_LIT(u"Status")))));
+}
+
+void DispatchRun::Update()
+{
+    MissionBoard* board = MissionBoard::get_Instance();
+    ServerClient* client = ServerClient::Instance();
+    if (waitFrames > 0)
+    {
+        --waitFrames;
+        return;
+    }
+    switch (step)
+    {
+    case 0:  // the start-up answers
+        if (client->PendingCount() != 0 || board->GetMissionCount() == 0)
+            return;
+        MakeScreen();
+        LogList();
+        break;
+    case 1:
+    {
+        VexraEngine::Transform* first = screen->missionWrap->Rows()->get_Item(0);
+        NGUI::UIButton::current = ScreenParts::PartOf<NGUI::UIButton>(first->Find(CV_LIT(u"Button")));
+        screen->OnMissionClick();
+        NGUI::UIButton::current = nullptr;
+        cv::Str line = CV_LIT(u"DispatchRun: candidates");
+        for (VexraEngine::Transform* card : *screen->unitWrap->Rows())
+            if (DispatchRunActive(card))
+                line = cv::Format(CV_LIT(u"{0} {1}"), line, DispatchParts::TextOf(ScreenParts::ChildAt(card, {3, 1})));
+        GameLog::Info(cv::Format(CV_LIT(u"{0}; {1}; selection shown {2}"), line,
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(screen->unitSelectView, 1)), DispatchRunActive(screen->unitSelectView) ? 1 : 0));
+        break;
+    }
+    case 2:
+    {
+        for (int32_t index = 0; index < 2; ++index)
+            for (VexraEngine::Transform* card : *screen->unitWrap->Rows())
+                if (DispatchRunActive(card) && ScreenParts::PartOf<IntTag>(card)->get_Value() == index)
+                {
+                    NGUI::UIButton::current = ScreenParts::PartOf<NGUI::UIButton>(card);
+                    screen->OnUnitClick();
+                }
+        NGUI::UIButton::current = nullptr;
+        VexraEngine::Transform* rewards = ScreenParts::ChildAt(screen->unitSelectView, 3);
+        GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: picked {0}; bonus shown {1} \"{2}\" at {3}, main at {4}"),
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(screen->unitSelectView, 1)), DispatchRunActive(ScreenParts::ChildAt(rewards, 1)) ? 1 : 0,
+                                 DispatchParts::TextOf(ScreenParts::ChildAt(rewards, {1, 1})), ScreenParts::ChildAt(rewards, 1)->get_localPosition().x,
+                                 ScreenParts::ChildAt(rewards, 0)->get_localPosition().x));
+        screen->OnStartClick();
+        GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: start sent, selection {0}"), screen->selectedUnitKeys->get_Count()));
+        break;
+    }
+    case 3:  // the start's answer
+        client->Update();
+        if (client->PendingCount() != 0)
+            return;
+        if (refuse)
+        {
+            GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: refused: {0}"), MessageBoxManager::LastKey()));
+            step = 100;
+            return;
+        }
+        if (!board->HasActiveMission())
+            return;
+        ServerClock::SetServerTime(board->missionStart.AddSeconds(
+            static_cast<double>(board->currentMission->durationSeconds - (2 * 3600 + 5 * 60 + 30))));
+        screen->Refresh();
+        LogRunning("2 h 5 min 30 s left");
+        break;
+    case 4:
+        ServerClock::SetServerTime(board->missionStart.AddSeconds(static_cast<double>(board->currentMission->durationSeconds)));
+        screen->Refresh();
+        LogRunning("the end");
+        screen->SendEndMission();
+        break;
+    case 5:  // the end's answer
+        client->Update();
+        if (client->PendingCount() != 0 || board->HasActiveMission())
+            return;
+        LogList();
+        break;
+    default:
+        return;
+    }
+    ++step;
+    waitFrames = 5;
+}
+}  // namespace Game
