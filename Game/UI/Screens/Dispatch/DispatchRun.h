@@ -22,12 +22,13 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+
+#include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class GroupCScreen;
 
 class DispatchRun final : public VexraEngine::MonoBehaviour
 {

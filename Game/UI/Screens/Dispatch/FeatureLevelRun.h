@@ -19,13 +19,14 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+
+#include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
+#include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
 #include "Game/UI/PopupManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class FeatureUpgradePopup;
-class PagedGridPanelA;
 
 // The run's stand-in for popup 43: logs the call its opener makes.
 class FeatureLevelRunPopup final : public PopupScreenComponent

@@ -20,6 +20,9 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+
+#include "Game/Player/CharacterUnitModel.h"
+#include "Kits/NGUI/UIWrapContent.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/String.h"
@@ -30,12 +33,10 @@ namespace NGUI
 {
 class UILabel;
 class UIProgressBar;
-class UIWrapContent;
 }  // namespace NGUI
 
 namespace Game
 {
-class CharacterUnitModel;
 class MissionBoostResult;
 class ServerRequest;
 

@@ -14,6 +14,9 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+
+#include "Kits/NGUI/UIScrollView.h"
+#include "Kits/NGUI/UIWrapContent.h"
 #include "Game/Scene/IntTag.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
@@ -21,12 +24,6 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "ScriptingAPI/EngineClasses.h"
-
-namespace NGUI
-{
-class UIScrollView;
-class UIWrapContent;
-}  // namespace NGUI
 
 namespace Game
 {
