@@ -7,6 +7,7 @@
 #include "Game/UI/CodePicker.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {

@@ -4,6 +4,7 @@
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/ScreenParts.h"
+#include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
