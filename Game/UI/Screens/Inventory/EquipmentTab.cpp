@@ -55,10 +55,11 @@ bool EquipmentTab::SortsBefore(DataEntry* a, DataEntry* b)
 
 void EquipmentTab::SortPieces(cv::List<DataEntry*>* list)
 {
-    // The keys are read once per piece, then the order sorted by them and written back.
+    // One key a piece, read once: rarity and level (both highest first) packed in one number,
+    // then the uid (lowest first). Uids are unique, so the order is total.
     struct Keyed
     {
-        int32_t rarity, level;
+        int64_t rank;
         int64_t uid;
         DataEntry* entry;
     };
@@ -68,15 +69,11 @@ void EquipmentTab::SortPieces(cv::List<DataEntry*>* list)
     for (int32_t i = 0; i < count; ++i)
     {
         DataEntry* entry = (*list)[i];
-        keyed.push_back({RarityOf(entry), LevelOf(entry), UidOf(entry), entry});
+        const int64_t rank = (int64_t{INT32_MAX} - RarityOf(entry)) * (int64_t{1} << 32) + (int64_t{INT32_MAX} - LevelOf(entry));
+        keyed.push_back({rank, UidOf(entry), entry});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.rarity != b.rarity)
-            return a.rarity > b.rarity;
-        if (a.level != b.level)
-            return a.level > b.level;
-        return a.uid < b.uid;
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return a.rank != b.rank ? a.rank < b.rank : a.uid < b.uid; });
     for (int32_t i = 0; i < count; ++i)
         (*list)[i] = keyed[static_cast<size_t>(i)].entry;
 }
@@ -173,15 +170,15 @@ void EquipmentTab::BindSlot(VexraEngine::Transform* slot, int32_t index, int32_t
     DataEntry* entry = (*m_Binding)[index];
     VexraEngine::Transform* icon = P::Child(slot, P::kSlotIcon);
     P::Show(icon, true);
-    P::SetSprite(icon, IconOf(entry));
+    auto* iconSprite = P::Part<NGUI::UISprite>(icon);
+    iconSprite->set_spriteName(IconOf(entry));
     VexraEngine::Transform* type = P::Child(slot, P::kSlotType);
     P::Show(type, true);
     const int32_t rarity = RarityOf(entry);
-    P::SetSprite(type, cv::ConcatParts({P::Text(P::kRarityFramePrefix), cv::DecimalText(rarity)}));
+    P::SetSprite(type, CachedText(frameTexts, P::kRarityFramePrefix, rarity));
     if (GameSceneManager* scenes = GameSceneManager::GetExisting())
         P::Part<NGUI::UIWidget>(P::Child(icon, 0))->set_color(scenes->GetTypeColor(rarity));
     P::SetTagId(slot, UidOf(entry));
-    auto* iconSprite = P::Part<NGUI::UISprite>(icon);
     if (entry->get_Second() != nullptr && entry->get_Second()->flag == 1)
     {
         P::SetText(P::Child(slot, P::kSlotCount), P::Text(P::kSpecialText));
@@ -189,10 +186,10 @@ void EquipmentTab::BindSlot(VexraEngine::Transform* slot, int32_t index, int32_t
     }
     else
     {
-        P::SetText(P::Child(slot, P::kSlotCount), cv::ConcatParts({P::Text(P::kLevelPrefix), cv::DecimalText(LevelOf(entry))}));
+        P::SetText(P::Child(slot, P::kSlotCount), CachedText(levelTexts, P::kLevelPrefix, LevelOf(entry)));
         iconSprite->SetVariantB(false);
     }
-    P::Show(P::Named(slot, P::kNewBadge), Store()->Contains(cv::DecimalText(UidOf(entry))));
+    P::Show(P::Named(slot, P::kNewBadge), IsNew(Store(), UidOf(entry)));
     BindSlotBadge(slot, entry);
 }
 

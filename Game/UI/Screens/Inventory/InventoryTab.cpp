@@ -60,7 +60,9 @@ void Show(VexraEngine::Transform* at, bool shown)
 {
     if (!IsLive(at))
         cv::ThrowNullReference();
-    at->get_gameObject()->SetActive(shown);
+    // Only a change of state walks the hierarchy.
+    if (VexraEngine::GameObject* object = at->get_gameObject(); object->get_activeSelf() != shown)
+        object->SetActive(shown);
 }
 
 bool Shown(VexraEngine::Transform* at) { return IsLive(at) && at->get_gameObject()->get_activeSelf(); }
@@ -120,7 +122,27 @@ cv::Str Localized(const char16_t* key) { return Localization::Get(Text(key)); }
 
 // --- Set-up ---------------------------------------------------------------------------------------
 
-InventoryTab::InventoryTab() : selection(cv::New<cv::List<int64_t>>()), units(cv::New<Units>()) {}
+InventoryTab::InventoryTab()
+    : selection(cv::New<cv::List<int64_t>>()), units(cv::New<Units>()), levelTexts(cv::New<cv::List<cv::Str>>()),
+      frameTexts(cv::New<cv::List<cv::Str>>())
+{
+}
+
+cv::Str InventoryTab::CachedText(cv::List<cv::Str>* cache, const char16_t* prefix, int32_t value)
+{
+    constexpr int32_t kCached = 1000;
+    if (value < 0 || value >= kCached)
+        return cv::ConcatParts({P::Text(prefix), cv::DecimalText(value)});
+    while (cache->get_Count() <= value)
+        cache->Add(cv::Str());
+    cv::Str text = (*cache)[value];
+    if (text.IsNull())
+    {
+        text = cv::ConcatParts({P::Text(prefix), cv::DecimalText(value)});
+        (*cache)[value] = text;
+    }
+    return text;
+}
 
 void InventoryTab::Init(VexraEngine::Transform* area, Units* initialUnits, VexraEngine::Transform* bag,
                         VexraEngine::Transform* storageRoot, Callback* entryCb, Callback* applyCb, Callback* partyCb)
@@ -651,8 +673,10 @@ void InventoryTab::FillGrid(VexraEngine::Transform* grid, int32_t shown, int32_t
 {
     if (!P::IsLive(slotItemPrefab))
         cv::ThrowNullReference();
-    for (int32_t i = 0; i < grid->get_childCount(); ++i)
-        P::Show(grid->GetChild(i), false);
+    // Each slot's shown state is set once: the slots past the shown ones hidden.
+    for (int32_t i = shown; i < grid->get_childCount(); ++i)
+        if (VexraEngine::GameObject* slot = grid->GetChild(i)->get_gameObject(); slot->get_activeSelf())
+            slot->SetActive(false);
     bool made = false;
     for (int32_t j = 0; j < shown; ++j)
     {
@@ -666,7 +690,8 @@ void InventoryTab::FillGrid(VexraEngine::Transform* grid, int32_t shown, int32_t
             NGUI::EventDelegate::Add(P::Part<NGUI::UIButton>(slot)->onClick, entryCallback);
             made = true;
         }
-        P::Show(slot, true);
+        if (!slot->get_gameObject()->get_activeSelf())
+            slot->get_gameObject()->SetActive(true);
         BindSlot(slot, j, n);
     }
     if (made)

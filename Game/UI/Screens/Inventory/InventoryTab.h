@@ -19,6 +19,9 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
+#include "Game/Server/ListEntry.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -29,9 +32,6 @@
 
 namespace Game
 {
-class CharacterUnitModel;
-class DataEntry;
-class ListEntry;
 
 class InventoryTab : public System::Object
 {
@@ -60,6 +60,9 @@ public:
     bool extraButtonsLogged = false;
     // The marker placed after the units of the current party (the screen's; may be null).
     VexraEngine::Transform* partyMarker = nullptr;
+    // Slot texts made once per value: the level label ("Lv.n") and the rarity frame sprite name.
+    cv::List<cv::Str>* levelTexts = nullptr;
+    cv::List<cv::Str>* frameTexts = nullptr;
 
     InventoryTab();
 
@@ -94,6 +97,14 @@ public:
     static void ClearSlot(VexraEngine::Transform* slot);
     // The capacity count text "n / capacity".
     static cv::Str CountText(int64_t count, int64_t capacity);
+    // Whether the registry still lists the uid as new (no text made while it lists none).
+    template <class TRegistry>
+    static bool IsNew(TRegistry* registry, int64_t uid)
+    {
+        return registry->entries->get_Count() > 0 && registry->Contains(cv::DecimalText(uid));
+    }
+    // The text of a prefix and a value, made once for values 0 to 999 and kept in the cache.
+    static cv::Str CachedText(cv::List<cv::Str>* cache, const char16_t* prefix, int32_t value);
     // Runs the wrap content's item callback again for each shown item.
     static void RefreshUnitItems(NGUI::UIWrapContent* wrap);
 
@@ -129,7 +140,7 @@ public:
     CV_CLASS(InventoryTab, System::Object,
              CV_NONSERIALIZED(selectedKey, multiSelect, selection, selectionTotal, applyMode, units, unitArea, unitWrap,
                               bagPanel, storagePanelRoot, storagePanel, slotItemPrefab, entryCallback, applyCallback,
-                              partyCallback, dirty, extraButtonsLogged, partyMarker));
+                              partyCallback, dirty, extraButtonsLogged, partyMarker, levelTexts, frameTexts));
 
 protected:
     // Fills the three count labels of a tab row from the row's own buttons.

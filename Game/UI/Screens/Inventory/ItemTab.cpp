@@ -143,7 +143,7 @@ void ItemTab::BindSlot(VexraEngine::Transform* slot, int32_t index, int32_t coun
     }
     ListEntry* entry = (*m_Binding)[index];
     BindPlainSlot(slot, entry->get_UniqueId(), RowOf(entry) != nullptr ? RowOf(entry)->displayKey : cv::Str(cv::EmptyString()),
-                  entry->get_Count(), Items()->Contains(cv::DecimalText(entry->get_UniqueId())));
+                  entry->get_Count(), IsNew(Items(), entry->get_UniqueId()));
 }
 
 // --- Showing an item ------------------------------------------------------------------------------

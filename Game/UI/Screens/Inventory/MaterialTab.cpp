@@ -56,7 +56,7 @@ void MaterialTab::BindSlot(VexraEngine::Transform* slot, int32_t index, int32_t 
     ServerDataEntry* entry = (*list)[index];
     BindPlainSlot(slot, entry->get_UniqueId(),
                   entry->get_Record() != nullptr ? entry->get_Record()->displayKey : cv::Str(cv::EmptyString()),
-                  entry->GetValueIfValid(), Materials()->Contains(cv::DecimalText(entry->get_UniqueId())));
+                  entry->GetValueIfValid(), IsNew(Materials(), entry->get_UniqueId()));
 }
 
 void MaterialTab::RefreshStorageCounts()
