@@ -242,7 +242,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
           "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
           // The hub menu's lock texts and page messages, and the notice list's empty notice.
-          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty"}},
+          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty",
+          // The inventory's refusals, questions and labels.
+          "InvLocked", "InvSellConfirm", "InvCannotJoin", "InvNoUnitCanEquip", "InvNoUnit", "InvCannotEquipNow",
+          "InvReplace", "InvCannotRemove", "InvEquipped", "InvCannotSell", "InvCannotUseNow", "InvToLevel",
+          "InvMaximum", "InvMaterialsUnsellable"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
