@@ -36,6 +36,7 @@
 #include "Game/UI/Screens/Inventory/InventoryParts.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Runtime/Player/ResourceManager.h"
 
 namespace
@@ -484,12 +485,56 @@ TEST_F(InventoryScreenTest, TheTourPointsAtTheFirstBagSlotThenAtTheMatchingUnitS
     EXPECT_EQ(field->lastGuideAnchor, P::Named(P::Child(item, 0), P::kSlotRow)->GetChild(slot));
 }
 
+TEST_F(InventoryScreenTest, ThePartyToggleWaitsOnThePendingFlagsAndAStorageEntryOpensBesideTheStorage)
+{
+    AddUnit(900001);
+    CharacterUnitModel* away = AddUnit(900002, 30, -1);
+    Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
+    roster->ActivateParty(1, 1, false, true);
+    const int64_t stored = AddPiece(2, 210001);
+    Open(0);
+    VexraEngine::Transform* party = P::Named(P::Child(UnitItem(900001), 0), P::kParty);
+    screen->equipRefreshPending = true;
+    Click(party, [&] { screen->OnPartyToggle(); });
+    EXPECT_FALSE(roster->IsInPartyUnitList(900001)) << "ignored while a pending flag is set";
+    screen->equipRefreshPending = false;
+    Click(party, [&] { screen->OnPartyToggle(); });
+    EXPECT_TRUE(roster->IsInPartyUnitList(900001));
+    Click(party, [&] { screen->OnPartyToggle(); });
+    EXPECT_FALSE(roster->IsInPartyUnitList(900001)) << "a second press takes it out";
+    Click(P::Named(P::Child(UnitItem(900002), 0), P::kParty), [&] { screen->OnPartyToggle(); });
+    EXPECT_FALSE(roster->IsInPartyUnitList(away->GetUnitKey()));
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "inv_cannot_join");
+
+    // A storage entry opens in side panel 1 even in mode 0, and its close shows the storage again.
+    VexraEngine::GameObject* button = InventoryPrefab::Widget(nullptr, "Picked", InventoryPrefab::Kind::Button);
+    Keep(button);
+    button->AddComponent<Game::ObjectTag>();
+    P::SetTagId(button->get_transform(), stored);
+    Click(button->get_transform(), [&] { screen->ShowPickedEntry(); });
+    Game::MenuScreenManager* menus = Game::MenuScreenManager::Current();
+    ASSERT_NE(menus, nullptr);
+    EXPECT_TRUE(menus->IsPanelActive(1));
+    EXPECT_FALSE(menus->IsPanelActive(0));
+    EXPECT_FALSE(Shown(screen->storagePanel));
+    // With both pending flags clear the unit items keep their buttons.
+    VexraEngine::Transform* main = P::Named(P::Child(UnitItem(900001), 0), P::kMain);
+    const bool mainShown = Shown(main);
+    screen->OnStoragePanelClosed();
+    EXPECT_TRUE(Shown(screen->storagePanel));
+    EXPECT_EQ(Shown(main), mainShown);
+}
+
 TEST_F(InventoryScreenTest, BadInputIsBoundedAndLogged)
 {
     AddUnit(900001);
-    // 10,000 pieces: the grid shows the capacity's slots only.
-    for (int i = 0; i < 10000; ++i)
-        AddPiece(1, 210001 + i % 50);
+    // 10,000 pieces: the grid shows the capacity's slots only. Making them is the fixture's work,
+    // so the collector's stress waits until they are made.
+    {
+        cv::GCStressPause pause;
+        for (int i = 0; i < 10000; ++i)
+            AddPiece(1, 210001 + i % 50);
+    }
     // A tab row of five buttons: three labels written, the rest logged once.
     Open(0, 5);
     EXPECT_EQ(ShownSlots(BagGrid()), Game::UserProfile::get_Instance()->GetCapacityC());
