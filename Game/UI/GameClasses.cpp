@@ -48,6 +48,7 @@
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
+#include "Game/UI/Screens/Inventory/InventoryScreenRun.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
@@ -78,6 +79,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
     cv::RegisterClass<DetailPanelRun>(image);
+    cv::RegisterClass<InventoryScreenRun>(image);
     cv::RegisterClass<DetailPanelParts>(image);
     RegisterTickerClasses(image);
     cv::RegisterClass<UiCall>(image);

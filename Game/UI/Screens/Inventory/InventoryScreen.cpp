@@ -152,8 +152,10 @@ void InventoryScreen::OnEnable()
 {
     UnitRosterManager::get_Instance()->RebuildPartyUnitList(0, DataRecordSet::get_Instance()->GetLinkedValueIfSet());
     SwitchTab(tabIndex);
+    // The tour starts on the first activation in guide 5: a later one (the popup shown again while
+    // a step waits for its tap) would skip the waiting step.
     GameFieldManager* field = GameFieldManager::GetInstance();
-    if (field != nullptr && field->GetCurrentGuide() == kGuide && mode == 0)
+    if (field != nullptr && field->GetCurrentGuide() == kGuide && mode == 0 && guideStep == 0)
         RunGuideStep();
 }
 
