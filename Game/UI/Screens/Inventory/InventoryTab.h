@@ -215,7 +215,8 @@ public:
     void ApplyToUnit() override;
     void OnUnitSlotButton() override;
 
-    CV_CLASS(EquipmentTab, InventoryTab, CV_NONSERIALIZED(eligibleUnits, unitDetailPanel, targetUnitId, slotButtonsWired));
+    CV_CLASS(EquipmentTab, InventoryTab, CV_NONSERIALIZED(eligibleUnits, unitDetailPanel, targetUnitId, slotButtonsWired),
+             CV_PRIVATE(m_Binding));
 
 private:
     // The list being bound by BindSlot (the bag's or the storage's, sorted).
@@ -265,7 +266,7 @@ public:
     void ApplyToUnit() override;
     void OnAnimationDone() override;
 
-    CV_CLASS(ItemTab, InventoryTab, CV_NONSERIALIZED(isSimpleItem, eligibleUnits, selectedMasterKey));
+    CV_CLASS(ItemTab, InventoryTab, CV_NONSERIALIZED(isSimpleItem, eligibleUnits, selectedMasterKey), CV_PRIVATE(m_Binding));
 
 private:
     cv::List<ListEntry*>* m_Binding = nullptr;
