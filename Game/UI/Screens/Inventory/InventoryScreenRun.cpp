@@ -6,6 +6,8 @@
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/ItemInventory.h"
+#include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
@@ -21,6 +23,7 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
 
 namespace Game
 {
@@ -29,17 +32,20 @@ namespace
 namespace P = InventoryParts;
 
 constexpr int64_t kRunUnit = 900001;
+// The sale's items: two of a row that sells, one of another row the run makes free.
+constexpr int32_t kSellableItem = 203001;
+constexpr int32_t kFreeItem = 203004;
 
-void LogSent()
+void LogSent(int32_t code = UserStorage::kRequestCode)
 {
-    cv::List<ServerRequest*>* pending = ServerClient::Instance()->FindPendingByCode(UserStorage::kRequestCode);
+    cv::List<ServerRequest*>* pending = ServerClient::Instance()->FindPendingByCode(code);
     if (pending->get_Count() == 0)
     {
         GameLog::Info(CV_LIT(u"InventoryScreenRun: sent nothing"));
         return;
     }
     ParamBag* params = pending->get_Item(pending->get_Count() - 1)->get_Params();
-    cv::Str line = cv::Format(CV_LIT(u"InventoryScreenRun: sent {0}"), UserStorage::kRequestCode);
+    cv::Str line = cv::Format(CV_LIT(u"InventoryScreenRun: sent {0}"), code);
     if (params != nullptr && params->entries != nullptr)
         for (int32_t i = 0; i < params->get_Count(); ++i)
             line = cv::Format(CV_LIT(u"{0} {1}={2}"), line, params->entries->keys->get_Item(i),
@@ -131,10 +137,14 @@ void InventoryScreenRun::Update()
     }
     if (waiting)
     {
-        if (client->FindPendingByCode(UserStorage::kRequestCode)->get_Count() == 0)
+        const int32_t code = IsSale() ? RewardManager::kUserActionRequest : UserStorage::kRequestCode;
+        if (client->FindPendingByCode(code)->get_Count() == 0)
         {
             waiting = false;
-            LogState("answered");
+            if (IsSale())
+                LogSale("answered");
+            else
+                LogState("answered");
         }
         return;
     }
@@ -169,20 +179,98 @@ void InventoryScreenRun::Begin()
     unitKey = kRunUnit;
     roster->ActivateParty(1, 1, false, true);
     roster->AddToCurrentParty(kRunUnit, false);
+    GameSceneManager::GetInstance();
+    if (IsSale())
+    {
+        ItemInventory* items = ItemInventory::get_Instance();
+        items->AddItem(1, kItems[0], kSellableItem, 1, false);
+        items->AddItem(1, kItems[1], kSellableItem, 1, false);
+        items->AddItem(1, kItems[2], kFreeItem, 1, false);
+        // The third item's row sells for nothing, as a master patch would make it.
+        if (ListEntry* free = items->FindEntry(kItems[2]); free != nullptr && free->get_Value() != nullptr)
+            free->get_Value()->value = 0;
+        PopupManager::GetInstance()->ShowPopup1();
+        if (InventoryScreen* screen = Screen())
+            ClickPart(screen->bagTabRow->GetChild(1));
+        LogSale("opened");
+        return;
+    }
     const int32_t row = WearableRow(unit);
     AddPiece(kFirstPiece, row);
     AddPiece(kSecondPiece, row);
-    // The scene manager the popups are made through, and guide 5 as the field's current guide.
-    GameSceneManager::GetInstance();
+    // Guide 5 as the field's current guide.
     GameFieldManager::GetOrCreateInstance()->currentGuide = InventoryScreen::kGuide;
     PopupManager::GetInstance()->ShowPopup1();
     LogState("opened");
+}
+
+bool InventoryScreenRun::IsSale() const { return flow == cv::Str(CV_LIT(u"sell")); }
+
+void InventoryScreenRun::LogSale(const char* after)
+{
+    InventoryScreen* screen = Screen();
+    if (screen == nullptr)
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"InventoryScreenRun: {0}: no screen"), cv::Str(after)));
+        return;
+    }
+    InventoryTab* tab = screen->currentTab;
+    cv::Str marks = cv::EmptyString();
+    for (int32_t i = 0; i < 3 && i < screen->bagGrid->get_childCount(); ++i)
+        marks = cv::Format(CV_LIT(u"{0}{1}"), marks,
+                           screen->bagGrid->GetChild(i)->GetChild(P::kSlotCheck)->get_gameObject()->get_activeSelf() ? CV_LIT(u"x")
+                                                                                                                 : CV_LIT(u"."));
+    const cv::Str total = P::Part<NGUI::UILabel>(P::Child(P::Named(screen->bagPanel, P::kTotalPanel), 0))->get_text();
+    GameLog::Info(cv::Format(CV_LIT(u"InventoryScreenRun: {0}: tab {1}; multi-select {2}; marked {3} [{4}]; total {5}; items {6}"),
+                             cv::Str(after), screen->tabIndex, tab->multiSelect ? CV_LIT(u"on") : CV_LIT(u"off"),
+                             tab->selection->get_Count(), marks, total,
+                             ItemInventory::get_Instance()->GetListBySlot(1)->get_Count()));
+}
+
+void InventoryScreenRun::RunSaleStep(int32_t now)
+{
+    InventoryScreen* screen = Screen();
+    NGUI::UIButton* previous = NGUI::UIButton::current;
+    switch (now)
+    {
+    case 1:
+        NGUI::UIButton::current = P::Part<NGUI::UIButton>(P::Named(screen->bagPanel, u"SellMode"));
+        screen->OnSellModeButton();
+        NGUI::UIButton::current = previous;
+        LogSale("sell mode");
+        break;
+    case 2:
+        for (int32_t i = 0; i < 3; ++i)
+            ClickPart(screen->bagGrid->GetChild(i));
+        LogSale("marked");
+        break;
+    case 3:
+        screen->OnSellConfirmButton();
+        if (MessageDialog* box = MessageBoxManager::LastDialog(); box != nullptr && MessageBoxManager::IsBusy())
+            box->Confirm();
+        LogSent(RewardManager::kUserActionRequest);
+        waiting = ServerClient::Instance()->FindPendingByCode(RewardManager::kUserActionRequest)->get_Count() > 0;
+        break;
+    case 4:
+    case 5:
+        screen->OnSelectAllButton();
+        LogSale("select all");
+        break;
+    default:
+        GameLog::Info(cv::Format(CV_LIT(u"InventoryScreenRun: step {0} has nothing to do"), now));
+        break;
+    }
 }
 
 void InventoryScreenRun::RunStep()
 {
     InventoryScreen* screen = Screen();
     const int32_t now = ++step;
+    if (screen != nullptr && IsSale())
+    {
+        RunSaleStep(now);
+        return;
+    }
     if (screen == nullptr)
     {
         GameLog::Info(cv::Format(CV_LIT(u"InventoryScreenRun: step {0}: no screen"), now));

@@ -13,6 +13,12 @@
 //   4. the second piece's pick and the apply button: the slot is taken, the worn piece is shown,
 //   5. the equip question and its confirmation: request 1307 again.
 //
+// With `flow` "sell" the run stands in for the item tab's sale instead: three items, the third's
+// row of no sale value (the run sets it, as a master patch would), the tab switched to items, and
+// the keys: 1. the sell-mode button, 2. the three slots marked (the third refused), 3. the sale's
+// question confirmed (action 16 with the two valid ids; the scenario fails it: only the marks
+// clear), 4. select all, 5. select all again (it clears).
+//
 // Each step logs what it sent ("InventoryScreenRun: sent 1307 ..."), each answer the state after
 // it (the unit's slot, the bag's first slots) and each new pointer of the tour its target.
 //
@@ -23,6 +29,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -33,6 +40,10 @@ public:
     static constexpr int32_t kStepKeyCode = 49;
     static constexpr int64_t kFirstPiece = 40000000000000201LL;
     static constexpr int64_t kSecondPiece = 40000000000000202LL;
+    static constexpr int64_t kItems[3] = {30000000000000301LL, 30000000000000302LL, 30000000000000303LL};
+
+    // "equip" (the default) or "sell".
+    cv::Str flow;
 
     int32_t step = 0;
     bool started = false;
@@ -42,12 +53,16 @@ public:
     VexraEngine::Transform* lastAnchor = nullptr;
 
     void Update();
-    CV_CLASS(InventoryScreenRun, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(step, started, waiting, unitKey, lastAnchor),
+    CV_CLASS(InventoryScreenRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(flow),
+             CV_NONSERIALIZED(step, started, waiting, unitKey, lastAnchor),
              CV_METHODS(Update));
 
 private:
     void Begin();
+    bool IsSale() const;
     void RunStep();
+    void RunSaleStep(int32_t now);
+    void LogSale(const char* after);
     void LogState(const char* after);
 };
 }  // namespace Game
