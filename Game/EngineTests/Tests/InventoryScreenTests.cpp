@@ -405,7 +405,7 @@ TEST_F(InventoryScreenTest, MaterialsHave100SlotsNoSaleAndOnlyTheUnavailableMark
     EXPECT_EQ(Pending(1400)->get_Count(), 0);
 }
 
-TEST_F(InventoryScreenTest, ALevelBandItemListsUnitsOfItsRankAndAMaxLevelUnitShowsTheMaximum)
+TEST_F(InventoryScreenTest, ALevelBandItemListsUnitsOfItsRankShowsTheMaximumAtTheCapAndItsApplySendsTheUse)
 {
     CharacterUnitModel* match = AddUnit(900001, 50);
     CharacterUnitModel* other = AddUnit(900002, 10);
@@ -425,6 +425,15 @@ TEST_F(InventoryScreenTest, ALevelBandItemListsUnitsOfItsRankAndAMaxLevelUnitSho
     EXPECT_TRUE(Shown(level));
     EXPECT_EQ(Text(level->GetChild(0)), "inv_maximum");
     EXPECT_FLOAT_EQ(level->GetChild(1)->GetComponent<NGUI::UIProgressBar>()->get_value(), 1.0f);
+
+    // Below the cap the panel counts to the next level; the apply button sends the use (1400).
+    match->get_UnitData()->level = 10;
+    screen->itemTab->ShowEntry(81);
+    EXPECT_EQ(Text(level->GetChild(0)).rfind("inv_to_level", 0), 0u) << Text(level->GetChild(0));
+    Click(P::Child(P::Named(P::Child(UnitItem(900001), 0), P::kApply), 0), [&] { screen->OnApplyButton(); });
+    ASSERT_EQ(Actions().size(), 1u);
+    EXPECT_EQ(Actions()[0]->code, Game::ItemInventory::kUseAction);
+    EXPECT_EQ(screen->itemTab->selectedKey, 0);
 }
 
 TEST_F(InventoryScreenTest, TheExpBarWrapsOncePerLevelAndUnlocksAtItsEndOrWhenTheScreenHides)
