@@ -26,6 +26,7 @@
 #include "Game/UI/Screens/Inventory/InventoryParts.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -40,11 +41,23 @@ namespace
 {
 MenuScreenManager* ScreenMenus() { return MenuScreenManager::GetInstance(); }
 
-// The last screen set up, for the re-openers' question (weak: a destroyed screen reads as none).
-cv::Ref<InventoryScreen>& LastScreen()
+// The last screen set up, for the re-openers' question, behind a weak handle (a collected or
+// destroyed screen reads as none).
+uint32_t gLastScreen = 0;
+
+InventoryScreen* LastScreenOrNull()
 {
-    static cv::Ref<InventoryScreen> screen;
-    return screen;
+    auto* screen = gLastScreen != 0 ? static_cast<InventoryScreen*>(cv::HandleTarget(gLastScreen)) : nullptr;
+    return screen != nullptr && !screen->CvEqualsNull() ? screen : nullptr;
+}
+
+void RememberScreen(InventoryScreen* screen)
+{
+    if (LastScreenOrNull() == screen)
+        return;
+    if (gLastScreen != 0)
+        cv::FreeHandle(gLastScreen);
+    gLastScreen = cv::NewWeakHandle(screen);
 }
 }  // namespace
 
@@ -63,14 +76,13 @@ InventoryScreen* InventoryScreen::Current()
         if (InventoryScreen* screen = root->GetComponent<InventoryScreen>(); P::IsLive(screen))
             return screen;
     // A popup registered without its root (a screen opened by its record): the last screen set up.
-    cv::Ref<InventoryScreen>& last = LastScreen();
-    return last.IsNull() ? nullptr : last.Get();
+    return LastScreenOrNull();
 }
 
 int32_t InventoryScreen::GetValue()
 {
-    cv::Ref<InventoryScreen>& screen = LastScreen();
-    return screen.IsNull() ? -1 : screen->mode;
+    InventoryScreen* screen = LastScreenOrNull();
+    return screen == nullptr ? -1 : screen->mode;
 }
 
 void InventoryScreen::Reopen()
@@ -134,7 +146,7 @@ VexraEngine::Transform* InventoryScreen::SellBar() { return P::Named(bagPanel, P
 void InventoryScreen::Setup(int32_t value)
 {
     mode = value;
-    LastScreen() = this;
+    RememberScreen(this);
     ApplyMode();
 }
 
