@@ -100,7 +100,8 @@ VexraEngine::Transform* Named(VexraEngine::Transform* parent, const char16_t* na
 template <class T>
 T* Part(VexraEngine::Transform* at)
 {
-    if (!IsLive(at))
+    // A destroyed transform raises NullReferenceException from the engine's own lookup.
+    if (at == nullptr)
         cv::ThrowNullReference();
     T* part = at->GetComponent<T>();
     if (!IsLive(part))

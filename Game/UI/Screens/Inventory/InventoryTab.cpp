@@ -41,7 +41,8 @@ namespace InventoryParts
 {
 VexraEngine::Transform* Child(VexraEngine::Transform* parent, int32_t index)
 {
-    if (!IsLive(parent) || index < 0 || index >= parent->get_childCount())
+    // A destroyed parent raises NullReferenceException from the engine's own child count.
+    if (parent == nullptr || index < 0 || index >= parent->get_childCount())
         cv::ThrowNullReference();
     return parent->GetChild(index);
 }
