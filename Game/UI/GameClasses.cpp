@@ -52,7 +52,9 @@
 #include "Game/UI/GuideClasses.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
-#include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/Screens/Inventory/InventoryScreen.h"
+#include "Game/UI/Screens/Inventory/InventoryScreenRun.h"
+#include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
 #include "Game/UI/Units/UnitListClasses.h"
@@ -67,9 +69,13 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<MessageBoxRun>(image);
     cv::RegisterClass<SmallPopupRun>(image);
     cv::RegisterClass<PopupScreen>(image);
-    cv::RegisterClass<CharacterDetailScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupScreenComponent>(image);
+    cv::RegisterClass<InventoryScreen>(image);
+    cv::RegisterClass<InventoryTab>(image);
+    cv::RegisterClass<EquipmentTab>(image);
+    cv::RegisterClass<ItemTab>(image);
+    cv::RegisterClass<MaterialTab>(image);
     cv::RegisterClass<PopupBackdropEffect>(image);
     cv::RegisterClass<CloseRelay>(image);
     cv::RegisterClass<FieldMessageRecord>(image);
@@ -82,6 +88,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<MenuScreenManager>(image);
     cv::RegisterClass<DetailPanelRun>(image);
+    cv::RegisterClass<InventoryScreenRun>(image);
     cv::RegisterClass<DetailPanelParts>(image);
     RegisterTickerClasses(image);
     cv::RegisterClass<UiCall>(image);

@@ -10,7 +10,7 @@
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ServerApiState.h"
-#include "Game/UI/CharacterDetailScreen.h"
+#include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Game/UI/ChatPanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/MenuScreenManager.h"
@@ -75,6 +75,10 @@ constexpr GameUi::Hooks kGameUiHooks = {
         [](int32_t id) {
             if (PopupScreen* screen = PopupManager::GetPopupLink(id))
                 screen->Refresh();
+            // Popup 1's screen is a behaviour: a capacity change redraws its current tab.
+            if (id == InventoryScreen::kPopupId)
+                if (InventoryScreen* inventory = InventoryScreen::Current(); inventory != nullptr && inventory->currentTab != nullptr)
+                    inventory->RefreshCurrentTab();
         },
     .closePopup = &PopupManager::Close,
     .sendToPopup11 = &PopupManager::SendToPopup11,
@@ -111,8 +115,8 @@ constexpr GameUi::Hooks kGameUiHooks = {
     .refreshAllPopups = &PopupManager::RefreshAllPopups,
     .showLevelChange =
         [](CharacterUnitModel* unit, int32_t oldLevel, int32_t newLevel, float oldProgress, float newProgress) {
-            if (auto* screen = cv::As<CharacterDetailScreen>(PopupManager::GetPopupLink(GameUi::kCharacterDetailPopup)))
-                screen->SetActiveState(unit, oldLevel, newLevel, oldProgress, newProgress);
+            if (InventoryScreen* screen = InventoryScreen::Current())
+                screen->PlayExpGain(unit, oldLevel, newLevel, oldProgress, newProgress);
         },
     .refreshItemBar =
         [] {

@@ -251,7 +251,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
           // The hit numbers' words and the stage status line's texts.
           "HitWordCritical", "HitWordMiss", "HitWordAbsorb", "StageStatusLeave", "StageStatusBonus",
-          "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3"}},
+          "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3",
+          // The inventory's refusals, questions and labels.
+          "InvLocked", "InvSellConfirm", "InvCannotJoin", "InvNoUnitCanEquip", "InvNoUnit", "InvCannotEquipNow",
+          "InvReplace", "InvCannotRemove", "InvEquipped", "InvCannotSell", "InvCannotUseNow", "InvToLevel",
+          "InvMaximum", "InvMaterialsUnsellable"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},

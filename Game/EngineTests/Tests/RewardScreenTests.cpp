@@ -19,6 +19,7 @@
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"

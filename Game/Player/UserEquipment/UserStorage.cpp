@@ -1,4 +1,6 @@
 #include "Game/Player/UserEquipment/UserStorage.h"
+
+#include <string>
 #include "Game/Common/ServerClock.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/ServerRecordList.h"
@@ -65,7 +67,8 @@ UserStorage::UserStorage()
       kind4List(cv::New<cv::List<DataEntry*>>()),
       kind200List(cv::New<cv::List<DataEntry*>>()),
       kind201List(cv::New<cv::List<DataEntry*>>()),
-      wornList(cv::New<cv::List<DataEntry*>>())
+      wornList(cv::New<cv::List<DataEntry*>>()),
+      unsentEquips(cv::New<cv::List<cv::Str>>())
 {
     for (int32_t kind : kKinds)
         kinds->Add(kind);
@@ -546,6 +549,47 @@ bool UserStorage::RequestEquip(DataEntry* entry, int64_t unitUid, RequestListene
         UnitRosterManager::get_Instance()->TryGet(unitUid) == nullptr)
         return false;
     return SendRequest(2, entry, cv::DecimalText(unitUid), onSuccess, onError);
+}
+
+void UserStorage::MarkEquipUnsent(int64_t uid, int64_t unitUid)
+{
+    cv::List<cv::Str>* marks = GetUnsentEquips();
+    const cv::Str prefix = cv::ConcatParts({cv::DecimalText(uid), CV_LIT(u":")});
+    const auto startsWithPrefix = [&prefix](cv::Str mark) {
+        return mark.Length() >= prefix.Length() &&
+               std::char_traits<char16_t>::compare(mark.Chars(), prefix.Chars(), static_cast<size_t>(prefix.Length())) == 0;
+    };
+    for (int32_t i = marks->get_Count() - 1; i >= 0; --i)
+        if (startsWithPrefix((*marks)[i]))
+            marks->RemoveAt(i);
+    marks->Add(cv::ConcatParts({prefix, cv::DecimalText(unitUid)}));
+    SecurePrefs::SetString(UnsentEquipsKey(), JsonUtil::Serialize(marks));
+}
+
+cv::List<cv::Str>* UserStorage::GetUnsentEquips()
+{
+    unsentEquips->Clear();
+    const cv::Str text = SecurePrefs::GetString(UnsentEquipsKey(), cv::EmptyString());
+    if (cv::Str::IsNullOrEmpty(text))
+        return unsentEquips;
+    try
+    {
+        for (cv::Str mark : *JsonUtil::Deserialize<cv::List<cv::Str>>(text))
+            if (!cv::Str::IsNullOrEmpty(mark))
+                unsentEquips->Add(mark);
+    }
+    catch (JsonException* e)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The stored unsent equips are damaged and were dropped: {0}"), e->get_Message()));
+        unsentEquips->Clear();
+    }
+    return unsentEquips;
+}
+
+void UserStorage::ClearUnsentEquips()
+{
+    unsentEquips->Clear();
+    SecurePrefs::SetString(UnsentEquipsKey(), cv::EmptyString());
 }
 
 bool UserStorage::RequestSetMark(DataEntry* entry, int32_t mark, RequestListener* onSuccess, RequestListener* onError)

@@ -55,6 +55,9 @@ public:
     cv::List<DataEntry*>* kind200List = nullptr;
     cv::List<DataEntry*>* kind201List = nullptr;
     cv::List<DataEntry*>* wornList = nullptr;
+    // Pieces equipped while no server link was signed in, as "uid:unit" texts (saved): the equip
+    // is sent again at the next sign-in.
+    cv::List<cv::Str>* unsentEquips = nullptr;
 
     UserStorage();
     cv::Str GetStorageKey() override { return CV_LIT(u"equipment_new_pieces"); }
@@ -62,6 +65,7 @@ public:
     static cv::Str FormatMarker() { return CV_LIT(u"1"); }
     static cv::Str PendingKey() { return CV_LIT(u"equipment_pending"); }
     static cv::Str LevelLimitKey() { return CV_LIT(u"equipment_level_limit"); }
+    static cv::Str UnsentEquipsKey() { return CV_LIT(u"equipment_unsent_equips"); }
     bool Prepare() { return true; }
     cv::Dictionary<int64_t, DataEntry*>* GetEntryMap() const { return entries; }
 
@@ -113,11 +117,16 @@ public:
     DataEntryValue* SetPlusLevelValue(int64_t uid, int32_t level);
     bool RequestMove(DataEntry* entry, int32_t kind, RequestListener* onSuccess, RequestListener* onError);
     bool RequestEquip(DataEntry* entry, int64_t unitUid, RequestListener* onSuccess, RequestListener* onError);
+    // Keeps (and saves) the piece's local equip on the unit as unsent, replacing an earlier mark of
+    // the piece; the list as it is stored.
+    void MarkEquipUnsent(int64_t uid, int64_t unitUid);
+    cv::List<cv::Str>* GetUnsentEquips();
+    void ClearUnsentEquips();
     bool RequestSetMark(DataEntry* entry, int32_t mark, RequestListener* onSuccess, RequestListener* onError);
 
     CV_CLASS(UserStorage, GenericRegistry<UserStorage>,
              CV_NONSERIALIZED(loaded, entries, pending, kinds, kind1List, kind2List, kind4List, kind200List,
-                              kind201List, wornList));
+                              kind201List, wornList, unsentEquips));
 
 private:
     // Reads one kind's stored list into the storage; a damaged text is logged and skipped.

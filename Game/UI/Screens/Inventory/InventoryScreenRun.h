@@ -1,0 +1,68 @@
+#pragma once
+// A scene behaviour for scripted runs of the inventory screen (popup 1) against a game server. It
+// sits beside a ServerRecordRun that connects and sends the start-up requests; once nothing waits
+// it stands in for the rest of the start-up (two equipment pieces of a row the first unit can wear,
+// guide 5 as the field's current guide), opens popup 1 through the popup manager in mode 0 and
+// logs what the screen shows. Each scripted key 1 (49) that goes down runs the next step through
+// the screen's own buttons (their click lists, with the kit's current button set):
+//
+//   1. the key closes the tour's intro; its next pointer is the first bag slot (on tab 0),
+//   2. a tap on the pointed slot as the field's page takes it (the slot's pick, then the tour's
+//      next pointer: the unit's slot of the piece's type),
+//   3. the unit's apply button: the slot is empty, request 1307 goes out at once,
+//   4. the second piece's pick and the apply button: the slot is taken, the worn piece is shown,
+//   5. the equip question and its confirmation: request 1307 again.
+//
+// With `flow` "sell" the run stands in for the item tab's sale instead: three items, the third's
+// row of no sale value (the run sets it, as a master patch would), the tab switched to items, and
+// the keys: 1. the sell-mode button, 2. the three slots marked (the third refused), 3. the sale's
+// question confirmed (action 16 with the two valid ids; the scenario fails it: only the marks
+// clear), 4. select all, 5. select all again (it clears).
+//
+// Each step logs what it sent ("InventoryScreenRun: sent 1307 ..."), each answer the state after
+// it (the unit's slot, the bag's first slots) and each new pointer of the tour its target.
+//
+//     + Game.InventoryScreenRun
+//
+// Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/String.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class InventoryScreenRun final : public VexraEngine::MonoBehaviour
+{
+public:
+    static constexpr int32_t kStepKeyCode = 49;
+    static constexpr int64_t kFirstPiece = 40000000000000201LL;
+    static constexpr int64_t kSecondPiece = 40000000000000202LL;
+    static constexpr int64_t kItems[3] = {30000000000000301LL, 30000000000000302LL, 30000000000000303LL};
+
+    // "equip" (the default) or "sell".
+    cv::Str flow;
+
+    int32_t step = 0;
+    bool started = false;
+    bool waiting = false;
+    int64_t unitKey = 0;
+    // The tour's last pointer target logged.
+    VexraEngine::Transform* lastAnchor = nullptr;
+
+    void Update();
+    CV_CLASS(InventoryScreenRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(flow),
+             CV_NONSERIALIZED(step, started, waiting, unitKey, lastAnchor),
+             CV_METHODS(Update));
+
+private:
+    void Begin();
+    bool IsSale() const;
+    void RunStep();
+    void RunSaleStep(int32_t now);
+    void LogSale(const char* after);
+    void LogState(const char* after);
+};
+}  // namespace Game
