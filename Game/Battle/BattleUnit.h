@@ -62,7 +62,7 @@
 // ApplySlotSkill hands a passive-kind (applier-type) skill to the registry's bonus appliers with
 // the slot's level (unless the unit's passives are blocked or the model suppresses them) and builds
 // any other kind as a passive skill effect (SkillRegistry::CreateEffect), which joins the unit's
-// trigger list (its passive skills). Least forms kept for the skill rows (below the Part's
+// trigger list (its passive skills). Least forms kept for the skill rows (below the unit's
 // members): side 2 is the opposing side for those rows. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <atomic>

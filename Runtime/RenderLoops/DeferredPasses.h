@@ -102,8 +102,8 @@ struct DeferredLightStencilPlan
     uint32_t references[2] = {};
 };
 // lightingMode 0 realtime, 1 mixed, 2 baked; marks = a point or spot light of mode 0 that crosses
-// neither plane. Mode 2 draws twice (192, then 128) under the one read mask of mode 0: the Part's
-// second mask with bit 5 is never used, and so it is not computed here.
+// neither plane. Mode 2 draws twice (192, then 128) under the one read mask of mode 0: a
+// second mask with bit 5 would never be used, and so it is not computed here.
 DeferredLightStencilPlan PlanDeferredLightStencil(int32_t lightingMode, uint32_t excludedLayerBits, bool marks);
 
 // ---- Node filter -----------------------------------------------------------------------------

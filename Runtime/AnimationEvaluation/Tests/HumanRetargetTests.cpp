@@ -136,7 +136,7 @@ TEST(HumanMuscles, AbsentBonesPassTheirMusclesOn)
     std::memcpy(&bits, &f, 4);
     EXPECT_EQ(bits, 0x3E19999Au);
 
-    // The Part's figures: nod, tilt and turn 0.1, 0.2, 0.3 onto a head at 1, 1, 1.
+    // The reference figures: nod, tilt and turn 0.1, 0.2, 0.3 onto a head at 1, 1, 1.
     Human human;
     for (int b = 0; b < kHumanBoneCount; ++b)
         human.m_HumanBoneIndex[b] = b == kNeck ? -1 : b + 1;

@@ -188,8 +188,8 @@ TEST(DeferredStencil, LightPassPlansPerLightingMode)
         {1, 0, false, false, 1, 192, 0, 192, 255, 0},
         {1, 3, true, false, 1, 192, 0, 195, 255, 0},   // only realtime lights mark
         {0, 2, true, true, 1, 144, 0, 128 | 16 | 2, 16, 1},
-        // Baked-mode lights keep their two passes under the one mask of mode 0 (the Part's second
-        // mask with bit 5 is never used).
+        // Baked-mode lights keep their two passes under the one mask of mode 0 (a second
+        // mask with bit 5 would never be used).
         {2, 0, false, false, 2, 192, 128, 128, 255, 0},
         {2, 8, true, false, 2, 192, 128, 136, 255, 0},
     };
