@@ -479,9 +479,13 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
             const DelayedCallNextFrameItem& ahead = item[kEnumeratorAhead];
             if (ahead.slot != kDelayedCallNextFrameHole && ahead.step == &Coroutine::StepNextFrame)
             {
+                // (a record over another enumerator class has no own block: nothing to fetch)
                 const char* block = reinterpret_cast<const char*>(static_cast<const Coroutine*>(ahead.userData)->own);
-                __builtin_prefetch(block);
-                __builtin_prefetch(block + 64);
+                if (block != nullptr)
+                {
+                    __builtin_prefetch(block);
+                    __builtin_prefetch(block + 64);
+                }
             }
         }
         Coroutine* record = static_cast<Coroutine*>(item->userData);
