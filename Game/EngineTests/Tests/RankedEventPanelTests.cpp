@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -614,8 +615,16 @@ TEST_F(RankedEventHistoryTest, TheFirstPageShowsTheRecordsTheirAgeAndClaimButton
                        (claim ? " claim" : ""));
     }
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::string>{"Lv.31 1800 ", "Lv.31 1800 30h5m claim", "Lv.31 1800 42s ago"}))
-        << "a record from the future shows no age";
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "Lv.31 1800 ") << "a record from the future shows no age";
+    EXPECT_EQ(seen[1], "Lv.31 1800 30h5m claim");
+    // The ages are taken on the running clock: the record 42.5 s old reads 42 s, or a little more
+    // when the page took that long to arrive (a slow run under the collector's stress).
+    const int64_t waited = (ServerClock::NowUnixMillis() - now) / 1000;
+    int seconds = -1;
+    EXPECT_EQ(std::sscanf(seen[2].c_str(), "Lv.31 1800 %ds ago", &seconds), 1) << seen[2];
+    EXPECT_GE(seconds, 42) << seen[2];
+    EXPECT_LE(seconds, 42 + waited + 1) << seen[2];
     EXPECT_FALSE(panel->selfTransform->GetChild(0)->GetChild(1)->get_gameObject()->get_activeSelf()) << "no empty state";
 }
 
