@@ -104,7 +104,7 @@ T* Part(VexraEngine::Transform* at)
     if (at == nullptr)
         cv::ThrowNullReference();
     T* part = at->GetComponent<T>();
-    if (!IsLive(part))
+    if (!InventoryParts::IsLive(part))
         cv::ThrowNullReference();
     return part;
 }
