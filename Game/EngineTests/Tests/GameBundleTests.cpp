@@ -296,6 +296,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
         {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Check", "Window"}},
         {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {"List", "Claims", "Back"}},
         {"UI/Hub/NoticeList", {"Frame", "Templates"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
@@ -395,6 +396,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup81", {3, 3}, "SwitchText"},
         {"UI/PlayMenu/PlayMenu", {0, 2}, "NoteText"},
         {"UI/RankedEvent/RankedEventRewardPanel", {0, 0, 0, 7, 2, 2, 0}, "Tier2Emblem"},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 1}, "Empty"},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 0, 0, 7, 2, 2}, "ScoreTierName"},
     };
     for (const Part& part : parts)
     {
