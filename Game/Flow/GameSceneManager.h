@@ -542,6 +542,13 @@ public:
     // the end-of-play report of kind 3 with its flag, whose answer and failure both go home.
     static constexpr char16_t kRetirePromptParameter[] = u"retire_prompt";
     static bool ReportRetire();
+    // The in-play menu's two ends of a play. EndPlay: the end-of-play report of kind 3 without its
+    // flag, whose answer and failure both go home (false when it could not be queued). LeavePlay:
+    // no report; the request manager reset (what was queued or waiting is dropped) and the
+    // profile's play mode set to 0, with saveData the pending records also written and emptied,
+    // then the faded change to the home scene.
+    static bool EndPlay();
+    static void LeavePlay(bool saveData);
     static void QuitGame();
     // The server connection's hooks into the flow and the player data (set at registration), and
     // its start from the game's first scene (the request layer's error handler, the tick).

@@ -49,6 +49,7 @@ void RunStep(const char* operation, const char* step, Body body)
 
 constexpr char kTitleReturn[] = "Return to title";
 constexpr char kHomeReturn[] = "Return home";
+constexpr char kLeavePlay[] = "Leave the play";
 }  // namespace
 
 void GameSceneManager::SetReturnStepObserver(ReturnStepObserver observer) { gStepObserver = observer; }
@@ -139,6 +140,22 @@ bool GameSceneManager::ReportRetire()
 {
     ParameterStore::SetChecked(CV_LIT(kRetirePromptParameter), cv::BoxValue<int32_t>(2));
     return DataRecordSet::get_Instance()->SendPlayEnd(3, GoHome(), GoHome(), true);
+}
+
+bool GameSceneManager::EndPlay() { return DataRecordSet::get_Instance()->SendPlayEnd(3, GoHome(), GoHome(), false); }
+
+void GameSceneManager::LeavePlay(bool saveData)
+{
+    GameSceneManager* manager = GetInstance();
+    RunStep(kLeavePlay, "resetting the request manager", [] { ServerRequestManager::GetInstance()->Reset(); });
+    RunStep(kLeavePlay, "clearing the play mode", [] { UserProfile::get_Instance()->SetModeCode(0); });
+    if (saveData)
+        RunStep(kLeavePlay, "writing and emptying the pending records", [] {
+            PendingRecordSet* pending = PendingRecordSet::get_Instance();
+            pending->Flush();
+            pending->ClearLists();
+        });
+    RunStep(kLeavePlay, "changing to the home scene", [manager] { manager->ChangeScene(CV_LIT(FlowNames::kScene2), false, nullptr); });
 }
 
 void GameSceneManager::InstallConnectionHooks()

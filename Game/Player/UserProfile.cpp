@@ -1,4 +1,9 @@
 #include "Game/Player/UserProfile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "Game/Player/FlowLink.h"
 #include "Game/Common/Localization.h"
 #include "Game/Server/MessageBoxLink.h"
@@ -437,6 +442,13 @@ int64_t UserProfile::GetPlayerId() { return levelInfo != nullptr ? Record()->Pla
 int32_t UserProfile::GetBonusPercent()
 {
     return ModelTable::get_Instance()->GetInt(CV_LIT(kBonusPercentKey), 0);
+}
+
+int32_t UserProfile::GetContinueValue(int32_t)
+{
+    // In 64 bits: a cut near the int range's end must not overflow the subtraction.
+    const int64_t value = 100 - static_cast<int64_t>(ModelTable::get_Instance()->GetInt(CV_LIT(kContinueCutKey), 0));
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 cv::Str UserProfile::GetProfileText() { return levelInfo != nullptr ? Record()->Name : cv::Str(cv::EmptyString()); }

@@ -155,6 +155,12 @@ public:
     // unset), until the record set's share of it is built.
     static constexpr const char16_t kBonusPercentKey[] = u"continue_bonus_percent";
     int32_t GetBonusPercent();
+    // The continue value the in-play menu's note and question show: 100 minus the system
+    // parameter kContinueCutKey (0 when unset). Least form, the variant (0 for the menu) kept,
+    // until the stage records' own continue parameters (chosen by the current record's key) are
+    // built and replace it.
+    static constexpr const char16_t kContinueCutKey[] = u"continue_value_cut";
+    int32_t GetContinueValue(int32_t variant);
     void SetMapIconFlag(bool on) { mapIconFlag = on; }
     int32_t GetProfileNumber();
     int32_t GetModeCode();

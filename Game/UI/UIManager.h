@@ -104,6 +104,10 @@ public:
     // header's and the timer's.
     static constexpr const char16_t* kHeaderSwitch = u"HeaderSwitch";
     static constexpr const char16_t* kTimerSwitch = u"TimerSwitch";
+    // During a play (user state 3): a track switched on for the play controller (kind: the
+    // track's), and the heads-up gauges of both tracks redrawn (kind 0).
+    static constexpr const char16_t* kPlayControllerNotice = u"PlayControllerNotice";
+    static constexpr const char16_t* kCollectionGauges = u"CollectionGauges";
     // A kit button's press: the click effect (recorded at each spawn) and the click sound
     // (recorded at each press), and the scale of a pressed button.
     static constexpr const char16_t* kClickEffect = u"ClickEffect";
@@ -417,6 +421,12 @@ public:
     PlayController* GetPlayController();
     // Whether the play scene is busy: only in scene 2 with a play controller, then its busy flag.
     bool IsPlayBusy();
+    // A track's switch changed during a play: outside user state 3 nothing; else recorded
+    // (kPlayControllerNotice with the track's kind). The heads-up gauges of both tracks redrawn:
+    // recorded (kCollectionGauges). Least forms until the play's track effects and the heads-up
+    // track gauges are built, which take these calls over.
+    void NotifyPlayController(int32_t kind);
+    void RefreshCollectionGauges() { Record(kCollectionGauges, 0, nullptr, 0); }
 
     // --- Unit panels (UnitPanels.cpp) ----------------------------------------------------------
     // Every player unit's panel, kept in step with the unit (the panel belongs to the unit:

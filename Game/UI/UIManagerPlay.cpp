@@ -23,4 +23,10 @@ bool UIManager::IsPlayBusy()
     PlayController* controller = GetPlayController();
     return controller != nullptr && controller->GetBusyFlag();
 }
+
+void UIManager::NotifyPlayController(int32_t kind)
+{
+    if (UserProfile::get_Instance()->IsState3())
+        Record(kPlayControllerNotice, kind, nullptr, 0);
+}
 }  // namespace Game

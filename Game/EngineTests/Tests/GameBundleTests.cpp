@@ -293,6 +293,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
         {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
         {"UI/Popups/Popup38", {"Grid", "Window"}},
+        {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
+        {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Check", "Window"}},
+        {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {"List", "Claims", "Back"}},
         {"UI/Hub/NoticeList", {"Frame", "Templates"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
@@ -384,6 +388,16 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/OptionsScreen", {0, 2, 0, 2}, "LinkKind4"},
         {"UI/OptionsScreen", {0, 2, 1, 0}, "LinkLabel"},
         {"UI/OptionsScreen", {0, 2, 5, 0, 0}, "IdLabel"},
+        {"UI/Popups/Popup81", {0, 2, 2}, "Effect"},
+        {"UI/Popups/Popup81", {0, 3, 2, 1}, "NextLevel"},
+        {"UI/Popups/Popup81", {1, 0, 0, 2}, "GaugeValue"},
+        {"UI/Popups/Popup81", {1, 3}, "Large"},
+        {"UI/Popups/Popup81", {3, 0, 0}, "Knob"},
+        {"UI/Popups/Popup81", {3, 3}, "SwitchText"},
+        {"UI/PlayMenu/PlayMenu", {0, 2}, "NoteText"},
+        {"UI/RankedEvent/RankedEventRewardPanel", {0, 0, 0, 7, 2, 2, 0}, "Tier2Emblem"},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 1}, "Empty"},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 0, 0, 7, 2, 2}, "ScoreTierName"},
     };
     for (const Part& part : parts)
     {

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "Game/Common/Localization.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/ItemInventory.h"
+#include "Game/Player/ServerStorage.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
@@ -16,6 +20,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Screens/Misc/GroupBPanel.h"
 #include "Game/UI/Screens/Misc/PlayMenuPanel.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
@@ -176,8 +181,9 @@ protected:
 // Mode 0: the note hidden and the end button asks nothing; mode 1: the note with its number.
 TEST_F(PlayMenuTest, TheNoteAndTheEndQuestionFollowThePlayMode)
 {
-    Game::Localization::SetOverride(CV_LIT(PlayMenuPanel::kNoteKey), CV_LIT(u"heal {0}%"));
+    Game::Localization::SetOverride(CV_LIT(PlayMenuPanel::kNoteKey), CV_LIT(u"continue {0}%"));
     Game::ModelTable::get_Instance()->Set(CV_LIT(PlayMenuPanel::kContinuePercentKey), CV_LIT(u"30"));
+    Game::ModelTable::get_Instance()->Set(CV_LIT(Game::UserProfile::kContinueCutKey), CV_LIT(u"20"));
     ASSERT_TRUE(Game::UserProfile::get_Instance()->SetModeCode(0));
     PlayMenuPanel* menu = MakeMenu();
     menu->get_gameObject()->SetActive(true);
@@ -190,7 +196,7 @@ TEST_F(PlayMenuTest, TheNoteAndTheEndQuestionFollowThePlayMode)
     menu->get_gameObject()->SetActive(false);
     menu->get_gameObject()->SetActive(true);
     EXPECT_TRUE(m_Note->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Utf8Of(m_Note->get_text()), "heal 30%");
+    EXPECT_EQ(Utf8Of(m_Note->get_text()), "continue 80%") << "the profile's continue value, not the heal percentage";
     menu->OnClickEndPlay();
     ASSERT_NE(Game::MessageBoxManager::LastDialog(), nullptr);
     EXPECT_EQ(Game::MessageBoxManager::LastDialog()->type, 2);
@@ -226,5 +232,111 @@ TEST_F(PlayMenuTest, AContinuePercentOfZeroStillSavesEveryUnit)
     EXPECT_EQ(SeenOf(1304), units) << "every unit saved";
     EXPECT_EQ(up->GetCurrentStatA(), 3) << "nothing healed";
     EXPECT_EQ(down->get_Data()->state, -1);
+}
+
+// The end questions' answers: mode 6 (and popup 32's close after a continue) send the end-of-play
+// report of kind 3; mode 3 the ranked play's status change of kind 6; the leave sends nothing,
+// clears the play mode and goes home.
+TEST_F(PlayMenuTest, TheEndAnswersSendTheirReportsAndTheLeaveGoesHomeWithoutOne)
+{
+    PlayMenuPanel* menu = MakeMenu();
+    menu->get_gameObject()->SetActive(true);
+    const struct
+    {
+        int32_t mode;
+        bool viaContinuePopup;
+        const char* kind;
+    } cases[] = {{6, false, "3"}, {3, false, "6"}, {1, true, "3"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(Game::UserProfile::get_Instance()->SetModeCode(c.mode));
+        const size_t before = SeenOf(1309);
+        if (c.viaContinuePopup)
+            menu->AfterContinuePopup();
+        else
+        {
+            menu->OnClickEndPlay();
+            ASSERT_NE(Game::MessageBoxManager::LastDialog(), nullptr);
+            Game::MessageBoxManager::LastDialog()->Confirm();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return SeenOf(1309) == before + 1 && m_Client->PendingCount() == 0; })) << LogText();
+        const GameTests::SeenFrame sent = m_Server->Seen().back();  // Seen gives a copy
+        EXPECT_EQ(sent.Int("leadNumber"), 3);
+        EXPECT_EQ(sent.fields.at("firstText"), c.kind);
+    }
+
+    Game::GameSceneManager* scenes = Game::GameSceneManager::GetInstance();
+    scenes->currentSceneName = CV_LIT(u"Field");
+    ASSERT_TRUE(Game::UserProfile::get_Instance()->SetModeCode(6));
+    const size_t sent = m_Server->SeenCount();
+    menu->OnClickLeave();
+    Step(3);
+    EXPECT_EQ(m_Server->SeenCount(), sent) << "leaving reports nothing";
+    EXPECT_EQ(Game::UserProfile::get_Instance()->GetModeCode(), 0);
+    EXPECT_EQ(Utf8Of(scenes->currentSceneName), "Home");
+}
+
+// Without a held play item the button asks whether to open the shop; with one its use is
+// confirmed on the first stack.
+TEST_F(PlayMenuTest, TheItemButtonUsesTheFirstHeldItemOrOffersTheShop)
+{
+    Game::Localization::SetOverride(CV_LIT(PlayMenuPanel::kNoItemQuestionKey), CV_LIT(u"no item; shop?"));
+    PlayMenuPanel* menu = MakeMenu();
+    const int32_t shown = Game::MessageBoxManager::ShownCount();
+    const int32_t used = Game::ServerApiCall::entryMessagesShown;
+    menu->OnClickUseItem();
+    ASSERT_EQ(Game::MessageBoxManager::ShownCount(), shown + 1);
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastDialog()->text), "no item; shop?");
+    EXPECT_NE(Game::MessageBoxManager::LastDialog()->onConfirm, nullptr);
+    Game::MessageBoxManager::LastDialog()->open = false;
+    EXPECT_EQ(Game::ServerApiCall::entryMessagesShown, used);
+
+    Game::ItemRecord* row = Game::MasterDataRegistry::get_Instance()->get_ItemTable()->Get(203001);
+    ASSERT_NE(row, nullptr);
+    const cv::Str category = row->categoryKey;
+    row->categoryKey = CV_LIT(PlayMenuPanel::kItemCategory);
+    ASSERT_TRUE(Game::ItemInventory::get_Instance()->AddItem(PlayMenuPanel::kItemSlot, 91, 203001, 1, false));
+    menu->OnClickUseItem();
+    row->categoryKey = category;
+    EXPECT_EQ(Game::ServerApiCall::entryMessagesShown, used + 1);
+    EXPECT_EQ(Game::MessageBoxManager::ShownCount(), shown + 1) << "no question with an item";
+}
+
+// Closed during a play: track 2 turned on tells the play controller and the heads-up gauges are
+// redrawn (also when nothing changed); a refill moves the bar to the new charge over 0.25 s.
+TEST_F(MiscScreenTest, DuringAPlayTheSwitchIsPassedOnAndARefillAnimatesTheBar)
+{
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    const int32_t notices = ui->CountOf(Game::UIManager::kPlayControllerNotice);
+    const int32_t gauges = ui->CountOf(Game::UIManager::kCollectionGauges);
+    ASSERT_TRUE(Game::UserProfile::get_Instance()->SetStateCode(3, false));
+    LoadTrack(2, 5, 0);
+    GroupBPanel* popup = MakeTrackPopup(2);
+    popup->get_gameObject()->SetActive(true);
+    popup->OnClickSwitch();
+    ASSERT_TRUE(popup->switchOn);
+    popup->get_gameObject()->SetActive(false);
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kPlayControllerNotice), notices + 1);
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kCollectionGauges), gauges + 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+
+    // The stored switch now matches: closing again tells the gauges only.
+    LoadTrack(2, 5, 1);
+    popup->get_gameObject()->SetActive(true);
+    popup->get_gameObject()->SetActive(false);
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kPlayControllerNotice), notices + 1);
+    EXPECT_EQ(ui->CountOf(Game::UIManager::kCollectionGauges), gauges + 2);
+
+    popup->get_gameObject()->SetActive(true);
+    popup->gaugeBar->set_value(0.0f);
+    const float target = Game::UserCollectionModel::get_Instance()->GetChargeRatio(2);
+    ASSERT_GT(target, 0.0f);
+    popup->AfterUseItems();
+    Step(2);
+    EXPECT_GT(popup->gaugeBar->get_value(), 0.0f);
+    EXPECT_LT(popup->gaugeBar->get_value(), target) << "moving, not set at once";
+    Step(40);
+    EXPECT_FLOAT_EQ(popup->gaugeBar->get_value(), target);
 }
 }  // namespace MiscScreenTests

@@ -165,8 +165,17 @@ void GroupBPanel::OnDisable()
     UserCollectionModel* tracks = Tracks();
     UserProfile* profile = UserProfile::get_Instance();
     if (switchOn != tracks->IsEntryActive(kind))
+    {
         tracks->RequestSwitch(kind, switchOn ? 1 : 0, nullptr);
-    if (profile->IsState3() || !profile->IsState2())
+        if (profile->IsState3() && kind == 2 && switchOn)
+            UIManager::GetInstance()->NotifyPlayController(kind);
+    }
+    if (profile->IsState3())
+    {
+        UIManager::GetInstance()->RefreshCollectionGauges();
+        return;
+    }
+    if (!profile->IsState2())
         return;
     if (VexraEngine::GameObject* target = ScreenParts::FindTagged(CV_LIT(kNotifyTag)))
         target->SendMessage(kind == 2 ? CV_LIT(kKind2Message) : CV_LIT(kKind1Message), cv::BoxValue<bool>(switchOn),
@@ -204,7 +213,9 @@ void GroupBPanel::ConfirmUsePack()
 void GroupBPanel::AfterUseItems()
 {
     if (IsLive(gaugeBar))
-        gaugeBar->set_value(Tracks()->GetChargeRatio(kind));
+        // Run on the popup: closing it stops the move, and the next opening sets the bar anew.
+        StartCoroutine(GameSceneManager::FillGaugeRoutine(gaugeBar, 0, nullptr, nullptr, 0.0f, kGaugeSeconds,
+                                                          gaugeBar->get_value(), Tracks()->GetChargeRatio(kind)));
     Refresh(false);
 }
 
@@ -221,8 +232,13 @@ void GroupBPanel::OnClickLevelUp()
 
 void GroupBPanel::AfterLevelUp(int32_t result)
 {
-    if (result > 0 && IsLive(effectObject))
-        GameSceneManager::GetInstance()->ShowTemporarily(effectObject, 1.2f, 0.0f);
+    if (result > 0)
+    {
+        if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
+            sounds->PlayCue05();
+        if (IsLive(effectObject))
+            GameSceneManager::GetInstance()->ShowTemporarily(effectObject, 1.2f, 0.0f);
+    }
     Refresh(true);
 }
 

@@ -11,7 +11,11 @@
 // child 2 the gauge label; 2 and 3 the 1-piece and 10-piece rows with kPackIconName,
 // kPackHeldName and kPackValueName). Found by name: kTitleName (the title label), kSwitchName
 // (child 0 › 0 the knob, child 3 the text label) and the kind markers kKind1MarkerName and
-// kKind2MarkerName. Main thread only.
+// kKind2MarkerName. A refill moves the bar to the new charge over kGaugeSeconds; a level gained
+// plays the level-up cue (the sound manager's fifth) and shows the effect for 1.2 s. Closed
+// during a play (profile state 3), a changed switch of track 2 turned on is passed to the play
+// controller and the heads-up track gauges are redrawn; in state 2 the object tagged kNotifyTag
+// hears the kind's message with the switch. Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -30,6 +34,8 @@ public:
     static constexpr int32_t kGuideKind = 30;
     static constexpr int32_t kGuideDoneKind = 16;
     static constexpr float kKnobX = 14.0f;
+    // The gauge bar's move to the refilled charge, in seconds.
+    static constexpr float kGaugeSeconds = 0.25f;
     static constexpr const char16_t kTitleName[] = u"Title";
     static constexpr const char16_t kSwitchName[] = u"Switch";
     static constexpr const char16_t kKind1MarkerName[] = u"Kind1";

@@ -4,7 +4,10 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/ValueConvert.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlayerStateManager.h"
+#include "Game/Player/ServerStorage.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ModelTable.h"
@@ -30,7 +33,7 @@ void PlayMenuPanel::ShowModeNote()
     const bool shown = UserProfile::get_Instance()->GetModeCode() == 1;
     label->get_gameObject()->SetActive(shown);
     if (shown)
-        label->set_text(Localization::Format(CV_LIT(kNoteKey), ContinuePercent()));
+        label->set_text(Localization::Format(CV_LIT(kNoteKey), UserProfile::get_Instance()->GetContinueValue(0)));
 }
 
 void PlayMenuPanel::OnClickEndPlay()
@@ -39,13 +42,15 @@ void PlayMenuPanel::OnClickEndPlay()
     switch (UserProfile::get_Instance()->GetModeCode())
     {
         case 6:
-            MessageBoxManager::Show(2, Localization::Get(CV_LIT(kEndPlayQuestionKey)), nullptr, nullptr, none, none, none, none);
+            MessageBoxManager::Show(2, Localization::Get(CV_LIT(kEndPlayQuestionKey)), cv::Bind<&PlayMenuPanel::EndModeSixPlay>(this),
+                                    nullptr, none, none, none, none);
             break;
         case 3:
-            MessageBoxManager::Show(2, Localization::Get(CV_LIT(kEndEventQuestionKey)), nullptr, nullptr, none, none, none, none);
+            MessageBoxManager::Show(2, Localization::Get(CV_LIT(kEndEventQuestionKey)), cv::Bind<&PlayMenuPanel::EndEventPlay>(this),
+                                    nullptr, none, none, none, none);
             break;
         case 1:
-            MessageBoxManager::Show(2, Localization::Format(CV_LIT(kContinueQuestionKey), ContinuePercent()),
+            MessageBoxManager::Show(2, Localization::Format(CV_LIT(kContinueQuestionKey), UserProfile::get_Instance()->GetContinueValue(0)),
                                     cv::Bind<&PlayMenuPanel::ContinuePlay>(this), nullptr, none, none, none, none);
             break;
         default:
@@ -54,6 +59,29 @@ void PlayMenuPanel::OnClickEndPlay()
 }
 
 void PlayMenuPanel::OnClickManagerCheck() { PopupManager::CheckManagerStates(); }
+
+void PlayMenuPanel::OnClickUseItem()
+{
+    cv::List<ListEntry*>* items = ServerApiCall::FindAllMatching(kItemSlot, CV_LIT(kItemCategory));
+    if (items == nullptr || items->get_Count() == 0)
+    {
+        const cv::Str none = cv::EmptyString();
+        MessageBoxManager::Show(2, Localization::Get(CV_LIT(kNoItemQuestionKey)), cv::Bind<&PlayMenuPanel::OpenEventScreen>(this),
+                                nullptr, none, none, none, none);
+        return;
+    }
+    ServerApiCall::ShowEntryMessage((*items)[0], 1, nullptr);
+}
+
+void PlayMenuPanel::OnClickLeave() { GameSceneManager::LeavePlay(false); }
+
+void PlayMenuPanel::OpenEventScreen() { PopupManager::GetInstance()->ShowPopup100(kShopPopupMode); }
+
+void PlayMenuPanel::EndEventPlay() { PlayerStateManager::get_Instance()->RequestStatusChange(false); }
+
+void PlayMenuPanel::EndModeSixPlay() { GameSceneManager::EndPlay(); }
+
+void PlayMenuPanel::AfterContinuePopup() { GameSceneManager::EndPlay(); }
 
 void PlayMenuPanel::ContinuePlay()
 {
@@ -74,7 +102,7 @@ void PlayMenuPanel::ContinuePlay()
             unit->AdjustStatB(false, std::trunc(factor * static_cast<float>(unit->ComputeStatB())));
             roster->SendUnitItemsRequest(unit->GetUnitKey(), 0, keys);
         }
-    PopupManager::GetInstance()->ShowPopup32(cv::BoxValue<int32_t>(0), cv::BoxValue<int32_t>(UserProfile::get_Instance()->GetCurrencyA()),
+    PopupManager::GetInstance()->ShowPopup32(cv::BoxValue<int32_t>(0), cv::BoxValue<int32_t>(UserProfile::get_Instance()->GetProfileNumberB()),
                                              cv::Bind<&PlayMenuPanel::AfterContinuePopup>(this), cv::BoxValue<int32_t>(0));
 }
 }  // namespace Game

@@ -101,7 +101,11 @@ void RankedEventHistoryPanel::Awake()
         return;
     if (IsLive(itemPrefab))
         for (int32_t i = 0; i < kItemCount; ++i)
-            WireClaim(NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), itemPrefab)->get_transform());
+            NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), itemPrefab);
+    // Every item the list holds, copied from the item prefab or placed with the panel, claims.
+    VexraEngine::Transform* items = wrapContent->get_transform();
+    for (int32_t i = 0; i < items->get_childCount(); ++i)
+        WireClaim(items->GetChild(i));
     if (NGUI::UIScrollView* view = ScrollView())
         NGUI::EventDelegate::Add(view->onPulledPastEnd, cv::Bind<&RankedEventHistoryPanel::LoadMoreHistory>(this));
     wrapContent->CollectActiveChildren();

@@ -4,7 +4,8 @@
 // tier, party, how long ago it was and a claim button while it can be claimed; a label shows the
 // claims used (the pending count, request 1323) and allowed (kMaxClaimsKey).
 //
-// Children: 0 › 0 › 0 the wrap content (with its scroll view), 0 › 1 the empty-state object, 1 the
+// Children: 0 › 0 › 0 the wrap content (with its scroll view; its items are kItemCount copies of
+// itemPrefab when set, and any items placed with the panel), 0 › 1 the empty-state object, 1 the
 // claims label. An item: an IntTag with its list index, child 0 the name, 1 the level, and the
 // children kScoreName (0 score, 1 tier emblem, 2 tier name), kTimeName, kClaimName (a button) and
 // kPartyName (as a ranking row's). A history record (Response1223Entry): 0 its id, 2 the name, 3
