@@ -1275,7 +1275,9 @@ public:
     bool GetRecordFlag() override { return false; }
     bool ShowsSkippedTurn() override { return false; }
     void ShowSkippedTurnMessage(BattleUnit*) override {}
-    void ApplyCellHazard(BattleUnit*) override {}
+    // A unit whose turn begins on a trap's cell, or whose walk ends there, takes the trap's blow
+    // (TriggerCellTraps).
+    void ApplyCellHazard(BattleUnit* unit) override { TriggerCellTraps(unit); }
     void RefreshBlockedCells(BattleUnit* unit) override;
     void BuildActionEntries(BattleUnit* unit, bool shown) override;
     void UpdateUnitPanel(BattleUnit*) override {}
