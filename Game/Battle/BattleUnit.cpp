@@ -342,6 +342,8 @@ void BattleUnit::RefreshStats()
     StatusResistance = float(Controller->GetStatusResistance());
     CriticalRate = float(Controller->GetCriticalRate());
     CriticalDamage = float(Controller->GetCriticalDamage());
+    TurnValueStat = float(Controller->GetStatSlot(kTurnValueSlot));
+    TurnEventStat = Controller->GetStatSlot(kTurnEventSlot);
 }
 
 namespace
@@ -629,11 +631,62 @@ void BattleUnit::NotifyRecovered(bool isHp, float amount)
 {
     if (amount <= 0)
         return;
-    if (RecoveryListener == nullptr)
-        throw cv::New<System::NullReferenceException>();
-    RecoveryListener->Invoke(this, isHp, amount);
+    // A unit nobody listens to (one of the headless battles, or a unit not registered with a play
+    // controller) still recovers; only the number over it is not shown.
+    if (RecoveryListener != nullptr)
+        RecoveryListener->Invoke(this, isHp, amount);
     if (PanelRefreshed != nullptr && GetTeamCode() == TeamPlayer)
         PanelRefreshed(this);
+}
+
+void BattleUnit::ApplyValueChange(int32_t kind, float amount)
+{
+    if (Controller == nullptr)
+        return;
+    if (kind == kHpValue)
+        ChangeHpAndRefresh(false, amount);
+    else if (kind == kSpValue)
+    {
+        Controller->ChangeSp(false, amount);
+        if (GaugesRedrawn != nullptr)
+            GaugesRedrawn(this);
+    }
+}
+
+void BattleUnit::OnEvent(int32_t value, int32_t second)
+{
+    ++eventsRaised;
+    lastEventValue = value;
+    lastEventSecond = second;
+    RaiseAmount(value);
+}
+
+void BattleUnit::AddPhaseEffect(UnitEffect* effect)
+{
+    if (PhaseEffects == nullptr)
+        PhaseEffects = cv::New<cv::List<UnitEffect*>>();
+    if (effect != nullptr && !PhaseEffects->Contains(effect))
+        PhaseEffects->Add(effect);
+}
+
+void BattleUnit::ResetPhaseEffects(bool keep)
+{
+    if (keep || PhaseEffects == nullptr)
+        return;
+    // Taken off from a copy: a removal's listener may touch the unit's lists.
+    auto* ending = cv::New<cv::List<UnitEffect*>>();
+    for (UnitEffect* effect : *PhaseEffects)
+        ending->Add(effect);
+    PhaseEffects->Clear();
+    for (UnitEffect* effect : *ending)
+        if (effect != nullptr && effects != nullptr && effects->Contains(effect))
+            OnEffectRemoved(effect);
+}
+
+bool BattleUnit::ReportsReady()
+{
+    const bool enemySide = Controller != nullptr ? GetTeam() : IsEnemy || side == kOpposingSide;
+    return !enemySide && GetHp() > 0 && Ready && !doneMark;
 }
 
 void (*BattleUnit::RecoveryNumberShown)(BattleUnit* unit) = nullptr;

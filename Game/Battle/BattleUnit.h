@@ -220,6 +220,11 @@ public:
     cv::List<System::Object*>* slotMotions = nullptr;
     // The unit's aura object (a unit with an aura shows its effect when a turn of type 7 is its).
     VexraEngine::Transform* auraObject = nullptr;
+    // The transform that mirrors the model's first child's turn while an animator unit approaches
+    // a field event (none: nothing is copied), and the flag of a unit that plays no clips of its
+    // own when it approaches one.
+    VexraEngine::Transform* mirrorTransform = nullptr;
+    bool noClip = false;
     SlotMotion* GetSlotMotion(int32_t slot) const;
     // The scene part at the index; null outside 0-4, when unset or when it is no game object.
     VexraEngine::GameObject* GetScenePart(int32_t index);
@@ -635,6 +640,33 @@ public:
     int32_t RemainingTurns = -1;
     bool Appeared = true;
     bool MotionEnded = false;
+    // The unit's turn values (least forms until the units' command data carry them): the two stats
+    // RefreshStats takes from the controller's stat slots 9 and 10 (the value change and the event
+    // value of a unit whose side loses the play), its entries (the collection GetEntryCount counts;
+    // none counts 0) with the count the turn's begin and end keep of them (the turn report's), and
+    // its per-turn effects, which a turn's end takes off (ResetPhaseEffects).
+    static constexpr int32_t kTurnValueSlot = 9, kTurnEventSlot = 10;
+    float TurnValueStat = 0;
+    int32_t TurnEventStat = 0;
+    cv::List<System::Object*>* Entries = nullptr;
+    int32_t entryCount = 0;
+    cv::List<UnitEffect*>* PhaseEffects = nullptr;
+    int32_t GetEntryCount() const { return Entries == nullptr ? 0 : Entries->get_Count(); }
+    // Changes the value of the kind by the amount (kind 1 the hit points, kind 2 the skill points,
+    // any other nothing) and redraws the unit's gauges.
+    static constexpr int32_t kHpValue = 1, kSpValue = 2;
+    void ApplyValueChange(int32_t kind, float amount);
+    // The unit event with its two values: the amount event takes the first (RaiseAmount); both are
+    // kept, with the count of events raised.
+    void OnEvent(int32_t value, int32_t second);
+    int32_t eventsRaised = 0, lastEventValue = 0, lastEventSecond = 0;
+    // With false every per-turn effect the unit still holds is taken off as a removed effect is
+    // (OnEffectRemoved: its listener told, detached), and the list is emptied; with true nothing.
+    void ResetPhaseEffects(bool keep);
+    void AddPhaseEffect(UnitEffect* effect);
+    // A unit of the player's side that still has its command to give: hit points left, ready and
+    // without its done mark.
+    bool ReportsReady();
 
     // --- Leaving play, the turn, the skill check, chance, reach and facing (Units/BattleUnitOperations.cpp)
     // LeavePlay: the entry is no longer kept, the default state ("Reset") then the leave state
@@ -833,7 +865,8 @@ public:
     // effects, which list the units they affect.
     CV_CLASS(BattleUnit, HandlerTable, CV_BUILDER(RegisterPassiveSkillClasses(StaticClass()->image)),
              CV_NONSERIALIZED(kindKey, groundRing, mountAnimator, mountShadow),
-             CV_NONSERIALIZED(RemainingTurns, Appeared, MotionEnded),
+             CV_NONSERIALIZED(RemainingTurns, Appeared, MotionEnded, TurnValueStat, TurnEventStat, Entries, entryCount,
+                              PhaseEffects, eventsRaised, lastEventValue, lastEventSecond),
              CV_NONSERIALIZED(hudPanel, statusBarObject, hasFullPanel, slotIndex, maxStatA),
              CV_NONSERIALIZED(RepeatLastHit, FirstCommand, KeepCountdown, PartyIndex, ClassCode, Level, NameText, Attack,
                               Defense, MaxHp, MaxSp, MagicDefense, StatusPower, CriticalDamage, StatusResistance,
@@ -846,7 +879,7 @@ public:
                               EffectListener, RecoveryListener, ModeListener, TurnEndDone, StepCount, CachedRatio,
                               Ready, ExtraValueA, ExtraValueB, TurnCallback, PendingAction, ActiveSkill, UnitNumber, Actions),
              CV_NONSERIALIZED(SceneParts, SlotMarkers, MarkerObject, FieldMarker, HudGauge, RenderLayer, PanelGauge,
-                              RideRenderer, BaseMaterial, slotMotions, auraObject),
+                              RideRenderer, BaseMaterial, slotMotions, auraObject, mirrorTransform, noClip),
              CV_NONSERIALIZED(OnModifyAttack, OnModifySkillPower, OnModifyDefense, OnModifyMagicDefense,
                               OnModifyStatusPower, OnModifyStatusResistance, OnModifyCriticalRate,
                               OnModifyCriticalDamage, OnModifyAttackBonus, OnModifyDefenseBonus, OnModifyRangedDamage,

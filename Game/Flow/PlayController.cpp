@@ -118,6 +118,9 @@ bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t 
             effects->Tick();
         return true;
     }
+    // The slot the use runs from becomes the unit's active slot.
+    if (unit->Controller != nullptr)
+        unit->Controller->SetActiveSlot(actionArg);
     SkillAction* action = special ? SkillLogic05::Create(unit, this, actionArg, onDone)
                                   : SkillLogic06::Create(unit, this, actionArg, onDone, fromSkill);
     action->skill = skill;

@@ -563,6 +563,8 @@ public:
     // picks from (at random, of the first two) and what the sequences did while the scene's parts
     // are least forms: the unit attacks and the field events entered.
     int32_t oneShotStateId = 0;
+    // The action state a one-shot clip of a field event's approach plays (a scene setting).
+    int32_t actionStateId = 0;
     cv::Array<cv::Str>* actionClipNames = nullptr;
     // The hit reactions' three clip names (entry 0 also names the clip slot they take; a scene
     // setting, three empty names until set) and the legacy animation's fallback reaction clip.
@@ -1195,7 +1197,10 @@ public:
     // fallen ones, then any unit): its lifetime's end, the two sides' checks, the banner and camera,
     // then the unit's turn start and the machine's BeginUnit. Remaining turns are not counted down.
     void BeginTurnForRecord(int64_t unitData, int32_t type);
-    bool PresentUnitTurn(BattleUnit* unit, int32_t type);
+    // The steps the two turn starts share; withActionState sets the unit's action state as the
+    // camera has framed it (0 for a unit whose current slot is special and holds no entries, else
+    // 2), which the record's form leaves out.
+    bool PresentUnitTurn(BattleUnit* unit, int32_t type, bool withActionState);
     void RefreshCommandSides(BattleUnit* unit);
     void BeginTurn();
     void EndTurn();
@@ -1217,15 +1222,21 @@ public:
     // dropped when there are any, else its command ended (the battle state machine's through
     // PlayActionLink::endUnitTurn, else the controller's machine's), then its mark refreshed.
     void FinishUnitCommand(BattleUnit* unit);
-    // The least forms of the stage flow's operations the turns call: the unit's ready mark, the
-    // camera on a transform (zoom), the auto-play step.
+    // The unit's ready mark: a player unit that reports itself ready (BattleUnit::ReportsReady)
+    // shows its marker object, any other unit's is hidden; readyMarksShown counts the shows.
     void RefreshUnitMark(BattleUnit* unit);
+    int32_t readyMarksShown = 0;
+    // The end step of a lost play runs it on every player unit, on the field and off it: the value
+    // change by the unit's slot-9 stat (its hit points), then its event with the slot-10 stat and 1.
+    static void RaiseUnitTurnEvent(BattleUnit* unit);
 
     // --- The turns' player-unit steps, unit callbacks, lost play and retire ------------------------
     // A turn's begin runs PrepareUnitForTurn on every player unit on the field (its ready mark, the
     // animator's moving switch to turnRunning, its HUD gauge made in green over it or shown again,
     // its status bar through PlayStageLink::prepareUnitTurn, its cell into readyCells); its end
-    // runs ResetUnitAtTurnEnd on them (the animator at speed 1, the moving switch to turnRunning).
+    // runs ResetUnitAtTurnEnd on them (its per-turn effects ended, the animator at speed 1, the
+    // moving switch to turnRunning). Both keep the unit's entry count (BattleUnit::entryCount,
+    // which the turn report sends).
     // AttachUnitCallbacks gives a unit the controller's four listeners: a turn mode's change
     // refreshes its mark, a recovery floats its amount over it ("+N", green for hit points, blue
     // for the other gauge), a removed effect refreshes the acting unit's effect icons, a pairing
@@ -1287,7 +1298,9 @@ public:
     bool GetRecordFlag() override { return false; }
     bool ShowsSkippedTurn() override { return false; }
     void ShowSkippedTurnMessage(BattleUnit*) override {}
-    void ApplyCellHazard(BattleUnit*) override {}
+    // A unit whose turn begins on a trap's cell, or whose walk ends there, takes the trap's blow
+    // (TriggerCellTraps).
+    void ApplyCellHazard(BattleUnit* unit) override { TriggerCellTraps(unit); }
     void RefreshBlockedCells(BattleUnit* unit) override;
     void BuildActionEntries(BattleUnit* unit, bool shown) override;
     void UpdateUnitPanel(BattleUnit*) override {}
@@ -1342,7 +1355,8 @@ public:
                               enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
                               cameraHits, playLosses, shakeAmplitude, defeatedUnits, chargeStarts),
              CV_SERIALIZED(impactEffectObject, unitTextures, hitClipNames),
-             CV_NONSERIALIZED(oneShotStateId, actionClipNames, unitAttacks, fieldEventsEntered, fieldEventsClosed),
+             CV_NONSERIALIZED(oneShotStateId, actionStateId, actionClipNames, unitAttacks, fieldEventsEntered, fieldEventsClosed,
+                              readyMarksShown),
              CV_SERIALIZED(eventActionClip),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),

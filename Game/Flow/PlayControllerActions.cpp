@@ -5,6 +5,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Battle/Flow/BattleCommand.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
@@ -608,6 +609,8 @@ void PlayController::ShowSkillArea(SkillAction* action)
     placed->set_rotation(VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0.0f, 1.0f, 0.0f)));
     placed->set_position(manager != nullptr ? manager->GetCellTopPosition(unit->SkillTargetCell) : unit->GetWorldPoint());
     slotObject->SetActive(true);
+    if (EffectManager* effects = EffectManager::GetInstance())
+        effects->set_Flag(false);
     const int32_t dontRequireReceiver = static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver);
     slotObject->SendMessage(cv::Str(CV_LIT(kAreaCellsMessage)), cells, dontRequireReceiver);
     slotObject->SendMessage(cv::Str(CV_LIT(kAreaSkillMessage)),

@@ -222,8 +222,13 @@ void PlayController::EndCurrentAction() { currentAction = nullptr; }
 
 void PlayController::RegisterUnit(BattleUnit* unit)
 {
-    if (unit != nullptr && battleLink.registerUnit != nullptr)
+    if (unit == nullptr)
+        return;
+    if (battleLink.registerUnit != nullptr)
         battleLink.registerUnit(unit);
+    // Every unit the controller registers hears its four listeners (a player unit's recovery shows
+    // its number as an enemy's does).
+    AttachUnitCallbacks(unit);
 }
 
 BattleUnit* PlayController::AddPartyUnit(VexraEngine::Transform* body, CharacterUnitModel* model)

@@ -73,7 +73,7 @@ void UnitSnapshot::Add(BattleUnit* unit)
     record->controller = unit->Controller != nullptr ? unit->Controller->CvObject() : nullptr;
     record->controllerState = unit->controllerState;
     record->secondState = unit->Controller != nullptr ? unit->GetTeamCode() : unit->side;
-    record->entryCount = unit->GetRunCount();
+    record->entryCount = unit->GetEntryCount();
     records->Add(record);
 }
 

@@ -131,9 +131,12 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         moveTime = instant ? 0.6f : 0.1f;
         holdTime = instant ? 0.1f : 0.0f;
     }
-    else if (!unit->HasLegacyAnimation() && !cv::Str::IsNullOrEmpty(clip))
+    else if (!unit->noClip && !unit->HasLegacyAnimation() && !cv::Str::IsNullOrEmpty(clip))
     {
-        unit->PlayClip(clip);
+        // The clip plays once: it takes the override slot named by the first action clip name.
+        cv::Array<cv::Str>* slots = owner->actionClipNames;
+        const cv::Str slot = slots != nullptr && slots->Length() > 0 ? (*slots)[0] : cv::Str(cv::EmptyString());
+        unit->PlayOneShot(slot, clip, owner->actionStateId, cv::EmptyString());
         moveTime = instant ? 0.5f : 0.4f;
         holdTime = 0.3f;
     }
@@ -154,6 +157,10 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         if (model != nullptr)
             model->set_position(VexraEngine::Vector3::MoveTowards(model->get_position(), approach,
                                                                   PlayController::kApproachSpeed * SequenceFrameTime()));
+        // An animator unit's mirror takes the turn of the model's first child.
+        if (unit->HasAnimator() && model != nullptr && model->get_childCount() > 0 &&
+            PlayController::IsLive(unit->mirrorTransform))
+            unit->mirrorTransform->set_localRotation(model->GetChild(0)->get_localRotation());
         co_yield nullptr;
     }
     timer = 0;

@@ -207,9 +207,17 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         --unit->RemainingTurns;
     }
     const bool finalState = DataRecordSet::get_Instance()->IsFinalState();
-    // The end step: the play is lost (the units' turn event before it belongs to the controller's
-    // callbacks, not built).
-    const auto endStep = [this] { LosePlay(); };
+    // The end step: every player unit's turn event, on the field and then off it; then the play
+    // is lost.
+    const auto endStep = [this] {
+        BattleUnitList* units = BattleUnitList::get_Instance();
+        for (cv::List<BattleUnit*>* side : {units->PlayerUnits, units->FallenUnits})
+            if (side != nullptr)
+                for (int32_t i = 0; i < side->get_Count(); ++i)
+                    if (BattleUnit* each = (*side)[i])
+                        RaiseUnitTurnEvent(each);
+        LosePlay();
+    };
     if (IsEmpty(PlayerSide()))
     {
         if (!finalState)
@@ -243,7 +251,7 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         }
         playLostPending = false;
     }
-    if (!PresentUnitTurn(unit, type))
+    if (!PresentUnitTurn(unit, type, true))
         return;
     unit->MotionEnded = false;
     if (commandStateMachine != nullptr)
@@ -256,7 +264,7 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
 // A unit's turn as the player sees it (the steps the two turn starts share): an enemy's object shown,
 // the acting unit, the camera and the turn banner; false when nothing more happens (no turn
 // running, a unit not appeared yet, a kind-4 turn without its partner).
-bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
+bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type, bool withActionState)
 {
     if (OnEnemySide(unit) && PlayController::IsLive(unit->root))
         unit->root->get_gameObject()->SetActive(true);
@@ -295,6 +303,12 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type)
             point = (point + nearestOpponent->root->get_position()) * 0.5f;
         MoveCameraTo(point, 1.0f);
     }
+    // A unit whose current slot is special and holds no entries has nothing to act with.
+    if (withActionState)
+        unit->SetActionState(unit->Controller != nullptr && unit->Controller->IsSpecialSlot(unit->CurrentSlot) &&
+                                     unit->GetEntryCount() <= 0
+                                 ? 0
+                                 : 2);
     const cv::Str name = unit->GetDisplayName();
     cv::Str message;
     switch (type)
@@ -364,7 +378,7 @@ void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
         StartCoroutine(CreateTurnSequence(false, 0.0f));
         return;
     }
-    if (!PresentUnitTurn(unit, type))
+    if (!PresentUnitTurn(unit, type, false))
         return;
     // The unit's turn start: its traps, the machine's sides, its move points and its reach, then
     // the machine takes it (an enemy-side unit decides alone, a player's waits for its command).
@@ -428,7 +442,22 @@ void PlayController::OnUnitDefeated(BattleUnit*, BattleUnit* unit, int32_t, bool
         unit->root->get_gameObject()->SetActive(false);
 }
 
-void PlayController::RefreshUnitMark(BattleUnit*) {}
+void PlayController::RefreshUnitMark(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        return;
+    const bool ready = unit->ReportsReady();
+    if (ready)
+        ++readyMarksShown;
+    if (PlayController::IsLive(unit->MarkerObject))
+        unit->MarkerObject->SetActive(ready);
+}
+
+void PlayController::RaiseUnitTurnEvent(BattleUnit* unit)
+{
+    unit->ApplyValueChange(BattleUnit::kHpValue, unit->TurnValueStat);
+    unit->OnEvent(unit->TurnEventStat, 1);
+}
 
 void PlayController::LosePlay()
 {
@@ -509,6 +538,7 @@ void PlayController::DeclineRetire()
 
 void PlayController::PrepareUnitForTurn(BattleUnit* unit)
 {
+    unit->entryCount = unit->GetEntryCount();
     RefreshUnitMark(unit);
     unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), turnRunning);
     if (PlayController::IsLive(unit->HudGauge))
@@ -522,6 +552,8 @@ void PlayController::PrepareUnitForTurn(BattleUnit* unit)
 
 void PlayController::ResetUnitAtTurnEnd(BattleUnit* unit)
 {
+    unit->ResetPhaseEffects(false);
+    unit->entryCount = unit->GetEntryCount();
     unit->SetAnimatorSpeed(1.0f);
     unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), turnRunning);
 }
@@ -663,7 +695,7 @@ void PlayController::EndTurn()
                     entry->data = unit->GetControllerData();
                     entry->hp = unit->GetHp();
                     entry->value = TeamCodeOf(unit);
-                    entry->count = unit->GetRunCount();
+                    entry->count = unit->entryCount;
                     report->Add(entry);
                 }
         cv::Ref<PlayController> self(this);

@@ -84,6 +84,13 @@ public:
     virtual bool SuppressesPassiveSkills() = 0;
     virtual void RecalculateStats(bool save) = 0;
     virtual void RefreshModel() = 0;
+    // The slot's skill is special (a unit whose current slot is special and that holds no entries
+    // waits its turn out); the slot the unit's last skill use ran from.
+    virtual bool IsSpecialSlot(int32_t slot) = 0;
+    virtual void SetActiveSlot(int32_t slot) = 0;
+    // The value of a numbered stat slot (9: the value change a unit takes as its turn ends a lost
+    // play, 10: the value of the event it raises then); 0 for a slot the model does not carry.
+    virtual int32_t GetStatSlot(int32_t slot) = 0;
 
     CV_INTERFACE(IUnitController, CV_METHODS(GetKind, GetKey, GetLevel, GetHp, SetHp, GetSp, SetSp, GetTeam));
 

@@ -77,10 +77,18 @@ public:
     bool SuppressesPassiveSkills() override { return false; }
     // The totals are recomputed on every read.
     void RecalculateStats(bool) override {}
+    // The special slot (-1: none) and the active slot are battle-time values as well; the models'
+    // rows carry no numbered stat slots yet, so each reads 0.
+    int32_t specialSlot = -1;
+    int32_t activeSlot = -1;
+    bool IsSpecialSlot(int32_t slot) override { return slot >= 0 && slot == specialSlot; }
+    void SetActiveSlot(int32_t slot) override { activeSlot = slot; }
+    int32_t GetStatSlot(int32_t) override { return 0; }
     System::Object* CvObject() noexcept override { return this; }
 
     CV_CLASS(UnitModel, System::Object, CV_INTERFACES(IUnitController),
              CV_NONSERIALIZED(kind, unitKey, bonuses, battleAdjust1, battleAdjust2, battleAdjust3, skillIds, skills,
-                              baseFlag, data, extraState, character, skillCountdown, actionBlock, battleFlag));
+                              baseFlag, data, extraState, character, skillCountdown, actionBlock, battleFlag, specialSlot,
+                              activeSlot));
 };
 }  // namespace Game

@@ -300,7 +300,7 @@ void SceneObjectHandle::PlayOverrideOnce(VexraEngine::AnimationClip* sourceClip,
     PlayOverrideClip(sourceClip, replacement, hash, legacyName, false);
 }
 
-void SceneObjectHandle::PlayHitReaction(cv::Str slotName, cv::Str clipName, int32_t stateId, cv::Str fallbackClip)
+void SceneObjectHandle::PlayOneShot(cv::Str slotName, cv::Str clipName, int32_t stateId, cv::Str legacyClip)
 {
     if (IsLiveObject(overrideController))
     {
@@ -311,8 +311,8 @@ void SceneObjectHandle::PlayHitReaction(cv::Str slotName, cv::Str clipName, int3
             animator->Play(stateId);
         return;
     }
-    if (Legacy() && !cv::Str::IsNullOrEmpty(fallbackClip))
-        legacyAnimation->Play(fallbackClip, kStopSameLayer);
+    if (Legacy() && !cv::Str::IsNullOrEmpty(legacyClip))
+        legacyAnimation->Play(legacyClip, kStopSameLayer);
 }
 
 void SceneObjectHandle::ShowMarker(cv::Str name)

@@ -111,7 +111,14 @@ public:
     // A hit's reaction: with an override controller the clip now under clipName takes the slot of
     // slotName (a name the controller lacks swaps nothing) and the animator plays the state (0:
     // none); else a legacy animation plays the fallback clip (an empty name: nothing).
-    void PlayHitReaction(cv::Str slotName, cv::Str clipName, int32_t stateId, cv::Str fallbackClip);
+    void PlayHitReaction(cv::Str slotName, cv::Str clipName, int32_t stateId, cv::Str fallbackClip)
+    {
+        PlayOneShot(slotName, clipName, stateId, fallbackClip);
+    }
+    // A one-shot: the clip under clipName takes the override slot of slotName and the animator
+    // plays the state (0: none); without an override controller a legacy animation plays the
+    // legacy clip (an empty name: nothing).
+    void PlayOneShot(cv::Str slotName, cv::Str clipName, int32_t stateId, cv::Str legacyClip);
     // An empty name changes nothing; the marker is made once from its prefab and reused.
     void ShowMarker(cv::Str name);
     void HideMarker();

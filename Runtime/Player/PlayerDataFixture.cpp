@@ -624,6 +624,30 @@ int32_t ParseVectorNumbers(const char* text, size_t length, float* values)
     return count >= 2 ? count : 0;
 }
 
+// The texts of a strings:... field's list: double-quoted texts (without quotes inside) separated by
+// single commas, into texts; an empty list is none. False for another text.
+bool ParseStringList(const core::string& text, std::vector<core::string>* texts)
+{
+    size_t at = 0;
+    while (at < text.size())
+    {
+        if (text[at] != '"')
+            return false;
+        const size_t close = text.find('"', at + 1);
+        if (close == core::string::npos)
+            return false;
+        if (texts != nullptr)
+            texts->push_back(core::string(text.c_str() + at + 1, close - at - 1));
+        at = close + 1;
+        if (at == text.size())
+            break;
+        if (text[at] != ',' || at + 1 == text.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 // "name=value": an int, a float (with a point or an exponent), a quoted string, &"file", a
 // reference to the asset made from that file, or *"Name" / *"Name:Class", a reference to the game
 // object of that name in the same file or to its component of the class (a script class with its
@@ -654,6 +678,12 @@ bool ParseField(const core::string& word, ScriptField& field)
         field.kind = ScriptField::kVector;
         field.intValue = ParseVectorNumbers(value + 7, length - 7, field.vector);
         return field.intValue != 0;
+    }
+    if (length >= 8 && std::strncmp(value, "strings:", 8) == 0)
+    {
+        field.kind = ScriptField::kStrings;
+        field.text = core::string(value + 8, length - 8);
+        return ParseStringList(field.text, nullptr);
     }
     if (length > 7 && std::strncmp(value, "layers:", 7) == 0)
     {
@@ -743,6 +773,15 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
         }
         else if (field.kind == ScriptField::kMask)
             raw.BeginStruct("BitField", field.name.c_str()).UInt("m_Bits", static_cast<uint32_t>(field.intValue)).EndStruct();
+        else if (field.kind == ScriptField::kStrings)
+        {
+            std::vector<core::string> texts;
+            ParseStringList(field.text, &texts);
+            std::vector<const char*> values;
+            for (const core::string& text : texts)
+                values.push_back(text.c_str());
+            raw.StringArray(field.name.c_str(), values.data(), values.size());
+        }
         else if (field.kind == ScriptField::kCurve)
         {
             // The curve's stored form: its keys, then clamped ends and the default rotation order.
@@ -1046,6 +1085,12 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             {
                 error = Format("%s line %d: only a script behaviour's field is a curve '%s'", sourceName, lineNumber,
                                field.name.c_str());
+                return false;
+            }
+            if (field.kind == ScriptField::kStrings && !behaviourFields)
+            {
+                error = Format("%s line %d: only a script behaviour's field is a list of texts '%s'", sourceName,
+                               lineNumber, field.name.c_str());
                 return false;
             }
             if (field.kind == ScriptField::kVector && !behaviourFields)

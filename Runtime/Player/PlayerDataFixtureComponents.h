@@ -68,6 +68,7 @@ struct SceneFieldValue
         kMask,    // layers:A,B,...: a layer mask of the layers named (or numbered 0 to 31), its bits in intValue
         kCurve,   // curve:t,v[,in,out];...: an animation curve's keys (slopes 0 unless given), the keys in text
         kVector,  // vector:x,y[,z[,w]]: a Vector2, 3 or 4 of that many finite numbers, in vector, the count in intValue
+        kStrings, // strings:"a","b",...: an array of texts (none after the colon: an empty one), the list in text
     };
     core::string name;
     Kind kind = kInt;

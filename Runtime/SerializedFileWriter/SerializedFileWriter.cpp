@@ -174,6 +174,33 @@ RawObjectBuilder& RawObjectBuilder::IntArray(const char* name, const int32_t* va
     return *this;
 }
 
+RawObjectBuilder& RawObjectBuilder::StringArray(const char* name, const char* const* values, size_t count)
+{
+    TypeTreeIterator field = AddNode(Current(), "vector", name, -1, kAnyChildUsesAlignBytesFlag);
+    TypeTreeIterator array = AddNode(field, "Array", "Array", -1, kAnyChildUsesAlignBytesFlag);
+    m_Tree.GetNode(array).m_IsArray = 1;
+    AddNode(array, "int", "size", 4);
+    TypeTreeIterator element = AddNode(array, "string", "data", -1, kAnyChildUsesAlignBytesFlag);
+    TypeTreeIterator characters = AddNode(element, "Array", "Array", -1, kHideInEditorMask | kAlignBytesFlag);
+    m_Tree.GetNode(characters).m_IsArray = 1;
+    AddNode(characters, "int", "size", 4);
+    AddNode(characters, "char", "data", 1);
+    m_Tree.GetNode(characters).m_ByteSize = -1;
+    m_Tree.GetNode(array).m_ByteSize = -1;
+    const int32_t n = static_cast<int32_t>(count);
+    Append(&n, 4);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int32_t length = static_cast<int32_t>(std::strlen(values[i]));
+        Append(&length, 4);
+        Append(values[i], static_cast<size_t>(length));
+        while (m_Bytes.size() % 4 != 0)
+            m_Bytes.push_back(0);
+    }
+    MarkAligned();
+    return *this;
+}
+
 RawObjectBuilder& RawObjectBuilder::Align()
 {
     const TypeTreeIterator first = Current().FirstChild();

@@ -39,6 +39,8 @@ public:
     RawObjectBuilder& String(const char* name, const char* value);
     RawObjectBuilder& PPtr(const char* name, const char* typeName, int32_t fileID, int64_t pathID);
     RawObjectBuilder& IntArray(const char* name, const int32_t* values, size_t count);
+    // An array of count strings (each stored as a string field is, aligned to 4).
+    RawObjectBuilder& StringArray(const char* name, const char* const* values, size_t count);
     // An array of elementType (a struct) with no elements.
     RawObjectBuilder& EmptyArray(const char* name, const char* elementType);
     // An array of count elementType structs: fill adds the fields of element index (the same

@@ -9,9 +9,11 @@
 # the leader's turn waits for its command (its cells on the tile overlay): a tap on its own cell
 # picks its skill slot and aims the skill, a tap on the first enemy walks it to the strike cell
 # before the enemy and the aimed skill strikes the enemy down (its numbers are traced; the hit effect plays; the second
-# unit's cells fade in on the overlay after it), two taps on the second unit's own cell (its
-# skill aimed, then the aim cancelled) keep it there and end its turn, the second enemy acts on its own, the cycle's end sends the turn report (request 1400 of
-# kind 4 naming the defeated enemy) and its answer returns control, and the next turn begins. In the manual display mode (each frame 1/60 s: the fake
+# unit's cells fade in on the overlay after it), a tap on the trap's cell walks the second unit
+# onto it, the second enemy acts on its own, the cycle's end sends the turn report (request 1400 of
+# kind 4 naming the defeated enemy) and its answer returns control, and the next turn begins: two
+# taps on the leader's own cell (its skill aimed, then the aim cancelled) keep it there and end
+# its turn, and the second unit's turn begins on the trap, whose blow is traced. In the manual display mode (each frame 1/60 s: the fake
 # clock). The run's lines (the scenes, the stage's battle trace) match the golden text, the
 # server's requests (code per line) the request golden, and the named frames their goldens beside
 # the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
@@ -32,7 +34,8 @@ printf '%s\n' "$readers" >>"$work/sources/Field.scene"
 # along x about 8 points at its depth. After the formation (frame 700) the leader stands on (12, 10)
 # at (72, 42), the second unit on (11, 10) at (64, 42) and the first enemy on (14, 10) at (89, 42):
 # the leader's skill slot is its own cell, its command the tapped enemy (its strike cell is
-# (13, 10), at (80, 42)); the second unit's its own cell, twice.
+# (13, 10), at (80, 42)); the second unit's the trap's cell (12, 9) at (73, 50); in the next turn
+# the leader's its own cell (13, 10), twice.
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
 7 touch ended finger=1 x=64 y=40
@@ -47,12 +50,15 @@ cat >"$work/input.txt" <<'INPUT'
 720 touch began finger=1 x=89 y=42
 722 touch moved finger=1 x=89 y=42
 726 touch ended finger=1 x=89 y=42
-820 touch began finger=1 x=64 y=42
-822 touch moved finger=1 x=64 y=42
-826 touch ended finger=1 x=64 y=42
-840 touch began finger=1 x=64 y=42
-842 touch moved finger=1 x=64 y=42
-846 touch ended finger=1 x=64 y=42
+820 touch began finger=1 x=73 y=50
+822 touch moved finger=1 x=73 y=50
+826 touch ended finger=1 x=73 y=50
+900 touch began finger=1 x=80 y=42
+902 touch moved finger=1 x=80 y=42
+906 touch ended finger=1 x=80 y=42
+920 touch began finger=1 x=80 y=42
+922 touch moved finger=1 x=80 y=42
+926 touch ended finger=1 x=80 y=42
 1200 quit
 INPUT
 scripted_write "$tool" "$builtin"

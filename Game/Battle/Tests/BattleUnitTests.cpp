@@ -171,7 +171,10 @@ TEST_F(BattleUnitTest, RefreshStatsCopiesTheControllersTotals)
     model->level = 7, model->attack = 57, model->defense = 57, model->maxHp = 300, model->maxSp = 40;
     model->magicDefense = 12, model->statusPower = 3, model->statusResistance = 4, model->criticalRate = 5;
     model->criticalDamage = 150;
+    model->statSlot9 = -4, model->statSlot10 = 9;
     unit->RefreshStats();
+    EXPECT_FLOAT_EQ(unit->TurnValueStat, -4.0f) << "stat slot 9";
+    EXPECT_EQ(unit->TurnEventStat, 9) << "stat slot 10";
     EXPECT_EQ(unit->Level, 7);
     EXPECT_FLOAT_EQ(unit->Attack, 57.0f);
     EXPECT_EQ(unit->Defense, 57);
@@ -330,6 +333,60 @@ TEST_F(BattleUnitTest, RecoveryTakesTheRecoveryPercentAndTellsTheListener)
     EXPECT_EQ(recovered, (std::vector<float>{7.0f, -3.0f}));
     unit->RaiseMaxHp(20);
     EXPECT_EQ(model->hp, 77);
+
+    // A unit without a recovery listener (one no play controller registered) recovers all the
+    // same.
+    unit = Unit(2, 40, 100);
+    unit->RecoveryListener = nullptr;
+    EXPECT_NO_THROW(unit->RecoverHp(15, false));
+    EXPECT_NO_THROW(unit->RecoverSp(3, false));
+    EXPECT_EQ(model->hp, 55);
+    EXPECT_TRUE(recovered.empty());
+}
+
+// A turn's value change by kind (1 hit points, 2 skill points, others nothing), the unit event with
+// its two values on the amount event, the entries counted (none: 0) and the per-turn effects taken
+// off as removed effects (kept with true).
+TEST_F(BattleUnitTest, TheTurnsValueChangeEventEntriesAndPerTurnEffects)
+{
+    BattleUnit* unit = Unit(1, 40, 100);
+    model->sp = 10, model->maxSp = 50;
+    unit->ApplyValueChange(BattleUnit::kHpValue, 6.0f);
+    unit->ApplyValueChange(BattleUnit::kSpValue, -4.0f);
+    unit->ApplyValueChange(3, 100.0f);
+    EXPECT_EQ(model->hp, 46);
+    EXPECT_EQ(model->sp, 6);
+    static std::vector<int32_t> amounts;
+    amounts.clear();
+    unit->AddEventHandler(BattleUnit::AmountHandler::FromLambda([](int32_t value) { amounts.push_back(value); }));
+    unit->OnEvent(5, 1);
+    EXPECT_EQ(amounts, std::vector<int32_t>{5});
+    EXPECT_EQ(unit->lastEventSecond, 1);
+    EXPECT_EQ(unit->eventsRaised, 1);
+
+    EXPECT_EQ(unit->GetEntryCount(), 0) << "no entries";
+    unit->Entries = cv::New<cv::List<System::Object*>>();
+    unit->Entries->Add(unit);
+    EXPECT_EQ(unit->GetEntryCount(), 1);
+
+    auto* phase = cv::New<UnitEffect>();
+    auto* lasting = cv::New<UnitEffect>();
+    unit->AddEffect(phase);
+    unit->AddEffect(lasting);
+    unit->AddPhaseEffect(phase);
+    unit->AddPhaseEffect(phase);
+    static int32_t removed;
+    removed = 0;
+    unit->EffectListener =
+        BattleUnit::EffectRemovedHandler::FromLambda([](BattleUnit*, int32_t, int32_t, UnitEffect*) { ++removed; });
+    unit->ResetPhaseEffects(true);
+    EXPECT_EQ(removed, 0);
+    unit->ResetPhaseEffects(false);
+    EXPECT_EQ(removed, 1) << "listed once";
+    EXPECT_FALSE(unit->effects->Contains(phase));
+    EXPECT_TRUE(unit->effects->Contains(lasting));
+    unit->ResetPhaseEffects(false);
+    EXPECT_EQ(removed, 1);
 }
 
 // The recovery moments raise their unit events: kinds 16 and 17 (with the record) for a record's

@@ -21,6 +21,8 @@ public:
     int32_t attack = 0, defense = 0, magicDefense = 0, statusPower = 0, statusResistance = 0, criticalRate = 0,
             criticalDamage = 0;
     int32_t skillValue = 0, speed = 0, countdown = 0, actionBlock = 0, battleFlag = 0;
+    // The special slot (-1 none), the slot recorded as active (-1 none) and stat slots 9 and 10.
+    int32_t specialSlot = -1, activeSlot = -1, statSlot9 = 0, statSlot10 = 0;
     bool team = false;
     Game::SkillRecord* skill = nullptr;
     cv::Array<Game::SkillRecord*>* slotSkills = nullptr;
@@ -95,6 +97,9 @@ public:
     bool SuppressesPassiveSkills() override { return false; }
     void RecalculateStats(bool) override { ++recalculations; }
     void RefreshModel() override {}
+    bool IsSpecialSlot(int32_t slot) override { return slot >= 0 && slot == specialSlot; }
+    void SetActiveSlot(int32_t slot) override { activeSlot = slot; }
+    int32_t GetStatSlot(int32_t slot) override { return slot == 9 ? statSlot9 : slot == 10 ? statSlot10 : 0; }
     int32_t GetStatA() override { return attack; }
     int32_t GetStatB() override { return defense; }
     int32_t GetStatC() override { return speed; }
@@ -103,6 +108,7 @@ public:
     CV_CLASS(TestUnitController, System::Object, CV_INTERFACES(Game::IUnitController, Game::IBattleController),
              CV_NONSERIALIZED(kind, key, level, hp, maxHp, sp, maxSp, attack, defense, magicDefense, statusPower,
                               statusResistance, criticalRate, criticalDamage, skillValue, speed, countdown, actionBlock,
-                              battleFlag, team, skill, slotSkills, slotLevels, bonuses, hpChanges, bonusesAdded, recalculations));
+                              battleFlag, team, skill, slotSkills, slotLevels, bonuses, hpChanges, bonusesAdded, recalculations,
+                              specialSlot, activeSlot, statSlot9, statSlot10));
 };
 }  // namespace GameTests

@@ -851,6 +851,11 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     EXPECT_NE(controller->destinationMarker, nullptr);
     EXPECT_NE(controller->uiCamera, nullptr);
     EXPECT_EQ(controller->tileLayerMask, (1 << Game::GameSceneManager::kGroundLayer) | (1 << Game::GameSceneManager::kBaseLayer));
+    // The hit reaction's clip names, a list of texts in the scene's source.
+    ASSERT_NE(controller->hitClipNames, nullptr);
+    ASSERT_EQ(controller->hitClipNames->Length(), 3);
+    EXPECT_EQ(Utf8Of((*controller->hitClipNames)[0]), "Hit");
+    EXPECT_EQ(Utf8Of((*controller->hitClipNames)[2]), "HitRight");
     ASSERT_NE(camera, nullptr);
     const Quaternionf turn = camera->GetLocalRotation();
     const float half = 24.0f * 0.017453292f;

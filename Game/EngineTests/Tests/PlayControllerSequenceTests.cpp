@@ -17,6 +17,7 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/StageCamera.h"
+#include "Game/Scene/Effects/EffectManager.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -243,6 +244,48 @@ TEST_F(PlayControllerSequenceTest, AnEventOfTheViewSubKindIsEnteredAndClosedWith
     Game::PlayStageLink::Set(saved);
 }
 
+// A unit without its own motion driver takes its clip as a one-shot and walks up for 0.4 s (the
+// no-clip flag: no clip, no times, entered at once); an animator unit's mirror takes the turn of
+// the model's first child while it walks up.
+TEST_F(PlayControllerSequenceTest, AnApproachPlaysItsOneShotOrTurnsTheMirrorAsTheUnitMoves)
+{
+    BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
+    GameObject* chest = MakeGameObject("Chest");
+    TransformOf(chest).SetPosition(Vector3f(-18, 0.5f, -20));
+    auto* anchor = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(chest)));
+    m_Controller->actionClipNames = cv::Array<cv::Str>::New(2);
+    (*m_Controller->actionClipNames)[0] = cv::Str("Touch");
+    (*m_Controller->actionClipNames)[1] = cv::Str("Touch");
+    for (const bool noClip : {true, false})
+    {
+        unit->noClip = noClip;
+        m_Controller->fieldEventsEntered = 0;
+        m_Controller->SetFieldEvent(1, 400001, 9, {12, 10}, anchor);
+        m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+        EXPECT_EQ(m_Controller->fieldEventsEntered, noClip ? 1 : 0) << noClip;
+        Step(5);
+        EXPECT_EQ(m_Controller->fieldEventsEntered, 1) << noClip;
+        Step(3);
+        EXPECT_FALSE(m_Controller->eventApproachRunning) << noClip;
+    }
+
+    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    unit->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
+    GameObject* limb = MakeGameObject("Limb", &TransformOf(model));
+    GameObject* mirror = MakeGameObject("Mirror");
+    unit->mirrorTransform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(mirror)));
+    auto* limbTransform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(limb)));
+    limbTransform->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, 40.0f, 0.0f));
+    m_Controller->SetFieldEvent(1, 400001, 9, {12, 10}, anchor);
+    m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+    const Quaternionf copied = unit->mirrorTransform->get_localRotation();
+    const Quaternionf turned = limbTransform->get_localRotation();
+    EXPECT_NEAR(copied.y, turned.y, 1e-5f);
+    EXPECT_NEAR(copied.w, turned.w, 1e-5f);
+    EXPECT_GT(std::abs(copied.y), 0.1f) << "the limb's turn, not the identity";
+    Step(3);
+}
+
 TEST_F(PlayControllerSequenceTest, TheWalkStopsWithinAStepOfItsPointThenReportsItsStep)
 {
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
@@ -445,9 +488,13 @@ TEST_F(PlayControllerSequenceTest, TheHighlighterDrawsItsCellsAndTheAreaPlacesTh
     action->kind = Game::SkillAction::kAimed;
     action->slot = 1;
     unit->SkillTargetCell = {12, 11};
+    Game::EffectManager* effects = Game::EffectManager::GetInstance();
+    ASSERT_NE(effects, nullptr);
+    effects->set_Flag(true);
     m_Controller->ShowSkillArea(action);
     EXPECT_EQ(m_Controller->slotAreaShows, 1);
     EXPECT_TRUE(marker->IsActive());
+    EXPECT_FALSE(effects->get_Flag()) << "a shown area clears the effect manager's flag";
     EXPECT_TRUE(PositionOf(marker) == Vector3f(-18, 0.5f, -19)) << "the target cell's top";
     // A slot without its object: nothing is placed.
     action->slot = 0;

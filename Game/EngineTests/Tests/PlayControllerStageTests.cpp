@@ -43,6 +43,7 @@
 #include "Game/Flow/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Battle/SlotMotion.h"
+#include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Flow/ScreenEffects.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Camera/Camera.h"
@@ -2412,5 +2413,156 @@ TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheM
     m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
     EXPECT_TRUE(unit->FallenMark);
     EXPECT_TRUE(Game::BattleUnitList::get_Instance()->FallenUnits->Contains(unit));
+}
+}  // namespace
+
+namespace
+{
+// A player unit of its own test model (hit points of 100) on a cell.
+BattleUnit* ModelledUnit(GridCell cell, int64_t key, int32_t hp, bool enemy = false)
+{
+    BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(nullptr, enemy ? BattleUnit::kOpposingSide : 0, cell);
+    auto* model = GameTests::TestUnitController::Make(enemy ? 2 : 1, key, hp, 100);
+    model->team = enemy;
+    unit->SetController(model);
+    unit->IsEnemy = enemy;
+    unit->RefreshStats();
+    return unit;
+}
+GameTests::TestUnitController* ModelOf(BattleUnit* unit) { return static_cast<GameTests::TestUnitController*>(unit->Controller); }
+
+// The end step of a lost play: every player unit on the field, then every one off it, takes its
+// slot-9 value change and raises its slot-10 event before the play is lost; a loss outside the end
+// step (an empty player side) raises none.
+TEST_F(PlayControllerTurnTest, ALostPlaysEndStepRaisesEveryPlayerUnitsTurnEventFirst)
+{
+    InBattle();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    BattleUnit* standing = ModelledUnit({4, 4}, 501, 50);
+    BattleUnit* fallen = ModelledUnit({4, 5}, 502, 30);
+    ModelOf(standing)->statSlot9 = 7, ModelOf(standing)->statSlot10 = 3;
+    ModelOf(fallen)->statSlot9 = -5, ModelOf(fallen)->statSlot10 = 4;
+    standing->RefreshStats();
+    fallen->RefreshStats();
+    units->MoveToFallen(fallen);
+    static std::vector<int32_t> events;
+    events.clear();
+    auto* heard = BattleUnit::AmountHandler::FromLambda([](int32_t value) { events.push_back(value); });
+    standing->AddEventHandler(heard);
+    fallen->AddEventHandler(heard);
+
+    Game::UserProfile::get_Instance()->SetModeCode(6);
+    m_Controller->playLostPending = true;
+    m_Controller->BeginUnitTurn(standing, 0);
+    EXPECT_EQ(m_Controller->playLosses, 1);
+    EXPECT_EQ(events, (std::vector<int32_t>{3, 4})) << "on the field first, then off it";
+    EXPECT_EQ(standing->GetHp(), 57);
+    EXPECT_EQ(fallen->GetHp(), 25);
+    EXPECT_EQ(standing->lastEventSecond, 1);
+    EXPECT_EQ(fallen->eventsRaised, 1);
+
+    // An empty player side outside the final state loses the play without the end step.
+    Game::UserProfile::get_Instance()->SetModeCode(2);
+    units->PlayerUnits->Clear();
+    m_Controller->BeginUnitTurn(fallen, 0);
+    EXPECT_EQ(m_Controller->playLosses, 2);
+    EXPECT_EQ(fallen->eventsRaised, 1);
+}
+
+// A turn's begin and end keep each player unit's entry count, which the report sends; the end
+// takes the units' per-turn effects off; a unit's turn sets its action state (0 for a special slot
+// without entries, else 2); the ready mark shows while the unit still has its command to give.
+TEST_F(PlayControllerTurnTest, TheTurnKeepsTheUnitsEntryCountsEndsTheirPerTurnEffectsAndMarksTheReady)
+{
+    InBattle();
+    BattleUnit* unit = ModelledUnit({4, 4}, 511, 80);
+    GameObject* mark = MakeGameObject("ReadyMark");
+    mark->Deactivate();
+    unit->MarkerObject = static_cast<VexraEngine::GameObject*>(Wrap(mark));
+    unit->Entries = cv::New<cv::List<System::Object*>>();
+    unit->Entries->Add(m_Controller);
+    unit->Entries->Add(m_Controller);
+    m_Controller->BeginTurn();
+    EXPECT_EQ(unit->entryCount, 2);
+    EXPECT_TRUE(mark->IsActive()) << "ready: hit points left, no done mark";
+    auto* effect = cv::New<Game::UnitEffect>();
+    unit->AddEffect(effect);
+    unit->AddPhaseEffect(effect);
+    static int removed;
+    removed = 0;
+    unit->EffectListener = BattleUnit::EffectRemovedHandler::FromLambda(
+        [](BattleUnit*, int32_t, int32_t, Game::UnitEffect*) { ++removed; });
+    unit->Entries->RemoveAt(0);
+    m_Controller->EndTurn();
+    EXPECT_EQ(unit->entryCount, 1) << "counted again at the end";
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(unit->effects->Contains(effect));
+    EXPECT_EQ(unit->PhaseEffects->get_Count(), 0);
+
+    // The action state as the unit's turn begins.
+    const struct
+    {
+        int32_t special, entries, state;
+    } states[] = {{0, 0, 0}, {0, 1, 2}, {1, 0, 2}, {-1, 0, 2}};
+    m_Controller->turnRunning = true;
+    unit->CurrentSlot = 0;
+    for (const auto& c : states)
+    {
+        ModelOf(unit)->specialSlot = c.special;
+        unit->Entries->Clear();
+        for (int i = 0; i < c.entries; ++i)
+            unit->Entries->Add(m_Controller);
+        unit->actionState = -1;
+        m_Controller->BeginUnitTurn(unit, 0);
+        EXPECT_EQ(unit->actionState, c.state) << c.special << " " << c.entries;
+    }
+    // A finished command hides the mark; an enemy never shows one.
+    m_Controller->FinishUnitCommand(unit);
+    EXPECT_FALSE(mark->IsActive());
+    BattleUnit* enemy = ModelledUnit({9, 9}, 512, 80, true);
+    enemy->MarkerObject = unit->MarkerObject;
+    const int32_t shown = m_Controller->readyMarksShown;
+    m_Controller->RefreshUnitMark(enemy);
+    EXPECT_EQ(m_Controller->readyMarksShown, shown);
+    EXPECT_FALSE(mark->IsActive());
+}
+
+// A player unit the controller registers hears its recovery listener: healed in battle, its number
+// floats over it; a unit registered nowhere is healed as well, only without the number.
+TEST_F(PlayControllerTurnTest, APlayerUnitHealedInBattleShowsItsNumber)
+{
+    InBattle();
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
+    m_Controller->fieldMessages = display;
+    BattleUnit* healer = ModelledUnit({4, 4}, 521, 100);
+    healer->actionName = cv::Str(CV_LIT(PlayController::kHealActionName));
+    ModelOf(healer)->attack = 12;
+    healer->RefreshStats();
+    GameObject* body = MakeGameObject("Healed");
+    MakeGameObject("Model", &TransformOf(body));
+    auto* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    BattleUnit* healed = m_Controller->AddPartyUnit(static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(body))), model);
+    ASSERT_NE(healed, nullptr);
+    ASSERT_NE(healed->RecoveryListener, nullptr) << "registered with the controller's listeners";
+    healed->RefreshStats();
+    healed->SetHp(10);
+    const int32_t texts = display->floatingTexts;
+    m_Controller->PerformBasicAction(healer, healed, false, 0);
+    const int32_t gained = healed->GetHp() - 10;
+    EXPECT_GT(gained, 0);
+    EXPECT_EQ(display->floatingTexts, texts + 1);
+    EXPECT_EQ(Utf8Of(display->floatingText), "+" + std::to_string(gained));
+
+    auto* unheardModel = Game::CharacterUnitModel::Create(0, 100003, 0, 0, 5, 0);
+    ASSERT_NE(unheardModel, nullptr);
+    BattleUnit* unheard = Game::BattleUnitList::get_Instance()->Add(unheardModel, 0, {5, 4});
+    unheard->RefreshStats();
+    ASSERT_EQ(unheard->RecoveryListener, nullptr);
+    unheard->SetHp(10);
+    unheard->RecoverHp(5, false);
+    EXPECT_EQ(unheard->GetHp(), 15);
+    EXPECT_EQ(display->floatingTexts, texts + 1);
+    m_Controller->fieldMessages = nullptr;
 }
 }  // namespace

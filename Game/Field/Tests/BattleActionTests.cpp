@@ -297,7 +297,10 @@ TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
     controller->currentAction = third;
     const int32_t waiting = controller->waitingActions->get_Count();
     const int32_t starts = controller->actionStarts->get_Count();
+    auto* enemyModel = static_cast<TestUnitController*>(enemy->Controller);
+    enemyModel->activeSlot = -1;
     controller->UseSkill(enemy, Skill(enemy)->id, enemy->actionArg, nullptr);
+    EXPECT_EQ(enemyModel->activeSlot, enemy->actionArg) << "the use's slot is the unit's active slot";
     EXPECT_EQ(controller->waitingActions->get_Count(), waiting + 1);
     EXPECT_EQ(controller->actionStarts->get_Count(), starts);
     controller->currentAction = second;

@@ -298,6 +298,9 @@ TEST_F(BattleDamageTest, OnlyTheFirstTrapOfACellFiresAndItStays)
     controller->TriggerCellTraps(attacker);
     EXPECT_EQ(attacker->GetHp(), 43);
     EXPECT_EQ(controller->cellTraps->get_Count(), 2);
+    // A turn's start on the cell (the unit action machine's cell hazard) fires it as well.
+    controller->ApplyCellHazard(attacker);
+    EXPECT_EQ(attacker->GetHp(), 42);
 }
 
 // A counter takes the attacker only within the target's reach (at least the next cell), and the

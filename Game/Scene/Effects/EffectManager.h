@@ -94,6 +94,11 @@ public:
 
     void Awake();
     void SetFieldMode(bool on) { fieldMode = on; }
+    // The manager's flag, which a skill's area shown on the field clears (the effects that raise
+    // it are not built yet).
+    bool flag = false;
+    void set_Flag(bool on) { flag = on; }
+    bool get_Flag() const { return flag; }
 
     void PlayEffect(int32_t index, Vector3f position);
     void PlayEffectAtTarget(VexraEngine::Transform* target, int32_t index);
@@ -118,7 +123,7 @@ public:
 
     CV_CLASS(EffectManager, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(effectSlots, targetEffectSlots, fieldMode, spotEffectA, spotEffectB, spotBusyA, spotBusyB,
-                              auxEffect, soundManager, missingPaths),
+                              auxEffect, soundManager, missingPaths, flag),
              CV_METHODS(Awake, SetFieldMode, PlayEffect, PlayEffectAtTarget, PlaySpotEffectA, PlaySpotEffectB,
                         PlaySound, NotifyActionDone, NotifyAfterDelay, RestartStageAnimation, GetStageActor,
                         GetStageFocus, GetStageModel));

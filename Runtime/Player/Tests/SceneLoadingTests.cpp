@@ -774,6 +774,23 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
          "level0.scene line 2: 'offset=vector:1;2' is not name=value with an int, a float, a quoted string, &\"file\" or "
          "*\"object\""},
         {"Root\n+ Camera depth=vector:0,0\n", "level0.scene line 2: only a script behaviour's field is a vector 'depth'"},
+        {"Root\n+ Sample.Spinner names=strings:a\n",
+         "level0.scene line 2: 'names=strings:a' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner names=strings:\"a\",\n",
+         "level0.scene line 2: 'names=strings:\"a\",' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner names=strings:\"a\"\"b\"\n",
+         "level0.scene line 2: 'names=strings:\"a\"\"b\"' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner names=strings:,\"a\"\n",
+         "level0.scene line 2: 'names=strings:,\"a\"' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner names=strings:\"a\",,\"b\"\n",
+         "level0.scene line 2: 'names=strings:\"a\",,\"b\"' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Camera depth=strings:\"a\"\n",
+         "level0.scene line 2: only a script behaviour's field is a list of texts 'depth'"},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
