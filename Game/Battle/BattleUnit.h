@@ -502,12 +502,10 @@ public:
 
     // The current skill as the field's HUD shows it, in its least form until the skill's charges
     // are built (that work replaces it): the current slot's record of the controller (null
-    // without a current slot or controller), the charges still to run before it is ready
-    // (skillCharges, the entry count: at least 0) and its state: 4 without a record, 2 while
-    // charges remain, else 0 (ready).
-    int32_t skillCharges = 0;
+    // without a current slot or controller), the charges still to run before it is ready (the
+    // unit's entry count, GetEntryCount below) and its state: 4 without a record, 2 while charges
+    // remain, else 0 (ready).
     SkillRecord* GetCurrentSkillRecord();
-    int32_t GetEntryCount() const { return skillCharges < 0 ? 0 : skillCharges; }
     int32_t GetSkillState();
     // The skill record of a slot 0-3; null for an empty slot or a unit without a model.
     SkillRecord* SlotSkill(int32_t slot);
@@ -890,7 +888,6 @@ public:
                               fieldObject, markerComponent, rechargeBonus, triggers, skillAssets,
                               refreshCount, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied, sequenceEntry),
-             CV_NONSERIALIZED(skillCharges),
              CV_NONSERIALIZED(reach, moveType, rooted, busyFlag, onField, actionState, acting, doneMark, manualChoice,
                               attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,

@@ -621,7 +621,9 @@ TEST_F(FieldMessageDisplayTest, TheDetailPanelShowsTheSkillsStateOnTheSlot)
     skill->assetName = CV_LIT(u"skill_77");
     static_cast<TestUnitController*>(unit->get_Controller())->skill = skill;
     unit->CurrentSlot = 0;
-    unit->skillCharges = 2;
+    unit->Entries = cv::New<cv::List<System::Object*>>();
+    unit->Entries->Add(skill);
+    unit->Entries->Add(skill);
     m_Display->ShowUnitDetail(unit);
     Transform* panel = m_Display->detailPanel;
     EXPECT_EQ(panel->get_parent(), Slot(1));
@@ -631,7 +633,7 @@ TEST_F(FieldMessageDisplayTest, TheDetailPanelShowsTheSkillsStateOnTheSlot)
     EXPECT_TRUE(icon->get_color() == ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
     EXPECT_EQ(Text(count), "2");
     EXPECT_FALSE(panel->GetChild(2)->get_gameObject()->get_activeSelf());
-    unit->skillCharges = 0;
+    unit->Entries->Clear();
     unit->CurrentSlot = -1;
     m_Display->RefreshUnitDetail(unit);
     EXPECT_EQ(Text(count), "") << "no record: nothing remains";
