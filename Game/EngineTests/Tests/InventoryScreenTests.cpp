@@ -27,6 +27,7 @@
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -601,11 +602,20 @@ TEST_F(InventoryScreenTest, BadInputIsBoundedAndLogged)
         for (int i = 0; i < 10000; ++i)
             AddPiece(1, 210001 + i % 50);
     }
-    // A tab row of five buttons: three labels written, the rest logged once.
+    // A tab row of five buttons: each label comes from its button's tab; the two buttons of no
+    // counted tab keep theirs, logged once. Reordered buttons carry their counts with them.
     Open(0, 5);
     EXPECT_EQ(ShownSlots(BagGrid()), Game::UserProfile::get_Instance()->GetCapacityC());
-    EXPECT_TRUE(Logged("Inventory: the tab row has 5 buttons"));
+    EXPECT_TRUE(Logged("Inventory: the tab row's button Tab3 switches to no tab with a count"));
+    EXPECT_FALSE(Logged("Inventory: the tab row's button Tab4"));
     EXPECT_EQ(TabCount(screen->bagTabRow, 3), "(null)") << "the extra buttons are left as they are";
+    EXPECT_EQ(TabCount(screen->bagTabRow, 4), "(null)");
+    const std::string equipmentCount = TabCount(screen->bagTabRow, 0);
+    screen->bagTabRow->GetChild(0)->GetComponent<Game::IntTag>()->set_Value(2);
+    screen->bagTabRow->GetChild(2)->GetComponent<Game::IntTag>()->set_Value(0);
+    screen->currentTab->RefreshBagCounts();
+    EXPECT_EQ(TabCount(screen->bagTabRow, 0), "0") << "the material count alone";
+    EXPECT_EQ(TabCount(screen->bagTabRow, 2), equipmentCount);
 
     // Sale values near 2^31: the total does not wrap.
     const int64_t a = P::TagId(BagGrid()->GetChild(0)), b = P::TagId(BagGrid()->GetChild(1));
