@@ -807,3 +807,37 @@ TEST_F(ProfileResultTest, EquipsMadeWithoutALinkAreSentAtTheNextSignInUntilTheSe
     EXPECT_NE(LogText().find("The stored unsent equips are damaged"), std::string::npos) << LogText();
 }
 }  // namespace ProfileResultHandlerTests
+
+namespace ProfileResultHandlerTests
+{
+// The inventory screen's possessions as the loopback server answers them: a unit wearing all five
+// slots, a locked bag piece, an item of every effect kind (the level band among them) and a
+// material list past the material tab's 100 slots reach the stores whole.
+TEST_F(ProfileResultTest, TheInventoryPossessionsFixtureFillsEveryStoreTheScreenShows)
+{
+    ASSERT_TRUE(Exchange(1204, UnitsAnswer(0, 0, {{501, 100002, 30}}))) << LogText();
+    ASSERT_TRUE(Exchange(1207, FixtureAnswer("inventory-possessions-1207.txt"))) << LogText();
+    ASSERT_TRUE(Exchange(1208, FixtureAnswer("inventory-possessions-1208.txt"))) << LogText();
+
+    UserStorage* store = UserStorage::get_Instance();
+    CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(501);
+    ASSERT_NE(unit, nullptr);
+    EquipmentSet* set = UnitRosterManager::get_Instance()->GetEquipmentSet(501);
+    ASSERT_NE(set, nullptr);
+    for (int32_t slot = 0; slot < 5; ++slot)
+        EXPECT_NE(set->GetSlot(slot), nullptr) << "slot " << slot << "\n" << LogText();
+    EXPECT_EQ(store->GetListForKind(1)->get_Count(), 2);
+    EXPECT_EQ(store->GetListForKind(2)->get_Count(), 1);
+    ASSERT_NE(store->GetOrNull(9000000000000106), nullptr);
+    EXPECT_GT(store->GetOrNull(9000000000000106)->GetFirstMark(), 0) << "the locked piece";
+
+    ItemInventory* items = ItemInventory::get_Instance();
+    std::vector<std::string> categories;
+    for (ListEntry* entry : *items->GetListBySlot(1))
+        categories.push_back(Utf8(entry->get_Value()->categoryKey));
+    EXPECT_EQ(categories, (std::vector<std::string>{"item_category_01", "item_category_02", "item_category_03",
+                                                    "item_category_04", "item_category_06"}));
+    EXPECT_EQ(items->GetListBySlot(2)->get_Count(), 1);
+    EXPECT_EQ(MaterialInventory::get_Instance()->get_Entries()->get_Count(), 110);
+}
+}  // namespace ProfileResultHandlerTests
