@@ -776,7 +776,8 @@ TEST_F(ProfileResultTest, EquipsMadeWithoutALinkAreSentAtTheNextSignInUntilTheSe
     UserStorage* store = UserStorage::get_Instance();
     const std::string login = ReplyWriter().Int64(INT64_C(9000000001)).Text("token-a").Int32(3).Get();
     const std::string equipAnswer = ReplyWriter().Int32(2).Text("").Text("").Text("").Get();
-    SecurePrefs::SetString(UserStorage::UnsentEquipsKey(), CV_LIT(u"[\"41:501\",\"x:1\",\"42\",\"42:502\"]"));
+    SecurePrefs::SetString(UserStorage::UnsentEquipsKey(),
+                           CV_LIT(u"[\"41:501\",\"x:1\",\"42\",\"9223372036854775807:502\",\"9223372036854775808:1\"]"));
     store->MarkEquipUnsent(41, 503);  // a newer equip of the piece replaces its mark
 
     m_Server->SetPayload(1307, equipAnswer);
@@ -785,9 +786,11 @@ TEST_F(ProfileResultTest, EquipsMadeWithoutALinkAreSentAtTheNextSignInUntilTheSe
     ASSERT_TRUE(Exchange(1101, login, Params({{"nameNumber", I(3)}})));
     ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
     std::vector<std::string> sent = EquipsSeen(m_Server->Seen(), before);
-    EXPECT_EQ(sent, (std::vector<std::string>{"42:502", "41:503"})) << LogText();
+    EXPECT_EQ(sent, (std::vector<std::string>{"9223372036854775807:502", "41:503"})) << LogText();
     EXPECT_EQ(GameTests::LogCount("An unsent equip \"x:1\" is damaged and was dropped"), 1u) << LogText();
     EXPECT_EQ(GameTests::LogCount("An unsent equip \"42\" is damaged and was dropped"), 1u);
+    EXPECT_EQ(GameTests::LogCount("An unsent equip \"9223372036854775808:1\" is damaged and was dropped"), 1u)
+        << "past the 64-bit range";
     cv::List<cv::Str>* kept = store->GetUnsentEquips();
     ASSERT_EQ(kept->get_Count(), 2) << "refused equips stay for the next sign-in\n" << LogText();
 

@@ -1,5 +1,6 @@
 #include "Game/Player/UserEquipment/UserStorage.h"
 
+#include <cstdint>
 #include <string>
 #include "Game/Common/ServerClock.h"
 #include "Game/Server/Records/PossessionRecords.h"
@@ -603,7 +604,7 @@ bool ParseUnsentMark(cv::Str mark, int64_t* uid, int64_t* unitUid)
             digits = 0;
             continue;
         }
-        if (c < u'0' || c > u'9' || digits >= 18)
+        if (c < u'0' || c > u'9' || values[part] > (INT64_MAX - (c - u'0')) / 10)
             return false;
         values[part] = values[part] * 10 + (c - u'0');
         ++digits;
