@@ -7,6 +7,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/RewardManager.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/ServerCallGate.h"
@@ -95,7 +96,8 @@ void ServerResultHandlers::OnResultIgnored(int32_t requestCode, RequestCallbacks
 }
 
 // The login answer: the session takes the player id and the access token, the wipe the id's
-// text; a login asked with mode 1 goes on with the check request (mode 2).
+// text, and the equips kept as unsent are sent; a login asked with mode 1 goes on with the check
+// request (mode 2).
 void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 {
     GuardedResult(RequestCode::PlayerLogin, [&] {
@@ -107,6 +109,9 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
         session->SetPlayerId(playerId);
         session->accessToken = token.IsNull() ? cv::Str(cv::EmptyString()) : token;
         DataWipe::StorePlayerIdText(cv::DecimalText(playerId));
+        // Equips made while no link was signed in go to the server now.
+        if (session->IsReady())
+            UserStorage::get_Instance()->SendUnsentEquips();
         ParamBag* params = request->Params;
         const cv::Str mode = ResultKey(ResultKeys::mode);
         if (params == nullptr || !params->Contains(mode) ||

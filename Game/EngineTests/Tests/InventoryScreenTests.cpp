@@ -20,12 +20,14 @@
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -33,6 +35,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/Screens/Inventory/InventoryParts.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
@@ -470,6 +473,61 @@ TEST_F(InventoryScreenTest, TheExpBarWrapsOncePerLevelAndUnlocksAtItsEndOrWhenTh
     EXPECT_FALSE(screen->inputLocked) << "no unit shown: nothing animates";
 }
 
+// The level change reaches the bar only while popup 1 is open and a unit item shows the unit;
+// the scene's input lock is given back at the end of the fill also when the popup closes or the
+// unit item goes away mid-way.
+TEST_F(InventoryScreenTest, TheExpBarAnimatesOnlyInAnOpenPopupOnAShownUnitAndAlwaysGivesTheInputBack)
+{
+    CharacterUnitModel* unit = AddUnit(900001, 8);
+    Open(0);
+    SteppedFrames::StepBy(m_Time, 0.05);
+    // A scene manager on a live object, as the game has it: the screen locks its input.
+    Game::GameSceneManager* fieldScenes = Game::GameSceneManager::GetInstance();
+    auto* scenesObject = Keep(cv::New<VexraEngine::GameObject>());
+    VexraEngine::GameObject::Internal_CreateGameObject(scenesObject, CV_LIT(u"Scenes"));
+    auto* scenes = Keep(scenesObject->AddComponent<Game::GameSceneManager>());
+    Game::GameSceneManager::SetInstance(scenes);
+    struct Restore
+    {
+        Game::GameSceneManager* previous;
+        ~Restore() { Game::GameSceneManager::SetInstance(previous); }
+    } restore{fieldScenes};
+    screen->selectedUnitKey = 900001;
+
+    Game::GameUi::ShowLevelChange(unit, 5, 6, 0.1f, 0.5f);
+    EXPECT_EQ(screen->expRoutine, nullptr) << "popup 1 is not open";
+    EXPECT_FALSE(scenes->IsUiLocked());
+
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    ASSERT_TRUE(popups->OpenPopup(InventoryScreen::kPopupId, 0, 11, m_Tree.root->get_transform(), screen,
+                                  cv::EmptyString(), cv::EmptyString(), false, 1));
+    ASSERT_NE(popups->ActivatePopup(InventoryScreen::kPopupId, 0), nullptr);
+    ASSERT_TRUE(Game::PopupManager::IsPopupOpen(InventoryScreen::kPopupId));
+    screen->selectedUnitKey = 900002;
+    ASSERT_EQ(UnitItem(900002), nullptr);
+    Game::GameUi::ShowLevelChange(unit, 5, 6, 0.1f, 0.5f);
+    EXPECT_EQ(screen->expRoutine, nullptr) << "no unit item shows the unit";
+
+    screen->selectedUnitKey = 900001;
+    Game::GameUi::ShowLevelChange(unit, 5, 6, 0.1f, 0.5f);
+    ASSERT_NE(screen->expRoutine, nullptr);
+    EXPECT_TRUE(scenes->IsUiLocked());
+    SteppedFrames::StepBy(m_Time, 0.05);
+    popups->ClosePopup(InventoryScreen::kPopupId, false);
+    EXPECT_FALSE(scenes->IsUiLocked()) << "closing mid-way gives the input back";
+    EXPECT_EQ(screen->expRoutine, nullptr);
+
+    ASSERT_NE(popups->ActivatePopup(InventoryScreen::kPopupId, 0), nullptr);
+    SteppedFrames::StepBy(m_Time, 0.05);
+    Game::GameUi::ShowLevelChange(unit, 5, 6, 0.1f, 0.5f);
+    ASSERT_TRUE(scenes->IsUiLocked());
+    VexraEngine::Object::DestroyImmediate(UnitItem(900001)->get_gameObject());
+    for (int frame = 0; frame < 5; ++frame)
+        SteppedFrames::StepBy(m_Time, 0.05);
+    EXPECT_FALSE(scenes->IsUiLocked()) << "the unit item went away mid-way";
+    EXPECT_EQ(screen->expRoutine, nullptr);
+}
+
 TEST_F(InventoryScreenTest, TheTourPointsAtTheFirstBagSlotThenAtTheMatchingUnitSlot)
 {
     CharacterUnitModel* unit = AddUnit(900001);
@@ -544,11 +602,20 @@ TEST_F(InventoryScreenTest, BadInputIsBoundedAndLogged)
         for (int i = 0; i < 10000; ++i)
             AddPiece(1, 210001 + i % 50);
     }
-    // A tab row of five buttons: three labels written, the rest logged once.
+    // A tab row of five buttons: each label comes from its button's tab; the two buttons of no
+    // counted tab keep theirs, logged once. Reordered buttons carry their counts with them.
     Open(0, 5);
     EXPECT_EQ(ShownSlots(BagGrid()), Game::UserProfile::get_Instance()->GetCapacityC());
-    EXPECT_TRUE(Logged("Inventory: the tab row has 5 buttons"));
+    EXPECT_TRUE(Logged("Inventory: the tab row's button Tab3 switches to no tab with a count"));
+    EXPECT_FALSE(Logged("Inventory: the tab row's button Tab4"));
     EXPECT_EQ(TabCount(screen->bagTabRow, 3), "(null)") << "the extra buttons are left as they are";
+    EXPECT_EQ(TabCount(screen->bagTabRow, 4), "(null)");
+    const std::string equipmentCount = TabCount(screen->bagTabRow, 0);
+    screen->bagTabRow->GetChild(0)->GetComponent<Game::IntTag>()->set_Value(2);
+    screen->bagTabRow->GetChild(2)->GetComponent<Game::IntTag>()->set_Value(0);
+    screen->currentTab->RefreshBagCounts();
+    EXPECT_EQ(TabCount(screen->bagTabRow, 0), "0") << "the material count alone";
+    EXPECT_EQ(TabCount(screen->bagTabRow, 2), equipmentCount);
 
     // Sale values near 2^31: the total does not wrap.
     const int64_t a = P::TagId(BagGrid()->GetChild(0)), b = P::TagId(BagGrid()->GetChild(1));

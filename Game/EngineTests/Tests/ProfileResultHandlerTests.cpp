@@ -754,3 +754,93 @@ TEST_F(ProfileResultTest, AnItemUseTheServerRefusesClosesTheMenuScreensAndKeepsT
     EXPECT_EQ(unit->GetCurrentStatA(), valueA) << "no value restored";
 }
 }  // namespace ProfileResultHandlerTests
+
+namespace ProfileResultHandlerTests
+{
+// The 1307 requests the server has read since the count, as "uid:unit" of their two texts.
+std::vector<std::string> EquipsSeen(const std::vector<GameTests::SeenFrame>& seen, size_t from)
+{
+    std::vector<std::string> equips;
+    for (size_t i = from; i < seen.size(); ++i)
+        if (seen[i].Int("code") == 1307 && seen[i].Int("leadNumber") == 2)
+                equips.push_back(GameTests::Unescape(seen[i].fields.at("firstText")) + ":" +
+                                 GameTests::Unescape(seen[i].fields.at("secondText")));
+    return equips;
+}
+
+// Equips made without a signed-in link are sent when the login answer signs the player in; a
+// refused one stays marked for the next sign-in, a taken one leaves the list, and a damaged mark
+// or a damaged stored list is logged and dropped without a request.
+TEST_F(ProfileResultTest, EquipsMadeWithoutALinkAreSentAtTheNextSignInUntilTheServerTakesThem)
+{
+    UserStorage* store = UserStorage::get_Instance();
+    const std::string login = ReplyWriter().Int64(INT64_C(9000000001)).Text("token-a").Int32(3).Get();
+    const std::string equipAnswer = ReplyWriter().Int32(2).Text("").Text("").Text("").Get();
+    SecurePrefs::SetString(UserStorage::UnsentEquipsKey(),
+                           CV_LIT(u"[\"41:501\",\"x:1\",\"42\",\"9223372036854775807:502\",\"9223372036854775808:1\"]"));
+    store->MarkEquipUnsent(41, 503);  // a newer equip of the piece replaces its mark
+
+    m_Server->SetPayload(1307, equipAnswer);
+    m_Server->SetResult(1307, 9);
+    size_t before = m_Server->SeenCount();
+    ASSERT_TRUE(Exchange(1101, login, Params({{"nameNumber", I(3)}})));
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
+    std::vector<std::string> sent = EquipsSeen(m_Server->Seen(), before);
+    EXPECT_EQ(sent, (std::vector<std::string>{"9223372036854775807:502", "41:503"})) << LogText();
+    EXPECT_EQ(GameTests::LogCount("An unsent equip \"x:1\" is damaged and was dropped"), 1u) << LogText();
+    EXPECT_EQ(GameTests::LogCount("An unsent equip \"42\" is damaged and was dropped"), 1u);
+    EXPECT_EQ(GameTests::LogCount("An unsent equip \"9223372036854775808:1\" is damaged and was dropped"), 1u)
+        << "past the 64-bit range";
+    cv::List<cv::Str>* kept = store->GetUnsentEquips();
+    ASSERT_EQ(kept->get_Count(), 2) << "refused equips stay for the next sign-in\n" << LogText();
+
+    m_Server->SetResult(1307, 0);
+    before = m_Server->SeenCount();
+    ASSERT_TRUE(Exchange(1101, login, Params({{"nameNumber", I(3)}})));
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
+    EXPECT_EQ(EquipsSeen(m_Server->Seen(), before).size(), 2u) << LogText();
+    EXPECT_EQ(store->GetUnsentEquips()->get_Count(), 0) << "the server took both";
+    EXPECT_EQ(Utf8(SecurePrefs::GetString(UserStorage::UnsentEquipsKey(), cv::EmptyString())), "");
+
+    // A damaged stored list: logged, dropped, nothing sent.
+    SecurePrefs::SetString(UserStorage::UnsentEquipsKey(), CV_LIT(u"[\"41:501\""));
+    before = m_Server->SeenCount();
+    ASSERT_TRUE(Exchange(1101, login, Params({{"nameNumber", I(3)}})));
+    EXPECT_TRUE(EquipsSeen(m_Server->Seen(), before).empty());
+    EXPECT_NE(LogText().find("The stored unsent equips are damaged"), std::string::npos) << LogText();
+}
+}  // namespace ProfileResultHandlerTests
+
+namespace ProfileResultHandlerTests
+{
+// The inventory screen's possessions as the loopback server answers them: a unit wearing all five
+// slots, a locked bag piece, an item of every effect kind (the level band among them) and a
+// material list past the material tab's 100 slots reach the stores whole.
+TEST_F(ProfileResultTest, TheInventoryPossessionsFixtureFillsEveryStoreTheScreenShows)
+{
+    ASSERT_TRUE(Exchange(1204, UnitsAnswer(0, 0, {{501, 100002, 30}}))) << LogText();
+    ASSERT_TRUE(Exchange(1207, FixtureAnswer("inventory-possessions-1207.txt"))) << LogText();
+    ASSERT_TRUE(Exchange(1208, FixtureAnswer("inventory-possessions-1208.txt"))) << LogText();
+
+    UserStorage* store = UserStorage::get_Instance();
+    CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(501);
+    ASSERT_NE(unit, nullptr);
+    EquipmentSet* set = UnitRosterManager::get_Instance()->GetEquipmentSet(501);
+    ASSERT_NE(set, nullptr);
+    for (int32_t slot = 0; slot < 5; ++slot)
+        EXPECT_NE(set->GetSlot(slot), nullptr) << "slot " << slot << "\n" << LogText();
+    EXPECT_EQ(store->GetListForKind(1)->get_Count(), 2);
+    EXPECT_EQ(store->GetListForKind(2)->get_Count(), 1);
+    ASSERT_NE(store->GetOrNull(9000000000000106), nullptr);
+    EXPECT_GT(store->GetOrNull(9000000000000106)->GetFirstMark(), 0) << "the locked piece";
+
+    ItemInventory* items = ItemInventory::get_Instance();
+    std::vector<std::string> categories;
+    for (ListEntry* entry : *items->GetListBySlot(1))
+        categories.push_back(Utf8(entry->get_Value()->categoryKey));
+    EXPECT_EQ(categories, (std::vector<std::string>{"item_category_01", "item_category_02", "item_category_03",
+                                                    "item_category_04", "item_category_06"}));
+    EXPECT_EQ(items->GetListBySlot(2)->get_Count(), 1);
+    EXPECT_EQ(MaterialInventory::get_Instance()->get_Entries()->get_Count(), 110);
+}
+}  // namespace ProfileResultHandlerTests

@@ -1,5 +1,6 @@
 #include "Game/Player/UserEquipment/UserStorage.h"
 
+#include <cstdint>
 #include <string>
 #include "Game/Common/ServerClock.h"
 #include "Game/Server/Records/PossessionRecords.h"
@@ -584,6 +585,100 @@ cv::List<cv::Str>* UserStorage::GetUnsentEquips()
         unsentEquips->Clear();
     }
     return unsentEquips;
+}
+
+namespace
+{
+// The two decimal values of an unsent mark "uid:unit"; false for any other text.
+bool ParseUnsentMark(cv::Str mark, int64_t* uid, int64_t* unitUid)
+{
+    int64_t values[2] = {0, 0};
+    int32_t part = 0;
+    int32_t digits = 0;
+    for (int32_t i = 0; i < mark.Length(); ++i)
+    {
+        const char16_t c = mark.Chars()[i];
+        if (c == u':' && part == 0 && digits > 0)
+        {
+            part = 1;
+            digits = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || values[part] > (INT64_MAX - (c - u'0')) / 10)
+            return false;
+        values[part] = values[part] * 10 + (c - u'0');
+        ++digits;
+    }
+    if (part != 1 || digits == 0 || values[0] <= 0 || values[1] <= 0)
+        return false;
+    *uid = values[0];
+    *unitUid = values[1];
+    return true;
+}
+}  // namespace
+
+int32_t UserStorage::SendUnsentEquips()
+{
+    cv::List<cv::Str>* marks = GetUnsentEquips();
+    if (marks->get_Count() == 0)
+        return 0;
+    auto* kept = cv::New<cv::List<cv::Str>>();
+    auto* valid = cv::New<cv::List<cv::Str>>();
+    for (cv::Str mark : *marks)
+    {
+        int64_t uid = 0;
+        int64_t unitUid = 0;
+        if (!ParseUnsentMark(mark, &uid, &unitUid))
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"An unsent equip \"{0}\" is damaged and was dropped"), mark));
+            continue;
+        }
+        kept->Add(mark);
+        valid->Add(mark);
+    }
+    if (kept->get_Count() != marks->get_Count())
+        SecurePrefs::SetString(UnsentEquipsKey(), kept->get_Count() == 0 ? cv::Str(cv::EmptyString())
+                                                                         : JsonUtil::Serialize(kept));
+    int32_t sent = 0;
+    for (cv::Str mark : *valid)
+    {
+        int64_t uid = 0;
+        int64_t unitUid = 0;
+        ParseUnsentMark(mark, &uid, &unitUid);
+        auto* bag = cv::New<ParamBag>();
+        bag->Set(CV_LIT(ResultKeys::kind), cv::BoxValue<int32_t>(2));
+        bag->Set(CV_LIT(ResultKeys::argA), cv::DecimalText(uid).Get());
+        bag->Set(CV_LIT(ResultKeys::argB), cv::DecimalText(unitUid).Get());
+        bag->Set(CV_LIT(ResultKeys::argC), cv::EmptyString());
+        // The mark goes only when the server took this very equip: a failure keeps it for the
+        // next sign-in, and a newer local equip of the piece has replaced it meanwhile.
+        auto* onSuccess = RequestListener::FromLambda([mark](ServerRequest*) {
+            UserStorage::get_Instance()->ClearUnsentEquip(mark);
+        });
+        auto* onError = RequestListener::FromLambda([mark](ServerRequest*) {
+            GameLog::Error(cv::Format(CV_LIT(u"The unsent equip \"{0}\" was refused and is kept"), mark));
+        });
+        if (ServerCallGate::Send(kRequestCode, bag, true, onSuccess, onError, nullptr))
+            ++sent;
+        else
+            GameLog::Info(cv::Format(CV_LIT(u"The unsent equip \"{0}\" could not be sent and is kept"), mark));
+    }
+    return sent;
+}
+
+void UserStorage::ClearUnsentEquip(cv::Str mark)
+{
+    cv::List<cv::Str>* marks = GetUnsentEquips();
+    bool removed = false;
+    for (int32_t i = marks->get_Count() - 1; i >= 0; --i)
+        if ((*marks)[i] == mark)
+        {
+            marks->RemoveAt(i);
+            removed = true;
+        }
+    if (removed)
+        SecurePrefs::SetString(UnsentEquipsKey(), marks->get_Count() == 0 ? cv::Str(cv::EmptyString())
+                                                                          : JsonUtil::Serialize(marks));
 }
 
 void UserStorage::ClearUnsentEquips()

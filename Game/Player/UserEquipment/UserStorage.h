@@ -122,6 +122,12 @@ public:
     void MarkEquipUnsent(int64_t uid, int64_t unitUid);
     cv::List<cv::Str>* GetUnsentEquips();
     void ClearUnsentEquips();
+    // Sends each unsent equip again (request 1307, mode 2) once the server link is signed in; a
+    // mark leaves the list when its answer succeeds and stays on a failure. A damaged mark is
+    // logged and dropped. The number of requests sent.
+    int32_t SendUnsentEquips();
+    // Removes the mark if it is still stored as it stands.
+    void ClearUnsentEquip(cv::Str mark);
     bool RequestSetMark(DataEntry* entry, int32_t mark, RequestListener* onSuccess, RequestListener* onError);
 
     CV_CLASS(UserStorage, GenericRegistry<UserStorage>,

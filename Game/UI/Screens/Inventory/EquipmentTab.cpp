@@ -449,7 +449,7 @@ void EquipmentTab::Equip(int64_t unitId)
         return;
     }
     // Without a signed-in link the piece is worn here only; the store keeps it as unsent so the
-    // next sign-in's full equipment answer or a later request settles it.
+    // next sign-in sends it.
     if (Store()->Equip(piece, unitId, true))
         Store()->MarkEquipUnsent(pieceId, unitId);
     MessageBoxManager::ShowMessageKey(P::Text(P::kEquippedKey));

@@ -536,8 +536,13 @@ cv::Coroutine ExpBarSteps(InventoryScreen* screen, VexraEngine::Transform* level
         }
         bar->set_value(std::min(current, 1.0f));
         co_yield nullptr;
+        // The unit item went away with the list: the fill ends and the input comes back.
         if (held.IsNull())
+        {
+            screen->expRoutine = nullptr;
+            screen->UnlockInput();
             co_return;
+        }
     }
     bar->set_value(target);
     P::Show(P::Child(levelPanel, 2), true);

@@ -634,17 +634,25 @@ void InventoryTab::ResetView()
 
 void InventoryTab::WriteTabCounts(VexraEngine::Transform* row, const int64_t (&counts)[3], const int64_t (&capacities)[3])
 {
-    const int32_t buttons = row->get_childCount();
-    for (int32_t i = 0; i < buttons && i < P::kTabs; ++i)
+    // Each button of the row shows the count of the tab it switches to (its tag), whatever the
+    // row's length or order; a button of no such tab keeps its label and is reported once.
+    for (int32_t i = 0; i < row->get_childCount(); ++i)
     {
-        VexraEngine::Transform* label = P::Child(row->GetChild(i), P::kTabCountLabel);
-        P::SetText(label, i == 2 ? cv::DecimalText(counts[i]) : CountText(counts[i], capacities[i]));
-    }
-    if (buttons > P::kTabs && !extraButtonsLogged)
-    {
-        extraButtonsLogged = true;
-        GameLog::Info(cv::Format(CV_LIT(u"Inventory: the tab row has {0} buttons; only the first {1} have counts"),
-                                    buttons, P::kTabs));
+        VexraEngine::Transform* button = row->GetChild(i);
+        IntTag* tag = button->GetComponent<IntTag>();
+        const int32_t tab = P::IsLive(tag) ? tag->get_Value() : -1;
+        if (tab < 0 || tab >= P::kTabs)
+        {
+            if (!extraButtonsLogged)
+            {
+                extraButtonsLogged = true;
+                GameLog::Info(cv::Format(CV_LIT(u"Inventory: the tab row's button {0} switches to no tab with a count"),
+                                         button->get_gameObject()->get_name()));
+            }
+            continue;
+        }
+        VexraEngine::Transform* label = P::Child(button, P::kTabCountLabel);
+        P::SetText(label, tab == 2 ? cv::DecimalText(counts[tab]) : CountText(counts[tab], capacities[tab]));
     }
 }
 

@@ -56,7 +56,7 @@ public:
     Callback* applyCallback = nullptr;
     Callback* partyCallback = nullptr;
     bool dirty = false;
-    // Whether an over-long tab row was reported.
+    // Whether a tab row button of no counted tab was reported.
     bool extraButtonsLogged = false;
     // The marker placed after the units of the current party (the screen's; may be null).
     VexraEngine::Transform* partyMarker = nullptr;
@@ -143,7 +143,7 @@ public:
                               partyCallback, dirty, extraButtonsLogged, partyMarker, levelTexts, frameTexts));
 
 protected:
-    // Fills the three count labels of a tab row from the row's own buttons.
+    // Fills the count label of each button of a tab row with the count of the button's tab.
     void WriteTabCounts(VexraEngine::Transform* row, const int64_t (&counts)[3], const int64_t (&capacities)[3]);
     // The total label (child 0 of the total panel of the bag panel).
     void ShowTotal(cv::Str text);
