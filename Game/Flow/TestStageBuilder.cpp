@@ -172,6 +172,7 @@ void TestStageBuilder::Build()
 
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->Clear();
+    auto* models = cv::New<cv::List<CharacterUnitModel*>>();
     for (int32_t i = 0; i < count; ++i)
     {
         VexraEngine::Transform* body = field->InstantiateResourceAtRoot(Utf16("Stage/Party" + std::to_string(i)));
@@ -184,10 +185,12 @@ void TestStageBuilder::Build()
         CharacterUnitModel* model = nullptr;
         if (!cv::Str::IsNullOrEmpty(enemyCells))
         {
-            model = CharacterUnitModel::Create(0, kPartyCharacters[i], 0, 0, 5, 0);
+            model = CharacterUnitModel::Create(i + 1, kPartyCharacters[i], 0, 0, 5, 0);
             if (i == 0 && model != nullptr)
                 GiveTestSkill(model);
         }
+        if (model != nullptr)
+            models->Add(model);
         BattleUnit* unit = units->Add(model, 0, cell);
         unit->hitPoints = unit->maxHitPoints = 100;
         if (model != nullptr)
@@ -205,6 +208,9 @@ void TestStageBuilder::Build()
                 (*unit->SlotMarkers)[0] = marker->get_gameObject();
             }
     }
+    // The party's views stand: the field's display makes their slots, as a served stage's field does.
+    if (controller->fieldMessages != nullptr)
+        controller->fieldMessages->BuildPartySlots(models);
     if (VexraEngine::Transform* companion = field->InstantiateResourceAtRoot(CV_LIT(u"Stage/Companion")))
     {
         const GridPoint cell{startX - count, startY};

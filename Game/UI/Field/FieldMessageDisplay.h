@@ -141,7 +141,7 @@ public:
     // --- Party slots (FieldMessageDisplay.cpp) ----------------------------------------------------
     // One slot per unit model (a null list does nothing), then the column laid out (also for an
     // empty list). In progress stage 3 the slots take no presses.
-    void BuildPartySlots(cv::List<CharacterUnitModel*>* units);
+    void BuildPartySlots(cv::List<CharacterUnitModel*>* units) override;
     // One more slot unless 4 or more exist (no layout).
     void AddPartySlot(CharacterUnitModel* unit);
     void RefreshPartySlot(BattleUnit* unit);
