@@ -185,7 +185,10 @@ void TestStageBuilder::Build()
         CharacterUnitModel* model = nullptr;
         if (!cv::Str::IsNullOrEmpty(enemyCells))
         {
-            model = CharacterUnitModel::Create(i + 1, kPartyCharacters[i], 0, 0, 5, 0);
+            model = CharacterUnitModel::Create(0, kPartyCharacters[i], 0, 0, 5, 0);
+            // The unit's key in party order, which its slot and its messages on the field go by.
+            if (model != nullptr)
+                model->unitKey = i + 1;
             if (i == 0 && model != nullptr)
                 GiveTestSkill(model);
         }
