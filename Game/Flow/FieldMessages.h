@@ -1,6 +1,6 @@
 #pragma once
-// What a battle's turns show on the field's message display: the battle state when a battle
-// starts, the turn layout of the field's HUD while a turn runs, the acting unit's turn banner and
+// What a stage and its battle's turns show on the field's message display: the party's slots once
+// the party's views stand on the field, the battle state when a battle starts, the turn layout of the field's HUD while a turn runs, the acting unit's turn banner and
 // information panel, and the refresh of the timed-effect icons. The field's message display
 // implements it (Game/UI/Field's FieldMessageDisplay); the play controller finds it on the object
 // tagged "FieldMessage" at its Start (FindFieldMessages: the first behaviour of the object that
@@ -13,16 +13,21 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
 {
 class BattleUnit;
+class CharacterUnitModel;
 
 class IFieldMessages : public System::Interface
 {
 public:
+    // The party's slots, one per unit model in list order, bound to the battle unit of each
+    // model's key (the party's views made on the field; null: nothing).
+    virtual void BuildPartySlots(cv::List<CharacterUnitModel*>* units) = 0;
     // The display enters its battle state (a battle has started).
     virtual void ShowBattleState() = 0;
     // The HUD's turn layout on (a turn begins) or off (it ends).

@@ -172,6 +172,7 @@ void TestStageBuilder::Build()
 
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->Clear();
+    auto* models = cv::New<cv::List<CharacterUnitModel*>>();
     for (int32_t i = 0; i < count; ++i)
     {
         VexraEngine::Transform* body = field->InstantiateResourceAtRoot(Utf16("Stage/Party" + std::to_string(i)));
@@ -185,9 +186,14 @@ void TestStageBuilder::Build()
         if (!cv::Str::IsNullOrEmpty(enemyCells))
         {
             model = CharacterUnitModel::Create(0, kPartyCharacters[i], 0, 0, 5, 0);
+            // The unit's key in party order, which its slot and its messages on the field go by.
+            if (model != nullptr)
+                model->unitKey = i + 1;
             if (i == 0 && model != nullptr)
                 GiveTestSkill(model);
         }
+        if (model != nullptr)
+            models->Add(model);
         BattleUnit* unit = units->Add(model, 0, cell);
         unit->hitPoints = unit->maxHitPoints = 100;
         if (model != nullptr)
@@ -205,6 +211,9 @@ void TestStageBuilder::Build()
                 (*unit->SlotMarkers)[0] = marker->get_gameObject();
             }
     }
+    // The party's views stand: the field's display makes their slots, as a served stage's field does.
+    if (controller->fieldMessages != nullptr)
+        controller->fieldMessages->BuildPartySlots(models);
     if (VexraEngine::Transform* companion = field->InstantiateResourceAtRoot(CV_LIT(u"Stage/Companion")))
     {
         const GridPoint cell{startX - count, startY};

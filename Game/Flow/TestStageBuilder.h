@@ -19,7 +19,8 @@
 //     + Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
 //
 // With enemyCells set ("x,y x,y", at most two) it stands up a battle: the party's units take the
-// character models of kPartyCharacters (so they can act; the leader the skill kLeaderSkill at
+// character models of kPartyCharacters (unit keys 1, 2, ... in party order; the field's display, when
+// the controller has one, builds their party slots; so they can act; the leader the skill kLeaderSkill at
 // kLeaderSkillLevel when its character has no active one, with its slot object
 // kLeaderSkillMarker, inactive, whose skill visual is the skill's look), an enemy of kEnemyIds (the test enemy
 // kind) from the prefab

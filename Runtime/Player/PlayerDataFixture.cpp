@@ -499,7 +499,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
 //
 // One game object a line, "name" or "name parent" (the parent comes earlier), optionally followed
 // by its local position "@x,y,z" and a turn about z "^degrees", and its settings "layer=", "tag=",
-// "active=" (ApplyGameObjectSetting); a line "+ Namespace.Class field=value ..." adds a script
+// "active=", "scale=" (ApplyGameObjectSetting); a line "+ Namespace.Class field=value ..." adds a script
 // behaviour of that class (of the game assembly) to the game object above it, with values for its
 // serialized fields: 12 or -3 an int, 1.5 a float, "text" a string, layers:UI,12 a layer mask (of
 // the layers named or numbered), curve:0,0;0.5,30,10,0;3,40 an animation curve (its keys: time
@@ -923,7 +923,7 @@ bool ParsePosition(const core::string& word, Vector3f& position)
 }
 
 // A setting of a game object line after its name: "layer=<0..31>" or "layer=<name>" (a quoted name
-// may hold blanks), "tag=<name>" and "active=0|1", the names those of the tag manager's lists (the
+// may hold blanks), "tag=<name>", "active=0|1" and "scale=<s>" or "scale=<x,y,z>", the names those of the tag manager's lists (the
 // built-in ones and the build list's). False with the reason.
 bool ApplyGameObjectSetting(GameObject& gameObject, const core::string& word, const TagManager& names,
                             core::string& reason)
@@ -964,7 +964,31 @@ bool ApplyGameObjectSetting(GameObject& gameObject, const core::string& word, co
         gameObject.SetActive(value == "1");
         return true;
     }
-    reason = Format("'%s' is not layer=<0..31 or name>, tag=<name> or active=0|1", word.c_str());
+    if (key == "scale")
+    {
+        // One factor for the three axes, or x,y,z; finite and not 0 (a flat transform inverts to
+        // nothing).
+        Vector3f scale;
+        char* end = nullptr;
+        errno = 0;
+        const float uniform = std::strtof(value.c_str(), &end);
+        bool parsed = false;
+        if (!value.empty() && *end == '\0' && errno == 0 && std::isfinite(uniform))
+        {
+            scale = Vector3f(uniform, uniform, uniform);
+            parsed = true;
+        }
+        else
+            parsed = ParsePosition(core::string("@") + value, scale);
+        if (!parsed || scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
+        {
+            reason = Format("scale '%s' is not a factor or x,y,z of finite numbers other than 0", value.c_str());
+            return false;
+        }
+        static_cast<Transform*>(gameObject.GetTransform())->SetLocalScale(scale);
+        return true;
+    }
+    reason = Format("'%s' is not layer=<0..31 or name>, tag=<name>, active=0|1 or scale=<s or x,y,z>", word.c_str());
     return false;
 }
 

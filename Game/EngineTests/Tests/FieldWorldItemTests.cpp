@@ -2,7 +2,8 @@
 // messages of one unit 0.4 s apart, each routine touching only its own item; hit numbers by kind
 // with the older number of a unit lifted; an item hidden from outside ending its routine at the
 // next frame; pooled health bars, world labels with their relocalisation, target markers, the
-// cut-ins' hold on the controls and the delayed popup 47.
+// cut-ins' hold on the controls and the delayed popup 47; the battle's floating texts and gauges
+// on those items.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -302,6 +303,42 @@ TEST_F(FieldWorldItemTest, HealthBarsLabelsAndMarkersComeFromTheirPools)
     m_Display->HideTargetMarkers();
     EXPECT_TRUE(Shown(m_Display->markerRoot).empty());
     EXPECT_FALSE(m_Display->markerShown);
+}
+
+// What the battle asks through IFieldMessages is drawn: a floating text rises on a floating item
+// of the pool (the unit's data its key, staggered as any message) and a gauge is a pooled health
+// bar in the colour asked for, following the transform, its object what the unit keeps; the
+// recording fields still count both.
+TEST_F(FieldWorldItemTest, TheBattlesFloatingTextsAndGaugesAreFloatingItemsAndHealthBars)
+{
+    Game::IFieldMessages* messages = m_Display;
+    Transform* target = Made(MakeSceneChild(nullptr, "Target"))->get_transform();
+    const ColorRGBAf cyan(0, 1, 1, 1), green(0.2f, 0.85f, 0.3f, 1);
+    messages->ShowFloatingText(5, target, CV_LIT(u"+12"), cyan);
+    messages->ShowFloatingText(5, target, CV_LIT(u"+3"), cyan);
+    ASSERT_EQ(Shown(m_Display->floatingTextRoot).size(), 1u) << "the unit's second text waits 0.4 s";
+    Transform* item = Shown(m_Display->floatingTextRoot).front();
+    EXPECT_EQ(Utf8Of(LabelAt(item, -1)->get_text()), "+12");
+    EXPECT_EQ(LabelAt(item, -1)->get_color(), cyan);
+    EXPECT_EQ(item->GetComponent<UIFollowTargetHud>()->target, target);
+    EXPECT_EQ(m_Display->floatingTexts, 2);
+    EXPECT_EQ(Utf8Of(m_Display->floatingText), "+3");
+    Frames(5);
+    EXPECT_EQ(Texts(m_Display->floatingTextRoot), (std::multiset<std::string>{"+12", "+3"}));
+
+    VexraEngine::GameObject* gauge = messages->CreateGauge(target, green);
+    ASSERT_NE(gauge, nullptr);
+    Transform* bar = gauge->get_transform();
+    EXPECT_EQ(bar->get_parent(), m_Display->healthBarRoot);
+    EXPECT_EQ(bar->GetComponent<UIFollowTargetHud>()->target, target);
+    EXPECT_EQ(bar->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_color(), green);
+    EXPECT_EQ(m_Display->gaugeRequests, 1);
+    EXPECT_EQ(m_Display->gaugeFollow, target);
+    m_Display->ReleaseHealthBar(bar);
+    EXPECT_EQ(messages->CreateGauge(target, cyan), gauge) << "a released bar serves the next gauge";
+    m_Display->healthBarRoot = nullptr;
+    EXPECT_EQ(messages->CreateGauge(target, cyan), nullptr) << "no root: no gauge";
+    EXPECT_EQ(m_Display->gaugeRequests, 3);
 }
 
 // A cut-in whose picture loads nothing does nothing: the controls stay and no routine starts.

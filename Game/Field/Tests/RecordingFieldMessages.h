@@ -1,6 +1,6 @@
 #pragma once
 // A field message display for the battle tests below the UI: it keeps the skill information it
-// was last shown and ignores the rest.
+// was last shown, counts the party slot builds and ignores the rest.
 #include "Game/Flow/FieldMessages.h"
 #include "Kits/Corvic/Class.h"
 
@@ -11,6 +11,8 @@ class RecordingFieldMessages final : public System::Object, public Game::IFieldM
 public:
     cv::Str skillTitle, skillText, skillName;
     bool skillInfoShown = false;
+    int32_t partySlotBuilds = 0;
+    void BuildPartySlots(cv::List<Game::CharacterUnitModel*>*) override { ++partySlotBuilds; }
     void ShowBattleState() override {}
     void SetTurnHud(bool) override {}
     void ShowTurnBanner(int64_t, cv::Str, cv::Str) override {}
@@ -31,6 +33,6 @@ public:
     void HideEventPointer() override {}
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(RecordingFieldMessages, System::Object, CV_INTERFACES(Game::IFieldMessages),
-             CV_NONSERIALIZED(skillTitle, skillText, skillName, skillInfoShown));
+             CV_NONSERIALIZED(skillTitle, skillText, skillName, skillInfoShown, partySlotBuilds));
 };
 }  // namespace GameTests

@@ -441,6 +441,7 @@ void FieldMessageDisplay::ShowFloatingText(int64_t unitData, VexraEngine::Transf
     floatingFollow = follow;
     floatingText = text;
     floatingColour = colour;
+    ShowFloatingMessage(unitData, follow, text, colour);
 }
 
 void FieldMessageDisplay::SetBossGauge(int64_t id, cv::Str title, int32_t hp, int32_t maxHp)
@@ -469,12 +470,6 @@ void FieldMessageDisplay::ShowSkillInfo(cv::Str title, cv::Str text, cv::Str nam
         skillPanel->SetActive(visible);
 }
 
-VexraEngine::GameObject* FieldMessageDisplay::CreateGauge(VexraEngine::Transform* follow, ColorRGBAf)
-{
-    ++gaugeRequests;
-    gaugeFollow = follow;
-    return nullptr;
-}
 
 void FieldMessageDisplay::SetProgress(int32_t number, float warning)
 {

@@ -141,7 +141,7 @@ public:
     // --- Party slots (FieldMessageDisplay.cpp) ----------------------------------------------------
     // One slot per unit model (a null list does nothing), then the column laid out (also for an
     // empty list). In progress stage 3 the slots take no presses.
-    void BuildPartySlots(cv::List<CharacterUnitModel*>* units);
+    void BuildPartySlots(cv::List<CharacterUnitModel*>* units) override;
     // One more slot unless 4 or more exist (no layout).
     void AddPartySlot(CharacterUnitModel* unit);
     void RefreshPartySlot(BattleUnit* unit);
@@ -240,12 +240,14 @@ public:
     // A tap on the character's entry; false when no entry has that name.
     bool Tap(cv::Str characterName);
 
-    // --- What a battle's turns show (IFieldMessages): kept, not drawn -----------------------------
-    // The battle state, the turn layout, the banner's texts and whether it shows, the unit whose
+    // --- What a battle's turns show (IFieldMessages) ----------------------------------------------
+    // A floating text rises as a floating message over its transform (ShowFloatingMessage, the
+    // unit's data its key) and a gauge is a health bar of the pool in the colour, following its
+    // transform (its object returned, null without a health-bar root or prefab). Kept as well: the
+    // battle state, the turn layout, the banner's texts and whether it shows, the unit whose
     // information shows, the last floating text with its owner, transform and colour, the boss
     // gauge's values, the skill information and whether it shows, the progress; counted: the icon
-    // refreshes, the floating texts, the gauges asked for (none is made) and the event pointer's
-    // hides.
+    // refreshes, the floating texts, the gauges asked for and the event pointer's hides.
     bool battleState = false;
     bool turnHud = false;
     bool bannerShown = false;
@@ -321,8 +323,10 @@ public:
     void ShowHitNumberOfKind(BattleUnit* unit, int32_t amount, int32_t kind, Vector3f position);
     // The floating item named by the id in decimal freed and hidden (none: nothing).
     void ReleaseFloatingItem(int64_t id);
-    // A health bar following the target, full, white for an ally and red for an enemy.
+    // A health bar following the target, full, white for an ally and red for an enemy; or its fill
+    // in the colour given.
     VexraEngine::Transform* AttachHealthBar(VexraEngine::Transform* target, bool ally);
+    VexraEngine::Transform* AttachHealthBarColoured(VexraEngine::Transform* target, ColorRGBAf colour);
     void ReleaseHealthBar(VexraEngine::Transform* bar);
     // A label in the world: the localised key as its main text (the label named by the key), the
     // sub-text as it is (hidden when empty).

@@ -364,6 +364,19 @@ void FieldMessageDisplay::ReleaseFloatingItem(int64_t id)
 
 VexraEngine::Transform* FieldMessageDisplay::AttachHealthBar(VexraEngine::Transform* target, bool ally)
 {
+    return AttachHealthBarColoured(target, ally ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) : ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+VexraEngine::GameObject* FieldMessageDisplay::CreateGauge(VexraEngine::Transform* follow, ColorRGBAf colour)
+{
+    ++gaugeRequests;
+    gaugeFollow = follow;
+    Transform* bar = AttachHealthBarColoured(follow, colour);
+    return bar != nullptr ? bar->get_gameObject() : nullptr;
+}
+
+VexraEngine::Transform* FieldMessageDisplay::AttachHealthBarColoured(VexraEngine::Transform* target, ColorRGBAf colour)
+{
     if (!HudLive(healthBarRoot))
         return nullptr;
     Transform* bar = healthBarRoot->Find(WorldText(kFreeItemName));
@@ -380,7 +393,7 @@ VexraEngine::Transform* FieldMessageDisplay::AttachHealthBar(VexraEngine::Transf
     if (auto* progress = HudComponent<NGUI::UIProgressBar>(barObject))
         progress->set_value(1.0f);
     if (auto* fill = HudComponent<NGUI::UISprite>(HudChild(barObject, 0)))
-        fill->set_color(ally ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) : ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+        fill->set_color(colour);
     return bar;
 }
 

@@ -1,5 +1,6 @@
 #include "Game/UI/Field/FieldPanelClasses.h"
 
+#include "Game/UI/Field/FieldHudRun.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
@@ -9,6 +10,7 @@ namespace Game
 void RegisterFieldPanelClasses(cv::Image* image)
 {
     cv::RegisterClass<FieldMinimapPanel>(image);
+    cv::RegisterClass<FieldHudRun>(image);
     cv::RegisterClass<StageStatusPanel>(image);
     cv::RegisterClass<MessageLogLine>(image);
     cv::RegisterClass<LazySingleton<MessageLogState>>(image);

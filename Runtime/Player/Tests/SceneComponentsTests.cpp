@@ -370,7 +370,7 @@ TEST_F(SceneComponentsTest, CamerasLoadWithTheirViewportsDepthsAndMasks)
 }
 
 // A game object line's settings give the stored layer (an index or a name of the tag manager's
-// lists: built-in or the build list's), tag and active flag; an inactive parent leaves its child
+// lists: built-in or the build list's), tag, active flag and local scale; an inactive parent leaves its child
 // inactive in the hierarchy with its own flag set. A layer out of 0..31, an unknown name and an
 // unknown setting name the line.
 TEST_F(SceneComponentsTest, GameObjectLinesGiveTheirLayerTagAndActiveFlagOrNameTheBadLine)
@@ -416,9 +416,20 @@ TEST_F(SceneComponentsTest, GameObjectLinesGiveTheirLayerTagAndActiveFlagOrNameT
         {"A layer=Back\n", "level0.scene line 1: layer 'Back' is not 0 to 31 nor a layer the tag manager names"},
         {"A layer=\n", "level0.scene line 1: layer '' is not 0 to 31 nor a layer the tag manager names"},
         {"A tag=Nobody\n", "level0.scene line 1: tag 'Nobody' is not a tag the tag manager names"},
-        {"A active=2\n", "level0.scene line 1: 'active=2' is not layer=<0..31 or name>, tag=<name> or active=0|1"},
-        {"A\nB A size=2\n", "level0.scene line 2: 'size=2' is not layer=<0..31 or name>, tag=<name> or active=0|1"},
+        {"A active=2\n", "level0.scene line 1: 'active=2' is not layer=<0..31 or name>, tag=<name>, active=0|1 or scale=<s or x,y,z>"},
+        {"A\nB A size=2\n", "level0.scene line 2: 'size=2' is not layer=<0..31 or name>, tag=<name>, active=0|1 or scale=<s or x,y,z>"},
+        {"A scale=0\n", "level0.scene line 1: scale '0' is not a factor or x,y,z of finite numbers other than 0"},
+        {"A scale=1,2\n", "level0.scene line 1: scale '1,2' is not a factor or x,y,z of finite numbers other than 0"},
+        {"A scale=nan\n", "level0.scene line 1: scale 'nan' is not a factor or x,y,z of finite numbers other than 0"},
     };
+    // A scale of one factor or of three stands as the transform's local scale.
+    WriteAndLoad("Uniform scale=0.1\nStretched @1,0,0 scale=2,1,-0.5\n");
+    GameObject* uniform = FindByName("Uniform");
+    GameObject* stretched = FindByName("Stretched");
+    ASSERT_TRUE(uniform != nullptr && stretched != nullptr);
+    EXPECT_EQ(static_cast<Transform*>(uniform->GetTransform())->GetLocalScale(), Vector3f(0.1f, 0.1f, 0.1f));
+    EXPECT_EQ(static_cast<Transform*>(stretched->GetTransform())->GetLocalScale(), Vector3f(2.0f, 1.0f, -0.5f));
+    EXPECT_EQ(static_cast<Transform*>(stretched->GetTransform())->GetLocalPosition(), Vector3f(1.0f, 0.0f, 0.0f));
     for (const auto& c : cases)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
 }

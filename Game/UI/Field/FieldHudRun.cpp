@@ -1,0 +1,53 @@
+#include "Game/UI/Field/FieldHudRun.h"
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Common/GameLog.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/NGUI/UILabel.h"
+
+namespace Game
+{
+void FieldHudRun::Update()
+{
+    FieldMessageDisplay* display = FieldMessageDisplay::FindOnField();
+    if (display == nullptr)
+        return;
+    const int32_t frame = VexraEngine::Time::get_frameCount();
+    if (!slotsLogged && VexraEngine::Object::op_Implicit(display->slotRoot) && display->slotRoot->get_childCount() > 0)
+    {
+        slotsLogged = true;
+        GameLog::Info(cv::Format(CV_LIT(u"FieldHudRun: {0} party slots"), display->slotRoot->get_childCount()));
+    }
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    if (leader == nullptr || !VexraEngine::Object::op_Implicit(leader->root))
+        return;
+    if (hitFrame > 0 && !hitsShown && frame >= hitFrame)
+    {
+        hitsShown = true;
+        const Vector3f at = leader->root->get_position();
+        display->ShowHitNumberOfKind(leader, 12, 2, at);
+        display->ShowHitNumberOfKind(leader, 7, 3, at);
+        display->ShowHitNumberOfKind(leader, 5, 4, at);
+        const ColorRGBAf green(0.3f, 1.0f, 0.4f, 1.0f);
+        display->ShowFloatingMessage(leader->GetControllerData(), leader->root, CV_LIT(u"+12"), green);
+        display->ShowFloatingMessage(leader->GetControllerData(), leader->root, CV_LIT(u"+3"), green);
+        GameLog::Info(CV_LIT(u"FieldHudRun: hit numbers of kinds 2, 3 and 4 and two messages over the leader"));
+    }
+    if (autoFrame > 0 && !autoShown && frame >= autoFrame)
+    {
+        autoShown = true;
+        display->SetAutoMode(true);
+        VexraEngine::Transform* counter = display->stepCounter;
+        NGUI::UILabel* label = VexraEngine::Object::op_Implicit(counter) && counter->get_childCount() > 0
+                                   ? counter->GetChild(0)->GetComponent<NGUI::UILabel>()
+                                   : nullptr;
+        GameLog::Info(cv::Format(CV_LIT(u"FieldHudRun: auto mode, the order strip {0}, the step counter reads {1}"),
+                                 VexraEngine::Object::op_Implicit(display->orderPanel) &&
+                                         display->orderPanel->get_gameObject()->get_activeSelf()
+                                     ? cv::Str(CV_LIT(u"shown"))
+                                     : cv::Str(CV_LIT(u"hidden")),
+                                 label != nullptr ? cv::Str(label->get_text()) : cv::Str(CV_LIT(u"nothing"))));
+    }
+}
+}  // namespace Game

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The field's HUD on the test stage against the loopback server (the game's sources' "Field" scene,
+# Samples/Game): the title's copy signs the session in, asks for the start-up data (1204 and 1208)
+# and changes to home at the first touch, home's copy to the stage at the next. The stage's builder
+# makes a party of four with character models (two enemies stand hidden and engaged far off, never
+# revealed), and the field's display builds the four party slots in a column at the left. A drag
+# takes the top slot down past the third (the play controller hears the member's new index), a
+# short tap on the bottom slot opens the unit's detail (popup 2); a Game.FieldHudRun shows the
+# leader's hit numbers of kinds 2, 3 and 4 and two floating messages over it at frame 430 and turns
+# auto mode on at frame 470 (the order strip shown, the step counter reading 1). In the manual
+# display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the stage's and the
+# run's trace, the party moves, the popups) match the golden text, the server's requests (code per
+# line) the request golden, and the named frames their goldens beside the game's sources (128 x 80,
+# within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
+#   field-hud-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
+shift 8
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" 4
+cp -r "$sources" "$work/sources"
+scripted_readers FieldHudFrames "$@"
+scripted_to_stage "$sources" "1204 1208"
+sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="3,3 3,5" battleSeed=148/' "$work/sources/Field.scene"
+printf '%s\n' "$readers" "FieldHudRun" "+ Game.FieldHudRun hitFrame=430 autoFrame=470" >>"$work/sources/Field.scene"
+# Screen points, y from the top: the slot column stands at x 14, its four slots (96 layout units
+# apart at a tenth) at y 26, 35, 45 and 54.
+cat >"$work/input.txt" <<'INPUT'
+5 touch began finger=1 x=64 y=40
+7 touch ended finger=1 x=64 y=40
+150 touch began finger=1 x=10 y=75
+152 touch ended finger=1 x=10 y=75
+330 touch began finger=1 x=14 y=26
+332 touch moved finger=1 x=14 y=30
+336 touch moved finger=1 x=14 y=36
+340 touch moved finger=1 x=14 y=42
+344 touch moved finger=1 x=14 y=48
+360 touch ended finger=1 x=14 y=48
+400 touch began finger=1 x=14 y=54
+402 touch ended finger=1 x=14 y=54
+600 quit
+INPUT
+scripted_write "$tool" "$builtin"
+scripted_play "$player" 640
+
+grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|FieldHudRun: .*|Play controller: party member .*|PopupManager: .*)' "$work/player.log" >"$work/lines" || true
+scripted_requests "$requests"
+scripted_frames "$sources"
+scripted_check "$golden" "1204 1208 1319"
