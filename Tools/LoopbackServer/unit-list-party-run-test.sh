@@ -24,22 +24,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 3
 scripted_readers UnitListFrames 90 unit-list-opened 150 unit-list-refused 340 unit-list-reopened
-scripted_screen "$tool" "$sources" "$builtin" "# The unit list run's test screen.
-MainCamera tag=MainCamera
-+ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
-UIRoot layer=UI tag=UIRoot
-+ Game.BackKeyListener
-UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=460 depth=1 cullingMask=5152
-+ UICamera
-Session
-+ Game.ScenarioSession playerId=7
-ServerRecords
-+ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204 1205\"
-UnitButton UIRoot @0,0,0 layer=UI
-+ BoxCollider sizeX=300 sizeY=200 sizeZ=1
-+ Game.UnitListRun capacity=50
-$readers"
+scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205" "capacity=50"
 # Taps in the window's points (x from the left, y from the top): the rows 5.6 apart from y 19.8
 # at x 48, the action menu's add 6 to the right of the row's middle.
 cat >"$work/input.txt" <<'INPUT'
@@ -70,8 +55,6 @@ cat >"$work/input.txt" <<'INPUT'
 350 quit
 INPUT
 scripted_play "$player" 360
-[ -z "${KEEP_LOG:-}" ] || cp "$work/player.log" "$KEEP_LOG"
-[ -z "${KEEP_FRAMES:-}" ] || cp "$work"/sandbox/Documents/*.png "$KEEP_FRAMES"
 grep -o -E '(UnitListRun: .*|PopupTrace: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
 scripted_frames "$sources"
 scripted_check "$golden" "1204 1205 1305"

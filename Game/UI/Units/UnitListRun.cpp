@@ -1,6 +1,11 @@
 #include "Game/UI/Units/UnitListRun.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Player/UnitDispatchManager.h"
+#include "Game/Server/UserUnitData.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/Units/UnitSorters.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PartyCollection.h"
@@ -40,6 +45,11 @@ void UnitListRun::Update()
             // What the hub's start does with the parties' answer: the active party's unit list.
             UnitRosterManager* roster = UnitRosterManager::get_Instance();
             roster->RebuildPartyUnitList(1, 0);
+            const System::DateTime now = ServerClock::Now();
+            for (const auto& [key, ago] : {std::pair<int64_t, int32_t>{timerUnitA, timerAgoA}, {timerUnitB, timerAgoB}})
+                if (CharacterUnitModel* unit = key != 0 ? roster->TryGet(key) : nullptr; unit != nullptr && unit->data != nullptr)
+                    unit->data->dispatchStart = now.AddSeconds(-static_cast<double>(ago));
+            UnitDispatchManager::get_Instance()->Refresh();
             GameLog::Info(cv::Format(CV_LIT(u"UnitListRun: {0} units of {1}"), roster->GetMainCount(),
                                      UnitRosterManager::GetCapacity()));
             LogParty();
@@ -48,12 +58,38 @@ void UnitListRun::Update()
     }
     if (VexraEngine::Input::GetKeyDown(kLogKeyCode))
         LogParty();
+    if (VexraEngine::Input::GetKeyDown(kAdvanceKeyCode))
+    {
+        ServerClock::SetServerTime(ServerClock::Now().AddSeconds(static_cast<double>(advanceSeconds)));
+        UnitListScreen* screen = VexraEngine::Object::FindObjectOfType<UnitListScreen>();
+        if (screen != nullptr && !screen->CvEqualsNull())
+            screen->Refresh();
+        LogTimers();
+    }
+    if (VexraEngine::Input::GetKeyDown(kConfirmKeyCode))
+        if (MessageDialog* box = MessageBoxManager::LastDialog())
+            box->Confirm();
+}
+
+void UnitListRun::LogTimers()
+{
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    UnitDispatchManager* timers = UnitDispatchManager::get_Instance();
+    for (int32_t i = 0; i < timers->GetAwayCount(); ++i)
+    {
+        CharacterUnitModel* unit = roster->TryGet(timers->GetAwayKeyAt(i));
+        if (unit == nullptr)
+            continue;
+        const System::DateTime end = UnitListModel::TimerEnd(unit, timers->GetDuration(UnitSortKeys::Rank(unit)));
+        GameLog::Info(cv::Format(CV_LIT(u"UnitListRun: timer {0} {1}"), unit->GetUnitKey(),
+                                 UnitListModel::CountdownText(UnitListModel::CountdownOf(end, ServerClock::Now()))));
+    }
 }
 
 void UnitListRun::OnClick()
 {
     if (started)
-        PopupManager::GetInstance()->ShowPopup23(0);
+        PopupManager::GetInstance()->ShowPopup23(mode);
 }
 
 void UnitListRun::LogParty()
