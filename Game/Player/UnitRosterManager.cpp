@@ -507,7 +507,15 @@ namespace Game
 {
 bool UnitRosterManager::LoadFromServer(cv::List<UserUnitData*>* dataList)
 {
-    if (UserProfile::get_Instance()->GetProgressStep() <= 0 || dataList == nullptr || dataList->get_Count() == 0)
+    // A roster that arrives before the profile exists is not loaded (the profile's progress step
+    // decides whether it is, and there is none to read).
+    UserProfile* profile = UserProfile::get_Instance();
+    if (profile->levelInfo == nullptr || profile->levelInfo->record == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"The unit roster arrived before the profile and was not loaded"));
+        return false;
+    }
+    if (profile->GetProgressStep() <= 0 || dataList == nullptr || dataList->get_Count() == 0)
         return false;
     Reset();
     for (UserUnitData* record : *dataList)

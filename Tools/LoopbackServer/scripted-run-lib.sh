@@ -1,7 +1,7 @@
 # The steps the scripted player runs share (sourced by inventory-run-test.sh, dispatch-run-test.sh,
 # feature-levels-run-test.sh,
 # progress-run-test.sh, stage-run-test.sh, hud-run-test.sh, hub-run-test.sh, hub-start-run-test.sh,
-# return-mode-run-test.sh and battle-run-test.sh;
+# return-mode-run-test.sh, battle-run-test.sh, unit-list-party-run-test.sh and unit-timers-run-test.sh;
 # title-run-test.sh takes its bundle
 # step): the loopback server started on a scenario, the game bundle's sources copied with lines
 # added to the title scene and written as a bundle, the player run on an input script in the
@@ -59,6 +59,30 @@ Session
 + Game.ScenarioSession playerId=7
 ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
+}
+
+# scripted_unit_screen TOOL SOURCES BUILTIN CODES RUN_SETTINGS: the unit list runs' test screen
+# (scripted_screen) standing in for the hub: the interface root with the back key's listener and
+# its camera over popup 23's units (orthographic size 460: the popup's root scaled 1.15 comes to
+# 10 units a point), the session, a ServerRecordRun for the request codes CODES and the hub's unit
+# button (a collider with Game.UnitListRun and the given settings), then $readers.
+scripted_unit_screen() {
+  scripted_screen "$1" "$2" "$3" "# The unit list runs' test screen.
+MainCamera tag=MainCamera
++ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
+UIRoot layer=UI tag=UIRoot
++ Game.BackKeyListener
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 orthographicSize=460 depth=1 cullingMask=5152
++ UICamera
+Session
++ Game.ScenarioSession playerId=7
+ServerRecords
++ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$4\"
+UnitButton UIRoot @0,0,0 layer=UI
++ BoxCollider sizeX=300 sizeY=200 sizeZ=1
++ Game.UnitListRun $5
+$readers"
 }
 
 # scripted_readers OBJECT [FRAME NAME]...: $readers, the scene lines of an object named OBJECT

@@ -13,6 +13,8 @@
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
+#include "Game/UI/Units/TimerBoostPanel.h"
+#include "Game/UI/Units/UnitListScreen.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
@@ -46,6 +48,8 @@
 #include "Kits/NGUI/UITweener.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIGrid.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/TextRendering/Font.h"
@@ -71,6 +75,18 @@ std::string Narrow(const char16_t* text)
     for (; *text != 0; ++text)
         narrow.push_back(static_cast<char>(*text));
     return narrow;
+}
+
+// The root of the prefab the build lists at the path (lower case), or null without exactly one.
+VexraEngine::GameObject* PrefabRoot(ResourceManager* resources, const char* path)
+{
+    if (resources == nullptr)
+        return nullptr;
+    const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+    if (range.second - range.first != 1)
+        return nullptr;
+    return static_cast<VexraEngine::GameObject*>(
+        Scripting::WrapperForObject(ResolveInstanceID(range.first->object.GetInstanceID())));
 }
 
 class GameBundleTest : public BindingsTest
@@ -255,7 +271,20 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           // The inventory's refusals, questions and labels.
           "InvLocked", "InvSellConfirm", "InvCannotJoin", "InvNoUnitCanEquip", "InvNoUnit", "InvCannotEquipNow",
           "InvReplace", "InvCannotRemove", "InvEquipped", "InvCannotSell", "InvCannotUseNow", "InvToLevel",
-          "InvMaximum", "InvMaterialsUnsellable"}},
+          "InvMaximum", "InvMaterialsUnsellable",
+          // The unit list's and the timer boost's.
+          "UnitListTitle0", "UnitListTitle1", "UnitListTitle2", "UnitListTitle4", "UnitListTitle5",
+          "UnitListTitle6", "UnitListTitleRelease", "UnitListEmpty", "UnitListAdd", "UnitListRemove",
+          "UnitListDetail", "UnitListAutoFill", "UnitListClear", "UnitListLevelUp", "UnitListRelease",
+          "UnitListClose", "UnitListMode", "UnitListExpand", "UnitListLevelMax", "UnitListNextLevel",
+          "UnitSortLevel", "UnitSortRank", "UnitSortClass", "UnitSortParty", "UnitSortState", "UnitListBusy",
+          "UnitListCannotJoin", "UnitListUnavailable", "UnitListSameCharacter", "UnitListPartyFull",
+          "UnitListNotReady", "UnitListLocked", "UnitListOnTimer", "UnitListInParty", "UnitListLevelTooLow",
+          "UnitListTimerRefused", "UnitListLevelUpQuestion", "UnitListNothingPicked", "UnitListReleaseNothing",
+          "UnitListReleaseQuestion", "UnitListReleaseHighRank", "UnitListNoFreeSlot", "UnitListLeaveParty",
+          "UnitTimerFinished", "UnitTimerDaysHours", "UnitTimerHoursMinutes", "UnitBoostHours", "UnitBoostDays",
+          "UnitBoostCountdownHms", "UnitBoostCountdownDhm", "UnitBoostUse", "UnitBoostFinish", "UnitBoostConfirm",
+          "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -296,7 +325,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
         {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Check", "Window"}},
         {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
-        {"UI/RankedEvent/RankedEventHistoryPanel", {"List", "Claims", "Back"}},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {"List", "Claims", "Back",
+        {"UI/Popups/Popup23",
+         {"ListRoot", "PartyPanel", "TimerPanel", "LevelUpPanel", "ReleasePanel", "Title", "Count", "SortBar",
+          "ActionMenu", "CloseButton", "ModeButton", "ExpandButton", "Window", "Templates"}},
+        {"UI/Popups/Popup14",
+         {"Countdown", "Held", "Selected", "Amount", "MinusButton", "PlusButton", "UseButton", "FinishButton",
+          "Window"}},
         {"UI/Hub/NoticeList", {"Frame", "Templates"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
@@ -733,15 +768,7 @@ TEST_F(GameBundleTest, TheTitleScreenHoldsItsPartsByReferenceToTheScenesObjects)
 TEST_F(GameBundleTest, TheFieldPanelsPrefabsHoldTheirParts)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
-    ASSERT_NE(resources, nullptr);
-    auto rootOf = [&](const char* path) -> VexraEngine::GameObject* {
-        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
-        if (range.second - range.first != 1)
-            return nullptr;
-        return static_cast<VexraEngine::GameObject*>(
-            Scripting::WrapperForObject(ResolveInstanceID(range.first->object.GetInstanceID())));
-    };
-    VexraEngine::GameObject* minimap = rootOf("ui/field/minimap");
+    VexraEngine::GameObject* minimap = PrefabRoot(resources, "ui/field/minimap");
     ASSERT_NE(minimap, nullptr);
     auto* map = minimap->GetComponent<Game::FieldMinimapPanel>();
     ASSERT_NE(map, nullptr);
@@ -751,7 +778,7 @@ TEST_F(GameBundleTest, TheFieldPanelsPrefabsHoldTheirParts)
     EXPECT_EQ(map->iconRoot->get_childCount(), 1);
     EXPECT_NE(map->positionMarker, nullptr);
 
-    VexraEngine::GameObject* log = rootOf("ui/field/messagelog");
+    VexraEngine::GameObject* log = PrefabRoot(resources, "ui/field/messagelog");
     ASSERT_NE(log, nullptr);
     auto* panel = log->GetComponent<Game::MessageLogPanel>();
     ASSERT_NE(panel, nullptr);
@@ -760,7 +787,7 @@ TEST_F(GameBundleTest, TheFieldPanelsPrefabsHoldTheirParts)
     EXPECT_NE(panel->lineItemPrefab->get_transform()->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr);
     EXPECT_NE(log->get_transform()->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIWrapContent>(), nullptr);
 
-    VexraEngine::GameObject* status = rootOf("ui/field/stagestatus");
+    VexraEngine::GameObject* status = PrefabRoot(resources, "ui/field/stagestatus");
     ASSERT_NE(status, nullptr);
     auto* line = status->GetComponent<Game::StageStatusPanel>();
     ASSERT_NE(line, nullptr);
@@ -768,6 +795,60 @@ TEST_F(GameBundleTest, TheFieldPanelsPrefabsHoldTheirParts)
     ASSERT_NE(line->dialogRoot, nullptr);
     EXPECT_EQ(line->dialogRoot->get_childCount(), 1);
     EXPECT_NE(line->stateObject, nullptr);
+}
+
+// The unit list's popup holds the templates its screen copies (the list item with every part the
+// item finds by name, the party slot with its press and drag, the timer slot's three groups), its
+// wrap content and timer grid where the screen takes them; the timer boost's popup its panel with
+// the parts it takes by position.
+TEST_F(GameBundleTest, TheUnitListPopupsHoldTheirPartsAndTemplates)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* list = PrefabRoot(resources, "ui/popups/popup23");
+    ASSERT_NE(list, nullptr);
+    auto* screen = list->GetComponent<Game::UnitListScreen>();
+    ASSERT_NE(screen, nullptr);
+    VexraEngine::Transform* root = list->get_transform();
+    EXPECT_NE(root->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIWrapContent>(), nullptr);
+    EXPECT_NE(root->GetChild(2)->GetChild(0)->GetComponent<NGUI::UIGrid>(), nullptr);
+    ASSERT_NE(screen->unitItemPrefab, nullptr);
+    VexraEngine::Transform* item = screen->unitItemPrefab->get_transform();
+    EXPECT_NE(item->GetComponent<Game::LongTag>(), nullptr);
+    EXPECT_NE(item->GetComponent<NGUI::UIButton>(), nullptr);
+    EXPECT_NE(item->GetChild(0)->GetComponent<NGUI::UIWidget>(), nullptr) << "child 0 is the portrait";
+    for (const char* name : {"Background", "Info", "PartyMark", "PickMark", "Timer", "Dark", "New", "Lock", "Engaged"})
+        EXPECT_NE(item->Find(cv::Str(name)), nullptr) << name;
+    VexraEngine::Transform* info = item->Find(CV_LIT(u"Info"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_NE(info->Find(CV_LIT(u"ClassIcon"))->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(info->Find(CV_LIT(u"RankIcon"))->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(info->Find(CV_LIT(u"Level"))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(info->Find(CV_LIT(u"Name"))->GetComponent<NGUI::UILabel>(), nullptr);
+    VexraEngine::Transform* gauges = info->Find(CV_LIT(u"Gauges"));
+    ASSERT_NE(gauges, nullptr);
+    ASSERT_EQ(gauges->get_childCount(), 2);
+    EXPECT_NE(gauges->GetChild(1)->GetComponent<NGUI::UIProgressBar>(), nullptr);
+    EXPECT_NE(item->Find(CV_LIT(u"Timer"))->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr);
+    ASSERT_NE(screen->partySlotPrefab, nullptr);
+    VexraEngine::Transform* party = screen->partySlotPrefab->get_transform();
+    EXPECT_NE(party->GetComponent<Game::UnitPartySlot>(), nullptr);
+    EXPECT_NE(party->GetComponent<VexraEngine::BoxCollider>(), nullptr);
+    for (const char* name : {"RankIcon", "Level", "Dark"})
+        EXPECT_NE(party->GetChild(0)->Find(cv::Str(name)), nullptr) << name;
+    ASSERT_NE(screen->timedSlotPrefab, nullptr);
+    VexraEngine::Transform* timer = screen->timedSlotPrefab->get_transform();
+    EXPECT_NE(timer->GetComponent<NGUI::UIButton>(), nullptr);
+    ASSERT_EQ(timer->get_childCount(), 3);
+    EXPECT_EQ(timer->GetChild(0)->get_childCount(), 2) << "the finished and the running marker";
+
+    VexraEngine::GameObject* boost = PrefabRoot(resources, "ui/popups/popup14");
+    ASSERT_NE(boost, nullptr);
+    EXPECT_NE(boost->GetComponent<Game::TimerBoostPanel>(), nullptr);
+    VexraEngine::Transform* panel = boost->get_transform();
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NE(panel->GetChild(i)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+    EXPECT_NE(panel->GetChild(1)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(panel->Find(CV_LIT(u"PlusButton"))->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr);
 }
 
 TEST_F(GameBundleTest, TheGridScrollViewReadsTheVectorsItsPrefabGives)

@@ -23,6 +23,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListScreen.h"
+#include "Game/UI/SharedItemView.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -199,6 +200,30 @@ TEST_F(UnitListScreenTest, TenItemsRecycleOverTheCapacityRowsPastTheUnitsAreEmpt
         }
     EXPECT_GT(empty, 0);
     EXPECT_EQ(wrap->get_childCount(), 10);
+}
+
+// The sort bar is a tab bar, which tags its buttons with their places: a tap on each button sorts
+// by that place's kind (level first, then rank), not by the kind whose key equals the place.
+TEST_F(UnitListScreenTest, EachSortBarButtonSortsByTheKindAtItsPlace)
+{
+    TwelveUnits();
+    UnitListScreen* screen = MakeScreen();
+    GameObject* bar = Child(screen->get_gameObject(), "SortBar");
+    bar->AddComponent<SharedItemView>();
+    std::vector<NGUI::UIButton*> buttons;
+    for (const char* name : {"Level", "Rank", "Class", "Party", "State"})
+        buttons.push_back(Child(bar, name)->AddComponent<NGUI::UIButton>());
+    Show(screen, 0);
+    const char* expected[] = {"LevelSorter", "RankSorter", "ClassSorter", "PartyFirstSorter", "StateSorter"};
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        NGUI::UIButton::current = buttons[i];
+        screen->OnSortButtonClicked();
+        NGUI::UIButton::current = nullptr;
+        ASSERT_NE(screen->model->currentSorter, nullptr) << i;
+        EXPECT_EQ(Utf8Of(screen->model->currentSorter->Name()), expected[i]) << i;
+        EXPECT_EQ(screen->model->SortIndex(), static_cast<int32_t>(i));
+    }
 }
 
 TEST_F(UnitListScreenTest, TheSameModeKeepsItsPlaceAndSorterAnotherModeStartsAtTheTop)

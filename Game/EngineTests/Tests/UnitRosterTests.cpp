@@ -946,4 +946,23 @@ TEST_F(UnitRosterTest, ASlotUpgradeRaisesTheSlotOnlyForOutcomeOne)
         EXPECT_EQ(called, c.calls) << "outcome " << c.outcome;
     }
 }
+// A roster answer that arrives before any profile exists (no level data to read the progress step
+// from) is not loaded, and the units held stay; it used to read through the missing record.
+TEST_F(UnitRosterTest, ARosterBeforeTheProfileIsNotLoaded)
+{
+    Add(7101, 100002);
+    auto* units = cv::New<cv::List<UserUnitData*>>();
+    auto* record = cv::New<UserUnitData>();
+    record->set_UnitKey(7102);
+    record->set_CharacterId(100003);
+    units->Add(record);
+    UserProfile* profile = UserProfile::get_Instance();
+    PlayerLevelInfo* held = profile->levelInfo;
+    profile->levelInfo = nullptr;
+    const bool loaded = roster->LoadFromServer(units);
+    profile->levelInfo = held;
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(roster->TryGet(7101), nullptr);
+    EXPECT_EQ(roster->TryGet(7102), nullptr);
+}
 }  // namespace UnitRosterTests

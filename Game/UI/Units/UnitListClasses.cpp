@@ -2,6 +2,7 @@
 
 #include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListModel.h"
+#include "Game/UI/Units/UnitListRun.h"
 #include "Game/UI/Units/UnitListScreen.h"
 #include "Game/UI/Units/UnitSorters.h"
 
@@ -23,5 +24,6 @@ void RegisterUnitListClasses(cv::Image* image)
     cv::RegisterClass<UnitListItem>(image);
     cv::RegisterClass<UnitListScreen>(image);
     cv::RegisterClass<TimerBoostPanel>(image);
+    cv::RegisterClass<UnitListRun>(image);
 }
 }  // namespace Game

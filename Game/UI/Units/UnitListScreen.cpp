@@ -528,7 +528,9 @@ void UnitListScreen::OnExpandCapacityClicked() { UnitRosterManager::get_Instance
 void UnitListScreen::OnSortButtonClicked()
 {
     CloseActionMenu();
-    ChangeSort(IntTag::ValueOn(NGUI::UIButton::current, -1));
+    // The sort bar (a tab bar) tags each of its buttons with its index at its Awake, so the tag is
+    // the button's place on the bar, not its sort key.
+    ChangeSort(UnitSorters::KeyOfIndex(IntTag::ValueOn(NGUI::UIButton::current, -1)));
 }
 
 void UnitListScreen::ChangeSort(int32_t key)

@@ -10,8 +10,8 @@
 // carries the wrap content; its child 1 the empty-list notice), the party panel (child 0 the slots'
 // container), the timer slot panel (child 0 the slots' container, child "Occupancy" its count
 // label), the level-up panel and the release panel. Named children anywhere below: "Title",
-// "Count", "SortBar" (a SharedItemView whose children are the sort buttons, each with an IntTag
-// holding its key), "ActionMenu" (a LongTag; four button children: detail, add or remove, and two
+// "Count", "SortBar" (a SharedItemView whose children are the sort buttons in bar order: level,
+// rank, class, party first, state; the bar tags each with its index), "ActionMenu" (a LongTag; four button children: detail, add or remove, and two
 // unused here) and the buttons "CloseButton", "ModeButton" (IntTag 1 opens popup 28),
 // "ExpandButton", "AutoFillButton", "ClearButton", "LevelUpButton" and "ReleaseButton". The
 // level-up panel holds "LevelUpSlots" (pick slots), "TotalExp", "LeaderLevel", "Avatar",

@@ -148,6 +148,14 @@ int32_t PartyFirstSorter::PrimaryKey(CharacterUnitModel* unit)
     }
 }
 
+int32_t UnitSorters::KeyOfIndex(int32_t barIndex)
+{
+    for (int32_t key = 0; key < 5; ++key)
+        if (Create(key, nullptr)->SortIndex() == barIndex)
+            return key;
+    return -1;
+}
+
 UnitSorter* UnitSorters::Create(int32_t key, UnitListModel* party)
 {
     switch (key)

@@ -173,6 +173,8 @@ public:
     static bool Apply(UnitList* list, UnitSorter* sorter);
     // The sort bar index of a sorter (0 for none).
     static int32_t SortIndex(UnitSorter* sorter) { return sorter == nullptr ? 0 : sorter->SortIndex(); }
+    // The sort button key of a sort bar index (the bar's tab at that index): -1 for no button's.
+    static int32_t KeyOfIndex(int32_t barIndex);
     // By rank (5 first when defaultOrder, else 1 first), within a rank by level (highest first),
     // within a level in the previous order.
     static void SortByRankBuckets(UnitList* list, bool defaultOrder);

@@ -1,0 +1,115 @@
+#include "Game/UI/Units/UnitListRun.h"
+
+#include "Game/Common/GameLog.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Player/UnitDispatchManager.h"
+#include "Game/Server/UserUnitData.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/Units/UnitSorters.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PartyCollection.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/Units/UnitListScreen.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+void UnitListRun::Awake()
+{
+    // The popups are made under the interface root through the scene manager. The profile the
+    // start-up's roster is loaded into: past the first progress step, with the run's capacity.
+    GameSceneManager::GetInstance();
+    UserProfile* profile = UserProfile::get_Instance();
+    if (profile->levelInfo == nullptr || profile->levelInfo->record == nullptr)
+        profile->CreateNew(CV_LIT(u""), 1, false);
+    profile->loaded = profile->readyFlag = true;
+    if (profile->GetProgressStep() <= 0)
+        profile->SetProgressStep(1);
+    profile->levelInfo->CapacityA = capacity;
+}
+
+void UnitListRun::Update()
+{
+    if (!started)
+    {
+        // The start-up answers are in once nothing waits and the session has answered.
+        if (ServerClient::Instance()->PendingCount() == 0 && VexraEngine::Time::get_frameCount() > 30)
+        {
+            started = true;
+            // What the hub's start does with the parties' answer: the active party's unit list.
+            UnitRosterManager* roster = UnitRosterManager::get_Instance();
+            roster->RebuildPartyUnitList(1, 0);
+            const System::DateTime now = ServerClock::Now();
+            for (const auto& [key, ago] : {std::pair<int64_t, int32_t>{timerUnitA, timerAgoA}, {timerUnitB, timerAgoB}})
+                if (CharacterUnitModel* unit = key != 0 ? roster->TryGet(key) : nullptr; unit != nullptr && unit->data != nullptr)
+                    unit->data->dispatchStart = now.AddSeconds(-static_cast<double>(ago));
+            UnitDispatchManager::get_Instance()->Refresh();
+            GameLog::Info(cv::Format(CV_LIT(u"UnitListRun: {0} units of {1}"), roster->GetMainCount(),
+                                     UnitRosterManager::GetCapacity()));
+            LogParty();
+        }
+        return;
+    }
+    if (VexraEngine::Input::GetKeyDown(kLogKeyCode))
+        LogParty();
+    if (VexraEngine::Input::GetKeyDown(kAdvanceKeyCode))
+    {
+        ServerClock::SetServerTime(ServerClock::Now().AddSeconds(static_cast<double>(advanceSeconds)));
+        UnitListScreen* screen = VexraEngine::Object::FindObjectOfType<UnitListScreen>();
+        if (screen != nullptr && !screen->CvEqualsNull())
+            screen->Refresh();
+        LogTimers();
+    }
+    if (VexraEngine::Input::GetKeyDown(kConfirmKeyCode))
+        if (MessageDialog* box = MessageBoxManager::LastDialog())
+            box->Confirm();
+}
+
+void UnitListRun::LogTimers()
+{
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    UnitDispatchManager* timers = UnitDispatchManager::get_Instance();
+    for (int32_t i = 0; i < timers->GetAwayCount(); ++i)
+    {
+        CharacterUnitModel* unit = roster->TryGet(timers->GetAwayKeyAt(i));
+        if (unit == nullptr)
+            continue;
+        const System::DateTime end = UnitListModel::TimerEnd(unit, timers->GetDuration(UnitSortKeys::Rank(unit)));
+        GameLog::Info(cv::Format(CV_LIT(u"UnitListRun: timer {0} {1}"), unit->GetUnitKey(),
+                                 UnitListModel::CountdownText(UnitListModel::CountdownOf(end, ServerClock::Now()))));
+    }
+}
+
+void UnitListRun::OnClick()
+{
+    if (started)
+        PopupManager::GetInstance()->ShowPopup23(mode);
+}
+
+void UnitListRun::LogParty()
+{
+    UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty();
+    cv::Str serials = cv::EmptyString();
+    for (int32_t slot = 0; party != nullptr && slot < party->SlotCount(); ++slot)
+    {
+        CharacterUnitModel* member = party->GetMemberAt(slot);
+        serials = cv::Concat({serials, slot == 0 ? cv::Str(cv::EmptyString()) : cv::Str(CV_LIT(u" ")),
+                              cv::DecimalText(member != nullptr ? member->GetUnitKey() : 0)});
+    }
+    GameLog::Info(cv::Concat({CV_LIT(u"UnitListRun: party "), party != nullptr ? serials : cv::Str(CV_LIT(u"none"))}));
+    // The open list's units in their rows and its topmost row.
+    UnitListScreen* screen = VexraEngine::Object::FindObjectOfType<UnitListScreen>();
+    if (screen == nullptr || screen->CvEqualsNull())
+        return;
+    cv::Str rows = cv::EmptyString();
+    for (CharacterUnitModel* unit : *screen->model->shownUnits)
+        rows = cv::Concat({rows, CV_LIT(u" "), cv::DecimalText(unit != nullptr ? unit->GetUnitKey() : 0)});
+    GameLog::Info(cv::Format(CV_LIT(u"UnitListRun: list{0}, top {1}"), rows, screen->FirstShownIndex()));
+}
+}  // namespace Game

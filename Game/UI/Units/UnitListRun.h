@@ -1,0 +1,54 @@
+#pragma once
+// A scene behaviour for scripted runs of the unit list against a game server, standing in for the
+// hub's unit button and for the profile's level data that no answer fills yet. It sits beside a
+// ServerRecordRun that connects and sends the start-up requests (the roster and the parties): at
+// Awake it makes the profile the roster is loaded into (past the first progress step, with the
+// unit capacity), and once nothing waits it logs the roster. A tap on its
+// object (a box collider) opens popup 23 in mode 0 through the popup manager's opener, as the
+// hub's unit entry does; each scripted key 1 (49) that goes down logs the active party's serials
+// in order and, while the list is open, its units in their rows and its topmost row
+// ("UnitListRun: party 70000001 70000002 0 0", "UnitListRun: list 70000001 ..., top 0").
+// For the timers' runs it opens the list in its `mode`, starts the timers of the units the roster
+// lists as away (`timerUnitA` and `timerUnitB`, `timerAgoA` and `timerAgoB` seconds before the
+// clock: the roster's answer carries no start), and each key 2 (50) moves the server clock on by
+// `advanceSeconds`, draws the open list again and logs every away unit's countdown text
+// ("UnitListRun: timer 70000009 unit_timer_finished"); key 3 (51) confirms the open box.
+//
+//     Button layer=UI
+//     + BoxCollider sizeX=200 sizeY=80 sizeZ=1
+//     + Game.UnitListRun capacity=50
+//
+// Main thread only.
+#include <cstdint>
+
+#include "Game/Common/GameNamespace.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class UnitListRun final : public VexraEngine::MonoBehaviour
+{
+public:
+    static constexpr int32_t kLogKeyCode = 49;
+    static constexpr int32_t kAdvanceKeyCode = 50;
+    static constexpr int32_t kConfirmKeyCode = 51;
+
+    int32_t capacity = 50;
+    int32_t mode = 0;
+    int64_t timerUnitA = 0, timerUnitB = 0;
+    int32_t timerAgoA = 0, timerAgoB = 0;
+    int32_t advanceSeconds = 0;
+    bool started = false;
+
+    void Awake();
+    void Update();
+    // The hub's unit entry: popup 23 in the run's mode.
+    void OnClick();
+    // The active party's serials, and the open list's rows and topmost row, as log lines.
+    static void LogParty();
+    // Every away unit's countdown text, a line each.
+    static void LogTimers();
+    CV_CLASS(UnitListRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(capacity, mode, timerUnitA, timerUnitB, timerAgoA, timerAgoB, advanceSeconds), CV_NONSERIALIZED(started),
+             CV_METHODS(Awake, Update, OnClick));
+};
+}  // namespace Game

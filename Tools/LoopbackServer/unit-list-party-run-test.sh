@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The unit list's party formation against the loopback server (the game's sources, Samples/Game):
+# the title's copy is replaced by a test screen standing in for the hub (the interface root with
+# the back key's listener and its camera over the popup's 1280 x 800 units, scaled 1.15 by the
+# large-interface setting: 10 popup units a pixel of the 128 x 80 frame; a ServerRecordRun for
+# the start-up's roster and parties, 1204 and 1205 of unit-list.scenario; and the hub's unit
+# button: a collider with Game.UnitListRun, which makes the profile with its capacity of 50).
+#   tick 40   the button opens popup 23 in mode 0 (frame 90: the party first, its three members
+#             in the slots and marked in the list)
+#   tick 100  a tap on the tenth row (70000010, of the character of the party's 70000002) and on
+#             the action menu's add: refused (frame 150: the box over the list)
+#   tick 160  the back key closes the box, not the list
+#   tick 180  a tap on the fourth row (70000004) and on add: it takes the party's empty slot
+#   tick 270  the back key closes the list, which writes the party once (1305)
+#   tick 300  the button opens it again (frame 340: the same order, the new member, the top row)
+# Key 1 logs the party (and the open list's rows and top row) after the start-up, before the
+# close, after it and after the reopening. The lines ("UnitListRun: ...", the popup trace, the
+# box's text) match the golden, the frames theirs beside the game's sources (within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites them), and the server sees 1204, 1205 and one 1305.
+#   unit-list-party-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" 3
+scripted_readers UnitListFrames 90 unit-list-opened 150 unit-list-refused 340 unit-list-reopened
+scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205" "capacity=50"
+# Taps in the window's points (x from the left, y from the top): the rows 5.6 apart from y 19.8
+# at x 48, the action menu's add 6 to the right of the row's middle.
+cat >"$work/input.txt" <<'INPUT'
+40 touch began finger=1 x=64 y=40
+41 touch ended finger=1 x=64 y=40
+60 key down code=49
+61 key up code=49
+100 touch began finger=1 x=48 y=70
+101 touch ended finger=1 x=48 y=70
+110 touch began finger=1 x=54 y=70
+111 touch ended finger=1 x=54 y=70
+160 key down code=27
+161 key up code=27
+180 touch began finger=1 x=48 y=37
+181 touch ended finger=1 x=48 y=37
+190 touch began finger=1 x=54 y=37
+191 touch ended finger=1 x=54 y=37
+200 key down code=49
+201 key up code=49
+270 key down code=27
+271 key up code=27
+290 key down code=49
+291 key up code=49
+300 touch began finger=1 x=64 y=40
+301 touch ended finger=1 x=64 y=40
+320 key down code=49
+321 key up code=49
+350 quit
+INPUT
+scripted_play "$player" 360
+grep -o -E '(UnitListRun: .*|PopupTrace: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
+scripted_frames "$sources"
+scripted_check "$golden" "1204 1205 1305"
