@@ -325,7 +325,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
         {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Check", "Window"}},
         {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
-        {"UI/RankedEvent/RankedEventHistoryPanel", {"List", "Claims", "Back",
+        {"UI/RankedEvent/RankedEventHistoryPanel", {"List", "Claims", "Back"}},
         {"UI/Popups/Popup23",
          {"ListRoot", "PartyPanel", "TimerPanel", "LevelUpPanel", "ReleasePanel", "Title", "Count", "SortBar",
           "ActionMenu", "CloseButton", "ModeButton", "ExpandButton", "Window", "Templates"}},
