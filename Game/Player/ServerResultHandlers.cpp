@@ -109,9 +109,19 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
         session->SetPlayerId(playerId);
         session->accessToken = token.IsNull() ? cv::Str(cv::EmptyString()) : token;
         DataWipe::StorePlayerIdText(cv::DecimalText(playerId));
-        // Equips made while no link was signed in go to the server now.
+        // Equips made while no link was signed in go to the server now. A store that cannot be
+        // read sends nothing (logged): the login goes on and the marks wait for a later sign-in.
         if (session->IsReady())
-            UserStorage::get_Instance()->SendUnsentEquips();
+        {
+            try
+            {
+                UserStorage::get_Instance()->SendUnsentEquips();
+            }
+            catch (System::Exception* e)
+            {
+                GameLog::Error(cv::Format(CV_LIT(u"The unsent equips could not be read: {0}"), e->get_Message()));
+            }
+        }
         ParamBag* params = request->Params;
         const cv::Str mode = ResultKey(ResultKeys::mode);
         if (params == nullptr || !params->Contains(mode) ||
