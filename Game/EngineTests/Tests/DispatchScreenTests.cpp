@@ -23,6 +23,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
@@ -335,6 +336,22 @@ TEST_F(DispatchScreenTest, TheListShowsThreeMissionsAndTheRefreshGoesFreeThenTic
     screen->Refresh();
     EXPECT_EQ(TextOf(screen->refreshButton->GetChild(0)), "x100") << "a negative cost is refused";
     EXPECT_EQ(CapturedLog::Count("Dispatch: the paid refresh cost -5 is negative"), 1u);
+
+    // The list hides the interface panel's marker (child 5's "Marker"); a panel without a sixth
+    // child is left alone.
+    VexraEngine::GameObject* panel = MakeSceneChild(nullptr, "Panel");
+    const uint32_t panelHandle = cv::NewStrongHandle(panel);
+    Game::UIManager::GetInstance()->panelObject = panel;
+    screen->Refresh();
+    for (int32_t i = 0; i < 6; ++i)
+        Child(panel->get_transform(), "Holder");
+    VexraEngine::GameObject* marker = MakeSceneChild(panel->get_transform()->GetChild(5), "Marker");
+    screen->Refresh();
+    EXPECT_FALSE(marker->get_activeSelf());
+    Game::UIManager::GetInstance()->SetMarkerActive(true);
+    EXPECT_TRUE(marker->get_activeSelf());
+    Game::UIManager::GetInstance()->panelObject = nullptr;
+    cv::FreeHandle(panelHandle);
 
     board->missions->Clear();
     screen->Refresh();

@@ -14,6 +14,7 @@
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
 #include "Game/UI/RewardDisplay.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
@@ -165,6 +166,7 @@ void GroupCScreen::Refresh()
     }
     ShowOnly(missionView);
     ScreenParts::SetShown(countObject, true);
+    UIManager::GetInstance()->SetMarkerActive(false);
     const int32_t n = board->GetMissionCount();
     if (missionWrap != nullptr)
     {
