@@ -330,6 +330,11 @@ TEST_F(DispatchScreenTest, TheListShowsThreeMissionsAndTheRefreshGoesFreeThenTic
     EXPECT_EQ(TextOf(screen->ticketRefreshButton->GetChild(0)), "x1") << "one ticket a refresh, whatever is held";
 
     Game::ServerDataList::get_Instance()->SetValue(MissionBoard::TicketKey(), 0);
+    Game::ModelTable* parameters = Game::ModelTable::get_Instance();
+    parameters->Set(CV_LIT(GroupCScreen::kPaidRefreshCostKey), cv::Str("150"));
+    screen->Refresh();
+    EXPECT_EQ(TextOf(screen->refreshButton->GetChild(0)), "x150") << "the parameter's cost";
+    parameters->values->Remove(CV_LIT(GroupCScreen::kPaidRefreshCostKey));
     screen->Refresh();
     EXPECT_EQ(TextOf(screen->refreshButton->GetChild(0)), "x100") << "the default without a parameter";
     Game::ModelTable::get_Instance()->Set(CV_LIT(GroupCScreen::kPaidRefreshCostKey), cv::Str("-5"));
