@@ -226,7 +226,9 @@ protected:
         Child(count, "B");
         Transform* tabs = Child(root, "Tabs");
         Child(tabs, "Missions");
-        Child(tabs, "Level");
+        VexraEngine::GameObject* levelTab = MakeSceneChild(tabs, "Level");
+        levelTab->AddComponent<NGUI::UIButton>();
+        levelTab->AddComponent<Game::IntTag>()->set_Value(1);
         frame = MakeSceneChild(root, "Frame");
         frameHandle = cv::NewStrongHandle(frame);  // held in the fixture: a root for the collector
         rootObject->SetActive(false);
@@ -368,6 +370,14 @@ TEST_F(DispatchScreenTest, TheListShowsThreeMissionsAndTheRefreshGoesFreeThenTic
     EXPECT_TRUE(Shown(screen->missionView)) << "tab 2 changes nothing visible";
     screen->Refresh();
     EXPECT_TRUE(Shown(screen->missionView)) << "and refreshes like tab 0";
+
+    // A tab button switches to its tab.
+    auto* levelTab = screen->rootTransform->Find(cv::Str("Tabs"))->GetChild(1)->get_gameObject()->GetComponent<NGUI::UIButton>();
+    NGUI::UIButton::current = levelTab;
+    NGUI::EventDelegate::Execute(levelTab->onClick);
+    NGUI::UIButton::current = nullptr;
+    EXPECT_EQ(screen->currentTab, 1);
+    EXPECT_TRUE(Shown(screen->levelView));
 }
 
 TEST_F(DispatchScreenTest, TenThousandMissionsFillOnlyThePooledItems)

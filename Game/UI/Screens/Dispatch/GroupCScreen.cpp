@@ -114,6 +114,11 @@ void GroupCScreen::Awake()
         unitWrap->CollectActiveChildren();
         unitWrap->onInitializeItem = cv::Bind<&GroupCScreen::InitUnitItem>(this);
     }
+    // The tab buttons (each tagged with its tab) switch the tab.
+    VexraEngine::Transform* tabs = DispatchParts::Named(rootTransform, CV_LIT(kTabGroupName));
+    for (int32_t i = 0; ScreenParts::IsLive(tabs) && i < tabs->get_childCount(); ++i)
+        if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(tabs->GetChild(i)))
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&GroupCScreen::OnTabClick>(this));
 }
 
 void GroupCScreen::OnEnable()
