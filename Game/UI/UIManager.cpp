@@ -135,6 +135,18 @@ VexraEngine::Transform* UIManager::GetInterfaceRoot()
     return interfaceRoot != nullptr ? interfaceRoot.Get() : nullptr;
 }
 
+void UIManager::SetMarkerActive(bool active)
+{
+    VexraEngine::GameObject* panel = panelObject != nullptr ? panelObject.Get() : nullptr;
+    if (panel == nullptr)
+        return;
+    VexraEngine::Transform* root = panel->get_transform();
+    if (root->get_childCount() <= kMarkerHolder)
+        return;
+    if (VexraEngine::Transform* marker = root->GetChild(kMarkerHolder)->Find(TextOf(kMarkerName)))
+        marker->get_gameObject()->SetActive(active);
+}
+
 VexraEngine::Transform* UIManager::CreateUnderRoot(cv::Str prefabPath)
 {
     VexraEngine::Transform* root = GetInterfaceRoot();

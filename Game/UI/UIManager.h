@@ -140,6 +140,14 @@ public:
     // A copy of the prefab at the resource path under the interface root, its local placement
     // kept; null, logged with the path, when there is no root or no such prefab.
     VexraEngine::Transform* CreateUnderRoot(cv::Str prefabPath);
+    // The interface's main panel, handed over by the screen that owns it (null until then), and
+    // its marker: the object kMarkerName under the panel's child kMarkerHolder. SetMarkerActive
+    // shows or hides it while the panel exists; without a panel, a holder or a marker nothing
+    // changes.
+    cv::Ref<VexraEngine::GameObject> panelObject;
+    static constexpr int32_t kMarkerHolder = 5;
+    static constexpr const char16_t* kMarkerName = u"Marker";
+    void SetMarkerActive(bool active);
     // A copy of the game object stored at the resource path as a child of parent (the kit's
     // add-child: the parent's layer), at the prefab's local position; null when nothing, or no game
     // object, is stored there.
@@ -930,7 +938,7 @@ public:
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(menuVisible, hudVisible, hubCovered, unitEntryFlag),
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
-                              interfaceRoot, elements, clickEffect, noticeListRoutine),
+                              interfaceRoot, elements, clickEffect, noticeListRoutine, panelObject),
              CV_NONSERIALIZED(playController, pickerSlot),
              CV_NONSERIALIZED(focusMask, windowWidth, windowHeight, focusRoutine, focusSteps, pointerBox),
              CV_NONSERIALIZED(itemBar, slot1ItemId, slot2ItemId, slot3ItemId, itemBarSlideRoutine, chosenItemId),

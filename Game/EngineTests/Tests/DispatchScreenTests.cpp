@@ -23,6 +23,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
@@ -225,7 +226,9 @@ protected:
         Child(count, "B");
         Transform* tabs = Child(root, "Tabs");
         Child(tabs, "Missions");
-        Child(tabs, "Level");
+        VexraEngine::GameObject* levelTab = MakeSceneChild(tabs, "Level");
+        levelTab->AddComponent<NGUI::UIButton>();
+        levelTab->AddComponent<Game::IntTag>()->set_Value(1);
         frame = MakeSceneChild(root, "Frame");
         frameHandle = cv::NewStrongHandle(frame);  // held in the fixture: a root for the collector
         rootObject->SetActive(false);
@@ -329,12 +332,33 @@ TEST_F(DispatchScreenTest, TheListShowsThreeMissionsAndTheRefreshGoesFreeThenTic
     EXPECT_EQ(TextOf(screen->ticketRefreshButton->GetChild(0)), "x1") << "one ticket a refresh, whatever is held";
 
     Game::ServerDataList::get_Instance()->SetValue(MissionBoard::TicketKey(), 0);
+    Game::ModelTable* parameters = Game::ModelTable::get_Instance();
+    parameters->Set(CV_LIT(GroupCScreen::kPaidRefreshCostKey), cv::Str("150"));
+    screen->Refresh();
+    EXPECT_EQ(TextOf(screen->refreshButton->GetChild(0)), "x150") << "the parameter's cost";
+    parameters->values->Remove(CV_LIT(GroupCScreen::kPaidRefreshCostKey));
     screen->Refresh();
     EXPECT_EQ(TextOf(screen->refreshButton->GetChild(0)), "x100") << "the default without a parameter";
     Game::ModelTable::get_Instance()->Set(CV_LIT(GroupCScreen::kPaidRefreshCostKey), cv::Str("-5"));
     screen->Refresh();
     EXPECT_EQ(TextOf(screen->refreshButton->GetChild(0)), "x100") << "a negative cost is refused";
     EXPECT_EQ(CapturedLog::Count("Dispatch: the paid refresh cost -5 is negative"), 1u);
+
+    // The list hides the interface panel's marker (child 5's "Marker"); a panel without a sixth
+    // child is left alone.
+    VexraEngine::GameObject* panel = MakeSceneChild(nullptr, "Panel");
+    const uint32_t panelHandle = cv::NewStrongHandle(panel);
+    Game::UIManager::GetInstance()->panelObject = panel;
+    screen->Refresh();
+    for (int32_t i = 0; i < 6; ++i)
+        Child(panel->get_transform(), "Holder");
+    VexraEngine::GameObject* marker = MakeSceneChild(panel->get_transform()->GetChild(5), "Marker");
+    screen->Refresh();
+    EXPECT_FALSE(marker->get_activeSelf());
+    Game::UIManager::GetInstance()->SetMarkerActive(true);
+    EXPECT_TRUE(marker->get_activeSelf());
+    Game::UIManager::GetInstance()->panelObject = nullptr;
+    cv::FreeHandle(panelHandle);
 
     board->missions->Clear();
     screen->Refresh();
@@ -346,6 +370,14 @@ TEST_F(DispatchScreenTest, TheListShowsThreeMissionsAndTheRefreshGoesFreeThenTic
     EXPECT_TRUE(Shown(screen->missionView)) << "tab 2 changes nothing visible";
     screen->Refresh();
     EXPECT_TRUE(Shown(screen->missionView)) << "and refreshes like tab 0";
+
+    // A tab button switches to its tab.
+    auto* levelTab = screen->rootTransform->Find(cv::Str("Tabs"))->GetChild(1)->get_gameObject()->GetComponent<NGUI::UIButton>();
+    NGUI::UIButton::current = levelTab;
+    NGUI::EventDelegate::Execute(levelTab->onClick);
+    NGUI::UIButton::current = nullptr;
+    EXPECT_EQ(screen->currentTab, 1);
+    EXPECT_TRUE(Shown(screen->levelView));
 }
 
 TEST_F(DispatchScreenTest, TenThousandMissionsFillOnlyThePooledItems)

@@ -333,6 +333,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
          {"Countdown", "Held", "Selected", "Amount", "MinusButton", "PlusButton", "UseButton", "FinishButton",
           "Window"}},
         {"UI/Hub/NoticeList", {"Frame", "Templates"}},
+        {"UI/Dispatch/DispatchScreen", {"Dispatch", "Templates"}},
+        {"UI/Dispatch/FeatureGrid", {"Grid", "Templates"}},
+        {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
           "EntryTemplate"}},
@@ -365,9 +368,14 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         "MissionParam3", "StatParam1", "StatParam2", "StatParam3", "Mission51", "Mission52", "Mission53",
         "Mission54", "FeatureNotBuilt", "FeatureRequired", "FeatureCount", "FeatureUnlock", "FeatureTooLow",
         "FeatureMax", "FeatureNeeded", "FeatureUpgrade", "FeatureShort", "FeatureUpgraded", "FeatureSource",
-        "Feature501001Name", "Feature501001Effect", "Feature501002Name", "Feature501002Effect",
-        "Feature501011Name", "Feature501011Effect", "Feature501003Name", "Feature501003Effect",
-        "Feature501004Name", "Feature501004Effect", "Feature501005Name", "Feature501005Effect"};
+        "DispatchNoMissions", "DispatchNoUnits"};
+    // Every feature row's name and effect format (ids 501001 to 501063).
+    std::set<std::string> featureRows;
+    for (int id = 501001; id <= 501063; ++id)
+    {
+        featureRows.insert("Feature" + std::to_string(id) + "Name");
+        featureRows.insert("Feature" + std::to_string(id) + "Effect");
+    }
     for (const Prefab& prefab : prefabs)
     {
         SCOPED_TRACE(prefab.path);
@@ -386,6 +394,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {
             expected.insert(guideRows.begin(), guideRows.end());
             expected.insert(dispatchRows.begin(), dispatchRows.end());
+            expected.insert(featureRows.begin(), featureRows.end());
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

@@ -9,6 +9,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Kits/Corvic/String.h"
+#include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Game/Player/MissionBoard.h"
@@ -68,6 +69,15 @@ inline VexraEngine::Transform* NewPart(VexraEngine::Transform* parent, const cha
     if (parent != nullptr)
         child->get_transform()->SetParent(parent, false);
     return child->get_transform();
+}
+
+// The child of the given name of a copy of the prefab resource at the path, made under the parent;
+// null when the prefab, the copy or the child is missing.
+inline VexraEngine::Transform* CopyOfPrefab(VexraEngine::Transform* parent, cv::Str path, cv::Str child)
+{
+    auto* source = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
+    VexraEngine::GameObject* made = ScreenParts::IsLive(source) ? NGUI::NGUITools::AddChild(parent->get_gameObject(), source) : nullptr;
+    return ScreenParts::IsLive(made) ? made->get_transform()->Find(child) : nullptr;
 }
 
 // The label's text at the part, the empty text without one.

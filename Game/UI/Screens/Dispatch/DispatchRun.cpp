@@ -20,8 +20,6 @@
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
-#include "Kits/NGUI/UISprite.h"
-#include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIWrapContent.h"
 
 namespace Game
@@ -30,28 +28,8 @@ namespace Game
 namespace
 {
 constexpr int64_t kDispatchRunFirstUnitKey = INT64_C(9100000000000001);
+constexpr char16_t kDispatchScreenPrefab[] = u"UI/Dispatch/DispatchScreen";
 
-VexraEngine::Transform* DispatchRunLabel(VexraEngine::Transform* parent, const char16_t* name)
-{
-    VexraEngine::Transform* at = DispatchParts::NewPart(parent, name);
-    at->get_gameObject()->AddComponent<NGUI::UILabel>();
-    return at;
-}
-VexraEngine::Transform* DispatchRunSprite(VexraEngine::Transform* parent, const char16_t* name)
-{
-    VexraEngine::Transform* at = DispatchParts::NewPart(parent, name);
-    at->get_gameObject()->AddComponent<NGUI::UISprite>();
-    return at;
-}
-void DispatchRunRewardPair(VexraEngine::Transform* row)
-{
-    for (const char16_t* name : {u"Main", u"Bonus"})
-    {
-        VexraEngine::Transform* reward = DispatchParts::NewPart(row, name);
-        DispatchRunSprite(reward, u"Icon");
-        DispatchRunLabel(reward, u"Amount");
-    }
-}
 bool DispatchRunActive(VexraEngine::Transform* at) { return ScreenParts::IsLive(at) && at->get_gameObject()->get_activeSelf(); }
 }  // namespace
 
@@ -80,76 +58,14 @@ void DispatchRun::Start()
 
 void DispatchRun::MakeScreen()
 {
-    VexraEngine::Transform* root = DispatchParts::NewPart(get_transform(), u"Dispatch");
-    VexraEngine::Transform* missions = DispatchParts::NewPart(root, u"Missions");
-    DispatchParts::NewPart(DispatchParts::NewPart(DispatchParts::NewPart(missions, u"Scroll"), u"Panel"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize =
-        300;
-    DispatchParts::NewPart(missions, u"NoMissions");
-    DispatchRunLabel(DispatchParts::NewPart(missions, u"Button"), u"Cost");
-    DispatchRunLabel(DispatchParts::NewPart(missions, u"TicketButton"), u"Cost");
-    VexraEngine::Transform* running = DispatchParts::NewPart(root, u"Running");
-    for (const char16_t* name : {u"Name", u"Condition", u"Units"})
-        DispatchRunLabel(running, name);
-    VexraEngine::Transform* time = DispatchRunLabel(running, u"Time");
-    DispatchParts::NewPart(time, u"Spare");
-    DispatchParts::NewPart(time, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
-    DispatchRunLabel(running, u"Bonus");
-    VexraEngine::Transform* images = DispatchParts::NewPart(DispatchParts::NewPart(running, u"Images"), u"Row");
-    for (int32_t i = 0; i < 3; ++i)
-        DispatchRunSprite(images, u"Image");
-    DispatchParts::NewPart(running, u"Spare");
-    DispatchRunSprite(running, u"Icon");
-    DispatchRunRewardPair(DispatchParts::NewPart(DispatchParts::NewPart(running, u"RewardBox"), u"Row"));
-    DispatchParts::NewPart(running, u"Done");
-    DispatchRunLabel(running, u"Status");
-    VexraEngine::Transform* level = DispatchParts::NewPart(root, u"Level");
-    VexraEngine::Transform* head = DispatchParts::NewPart(level, u"Head");
-    DispatchParts::NewPart(head, u"Spare");
-    DispatchRunLabel(head, u"Level");
-    DispatchParts::NewPart(head, u"Bar")->get_gameObject()->AddComponent<NGUI::UIProgressBar>();
-    DispatchRunLabel(DispatchParts::NewPart(level, u"ActionA"), u"Cost");
-    DispatchRunLabel(DispatchParts::NewPart(level, u"ActionB"), u"Cost");
-    DispatchRunLabel(level, u"Countdown");
-    VexraEngine::Transform* select = DispatchParts::NewPart(root, u"Select");
-    DispatchParts::NewPart(DispatchParts::NewPart(select, u"Scroll"), u"Grid")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 120;
-    DispatchRunLabel(select, u"Count");
-    DispatchRunLabel(select, u"Bonus");
-    DispatchRunRewardPair(DispatchParts::NewPart(select, u"Rewards"));
-    DispatchParts::NewPart(select, u"NoUnits");
-    DispatchRunLabel(select, u"Summary");
-    DispatchRunLabel(root, u"DispatchCount");
-    // The templates: a mission item and a unit card.
-    VexraEngine::Transform* item = DispatchParts::NewPart(get_transform(), u"Mission");
-    DispatchRunSprite(item, u"Icon");
-    DispatchRunLabel(item, u"Name");
-    for (const char16_t* name : {u"Condition", u"Units", u"Duration", u"Bonus"})
-        DispatchRunLabel(DispatchParts::NewPart(item, name), u"Text");
-    VexraEngine::Transform* box = DispatchParts::NewPart(item, u"RewardBox");
-    DispatchRunSprite(box, u"Icon");
-    DispatchRunLabel(box, u"Amount");
-    DispatchRunLabel(box, u"Name");
-    DispatchParts::NewPart(item, u"Button")->get_gameObject()->AddComponent<NGUI::UIButton>();
-    VexraEngine::Transform* card = DispatchParts::NewPart(get_transform(), u"Card");
-    card->get_gameObject()->AddComponent<NGUI::UIButton>();
-    DispatchParts::NewPart(card, u"Portrait")->get_gameObject()->AddComponent<NGUI::UITexture>();
-    DispatchParts::NewPart(card, u"Hidden");
-    DispatchParts::NewPart(card, u"Spare");
-    VexraEngine::Transform* info = DispatchParts::NewPart(card, u"Info");
-    DispatchRunSprite(info, u"Band");
-    DispatchRunLabel(DispatchRunLabel(info, u"Stat"), u"StatName");
-    DispatchRunLabel(DispatchRunLabel(info, u"Class"), u"Under");
-    DispatchRunLabel(info, u"Level");
-    VexraEngine::Transform* overlay = DispatchParts::NewPart(card, u"Overlay");
-    DispatchParts::NewPart(overlay, u"Selected");
-    DispatchParts::NewPart(overlay, u"Unavailable");
-    root->get_gameObject()->SetActive(false);
-    screen = root->get_gameObject()->AddComponent<GroupCScreen>();
-    screen->missionItemPrefab = item->get_gameObject();
-    screen->unitItemPrefab = card->get_gameObject();
-    screen->viewFrame = DispatchParts::NewPart(root, u"Frame")->get_gameObject();
-    root->get_gameObject()->SetActive(true);
-    item->get_gameObject()->SetActive(false);
-    card->get_gameObject()->SetActive(false);
+    VexraEngine::Transform* root = DispatchParts::CopyOfPrefab(get_transform(), CV_LIT(kDispatchScreenPrefab), CV_LIT(u"Dispatch"));
+    screen = root != nullptr ? root->get_gameObject()->GetComponent<GroupCScreen>() : nullptr;
+    if (!ScreenParts::IsLive(screen))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"DispatchRun: no dispatch screen in \"{0}\""), cv::Str(CV_LIT(kDispatchScreenPrefab))));
+        screen = nullptr;
+        step = 100;
+    }
 }
 
 void DispatchRun::LogList()
@@ -194,6 +110,8 @@ void DispatchRun::Update()
         if (client->PendingCount() != 0 || board->GetMissionCount() == 0)
             return;
         MakeScreen();
+        if (screen == nullptr)
+            return;
         LogList();
         break;
     case 1:

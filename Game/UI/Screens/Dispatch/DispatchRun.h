@@ -1,8 +1,8 @@
 #pragma once
 // A scene behaviour for scripted runs of the player against a game server: the dispatch screen
-// (GroupCScreen) made on the run's object from a layout of its own (the views, the three mission
-// items and eight unit cards), driven step by step a frame apart as a player's taps would, each
-// step's outcome logged ("DispatchRun: ..."). It sits beside a ServerRecordRun that sends the
+// (GroupCScreen) made on the run's object from its prefab "UI/Dispatch/DispatchScreen" (the views,
+// the tabs, the guide's targets and the templates of the mission items and unit cards), driven
+// step by step a frame apart as a player's taps would, each step's outcome logged ("DispatchRun: ..."). It sits beside a ServerRecordRun that sends the
 // board's start-up requests (1226 state, 1227 missions); once they are answered:
 //
 //   1. the list: the three mission items (name, condition, units, duration, reward amount),

@@ -5,6 +5,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/FeatureLevelManager.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/UserProfile.h"
@@ -19,8 +20,6 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
-#include "Kits/NGUI/UIPanel.h"
-#include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
 
@@ -30,6 +29,7 @@ namespace Game
 namespace
 {
 constexpr int32_t kFeatureRunRewardPopup = 43;
+constexpr char16_t kFeatureRunGridPrefab[] = u"UI/Dispatch/FeatureGrid";
 
 template <class T>
 VexraEngine::Transform* FeatureRunWith(VexraEngine::Transform* at)
@@ -63,61 +63,24 @@ void FeatureLevelRun::Start()
 
 void FeatureLevelRun::MakeGrid()
 {
-    VexraEngine::Transform* root = DispatchParts::NewPart(get_transform(), u"Grid");
-    // Built inactive: the kit's panel and scroll view start once the layout is whole.
-    root->get_gameObject()->SetActive(false);
-    VexraEngine::Transform* view = DispatchParts::NewPart(root, u"Scroll");
-    auto* panel = view->get_gameObject()->AddComponent<NGUI::UIPanel>();
-    auto* scroll = view->get_gameObject()->AddComponent<NGUI::UIScrollView>();
-    if (panel != nullptr)
-        panel->set_clipping(NGUI::UIPanel::kSoftClip);
-    if (scroll != nullptr)
-        scroll->movement = NGUI::UIScrollView::kHorizontal;
-    DispatchParts::NewPart(view, u"Cards")->get_gameObject()->AddComponent<NGUI::UIWrapContent>()->itemSize = 300;
-    VexraEngine::Transform* pages = DispatchParts::NewPart(root, u"PageIndicators");
-    for (int32_t i = 0; i < 4; ++i)
-        FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(FeatureRunWith<NGUI::UIButton>(DispatchParts::NewPart(pages, u"Page")), u"Dot"));
-    VexraEngine::Transform* card = DispatchParts::NewPart(get_transform(), u"Card");
-    FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(card, u"Icon"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Name"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Status"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(DispatchParts::NewPart(card, u"Available"), u"LevelText"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(DispatchParts::NewPart(DispatchParts::NewPart(card, u"Locked"), u"UnlockCost"), u"Amount"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Requirement"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(card, u"Cost")), u"Material"));
-    DispatchParts::NewPart(card, u"Max");
-    FeatureRunWith<NGUI::UIButton>(DispatchParts::NewPart(card, u"DetailButton"));
-    FeatureRunWith<NGUI::UIButton>(DispatchParts::NewPart(card, u"UnlockButton"));
-    grid = root->get_gameObject()->AddComponent<PagedGridPanelA>();
-    grid->cardPrefab = card->get_gameObject();
-    root->get_gameObject()->SetActive(true);
-    card->get_gameObject()->SetActive(false);
+    VexraEngine::Transform* root = DispatchParts::CopyOfPrefab(get_transform(), CV_LIT(kFeatureRunGridPrefab), CV_LIT(u"Grid"));
+    grid = root != nullptr ? root->get_gameObject()->GetComponent<PagedGridPanelA>() : nullptr;
+    if (!ScreenParts::IsLive(grid))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"FeatureLevelRun: no feature grid in \"{0}\""), cv::Str(CV_LIT(kFeatureRunGridPrefab))));
+        grid = nullptr;
+    }
 }
 
 void FeatureLevelRun::MakePopups()
 {
-    PopupManager* popups = PopupManager::GetInstance();
-    VexraEngine::Transform* root = DispatchParts::NewPart(get_transform(), u"Popup31");
-    for (const char16_t* column : {u"Now", u"Next"})
-    {
-        VexraEngine::Transform* at = DispatchParts::NewPart(root, column);
-        FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(at, u"Icon"));
-        FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(at, u"Level"));
-        FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(at, u"Effect"));
-    }
-    VexraEngine::Transform* cost = DispatchParts::NewPart(root, u"Cost");
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(cost, u"Needed"));
-    FeatureRunWith<NGUI::UISprite>(DispatchParts::NewPart(cost, u"Icon"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(cost, u"Material"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(cost, u"Held"));
-    FeatureRunWith<NGUI::UILabel>(DispatchParts::NewPart(root, u"Name"));
-    root->get_gameObject()->SetActive(false);
-    popup = root->get_gameObject()->AddComponent<FeatureUpgradePopup>();
-    popups->OpenPopup(FeatureUpgradePopup::kPopupId, 0, 11, root, popup, cv::EmptyString(), cv::EmptyString(), false, 1);
+    // The popup manager creates popup 31 from its prefab under the interface root through the scene
+    // manager.
+    GameSceneManager::GetInstance();
     VexraEngine::Transform* reward = DispatchParts::NewPart(get_transform(), u"Popup43");
     reward->get_gameObject()->SetActive(false);
     auto* stand = reward->get_gameObject()->AddComponent<FeatureLevelRunPopup>();
-    popups->OpenPopup(kFeatureRunRewardPopup, 0, 1, reward, stand, cv::EmptyString(), cv::EmptyString(), false, 1);
+    PopupManager::GetInstance()->OpenPopup(kFeatureRunRewardPopup, 0, 1, reward, stand, cv::EmptyString(), cv::EmptyString(), false, 1);
 }
 
 void FeatureLevelRun::LogCard(int32_t number)
@@ -175,6 +138,11 @@ void FeatureLevelRun::Step()
         if (client->PendingCount() != 0 || MaterialInventory::get_Instance()->stacks->get_Count() == 0)
             return;
         MakeGrid();
+        if (grid == nullptr)
+        {
+            step = 100;
+            return;
+        }
         MakePopups();
         break;
     case 1:
@@ -200,6 +168,14 @@ void FeatureLevelRun::Step()
         break;
     case 3:
         PopupManager::GetInstance()->ShowPopup31(cv::BoxValue<int32_t>(3));
+        if (VexraEngine::GameObject* made = PopupManager::GetInstance()->GetPopupObject(FeatureUpgradePopup::kPopupId))
+            popup = ScreenParts::IsLive(made) ? made->GetComponent<FeatureUpgradePopup>() : nullptr;
+        if (!ScreenParts::IsLive(popup))
+        {
+            GameLog::Error(CV_LIT(u"FeatureLevelRun: popup 31 did not open"));
+            step = 100;
+            return;
+        }
         LogPopup("opened");
         for (int32_t i = 0; i < 3; ++i)
             popup->OnNextClick();

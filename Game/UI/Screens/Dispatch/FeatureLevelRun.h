@@ -1,7 +1,7 @@
 #pragma once
 // A scene behaviour for scripted runs of the player against a game server: the feature level grid
-// (PagedGridPanelA) and popup 31 (FeatureUpgradePopup) made on the run's object from a layout of
-// its own, driven a step a few frames apart as a player's taps would, each outcome logged
+// (PagedGridPanelA) made on the run's object from its prefab "UI/Dispatch/FeatureGrid" and popup 31
+// (FeatureUpgradePopup) opened from its prefab by the popup manager, driven a step a few frames apart as a player's taps would, each outcome logged
 // ("FeatureLevelRun: ..."). Beside a ServerRecordRun whose start-up answers bring the held
 // materials (1208), with feature rows 2-4 owned at level 1 and the leader at level 1 (row 5 the
 // first locked one):

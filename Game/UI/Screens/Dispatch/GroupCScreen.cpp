@@ -14,6 +14,7 @@
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
 #include "Game/UI/RewardDisplay.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
@@ -113,6 +114,11 @@ void GroupCScreen::Awake()
         unitWrap->CollectActiveChildren();
         unitWrap->onInitializeItem = cv::Bind<&GroupCScreen::InitUnitItem>(this);
     }
+    // The tab buttons (each tagged with its tab) switch the tab.
+    VexraEngine::Transform* tabs = DispatchParts::Named(rootTransform, CV_LIT(kTabGroupName));
+    for (int32_t i = 0; ScreenParts::IsLive(tabs) && i < tabs->get_childCount(); ++i)
+        if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(tabs->GetChild(i)))
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&GroupCScreen::OnTabClick>(this));
 }
 
 void GroupCScreen::OnEnable()
@@ -165,6 +171,7 @@ void GroupCScreen::Refresh()
     }
     ShowOnly(missionView);
     ScreenParts::SetShown(countObject, true);
+    UIManager::GetInstance()->SetMarkerActive(false);
     const int32_t n = board->GetMissionCount();
     if (missionWrap != nullptr)
     {
