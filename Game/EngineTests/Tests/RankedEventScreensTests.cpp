@@ -175,6 +175,14 @@ protected:
         view->AddComponent<NGUI::UIPanel>();
         view->AddComponent<NGUI::UIScrollView>();
         view->AddComponent<NGUI::UIWrapContent>()->itemSize = 80;
+        // The three tabs beside the list, tagged with their table, and an untagged button.
+        for (int32_t tab = 0; tab < 3; ++tab)
+        {
+            VexraEngine::GameObject* button = MakeSceneChild(root->get_transform(), "Tab");
+            button->AddComponent<NGUI::UIButton>();
+            button->AddComponent<Game::IntTag>()->set_Value(tab);
+        }
+        MakeSceneChild(root->get_transform(), "Close")->AddComponent<NGUI::UIButton>();
         auto* panel = root->AddComponent<RankedEventRewardPanel>();
         panel->itemPrefab = prefab;
         root->SetActive(true);
@@ -183,6 +191,11 @@ protected:
     static VexraEngine::Transform* Item(RankedEventRewardPanel* panel, int32_t index)
     {
         return panel->wrapContent->RowAt(index);
+    }
+    // The root's child `index` clicked as the kit clicks it.
+    static void Click(RankedEventRewardPanel* panel, int32_t index)
+    {
+        panel->get_transform()->GetChild(index)->GetComponent<NGUI::UIButton>()->OnClick();
     }
 };
 
@@ -209,13 +222,18 @@ TEST_F(RankedEventRewardTest, TheThreeTablesShowRankRangesTiersFromTheTopAndAnUn
     EXPECT_EQ(Text(first, {1, 2}), "Top");
     EXPECT_EQ(Utf8Of(first->GetChild(1)->GetChild(2)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()),
               "activity_tier_10");
-    auto* tab = MakeSceneChild(nullptr, "Tab");
-    tab->AddComponent<Game::IntTag>()->set_Value(2);
-    NGUI::UIButton::current = tab->AddComponent<NGUI::UIButton>();
-    panel->OnClickTab();
-    EXPECT_EQ(panel->tableType, 2);
+    Click(panel, 3);
+    EXPECT_EQ(panel->tableType, 2) << "the third tab";
+    EXPECT_EQ(NGUI::UIButton::current, nullptr);
     EXPECT_EQ(Text(Item(panel, 0), {2, 1}), "19") << "the tier row's fifth number";
     EXPECT_EQ(Text(Item(panel, 0), {2, 2}), "Top");
+
+    Click(panel, 4);
+    EXPECT_EQ(panel->tableType, 2) << "an untagged button is no tab";
+    EXPECT_TRUE(panel->get_transform()->GetChild(4)->GetComponent<NGUI::UIButton>()->onClick->get_Count() == 0);
+    Click(panel, 1);
+    EXPECT_EQ(panel->tableType, 0) << "the first tab";
+    EXPECT_EQ(Text(Item(panel, 1), {0, 0}), "2 - 5");
 
     panel->ShowTable(5);
     EXPECT_EQ(panel->wrapContent->maxIndex, -1);

@@ -7,6 +7,7 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/ScreenParts.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -33,6 +34,16 @@ void RankedEventRewardPanel::Awake()
                 NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), itemPrefab);
         wrapContent->CollectActiveChildren();
         wrapContent->onInitializeItem = cv::Bind<&RankedEventRewardPanel::FillRewardItem>(this);
+    }
+    // The tabs: the root's children holding a button and an IntTag (the table they show). The
+    // prefab cannot fill a click list, so each is hooked here, once.
+    VexraEngine::Transform* root = get_transform();
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+    {
+        VexraEngine::Transform* child = root->GetChild(i);
+        auto* button = ScreenParts::PartOf<NGUI::UIButton>(child);
+        if (button != nullptr && ScreenParts::PartOf<IntTag>(child) != nullptr)
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&RankedEventRewardPanel::OnClickTab>(this));
     }
     MasterDataRegistry* data = MasterDataRegistry::get_Instance();
     cv::List<ActivityTierRecordA*>* tiers = data->get_ActivityTierTableA()->GetAll();

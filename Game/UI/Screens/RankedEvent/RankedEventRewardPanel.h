@@ -7,7 +7,8 @@
 // Children: 0 › 0 › 0 the wrap content; an item holds three layouts (children 0, 1, 2; only the
 // table's is shown), each with the range label (child 0), the number label (child 1) and, for the
 // tier layouts, the tier name label (child 2) with the emblem sprite as its child 0. A range of
-// one rank reads kOneRangeFormat, others kRangeFormat. The tabs carry an IntTag with their table.
+// one rank reads kOneRangeFormat, others kRangeFormat. The tabs are the root's children with a
+// button and an IntTag (their table); Awake hooks each button to OnClickTab.
 // Main thread only.
 #include <cstdint>
 
