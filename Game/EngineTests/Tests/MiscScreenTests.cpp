@@ -203,6 +203,17 @@ TEST_F(PlayMenuTest, TheNoteAndTheEndQuestionFollowThePlayMode)
     EXPECT_NE(Game::MessageBoxManager::LastDialog()->onConfirm, nullptr);
 }
 
+// The system integer parameters carry the continue percentage under the menu's key: a continue
+// heals the whole party.
+TEST_F(PlayMenuTest, TheParametersCarryTheContinuePercentage)
+{
+    const cv::Str key = CV_LIT(PlayMenuPanel::kContinuePercentKey);
+    Game::SystemIntParameterRecord* row = Game::MasterDataRegistry::get_Instance()->get_SystemIntParameterTable()->Find(
+        [&](Game::SystemIntParameterRecord* r) { return r->nameKey == key; });
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value, 100);
+}
+
 // A continue percentage of 0 heals nothing but still saves every unit (popup 32 then opens: this
 // scene has no interface root, so the opener logs that it has nowhere to put it); a unit at no stat
 // A in state 0 goes to state -1.
