@@ -2,9 +2,10 @@
 # The inventory screen (popup 1) through the player's scripted keys against the loopback server:
 # the game bundle's title scene is replaced by a scene whose camera clears to the title's colour and
 # draws no layer, the interface root with its camera in layout units (800 high), a ServerRecordRun
-# (the start-up request 1204) and a Game.InventoryScreenRun of the given flow, which opens popup 1 in
-# mode 0 once the start-up has answered and runs its next step at each key 1 (ticks 60, 90, 120,
-# 150 and 180; Game/UI/Screens/Inventory/InventoryScreenRun.h):
+# (the start-up requests STARTUP: the roster, 1204, the possessions, 1207 and 1208, and in the sale
+# run the master-data patches, 1402, ahead of them) and a Game.InventoryScreenRun of the given
+# flow, which opens popup 1 in mode 0 once the start-up has answered and runs its next step at each
+# key 1 (ticks 60, 90, 120, 150 and 180; Game/UI/Screens/Inventory/InventoryScreenRun.h):
 # - "equip": the tour's pointer at the first bag slot once the key closes its intro, a tap on it
 #   (the pick, then the pointer at the unit's slot of its type), an equip into the empty slot (1307
 #   at once), the second piece into the taken slot (the worn piece shown, nothing sent), the
@@ -15,10 +16,10 @@
 # The run's lines ("InventoryScreenRun: ...", "Message box: ...") match the golden text, the server
 # saw the given request codes in order, and each FRAME:NAME frame matches NAME.ppm.txt beside the
 # game's sources (192 x 120, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them all).
-#   inventory-screen-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN FLOW "CODES" "FRAME:NAME ..."
+#   inventory-screen-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN FLOW "STARTUP" "CODES" "FRAME:NAME ..."
 set -euo pipefail
-server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" flow="$8" codes="$9"
-read -r -a shots <<<"${10}"
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" flow="$8" startup="$9" codes="${10}"
+read -r -a shots <<<"${11}"
 read -r -a codeList <<<"$codes"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
@@ -33,7 +34,7 @@ UICamera UIRoot @0,0,-10 layer=UI
 Session
 + Game.ScenarioSession playerId=7
 ServerRecords
-+ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204\"
++ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$startup\"
 + Game.InventoryScreenRun flow=\"$flow\"
 FrameReader"
 for shot in "${shots[@]}"; do

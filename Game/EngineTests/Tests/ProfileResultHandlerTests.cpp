@@ -831,8 +831,8 @@ TEST_F(ProfileResultTest, TheInventoryPossessionsFixtureFillsEveryStoreTheScreen
         EXPECT_NE(set->GetSlot(slot), nullptr) << "slot " << slot << "\n" << LogText();
     EXPECT_EQ(store->GetListForKind(1)->get_Count(), 2);
     EXPECT_EQ(store->GetListForKind(2)->get_Count(), 1);
-    ASSERT_NE(store->GetOrNull(9000000000000106), nullptr);
-    EXPECT_GT(store->GetOrNull(9000000000000106)->GetFirstMark(), 0) << "the locked piece";
+    ASSERT_NE(store->GetOrNull(40000000000000106), nullptr);
+    EXPECT_GT(store->GetOrNull(40000000000000106)->GetFirstMark(), 0) << "the locked piece";
 
     ItemInventory* items = ItemInventory::get_Instance();
     std::vector<std::string> categories;

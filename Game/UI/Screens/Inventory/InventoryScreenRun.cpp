@@ -2,7 +2,6 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
-#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -31,10 +30,9 @@ namespace
 {
 namespace P = InventoryParts;
 
+// The roster answer's units: one of nothing worn, one wearing a piece in each slot.
 constexpr int64_t kRunUnit = 900001;
-// The sale's items: two of a row that sells, one of another row the run makes free.
-constexpr int32_t kSellableItem = 203001;
-constexpr int32_t kFreeItem = 203004;
+constexpr int64_t kWearingUnit = 501;
 
 void LogSent(int32_t code = UserStorage::kRequestCode)
 {
@@ -60,25 +58,6 @@ void ClickPart(VexraEngine::Transform* part)
     NGUI::UIButton::current = button;
     NGUI::EventDelegate::Execute(button->onClick);
     NGUI::UIButton::current = previous;
-}
-
-// The first equipment row the unit can wear at its level, after `skip` others.
-int32_t WearableRow(CharacterUnitModel* unit)
-{
-    for (EquipmentRecord* row : *MasterDataRegistry::get_Instance()->get_EquipmentTable()->GetAll())
-        if (row->flag == 0 && row->level <= unit->GetLevel() && unit->CanEquip(row))
-            return row->id;
-    return 0;
-}
-
-void AddPiece(int64_t uid, int32_t equipmentId)
-{
-    auto* value = cv::New<DataEntryValue>();
-    value->uid = uid;
-    value->code = 1;
-    value->equipmentId = equipmentId;
-    value->plusLevel = 1;
-    UserStorage::get_Instance()->AddData(value, false);
 }
 
 // The object's name and its parent's: where a pointer points.
@@ -160,44 +139,38 @@ void InventoryScreenRun::Update()
         RunStep();
 }
 
-void InventoryScreenRun::Begin()
+void InventoryScreenRun::Awake()
 {
+    // The profile the start-up's roster is loaded into.
     UserProfile* profile = UserProfile::get_Instance();
     if (profile->levelInfo == nullptr || profile->levelInfo->record == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->loaded = profile->readyFlag = true;
-    // One unit of a fixed key in the current party, two pieces it can wear.
+}
+
+void InventoryScreenRun::Begin()
+{
+    // The roster's unit of nothing worn leads the current party; the one wearing all five slots
+    // stands beside it.
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
-    roster->ClearGroup(0, false);
-    CharacterUnitModel* unit = CharacterUnitModel::Create(kRunUnit, 100002, 0, 0, 1, 0);
-    if (unit == nullptr || !roster->AddUnit(unit, false))
+    if (roster->TryGet(kRunUnit) == nullptr)
     {
-        GameLog::Error(CV_LIT(u"InventoryScreenRun: the run's unit could not be made"));
+        GameLog::Error(CV_LIT(u"InventoryScreenRun: the roster's answer holds no unit 900001"));
         return;
     }
-    unit->get_UnitData()->level = 30;
     unitKey = kRunUnit;
     roster->ActivateParty(1, 1, false, true);
     roster->AddToCurrentParty(kRunUnit, false);
+    roster->AddToCurrentParty(kWearingUnit, false);
     GameSceneManager::GetInstance();
     if (IsSale())
     {
-        ItemInventory* items = ItemInventory::get_Instance();
-        items->AddItem(1, kItems[0], kSellableItem, 1, false);
-        items->AddItem(1, kItems[1], kSellableItem, 1, false);
-        items->AddItem(1, kItems[2], kFreeItem, 1, false);
-        // The third item's row sells for nothing, as a master patch would make it.
-        if (ListEntry* free = items->FindEntry(kItems[2]); free != nullptr && free->get_Value() != nullptr)
-            free->get_Value()->value = 0;
         PopupManager::GetInstance()->ShowPopup1();
         if (InventoryScreen* screen = Screen())
             ClickPart(screen->bagTabRow->GetChild(1));
         LogSale("opened");
         return;
     }
-    const int32_t row = WearableRow(unit);
-    AddPiece(kFirstPiece, row);
-    AddPiece(kSecondPiece, row);
     // Guide 5 as the field's current guide.
     GameFieldManager::GetOrCreateInstance()->currentGuide = InventoryScreen::kGuide;
     PopupManager::GetInstance()->ShowPopup1();
