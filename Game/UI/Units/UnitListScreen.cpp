@@ -18,6 +18,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/SharedItemView.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
@@ -136,15 +137,9 @@ double ULRemainingSeconds(CharacterUnitModel* unit)
 void UnitPartySlot::OnPress(bool down)
 {
     pressed = down;
-    if (down)
-    {
-        dragX = 0.0f;
-        if (ULLive(screen))
-            screen->OnPartySlotPressed(this);
-    }
+    if (down && ULLive(screen))
+        screen->OnPartySlotPressed(this);
 }
-
-void UnitPartySlot::OnDrag(Vector2f delta) { dragX += delta.x; }
 
 // --- set-up ----------------------------------------------------------------------------------------------
 
@@ -766,8 +761,16 @@ cv::Coroutine UnitListScreen::DragRoutine(UnitListScreen* screen, UnitPartySlot*
     while (ULLive(slot) && slot->pressed)
     {
         held += VexraEngine::Time::get_deltaTime();
-        const float x = std::fmax(-edge, std::fmin(edge, startX + slot->dragX));
-        pressed->set_localPosition(Vector3f(x, 0.0f, 0.0f));
+        // The slot follows the finger: its screen position through the interface camera into the
+        // slots' row (the popup's own units, whatever the window's size and the root's scale).
+        VexraEngine::Camera* camera = UIManager::GetInstance()->GetUICamera();
+        if (ULLive(camera) && ULLive(container))
+        {
+            const Vector3f point = camera->ScreenToWorldPoint(VexraEngine::Input::get_mousePosition());
+            const Vector3f local =
+                container->InverseTransformPoint(Vector3f(point.x, pressed->get_position().y, 0.0f));
+            pressed->set_localPosition(Vector3f(std::fmax(-edge, std::fmin(edge, local.x)), 0.0f, 0.0f));
+        }
         co_yield nullptr;
     }
     if (!ULLive(slot) || !ULLive(container))

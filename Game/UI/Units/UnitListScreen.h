@@ -47,18 +47,15 @@ namespace Game
 class CharacterUnitModel;
 class UnitListScreen;
 
-// A party slot's press and drag, handed to the screen: a press starts the drag routine, the kit's
-// drag moves the slot, the release ends it.
+// A party slot's press, handed to the screen: a press starts the drag routine, which moves the
+// slot under the finger until the release ends it.
 class UnitPartySlot final : public VexraEngine::MonoBehaviour
 {
 public:
     UnitListScreen* screen = nullptr;
     bool pressed = false;
-    float dragX = 0.0f;
     void OnPress(bool down);
-    void OnDrag(Vector2f delta);
-    CV_CLASS(UnitPartySlot, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(screen, pressed, dragX),
-             CV_METHODS(OnPress, OnDrag));
+    CV_CLASS(UnitPartySlot, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(screen, pressed), CV_METHODS(OnPress));
 };
 
 // The parts of one list item, found once when the item is made (the item's children by name).
