@@ -237,6 +237,7 @@ void UnitListScreen::RefreshView()
     ULSetShown(listRoot, true);
     CloseActionMenu();
     BuildList();
+    StartModeGuide();
 }
 
 void UnitListScreen::SetTitle(int32_t number)
