@@ -12,7 +12,7 @@
 #   tick 160  the back key closes the box, not the list
 #   tick 180  a tap on the fourth row (70000004) and on add: it takes the party's empty slot
 #   tick 210  the first slot (70000001) pressed and carried past the second (frame 230: the slot
-#             under the finger at x 97); the release reorders the slots (70000002 first)
+#             under the finger at x 97, the second in the first one's place); the release reorders the slots (70000002 first)
 #   tick 270  the back key closes the list, which writes the party once (1305)
 #   tick 300  the button opens it again (frame 340: the dragged order, the new member, the top row)
 # Key 1 logs the party (and the open list's rows, top row and slots) after the start-up, before

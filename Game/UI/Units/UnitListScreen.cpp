@@ -758,10 +758,28 @@ cv::Coroutine UnitListScreen::DragRoutine(UnitListScreen* screen, UnitPartySlot*
     const int32_t count = UnitListModel::SlotCount(stateValue, 0);
     const float startX = pressed->get_localPosition().x;
     screen->CloseActionMenu();
+    // The active slots of the row, the first `count` children.
+    auto activeSlots = [container, count]() {
+        auto* slots = cv::New<cv::List<Transform*>>();
+        for (int32_t i = 0; ULLive(container) && i < count && i < container->get_childCount(); ++i)
+            if (container->GetChild(i)->get_gameObject()->get_activeSelf())
+                slots->Add(container->GetChild(i));
+        return slots;
+    };
+    const float span = static_cast<float>((count - 1) * static_cast<int32_t>(kSlotSpacing) / 2);
     float held = 0.0f;
     while (ULLive(slot) && slot->pressed)
     {
-        held += VexraEngine::Time::get_deltaTime();
+        const float dt = VexraEngine::Time::get_deltaTime();
+        held += dt;
+        // The other slots make room: right to left, each eases toward the home of its place.
+        auto* row = activeSlots();
+        row->Sort([](Transform* a, Transform* b) { return a->get_localPosition().x > b->get_localPosition().x; });
+        for (int32_t i = 0; i < row->get_Count(); ++i)
+            if ((*row)[i] != pressed)
+                (*row)[i]->set_localPosition(VexraEngine::Vector3::Lerp(
+                    (*row)[i]->get_localPosition(),
+                    Vector3f(span - static_cast<float>(i) * kSlotSpacing, 0.0f, 0.0f), dt * 10.0f));
         // The slot follows the finger: its screen position through the interface camera into the
         // slots' row (the popup's own units, whatever the window's size and the root's scale).
         VexraEngine::Camera* camera = UIManager::GetInstance()->GetUICamera();
@@ -777,15 +795,13 @@ cv::Coroutine UnitListScreen::DragRoutine(UnitListScreen* screen, UnitPartySlot*
     if (!ULLive(slot) || !ULLive(container))
         co_return;
     // The slots in their order on screen, left to right.
-    auto* order = cv::New<cv::List<Transform*>>();
-    for (int32_t i = 0; i < count && i < container->get_childCount(); ++i)
-        if (container->GetChild(i)->get_gameObject()->get_activeSelf())
-            order->Add(container->GetChild(i));
+    auto* order = activeSlots();
     order->Sort([](Transform* a, Transform* b) { return a->get_localPosition().x < b->get_localPosition().x; });
     const float moved = startX - pressed->get_localPosition().x;
     if (UnitListModel::IsSlotTap(held, moved))
     {
-        pressed->set_localPosition(Vector3f(startX, 0.0f, 0.0f));
+        // A tap: the row laid out again where it stood, then the slot's unit tapped.
+        screen->ShowPartyPanel();
         screen->OnUnitTapped(pressed);
         co_return;
     }
