@@ -11,10 +11,12 @@
 #             the action menu's add: refused (frame 150: the box over the list)
 #   tick 160  the back key closes the box, not the list
 #   tick 180  a tap on the fourth row (70000004) and on add: it takes the party's empty slot
+#   tick 210  the first slot (70000001) pressed and carried past the second (frame 230: the slot
+#             under the finger at x 97, the second in the first one's place); the release reorders the slots (70000002 first)
 #   tick 270  the back key closes the list, which writes the party once (1305)
-#   tick 300  the button opens it again (frame 340: the same order, the new member, the top row)
-# Key 1 logs the party (and the open list's rows and top row) after the start-up, before the
-# close, after it and after the reopening. The lines ("UnitListRun: ...", the popup trace, the
+#   tick 300  the button opens it again (frame 340: the dragged order, the new member, the top row)
+# Key 1 logs the party (and the open list's rows, top row and slots) after the start-up, before
+# the drag, after it, after the close and after the reopening. The lines ("UnitListRun: ...", the popup trace, the
 # box's text) match the golden, the frames theirs beside the game's sources (within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites them), and the server sees 1204, 1205 and one 1305.
 #   unit-list-party-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
@@ -23,10 +25,11 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 scripted_start "$server" "$scenario" 3
-scripted_readers UnitListFrames 90 unit-list-opened 150 unit-list-refused 340 unit-list-reopened
+scripted_readers UnitListFrames 90 unit-list-opened 150 unit-list-refused 230 unit-list-dragging 340 unit-list-reopened
 scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205" "capacity=50"
 # Taps in the window's points (x from the left, y from the top): the rows 5.6 apart from y 19.8
-# at x 48, the action menu's add 6 to the right of the row's middle.
+# at x 48, the action menu's add 6 to the right of the row's middle, the party slots 11.6 apart
+# from x 80.6 at y 28 (a dragged slot follows the finger through the interface camera).
 cat >"$work/input.txt" <<'INPUT'
 40 touch began finger=1 x=64 y=40
 41 touch ended finger=1 x=64 y=40
@@ -44,6 +47,12 @@ cat >"$work/input.txt" <<'INPUT'
 191 touch ended finger=1 x=54 y=37
 200 key down code=49
 201 key up code=49
+210 touch began finger=1 x=81 y=28
+212 touch moved finger=1 x=90 y=28
+214 touch moved finger=1 x=97 y=28
+240 touch ended finger=1 x=97 y=28
+250 key down code=49
+251 key up code=49
 270 key down code=27
 271 key up code=27
 290 key down code=49

@@ -1,7 +1,7 @@
 // Popup 23's unit list on scene objects: ten recycled items over the roster's capacity with empty
 // rows past the units and the count label, the list position and sorter kept per mode, the party
 // written on close only when changed, a timer refused for a rank without a duration, and the
-// level-up refusal and release questions; popup 14's boost selection.
+// level-up refusal and release questions, the modes' first-use guides; popup 14's boost selection.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Flow/GameFieldManager.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -19,6 +20,7 @@
 #include "Game/Player/UserProfileData.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ParamBag.h"
+#include "Game/Server/ParameterStore.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Units/TimerBoostPanel.h"
@@ -137,6 +139,7 @@ protected:
         Child(timers, "Slots");
         Child(timers, "Occupancy")->AddComponent<NGUI::UILabel>();
         GameObject* levelUp = Child(popup, "LevelUp");
+        Child(levelUp, "LevelUpButton")->AddComponent<NGUI::UIButton>();
         GameObject* next = Child(levelUp, "NextLevel");
         next->AddComponent<NGUI::UILabel>();
         Child(next, "Format")->AddComponent<NGUI::UILabel>();
@@ -328,6 +331,65 @@ TEST_F(UnitListScreenTest, TheLevelUpNamesTheLevelAndRankItNeedsAndAHighRankRele
     MessageDialog* second = MessageBoxManager::LastDialog();
     ASSERT_NE(second, first);
     EXPECT_EQ(Utf8Of(second->text), "msg_unit_list_release_high_rank") << "a rank-5 release asks a second time";
+}
+
+// Each mode's guide starts with the list while it is pending and points, page by page, at the
+// unit to use and the button that uses it; a guide already shown does not start.
+TEST_F(UnitListScreenTest, EachModesGuidePointsAtItsUnitThenAtItsButton)
+{
+    TwelveUnits();  // the party 1000 and 1001; rank 1: 1000 (the leader), 1005, 1010
+    Unit(2000, 1, 5, 100050, -1);
+    GameFieldManager* field = GameFieldManager::GetOrCreateInstance();
+    UnitListScreen* screen = MakeScreen();
+    struct Page
+    {
+        int32_t guide;
+        int32_t page;
+        Transform* anchor;
+    };
+    auto expectPage = [&](const char* step, Page want) {
+        EXPECT_EQ(field->lastGuide, want.guide) << step;
+        EXPECT_EQ(screen->guideStep, want.page) << step;
+        EXPECT_EQ(field->lastGuideAnchor, want.anchor)
+            << step << ": " << (field->lastGuideAnchor != nullptr ? LongTag::ValueOn(field->lastGuideAnchor, 0) : 0);
+    };
+
+    Show(screen, 0);
+    expectPage("party: the opening page", {17, 1, nullptr});
+    screen->PartyGuideStep();
+    screen->PartyGuideStep();
+    expectPage("party: the first unit outside the party", {17, 3, ItemOf(screen, 1002)});
+    screen->PartyGuideStep();
+    EXPECT_EQ(field->lastGuideAnchor, screen->actionMenu->GetChild(1)) << "party: the add button";
+    EXPECT_EQ(screen->guideStep, 2) << "room for more: the next step picks a unit again";
+    screen->PartyGuideStep();
+    expectPage("party: the next pick", {17, 3, ItemOf(screen, 1002)});
+    Close(screen);
+
+    Show(screen, 2);  // by level, highest first: 1011, 1010, ... 1005, ...
+    screen->LevelUpGuideStep();
+    screen->LevelUpGuideStep();
+    expectPage("level-up: the topmost idle rank-1 unit (the leader is not shown)", {18, 3, ItemOf(screen, 1010)});
+    screen->LevelUpGuideStep();
+    expectPage("level-up: its button", {18, 4, screen->levelUpPanel->GetChild(0)});
+    Close(screen);
+
+    Show(screen, 1);
+    expectPage("timers: the opening page", {23, 1, nullptr});
+    screen->TimerGuideStep();
+    screen->TimerGuideStep();
+    expectPage("timers: the idle unit", {23, 3, ItemOf(screen, 2000)});
+    screen->TimerGuideStep();
+    expectPage("timers: no page after it", {23, 4, ItemOf(screen, 2000)});
+    Close(screen);
+
+    ParameterStore::Set(CV_LIT(GameFieldManager::kShownGuidesKey), cv::BoxValue<int32_t>(1 << 17));
+    field->lastGuide = 0;
+    screen->guideStep = 0;
+    Show(screen, 0);
+    EXPECT_EQ(field->lastGuide, 0) << "a guide already shown does not start";
+    EXPECT_EQ(screen->guideStep, 0);
+    ParameterStore::get_Instance()->Clear();
 }
 
 TEST_F(UnitListScreenTest, TheBoostPopupStartsAtTheWholeHoursLeftAndGreysThePlus)

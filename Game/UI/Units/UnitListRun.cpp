@@ -111,5 +111,12 @@ void UnitListRun::LogParty()
     for (CharacterUnitModel* unit : *screen->model->shownUnits)
         rows = cv::Concat({rows, CV_LIT(u" "), cv::DecimalText(unit != nullptr ? unit->GetUnitKey() : 0)});
     GameLog::Info(cv::Format(CV_LIT(u"UnitListRun: list{0}, top {1}"), rows, screen->FirstShownIndex()));
+    // The party being formed, in its slots' order (written to the party only when the list closes).
+    if (screen->model->mode != 0 && screen->model->mode != 4)
+        return;
+    cv::Str slots = cv::EmptyString();
+    for (int64_t serial : *screen->model->partySerials)
+        slots = cv::Concat({slots, CV_LIT(u" "), cv::DecimalText(serial)});
+    GameLog::Info(cv::Concat({CV_LIT(u"UnitListRun: slots"), slots}));
 }
 }  // namespace Game

@@ -7,7 +7,8 @@
 // object (a box collider) opens popup 23 in mode 0 through the popup manager's opener, as the
 // hub's unit entry does; each scripted key 1 (49) that goes down logs the active party's serials
 // in order and, while the list is open, its units in their rows and its topmost row
-// ("UnitListRun: party 70000001 70000002 0 0", "UnitListRun: list 70000001 ..., top 0").
+// ("UnitListRun: party 70000001 70000002 0 0", "UnitListRun: list 70000001 ..., top 0") and, in
+// the party modes, the party being formed in its slots' order ("UnitListRun: slots 70000002 ...").
 // For the timers' runs it opens the list in its `mode`, starts the timers of the units the roster
 // lists as away (`timerUnitA` and `timerUnitB`, `timerAgoA` and `timerAgoB` seconds before the
 // clock: the roster's answer carries no start), and each key 2 (50) moves the server clock on by

@@ -18,6 +18,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/SharedItemView.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
@@ -136,15 +137,9 @@ double ULRemainingSeconds(CharacterUnitModel* unit)
 void UnitPartySlot::OnPress(bool down)
 {
     pressed = down;
-    if (down)
-    {
-        dragX = 0.0f;
-        if (ULLive(screen))
-            screen->OnPartySlotPressed(this);
-    }
+    if (down && ULLive(screen))
+        screen->OnPartySlotPressed(this);
 }
-
-void UnitPartySlot::OnDrag(Vector2f delta) { dragX += delta.x; }
 
 // --- set-up ----------------------------------------------------------------------------------------------
 
@@ -242,6 +237,7 @@ void UnitListScreen::RefreshView()
     ULSetShown(listRoot, true);
     CloseActionMenu();
     BuildList();
+    StartModeGuide();
 }
 
 void UnitListScreen::SetTitle(int32_t number)
@@ -762,26 +758,50 @@ cv::Coroutine UnitListScreen::DragRoutine(UnitListScreen* screen, UnitPartySlot*
     const int32_t count = UnitListModel::SlotCount(stateValue, 0);
     const float startX = pressed->get_localPosition().x;
     screen->CloseActionMenu();
+    // The active slots of the row, the first `count` children.
+    auto activeSlots = [container, count]() {
+        auto* slots = cv::New<cv::List<Transform*>>();
+        for (int32_t i = 0; ULLive(container) && i < count && i < container->get_childCount(); ++i)
+            if (container->GetChild(i)->get_gameObject()->get_activeSelf())
+                slots->Add(container->GetChild(i));
+        return slots;
+    };
+    const float span = static_cast<float>((count - 1) * static_cast<int32_t>(kSlotSpacing) / 2);
     float held = 0.0f;
     while (ULLive(slot) && slot->pressed)
     {
-        held += VexraEngine::Time::get_deltaTime();
-        const float x = std::fmax(-edge, std::fmin(edge, startX + slot->dragX));
-        pressed->set_localPosition(Vector3f(x, 0.0f, 0.0f));
+        const float dt = VexraEngine::Time::get_deltaTime();
+        held += dt;
+        // The other slots make room: right to left, each eases toward the home of its place.
+        auto* row = activeSlots();
+        row->Sort([](Transform* a, Transform* b) { return a->get_localPosition().x > b->get_localPosition().x; });
+        for (int32_t i = 0; i < row->get_Count(); ++i)
+            if ((*row)[i] != pressed)
+                (*row)[i]->set_localPosition(VexraEngine::Vector3::Lerp(
+                    (*row)[i]->get_localPosition(),
+                    Vector3f(span - static_cast<float>(i) * kSlotSpacing, 0.0f, 0.0f), dt * 10.0f));
+        // The slot follows the finger: its screen position through the interface camera into the
+        // slots' row (the popup's own units, whatever the window's size and the root's scale).
+        VexraEngine::Camera* camera = UIManager::GetInstance()->GetUICamera();
+        if (ULLive(camera) && ULLive(container))
+        {
+            const Vector3f point = camera->ScreenToWorldPoint(VexraEngine::Input::get_mousePosition());
+            const Vector3f local =
+                container->InverseTransformPoint(Vector3f(point.x, pressed->get_position().y, 0.0f));
+            pressed->set_localPosition(Vector3f(std::fmax(-edge, std::fmin(edge, local.x)), 0.0f, 0.0f));
+        }
         co_yield nullptr;
     }
     if (!ULLive(slot) || !ULLive(container))
         co_return;
     // The slots in their order on screen, left to right.
-    auto* order = cv::New<cv::List<Transform*>>();
-    for (int32_t i = 0; i < count && i < container->get_childCount(); ++i)
-        if (container->GetChild(i)->get_gameObject()->get_activeSelf())
-            order->Add(container->GetChild(i));
+    auto* order = activeSlots();
     order->Sort([](Transform* a, Transform* b) { return a->get_localPosition().x < b->get_localPosition().x; });
     const float moved = startX - pressed->get_localPosition().x;
     if (UnitListModel::IsSlotTap(held, moved))
     {
-        pressed->set_localPosition(Vector3f(startX, 0.0f, 0.0f));
+        // A tap: the row laid out again where it stood, then the slot's unit tapped.
+        screen->ShowPartyPanel();
         screen->OnUnitTapped(pressed);
         co_return;
     }

@@ -47,18 +47,15 @@ namespace Game
 class CharacterUnitModel;
 class UnitListScreen;
 
-// A party slot's press and drag, handed to the screen: a press starts the drag routine, the kit's
-// drag moves the slot, the release ends it.
+// A party slot's press, handed to the screen: a press starts the drag routine, which moves the
+// slot under the finger until the release ends it.
 class UnitPartySlot final : public VexraEngine::MonoBehaviour
 {
 public:
     UnitListScreen* screen = nullptr;
     bool pressed = false;
-    float dragX = 0.0f;
     void OnPress(bool down);
-    void OnDrag(Vector2f delta);
-    CV_CLASS(UnitPartySlot, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(screen, pressed, dragX),
-             CV_METHODS(OnPress, OnDrag));
+    CV_CLASS(UnitPartySlot, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(screen, pressed), CV_METHODS(OnPress));
 };
 
 // The parts of one list item, found once when the item is made (the item's children by name).
@@ -145,6 +142,8 @@ public:
     VexraEngine::WaitForSeconds* minuteWait = nullptr;
     int32_t unitItemCount = UnitListModel::kItemCount;
     bool initialised = false;
+    // The step counter of the mode's guide (17 party formation, 23 timers, 18 leader level-up).
+    int32_t guideStep = 0;
 
     UnitListScreen();
     void Awake() { Initialise(); }
@@ -201,19 +200,29 @@ public:
     void SendRelease();
     void OnPickedSlotClicked();
 
+    // The first-use guides, started by each list build of their mode while they are pending; each
+    // step shows one page (the new step number) and runs the next step when the page closes.
+    static constexpr int32_t kPartyGuide = 17;
+    static constexpr int32_t kLevelUpGuide = 18;
+    static constexpr int32_t kTimerGuide = 23;
+    void StartModeGuide();
+    void PartyGuideStep();
+    void LevelUpGuideStep();
+    void TimerGuideStep();
+
     // The state value the party rules read (the profile's state code).
     static int32_t StateValue();
 
     CV_CLASS(UnitListScreen, PopupScreenComponent, CV_SERIALIZED(unitItemPrefab, partySlotPrefab, timedSlotPrefab),
              CV_NONSERIALIZED(unitWrap, listRoot, partyPanel, timedSlotPanel, levelUpPanel, materialPanel, actionMenu,
                               countLabel, titleLabel, sortTabBar, model, timerRoutine, dragRoutine, minuteWait,
-                              unitItemCount, initialised),
+                              unitItemCount, initialised, guideStep),
              CV_METHODS(Awake, OnEnable, OnDisable, Initialise, SetMode, Refresh, RefreshView, BuildList,
                         OnInitializeUnitItem, CloseActionMenu, OnUnitItemClicked, OnCloseClicked, OnModeButtonClicked,
                         OnExpandCapacityClicked, OnSortButtonClicked, ChangeSort, OnListDragStarted,
                         OnPartyToggleClicked, OnAutoFillClicked, OnClearClicked, OnDetailClicked, OnScreenClosed,
                         OnTimedSlotClicked, OnTimerConfirmed, OnLevelUpClicked, OnReleaseClicked,
-                        OnPickedSlotClicked));
+                        OnPickedSlotClicked, PartyGuideStep, LevelUpGuideStep, TimerGuideStep));
 
 private:
     VexraEngine::Transform* FindNamed(cv::Str name);
@@ -223,6 +232,8 @@ private:
     void ShowPickSlots(VexraEngine::Transform* root);
     void CompleteTimer(int64_t serial, bool redrawPanel);
     VexraEngine::Transform* FirstItemOf(int64_t serial);
+    // The list item of the topmost row whose tag names a unit passing the test, or null.
+    VexraEngine::Transform* FirstItemWhere(bool (*test)(UnitListScreen* screen, CharacterUnitModel* unit));
     static cv::Coroutine TimerRoutine(UnitListScreen* screen);
     static cv::Coroutine DragRoutine(UnitListScreen* screen, UnitPartySlot* slot);
 };
