@@ -5,12 +5,14 @@
 # makes a party of four with character models (two enemies stand hidden and engaged far off, never
 # revealed), and the field's display builds the four party slots in a column at the left. A drag
 # takes the top slot down past the third (the play controller hears the member's new index), a
-# short tap on the bottom slot opens the unit's detail (popup 2); a Game.FieldHudRun shows the
-# leader's hit numbers of kinds 2, 3 and 4 and two floating messages over it at frame 430 and turns
-# auto mode on at frame 470 (the order strip shown, the step counter reading 1). In the manual
-# display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the stage's and the
-# run's trace, the party moves, the popups) match the golden text, the server's requests (code per
-# line) the request golden, and the named frames their goldens beside the game's sources (128 x 80,
+# short tap on the bottom slot opens the unit's detail (popup 2: the run's lines show its prefab
+# asked for, which the sources do not hold yet, the unit detail screen not being made); a
+# Game.FieldHudRun shows two floating messages over the leader at frame 411 (the second 0.4 s
+# later, so that frame 436 holds both) and its hit numbers of kinds 2, 3 and 4 at frame 430 and
+# turns auto mode on at frame 470 (the order strip shown, the step counter
+# reading 1). In the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
+# scenes, the stage's and the run's trace, the party moves, the popups and the popup prefabs asked
+# for) match the golden text, the server's requests (code per line) the request golden, and the named frames their goldens beside the game's sources (128 x 80,
 # within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   field-hud-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
 set -euo pipefail
@@ -23,7 +25,7 @@ cp -r "$sources" "$work/sources"
 scripted_readers FieldHudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
 sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="3,3 3,5" battleSeed=148/' "$work/sources/Field.scene"
-printf '%s\n' "$readers" "FieldHudRun" "+ Game.FieldHudRun hitFrame=430 autoFrame=470" >>"$work/sources/Field.scene"
+printf '%s\n' "$readers" "FieldHudRun" "+ Game.FieldHudRun hitFrame=430 messageFrame=411 autoFrame=470" >>"$work/sources/Field.scene"
 # Screen points, y from the top: the slot column stands at x 14, its four slots (96 layout units
 # apart at a tenth) at y 26, 35, 45 and 54.
 cat >"$work/input.txt" <<'INPUT'
@@ -44,7 +46,7 @@ INPUT
 scripted_write "$tool" "$builtin"
 scripted_play "$player" 640
 
-grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|FieldHudRun: .*|Play controller: party member .*|PopupManager: .*)' "$work/player.log" >"$work/lines" || true
+grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|FieldHudRun: .*|Play controller: party member .*|PopupManager: .*|GameSceneManager: .*UI/Popups/Popup[0-9]+.*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"
 scripted_frames "$sources"
 scripted_check "$golden" "1204 1208 1319"

@@ -29,10 +29,16 @@ void FieldHudRun::Update()
         display->ShowHitNumberOfKind(leader, 12, 2, at);
         display->ShowHitNumberOfKind(leader, 7, 3, at);
         display->ShowHitNumberOfKind(leader, 5, 4, at);
+        GameLog::Info(CV_LIT(u"FieldHudRun: hit numbers of kinds 2, 3 and 4 over the leader"));
+    }
+    const int32_t messagesAt = messageFrame > 0 ? messageFrame : hitFrame;
+    if (messagesAt > 0 && !messagesShown && frame >= messagesAt)
+    {
+        messagesShown = true;
         const ColorRGBAf green(0.3f, 1.0f, 0.4f, 1.0f);
         display->ShowFloatingMessage(leader->GetControllerData(), leader->root, CV_LIT(u"+12"), green);
         display->ShowFloatingMessage(leader->GetControllerData(), leader->root, CV_LIT(u"+3"), green);
-        GameLog::Info(CV_LIT(u"FieldHudRun: hit numbers of kinds 2, 3 and 4 and two messages over the leader"));
+        GameLog::Info(CV_LIT(u"FieldHudRun: two floating messages over the leader"));
     }
     if (autoFrame > 0 && !autoShown && frame >= autoFrame)
     {
