@@ -239,6 +239,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<FlatQueryModifier>(image);
     cv::RegisterClass<SweepStrikeTrigger>(image);
     cv::RegisterClass<GuardedStrikeTrigger>(image);
+    cv::RegisterClass<GuardedStrikeStatus>(image);
     cv::RegisterClass<FollowUpMarker>(image);
     cv::RegisterClass<EffectSaveRecord>(image);
     cv::RegisterClass<BattleEventSubscription>(image);

@@ -51,6 +51,7 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterPlayTurnClasses(image);
     RegisterPlayAttackClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
+    cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     RegisterGuideRoutines(image);
     FlowLink link;

@@ -47,6 +47,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/TriggerStage.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
@@ -185,6 +186,17 @@ public:
     CV_CLASS(CellTrapRecord, System::Object, CV_NONSERIALIZED(cell, owner, power));
 };
 
+// A cell effect's marker on a field cell: its cell, the skill effect it stands for and its
+// strength.
+class CellMarkerRecord final : public System::Object
+{
+public:
+    GridCell cell;
+    System::Object* effectData = nullptr;
+    float amount = 0;
+    CV_CLASS(CellMarkerRecord, System::Object, CV_NONSERIALIZED(cell, effectData, amount));
+};
+
 // What the battle's actions and hits ask above the flow: the battle state machine's end of a
 // unit's turn, the UI manager's notices of a refused action (a localisation key with its number as
 // text, the empty text when it has none), the play HUD's unit panel after a hit (the unit panels'
@@ -219,7 +231,8 @@ class PlayController final : public VexraEngine::MonoBehaviour,
                              public ISkillStage,
                              public IPlayController,
                              public IActionStage,
-                             public ISequencerListener
+                             public ISequencerListener,
+                             public ITriggerStage
 {
 public:
     using Callback = cv::Delegate<void()>;
@@ -1331,13 +1344,56 @@ public:
     bool IsFocusedUnit(BattleUnit* unit) override { return unit == actingUnit; }
     void RefocusView() override {}
 
+    // --- The hooked triggers' stage (ITriggerStage, PlayControllerTriggerStage.cpp) -------------
+    // What the battle's hooked triggers, strikes and cell effects ask of the play, over the
+    // controller's own operations. The side value they pass is the slot argument of those
+    // operations:
+    //  - ResolveAction (source, target, kind, side, flag, amount): ResolveAction (source, target,
+    //    kind, side, amount) above (a target below 1 hit point is skipped); the flag is always 0
+    //    and not read.
+    //  - QueueSkillAction (source, targets, skill id, side, completion): UseSkill (source, skill id,
+    //    side, completion): started, queued behind the running use or ignored as a repeat (then the
+    //    completion does not run). The use resolves its own targets; the list is not read. A null
+    //    completion is allowed: a use that completes at once then completes with nothing.
+    //  - ApplySkillTextEffect (unit, skill id, labels, number, amount): each label's localised text
+    //    floats over a live unit (the field messages), and the effect is announced as ReportEffect
+    //    (unit, skill id, labels, number, amount) does.
+    //  - ShowUnitNumber (unit, number, kind): ShowDamageNumber with the kind as its style.
+    //  - MarkCells (cells, kind): the cell highlighter's HighlightCells with the kind as its colour
+    //    (nothing while the field shows no highlight: outside a battle and unlit).
+    //  - EndSkillStep: the current use, once finished, is ended (EndAction); a use still running
+    //    is left alone.
+    //  - PlaceCellMarker / RemoveCellMarkers: the cell effects on the field's cells, one record per
+    //    marker in cellMarkers; a removal takes every record of the cell. The markers' objects on
+    //    the field come with the battle scene's view; until then only the records are kept.
+    //  - CellTurnEndHandler: one handler for the controller's life (so a cell effect's removal
+    //    finds it on the units): a turn-end handler that passes the unit's turn-end chain on.
+    //
+    //     controller->PlaceCellMarker({3, 4}, effectData, 20.0f);   // cellMarkers: one record
+    void ResolveAction(BattleUnit* source, BattleUnit* target, int32_t kind, int32_t side, int32_t flag,
+                       float amount) override;
+    void QueueSkillAction(BattleUnit* source, cv::List<BattleUnit*>* targets, int32_t skillId, int32_t side,
+                          cv::Delegate<void()>* completion) override;
+    void ApplySkillTextEffect(BattleUnit* unit, int32_t skillId, cv::List<cv::Str>* labels, int32_t number,
+                              int32_t amount) override;
+    void ShowUnitNumber(BattleUnit* unit, int32_t number, int32_t kind) override;
+    void MarkCells(cv::List<GridCell>* cells, int32_t kind) override;
+    void EndSkillStep() override;
+    void PlaceCellMarker(GridCell cell, System::Object* effectData, float amount) override;
+    void RemoveCellMarkers(GridCell cell) override;
+    cv::Delegate<void(BattleUnit*)>* CellTurnEndHandler() override;
+    cv::List<CellMarkerRecord*>* cellMarkers = nullptr;
+    cv::Delegate<void(BattleUnit*)>* cellTurnEndHandler = nullptr;
+    void OnCellTurnEnd(BattleUnit* unit);
+
     // ISequencerListener: a new cycle ends the running turn.
     void OnCycleStarted(int32_t cycle, int32_t parameter) override;
     void ResumeEntry(SequenceEntry* entry, int32_t value) override;
     cv::Str GetStateName() override;
     bool TurnGateOpen() const { return turnRunning; }
 
-    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener),
+    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
+                                                                  ITriggerStage),
              CV_NONSERIALIZED(enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
                               battleEndReported, runEntryRestarts, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
@@ -1386,6 +1442,7 @@ public:
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
                               slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
+             CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_METHODS(EndTalk, Start, Update));
 
 private:

@@ -83,6 +83,8 @@ void GuardedStrikeTrigger::OnAmountDealt(BattleUnit* unit, int32_t amount)
     StrikeAmount = IsPercent ? Amount / 100.0f * float(amount) : Amount;
     ++StrikeCount;
     LastTarget = unit;
+    Status->Subject = this;
+    Status->State = kStrikingState;
     auto* targets = cv::New<cv::List<BattleUnit*>>();
     targets->Add(unit);
     GuardedStrikeTrigger* self = this;
@@ -91,6 +93,17 @@ void GuardedStrikeTrigger::OnAmountDealt(BattleUnit* unit, int32_t amount)
                                 if (target != nullptr && target->IsActiveUnit())
                                     self->Stage->ResolveAction(self->Source, target, self->ActionKind, self->Side, 0,
                                                                self->StrikeAmount);
+                                ++self->Status->Shows;
                             }));
 }
+
+GuardedStrikeStatus* GuardedStrikeTrigger::MakeStatus()
+{
+    auto* status = cv::New<GuardedStrikeStatus>();
+    status->TextKey = cv::Str(CV_LIT(kStatusKey));
+    status->SecondText = cv::Str(CV_LIT(u""));
+    return status;
+}
+
+void GuardedStrikeTrigger::ShowStatusDisplay() { MaterialEffectManager::get_Instance()->Start(Status, kStatusEffect); }
 }  // namespace Game

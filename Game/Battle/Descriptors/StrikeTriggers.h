@@ -17,7 +17,11 @@
 // is Amount percent of a (IsPercent) or Amount, the count goes up, u is the last target, one skill
 // use of the source on u is queued, and its completion resolves an action of ActionKind on the
 // last target for the strike amount when that unit is still active. Its ActionKind is 6 when the
-// skill's kind text is the magic kind (BattleCalc::GetKindByName 2), else 7.
+// skill's kind text is the magic kind (BattleCalc::GetKindByName 2), else 7. Its status record
+// (Status: the text key kStatusKey, no subject, an empty second text, number 0) points at the
+// trigger with state kStrikingState from the moment a blow is answered, and is shown after each
+// completion, struck or not (counted in its Shows until the battle HUD's status display reads it);
+// ShowStatusDisplay starts material effect kStatusEffect on the record.
 // FollowUpMarker: a marker of value 10 and flag 1 that hooks nothing; IsAvailable answers true.
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -56,9 +60,25 @@ public:
     CV_CLASS(SweepStrikeTrigger, SavedDescriptor, CV_NONSERIALIZED(Stage, Source, ActionSlot, SecondValue));
 };
 
+// The status record of a guarded strike: its text key, the object it points at, a second text, a
+// number, its state and how often it was shown.
+class GuardedStrikeStatus final : public System::Object
+{
+public:
+    cv::Str TextKey;
+    System::Object* Subject = nullptr;
+    cv::Str SecondText;
+    int32_t Number = 0;
+    int32_t State = 0;
+    int32_t Shows = 0;
+    CV_CLASS(GuardedStrikeStatus, System::Object, CV_NONSERIALIZED(TextKey, Subject, SecondText, Number, State, Shows));
+};
+
 class GuardedStrikeTrigger final : public SavedDescriptor
 {
 public:
+    static constexpr char16_t kStatusKey[] = u"guarded_strike_status";
+    static constexpr int32_t kStrikingState = 5, kStatusEffect = 5;
     ITriggerStage* Stage = nullptr;
     BattleUnit* Source = nullptr;
     int32_t Side = 0;
@@ -67,14 +87,17 @@ public:
     BattleUnit* LastTarget = nullptr;
     float StrikeAmount = 0;
     uint8_t ActionKind = 7;
+    GuardedStrikeStatus* Status = MakeStatus();
     GuardedStrikeTrigger() = default;
     GuardedStrikeTrigger(int32_t skillId, ITriggerStage* stage, BattleUnit* source, int32_t amount, bool percent,
                          int32_t extraValue);
     void OnAmountDealt(BattleUnit* unit, int32_t amount);
     // Hooks every unit of the source's side (the bearer only names the source's battle).
     void Hook(BattleUnit* bearer, bool on) override;
+    void ShowStatusDisplay();
+    static GuardedStrikeStatus* MakeStatus();
     CV_CLASS(GuardedStrikeTrigger, SavedDescriptor,
-             CV_NONSERIALIZED(Stage, Source, Side, ExtraValue, StrikeCount, LastTarget, StrikeAmount, ActionKind));
+             CV_NONSERIALIZED(Stage, Source, Side, ExtraValue, StrikeCount, LastTarget, StrikeAmount, ActionKind, Status));
 };
 
 class FollowUpMarker final : public EffectComponent

@@ -1,8 +1,7 @@
 #pragma once
 // What the hooked trigger and strike components ask of the battle's play controller: the field's
 // play controller (Game/Flow, above the battle) implements it; the skill kinds that make these
-// components hand it in. Until the play controller implements it, only tests build such
-// components with a stage of their own.
+// components find it through the skill stage they are handed (tests use stages of their own).
 //
 // ResolveAction (source, target, kind, side, flag, amount): one action of the source on the target
 // (kind 7 a hooked action, 2 a swept one). QueueSkillAction (source, targets, skill id, side,

@@ -532,13 +532,26 @@ TEST_F(BattleRulesTest, GuardedStrikeAnswersBlowsOnTheSourcesSide)
     BattleUnit* foe = Enemy({3, 3});
     auto* guard = cv::New<GuardedStrikeTrigger>(900001, stage, source, 50, true, 0);
     EXPECT_EQ(guard->ActionKind, 7);
+    EXPECT_EQ(Utf8(guard->Status->TextKey), "guarded_strike_status");
+    EXPECT_EQ(guard->Status->Subject, nullptr);
+    EXPECT_EQ(guard->Status->State, 0);
     guard->Apply(ally);
     ally->RaiseKind8(foe, 30);
     EXPECT_EQ(guard->StrikeCount, 1);
     EXPECT_EQ(guard->StrikeAmount, 15.0f) << "50 % of 30";
     EXPECT_EQ(guard->LastTarget, foe);
+    EXPECT_EQ(guard->Status->Subject, guard) << "the status points at the strike from the answered blow";
+    EXPECT_EQ(guard->Status->State, GuardedStrikeTrigger::kStrikingState);
+    EXPECT_EQ(guard->Status->Shows, 0) << "shown only once the use is over";
     ASSERT_EQ(stage->queued->get_Count(), 1);
     stage->completions->get_Item(0)->Invoke();
+    EXPECT_EQ(guard->Status->Shows, 1);
+    MaterialEffectManager* effects = MaterialEffectManager::get_Instance();
+    const int32_t started = effects->renderers->get_Count();
+    guard->ShowStatusDisplay();
+    ASSERT_EQ(effects->renderers->get_Count(), started + 1);
+    EXPECT_EQ(effects->renderers->get_Item(started), guard->Status);
+    EXPECT_EQ(effects->types->get_Item(started), GuardedStrikeTrigger::kStatusEffect);
     ASSERT_EQ(stage->kinds->get_Count(), 1);
     EXPECT_EQ(stage->kinds->get_Item(0), 7);
     EXPECT_EQ(stage->amounts->get_Item(0), 15.0f);
@@ -551,6 +564,7 @@ TEST_F(BattleRulesTest, GuardedStrikeAnswersBlowsOnTheSourcesSide)
     Model(foe)->hp = 0;
     stage->completions->get_Item(1)->Invoke();
     EXPECT_EQ(stage->kinds->get_Count(), 1);
+    EXPECT_EQ(guard->Status->Shows, 2) << "shown when not struck as well";
 
     const cv::Str saved = guard->Save();
     guard->Remove(ally);
