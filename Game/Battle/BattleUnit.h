@@ -98,6 +98,10 @@ class SkillAction;
 class UnitEffect;
 class UnitStatus;
 class SkillEffect;
+namespace Passive
+{
+class SkillAction;
+}
 // BattleClasses.h
 void RegisterPassiveSkillClasses(cv::Image* image);
 class SkillRecord;
@@ -192,7 +196,8 @@ public:
     float CachedRatio = 0;
     bool Ready = true;
     int32_t ExtraValueA = 0, ExtraValueB = 0;
-    SkillAction* PendingAction = nullptr;
+    // The passive action a kind-7 turn applies to its targets (the play controller queues it).
+    Passive::SkillAction* PendingAction = nullptr;
     // The active skill logic built for the current slot; null until one is built.
     ISkill* ActiveSkill = nullptr;
     // The character's master id, or the spawn record id of an enemy (the scene builders set it).
