@@ -785,7 +785,10 @@ public:
     // skills of its slots and options already, and a second pass would add their bonuses twice.)
     void RefreshSlot(int32_t slot, bool withAppliers = true);
     void ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot);
+    // The passive effect is built with the scene's play controller as its presenter and stage
+    // (ScenePresenter, set by the flow; unset or answering null: none).
     SkillEffect* AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value);
+    static ISkillPresenter* (*ScenePresenter)();
     SkillEffect* FindPassiveSkill(int32_t skillId);
     // Loads the slot's marker (a fresh array of four, the object SlotMarkerLoaded makes for the
     // prefix and the slot skill's asset name); false with that name when none is made, else the

@@ -220,7 +220,8 @@ class PlayController final : public VexraEngine::MonoBehaviour,
                              public IPlayController,
                              public IActionStage,
                              public ISequencerListener,
-                             public IPassiveStage
+                             public IPassiveStage,
+                             public ISkillPresenter
 {
 public:
     using Callback = cv::Delegate<void()>;
@@ -1356,9 +1357,17 @@ public:
     // given) is finished. The sweeps and walks started (counted for the tests).
     void StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry);
     int32_t passiveSweeps = 0, passiveWalks = 0;
+    // ISkillPresenter, the presenter the battle units build their passive effects with (the flow's
+    // class registration points BattleUnit::ScenePresenter at the tagged controller). A passive
+    // skill's presentation is not built yet: PlaySkill counts it and calls done at once; an
+    // activation without targets shows nothing. ReportEffect is the skills' stage's one.
+    void PlaySkill(BattleUnit* holder, cv::List<BattleUnit*>* targets, int32_t skillId, int32_t priority,
+                   cv::Delegate<void()>* done) override;
+    void OnEffectWithoutTargets(bool) override {}
+    int32_t passivePlays = 0;
 
-    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener, IPassiveStage),
-             CV_NONSERIALIZED(passiveSweeps, passiveWalks, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
+    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener, IPassiveStage, ISkillPresenter),
+             CV_NONSERIALIZED(passiveSweeps, passiveWalks, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
                               battleEndReported, runEntryRestarts, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
                               autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,

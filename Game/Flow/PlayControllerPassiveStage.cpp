@@ -91,5 +91,12 @@ void PlayController::StartSwapWalks(BattleUnit* owner, BattleUnit* ally, int32_t
     StartPassiveWalk(ally, entry);
 }
 
+void PlayController::PlaySkill(BattleUnit*, cv::List<BattleUnit*>*, int32_t, int32_t, cv::Delegate<void()>* done)
+{
+    ++passivePlays;
+    if (done != nullptr)
+        done->Invoke();
+}
+
 void PlayController::StartDisplaceWalk(BattleUnit*, BattleUnit* ally, SequenceEntry* entry) { StartPassiveWalk(ally, entry); }
 }  // namespace Game

@@ -1615,6 +1615,26 @@ TEST_F(PlayControllerTurnTest, PassiveActionsPlayOnTheController)
     auto [attacker, target] = Duel();
     Game::IPassiveStage* stage = cv::As<Game::IPassiveStage>(static_cast<System::Object*>(m_Controller));
     ASSERT_NE(stage, nullptr) << "the controller answers as the passive stage";
+    ASSERT_NE(Game::BattleUnit::ScenePresenter, nullptr);
+    Tag(m_Rig, PlayController::kTag);
+    EXPECT_EQ(Game::BattleUnit::ScenePresenter(), static_cast<Game::ISkillPresenter*>(m_Controller))
+        << "the units build their passive effects with the scene's controller";
+    // A unit's passive effect presents and reports through it (its presentation is done at once).
+    auto* record = cv::New<Game::SkillRecord>();
+    record->id = 990001;
+    record->logicKey = cv::Str("enemy_logic_05");
+    Game::SkillEffect* effect = attacker->AddPassiveSkill(record, 1, 0);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->Presentation, nullptr);
+    ASSERT_NE(effect->Reporter, nullptr);
+    bool presented = false;
+    effect->Presentation->Invoke(attacker, cv::New<cv::List<BattleUnit*>>(), record->id, 0,
+                                 cv::Delegate<void()>::FromLambda([&presented] { presented = true; }));
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(m_Controller->passivePlays, 1);
+    effect->Reporter->Invoke(target, record->id, cv::New<cv::List<cv::Str>>(), 0, 0);
+    ASSERT_GT(m_Controller->reportedEffects->get_Count(), 0);
+    EXPECT_EQ((*m_Controller->reportedEffects)[m_Controller->reportedEffects->get_Count() - 1], 990001);
     Game::ActionSequencer* sequencer = Game::ActionSequencer::get_Instance();
     sequencer->RegisterUnit(attacker, 2);
     sequencer->RegisterUnit(target, 1);
