@@ -438,6 +438,9 @@ public:
     float GetCriticalRateModifier() { return HookDelta(OnModifyCriticalRate, CriticalRate); }
     float GetCriticalDamageModifier() { return HookDelta(OnModifyCriticalDamage, CriticalDamage); }
     int32_t GetBonusEntry22();
+    // The hit points a move cell's entry restores when it is used: the own bonus entry 44.
+    static constexpr int32_t kMoveRecoveryEntry = 44;
+    float GetMoveRecoveryBonus();
     // The charge turns of the current slot's skill less entry 33, at least 1.
     int32_t GetSkillChargeTurns();
 
