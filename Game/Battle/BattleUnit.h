@@ -98,6 +98,10 @@ class SkillAction;
 class UnitEffect;
 class UnitStatus;
 class SkillEffect;
+namespace Passive
+{
+class SkillAction;
+}
 // BattleClasses.h
 void RegisterPassiveSkillClasses(cv::Image* image);
 class SkillRecord;
@@ -192,7 +196,8 @@ public:
     float CachedRatio = 0;
     bool Ready = true;
     int32_t ExtraValueA = 0, ExtraValueB = 0;
-    SkillAction* PendingAction = nullptr;
+    // The passive action a kind-7 turn applies to its targets (the play controller queues it).
+    Passive::SkillAction* PendingAction = nullptr;
     // The active skill logic built for the current slot; null until one is built.
     ISkill* ActiveSkill = nullptr;
     // The character's master id, or the spawn record id of an enemy (the scene builders set it).
@@ -433,6 +438,9 @@ public:
     float GetCriticalRateModifier() { return HookDelta(OnModifyCriticalRate, CriticalRate); }
     float GetCriticalDamageModifier() { return HookDelta(OnModifyCriticalDamage, CriticalDamage); }
     int32_t GetBonusEntry22();
+    // The hit points a move cell's entry restores when it is used: the own bonus entry 44.
+    static constexpr int32_t kMoveRecoveryEntry = 44;
+    float GetMoveRecoveryBonus();
     // The charge turns of the current slot's skill less entry 33, at least 1.
     int32_t GetSkillChargeTurns();
 
@@ -780,7 +788,10 @@ public:
     // skills of its slots and options already, and a second pass would add their bonuses twice.)
     void RefreshSlot(int32_t slot, bool withAppliers = true);
     void ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot);
+    // The passive effect is built with the scene's play controller as its presenter and stage
+    // (ScenePresenter, set by the flow; unset or answering null: none).
     SkillEffect* AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value);
+    static ISkillPresenter* (*ScenePresenter)();
     SkillEffect* FindPassiveSkill(int32_t skillId);
     // Loads the slot's marker (a fresh array of four, the object SlotMarkerLoaded makes for the
     // prefix and the slot skill's asset name); false with that name when none is made, else the

@@ -2,6 +2,7 @@
 // reachable-cell records.
 #include "Game/Battle/BattleUnit.h"
 
+#include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/TargetEntry.h"
 
 namespace Game
@@ -49,6 +50,12 @@ void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
     kind = mode;
     if (mode == 8 || mode == 9 || (mode >= 11 && mode <= 30))
         attached = object;
+    else if (mode == kNear)
+        // A move cell restores its owner's hit points when it is used (a flat amount, the owner's
+        // own bonus entry); with no such bonus the entry keeps what it holds.
+        if (auto* unit = cv::As<BattleUnit>(owner); unit != nullptr)
+            if (const float amount = unit->GetMoveRecoveryBonus(); amount > 0)
+                attached = cv::New<EffectRecordAction>(unit, false, amount);
 }
 
 TargetEntry* BattleUnit::FindTargetEntry(GridCell at)

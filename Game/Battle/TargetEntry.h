@@ -67,8 +67,9 @@ public:
     // A mark of the mode: a swap entry (kind 8) keeps its kind; any other takes the mode and, for
     // modes 8, 9 and 11 to 30, the object as its attached action. A strike entry (kind 6) given a
     // mode outside 10 to 30 is re-marked only with force, with no unit on it, or when its first
-    // unit is no longer active (the list is then cleared). The recovery record of mode 7 is not
-    // attached: its record comes with the bonus appliers that write it.
+    // unit is no longer active (the list is then cleared). Mode 7 attaches, in place of the
+    // object, a recovery of the owner's hit points by its own bonus entry 44 (a flat amount; none
+    // while the entry is 0 or less), which Consume applies to the owner.
     void Mark(int32_t mode, System::Object* object, bool force);
     CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units, attached, owner));
 };

@@ -36,6 +36,8 @@ void RegisterFlowClasses(cv::Image* image)
 {
     // The battle grid's walks search their routes with the scene manager.
     InstallSceneRouteSearch();
+    // The battle units' passive effects play on the scene's play controller.
+    BattleUnit::ScenePresenter = [] { return static_cast<ISkillPresenter*>(PlayController::FindTagged()); };
     cv::RegisterClass<UserOptionsFlagSet>(image);
     cv::RegisterClass<UserOptionsData>(image);
     cv::RegisterClass<LazySingleton<UserOptions>>(image);

@@ -232,7 +232,9 @@ class PlayController final : public VexraEngine::MonoBehaviour,
                              public IPlayController,
                              public IActionStage,
                              public ISequencerListener,
-                             public ITriggerStage
+                             public ITriggerStage,
+                             public IPassiveStage,
+                             public ISkillPresenter
 {
 public:
     using Callback = cv::Delegate<void()>;
@@ -509,7 +511,7 @@ public:
     cv::List<BattleUnit*>* defeatedUnits = nullptr;
     static int32_t GridDistance(BattleUnit* a, BattleUnit* b);
     void PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type);
-    void ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot, float fixedPower);
+    void ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot, float fixedPower) override;
     void ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target, bool critical,
                      bool halve, int32_t type);
     void TriggerCellTraps(BattleUnit* unit);
@@ -1392,9 +1394,36 @@ public:
     cv::Str GetStateName() override;
     bool TurnGateOpen() const { return turnRunning; }
 
+    // IPassiveStage: the passive skills' requests on the battle (PlayControllerPassiveStage.cpp);
+    // ResolveAction, EndUnitTurn and GetTileTop are the controller's own. The queue requests go
+    // to the action sequencer; the sweep and the walks are routines the controller starts.
+    //   QueueSecondTarget   answers whether the target stood in the source's area (and was queued)
+    //   QueueFollowUp       nothing without an acting unit
+    //   StartOpponentSweep  the sequencer is locked until the source has faced and struck each unit
+    //   StartSwapWalks      both walk to their WalkDestination; the ally's arrival finishes the entry
+    bool TryQueueSecondTarget(BattleUnit* source, BattleUnit* target);
+    void QueueSecondTarget(BattleUnit* source, BattleUnit* target) override { TryQueueSecondTarget(source, target); }
+    void QueuePendingAction(BattleUnit* source, Passive::SkillAction* action) override;
+    void QueueFollowUp(BattleUnit* source, BattleUnit* target, int32_t count) override;
+    void StartOpponentSweep(BattleUnit* source, cv::List<BattleUnit*>* units) override;
+    void StartSwapWalks(BattleUnit* owner, BattleUnit* ally, int32_t mode, SequenceEntry* entry) override;
+    void StartDisplaceWalk(BattleUnit* owner, BattleUnit* ally, SequenceEntry* entry) override;
+    // The walk of a passive request: the unit walks to its WalkDestination, then the entry (when
+    // given) is finished. The sweeps and walks started (counted for the tests).
+    void StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry);
+    int32_t passiveSweeps = 0, passiveWalks = 0;
+    // ISkillPresenter, the presenter the battle units build their passive effects with (the flow's
+    // class registration points BattleUnit::ScenePresenter at the tagged controller). A passive
+    // skill's presentation is not built yet: PlaySkill counts it and calls done at once; an
+    // activation without targets shows nothing. ReportEffect is the skills' stage's one.
+    void PlaySkill(BattleUnit* holder, cv::List<BattleUnit*>* targets, int32_t skillId, int32_t priority,
+                   cv::Delegate<void()>* done) override;
+    void OnEffectWithoutTargets(bool) override {}
+    int32_t passivePlays = 0;
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
-                                                                  ITriggerStage),
-             CV_NONSERIALIZED(enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
+                                                                  ITriggerStage, IPassiveStage, ISkillPresenter),
+             CV_NONSERIALIZED(passiveSweeps, passiveWalks, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
                               battleEndReported, runEntryRestarts, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
                               autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,

@@ -3,6 +3,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Server/HashedNames.h"
 #include "Kits/Corvic/Format.h"
@@ -130,9 +131,9 @@ void TurnStartState::Update()
         Elapsed += Owner->GetFrameTime();
         if (Elapsed <= kPendingActionDelay)
             return;
-        // The pending action's use starts (its targets are the use's).
+        // The pending passive action lands on the targets it was given.
         if (Unit->PendingAction != nullptr)
-            Unit->PendingAction->Start();
+            Unit->PendingAction->ApplyToTargets();
         Done->Invoke(Unit);
         return;
     default:

@@ -8,6 +8,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/ObjectActions.h"
+#include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
@@ -167,5 +168,40 @@ TEST_F(ObjectActionTest, TheRelayAttachesAnotherEffectsTriggersUntilTheTargetsTu
     EXPECT_EQ(earlier, 0) << "the earlier callback was replaced";
     EXPECT_EQ(healed->Holder, nullptr);
     EXPECT_THROW(cv::New<TriggerRelayAction>(holder, nullptr)->Apply(target), System::NullReferenceException*);
+}
+// A move cell marked with mode 7 carries a flat recovery of its owner's own bonus entry 44, which
+// the entry's use applies; without the bonus, or without an owner, nothing is attached, and a swap
+// entry keeps its kind and action.
+TEST_F(ObjectActionTest, AMoveMarkAttachesTheOwnersMoveRecovery)
+{
+    BattleUnit* holder = Unit(1);
+    auto* model = cv::As<TestUnitController>(holder->Controller->CvObject());
+    ASSERT_NE(model, nullptr);
+    TargetEntry* entry = TargetEntry::Make({2, 2}, TargetEntry::kReachable);
+    entry->owner = holder;
+    entry->Mark(TargetEntry::kNear, Probe("ignored"), false);
+    EXPECT_EQ(entry->kind, TargetEntry::kNear);
+    EXPECT_EQ(entry->attached, nullptr) << "no bonus: no recovery, and the object is not attached";
+
+    (*model->bonuses->values)[BattleUnit::kMoveRecoveryEntry] = 12.0f;
+    entry->Mark(TargetEntry::kNear, nullptr, false);
+    auto* recovery = cv::As<EffectRecordAction>(entry->attached);
+    ASSERT_NE(recovery, nullptr);
+    EXPECT_EQ(recovery->Amount, 12.0f);
+    EXPECT_FALSE(recovery->IsPercent);
+    EXPECT_EQ(recovery->get_Source(), holder);
+    holder->FirstCommand = false;
+    entry->Consume();
+    EXPECT_TRUE(holder->FirstCommand) << "a used move cell marks the owner's first command";
+    EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+
+    TargetEntry* ownerless = TargetEntry::Make({2, 3}, TargetEntry::kReachable);
+    ownerless->Mark(TargetEntry::kNear, nullptr, false);
+    EXPECT_EQ(ownerless->attached, nullptr);
+    TargetEntry* swap = TargetEntry::Make({2, 4}, TargetEntry::kSwap);
+    swap->owner = holder;
+    swap->Mark(TargetEntry::kNear, nullptr, false);
+    EXPECT_EQ(swap->kind, TargetEntry::kSwap);
+    EXPECT_EQ(swap->attached, nullptr);
 }
 }  // namespace

@@ -82,11 +82,14 @@ void BattleUnit::ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot
         SkillRegistry::get_Instance()->Apply(record, cv::As<UnitModel>(view->CvObject()), level);
 }
 
+ISkillPresenter* (*BattleUnit::ScenePresenter)() = nullptr;
+
 SkillEffect* BattleUnit::AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value)
 {
     if (record == nullptr || record->activeFlag > 0)
         return nullptr;
-    SkillEffect* effect = SkillRegistry::get_Instance()->CreateEffect(record, this, level, value);
+    ISkillPresenter* presenter = ScenePresenter != nullptr ? ScenePresenter() : nullptr;
+    SkillEffect* effect = SkillRegistry::get_Instance()->CreateEffect(record, this, level, value, presenter);
     if (effect != nullptr)
         triggers->Add(effect);
     return effect;

@@ -29,6 +29,8 @@
 #include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Flow/SequenceEntry.h"
+#include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Server/ServerDataList.h"
@@ -1464,6 +1466,34 @@ protected:
         return enemy;
     }
     static void Auto(bool on) { Game::UserOptions::get_Instance()->data->autoActive = on; }
+    // In battle: a character at (11, 12) and an engaged enemy beside it at (12, 12), both with
+    // scene objects; every hit the calculator computes is a critical 7.
+    std::pair<BattleUnit*, BattleUnit*> Duel()
+    {
+        InBattle();
+        Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+        EXPECT_NE(model, nullptr);
+        Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+        BattleUnit* attacker = units->Add(model, 0, {11, 12});
+        attacker->root = Script(MakeGameObject("Logger"));
+        attacker->RefreshStats();
+        auto* target = cv::New<BattleUnit>();
+        auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{702}, 420513);
+        Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
+        target->SetController(enemyModel);
+        target->IsEnemy = true;
+        target->set_CellRaw({12, 12});
+        target->root = Script(MakeGameObject("Logged"));
+        units->EngageEnemy(target);
+        target->RefreshStats();
+        Game::BattleHitCalculator scripted;
+        scripted.compute = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) {
+            return Game::HitResult{.damage = 7, .critical = true, .floatDamage = 7.5f};
+        };
+        scripted.checkHit = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) { return 0; };
+        Game::BattleHitCalculator::Set(scripted);
+        return {attacker, target};
+    }
     static inline cv::Delegate<void()>* s_Confirm = nullptr;
     static inline std::vector<std::string> s_Dialogs;
 };
@@ -1549,28 +1579,7 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
 // Stage kind 3 logs every resolved action's result and every defeat's pair; other kinds log none.
 TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
 {
-    InBattle();
-    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
-    ASSERT_NE(model, nullptr);
-    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
-    BattleUnit* attacker = units->Add(model, 0, {11, 12});
-    attacker->root = Script(MakeGameObject("Logger"));
-    attacker->RefreshStats();
-    auto* target = cv::New<BattleUnit>();
-    auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{702}, 420513);
-    Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
-    target->SetController(enemyModel);
-    target->IsEnemy = true;
-    target->set_CellRaw({12, 12});
-    target->root = Script(MakeGameObject("Logged"));
-    units->EngageEnemy(target);
-    target->RefreshStats();
-    Game::BattleHitCalculator scripted;
-    scripted.compute = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) {
-        return Game::HitResult{.damage = 7, .critical = true, .floatDamage = 7.5f};
-    };
-    scripted.checkHit = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) { return 0; };
-    Game::BattleHitCalculator::Set(scripted);
+    auto [attacker, target] = Duel();
     Game::BattleLog* log = Game::BattleLog::get_Instance();
     log->Reset();
     const int32_t mode = Game::UserProfile::get_Instance()->GetModeCode();
@@ -1597,6 +1606,107 @@ TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
     Game::BattleHitCalculator::Set({});
     Game::UserProfile::get_Instance()->SetModeCode(mode);
     log->Reset();
+}
+
+// The controller is the passive skills' stage: a passive strike lands through its hit, the turn
+// order requests reach the action sequencer, and a place exchange walks both units over.
+TEST_F(PlayControllerTurnTest, PassiveActionsPlayOnTheController)
+{
+    auto [attacker, target] = Duel();
+    Game::IPassiveStage* stage = cv::As<Game::IPassiveStage>(static_cast<System::Object*>(m_Controller));
+    ASSERT_NE(stage, nullptr) << "the controller answers as the passive stage";
+    ASSERT_NE(Game::BattleUnit::ScenePresenter, nullptr);
+    Tag(m_Rig, PlayController::kTag);
+    EXPECT_EQ(Game::BattleUnit::ScenePresenter(), static_cast<Game::ISkillPresenter*>(m_Controller))
+        << "the units build their passive effects with the scene's controller";
+    // A unit's passive effect presents and reports through it (its presentation is done at once).
+    auto* record = cv::New<Game::SkillRecord>();
+    record->id = 990001;
+    record->logicKey = cv::Str("enemy_logic_05");
+    Game::SkillEffect* effect = attacker->AddPassiveSkill(record, 1, 0);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->Presentation, nullptr);
+    ASSERT_NE(effect->Reporter, nullptr);
+    bool presented = false;
+    effect->Presentation->Invoke(attacker, cv::New<cv::List<BattleUnit*>>(), record->id, 0,
+                                 cv::Delegate<void()>::FromLambda([&presented] { presented = true; }));
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(m_Controller->passivePlays, 1);
+    effect->Reporter->Invoke(target, record->id, cv::New<cv::List<cv::Str>>(), 0, 0);
+    ASSERT_GT(m_Controller->reportedEffects->get_Count(), 0);
+    EXPECT_EQ((*m_Controller->reportedEffects)[m_Controller->reportedEffects->get_Count() - 1], 990001);
+    Game::ActionSequencer* sequencer = Game::ActionSequencer::get_Instance();
+    sequencer->RegisterUnit(attacker, 2);
+    sequencer->RegisterUnit(target, 1);
+
+    // A counter strike: the controller's hit, 7 off the target's hit points.
+    const int32_t hp = target->GetHp();
+    cv::New<Game::Passive::StrikeAction>(attacker, stage, 0)->Apply(target);
+    EXPECT_EQ(target->GetHp(), hp - 7);
+
+    // A pending action: kept for the source's coming turn, whose entry is queued with kind 7.
+    auto* pending = cv::New<Game::Passive::StrikeAction>(attacker, stage, 0);
+    stage->QueuePendingAction(attacker, pending);
+    EXPECT_EQ(attacker->PendingAction, pending);
+    ASSERT_NE(sequencer->Interrupt, nullptr);
+    EXPECT_EQ(sequencer->Interrupt->Kind, 7);
+    EXPECT_EQ(sequencer->Interrupt->UnitKey, attacker->get_SequenceEntry()->UnitKey);
+
+    // A second target inside the source's area (the cross of pattern 2) is taken and queued as an
+    // interrupt; one outside it is not.
+    attacker->AreaCode = 2;
+    sequencer->Interrupt = nullptr;
+    auto* far = Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {18, 18});
+    EXPECT_FALSE(m_Controller->TryQueueSecondTarget(attacker, far));
+    EXPECT_EQ(attacker->SecondTarget, nullptr);
+    EXPECT_EQ(sequencer->Interrupt, nullptr);
+    EXPECT_TRUE(m_Controller->TryQueueSecondTarget(attacker, target));
+    EXPECT_EQ(attacker->SecondTarget, target);
+    ASSERT_NE(sequencer->Interrupt, nullptr);
+    EXPECT_EQ(sequencer->Interrupt->Kind, 1);
+
+    // A follow-up needs an acting unit; with one the source takes the target and the count, and
+    // its entry is queued with kind 4.
+    auto followUps = [&] {
+        int32_t count = 0;
+        for (Game::SequenceNode* node = sequencer->First; node != nullptr; node = node->Next)
+            count += node->Value->Kind == 4 && node->Value->UnitKey == attacker->get_SequenceEntry()->UnitKey;
+        return count;
+    };
+    m_Controller->actingUnit = nullptr;
+    stage->QueueFollowUp(attacker, far, 3);
+    EXPECT_EQ(attacker->PendingCount, 0);
+    EXPECT_EQ(followUps(), 0);
+    m_Controller->actingUnit = target;
+    stage->QueueFollowUp(attacker, far, 3);
+    EXPECT_EQ(attacker->get_Partner(), far);
+    EXPECT_EQ(attacker->PendingCount, 3);
+    EXPECT_EQ(followUps(), 1);
+
+    // A place exchange: both walk to their destinations; the ally's arrival finishes the entry.
+    const Vector3f ownerAt = attacker->root->get_position(), allyAt = target->root->get_position();
+    attacker->WalkDestination = allyAt;
+    target->WalkDestination = ownerAt;
+    auto* entry = cv::New<Game::SequenceEntry>();
+    stage->StartSwapWalks(attacker, target, 0, entry);
+    for (int32_t frame = 0; frame < 100 && !entry->get_IsDone(); ++frame)
+        Frame();
+    EXPECT_TRUE(entry->get_IsDone());
+    EXPECT_TRUE(attacker->root->get_position() == allyAt);
+    EXPECT_TRUE(target->root->get_position() == ownerAt);
+    EXPECT_EQ(m_Controller->passiveWalks, 2);
+
+    // A sweep locks the sequencer until the source has turned to each listed unit.
+    auto* swept = cv::New<cv::List<BattleUnit*>>();
+    swept->Add(target);
+    stage->StartOpponentSweep(attacker, swept);
+    EXPECT_TRUE(sequencer->IsLocked);
+    for (int32_t frame = 0; frame < 100 && sequencer->IsLocked; ++frame)
+        Frame();
+    EXPECT_FALSE(sequencer->IsLocked);
+    EXPECT_EQ(swept->get_Count(), 0) << "the list is emptied as the sweep goes";
+    EXPECT_EQ(attacker->get_Partner(), target);
+    Game::BattleHitCalculator::Set({});
 }
 
 TEST_F(PlayControllerTurnTest, ADarkFieldsRollStartsTheEnemiesTimedMaterialEffectAtATurnsBegin)
