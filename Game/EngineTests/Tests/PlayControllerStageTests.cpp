@@ -1579,7 +1579,9 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
 // Stage kind 3 logs every resolved action's result and every defeat's pair; other kinds log none.
 TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
 {
-    auto [attacker, target] = Duel();
+    const std::pair<BattleUnit*, BattleUnit*> duel = Duel();
+    BattleUnit* attacker = duel.first;
+    BattleUnit* target = duel.second;
     Game::BattleLog* log = Game::BattleLog::get_Instance();
     log->Reset();
     const int32_t mode = Game::UserProfile::get_Instance()->GetModeCode();
@@ -1612,7 +1614,9 @@ TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
 // order requests reach the action sequencer, and a place exchange walks both units over.
 TEST_F(PlayControllerTurnTest, PassiveActionsPlayOnTheController)
 {
-    auto [attacker, target] = Duel();
+    const std::pair<BattleUnit*, BattleUnit*> duel = Duel();
+    BattleUnit* attacker = duel.first;
+    BattleUnit* target = duel.second;
     Game::IPassiveStage* stage = cv::As<Game::IPassiveStage>(static_cast<System::Object*>(m_Controller));
     ASSERT_NE(stage, nullptr) << "the controller answers as the passive stage";
     ASSERT_NE(Game::BattleUnit::ScenePresenter, nullptr);
