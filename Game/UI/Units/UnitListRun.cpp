@@ -34,8 +34,18 @@ void UnitListRun::Awake()
     profile->levelInfo->CapacityA = capacity;
 }
 
+void UnitListRun::FollowClock()
+{
+    // The server clock follows the frames (a sixtieth of a second each) from a fixed morning, so
+    // the countdowns the frames show do not hang on how fast the run goes.
+    const int64_t ticks = (static_cast<int64_t>(VexraEngine::Time::get_frameCount()) * System::TimeSpan::TicksPerSecond) / 60 +
+                          clockShift * System::TimeSpan::TicksPerSecond;
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 25, 8, 0, 0).AddTicks(ticks));
+}
+
 void UnitListRun::Update()
 {
+    FollowClock();
     if (!started)
     {
         // The start-up answers are in once nothing waits and the session has answered.
@@ -60,7 +70,8 @@ void UnitListRun::Update()
         LogParty();
     if (VexraEngine::Input::GetKeyDown(kAdvanceKeyCode))
     {
-        ServerClock::SetServerTime(ServerClock::Now().AddSeconds(static_cast<double>(advanceSeconds)));
+        clockShift += advanceSeconds;
+        FollowClock();
         UnitListScreen* screen = VexraEngine::Object::FindObjectOfType<UnitListScreen>();
         if (screen != nullptr && !screen->CvEqualsNull())
             screen->Refresh();

@@ -13,7 +13,9 @@
 // lists as away (`timerUnitA` and `timerUnitB`, `timerAgoA` and `timerAgoB` seconds before the
 // clock: the roster's answer carries no start), and each key 2 (50) moves the server clock on by
 // `advanceSeconds`, draws the open list again and logs every away unit's countdown text
-// ("UnitListRun: timer 70000009 unit_timer_finished"); key 3 (51) confirms the open box.
+// ("UnitListRun: timer 70000009 unit_timer_finished"); key 3 (51) confirms the open box. The
+// server clock follows the frames (a sixtieth of a second each, from a fixed morning), so the
+// countdowns in the frames are the same however fast the run goes.
 //
 //     Button layer=UI
 //     + BoxCollider sizeX=200 sizeY=80 sizeZ=1
@@ -40,6 +42,9 @@ public:
     int32_t timerAgoA = 0, timerAgoB = 0;
     int32_t advanceSeconds = 0;
     bool started = false;
+    // Seconds the advance key added to the frames' clock.
+    int64_t clockShift = 0;
+    void FollowClock();
 
     void Awake();
     void Update();
@@ -49,7 +54,7 @@ public:
     static void LogParty();
     // Every away unit's countdown text, a line each.
     static void LogTimers();
-    CV_CLASS(UnitListRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(capacity, mode, timerUnitA, timerUnitB, timerAgoA, timerAgoB, advanceSeconds), CV_NONSERIALIZED(started),
+    CV_CLASS(UnitListRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(capacity, mode, timerUnitA, timerUnitB, timerAgoA, timerAgoB, advanceSeconds), CV_NONSERIALIZED(started, clockShift),
              CV_METHODS(Awake, Update, OnClick));
 };
 }  // namespace Game
