@@ -144,8 +144,11 @@ void RankedEventRun::Update()
     for (int32_t key = 1; key <= 5; ++key)
         if (VexraEngine::Input::GetKeyDown(48 + key))
             Press(key);
+    // Every answer is taken in the frame its request went out (waited for, 10 s at most), so the
+    // run's frames do not depend on how fast the loopback server answered.
     ServerClient* client = ServerClient::Instance();
-    if (client != nullptr && client->PendingCount() > 0)
+    const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
+    while (client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
         client->Update();
 }
 }  // namespace Game

@@ -12,7 +12,8 @@
 //   key 5 (53)  the clock moved into the tally window: the challenge and the entry
 //
 // Each key logs a line ("RankedEventRun: ...") with the timer and points labels, the rows loaded
-// and the last message key. The request client runs its frame while requests wait. Main thread
+// and the last message key. Each frame takes every waiting answer before it ends (10 s at most),
+// so the frames do not hang on how fast the loopback server answers. Main thread
 // only.
 #include <cstdint>
 
