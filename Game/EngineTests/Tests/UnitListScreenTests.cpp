@@ -290,6 +290,49 @@ TEST_F(UnitListScreenTest, ClosingModeZeroWritesThePartyOnceAndOnlyWhenItChanged
     EXPECT_TRUE(SentCodes().empty()) << "edited back to the stored order: nothing written";
 }
 
+TEST_F(UnitListScreenTest, InStateThreeTheLastUnitNotReadyIsDroppedWithItsReasonAndTheRestIsSaved)
+{
+    TwelveUnits();
+    UserProfile::get_Instance()->SetStateCode(3, false);
+    for (int64_t ready : {1003, 1004})
+        roster->TryGet(ready)->data->state = 1;
+    struct Case
+    {
+        const char* what;
+        int32_t lastState;
+        const char* key;
+        std::vector<int64_t> saved;
+    };
+    const Case cases[] = {
+        {"a unit of state 0 is not ready", 0, "msg_unit_list_not_ready", {1000, 1001, 1003}},
+        {"a unit away cannot join", -1, "msg_unit_list_cannot_join", {1000, 1001, 1003}},
+        {"the last new member ready: the stored one of state 0 goes", 1, "msg_unit_list_not_ready", {1000, 1003, 1002}},
+    };
+    UnitListScreen* screen = MakeScreen();
+    for (const Case& c : cases)
+    {
+        const int32_t shown = MessageBoxManager::ShownCount();
+        roster->TryGet(1002)->data->state = c.lastState;
+        Show(screen, 0);
+        screen->model->partySerials->Clear();
+        for (int64_t serial : {1000, 1001, 1003, 1002})
+            screen->model->partySerials->Add(serial);
+        screen->model->partyChanged = true;
+        Close(screen);
+        EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), c.key) << c.what;
+        EXPECT_EQ(MessageBoxManager::ShownCount() - shown, 1) << c.what << ": one message, the save goes on";
+        std::vector<int64_t> saved;
+        for (int64_t key : *roster->GetCurrentParty()->get_Data()->members)
+            if (key != 0)
+                saved.push_back(key);
+        EXPECT_EQ(saved, c.saved) << c.what;
+        // The next case starts from the two stored members.
+        roster->GetCurrentParty()->get_Data()->members->Clear();
+        for (int64_t key : {1000, 1001, 0, 0})
+            roster->GetCurrentParty()->get_Data()->members->Add(key);
+    }
+}
+
 TEST_F(UnitListScreenTest, ATimerIsRefusedForARankWithoutADuration)
 {
     TwelveUnits();

@@ -257,7 +257,7 @@ PartyToggle UnitListModel::TogglePartyMember(CharacterUnitModel* unit, int32_t s
     }
     if (ModelStateOf(unit) < 0)
         return PartyToggle::CannotJoin;
-    if (Engagement(unit) > 0 && ModelEngagementMatters(stateValue))
+    if (ModelEngagementMatters(stateValue) && Engagement(unit) > 0)
         return PartyToggle::Unavailable;
     if (partySerials->get_Count() < limit)
     {
@@ -617,8 +617,7 @@ int32_t UnitListModel::Engagement(CharacterUnitModel* unit)
 {
     if (unit == nullptr || unit->data == nullptr)
         return 0;
-    unit->EnsureFlagList();
-    cv::List<int32_t>* flags = unit->data->FlagList();
-    return flags->get_Count() > 1 ? (*flags)[1] : 0;
+    // An engagement whose mission has ended is cleared (and the unit's flag list sent) on the read.
+    return unit->ConsumeFlag1();
 }
 }  // namespace Game

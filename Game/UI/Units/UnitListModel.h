@@ -251,7 +251,8 @@ public:
     // The amount text of n items: days and hours above 24, hours otherwise.
     static cv::Str BoostAmountText(int32_t count);
 
-    // The lock flag and the engagement value of a unit (entries 0 and 1 of its flag list).
+    // The lock flag and the engagement value of a unit (entries 0 and 1 of its flag list). An
+    // engagement read while no mission is under way is over: it is reset to 0 and sent.
     static int32_t LockFlag(CharacterUnitModel* unit);
     static int32_t Engagement(CharacterUnitModel* unit);
 

@@ -840,6 +840,8 @@ bool UnitListScreen::SaveParty()
         if (key != 0)
             wanted->Add(key);
     const int32_t stateValue = StateValue();
+    if (stateValue == 3)
+        DropUnreadyMembers(party, wanted);
     if (stateValue == 1 || stateValue == 6)
         for (int32_t i = wanted->get_Count() - 1; i >= 0; --i)
             if (UnitListModel::Engagement(roster->TryGet((*wanted)[i])) > 0)
@@ -863,6 +865,31 @@ bool UnitListScreen::SaveParty()
     model->partyChanged = false;
     ULAnnounceParty();
     return true;
+}
+
+void UnitListScreen::DropUnreadyMembers(UnitParty* party, cv::List<int64_t>* wanted)
+{
+    // In state 3 only ready units (state above 0) stay in the stored party: the others leave it and
+    // the party is sent again before the new members are written.
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    auto* leaving = cv::New<cv::List<int64_t>>();
+    for (int64_t key : *party->get_Data()->members)
+        if (CharacterUnitModel* member = key != 0 ? roster->TryGet(key) : nullptr; member != nullptr && member->GetState() <= 0)
+            leaving->Add(key);
+    for (int64_t key : *leaving)
+        roster->RemoveFromCurrentParty(key, false);
+    if (leaving->get_Count() > 0)
+        roster->ActivateParty(StateValue(), 0, true, false);
+    // The last unit that is not ready is dropped from the new members, with its reason; saving goes on.
+    for (int32_t i = wanted->get_Count() - 1; i >= 0; --i)
+    {
+        CharacterUnitModel* unit = roster->TryGet((*wanted)[i]);
+        if (unit == nullptr || unit->GetState() > 0)
+            continue;
+        wanted->RemoveAt(i);
+        ULShowKey(unit->GetState() == 0 ? UnitListModel::NotReadyKey() : UnitListModel::CannotJoinKey());
+        return;
+    }
 }
 
 // --- timers ----------------------------------------------------------------------------------------------

@@ -45,6 +45,7 @@
 namespace Game
 {
 class CharacterUnitModel;
+class UnitParty;
 class UnitListScreen;
 
 // A party slot's press, handed to the screen: a press starts the drag routine, which moves the
@@ -183,6 +184,9 @@ public:
     void OnScreenClosed();
     // Writes the party when its serials or their order changed; true when it was written.
     bool SaveParty();
+    // State 3's save rules: the stored party's members that are not ready leave it, and the last
+    // new member that is not ready is dropped with its message.
+    void DropUnreadyMembers(UnitParty* party, cv::List<int64_t>* wanted);
 
     // Timers, level-up and release (modes 1-3).
     void ShowTimedSlotPanel();
