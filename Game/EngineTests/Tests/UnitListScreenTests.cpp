@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Localization.h"
+#include "Game/Data/Model/StatBlock.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
@@ -331,6 +333,45 @@ TEST_F(UnitListScreenTest, InStateThreeTheLastUnitNotReadyIsDroppedWithItsReason
         for (int64_t key : {1000, 1001, 0, 0})
             roster->GetCurrentParty()->get_Data()->members->Add(key);
     }
+}
+
+// The side's bonus set holds the party skills of exactly the members shown: each add and remove
+// rebuilds it from nothing.
+TEST_F(UnitListScreenTest, EachPartyEditRebuildsThePartySkillsOfTheMembers)
+{
+    // Character 100005's second and third skills are party skills; band 10 opens every slot.
+    auto* record = cv::New<UserUnitData>();
+    record->set_UnitKey(3000);
+    record->set_CharacterId(100005);
+    record->set_Level(30);
+    record->set_Band(10);
+    ASSERT_TRUE(roster->AddUnitFromData(record, nullptr));
+    roster->CreateParty(1, 1, 4, false);
+    roster->RebuildPartyUnitList(1, 1);
+    auto partySet = [] {
+        StatBlock* set = BattleUnitList::get_Instance()->PartyBonus;
+        std::vector<float> values;
+        for (int32_t i = 0; i < StatBlock::kCount; ++i)
+            values.push_back(set->GetAt(i));
+        return values;
+    };
+    BattleUnitList::get_Instance()->PartyBonus->set_Primary1(99.0f);  // left over from elsewhere
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 0);
+    const std::vector<float> without = partySet();
+    EXPECT_NE(BattleUnitList::get_Instance()->PartyBonus->get_Primary1(), 99.0f) << "the build starts the set afresh";
+    Tap(screen, 3000);
+    screen->OnPartyToggleClicked();
+    const std::vector<float> with = partySet();
+    EXPECT_NE(with, without) << "the added member's party skills";
+    Tap(screen, 3000);
+    screen->OnPartyToggleClicked();
+    EXPECT_EQ(partySet(), without) << "removed: its skills are gone";
+    Tap(screen, 3000);
+    screen->OnPartyToggleClicked();
+    EXPECT_EQ(partySet(), with) << "added again: applied once";
+    Close(screen);
+    EXPECT_EQ(partySet(), with) << "the saved party's skills";
 }
 
 TEST_F(UnitListScreenTest, ATimerIsRefusedForARankWithoutADuration)

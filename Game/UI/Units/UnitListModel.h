@@ -211,6 +211,9 @@ public:
     // most `slotCount`, skipping units of a character already taken and units that cannot join.
     void AutoFill(int32_t stateValue, int32_t slotCount);
     void ClearParty();
+    // The party's passive effects: the side bonuses cleared, then each member's party skills
+    // applied (at each build of modes 0 and 4, each add and remove, and after a save).
+    void ApplyPartyEffects();
     // The serials of the slots after a drag, left to right (0 for an empty slot).
     void SetPartyOrder(cv::List<int64_t>* serials);
     // Whether a released party slot was tapped (held under 0.3 s and moved at most 50 units) rather

@@ -863,6 +863,7 @@ bool UnitListScreen::SaveParty()
     roster->AddOrUpdateParty(record, true);
     roster->RebuildPartyUnitList(1, record->number);
     model->partyChanged = false;
+    shown->ApplyPartyEffects();
     ULAnnounceParty();
     return true;
 }
