@@ -13,6 +13,7 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/PartyBonusValues.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PartyCollection.h"
@@ -348,30 +349,23 @@ TEST_F(UnitListScreenTest, EachPartyEditRebuildsThePartySkillsOfTheMembers)
     ASSERT_TRUE(roster->AddUnitFromData(record, nullptr));
     roster->CreateParty(1, 1, 4, false);
     roster->RebuildPartyUnitList(1, 1);
-    auto partySet = [] {
-        StatBlock* set = BattleUnitList::get_Instance()->PartyBonus;
-        std::vector<float> values;
-        for (int32_t i = 0; i < StatBlock::kCount; ++i)
-            values.push_back(set->GetAt(i));
-        return values;
-    };
     BattleUnitList::get_Instance()->PartyBonus->set_Primary1(99.0f);  // left over from elsewhere
     UnitListScreen* screen = MakeScreen();
     Show(screen, 0);
-    const std::vector<float> without = partySet();
+    const std::vector<float> without = PartyBonusValues();
     EXPECT_NE(BattleUnitList::get_Instance()->PartyBonus->get_Primary1(), 99.0f) << "the build starts the set afresh";
     Tap(screen, 3000);
     screen->OnPartyToggleClicked();
-    const std::vector<float> with = partySet();
+    const std::vector<float> with = PartyBonusValues();
     EXPECT_NE(with, without) << "the added member's party skills";
     Tap(screen, 3000);
     screen->OnPartyToggleClicked();
-    EXPECT_EQ(partySet(), without) << "removed: its skills are gone";
+    EXPECT_EQ(PartyBonusValues(), without) << "removed: its skills are gone";
     Tap(screen, 3000);
     screen->OnPartyToggleClicked();
-    EXPECT_EQ(partySet(), with) << "added again: applied once";
+    EXPECT_EQ(PartyBonusValues(), with) << "added again: applied once";
     Close(screen);
-    EXPECT_EQ(partySet(), with) << "the saved party's skills";
+    EXPECT_EQ(PartyBonusValues(), with) << "the saved party's skills";
 }
 
 TEST_F(UnitListScreenTest, ATimerIsRefusedForARankWithoutADuration)
