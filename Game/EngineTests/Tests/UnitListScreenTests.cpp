@@ -34,6 +34,10 @@
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UITexture.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Player/ResourceManager.h"
 
 namespace UnitListScreenTests
 {
@@ -111,7 +115,7 @@ protected:
     {
         GameObject* item = Child(nullptr, "Item");
         item->AddComponent<NGUI::UIButton>();
-        Child(item, "Portrait")->AddComponent<NGUI::UISprite>();
+        Child(item, "Portrait")->AddComponent<NGUI::UITexture>();
         Child(item, "Background")->AddComponent<NGUI::UISprite>();
         GameObject* info = Child(item, "Info");
         for (const char* name : {"ClassIcon", "RankIcon"})
@@ -366,6 +370,44 @@ TEST_F(UnitListScreenTest, EachPartyEditRebuildsThePartySkillsOfTheMembers)
     EXPECT_EQ(PartyBonusValues(), with) << "added again: applied once";
     Close(screen);
     EXPECT_EQ(PartyBonusValues(), with) << "the saved party's skills";
+}
+
+// Each row's portrait is the picture named by its unit's display name, set on every bind.
+TEST_F(UnitListScreenTest, EachRowShowsThePictureOfItsUnit)
+{
+    auto* resources = ::Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    Texture2D* picture = ::Object::Produce<Texture2D>();
+    picture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+    for (auto [key, character] : {std::pair<int64_t, int32_t>{3000, 100002}, {3001, 100003}})
+    {
+        auto* record = cv::New<UserUnitData>();
+        record->set_UnitKey(key);
+        record->set_CharacterId(character);
+        record->set_Level(key == 3000 ? 20 : 10);
+        ASSERT_TRUE(roster->AddUnitFromData(record, nullptr));
+    }
+    const std::string name = Utf8Of(roster->TryGet(3000)->GetDisplayName());
+    ASSERT_FALSE(name.empty());
+    ASSERT_NE(name, Utf8Of(roster->TryGet(3001)->GetDisplayName()));
+    std::string path = name;
+    for (char& c : path)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    resources->AddEntry(path.c_str(), picture->GetInstanceID());
+    roster->CreateParty(1, 1, 4, false);
+    roster->RebuildPartyUnitList(1, 1);
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 0);
+    auto textureOf = [&](int64_t serial) -> const ::Object* {
+        Transform* item = ItemOf(screen, serial);
+        return item != nullptr ? Native(UnitListItem::Of(item)->portraitTexture->get_mainTexture()) : nullptr;
+    };
+    EXPECT_EQ(textureOf(3000), picture);
+    EXPECT_EQ(textureOf(3001), nullptr) << "no picture under its name: none, not another row's";
+    Close(screen);
+    SetGameManager(kResourceManager, nullptr);
+    ::Object::Delete(resources);
+    ::Object::Delete(picture);
 }
 
 TEST_F(UnitListScreenTest, ATimerIsRefusedForARankWithoutADuration)

@@ -304,6 +304,7 @@ void UnitListItem::FindParts()
     Transform* item = get_transform();
     portrait = ULChildAt(item, 0);
     portraitWidget = ULComponentOf<NGUI::UIWidget>(portrait);
+    portraitTexture = ULComponentOf<NGUI::UITexture>(portrait);
     background = ULComponentOf<NGUI::UIWidget>(item->Find(CV_LIT(u"Background")));
     info = item->Find(CV_LIT(u"Info"));
     if (ULLive(info))
@@ -380,6 +381,13 @@ void UnitListScreen::BindUnitItem(Transform* item, CharacterUnitModel* unit)
     const int64_t serial = unit->GetUnitKey();
     const int32_t state = ULStateOf(unit);
     ULSetShown(parts->portrait, true);
+    // Set on every bind, so a recycled item never keeps the picture of the unit it showed before.
+    if (ULLive(parts->portraitTexture))
+    {
+        const cv::Str picture = unit->GetDisplayName();
+        parts->portraitTexture->set_mainTexture(
+            picture.Length() > 0 ? VexraEngine::Resources::Load<VexraEngine::Texture>(picture) : nullptr);
+    }
     ULSetShown(parts->info, true);
     if (ULLive(parts->background))
         parts->background->set_color(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));

@@ -38,6 +38,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -65,6 +66,8 @@ class UnitListItem final : public VexraEngine::MonoBehaviour
 public:
     VexraEngine::Transform* portrait = nullptr;
     NGUI::UIWidget* portraitWidget = nullptr;
+    // The portrait's texture widget (child 0 when it is one): the unit's picture by its display name.
+    NGUI::UITexture* portraitTexture = nullptr;
     NGUI::UIWidget* background = nullptr;
     VexraEngine::Transform* info = nullptr;
     NGUI::UISprite* classIcon = nullptr;
@@ -86,7 +89,7 @@ public:
     // The parts of an item (found and kept on the item the first time).
     static UnitListItem* Of(VexraEngine::Transform* item);
     CV_CLASS(UnitListItem, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(portrait, portraitWidget, background, info, classIcon, rankIcon, levelLabel, nameLabel,
+             CV_NONSERIALIZED(portrait, portraitWidget, portraitTexture, background, info, classIcon, rankIcon, levelLabel, nameLabel,
                               gaugeA, gaugeB, partyMark, pickMark, timer, timerText, dark, newBadge, lockMark, engaged,
                               tag));
 };
