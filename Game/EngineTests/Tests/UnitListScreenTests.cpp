@@ -460,6 +460,8 @@ TEST_F(UnitListScreenTest, EachModesGuidePointsAtItsUnitThenAtItsButton)
     TwelveUnits();  // the party 1000 and 1001; rank 1: 1000 (the leader), 1005, 1010
     Unit(2000, 1, 5, 100050, -1);
     GameFieldManager* field = GameFieldManager::GetOrCreateInstance();
+    // No sort order saved by an earlier test: the level-up list is sorted below, by level.
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(UnitListScreen::kSortPrefsKey), cv::EmptyString());
     UnitListScreen* screen = MakeScreen();
     struct Page
     {
@@ -486,7 +488,8 @@ TEST_F(UnitListScreenTest, EachModesGuidePointsAtItsUnitThenAtItsButton)
     expectPage("party: the next pick", {17, 3, ItemOf(screen, 1002)});
     Close(screen);
 
-    Show(screen, 2);  // by level, highest first: 1011, 1010, ... 1005, ...
+    Show(screen, 2);
+    screen->ChangeSort(1);  // by level, highest first: 1011, 1010, ... 1005, ...
     screen->LevelUpGuideStep();
     screen->LevelUpGuideStep();
     expectPage("level-up: the topmost idle rank-1 unit (the leader is not shown)", {18, 3, ItemOf(screen, 1010)});
