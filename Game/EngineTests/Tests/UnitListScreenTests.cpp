@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Localization.h"
+#include "Game/Data/Model/StatBlock.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/PartyBonusValues.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PartyCollection.h"
@@ -31,6 +34,10 @@
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UITexture.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Player/ResourceManager.h"
 
 namespace UnitListScreenTests
 {
@@ -108,7 +115,7 @@ protected:
     {
         GameObject* item = Child(nullptr, "Item");
         item->AddComponent<NGUI::UIButton>();
-        Child(item, "Portrait")->AddComponent<NGUI::UISprite>();
+        Child(item, "Portrait")->AddComponent<NGUI::UITexture>();
         Child(item, "Background")->AddComponent<NGUI::UISprite>();
         GameObject* info = Child(item, "Info");
         for (const char* name : {"ClassIcon", "RankIcon"})
@@ -290,6 +297,119 @@ TEST_F(UnitListScreenTest, ClosingModeZeroWritesThePartyOnceAndOnlyWhenItChanged
     EXPECT_TRUE(SentCodes().empty()) << "edited back to the stored order: nothing written";
 }
 
+TEST_F(UnitListScreenTest, InStateThreeTheLastUnitNotReadyIsDroppedWithItsReasonAndTheRestIsSaved)
+{
+    TwelveUnits();
+    UserProfile::get_Instance()->SetStateCode(3, false);
+    for (int64_t ready : {1003, 1004})
+        roster->TryGet(ready)->data->state = 1;
+    struct Case
+    {
+        const char* what;
+        int32_t lastState;
+        const char* key;
+        std::vector<int64_t> saved;
+    };
+    const Case cases[] = {
+        {"a unit of state 0 is not ready", 0, "msg_unit_list_not_ready", {1000, 1001, 1003}},
+        {"a unit away cannot join", -1, "msg_unit_list_cannot_join", {1000, 1001, 1003}},
+        {"the last new member ready: the stored one of state 0 goes", 1, "msg_unit_list_not_ready", {1000, 1003, 1002}},
+    };
+    UnitListScreen* screen = MakeScreen();
+    for (const Case& c : cases)
+    {
+        const int32_t shown = MessageBoxManager::ShownCount();
+        roster->TryGet(1002)->data->state = c.lastState;
+        Show(screen, 0);
+        screen->model->partySerials->Clear();
+        for (int64_t serial : {1000, 1001, 1003, 1002})
+            screen->model->partySerials->Add(serial);
+        screen->model->partyChanged = true;
+        Close(screen);
+        EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), c.key) << c.what;
+        EXPECT_EQ(MessageBoxManager::ShownCount() - shown, 1) << c.what << ": one message, the save goes on";
+        std::vector<int64_t> saved;
+        for (int64_t key : *roster->GetCurrentParty()->get_Data()->members)
+            if (key != 0)
+                saved.push_back(key);
+        EXPECT_EQ(saved, c.saved) << c.what;
+        // The next case starts from the two stored members.
+        roster->GetCurrentParty()->get_Data()->members->Clear();
+        for (int64_t key : {1000, 1001, 0, 0})
+            roster->GetCurrentParty()->get_Data()->members->Add(key);
+    }
+}
+
+// The side's bonus set holds the party skills of exactly the members shown: each add and remove
+// rebuilds it from nothing.
+TEST_F(UnitListScreenTest, EachPartyEditRebuildsThePartySkillsOfTheMembers)
+{
+    // Character 100005's second and third skills are party skills; band 10 opens every slot.
+    auto* record = cv::New<UserUnitData>();
+    record->set_UnitKey(3000);
+    record->set_CharacterId(100005);
+    record->set_Level(30);
+    record->set_Band(10);
+    ASSERT_TRUE(roster->AddUnitFromData(record, nullptr));
+    roster->CreateParty(1, 1, 4, false);
+    roster->RebuildPartyUnitList(1, 1);
+    BattleUnitList::get_Instance()->PartyBonus->set_Primary1(99.0f);  // left over from elsewhere
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 0);
+    const std::vector<float> without = PartyBonusValues();
+    EXPECT_NE(BattleUnitList::get_Instance()->PartyBonus->get_Primary1(), 99.0f) << "the build starts the set afresh";
+    Tap(screen, 3000);
+    screen->OnPartyToggleClicked();
+    const std::vector<float> with = PartyBonusValues();
+    EXPECT_NE(with, without) << "the added member's party skills";
+    Tap(screen, 3000);
+    screen->OnPartyToggleClicked();
+    EXPECT_EQ(PartyBonusValues(), without) << "removed: its skills are gone";
+    Tap(screen, 3000);
+    screen->OnPartyToggleClicked();
+    EXPECT_EQ(PartyBonusValues(), with) << "added again: applied once";
+    Close(screen);
+    EXPECT_EQ(PartyBonusValues(), with) << "the saved party's skills";
+}
+
+// Each row's portrait is the picture named by its unit's display name, set on every bind.
+TEST_F(UnitListScreenTest, EachRowShowsThePictureOfItsUnit)
+{
+    auto* resources = ::Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    Texture2D* picture = ::Object::Produce<Texture2D>();
+    picture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+    for (auto [key, character] : {std::pair<int64_t, int32_t>{3000, 100002}, {3001, 100003}})
+    {
+        auto* record = cv::New<UserUnitData>();
+        record->set_UnitKey(key);
+        record->set_CharacterId(character);
+        record->set_Level(key == 3000 ? 20 : 10);
+        ASSERT_TRUE(roster->AddUnitFromData(record, nullptr));
+    }
+    const std::string name = Utf8Of(roster->TryGet(3000)->GetDisplayName());
+    ASSERT_FALSE(name.empty());
+    ASSERT_NE(name, Utf8Of(roster->TryGet(3001)->GetDisplayName()));
+    std::string path = name;
+    for (char& c : path)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    resources->AddEntry(path.c_str(), picture->GetInstanceID());
+    roster->CreateParty(1, 1, 4, false);
+    roster->RebuildPartyUnitList(1, 1);
+    UnitListScreen* screen = MakeScreen();
+    Show(screen, 0);
+    auto textureOf = [&](int64_t serial) -> const ::Object* {
+        Transform* item = ItemOf(screen, serial);
+        return item != nullptr ? Native(UnitListItem::Of(item)->portraitTexture->get_mainTexture()) : nullptr;
+    };
+    EXPECT_EQ(textureOf(3000), picture);
+    EXPECT_EQ(textureOf(3001), nullptr) << "no picture under its name: none, not another row's";
+    Close(screen);
+    SetGameManager(kResourceManager, nullptr);
+    ::Object::Delete(resources);
+    ::Object::Delete(picture);
+}
+
 TEST_F(UnitListScreenTest, ATimerIsRefusedForARankWithoutADuration)
 {
     TwelveUnits();
@@ -340,6 +460,8 @@ TEST_F(UnitListScreenTest, EachModesGuidePointsAtItsUnitThenAtItsButton)
     TwelveUnits();  // the party 1000 and 1001; rank 1: 1000 (the leader), 1005, 1010
     Unit(2000, 1, 5, 100050, -1);
     GameFieldManager* field = GameFieldManager::GetOrCreateInstance();
+    // No sort order saved by an earlier test: the level-up list is sorted below, by level.
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(UnitListScreen::kSortPrefsKey), cv::EmptyString());
     UnitListScreen* screen = MakeScreen();
     struct Page
     {
@@ -366,7 +488,8 @@ TEST_F(UnitListScreenTest, EachModesGuidePointsAtItsUnitThenAtItsButton)
     expectPage("party: the next pick", {17, 3, ItemOf(screen, 1002)});
     Close(screen);
 
-    Show(screen, 2);  // by level, highest first: 1011, 1010, ... 1005, ...
+    Show(screen, 2);
+    screen->ChangeSort(1);  // by level, highest first: 1011, 1010, ... 1005, ...
     screen->LevelUpGuideStep();
     screen->LevelUpGuideStep();
     expectPage("level-up: the topmost idle rank-1 unit (the leader is not shown)", {18, 3, ItemOf(screen, 1010)});

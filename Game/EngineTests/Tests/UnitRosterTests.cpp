@@ -15,6 +15,7 @@
 #include "Game/EngineTests/Tests/ChildTestRun.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/EngineTests/Tests/PartyBonusValues.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
@@ -387,13 +388,6 @@ TEST_F(UnitRosterTest, ChildLoadsTheStoredRoster)
 // server's units writes it afresh, so a profile loaded again does not add the same skills on top.
 TEST_F(UnitRosterTest, EveryServerLoadLeavesThePartySkillsAppliedOnce)
 {
-    auto partySet = [] {
-        StatBlock* set = BattleUnitList::get_Instance()->PartyBonus;
-        std::vector<float> values;
-        for (int32_t i = 0; i < StatBlock::kCount; ++i)
-            values.push_back(set->GetAt(i));
-        return values;
-    };
     // Character 100005's second and third skills are party skills; band 10 opens every slot.
     auto* units = cv::New<cv::List<UserUnitData*>>();
     auto* record = cv::New<UserUnitData>();
@@ -406,16 +400,16 @@ TEST_F(UnitRosterTest, EveryServerLoadLeavesThePartySkillsAppliedOnce)
     ASSERT_TRUE(roster->AddToCurrentParty(7001, false));
     ASSERT_TRUE(roster->LoadFromServer(units));
     ASSERT_TRUE(roster->IsInPartyUnitList(7001));
-    const std::vector<float> once = partySet();
+    const std::vector<float> once = PartyBonusValues();
     EXPECT_NE(once, std::vector<float>(StatBlock::kCount, 0.0f)) << "the party skills wrote the set";
     for (int32_t load = 0; load < 2; ++load)
     {
         ASSERT_TRUE(roster->LoadFromServer(units)) << load;
-        EXPECT_EQ(partySet(), once) << "load " << load + 3;
+        EXPECT_EQ(PartyBonusValues(), once) << "load " << load + 3;
     }
     // The same set as the unit's own refresh writes.
     roster->TryGet(7001)->RefreshEffects();
-    EXPECT_EQ(partySet(), once);
+    EXPECT_EQ(PartyBonusValues(), once);
 }
 
 TEST_F(UnitRosterTest, LoadingKeepsUnitsBeyondTheCapacityAndSkipsUnknownCharacters)

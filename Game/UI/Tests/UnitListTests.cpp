@@ -12,6 +12,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/MissionBoard.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Units/UnitListModel.h"
@@ -315,12 +316,27 @@ TEST_F(UnitListTest, PartyRulesRefuseBusyDuplicateAndFullAndAnEmptySlotGivesWay)
     CharacterUnitModel* engaged = Unit({8, 3, 10, 100008});
     engaged->EnsureFlagList();
     (*engaged->data->FlagList())[1] = 1;
+    // Outside the roster, so clearing its engagement sends nothing here (the request is the
+    // roster's, tested with it).
+    CharacterUnitModel* released = Unit({9, 3, 10, 100009});
+    roster->unitsByKey->Remove(int64_t(9));
+    roster->mainUnits->Remove(released);
+    released->EnsureFlagList();
+    (*released->data->FlagList())[1] = 1;
     model->mode = 0;
     EXPECT_EQ(model->TogglePartyMember(a, 0, 4), PartyToggle::Added);
     EXPECT_EQ(model->TogglePartyMember(twin, 0, 4), PartyToggle::SameCharacter) << "another serial, same character";
     EXPECT_EQ(model->TogglePartyMember(away, 0, 4), PartyToggle::CannotJoin);
+    // The engagement holds while a mission is under way.
+    MissionBoard::get_Instance()->currentMission = [] { auto* m = cv::New<MissionBoardEntry>(); m->id = 1; m->state = 1; return m; }();
     EXPECT_EQ(model->TogglePartyMember(engaged, 1, 4), PartyToggle::Unavailable);
+    EXPECT_EQ((*engaged->data->FlagList())[1], 1);
     EXPECT_EQ(model->TogglePartyMember(engaged, 0, 4), PartyToggle::Added) << "the engagement matters in 1 and 6";
+    // Once no mission is under way the engagement is over: cleared on the read, the unit joins.
+    MissionBoard::get_Instance()->currentMission = nullptr;
+    EXPECT_EQ(model->TogglePartyMember(released, 6, 4), PartyToggle::Added);
+    EXPECT_EQ((*released->data->FlagList())[1], 0);
+    model->TogglePartyMember(released, 6, 4);
     EXPECT_EQ(model->TogglePartyMember(b, 0, 4), PartyToggle::Added);
     EXPECT_EQ(model->TogglePartyMember(c, 0, 4), PartyToggle::Added);
     EXPECT_EQ(model->TogglePartyMember(d, 0, 4), PartyToggle::Full);

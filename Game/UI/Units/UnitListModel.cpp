@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Game/Battle/BattleRegistry.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
@@ -179,6 +180,8 @@ void UnitListModel::BuildList(UnitList* partyFirst, UnitList* partyUnits, UnitLi
                 partySerials->Add(ModelSerialOf((*partyUnits)[i]));
         }
     }
+    if (mode == 0 || mode == 4)
+        ApplyPartyEffects();
     if (UnitSortSetting* setting = SettingOf(mode))
         if (setting->sorter != nullptr)
         {
@@ -253,17 +256,19 @@ PartyToggle UnitListModel::TogglePartyMember(CharacterUnitModel* unit, int32_t s
     if (partySerials->Contains(serial))
     {
         partySerials->Remove(serial);
+        ApplyPartyEffects();
         return PartyToggle::Removed;
     }
     if (ModelStateOf(unit) < 0)
         return PartyToggle::CannotJoin;
-    if (Engagement(unit) > 0 && ModelEngagementMatters(stateValue))
+    if (ModelEngagementMatters(stateValue) && Engagement(unit) > 0)
         return PartyToggle::Unavailable;
     if (partySerials->get_Count() < limit)
     {
         if (PartyHasCharacter(ModelCharacterOf(unit)))
             return PartyToggle::SameCharacter;
         partySerials->Add(serial);
+        ApplyPartyEffects();
         return PartyToggle::Added;
     }
     // A full list may still hold the empty entries a drag left: they give way to the unit (a unit
@@ -277,6 +282,16 @@ PartyToggle UnitListModel::TogglePartyMember(CharacterUnitModel* unit, int32_t s
             partySerials->RemoveAt(i);
     partySerials->Add(serial);
     return PartyToggle::FilledEmpty;
+}
+
+void UnitListModel::ApplyPartyEffects()
+{
+    // The side bonuses are rebuilt from nothing, so an edit never leaves a former member's skills.
+    BattleRegistry::get_Instance()->ResetSideBonuses();
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    for (int64_t serial : *partySerials)
+        if (CharacterUnitModel* unit = serial != 0 ? roster->TryGet(serial) : nullptr; unit != nullptr)
+            unit->ApplyPartySkills();
 }
 
 cv::Str UnitListModel::PartyMessageKey(PartyToggle result)
@@ -617,8 +632,7 @@ int32_t UnitListModel::Engagement(CharacterUnitModel* unit)
 {
     if (unit == nullptr || unit->data == nullptr)
         return 0;
-    unit->EnsureFlagList();
-    cv::List<int32_t>* flags = unit->data->FlagList();
-    return flags->get_Count() > 1 ? (*flags)[1] : 0;
+    // An engagement whose mission has ended is cleared (and the unit's flag list sent) on the read.
+    return unit->ConsumeFlag1();
 }
 }  // namespace Game

@@ -211,6 +211,9 @@ public:
     // most `slotCount`, skipping units of a character already taken and units that cannot join.
     void AutoFill(int32_t stateValue, int32_t slotCount);
     void ClearParty();
+    // The party's passive effects: the side bonuses cleared, then each member's party skills
+    // applied (at each build of modes 0 and 4, each add and remove, and after a save).
+    void ApplyPartyEffects();
     // The serials of the slots after a drag, left to right (0 for an empty slot).
     void SetPartyOrder(cv::List<int64_t>* serials);
     // Whether a released party slot was tapped (held under 0.3 s and moved at most 50 units) rather
@@ -251,7 +254,8 @@ public:
     // The amount text of n items: days and hours above 24, hours otherwise.
     static cv::Str BoostAmountText(int32_t count);
 
-    // The lock flag and the engagement value of a unit (entries 0 and 1 of its flag list).
+    // The lock flag and the engagement value of a unit (entries 0 and 1 of its flag list). An
+    // engagement read while no mission is under way is over: it is reset to 0 and sent.
     static int32_t LockFlag(CharacterUnitModel* unit);
     static int32_t Engagement(CharacterUnitModel* unit);
 

@@ -304,6 +304,7 @@ void UnitListItem::FindParts()
     Transform* item = get_transform();
     portrait = ULChildAt(item, 0);
     portraitWidget = ULComponentOf<NGUI::UIWidget>(portrait);
+    portraitTexture = ULComponentOf<NGUI::UITexture>(portrait);
     background = ULComponentOf<NGUI::UIWidget>(item->Find(CV_LIT(u"Background")));
     info = item->Find(CV_LIT(u"Info"));
     if (ULLive(info))
@@ -380,6 +381,13 @@ void UnitListScreen::BindUnitItem(Transform* item, CharacterUnitModel* unit)
     const int64_t serial = unit->GetUnitKey();
     const int32_t state = ULStateOf(unit);
     ULSetShown(parts->portrait, true);
+    // Set on every bind, so a recycled item never keeps the picture of the unit it showed before.
+    if (ULLive(parts->portraitTexture))
+    {
+        const cv::Str picture = unit->GetDisplayName();
+        parts->portraitTexture->set_mainTexture(
+            picture.Length() > 0 ? VexraEngine::Resources::Load<VexraEngine::Texture>(picture) : nullptr);
+    }
     ULSetShown(parts->info, true);
     if (ULLive(parts->background))
         parts->background->set_color(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
@@ -840,6 +848,8 @@ bool UnitListScreen::SaveParty()
         if (key != 0)
             wanted->Add(key);
     const int32_t stateValue = StateValue();
+    if (stateValue == 3)
+        DropUnreadyMembers(party, wanted);
     if (stateValue == 1 || stateValue == 6)
         for (int32_t i = wanted->get_Count() - 1; i >= 0; --i)
             if (UnitListModel::Engagement(roster->TryGet((*wanted)[i])) > 0)
@@ -861,8 +871,34 @@ bool UnitListScreen::SaveParty()
     roster->AddOrUpdateParty(record, true);
     roster->RebuildPartyUnitList(1, record->number);
     model->partyChanged = false;
+    shown->ApplyPartyEffects();
     ULAnnounceParty();
     return true;
+}
+
+void UnitListScreen::DropUnreadyMembers(UnitParty* party, cv::List<int64_t>* wanted)
+{
+    // In state 3 only ready units (state above 0) stay in the stored party: the others leave it and
+    // the party is sent again before the new members are written.
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    auto* leaving = cv::New<cv::List<int64_t>>();
+    for (int64_t key : *party->get_Data()->members)
+        if (CharacterUnitModel* member = key != 0 ? roster->TryGet(key) : nullptr; member != nullptr && member->GetState() <= 0)
+            leaving->Add(key);
+    for (int64_t key : *leaving)
+        roster->RemoveFromCurrentParty(key, false);
+    if (leaving->get_Count() > 0)
+        roster->ActivateParty(StateValue(), 0, true, false);
+    // The last unit that is not ready is dropped from the new members, with its reason; saving goes on.
+    for (int32_t i = wanted->get_Count() - 1; i >= 0; --i)
+    {
+        CharacterUnitModel* unit = roster->TryGet((*wanted)[i]);
+        if (unit == nullptr || unit->GetState() > 0)
+            continue;
+        wanted->RemoveAt(i);
+        ULShowKey(unit->GetState() == 0 ? UnitListModel::NotReadyKey() : UnitListModel::CannotJoinKey());
+        return;
+    }
 }
 
 // --- timers ----------------------------------------------------------------------------------------------

@@ -38,6 +38,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -45,6 +46,7 @@
 namespace Game
 {
 class CharacterUnitModel;
+class UnitParty;
 class UnitListScreen;
 
 // A party slot's press, handed to the screen: a press starts the drag routine, which moves the
@@ -64,6 +66,8 @@ class UnitListItem final : public VexraEngine::MonoBehaviour
 public:
     VexraEngine::Transform* portrait = nullptr;
     NGUI::UIWidget* portraitWidget = nullptr;
+    // The portrait's texture widget (child 0 when it is one): the unit's picture by its display name.
+    NGUI::UITexture* portraitTexture = nullptr;
     NGUI::UIWidget* background = nullptr;
     VexraEngine::Transform* info = nullptr;
     NGUI::UISprite* classIcon = nullptr;
@@ -85,7 +89,7 @@ public:
     // The parts of an item (found and kept on the item the first time).
     static UnitListItem* Of(VexraEngine::Transform* item);
     CV_CLASS(UnitListItem, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(portrait, portraitWidget, background, info, classIcon, rankIcon, levelLabel, nameLabel,
+             CV_NONSERIALIZED(portrait, portraitWidget, portraitTexture, background, info, classIcon, rankIcon, levelLabel, nameLabel,
                               gaugeA, gaugeB, partyMark, pickMark, timer, timerText, dark, newBadge, lockMark, engaged,
                               tag));
 };
@@ -183,6 +187,9 @@ public:
     void OnScreenClosed();
     // Writes the party when its serials or their order changed; true when it was written.
     bool SaveParty();
+    // State 3's save rules: the stored party's members that are not ready leave it, and the last
+    // new member that is not ready is dropped with its message.
+    void DropUnreadyMembers(UnitParty* party, cv::List<int64_t>* wanted);
 
     // Timers, level-up and release (modes 1-3).
     void ShowTimedSlotPanel();
