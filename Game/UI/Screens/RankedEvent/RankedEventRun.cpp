@@ -141,14 +141,18 @@ void RankedEventRun::Press(int32_t key)
 void RankedEventRun::Update()
 {
     FollowClock();
+    ServerClient* client = ServerClient::Instance();
     for (int32_t key = 1; key <= 5; ++key)
         if (VexraEngine::Input::GetKeyDown(48 + key))
+        {
+            // The answers the last key asked for are in before the next key acts (waited for,
+            // 10 s at most), so what a key does not hang on how fast the loopback server answered.
+            const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
+            while (client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
+                client->Update();
             Press(key);
-    // Every answer is taken in the frame its request went out (waited for, 10 s at most), so the
-    // run's frames do not depend on how fast the loopback server answered.
-    ServerClient* client = ServerClient::Instance();
-    const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
-    while (client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
+        }
+    if (client != nullptr && client->PendingCount() > 0)
         client->Update();
 }
 }  // namespace Game

@@ -12,9 +12,9 @@
 //   key 5 (53)  the clock moved into the tally window: the challenge and the entry
 //
 // Each key logs a line ("RankedEventRun: ...") with the timer and points labels, the rows loaded
-// and the last message key. Each frame takes every waiting answer before it ends (10 s at most),
-// so the frames do not hang on how fast the loopback server answers. Main thread
-// only.
+// and the last message key. A key acts once the answers the previous one asked for are in (10 s
+// at most), so the run does not hang on how fast the loopback server answers; the request client
+// runs its frame while requests wait. Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
