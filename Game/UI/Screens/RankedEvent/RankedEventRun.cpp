@@ -1,5 +1,7 @@
 #include "Game/UI/Screens/RankedEvent/RankedEventRun.h"
 
+#include <chrono>
+
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
@@ -147,8 +149,9 @@ void RankedEventRun::Update()
         {
             // The answers the last key asked for are in before the next key acts (waited for,
             // 10 s at most), so what a key does not hang on how fast the loopback server answered.
-            const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
-            while (client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
+            // (the wall clock: the engine's real time moves only between frames)
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (client != nullptr && client->PendingCount() > 0 && std::chrono::steady_clock::now() < until)
                 client->Update();
             Press(key);
         }
