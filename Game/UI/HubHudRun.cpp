@@ -1,11 +1,14 @@
 #include "Game/UI/HubHudRun.h"
 
+#include <chrono>
+
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/UIGridScrollView.h"
@@ -65,8 +68,16 @@ void HubHudRun::Update()
     // The server's stored parameters (1219), which the profile made above cleared; asked again on
     // the next frame while the request manager refuses (a request of the start-up still waiting).
     if (parameterFrame > 0 && !parametersAsked && frame >= parameterFrame)
+    {
         parametersAsked = ServerCallGate::Send(1219, cv::New<ParamBag>(), false, static_cast<RequestListener*>(nullptr),
                                                nullptr, nullptr);
+        // The answer is taken in this frame (waited for by the wall clock, 10 s at most), so the
+        // guide's frames do not hang on how fast the loopback server answered.
+        ServerClient* client = ServerClient::Instance();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (parametersAsked && client != nullptr && client->PendingCount() > 0 && std::chrono::steady_clock::now() < until)
+            client->Update();
+    }
     if (guideFrame > 0 && !guideAsked && frame >= guideFrame)
         AskForGuide();
     if (gridFrame > 0 && grid == nullptr && frame >= gridFrame)

@@ -12,7 +12,7 @@
 # far edge. In the manual display mode (each frame 1/60 s). The run's lines (the scenes and the
 # run's trace) match the golden text, the server's requests their golden and the named frames
 # their goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
-# rewrites them). The run asks for the server's stored parameters (1219: none yet) before the
+# rewrites them). The run asks for the server's stored parameters (1219: none yet; its answer taken in the frame it was asked) before the
 # guide; a second, short run of the same bundle against the same server, whose parameter list now
 # holds the guide's bit (its second 1219 answer), does not show the guide.
 #   hub-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS
