@@ -110,6 +110,7 @@ void RankedEventRun::Press(int32_t key)
                 break;
             state->status->chargeCount = 1;
             panel->OnClickChallenge();
+            challengeWanted = !panel->challengePending;
             // The challenge's opponent and the units its scene takes from it.
             auto* opponent = cv::New<PlayerModel>();
             opponent->label = CV_LIT(u"[ff0000]Rival[-]");
@@ -155,6 +156,12 @@ void RankedEventRun::Update()
                 client->Update();
             Press(key);
         }
+    if (challengeWanted && ScreenParts::IsLive(panel))
+    {
+        if (!PlayerStateManager::IsInWeeklyResetWindowNow())
+            panel->StartChallenge();
+        challengeWanted = !panel->challengePending && !PlayerStateManager::IsInWeeklyResetWindowNow();
+    }
     if (client != nullptr && client->PendingCount() > 0)
         client->Update();
 }

@@ -34,10 +34,13 @@ public:
     TimedEventPanel* panel = nullptr;
     // Seconds added to the frames' clock (the tally key moves it on).
     int64_t clockShift = 0;
+    // The challenge of key 4, tried again each frame while the request gate refuses it (an answer's
+    // handling still under way), until it goes out or the tally window opens.
+    bool challengeWanted = false;
 
     void Start();
     void Update();
-    CV_CLASS(RankedEventRun, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(panel, clockShift), CV_METHODS(Start, Update));
+    CV_CLASS(RankedEventRun, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(panel, clockShift, challengeWanted), CV_METHODS(Start, Update));
 
 private:
     void Press(int32_t key);
