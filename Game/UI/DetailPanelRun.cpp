@@ -33,23 +33,7 @@ int32_t WaitingRequests()
     return waiting;
 }
 
-// The last request of the code waiting for its answer, as it went out: its fields in order.
-void LogSent(int32_t code)
-{
-    cv::List<ServerRequest*>* pending = ServerClient::Instance()->FindPendingByCode(code);
-    if (pending->get_Count() == 0)
-    {
-        GameLog::Info(CV_LIT(u"DetailPanelRun: sent nothing"));
-        return;
-    }
-    ParamBag* params = pending->get_Item(pending->get_Count() - 1)->get_Params();
-    cv::Str line = cv::Format(CV_LIT(u"DetailPanelRun: sent {0}"), code);
-    if (params != nullptr && params->entries != nullptr)
-        for (int32_t i = 0; i < params->get_Count(); ++i)
-            line = cv::Format(CV_LIT(u"{0} {1}={2}"), line, params->entries->keys->get_Item(i),
-                              CommonUtil::ToText(params->entries->values->get_Item(i)));
-    GameLog::Info(line);
-}
+void LogSent(int32_t code) { LogSentRequest(CV_LIT(u"DetailPanelRun"), code); }
 
 void AddPiece(int64_t uid, int32_t code, int32_t equipmentId, int32_t statA, int32_t statC)
 {
@@ -93,6 +77,24 @@ cv::Str ShownButtons(MenuScreenManager* menus, int32_t slot)
 
 cv::Str Held(bool held) { return held ? CV_LIT(u"held") : CV_LIT(u"gone"); }
 }  // namespace
+
+// The last request of the code waiting for its answer, as it went out: its fields in order.
+void LogSentRequest(cv::Str run, int32_t code)
+{
+    cv::List<ServerRequest*>* pending = ServerClient::Instance()->FindPendingByCode(code);
+    if (pending->get_Count() == 0)
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"{0}: sent nothing"), run));
+        return;
+    }
+    ParamBag* params = pending->get_Item(pending->get_Count() - 1)->get_Params();
+    cv::Str line = cv::Format(CV_LIT(u"{0}: sent {1}"), run, code);
+    if (params != nullptr && params->entries != nullptr)
+        for (int32_t i = 0; i < params->get_Count(); ++i)
+            line = cv::Format(CV_LIT(u"{0} {1}={2}"), line, params->entries->keys->get_Item(i),
+                              CommonUtil::ToText(params->entries->values->get_Item(i)));
+    GameLog::Info(line);
+}
 
 void DetailPanelRun::LogState(const char* after)
 {

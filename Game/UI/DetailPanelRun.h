@@ -52,4 +52,8 @@ private:
     void Begin();
     void RunStep();
 };
+
+// Logs the last request of the code still waiting for its answer as it went out ("<run>: sent 1307
+// key=value ...", "<run>: sent nothing"): the scripted runs' record of what they sent.
+void LogSentRequest(cv::Str run, int32_t code);
 }  // namespace Game

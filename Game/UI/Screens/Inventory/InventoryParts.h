@@ -5,6 +5,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/UI/ScreenParts.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -90,7 +91,8 @@ inline constexpr char16_t kAddedMessage[] = u"OnPartyMemberAdded";
 inline constexpr char16_t kRemovedMessage[] = u"OnPartyMemberRemoved";
 inline constexpr char16_t kEquippedMessage[] = u"OnUnitEquipmentChanged";
 
-inline bool IsLive(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
+// A live engine object: not null and not destroyed (the screens' one test).
+using ScreenParts::IsLive;
 
 // Child i; NullReferenceException when there is none.
 VexraEngine::Transform* Child(VexraEngine::Transform* parent, int32_t index);

@@ -10,6 +10,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
+#include "Game/UI/DetailPanelRun.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
@@ -34,22 +35,7 @@ namespace P = InventoryParts;
 constexpr int64_t kRunUnit = 900001;
 constexpr int64_t kWearingUnit = 501;
 
-void LogSent(int32_t code = UserStorage::kRequestCode)
-{
-    cv::List<ServerRequest*>* pending = ServerClient::Instance()->FindPendingByCode(code);
-    if (pending->get_Count() == 0)
-    {
-        GameLog::Info(CV_LIT(u"InventoryScreenRun: sent nothing"));
-        return;
-    }
-    ParamBag* params = pending->get_Item(pending->get_Count() - 1)->get_Params();
-    cv::Str line = cv::Format(CV_LIT(u"InventoryScreenRun: sent {0}"), code);
-    if (params != nullptr && params->entries != nullptr)
-        for (int32_t i = 0; i < params->get_Count(); ++i)
-            line = cv::Format(CV_LIT(u"{0} {1}={2}"), line, params->entries->keys->get_Item(i),
-                              CommonUtil::ToText(params->entries->values->get_Item(i)));
-    GameLog::Info(line);
-}
+void LogSent(int32_t code = UserStorage::kRequestCode) { LogSentRequest(CV_LIT(u"InventoryScreenRun"), code); }
 
 void ClickPart(VexraEngine::Transform* part)
 {
