@@ -21,7 +21,7 @@ set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 3
+scripted_start "$server" "$scenario" 4
 scripted_screen "$tool" "$sources" "$builtin" "# The ranked event's test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.1,0.1,0.2\" orthographic=1 orthographicSize=1 cullingMask=0

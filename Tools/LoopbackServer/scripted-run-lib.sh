@@ -15,6 +15,7 @@ scripted_start() {
   trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
   "$1" --scenario "$2" --requests "$3" >"$work/server.out" &
   pid=$!
+  stop_after="$3"
   for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
   [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
@@ -178,6 +179,11 @@ scripted_frames() {
 # scripted_check GOLDEN CODES: $work/lines against the golden (VEXRA_UPDATE_GOLDENS=1 rewrites it),
 # and the server's request codes against CODES (space-separated, in order).
 scripted_check() {
+  # A server that stops after fewer requests than the check expects serves the rest only by luck.
+  local expected
+  expected="$(echo $2 | wc -w)"
+  [ "$stop_after" = "$expected" ] ||
+    { echo "the server stops after $stop_after requests but the check expects $expected"; exit 1; }
   if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
     cp "$work/lines" "$1"
   fi
