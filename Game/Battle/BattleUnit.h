@@ -683,9 +683,9 @@ public:
     // hidden and its entry unregistered. ResetForReentry (skip): nothing when skip; else each effect
     // is told to EffectListener and detached, every move modifier but those of skill 312006 leaves,
     // a fresh neutral status, no evade-all source, no effects or barriers, the HP and SP
-    // regeneration (below) and event 1. ReviveAt: kept entry, 1 hit point, shown, on the cell (its
-    // world position from CellPosition when set), the revive state (HashedNames::kRevive's name,
-    // "Revive") played by name.
+    // regeneration (below) and event 1. ReviveAt: kept entry, the defeated flag cleared, 1 hit
+    // point, shown, on the cell (its world position from CellPosition when set), the revive state
+    // (HashedNames::kRevive's name, "Revive") played by name.
     static constexpr int32_t kKeptMoveSkillId = 312006;
     static constexpr char16_t kLeaveClip[] = u"Leave";
     // The surface position of a cell; set by the layer that lays out the battle's grid. Unset: a
@@ -835,6 +835,9 @@ public:
     BattleUnit* counterTarget = nullptr;
     bool lost = false;
     bool destroyedOutright = false;
+    // Set when the play controller has handled the unit's defeat (once however many hits arrive in
+    // its last frame); cleared when the unit is revived.
+    bool defeated = false;
     int32_t hitCounter = 0;
     int32_t GetReach() const { return reach; }
     bool IsRooted() const { return rooted; }
@@ -902,7 +905,7 @@ public:
              CV_NONSERIALIZED(reach, moveType, rooted, busyFlag, onField, actionState, acting, doneMark, manualChoice,
                               attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,
-                              hitCounter));
+                              hitCounter, defeated));
 
 private:
     IUnitController* View();

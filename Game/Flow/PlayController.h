@@ -1421,6 +1421,51 @@ public:
     void OnEffectWithoutTargets(bool) override {}
     int32_t passivePlays = 0;
 
+    // --- Unit events and knock-back (PlayControllerUnitEvents.cpp, PlayControllerKnockback.cpp) ---
+    // A unit's defeat is handled once however many hits reach it in its last frame (the unit's
+    // defeated flag, BattleUnit::defeated, until it is revived): the defeat particles
+    // (defeatParticles, a scene setting) play half a unit over it, a current action of the unit is
+    // dropped and the next pending one whose unit still stands starts (the defeated unit's pending
+    // actions leave the queue), the unit leaves the action sequence, the unit lists (a player unit
+    // to the fallen units, an enemy out of both enemy lists: its cell is free) and the stage's
+    // enemies, and then leaves the field: a unit of the second kind through RemoveUnit (destroyed at
+    // once with destroyNow, else pushed one cell away from its attacker and vanishing), any other
+    // through RemoveFallenUnit (vanishing, the party renumbered and, unless it is now empty, the
+    // leader refreshed). The knock-back (StartKnockback, one at a time: nothing while
+    // knockbackRoutine is set) pushes a unit cell by cell away from its pusher over the tiles' tops
+    // (6 a second); with commit it stops before a cell another unit stands on, moves the unit's
+    // cell with it and resumes the unit action machine's current state at its end. Every end of
+    // the routine (its last step, its unit destroyed during the push, a failure, its disposal)
+    // clears knockbackRoutine and releases what it holds, so the next knock-back always starts.
+    //
+    //     controller->OnUnitDefeated(attacker, enemy, 0, false);   // once; later calls do nothing
+    //     controller->StartKnockback(enemy, attacker, 2, 1);       // two cells, committed
+    static constexpr float kKnockbackSpeed = 6.0f, kKnockbackLift = 0.01f, kDefeatParticleLift = 0.5f;
+    VexraEngine::Transform* defeatParticles = nullptr;
+    PlayRoutine* knockbackRoutine = nullptr;
+    // The knock-backs started and the cells they pushed (the tests' and the scripted runs' trace).
+    int32_t knockbackStarts = 0, knockbackSteps = 0;
+    void RemoveFallenUnit(BattleUnit* unit);
+    void RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool destroyNow);
+    // The defeat recorded, then the unit's object destroyed at once (fade 0 or less) or vanishing.
+    void RemoveUnitObjects(BattleUnit* unit, int32_t fade);
+    // The appearance of the unit of a character model's owner (searched among the fallen units as
+    // well), or of a unit: its appear routine.
+    void StartUnitAppear(CharacterUnitModel* model);
+    void StartAppearRoutine(BattleUnit* unit);
+    // The unit's target becomes the partner with the link value, while an active unit exists.
+    void LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value);
+    void StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit);
+    PlayRoutine* CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit);
+    // The effect routines these events start (the vanish: material mode, body, ground ring, extra
+    // transform, destroy flag; the appear routine of a unit).
+    PlayRoutine* CreateVanishRoutine(int32_t materialMode, VexraEngine::Transform* body, VexraEngine::Renderer* ring,
+                                     VexraEngine::Transform* extra, bool destroy);
+    PlayRoutine* CreateAppearRoutine(BattleUnit* unit);
+    // Renumbers the party after a defeat (the handler made once and kept).
+    cv::Delegate<void(BattleUnit*, int32_t)>* partyIndexHandler = nullptr;
+    void StorePartyIndex(BattleUnit* unit, int32_t index);
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
              CV_NONSERIALIZED(passiveSweeps, passiveWalks, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
@@ -1468,6 +1513,8 @@ public:
                               stallCount, playerUnitsAtTurnStart, readyCells, spotLightSwitches, spotLightOn,
                               fieldLightLevel, tileOverlay, tileOverlayShown),
              CV_SERIALIZED(attackEffect),
+             CV_SERIALIZED(defeatParticles),
+             CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps, partyIndexHandler),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
                               slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),

@@ -1,0 +1,44 @@
+// Least forms of the vanish and appear routines the unit events start (PlayController.h, "Unit
+// events and knock-back"), until the effect routines with their dissolve are built; that work
+// replaces this file. The vanish hides the body, its ground ring and its extra object at once (the
+// material mode and the destroy flag wait for the dissolve: the body is kept, hidden); the appear
+// routine shows the unit's body and marks it appeared.
+#include "Game/Flow/PlayControllerTypes.h"
+
+namespace Game
+{
+namespace
+{
+cv::Coroutine VanishSteps(VexraEngine::Transform* body, VexraEngine::Renderer* ring, VexraEngine::Transform* extra)
+{
+    if (PlayController::IsLive(ring))
+        ring->set_enabled(false);
+    if (PlayController::IsLive(extra))
+        extra->get_gameObject()->SetActive(false);
+    if (PlayController::IsLive(body))
+        body->get_gameObject()->SetActive(false);
+    co_return;
+}
+
+cv::Coroutine AppearSteps(BattleUnit* unit)
+{
+    if (PlayController::IsLive(unit->root))
+        unit->root->get_gameObject()->SetActive(true);
+    unit->Appeared = true;
+    co_return;
+}
+}  // namespace
+
+PlayRoutine* PlayController::CreateVanishRoutine(int32_t, VexraEngine::Transform* body, VexraEngine::Renderer* ring,
+                                                 VexraEngine::Transform* extra, bool)
+{
+    return PlayRoutine::Make(VanishSteps(body, ring, extra));
+}
+
+PlayRoutine* PlayController::CreateAppearRoutine(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    return PlayRoutine::Make(AppearSteps(unit));
+}
+}  // namespace Game
