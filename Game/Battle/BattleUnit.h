@@ -838,6 +838,13 @@ public:
     // Set when the play controller has handled the unit's defeat (once however many hits arrive in
     // its last frame); cleared when the unit is revived.
     bool defeated = false;
+    // What the play controller's shots and marks use (the scene builders set them): the projectile
+    // object a shot flies (none: the shot strikes at once), the shot's sound clip, the slot of the
+    // unit's last shot and the object linked to the unit.
+    VexraEngine::Transform* projectile = nullptr;
+    System::Object* shotSound = nullptr;
+    int32_t shotSlot = 0;
+    System::Object* linkedObject = nullptr;
     int32_t hitCounter = 0;
     int32_t GetReach() const { return reach; }
     bool IsRooted() const { return rooted; }
@@ -905,7 +912,8 @@ public:
              CV_NONSERIALIZED(reach, moveType, rooted, busyFlag, onField, actionState, acting, doneMark, manualChoice,
                               attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,
-                              hitCounter, defeated));
+                              hitCounter),
+             CV_NONSERIALIZED(defeated, projectile, shotSound, shotSlot, linkedObject));
 
 private:
     IUnitController* View();

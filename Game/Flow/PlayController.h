@@ -209,6 +209,8 @@ struct PlayActionLink
 {
     static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3, kAimCue = 4, kCancelCue = 5;
     static constexpr int32_t kSkillSound = 6;
+    // A unit's shot (its shot sound), played on the popup root's sound player.
+    static constexpr int32_t kShotSound = 7;
     void (*endUnitTurn)(BattleUnit* unit) = nullptr;
     void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
     void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
@@ -1453,8 +1455,28 @@ public:
     // well), or of a unit: its appear routine.
     void StartUnitAppear(CharacterUnitModel* model);
     void StartAppearRoutine(BattleUnit* unit);
-    // The unit's target becomes the partner with the link value, while an active unit exists.
+    // The marks: a unit whose move reach (its move type's area around its cell) holds the other's
+    // cell takes it as its target and shows material effect kMarkMaterialEffect; a linked object is
+    // kept on the unit with material effect kLinkMaterialEffect; while an active unit exists, a
+    // partner becomes the unit's target with the link value (its ActionValue).
+    static constexpr int32_t kMarkMaterialEffect = 1, kLinkMaterialEffect = 7;
+    void TryMarkTarget(BattleUnit* unit, BattleUnit* other);
+    void SetUnitLink(BattleUnit* unit, System::Object* object);
     void LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value);
+    // A duel: the sound manager's impact cue, then the move-and-attack routines of both units (the
+    // unit's with the value and 0, the target's with both values).
+    void StartDuel(BattleUnit* unit, BattleUnit* target, int32_t value, int32_t value2);
+    // A shot of the unit whose data is given, from the slot: the slot kept on the unit, its shot
+    // sound played (PlayActionLink::kShotSound), then its projectile flown at its target, or, with
+    // no projectile object, the attack at once. AttackWithActive is the strike of a shot that
+    // landed (the unit defaults to the acting unit) from its shot's slot; PerformAttack (unit,
+    // target, flag, kind) is the basic action with the flag as its impact effect and the kind as
+    // its type.
+    void OnShot(int64_t unitData, int32_t slot);
+    void AttackWithActive(BattleUnit* unit, BattleUnit* target);
+    void PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind);
+    PlayRoutine* CreateMoveAttackRoutine(BattleUnit* unit, int32_t value, int32_t value2);
+    PlayRoutine* CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target);
     void StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit);
     PlayRoutine* CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit);
     // The effect routines these events start (the vanish: material mode, body, ground ring, extra

@@ -1,10 +1,12 @@
 // The play controller's unit events: a unit's defeat and its removal from the field, its
-// appearance and the link of a partner (PlayController.h, "Unit events and knock-back").
+// appearance, the marks, duels and shots (PlayController.h, "Unit events and knock-back").
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
-#include "Game/Common/GameLog.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
+#include "Game/Scene/Audio/SoundManager.h"
 
 namespace Game
 {
@@ -154,11 +156,69 @@ void PlayController::StartAppearRoutine(BattleUnit* unit)
         StartCoroutine(CreateAppearRoutine(unit));
 }
 
+void PlayController::TryMarkTarget(BattleUnit* unit, BattleUnit* other)
+{
+    if (unit == nullptr || other == nullptr)
+        return;
+    cv::List<GridCell>* reach = BattleCalc::get_Instance()->GetAreaCells(unit->moveType, unit->GetCell(), true);
+    if (reach == nullptr || !reach->Contains(other->GetCell()))
+        return;
+    unit->set_Partner(other);
+    MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kMarkMaterialEffect);
+}
+
+void PlayController::SetUnitLink(BattleUnit* unit, System::Object* object)
+{
+    if (unit == nullptr)
+        return;
+    unit->linkedObject = object;
+    MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kLinkMaterialEffect);
+}
+
 void PlayController::LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value)
 {
     if (actingUnit == nullptr || unit == nullptr)
         return;
     unit->set_Partner(partner);
     unit->ActionValue = value;
+}
+
+void PlayController::StartDuel(BattleUnit* unit, BattleUnit* target, int32_t value, int32_t value2)
+{
+    if (unit == nullptr || target == nullptr)
+        return;
+    if (SoundManager* sounds = SoundManager::FindInScene())
+        sounds->PlayImpactCue();
+    StartCoroutine(CreateMoveAttackRoutine(unit, value, 0));
+    StartCoroutine(CreateMoveAttackRoutine(target, value, value2));
+}
+
+void PlayController::OnShot(int64_t unitData, int32_t slot)
+{
+    BattleUnit* unit = BattleUnitList::get_Instance()->FindAnyByData(unitData);
+    if (unit == nullptr)
+        return;
+    unit->shotSlot = slot;
+    const PlayActionLink& link = PlayActionLink::Get();
+    if (unit->shotSound != nullptr && link.playSound != nullptr)
+        link.playSound(PlayActionLink::kShotSound, unit->shotSound);
+    if (IsLive(unit->projectile))
+        StartCoroutine(CreateProjectileRoutine(unit, unit->get_Partner()));
+    else
+        PerformAttack(unit, unit->get_Partner(), 0, slot);
+}
+
+void PlayController::AttackWithActive(BattleUnit* unit, BattleUnit* target)
+{
+    if (unit == nullptr)
+        unit = actingUnit;
+    if (unit == nullptr)
+        return;
+    PerformAttack(unit, target, 0, unit->shotSlot);
+}
+
+void PlayController::PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind)
+{
+    PerformBasicAction(unit, target, flag != 0, kind);
 }
 }  // namespace Game

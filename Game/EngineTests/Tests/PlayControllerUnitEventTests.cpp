@@ -1,8 +1,8 @@
 // The play controller's unit events and knock-back in the engine, on a ground of 20 x 20 tiles
 // (tops at 0.5) and frames of 0.1 s unless a case says otherwise: a defeat handled once under many
-// hits of one frame, with its hand-over of the actions and its push; the knock-back into a blocked
-// cell, to the field's edge, diagonally and without moving the cell; a knock-back whose unit is
-// destroyed, fails or is disposed, after which the next one still starts.
+// hits of one frame, with its hand-over of the actions and its push; the marks and a shot; the
+// knock-back into a blocked cell, to the field's edge, diagonally and without moving the cell; a
+// knock-back whose unit is destroyed, fails or is disposed, after which the next one still starts.
 #include <string>
 #include <vector>
 
@@ -38,6 +38,8 @@ protected:
     void TearDown() override
     {
         Game::BattleUnitList::get_Instance()->Clear();
+        Game::BattleHitCalculator::Set({});
+        Game::PlayActionLink::Set({});
         FieldSceneTest::TearDown();
         m_Time.Destroy();
     }
@@ -282,5 +284,58 @@ TEST_F(PlayControllerUnitEventTest, APushThatEndsEarlyLetsTheNextOneStart)
     EXPECT_EQ(next->GetCell(), (GridCell{10, 13}));
     m_Controller->StartKnockback(pusher, next, 1, 1);
     EXPECT_NE(m_Controller->knockbackRoutine, nullptr) << "and the next push starts";
+}
+
+std::vector<int32_t>& Sounds()
+{
+    static std::vector<int32_t> sounds;
+    return sounds;
+}
+
+TEST_F(PlayControllerUnitEventTest, TheMarksAndAShotWithoutAProjectileThatStrikesAtOnce)
+{
+    BattleUnit* archer = Unit("Archer", {10, 10});
+    BattleUnit* near = Unit("Near", {11, 10}, true);
+    BattleUnit* far = Unit("Far", {14, 10}, true);
+    Game::MaterialEffectManager* effects = Game::MaterialEffectManager::get_Instance();
+
+    // Move type 2 reaches the unit's cell and its four neighbours.
+    archer->moveType = 2;
+    m_Controller->TryMarkTarget(archer, far);
+    EXPECT_EQ(archer->get_Partner(), nullptr) << "out of its reach";
+    EXPECT_EQ(effects->types->get_Count(), 0);
+    m_Controller->TryMarkTarget(archer, near);
+    EXPECT_EQ(archer->get_Partner(), near);
+    ASSERT_EQ(effects->types->get_Count(), 1);
+    EXPECT_EQ((*effects->types)[0], PlayController::kMarkMaterialEffect);
+    m_Controller->SetUnitLink(archer, far);
+    EXPECT_EQ(archer->linkedObject, far);
+    EXPECT_EQ((*effects->types)[1], PlayController::kLinkMaterialEffect);
+
+    // A shot without a projectile object strikes its target at once, from the shot's slot.
+    Game::BattleHitCalculator scripted;
+    scripted.compute = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) {
+        return Game::HitResult{.damage = 7, .critical = false, .floatDamage = 7.0f};
+    };
+    scripted.checkHit = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) { return 0; };
+    Game::BattleHitCalculator::Set(scripted);
+    Sounds().clear();
+    Game::PlayActionLink link;
+    link.playSound = [](int32_t kind, System::Object*) { Sounds().push_back(kind); };
+    Game::PlayActionLink::Set(link);
+    archer->shotSound = archer;
+    m_Controller->OnShot(archer->GetControllerData(), 1);
+    EXPECT_EQ(archer->shotSlot, 1);
+    const int32_t struck = near->GetHp();
+    EXPECT_LT(struck, 100) << "struck in the same call";
+    ASSERT_FALSE(Sounds().empty());
+    EXPECT_EQ(Sounds()[0], Game::PlayActionLink::kShotSound);
+    m_Controller->OnShot(-5, 0);
+    EXPECT_EQ(near->GetHp(), struck) << "no unit of the data: nothing";
+
+    // A landed shot strikes from the acting unit by default.
+    m_Controller->actingUnit = archer;
+    m_Controller->AttackWithActive(nullptr, near);
+    EXPECT_LT(near->GetHp(), struck);
 }
 }  // namespace
