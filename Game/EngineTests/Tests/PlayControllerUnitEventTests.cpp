@@ -129,6 +129,7 @@ TEST_F(PlayControllerUnitEventTest, ADefeatUnderManyHitsInOneFrameIsHandledOnceA
 
     ASSERT_NE(m_Controller->defeatedUnits, nullptr);
     EXPECT_EQ(m_Controller->defeatedUnits->get_Count(), 1) << "four hits, one defeat";
+    EXPECT_EQ(hero->kills, 1) << "and one kill";
     EXPECT_TRUE(enemy->defeated);
     Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
     EXPECT_FALSE(units->EngagedEnemies->Contains(enemy));
