@@ -548,10 +548,12 @@ public:
     static constexpr char16_t kValueLabelSuffix[] = u"%";
     static constexpr char16_t kValueLabelFormat[] = u"{0:F1}";
     void ShowValueLabel(BattleUnit* unit, bool variant, float value);
-    // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits
-    // and playLosses; a defeated unit's fallen flag is set, its entry leaves the action sequence's
-    // turns, a player unit goes to the fallen units, an enemy leaves the engaged enemies and joins
-    // the stage's removed enemies (which the turn report names), and its object is hidden.
+    // The defeat's handling (PlayControllerUnitEvents.cpp, "Unit events and knock-back" below) and
+    // the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits and playLosses; a defeated
+    // unit's fallen flag is set, its entry leaves the action sequence's turns, a player unit goes
+    // to the fallen units, an enemy leaves both enemy lists and joins the stage's removed enemies
+    // (which the turn report names), and it leaves the field. The last argument destroys a unit of
+    // the second kind at once (an overkill).
     void OnUnitDefeated(BattleUnit* attacker, BattleUnit* target, int32_t kind, bool overkill);
     void LosePlay();
 

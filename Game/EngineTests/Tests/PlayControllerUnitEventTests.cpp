@@ -173,6 +173,13 @@ TEST_F(PlayControllerUnitEventTest, ADefeatedPlayerUnitLeavesTheRenumberedPartyA
     EXPECT_EQ(third->PartyIndex, 1) << "renumbered";
     EXPECT_FALSE(second->root->get_gameObject()->get_activeSelf());
     EXPECT_EQ(m_Controller->knockbackStarts, 0) << "a player unit is not pushed";
+    EXPECT_EQ(m_Controller->leader, first) << "the leader refreshed: the party's first";
+    m_Controller->OnUnitDefeated(enemy, first, 0, false);
+    EXPECT_EQ(m_Controller->leader, third) << "the next one leads";
+    EXPECT_EQ(third->PartyIndex, 0);
+    m_Controller->OnUnitDefeated(enemy, third, 0, false);
+    EXPECT_EQ(units->get_Count(), 0);
+    EXPECT_EQ(m_Controller->leader, third) << "the last member's fall refreshes no leader";
 
     m_Controller->OnUnitDefeated(first, enemy, 0, true);
     Step(2);
