@@ -294,6 +294,39 @@ TEST_F(PlayControllerUnitEventTest, APushThatEndsEarlyLetsTheNextOneStart)
     EXPECT_NE(m_Controller->knockbackRoutine, nullptr) << "and the next push starts";
 }
 
+// The battle's logic a committed push holds (the unit action machine's current state, paused by
+// what pushes) is resumed at the push's end, by any path; a push without commit leaves it alone.
+TEST_F(PlayControllerUnitEventTest, ACommittedPushResumesTheBattlesStateHoweverItEnds)
+{
+    Game::UnitActionMachine* machine = Game::UnitActionMachine::Make(m_Controller);
+    m_Controller->commandStateMachine = machine;
+    machine->Current = machine->Settle;
+    BattleUnit* pusher = Unit("Pusher", {10, 10});
+    BattleUnit* unit = Unit("Pushed", {11, 10}, true);
+    Unit("Blocker", {12, 10}, true);
+    struct Case
+    {
+        const char* name;
+        int32_t commit;
+        bool dispose;
+        bool resumed;
+    };
+    for (const Case& c : {Case{"blocked, committed", 1, false, true}, Case{"disposed, committed", 1, true, true},
+                          Case{"not committed", 0, false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        machine->PauseCurrent();
+        ASSERT_TRUE(machine->Settle->Paused);
+        m_Controller->StartKnockback(unit, pusher, 1, c.commit);
+        if (c.dispose)
+            m_Controller->knockbackRoutine->Dispose();
+        StepUntilPushed();
+        EXPECT_EQ(m_Controller->knockbackRoutine, nullptr);
+        EXPECT_EQ(machine->Settle->Paused, !c.resumed);
+        machine->ResumeCurrent();
+    }
+}
+
 std::vector<int32_t>& Sounds()
 {
     static std::vector<int32_t> sounds;
