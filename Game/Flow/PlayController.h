@@ -1433,9 +1433,9 @@ public:
     // actions leave the queue), the unit leaves the action sequence, the unit lists (a player unit
     // to the fallen units, an enemy out of both enemy lists: its cell is free) and the stage's
     // enemies, and then leaves the field: a unit of the second kind through RemoveUnit (destroyed at
-    // once with destroyNow, else pushed one cell away from its attacker and vanishing), any other
-    // through RemoveFallenUnit (vanishing, the party renumbered and, unless it is now empty, the
-    // leader refreshed). The knock-back (StartKnockback, one at a time: nothing while
+    // once with destroyNow, else vanishing, and pushed one cell away from its attacker unless it
+    // leads its group), any other through RemoveFallenUnit (vanishing, the party renumbered and,
+    // unless it is now empty, the leader refreshed). The knock-back (StartKnockback, one at a time: nothing while
     // knockbackRoutine is set) pushes a unit cell by cell away from its pusher over the tiles' tops
     // (6 a second); with commit it stops before a cell another unit stands on, moves the unit's
     // cell with it and resumes the unit action machine's current state at its end. Every end of
@@ -1481,8 +1481,10 @@ public:
     PlayRoutine* CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target);
     void StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit);
     PlayRoutine* CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit);
-    // The effect routines these events start (the vanish: material mode, body, ground ring, extra
-    // transform, destroy flag; the appear routine of a unit).
+    // The effect and move routines these events start (the vanish: material mode, body, ground
+    // ring, extra transform, destroy flag; the appear routine of a unit; the projectile and the
+    // move-and-attack above): least forms in PlayControllerRoutineLeastForms.cpp until those
+    // routines are built.
     PlayRoutine* CreateVanishRoutine(int32_t materialMode, VexraEngine::Transform* body, VexraEngine::Renderer* ring,
                                      VexraEngine::Transform* extra, bool destroy);
     PlayRoutine* CreateAppearRoutine(BattleUnit* unit);
