@@ -2,6 +2,7 @@
 // of the field's tiles (PlayController.h, "Unit events and knock-back").
 #include "Game/Flow/PlayControllerTypes.h"
 
+#include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 
 #include <cstdlib>
@@ -53,7 +54,11 @@ public:
             return;
         released = true;
         if (unit != nullptr)
+        {
             unit->set_Partner(nullptr);
+            GameLog::Info(cv::Format(CV_LIT(u"Play controller: the push of {0} ends on {1},{2}"),
+                                     unit->GetDisplayName(), unit->GetCell().x, unit->GetCell().y));
+        }
         if (owner == nullptr)
             return;
         if (owner->knockbackRoutine == this)
@@ -124,6 +129,8 @@ cv::Coroutine KnockbackSteps(KnockbackRoutine* push)
         ++push->owner->knockbackSteps;
         if (push->commit)
             unit->SetCell(push->probe->cell, false);
+        GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} pushed over {1},{2}"), unit->GetDisplayName(),
+                                 push->probe->cell.x, push->probe->cell.y));
     }
 }
 }  // namespace
@@ -156,6 +163,9 @@ void PlayController::StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_
     unit->set_Partner(pusher);
     knockbackRoutine = CreateKnockbackRoutine(unit, pusher, steps, commit != 0);
     ++knockbackStarts;
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} is pushed from {1},{2} by {3}, {4} cells{5}"),
+                             unit->GetDisplayName(), unit->GetCell().x, unit->GetCell().y, pusher->GetDisplayName(),
+                             steps, commit != 0 ? cv::Str(CV_LIT(u", committed")) : cv::Str()));
     StartCoroutine(knockbackRoutine);
 }
 }  // namespace Game

@@ -102,6 +102,19 @@ protected:
     PlayController* m_Controller = nullptr;
 };
 
+// The controller's lines of the log, without their prefix.
+std::string Trace(LogCapture& capture)
+{
+    std::string lines;
+    for (const CapturedMessage& message : capture.Messages())
+        if (message.message.rfind("Play controller: ", 0) == 0)
+        {
+            const std::string text = message.message.substr(17);
+            lines += text.substr(0, text.find('\n')) + "\n";
+        }
+    return lines;
+}
+
 void ExpectNear(Vector3f actual, Vector3f expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
@@ -222,11 +235,16 @@ TEST_F(PlayControllerUnitEventTest, TheKnockbackMovesCellByCellOverTheTileTopsAn
         if (c.blocker)
             Unit("Blocker", c.blockerCell, true);
         const int32_t before = m_Controller->knockbackSteps;
+        LogCapture capture;
         m_Controller->StartKnockback(unit, pusher, c.steps, c.commit);
         ASSERT_NE(m_Controller->knockbackRoutine, nullptr);
         // A second push while one runs is ignored.
         m_Controller->StartKnockback(pusher, unit, 1, 1);
         StepUntilPushed();
+        if (std::string(c.name) == "into a blocked cell")
+            EXPECT_EQ(Trace(capture), "Pushed is pushed from 11,10 by Pusher, 3 cells, committed\n"
+                                      "Pushed pushed over 12,10\n"
+                                      "the push of Pushed ends on 12,10\n");
         EXPECT_EQ(m_Controller->knockbackRoutine, nullptr);
         ExpectNear(At(unit), Top(c.endsOver), "over the tile top");
         EXPECT_EQ(unit->GetCell(), c.endsOn);
