@@ -209,6 +209,8 @@ struct PlayActionLink
 {
     static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3, kAimCue = 4, kCancelCue = 5;
     static constexpr int32_t kSkillSound = 6;
+    // A unit's shot (its shot sound), played on the popup root's sound player.
+    static constexpr int32_t kShotSound = 7;
     void (*endUnitTurn)(BattleUnit* unit) = nullptr;
     void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
     void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
@@ -546,10 +548,12 @@ public:
     static constexpr char16_t kValueLabelSuffix[] = u"%";
     static constexpr char16_t kValueLabelFormat[] = u"{0:F1}";
     void ShowValueLabel(BattleUnit* unit, bool variant, float value);
-    // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits
-    // and playLosses; a defeated unit's fallen flag is set, its entry leaves the action sequence's
-    // turns, a player unit goes to the fallen units, an enemy leaves the engaged enemies and joins
-    // the stage's removed enemies (which the turn report names), and its object is hidden.
+    // The defeat's handling (PlayControllerUnitEvents.cpp, "Unit events and knock-back" below) and
+    // the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits and playLosses; a defeated
+    // unit's fallen flag is set, its entry leaves the action sequence's turns, a player unit goes
+    // to the fallen units, an enemy leaves both enemy lists and joins the stage's removed enemies
+    // (which the turn report names), and it leaves the field. The last argument destroys a unit of
+    // the second kind at once (an overkill).
     void OnUnitDefeated(BattleUnit* attacker, BattleUnit* target, int32_t kind, bool overkill);
     void LosePlay();
 
@@ -1421,6 +1425,73 @@ public:
     void OnEffectWithoutTargets(bool) override {}
     int32_t passivePlays = 0;
 
+    // --- Unit events and knock-back (PlayControllerUnitEvents.cpp, PlayControllerKnockback.cpp) ---
+    // A unit's defeat is handled once however many hits reach it in its last frame (the unit's
+    // defeated flag, BattleUnit::defeated, until it is revived): the defeat particles
+    // (defeatParticles, a scene setting) play half a unit over it, a current action of the unit is
+    // dropped and the next pending one whose unit still stands starts (the defeated unit's pending
+    // actions leave the queue), the unit leaves the action sequence, the unit lists (a player unit
+    // to the fallen units, an enemy out of both enemy lists: its cell is free) and the stage's
+    // enemies, and then leaves the field: a unit of the second kind through RemoveUnit (destroyed at
+    // once with destroyNow, else vanishing, and pushed one cell away from its attacker unless it
+    // leads its group), any other through RemoveFallenUnit (vanishing, the party renumbered and,
+    // unless it is now empty, the leader refreshed). The knock-back (StartKnockback, one at a time: nothing while
+    // knockbackRoutine is set) pushes a unit cell by cell away from its pusher over the tiles' tops
+    // (6 a second); with commit it stops before a cell another unit stands on, moves the unit's
+    // cell with it and resumes the unit action machine's current state at its end. Every end of
+    // the routine (its last step, its unit destroyed during the push, a failure, its disposal)
+    // clears knockbackRoutine and releases what it holds, so the next knock-back always starts.
+    //
+    //     controller->OnUnitDefeated(attacker, enemy, 0, false);   // once; later calls do nothing
+    //     controller->StartKnockback(enemy, attacker, 2, 1);       // two cells, committed
+    static constexpr float kKnockbackSpeed = 6.0f, kKnockbackLift = 0.01f, kDefeatParticleLift = 0.5f;
+    VexraEngine::Transform* defeatParticles = nullptr;
+    PlayRoutine* knockbackRoutine = nullptr;
+    // The knock-backs started and the cells they pushed (the tests' and the scripted runs' trace).
+    int32_t knockbackStarts = 0, knockbackSteps = 0;
+    void RemoveFallenUnit(BattleUnit* unit);
+    void RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool destroyNow);
+    // The defeat recorded, then the unit's object destroyed at once (fade 0 or less) or vanishing.
+    void RemoveUnitObjects(BattleUnit* unit, int32_t fade);
+    // The appearance of the unit of a character model's owner (searched among the fallen units as
+    // well), or of a unit: its appear routine.
+    void StartUnitAppear(CharacterUnitModel* model);
+    void StartAppearRoutine(BattleUnit* unit);
+    // The marks: a unit whose move reach (its move type's area around its cell) holds the other's
+    // cell takes it as its target and shows material effect kMarkMaterialEffect; a linked object is
+    // kept on the unit with material effect kLinkMaterialEffect; while an active unit exists, a
+    // partner becomes the unit's target with the link value (its ActionValue).
+    static constexpr int32_t kMarkMaterialEffect = 1, kLinkMaterialEffect = 7;
+    void TryMarkTarget(BattleUnit* unit, BattleUnit* other);
+    void SetUnitLink(BattleUnit* unit, System::Object* object);
+    void LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value);
+    // A duel: the sound manager's impact cue, then the move-and-attack routines of both units (the
+    // unit's with the value and 0, the target's with both values).
+    void StartDuel(BattleUnit* unit, BattleUnit* target, int32_t value, int32_t value2);
+    // A shot of the unit whose data is given, from the slot: the slot kept on the unit, its shot
+    // sound played (PlayActionLink::kShotSound), then its projectile flown at its target, or, with
+    // no projectile object, the attack at once. AttackWithActive is the strike of a shot that
+    // landed (the unit defaults to the acting unit) from its shot's slot; PerformAttack (unit,
+    // target, flag, kind) is the basic action with the flag as its impact effect and the kind as
+    // its type.
+    void OnShot(int64_t unitData, int32_t slot);
+    void AttackWithActive(BattleUnit* unit, BattleUnit* target);
+    void PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind);
+    PlayRoutine* CreateMoveAttackRoutine(BattleUnit* unit, int32_t value, int32_t value2);
+    PlayRoutine* CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target);
+    void StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit);
+    PlayRoutine* CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit);
+    // The effect and move routines these events start (the vanish: material mode, body, ground
+    // ring, extra transform, destroy flag; the appear routine of a unit; the projectile and the
+    // move-and-attack above): least forms in PlayControllerRoutineLeastForms.cpp until those
+    // routines are built.
+    PlayRoutine* CreateVanishRoutine(int32_t materialMode, VexraEngine::Transform* body, VexraEngine::Renderer* ring,
+                                     VexraEngine::Transform* extra, bool destroy);
+    PlayRoutine* CreateAppearRoutine(BattleUnit* unit);
+    // Renumbers the party after a defeat (the handler made once and kept).
+    cv::Delegate<void(BattleUnit*, int32_t)>* partyIndexHandler = nullptr;
+    void StorePartyIndex(BattleUnit* unit, int32_t index);
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
              CV_NONSERIALIZED(passiveSweeps, passiveWalks, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
@@ -1468,6 +1539,8 @@ public:
                               stallCount, playerUnitsAtTurnStart, readyCells, spotLightSwitches, spotLightOn,
                               fieldLightLevel, tileOverlay, tileOverlayShown),
              CV_SERIALIZED(attackEffect),
+             CV_SERIALIZED(defeatParticles),
+             CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps, partyIndexHandler),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
                               slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),

@@ -416,7 +416,9 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
             if (d.x * d.x + d.z * d.z > 1e-10f)
                 model->set_rotation(VexraEngine::Quaternion::LookRotation(d, Vector3f(0, 1, 0)));
         }
-    const bool fell = target->GetHp() <= 0;
+    // A unit whose defeat is handled already (an earlier hit of its last frame) falls no more: its
+    // fall event, kill and defeat come once.
+    const bool fell = target->GetHp() <= 0 && !target->defeated;
     if (fell && !halve)
         target->Raise<22>(hpPrevious, dealt);
     if (!fell)
