@@ -869,6 +869,22 @@ public:
     void SetCell(GridCell cell, bool follow);
     static bool (*OpenFloor)(GridCell from, GridCell to);
 
+    // --- What the effect routines and the skill effect display read of a unit (scene settings the
+    // stage builders set; each may be missing): the projectile it shoots (a transform it carries,
+    // inactive between shots) and its speed, the muzzle a second-kind unit shoots from, its two
+    // weapon models and its level badge (hidden while it wears the fade look), and its status icons
+    // by effect slot (game objects with a UnitStatusIcon, held as objects). The material it was set
+    // up with is BaseMaterial; its shown flag is onField.
+    VexraEngine::Transform* projectile = nullptr;
+    float projectileSpeed = 10.0f;
+    VexraEngine::Transform* muzzle = nullptr;
+    VexraEngine::Transform* weaponModelA = nullptr;
+    VexraEngine::Transform* weaponModelB = nullptr;
+    VexraEngine::GameObject* levelBadge = nullptr;
+    cv::Array<System::Object*>* statusIcons = nullptr;
+    // The unit has appeared on the field (the appear routine's end).
+    void EndAppear() { Appeared = true; }
+
 
     // The passive skill classes are registered right after the unit is named: the unit lists its
     // effects, which list the units they affect.
@@ -902,7 +918,8 @@ public:
              CV_NONSERIALIZED(reach, moveType, rooted, busyFlag, onField, actionState, acting, doneMark, manualChoice,
                               attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,
-                              hitCounter));
+                              hitCounter),
+             CV_NONSERIALIZED(projectile, projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons));
 
 private:
     IUnitController* View();

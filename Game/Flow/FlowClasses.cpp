@@ -31,6 +31,8 @@ void InstallSceneRouteSearch();
 void RegisterPlayTurnClasses(cv::Image* image);
 // PlayControllerAttacks.cpp.
 void RegisterPlayAttackClasses(cv::Image* image);
+// The effect routines (PlayControllerEffects.cpp).
+void RegisterPlayEffectClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -52,6 +54,7 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<IFieldMessages>(image);
     RegisterPlayTurnClasses(image);
     RegisterPlayAttackClasses(image);
+    RegisterPlayEffectClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
