@@ -1468,7 +1468,8 @@ public:
     //    hidden while dissolveMaterial fades in from 1 down by kAppearRate a second; then its own
     //    material (BaseMaterial), the spawn effect, its panel, the leader refreshed and framed, the
     //    flags cleared and input unlocked (AfterAppear). The flags, the input lock and the halted
-    //    walk are released however it ends.
+    //    walk are released however it ends, and a unit stopped while fading in gets its own
+    //    material and animator speed back.
     // The skill effect display (ShowSkillEffect, a unit effect's reporter's form; ShowUnitText;
     // ClearSkillEffect): over a unit with a model and its shown flag (onField), the skill's name
     // (the localised text of the skill id's number + kSkillNameSuffix, in cyan, unless it is

@@ -81,9 +81,19 @@ class AppearRoutine final : public PlayRoutine
 {
 public:
     PlayController* owner = nullptr;
-    bool serialising = false, halted = false, locked = false;
+    BattleUnit* unit = nullptr;
+    bool serialising = false, halted = false, locked = false, dissolving = false;
     void OnEnd() override
     {
+        // Stopped while fading in: the unit's own look and speed come back.
+        if (dissolving && unit != nullptr && !unit->IsGone())
+        {
+            if (auto* body = cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer()); PlayController::IsLive(body))
+                body->set_material(unit->BaseMaterial);
+            if (unit->HasAnimator())
+                unit->SetAnimatorSpeed(1.0f);
+        }
+        dissolving = false;
         if (!PlayController::IsLive(owner))
             return;
         if (serialising)
@@ -95,7 +105,7 @@ public:
         serialising = halted = locked = false;
     }
     void BindSteps(cv::Coroutine steps) { Bind(steps); }
-    CV_CLASS(AppearRoutine, PlayRoutine, CV_NONSERIALIZED(owner, serialising, halted, locked));
+    CV_CLASS(AppearRoutine, PlayRoutine, CV_NONSERIALIZED(owner, unit, serialising, halted, locked, dissolving));
 };
 
 void RegisterPlayEffectClasses(cv::Image* image)
@@ -313,6 +323,7 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
     ShowAppearHud(unit, true);
     ShowAppearRing(unit, false);
     SetAppearMaterial(unit, owner->dissolveMaterial);
+    routine->dissolving = true;
     float fade = 1.0f;
     while (fade > 0.0f && PlayController::UnitMaterial(unit) != nullptr)
     {
@@ -321,6 +332,7 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
         co_yield nullptr;
     }
 
+    routine->dissolving = false;
     if (unit->HasAnimator())
         unit->SetAnimatorSpeed(1.0f);
     unit->EndAppear();
@@ -377,6 +389,7 @@ PlayRoutine* PlayController::CreateAppearRoutine(BattleUnit* unit)
         cv::ThrowNullReference();
     auto* routine = cv::New<AppearRoutine>();
     routine->owner = this;
+    routine->unit = unit;
     routine->BindSteps(AppearSteps(this, routine, unit));
     return routine;
 }

@@ -604,8 +604,11 @@ TEST_F(PlayControllerEffectTest, AnAppearTakesAFreeCellByTheLeaderDissolvesInAnd
         << "the second began once the first cleared its flag";
     EXPECT_TRUE(list->PlayerUnits->Contains(second));
     EXPECT_NE(second->GetCell().x * 100 + second->GetCell().y, first->GetCell().x * 100 + first->GetCell().y);
-    // Disposed half way: the flags and the input lock are released.
+    // Disposed half way: the flags and the input lock are released, the unit's own look is back.
+    Step();
+    EXPECT_NE(cv::As<VexraEngine::Renderer>(second->get_BodyRenderer())->get_sharedMaterial(), second->BaseMaterial);
     b->Dispose();
+    EXPECT_EQ(cv::As<VexraEngine::Renderer>(second->get_BodyRenderer())->get_sharedMaterial(), second->BaseMaterial);
     EXPECT_FALSE(m_Controller->appearInProgress);
     EXPECT_FALSE(m_Controller->walkHalted);
     EXPECT_FALSE(m_Controller->inputLocked);
