@@ -879,6 +879,21 @@ public:
     void SetCell(GridCell cell, bool follow);
     static bool (*OpenFloor)(GridCell from, GridCell to);
 
+    // --- What the effect routines and the skill effect display read of a unit (scene settings the
+    // stage builders set; each may be missing): the speed of the projectile it shoots (the
+    // projectile above: a transform it carries, inactive between shots), the muzzle a second-kind unit shoots from, its two
+    // weapon models and its level badge (hidden while it wears the fade look), and its status icons
+    // by effect slot (game objects with a UnitStatusIcon, held as objects). The material it was set
+    // up with is BaseMaterial; its shown flag is onField.
+    float projectileSpeed = 10.0f;
+    VexraEngine::Transform* muzzle = nullptr;
+    VexraEngine::Transform* weaponModelA = nullptr;
+    VexraEngine::Transform* weaponModelB = nullptr;
+    VexraEngine::GameObject* levelBadge = nullptr;
+    cv::Array<System::Object*>* statusIcons = nullptr;
+    // The unit has appeared on the field (the appear routine's end).
+    void EndAppear() { Appeared = true; }
+
 
     // The passive skill classes are registered right after the unit is named: the unit lists its
     // effects, which list the units they affect.
@@ -913,7 +928,8 @@ public:
                               attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,
                               hitCounter),
-             CV_NONSERIALIZED(defeated, projectile, shotSound, shotSlot, linkedObject));
+             CV_NONSERIALIZED(defeated, projectile, shotSound, shotSlot, linkedObject),
+             CV_NONSERIALIZED(projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons));
 
 private:
     IUnitController* View();

@@ -33,6 +33,8 @@ void RegisterPlayTurnClasses(cv::Image* image);
 void RegisterPlayAttackClasses(cv::Image* image);
 // Unit events and knock-back: PlayControllerKnockback.cpp.
 void RegisterPlayKnockbackClasses(cv::Image* image);
+// The effect routines (PlayControllerEffects.cpp).
+void RegisterPlayEffectClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -56,6 +58,7 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterPlayAttackClasses(image);
     // Unit events and knock-back.
     RegisterPlayKnockbackClasses(image);
+    RegisterPlayEffectClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);

@@ -225,6 +225,22 @@ struct PlayActionLink
 };
 
 
+// What the effect routines and the skill effect display ask of the screens above the flow: the UI
+// manager's panel for a unit that has appeared and the party panel's refresh after it, a unit's
+// two HUD parts (its gauge and its label) shown while it appears and hidden after, and the hide of
+// the status mark of an effect in a unit's HUD (the field message display's, by the unit's id and
+// the effect id). The UI's registration sets it; an unset entry does nothing. Main thread only.
+struct PlayEffectLink
+{
+    void (*addUnitPanel)(BattleUnit* unit) = nullptr;
+    void (*refreshPartyPanel)() = nullptr;
+    void (*showUnitHud)(BattleUnit* unit, bool shown) = nullptr;
+    void (*hideStatusMark)(int64_t unitId, int32_t effectId) = nullptr;
+    static void Set(const PlayEffectLink& link);
+    static const PlayEffectLink& Get();
+};
+
+
 class UnitActionMachine;
 class BattleCommand;
 class SkillVisual;
@@ -1478,19 +1494,111 @@ public:
     void AttackWithActive(BattleUnit* unit, BattleUnit* target);
     void PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind);
     PlayRoutine* CreateMoveAttackRoutine(BattleUnit* unit, int32_t value, int32_t value2);
-    PlayRoutine* CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target);
     void StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit);
     PlayRoutine* CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit);
-    // The effect and move routines these events start (the vanish: material mode, body, ground
-    // ring, extra transform, destroy flag; the appear routine of a unit; the projectile and the
-    // move-and-attack above): least forms in PlayControllerRoutineLeastForms.cpp until those
-    // routines are built.
-    PlayRoutine* CreateVanishRoutine(int32_t materialMode, VexraEngine::Transform* body, VexraEngine::Renderer* ring,
-                                     VexraEngine::Transform* extra, bool destroy);
-    PlayRoutine* CreateAppearRoutine(BattleUnit* unit);
+    // The move-and-attack routine these events start (a duel): a least form in
+    // PlayControllerRoutineLeastForms.cpp until that routine is built. The vanish, appear and
+    // projectile routines are the effect routines' (below).
     // Renumbers the party after a defeat (the handler made once and kept).
     cv::Delegate<void(BattleUnit*, int32_t)>* partyIndexHandler = nullptr;
     void StorePartyIndex(BattleUnit* unit, int32_t index);
+    // --- The effect routines and the skill effect display (PlayControllerEffects.cpp,
+    // UnitSkillEffectDisplay.cpp) -------------------------------------------------------------
+    // Routines of the routine form that show what an action does to the field, each made here and
+    // started by its caller on the controller:
+    //  - the projectile (CreateProjectileRoutine): the shooter's projectile leaves its muzzle (a
+    //    second-kind unit's) or kProjectileLift over it towards the centre of the target's body
+    //    bounds; a ProjectileKind of kind 2 flies an arc (it climbs at kArcClimb, falls at
+    //    kArcFall, eases toward the aim by kArcEase a second, lands below the aim's height: the
+    //    effect manager's flag cleared and its effect 0 at the aim), any other flies straight at
+    //    the shooter's projectileSpeed until the distance measured before a frame's move is at most
+    //    kHitDistance; then it is hidden, the blow lands (AttackWithActive) and the shooter's done
+    //    mark is set. A missing shooter, target or projectile ends it at once.
+    //  - the impact (CreateImpactRoutine): impactEffectObject at the point facing as the unit's
+    //    model, its first child's particles played, the unit frozen (animator speed 0) with the
+    //    sweep trail under arrowTransform's first child on for kImpactSeconds; then the trail off,
+    //    the camera rig's view narrowed by a degree and the animator at speed 1. A unit without an
+    //    animator ends it at once.
+    //  - the vanish (CreateVanishRoutine): vanishFlash at the body, kVanishFlashSeconds, vanishBurst,
+    //    the renderer's material to dissolveMaterialA (useMaterialA non-zero) or dissolveMaterial,
+    //    the extra object destroyed (destroy) or hidden, the fade property (fadePropertyId) from 0
+    //    up by kVanishRate a second to 1, then the body destroyed or hidden. Without a renderer the
+    //    fade is skipped; the body is always removed or hidden at the end (also when the routine is
+    //    disposed or fails on the way, so no half-dissolved unit stays on the field).
+    //  - the appear (CreateAppearRoutine): waits out battle mode and another appear
+    //    (appearInProgress), halts the walk, waits while a popup is open, locks input; the unit
+    //    takes the first free cell with a tile of the area kAppearArea around the leader (else the
+    //    leader's own), joins the unit list, the battle's records and the party's numbering; its
+    //    appear clip (kAppearClip) plays at kAppearSpeed with its HUD parts shown and its ring
+    //    hidden while dissolveMaterial fades in from 1 down by kAppearRate a second; then its own
+    //    material (BaseMaterial), the spawn effect, its panel, the leader refreshed and framed, the
+    //    flags cleared and input unlocked (AfterAppear). The flags, the input lock and the halted
+    //    walk are released however it ends, and a unit stopped while fading in gets its own
+    //    material and animator speed back.
+    // The skill effect display (ShowSkillEffect, a unit effect's reporter's form; ShowUnitText;
+    // ClearSkillEffect): over a unit with a model and its shown flag (onField), the skill's name
+    // (the localised text of the skill id's number + kSkillNameSuffix, in cyan, unless it is
+    // kUnsetFlagText), then each key's text in white (empty keys and kSkipKey skipped; a text
+    // with kTwoArgMarker formatted with the amount twice, else one with kOneArgMarker with it
+    // once), then the skill row's effect (its assetName; none, empty or kUnsetFlagText: none) from
+    // the pooled effects (ResourceObjectPool: handed out again once hidden, so a warm pool makes no
+    // instance) following the model under the unit id's number; the effect kFadeEffectName puts
+    // fadeMaterial on and hides the weapon models and the level badge. The clear stops the pooled
+    // effect, takes the fade look off (BaseMaterial back, the attachments shown), clears the slot's
+    // status icon when it shows the effect and hides the effect's status mark (PlayEffectLink); a
+    // slot past the icons stops after the effect. The per-unit material actions: the shader value
+    // (HashedNames::kEmission) reset to 0, and the lit (kLitTexture) or dark (kDarkTexture) unit
+    // texture, which SetFieldLit applies to every player unit on the field.
+    //
+    //     controller->StartCoroutine(controller->CreateVanishRoutine(0, body, renderer, nullptr, false));
+    //     controller->ShowSkillEffect(unit, 310501, keys, 0, 20);
+    static constexpr char16_t kFadeProperty[] = u"_DissolveAmount";
+    static constexpr float kProjectileLift = 0.6f, kProjectileReach = 100.0f, kHitDistance = 0.5f;
+    static constexpr float kArcClimb = 20.0f, kArcFall = -40.0f, kArcEase = 3.0f;
+    static constexpr int32_t kLandingEffect = 0;
+    static constexpr float kImpactSeconds = 0.2f, kImpactNarrowing = 1.0f;
+    static constexpr float kVanishFlashSeconds = 1.0f, kVanishRate = 0.5f;
+    static constexpr float kAppearRate = 0.8f, kAppearSpeed = 0.4f, kAppearEffectLift = 0.4f, kAppearFocus = 5.0f;
+    static constexpr int32_t kAppearArea = 3;
+    static constexpr char16_t kAppearClip[] = u"Appear";
+    static constexpr char16_t kSkillNameSuffix[] = u"_skill_name";
+    static constexpr char16_t kSkipKey[] = u"-";
+    static constexpr char16_t kOneArgMarker[] = u"{0}";
+    static constexpr char16_t kTwoArgMarker[] = u"{1}";
+    static constexpr char16_t kUnsetFlagText[] = u"none";
+    static constexpr char16_t kFadeEffectName[] = u"fade";
+    int32_t fadePropertyId = 0;
+    VexraEngine::ParticleSystem* vanishFlash = nullptr;
+    VexraEngine::ParticleSystem* vanishBurst = nullptr;
+    VexraEngine::Material* dissolveMaterialA = nullptr;
+    VexraEngine::Material* dissolveMaterial = nullptr;
+    VexraEngine::Material* fadeMaterial = nullptr;
+    VexraEngine::Transform* spawnEffectTransform = nullptr;
+    bool appearInProgress = false;
+    // What the routines did (the tests' and the scripted runs' trace): projectiles landed, impacts,
+    // vanishes and appears ended.
+    int32_t projectileHits = 0, impactsShown = 0, vanishesDone = 0, appearsDone = 0;
+    PlayRoutine* CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target);
+    PlayRoutine* CreateImpactRoutine(BattleUnit* unit, Vector3f point);
+    PlayRoutine* CreateVanishRoutine(int32_t useMaterialA, VexraEngine::Transform* body, VexraEngine::Renderer* renderer,
+                                     VexraEngine::GameObject* extraObject, bool destroy);
+    PlayRoutine* CreateAppearRoutine(BattleUnit* unit);
+    // The shot's blow on its target: the unit's (the acting unit when null) basic action with its
+    // impact effect.
+    // The end of an appear: input unlocked and automatic play stopped.
+    void AfterAppear();
+    void ShowSkillEffect(BattleUnit* unit, int32_t skillId, cv::List<cv::Str>* keys, int32_t value, int32_t amount);
+    void ShowUnitText(BattleUnit* unit, cv::Str text);
+    void ClearSkillEffect(BattleUnit* unit, int32_t effectId, int32_t slot, UnitEffect* entry);
+    static void ResetUnitShaderValueChecked(BattleUnit* unit);
+    static void ResetUnitShaderValue(BattleUnit* unit);
+    void ApplyFieldLitTexture(BattleUnit* unit);
+    void ApplyFieldDarkTexture(BattleUnit* unit);
+    // The unit's body material (null without a live renderer and material) and the unit texture of
+    // the index on it (an index past unitTextures raises the index exception; nothing without the
+    // textures or the material).
+    static VexraEngine::Material* UnitMaterial(BattleUnit* unit);
+    void SetUnitTexture(BattleUnit* unit, int32_t index);
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
@@ -1545,6 +1653,8 @@ public:
                               slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
+             CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial, spawnEffectTransform),
+             CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
              CV_METHODS(EndTalk, Start, Update));
 
 private:

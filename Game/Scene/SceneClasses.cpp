@@ -8,6 +8,7 @@
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
+#include "Game/Scene/Effects/UnitEffectParts.h"
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/Scene/Fragments.h"
@@ -56,5 +57,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneMoverBehaviour02>(image);
     cv::RegisterClass<CameraFollowOffset>(image);
     cv::RegisterClass<LightFlicker>(image);
+    // The effect routines' and the skill effect display's parts.
+    RegisterUnitEffectPartClasses(image);
 }
 }  // namespace Game

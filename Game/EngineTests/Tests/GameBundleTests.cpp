@@ -26,6 +26,7 @@
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/Effects/UnitEffectParts.h"
 #include "Game/Server/HashedNames.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
@@ -942,6 +943,10 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     EXPECT_NE(controller->destinationMarker, nullptr);
     EXPECT_NE(controller->uiCamera, nullptr);
     EXPECT_EQ(controller->tileLayerMask, (1 << Game::GameSceneManager::kGroundLayer) | (1 << Game::GameSceneManager::kBaseLayer));
+    // The effect routines' looks: the fade material and the two dissolves.
+    EXPECT_NE(controller->fadeMaterial, nullptr);
+    EXPECT_NE(controller->dissolveMaterial, nullptr);
+    EXPECT_NE(controller->dissolveMaterialA, nullptr);
     // The hit reaction's clip names, a list of texts in the scene's source.
     ASSERT_NE(controller->hitClipNames, nullptr);
     ASSERT_EQ(controller->hitClipNames->Length(), 3);
@@ -1098,5 +1103,52 @@ TEST_F(GameBundleTest, TheFieldHudsPanelObjectsKeepTheirTransformsThroughLoadAnd
         EXPECT_NE(owner->GetComponent<VexraEngine::Canvas>(), nullptr) << "the panel added its canvas";
         EXPECT_FALSE(cv::Ref<VexraEngine::Transform>(element).IsNull()) << Utf8Of(owner->get_name());
         EXPECT_EQ(owner->get_transform(), element);
+    }
+}
+
+// The effect routines' and the skill effect display's content: the projectiles with their flight
+// kinds, the impact's burst under its first child, the vanish's and appear's particles, the pooled
+// skill effects, the status icon on the status atlas and the five unit textures.
+TEST_F(GameBundleTest, TheEffectRoutinesAndTheSkillDisplayHaveTheirPrefabsTexturesAndIcon)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto first = [&](const char* path) -> Object* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+        return range.second - range.first == 1 ? ResolveInstanceID(range.first->object.GetInstanceID()) : nullptr;
+    };
+    auto managed = [&](const char* path) -> VexraEngine::GameObject* {
+        Object* object = first(path);
+        return object != nullptr && object->Is<GameObject>() ? static_cast<VexraEngine::GameObject*>(Wrap(object)) : nullptr;
+    };
+    for (const auto& [path, kind] : {std::pair{"Effects/Projectile", 0}, std::pair{"Effects/ProjectileArc", 2}})
+    {
+        VexraEngine::GameObject* projectile = managed(path);
+        ASSERT_NE(projectile, nullptr) << path;
+        ASSERT_NE(projectile->GetComponent<Game::ProjectileKind>(), nullptr) << path;
+        EXPECT_EQ(projectile->GetComponent<Game::ProjectileKind>()->kind, kind) << path;
+    }
+    VexraEngine::GameObject* impact = managed("Effects/Impact");
+    ASSERT_NE(impact, nullptr);
+    ASSERT_GT(impact->get_transform()->get_childCount(), 0);
+    EXPECT_NE(impact->get_transform()->GetChild(0)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+    for (const char* path : {"Effects/VanishFlash", "Effects/VanishBurst", "Effects/AppearSpawn", "Effects/Pool/Shield",
+                             "Effects/Pool/fade"})
+    {
+        VexraEngine::GameObject* effect = managed(path);
+        ASSERT_NE(effect, nullptr) << path;
+        EXPECT_NE(effect->GetComponent<VexraEngine::ParticleSystem>(), nullptr) << path;
+    }
+    VexraEngine::GameObject* icon = managed("Battle/StatusIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->GetComponent<Game::UnitStatusIcon>(), nullptr);
+    auto* sprite = icon->GetComponent<NGUI::UISprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(sprite->get_atlas(), nullptr);
+    for (const char* path : {"Stage/unit-lit", "Stage/unit-flash1", "Stage/unit-flash2", "Stage/unit-flash3", "Stage/unit-dark"})
+    {
+        Object* texture = first(path);
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_TRUE(texture->Is<Texture>()) << path;
     }
 }
