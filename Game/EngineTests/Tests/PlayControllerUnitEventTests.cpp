@@ -63,6 +63,12 @@ protected:
     }
     static Vector3f Top(GridCell cell) { return Vector3f(float(cell.x) - 30.0f, 0.5f, float(cell.y) - 30.0f); }
     static Vector3f At(BattleUnit* unit) { return unit->root->get_position(); }
+    // The unit's body is destroyed or hidden (a vanish's end).
+    static bool Vanished(BattleUnit* unit)
+    {
+        return !Game::PlayController::IsLive(unit->root) || !unit->root->get_gameObject()->get_activeSelf();
+    }
+
     void Step(int count = 1, double seconds = 0.1)
     {
         for (int i = 0; i < count; ++i)
@@ -154,7 +160,7 @@ TEST_F(PlayControllerUnitEventTest, ADefeatUnderManyHitsInOneFrameIsHandledOnceA
     ASSERT_EQ(m_Controller->actionStarts->get_Count(), 1);
     EXPECT_EQ((*m_Controller->actionStarts)[0], allyAction);
     ExpectNear(TransformOf(particles).GetPosition(), Top({11, 10}) + Vector3f(0, 0.5f, 0), "the particles over it");
-    EXPECT_FALSE(enemy->root->get_gameObject()->get_activeSelf()) << "vanished";
+    EXPECT_TRUE(enemy->root->get_gameObject()->get_activeSelf()) << "vanishing: flashed, then dissolved";
     EXPECT_EQ(m_Controller->knockbackStarts, 1) << "pushed once, away from its attacker";
     EXPECT_EQ(enemy->get_Partner(), hero) << "the pusher is its target while it is pushed";
 
@@ -164,6 +170,8 @@ TEST_F(PlayControllerUnitEventTest, ADefeatUnderManyHitsInOneFrameIsHandledOnceA
     EXPECT_EQ(enemy->GetCell(), (GridCell{11, 10})) << "a push without commit keeps the cell";
     EXPECT_EQ(enemy->get_Partner(), nullptr) << "the target cleared at the end";
     EXPECT_EQ(m_Controller->knockbackSteps, 1);
+    Step(35);
+    EXPECT_TRUE(Vanished(enemy)) << "the vanish ends with the body hidden";
 
     // A defeat reported again later changes nothing.
     m_Controller->OnUnitDefeated(hero, enemy, 0, false);
@@ -184,7 +192,6 @@ TEST_F(PlayControllerUnitEventTest, ADefeatedPlayerUnitLeavesTheRenumberedPartyA
     EXPECT_TRUE(units->FallenUnits->Contains(second));
     EXPECT_EQ(first->PartyIndex, 0);
     EXPECT_EQ(third->PartyIndex, 1) << "renumbered";
-    EXPECT_FALSE(second->root->get_gameObject()->get_activeSelf());
     EXPECT_EQ(m_Controller->knockbackStarts, 0) << "a player unit is not pushed";
     EXPECT_EQ(m_Controller->leader, first) << "the leader refreshed: the party's first";
     m_Controller->OnUnitDefeated(enemy, first, 0, false);
@@ -194,6 +201,8 @@ TEST_F(PlayControllerUnitEventTest, ADefeatedPlayerUnitLeavesTheRenumberedPartyA
     EXPECT_EQ(units->get_Count(), 0);
     EXPECT_EQ(m_Controller->leader, third) << "the last member's fall refreshes no leader";
 
+    Step(35);
+    EXPECT_TRUE(Vanished(second)) << "the fallen member vanished";
     m_Controller->OnUnitDefeated(first, enemy, 0, true);
     Step(2);
     EXPECT_TRUE(enemy->IsGone()) << "destroyed at once";
