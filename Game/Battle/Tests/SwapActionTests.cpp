@@ -106,6 +106,24 @@ TEST_F(SwapActionTest, ASwapTradesCellsAndADisplacementMovesTheAllyOntoTheRecord
     EXPECT_EQ(other->GetCell(), (GridCell{6, 6}));
     EXPECT_EQ(sequencer->Special, nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"end 1"});
+    // A swap whose ally is moved off the owner's former cell before the sequencer runs it walks
+    // nobody: the owner's cell goes back to where it stands, the special slot is released.
+    log.clear();
+    sequencer->Clear();
+    BattleUnit* mover = Unit(5, {4, 2});
+    auto* moved = cv::New<SwapPlacesAction>(stage, owner, mover, owner->GetCell());
+    moved->Apply(nullptr);
+    ASSERT_EQ(sequencer->Special, moved->Entry);
+    EXPECT_EQ(owner->GetCell(), (GridCell{4, 2}));
+    mover->set_CellRaw({0, 6});
+    owner->set_Ready(false);
+    moved->Execute(8, 0);
+    EXPECT_EQ(sequencer->Special, nullptr);
+    EXPECT_TRUE(moved->Entry->IsDone);
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_FLOAT_EQ(owner->WalkDestination.x, 3.0f);
+    EXPECT_TRUE(owner->Ready);
+    EXPECT_EQ(log, std::vector<std::string>{"end 1"}) << "no walk";
     EXPECT_THROW(cv::New<SwapPlacesAction>(stage, owner, nullptr, GridCell{})->Apply(nullptr),
                  System::NullReferenceException*);
     EXPECT_THROW(cv::New<DisplaceAllyAction>(nullptr, owner, other, GridCell{})->Apply(nullptr),
