@@ -203,6 +203,7 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<DistinctGate>(image);
     // Last the effects, whose records list the triggers and the actions.
     cv::RegisterClass<SkillEffect>(image);
+    cv::RegisterClass<PassiveSkillEffect>(image);
     cv::RegisterClass<SkillActivation>(image);
 }
 

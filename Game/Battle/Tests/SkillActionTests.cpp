@@ -267,6 +267,11 @@ TEST_F(SkillRegistryFrameTest, ThePickersFilterInListOrderAndDrawOverTheWholeLis
     ASSERT_EQ(picked->get_Count(), 1);
     EXPECT_EQ((*picked)[0], lastStrike) << "the last candidate can be picked";
     EXPECT_EQ(source.draws.back(), std::make_pair(0, 2));
+    // The skill effect's kind-6 picker takes a strike entry with no unit on it as well.
+    picked = SkillEffect::PickRandomKindSix(unit);
+    ASSERT_EQ(picked->get_Count(), 1);
+    EXPECT_EQ((*picked)[0], lastStrike);
+    EXPECT_EQ(source.draws.back(), std::make_pair(0, 3));
     picked = SkillRegistry::PickRandomKind5Entry(unit);
     ASSERT_EQ(picked->get_Count(), 1);
     EXPECT_EQ((*picked)[0], farReach);
@@ -283,6 +288,7 @@ TEST_F(SkillRegistryFrameTest, ThePickersFilterInListOrderAndDrawOverTheWholeLis
     EXPECT_EQ(source.draws.size(), draws);
     unit->Actions = nullptr;
     EXPECT_THROW(SkillRegistry::PickRandomKind5Entry(unit), System::NullReferenceException*);
+    EXPECT_THROW(SkillEffect::PickRandomKindSix(unit), System::NullReferenceException*);
     EXPECT_THROW(SkillRegistry::PickRandomKind5Entry(nullptr), System::NullReferenceException*);
 }
 
