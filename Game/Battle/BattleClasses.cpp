@@ -115,6 +115,13 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::StatusResistanceAction>(image);
     cv::RegisterClass<Passive::RangedGuardAction>(image);
     cv::RegisterClass<Passive::SelfEvasionAction>(image);
+    cv::RegisterClass<Passive::DefenseAction>(image);
+    cv::RegisterClass<Passive::PenetrationAction>(image);
+    cv::RegisterClass<Passive::DefenseBonusAction>(image);
+    cv::RegisterClass<Passive::AttackBonusAction>(image);
+    cv::RegisterClass<Passive::BarrierAction>(image);
+    cv::RegisterClass<Passive::DamageTakenAction>(image);
+    cv::RegisterClass<Passive::DamageTakenOnceAction>(image);
     cv::RegisterClass<Passive::MultiComponentAction>(image);
     cv::RegisterClass<Passive::CompositeAction>(image);
     // The status, recovery and countdown actions (the recovery record first: the allies' derive from it).

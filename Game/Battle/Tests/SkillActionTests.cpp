@@ -52,6 +52,19 @@ protected:
         return action;
     }
     static int32_t Count(BattleUnit* unit) { return unit->effects->get_Count(); }
+    // The target's one effect of 3 turns set to 1, then the action again: still one effect with one
+    // component, its turns renewed to 3 or kept; with AddNew a second effect.
+    static void ExpectSecondApplication(PassiveAction* action, BattleUnit* target, bool renewsTurns, const char* name)
+    {
+        At(target, 0)->set_Turns(1);
+        action->Apply(target);
+        EXPECT_EQ(Count(target), 1) << name;
+        EXPECT_EQ(At(target, 0)->ComponentCount(), 1) << name;
+        EXPECT_EQ(At(target, 0)->Turns, renewsTurns ? 3 : 1) << name;
+        action->AddNew = true;
+        action->Apply(target);
+        EXPECT_EQ(Count(target), 2) << name;
+    }
     static UnitEffect* At(BattleUnit* unit, int32_t i) { return (*unit->effects)[i]; }
 
     std::vector<int32_t> announced;
@@ -83,14 +96,7 @@ TEST_F(SkillActionTest, AMatchingEffectIsMergedOrRenewedAndAddNewAlwaysBuildsANe
         ASSERT_EQ(Count(target), 1) << c.name;
         EXPECT_EQ(At(target, 0)->Turns, 3) << c.name;
         EXPECT_EQ(At(target, 0)->Source, c.renewsTurns ? holder : target) << c.name << ": the evasion's source is its bearer";
-        At(target, 0)->set_Turns(1);
-        action->Apply(target);
-        EXPECT_EQ(Count(target), 1) << c.name;
-        EXPECT_EQ(At(target, 0)->ComponentCount(), 1) << c.name;
-        EXPECT_EQ(At(target, 0)->Turns, c.renewsTurns ? 3 : 1) << c.name;
-        action->AddNew = true;
-        action->Apply(target);
-        EXPECT_EQ(Count(target), 2) << c.name;
+        ExpectSecondApplication(action, target, c.renewsTurns, c.name);
     }
 }
 
@@ -214,6 +220,69 @@ namespace
 using namespace Game;
 
 // Answers the last position of every draw and keeps the bounds it was asked for.
+// The modifier actions over the query modifiers and the barrier: which component each builds, its
+// policy on a second application (merge and refresh renew the turns, skip keeps them, AddNew
+// builds anew), the once gates, the debuff's negated flat bonus and the defence's immune guard.
+TEST_F(SkillActionTest, TheQueryModifierActionsBuildTheirComponentsByTheirPolicies)
+{
+    using namespace Game::Passive;
+    BattleUnit* holder = Unit();
+    struct Case
+    {
+        const char* name;
+        PassiveAction* (*make)(BattleUnit*);
+        bool renewsTurns;
+        bool (*holds)(UnitEffect*);
+    };
+    const Case cases[] = {
+        {"defence", [](BattleUnit* s) -> PassiveAction* { return cv::New<DefenseAction>(s, 10, true, true, 3); }, true,
+         [](UnitEffect* e) { return e->GetComponent<PercentRateModifier>() != nullptr && e->Amount == 10.0f; }},
+        {"penetration", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<PenetrationAction>(s, 6, true, true, true, true); a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<ValueOverrideModifier>() != nullptr && e->GetComponent<ValueOverrideModifier>()->ApplyOnce && !e->IsPermanent; }},
+        {"defence bonus", [](BattleUnit* s) -> PassiveAction* { return cv::New<DefenseBonusAction>(s, false, false, 3, 4.5f); }, true,
+         [](UnitEffect* e) { return e->GetComponent<FlatQueryModifier>() != nullptr && e->GetComponent<FlatQueryModifier>()->Amount == 4.5f; }},
+        {"attack bonus", [](BattleUnit* s) -> PassiveAction* { return cv::New<AttackBonusAction>(s, 5, false, true, 3); }, true,
+         [](UnitEffect* e) { return e->GetComponent<FlatBonusModifier>() != nullptr && e->GetComponent<FlatBonusModifier>()->Amount == -5.0f; }},
+        {"barrier", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<BarrierAction>(s, nullptr, 40); a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<Barrier>() != nullptr && e->GetComponent<Barrier>()->SkillId == 7001; }},
+        {"damage taken", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<DamageTakenAction>(s); a->Amount = 8; a->Turns = 3; return a; }, false,
+         [](UnitEffect* e) { return e->GetComponent<SignedModifierB>() != nullptr && !e->GetComponent<SignedModifierB>()->ApplyOnce; }},
+        {"damage taken once", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<DamageTakenOnceAction>(s, 8); a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<SignedModifierB>() != nullptr && e->GetComponent<SignedModifierB>()->ApplyOnce; }},
+    };
+    for (const Case& c : cases)
+    {
+        BattleUnit* target = Unit();
+        PassiveAction* action = Stamped(c.make(holder));
+        action->Apply(target);
+        ASSERT_EQ(Count(target), 1) << c.name;
+        EXPECT_TRUE(c.holds(At(target, 0))) << c.name;
+        EXPECT_EQ(At(target, 0)->Turns, 3) << c.name;
+        EXPECT_EQ(At(target, 0)->Source, holder) << c.name;
+        ExpectSecondApplication(action, target, c.renewsTurns, c.name);
+    }
+
+    // The debuff's flat bonus lowers the attack record's bonus through the hook.
+    BattleUnit* lowered = Unit();
+    Stamped(cv::New<AttackBonusAction>(holder, 5, false, true, 2))->Apply(lowered);
+    float bonus = 12.0f;
+    ASSERT_NE(lowered->OnModifyAttackBonus, nullptr);
+    lowered->OnModifyAttackBonus->Invoke(bonus);
+    EXPECT_FLOAT_EQ(bonus, 7.0f);
+    // A defence debuff spares an immune unit; merged into another effect of the id it goes on.
+    BattleUnit* immune = Unit();
+    immune->set_Status(cv::New<StatusKind5>());
+    auto* lower = Stamped(cv::New<DefenseAction>(holder, 10, true, true, 2));
+    lower->IsDebuff = true;
+    lower->Apply(immune);
+    EXPECT_EQ(Count(immune), 0);
+    Stamped(cv::New<BarrierAction>(holder, nullptr, 30))->Apply(immune);
+    lower->Apply(immune);
+    ASSERT_EQ(Count(immune), 1);
+    EXPECT_NE(At(immune, 0)->GetComponent<PercentRateModifier>(), nullptr);
+    EXPECT_THROW(lower->Apply(nullptr), System::NullReferenceException*);
+}
+
 class LastPositionSource final : public RandomSource
 {
 public:
