@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Battle/Descriptors/FieldCellEffect.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
@@ -122,6 +123,10 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::BarrierAction>(image);
     cv::RegisterClass<Passive::DamageTakenAction>(image);
     cv::RegisterClass<Passive::DamageTakenOnceAction>(image);
+    cv::RegisterClass<Passive::CriticalRateAction>(image);
+    cv::RegisterClass<Passive::CriticalDamageAction>(image);
+    cv::RegisterClass<Passive::RecoveryRateAction>(image);
+    cv::RegisterClass<Passive::MeleeGuardAction>(image);
     cv::RegisterClass<Passive::MultiComponentAction>(image);
     cv::RegisterClass<Passive::CompositeAction>(image);
     // The status, recovery and countdown actions (the recovery record first: the allies' derive from it).
@@ -245,6 +250,12 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<HookedSweepTrigger>(image);
     cv::RegisterClass<BarrierGrantDescriptor>(image);
     cv::RegisterClass<FlatQueryModifier>(image);
+    cv::RegisterClass<StatHookModifier>(image);
+    cv::RegisterClass<CriticalRateModifierComponent>(image);
+    cv::RegisterClass<CriticalDamageModifierComponent>(image);
+    cv::RegisterClass<ValueHookModifier>(image);
+    cv::RegisterClass<MeleeGuardModifierComponent>(image);
+    cv::RegisterClass<RecoveryModifierComponent>(image);
     cv::RegisterClass<SweepStrikeTrigger>(image);
     cv::RegisterClass<GuardedStrikeTrigger>(image);
     cv::RegisterClass<GuardedStrikeStatus>(image);

@@ -1,6 +1,7 @@
 #include "Game/Battle/Passive/SkillActions.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
@@ -284,6 +285,53 @@ void DamageTakenOnceAction::Apply(BattleUnit* target)
         return;
     AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)),
                  Gated(cv::New<SignedModifierB>(float(Amount)), true, false));
+}
+
+// --- the modifier actions over the hook modifiers ------------------------------------------------
+
+void CriticalRateAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (RefreshActionEffect(*this, target, Turns))
+        return;
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)),
+                 Gated(cv::New<CriticalRateModifierComponent>(Amount, IsDebuff, IsPercent), OncePerEffect, IsDebuff));
+}
+
+void CriticalDamageAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (RefreshActionEffect(*this, target, Turns))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)),
+                 cv::New<CriticalDamageModifierComponent>(Amount, false, IsPercent));
+}
+
+void RecoveryRateAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (UnitEffect* found = FindActionEffectWith<RecoveryModifierComponent>(target, Id))
+    {
+        found->set_Turns(uint16_t(Turns));
+        found->Announce();
+        return;
+    }
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    auto* component = cv::New<RecoveryModifierComponent>(true, float(Amount));
+    component->IsDebuff = IsDebuff;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), component);
+}
+
+void MeleeGuardAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] { return cv::New<MeleeGuardModifierComponent>(Amount); };
+    if (MergeIntoActionEffect<MeleeGuardModifierComponent>(*this, target, Turns, make))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), make());
 }
 
 void MultiComponentAction::Apply(BattleUnit* target)

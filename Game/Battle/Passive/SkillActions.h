@@ -355,6 +355,73 @@ public:
     CV_CLASS(DamageTakenOnceAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
 };
 
+// The modifier actions over the hook modifiers (Descriptors/HookModifiers.h):
+//
+//     action                   policy  component (arguments)
+//     CriticalRateAction       R D     CriticalRateModifier (Amount, IsDebuff, %), once per effect
+//     CriticalDamageAction     R       CriticalDamageModifier (Amount, no debuff, %)
+//     RecoveryRateAction       W D     RecoveryModifier (true, Amount), then IsDebuff
+//     MeleeGuardAction         M       MeleeGuardModifier (Amount)
+class CriticalRateAction final : public SkillAction
+{
+public:
+    bool IsPercent = false;
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+    bool IsDebuff = false;
+    bool OncePerEffect = false;
+
+    CriticalRateAction() = default;
+    CriticalRateAction(BattleUnit* source, bool isPercent) : SkillAction(source), IsPercent(isPercent) {}
+    CriticalRateAction(BattleUnit* source, int32_t amount, bool isPercent, int32_t turns, bool isDebuff)
+        : SkillAction(source), IsPercent(isPercent), Turns(turns), Amount(amount), IsDebuff(isDebuff)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(CriticalRateAction, SkillAction, CV_NONSERIALIZED(IsPercent, Turns, Amount, IsDebuff, OncePerEffect));
+};
+
+class CriticalDamageAction final : public SkillAction
+{
+public:
+    bool IsPercent = false;
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+
+    CriticalDamageAction() = default;
+    CriticalDamageAction(BattleUnit* source, bool isPercent) : SkillAction(source), IsPercent(isPercent) {}
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(CriticalDamageAction, SkillAction, CV_NONSERIALIZED(IsPercent, Turns, Amount));
+};
+
+class RecoveryRateAction final : public SkillAction
+{
+public:
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+    bool IsDebuff = false;
+
+    RecoveryRateAction() = default;
+    RecoveryRateAction(BattleUnit* source, int32_t amount, int32_t turns, bool isDebuff)
+        : SkillAction(source), Turns(turns), Amount(amount), IsDebuff(isDebuff)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(RecoveryRateAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, IsDebuff));
+};
+
+class MeleeGuardAction final : public SkillAction
+{
+public:
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+
+    MeleeGuardAction() = default;
+    explicit MeleeGuardAction(BattleUnit* source) : SkillAction(source) {}
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(MeleeGuardAction, SkillAction, CV_NONSERIALIZED(Turns, Amount));
+};
+
 // One new effect holding the same component objects on every target.
 class MultiComponentAction final : public SkillAction
 {

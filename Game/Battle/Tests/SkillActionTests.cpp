@@ -7,6 +7,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/SkillRegistry.h"
@@ -220,10 +221,11 @@ namespace
 using namespace Game;
 
 // Answers the last position of every draw and keeps the bounds it was asked for.
-// The modifier actions over the query modifiers and the barrier: which component each builds, its
-// policy on a second application (merge and refresh renew the turns, skip keeps them, AddNew
-// builds anew), the once gates, the debuff's negated flat bonus and the defence's immune guard.
-TEST_F(SkillActionTest, TheQueryModifierActionsBuildTheirComponentsByTheirPolicies)
+// The modifier actions over the query and hook modifiers and the barrier: which component each
+// builds, its policy on a second application (merge and refresh renew the turns, skip keeps them,
+// AddNew builds anew), what the hook modifiers change, the once gates, the debuff's negated flat
+// bonus, the recovery rate's renewal and the defence's immune guard.
+TEST_F(SkillActionTest, TheModifierActionsOverTheQueryAndHookModifiersFollowTheirPolicies)
 {
     using namespace Game::Passive;
     BattleUnit* holder = Unit();
@@ -247,6 +249,12 @@ TEST_F(SkillActionTest, TheQueryModifierActionsBuildTheirComponentsByTheirPolici
          [](UnitEffect* e) { return e->GetComponent<Barrier>() != nullptr && e->GetComponent<Barrier>()->SkillId == 7001; }},
         {"damage taken", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<DamageTakenAction>(s); a->Amount = 8; a->Turns = 3; return a; }, false,
          [](UnitEffect* e) { return e->GetComponent<SignedModifierB>() != nullptr && !e->GetComponent<SignedModifierB>()->ApplyOnce; }},
+        {"critical rate", [](BattleUnit* s) -> PassiveAction* { return cv::New<CriticalRateAction>(s, 15, true, 3, false); }, true,
+         [](UnitEffect* e) { return e->GetComponent<CriticalRateModifierComponent>() != nullptr; }},
+        {"critical damage", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<CriticalDamageAction>(s, false); a->Amount = 20; a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<CriticalDamageModifierComponent>() != nullptr; }},
+        {"melee guard", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<MeleeGuardAction>(s); a->Amount = 4; a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<MeleeGuardModifierComponent>() != nullptr; }},
         {"damage taken once", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<DamageTakenOnceAction>(s, 8); a->Turns = 3; return a; }, true,
          [](UnitEffect* e) { return e->GetComponent<SignedModifierB>() != nullptr && e->GetComponent<SignedModifierB>()->ApplyOnce; }},
     };
@@ -261,6 +269,34 @@ TEST_F(SkillActionTest, TheQueryModifierActionsBuildTheirComponentsByTheirPolici
         EXPECT_EQ(At(target, 0)->Source, holder) << c.name;
         ExpectSecondApplication(action, target, c.renewsTurns, c.name);
     }
+
+    // The hook modifiers change what their bearer computes: a percent of the base (at least one
+    // point), a flat amount, negated for a debuff; a once-flagged one answers its first query only.
+    BattleUnit* struck = Unit();
+    auto* rate = Stamped(cv::New<CriticalRateAction>(holder, 10, true, 2, false));
+    rate->OncePerEffect = true;
+    rate->Apply(struck);
+    Stamped(cv::New<RecoveryRateAction>(holder, 6, 2, true), 7002)->Apply(struck);
+    float delta = 0, base = 5;
+    struck->OnModifyCriticalRate->Invoke(delta, base);
+    EXPECT_FLOAT_EQ(delta, 1.0f) << "10 % of 5 is below one point";
+    struck->OnModifyCriticalRate->Invoke(delta, base);
+    EXPECT_FLOAT_EQ(delta, 1.0f) << "once per effect";
+    float recovery = 20;
+    struck->OnModifyRecovery->Invoke(recovery);
+    EXPECT_FLOAT_EQ(recovery, 14.0f);
+    // The recovery rate renews the first effect of its id holding its component, whatever AddNew.
+    auto* faster = Stamped(cv::New<RecoveryRateAction>(holder, 6, 4, false), 7002);
+    faster->AddNew = true;
+    faster->Apply(struck);
+    EXPECT_EQ(Count(struck), 2);
+    EXPECT_EQ(At(struck, 1)->Turns, 4);
+    // Taken off with its effect, a modifier leaves the hook.
+    At(struck, 1)->Expire();
+    recovery = 20;
+    if (struck->OnModifyRecovery != nullptr)
+        struck->OnModifyRecovery->Invoke(recovery);
+    EXPECT_FLOAT_EQ(recovery, 20.0f);
 
     // The debuff's flat bonus lowers the attack record's bonus through the hook.
     BattleUnit* lowered = Unit();
