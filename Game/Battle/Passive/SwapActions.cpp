@@ -33,6 +33,18 @@ void PlaceExchangeAction::QueueAndEndTurn()
     Require(Presenter)->EndUnitTurn(owner);
 }
 
+float SwapPlacesAction::SwapDamageFactor()
+{
+    const cv::Str text = ModelTable::get_Instance()->GetValueOrEmpty(CV_LIT(u"swap_damage_factor"));
+    if (text.IsNull() || text.Length() == 0)
+    {
+        // Read as 0 the ally would deal no damage until its next turn starts.
+        GameLog::Info(CV_LIT(u"The data model has no \"swap_damage_factor\"; a swapped ally keeps its full damage."));
+        return 1.0f;
+    }
+    return float(ValueConvert::ToDouble(text));
+}
+
 void SwapPlacesAction::Apply(BattleUnit*)
 {
     BattleUnit* owner = Require(get_Source());
@@ -49,8 +61,7 @@ void SwapPlacesAction::Apply(BattleUnit*)
     }
     MoveAllyToOwnerCell();
     Ally->TurnMode = 8;
-    Ally->DamageFactor =
-        float(ValueConvert::ToDouble(ModelTable::get_Instance()->GetValueOrEmpty(CV_LIT(u"swap_damage_factor"))));
+    Ally->DamageFactor = SwapDamageFactor();
     owner->SetCell(allyCell, false);
     owner->WalkDestination = Presenter->GetTileTop(allyCell);
     owner->TurnMode = 8;

@@ -74,6 +74,10 @@ TEST_F(SwapActionTest, ASwapTradesCellsAndADisplacementMovesTheAllyOntoTheRecord
     EXPECT_EQ(swap->SavedPartner, partner);
     EXPECT_EQ(sequencer->Special, swap->Entry);
     EXPECT_EQ(swap->Entry->Actor, static_cast<ISequenceActor*>(swap));
+    // Without the data model's factor the ally keeps its full damage (read as 0 it would deal none).
+    ModelTable::get_Instance()->Set(cv::Str("swap_damage_factor"), cv::EmptyString());
+    EXPECT_FLOAT_EQ(SwapPlacesAction::SwapDamageFactor(), 1.0f);
+    ModelTable::get_Instance()->Set(cv::Str("swap_damage_factor"), cv::Str("0.5"));
     // The sequencer's run starts the walks and readies the owner.
     owner->set_Ready(false);
     swap->Execute(8, 0);
