@@ -1338,7 +1338,11 @@ public:
     void ApplyCellHazard(BattleUnit* unit) override { TriggerCellTraps(unit); }
     void RefreshBlockedCells(BattleUnit* unit) override;
     void BuildActionEntries(BattleUnit* unit, bool shown) override;
-    void UpdateUnitPanel(BattleUnit*) override {}
+    // A unit still in the sequence, of the player's side, whose current skill slot is ready (a
+    // slot chosen, its countdown run out) shows on the field messages' unit panel
+    // (PlayControllerPassiveStage.cpp); counted for the tests.
+    void UpdateUnitPanel(BattleUnit* unit) override;
+    int32_t unitPanelRefreshes = 0;
     // A unit the player commands shows its move cells (kinds 5 and 7) and strike cells (kind 6) on
     // the tile overlay, faded in; hiding the command menus fades a shown overlay out.
     void DrawActionEntries(BattleUnit* unit) override;
@@ -1432,6 +1436,11 @@ public:
     // given) is finished. The sweeps and walks started (counted for the tests).
     void StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry);
     int32_t passiveSweeps = 0, passiveWalks = 0;
+    // The sweeps that hold the sequencer now; a controller destroyed mid-sweep releases them
+    // (OnDestroy), since its routines stop and would never unlock it.
+    int32_t sweepHolds = 0;
+    void ReleaseSweepHold();
+    void OnDestroy();
     // ISkillPresenter, the presenter the battle units build their passive effects with (the flow's
     // class registration points BattleUnit::ScenePresenter at the tagged controller). A passive
     // skill's presentation is not built yet: PlaySkill counts it and calls done at once; an
@@ -1602,7 +1611,7 @@ public:
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
-             CV_NONSERIALIZED(passiveSweeps, passiveWalks, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
+             CV_NONSERIALIZED(passiveSweeps, passiveWalks, unitPanelRefreshes, sweepHolds, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
                               battleEndReported, runEntryRestarts, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
                               autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
@@ -1655,7 +1664,7 @@ public:
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial, spawnEffectTransform),
              CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
-             CV_METHODS(EndTalk, Start, Update));
+                          CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:
     // The use's steps; true when the completion is due now (no use made).
