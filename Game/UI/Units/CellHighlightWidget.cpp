@@ -42,22 +42,39 @@ void CellHighlightWidget::OnPostFill(NGUI::UIWidget*, int32_t bufferOffset, cv::
 {
     if (group == 0 || colours == nullptr)
         return;
-    if (cells == nullptr)
+    if (cells == nullptr || quads == nullptr)
+    {
         cells = cv::New<cv::List<GridCell>>();
-    BattleCalc::FillArea(cells, group, kCentre);
-    const int32_t count = cells->get_Count();
-    for (int32_t i = 0; i < count; ++i)
-        PaintCell(colours, bufferOffset, QuadOf((*cells)[i]));
+        quads = cv::New<cv::List<int32_t>>();
+        cellsGroup = 0;
+    }
+    if (cellsGroup != group)
+    {
+        // The pattern in its order, the cells off the grid left out.
+        BattleCalc::FillArea(cells, group, kCentre);
+        quads->Clear();
+        for (const GridCell& cell : *cells)
+            if (const int32_t quad = QuadOf(cell); quad >= 0 && quad < kQuadCount)
+                quads->Add(quad);
+        cellsGroup = group;
+    }
+    const ColorRGBA32 colour(highlightColour);
+    for (const int32_t quad : *quads)
+        PaintQuad(colours, bufferOffset, quad, colour);
 }
 
 void CellHighlightWidget::PaintCell(cv::List<ColorRGBA32>* colours, int32_t bufferOffset, int32_t quad)
 {
-    if (quad < 0 || quad >= kQuadCount)
-        return;
+    if (colours != nullptr && quad >= 0 && quad < kQuadCount)
+        PaintQuad(colours, bufferOffset, quad, ColorRGBA32(highlightColour));
+}
+
+void CellHighlightWidget::PaintQuad(cv::List<ColorRGBA32>* colours, int32_t bufferOffset, int32_t quad, ColorRGBA32 colour)
+{
+    // Entries past what the widget wrote (a grid filled with fewer quads) are skipped.
     const int32_t first = bufferOffset + 4 * quad;
     if (first < 0 || first + 3 >= colours->get_Count())
         return;
-    const ColorRGBA32 colour(highlightColour);
     for (int32_t k = 0; k < 4; ++k)
         colours->set_Item(first + k, colour);
 }

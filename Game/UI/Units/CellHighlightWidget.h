@@ -31,8 +31,11 @@ public:
     int32_t group = 0;
     // The colour of covered cells (scene data; ResetColour gives opaque red).
     ColorRGBAf highlightColour = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
-    // The pattern's cells, kept between fills.
+    // The pattern's cells and the quads of those on the grid, kept between fills and worked out
+    // again when the group changed.
     cv::List<GridCell>* cells = nullptr;
+    cv::List<int32_t>* quads = nullptr;
+    int32_t cellsGroup = 0;
 
     // Stores the group and marks the widget changed, so that its panel fills it again.
     void SetGroup(int32_t value);
@@ -50,13 +53,14 @@ public:
     void PaintCell(cv::List<ColorRGBA32>* colours, int32_t bufferOffset, int32_t quad);
     // The quad of a grid cell (outside 0..89 for a cell off the grid).
     static constexpr int32_t QuadOf(GridCell cell) { return kQuadCount - kColumns * cell.y - cell.x; }
-    // Whether the widget's post-fill callback holds this widget's entry (at most once).
+    // How many entries of the post-fill callback are this widget's (at most one).
     int32_t CountHooks() const;
 
-    CV_CLASS(CellHighlightWidget, NGUI::UISprite, CV_SERIALIZED(group, highlightColour), CV_NONSERIALIZED(cells),
+    CV_CLASS(CellHighlightWidget, NGUI::UISprite, CV_SERIALIZED(group, highlightColour), CV_NONSERIALIZED(cells, quads, cellsGroup),
              CV_METHODS(SetGroup, GetGroup, OnEnable, OnDisable, ResetColour));
 
 private:
     PostFill* Hook();
+    void PaintQuad(cv::List<ColorRGBA32>* colours, int32_t bufferOffset, int32_t quad, ColorRGBA32 colour);
 };
 }  // namespace Game
