@@ -19,6 +19,7 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 
 namespace UnitDetailPartsTests
@@ -239,5 +240,28 @@ TEST_F(UnitDetailPartsTest, ThePreviewModeRoutesHitsAndTheEffectsEndToTheView)
     EXPECT_FLOAT_EQ(view->previewCamera->get_position().y, 202.7f) << "the start restored";
     effects->SetPreviewMode(false);
     EXPECT_EQ(effects->GetStageModel(), nullptr);
+}
+// A unit without an active skill: the note shows, the plate hides and no preview plays.
+TEST_F(UnitDetailPartsTest, WithoutAnActiveSkillTheNoteShowsAndNoPreviewPlays)
+{
+    Game::CharacterUnitModel* unit = MakeUnit(2, "center");
+    (*unit->skills)[0]->activeFlag = 0;
+    UnitModelView* view = MakeView(unit);
+    view->skillNamePlate = MakeSceneChild(nullptr, "Plate")->get_transform();
+    MakeSceneChild(view->skillNamePlate, "Name")->AddComponent<NGUI::UILabel>();
+    view->noSkillNote = MakeSceneChild(nullptr, "NoSkill")->get_transform();
+    view->SetupPreviewCamera();
+    EXPECT_FALSE(view->skillNamePlate->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(view->noSkillNote->get_gameObject()->get_activeSelf());
+    view->PlayPreview();
+    EXPECT_FALSE(view->cameraRunning);
+    EXPECT_EQ(view->cellRoot->get_childCount(), 0);
+    EXPECT_FALSE(view->cellRoot->get_gameObject()->get_activeSelf());
+
+    // With an active skill the plate shows the skill's name key.
+    (*unit->skills)[0]->activeFlag = 1;
+    view->RefreshSkillNote();
+    EXPECT_TRUE(view->skillNamePlate->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(view->noSkillNote->get_gameObject()->get_activeSelf());
 }
 }  // namespace UnitDetailPartsTests

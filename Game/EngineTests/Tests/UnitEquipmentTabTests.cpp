@@ -12,6 +12,8 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Scene/IntTag.h"
@@ -24,6 +26,8 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 
 namespace UnitEquipmentTabTests
 {
@@ -220,5 +224,92 @@ TEST_F(UnitEquipmentTabTest, TheUpgradeLabelShowsOneLessThanAnUpgradeValueOfTwoO
         EXPECT_EQ(Utf8Of(UnitEquipmentTab::UpgradeText(piece)), text) << value;
     }
     EXPECT_EQ(Utf8Of(UnitEquipmentTab::UpgradeText(cv::New<DataEntry>())), "") << "an empty slot";
+}
+// A slot or candidate object as the prefabs hold them: its sprites and labels by index, the named
+// upgrade label, marks and badge, and a button.
+VexraEngine::GameObject* MakeCellPrefab(const char* name, bool candidate)
+{
+    VexraEngine::GameObject* root = MakeSceneChild(nullptr, name);
+    VexraEngine::Transform* at = root->get_transform();
+    MakeSceneChild(at, "Icon")->AddComponent<NGUI::UISprite>();
+    MakeSceneChild(at, "Grade")->AddComponent<NGUI::UISprite>();
+    for (int32_t i = 2; i < 8; ++i)
+        MakeSceneChild(at, ("Part" + std::to_string(i)).c_str())->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(at, "Upgrade")->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(at, "Unusable");
+    MakeSceneChild(at, "New");
+    if (candidate)
+    {
+        MakeSceneChild(at->GetChild(0), "Tint")->AddComponent<NGUI::UISprite>();
+        MakeSceneChild(at->GetChild(0), "Upgrade")->AddComponent<NGUI::UILabel>();
+    }
+    root->AddComponent<NGUI::UIButton>();
+    root->SetActive(false);
+    return root;
+}
+
+TEST_F(UnitEquipmentTabTest, TheSlotsAndCandidatesAreBuiltOnceShowTheirPiecesAndHideWhatIsLeft)
+{
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->levelInfo = cv::New<Game::PlayerLevelInfo>();
+    profile->levelInfo->CapacityC = 7;
+    tab->equipmentColumn = MakeSceneChild(nullptr, "Column")->get_transform();
+    MakeSceneChild(tab->equipmentColumn, "Slots");
+    tab->equipmentPage = MakeSceneChild(nullptr, "Page")->get_transform();
+    MakeSceneChild(tab->equipmentPage, "Grid");
+    MakeSceneChild(tab->equipmentPage, "EmptyNote");
+    tab->equipmentSlotPrefab = MakeCellPrefab("SlotPrefab", false);
+    tab->candidatePrefab = MakeCellPrefab("CandidatePrefab", true);
+    DataEntry* worn = Piece(12);
+    worn->value->plusLevel = 3;
+    ASSERT_TRUE(UserStorage::get_Instance()->Equip(worn, kUnit, false));
+    DataEntry* low = Piece(13);
+    DataEntry* fresh = Piece(10, true);
+
+    tab->RefreshEquipmentSlots();
+    tab->RefreshEquipmentSlots();
+    VexraEngine::Transform* slots = tab->equipmentColumn->GetChild(0);
+    ASSERT_EQ(slots->get_childCount(), 5) << "made once";
+    std::vector<float> heights;
+    for (int32_t i = 0; i < 5; ++i)
+        heights.push_back(slots->GetChild(i)->get_localPosition().y);
+    EXPECT_EQ(heights, (std::vector<float>{148, 74, 0, -74, -148}));
+    const auto sprite = [](VexraEngine::Transform* at, int32_t child) {
+        return Utf8Of(at->GetChild(child)->GetComponent<NGUI::UISprite>()->get_spriteName());
+    };
+    const auto label = [](VexraEngine::Transform* at) { return Utf8Of(at->GetComponent<NGUI::UILabel>()->get_text()); };
+    EXPECT_EQ(sprite(slots->GetChild(0), 1), "frame_grade_4");
+    EXPECT_EQ(label(slots->GetChild(0)->Find(CV_LIT(u"Upgrade"))), "+2");
+    EXPECT_EQ(label(slots->GetChild(0)->GetChild(5)), "Lv.6");
+    EXPECT_EQ(sprite(slots->GetChild(1), 0), "slot_empty_1") << "an empty slot's own picture";
+    EXPECT_EQ(label(slots->GetChild(1)->GetChild(5)), "");
+
+    // Slot 0's candidates: the new piece first, then the worn grade-4 piece, then the low one; the
+    // rest of the seven cells hidden.
+    tab->selectedSlot = 0;
+    tab->RefreshCandidates();
+    VexraEngine::Transform* grid = tab->equipmentPage->GetChild(0);
+    ASSERT_EQ(grid->get_childCount(), 7);
+    const int64_t order[] = {fresh->value->uid, worn->value->uid, low->value->uid};
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        VexraEngine::Transform* cell = grid->GetChild(i);
+        EXPECT_EQ(cell->get_gameObject()->get_activeSelf(), i < 3) << i;
+        if (i < 3)
+            EXPECT_EQ(Game::LongTag::ValueOn(cell, 0), order[i]) << i;
+    }
+    EXPECT_TRUE(grid->GetChild(0)->Find(CV_LIT(u"New"))->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(grid->GetChild(1)->Find(CV_LIT(u"New"))->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(grid->GetChild(1)->Find(CV_LIT(u"Unusable"))->get_gameObject()->get_activeSelf())
+        << "level 6 over the unit's 5";
+    EXPECT_FALSE(tab->equipmentPage->Find(CV_LIT(u"EmptyNote"))->get_gameObject()->get_activeSelf());
+
+    // An empty slot kind: the note shows and every cell hides; nothing more is made.
+    tab->selectedSlot = 3;
+    tab->RefreshCandidates();
+    EXPECT_EQ(grid->get_childCount(), 7);
+    for (int32_t i = 0; i < 7; ++i)
+        EXPECT_FALSE(grid->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
+    EXPECT_TRUE(tab->equipmentPage->Find(CV_LIT(u"EmptyNote"))->get_gameObject()->get_activeSelf());
 }
 }  // namespace UnitEquipmentTabTests
