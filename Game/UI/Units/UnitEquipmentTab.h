@@ -18,6 +18,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/CharacterUnitModel.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -25,7 +26,6 @@
 
 namespace Game
 {
-class CharacterUnitModel;
 class DataEntry;
 class UserStorage;
 

@@ -18,6 +18,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Scene/Effects/EffectPreviewTarget.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
@@ -26,7 +27,6 @@
 
 namespace Game
 {
-class CharacterUnitModel;
 class SkillRecord;
 
 class UnitModelView final : public VexraEngine::MonoBehaviour, public IEffectPreviewTarget
