@@ -13,6 +13,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Units/CellHighlightWidget.h"
 #include "Game/UI/Units/UnitModelView.h"
@@ -21,6 +22,8 @@
 #include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace UnitDetailPartsTests
 {
@@ -263,5 +266,36 @@ TEST_F(UnitDetailPartsTest, WithoutAnActiveSkillTheNoteShowsAndNoPreviewPlays)
     view->RefreshSkillNote();
     EXPECT_TRUE(view->skillNamePlate->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(view->noSkillNote->get_gameObject()->get_activeSelf());
+}
+// The model is made once and shown again for the same unit; a reload (a new unit) destroys it and
+// makes it anew, placed at (0, 200, 0) with its body turned to face the camera.
+TEST_F(UnitDetailPartsTest, TheModelIsMadeOnceAndMadeAgainOnlyForAReload)
+{
+    ResourceManager* resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "ModelPrefab");
+    MakeSceneChild(prefab->get_transform(), "Body");
+    // A unit without a character row has the empty display name: the model prefix alone.
+    resources->AddEntry("units/models/", Native(prefab)->GetInstanceID());
+    UnitModelView* view = MakeView(MakeUnit(2, "center"));
+    view->model = nullptr;
+    view->LoadModel();
+    ASSERT_NE(view->model, nullptr);
+    VexraEngine::Transform* first = view->model;
+    EXPECT_EQ(Utf8Of(first->get_gameObject()->get_name()), "PreviewModel");
+    const Vector3f at = first->get_position();
+    EXPECT_EQ((std::vector<float>{at.x, at.y, at.z}), (std::vector<float>{0, 200, 0}));
+    EXPECT_NEAR(first->GetChild(0)->get_localEulerAngles().y, 180.0f, 1e-3);
+    EXPECT_NE(first->GetChild(0)->GetComponent<Game::SceneBehaviour03>(), nullptr) << "the event relay";
+    first->get_gameObject()->SetActive(false);
+    view->LoadModel();
+    EXPECT_EQ(view->model, first) << "the same unit: reused";
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    view->modelNeedsReload = true;
+    view->LoadModel();
+    EXPECT_NE(view->model, first);
+    EXPECT_FALSE(view->modelNeedsReload);
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(resources);
 }
 }  // namespace UnitDetailPartsTests
