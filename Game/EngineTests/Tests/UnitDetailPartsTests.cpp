@@ -12,6 +12,7 @@
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Server/UserUnitData.h"
@@ -21,6 +22,7 @@
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -297,5 +299,55 @@ TEST_F(UnitDetailPartsTest, TheModelIsMadeOnceAndMadeAgainOnlyForAReload)
     EXPECT_FALSE(view->modelNeedsReload);
     SetGameManager(kResourceManager, nullptr);
     Object::Delete(resources);
+}
+// The four skill slots are made once from their prefab, placed in a column 154 apart; an active
+// skill shows its value and badge, a slot not yet enabled is grey with its unlock level, an empty
+// slot of a unit of state 0 shows nothing.
+TEST_F(UnitDetailPartsTest, TheSkillSlotsAreMadeOnceAndShowTheirSkills)
+{
+    UnitModelView* view = MakeView(MakeUnit(2, "center"));
+    view->skillPage = MakeSceneChild(nullptr, "SkillPage")->get_transform();
+    MakeSceneChild(view->skillPage, "Slots");
+    VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "SkillSlot");
+    VexraEngine::Transform* at = prefab->get_transform();
+    auto* icon = MakeSceneChild(at, "Icon");
+    icon->AddComponent<NGUI::UISprite>();
+    MakeSceneChild(icon->get_transform(), "Type")->AddComponent<NGUI::UILabel>();
+    auto* name = MakeSceneChild(at, "Name");
+    name->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(name->get_transform(), "Requirement")->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(at, "Level")->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(at, "Description")->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(at, "Button");
+    MakeSceneChild(at, "Value")->AddComponent<NGUI::UILabel>();
+    MakeSceneChild(MakeSceneChild(at, "ActiveNumber")->get_transform(), "Count")->AddComponent<NGUI::UILabel>();
+    prefab->SetActive(false);
+    view->skillSlotPrefab = prefab;
+    view->model = nullptr;  // no model resource: the model steps are skipped
+
+    view->RefreshSkillSlots();
+    view->RefreshSkillSlots();
+    VexraEngine::Transform* slots = view->skillPage->GetChild(0);
+    ASSERT_EQ(slots->get_childCount(), 4) << "made once";
+    std::vector<float> heights;
+    for (int32_t i = 0; i < 4; ++i)
+        heights.push_back(slots->GetChild(i)->get_localPosition().y);
+    EXPECT_EQ(heights, (std::vector<float>{231, 77, -77, -231}));
+    EXPECT_EQ(Utf8Of(slots->GetChild(2)->get_gameObject()->get_name()), "Skill2");
+    const auto shown = [](VexraEngine::Transform* slot, const char* child) {
+        return slot->Find(cv::Str(child))->get_gameObject()->get_activeSelf();
+    };
+    VexraEngine::Transform* active = slots->GetChild(0);
+    EXPECT_TRUE(shown(active, "Value"));
+    EXPECT_TRUE(shown(active, "ActiveNumber"));
+    EXPECT_FALSE(shown(active, "Button")) << "not enabled yet";
+    EXPECT_TRUE(active->GetChild(0)->GetComponent<NGUI::UISprite>()->get_isGrey());
+    EXPECT_EQ(Utf8Of(active->GetChild(1)->GetChild(0)->GetComponent<NGUI::UILabel>()->get_text()),
+              "Lv." + std::to_string(Game::UnitRosterManager::GetUnlockLevel(0)));
+    VexraEngine::Transform* empty = slots->GetChild(1);
+    EXPECT_FALSE(shown(empty, "Value"));
+    EXPECT_FALSE(shown(empty, "ActiveNumber"));
+    EXPECT_FALSE(shown(empty, "Button"));
+    EXPECT_EQ(Utf8Of(empty->GetChild(1)->GetComponent<NGUI::UILabel>()->get_text()), "");
 }
 }  // namespace UnitDetailPartsTests
