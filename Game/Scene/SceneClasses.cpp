@@ -5,6 +5,9 @@
 #include "Game/Scene/Effects/DebugConsoleWrapper.h"
 #include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/EffectPreviewTarget.h"
+#include "Game/Scene/Effects/EffectSettings.h"
+#include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
@@ -42,6 +45,11 @@ void RegisterSceneClasses(cv::Image* image)
     RegisterFragmentClasses(image);
     cv::RegisterClass<SoundManager>(image);
     cv::RegisterClass<EffectManager>(image);
+    // The skill preview's parts: the effect manager's preview target, the effect settings and the
+    // animation-event relay.
+    cv::RegisterClass<IEffectPreviewTarget>(image);
+    cv::RegisterClass<EffectSettings>(image);
+    cv::RegisterClass<SceneBehaviour03>(image);
     // The hit records (the player's state's classes) before the calculator that reads them.
     cv::RegisterClass<AttackInfo>(image);
     cv::RegisterClass<DefenseInfo>(image);
