@@ -31,6 +31,9 @@ void InstallSceneRouteSearch();
 void RegisterPlayTurnClasses(cv::Image* image);
 // PlayControllerAttacks.cpp.
 void RegisterPlayAttackClasses(cv::Image* image);
+// The move, attack and hazard routines (PlayControllerMoveAttack.cpp, PlayControllerHazard.cpp).
+void RegisterPlayMoveAttackClasses(cv::Image* image);
+void RegisterPlayHazardClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -52,6 +55,9 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<IFieldMessages>(image);
     RegisterPlayTurnClasses(image);
     RegisterPlayAttackClasses(image);
+    // The move, attack and hazard routines.
+    RegisterPlayMoveAttackClasses(image);
+    RegisterPlayHazardClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
