@@ -1485,8 +1485,13 @@ public:
     void OnShot(int64_t data, int32_t slot);
     // The support strike running (the unit events'), cleared by a move-and-attack's end.
     PlayRoutine* supportRoutine = nullptr;
-    // The routines made (the tests' and the scripted runs' trace).
+    // The routines made, and their trace (null: none kept): a line "ROUTINE[ UNIT]: STEP" for each
+    // start, step and end ("stopped" when disposed, failed or its object gone) of the move-and-attack
+    // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME") and the
+    // hazard ("start", "charge SHARE", "burst", "fade"), for the tests and the scripted runs.
     int32_t moveAttackRoutines = 0, multiAttackRoutines = 0, hazardRoutines = 0;
+    cv::List<cv::Str>* routineTrace = nullptr;
+    void TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step);
 
     static constexpr char16_t kHazardResource[] = u"Effects/PartyHazard";
     static constexpr char16_t kHazardChargeClip[] = u"HazardCharge";
@@ -1566,7 +1571,7 @@ public:
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_NONSERIALIZED(missingStrikeClips, supportRoutine, moveAttackRoutines, multiAttackRoutines,
-                              hazardRoutines, eventObject, defeatParticles, hazardTitle, hazardShareText),
+                              hazardRoutines, eventObject, defeatParticles, hazardTitle, hazardShareText, routineTrace),
              CV_METHODS(EndTalk, Start, Update));
 
 private:

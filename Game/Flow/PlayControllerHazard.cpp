@@ -33,6 +33,7 @@ public:
     bool tinted = false;
     void OnEnd() override
     {
+        owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str(completed && PlayController::IsLive(owner->eventObject) ? "end" : "stopped"));
         if (tinted && PlayController::IsLive(owner->lightFlicker))
             owner->lightFlicker->Restore();
         tinted = false;
@@ -130,6 +131,7 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
 {
     routine->held = true;
     owner->BeginBattleBusy();
+    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("start"));
     VexraEngine::GameObject* object = HazardObject(owner);
     if (object == nullptr)
         co_return;
@@ -160,6 +162,7 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
         hazardLabelHook(owner->hazardTitle, owner->hazardShareText, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
 
     // The charge.
+    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("charge ") + owner->hazardShareText);
     while (ClipPlaying(routine->animation, PlayController::kHazardChargeClip))
     {
         if (routine->glow < PlayController::kHazardGlowPeak)
@@ -172,6 +175,7 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
     }
 
     // The burst.
+    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("burst"));
     if (PlayController::IsLive(owner->cameraRig))
         owner->cameraRig->Bump();
     if (SoundManager* sounds = SoundManager::FindInScene())
@@ -191,6 +195,7 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
     PlayClip(routine->animation, PlayController::kHazardBurstClip);
 
     // The fade.
+    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("fade"));
     routine->glow = PlayController::kHazardFadeStart;
     do
     {

@@ -46,10 +46,12 @@ public:
         if (entry != nullptr)
             entry->Finish();
     }
+    void Trace(const char* step) { owner->TraceRoutine(CV_LIT(u"move-attack"), unit, cv::Str(step)); }
     void OnEnd() override
     {
         RestoreLight();
         HandBack();
+        Trace(completed && !unit->IsGone() ? "end" : "stopped");
     }
     void Start(cv::Coroutine steps) { Bind(steps); }
     CV_CLASS(MoveAttackRoutine, PlayRoutine, CV_NONSERIALIZED(owner, unit, target, endRecord, tinted));
@@ -82,7 +84,12 @@ public:
         held = false;
         owner->ReleaseBattle();
     }
-    void OnEnd() override { Release(); }
+    void Trace(cv::Str step) { owner->TraceRoutine(CV_LIT(u"multi-attack"), unit, step); }
+    void OnEnd() override
+    {
+        Release();
+        Trace(cv::Str(completed && !unit->IsGone() ? "end" : "stopped"));
+    }
     void Start(cv::Coroutine steps) { Bind(steps); }
     CV_CLASS(MultiAttackRoutine, PlayRoutine, CV_NONSERIALIZED(owner, unit, targets, held, unitBusy));
 };
@@ -165,6 +172,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
     float speed = PlayController::kWalkActSpeed;
     const Vector3f destination = unit->WalkDestination;
     bool strikeVariant = false;
+    routine->Trace("start");
     if (routine->endRecord != nullptr)
     {
         routine->Tint();
@@ -186,6 +194,8 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
             unit->SetAnimatorSpeed(animatorSpeed);
         speed = PlayController::kStrikeSlideSpeed;
         SwapInStrikeClip(owner, unit, clip);
+        owner->TraceRoutine(CV_LIT(u"move-attack"), unit,
+                            cv::Str("strike ") + (cv::Str::IsNullOrEmpty(clip) ? cv::Str("without a clip") : clip));
         if (EffectManager* effects = EffectManager::GetInstance())
             effects->PlayEffect(PlayController::kStrikeEffect, unit->GetWorldPoint());
         const Vector3f strikePoint = TargetStands(target) ? target->root->get_position() : destination;
@@ -212,6 +222,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
     }
     else
     {
+        routine->Trace("walk");
         owner->SetMoving(unit, true, true);
         while (position != destination)
         {
@@ -228,6 +239,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
             co_return;
         const int32_t skill = Entry(HashedNames::kSkill);
         unit->PlayStateHash(skill, true);
+        routine->Trace("skill");
         float strikeTimer = 0;
         while (unit->GetStateHash() == skill || strikeTimer < PlayController::kSkillHold)
         {
@@ -248,6 +260,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
     }
     if (TargetStands(target) && unit->HasLegacyAnimation())
     {
+        routine->Trace("shot");
         owner->OnShot(unit->GetControllerData(), unit->CurrentSlot);
         float finishTimer = 0;
         const cv::Str attackClip(SceneNames::kSequenceAClip);
@@ -271,6 +284,7 @@ cv::Coroutine MultiAttackSteps(MultiAttackRoutine* routine)
     BattleUnit* unit = routine->unit;
     PlayController* owner = routine->owner;
     routine->Hold();
+    routine->Trace(cv::Str("start"));
     co_yield nullptr;
     unit->busyFlag = true;
     routine->unitBusy = true;
@@ -295,6 +309,7 @@ cv::Coroutine MultiAttackSteps(MultiAttackRoutine* routine)
             unit->FaceUnit(target, 1000.0f);
         unit->set_Partner(target);
         unit->PlayStateHash(skill, true);
+        routine->Trace(cv::Str("target ") + (target != nullptr ? target->NameText : cv::Str("none")));
         float timer = 0;
         while (unit->GetStateHash() == skill || timer < PlayController::kSkillHold)
         {
@@ -320,6 +335,16 @@ void PlayController::ReleaseBattle()
     if (commandStateMachine != nullptr)
         commandStateMachine->ResumeCurrent();
     EndBattleBusy();
+}
+
+void PlayController::TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step)
+{
+    if (routineTrace == nullptr)
+        return;
+    cv::Str line = routine;
+    if (unit != nullptr)
+        line = line + cv::Str(" ") + unit->NameText;
+    routineTrace->Add(line + cv::Str(": ") + step);
 }
 
 bool PlayController::ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& speed)

@@ -57,6 +57,16 @@ protected:
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
         m_Light = AddScript<Game::LightFlicker>(MakeGameObject("Light"));
         m_Controller->lightFlicker = m_Light;
+        m_Controller->routineTrace = cv::New<cv::List<cv::Str>>();
+    }
+    // The routine trace so far, one line each, emptied.
+    std::vector<std::string> TakeTrace()
+    {
+        std::vector<std::string> lines;
+        for (const cv::Str& line : *m_Controller->routineTrace)
+            lines.push_back(Utf8Of(line));
+        m_Controller->routineTrace->Clear();
+        return lines;
     }
     void TearDown() override
     {
@@ -221,6 +231,8 @@ TEST_F(PlayControllerMoveAttackTest, TheWalkAndActWalksToItsDestinationStopsThen
             EXPECT_GT(unit->GetModel()->get_forward().x, 0.5f) << "it faced its way and its target";
             if (entry != nullptr)
                 EXPECT_TRUE(entry->IsDone) << "the entry is finished";
+            EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"move-attack Knight: start", "move-attack Knight: walk",
+                                                             "move-attack Knight: skill", "move-attack Knight: end"}));
             EXPECT_FALSE(m_Light->tinted) << "the light restored";
         }
 }
@@ -301,6 +313,8 @@ TEST_F(PlayControllerMoveAttackTest, TheStrikeVariantPlaysTheKindsClipAndSlidesW
     RunToEnd(routine, kSteady);
     EXPECT_TRUE(routine->completed);
     EXPECT_FLOAT_EQ(unit->animator->get_speed(), 1.0f);
+    EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"move-attack Knight: start", "move-attack Knight: strike StrikeHumanB",
+                                                     "move-attack Knight: end"}));
 
     // A kind whose clip the controller lacks: logged once, the slot emptied, the strike played.
     unit->kindKey = cv::Str("beast_a");
@@ -385,6 +399,7 @@ TEST_F(PlayControllerMoveAttackTest, ADestroyedDisposedOrFailedMoveAttackFinishe
             routine->Dispose();
         Step(kSteady, 10);
         EXPECT_TRUE(routine->IsFinished()) << end;
+        EXPECT_EQ(TakeTrace().back(), "move-attack Knight: stopped") << end;
         EXPECT_EQ(routine->completed, end == 0) << "a destroyed unit ends the routine quietly";
         EXPECT_TRUE(entry->IsDone) << end;
         EXPECT_FALSE(m_Light->tinted) << end;
@@ -425,6 +440,8 @@ TEST_F(PlayControllerMoveAttackTest, TheMultiAttackHoldsTheBattleThroughEachTarg
         EXPECT_EQ(unit->get_Partner(), north);
         EXPECT_GT(unit->GetModel()->get_forward().z, 0.99f);
         EXPECT_EQ(targets->get_Count(), 0);
+        EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"multi-attack Knight: start", "multi-attack Knight: target Wolf",
+                                                         "multi-attack Knight: target Bat", "multi-attack Knight: end"}));
         EXPECT_FALSE(unit->busyFlag);
         EXPECT_EQ(sequencer->BusyCount, 0);
         EXPECT_EQ(m_Controller->battleBusyHolds, 0);
@@ -522,6 +539,8 @@ TEST_F(PlayControllerMoveAttackTest, ThePartyHazardTakesItsShareFromEveryUnitAnd
         EXPECT_FALSE(m_Light->tinted);
         EXPECT_FALSE(static_cast<VexraEngine::GameObject*>(Wrap(hazard))->get_activeSelf());
         EXPECT_EQ(m_Controller->eventObject, static_cast<VexraEngine::GameObject*>(Wrap(hazard))) << "kept for the next";
+        EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"hazard: start", std::string("hazard: charge ") + c.shown,
+                                                         "hazard: burst", "hazard: fade", "hazard: end"}));
     }
     Game::DataRecordSet::get_Instance()->currentStage = nullptr;
 
@@ -534,5 +553,6 @@ TEST_F(PlayControllerMoveAttackTest, ThePartyHazardTakesItsShareFromEveryUnitAnd
     EXPECT_TRUE(routine->IsFinished());
     EXPECT_EQ(sequencer->BusyCount, 0);
     EXPECT_FALSE(m_Light->tinted);
+    EXPECT_EQ(TakeTrace().back(), "hazard: stopped");
 }
 }  // namespace
