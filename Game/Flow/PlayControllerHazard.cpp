@@ -96,6 +96,13 @@ VexraEngine::GameObject* HazardObject(PlayController* owner)
     if (!PlayController::IsLive(made))
         return nullptr;
     owner->eventObject = made->get_gameObject();
+    // The burst's sparks wait for the burst (a particle system plays when its object awakes).
+    if (VexraEngine::Transform* burst = ChildAt(owner->eventObject, 2))
+        if (auto* particles = burst->GetComponent<VexraEngine::ParticleSystem>(); PlayController::IsLive(particles))
+        {
+            VexraEngine::ParticleSystem::Internal_Stop(particles, 0);
+            VexraEngine::ParticleSystem::Internal_Clear(particles);
+        }
     if (auto* animation = owner->eventObject->GetComponent<VexraEngine::Animation>(); PlayController::IsLive(animation))
         for (const char16_t* clip : {PlayController::kHazardChargeClip, PlayController::kHazardBurstClip})
             if (VexraEngine::AnimationState* state = animation->get_Item(Literal(clip)); PlayController::IsLive(state))

@@ -284,7 +284,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "UnitListReleaseQuestion", "UnitListReleaseHighRank", "UnitListNoFreeSlot", "UnitListLeaveParty",
           "UnitTimerFinished", "UnitTimerDaysHours", "UnitTimerHoursMinutes", "UnitBoostHours", "UnitBoostDays",
           "UnitBoostCountdownHms", "UnitBoostCountdownDhm", "UnitBoostUse", "UnitBoostFinish", "UnitBoostConfirm",
-          "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy"}},
+          "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy",
+          // The party hazard's title and share.
+          "HazardTitle", "HazardShare"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
