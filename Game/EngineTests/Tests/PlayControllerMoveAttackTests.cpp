@@ -28,6 +28,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -235,6 +236,41 @@ TEST_F(PlayControllerMoveAttackTest, TheWalkAndActWalksToItsDestinationStopsThen
                                                              "move-attack Knight: skill", "move-attack Knight: end"}));
             EXPECT_FALSE(m_Light->tinted) << "the light restored";
         }
+}
+
+// A unit with a legacy animation whose target still stands fires its shot at the end (its basic
+// blow on its partner), holds 0.3 s, and is marked done unless it carries a prop; a unit off the
+// field only takes its done mark.
+TEST_F(PlayControllerMoveAttackTest, ALegacyUnitFiresItsShotAtTheEndAndAUnitOffTheFieldIsOnlyMarkedDone)
+{
+    for (const bool prop : {false, true})
+    {
+        Game::BattleUnitList::get_Instance()->Clear();
+        BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
+        BattleUnit* target = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
+        GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+        unit->SetLegacyAnimation(
+            static_cast<VexraEngine::Animation*>(Wrap(AddComponent(*model, Animation::GetClassTypeStatic()))));
+        unit->propObject = prop ? m_Controller : nullptr;
+        const int32_t before = target->GetHp();
+        Game::PlayRoutine* routine = Start(m_Controller->CreateMoveAttackRoutine(unit, target, nullptr));
+        // The skill state's hold (0.2 s), then the shot.
+        Step(kSteady, 14);
+        EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"move-attack Archer: start", "move-attack Archer: walk",
+                                                         "move-attack Archer: skill", "move-attack Archer: shot"}));
+        EXPECT_LT(target->GetHp(), before) << "the shot's blow";
+        EXPECT_FALSE(routine->IsFinished()) << "it holds 0.3 s after the shot";
+        RunToEnd(routine, kSteady);
+        EXPECT_TRUE(routine->completed);
+        EXPECT_EQ(unit->doneMark, !prop) << "a unit with a prop is marked done by its prop";
+        TakeTrace();
+    }
+    BattleUnit* unit = Unit("Knight", {10, 12}, Vector3f(0, 0.5f, 2));
+    unit->onField = false;
+    m_Controller->supportRoutine = Start(Game::PlayRoutine::Make([]() -> cv::Coroutine { co_return; }()));
+    RunToEnd(Start(m_Controller->CreateMoveAttackRoutine(unit, nullptr, nullptr)), kSteady);
+    EXPECT_TRUE(unit->doneMark);
+    EXPECT_NE(m_Controller->supportRoutine, nullptr) << "only the field's own end clears the support routine";
 }
 
 // A unit already on its destination does not walk: it stops and plays the skill state at once.
