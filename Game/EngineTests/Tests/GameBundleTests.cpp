@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
@@ -1060,6 +1061,46 @@ TEST_F(GameBundleHandleTest, TheMarkerIsReTexturedAndTheControllerLoadedFromTheB
     handle->PlayRest();
     animator->Update(0.0f);
     EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kStun));
+}
+
+// --- The field's HUD: its panel objects keep the Transform its display holds ---------------------
+// Every object carrying a kit panel is written with its RectTransform (the build list's "require"),
+// so the panel's canvas, added when the panel is first enabled, replaces nothing: the display's
+// references to its panel objects (the controls, shown at load; the announcement and the result
+// banner, hidden until shown) stay alive at load and at their first showing.
+TEST_F(GameBundleTest, TheFieldHudsPanelObjectsKeepTheirTransformsThroughLoadAndFirstShow)
+{
+    const core::string scene = m_Bundle.Data("level2");
+    Game::FieldMessageDisplay* display = nullptr;
+    int panels = 0;
+    for (int64_t pathID = 1; pathID < 40000; ++pathID)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
+        Object* object = ResolveInstanceID(id);
+        if (object == nullptr || !object->Is<GameObject>())
+            continue;
+        auto* go = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        if (display == nullptr)
+            display = go->GetComponent<Game::FieldMessageDisplay>();
+        if (go->GetComponent<NGUI::UIPanel>() != nullptr)
+        {
+            ++panels;
+            EXPECT_NE(cv::As<VexraEngine::RectTransform>(go->get_transform()), nullptr) << Utf8Of(go->get_name());
+        }
+    }
+    EXPECT_GE(panels, 4);
+    ASSERT_NE(display, nullptr);
+    for (VexraEngine::Transform* element : {display->controlsPanel, display->announcePanel, display->resultBanner})
+    {
+        ASSERT_FALSE(cv::Ref<VexraEngine::Transform>(element).IsNull());
+        VexraEngine::GameObject* owner = element->get_gameObject();
+        owner->SetActive(true);
+        // The panel's first enabling (the objects read here are not woken by a scene load).
+        owner->GetComponent<NGUI::UIPanel>()->OnEnable();
+        EXPECT_NE(owner->GetComponent<VexraEngine::Canvas>(), nullptr) << "the panel added its canvas";
+        EXPECT_FALSE(cv::Ref<VexraEngine::Transform>(element).IsNull()) << Utf8Of(owner->get_name());
+        EXPECT_EQ(owner->get_transform(), element);
+    }
 }
 
 // --- The move, attack and hazard routines' content ------------------------------------------------
