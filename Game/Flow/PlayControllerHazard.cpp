@@ -33,7 +33,8 @@ public:
     bool tinted = false;
     void OnEnd() override
     {
-        owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str(completed && PlayController::IsLive(owner->eventObject) ? "end" : "stopped"));
+        const bool whole = completed && PlayController::IsLive(owner->eventObject);
+        owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str(whole ? "end" : "stopped"));
         if (tinted && PlayController::IsLive(owner->lightFlicker))
             owner->lightFlicker->Restore();
         tinted = false;
@@ -194,11 +195,12 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
         owner->defeatParticles->set_position(transform->get_position());
         PlayController::PlayParticles(owner->defeatParticles);
     }
-    if (GameSceneManager* manager = GameSceneManager::GetExisting(); manager != nullptr && PlayController::IsLive(owner->mainCamera))
-        owner->StartCoroutine(manager->CreateShakeRoutine(owner->mainCamera->get_transform(), PlayController::kHazardShakeRate,
-                                                          PlayController::kHazardShakeCount, nullptr, false,
-                                                          Vector3f(PlayController::kHazardShakeAmplitude, 0.0f, 0.0f),
-                                                          PlayController::kHazardShakeDamping));
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    if (manager != nullptr && PlayController::IsLive(owner->mainCamera))
+        owner->StartCoroutine(manager->CreateShakeRoutine(
+            owner->mainCamera->get_transform(), PlayController::kHazardShakeRate, PlayController::kHazardShakeCount,
+            nullptr, false, Vector3f(PlayController::kHazardShakeAmplitude, 0.0f, 0.0f),
+            PlayController::kHazardShakeDamping));
     PlayClip(routine->animation, PlayController::kHazardBurstClip);
 
     // The fade.

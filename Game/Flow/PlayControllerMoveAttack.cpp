@@ -158,7 +158,8 @@ void SwapInStrikeClip(PlayController* owner, BattleUnit* unit, cv::Str clip)
 
 bool TargetStands(BattleUnit* target)
 {
-    return target != nullptr && !target->IsGone() && PlayController::IsLive(target->root) && target->GetModel() != nullptr;
+    return target != nullptr && !target->IsGone() && PlayController::IsLive(target->root) &&
+           target->GetModel() != nullptr;
 }
 
 cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)

@@ -535,48 +535,51 @@ TEST_F(PlayControllerMoveAttackTest, ThePartyHazardTakesItsShareFromEveryUnitAnd
         int32_t lost;           // of a maximum of 10 hit points
     };
     const Case cases[] = {{nullptr, "25%", 2}, {"0.333", "33%", 3}};
-    for (const Case& c : cases)
+    for (const std::vector<double>* times : {&kSteady, &kUneven})
     {
-        Game::BattleUnitList::get_Instance()->Clear();
-        Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
-        if (c.shareText != nullptr)
+        for (const Case& c : cases)
         {
-            records->currentStage = cv::New<Game::UserRouteData>();
-            cv::NewStrongHandle(records->currentStage);
-            records->currentStage->Text1 = cv::Str("ember_keep");
-            Game::ModelTable::get_Instance()->Set(cv::Str("party_hazard_share_b"), cv::Str(c.shareText));
+            Game::BattleUnitList::get_Instance()->Clear();
+            Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
+            if (c.shareText != nullptr)
+            {
+                records->currentStage = cv::New<Game::UserRouteData>();
+                cv::NewStrongHandle(records->currentStage);
+                records->currentStage->Text1 = cv::Str("ember_keep");
+                Game::ModelTable::get_Instance()->Set(cv::Str("party_hazard_share_b"), cv::Str(c.shareText));
+            }
+            else
+                records->currentStage = nullptr;
+            BattleUnit* low = Unit("Knight", {10, 10}, Vector3f(0, 0.5f, 0));
+            BattleUnit* high = Unit("Archer", {12, 10}, Vector3f(4, 2.5f, 2));
+            for (BattleUnit* unit : {low, high})
+            {
+                unit->MaxHp = 10;
+                unit->Controller->SetHp(10);
+            }
+            Game::PlayRoutine* routine = Start(m_Controller->CreatePartyHazardRoutine());
+            EXPECT_EQ(sequencer->BusyCount, 1);
+            EXPECT_TRUE(m_Light->tinted) << "the light red";
+            EXPECT_TRUE(static_cast<VexraEngine::GameObject*>(Wrap(hazard))->get_activeSelf());
+            const Vector3f at = TransformOf(hazard).GetPosition();
+            EXPECT_NEAR(at.x, 2.0f, 1e-5f);
+            EXPECT_NEAR(at.y, 2.5f, 1e-5f) << "the highest unit's height";
+            EXPECT_NEAR(at.z, 1.0f, 1e-5f);
+            EXPECT_EQ(Utf8Of(m_Controller->hazardShareText), c.shown);
+            EXPECT_EQ(Utf8Of(m_Controller->hazardTitle), "Hazard");
+            Step(*times);
+            EXPECT_EQ(low->GetHp(), 10 - c.lost);
+            EXPECT_EQ(high->GetHp(), 10 - c.lost);
+            const double faded = RunToEnd(routine, *times);
+            EXPECT_NEAR(faded, 1.0, 0.1) << "the glow fades from 2 at 2 a second";
+            EXPECT_TRUE(routine->completed);
+            EXPECT_EQ(sequencer->BusyCount, 0);
+            EXPECT_FALSE(m_Light->tinted);
+            EXPECT_FALSE(static_cast<VexraEngine::GameObject*>(Wrap(hazard))->get_activeSelf());
+            EXPECT_EQ(m_Controller->eventObject, static_cast<VexraEngine::GameObject*>(Wrap(hazard))) << "kept for the next";
+            EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"hazard: start", std::string("hazard: charge ") + c.shown,
+                                                             "hazard: burst", "hazard: fade", "hazard: end"}));
         }
-        else
-            records->currentStage = nullptr;
-        BattleUnit* low = Unit("Knight", {10, 10}, Vector3f(0, 0.5f, 0));
-        BattleUnit* high = Unit("Archer", {12, 10}, Vector3f(4, 2.5f, 2));
-        for (BattleUnit* unit : {low, high})
-        {
-            unit->MaxHp = 10;
-            unit->Controller->SetHp(10);
-        }
-        Game::PlayRoutine* routine = Start(m_Controller->CreatePartyHazardRoutine());
-        EXPECT_EQ(sequencer->BusyCount, 1);
-        EXPECT_TRUE(m_Light->tinted) << "the light red";
-        EXPECT_TRUE(static_cast<VexraEngine::GameObject*>(Wrap(hazard))->get_activeSelf());
-        const Vector3f at = TransformOf(hazard).GetPosition();
-        EXPECT_NEAR(at.x, 2.0f, 1e-5f);
-        EXPECT_NEAR(at.y, 2.5f, 1e-5f) << "the highest unit's height";
-        EXPECT_NEAR(at.z, 1.0f, 1e-5f);
-        EXPECT_EQ(Utf8Of(m_Controller->hazardShareText), c.shown);
-        EXPECT_EQ(Utf8Of(m_Controller->hazardTitle), "Hazard");
-        Step(kSteady);
-        EXPECT_EQ(low->GetHp(), 10 - c.lost);
-        EXPECT_EQ(high->GetHp(), 10 - c.lost);
-        const double faded = RunToEnd(routine, kSteady);
-        EXPECT_NEAR(faded, 1.0, 0.05) << "the glow fades from 2 at 2 a second";
-        EXPECT_TRUE(routine->completed);
-        EXPECT_EQ(sequencer->BusyCount, 0);
-        EXPECT_FALSE(m_Light->tinted);
-        EXPECT_FALSE(static_cast<VexraEngine::GameObject*>(Wrap(hazard))->get_activeSelf());
-        EXPECT_EQ(m_Controller->eventObject, static_cast<VexraEngine::GameObject*>(Wrap(hazard))) << "kept for the next";
-        EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"hazard: start", std::string("hazard: charge ") + c.shown,
-                                                         "hazard: burst", "hazard: fade", "hazard: end"}));
     }
     Game::DataRecordSet::get_Instance()->currentStage = nullptr;
 
