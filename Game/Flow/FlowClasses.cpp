@@ -35,6 +35,9 @@ void RegisterPlayAttackClasses(cv::Image* image);
 void RegisterPlayKnockbackClasses(cv::Image* image);
 // The effect routines (PlayControllerEffects.cpp).
 void RegisterPlayEffectClasses(cv::Image* image);
+// The move, attack and hazard routines (PlayControllerMoveAttack.cpp, PlayControllerHazard.cpp).
+void RegisterPlayMoveAttackClasses(cv::Image* image);
+void RegisterPlayHazardClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -59,6 +62,9 @@ void RegisterFlowClasses(cv::Image* image)
     // Unit events and knock-back.
     RegisterPlayKnockbackClasses(image);
     RegisterPlayEffectClasses(image);
+    // The move, attack and hazard routines.
+    RegisterPlayMoveAttackClasses(image);
+    RegisterPlayHazardClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);

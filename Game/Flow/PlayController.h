@@ -1490,9 +1490,9 @@ public:
     void TryMarkTarget(BattleUnit* unit, BattleUnit* other);
     void SetUnitLink(BattleUnit* unit, System::Object* object);
     void LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value);
-    // A duel: the sound manager's impact cue, then the move-and-attack routines of both units (the
-    // unit's with the value and 0, the target's with both values).
-    void StartDuel(BattleUnit* unit, BattleUnit* target, int32_t value, int32_t value2);
+    // A duel: the sound manager's impact cue, then the move-and-attack routines of both units at
+    // the shared target (the unit's with no end record, the target's with the end record).
+    void StartDuel(BattleUnit* unit, BattleUnit* target, BattleUnit* sharedTarget, SequenceEntry* endRecord);
     // A shot of the unit whose data is given, from the slot: the slot kept on the unit, its shot
     // sound played (PlayActionLink::kShotSound), then its projectile flown at its target, or, with
     // no projectile object, the attack at once. AttackWithActive is the strike of a shot that
@@ -1502,12 +1502,10 @@ public:
     void OnShot(int64_t unitData, int32_t slot);
     void AttackWithActive(BattleUnit* unit, BattleUnit* target);
     void PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind);
-    PlayRoutine* CreateMoveAttackRoutine(BattleUnit* unit, int32_t value, int32_t value2);
     void StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit);
     PlayRoutine* CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit);
-    // The move-and-attack routine these events start (a duel): a least form in
-    // PlayControllerRoutineLeastForms.cpp until that routine is built. The vanish, appear and
-    // projectile routines are the effect routines' (below).
+    // The vanish, appear and projectile routines these events start are the effect routines'
+    // (below), the duel's move-and-attack routines the move routines' (below).
     // Renumbers the party after a defeat (the handler made once and kept).
     cv::Delegate<void(BattleUnit*, int32_t)>* partyIndexHandler = nullptr;
     void StorePartyIndex(BattleUnit* unit, int32_t index);
@@ -1608,6 +1606,100 @@ public:
     // textures or the material).
     static VexraEngine::Material* UnitMaterial(BattleUnit* unit);
     void SetUnitTexture(BattleUnit* unit, int32_t index);
+    // --- move, attack and hazard routines (PlayControllerMoveAttack.cpp, PlayControllerHazard.cpp)
+    // Three routines of the routine form that show a unit's blow on the field, and the hazard that
+    // strikes the whole party:
+    //  - The move-and-attack (CreateMoveAttackRoutine; a duel starts one for each of its two units,
+    //    the second with the sequence entry to finish): a target is the given one or the nearest
+    //    living opponent (CreateSubstituteTarget) and becomes the unit's partner. With an entry the
+    //    scene light turns blue and a unit of the first kind with an override controller and no
+    //    legacy animation strikes where it stands after 0.1 s: the strike clip of its kind key
+    //    (ChooseStrikeClip: 9 keys, 7 clips and animator speeds; another key keeps the speed and
+    //    empties the slot) takes the strike slot, the strike state (entry 25) plays at once, effect
+    //    kStrikeEffect plays at the unit, the voice sounds one time in two and the strike sound on
+    //    its channel, and the unit slides to its destination (WalkDestination, rate 3) facing the
+    //    target while the strike state plays or for kStrikeHold; then the animator speed is 1 again.
+    //    Any other unit walks to its destination (6 a second with an entry, 5 without), stops and
+    //    plays the skill state (entry 20), facing the target while it plays or for kSkillHold. At
+    //    the end a unit off the field is marked done; one with a legacy animation whose target is
+    //    still there fires its shot (OnShot) and waits out its attack clip or kShotHold, is marked
+    //    done unless it carries a prop; any other is marked done and clears supportRoutine. A
+    //    strike clip its controller lacks is logged once by name and the strike plays with the
+    //    empty slot. The entry is finished and the light restored however the routine ends (the
+    //    end, a destroyed unit, Dispose, an exception), once.
+    //  - The multi-target chain (CreateMultiAttackRoutine): the battle held (the sequencer busy, the
+    //    state machine's current state paused) and the unit busy while it turns to each target at
+    //    once, makes it its partner and plays the skill state for at least kSkillHold, waiting out
+    //    a running support routine first; released at its end, on Dispose, on a destroyed unit and
+    //    on an exception alike.
+    //  - The party hazard (CreatePartyHazardRoutine): the event object (kHazardResource, made once
+    //    under the scene manager and reused; its two clips at kHazardClipSpeed) floats over the
+    //    party's average position at its highest unit's height, turned -135 degrees, glows up
+    //    (shader entry 6 of its second child's material, to 3 at 4 a second) while the charge clip
+    //    plays, bursts (the camera rig's bump, the impact cue, its third child's particles, the
+    //    share of each player unit's maximum hit points taken: DamagePlayerUnitsByRatio, the
+    //    defeat particles there, the main camera's shake, the burst clip) and fades out (to 0 at 2
+    //    a second). The share is a tuning value chosen by play mode and the current stage record
+    //    (kHazardShareKeys: mode 6 F; kind 5 E; by the record's name A, B, C; else D; no record:
+    //    kHazardDefaultShare) and is shown as a whole percent in magenta under the title
+    //    (hazardTitle, hazardShareText; the field display's banner through SetHazardLabelHook). The
+    //    scene light is red meanwhile. The sequencer's busy count and the light are released and the
+    //    event object hidden however the routine ends.
+    //
+    //     controller->StartCoroutine(controller->CreateMoveAttackRoutine(unit, target, entry));
+    //     controller->StartCoroutine(controller->CreateMultiAttackRoutine(unit, targets));
+    //     controller->StartCoroutine(controller->CreatePartyHazardRoutine());
+    static constexpr float kWalkActSpeed = 6.0f, kWalkPlainSpeed = 5.0f, kStrikeSlideSpeed = 3.0f;
+    static constexpr float kStrikeDelay = 0.1f, kSkillHold = 0.2f, kStrikeHold = 0.3f, kShotHold = 0.3f;
+    static constexpr float kWalkLift = 0.01f, kTurnRate = 10.0f;
+    static constexpr int32_t kStrikeEffect = 3;
+    static constexpr int32_t kStrikeKindCount = 9;
+    PlayRoutine* CreateMoveAttackRoutine(BattleUnit* unit, BattleUnit* target, SequenceEntry* endRecord);
+    PlayRoutine* CreateMultiAttackRoutine(BattleUnit* unit, cv::List<BattleUnit*>* targets);
+    // The nearest opponent with hit points left (null when none).
+    static BattleUnit* CreateSubstituteTarget(BattleUnit* unit);
+    // The battle held (the state machine's current state paused, the sequencer busy) and let go;
+    // the attack routines' and the chain's hold.
+    void HoldBattle();
+    void ReleaseBattle();
+    // The strike clip name and animator speed of a kind key; false (nothing set) outside the table.
+    static bool ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& speed);
+    // The strike clips already logged as missing (each is logged once).
+    cv::List<cv::Str>* missingStrikeClips = nullptr;
+    // The support strike running (the unit events'), cleared by a move-and-attack's end.
+    PlayRoutine* supportRoutine = nullptr;
+    // The routines made, and their trace (null: none kept): a line "ROUTINE[ UNIT]: STEP" for each
+    // start, step and end ("stopped" when disposed, failed or its object gone) of the move-and-attack
+    // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME") and the
+    // hazard ("start", "charge SHARE", "burst", "fade"), for the tests and the scripted runs.
+    int32_t moveAttackRoutines = 0, multiAttackRoutines = 0, hazardRoutines = 0;
+    cv::List<cv::Str>* routineTrace = nullptr;
+    void TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step);
+
+    static constexpr char16_t kHazardResource[] = u"Effects/PartyHazard";
+    static constexpr char16_t kHazardChargeClip[] = u"HazardCharge";
+    static constexpr char16_t kHazardBurstClip[] = u"HazardBurst";
+    static constexpr float kHazardClipSpeed = 0.3f, kHazardDefaultShare = 0.25f;
+    static constexpr float kHazardGlowPeak = 3.0f, kHazardGlowRise = 4.0f, kHazardGlowFade = 2.0f;
+    static constexpr float kHazardFadeStart = 2.0f, kHazardYaw = -135.0f, kHazardCameraSpeed = 5.0f;
+    static constexpr int32_t kHazardShakeRate = 40, kHazardShakeCount = 5;
+    static constexpr float kHazardShakeAmplitude = 0.1f, kHazardShakeDamping = -0.8f;
+    // The share keys A to F and the stage record names that choose A (two), B and C.
+    static constexpr const char16_t* kHazardShareKeys[] = {
+        u"party_hazard_share_a", u"party_hazard_share_b", u"party_hazard_share_c",
+        u"party_hazard_share_d", u"party_hazard_share_e", u"party_hazard_share_f"};
+    static constexpr const char16_t* kHazardRecordNames[] = {u"storm_ridge", u"storm_valley", u"ember_keep",
+                                                             u"frost_hollow"};
+    static constexpr char16_t kHazardTitleKey[] = u"party_hazard_title";
+    static constexpr char16_t kHazardShareKey[] = u"party_hazard_share";
+    VexraEngine::GameObject* eventObject = nullptr;
+    cv::Str hazardTitle;
+    cv::Str hazardShareText;
+    PlayRoutine* CreatePartyHazardRoutine();
+    // The share of the current play mode and stage record.
+    static float HazardShare();
+    // The field display's banner (title, text, colour), set by the UI's registration.
+    static void SetHazardLabelHook(void (*hook)(cv::Str title, cv::Str text, ColorRGBAf colour));
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
@@ -1664,7 +1756,9 @@ public:
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial, spawnEffectTransform),
              CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
-                          CV_METHODS(EndTalk, Start, Update, OnDestroy));
+             CV_NONSERIALIZED(missingStrikeClips, supportRoutine, moveAttackRoutines, multiAttackRoutines,
+                              hazardRoutines, eventObject, hazardTitle, hazardShareText, routineTrace),
+             CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:
     // The use's steps; true when the completion is due now (no use made).

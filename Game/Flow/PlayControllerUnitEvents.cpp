@@ -183,14 +183,14 @@ void PlayController::LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t 
     unit->ActionValue = value;
 }
 
-void PlayController::StartDuel(BattleUnit* unit, BattleUnit* target, int32_t value, int32_t value2)
+void PlayController::StartDuel(BattleUnit* unit, BattleUnit* target, BattleUnit* sharedTarget, SequenceEntry* endRecord)
 {
     if (unit == nullptr || target == nullptr)
         return;
     if (SoundManager* sounds = SoundManager::FindInScene())
         sounds->PlayImpactCue();
-    StartCoroutine(CreateMoveAttackRoutine(unit, value, 0));
-    StartCoroutine(CreateMoveAttackRoutine(target, value, value2));
+    StartCoroutine(CreateMoveAttackRoutine(unit, sharedTarget, nullptr));
+    StartCoroutine(CreateMoveAttackRoutine(target, sharedTarget, endRecord));
 }
 
 void PlayController::OnShot(int64_t unitData, int32_t slot)

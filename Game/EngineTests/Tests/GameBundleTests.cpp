@@ -286,7 +286,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "UnitListReleaseQuestion", "UnitListReleaseHighRank", "UnitListNoFreeSlot", "UnitListLeaveParty",
           "UnitTimerFinished", "UnitTimerDaysHours", "UnitTimerHoursMinutes", "UnitBoostHours", "UnitBoostDays",
           "UnitBoostCountdownHms", "UnitBoostCountdownDhm", "UnitBoostUse", "UnitBoostFinish", "UnitBoostConfirm",
-          "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy"}},
+          "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy",
+          // The party hazard's title and share.
+          "HazardTitle", "HazardShare"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -1151,4 +1153,53 @@ TEST_F(GameBundleTest, TheEffectRoutinesAndTheSkillDisplayHaveTheirPrefabsTextur
         ASSERT_NE(texture, nullptr) << path;
         EXPECT_TRUE(texture->Is<Texture>()) << path;
     }
+}
+
+// --- The move, attack and hazard routines' content ------------------------------------------------
+// The strike controller loaded by name holds the strike slot's clip, the default strike and the
+// clip of every kind the strike table names (so no kind's strike is logged as missing), and its
+// strike state plays once and goes back to the default; the party hazard's event object has its
+// two clips, the glow's renderer as its second child and the burst's sparks as its third; the
+// strike sound's source holds its tone.
+TEST_F(GameBundleHandleTest, TheStrikeControllerHoldsEveryKindsClipAndTheHazardItsParts)
+{
+    VexraEngine::Animator* animator = nullptr;
+    VexraEngine::Transform* root = Unit(animator);
+    Game::SceneObjectHandle* handle = Keep(Game::SceneObjectHandle::Create(root, animator));
+    handle->LoadController(cv::Str("Striker"));
+    auto* clips = cv::As<VexraEngine::AnimatorOverrideController>(animator->get_runtimeAnimatorController());
+    ASSERT_NE(clips, nullptr);
+    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayController::kStrikeClipSlot))), nullptr);
+    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayController::kDefaultStrikeClip))), nullptr);
+    for (const char* kind : {"human_a", "human_b", "human_c", "elf_a", "elf_b", "dwarf", "beast_a", "small_a", "small_b"})
+    {
+        cv::Str clip;
+        float speed = 0;
+        ASSERT_TRUE(Game::PlayController::ChooseStrikeClip(cv::Str(kind), clip, speed)) << kind;
+        EXPECT_NE(clips->get_Item(clip), nullptr) << kind << ": " << Utf8Of(clip);
+    }
+    animator->Update(0.0f);
+    handle->PlayStateHash(Game::HashedNames::Get(Game::HashedNames::kJump), false);
+    animator->Update(0.0f);
+    EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kJump));
+    for (int frame = 0; frame < 90; ++frame)
+        animator->Update(1.0f / 60.0f);
+    EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kReset)) << "the strike played once";
+
+    auto* hazard = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str(CV_LIT(Game::PlayController::kHazardResource)));
+    ASSERT_NE(hazard, nullptr);
+    auto* animation = hazard->GetComponent<VexraEngine::Animation>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayController::kHazardChargeClip))), nullptr);
+    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayController::kHazardBurstClip))), nullptr);
+    VexraEngine::Transform* parts = hazard->get_transform();
+    ASSERT_EQ(parts->get_childCount(), 3);
+    EXPECT_NE(parts->GetChild(1)->GetComponent<VexraEngine::Renderer>(), nullptr) << "the glow";
+    EXPECT_NE(parts->GetChild(2)->GetComponent<VexraEngine::ParticleSystem>(), nullptr) << "the burst";
+
+    auto* strike = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str("Effects/StrikeSound"));
+    ASSERT_NE(strike, nullptr);
+    auto* source = strike->GetComponent<VexraEngine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source->get_clip(), nullptr);
 }
