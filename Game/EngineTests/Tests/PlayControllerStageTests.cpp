@@ -2566,7 +2566,7 @@ TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheM
 namespace
 {
 // A player unit of its own test model (hit points of 100) on a cell.
-BattleUnit* ModelledUnit(GridCell cell, int64_t key, int32_t hp, bool enemy = false)
+BattleUnit* ModelledUnit(Game::GridCell cell, int64_t key, int32_t hp, bool enemy = false)
 {
     BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(nullptr, enemy ? BattleUnit::kOpposingSide : 0, cell);
     auto* model = GameTests::TestUnitController::Make(enemy ? 2 : 1, key, hp, 100);
