@@ -110,6 +110,11 @@ void HubHudRun::Build()
 {
     built = true;
     builtFrame = VexraEngine::Time::get_frameCount();
+    // The start-up's answers asked for before the hub are in now (waited for by the wall clock,
+    // 10 s at most): the scene's entry fade waits for the network to be idle, so a slow answer
+    // would move every later frame of the run.
+    if (ServerClient* client = ServerClient::Instance())
+        client->UpdateUntilAnswered(10.0);
     UIManager* ui = UIManager::GetInstance();
     VexraEngine::Transform* root = ui->GetInterfaceRoot();
     if (root == nullptr)
