@@ -347,19 +347,29 @@ TEST_F(FieldMessageDisplayTest, ASlotPressIsATapADragOrNothingByItsRules)
     }
 }
 
-// A party built larger than the column's four (50 units) gets a slot each; a drag in a column
-// of six gives every slot a height (the table is as long as the column) and reorders them.
+// A party built far larger than the column's four (1,000 units) gets a slot each; a drag in a
+// column of six gives every slot a height (the table is as long as the column) and reorders them.
 TEST_F(FieldMessageDisplayTest, APartyLargerThanTheColumnBuildsAndDragsWithinBounds)
 {
     auto* models = cv::New<cv::List<Game::CharacterUnitModel*>>();
     const uint32_t handle = cv::NewStrongHandle(models);
-    for (int64_t key = 1; key <= 50; ++key)
     {
-        MakeUnit(key);
-        models->Add(ModelOf(key));
+        // The collector meets the first units; the rest are built without it (a collection at every
+        // allocation over a thousand slots would take minutes in the stress runs).
+        for (int64_t key = 1; key <= 20; ++key)
+        {
+            MakeUnit(key);
+            models->Add(ModelOf(key));
+        }
+        cv::GCStressPause pause;
+        for (int64_t key = 21; key <= 1000; ++key)
+        {
+            MakeUnit(key);
+            models->Add(ModelOf(key));
+        }
+        m_Display->BuildPartySlots(models);
     }
-    m_Display->BuildPartySlots(models);
-    EXPECT_EQ(m_Display->slotRoot->get_childCount(), 50);
+    EXPECT_EQ(m_Display->slotRoot->get_childCount(), 1000);
 
     TearDown();
     SetUp();
