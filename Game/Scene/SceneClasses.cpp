@@ -10,6 +10,7 @@
 #include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Field/FieldPlacements.h"
+#include "Game/Scene/Field/FieldRecords.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
@@ -56,5 +57,12 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneMoverBehaviour02>(image);
     cv::RegisterClass<CameraFollowOffset>(image);
     cv::RegisterClass<LightFlicker>(image);
+    // The field builders' records.
+    cv::RegisterClass<FieldEnemyPlacement>(image);
+    cv::RegisterClass<FieldObjectRef>(image);
+    cv::RegisterClass<FieldMarkerRecord>(image);
+    cv::RegisterClass<FieldPropRecord>(image);
+    cv::RegisterClass<FieldDecorationRecord>(image);
+    cv::RegisterClass<FieldGateRecord>(image);
 }
 }  // namespace Game
