@@ -40,6 +40,11 @@ struct Recorded
     std::vector<std::vector<GridCell>> anchorCells;
     std::vector<Vector3f> rays;
     std::set<std::pair<int, int>> groundHits;
+    bool eventStage = false;
+    int missionSlot1 = 0, firstValue = 0, eventValue = 0, poolId = 0, scenarioStep = 0, passedUpTo = 0;
+    std::vector<int> missionAdds;
+    std::vector<GridCell> blocked, reserved;
+    bool reservedKindThree = false;
 };
 Recorded& Rec()
 {
@@ -180,6 +185,23 @@ FieldBuildLink StageLink()
         Rec().rays.push_back(p);
         return Rec().groundHits.count({static_cast<int>(p.x), static_cast<int>(p.z)}) > 0;
     };
+    link.isEventStage = [] { return Rec().eventStage; };
+    link.missionSlot = [](int32_t k) { return k == 1 ? Rec().missionSlot1 : 0; };
+    link.firstRecordValue = [] { return Rec().firstValue; };
+    link.firstRecordEventValue = [] { return Rec().eventValue; };
+    link.poolRecordId = [] { return Rec().poolId; };
+    link.addMissionSlot = [](int32_t k) { Rec().missionAdds.push_back(k); };
+    link.findScenarioStep = [] { return Rec().scenarioStep; };
+    link.scenarioPassed = [](int32_t n) { return n <= Rec().passedUpTo; };
+    link.blockCell = [](GridCell c) {
+        Rec().blocked.push_back(c);
+        Grid()->MarkCellBlocked(c);
+    };
+    link.reserveCellsPass = [](SceneBehaviour07*, bool kindThree, cv::List<GridCell>* cells) {
+        Rec().reservedKindThree = kindThree;
+        for (int32_t i = 0; i < cells->get_Count(); ++i)
+            Rec().reserved.push_back(cells->get_Item(i));
+    };
     link.placeFormationMember = [](SceneBehaviour07*, int32_t, GridCell cell, Vector3f) {
         Rec().formationCells.push_back(cell);
         return true;
@@ -203,7 +225,8 @@ protected:
         SceneBehaviour07::SetBuildLink(StageLink());
         GetGlobalRand().SetSeed(1);
         for (const char* path : {"field/enemies/box", "field/boss/king", "field/markers/7", "field/markers/8",
-                                 "field/gates/gate"})
+                                 "field/gates/gate", "field/markers/mission1", "field/markers/403286",
+                                 "field/markers/403287", "field/markers/55"})
             m_Resources->AddEntry(path, Native(Made(MakeSceneChild(nullptr, "Prefab")))->GetInstanceID());
     }
     void TearDown() override
@@ -552,5 +575,214 @@ TEST_F(FieldBuildTest, FormationMembersStandOnTheirClampedOffsetOrANeighbourOrAr
     EXPECT_EQ(CellText(Rec().formationCells[0]), "33,28");
     EXPECT_EQ(CellText(Rec().formationCells[1]), "30,30");
     EXPECT_TRUE(Logged(log, "formation member 1 has no ground under it")) << log.Console();
+}
+std::string Cells(const std::vector<GridCell>& cells)
+{
+    std::string text;
+    for (GridCell c : cells)
+        text += (text.empty() ? "" : " ") + CellText(c);
+    return text;
+}
+
+// A child of the map at a cell's world point.
+VexraEngine::Transform* AnchorAt(VexraEngine::Transform* parent, const char* path, GridCell cell)
+{
+    VexraEngine::Transform* child = MakeSceneChild(parent, path)->get_transform();
+    child->set_position(GameSceneManager::WorldOfCell(cell));
+    return child;
+}
+
+TEST_F(FieldBuildTest, CellsZeroToFiftyNineStandAtTheirWorldPointsAndEdgeCellsTakeEnemies)
+{
+    const GridCell cells[] = {{0, 0}, {59, 59}, {0, 59}, {12, 40}};
+    for (GridCell c : cells)
+    {
+        Made(static_cast<VexraEngine::GameObject*>(Wrap(MakeTile(c.x, c.y, GameSceneManager::kGroundLayer, "Ground"))));
+        Enemy("Box")->SetCell(c);
+    }
+    Grid()->ScanField(nullptr);
+    SceneBehaviour07* field = Field();
+    field->mapRoot = Map();
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(CellText(cells[i]));
+        ASSERT_TRUE(field->PlaceEnemyAt(i, cells[i]));
+        // The instance is the map's last child; its point is (x - 30, top, y - 30).
+        VexraEngine::Transform* made = field->mapRoot->GetChild(field->mapRoot->get_childCount() - 1);
+        const Vector3f at = made->get_position();
+        EXPECT_NEAR(at.x, cells[i].x - 30.0f, 1e-4f);
+        EXPECT_NEAR(at.y, 0.5f, 1e-4f);
+        EXPECT_NEAR(at.z, cells[i].y - 30.0f, 1e-4f);
+        EXPECT_FALSE(Grid()->IsCellFree(cells[i]));
+    }
+    EXPECT_FALSE(field->PlaceEnemyAt(4, {1, 1})) << "an index past the list";
+    EXPECT_FALSE(field->PlaceEnemyAt(-1, {1, 1}));
+}
+
+TEST_F(FieldBuildTest, AStoredMissionMarkerCellIsReusedAndOnlyAnEmptyStoreIsWritten)
+{
+    const cv::Str keyX(Game::FieldBuildNames::kMissionCellX), keyY(Game::FieldBuildNames::kMissionCellY);
+    Rec().missionSlot1 = 6;
+    Rec().firstValue = 2;
+    struct Case
+    {
+        GridCell stored;
+        bool reused;
+    };
+    for (const Case c : {Case{{0, 0}, false}, Case{{7, 8}, true}, Case{{0, 4}, true}})
+    {
+        SCOPED_TRACE(CellText(c.stored));
+        TearDown();
+        SetUp();
+        Rec().missionSlot1 = 6;
+        Rec().firstValue = 2;
+        VexraEngine::PlayerPrefs::SetInt(keyX, c.stored.x);
+        VexraEngine::PlayerPrefs::SetInt(keyY, c.stored.y);
+        Ground(0, 0, 11, 11);
+        SceneBehaviour07* field = Field();
+        field->BuildStandardField(Map());
+        ASSERT_EQ(field->eventMarkers->get_Count(), 1);
+        auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(0));
+        EXPECT_EQ(Utf8Of(marker->name), "Mission1");
+        EXPECT_EQ(marker->id, 1);
+        const GridCell kept{VexraEngine::PlayerPrefs::GetInt(keyX, 0), VexraEngine::PlayerPrefs::GetInt(keyY, 0)};
+        EXPECT_TRUE(kept == marker->cell) << "the store holds the marker's cell";
+        if (c.reused)
+            EXPECT_TRUE(marker->cell == c.stored);
+        else
+            EXPECT_FALSE(marker->cell == GridCell::Zero()) << "a spawn cell was drawn and stored";
+        EXPECT_EQ(Grid()->GetObjectByIndex(marker->cell), nullptr) << "the marker's cell object leaves the grid";
+    }
+    VexraEngine::PlayerPrefs::DeleteAll();
+}
+
+TEST_F(FieldBuildTest, AnEventStagePlacesOneMarkerAtItsAnchorOrASpawnCell)
+{
+    for (bool anchored : {true, false})
+    {
+        SCOPED_TRACE(anchored ? "anchored" : "no anchor");
+        TearDown();
+        SetUp();
+        Ground(0, 0, 11, 11);
+        Rec().eventStage = true;
+        Rec().poolId = 55;
+        Rec().eventValue = 2002;
+        Enemy("Box")->SetCell({9, 9});
+        SceneBehaviour07* field = Field();
+        VexraEngine::Transform* map = Map();
+        if (anchored)
+            AnchorAt(map, Game::FieldBuildNames::kEventAnchor, {2, 9});
+        field->BuildStandardField(map);
+        ASSERT_EQ(field->eventMarkers->get_Count(), 1);
+        auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(0));
+        EXPECT_EQ(Utf8Of(marker->name), "55_marker");
+        if (anchored)
+            EXPECT_EQ(CellText(marker->cell), "2,9");
+        EXPECT_EQ(Cells(Rec().blocked), CellText(marker->cell));
+        EXPECT_EQ(Rec().missionAdds, std::vector<int>{2});
+        EXPECT_EQ(Rec().units, 1) << "the event stage's enemies start from record 0";
+        EXPECT_TRUE(field->fieldReady);
+    }
+}
+
+TEST_F(FieldBuildTest, TheScenarioCasesPlaceTheirMarkersAndEnemiesAtTheAnchors)
+{
+    struct Case
+    {
+        int passedUpTo;
+        bool anchors;
+        const char* markers;  // "id@cell ..."
+        const char* enemies;  // the main list's placed cells in order
+    };
+    const Case cases[] = {
+        {0, true, "403286@1,1", ""},
+        {1, true, "403287@2,2", ""},
+        {1, false, "", ""},
+        {2, true, "", "3,3 4,4 5,5"},
+        {5, true, "", "8,1 8,2"},
+        {6, true, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("passed up to " + std::to_string(c.passedUpTo) + (c.anchors ? "" : ", no anchors"));
+        TearDown();
+        SetUp();
+        Ground(0, 0, 11, 11);
+        Rec().eventStage = true;
+        Rec().scenarioStep = 4;
+        Rec().passedUpTo = c.passedUpTo;
+        for (int i = 0; i < 3; ++i)
+            Enemy("Box");
+        SceneBehaviour07* field = Field();
+        VexraEngine::Transform* map = Map();
+        if (c.anchors)
+        {
+            VexraEngine::Transform* scenario = MakeSceneChild(map, "Scenario")->get_transform();
+            for (int n = 1; n <= 5; ++n)
+                AnchorAt(scenario, ("Anchor" + std::to_string(n)).c_str(), {n, n});
+            VexraEngine::Transform* enemies = MakeSceneChild(scenario, "Enemies")->get_transform();
+            AnchorAt(enemies, "Enemy", {8, 1});
+            AnchorAt(enemies, "Other", {8, 5});
+            AnchorAt(enemies, "Enemy", {8, 2});
+        }
+        field->BuildStandardField(map);
+        std::string markers;
+        for (int32_t i = 0; i < field->eventMarkers->get_Count(); ++i)
+        {
+            auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(i));
+            markers += (markers.empty() ? "" : " ") + std::to_string(marker->id) + "@" + CellText(marker->cell);
+        }
+        EXPECT_EQ(markers, c.markers);
+        std::vector<GridCell> placed;
+        for (int32_t i = 0; i < Lists()->main->get_Count(); ++i)
+            if (Lists()->main->get_Item(i)->placed)
+                placed.push_back(Lists()->main->get_Item(i)->Cell());
+        EXPECT_EQ(Cells(placed), c.enemies);
+        EXPECT_TRUE(field->fieldReady);
+    }
+}
+
+TEST_F(FieldBuildTest, DecorationsStandOnePerMarkerAndAreReusedByIndex)
+{
+    Ground(0, 0, 11, 11);
+    SceneBehaviour07* field = Field();
+    field->mapRoot = Map();
+    field->decorationPrefab = Made(MakeSceneChild(nullptr, "Decoration"));
+    for (int i = 0; i < 2; ++i)
+        field->AddEventMarker(nullptr, {i, 0}, FieldObjectRef::Make(5, i, cv::Str("7")), cv::Str("m"));
+    field->PlaceDecorations();
+    ASSERT_EQ(field->decorations->get_Count(), 2);
+    auto* first = cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(0));
+    VexraEngine::Transform* made = first->transform;
+    const float scale = made->get_localScale().x;
+    EXPECT_GE(scale, 1.0f);
+    EXPECT_LE(scale, 1.5f);
+    field->eventMarkers->RemoveAt(1);
+    field->PlaceDecorations();
+    EXPECT_EQ(field->decorations->get_Count(), 2) << "the pool is reused, not grown";
+    EXPECT_EQ(first->transform, made);
+    EXPECT_TRUE(first->active);
+    EXPECT_FALSE(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(1))->active);
+    EXPECT_FALSE(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(1))->transform->get_gameObject()->get_activeSelf());
+    for (int32_t i = 0; i < field->decorations->get_Count(); ++i)
+        Made(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(i))->transform->get_gameObject());
+}
+
+TEST_F(FieldBuildTest, TheStartCellsAreAColumnForKindThreeAndTheNeighboursOtherwise)
+{
+    const struct
+    {
+        int kind;
+        const char* cells;
+    } cases[] = {{3, "5,3 5,4 5,5 5,6"}, {1, "6,5 4,5 5,6 5,4"}};
+    for (const auto& c : cases)
+    {
+        Rec().reserved.clear();
+        SceneBehaviour07* field = Field();
+        field->playKind = c.kind;
+        field->ReserveStartCells({5, 5});
+        EXPECT_EQ(Cells(Rec().reserved), c.cells) << c.kind;
+        EXPECT_EQ(Rec().reservedKindThree, c.kind == 3);
+    }
 }
 }  // namespace FieldBuildTests

@@ -152,7 +152,8 @@ void SceneBehaviour07::PlaceForScenario(VexraEngine::Transform* root)
             if (next < size)
             {
                 FieldEnemyPlacement* record = main->get_Item(next);
-                PlaceEnemyAt(next++, cellOf(record, cell));
+                record->SetCell(cellOf(record, cell));
+                PlaceEnemyAt(next++, record->Cell());
             }
         }
         if (const GridCell bossAnchor = anchor(6); valid(bossAnchor))
@@ -170,6 +171,7 @@ void SceneBehaviour07::PlaceForScenario(VexraEngine::Transform* root)
                 }
             }
             const GridCell cell = cellOf(boss, bossAnchor);
+            boss->SetCell(cell);
             if (Link().takeFreeCell != nullptr)
                 if (cv::List<GridCell>* area = Link().areaCells != nullptr ? Link().areaCells(kScenarioBossArea, cell) : nullptr)
                     for (int32_t i = 0; i < area->get_Count(); ++i)
@@ -214,7 +216,8 @@ void SceneBehaviour07::PlaceForScenario(VexraEngine::Transform* root)
                 continue;
             const GridCell cell = Link().cellUnder(CellMask(this), child->get_position());
             FieldEnemyPlacement* record = main->get_Item(next);
-            PlaceEnemyAt(next++, cellOf(record, cell));
+            record->SetCell(cellOf(record, cell));
+            PlaceEnemyAt(next++, record->Cell());
         }
         if (build.commitPlacements != nullptr)
             build.commitPlacements();
