@@ -5,12 +5,17 @@
 // formation fields.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Common/SeededRandomSource.h"
+#include "Game/Data/Stages/StageDraws.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"
@@ -45,6 +50,7 @@ struct Recorded
     std::vector<int> missionAdds;
     std::vector<GridCell> blocked, reserved;
     bool reservedKindThree = false;
+    VexraEngine::Transform* exit = nullptr;
 };
 Recorded& Rec()
 {
@@ -186,6 +192,7 @@ FieldBuildLink StageLink()
         return Rec().groundHits.count({static_cast<int>(p.x), static_cast<int>(p.z)}) > 0;
     };
     link.isEventStage = [] { return Rec().eventStage; };
+    link.exitObject = [] { return Rec().exit; };
     link.missionSlot = [](int32_t k) { return k == 1 ? Rec().missionSlot1 : 0; };
     link.firstRecordValue = [] { return Rec().firstValue; };
     link.firstRecordEventValue = [] { return Rec().eventValue; };
@@ -784,5 +791,97 @@ TEST_F(FieldBuildTest, TheStartCellsAreAColumnForKindThreeAndTheNeighboursOtherw
         EXPECT_EQ(Cells(Rec().reserved), c.cells) << c.kind;
         EXPECT_EQ(Rec().reservedKindThree, c.kind == 3);
     }
+}
+// Stage 400001 from its rows (map, objects and enemies drawn with seed 1) built on a ground of
+// 30 x 30 tiles: every object's kind, cell and name, one line each.
+class FieldStageGoldenTest : public FieldBuildTest
+{
+protected:
+    std::string BuildStage()
+    {
+        Game::SeededRandomSource source(1);
+        Game::RandomUtil::SetSource(&source);
+        GetGlobalRand().SetSeed(1);
+        Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+        Game::StageRecord* stage = data->get_StageTable()->Get(400001);
+        Game::StageMapRecord* map = Game::StageDraws::DrawMap(stage);
+        std::ostringstream text;
+        text << "map " << Utf8Of(map->mapKey) << " fog " << map->fogEndDistance << "\n";
+        for (Game::StageObjectRecord* object : *Game::StageDraws::DrawObjects(stage))
+        {
+            Lists()->events->Add(FieldObjectRef::Make(5, object->id, object->key2));
+            Prefab("field/markers/" + Utf8Of(object->key2), Utf8Of(object->key2));
+        }
+        for (Game::EnemyRecord* enemy : *Game::StageDraws::DrawEnemies(stage))
+        {
+            Enemy(Utf8Of(enemy->modelKey).c_str());
+            Prefab("field/enemies/" + Utf8Of(enemy->modelKey), Utf8Of(enemy->modelKey));
+        }
+        Game::RandomUtil::SetSource(nullptr);
+        for (int i = 0; i < 4; ++i)
+            Lists()->props->Add(GridCell::Invalid());
+        Ground(15, 15, 44, 44);
+        VexraEngine::GameObject* root = Made(MakeSceneChild(nullptr, "Map"));
+        AnchorAt(AnchorAt(root->get_transform(), Game::FieldNames::kVariantContainer, {30, 30}), "V0", {30, 30});
+        Rec().exit = AnchorAt(root->get_transform(), "Exit", {40, 16});
+        SceneBehaviour07* field = Field();
+        field->exitSign = Made(MakeSceneChild(nullptr, "ExitSign"))->get_transform();
+        field->decorationPrefab = Made(MakeSceneChild(nullptr, "Decoration"));
+        field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "PropA")));
+        field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "PropB")));
+        field->BuildStandardField(root->get_transform());
+
+        for (int32_t i = 0; i < field->eventMarkers->get_Count(); ++i)
+        {
+            auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(i));
+            text << "marker " << CellText(marker->cell) << " " << Utf8Of(marker->name) << "\n";
+        }
+        for (int32_t i = 0; i < Lists()->main->get_Count(); ++i)
+        {
+            FieldEnemyPlacement* record = Lists()->main->get_Item(i);
+            text << "enemy " << (record->placed ? CellText(record->Cell()) : "-") << " " << Utf8Of(record->modelName) << "\n";
+        }
+        for (int32_t i = 0; i < field->props->get_Count(); ++i)
+        {
+            auto* prop = cv::As<Game::FieldPropRecord>(field->props->get_Item(i));
+            text << "prop " << CellText(prop->cell) << " " << Utf8Of(prop->transform->get_name()) << "\n";
+        }
+        for (int32_t i = 0; i < field->decorations->get_Count(); ++i)
+            text << "decoration " << CellText(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(i))->cell) << "\n";
+        text << "exit " << CellText(GameSceneManager::CellOfWorld(field->exitSign->get_position())) << "\n";
+        bool startFree = true;
+        for (int32_t i = 0; i < field->startArea->get_Count(); ++i)
+            startFree = startFree && Grid()->IsCellFree(field->startArea->get_Item(i));
+        text << "start area free " << startFree << "\nready " << field->fieldReady << "\n";
+        return text.str();
+    }
+    void Prefab(std::string path, const std::string& name)
+    {
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        m_Resources->AddEntry(path.c_str(), Native(Made(MakeSceneChild(nullptr, name.c_str())))->GetInstanceID());
+    }
+};
+
+TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithSeedOne)
+{
+    const std::string first = BuildStage();
+    TearDown();
+    SetUp();
+    const std::string second = BuildStage();
+    EXPECT_EQ(first, second) << "the same seed builds the same field";
+    int enemies = 0;
+    for (size_t at = first.find("enemy "); at != std::string::npos; at = first.find("enemy ", at + 1))
+        ++enemies;
+    EXPECT_GE(enemies, 16);
+    EXPECT_LE(enemies, 18);
+    EXPECT_EQ(first.find("enemy -"), std::string::npos) << "every enemy stands on a cell";
+    std::ofstream(std::string("field-400001.txt")) << first;
+    const std::string goldenPath = std::string(VEXRA_SOURCE_DIR) + "/Game/EngineTests/Tests/Fixtures/field-400001.golden";
+    std::ifstream golden(goldenPath);
+    ASSERT_TRUE(golden.good()) << goldenPath;
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(first, expected.str()) << "the field as written to field-400001.txt";
 }
 }  // namespace FieldBuildTests
