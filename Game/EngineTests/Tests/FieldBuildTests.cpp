@@ -459,8 +459,10 @@ TEST_F(FieldBuildTest, PropsAreBoundedByTheFreeCellsAndTheLeftOutOnesLogged)
         field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "Prop")));
         for (int i = 0; i < 3; ++i)
             Lists()->props->Add(GridCell::Invalid());
+        const int32_t freeBefore = Grid()->freeCells->get_Count();
         LogCapture log;
         field->PlaceProps();
+        EXPECT_EQ(Grid()->freeCells->get_Count(), freeBefore - c.placed) << "the cells drawn in vain are free again";
         EXPECT_EQ(field->propCount, c.placed);
         EXPECT_EQ(field->props->get_Count(), c.placed);
         EXPECT_EQ(Logged(log, "3 props were left out: no prop ground is free"), c.logged) << log.Console();

@@ -62,6 +62,12 @@ void LogBuildError(SceneBehaviour07* field, std::initializer_list<cv::Str> parts
 void SceneBehaviour07::SetBuildLink(const FieldBuildLink& link) { CurrentBuildLink() = link; }
 const FieldBuildLink& SceneBehaviour07::BuildLink() { return CurrentBuildLink(); }
 
+FieldObjectRef* SceneBehaviour07::MakeObjectRef(int32_t kind, int32_t id)
+{
+    FieldObjectRef* made = BuildLink().makeObjectRef != nullptr ? BuildLink().makeObjectRef(kind, id) : nullptr;
+    return made != nullptr ? made : FieldObjectRef::Make(kind, id, cv::DecimalText(id));
+}
+
 void SceneBehaviour07::RunBuilder(FieldBuilder builder, VexraEngine::Transform* root)
 {
     switch (builder)
@@ -390,7 +396,7 @@ void SceneBehaviour07::PlaceSingleEventMarker()
     if (build.blockCell != nullptr)
         build.blockCell(cell);
     if (poolId != 0)
-        PlaceEventMarker(FieldObjectRef::Make(5, poolId, cv::DecimalText(poolId)), cell);
+        PlaceEventMarker(MakeObjectRef(5, poolId), cell);
     const int32_t event = build.firstRecordEventValue != nullptr ? build.firstRecordEventValue() : 0;
     if (build.addMissionSlot != nullptr && (event == 2001 || event == 2002))
         build.addMissionSlot(event == 2002 ? 2 : 1);
@@ -633,7 +639,10 @@ void SceneBehaviour07::PlaceProps()
         }
         // At most as many draws as there are free cells: a map without prop ground leaves the
         // prop out instead of drawing for ever.
+        // The cells drawn in vain go back to the free cells after the slot, so a slot left out
+        // takes no cell from the decorations after it.
         const int32_t draws = build.freeCellCount != nullptr ? build.freeCellCount() : 0;
+        auto* missed = cv::New<cv::List<GridCell>>();
         bool placed = false;
         for (int32_t n = 0; n < draws && !placed; ++n)
         {
@@ -643,7 +652,12 @@ void SceneBehaviour07::PlaceProps()
             placed = PlaceProp(VexraEngine::Random::Range(0, prefabs), cell);
             if (placed)
                 slots->set_Item(i, cell);
+            else
+                missed->Add(cell);
         }
+        if (Link().giveFreeCell != nullptr)
+            for (int32_t m = 0; m < missed->get_Count(); ++m)
+                Link().giveFreeCell(missed->get_Item(m));
         if (!placed)
             ++leftOut;
     }

@@ -77,6 +77,9 @@ struct FieldBuildLink
     void (*eventPositionsSet)() = nullptr;
     // The id of the stage object pool row of the stage's group (0: none).
     int32_t (*poolRecordId)() = nullptr;
+    // The stage object reference of a kind and id, its data read from the stage object rows
+    // (unset or null: a reference whose model name is the id's digits).
+    FieldObjectRef* (*makeObjectRef)(int32_t kind, int32_t id) = nullptr;
     // The prop slots prepared (a stored cell each, or Invalid for none; the builder stores the
     // cells it draws in place) and completed.
     cv::List<GridCell>* (*prepareProps)() = nullptr;

@@ -173,6 +173,8 @@ public:
     void ReserveStartCells(GridCell cell);
     // The scenario (tutorial) placements of an event stage with a scenario step.
     void PlaceForScenario(VexraEngine::Transform* root);
+    // The stage object reference of a kind and id (FieldBuildLink::makeObjectRef).
+    static FieldObjectRef* MakeObjectRef(int32_t kind, int32_t id);
     // The step the running build reached (1 to 10; 0 before any), for the error report.
     int32_t buildStep = 0;
     void BuildAnchorField(VexraEngine::Transform* root);

@@ -121,7 +121,7 @@ void SceneBehaviour07::PlaceForScenario(VexraEngine::Transform* root)
             playController != nullptr)
             build.startFieldRoutine(playController);
         if (const GridCell cell = anchor(1); valid(cell))
-            PlaceEventMarker(FieldObjectRef::Make(4, 403286, cv::DecimalText(403286)), cell);
+            PlaceEventMarker(MakeObjectRef(4, 403286), cell);
         else
             LogSpecialError(this, {cv::Str("the scenario anchor 1 is missing")});
         if (build.scenarioMaterialHeld != nullptr && build.scenarioMaterialHeld() && build.startFieldRoutine != nullptr &&
@@ -132,7 +132,7 @@ void SceneBehaviour07::PlaceForScenario(VexraEngine::Transform* root)
     if (!passed(2))
     {
         if (const GridCell cell = anchor(2); valid(cell))
-            PlaceEventMarker(FieldObjectRef::Make(5, 403287, cv::DecimalText(403287)), cell);
+            PlaceEventMarker(MakeObjectRef(5, 403287), cell);
         return;
     }
     if (!passed(3))
