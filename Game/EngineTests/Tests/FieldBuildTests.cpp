@@ -51,6 +51,8 @@ struct Recorded
     std::vector<GridCell> blocked, reserved;
     bool reservedKindThree = false;
     VexraEngine::Transform* exit = nullptr;
+    int attribute = 0;
+    bool anchorsHeld = false;
 };
 Recorded& Rec()
 {
@@ -178,6 +180,8 @@ FieldBuildLink StageLink()
     link.setBossUnit = [](System::Object*) { ++Rec().boss; };
     link.unitCount = [] { return Rec().units + Rec().boss; };
     link.eventStepCount = [] { return Rec().stepCount; };
+    link.formationAttribute = [] { return Rec().attribute; };
+    link.hasAnchorCells = [] { return Rec().anchorsHeld; };
     link.applyAnchorCells = [](cv::List<GridCell>* cells, GridCell) {
         std::vector<GridCell> copy;
         for (int32_t i = 0; i < cells->get_Count(); ++i)
@@ -467,7 +471,9 @@ TEST_F(FieldBuildTest, PropsAreBoundedByTheFreeCellsAndTheLeftOutOnesLogged)
         EXPECT_EQ(field->props->get_Count(), c.placed);
         EXPECT_EQ(Logged(log, "3 props were left out: no prop ground is free"), c.logged) << log.Console();
         if (c.placed > 0)
+        {
             EXPECT_FALSE(Lists()->props->get_Item(0) == GridCell::Invalid()) << "the drawn cell is stored in its slot";
+        }
     }
 }
 
@@ -508,7 +514,9 @@ TEST_F(FieldBuildTest, BadContentGivesTheBuildErrorOrALogLineNeverACrash)
             ASSERT_EQ(Rec().reports.size(), 1u);
         }
         else
+        {
             EXPECT_TRUE(Rec().messages.empty());
+        }
     }
     // A missing prefab is looked up once per model name.
     LogCapture log;
@@ -657,9 +665,13 @@ TEST_F(FieldBuildTest, AStoredMissionMarkerCellIsReusedAndOnlyAnEmptyStoreIsWrit
         const GridCell kept{VexraEngine::PlayerPrefs::GetInt(keyX, 0), VexraEngine::PlayerPrefs::GetInt(keyY, 0)};
         EXPECT_TRUE(kept == marker->cell) << "the store holds the marker's cell";
         if (c.reused)
+        {
             EXPECT_TRUE(marker->cell == c.stored);
+        }
         else
+        {
             EXPECT_FALSE(marker->cell == GridCell::Zero()) << "a spawn cell was drawn and stored";
+        }
         EXPECT_EQ(Grid()->GetObjectByIndex(marker->cell), nullptr) << "the marker's cell object leaves the grid";
     }
     VexraEngine::PlayerPrefs::DeleteAll();
@@ -686,7 +698,9 @@ TEST_F(FieldBuildTest, AnEventStagePlacesOneMarkerAtItsAnchorOrASpawnCell)
         auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(0));
         EXPECT_EQ(Utf8Of(marker->name), "55_marker");
         if (anchored)
+        {
             EXPECT_EQ(CellText(marker->cell), "2,9");
+        }
         EXPECT_EQ(Cells(Rec().blocked), CellText(marker->cell));
         EXPECT_EQ(Rec().missionAdds, std::vector<int>{2});
         EXPECT_EQ(Rec().units, 1) << "the event stage's enemies start from record 0";
@@ -794,6 +808,59 @@ TEST_F(FieldBuildTest, TheStartCellsAreAColumnForKindThreeAndTheNeighboursOtherw
         EXPECT_EQ(Rec().reservedKindThree, c.kind == 3);
     }
 }
+TEST_F(FieldBuildTest, TheFormationsAttributeChoosesItsColoursAndTheAnchorFieldItsCells)
+{
+    const ColorRGBAf kept(0.1f, 0.2f, 0.3f, 1.0f);
+    const struct
+    {
+        int attribute;
+        ColorRGBAf ambient, fog;
+    } cases[] = {
+        {1, {0.4f, 0.5f, 0.63f, 1}, {0.04f, 0.1f, 0.18f, 1}},   {2, {0.48f, 0.41f, 0.51f, 1}, {0.18f, 0.04f, 0.14f, 1}},
+        {3, {0.63f, 0.52f, 0.4f, 1}, {0.06f, 0.04f, 0.18f, 1}}, {4, {0.63f, 0.4f, 0.4f, 1}, {0.04f, 0.05f, 0.18f, 1}},
+        {5, {0.37f, 0.51f, 0.35f, 1}, {0.18f, 0.04f, 0.04f, 1}}, {0, kept, kept},
+        {6, kept, kept},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        Rec().attribute = c.attribute;
+        SceneBehaviour07* field = Field();
+        field->playKind = 3;
+        field->ambientColour = kept;
+        field->fogColour = kept;
+        field->BuildFormationField(Map());
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR((&field->ambientColour.r)[i], (&c.ambient.r)[i], 1e-5f);
+            EXPECT_NEAR((&field->fogColour.r)[i], (&c.fog.r)[i], 1e-5f);
+        }
+    }
+    // The anchor field collects its four anchors unless the registry holds them already.
+    for (bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "held" : "collected");
+        Rec().anchorCells.clear();
+        Rec().anchorsHeld = held;
+        VexraEngine::Transform* map = Map();
+        for (int i = 1; i <= 4; ++i)
+            AnchorAt(map, ("Anchor" + std::to_string(i)).c_str(), {10 + i, 20});
+        SceneBehaviour07* field = Field();
+        field->playKind = 6;
+        field->BuildAnchorField(map);
+        EXPECT_TRUE(field->fieldReady);
+        if (held)
+        {
+            EXPECT_TRUE(Rec().anchorCells.empty());
+        }
+        else
+        {
+            ASSERT_EQ(Rec().anchorCells.size(), 1u);
+            EXPECT_EQ(Cells(Rec().anchorCells[0]), "11,20 12,20 13,20 14,20");
+        }
+    }
+}
+
 // Stage 400001 from its rows (map, objects and enemies drawn with seed 1) built on a ground of
 // 30 x 30 tiles: every object's kind, cell and name, one line each.
 class FieldStageGoldenTest : public FieldBuildTest
