@@ -274,7 +274,8 @@ void SceneBehaviour07::BuildStandardField(VexraEngine::Transform* root)
             PlaceProps();
             PlaceDecorations();
             if (IsLiveObject(bossTransform) && link.giveFreeCell != nullptr && build.specialList != nullptr)
-                if (cv::List<FieldEnemyPlacement*>* special = build.specialList(); special != nullptr && special->get_Count() > 0)
+                if (cv::List<FieldEnemyPlacement*>* special = build.specialList();
+                    special != nullptr && special->get_Count() > 0 && special->get_Item(0) != nullptr)
                     GiveBack(Area(kBossArea, special->get_Item(0)->Cell()));
         }
         // 7: the start area given back.
@@ -422,8 +423,9 @@ int32_t SceneBehaviour07::DistributeEventMarkers()
             bool acceptAny = false;
             for (;;)
             {
-                const int32_t left = build.candidateCount != nullptr ? build.candidateCount() : 0;
-                if (left <= 0)
+                if (build.candidateCount == nullptr || build.takeCandidate == nullptr)
+                    break;
+                if (build.candidateCount() <= 0)
                 {
                     // An empty refill (or a refill with no marker yet) leaves no cell at all.
                     if (eventMarkers->get_Count() == 0 || build.refillCandidates == nullptr)
