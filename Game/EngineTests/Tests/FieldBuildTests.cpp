@@ -524,6 +524,13 @@ TEST_F(FieldBuildTest, BadContentGivesTheBuildErrorOrALogLineNeverACrash)
     EXPECT_FALSE(field->SpawnEnemyPrefab(Enemy("Ghost"), {1, 1}));
     EXPECT_FALSE(field->SpawnEnemyPrefab(Enemy("Ghost"), {2, 2}));
     EXPECT_EQ(Occurrences(log, "no enemy prefab at Field/Enemies/Ghost"), 1) << log.Console();
+    // A builder without its map root logs and leaves the field as it is.
+    field->BuildStandardField(nullptr);
+    field->BuildGateField(nullptr);
+    field->BuildAnchorField(nullptr);
+    field->BuildFormationField(nullptr);
+    EXPECT_EQ(Occurrences(log, "has no map root"), 4) << log.Console();
+    EXPECT_FALSE(field->fieldReady);
 }
 
 TEST_F(FieldBuildTest, TheGateFieldSpawnsTheGatesOfTheStepsReachedAndOpensThemByNumber)

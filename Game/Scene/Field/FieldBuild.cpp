@@ -155,6 +155,11 @@ void SceneBehaviour07::BuildStandardField(VexraEngine::Transform* root)
     const FieldLink& link = Link();
     const FieldBuildLink& build = BuildLink();
     buildStep = 0;
+    if (!IsLiveObject(root))
+    {
+        LogBuildError(this, {cv::Str("the standard build has no map root")});
+        return;
+    }
     try
     {
         // 1: the stage map row.

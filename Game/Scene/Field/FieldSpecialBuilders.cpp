@@ -226,6 +226,11 @@ void SceneBehaviour07::PlaceForScenario(VexraEngine::Transform* root)
 
 void SceneBehaviour07::BuildAnchorField(VexraEngine::Transform* root)
 {
+    if (!IsLiveObject(root))
+    {
+        LogSpecialError(this, {cv::Str("the anchor field has no map root")});
+        return;
+    }
     const FieldBuildLink& build = BuildLink();
     CommonStart(this, root);
     ambientColour = GetAmbientColour(2);
@@ -249,6 +254,11 @@ void SceneBehaviour07::BuildAnchorField(VexraEngine::Transform* root)
 
 void SceneBehaviour07::BuildGateField(VexraEngine::Transform* root)
 {
+    if (!IsLiveObject(root))
+    {
+        LogSpecialError(this, {cv::Str("the gate field has no map root")});
+        return;
+    }
     const FieldBuildLink& build = BuildLink();
     buildStep = 0;
     try
@@ -365,6 +375,11 @@ void SceneBehaviour07::PlayOpenSound(cv::Delegate<void()>* callback)
 
 void SceneBehaviour07::BuildFormationField(VexraEngine::Transform* root)
 {
+    if (!IsLiveObject(root))
+    {
+        LogSpecialError(this, {cv::Str("the formation field has no map root")});
+        return;
+    }
     const FieldBuildLink& build = BuildLink();
     buildStep = 0;
     try
