@@ -14,6 +14,7 @@
 #include "Game/Scene/Effects/UnitEffectParts.h"
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Field/FieldPlacements.h"
+#include "Game/Scene/Field/FieldRecords.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
@@ -67,5 +68,12 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<LightFlicker>(image);
     // The effect routines' and the skill effect display's parts.
     RegisterUnitEffectPartClasses(image);
+    // The field builders' records.
+    cv::RegisterClass<FieldEnemyPlacement>(image);
+    cv::RegisterClass<FieldObjectRef>(image);
+    cv::RegisterClass<FieldMarkerRecord>(image);
+    cv::RegisterClass<FieldPropRecord>(image);
+    cv::RegisterClass<FieldDecorationRecord>(image);
+    cv::RegisterClass<FieldGateRecord>(image);
 }
 }  // namespace Game

@@ -231,6 +231,8 @@ void SceneBehaviour07::OnMapLoaded(VexraEngine::Transform* root, FieldBuilder bu
         return;
     if (Link().buildMap != nullptr)
         Link().buildMap(this, builder, root);
+    else if (BuildLink().findMapRecord != nullptr)
+        RunBuilder(builder, root);
     else
         RunLeastBuild(root);
 }

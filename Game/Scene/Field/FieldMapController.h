@@ -18,6 +18,8 @@
 #include <cstdint>
 
 #include "Game/Player/GridCell.h"
+#include "Game/Scene/Field/FieldBuildLink.h"
+#include "Kits/Corvic/Delegate.h"
 #include "Game/Scene/Field/FieldLink.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
@@ -146,6 +148,41 @@ public:
         ++refreshes;
         refreshedCell = cell;
     }
+
+    // --- standard build and placement (FieldBuild.cpp) and the special builders
+    // (FieldSpecialBuilders.cpp); their services go through FieldBuildLink ---
+    static void SetBuildLink(const FieldBuildLink& link);
+    static const FieldBuildLink& BuildLink();
+    // The builder of a kind on a loaded map (FieldLink::buildMap's own form).
+    void RunBuilder(FieldBuilder builder, VexraEngine::Transform* root);
+    void BuildStandardField(VexraEngine::Transform* root);
+    bool PlaceBossUnit();
+    void PlaceSingleEventMarker();
+    int32_t DistributeEventMarkers();
+    bool PlaceEnemyAt(int32_t index, GridCell cell);
+    bool SpawnEnemyPrefab(FieldEnemyPlacement* record, GridCell cell);
+    void PlaceEventMarker(FieldObjectRef* reference, GridCell cell);
+    VexraEngine::Transform* AddEventMarker(VexraEngine::Transform* transform, GridCell cell, FieldObjectRef* reference,
+                                           cv::Str name);
+    VexraEngine::Transform* SpawnMarkerObject(GridCell cell);
+    void PlaceProps();
+    bool PlaceProp(int32_t prefabIndex, GridCell cell);
+    void AddProp(VexraEngine::Transform* transform, GridCell cell);
+    void ScatterProps(GridCell cell);
+    void PlaceDecorations();
+    void ReserveStartCells(GridCell cell);
+    // The scenario (tutorial) placements of an event stage with a scenario step.
+    void PlaceForScenario(VexraEngine::Transform* root);
+    // The stage object reference of a kind and id (FieldBuildLink::makeObjectRef).
+    static FieldObjectRef* MakeObjectRef(int32_t kind, int32_t id);
+    // The step the running build reached (1 to 10; 0 before any), for the error report.
+    int32_t buildStep = 0;
+    void BuildAnchorField(VexraEngine::Transform* root);
+    void BuildGateField(VexraEngine::Transform* root);
+    void BuildFormationField(VexraEngine::Transform* root);
+    void OpenGates(int32_t number);
+    void PlayOpenSound(cv::Delegate<void()>* callback);
+    // --- end of standard build and placement ---
 
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(exitSign, skipPlacements, layoutOverride, overrideMapName, overrideTheme, overrideGroup,

@@ -1,0 +1,963 @@
+// The battle field's builders on small fixture maps over the scene manager's real grid: the
+// standard build (the enemies on their cells, the boss, the start area, an empty list handed over),
+// the spread of enemies around the event markers, the props bounded by the free cells, the guard
+// of one entry, the bad content (no tiles, no map row, a model without prefab) and the gate and
+// formation fields.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Common/SeededRandomSource.h"
+#include "Game/Data/Stages/StageDraws.h"
+#include "Game/Scene/Field/FieldBuildNames.h"
+#include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Scene/Field/FieldNames.h"
+#include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
+
+namespace FieldBuildTests
+{
+using Game::FieldBuildLink;
+using Game::FieldEnemyPlacement;
+using Game::FieldLink;
+using Game::FieldObjectRef;
+using Game::GameSceneManager;
+using Game::GridCell;
+using Game::SceneBehaviour07;
+
+// What the builders asked, and the stage's numbers the test gives.
+struct Recorded
+{
+    bool mapRow = true;
+    int specialKind = 0, units = 0, boss = 0, commits = 0, ready = 0, throwAt = -1, views = 0, sounds = 0;
+    int stepCount = 0, formationMembers = 0;
+    std::vector<GridCell> offsets, formationCells;
+    std::vector<std::string> messages, reports;
+    std::vector<std::vector<GridCell>> anchorCells;
+    std::vector<Vector3f> rays;
+    std::set<std::pair<int, int>> groundHits;
+    bool eventStage = false;
+    int missionSlot1 = 0, firstValue = 0, eventValue = 0, poolId = 0, scenarioStep = 0, passedUpTo = 0;
+    std::vector<int> missionAdds;
+    std::vector<GridCell> blocked, reserved;
+    bool reservedKindThree = false;
+    VexraEngine::Transform* exit = nullptr;
+    int attribute = 0;
+    bool anchorsHeld = false;
+};
+Recorded& Rec()
+{
+    static Recorded recorded;
+    return recorded;
+}
+
+// The stage's lists, each under a strong handle (Rec().lists holds the four).
+struct StageLists
+{
+    cv::List<FieldEnemyPlacement*>* main;
+    cv::List<FieldEnemyPlacement*>* special;
+    cv::List<FieldObjectRef*>* events;
+    cv::List<GridCell>* props;
+};
+std::vector<uint32_t>& ListHandles()
+{
+    static std::vector<uint32_t> handles;
+    return handles;
+}
+StageLists* Lists()
+{
+    static StageLists lists;
+    const auto& h = ListHandles();
+    lists = StageLists{static_cast<cv::List<FieldEnemyPlacement*>*>(cv::HandleTarget(h[0])),
+                       static_cast<cv::List<FieldEnemyPlacement*>*>(cv::HandleTarget(h[1])),
+                       static_cast<cv::List<FieldObjectRef*>*>(cv::HandleTarget(h[2])),
+                       static_cast<cv::List<GridCell>*>(cv::HandleTarget(h[3]))};
+    return &lists;
+}
+void MakeLists()
+{
+    ListHandles() = {cv::NewStrongHandle(cv::New<cv::List<FieldEnemyPlacement*>>()),
+                     cv::NewStrongHandle(cv::New<cv::List<FieldEnemyPlacement*>>()),
+                     cv::NewStrongHandle(cv::New<cv::List<FieldObjectRef*>>()),
+                     cv::NewStrongHandle(cv::New<cv::List<GridCell>>())};
+}
+void FreeLists()
+{
+    for (uint32_t handle : ListHandles())
+        cv::FreeHandle(handle);
+    ListHandles().clear();
+}
+
+GameSceneManager* Grid() { return GameSceneManager::GetInstance(); }
+
+// Chebyshev squares: pattern 3 radius 1, pattern 5 radius 2, pattern 8 the four neighbours.
+cv::List<GridCell>* Square(GridCell c, int r)
+{
+    auto* cells = cv::New<cv::List<GridCell>>();
+    for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy)
+            if (dx != 0 || dy != 0)
+                cells->Add(GridCell{c.x + dx, c.y + dy});
+    return cells;
+}
+
+FieldLink GridLink()
+{
+    FieldLink link;
+    link.cellUnder = [](int32_t, Vector3f at) { return GameSceneManager::CellOfWorld(at); };
+    link.areaCells = [](int32_t pattern, GridCell c) {
+        if (pattern == 8)
+        {
+            auto* cells = cv::New<cv::List<GridCell>>();
+            for (GridCell d : {GridCell{1, 0}, GridCell{-1, 0}, GridCell{0, 1}, GridCell{0, -1}})
+                cells->Add(GridCell{c.x + d.x, c.y + d.y});
+            return cells;
+        }
+        return Square(c, pattern == 5 ? 2 : 1);
+    };
+    link.cellHasObject = [](GridCell c) { return Grid()->GetObjectByIndex(c) != nullptr; };
+    link.takeFreeCell = [](GridCell c) { Grid()->RemoveFreeCell(c); };
+    link.giveFreeCell = [](GridCell c) {
+        if (!Grid()->IsCellFree(c))
+            Grid()->AddFreeCell(c);
+    };
+    link.fieldReady = [](VexraEngine::MonoBehaviour*) { ++Rec().ready; };
+    return link;
+}
+
+FieldBuildLink StageLink()
+{
+    FieldBuildLink link;
+    link.standingPosition = [](GridCell c) {
+        const Vector3f top = Grid()->GetCellTopPosition(c);
+        return Grid()->GetObjectByIndex(c) != nullptr ? top : GameSceneManager::WorldOfCell(c);
+    };
+    link.cellObject = [](GridCell c) { return Grid()->GetObjectByIndex(c); };
+    link.takeCellObject = [](GridCell c) { return Grid()->RemoveObject(c); };
+    link.putCellObject = [](GridCell c, VexraEngine::Transform* t) { Grid()->PlaceObject(c, t); };
+    link.computeSpawnCells = [] { Grid()->CollectCandidateCells(); };
+    link.takeSpawnCell = [] {
+        return Grid()->candidateCells->get_Count() > 0 ? Grid()->TakeRandomCandidateCell() : GridCell::Invalid();
+    };
+    link.takeFreeCell = [] { return Grid()->TakeRandomFreeCell(); };
+    link.freeCellCount = [] { return Grid()->freeCells->get_Count(); };
+    link.isCellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
+    link.refillCandidates = [] {
+        Grid()->CollectCandidateCells();
+        Grid()->CopyCandidatesToSpare();
+    };
+    link.candidateCount = [] { return Grid()->GetSpareCellCount(); };
+    link.takeCandidate = [] { return Grid()->TakeRandomSpareCell(); };
+    link.removeCandidateNeighbours = [](GridCell c) { Grid()->RemoveSpareNeighbours(c); };
+    link.findMapRecord = [](bool, cv::Str, int32_t* time, int32_t* fog) {
+        *time = 2;
+        *fog = 40;
+        return Rec().mapRow;
+    };
+    link.specialKind = [] { return Rec().specialKind; };
+    link.mainList = [] { return Lists()->main; };
+    link.specialList = [] { return Lists()->special; };
+    link.eventList = [] { return Lists()->events; };
+    link.prepareProps = [] { return Lists()->props; };
+    link.commitPlacements = [] { ++Rec().commits; };
+    link.showMessage = [](cv::Str key) { Rec().messages.push_back(Utf8Of(key)); };
+    link.reportError = [](cv::Str text, SceneBehaviour07*) { Rec().reports.push_back(Utf8Of(text)); };
+    link.createEnemyView = [](SceneBehaviour07*, FieldEnemyPlacement*, VexraEngine::Transform* t, GridCell) -> System::Object* {
+        if (Rec().views++ == Rec().throwAt)
+            cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "the view failed"));
+        return t;
+    };
+    link.addUnit = [](System::Object*) { ++Rec().units; };
+    link.setBossUnit = [](System::Object*) { ++Rec().boss; };
+    link.unitCount = [] { return Rec().units + Rec().boss; };
+    link.eventStepCount = [] { return Rec().stepCount; };
+    link.formationAttribute = [] { return Rec().attribute; };
+    link.hasAnchorCells = [] { return Rec().anchorsHeld; };
+    link.applyAnchorCells = [](cv::List<GridCell>* cells, GridCell) {
+        std::vector<GridCell> copy;
+        for (int32_t i = 0; i < cells->get_Count(); ++i)
+            copy.push_back(cells->get_Item(i));
+        Rec().anchorCells.push_back(copy);
+    };
+    link.putOnCell = [](VexraEngine::Transform* t, GridCell c) { t->set_position(GameSceneManager::WorldOfCell(c)); };
+    link.formationCount = [] { return static_cast<int32_t>(Rec().offsets.size()); };
+    link.formationOffset = [](int32_t i) { return Rec().offsets[static_cast<size_t>(i)]; };
+    link.raycastHitsLayer = [](int32_t, Vector3f p, int32_t) {
+        Rec().rays.push_back(p);
+        return Rec().groundHits.count({static_cast<int>(p.x), static_cast<int>(p.z)}) > 0;
+    };
+    link.isEventStage = [] { return Rec().eventStage; };
+    link.exitObject = [] { return Rec().exit; };
+    link.missionSlot = [](int32_t k) { return k == 1 ? Rec().missionSlot1 : 0; };
+    link.firstRecordValue = [] { return Rec().firstValue; };
+    link.firstRecordEventValue = [] { return Rec().eventValue; };
+    link.poolRecordId = [] { return Rec().poolId; };
+    link.addMissionSlot = [](int32_t k) { Rec().missionAdds.push_back(k); };
+    link.findScenarioStep = [] { return Rec().scenarioStep; };
+    link.scenarioPassed = [](int32_t n) { return n <= Rec().passedUpTo; };
+    link.blockCell = [](GridCell c) {
+        Rec().blocked.push_back(c);
+        Grid()->MarkCellBlocked(c);
+    };
+    link.reserveCellsPass = [](SceneBehaviour07*, bool kindThree, cv::List<GridCell>* cells) {
+        Rec().reservedKindThree = kindThree;
+        for (int32_t i = 0; i < cells->get_Count(); ++i)
+            Rec().reserved.push_back(cells->get_Item(i));
+    };
+    link.placeFormationMember = [](SceneBehaviour07*, int32_t, GridCell cell, Vector3f) {
+        Rec().formationCells.push_back(cell);
+        return true;
+    };
+    return link;
+}
+
+class FieldBuildTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        m_RenderSettings = Object::Produce<::RenderSettings>();
+        SetGameManager(kRenderSettings, m_RenderSettings);
+        m_Resources = Object::Produce<ResourceManager>();
+        SetGameManager(kResourceManager, m_Resources);
+        Rec() = Recorded{};
+        MakeLists();
+        SceneBehaviour07::SetLink(GridLink());
+        SceneBehaviour07::SetBuildLink(StageLink());
+        GetGlobalRand().SetSeed(1);
+        for (const char* path : {"field/enemies/box", "field/boss/king", "field/markers/7", "field/markers/8",
+                                 "field/gates/gate", "field/markers/mission1", "field/markers/403286",
+                                 "field/markers/403287", "field/markers/55"})
+            m_Resources->AddEntry(path, Native(Made(MakeSceneChild(nullptr, "Prefab")))->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        for (uint32_t handle : m_Made)
+        {
+            VexraEngine::Object::DestroyImmediate(static_cast<VexraEngine::GameObject*>(cv::HandleTarget(handle)));
+            cv::FreeHandle(handle);
+        }
+        m_Made.clear();
+        for (uint32_t handle : m_Kept)
+            cv::FreeHandle(handle);
+        m_Kept.clear();
+        FreeLists();
+        SceneBehaviour07::SetLink(FieldLink{});
+        SceneBehaviour07::SetBuildLink(FieldBuildLink{});
+        SetGameManager(kResourceManager, nullptr);
+        Object::Delete(m_Resources);
+        SetGameManager(kRenderSettings, nullptr);
+        Object::Delete(m_RenderSettings);
+        FieldSceneTest::TearDown();
+    }
+    VexraEngine::GameObject* Made(VexraEngine::GameObject* object)
+    {
+        m_Made.push_back(cv::NewStrongHandle(object));
+        return object;
+    }
+    // Ground tiles over the square [x0, x1] x [y0, y1] named `name`, scanned into the grid.
+    void Ground(int x0, int y0, int x1, int y1, const char* name = "Ground")
+    {
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                Made(static_cast<VexraEngine::GameObject*>(Wrap(MakeTile(x, y, GameSceneManager::kGroundLayer, name))));
+        Grid()->ScanField(nullptr);
+    }
+    // A map root with a variant container of two variants, the first over cell (5, 5).
+    VexraEngine::Transform* Map()
+    {
+        VexraEngine::GameObject* root = Made(MakeSceneChild(nullptr, "Map"));
+        VexraEngine::Transform* container = MakeSceneChild(root->get_transform(), Game::FieldNames::kVariantContainer)->get_transform();
+        for (int i = 0; i < 2; ++i)
+            MakeSceneChild(container, ("V" + std::to_string(i)).c_str())->get_transform()->set_position(Vector3f(-25.0f + i, 0.0f, -25.0f));
+        return root->get_transform();
+    }
+    SceneBehaviour07* Field()
+    {
+        VexraEngine::GameObject* object = Made(MakeSceneChild(nullptr, "Field"));
+        auto* field = object->AddComponent<SceneBehaviour07>();
+        m_Kept.push_back(cv::NewStrongHandle(field));
+        field->playKind = 1;
+        field->playController = field;  // stands for the play controller the hand-over tells
+        return field;
+    }
+    FieldEnemyPlacement* Enemy(const char* model, int kind = 0)
+    {
+        auto* record = cv::New<FieldEnemyPlacement>();
+        record->modelName = cv::Str(model);
+        record->dataKind = kind;
+        Lists()->main->Add(record);
+        return record;
+    }
+    std::vector<uint32_t> m_Made, m_Kept;
+    ::RenderSettings* m_RenderSettings = nullptr;
+    ResourceManager* m_Resources = nullptr;
+};
+
+std::string CellText(GridCell c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
+// Whether a captured line holds the text, and how often it does.
+int Occurrences(const LogCapture& log, const std::string& part)
+{
+    int count = 0;
+    for (const auto& message : log.Messages())
+        count += message.message.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+bool Logged(const LogCapture& log, const std::string& part) { return Occurrences(log, part) > 0; }
+
+TEST_F(FieldBuildTest, TheStandardBuildPutsEachEnemyOnItsCellsStandingPointAndHandsOver)
+{
+    Ground(0, 0, 11, 11);
+    Enemy("Box")->SetCell({3, 3});
+    Enemy("Box");
+    Enemy("Box", 1);
+    Enemy("Box");
+    auto* boss = cv::New<FieldEnemyPlacement>();
+    boss->modelName = cv::Str("King");
+    Lists()->special->Add(boss);
+    SceneBehaviour07* field = Field();
+    VexraEngine::Transform* map = Map();
+    field->BuildStandardField(map);
+
+    EXPECT_EQ(Utf8Of(field->mapVariant->get_name()), "V0") << "of two variants the first";
+    EXPECT_TRUE(field->fieldReady);
+    EXPECT_EQ(Rec().ready, 1);
+    EXPECT_EQ(Rec().units, 3) << "the kind-1 record is never placed";
+    EXPECT_EQ(Rec().boss, 1);
+    EXPECT_FALSE(Lists()->main->get_Item(2)->placed);
+    EXPECT_TRUE((Lists()->main->get_Item(0)->Cell() == GridCell{3, 3})) << "a fixed position is kept";
+    std::set<std::string> cells;
+    for (int i : {0, 1, 3})
+    {
+        FieldEnemyPlacement* record = Lists()->main->get_Item(i);
+        ASSERT_TRUE(record->placed) << i;
+        cells.insert(CellText(record->Cell()));
+        EXPECT_FALSE(Grid()->IsCellFree(record->Cell())) << "an enemy's cell leaves the free cells";
+    }
+    EXPECT_EQ(cells.size(), 3u) << "one enemy a cell";
+    // Cell (x, y) stands at world (x - 30, top, y - 30); the boss's at its spawn cell.
+    ASSERT_NE(field->bossTransform, nullptr);
+    const Vector3f at = field->bossTransform->get_position();
+    const GridCell bossCell = boss->Cell();
+    EXPECT_NEAR(at.x, bossCell.x - 30.0f, 1e-4f);
+    EXPECT_NEAR(at.z, bossCell.y - 30.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.5f, 1e-4f) << "the top of the tile's collider";
+    EXPECT_TRUE(Grid()->IsCellFree({5, 5})) << "the start area is given back";
+    EXPECT_GE(Rec().commits, 1);
+}
+
+TEST_F(FieldBuildTest, AnEmptyPlacementListIsHandedOverAsAnEmptyField)
+{
+    Ground(0, 0, 11, 11);
+    SceneBehaviour07* field = Field();
+    field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "Prop")));
+    Lists()->props->Add(GridCell::Invalid());
+    LogCapture log;
+    field->BuildStandardField(Map());
+    EXPECT_TRUE(field->fieldReady) << "the play flow ends the stage";
+    EXPECT_EQ(Rec().ready, 1);
+    EXPECT_EQ(field->propCount, 1) << "props are still placed";
+    EXPECT_TRUE(Logged(log, "the field has no units; it is handed over empty")) << log.Console();
+}
+
+TEST_F(FieldBuildTest, EnemiesGatherAroundTheMarkersGroupByGroupAndThePassStopsAfterTheLast)
+{
+    struct Case
+    {
+        int markers, enemies;
+    };
+    for (const Case c : {Case{1, 9}, Case{2, 12}, Case{3, 7}})
+        for (uint32_t seed = 1; seed <= 6; ++seed)
+        {
+            SCOPED_TRACE(std::to_string(c.markers) + " markers, " + std::to_string(c.enemies) + " enemies, seed " +
+                         std::to_string(seed));
+            TearDown();
+            SetUp();
+            GetGlobalRand().SetSeed(seed);
+            Ground(0, 0, 29, 29);
+            for (int m = 0; m < c.markers; ++m)
+                Lists()->events->Add(FieldObjectRef::Make(5, 100 + m, cv::Str(m % 2 ? "8" : "7")));
+            for (int e = 0; e < c.enemies; ++e)
+                Enemy("Box");
+            SceneBehaviour07* field = Field();
+            field->mapRoot = Map();
+            const int placed = field->DistributeEventMarkers();
+            ASSERT_EQ(field->eventMarkers->get_Count(), c.markers);
+            // Markers lie more than 3 cells apart.
+            for (int a = 0; a < c.markers; ++a)
+                for (int b = a + 1; b < c.markers; ++b)
+                    EXPECT_GT(GridCell::GridDistance(cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(a))->cell,
+                                                     cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(b))->cell),
+                              3);
+            // Records in order: a group of 2 or more (g from [1, n / m), one more than g) around
+            // each marker in turn; the pass ends after the last marker.
+            int marker = 0, inGroup = 0, k = 0;
+            const int limit = c.enemies / c.markers;
+            for (; k < placed; ++k)
+            {
+                FieldEnemyPlacement* record = Lists()->main->get_Item(k);
+                ASSERT_TRUE(record->placed);
+                auto near = [&](int m) {
+                    return m < c.markers &&
+                           GridCell::GridDistance(record->Cell(),
+                                                  cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(m))->cell) <= 2;
+                };
+                if (!near(marker))
+                {
+                    EXPECT_GE(inGroup, 2) << "record " << k;
+                    EXPECT_LE(inGroup, limit) << "record " << k;
+                    ++marker;
+                    inGroup = 0;
+                }
+                ASSERT_TRUE(near(marker)) << "record " << k << " by marker " << marker;
+                ++inGroup;
+            }
+            EXPECT_LE(marker, c.markers - 1);
+            for (; k < c.enemies; ++k)
+                EXPECT_FALSE(Lists()->main->get_Item(k)->placed) << "left to the random cells: " << k;
+            EXPECT_EQ(Rec().units, placed);
+        }
+}
+
+TEST_F(FieldBuildTest, OneFailingEntryIsLoggedAndTheLaterEntriesArePlaced)
+{
+    Ground(0, 0, 29, 29);
+    Lists()->events->Add(FieldObjectRef::Make(5, 100, cv::Str("7")));
+    for (int e = 0; e < 9; ++e)
+        Enemy("Box");
+    Rec().throwAt = 0;
+    SceneBehaviour07* field = Field();
+    field->mapRoot = Map();
+    LogCapture log;
+    const int placed = field->DistributeEventMarkers();
+    EXPECT_TRUE(Logged(log, "enemy 0 was not placed: the view failed")) << log.Console();
+    EXPECT_GE(placed, 1) << "the entries after the failed one";
+    EXPECT_TRUE(Lists()->main->get_Item(1)->placed);
+}
+
+TEST_F(FieldBuildTest, PropsAreBoundedByTheFreeCellsAndTheLeftOutOnesLogged)
+{
+    struct Case
+    {
+        const char* ground;
+        int placed;
+        bool logged;
+    };
+    for (const Case c : {Case{"Rock", 0, true}, Case{"Grass", 3, false}})
+    {
+        SCOPED_TRACE(c.ground);
+        TearDown();
+        SetUp();
+        Ground(0, 0, 5, 5, c.ground);
+        SceneBehaviour07* field = Field();
+        field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "Prop")));
+        for (int i = 0; i < 3; ++i)
+            Lists()->props->Add(GridCell::Invalid());
+        const int32_t freeBefore = Grid()->freeCells->get_Count();
+        LogCapture log;
+        field->PlaceProps();
+        EXPECT_EQ(Grid()->freeCells->get_Count(), freeBefore - c.placed) << "the cells drawn in vain are free again";
+        EXPECT_EQ(field->propCount, c.placed);
+        EXPECT_EQ(field->props->get_Count(), c.placed);
+        EXPECT_EQ(Logged(log, "3 props were left out: no prop ground is free"), c.logged) << log.Console();
+        if (c.placed > 0)
+        {
+            EXPECT_FALSE(Lists()->props->get_Item(0) == GridCell::Invalid()) << "the drawn cell is stored in its slot";
+        }
+    }
+}
+
+TEST_F(FieldBuildTest, BadContentGivesTheBuildErrorOrALogLineNeverACrash)
+{
+    struct Case
+    {
+        const char* what;
+        bool tiles, mapRow;
+        const char* model;
+        const char* log;
+        bool error;
+    };
+    const Case cases[] = {
+        {"a map without tiles", false, true, "Box", "no free cell is left for enemy 0 of 2", false},
+        {"no map row for the stage", true, false, "Box", "FieldBuild kind 1 step 1: no stage map row for the current stage", true},
+        {"a model without prefab", true, true, "Ghost", "no enemy prefab at Field/Enemies/Ghost", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.tiles)
+            Ground(0, 0, 11, 11);
+        Rec().mapRow = c.mapRow;
+        Enemy(c.model);
+        Enemy(c.model);
+        SceneBehaviour07* field = Field();
+        LogCapture log;
+        field->BuildStandardField(Map());
+        EXPECT_TRUE(Logged(log, c.log)) << log.Console();
+        EXPECT_EQ(Rec().units, 0);
+        EXPECT_EQ(field->fieldReady, !c.error);
+        if (c.error)
+        {
+            EXPECT_EQ(Rec().messages, std::vector<std::string>{Game::FieldBuildNames::kBuildErrorKey});
+            ASSERT_EQ(Rec().reports.size(), 1u);
+        }
+        else
+        {
+            EXPECT_TRUE(Rec().messages.empty());
+        }
+    }
+    // A missing prefab is looked up once per model name.
+    LogCapture log;
+    SceneBehaviour07* field = Field();
+    EXPECT_FALSE(field->SpawnEnemyPrefab(Enemy("Ghost"), {1, 1}));
+    EXPECT_FALSE(field->SpawnEnemyPrefab(Enemy("Ghost"), {2, 2}));
+    EXPECT_EQ(Occurrences(log, "no enemy prefab at Field/Enemies/Ghost"), 1) << log.Console();
+    // A builder without its map root logs and leaves the field as it is.
+    field->BuildStandardField(nullptr);
+    field->BuildGateField(nullptr);
+    field->BuildAnchorField(nullptr);
+    field->BuildFormationField(nullptr);
+    EXPECT_EQ(Occurrences(log, "has no map root"), 4) << log.Console();
+    EXPECT_FALSE(field->fieldReady);
+}
+
+TEST_F(FieldBuildTest, TheGateFieldSpawnsTheGatesOfTheStepsReachedAndOpensThemByNumber)
+{
+    for (int steps : {1, 5})
+    {
+        SCOPED_TRACE(steps);
+        TearDown();
+        SetUp();
+        Ground(0, 0, 11, 11);
+        Rec().stepCount = steps;
+        VexraEngine::Transform* map = Map();
+        VexraEngine::Transform* anchors = MakeSceneChild(map, Game::FieldBuildNames::kAnchorContainer)->get_transform();
+        for (int i = 1; i <= 4; ++i)
+        {
+            const std::string name = "Anchor" + std::to_string(i);
+            MakeSceneChild(anchors, name.c_str())->get_transform()->set_position(Vector3f(i - 30.0f, 0, -29.0f));
+            MakeSceneChild(anchors, (name + "_Gate").c_str())->get_transform()->set_position(Vector3f(i - 30.0f, 0, -27.0f));
+        }
+        SceneBehaviour07* field = Field();
+        field->playKind = 2;
+        field->BuildGateField(map);
+        EXPECT_TRUE(field->fieldReady);
+        EXPECT_EQ(field->gates->get_Count(), steps == 1 ? 0 : 4);
+        ASSERT_EQ(Rec().anchorCells.size(), 1u);
+        EXPECT_EQ(CellText(Rec().anchorCells[0][3]), "4,1");
+        if (steps == 5)
+        {
+            auto* gate = cv::As<Game::FieldGateRecord>(field->gates->get_Item(1));
+            EXPECT_EQ(CellText(gate->cell), "2,3");
+            EXPECT_EQ(Grid()->GetObjectByIndex(gate->cell), nullptr) << "a gate takes its cell out of the grid";
+            field->OpenGates(9);
+            EXPECT_TRUE(gate->gate->get_gameObject()->get_activeSelf()) << "an unknown number opens nothing";
+            field->OpenGates(2);
+            EXPECT_FALSE(gate->gate->get_gameObject()->get_activeSelf());
+            EXPECT_NE(Grid()->GetObjectByIndex(gate->cell), nullptr) << "the cell is back in the grid";
+        }
+        for (int32_t i = 0; i < field->gates->get_Count(); ++i)
+            Made(cv::As<Game::FieldGateRecord>(field->gates->get_Item(i))->gate->get_gameObject());
+    }
+    // A map without its anchor container is a build error at step 3.
+    TearDown();
+    SetUp();
+    LogCapture log;
+    SceneBehaviour07* field = Field();
+    field->playKind = 2;
+    field->BuildGateField(Map());
+    EXPECT_FALSE(field->fieldReady);
+    ASSERT_EQ(Rec().reports.size(), 1u);
+    EXPECT_EQ(Rec().reports[0], "FieldBuild kind 2 step 3: the map has no anchor container Anchors");
+    EXPECT_TRUE(Logged(log, "the field build failed")) << log.Console();
+}
+
+TEST_F(FieldBuildTest, FormationMembersStandOnTheirClampedOffsetOrANeighbourOrAreSkipped)
+{
+    Rec().offsets = {GridCell{10, -5}, GridCell{-20, 20}, GridCell{1, 1}};
+    // (10, -5) clamps to (3, -2), which has ground; nothing near (-8, 3); (1, 1) misses but its
+    // neighbour (0, 0) has ground.
+    Rec().groundHits = {{3, -2}, {0, 0}};
+    SceneBehaviour07* field = Field();
+    field->playKind = 3;
+    LogCapture log;
+    field->BuildFormationField(Map());
+    EXPECT_TRUE(field->fieldReady);
+    ASSERT_EQ(Rec().formationCells.size(), 2u) << "the member without ground is skipped, the later one placed";
+    EXPECT_EQ(CellText(Rec().formationCells[0]), "33,28");
+    EXPECT_EQ(CellText(Rec().formationCells[1]), "30,30");
+    EXPECT_TRUE(Logged(log, "formation member 1 has no ground under it")) << log.Console();
+}
+std::string Cells(const std::vector<GridCell>& cells)
+{
+    std::string text;
+    for (GridCell c : cells)
+        text += (text.empty() ? "" : " ") + CellText(c);
+    return text;
+}
+
+// A child of the map at a cell's world point.
+VexraEngine::Transform* AnchorAt(VexraEngine::Transform* parent, const char* path, GridCell cell)
+{
+    VexraEngine::Transform* child = MakeSceneChild(parent, path)->get_transform();
+    child->set_position(GameSceneManager::WorldOfCell(cell));
+    return child;
+}
+
+TEST_F(FieldBuildTest, CellsZeroToFiftyNineStandAtTheirWorldPointsAndEdgeCellsTakeEnemies)
+{
+    const GridCell cells[] = {{0, 0}, {59, 59}, {0, 59}, {12, 40}};
+    for (GridCell c : cells)
+    {
+        Made(static_cast<VexraEngine::GameObject*>(Wrap(MakeTile(c.x, c.y, GameSceneManager::kGroundLayer, "Ground"))));
+        Enemy("Box")->SetCell(c);
+    }
+    Grid()->ScanField(nullptr);
+    SceneBehaviour07* field = Field();
+    field->mapRoot = Map();
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(CellText(cells[i]));
+        ASSERT_TRUE(field->PlaceEnemyAt(i, cells[i]));
+        // The instance is the map's last child; its point is (x - 30, top, y - 30).
+        VexraEngine::Transform* made = field->mapRoot->GetChild(field->mapRoot->get_childCount() - 1);
+        const Vector3f at = made->get_position();
+        EXPECT_NEAR(at.x, cells[i].x - 30.0f, 1e-4f);
+        EXPECT_NEAR(at.y, 0.5f, 1e-4f);
+        EXPECT_NEAR(at.z, cells[i].y - 30.0f, 1e-4f);
+        EXPECT_FALSE(Grid()->IsCellFree(cells[i]));
+    }
+    EXPECT_FALSE(field->PlaceEnemyAt(4, {1, 1})) << "an index past the list";
+    EXPECT_FALSE(field->PlaceEnemyAt(-1, {1, 1}));
+}
+
+TEST_F(FieldBuildTest, AStoredMissionMarkerCellIsReusedAndOnlyAnEmptyStoreIsWritten)
+{
+    const cv::Str keyX(Game::FieldBuildNames::kMissionCellX), keyY(Game::FieldBuildNames::kMissionCellY);
+    Rec().missionSlot1 = 6;
+    Rec().firstValue = 2;
+    struct Case
+    {
+        GridCell stored;
+        bool reused;
+    };
+    for (const Case c : {Case{{0, 0}, false}, Case{{7, 8}, true}, Case{{0, 4}, true}})
+    {
+        SCOPED_TRACE(CellText(c.stored));
+        TearDown();
+        SetUp();
+        Rec().missionSlot1 = 6;
+        Rec().firstValue = 2;
+        VexraEngine::PlayerPrefs::SetInt(keyX, c.stored.x);
+        VexraEngine::PlayerPrefs::SetInt(keyY, c.stored.y);
+        Ground(0, 0, 11, 11);
+        SceneBehaviour07* field = Field();
+        field->BuildStandardField(Map());
+        ASSERT_EQ(field->eventMarkers->get_Count(), 1);
+        auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(0));
+        EXPECT_EQ(Utf8Of(marker->name), "Mission1");
+        EXPECT_EQ(marker->id, 1);
+        const GridCell kept{VexraEngine::PlayerPrefs::GetInt(keyX, 0), VexraEngine::PlayerPrefs::GetInt(keyY, 0)};
+        EXPECT_TRUE(kept == marker->cell) << "the store holds the marker's cell";
+        if (c.reused)
+        {
+            EXPECT_TRUE(marker->cell == c.stored);
+        }
+        else
+        {
+            EXPECT_FALSE(marker->cell == GridCell::Zero()) << "a spawn cell was drawn and stored";
+        }
+        EXPECT_EQ(Grid()->GetObjectByIndex(marker->cell), nullptr) << "the marker's cell object leaves the grid";
+    }
+    VexraEngine::PlayerPrefs::DeleteAll();
+}
+
+TEST_F(FieldBuildTest, AnEventStagePlacesOneMarkerAtItsAnchorOrASpawnCell)
+{
+    for (bool anchored : {true, false})
+    {
+        SCOPED_TRACE(anchored ? "anchored" : "no anchor");
+        TearDown();
+        SetUp();
+        Ground(0, 0, 11, 11);
+        Rec().eventStage = true;
+        Rec().poolId = 55;
+        Rec().eventValue = 2002;
+        Enemy("Box")->SetCell({9, 9});
+        SceneBehaviour07* field = Field();
+        VexraEngine::Transform* map = Map();
+        if (anchored)
+            AnchorAt(map, Game::FieldBuildNames::kEventAnchor, {2, 9});
+        field->BuildStandardField(map);
+        ASSERT_EQ(field->eventMarkers->get_Count(), 1);
+        auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(0));
+        EXPECT_EQ(Utf8Of(marker->name), "55_marker");
+        if (anchored)
+        {
+            EXPECT_EQ(CellText(marker->cell), "2,9");
+        }
+        EXPECT_EQ(Cells(Rec().blocked), CellText(marker->cell));
+        EXPECT_EQ(Rec().missionAdds, std::vector<int>{2});
+        EXPECT_EQ(Rec().units, 1) << "the event stage's enemies start from record 0";
+        EXPECT_TRUE(field->fieldReady);
+    }
+}
+
+TEST_F(FieldBuildTest, TheScenarioCasesPlaceTheirMarkersAndEnemiesAtTheAnchors)
+{
+    struct Case
+    {
+        int passedUpTo;
+        bool anchors;
+        const char* markers;  // "id@cell ..."
+        const char* enemies;  // the main list's placed cells in order
+    };
+    const Case cases[] = {
+        {0, true, "403286@1,1", ""},
+        {1, true, "403287@2,2", ""},
+        {1, false, "", ""},
+        {2, true, "", "3,3 4,4 5,5"},
+        {5, true, "", "8,1 8,2"},
+        {6, true, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("passed up to " + std::to_string(c.passedUpTo) + (c.anchors ? "" : ", no anchors"));
+        TearDown();
+        SetUp();
+        Ground(0, 0, 11, 11);
+        Rec().eventStage = true;
+        Rec().scenarioStep = 4;
+        Rec().passedUpTo = c.passedUpTo;
+        for (int i = 0; i < 3; ++i)
+            Enemy("Box");
+        SceneBehaviour07* field = Field();
+        VexraEngine::Transform* map = Map();
+        if (c.anchors)
+        {
+            VexraEngine::Transform* scenario = MakeSceneChild(map, "Scenario")->get_transform();
+            for (int n = 1; n <= 5; ++n)
+                AnchorAt(scenario, ("Anchor" + std::to_string(n)).c_str(), {n, n});
+            VexraEngine::Transform* enemies = MakeSceneChild(scenario, "Enemies")->get_transform();
+            AnchorAt(enemies, "Enemy", {8, 1});
+            AnchorAt(enemies, "Other", {8, 5});
+            AnchorAt(enemies, "Enemy", {8, 2});
+        }
+        field->BuildStandardField(map);
+        std::string markers;
+        for (int32_t i = 0; i < field->eventMarkers->get_Count(); ++i)
+        {
+            auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(i));
+            markers += (markers.empty() ? "" : " ") + std::to_string(marker->id) + "@" + CellText(marker->cell);
+        }
+        EXPECT_EQ(markers, c.markers);
+        std::vector<GridCell> placed;
+        for (int32_t i = 0; i < Lists()->main->get_Count(); ++i)
+            if (Lists()->main->get_Item(i)->placed)
+                placed.push_back(Lists()->main->get_Item(i)->Cell());
+        EXPECT_EQ(Cells(placed), c.enemies);
+        EXPECT_TRUE(field->fieldReady);
+    }
+}
+
+TEST_F(FieldBuildTest, DecorationsStandOnePerMarkerAndAreReusedByIndex)
+{
+    Ground(0, 0, 11, 11);
+    SceneBehaviour07* field = Field();
+    field->mapRoot = Map();
+    field->decorationPrefab = Made(MakeSceneChild(nullptr, "Decoration"));
+    for (int i = 0; i < 2; ++i)
+        field->AddEventMarker(nullptr, {i, 0}, FieldObjectRef::Make(5, i, cv::Str("7")), cv::Str("m"));
+    field->PlaceDecorations();
+    ASSERT_EQ(field->decorations->get_Count(), 2);
+    auto* first = cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(0));
+    VexraEngine::Transform* made = first->transform;
+    const float scale = made->get_localScale().x;
+    EXPECT_GE(scale, 1.0f);
+    EXPECT_LE(scale, 1.5f);
+    field->eventMarkers->RemoveAt(1);
+    field->PlaceDecorations();
+    EXPECT_EQ(field->decorations->get_Count(), 2) << "the pool is reused, not grown";
+    EXPECT_EQ(first->transform, made);
+    EXPECT_TRUE(first->active);
+    EXPECT_FALSE(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(1))->active);
+    EXPECT_FALSE(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(1))->transform->get_gameObject()->get_activeSelf());
+    for (int32_t i = 0; i < field->decorations->get_Count(); ++i)
+        Made(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(i))->transform->get_gameObject());
+}
+
+TEST_F(FieldBuildTest, TheStartCellsAreAColumnForKindThreeAndTheNeighboursOtherwise)
+{
+    const struct
+    {
+        int kind;
+        const char* cells;
+    } cases[] = {{3, "5,3 5,4 5,5 5,6"}, {1, "6,5 4,5 5,6 5,4"}};
+    for (const auto& c : cases)
+    {
+        Rec().reserved.clear();
+        SceneBehaviour07* field = Field();
+        field->playKind = c.kind;
+        field->ReserveStartCells({5, 5});
+        EXPECT_EQ(Cells(Rec().reserved), c.cells) << c.kind;
+        EXPECT_EQ(Rec().reservedKindThree, c.kind == 3);
+    }
+}
+TEST_F(FieldBuildTest, TheFormationsAttributeChoosesItsColoursAndTheAnchorFieldItsCells)
+{
+    const ColorRGBAf kept(0.1f, 0.2f, 0.3f, 1.0f);
+    const struct
+    {
+        int attribute;
+        ColorRGBAf ambient, fog;
+    } cases[] = {
+        {1, {0.4f, 0.5f, 0.63f, 1}, {0.04f, 0.1f, 0.18f, 1}},   {2, {0.48f, 0.41f, 0.51f, 1}, {0.18f, 0.04f, 0.14f, 1}},
+        {3, {0.63f, 0.52f, 0.4f, 1}, {0.06f, 0.04f, 0.18f, 1}}, {4, {0.63f, 0.4f, 0.4f, 1}, {0.04f, 0.05f, 0.18f, 1}},
+        {5, {0.37f, 0.51f, 0.35f, 1}, {0.18f, 0.04f, 0.04f, 1}}, {0, kept, kept},
+        {6, kept, kept},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        Rec().attribute = c.attribute;
+        SceneBehaviour07* field = Field();
+        field->playKind = 3;
+        field->ambientColour = kept;
+        field->fogColour = kept;
+        field->BuildFormationField(Map());
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR((&field->ambientColour.r)[i], (&c.ambient.r)[i], 1e-5f);
+            EXPECT_NEAR((&field->fogColour.r)[i], (&c.fog.r)[i], 1e-5f);
+        }
+    }
+    // The anchor field collects its four anchors unless the registry holds them already.
+    for (bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "held" : "collected");
+        Rec().anchorCells.clear();
+        Rec().anchorsHeld = held;
+        VexraEngine::Transform* map = Map();
+        for (int i = 1; i <= 4; ++i)
+            AnchorAt(map, ("Anchor" + std::to_string(i)).c_str(), {10 + i, 20});
+        SceneBehaviour07* field = Field();
+        field->playKind = 6;
+        field->BuildAnchorField(map);
+        EXPECT_TRUE(field->fieldReady);
+        if (held)
+        {
+            EXPECT_TRUE(Rec().anchorCells.empty());
+        }
+        else
+        {
+            ASSERT_EQ(Rec().anchorCells.size(), 1u);
+            EXPECT_EQ(Cells(Rec().anchorCells[0]), "11,20 12,20 13,20 14,20");
+        }
+    }
+}
+
+// Stage 400001 from its rows (map, objects and enemies drawn with seed 1) built on a ground of
+// 30 x 30 tiles: every object's kind, cell and name, one line each.
+class FieldStageGoldenTest : public FieldBuildTest
+{
+protected:
+    std::string BuildStage()
+    {
+        Game::SeededRandomSource source(1);
+        Game::RandomUtil::SetSource(&source);
+        GetGlobalRand().SetSeed(1);
+        Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+        Game::StageRecord* stage = data->get_StageTable()->Get(400001);
+        Game::StageMapRecord* map = Game::StageDraws::DrawMap(stage);
+        std::ostringstream text;
+        text << "map " << Utf8Of(map->mapKey) << " fog " << map->fogEndDistance << "\n";
+        for (Game::StageObjectRecord* object : *Game::StageDraws::DrawObjects(stage))
+        {
+            Lists()->events->Add(FieldObjectRef::Make(5, object->id, object->key2));
+            Prefab("field/markers/" + Utf8Of(object->key2), Utf8Of(object->key2));
+        }
+        for (Game::EnemyRecord* enemy : *Game::StageDraws::DrawEnemies(stage))
+        {
+            Enemy(Utf8Of(enemy->modelKey).c_str());
+            Prefab("field/enemies/" + Utf8Of(enemy->modelKey), Utf8Of(enemy->modelKey));
+        }
+        Game::RandomUtil::SetSource(nullptr);
+        for (int i = 0; i < 4; ++i)
+            Lists()->props->Add(GridCell::Invalid());
+        Ground(15, 15, 44, 44);
+        VexraEngine::GameObject* root = Made(MakeSceneChild(nullptr, "Map"));
+        AnchorAt(AnchorAt(root->get_transform(), Game::FieldNames::kVariantContainer, {30, 30}), "V0", {30, 30});
+        Rec().exit = AnchorAt(root->get_transform(), "Exit", {40, 16});
+        SceneBehaviour07* field = Field();
+        field->exitSign = Made(MakeSceneChild(nullptr, "ExitSign"))->get_transform();
+        field->decorationPrefab = Made(MakeSceneChild(nullptr, "Decoration"));
+        field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "PropA")));
+        field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "PropB")));
+        field->BuildStandardField(root->get_transform());
+
+        for (int32_t i = 0; i < field->eventMarkers->get_Count(); ++i)
+        {
+            auto* marker = cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(i));
+            text << "marker " << CellText(marker->cell) << " " << Utf8Of(marker->name) << "\n";
+        }
+        for (int32_t i = 0; i < Lists()->main->get_Count(); ++i)
+        {
+            FieldEnemyPlacement* record = Lists()->main->get_Item(i);
+            text << "enemy " << (record->placed ? CellText(record->Cell()) : "-") << " " << Utf8Of(record->modelName) << "\n";
+        }
+        for (int32_t i = 0; i < field->props->get_Count(); ++i)
+        {
+            auto* prop = cv::As<Game::FieldPropRecord>(field->props->get_Item(i));
+            text << "prop " << CellText(prop->cell) << " " << Utf8Of(prop->transform->get_name()) << "\n";
+        }
+        for (int32_t i = 0; i < field->decorations->get_Count(); ++i)
+            text << "decoration " << CellText(cv::As<Game::FieldDecorationRecord>(field->decorations->get_Item(i))->cell) << "\n";
+        text << "exit " << CellText(GameSceneManager::CellOfWorld(field->exitSign->get_position())) << "\n";
+        bool startFree = true;
+        for (int32_t i = 0; i < field->startArea->get_Count(); ++i)
+            startFree = startFree && Grid()->IsCellFree(field->startArea->get_Item(i));
+        text << "start area free " << startFree << "\nready " << field->fieldReady << "\n";
+        return text.str();
+    }
+    void Prefab(std::string path, const std::string& name)
+    {
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        m_Resources->AddEntry(path.c_str(), Native(Made(MakeSceneChild(nullptr, name.c_str())))->GetInstanceID());
+    }
+};
+
+TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithSeedOne)
+{
+    const std::string first = BuildStage();
+    TearDown();
+    SetUp();
+    const std::string second = BuildStage();
+    EXPECT_EQ(first, second) << "the same seed builds the same field";
+    int enemies = 0;
+    for (size_t at = first.find("enemy "); at != std::string::npos; at = first.find("enemy ", at + 1))
+        ++enemies;
+    EXPECT_GE(enemies, 16);
+    EXPECT_LE(enemies, 18);
+    EXPECT_EQ(first.find("enemy -"), std::string::npos) << "every enemy stands on a cell";
+    std::ofstream(std::string("field-400001.txt")) << first;
+    const std::string goldenPath = std::string(VEXRA_SOURCE_DIR) + "/Game/EngineTests/Tests/Fixtures/field-400001.golden";
+    std::ifstream golden(goldenPath);
+    ASSERT_TRUE(golden.good()) << goldenPath;
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(first, expected.str()) << "the field as written to field-400001.txt";
+}
+}  // namespace FieldBuildTests
