@@ -58,6 +58,8 @@
 #include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
 #include "Game/UI/Units/UnitListClasses.h"
+// The unit detail popup.
+#include "Game/UI/Units/UnitDetailClasses.h"
 
 namespace Game
 {
@@ -138,6 +140,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUiSupportClasses(image);
     RegisterGuideClasses(image);
     RegisterFieldPanelClasses(image);
+    // The unit detail popup.
+    RegisterUnitDetailClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
