@@ -9,6 +9,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/RosterSendRecorder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
@@ -36,28 +37,9 @@ using namespace Game;
 using VexraEngine::GameObject;
 using VexraEngine::Transform;
 
-struct SentAction
-{
-    int32_t code = 0, kind = 0;
-    RequestListener* completed = nullptr;
-    RequestListener* failed = nullptr;
-};
-std::vector<SentAction>& Sent()
-{
-    static std::vector<SentAction> sent;
-    return sent;
-}
-bool RecordSend(int32_t code, ParamBag* params, bool, RequestListener* completed, RequestListener* failed)
-{
-    SentAction action;
-    action.code = code;
-    if (auto* kind = params != nullptr ? params->Get(CV_LIT(u"kind")) : nullptr)
-        action.kind = *static_cast<int32_t*>(cv::Unbox(kind));
-    action.completed = completed;
-    action.failed = failed;
-    Sent().push_back(action);
-    return true;
-}
+using RosterSendRecorder::RecordSend;
+using RosterSendRecorder::Sent;
+using RosterSendRecorder::SentAction;
 
 GameObject* Child(GameObject* parent, const char* name)
 {
@@ -394,5 +376,22 @@ TEST_F(UnitDetailScreenTest, AnOfferedUnitMovesTheTabBarHidesTheEquipmentTabAndO
     screen->get_gameObject()->SetActive(false);
     screen->get_gameObject()->SetActive(true);
     EXPECT_TRUE(screen->modelNeedsReload);
+}
+TEST_F(UnitDetailScreenTest, GuidesPassOverTheStepOfAnOpenTabAndCountOnWithoutATarget)
+{
+    CharacterUnitModel* unit = AddUnit(1100);
+    UnitDetailScreen* screen = MakeScreen();
+    screen->SetupVariant2(unit);
+    // Guide 4 at its step 1 on the status tab: step 2 is passed over, step 3 follows.
+    screen->growthGuideStep = 1;
+    screen->PlayGrowthGuide();
+    EXPECT_EQ(screen->growthGuideStep, 3);
+    // Guide 20 at its step 3 with no slot the skill points afford: nothing shown, the counter on.
+    unit->get_UnitData()->skillPoints = 0;
+    screen->skillGuideStep = 3;
+    screen->PlaySkillGuide();
+    EXPECT_EQ(screen->skillGuideStep, 4);
+    screen->PlaySkillGuide();
+    EXPECT_EQ(screen->skillGuideStep, 5) << "past its last step the counter still grows";
 }
 }  // namespace UnitDetailScreenTests

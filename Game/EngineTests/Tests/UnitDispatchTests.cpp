@@ -36,29 +36,8 @@ namespace UnitDispatchTests
 using namespace Game;
 using System::DateTime;
 
-struct SentAction
-{
-    int32_t code = 0, kind = 0;
-    std::string a;
-    RequestListener* completed = nullptr;
-    RequestListener* failed = nullptr;
-};
-std::vector<SentAction>& Sent()
-{
-    static std::vector<SentAction> sent;
-    return sent;
-}
-bool RecordSend(int32_t code, ParamBag* params, bool, RequestListener* completed, RequestListener* failed)
-{
-    SentAction s;
-    s.code = code;
-    s.kind = params->GetInt(cv::Str("kind"));
-    s.a = Utf8Of(params->GetText(cv::Str("argA")));
-    s.completed = completed;
-    s.failed = failed;
-    Sent().push_back(s);
-    return true;
-}
+using RosterSendRecorder::RecordSend;
+using RosterSendRecorder::Sent;
 
 std::vector<std::string>& Logged()
 {
