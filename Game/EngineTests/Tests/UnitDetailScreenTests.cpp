@@ -394,4 +394,34 @@ TEST_F(UnitDetailScreenTest, GuidesPassOverTheStepOfAnOpenTabAndCountOnWithoutAT
     screen->PlaySkillGuide();
     EXPECT_EQ(screen->skillGuideStep, 5) << "past its last step the counter still grows";
 }
+TEST_F(UnitDetailScreenTest, AnOfferIsPricedByItsEntryOrEntry0AndItsPurchaseIsCheckedAndSentOnce)
+{
+    roster->hireDiscounts->Clear();
+    for (int32_t discount : {0, 50})
+        roster->hireDiscounts->Add(discount);
+    AddUnit(1201, 0, 1, UnitDetailScreen::kOfferRoster);
+    CharacterUnitModel* second = AddUnit(1202, 0, 1, UnitDetailScreen::kOfferRoster);
+    UnitDetailScreen* screen = MakeScreen();
+    Transform* price = Named(Named(screen->offerPanel, "PriceButton"), "Price");
+    screen->SetupVariant2(second);
+    EXPECT_EQ(Text(price), "x " + std::to_string(second->GetPrice(1))) << "the unit's own entry";
+    ASSERT_NE(second->GetPrice(1), second->GetPrice(0)) << "the entries differ";
+    // A unit that has left the offer list is priced with entry 0.
+    roster->GetList(UnitDetailScreen::kOfferRoster)->Remove(second);
+    screen->RefreshStatusButtons();
+    EXPECT_EQ(Text(price), "x " + std::to_string(second->GetPrice(0)));
+
+    // The first currency short: the shortage is shown and nothing sent.
+    UserProfile::get_Instance()->SetCurrencyA(0);
+    screen->OnHireClicked();
+    EXPECT_EQ(DialogText(), Utf8Of(Localization::Get(CV_LIT(UnitDetailScreen::kHireQuestionKey))));
+    screen->ConfirmHire();
+    EXPECT_EQ(PendingActions(), 0);
+    // Covered: one command for two confirmations, the price button inactive meanwhile.
+    UserProfile::get_Instance()->SetCurrencyA(second->GetPrice(0) + 10);
+    screen->ConfirmHire();
+    screen->ConfirmHire();
+    EXPECT_EQ(PendingActions(), 1);
+    EXPECT_FALSE(Named(screen->offerPanel, "PriceButton")->GetComponent<NGUI::UIButton>()->isEnabled);
+}
 }  // namespace UnitDetailScreenTests

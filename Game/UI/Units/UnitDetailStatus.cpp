@@ -2,6 +2,7 @@
 // confirmed or cancelled, the purchase of a unit on offer and the two paid resets.
 #include <cmath>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
@@ -16,6 +17,7 @@
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/UIManager.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UISprite.h"
@@ -303,8 +305,20 @@ void UnitDetailScreen::OnGrowthConfirmed()
     requestInFlight = false;
     CharacterUnitModel* sentFor = allocationUnit;
     allocationUnit = nullptr;
-    if (sentFor != nullptr)
+    // A unit in play: its battle unit takes the new stats and its panel's growth marker follows;
+    // otherwise the unit's effects are rebuilt.
+    BattleUnit* inPlay = sentFor != nullptr ? BattleUnitList::get_Instance()->FindByController(sentFor->GetUnitKey()) : nullptr;
+    if (inPlay != nullptr)
+    {
+        inPlay->RecomputeStats();
+        inPlay->Refresh();
+        if (UIManager* ui = UIManager::GetInstance())
+            ui->RefreshGrowthMarker(inPlay);
+    }
+    else if (sentFor != nullptr)
+    {
         sentFor->RefreshEffects();
+    }
     if (sentFor == unit && unit != nullptr)
     {
         RefreshStats(false, false);
