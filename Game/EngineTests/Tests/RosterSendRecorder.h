@@ -1,6 +1,7 @@
 #pragma once
 // The roster's request sender for tests (UnitRosterManager::SetRequestSender): every send is kept
-// with its code, its action kind, its first text and its two listeners, and reported as made.
+// with its code, its action kind, its first text and its two listeners (held by strong handles, so
+// the collector keeps them until Clear), and reported as made.
 //
 //     UnitRosterManager::SetRequestSender(&RosterSendRecorder::RecordSend);
 //     RosterSendRecorder::Sent()[0].completed->Invoke(answer);
@@ -10,6 +11,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace RosterSendRecorder
 {
@@ -25,6 +27,19 @@ inline std::vector<SentAction>& Sent()
     static std::vector<SentAction> sent;
     return sent;
 }
+inline std::vector<uint32_t>& Handles()
+{
+    static std::vector<uint32_t> handles;
+    return handles;
+}
+// Forgets the sends and lets their listeners go.
+inline void Clear()
+{
+    for (uint32_t handle : Handles())
+        cv::FreeHandle(handle);
+    Handles().clear();
+    Sent().clear();
+}
 inline bool RecordSend(int32_t code, Game::ParamBag* params, bool, Game::RequestListener* completed,
                        Game::RequestListener* failed)
 {
@@ -34,6 +49,9 @@ inline bool RecordSend(int32_t code, Game::ParamBag* params, bool, Game::Request
     s.a = Utf8Of(params->GetText(cv::Str("argA")));
     s.completed = completed;
     s.failed = failed;
+    for (Game::RequestListener* listener : {completed, failed})
+        if (listener != nullptr)
+            Handles().push_back(cv::NewStrongHandle(listener));
     Sent().push_back(s);
     return true;
 }

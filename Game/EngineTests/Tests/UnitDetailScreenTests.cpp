@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         FieldSceneTest::SetUp();
-        Sent().clear();
+        RosterSendRecorder::Clear();
         UnitRosterManager::SetRequestSender(&RecordSend);
         if (MessageDialog* left = MessageBoxManager::LastDialog(); left != nullptr)
             left->open = false;
@@ -86,6 +86,7 @@ protected:
         ServerSession::get_Instance()->SetPlayerId(0);
         ServerClient::Instance()->ClearPending();
         ServerClient::SetInstance(nullptr);
+        RosterSendRecorder::Clear();
         FieldSceneTest::TearDown();
     }
 
@@ -202,7 +203,7 @@ TEST_F(UnitDetailScreenTest, EachRefusalShowsItsMessageAndSendsNothing)
         unit->get_UnitData()->growthPoints = c.growthPoints;
         unit->SetFlag0(c.lockedUnit ? 1 : 0, false);
         screen->SetupVariant2(unit);
-        Sent().clear();
+        RosterSendRecorder::Clear();
         const int32_t shownBefore = MessageBoxManager::ShownCount();
         const MessageDialog* dialogBefore = MessageBoxManager::LastDialog();
         (screen->*c.handler)();
@@ -276,7 +277,7 @@ TEST_F(UnitDetailScreenTest, AConfirmationTappedTwiceSendsOnceAndAFailedAnswerGi
     screen->SetupVariant2(unit);
     screen->AddGrowthPoint2();
     screen->AddGrowthPoint2();
-    Sent().clear();
+    RosterSendRecorder::Clear();
     NGUI::UIButton* confirm = screen->confirmBar->GetChild(0)->GetComponent<NGUI::UIButton>();
     screen->ConfirmGrowth();
     screen->ConfirmGrowth();
@@ -298,13 +299,19 @@ TEST_F(UnitDetailScreenTest, AConfirmationTappedTwiceSendsOnceAndAFailedAnswerGi
     screen->ConfirmGrowth();
     ASSERT_EQ(SentOf(CharacterUnitModel::kAllocationAction), 2);
     auto* bag = cv::New<ResponseBag>();
+    const uint32_t keptBag = cv::NewStrongHandle(bag);
     bag->Set(CharacterUnitModel::AllocationListKey(), cv::Str("[0,0,1]").Get());
     bag->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(2));
     auto* message = cv::New<ServerMessage>();
     message->resultBag = bag;
+    cv::FreeHandle(keptBag);
+    const uint32_t keptMessage = cv::NewStrongHandle(message);
     auto* answer = cv::New<ServerRequest>();
     answer->message = message;
+    const uint32_t kept = cv::NewStrongHandle(answer);
     Sent()[1].completed->Invoke(answer);
+    cv::FreeHandle(kept);
+    cv::FreeHandle(keptMessage);
     EXPECT_FALSE(screen->growthPending);
     EXPECT_EQ(data->growthPoints, 2);
     EXPECT_EQ(data->allocated3, 1);
@@ -332,7 +339,7 @@ TEST_F(UnitDetailScreenTest, NavigationWrapsBothWaysAndALockToggledTwiceSendsNot
         roster->get_PartyUnitList()->Add(unit);
     UnitDetailScreen* screen = MakeScreen();
     screen->SetupVariant2(units[2]);
-    Sent().clear();
+    RosterSendRecorder::Clear();
     screen->ToggleLock();
     screen->ToggleLock();
     screen->ShowNextUnit();

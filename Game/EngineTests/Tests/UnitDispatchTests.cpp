@@ -79,7 +79,7 @@ protected:
         m_Folder = mkdtemp(pattern);
         GameLog::SetSink(&RecordLog);
         UnitRosterManager::SetRequestSender(&RecordSend);
-        Sent().clear();
+        RosterSendRecorder::Clear();
         Logged().clear();
         Restart();
     }
@@ -221,7 +221,7 @@ TEST_F(UnitDispatchTest, StartRecallAndFinishChangeStateOnlyOnSuccess)
     for (const Case& c : cases)
     {
         Restart();
-        Sent().clear();
+        RosterSendRecorder::Clear();
         const bool away = c.action != Start;
         CharacterUnitModel* unit = Add(kKey, away ? UnitDispatchManager::kAwayState : 0);
         unit->SetCurrentStatA(1);
@@ -270,7 +270,7 @@ TEST_F(UnitDispatchTest, StartRecallAndFinishChangeStateOnlyOnSuccess)
 
     // Nothing is sent for a key that is not away, nor while the session is not ready.
     Restart();
-    Sent().clear();
+    RosterSendRecorder::Clear();
     CharacterUnitModel* unit = Add(5);
     EXPECT_FALSE(dispatch->RecallDispatch(5, nullptr));
     EXPECT_FALSE(dispatch->FinishDispatch(5, nullptr));
