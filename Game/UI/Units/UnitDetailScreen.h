@@ -175,6 +175,10 @@ public:
     // The purchase's and the resets' cost, kept from the question to its confirmation.
     int32_t pendingCost = 0;
     bool initialised = false;
+    // The status tab's labels (the eight rows' values, the three growth stats, the unspent points),
+    // found for statusLabelRows rows of the grid.
+    cv::Array<NGUI::UILabel*>* statusLabels = nullptr;
+    int32_t statusLabelRows = -1;
 
     UnitDetailScreen();
 
@@ -240,8 +244,13 @@ public:
     void OnRequestFailed(ServerRequest* response);
     // The confirm, price and reset buttons follow requestInFlight.
     void RefreshRequestButtons();
-    // The eight value texts of the stat rows.
-    void StatTexts(cv::Str (&texts)[kStatRows]);
+    // A status tab label by its index (0-7 the rows, 8-10 the growth stats, 11 the points); null
+    // where the prefab has none.
+    NGUI::UILabel* StatusLabel(int32_t index);
+    // Finds the labels again when the grid's rows changed since they were found.
+    void FindStatusLabels();
+    // The eight value texts of the stat rows from the unit's statistics.
+    void StatTexts(const CharacterUnitModel::Statistics& stats, cv::Str (&texts)[kStatRows]);
 
     // --- actions and guides (UnitDetailActions.cpp) ------------------------------------------------
     void OnReleaseClicked();
@@ -272,7 +281,7 @@ public:
                               actionRow, offerPanel, timerPanel, confirmBar, growthBadge, growthStats, model, modelPanel,
                               previewEffect, modelNeedsReload, unit, currentTab, locked, initialLocked, growthPending,
                               pendingPoints, growthGuideStep, skillGuideStep, classGuideStep, selectedItemId,
-                              selectedSlot, requestInFlight, allocationUnit, allocationPoints, pendingCost, initialised),
+                              selectedSlot, requestInFlight, allocationUnit, allocationPoints, pendingCost, initialised, statusLabels, statusLabelRows),
              CV_METHODS(Awake, OnEnable, OnDestroy, OnPopupClose, Initialise, Reload, OnTabClicked, ShowTab,
                         ShowNextUnit, ShowPreviousUnit, ToggleLock, AddGrowthPoint1, AddGrowthPoint2, AddGrowthPoint3,
                         ConfirmGrowth, CancelPendingGrowth, OnHireClicked, OnResetClicked, OnReleaseClicked,

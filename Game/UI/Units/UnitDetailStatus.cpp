@@ -79,10 +79,10 @@ bool UDAnswerNumber(ServerRequest* answer, const char* action, int32_t& value)
 
 // --- stats ---------------------------------------------------------------------------------------------
 
-void UnitDetailScreen::StatTexts(cv::Str (&texts)[kStatRows])
+void UnitDetailScreen::StatTexts(const CharacterUnitModel::Statistics& stats, cv::Str (&texts)[kStatRows])
 {
-    const int32_t fullA = unit->ComputeStatA();
-    const int32_t fullB = unit->ComputeStatB();
+    const int32_t fullA = stats.statA;
+    const int32_t fullB = stats.statB;
     int32_t a = std::min(fullA, unit->GetCurrentStatA());
     int32_t b = std::min(fullB, unit->GetCurrentStatB());
     if (VexraEngine::SceneManagement::SceneManager::GetActiveScene().get_buildIndex() == 1 && StateCodeOf(unit) > 0)
@@ -92,10 +92,32 @@ void UnitDetailScreen::StatTexts(cv::Str (&texts)[kStatRows])
     }
     texts[0] = cv::Concat({cv::DecimalText(a), CV_LIT(kRowSeparator), cv::DecimalText(fullA)});
     texts[1] = cv::Concat({cv::DecimalText(b), CV_LIT(kRowSeparator), cv::DecimalText(fullB)});
-    CharacterUnitModel::Statistics stats;
-    unit->ComputeStatistics(stats);
     for (int32_t i = 0; i < 6; ++i)
         texts[2 + i] = cv::DecimalText(stats.derived[i]);
+}
+
+void UnitDetailScreen::FindStatusLabels()
+{
+    // Found once for the rows the grid holds (again when the rows change: the grid is made on the
+    // first refresh), so a refresh looks up no component.
+    const int32_t rows = ScreenParts::IsLive(statGrid) ? statGrid->get_childCount() : 0;
+    if (statusLabels != nullptr && statusLabelRows == rows)
+        return;
+    statusLabels = cv::Array<NGUI::UILabel*>::New(kStatRows + 4);
+    statusLabelRows = rows;
+    for (int32_t i = 0; i < kStatRows && i < rows; ++i)
+        (*statusLabels)[i] = UDLabelAt(ScreenParts::ChildAt(statGrid->GetChild(i), 0));
+    for (int32_t k = 0; k < 3; ++k)
+        (*statusLabels)[kStatRows + k] = UDLabelAt(ScreenParts::ChildAt(ScreenParts::ChildAt(growthStats, k), 0));
+    (*statusLabels)[kStatRows + 3] = UDLabelAt(ScreenParts::ChildAt(ScreenParts::ChildAt(growthBadge, 0), 0));
+}
+
+NGUI::UILabel* UnitDetailScreen::StatusLabel(int32_t index)
+{
+    if (statusLabels == nullptr)
+        FindStatusLabels();
+    NGUI::UILabel* label = index >= 0 && index < statusLabels->Length() ? (*statusLabels)[index] : nullptr;
+    return label != nullptr && !label->CvEqualsNull() ? label : nullptr;
 }
 
 void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthStats)
@@ -104,7 +126,8 @@ void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthSta
         return;
     Transform* caption = ScreenParts::ChildAt(captionBar, 0);
     ScreenParts::SetShown(caption, true);
-    UDStatusLabel(caption, Localization::Get(CV_LIT(kCaptionKey)));
+    if (NGUI::UILabel* captionLabel = UDLabelAt(caption))
+        captionLabel->set_text(Localization::Get(CV_LIT(kCaptionKey)));
     if (ScreenParts::IsLive(statGrid) && statGrid->get_childCount() == 0 && ScreenParts::IsLive(statRowPrefab))
     {
         for (int32_t i = 0; i < kStatRows; ++i)
@@ -120,22 +143,26 @@ void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthSta
             at->set_localPosition(Vector3f(i % 2 == 0 ? -130.0f : 130.0f, 48.0f - 32.0f * static_cast<float>(i / 2), 0.0f));
         }
     }
+    FindStatusLabels();
+    // Every statistic from one read of the unit's bonus sources.
+    CharacterUnitModel::Statistics stats;
+    unit->ComputeStatistics(stats);
     cv::Str texts[kStatRows];
-    StatTexts(texts);
-    for (int32_t i = 0; ScreenParts::IsLive(statGrid) && i < statGrid->get_childCount() && i < kStatRows; ++i)
+    StatTexts(stats, texts);
+    for (int32_t i = 0; i < kStatRows; ++i)
     {
-        NGUI::UILabel* value = UDLabelAt(ScreenParts::ChildAt(statGrid->GetChild(i), 0));
+        NGUI::UILabel* value = StatusLabel(i);
         if (value == nullptr)
             continue;
         if (highlightChanges && value->get_text() != texts[i])
             value->set_color(kUDChanged);
         value->set_text(texts[i]);
     }
-    const int32_t growth[3] = {unit->GetParam1Total(), unit->GetParam2Total(), unit->GetParam3Total()};
+    const int32_t* growth = stats.paramTotal;
     GameSceneManager* scenes = GameSceneManager::GetInstance();
     for (int32_t k = 0; k < 3; ++k)
     {
-        NGUI::UILabel* label = UDLabelAt(ScreenParts::ChildAt(ScreenParts::ChildAt(growthStats, k), 0));
+        NGUI::UILabel* label = StatusLabel(kStatRows + k);
         if (label == nullptr)
             continue;
         if (animateGrowthStats && ScreenParts::IsLive(scenes))
@@ -145,7 +172,8 @@ void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthSta
             label->set_text(cv::DecimalText(growth[k]));
     }
     if (!animateGrowthStats)
-        UDStatusLabel(ScreenParts::ChildAt(ScreenParts::ChildAt(growthBadge, 0), 0), cv::DecimalText(unit->get_UnitData()->growthPoints));
+        if (NGUI::UILabel* points = StatusLabel(kStatRows + 3))
+            points->set_text(cv::DecimalText(unit->get_UnitData()->growthPoints));
 }
 
 void UnitDetailScreen::RefreshGrowthPoints()
@@ -354,8 +382,9 @@ void UnitDetailScreen::ClearPending()
         (*pendingPoints)[k] = 0;
     ScreenParts::SetShown(confirmBar, false);
     ScreenParts::SetShown(offerPanel, false);
-    for (int32_t i = 0; ScreenParts::IsLive(statGrid) && i < statGrid->get_childCount(); ++i)
-        if (NGUI::UILabel* value = UDLabelAt(ScreenParts::ChildAt(statGrid->GetChild(i), 0)))
+    FindStatusLabels();
+    for (int32_t i = 0; i < kStatRows; ++i)
+        if (NGUI::UILabel* value = StatusLabel(i))
             value->set_color(kUDPlain);
 }
 
