@@ -266,6 +266,17 @@ TEST_F(UnitDetailScreenTest, GrowthPointsSpentOnTwoStatsAndCancelledComeBackAndT
         EXPECT_EQ(screen->statGrid->GetChild(i)->GetChild(0)->GetComponent<NGUI::UILabel>()->get_color().r, 1.0f) << i;
     EXPECT_EQ(screen->statGrid->get_childCount(), UnitDetailScreen::kStatRows) << "refreshes reuse the rows";
     EXPECT_TRUE(Sent().empty()) << "a cancel sends nothing";
+
+    // A tab change gives pending points back as well.
+    screen->AddGrowthPoint2();
+    EXPECT_EQ(data->growthPoints, 4);
+    NGUI::UIButton::current = screen->tabBar->GetChild(UnitDetailScreen::kSkillTab)->GetComponent<NGUI::UIButton>();
+    screen->OnTabClicked();
+    NGUI::UIButton::current = nullptr;
+    EXPECT_EQ(screen->currentTab, UnitDetailScreen::kSkillTab);
+    EXPECT_FALSE(screen->growthPending);
+    EXPECT_EQ(data->growthPoints, 5);
+    EXPECT_EQ(data->allocated2, 0);
 }
 
 TEST_F(UnitDetailScreenTest, AConfirmationTappedTwiceSendsOnceAndAFailedAnswerGivesThePointsBack)
