@@ -69,7 +69,7 @@ void Prepare()
     GameObject* status = MakeChild("StatusPage", popup, Vector3f(0, 0, 0));
     MakeChild("SkillPage", popup, Vector3f(0, 0, 0));
     MakeChild("EquipmentPage", popup, Vector3f(0, 0, 0));
-    GameObject* grid = MakeChild("StatGrid", status, Vector3f(0, 0, 0));
+    MakeChild("StatGrid", status, Vector3f(0, 0, 0));
     GameObject* growth = MakeChild("GrowthStats", status, Vector3f(0, 0, 0));
     for (const char* name : {"Stat1", "Stat2", "Stat3"})
         AddKitScript<NGUI::UILabel>(MakeChild("Value", MakeChild(name, growth, Vector3f(0, 0, 0)), Vector3f(0, 0, 0)));
