@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/RosterSendRecorder.h"
@@ -16,6 +17,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Player/RewardManager.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
@@ -441,5 +443,54 @@ TEST_F(UnitDetailScreenTest, AnOfferIsPricedByItsEntryOrEntry0AndItsPurchaseIsCh
     screen->ConfirmHire();
     EXPECT_EQ(PendingActions(), 1);
     EXPECT_FALSE(Named(screen->offerPanel, "PriceButton")->GetComponent<NGUI::UIButton>()->isEnabled);
+}
+// A command's answer as the user-action request hands it on: the action record's JSON, its third
+// field the number.
+ServerRequest* ActionAnswer(int32_t code, const char* number)
+{
+    auto* record = UserValueRecord::Make(code, {cv::Str("7"), cv::Str(number)});
+    auto* bag = cv::New<ResponseBag>();
+    bag->Set(RewardManager::ActionDataKey(), JsonUtil::Serialize(record).Get());
+    auto* message = cv::New<ServerMessage>();
+    message->resultBag = bag;
+    auto* answer = cv::New<ServerRequest>();
+    answer->message = message;
+    return answer;
+}
+
+TEST_F(UnitDetailScreenTest, TheResetsTakeTheAnswersPointsAndAnAnswerWithoutThemChangesNothing)
+{
+    CharacterUnitModel* unit = AddUnit(1300);
+    UserUnitData* data = unit->get_UnitData();
+    data->allocated1 = 2;
+    data->allocated3 = 1;
+    data->skillPoints = 1;
+    data->SkillLevels()->set_Item(0, 3);
+    UnitDetailScreen* screen = MakeScreen();
+    screen->SetupVariant2(unit);
+
+    ServerRequest* empty = ActionAnswer(UnitDetailScreen::kGrowthResetCommand, "");
+    const uint32_t keptEmpty = cv::NewStrongHandle(empty);
+    screen->OnGrowthResetDone(empty);
+    EXPECT_EQ(data->allocated1, 2) << "an answer without its number changes nothing";
+    cv::FreeHandle(keptEmpty);
+
+    ServerRequest* growth = ActionAnswer(UnitDetailScreen::kGrowthResetCommand, "9");
+    const uint32_t keptGrowth = cv::NewStrongHandle(growth);
+    screen->OnGrowthResetDone(growth);
+    cv::FreeHandle(keptGrowth);
+    EXPECT_EQ(data->growthPoints, 9);
+    EXPECT_EQ(data->allocated1 + data->allocated2 + data->allocated3, 0);
+    EXPECT_EQ(screen->currentTab, UnitDetailScreen::kStatusTab);
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CV_LIT(UnitDetailScreen::kGrowthResetDoneKey)));
+
+    ServerRequest* skills = ActionAnswer(UnitDetailScreen::kSkillResetCommand, "4");
+    const uint32_t keptSkills = cv::NewStrongHandle(skills);
+    screen->OnSkillResetDone(skills);
+    cv::FreeHandle(keptSkills);
+    EXPECT_EQ(data->skillPoints, 4);
+    EXPECT_EQ(unit->GetSkillLevel(0), 1);
+    EXPECT_EQ(screen->currentTab, UnitDetailScreen::kSkillTab);
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CV_LIT(UnitDetailScreen::kSkillResetDoneKey)));
 }
 }  // namespace UnitDetailScreenTests
