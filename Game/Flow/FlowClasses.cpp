@@ -31,6 +31,10 @@ void InstallSceneRouteSearch();
 void RegisterPlayTurnClasses(cv::Image* image);
 // PlayControllerAttacks.cpp.
 void RegisterPlayAttackClasses(cv::Image* image);
+// Unit events and knock-back: PlayControllerKnockback.cpp.
+void RegisterPlayKnockbackClasses(cv::Image* image);
+// The effect routines (PlayControllerEffects.cpp).
+void RegisterPlayEffectClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -52,6 +56,9 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<IFieldMessages>(image);
     RegisterPlayTurnClasses(image);
     RegisterPlayAttackClasses(image);
+    // Unit events and knock-back.
+    RegisterPlayKnockbackClasses(image);
+    RegisterPlayEffectClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);

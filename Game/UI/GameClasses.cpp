@@ -58,6 +58,8 @@
 #include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
 #include "Game/UI/Units/UnitListClasses.h"
+// The unit detail screen's parts.
+#include "Game/UI/Units/UnitDetailPartClasses.h"
 // The unit detail popup.
 #include "Game/UI/Units/UnitDetailClasses.h"
 
@@ -140,6 +142,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUiSupportClasses(image);
     RegisterGuideClasses(image);
     RegisterFieldPanelClasses(image);
+    // The unit detail screen's parts.
+    RegisterUnitDetailPartClasses(image);
     // The unit detail popup.
     RegisterUnitDetailClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();

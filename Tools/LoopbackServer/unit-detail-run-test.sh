@@ -2,7 +2,7 @@
 # The unit detail (popup 2) from the unit list against the loopback server (the game's sources,
 # Samples/Game), on the unit list runs' test screen (scripted_unit_screen: 10 popup units a pixel
 # of the 128 x 80 frame) with a Game.UnitDetailRun beside it; the start-up's roster and party are
-# 1204 and 1205 of unit-detail.scenario (three units, 70000003 with five growth points; the party
+# 1204 and 1205 of unit-detail-run.scenario (three units, 70000003 with five growth points; the party
 # 70000001, 70000002, 70000003).
 #   tick 40   the hub's unit button opens popup 23 in mode 0
 #   tick 100  a tap on the third row (70000003) and on the action menu's detail: popup 2 opens on
