@@ -9,6 +9,8 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/RosterSendRecorder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
@@ -28,6 +30,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/SharedItemView.h"
+#include "Game/UI/Units/CellHighlightWidget.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -492,5 +495,24 @@ TEST_F(UnitDetailScreenTest, TheResetsTakeTheAnswersPointsAndAnAnswerWithoutThem
     EXPECT_EQ(unit->GetSkillLevel(0), 1);
     EXPECT_EQ(screen->currentTab, UnitDetailScreen::kSkillTab);
     EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CV_LIT(UnitDetailScreen::kSkillResetDoneKey)));
+}
+TEST_F(UnitDetailScreenTest, TheScreenHandsItsPartsTheUnitTheTabAndTheClassCategory)
+{
+    CharacterUnitModel* unit = AddUnit(1400);
+    UnitDetailScreen* screen = MakeScreen();
+    auto* grid = With<CellHighlightWidget>(Child(screen->classPanel->get_gameObject(), "CategoryGrid"));
+    screen->SetupVariant2(unit);
+    ASSERT_NE(screen->modelView, nullptr) << "a model view on the screen's object";
+    ASSERT_NE(screen->equipmentTab, nullptr);
+    EXPECT_EQ(screen->modelView->unit, unit);
+    EXPECT_EQ(screen->equipmentTab->unit, unit);
+    EXPECT_TRUE(screen->modelView->modelNeedsReload) << "a new unit's model is made again";
+    EXPECT_FALSE(screen->modelNeedsReload) << "the mark went to the view";
+    screen->ShowTab(UnitDetailScreen::kEquipmentTab);
+    EXPECT_EQ(screen->modelView->currentTab, UnitDetailScreen::kEquipmentTab);
+    EquipmentCategoryRecord* row =
+        MasterDataRegistry::get_Instance()->get_EquipmentCategoryTable()->FindByKey(unit->GetEquipCategory(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(grid->GetGroup(), row->value) << "the class's category lights its group";
 }
 }  // namespace UnitDetailScreenTests

@@ -13,6 +13,11 @@
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/SharedItemView.h"
+#include "Game/UI/Units/CellHighlightWidget.h"
+#include "Game/UI/Units/UnitEquipmentTab.h"
+#include "Game/UI/Units/UnitModelView.h"
+#include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Server/HashedNames.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UISprite.h"
 
@@ -43,12 +48,6 @@ void UDSprite(Transform* at, cv::Str name)
 // The badge child of a tab button.
 Transform* UDBadge(Transform* tabBar, int32_t tab) { return UDNamed(ScreenParts::ChildAt(tabBar, tab), "Badge"); }
 }  // namespace
-
-UnitDetailTabs& UnitDetailTabs::Get()
-{
-    static UnitDetailTabs tabs;
-    return tabs;
-}
 
 UnitDetailScreen::UnitDetailScreen()
     : pendingPoints(cv::New<cv::List<int32_t>>()), allocationPoints(cv::New<cv::List<int32_t>>())
@@ -94,6 +93,7 @@ void UnitDetailScreen::Initialise()
     growthBadge = UDNamed(statusPage, "GrowthBadge");
     growthStats = UDNamed(statusPage, "GrowthStats");
 
+    MakeParts();
     for (int32_t i = 0; ScreenParts::IsLive(tabBar) && i < tabBar->get_childCount(); ++i)
         WireButton(tabBar->GetChild(i), cv::Bind<&UnitDetailScreen::OnTabClicked>(this));
     WireButton(ScreenParts::ChildAt(growthStats, 0), cv::Bind<&UnitDetailScreen::AddGrowthPoint1>(this));
@@ -141,14 +141,60 @@ void UnitDetailScreen::Initialise()
     WireButton(UDNamed(skillPage, "ResetButton"), cv::Bind<&UnitDetailScreen::OnResetClicked>(this));
 }
 
+void UnitDetailScreen::MakeParts()
+{
+    // The model view: the prefab's, or one made on the screen's object; it takes the skill page's
+    // and the preview's parts.
+    modelView = GetComponent<UnitModelView>();
+    if (!ScreenParts::IsLive(modelView))
+        modelView = get_gameObject()->AddComponent<UnitModelView>();
+    if (ScreenParts::IsLive(modelView))
+    {
+        modelView->previewCamera = previewCamera;
+        modelView->cellRoot = cellRoot;
+        modelView->cellPrefab = ScreenParts::IsLive(cellPrefab) ? cellPrefab->get_gameObject() : nullptr;
+        modelView->hitEffect = hitEffect;
+        modelView->glowEffect = ScreenParts::IsLive(glowEffect) ? glowEffect->get_transform() : nullptr;
+        modelView->skillPage = skillPage;
+        modelView->skillNamePlate = skillNamePlate;
+        modelView->noSkillNote = noSkillNote;
+        modelView->captionBar = captionBar;
+        modelView->classPanel = classPanel;
+        modelView->skillSlotPrefab = skillSlotPrefab;
+    }
+    // The equipment tab: the slot column and the candidate grid, calling back into the screen.
+    equipmentTab = cv::New<UnitEquipmentTab>();
+    equipmentTab->equipmentColumn = equipmentColumn;
+    equipmentTab->equipmentPage = equipmentPage;
+    equipmentTab->tabBar = tabBar;
+    equipmentTab->classPanel = classPanel;
+    equipmentTab->captionBar = captionBar;
+    equipmentTab->candidatePrefab = candidatePrefab;
+    equipmentTab->equipmentSlotPrefab = equipmentSlotPrefab;
+    equipmentTab->showTab = cv::Bind<&UnitDetailScreen::ShowTab>(this);
+    equipmentTab->refreshStats = cv::Bind<&UnitDetailScreen::RefreshStats>(this);
+    UnitDetailScreen* self = this;
+    equipmentTab->showGlow = UnitEquipmentTab::ShowCallback::FromLambda([self](bool show) {
+        if (show && ScreenParts::IsLive(self->modelView))
+            self->modelView->RefreshGlow();
+    });
+    equipmentTab->fillCategoryGrid = cv::Bind<&UnitDetailScreen::RefreshCategoryGrid>(this);
+}
+
 void UnitDetailScreen::OnEnable()
 {
     Initialise();
     modelNeedsReload = true;
     if (ScreenParts::IsLive(model))
         model->get_gameObject()->SetActive(true);
-    if (UnitDetailTabs::Get().resumePreview != nullptr)
-        UnitDetailTabs::Get().resumePreview(this);
+    if (ScreenParts::IsLive(modelView))
+    {
+        modelView->modelNeedsReload = true;
+        if (ScreenParts::IsLive(modelView->model))
+            modelView->model->get_gameObject()->SetActive(true);
+        if (ScreenParts::IsLive(modelView->modelAnimator))
+            modelView->modelAnimator->SetBool(HashedNames::Get(HashedNames::kMoving), true);
+    }
 }
 
 void UnitDetailScreen::OnPopupClose()
@@ -158,8 +204,17 @@ void UnitDetailScreen::OnPopupClose()
     if (ScreenParts::IsLive(previewCamera))
         previewCamera->get_gameObject()->SetActive(false);
     HidePreview();
-    if (UnitDetailTabs::Get().closePreview != nullptr)
-        UnitDetailTabs::Get().closePreview(this);
+    if (ScreenParts::IsLive(modelView))
+    {
+        if (ScreenParts::IsLive(modelView->previewEffect))
+            modelView->previewEffect->SendMessage(CV_LIT(UnitModelView::kStopMessage), nullptr,
+                                                  static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+        if (ScreenParts::IsLive(modelView->model))
+            modelView->model->get_gameObject()->SetActive(false);
+        ScreenParts::SetShown(modelView->previewCamera, false);
+    }
+    if (EffectManager* effects = EffectManager::GetInstance())
+        effects->SetPreviewMode(false);
 }
 
 void UnitDetailScreen::OnDestroy()
@@ -305,8 +360,8 @@ void UnitDetailScreen::SetupVariant2(CharacterUnitModel* shown)
     ScreenParts::SetShown(confirmBar, false);
     RefreshStatusBadge();
     RefreshSkillBadge();
-    if (UnitDetailTabs::Get().setupPreviewCamera != nullptr)
-        UnitDetailTabs::Get().setupPreviewCamera(this);
+    if (ScreenParts::IsLive(modelView))
+        modelView->SetupPreviewCamera();
 }
 
 // --- badges, tabs and the header ------------------------------------------------------------------------
@@ -332,12 +387,45 @@ void UnitDetailScreen::HidePreview()
 {
     if (ScreenParts::IsLive(model))
         model->get_gameObject()->SetActive(false);
+    if (ScreenParts::IsLive(modelView) && ScreenParts::IsLive(modelView->model))
+        modelView->model->get_gameObject()->SetActive(false);
+}
+
+void UnitDetailScreen::SyncParts()
+{
+    // The parts read the unit, its roster list and the tab from the screen.
+    if (ScreenParts::IsLive(modelView))
+    {
+        modelView->unit = unit;
+        modelView->rosterKind = RosterKindOf(unit);
+        modelView->currentTab = currentTab;
+        // The mark goes to the view, which makes the model again once and clears it.
+        if (modelNeedsReload)
+            modelView->modelNeedsReload = true;
+        modelNeedsReload = false;
+        model = modelView->model;
+        modelPanel = modelView->modelPanel;
+    }
+    if (equipmentTab != nullptr)
+        equipmentTab->unit = unit;
+}
+
+void UnitDetailScreen::RefreshCategoryGrid()
+{
+    // The class's equipment category row (its key the class's first slot category) names the
+    // group the category grid lights; no row: the grid is left as it is.
+    CellHighlightWidget* grid = ScreenParts::PartOf<CellHighlightWidget>(UDNamed(classPanel, "CategoryGrid"));
+    if (grid == nullptr || unit == nullptr || unit->get_ClassRecord() == nullptr)
+        return;
+    if (EquipmentCategoryRecord* row =
+            MasterDataRegistry::get_Instance()->get_EquipmentCategoryTable()->FindByKey(unit->GetEquipCategory(0)))
+        grid->SetGroup(row->value);
 }
 
 void UnitDetailScreen::ShowTab(int32_t tab)
 {
-    UnitDetailTabs& tabs = UnitDetailTabs::Get();
     currentTab = tab;
+    SyncParts();
     RefreshHeader();
     Transform* slots = ScreenParts::ChildAt(equipmentColumn, 0);
     auto showMarkers = [slots](int32_t shownIndex) {
@@ -361,8 +449,8 @@ void UnitDetailScreen::ShowTab(int32_t tab)
         ScreenParts::SetShown(classPanel, true);
         hidePreviewParts();
         RefreshStats(false, true);
-        if (tabs.refreshCandidates != nullptr)
-            tabs.refreshCandidates(this);
+        if (equipmentTab != nullptr)
+            equipmentTab->RefreshCandidates();
         showMarkers(selectedSlot);
         break;
     case kSkillTab:
@@ -371,12 +459,12 @@ void UnitDetailScreen::ShowTab(int32_t tab)
         for (Transform* hidden : {equipmentPage, captionBar, classPanel, equipmentColumn, cellRoot})
             ScreenParts::SetShown(hidden, false);
         ScreenParts::SetShown(previewCamera, true);
-        if (tabs.setupPreviewCamera != nullptr)
-            tabs.setupPreviewCamera(this);
-        if (tabs.placeAreaCells != nullptr)
-            tabs.placeAreaCells(this, 1, 200.0f);
-        if (tabs.refreshSkillSlots != nullptr)
-            tabs.refreshSkillSlots(this);
+        if (ScreenParts::IsLive(modelView))
+        {
+            modelView->SetupPreviewCamera();
+            modelView->PlaceAreaCells(1, Vector3f(0.0f, 200.0f, 0.0f));
+            modelView->RefreshSkillSlots();
+        }
         if (ScreenParts::IsLive(previewEffect))
             previewEffect->SendMessage(CV_LIT(u"StopEffect"), nullptr,
                                        static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
@@ -401,8 +489,8 @@ void UnitDetailScreen::ShowTab(int32_t tab)
     default:
         break;
     }
-    if (tabs.refreshGlow != nullptr)
-        tabs.refreshGlow(this);
+    if (ScreenParts::IsLive(modelView))
+        modelView->RefreshGlow();
 }
 
 void UnitDetailScreen::RefreshHeader()
@@ -453,15 +541,13 @@ void UnitDetailScreen::RefreshHeader()
         ScreenParts::SetShown(profileBadge, UserProfile::get_Instance()->IsState2() && stateCode != kLeaderState);
     }
     ScreenParts::SetShown(headerExtra, stateCode != kLeaderState);
-    UnitDetailTabs& tabs = UnitDetailTabs::Get();
-    if (tabs.refreshPortrait != nullptr)
-        tabs.refreshPortrait(this);
-    if (tabs.refreshCategoryGrid != nullptr)
-        tabs.refreshCategoryGrid(this, UDNamed(classPanel, "CategoryGrid"));
+    if (ScreenParts::IsLive(modelView))
+        modelView->RefreshPortrait();
+    RefreshCategoryGrid();
     UDSprite(ScreenParts::ChildAt(UDNamed(rootTransform, "LockButton"), 0), locked ? CV_LIT(kLockedSprite) : CV_LIT(kUnlockedSprite));
     ScreenParts::SetShown(ScreenParts::ChildAt(headerNote, 0), false);
-    if (tabs.refreshEquipmentSlots != nullptr)
-        tabs.refreshEquipmentSlots(this);
+    if (equipmentTab != nullptr)
+        equipmentTab->RefreshEquipmentSlots();
 }
 
 // --- lock and navigation ---------------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 // Popup 2's behaviour: the detail of one unit of the roster. A header (name, title, class, level
 // and its progress, rarity, state, the lock toggle), three tabs (0 status, 1 skills, 2 equipment),
 // previous and next over the list the player came from, and the status tab's growth points, paid
-// resets, purchase of an offered unit and action buttons. The skills tab's model view and the
-// equipment tab are classes of their own, reached through UnitDetailTabs (below).
+// resets, purchase of an offered unit and action buttons. The skills tab's model view
+// (UnitModelView, a component of the screen's object: the prefab's, or one the screen adds) and the
+// equipment tab (UnitEquipmentTab) are classes of their own that the screen makes at Awake, hands
+// its parts and calls.
 //
 //     popups->ShowPopup2(unitId);           // activates the popup, then "UnitDetailScreen.Setup"
 //     popups->ShowPopup2Variant2(unit);     // the same with the unit model itself
@@ -35,6 +37,8 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/Units/UnitEquipmentTab.h"
+#include "Game/UI/Units/UnitModelView.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -44,34 +48,6 @@ namespace Game
 {
 class CharacterUnitModel;
 class ServerRequest;
-class UnitDetailScreen;
-
-// The services of the skills tab's model view and of the equipment tab that the screen calls by
-// their operation names. Their classes set the entries at start-up (RegisterUnitDetailClasses'
-// caller); an entry left null makes its step do nothing, so the screen works without them (the
-// status tab, the header and the navigation need none).
-struct UnitDetailTabs
-{
-    // The preview camera's viewport and the model (instantiated again when the screen marks it).
-    void (*setupPreviewCamera)(UnitDetailScreen* screen) = nullptr;
-    // The skill area's cells of a pattern around the model, at the offset.
-    void (*placeAreaCells)(UnitDetailScreen* screen, int32_t pattern, float offsetY) = nullptr;
-    void (*refreshSkillSlots)(UnitDetailScreen* screen) = nullptr;
-    void (*refreshGlow)(UnitDetailScreen* screen) = nullptr;
-    void (*refreshPortrait)(UnitDetailScreen* screen) = nullptr;
-    // The equipment tab's candidates and its five slots.
-    void (*refreshCandidates)(UnitDetailScreen* screen) = nullptr;
-    void (*refreshEquipmentSlots)(UnitDetailScreen* screen) = nullptr;
-    // The class panel's equipment category grid (a cell highlight widget) lights the group of the
-    // class's equipment category row.
-    void (*refreshCategoryGrid)(UnitDetailScreen* screen, VexraEngine::Transform* grid) = nullptr;
-    // The popup closes: the preview's effect stops and the effect manager leaves its preview mode.
-    void (*closePreview)(UnitDetailScreen* screen) = nullptr;
-    // The popup is shown again: the model's animator resumes.
-    void (*resumePreview)(UnitDetailScreen* screen) = nullptr;
-
-    static UnitDetailTabs& Get();
-};
 
 class UnitDetailScreen final : public PopupScreenComponent
 {
@@ -158,6 +134,10 @@ public:
     VexraEngine::Component* previewEffect = nullptr;
     bool modelNeedsReload = false;
 
+    // The skills tab's model view and the equipment tab.
+    UnitModelView* modelView = nullptr;
+    UnitEquipmentTab* equipmentTab = nullptr;
+
     CharacterUnitModel* unit = nullptr;
     int32_t currentTab = 0;
     bool locked = false;
@@ -200,6 +180,10 @@ public:
     void OnTabClicked();
     void ShowTab(int32_t tab);
     void HidePreview();
+    // The parts take the screen's unit, its roster list, the tab and the reload mark.
+    void SyncParts();
+    // The class panel's category grid lights the group of the class's equipment category row.
+    void RefreshCategoryGrid();
     void RefreshHeader();
     void RefreshStatusBadge();
     void RefreshSkillBadge();
@@ -279,10 +263,10 @@ public:
              CV_NONSERIALIZED(rootTransform, statusPage, skillPage, equipmentPage, tabBar, classPanel, headerPanel,
                               headerExtra, headerNote, equipmentColumn, captionBar, skillNamePlate, noSkillNote, statGrid,
                               actionRow, offerPanel, timerPanel, confirmBar, growthBadge, growthStats, model, modelPanel,
-                              previewEffect, modelNeedsReload, unit, currentTab, locked, initialLocked, growthPending,
+                              previewEffect, modelNeedsReload, modelView, equipmentTab, unit, currentTab, locked, initialLocked, growthPending,
                               pendingPoints, growthGuideStep, skillGuideStep, classGuideStep, selectedItemId,
                               selectedSlot, requestInFlight, allocationUnit, allocationPoints, pendingCost, initialised, statusLabels, statusLabelRows),
-             CV_METHODS(Awake, OnEnable, OnDestroy, OnPopupClose, Initialise, Reload, OnTabClicked, ShowTab,
+             CV_METHODS(Awake, OnEnable, OnDestroy, OnPopupClose, Initialise, Reload, OnTabClicked, ShowTab, RefreshCategoryGrid,
                         ShowNextUnit, ShowPreviousUnit, ToggleLock, AddGrowthPoint1, AddGrowthPoint2, AddGrowthPoint3,
                         ConfirmGrowth, CancelPendingGrowth, OnHireClicked, OnResetClicked, OnReleaseClicked,
                         ReleaseUnit, OnListActionClicked, SendListAction, SendUnitToPlayController, OpenRecordList,
@@ -291,6 +275,7 @@ public:
                         OnSkillSlotClicked, PlayGrowthGuide, PlaySkillGuide, PlayClassGuide));
 
 private:
+    void MakeParts();
     void StepUnit(int32_t direction);
     // Sends the lock flag when it changed since the set-up.
     void SendLockIfChanged();
