@@ -6,6 +6,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
@@ -143,6 +144,23 @@ void UnitDetailScreen::Initialise()
 
 void UnitDetailScreen::MakeParts()
 {
+    // Without a preview camera of the scene's, the preview stage is made from its resource (the
+    // camera and the cell root, far from the interface) and the pooled cell is its resource's.
+    if (!ScreenParts::IsLive(previewCamera))
+    {
+        GameSceneManager* scenes = GameSceneManager::GetExisting();
+        previewStage = ScreenParts::IsLive(scenes) ? scenes->InstantiateResource(nullptr, CV_LIT(kPreviewStagePath)) : nullptr;
+        if (ScreenParts::IsLive(previewStage))
+        {
+            previewCamera = UDNamed(previewStage, "PreviewCamera");
+            if (!ScreenParts::IsLive(cellRoot))
+                cellRoot = UDNamed(previewStage, "CellRoot");
+            ScreenParts::SetShown(previewCamera, false);
+        }
+    }
+    VexraEngine::GameObject* cell = ScreenParts::IsLive(cellPrefab) ? cellPrefab->get_gameObject() : nullptr;
+    if (cell == nullptr && ScreenParts::IsLive(previewStage))
+        cell = VexraEngine::Resources::Load<VexraEngine::GameObject>(CV_LIT(kPreviewCellPath));
     // The model view: the prefab's, or one made on the screen's object; it takes the skill page's
     // and the preview's parts.
     modelView = GetComponent<UnitModelView>();
@@ -152,7 +170,7 @@ void UnitDetailScreen::MakeParts()
     {
         modelView->previewCamera = previewCamera;
         modelView->cellRoot = cellRoot;
-        modelView->cellPrefab = ScreenParts::IsLive(cellPrefab) ? cellPrefab->get_gameObject() : nullptr;
+        modelView->cellPrefab = cell;
         modelView->hitEffect = hitEffect;
         modelView->glowEffect = ScreenParts::IsLive(glowEffect) ? glowEffect->get_transform() : nullptr;
         modelView->skillPage = skillPage;
@@ -219,7 +237,7 @@ void UnitDetailScreen::OnPopupClose()
 
 void UnitDetailScreen::OnDestroy()
 {
-    for (Transform* owned : {model, previewCamera})
+    for (Transform* owned : {model, previewCamera, previewStage})
         if (ScreenParts::IsLive(owned))
             VexraEngine::Object::Destroy(owned->get_gameObject());
 }

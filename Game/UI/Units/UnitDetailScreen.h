@@ -93,6 +93,9 @@ public:
     static constexpr const char16_t kPlayControllerTag[] = u"PlayController";
     static constexpr const char16_t kPlayControllerMessage[] = u"OnUnitChosen";
     static constexpr const char16_t kSkillGuideTarget[] = u"SkillGuideTarget";
+    // The preview stage and its pooled cell, made when the scene gives no preview camera.
+    static constexpr const char16_t kPreviewStagePath[] = u"Units/PreviewStage";
+    static constexpr const char16_t kPreviewCellPath[] = u"Effects/PreviewCell";
     static constexpr const char16_t kSlotUpgradeButton[] = u"UpgradeButton";
 
     // Set in the scene.
@@ -134,6 +137,8 @@ public:
     VexraEngine::Component* previewEffect = nullptr;
     bool modelNeedsReload = false;
 
+    // The preview stage made from its resource (null when the scene gives the camera).
+    VexraEngine::Transform* previewStage = nullptr;
     // The skills tab's model view and the equipment tab.
     UnitModelView* modelView = nullptr;
     UnitEquipmentTab* equipmentTab = nullptr;
@@ -263,7 +268,7 @@ public:
              CV_NONSERIALIZED(rootTransform, statusPage, skillPage, equipmentPage, tabBar, classPanel, headerPanel,
                               headerExtra, headerNote, equipmentColumn, captionBar, skillNamePlate, noSkillNote, statGrid,
                               actionRow, offerPanel, timerPanel, confirmBar, growthBadge, growthStats, model, modelPanel,
-                              previewEffect, modelNeedsReload, modelView, equipmentTab, unit, currentTab, locked, initialLocked, growthPending,
+                              previewEffect, modelNeedsReload, previewStage, modelView, equipmentTab, unit, currentTab, locked, initialLocked, growthPending,
                               pendingPoints, growthGuideStep, skillGuideStep, classGuideStep, selectedItemId,
                               selectedSlot, requestInFlight, allocationUnit, allocationPoints, pendingCost, initialised, statusLabels, statusLabelRows),
              CV_METHODS(Awake, OnEnable, OnDestroy, OnPopupClose, Initialise, Reload, OnTabClicked, ShowTab, RefreshCategoryGrid,
