@@ -238,8 +238,9 @@ bool CharacterUnitModel::SendAllocation(cv::List<int32_t>* amounts, cv::Delegate
     handler->unit = this;
     handler->onDone = onDone;
     handler->onFail = onFail;
-    UnitRosterManager::SendUnitAction(kAllocationAction, cv::DecimalText(GetUnitKey()), JsonUtil::Serialize(amounts),
-                                      cv::EmptyString(), 1, cv::Bind<&AllocationAnswer::OnAnswer>(handler), onFail);
-    return true;
+    // A send the session refuses reaches no server and runs neither callback: the caller hears it.
+    return UnitRosterManager::SendUnitAction(kAllocationAction, cv::DecimalText(GetUnitKey()),
+                                             JsonUtil::Serialize(amounts), cv::EmptyString(), 1,
+                                             cv::Bind<&AllocationAnswer::OnAnswer>(handler), onFail);
 }
 }  // namespace Game

@@ -344,7 +344,8 @@ public:
     // Takes amounts[0..2] back from parameters 1-3 and returns every amount to the growth points.
     void RevertAllocation(cv::List<int32_t>* amounts);
     // Sends the amounts (unit action 3); the answer's three allocated values and growth points
-    // overwrite the record, then onDone. False for an incomplete unit.
+    // overwrite the record, then onDone. False for an incomplete unit and for a send the session
+    // refuses (not ready: nothing goes out and neither callback runs).
     bool SendAllocation(cv::List<int32_t>* amounts, cv::Delegate<void()>* onDone, cv::Delegate<void()>* onFail);
     // Applies an allocation answer's values: the three allocated points and the growth points.
     // False (and nothing changed) when the answer lacks them.

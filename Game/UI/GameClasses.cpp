@@ -60,6 +60,8 @@
 #include "Game/UI/Units/UnitListClasses.h"
 // The unit detail screen's parts.
 #include "Game/UI/Units/UnitDetailPartClasses.h"
+// The unit detail popup.
+#include "Game/UI/Units/UnitDetailClasses.h"
 
 namespace Game
 {
@@ -142,6 +144,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterFieldPanelClasses(image);
     // The unit detail screen's parts.
     RegisterUnitDetailPartClasses(image);
+    // The unit detail popup.
+    RegisterUnitDetailClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

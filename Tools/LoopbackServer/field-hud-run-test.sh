@@ -5,8 +5,9 @@
 # makes a party of four with character models (two enemies stand hidden and engaged far off, never
 # revealed), and the field's display builds the four party slots in a column at the left. A drag
 # takes the top slot down past the third (the play controller hears the member's new index), a
-# short tap on the bottom slot opens the unit's detail (popup 2: the run's lines show its prefab
-# asked for, which the sources do not hold yet, the unit detail screen not being made); a
+# short tap on the bottom slot opens the unit's detail (popup 2: the run leaves its prefab out of
+# its copy of the sources, so that the HUD's later frames stay unobstructed, and its lines show the
+# prefab asked for; the unit detail has a run of its own, unit-detail-run-test.sh); a
 # Game.FieldHudRun shows two floating messages over the leader at frame 411 (the second 0.4 s
 # later, so that frame 436 holds both) and its hit numbers of kinds 2, 3 and 4 at frame 430 and
 # turns auto mode on at frame 470 (the order strip shown, the step counter
@@ -27,6 +28,8 @@ scripted_start "$server" "$scenario" 3
 cp -r "$sources" "$work/sources"
 scripted_readers FieldHudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
+rm -f "$work/sources/resources/UI/Popups/Popup2.prefab"
+sed -i '/^resource UI\/Popups\/Popup2$/d' "$work/sources/build-settings.txt"
 sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="3,3 3,5" battleSeed=148/' "$work/sources/Field.scene"
 printf '%s\n' "$readers" "FieldHudRun" "+ Game.FieldHudRun hitFrame=430 messageFrame=411 autoFrame=470 controlsFrame=490 cutInFrame=520 cutInPicture=\"cutin_leader\"" >>"$work/sources/Field.scene"
 # Screen points, y from the top: the slot column stands at x 14, its four slots (96 layout units

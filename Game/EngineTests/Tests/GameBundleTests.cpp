@@ -68,6 +68,9 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/ResourceManager.h"
+// The unit detail popup.
+#include "Game/Scene/IntTag.h"
+#include "Game/UI/Units/UnitDetailScreen.h"
 
 namespace
 {
@@ -399,6 +402,20 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert(guideRows.begin(), guideRows.end());
             expected.insert(dispatchRows.begin(), dispatchRows.end());
             expected.insert(featureRows.begin(), featureRows.end());
+            // The unit detail popup's texts.
+            const std::set<std::string> unitDetailRows = {
+                "UnitDetailCaption", "UnitDetailNextLevel", "UnitDetailUnitStateM2", "UnitDetailUnitStateM1",
+                "UnitDetailUnitState0", "UnitDetailUnitState1", "UnitDetailUnitState2", "UnitDetailTimerRunning",
+                "UnitDetailTimerIdle", "UnitDetailTimerHint", "UnitDetailMsgUnitDetailNoGrowthPoints",
+                "UnitDetailMsgUnitDetailResetLevel", "UnitDetailMsgUnitDetailGrowthReset",
+                "UnitDetailMsgUnitDetailSkillReset", "UnitDetailMsgUnitDetailGrowthResetDone",
+                "UnitDetailMsgUnitDetailSkillResetDone", "UnitDetailMsgUnitDetailHire",
+                "UnitDetailMsgUnitDetailLocked", "UnitDetailMsgUnitDetailRelease", "UnitDetailMsgUnitDetailFeed",
+                "UnitDetailMsgUnitDetailRankTooHigh", "UnitDetailMsgUnitDetailNotAvailable", "UnitDetailConfirm",
+                "UnitDetailCancel", "UnitDetailReset", "UnitDetailEntries", "UnitDetailRelease", "UnitDetailFeed",
+                "UnitDetailRecords", "UnitDetailList", "UnitDetailValues", "UnitDetailNoSkill",
+                "UnitDetailTabStatus", "UnitDetailTabSkills", "UnitDetailTabEquipment"};
+            expected.insert(unitDetailRows.begin(), unitDetailRows.end());
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -862,6 +879,51 @@ TEST_F(GameBundleTest, TheUnitListPopupsHoldTheirPartsAndTemplates)
         EXPECT_NE(panel->GetChild(i)->GetComponent<NGUI::UILabel>(), nullptr) << i;
     EXPECT_NE(panel->GetChild(1)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
     EXPECT_NE(panel->Find(CV_LIT(u"PlusButton"))->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr);
+}
+
+// The unit detail's popup: its screen over the three pages, the stat row template with the parts the
+// screen fills by position, the tab bar's tagged buttons with their badges, and every named part
+// the screen looks up at Awake.
+TEST_F(GameBundleTest, TheUnitDetailPopupHoldsItsPagesTemplateAndNamedParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* detail = PrefabRoot(resources, "ui/popups/popup2");
+    ASSERT_NE(detail, nullptr);
+    auto* screen = detail->GetComponent<Game::UnitDetailScreen>();
+    ASSERT_NE(screen, nullptr);
+    VexraEngine::Transform* root = detail->get_transform();
+    const char* pages[] = {"StatusPage", "SkillPage", "EquipmentPage"};
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Utf8Of(root->GetChild(i)->get_gameObject()->get_name()), pages[i]);
+    ASSERT_NE(screen->statRowPrefab, nullptr);
+    VexraEngine::Transform* row = screen->statRowPrefab->get_transform();
+    EXPECT_NE(row->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the value";
+    EXPECT_NE(row->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << "the name";
+    EXPECT_NE(row->GetChild(3)->GetComponent<NGUI::UISprite>(), nullptr) << "the icon";
+    VexraEngine::Transform* tabs = root->Find(CV_LIT(u"TabBar"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->get_childCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Game::IntTag::ValueOn(tabs->GetChild(i), -1), i);
+        EXPECT_NE(tabs->GetChild(i)->Find(CV_LIT(u"Badge")), nullptr) << i;
+    }
+    for (const char* name : {"ClassPanel", "HeaderPanel", "EquipmentColumn", "CaptionBar", "Name", "LockButton",
+                             "SideButton", "PreviousButton", "NextButton", "CloseButton"})
+        EXPECT_NE(root->Find(cv::Str(name)), nullptr) << name;
+    VexraEngine::Transform* header = root->Find(CV_LIT(u"HeaderPanel"));
+    for (const char* name : {"Title", "Progress", "Level", "Rarity", "StateCode", "ProfileBadge", "HeaderExtra"})
+        EXPECT_NE(header->Find(cv::Str(name)), nullptr) << name;
+    VexraEngine::Transform* status = root->GetChild(0);
+    for (const char* name : {"StatGrid", "ActionRow", "OfferPanel", "TimerPanel", "ConfirmBar", "GrowthBadge", "GrowthStats"})
+        EXPECT_NE(status->Find(cv::Str(name)), nullptr) << name;
+    VexraEngine::Transform* actions = status->Find(CV_LIT(u"ActionRow"));
+    for (const char* name : {"ActionA", "ActionB", "ActionC", "ActionD", "ActionE", "ActionF", "ResetButton"})
+        EXPECT_NE(actions->Find(cv::Str(name)), nullptr) << name;
+    EXPECT_EQ(status->Find(CV_LIT(u"GrowthStats"))->get_childCount(), 3);
+    EXPECT_NE(status->Find(CV_LIT(u"OfferPanel"))->Find(CV_LIT(u"PriceButton"))->Find(CV_LIT(u"Price")), nullptr);
+    for (const char* name : {"SkillName", "NoSkill", "SkillGuideTarget", "ResetButton"})
+        EXPECT_NE(root->GetChild(1)->Find(cv::Str(name)), nullptr) << name;
 }
 
 TEST_F(GameBundleTest, TheGridScrollViewReadsTheVectorsItsPrefabGives)

@@ -36,29 +36,8 @@ namespace UnitDispatchTests
 using namespace Game;
 using System::DateTime;
 
-struct SentAction
-{
-    int32_t code = 0, kind = 0;
-    std::string a;
-    RequestListener* completed = nullptr;
-    RequestListener* failed = nullptr;
-};
-std::vector<SentAction>& Sent()
-{
-    static std::vector<SentAction> sent;
-    return sent;
-}
-bool RecordSend(int32_t code, ParamBag* params, bool, RequestListener* completed, RequestListener* failed)
-{
-    SentAction s;
-    s.code = code;
-    s.kind = params->GetInt(cv::Str("kind"));
-    s.a = Utf8Of(params->GetText(cv::Str("argA")));
-    s.completed = completed;
-    s.failed = failed;
-    Sent().push_back(s);
-    return true;
-}
+using RosterSendRecorder::RecordSend;
+using RosterSendRecorder::Sent;
 
 std::vector<std::string>& Logged()
 {
@@ -100,7 +79,7 @@ protected:
         m_Folder = mkdtemp(pattern);
         GameLog::SetSink(&RecordLog);
         UnitRosterManager::SetRequestSender(&RecordSend);
-        Sent().clear();
+        RosterSendRecorder::Clear();
         Logged().clear();
         Restart();
     }
@@ -242,7 +221,7 @@ TEST_F(UnitDispatchTest, StartRecallAndFinishChangeStateOnlyOnSuccess)
     for (const Case& c : cases)
     {
         Restart();
-        Sent().clear();
+        RosterSendRecorder::Clear();
         const bool away = c.action != Start;
         CharacterUnitModel* unit = Add(kKey, away ? UnitDispatchManager::kAwayState : 0);
         unit->SetCurrentStatA(1);
@@ -291,7 +270,7 @@ TEST_F(UnitDispatchTest, StartRecallAndFinishChangeStateOnlyOnSuccess)
 
     // Nothing is sent for a key that is not away, nor while the session is not ready.
     Restart();
-    Sent().clear();
+    RosterSendRecorder::Clear();
     CharacterUnitModel* unit = Add(5);
     EXPECT_FALSE(dispatch->RecallDispatch(5, nullptr));
     EXPECT_FALSE(dispatch->FinishDispatch(5, nullptr));
