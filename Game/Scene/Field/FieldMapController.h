@@ -193,7 +193,7 @@ public:
                               rangeCells, rangeShown, facilities, gates, ambientColour, fogColour, propCount,
                               secondCount, fixedSlots, fieldReady, playKind, startArea, partySteps,
                               unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
-                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell),
+                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell, buildStep),
              CV_METHODS(Start, OnDestroy));
 
 private:
