@@ -1,0 +1,422 @@
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
+
+#include <cfloat>
+
+#include "Game/Common/Localization.h"
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/Player/CharacterGroupManager.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupOrder.h"
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupParts.h"
+#include "Game/UI/UISpringToTarget.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/NGUITools.h"
+#include "Kits/NGUI/UIPanel.h"
+
+namespace Game
+{
+using GroupScreenParts::Named;
+using GroupScreenParts::SetText;
+using ScreenParts::ChildAt;
+using ScreenParts::IsLive;
+using ScreenParts::PartAt;
+using ScreenParts::PartOf;
+using ScreenParts::SetShown;
+
+namespace
+{
+CharacterGroupManager* Groups() { return CharacterGroupManager::get_Instance(); }
+
+// The group id of the nearest LongTag from the clicked button's parent upwards (0: none).
+int64_t ClickedRowId()
+{
+    NGUI::UIButton* button = NGUI::UIButton::current;
+    if (!IsLive(button))
+        return 0;
+    VexraEngine::Transform* parent = button->get_transform()->get_parent();
+    if (!IsLive(parent))
+        return 0;
+    LongTag* tag = parent->GetComponentInParent<LongTag>();
+    return IsLive(tag) ? tag->get_Value() : 0;
+}
+
+bool FitsId(int64_t value) { return value > INT32_MIN && value <= INT32_MAX && value != 0; }
+}  // namespace
+
+// --- the list tab ---------------------------------------------------------------------------------
+
+CharacterGroupListTab::CharacterGroupListTab(VexraEngine::Transform* listRoot, NGUI::UIScrollView* view,
+                                             NGUI::UIWrapContent* wrap)
+    : root(listRoot), scrollView(view), wrapContent(wrap)
+{
+    allGroups = cv::New<cv::List<CharacterGroupRecord*>>();
+    shownGroups = cv::New<cv::List<CharacterGroupRecord*>>();
+}
+
+void CharacterGroupListTab::Filter(int32_t band) { shownGroups = CharacterGroupOrder::Filter(allGroups, band); }
+
+CharacterGroupRecord* CharacterGroupListTab::ShownAt(int32_t index) const
+{
+    return shownGroups != nullptr && index >= 0 && index < shownGroups->get_Count() ? (*shownGroups)[index] : nullptr;
+}
+
+void CharacterGroupListTab::BuildRows(VexraEngine::GameObject* prefab, int32_t count, RowCallback* created,
+                                      NGUI::UIWrapContent::InitializeItem* initialise)
+{
+    if (!IsLive(wrapContent))
+        return;
+    if (IsLive(prefab))
+        for (int32_t i = 0; i < count; ++i)
+        {
+            VexraEngine::GameObject* row = NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), prefab);
+            // A row copied from an inactive prefab is a row all the same: the wrap content takes it.
+            row->SetActive(true);
+            if (created != nullptr)
+                created->Invoke(row->get_transform());
+        }
+    if (IsLive(scrollView))
+        scrollView->SetDragAmount(0.0f, 0.0f);
+    wrapContent->CollectActiveChildren();
+    wrapContent->onInitializeItem = initialise;
+    Refresh();
+    SetShown(root, false);
+}
+
+void CharacterGroupListTab::Refresh()
+{
+    if (!IsLive(wrapContent))
+        return;
+    wrapContent->ShowFirstItems(shownGroups != nullptr ? shownGroups->get_Count() : 0);
+    wrapContent->RepositionChildren();
+    if (!IsLive(scrollView))
+        return;
+    scrollView->SetDragAmount(0.0f, 0.0f);
+    if (NGUI::UIPanel* panel = scrollView->get_panel(); IsLive(panel))
+    {
+        const Vector2f clip = panel->get_clipOffset();
+        NGUI::SpringPanel* spring = SpringPanelMover::Begin(panel->get_gameObject(), Vector3f(-clip.x, -clip.y, 0.0f),
+                                                            CharacterGroupListScreen::kSpringStrength);
+        // The first showing's target is the list's top: the home a jump to a row counts from.
+        if (IsLive(spring) && homePosition.x == 0.0f && homePosition.y == 0.0f && homePosition.z == 0.0f)
+            homePosition = spring->target;
+    }
+}
+
+// --- set-up and showing ---------------------------------------------------------------------------
+
+CharacterGroupListTab* CharacterGroupListScreen::Tab(int32_t index) const
+{
+    return tabs != nullptr && index >= 0 && index < tabs->get_Count() ? (*tabs)[index] : nullptr;
+}
+
+void CharacterGroupListScreen::Awake()
+{
+    cachedTransform = get_transform();
+    noticeLabel = PartAt<NGUI::UILabel>(cachedTransform, {0, 2});
+    categoryBar = Named(cachedTransform, kCategoryBarName);
+    pointsLabel = PartOf<NGUI::UILabel>(Named(cachedTransform, kPointsName));
+    currentCategory = -1;
+    tabs = cv::New<cv::List<CharacterGroupListTab*>>();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        VexraEngine::Transform* root = ChildAt(cachedTransform, {0, i});
+        tabs->Add(cv::New<CharacterGroupListTab>(root, PartOf<NGUI::UIScrollView>(root),
+                                                 PartAt<NGUI::UIWrapContent>(root, {0})));
+    }
+    Tab(0)->allGroups = CharacterGroupManager::GetGroupsOfTypeA();
+    Tab(1)->allGroups = CharacterGroupManager::GetGroupsOfTypeB();
+    CharacterGroupOrder::CheckSubGroupLinks(Tab(1)->allGroups);
+    Tab(0)->Filter(0);
+    Tab(1)->Filter(-1);
+    Tab(0)->BuildRows(firstKindRowPrefab, kFirstKindRows, cv::Bind<&CharacterGroupListScreen::AttachFirstKindButtons>(this),
+                      cv::Bind<&CharacterGroupListScreen::InitFirstKindRow>(this));
+    Tab(1)->BuildRows(secondKindRowPrefab, kSecondKindRows,
+                      cv::Bind<&CharacterGroupListScreen::AttachSecondKindButtons>(this),
+                      cv::Bind<&CharacterGroupListScreen::InitSecondKindRow>(this));
+    CharacterGroupRecord* current = Groups()->get_CurrentGroup();
+    openOnCurrentGroupBand =
+        current != nullptr && current->categoryKey == cv::Str(CV_LIT(CharacterGroupManager::TypeA));
+    if (IsLive(noticeLabel))
+        noticeLabel->get_gameObject()->SetActive(false);
+}
+
+void CharacterGroupListScreen::OnShown()
+{
+    if (tabs == nullptr)
+        return;
+    const int32_t entries = IsLive(categoryBar) ? categoryBar->get_childCount() : 0;
+    for (int32_t i = 1; i < entries; ++i)
+        SetText(PartAt<NGUI::UILabel>(categoryBar, {i - 1, 0}),
+                cv::Concat({Localization::Get(CV_LIT(kCategoryKey)), CV_LIT(kCategorySeparator), cv::DecimalText(i)}));
+    SharedItemView* bar = PartOf<SharedItemView>(categoryBar);
+    CharacterGroupRecord* current = Groups()->get_CurrentGroup();
+    if (openOnCurrentGroupBand && current != nullptr)
+    {
+        const int32_t category = current->level - 1;
+        if (IsLive(bar))
+            bar->SetSelected(category);
+        if (currentCategory != category)
+        {
+            currentCategory = category;
+            ApplyCategory();
+        }
+        RefreshPoints();
+        openOnCurrentGroupBand = false;
+    }
+    else
+    {
+        if (currentCategory == -1)
+        {
+            if (IsLive(bar))
+                bar->SetSelected(0);
+            currentCategory = 0;
+            ApplyCategory();
+        }
+        else if (IsLive(bar))
+            bar->SetSelected(currentCategory);
+        RefreshPoints();
+    }
+    GameFieldManager* field = GameFieldManager::GetInstance();
+    if (field != nullptr && field->CanInteract(kGuide))
+        ShowGuideStep();
+}
+
+void CharacterGroupListScreen::SelectCategory(int32_t index)
+{
+    if (index == currentCategory)
+        return;
+    currentCategory = index;
+    ApplyCategory();
+}
+
+void CharacterGroupListScreen::ApplyCategory()
+{
+    CharacterGroupListTab* first = Tab(0);
+    CharacterGroupListTab* second = Tab(1);
+    if (first == nullptr || second == nullptr)
+        return;
+    const int32_t c = currentCategory;
+    if (c < kCollectionCategory)
+    {
+        SetShown(second->root, false);
+        SetShown(first->root, true);
+        first->Filter(c + 1);
+        first->Refresh();
+    }
+    else
+    {
+        SetShown(second->root, true);
+        SetShown(first->root, false);
+        // The collection list is never filtered again: it keeps every collection group and its place.
+    }
+    if (IsLive(noticeLabel))
+        noticeLabel->get_gameObject()->SetActive(false);
+    SetShown(Named(ChildAt(categoryBar, c), kNewBadgeName), false);
+}
+
+void CharacterGroupListScreen::ScrollToGroup(int32_t category, CharacterGroupRecord* group)
+{
+    if (SharedItemView* bar = PartOf<SharedItemView>(categoryBar))
+        bar->SetSelected(category);
+    if (category != currentCategory)
+    {
+        currentCategory = category;
+        ApplyCategory();
+    }
+    CharacterGroupListTab* tab = Tab(category > 4 ? 1 : 0);
+    if (tab == nullptr || !IsLive(tab->scrollView))
+        return;
+    const int32_t row = tab->shownGroups != nullptr ? tab->shownGroups->IndexOf(group) : -1;
+    const Vector3f target(0.0f, tab->homePosition.y + static_cast<float>(row) * tab->ItemSize(), 0.0f);
+    tab->scrollView->MoveRelative(Vector3f(0.0f, target.y + 30.0f, 0.0f));
+    if (NGUI::UIPanel* panel = tab->scrollView->get_panel(); IsLive(panel))
+        SpringPanelMover::Begin(panel->get_gameObject(), target, kSpringStrength);
+}
+
+void CharacterGroupListScreen::RefreshPoints()
+{
+    CharacterGroupManager* groups = Groups();
+    SetText(pointsLabel, Localization::Format(CV_LIT(kPointsKey), cv::BoxValue<int32_t>(CharacterGroupManager::GetCounterA()),
+                                              cv::BoxValue<int32_t>(CharacterGroupManager::GetLimitB())));
+    CharacterGroupRecord* current = groups->get_CurrentGroup();
+    LevelBandRecord* band = groups->CurrentBandRow();
+    CharacterGroupListTab* first = Tab(0);
+    if (current == nullptr || band == nullptr || first == nullptr || !IsLive(first->wrapContent))
+        return;
+    VexraEngine::Transform* rows = first->wrapContent->get_transform();
+    for (int32_t i = 0; i < rows->get_childCount(); ++i)
+        if (LongTag::ValueOn(rows->GetChild(i), 0) == current->id)
+            FillFirstKindRow(rows->GetChild(i), current, band);
+}
+
+void CharacterGroupListScreen::RefreshSecondKindStates()
+{
+    CharacterGroupListTab* second = Tab(1);
+    if (second == nullptr || !IsLive(second->wrapContent))
+        return;
+    VexraEngine::Transform* rows = second->wrapContent->get_transform();
+    for (int32_t i = 0; i < rows->get_childCount(); ++i)
+    {
+        VexraEngine::Transform* row = rows->GetChild(i);
+        const int64_t id = LongTag::ValueOn(row, 0);
+        CharacterGroupRecord* group = FitsId(id) ? CharacterGroupManager::FindGroup(static_cast<int32_t>(id)) : nullptr;
+        if (group == nullptr)
+            break;
+        ShowStateMarks(ChildAt(row, 0), ChildAt(row, 1), ChildAt(row, 2), group);
+    }
+}
+
+void CharacterGroupListScreen::ShowGuideStep()
+{
+    GameFieldManager* field = GameFieldManager::GetInstance();
+    if (field == nullptr)
+        return;
+    int32_t s = guideStep;
+    if (s == 2 && currentCategory == 0)
+        s = 3;
+    if (s > 4)
+    {
+        guideStep = s + 1;
+        return;
+    }
+    VexraEngine::Transform* target = nullptr;
+    if (s == 2)
+        target = ChildAt(Named(cachedTransform, kGuideTabsName), 0);
+    else if (s == 3)
+        target = Named(cachedTransform, kGuideHelpName);
+    else if (s == 4)
+    {
+        // The topmost visible row's detail button.
+        CharacterGroupListTab* first = Tab(0);
+        VexraEngine::Transform* rows = first != nullptr && IsLive(first->wrapContent) ? first->wrapContent->get_transform()
+                                                                                      : nullptr;
+        float best = -FLT_MAX;
+        for (int32_t i = 0; rows != nullptr && i < rows->get_childCount(); ++i)
+        {
+            VexraEngine::Transform* button = ChildAt(rows->GetChild(i), {0, 0});
+            if (IsLive(button) && button->get_gameObject()->get_activeInHierarchy() &&
+                rows->GetChild(i)->get_localPosition().y > best)
+            {
+                best = rows->GetChild(i)->get_localPosition().y;
+                target = button;
+            }
+        }
+    }
+    guideStep = s + 1;
+    field->Show(kGuide, s + 1, target, cv::Bind<&CharacterGroupListScreen::ShowGuideStep>(this));
+}
+
+// --- the buttons ----------------------------------------------------------------------------------
+
+void CharacterGroupListScreen::OnCategoryClicked()
+{
+    NGUI::UIButton* button = NGUI::UIButton::current;
+    if (IsLive(button))
+        SelectCategory(IntTag::ValueOn(button, currentCategory));
+}
+
+void CharacterGroupListScreen::OnDetailClicked()
+{
+    const int64_t id = ClickedRowId();
+    if (!FitsId(id))
+        return;
+    Groups()->BeginGroup(static_cast<int32_t>(id));
+    PopupManager::GetInstance()->ShowPopup75();
+}
+
+void CharacterGroupListScreen::OnClaimClicked()
+{
+    const int64_t id = ClickedRowId();
+    if (FitsId(id))
+        Claim(static_cast<int32_t>(id), NGUI::UIButton::current);
+}
+
+bool CharacterGroupListScreen::Claim(int32_t groupId, NGUI::UIButton* button)
+{
+    CharacterGroupManager* groups = Groups();
+    groups->SelectGroup(groupId);
+    if (claimInFlight != 0 || groups->GetState(groupId) != 1)
+        return false;
+    claimInFlight = groupId;
+    claimButton = IsLive(button) ? button : nullptr;
+    if (claimButton != nullptr)
+        claimButton->set_isEnabled(false);
+    // A send the request layer holds back stays registered and goes out later: the claim waits for
+    // its answer or its failure either way.
+    groups->SendAction81(groupId, cv::Bind<&CharacterGroupListScreen::OnClaimDone>(this),
+                         cv::Bind<&CharacterGroupListScreen::OnClaimFailed>(this));
+    return true;
+}
+
+void CharacterGroupListScreen::OnClaimFailed()
+{
+    if (IsLive(claimButton))
+        claimButton->set_isEnabled(true);
+    claimButton = nullptr;
+    claimInFlight = 0;
+}
+
+void CharacterGroupListScreen::OnClaimDone()
+{
+    const int32_t claimed = claimInFlight;
+    OnClaimFailed();
+    RefreshPoints();
+    RefreshSecondKindStates();
+    RefreshClaimedRows(claimed);
+    PopupManager::GetInstance()->ShowPopup79();
+}
+
+void CharacterGroupListScreen::RefreshClaimedRows(int32_t groupId)
+{
+    // The claimed row's marks follow its new state at once, not only at its next binding.
+    CharacterGroupListTab* first = Tab(0);
+    CharacterGroupRecord* group = CharacterGroupManager::FindGroup(groupId);
+    if (first == nullptr || group == nullptr || !IsLive(first->wrapContent))
+        return;
+    VexraEngine::Transform* rows = first->wrapContent->get_transform();
+    for (int32_t i = 0; i < rows->get_childCount(); ++i)
+        if (VexraEngine::Transform* row = rows->GetChild(i); LongTag::ValueOn(row, 0) == groupId)
+            ShowStateMarks(ChildAt(row, {0, 0}), ChildAt(row, {0, 1}), ChildAt(row, {0, 2}), group);
+}
+
+CharacterGroupRecord* CharacterGroupListScreen::FindListed(int32_t id, int32_t* tabIndex) const
+{
+    for (int32_t t = 0; t < 2; ++t)
+        if (CharacterGroupListTab* tab = Tab(t); tab != nullptr && tab->allGroups != nullptr)
+            for (CharacterGroupRecord* group : *tab->allGroups)
+                if (group != nullptr && group->id == id)
+                {
+                    if (tabIndex != nullptr)
+                        *tabIndex = t;
+                    return group;
+                }
+    return nullptr;
+}
+
+void CharacterGroupListScreen::OnSubGroupBadgeClicked()
+{
+    NGUI::UIButton* button = NGUI::UIButton::current;
+    const int64_t id = IsLive(button) ? LongTag::ValueOn(button, 0) : 0;
+    int32_t tab = 0;
+    CharacterGroupRecord* group = FitsId(id) ? FindListed(static_cast<int32_t>(id), &tab) : nullptr;
+    if (group != nullptr)
+        ScrollToGroup(tab == 0 ? group->level - 1 : kCollectionCategory, group);
+}
+
+void CharacterGroupListScreen::AttachFirstKindButtons(VexraEngine::Transform* row)
+{
+    if (auto* detail = PartAt<NGUI::UIButton>(row, {0, 0}))
+        NGUI::EventDelegate::Add(detail->onClick, cv::Bind<&CharacterGroupListScreen::OnDetailClicked>(this));
+    if (auto* claim = PartAt<NGUI::UIButton>(row, {0, 1}))
+        NGUI::EventDelegate::Add(claim->onClick, cv::Bind<&CharacterGroupListScreen::OnClaimClicked>(this));
+}
+
+void CharacterGroupListScreen::AttachSecondKindButtons(VexraEngine::Transform* row)
+{
+    if (auto* claim = PartAt<NGUI::UIButton>(row, {1}))
+        NGUI::EventDelegate::Add(claim->onClick, cv::Bind<&CharacterGroupListScreen::OnClaimClicked>(this));
+}
+}  // namespace Game
