@@ -432,6 +432,10 @@ TEST_F(CharacterGroupScreenTest, FiveAndThreeRowsServeEveryGroupAndARowOutsideTh
     EXPECT_EQ(screen->Tab(0)->shownGroups, band3) << "the rows stay as they were";
     EXPECT_NE(Utf8Of(screen->pointsLabel->get_text()), "old") << "the points label is renewed";
     EXPECT_EQ(ScreenParts::PartOf<SharedItemView>(screen->categoryBar)->selected, 2);
+    // A category entry's tap selects its band.
+    Click(ScreenParts::PartOf<NGUI::UIButton>(screen->categoryBar->GetChild(4)));
+    EXPECT_EQ(screen->currentCategory, 4);
+    EXPECT_EQ((*screen->Tab(0)->shownGroups)[0]->level, 5);
 }
 
 TEST_F(CharacterGroupScreenTest, RowsShowMembersStatesAndBadgesFromTheRecords)

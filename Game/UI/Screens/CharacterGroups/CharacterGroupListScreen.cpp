@@ -129,6 +129,10 @@ void CharacterGroupListScreen::Awake()
     Tab(0)->allGroups = CharacterGroupManager::GetGroupsOfTypeA();
     Tab(1)->allGroups = CharacterGroupManager::GetGroupsOfTypeB();
     CharacterGroupOrder::CheckSubGroupLinks(Tab(1)->allGroups);
+    // Each category entry's button selects its category.
+    for (int32_t i = 0; IsLive(categoryBar) && i < categoryBar->get_childCount(); ++i)
+        if (auto* entry = PartOf<NGUI::UIButton>(categoryBar->GetChild(i)))
+            NGUI::EventDelegate::Add(entry->onClick, cv::Bind<&CharacterGroupListScreen::OnCategoryClicked>(this));
     Tab(0)->Filter(0);
     Tab(1)->Filter(-1);
     Tab(0)->BuildRows(firstKindRowPrefab, kFirstKindRows, cv::Bind<&CharacterGroupListScreen::AttachFirstKindButtons>(this),
@@ -314,8 +318,9 @@ void CharacterGroupListScreen::ShowGuideStep()
 void CharacterGroupListScreen::OnCategoryClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
+    // The entry's IntTag (the bar tags its entries), else its place on the bar.
     if (IsLive(button))
-        SelectCategory(IntTag::ValueOn(button, currentCategory));
+        SelectCategory(IntTag::ValueOn(button, button->get_transform()->GetSiblingIndex()));
 }
 
 void CharacterGroupListScreen::OnDetailClicked()

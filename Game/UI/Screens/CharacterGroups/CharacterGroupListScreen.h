@@ -7,8 +7,9 @@
 //
 // Screen children: 0 the lists (0/0 the member list's root and 0/1 the collection list's root,
 // each a scroll view whose child 0 carries the wrap content; 0/2 the notice label), and the named
-// children kCategoryBarName (a SharedItemView whose six children carry an IntTag with their index,
-// a label on child 0 and the new-content badge kNewBadgeName), kPointsName (the free-entry label)
+// children kCategoryBarName (a SharedItemView whose six children are buttons, wired to
+// OnCategoryClicked at set-up, each with its IntTag index, a label on child 0 and the new-content
+// badge kNewBadgeName), kPointsName (the free-entry label)
 // and the guide targets kGuideTabsName and kGuideHelpName. Rows (five member rows, three
 // collection rows, whatever the number of groups) are made once from the two row prefabs; a row
 // holds nothing but its LongTag (the group id): every binding refills it from the records (the
