@@ -161,6 +161,38 @@ TEST_F(CharacterGroupOrderTest, TheRuleIsAntisymmetricAndTransitiveOverEveryPair
     EXPECT_LT(Order::CompareFacts(low9, collection5), 0);
 }
 
+TEST_F(CharacterGroupOrderTest, GroupsOfExtremeIdsAndStatesSortAsTheRuleOrdersThem)
+{
+    // Groups made here (both kinds), with ids at the ends of the 32-bit range and states the
+    // server should not send.
+    auto* groupsMade = cv::New<cv::List<CharacterGroupRecord*>>();
+    const uint32_t madeHandle = cv::NewStrongHandle(groupsMade);
+    const int32_t ids[] = {INT32_MAX, INT32_MIN, -1, 0, 1, 690001, INT32_MIN + 1, INT32_MAX - 1, 42, -42};
+    const int32_t states[] = {0, 1, 2, 3, -4, INT32_MIN, INT32_MAX, 0, 1, 0};
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        auto* group = cv::New<CharacterGroupRecord>();
+        group->id = ids[i];
+        group->level = 1;
+        group->categoryKey = i % 3 == 0 ? cv::Str(CV_LIT(CharacterGroupManager::TypeB))
+                                        : cv::Str(CV_LIT(CharacterGroupManager::TypeA));
+        group->member1 = 100003;
+        group->member2 = i % 2 == 0 ? 100004 : 0;
+        groupsMade->Add(group);
+        State(ids[i], states[i]);
+    }
+    PartyUnit(1, 100003, 1);
+    cv::List<CharacterGroupRecord*>* sorted = Order::Filter(groupsMade, -1);
+    const uint32_t sortedHandle = cv::NewStrongHandle(sorted);
+    ASSERT_EQ(sorted->get_Count(), 10);
+    for (int32_t i = 1; i < sorted->get_Count(); ++i)
+        EXPECT_LT(Order::Compare((*sorted)[i - 1], (*sorted)[i]), 0) << (*sorted)[i - 1]->id << " " << (*sorted)[i]->id;
+    EXPECT_EQ((*sorted)[0]->id, INT32_MIN + 1) << "its state INT32_MAX ranks first";
+    EXPECT_EQ((*sorted)[9]->id, 690001) << "its state INT32_MIN ranks last, below claimed";
+    cv::FreeHandle(sortedHandle);
+    cv::FreeHandle(madeHandle);
+}
+
 TEST_F(CharacterGroupOrderTest, EveryGroupOfTheTableWithMixedProgressSortsConsistently)
 {
     // Both kinds in one list, states from the progress and units for some members.
@@ -171,14 +203,29 @@ TEST_F(CharacterGroupOrderTest, EveryGroupOfTheTableWithMixedProgressSortsConsis
     for (CharacterGroupRecord* group : *CharacterGroupManager::GetGroupsOfTypeB())
         all->Add(group);
     ASSERT_EQ(all->get_Count(), 110);
-    for (int32_t i = 0; i < all->get_Count(); i += 3)
-        State((*all)[i]->id, i % 9 == 0 ? 2 : (i % 2));
+    for (int32_t i = 1; i < all->get_Count(); i += 3)
+        State((*all)[i]->id, i % 9 == 1 ? 2 : (i % 2));
     PartyUnit(1, 100003, 1), PartyUnit(2, 100004, 1), PartyUnit(3, 100011, 1), PartyUnit(4, 100012, 2);
     PartyUnit(5, 100015, 2), PartyUnit(6, 100016, 3);
-    // Every pair over the groups' facts as the manager gives them.
+    // Every pair over the groups' facts as the manager gives them; the sort's own reading of the
+    // party (once for all groups) gives the same facts.
     std::vector<Order::SortFacts> facts;
     for (CharacterGroupRecord* group : *all)
         facts.push_back(Order::FactsOf(group));
+    const std::vector<Order::SortFacts> sortFacts = Order::SortFactsOf(all);
+    ASSERT_EQ(sortFacts.size(), facts.size());
+    int32_t completable = 0, shared = 0;
+    for (size_t i = 0; i < facts.size(); ++i)
+    {
+        SCOPED_TRACE(facts[i].id);
+        EXPECT_EQ(sortFacts[i].state, facts[i].state);
+        EXPECT_EQ(sortFacts[i].completable, facts[i].completable);
+        EXPECT_EQ(sortFacts[i].share, facts[i].share);
+        completable += facts[i].completable ? 1 : 0;
+        shared += facts[i].share > 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(completable, 0);
+    EXPECT_GT(shared, 0);
     for (const auto& a : facts)
         for (const auto& b : facts)
             ASSERT_EQ(Order::CompareFacts(a, b) < 0, Order::CompareFacts(b, a) > 0) << a.id << " " << b.id;

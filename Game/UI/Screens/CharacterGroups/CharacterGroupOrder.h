@@ -9,14 +9,17 @@
 //     auto* shown = Game::CharacterGroupOrder::Filter(all, 3);     // band 3's groups, sorted
 //     int32_t c = Game::CharacterGroupOrder::Compare(a, b);        // < 0: a first
 //
-// Filter and Sort read each group's facts once (its state, completability and share, from
-// CharacterGroupManager) and sort by them; Compare reads both groups' facts on every call.
+// Filter and Sort read each group's facts once (its state from CharacterGroupManager, its
+// completability and share from the current party read once for the whole sort, as the manager's
+// CanComplete and FindUnits would answer) and sort by them; Compare reads both groups' facts
+// through the manager on every call.
 //
 // Sub-group links (a collection group's members are group ids): CheckSubGroupLinks walks each
 // collection group's links, each group visited once per walk, and logs every group it finds again
 // on its own path (a cycle), so bad master data is reported once per check and never recursed
 // into. Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Data/Master/SystemTables.h"
@@ -40,6 +43,8 @@ int32_t StateRank(int32_t state);
 int32_t CompareFacts(const SortFacts& a, const SortFacts& b);
 // The facts of a group from CharacterGroupManager.
 SortFacts FactsOf(CharacterGroupRecord* group);
+// The facts Sort orders the groups by, in their order (the party read once for all of them).
+std::vector<SortFacts> SortFactsOf(cv::List<CharacterGroupRecord*>* groups);
 // The members that have an eligible unit at the group's band, over the member count (0 for none).
 float MemberShare(CharacterGroupRecord* group);
 int32_t Compare(CharacterGroupRecord* a, CharacterGroupRecord* b);
