@@ -6,6 +6,7 @@
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupParts.h"
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupRun.h"
 #include "Game/UI/Screens/CharacterGroups/GroupMemberPickPanel.h"
 
 namespace Game
@@ -80,5 +81,6 @@ void RegisterCharacterGroupClasses(cv::Image* image)
     cv::RegisterClass<CharacterGroupDetailScreen>(image);
     cv::RegisterClass<GroupMemberPickPanel>(image);
     cv::RegisterClass<CharacterGroupResultPanel>(image);
+    cv::RegisterClass<CharacterGroupRun>(image);
 }
 }  // namespace Game
