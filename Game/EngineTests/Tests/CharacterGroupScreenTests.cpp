@@ -438,6 +438,20 @@ TEST_F(CharacterGroupScreenTest, FiveAndThreeRowsServeEveryGroupAndARowOutsideTh
     EXPECT_EQ((*screen->Tab(0)->shownGroups)[0]->level, 5);
 }
 
+TEST_F(CharacterGroupScreenTest, AScreenMadeWhileAMemberGroupIsCurrentOpensOnItsBandOnce)
+{
+    groups->BeginGroup(690003);  // band 3
+    CharacterGroupListScreen* screen = MakeListScreen();
+    screen->get_gameObject()->SetActive(true);
+    EXPECT_EQ(screen->currentCategory, 2);
+    EXPECT_EQ((*screen->Tab(0)->shownGroups)[0]->level, 3);
+    EXPECT_FALSE(screen->openOnCurrentGroupBand) << "consumed by the showing";
+    screen->SelectCategory(0);
+    screen->get_gameObject()->SetActive(false);
+    screen->get_gameObject()->SetActive(true);
+    EXPECT_EQ(screen->currentCategory, 0) << "later showings keep the category";
+}
+
 TEST_F(CharacterGroupScreenTest, RowsShowMembersStatesAndBadgesFromTheRecords)
 {
     // 690001: members 100003, 100004, 100011 (three of four slots); two units of 100003.

@@ -44,6 +44,13 @@ int64_t ClickedRowId()
 }
 
 bool FitsId(int64_t value) { return value > INT32_MIN && value <= INT32_MAX && value != 0; }
+
+// The member list's category of a band (1..5 give 0..4); -1 for a band the bar has no entry of
+// (a fault of the master data: nothing is selected for it).
+int32_t CategoryOfBand(int32_t band)
+{
+    return band >= 1 && band <= CharacterGroupListScreen::kCollectionCategory ? band - 1 : -1;
+}
 }  // namespace
 
 // --- the list tab ---------------------------------------------------------------------------------
@@ -157,9 +164,9 @@ void CharacterGroupListScreen::OnShown()
                 cv::Concat({Localization::Get(CV_LIT(kCategoryKey)), CV_LIT(kCategorySeparator), cv::DecimalText(i)}));
     SharedItemView* bar = PartOf<SharedItemView>(categoryBar);
     CharacterGroupRecord* current = Groups()->get_CurrentGroup();
-    if (openOnCurrentGroupBand && current != nullptr)
+    if (openOnCurrentGroupBand && current != nullptr && CategoryOfBand(current->level) >= 0)
     {
-        const int32_t category = current->level - 1;
+        const int32_t category = CategoryOfBand(current->level);
         if (IsLive(bar))
             bar->SetSelected(category);
         if (currentCategory != category)
@@ -407,8 +414,9 @@ void CharacterGroupListScreen::OnSubGroupBadgeClicked()
     const int64_t id = IsLive(button) ? LongTag::ValueOn(button, 0) : 0;
     int32_t tab = 0;
     CharacterGroupRecord* group = FitsId(id) ? FindListed(static_cast<int32_t>(id), &tab) : nullptr;
-    if (group != nullptr)
-        ScrollToGroup(tab == 0 ? group->level - 1 : kCollectionCategory, group);
+    const int32_t category = group == nullptr ? -1 : (tab == 0 ? CategoryOfBand(group->level) : kCollectionCategory);
+    if (category >= 0)
+        ScrollToGroup(category, group);
 }
 
 void CharacterGroupListScreen::AttachFirstKindButtons(VexraEngine::Transform* row)
