@@ -21,15 +21,6 @@
 
 namespace Game
 {
-using GroupScreenParts::Named;
-using GroupScreenParts::SetSprite;
-using GroupScreenParts::SetText;
-using GroupScreenParts::SetTint;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartAt;
-using ScreenParts::PartOf;
-using ScreenParts::SetShown;
 
 namespace
 {
@@ -62,24 +53,24 @@ bool InCurrentParty(CharacterUnitModel* unit)
 void CharacterGroupDetailScreen::Awake()
 {
     VexraEngine::Transform* at = get_transform();
-    nameLabel = PartAt<NGUI::UILabel>(at, {1});
-    descriptionLabel = PartAt<NGUI::UILabel>(at, {2});
-    bandLabel = PartAt<NGUI::UILabel>(at, {3, 0});
-    bonusRateLabel = PartAt<NGUI::UILabel>(at, {4});
-    attemptLabel = PartAt<NGUI::UILabel>(at, {4, 0});
-    freeEntriesLabel = PartAt<NGUI::UILabel>(at, {5, 0, 0});
-    entryCostLabel = PartAt<NGUI::UILabel>(at, {5, 0, 1});
-    rewardIcon = PartAt<NGUI::UISprite>(at, {2, 1});
-    rewardNameLabel = PartAt<NGUI::UILabel>(at, {2, 1, 0});
-    rewardAmountLabel = PartAt<NGUI::UILabel>(at, {2, 1, 1});
-    memberSlots = ChildAt(at, {0, 0});
+    nameLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {1});
+    descriptionLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {2});
+    bandLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {3, 0});
+    bonusRateLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {4});
+    attemptLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {4, 0});
+    freeEntriesLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {5, 0, 0});
+    entryCostLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {5, 0, 1});
+    rewardIcon = ScreenParts::PartAt<NGUI::UISprite>(at, {2, 1});
+    rewardNameLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {2, 1, 0});
+    rewardAmountLabel = ScreenParts::PartAt<NGUI::UILabel>(at, {2, 1, 1});
+    memberSlots = ScreenParts::ChildAt(at, {0, 0});
     setUp = true;
-    for (int32_t i = 0; IsLive(memberSlots) && i < memberSlots->get_childCount(); ++i)
+    for (int32_t i = 0; ScreenParts::IsLive(memberSlots) && i < memberSlots->get_childCount(); ++i)
     {
         VexraEngine::Transform* slot = memberSlots->GetChild(i);
-        if (auto* button = PartOf<NGUI::UIButton>(slot))
+        if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(slot))
             NGUI::EventDelegate::Add(button->onClick, cv::Bind<&CharacterGroupDetailScreen::OnMemberSlotClicked>(this));
-        if (auto* change = PartAt<NGUI::UIButton>(slot, {1}))
+        if (auto* change = ScreenParts::PartAt<NGUI::UIButton>(slot, {1}))
             NGUI::EventDelegate::Add(change->onClick, cv::Bind<&CharacterGroupDetailScreen::OnChangeMemberClicked>(this));
     }
 }
@@ -112,29 +103,29 @@ void CharacterGroupDetailScreen::Refresh()
     CharacterGroupRecord* group = groups->get_CurrentGroup();
     if (group == nullptr)
         return;
-    SetText(nameLabel, GroupScreenParts::NameText(group->id));
+    GroupScreenParts::SetText(nameLabel, GroupScreenParts::NameText(group->id));
     LevelBandRecord* band = groups->CurrentBandRow();
-    SetText(descriptionLabel, GroupScreenParts::FormatOwn(GroupScreenParts::KeyText(CV_LIT(kDescriptionFormat), group->id),
+    GroupScreenParts::SetText(descriptionLabel, GroupScreenParts::FormatOwn(GroupScreenParts::KeyText(CV_LIT(kDescriptionFormat), group->id),
                                                           group->bonusValue));
-    SetText(bandLabel, GroupScreenParts::FormatOwn(Localization::Get(CV_LIT(kBandLabelKey)),
+    GroupScreenParts::SetText(bandLabel, GroupScreenParts::FormatOwn(Localization::Get(CV_LIT(kBandLabelKey)),
                                                    band != nullptr ? band->no : 0));
-    SetText(bonusRateLabel,
+    GroupScreenParts::SetText(bonusRateLabel,
             GroupScreenParts::FormatOwn(Localization::Get(CV_LIT(kBonusRateLabelKey)),
                                         ValueConvert::ToInt(cv::BoxValue<float>(groups->GetBonusAmount(true)))));
-    SetText(attemptLabel, GroupScreenParts::FormatOwn(Localization::Get(CV_LIT(kAttemptLabelKey)),
+    GroupScreenParts::SetText(attemptLabel, GroupScreenParts::FormatOwn(Localization::Get(CV_LIT(kAttemptLabelKey)),
                                                       groups->GetRemaining(true) + 1));
     const int32_t free = CharacterGroupManager::GetCounterA();
     const bool hasFree = free > 0;
-    SetShown(IsLive(freeEntriesLabel) ? freeEntriesLabel->get_transform() : nullptr, hasFree);
-    SetShown(IsLive(entryCostLabel) ? entryCostLabel->get_transform() : nullptr, !hasFree);
+    ScreenParts::SetShown(ScreenParts::IsLive(freeEntriesLabel) ? freeEntriesLabel->get_transform() : nullptr, hasFree);
+    ScreenParts::SetShown(ScreenParts::IsLive(entryCostLabel) ? entryCostLabel->get_transform() : nullptr, !hasFree);
     if (hasFree)
-        SetText(freeEntriesLabel, cv::Format(CV_LIT(kFreeEntriesFormat), free, CharacterGroupManager::GetLimitB()));
+        GroupScreenParts::SetText(freeEntriesLabel, cv::Format(CV_LIT(kFreeEntriesFormat), free, CharacterGroupManager::GetLimitB()));
     else
-        SetText(entryCostLabel, Localization::Format(CV_LIT(kEntryCostKey), CharacterGroupManager::GetNextCost()));
-    SetSprite(rewardIcon, RewardManager::get_Instance()->GetIconNameByName(group->rewardKind, group->rewardId.Get()));
-    SetText(rewardNameLabel, Localization::Get(cv::Concat({cv::DecimalText(CharacterGroupManager::GetRewardId(group)),
+        GroupScreenParts::SetText(entryCostLabel, Localization::Format(CV_LIT(kEntryCostKey), CharacterGroupManager::GetNextCost()));
+    GroupScreenParts::SetSprite(rewardIcon, RewardManager::get_Instance()->GetIconNameByName(group->rewardKind, group->rewardId.Get()));
+    GroupScreenParts::SetText(rewardNameLabel, Localization::Get(cv::Concat({cv::DecimalText(CharacterGroupManager::GetRewardId(group)),
                                                            CV_LIT(GroupScreenParts::kRewardNameSuffix)})));
-    SetText(rewardAmountLabel, cv::DecimalText(group->rewardAmount));
+    GroupScreenParts::SetText(rewardAmountLabel, cv::DecimalText(group->rewardAmount));
 }
 
 void CharacterGroupDetailScreen::LayOutMemberSlots(int32_t count)
@@ -147,7 +138,7 @@ void CharacterGroupDetailScreen::FillMemberSlots()
 {
     CharacterGroupManager* groups = DetailGroups();
     cv::List<int32_t>* members = groups->get_MemberIds();
-    if (groups->get_Chosen() == nullptr || members == nullptr || !IsLive(memberSlots))
+    if (groups->get_Chosen() == nullptr || members == nullptr || !ScreenParts::IsLive(memberSlots))
         return;
     LevelBandRecord* band = groups->CurrentBandRow();
     for (int32_t i = 0; i < groups->get_MemberCount() && i < members->get_Count() && i < memberSlots->get_childCount(); ++i)
@@ -157,48 +148,48 @@ void CharacterGroupDetailScreen::FillMemberSlots()
         if (character == nullptr)
             return;
         VexraEngine::Transform* slot = memberSlots->GetChild(i);
-        auto* portrait = PartAt<NGUI::UISprite>(slot, {0, 0});
-        SetSprite(portrait, character->assetKey);
-        SetSprite(PartAt<NGUI::UISprite>(slot, {2, 0}),
+        auto* portrait = ScreenParts::PartAt<NGUI::UISprite>(slot, {0, 0});
+        GroupScreenParts::SetSprite(portrait, character->assetKey);
+        GroupScreenParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(slot, {2, 0}),
                   cv::Format(CV_LIT(GroupScreenParts::kBandIconFormat), band != nullptr ? band->no : 0));
-        SetText(PartAt<NGUI::UILabel>(slot, {2, 2}), GroupScreenParts::NameText(character->id));
-        auto* level = PartAt<NGUI::UILabel>(slot, {2, 1});
-        VexraEngine::Transform* markA = Named(slot, GroupScreenParts::kMarkA);
-        VexraEngine::Transform* markB = Named(slot, GroupScreenParts::kMarkB);
+        GroupScreenParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(slot, {2, 2}), GroupScreenParts::NameText(character->id));
+        auto* level = ScreenParts::PartAt<NGUI::UILabel>(slot, {2, 1});
+        VexraEngine::Transform* markA = GroupScreenParts::Named(slot, GroupScreenParts::kMarkA);
+        VexraEngine::Transform* markB = GroupScreenParts::Named(slot, GroupScreenParts::kMarkB);
         CharacterUnitModel* shown = UnitOf(groups->get_Chosen(), m);
         if (shown != nullptr && InCurrentParty(shown))
         {
-            SetTint(portrait, 1.0f);
-            SetText(level, cv::Format(CV_LIT(GroupScreenParts::kLevelFormat), shown->GetLevel()));
-            SetShown(markA, false);
-            SetShown(markB, false);
+            GroupScreenParts::SetTint(portrait, 1.0f);
+            GroupScreenParts::SetText(level, cv::Format(CV_LIT(GroupScreenParts::kLevelFormat), shown->GetLevel()));
+            ScreenParts::SetShown(markA, false);
+            ScreenParts::SetShown(markB, false);
         }
         else if (shown = UnitOf(groups->get_Candidates(), m); shown != nullptr && InCurrentParty(shown))
         {
-            SetTint(portrait, 0.25f);
-            SetText(level, cv::Format(CV_LIT(GroupScreenParts::kLevelFormat), shown->GetLevel()));
+            GroupScreenParts::SetTint(portrait, 0.25f);
+            GroupScreenParts::SetText(level, cv::Format(CV_LIT(GroupScreenParts::kLevelFormat), shown->GetLevel()));
             if (!CharacterGroupManager::IsEligible(shown))
             {
-                SetShown(markA, true);
-                SetShown(markB, false);
+                ScreenParts::SetShown(markA, true);
+                ScreenParts::SetShown(markB, false);
             }
             else if (shown->ConsumeFlag1() > 0)
             {
-                SetShown(markA, false);
-                SetShown(markB, true);
+                ScreenParts::SetShown(markA, false);
+                ScreenParts::SetShown(markB, true);
             }
         }
         else
         {
             shown = nullptr;
             GroupScreenParts::SetTint(portrait, 0.0f);
-            SetText(level, CV_LIT(kNoUnitLevelText));
-            SetShown(markA, false);
-            SetShown(markB, false);
+            GroupScreenParts::SetText(level, CV_LIT(kNoUnitLevelText));
+            ScreenParts::SetShown(markA, false);
+            ScreenParts::SetShown(markB, false);
         }
-        if (LongTag* tag = PartOf<LongTag>(slot))
+        if (LongTag* tag = ScreenParts::PartOf<LongTag>(slot))
             tag->set_Value(shown != nullptr ? shown->GetUnitKey() : 0);
-        if (LongTag* tag = PartAt<LongTag>(slot, {1}))
+        if (LongTag* tag = ScreenParts::PartAt<LongTag>(slot, {1}))
             tag->set_Value(m);
     }
 }
@@ -211,7 +202,7 @@ void CharacterGroupDetailScreen::ShowGuideStep()
     if (field == nullptr)
         return;
     if (s == 5)
-        field->Show(kGuide, 6, Named(get_transform(), kGuideTargetName),
+        field->Show(kGuide, 6, GroupScreenParts::Named(get_transform(), kGuideTargetName),
                     cv::Bind<&CharacterGroupDetailScreen::ShowGuideStep>(this));
     else if (s == 6)
         field->Show(kGuide, 7, nullptr, cv::Bind<&CharacterGroupDetailScreen::ShowGuideStep>(this));
@@ -222,7 +213,7 @@ void CharacterGroupDetailScreen::ShowGuideStep()
 void CharacterGroupDetailScreen::OnMemberSlotClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
-    if (IsLive(button))
+    if (ScreenParts::IsLive(button))
         OpenSlotUnit(LongTag::ValueOn(button, 0));
 }
 
@@ -245,7 +236,7 @@ void CharacterGroupDetailScreen::OpenSlotUnit(int64_t unitKey)
 void CharacterGroupDetailScreen::OnChangeMemberClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
-    if (IsLive(button))
+    if (ScreenParts::IsLive(button))
         OpenMemberPick(LongTag::ValueOn(button, 0));
 }
 

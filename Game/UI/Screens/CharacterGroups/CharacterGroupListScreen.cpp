@@ -18,29 +18,22 @@
 
 namespace Game
 {
-using GroupScreenParts::Named;
-using GroupScreenParts::SetText;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartAt;
-using ScreenParts::PartOf;
-using ScreenParts::SetShown;
 
 namespace
 {
-CharacterGroupManager* Groups() { return CharacterGroupManager::get_Instance(); }
+CharacterGroupManager* ListGroups() { return CharacterGroupManager::get_Instance(); }
 
 // The group id of the nearest LongTag from the clicked button's parent upwards (0: none).
 int64_t ClickedRowId()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
-    if (!IsLive(button))
+    if (!ScreenParts::IsLive(button))
         return 0;
     VexraEngine::Transform* parent = button->get_transform()->get_parent();
-    if (!IsLive(parent))
+    if (!ScreenParts::IsLive(parent))
         return 0;
     LongTag* tag = parent->GetComponentInParent<LongTag>();
-    return IsLive(tag) ? tag->get_Value() : 0;
+    return ScreenParts::IsLive(tag) ? tag->get_Value() : 0;
 }
 
 bool FitsId(int64_t value) { return value > INT32_MIN && value <= INT32_MAX && value != 0; }
@@ -73,9 +66,9 @@ CharacterGroupRecord* CharacterGroupListTab::ShownAt(int32_t index) const
 void CharacterGroupListTab::BuildRows(VexraEngine::GameObject* prefab, int32_t count, RowCallback* created,
                                       NGUI::UIWrapContent::InitializeItem* initialise)
 {
-    if (!IsLive(wrapContent))
+    if (!ScreenParts::IsLive(wrapContent))
         return;
-    if (IsLive(prefab))
+    if (ScreenParts::IsLive(prefab))
         for (int32_t i = 0; i < count; ++i)
         {
             VexraEngine::GameObject* row = NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), prefab);
@@ -84,30 +77,30 @@ void CharacterGroupListTab::BuildRows(VexraEngine::GameObject* prefab, int32_t c
             if (created != nullptr)
                 created->Invoke(row->get_transform());
         }
-    if (IsLive(scrollView))
+    if (ScreenParts::IsLive(scrollView))
         scrollView->SetDragAmount(0.0f, 0.0f);
     wrapContent->CollectActiveChildren();
     wrapContent->onInitializeItem = initialise;
     Refresh();
-    SetShown(root, false);
+    ScreenParts::SetShown(root, false);
 }
 
 void CharacterGroupListTab::Refresh()
 {
-    if (!IsLive(wrapContent))
+    if (!ScreenParts::IsLive(wrapContent))
         return;
     wrapContent->ShowFirstItems(shownGroups != nullptr ? shownGroups->get_Count() : 0);
     wrapContent->RepositionChildren();
-    if (!IsLive(scrollView))
+    if (!ScreenParts::IsLive(scrollView))
         return;
     scrollView->SetDragAmount(0.0f, 0.0f);
-    if (NGUI::UIPanel* panel = scrollView->get_panel(); IsLive(panel))
+    if (NGUI::UIPanel* panel = scrollView->get_panel(); ScreenParts::IsLive(panel))
     {
         const Vector2f clip = panel->get_clipOffset();
         NGUI::SpringPanel* spring = SpringPanelMover::Begin(panel->get_gameObject(), Vector3f(-clip.x, -clip.y, 0.0f),
                                                             CharacterGroupListScreen::kSpringStrength);
         // The first showing's target is the list's top: the home a jump to a row counts from.
-        if (IsLive(spring) && homePosition.x == 0.0f && homePosition.y == 0.0f && homePosition.z == 0.0f)
+        if (ScreenParts::IsLive(spring) && homePosition.x == 0.0f && homePosition.y == 0.0f && homePosition.z == 0.0f)
             homePosition = spring->target;
     }
 }
@@ -122,23 +115,23 @@ CharacterGroupListTab* CharacterGroupListScreen::Tab(int32_t index) const
 void CharacterGroupListScreen::Awake()
 {
     cachedTransform = get_transform();
-    noticeLabel = PartAt<NGUI::UILabel>(cachedTransform, {0, 2});
-    categoryBar = Named(cachedTransform, kCategoryBarName);
-    pointsLabel = PartOf<NGUI::UILabel>(Named(cachedTransform, kPointsName));
+    noticeLabel = ScreenParts::PartAt<NGUI::UILabel>(cachedTransform, {0, 2});
+    categoryBar = GroupScreenParts::Named(cachedTransform, kCategoryBarName);
+    pointsLabel = ScreenParts::PartOf<NGUI::UILabel>(GroupScreenParts::Named(cachedTransform, kPointsName));
     currentCategory = -1;
     tabs = cv::New<cv::List<CharacterGroupListTab*>>();
     for (int32_t i = 0; i < 2; ++i)
     {
-        VexraEngine::Transform* root = ChildAt(cachedTransform, {0, i});
-        tabs->Add(cv::New<CharacterGroupListTab>(root, PartOf<NGUI::UIScrollView>(root),
-                                                 PartAt<NGUI::UIWrapContent>(root, {0})));
+        VexraEngine::Transform* root = ScreenParts::ChildAt(cachedTransform, {0, i});
+        tabs->Add(cv::New<CharacterGroupListTab>(root, ScreenParts::PartOf<NGUI::UIScrollView>(root),
+                                                 ScreenParts::PartAt<NGUI::UIWrapContent>(root, {0})));
     }
     Tab(0)->allGroups = CharacterGroupManager::GetGroupsOfTypeA();
     Tab(1)->allGroups = CharacterGroupManager::GetGroupsOfTypeB();
     CharacterGroupOrder::CheckSubGroupLinks(Tab(1)->allGroups);
     // Each category entry's button selects its category.
-    for (int32_t i = 0; IsLive(categoryBar) && i < categoryBar->get_childCount(); ++i)
-        if (auto* entry = PartOf<NGUI::UIButton>(categoryBar->GetChild(i)))
+    for (int32_t i = 0; ScreenParts::IsLive(categoryBar) && i < categoryBar->get_childCount(); ++i)
+        if (auto* entry = ScreenParts::PartOf<NGUI::UIButton>(categoryBar->GetChild(i)))
             NGUI::EventDelegate::Add(entry->onClick, cv::Bind<&CharacterGroupListScreen::OnCategoryClicked>(this));
     Tab(0)->Filter(0);
     Tab(1)->Filter(-1);
@@ -147,10 +140,10 @@ void CharacterGroupListScreen::Awake()
     Tab(1)->BuildRows(secondKindRowPrefab, kSecondKindRows,
                       cv::Bind<&CharacterGroupListScreen::AttachSecondKindButtons>(this),
                       cv::Bind<&CharacterGroupListScreen::InitSecondKindRow>(this));
-    CharacterGroupRecord* current = Groups()->get_CurrentGroup();
+    CharacterGroupRecord* current = ListGroups()->get_CurrentGroup();
     openOnCurrentGroupBand =
         current != nullptr && current->categoryKey == cv::Str(CV_LIT(CharacterGroupManager::TypeA));
-    if (IsLive(noticeLabel))
+    if (ScreenParts::IsLive(noticeLabel))
         noticeLabel->get_gameObject()->SetActive(false);
 }
 
@@ -158,16 +151,16 @@ void CharacterGroupListScreen::OnShown()
 {
     if (tabs == nullptr)
         return;
-    const int32_t entries = IsLive(categoryBar) ? categoryBar->get_childCount() : 0;
+    const int32_t entries = ScreenParts::IsLive(categoryBar) ? categoryBar->get_childCount() : 0;
     for (int32_t i = 1; i < entries; ++i)
-        SetText(PartAt<NGUI::UILabel>(categoryBar, {i - 1, 0}),
+        GroupScreenParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(categoryBar, {i - 1, 0}),
                 cv::Concat({Localization::Get(CV_LIT(kCategoryKey)), CV_LIT(kCategorySeparator), cv::DecimalText(i)}));
-    SharedItemView* bar = PartOf<SharedItemView>(categoryBar);
-    CharacterGroupRecord* current = Groups()->get_CurrentGroup();
+    SharedItemView* bar = ScreenParts::PartOf<SharedItemView>(categoryBar);
+    CharacterGroupRecord* current = ListGroups()->get_CurrentGroup();
     if (openOnCurrentGroupBand && current != nullptr && CategoryOfBand(current->level) >= 0)
     {
         const int32_t category = CategoryOfBand(current->level);
-        if (IsLive(bar))
+        if (ScreenParts::IsLive(bar))
             bar->SetSelected(category);
         if (currentCategory != category)
         {
@@ -181,12 +174,12 @@ void CharacterGroupListScreen::OnShown()
     {
         if (currentCategory == -1)
         {
-            if (IsLive(bar))
+            if (ScreenParts::IsLive(bar))
                 bar->SetSelected(0);
             currentCategory = 0;
             ApplyCategory();
         }
-        else if (IsLive(bar))
+        else if (ScreenParts::IsLive(bar))
             bar->SetSelected(currentCategory);
         RefreshPoints();
     }
@@ -212,25 +205,25 @@ void CharacterGroupListScreen::ApplyCategory()
     const int32_t c = currentCategory;
     if (c < kCollectionCategory)
     {
-        SetShown(second->root, false);
-        SetShown(first->root, true);
+        ScreenParts::SetShown(second->root, false);
+        ScreenParts::SetShown(first->root, true);
         first->Filter(c + 1);
         first->Refresh();
     }
     else
     {
-        SetShown(second->root, true);
-        SetShown(first->root, false);
+        ScreenParts::SetShown(second->root, true);
+        ScreenParts::SetShown(first->root, false);
         // The collection list is never filtered again: it keeps every collection group and its place.
     }
-    if (IsLive(noticeLabel))
+    if (ScreenParts::IsLive(noticeLabel))
         noticeLabel->get_gameObject()->SetActive(false);
-    SetShown(Named(ChildAt(categoryBar, c), kNewBadgeName), false);
+    ScreenParts::SetShown(GroupScreenParts::Named(ScreenParts::ChildAt(categoryBar, c), kNewBadgeName), false);
 }
 
 void CharacterGroupListScreen::ScrollToGroup(int32_t category, CharacterGroupRecord* group)
 {
-    if (SharedItemView* bar = PartOf<SharedItemView>(categoryBar))
+    if (SharedItemView* bar = ScreenParts::PartOf<SharedItemView>(categoryBar))
         bar->SetSelected(category);
     if (category != currentCategory)
     {
@@ -238,24 +231,24 @@ void CharacterGroupListScreen::ScrollToGroup(int32_t category, CharacterGroupRec
         ApplyCategory();
     }
     CharacterGroupListTab* tab = Tab(category > 4 ? 1 : 0);
-    if (tab == nullptr || !IsLive(tab->scrollView))
+    if (tab == nullptr || !ScreenParts::IsLive(tab->scrollView))
         return;
     const int32_t row = tab->shownGroups != nullptr ? tab->shownGroups->IndexOf(group) : -1;
     const Vector3f target(0.0f, tab->homePosition.y + static_cast<float>(row) * tab->ItemSize(), 0.0f);
     tab->scrollView->MoveRelative(Vector3f(0.0f, target.y + 30.0f, 0.0f));
-    if (NGUI::UIPanel* panel = tab->scrollView->get_panel(); IsLive(panel))
+    if (NGUI::UIPanel* panel = tab->scrollView->get_panel(); ScreenParts::IsLive(panel))
         SpringPanelMover::Begin(panel->get_gameObject(), target, kSpringStrength);
 }
 
 void CharacterGroupListScreen::RefreshPoints()
 {
-    CharacterGroupManager* groups = Groups();
-    SetText(pointsLabel, Localization::Format(CV_LIT(kPointsKey), cv::BoxValue<int32_t>(CharacterGroupManager::GetCounterA()),
+    CharacterGroupManager* groups = ListGroups();
+    GroupScreenParts::SetText(pointsLabel, Localization::Format(CV_LIT(kPointsKey), cv::BoxValue<int32_t>(CharacterGroupManager::GetCounterA()),
                                               cv::BoxValue<int32_t>(CharacterGroupManager::GetLimitB())));
     CharacterGroupRecord* current = groups->get_CurrentGroup();
     LevelBandRecord* band = groups->CurrentBandRow();
     CharacterGroupListTab* first = Tab(0);
-    if (current == nullptr || band == nullptr || first == nullptr || !IsLive(first->wrapContent))
+    if (current == nullptr || band == nullptr || first == nullptr || !ScreenParts::IsLive(first->wrapContent))
         return;
     VexraEngine::Transform* rows = first->wrapContent->get_transform();
     for (int32_t i = 0; i < rows->get_childCount(); ++i)
@@ -266,7 +259,7 @@ void CharacterGroupListScreen::RefreshPoints()
 void CharacterGroupListScreen::RefreshSecondKindStates()
 {
     CharacterGroupListTab* second = Tab(1);
-    if (second == nullptr || !IsLive(second->wrapContent))
+    if (second == nullptr || !ScreenParts::IsLive(second->wrapContent))
         return;
     VexraEngine::Transform* rows = second->wrapContent->get_transform();
     for (int32_t i = 0; i < rows->get_childCount(); ++i)
@@ -276,7 +269,7 @@ void CharacterGroupListScreen::RefreshSecondKindStates()
         CharacterGroupRecord* group = FitsId(id) ? CharacterGroupManager::FindGroup(static_cast<int32_t>(id)) : nullptr;
         if (group == nullptr)
             break;
-        ShowStateMarks(ChildAt(row, 0), ChildAt(row, 1), ChildAt(row, 2), group);
+        ShowStateMarks(ScreenParts::ChildAt(row, 0), ScreenParts::ChildAt(row, 1), ScreenParts::ChildAt(row, 2), group);
     }
 }
 
@@ -295,20 +288,20 @@ void CharacterGroupListScreen::ShowGuideStep()
     }
     VexraEngine::Transform* target = nullptr;
     if (s == 2)
-        target = ChildAt(Named(cachedTransform, kGuideTabsName), 0);
+        target = ScreenParts::ChildAt(GroupScreenParts::Named(cachedTransform, kGuideTabsName), 0);
     else if (s == 3)
-        target = Named(cachedTransform, kGuideHelpName);
+        target = GroupScreenParts::Named(cachedTransform, kGuideHelpName);
     else if (s == 4)
     {
         // The topmost visible row's detail button.
         CharacterGroupListTab* first = Tab(0);
-        VexraEngine::Transform* rows = first != nullptr && IsLive(first->wrapContent) ? first->wrapContent->get_transform()
+        VexraEngine::Transform* rows = first != nullptr && ScreenParts::IsLive(first->wrapContent) ? first->wrapContent->get_transform()
                                                                                       : nullptr;
         float best = -FLT_MAX;
         for (int32_t i = 0; rows != nullptr && i < rows->get_childCount(); ++i)
         {
-            VexraEngine::Transform* button = ChildAt(rows->GetChild(i), {0, 0});
-            if (IsLive(button) && button->get_gameObject()->get_activeInHierarchy() &&
+            VexraEngine::Transform* button = ScreenParts::ChildAt(rows->GetChild(i), {0, 0});
+            if (ScreenParts::IsLive(button) && button->get_gameObject()->get_activeInHierarchy() &&
                 rows->GetChild(i)->get_localPosition().y > best)
             {
                 best = rows->GetChild(i)->get_localPosition().y;
@@ -326,7 +319,7 @@ void CharacterGroupListScreen::OnCategoryClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
     // The entry's IntTag (the bar tags its entries), else its place on the bar.
-    if (IsLive(button))
+    if (ScreenParts::IsLive(button))
         SelectCategory(IntTag::ValueOn(button, button->get_transform()->GetSiblingIndex()));
 }
 
@@ -335,7 +328,7 @@ void CharacterGroupListScreen::OnDetailClicked()
     const int64_t id = ClickedRowId();
     if (!FitsId(id))
         return;
-    Groups()->BeginGroup(static_cast<int32_t>(id));
+    ListGroups()->BeginGroup(static_cast<int32_t>(id));
     PopupManager::GetInstance()->ShowPopup75();
 }
 
@@ -348,12 +341,12 @@ void CharacterGroupListScreen::OnClaimClicked()
 
 bool CharacterGroupListScreen::Claim(int32_t groupId, NGUI::UIButton* button)
 {
-    CharacterGroupManager* groups = Groups();
+    CharacterGroupManager* groups = ListGroups();
     groups->SelectGroup(groupId);
     if (claimInFlight != 0 || groups->GetState(groupId) != 1)
         return false;
     claimInFlight = groupId;
-    claimButton = IsLive(button) ? button : nullptr;
+    claimButton = ScreenParts::IsLive(button) ? button : nullptr;
     if (claimButton != nullptr)
         claimButton->set_isEnabled(false);
     // A send the request layer holds back stays registered and goes out later: the claim waits for
@@ -365,7 +358,7 @@ bool CharacterGroupListScreen::Claim(int32_t groupId, NGUI::UIButton* button)
 
 void CharacterGroupListScreen::OnClaimFailed()
 {
-    if (IsLive(claimButton))
+    if (ScreenParts::IsLive(claimButton))
         claimButton->set_isEnabled(true);
     claimButton = nullptr;
     claimInFlight = 0;
@@ -386,12 +379,12 @@ void CharacterGroupListScreen::RefreshClaimedRows(int32_t groupId)
     // The claimed row's marks follow its new state at once, not only at its next binding.
     CharacterGroupListTab* first = Tab(0);
     CharacterGroupRecord* group = CharacterGroupManager::FindGroup(groupId);
-    if (first == nullptr || group == nullptr || !IsLive(first->wrapContent))
+    if (first == nullptr || group == nullptr || !ScreenParts::IsLive(first->wrapContent))
         return;
     VexraEngine::Transform* rows = first->wrapContent->get_transform();
     for (int32_t i = 0; i < rows->get_childCount(); ++i)
         if (VexraEngine::Transform* row = rows->GetChild(i); LongTag::ValueOn(row, 0) == groupId)
-            ShowStateMarks(ChildAt(row, {0, 0}), ChildAt(row, {0, 1}), ChildAt(row, {0, 2}), group);
+            ShowStateMarks(ScreenParts::ChildAt(row, {0, 0}), ScreenParts::ChildAt(row, {0, 1}), ScreenParts::ChildAt(row, {0, 2}), group);
 }
 
 CharacterGroupRecord* CharacterGroupListScreen::FindListed(int32_t id, int32_t* tabIndex) const
@@ -411,7 +404,7 @@ CharacterGroupRecord* CharacterGroupListScreen::FindListed(int32_t id, int32_t* 
 void CharacterGroupListScreen::OnSubGroupBadgeClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
-    const int64_t id = IsLive(button) ? LongTag::ValueOn(button, 0) : 0;
+    const int64_t id = ScreenParts::IsLive(button) ? LongTag::ValueOn(button, 0) : 0;
     int32_t tab = 0;
     CharacterGroupRecord* group = FitsId(id) ? FindListed(static_cast<int32_t>(id), &tab) : nullptr;
     const int32_t category = group == nullptr ? -1 : (tab == 0 ? CategoryOfBand(group->level) : kCollectionCategory);
@@ -421,15 +414,15 @@ void CharacterGroupListScreen::OnSubGroupBadgeClicked()
 
 void CharacterGroupListScreen::AttachFirstKindButtons(VexraEngine::Transform* row)
 {
-    if (auto* detail = PartAt<NGUI::UIButton>(row, {0, 0}))
+    if (auto* detail = ScreenParts::PartAt<NGUI::UIButton>(row, {0, 0}))
         NGUI::EventDelegate::Add(detail->onClick, cv::Bind<&CharacterGroupListScreen::OnDetailClicked>(this));
-    if (auto* claim = PartAt<NGUI::UIButton>(row, {0, 1}))
+    if (auto* claim = ScreenParts::PartAt<NGUI::UIButton>(row, {0, 1}))
         NGUI::EventDelegate::Add(claim->onClick, cv::Bind<&CharacterGroupListScreen::OnClaimClicked>(this));
 }
 
 void CharacterGroupListScreen::AttachSecondKindButtons(VexraEngine::Transform* row)
 {
-    if (auto* claim = PartAt<NGUI::UIButton>(row, {1}))
+    if (auto* claim = ScreenParts::PartAt<NGUI::UIButton>(row, {1}))
         NGUI::EventDelegate::Add(claim->onClick, cv::Bind<&CharacterGroupListScreen::OnClaimClicked>(this));
 }
 }  // namespace Game

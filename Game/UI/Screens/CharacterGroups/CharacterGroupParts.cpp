@@ -10,7 +10,6 @@
 
 namespace Game::GroupScreenParts
 {
-using ScreenParts::IsLive;
 
 cv::Str KeyText(cv::Str format, int32_t id) { return Localization::Get(cv::Format(format, id)); }
 
@@ -46,30 +45,30 @@ CharacterRecord* FindCharacter(int32_t id)
 
 void SetText(NGUI::UILabel* label, cv::Str text)
 {
-    if (IsLive(label))
+    if (ScreenParts::IsLive(label))
         label->set_text(text);
 }
 
 void SetSprite(NGUI::UISprite* sprite, cv::Str name)
 {
-    if (IsLive(sprite))
+    if (ScreenParts::IsLive(sprite))
         sprite->set_spriteName(name);
 }
 
 void SetTint(NGUI::UIWidget* widget, float grey)
 {
-    if (IsLive(widget))
+    if (ScreenParts::IsLive(widget))
         widget->set_color(ColorRGBAf(grey, grey, grey, 1.0f));
 }
 
 VexraEngine::Transform* Named(VexraEngine::Transform* root, const char16_t* name)
 {
-    return IsLive(root) ? UIManager::FindNamed(root, name) : nullptr;
+    return ScreenParts::IsLive(root) ? UIManager::FindNamed(root, name) : nullptr;
 }
 
 void CentreSlots(VexraEngine::Transform* parent, int32_t count, bool keepY)
 {
-    if (!IsLive(parent))
+    if (!ScreenParts::IsLive(parent))
         return;
     const int32_t n = parent->get_childCount();
     for (int32_t i = 0; i < n; ++i)

@@ -11,22 +11,16 @@
 
 namespace Game
 {
-using GroupScreenParts::Named;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartAt;
-using ScreenParts::PartOf;
-using ScreenParts::SetShown;
 
 void CharacterGroupResultPanel::Awake()
 {
     VexraEngine::Transform* at = get_transform();
-    membersContainer = Named(at, kMembersName);
+    membersContainer = GroupScreenParts::Named(at, kMembersName);
     setUp = true;
-    nameLabel = PartAt<NGUI::UILabel>(Named(at, kNameName), {0});
-    descriptionLabel = PartOf<NGUI::UILabel>(Named(at, kDescriptionName));
-    rewardIcon = PartOf<NGUI::UISprite>(Named(at, kRewardName));
-    rewardAmountLabel = PartAt<NGUI::UILabel>(Named(at, kRewardName), {0});
+    nameLabel = ScreenParts::PartAt<NGUI::UILabel>(GroupScreenParts::Named(at, kNameName), {0});
+    descriptionLabel = ScreenParts::PartOf<NGUI::UILabel>(GroupScreenParts::Named(at, kDescriptionName));
+    rewardIcon = ScreenParts::PartOf<NGUI::UISprite>(GroupScreenParts::Named(at, kRewardName));
+    rewardAmountLabel = ScreenParts::PartAt<NGUI::UILabel>(GroupScreenParts::Named(at, kRewardName), {0});
 }
 
 void CharacterGroupResultPanel::OnShown()
@@ -37,12 +31,12 @@ void CharacterGroupResultPanel::OnShown()
         return;
     GroupScreenParts::SetText(nameLabel, GroupScreenParts::NameText(group->id));
     GroupScreenParts::SetText(descriptionLabel, GroupScreenParts::BonusText(group));
-    VexraEngine::Transform* description = IsLive(descriptionLabel) ? descriptionLabel->get_transform() : nullptr;
-    VexraEngine::Transform* reward = IsLive(rewardIcon) ? rewardIcon->get_transform() : nullptr;
+    VexraEngine::Transform* description = ScreenParts::IsLive(descriptionLabel) ? descriptionLabel->get_transform() : nullptr;
+    VexraEngine::Transform* reward = ScreenParts::IsLive(rewardIcon) ? rewardIcon->get_transform() : nullptr;
     const bool memberKind = group->categoryKey == cv::Str(CV_LIT(CharacterGroupManager::TypeA));
-    SetShown(membersContainer, memberKind);
-    SetShown(reward, memberKind);
-    if (IsLive(description))
+    ScreenParts::SetShown(membersContainer, memberKind);
+    ScreenParts::SetShown(reward, memberKind);
+    if (ScreenParts::IsLive(description))
         description->set_localPosition(Vector3f(0.0f, memberKind ? kDescriptionYWithMembers : kDescriptionYAlone, 0.0f));
     if (!memberKind)
         return;
@@ -63,14 +57,14 @@ void CharacterGroupResultPanel::FillMemberIcons()
 {
     CharacterGroupManager* groups = CharacterGroupManager::get_Instance();
     cv::List<int32_t>* members = groups->get_MemberIds();
-    if (groups->get_Chosen() == nullptr || members == nullptr || !IsLive(membersContainer))
+    if (groups->get_Chosen() == nullptr || members == nullptr || !ScreenParts::IsLive(membersContainer))
         return;
     for (int32_t i = 0; i < groups->get_MemberCount() && i < members->get_Count() && i < membersContainer->get_childCount(); ++i)
     {
         CharacterRecord* character = GroupScreenParts::FindCharacter((*members)[i]);
         if (character == nullptr)
             return;
-        GroupScreenParts::SetSprite(PartAt<NGUI::UISprite>(membersContainer->GetChild(i), {0}), character->assetKey);
+        GroupScreenParts::SetSprite(ScreenParts::PartAt<NGUI::UISprite>(membersContainer->GetChild(i), {0}), character->assetKey);
     }
 }
 

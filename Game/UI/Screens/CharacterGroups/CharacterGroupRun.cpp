@@ -21,14 +21,14 @@ namespace Game
 namespace
 {
 template <class T>
-T* Shown()
+T* RunScreen()
 {
     T* found = VexraEngine::Object::FindObjectOfType<T>();
     return found != nullptr && !found->CvEqualsNull() && found->get_gameObject()->get_activeInHierarchy() ? found : nullptr;
 }
 
 // The kit's click on the object, as a touch's release over it sends it.
-void Tap(VexraEngine::Transform* at, const char16_t* what)
+void RunTap(VexraEngine::Transform* at, const char16_t* what)
 {
     if (!ScreenParts::IsLive(at))
     {
@@ -39,7 +39,7 @@ void Tap(VexraEngine::Transform* at, const char16_t* what)
 }
 
 // The row of the list's first tab that shows the group (null when none does).
-VexraEngine::Transform* RowOf(CharacterGroupListScreen* list, int32_t groupId)
+VexraEngine::Transform* RunRowOf(CharacterGroupListScreen* list, int32_t groupId)
 {
     CharacterGroupListTab* tab = list != nullptr ? list->Tab(0) : nullptr;
     if (tab == nullptr || !ScreenParts::IsLive(tab->wrapContent))
@@ -90,27 +90,27 @@ void CharacterGroupRun::Update()
             Start();
         return;
     }
-    CharacterGroupListScreen* list = Shown<CharacterGroupListScreen>();
+    CharacterGroupListScreen* list = RunScreen<CharacterGroupListScreen>();
     if (VexraEngine::Input::GetKeyDown(kLogKeyCode))
         LogScreens();
     if (VexraEngine::Input::GetKeyDown(kClaimKeyCode))
     {
         CharacterGroupListTab* tab = list != nullptr ? list->Tab(0) : nullptr;
         CharacterGroupRecord* top = tab != nullptr ? tab->ShownAt(0) : nullptr;
-        Tap(top != nullptr ? ScreenParts::ChildAt(RowOf(list, top->id), {0, 1}) : nullptr, u"claim button");
+        RunTap(top != nullptr ? ScreenParts::ChildAt(RunRowOf(list, top->id), {0, 1}) : nullptr, u"claim button");
     }
     if (VexraEngine::Input::GetKeyDown(kDetailKeyCode))
-        Tap(ScreenParts::ChildAt(RowOf(list, detailGroup), {0, 0}), u"detail button");
-    CharacterGroupDetailScreen* detail = Shown<CharacterGroupDetailScreen>();
+        RunTap(ScreenParts::ChildAt(RunRowOf(list, detailGroup), {0, 0}), u"detail button");
+    CharacterGroupDetailScreen* detail = RunScreen<CharacterGroupDetailScreen>();
     if (VexraEngine::Input::GetKeyDown(kChangeKeyCode))
-        Tap(detail != nullptr ? ScreenParts::ChildAt(detail->memberSlots, {memberSlot, 1}) : nullptr, u"change button");
+        RunTap(detail != nullptr ? ScreenParts::ChildAt(detail->memberSlots, {memberSlot, 1}) : nullptr, u"change button");
     if (VexraEngine::Input::GetKeyDown(kChooseKeyCode))
     {
-        GroupMemberPickPanel* pick = Shown<GroupMemberPickPanel>();
-        Tap(pick != nullptr ? ScreenParts::ChildAt(pick->rowContainer, {pickRow, 2}) : nullptr, u"choose button");
+        GroupMemberPickPanel* pick = RunScreen<GroupMemberPickPanel>();
+        RunTap(pick != nullptr ? ScreenParts::ChildAt(pick->rowContainer, {pickRow, 2}) : nullptr, u"choose button");
     }
     if (VexraEngine::Input::GetKeyDown(kStartKeyCode))
-        Tap(detail != nullptr ? UIManager::FindNamed(detail->get_transform(), CharacterGroupDetailScreen::kGuideTargetName)
+        RunTap(detail != nullptr ? UIManager::FindNamed(detail->get_transform(), CharacterGroupDetailScreen::kGuideTargetName)
                               : nullptr,
             u"start button");
 }
@@ -118,7 +118,7 @@ void CharacterGroupRun::Update()
 void CharacterGroupRun::LogScreens()
 {
     CharacterGroupManager* groups = CharacterGroupManager::get_Instance();
-    if (CharacterGroupListScreen* list = Shown<CharacterGroupListScreen>())
+    if (CharacterGroupListScreen* list = RunScreen<CharacterGroupListScreen>())
     {
         const int32_t tabIndex = list->currentCategory >= CharacterGroupListScreen::kCollectionCategory ? 1 : 0;
         cv::Str line = cv::Format(CV_LIT(u"CharacterGroupRun: category {0} tab {1}:"), list->currentCategory, tabIndex);
@@ -128,7 +128,7 @@ void CharacterGroupRun::LogScreens()
                                    groups->CanComplete(group) ? cv::Str(CV_LIT(u"+")) : cv::Str(cv::EmptyString())});
         GameLog::Info(line);
     }
-    if (CharacterGroupDetailScreen* detail = Shown<CharacterGroupDetailScreen>())
+    if (CharacterGroupDetailScreen* detail = RunScreen<CharacterGroupDetailScreen>())
     {
         cv::Str line = cv::Format(CV_LIT(u"CharacterGroupRun: detail {0}, slots"),
                                   groups->get_CurrentGroup() != nullptr ? groups->get_CurrentGroup()->id : 0);
@@ -137,7 +137,7 @@ void CharacterGroupRun::LogScreens()
                 line = cv::Concat({line, CV_LIT(u" "), cv::DecimalText(LongTag::ValueOn(slot, 0))});
         GameLog::Info(line);
     }
-    if (GroupMemberPickPanel* pick = Shown<GroupMemberPickPanel>())
+    if (GroupMemberPickPanel* pick = RunScreen<GroupMemberPickPanel>())
     {
         cv::Str line = cv::Format(CV_LIT(u"CharacterGroupRun: pick {0}, candidates"), pick->memberId);
         if (pick->candidates != nullptr)

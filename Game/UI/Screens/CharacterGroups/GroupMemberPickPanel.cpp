@@ -14,15 +14,6 @@
 
 namespace Game
 {
-using GroupScreenParts::Named;
-using GroupScreenParts::SetSprite;
-using GroupScreenParts::SetText;
-using GroupScreenParts::SetTint;
-using ScreenParts::ChildAt;
-using ScreenParts::IsLive;
-using ScreenParts::PartAt;
-using ScreenParts::PartOf;
-using ScreenParts::SetShown;
 
 namespace
 {
@@ -46,24 +37,24 @@ void GroupMemberPickPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>*
 void GroupMemberPickPanel::Awake()
 {
     VexraEngine::Transform* at = get_transform();
-    listRoot = ChildAt(at, {0, 0});
-    scrollView = PartOf<NGUI::UIScrollView>(listRoot);
-    wrapContent = PartAt<NGUI::UIWrapContent>(listRoot, {0});
-    rowContainer = ChildAt(at, {0, 0, 0});
+    listRoot = ScreenParts::ChildAt(at, {0, 0});
+    scrollView = ScreenParts::PartOf<NGUI::UIScrollView>(listRoot);
+    wrapContent = ScreenParts::PartAt<NGUI::UIWrapContent>(listRoot, {0});
+    rowContainer = ScreenParts::ChildAt(at, {0, 0, 0});
     candidates = cv::New<cv::List<CharacterUnitModel*>>();
-    if (!IsLive(wrapContent))
+    if (!ScreenParts::IsLive(wrapContent))
         return;
-    if (IsLive(rowPrefab))
+    if (ScreenParts::IsLive(rowPrefab))
         for (int32_t i = 0; i < kRowCount; ++i)
         {
             VexraEngine::GameObject* row = NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), rowPrefab);
             row->SetActive(true);
-            if (auto* button = PartOf<NGUI::UIButton>(row->get_transform()))
+            if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(row->get_transform()))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&GroupMemberPickPanel::OnRowClicked>(this));
-            if (auto* choose = PartAt<NGUI::UIButton>(row->get_transform(), {2}))
+            if (auto* choose = ScreenParts::PartAt<NGUI::UIButton>(row->get_transform(), {2}))
                 NGUI::EventDelegate::Add(choose->onClick, cv::Bind<&GroupMemberPickPanel::OnChooseClicked>(this));
         }
-    if (IsLive(scrollView))
+    if (ScreenParts::IsLive(scrollView))
         scrollView->SetDragAmount(0.0f, 0.0f);
     wrapContent->CollectActiveChildren();
     wrapContent->onInitializeItem = cv::Bind<&GroupMemberPickPanel::InitRow>(this);
@@ -82,14 +73,14 @@ void GroupMemberPickPanel::Refresh()
     CharacterGroupManager* groups = CharacterGroupManager::get_Instance();
     groups->Refresh();
     candidates = groups->GetCandidates(memberId);
-    if (!IsLive(wrapContent))
+    if (!ScreenParts::IsLive(wrapContent))
         return;
     wrapContent->ShowFirstItems(candidates->get_Count());
     wrapContent->RepositionChildren();
-    if (IsLive(scrollView))
+    if (ScreenParts::IsLive(scrollView))
     {
         scrollView->SetDragAmount(0.0f, 0.0f);
-        if (NGUI::UIPanel* panel = scrollView->get_panel(); IsLive(panel))
+        if (NGUI::UIPanel* panel = scrollView->get_panel(); ScreenParts::IsLive(panel))
         {
             const Vector2f clip = panel->get_clipOffset();
             SpringPanelMover::Begin(panel->get_gameObject(), Vector3f(-clip.x, -clip.y, 0.0f),
@@ -107,7 +98,7 @@ void GroupMemberPickPanel::Refresh()
 
 void GroupMemberPickPanel::InitRow(VexraEngine::GameObject* row, int32_t, int32_t realIndex)
 {
-    if (!IsLive(row) || candidates == nullptr)
+    if (!ScreenParts::IsLive(row) || candidates == nullptr)
         return;
     if (realIndex < 0 || realIndex > wrapContent->maxIndex || realIndex >= candidates->get_Count())
     {
@@ -119,51 +110,51 @@ void GroupMemberPickPanel::InitRow(VexraEngine::GameObject* row, int32_t, int32_
     if (unit == nullptr)
         return;
     VexraEngine::Transform* at = row->get_transform();
-    SetText(PartAt<NGUI::UILabel>(at, {1, 0}), cv::DecimalText(unit->GetStatA()));
-    SetText(PartAt<NGUI::UILabel>(at, {1, 1}), cv::DecimalText(unit->GetStatB()));
-    SetText(PartAt<NGUI::UILabel>(at, {1, 2}), cv::DecimalText(unit->GetStatC()));
+    GroupScreenParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(at, {1, 0}), cv::DecimalText(unit->GetStatA()));
+    GroupScreenParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(at, {1, 1}), cv::DecimalText(unit->GetStatB()));
+    GroupScreenParts::SetText(ScreenParts::PartAt<NGUI::UILabel>(at, {1, 2}), cv::DecimalText(unit->GetStatC()));
     CharacterRecord* character = GroupScreenParts::FindCharacter(unit->data != nullptr ? unit->data->characterId : 0);
     if (character == nullptr)
         return;
-    auto* portrait = PartAt<NGUI::UISprite>(at, {0, 0});
-    SetSprite(portrait, character->assetKey);
-    VexraEngine::Transform* markA = Named(at, GroupScreenParts::kMarkA);
-    VexraEngine::Transform* markB = Named(at, GroupScreenParts::kMarkB);
+    auto* portrait = ScreenParts::PartAt<NGUI::UISprite>(at, {0, 0});
+    GroupScreenParts::SetSprite(portrait, character->assetKey);
+    VexraEngine::Transform* markA = GroupScreenParts::Named(at, GroupScreenParts::kMarkA);
+    VexraEngine::Transform* markB = GroupScreenParts::Named(at, GroupScreenParts::kMarkB);
     if (CharacterGroupManager::IsUnitUsable(unit))
     {
-        SetTint(portrait, 1.0f);
-        SetShown(markA, false);
-        SetShown(markB, false);
+        GroupScreenParts::SetTint(portrait, 1.0f);
+        ScreenParts::SetShown(markA, false);
+        ScreenParts::SetShown(markB, false);
     }
     else
     {
-        SetTint(portrait, 0.2f);
+        GroupScreenParts::SetTint(portrait, 0.2f);
         if (!CharacterGroupManager::IsEligible(unit))
         {
-            SetShown(markA, true);
-            SetShown(markB, false);
+            ScreenParts::SetShown(markA, true);
+            ScreenParts::SetShown(markB, false);
         }
         else if (unit->ConsumeFlag1() > 0)
         {
-            SetShown(markA, false);
-            SetShown(markB, true);
+            ScreenParts::SetShown(markA, false);
+            ScreenParts::SetShown(markB, true);
         }
     }
-    if (LongTag* tag = PartOf<LongTag>(at))
+    if (LongTag* tag = ScreenParts::PartOf<LongTag>(at))
         tag->set_Value(unit->GetUnitKey());
 }
 
 bool GroupMemberPickPanel::MarkChosen(int64_t unitKey)
 {
     CharacterUnitModel* unit = CandidateByKey(unitKey);
-    if (unit == nullptr || !CharacterGroupManager::IsUnitUsable(unit) || !IsLive(rowContainer))
+    if (unit == nullptr || !CharacterGroupManager::IsUnitUsable(unit) || !ScreenParts::IsLive(rowContainer))
         return false;
     bool found = false;
     for (int32_t i = 0; i < rowContainer->get_childCount(); ++i)
     {
         VexraEngine::Transform* row = rowContainer->GetChild(i);
         const bool holds = row->get_gameObject()->get_activeSelf() && LongTag::ValueOn(row, 0) == unitKey;
-        SetShown(ChildAt(row, 4), holds);
+        ScreenParts::SetShown(ScreenParts::ChildAt(row, 4), holds);
         if (holds)
         {
             CharacterGroupManager::get_Instance()->PutChosen(unit);
@@ -176,7 +167,7 @@ bool GroupMemberPickPanel::MarkChosen(int64_t unitKey)
 void GroupMemberPickPanel::OnRowClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
-    if (!IsLive(button))
+    if (!ScreenParts::IsLive(button))
         return;
     const int64_t key = LongTag::ValueOn(button, 0);
     if (key <= 0)
@@ -188,10 +179,10 @@ void GroupMemberPickPanel::OnRowClicked()
 void GroupMemberPickPanel::OnChooseClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
-    if (!IsLive(button))
+    if (!ScreenParts::IsLive(button))
         return;
     LongTag* tag = button->GetComponentInParent<LongTag>();
-    if (IsLive(tag))
+    if (ScreenParts::IsLive(tag))
         Choose(tag->get_Value());
 }
 
