@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Battle/Descriptors/FieldCellEffect.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
@@ -115,6 +116,17 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::StatusResistanceAction>(image);
     cv::RegisterClass<Passive::RangedGuardAction>(image);
     cv::RegisterClass<Passive::SelfEvasionAction>(image);
+    cv::RegisterClass<Passive::DefenseAction>(image);
+    cv::RegisterClass<Passive::PenetrationAction>(image);
+    cv::RegisterClass<Passive::DefenseBonusAction>(image);
+    cv::RegisterClass<Passive::AttackBonusAction>(image);
+    cv::RegisterClass<Passive::BarrierAction>(image);
+    cv::RegisterClass<Passive::DamageTakenAction>(image);
+    cv::RegisterClass<Passive::DamageTakenOnceAction>(image);
+    cv::RegisterClass<Passive::CriticalRateAction>(image);
+    cv::RegisterClass<Passive::CriticalDamageAction>(image);
+    cv::RegisterClass<Passive::RecoveryRateAction>(image);
+    cv::RegisterClass<Passive::MeleeGuardAction>(image);
     cv::RegisterClass<Passive::MultiComponentAction>(image);
     cv::RegisterClass<Passive::CompositeAction>(image);
     // The status, recovery and countdown actions (the recovery record first: the allies' derive from it).
@@ -203,6 +215,7 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<DistinctGate>(image);
     // Last the effects, whose records list the triggers and the actions.
     cv::RegisterClass<SkillEffect>(image);
+    cv::RegisterClass<PassiveSkillEffect>(image);
     cv::RegisterClass<SkillActivation>(image);
 }
 
@@ -237,6 +250,12 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<HookedSweepTrigger>(image);
     cv::RegisterClass<BarrierGrantDescriptor>(image);
     cv::RegisterClass<FlatQueryModifier>(image);
+    cv::RegisterClass<StatHookModifier>(image);
+    cv::RegisterClass<CriticalRateModifierComponent>(image);
+    cv::RegisterClass<CriticalDamageModifierComponent>(image);
+    cv::RegisterClass<ValueHookModifier>(image);
+    cv::RegisterClass<MeleeGuardModifierComponent>(image);
+    cv::RegisterClass<RecoveryModifierComponent>(image);
     cv::RegisterClass<SweepStrikeTrigger>(image);
     cv::RegisterClass<GuardedStrikeTrigger>(image);
     cv::RegisterClass<GuardedStrikeStatus>(image);

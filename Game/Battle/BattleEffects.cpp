@@ -1,4 +1,7 @@
 #include "Game/Battle/BattleEffects.h"
+
+#include "Game/Server/HashedNames.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 
@@ -184,20 +187,62 @@ void UnitStatus::ApplyMark(BattleUnit* unit, int32_t effectId, int32_t markCount
 }
 
 MaterialEffectManager::MaterialEffectManager()
-    : renderers(cv::New<cv::List<System::Object*>>()), types(cv::New<cv::List<int32_t>>())
+    : renderers(cv::New<cv::List<System::Object*>>()), types(cv::New<cv::List<int32_t>>()),
+      remaining(cv::New<cv::List<float>>())
 {
+}
+
+VexraEngine::Material* MaterialEffectManager::MaterialOf(System::Object* renderer)
+{
+    auto* body = cv::As<VexraEngine::Renderer>(renderer);
+    if (cv::Ref<VexraEngine::Renderer>(body) == nullptr)
+        return nullptr;
+    VexraEngine::Material* material = body->get_material();
+    return cv::Ref<VexraEngine::Material>(material) == nullptr ? nullptr : material;
+}
+
+void MaterialEffectManager::SetHitFlash(VexraEngine::Material* material, bool on)
+{
+    if (cv::Ref<VexraEngine::Material>(material) == nullptr)
+        return;
+    material->SetFloat(HashedNames::Get(HashedNames::kFade), on ? kFlashFade : kPlainFade);
+    material->SetFloat(HashedNames::Get(HashedNames::kEmission), on ? kFlashEmission : kPlainEmission);
 }
 
 void MaterialEffectManager::Start(System::Object* renderer, int32_t type)
 {
     renderers->Add(renderer);
     types->Add(type);
+    remaining->Add(kEffectSeconds);
     busy = true;
+    if (type == kFlash)
+        SetHitFlash(MaterialOf(renderer), true);
 }
 
 void MaterialEffectManager::Tick()
 {
     ++ticks;
+    busy = renderers->get_Count() > 0;
+}
+
+void MaterialEffectManager::Advance(float deltaTime)
+{
+    for (int32_t i = renderers->get_Count() - 1; i >= 0; --i)
+    {
+        const float left = (*remaining)[i] - deltaTime;
+        if (left > 0.0f)
+        {
+            remaining->set_Item(i, left);
+            continue;
+        }
+        System::Object* renderer = (*renderers)[i];
+        const int32_t type = (*types)[i];
+        renderers->RemoveAt(i);
+        types->RemoveAt(i);
+        remaining->RemoveAt(i);
+        if (type == kFlash)
+            SetHitFlash(MaterialOf(renderer), false);
+    }
     busy = renderers->get_Count() > 0;
 }
 

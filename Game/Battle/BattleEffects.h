@@ -30,6 +30,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Class.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Delegate.h"
@@ -298,25 +299,44 @@ public:
     CV_CLASS(Barrier, SavedDescriptor, CV_NONSERIALIZED(Remaining));
 };
 
-// The material effects shown on unit bodies: started effects wait in the queue until they run out
-// (the battle's view removes them); Tick refreshes the busy flag the battle flow waits on.
 // Starts the flash material effect (MaterialEffectManager::kFlash) on the unit's body renderer;
 // NullReferenceException for a null unit.
 void FlashBattleUnit(BattleUnit* unit);
 
+// The material effects shown on unit bodies. Start queues an effect of a type on a renderer and
+// marks the manager busy; Advance (the frame's time: the play controller's update steps it)
+// counts every queued effect down and drops the ones that ran out; Tick refreshes the busy flag
+// the battle flow waits on (busy while an effect is queued). The flash (kFlash) lights the
+// renderer's material for kEffectSeconds (SetHitFlash: the fade value 8 and the emission 3, then
+// 1 and 0 when it ends, as the play controller's hit flash routine shows a hit); the other types
+// have no look of their own yet and are queued for the same time. A renderer that is no live
+// renderer with a material (a test's object, a destroyed body) is queued and shows nothing.
+//
+//     Game::MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), MaterialEffectManager::kFlash);
+//     ... each frame: manager->Advance(deltaTime);   // after 0.14 s the material is back, busy false
 class MaterialEffectManager final : public LazySingleton<MaterialEffectManager>
 {
 public:
     static constexpr int32_t kFlash = 3;
+    static constexpr float kEffectSeconds = 0.14f;
+    static constexpr float kFlashFade = 8.0f, kFlashEmission = 3.0f, kPlainFade = 1.0f, kPlainEmission = 0.0f;
     cv::List<System::Object*>* renderers = nullptr;
     cv::List<int32_t>* types = nullptr;
+    cv::List<float>* remaining = nullptr;
     bool busy = false;
     int32_t ticks = 0;
 
     MaterialEffectManager();
     void Start(System::Object* renderer, int32_t type);
     void Tick();
-    CV_CLASS(MaterialEffectManager, LazySingleton<MaterialEffectManager>, CV_NONSERIALIZED(renderers, types, busy, ticks));
+    void Advance(float deltaTime);
+    // The hit flash's look on a material (on: lit; off: back); nothing for a material that is gone.
+    static void SetHitFlash(VexraEngine::Material* material, bool on);
+    CV_CLASS(MaterialEffectManager, LazySingleton<MaterialEffectManager>,
+             CV_NONSERIALIZED(renderers, types, remaining, busy, ticks));
+
+private:
+    static VexraEngine::Material* MaterialOf(System::Object* renderer);
 };
 }  // namespace Game
 

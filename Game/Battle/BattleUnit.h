@@ -683,9 +683,9 @@ public:
     // hidden and its entry unregistered. ResetForReentry (skip): nothing when skip; else each effect
     // is told to EffectListener and detached, every move modifier but those of skill 312006 leaves,
     // a fresh neutral status, no evade-all source, no effects or barriers, the HP and SP
-    // regeneration (below) and event 1. ReviveAt: kept entry, 1 hit point, shown, on the cell (its
-    // world position from CellPosition when set), the revive state (HashedNames::kRevive's name,
-    // "Revive") played by name.
+    // regeneration (below) and event 1. ReviveAt: kept entry, the defeated flag cleared, 1 hit
+    // point, shown, on the cell (its world position from CellPosition when set), the revive state
+    // (HashedNames::kRevive's name, "Revive") played by name.
     static constexpr int32_t kKeptMoveSkillId = 312006;
     static constexpr char16_t kLeaveClip[] = u"Leave";
     // The surface position of a cell; set by the layer that lays out the battle's grid. Unset: a
@@ -835,6 +835,16 @@ public:
     BattleUnit* counterTarget = nullptr;
     bool lost = false;
     bool destroyedOutright = false;
+    // Set when the play controller has handled the unit's defeat (once however many hits arrive in
+    // its last frame); cleared when the unit is revived.
+    bool defeated = false;
+    // What the play controller's shots and marks use (the scene builders set them): the projectile
+    // object a shot flies (none: the shot strikes at once), the shot's sound clip, the slot of the
+    // unit's last shot and the object linked to the unit.
+    VexraEngine::Transform* projectile = nullptr;
+    System::Object* shotSound = nullptr;
+    int32_t shotSlot = 0;
+    System::Object* linkedObject = nullptr;
     int32_t hitCounter = 0;
     int32_t GetReach() const { return reach; }
     bool IsRooted() const { return rooted; }
@@ -869,6 +879,21 @@ public:
     void SetCell(GridCell cell, bool follow);
     static bool (*OpenFloor)(GridCell from, GridCell to);
 
+    // --- What the effect routines and the skill effect display read of a unit (scene settings the
+    // stage builders set; each may be missing): the speed of the projectile it shoots (the
+    // projectile above: a transform it carries, inactive between shots), the muzzle a second-kind unit shoots from, its two
+    // weapon models and its level badge (hidden while it wears the fade look), and its status icons
+    // by effect slot (game objects with a UnitStatusIcon, held as objects). The material it was set
+    // up with is BaseMaterial; its shown flag is onField.
+    float projectileSpeed = 10.0f;
+    VexraEngine::Transform* muzzle = nullptr;
+    VexraEngine::Transform* weaponModelA = nullptr;
+    VexraEngine::Transform* weaponModelB = nullptr;
+    VexraEngine::GameObject* levelBadge = nullptr;
+    cv::Array<System::Object*>* statusIcons = nullptr;
+    // The unit has appeared on the field (the appear routine's end).
+    void EndAppear() { Appeared = true; }
+
 
     // The passive skill classes are registered right after the unit is named: the unit lists its
     // effects, which list the units they affect.
@@ -902,7 +927,9 @@ public:
              CV_NONSERIALIZED(reach, moveType, rooted, busyFlag, onField, actionState, acting, doneMark, manualChoice,
                               attackType, FixedBlow, sureCounter, counterRate, boss, attackEffects, actionName,
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,
-                              hitCounter));
+                              hitCounter),
+             CV_NONSERIALIZED(defeated, projectile, shotSound, shotSlot, linkedObject),
+             CV_NONSERIALIZED(projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons));
 
 private:
     IUnitController* View();

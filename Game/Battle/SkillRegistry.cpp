@@ -398,6 +398,12 @@ cv::List<TargetEntry*>* SkillRegistry::PickRandomOccupiedEntry(BattleUnit* unit)
     });
 }
 
+// The skill effect's own picker is the registry's occupied-entry picker without the unit test.
+cv::List<TargetEntry*>* SkillEffect::PickRandomKindSix(BattleUnit* unit)
+{
+    return PickEntry(unit, [](TargetEntry* entry) { return entry->kind == TargetEntry::kStrike; });
+}
+
 cv::List<TargetEntry*>* SkillRegistry::PickRandomKind5Entry(BattleUnit* unit)
 {
     return PickEntry(unit, [](TargetEntry* entry) { return entry->kind == TargetEntry::kReachable; });

@@ -53,8 +53,8 @@ class SkillAction;
 }
 
 // The play controller's operations the passive skill actions call (Passive/StrikeActions.h,
-// Passive/SwapActions.h): the field's play controller is to implement it beside the operations it
-// has (its ResolveAction, EndUnitTurn and GetTileTop); until then the battle's tests stand in for it.
+// Passive/SwapActions.h): the field's play controller implements it (Game/Flow's
+// PlayControllerPassiveStage.cpp); the battle's tests stand in for it.
 //   ResolveAction       a hit of the attack kind at the slot (a fixed power when above 0)
 //   QueueSecondTarget   the target, when it stands in the source's area, becomes its second target
 //                       and the source's entry is queued as an interrupt

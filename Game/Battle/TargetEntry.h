@@ -41,8 +41,10 @@ public:
     }
     void AddTarget(System::Object* unit) { units->Add(unit); }
     // The kinds of the battle's reach: a cell reached at a distance of 2 or more, one from which
-    // the unit can strike, its own cell or one next to it, an ally's cell it may swap with.
-    static constexpr int32_t kReachable = 5, kStrike = 6, kNear = 7, kSwap = 8;
+    // the unit can strike, its own cell or one next to it, an ally's cell it may swap with, an
+    // ally's cell whose unit it may move onto its own (Passive/ActionEntryFactory.h attaches the
+    // place exchange of the last two).
+    static constexpr int32_t kReachable = 5, kStrike = 6, kNear = 7, kSwap = 8, kDisplace = 9;
     static TargetEntry* Make(GridCell at, int32_t kindCode, int32_t gridDistance)
     {
         TargetEntry* entry = Make(at, kindCode);

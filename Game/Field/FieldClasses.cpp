@@ -10,6 +10,7 @@
 #include "Game/Server/PlayProgress.h"
 #include "Game/Flow/SmallBehaviours.h"
 #include "Game/Flow/TestStageBuilder.h"
+#include "Game/Flow/RoutineShowcase.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
@@ -49,6 +50,8 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<ScenarioSession>(image);
     cv::RegisterClass<ConnectionRun>(image);
     cv::RegisterClass<TestStageBuilder>(image);
+    // The test stage's routine show (the move, attack and hazard routines' scripted run).
+    cv::RegisterClass<RoutineShowcase>(image);
     cv::RegisterClass<TextHolder>(image);
     cv::RegisterClass<AccountProviderBase>(image);
     cv::RegisterClass<LocalAccountProvider>(image);

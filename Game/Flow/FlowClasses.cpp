@@ -31,6 +31,13 @@ void InstallSceneRouteSearch();
 void RegisterPlayTurnClasses(cv::Image* image);
 // PlayControllerAttacks.cpp.
 void RegisterPlayAttackClasses(cv::Image* image);
+// Unit events and knock-back: PlayControllerKnockback.cpp.
+void RegisterPlayKnockbackClasses(cv::Image* image);
+// The effect routines (PlayControllerEffects.cpp).
+void RegisterPlayEffectClasses(cv::Image* image);
+// The move, attack and hazard routines (PlayControllerMoveAttack.cpp, PlayControllerHazard.cpp).
+void RegisterPlayMoveAttackClasses(cv::Image* image);
+void RegisterPlayHazardClasses(cv::Image* image);
 
 void RegisterFlowClasses(cv::Image* image)
 {
@@ -52,6 +59,12 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<IFieldMessages>(image);
     RegisterPlayTurnClasses(image);
     RegisterPlayAttackClasses(image);
+    // Unit events and knock-back.
+    RegisterPlayKnockbackClasses(image);
+    RegisterPlayEffectClasses(image);
+    // The move, attack and hazard routines.
+    RegisterPlayMoveAttackClasses(image);
+    RegisterPlayHazardClasses(image);
     cv::RegisterClass<CellTrapRecord>(image);
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);

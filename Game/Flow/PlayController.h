@@ -209,6 +209,8 @@ struct PlayActionLink
 {
     static constexpr int32_t kMissSound = 1, kHitSound = 2, kVoiceSound = 3, kAimCue = 4, kCancelCue = 5;
     static constexpr int32_t kSkillSound = 6;
+    // A unit's shot (its shot sound), played on the popup root's sound player.
+    static constexpr int32_t kShotSound = 7;
     void (*endUnitTurn)(BattleUnit* unit) = nullptr;
     void (*showNotice)(cv::Str key, cv::Str number) = nullptr;
     void (*refreshUnitPanel)(BattleUnit* unit) = nullptr;
@@ -220,6 +222,22 @@ struct PlayActionLink
                         int32_t absorbed, Vector3f position) = nullptr;
     static void Set(const PlayActionLink& link);
     static const PlayActionLink& Get();
+};
+
+
+// What the effect routines and the skill effect display ask of the screens above the flow: the UI
+// manager's panel for a unit that has appeared and the party panel's refresh after it, a unit's
+// two HUD parts (its gauge and its label) shown while it appears and hidden after, and the hide of
+// the status mark of an effect in a unit's HUD (the field message display's, by the unit's id and
+// the effect id). The UI's registration sets it; an unset entry does nothing. Main thread only.
+struct PlayEffectLink
+{
+    void (*addUnitPanel)(BattleUnit* unit) = nullptr;
+    void (*refreshPartyPanel)() = nullptr;
+    void (*showUnitHud)(BattleUnit* unit, bool shown) = nullptr;
+    void (*hideStatusMark)(int64_t unitId, int32_t effectId) = nullptr;
+    static void Set(const PlayEffectLink& link);
+    static const PlayEffectLink& Get();
 };
 
 
@@ -546,10 +564,12 @@ public:
     static constexpr char16_t kValueLabelSuffix[] = u"%";
     static constexpr char16_t kValueLabelFormat[] = u"{0:F1}";
     void ShowValueLabel(BattleUnit* unit, bool variant, float value);
-    // The defeat's handling and the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits
-    // and playLosses; a defeated unit's fallen flag is set, its entry leaves the action sequence's
-    // turns, a player unit goes to the fallen units, an enemy leaves the engaged enemies and joins
-    // the stage's removed enemies (which the turn report names), and its object is hidden.
+    // The defeat's handling (PlayControllerUnitEvents.cpp, "Unit events and knock-back" below) and
+    // the lost play (PlayControllerTurns.cpp): recorded in defeatedUnits and playLosses; a defeated
+    // unit's fallen flag is set, its entry leaves the action sequence's turns, a player unit goes
+    // to the fallen units, an enemy leaves both enemy lists and joins the stage's removed enemies
+    // (which the turn report names), and it leaves the field. The last argument destroys a unit of
+    // the second kind at once (an overkill).
     void OnUnitDefeated(BattleUnit* attacker, BattleUnit* target, int32_t kind, bool overkill);
     void LosePlay();
 
@@ -1318,7 +1338,11 @@ public:
     void ApplyCellHazard(BattleUnit* unit) override { TriggerCellTraps(unit); }
     void RefreshBlockedCells(BattleUnit* unit) override;
     void BuildActionEntries(BattleUnit* unit, bool shown) override;
-    void UpdateUnitPanel(BattleUnit*) override {}
+    // A unit still in the sequence, of the player's side, whose current skill slot is ready (a
+    // slot chosen, its countdown run out) shows on the field messages' unit panel
+    // (PlayControllerPassiveStage.cpp); counted for the tests.
+    void UpdateUnitPanel(BattleUnit* unit) override;
+    int32_t unitPanelRefreshes = 0;
     // A unit the player commands shows its move cells (kinds 5 and 7) and strike cells (kind 6) on
     // the tile overlay, faded in; hiding the command menus fades a shown overlay out.
     void DrawActionEntries(BattleUnit* unit) override;
@@ -1412,6 +1436,11 @@ public:
     // given) is finished. The sweeps and walks started (counted for the tests).
     void StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry);
     int32_t passiveSweeps = 0, passiveWalks = 0;
+    // The sweeps that hold the sequencer now; a controller destroyed mid-sweep releases them
+    // (OnDestroy), since its routines stop and would never unlock it.
+    int32_t sweepHolds = 0;
+    void ReleaseSweepHold();
+    void OnDestroy();
     // ISkillPresenter, the presenter the battle units build their passive effects with (the flow's
     // class registration points BattleUnit::ScenePresenter at the tagged controller). A passive
     // skill's presentation is not built yet: PlaySkill counts it and calls done at once; an
@@ -1421,9 +1450,260 @@ public:
     void OnEffectWithoutTargets(bool) override {}
     int32_t passivePlays = 0;
 
+    // --- Unit events and knock-back (PlayControllerUnitEvents.cpp, PlayControllerKnockback.cpp) ---
+    // A unit's defeat is handled once however many hits reach it in its last frame (the unit's
+    // defeated flag, BattleUnit::defeated, until it is revived): the defeat particles
+    // (defeatParticles, a scene setting) play half a unit over it, a current action of the unit is
+    // dropped and the next pending one whose unit still stands starts (the defeated unit's pending
+    // actions leave the queue), the unit leaves the action sequence, the unit lists (a player unit
+    // to the fallen units, an enemy out of both enemy lists: its cell is free) and the stage's
+    // enemies, and then leaves the field: a unit of the second kind through RemoveUnit (destroyed at
+    // once with destroyNow, else vanishing, and pushed one cell away from its attacker unless it
+    // leads its group), any other through RemoveFallenUnit (vanishing, the party renumbered and,
+    // unless it is now empty, the leader refreshed). The knock-back (StartKnockback, one at a time: nothing while
+    // knockbackRoutine is set) pushes a unit cell by cell away from its pusher over the tiles' tops
+    // (6 a second); with commit it stops before a cell another unit stands on, moves the unit's
+    // cell with it and resumes the unit action machine's current state at its end. Every end of
+    // the routine (its last step, its unit destroyed during the push, a failure, its disposal)
+    // clears knockbackRoutine and releases what it holds, so the next knock-back always starts.
+    //
+    //     controller->OnUnitDefeated(attacker, enemy, 0, false);   // once; later calls do nothing
+    //     controller->StartKnockback(enemy, attacker, 2, 1);       // two cells, committed
+    static constexpr float kKnockbackSpeed = 6.0f, kKnockbackLift = 0.01f, kDefeatParticleLift = 0.5f;
+    VexraEngine::Transform* defeatParticles = nullptr;
+    PlayRoutine* knockbackRoutine = nullptr;
+    // The knock-backs started and the cells they pushed (the tests' and the scripted runs' trace).
+    int32_t knockbackStarts = 0, knockbackSteps = 0;
+    void RemoveFallenUnit(BattleUnit* unit);
+    void RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool destroyNow);
+    // The defeat recorded, then the unit's object destroyed at once (fade 0 or less) or vanishing.
+    void RemoveUnitObjects(BattleUnit* unit, int32_t fade);
+    // The appearance of the unit of a character model's owner (searched among the fallen units as
+    // well), or of a unit: its appear routine.
+    void StartUnitAppear(CharacterUnitModel* model);
+    void StartAppearRoutine(BattleUnit* unit);
+    // The marks: a unit whose move reach (its move type's area around its cell) holds the other's
+    // cell takes it as its target and shows material effect kMarkMaterialEffect; a linked object is
+    // kept on the unit with material effect kLinkMaterialEffect; while an active unit exists, a
+    // partner becomes the unit's target with the link value (its ActionValue).
+    static constexpr int32_t kMarkMaterialEffect = 1, kLinkMaterialEffect = 7;
+    void TryMarkTarget(BattleUnit* unit, BattleUnit* other);
+    void SetUnitLink(BattleUnit* unit, System::Object* object);
+    void LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value);
+    // A duel: the sound manager's impact cue, then the move-and-attack routines of both units at
+    // the shared target (the unit's with no end record, the target's with the end record).
+    void StartDuel(BattleUnit* unit, BattleUnit* target, BattleUnit* sharedTarget, SequenceEntry* endRecord);
+    // A shot of the unit whose data is given, from the slot: the slot kept on the unit, its shot
+    // sound played (PlayActionLink::kShotSound), then its projectile flown at its target, or, with
+    // no projectile object, the attack at once. AttackWithActive is the strike of a shot that
+    // landed (the unit defaults to the acting unit) from its shot's slot; PerformAttack (unit,
+    // target, flag, kind) is the basic action with the flag as its impact effect and the kind as
+    // its type.
+    void OnShot(int64_t unitData, int32_t slot);
+    void AttackWithActive(BattleUnit* unit, BattleUnit* target);
+    void PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind);
+    void StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit);
+    PlayRoutine* CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit);
+    // The vanish, appear and projectile routines these events start are the effect routines'
+    // (below), the duel's move-and-attack routines the move routines' (below).
+    // Renumbers the party after a defeat (the handler made once and kept).
+    cv::Delegate<void(BattleUnit*, int32_t)>* partyIndexHandler = nullptr;
+    void StorePartyIndex(BattleUnit* unit, int32_t index);
+    // --- The effect routines and the skill effect display (PlayControllerEffects.cpp,
+    // UnitSkillEffectDisplay.cpp) -------------------------------------------------------------
+    // Routines of the routine form that show what an action does to the field, each made here and
+    // started by its caller on the controller:
+    //  - the projectile (CreateProjectileRoutine): the shooter's projectile leaves its muzzle (a
+    //    second-kind unit's) or kProjectileLift over it towards the centre of the target's body
+    //    bounds; a ProjectileKind of kind 2 flies an arc (it climbs at kArcClimb, falls at
+    //    kArcFall, eases toward the aim by kArcEase a second, lands below the aim's height: the
+    //    effect manager's flag cleared and its effect 0 at the aim), any other flies straight at
+    //    the shooter's projectileSpeed until the distance measured before a frame's move is at most
+    //    kHitDistance; then it is hidden, the blow lands (AttackWithActive) and the shooter's done
+    //    mark is set. A missing shooter, target or projectile ends it at once.
+    //  - the impact (CreateImpactRoutine): impactEffectObject at the point facing as the unit's
+    //    model, its first child's particles played, the unit frozen (animator speed 0) with the
+    //    sweep trail under arrowTransform's first child on for kImpactSeconds; then the trail off,
+    //    the camera rig's view narrowed by a degree and the animator at speed 1. A unit without an
+    //    animator ends it at once.
+    //  - the vanish (CreateVanishRoutine): vanishFlash at the body, kVanishFlashSeconds, vanishBurst,
+    //    the renderer's material to dissolveMaterialA (useMaterialA non-zero) or dissolveMaterial,
+    //    the extra object destroyed (destroy) or hidden, the fade property (fadePropertyId) from 0
+    //    up by kVanishRate a second to 1, then the body destroyed or hidden. Without a renderer the
+    //    fade is skipped; the body is always removed or hidden at the end (also when the routine is
+    //    disposed or fails on the way, so no half-dissolved unit stays on the field).
+    //  - the appear (CreateAppearRoutine): waits out battle mode and another appear
+    //    (appearInProgress), halts the walk, waits while a popup is open, locks input; the unit
+    //    takes the first free cell with a tile of the area kAppearArea around the leader (else the
+    //    leader's own), joins the unit list, the battle's records and the party's numbering; its
+    //    appear clip (kAppearClip) plays at kAppearSpeed with its HUD parts shown and its ring
+    //    hidden while dissolveMaterial fades in from 1 down by kAppearRate a second; then its own
+    //    material (BaseMaterial), the spawn effect, its panel, the leader refreshed and framed, the
+    //    flags cleared and input unlocked (AfterAppear). The flags, the input lock and the halted
+    //    walk are released however it ends, and a unit stopped while fading in gets its own
+    //    material and animator speed back.
+    // The skill effect display (ShowSkillEffect, a unit effect's reporter's form; ShowUnitText;
+    // ClearSkillEffect): over a unit with a model and its shown flag (onField), the skill's name
+    // (the localised text of the skill id's number + kSkillNameSuffix, in cyan, unless it is
+    // kUnsetFlagText), then each key's text in white (empty keys and kSkipKey skipped; a text
+    // with kTwoArgMarker formatted with the amount twice, else one with kOneArgMarker with it
+    // once), then the skill row's effect (its assetName; none, empty or kUnsetFlagText: none) from
+    // the pooled effects (ResourceObjectPool: handed out again once hidden, so a warm pool makes no
+    // instance) following the model under the unit id's number; the effect kFadeEffectName puts
+    // fadeMaterial on and hides the weapon models and the level badge. The clear stops the pooled
+    // effect, takes the fade look off (BaseMaterial back, the attachments shown), clears the slot's
+    // status icon when it shows the effect and hides the effect's status mark (PlayEffectLink); a
+    // slot past the icons stops after the effect. The per-unit material actions: the shader value
+    // (HashedNames::kEmission) reset to 0, and the lit (kLitTexture) or dark (kDarkTexture) unit
+    // texture, which SetFieldLit applies to every player unit on the field.
+    //
+    //     controller->StartCoroutine(controller->CreateVanishRoutine(0, body, renderer, nullptr, false));
+    //     controller->ShowSkillEffect(unit, 310501, keys, 0, 20);
+    static constexpr char16_t kFadeProperty[] = u"_DissolveAmount";
+    static constexpr float kProjectileLift = 0.6f, kProjectileReach = 100.0f, kHitDistance = 0.5f;
+    static constexpr float kArcClimb = 20.0f, kArcFall = -40.0f, kArcEase = 3.0f;
+    static constexpr int32_t kLandingEffect = 0;
+    static constexpr float kImpactSeconds = 0.2f, kImpactNarrowing = 1.0f;
+    static constexpr float kVanishFlashSeconds = 1.0f, kVanishRate = 0.5f;
+    static constexpr float kAppearRate = 0.8f, kAppearSpeed = 0.4f, kAppearEffectLift = 0.4f, kAppearFocus = 5.0f;
+    static constexpr int32_t kAppearArea = 3;
+    static constexpr char16_t kAppearClip[] = u"Appear";
+    static constexpr char16_t kSkillNameSuffix[] = u"_skill_name";
+    static constexpr char16_t kSkipKey[] = u"-";
+    static constexpr char16_t kOneArgMarker[] = u"{0}";
+    static constexpr char16_t kTwoArgMarker[] = u"{1}";
+    static constexpr char16_t kUnsetFlagText[] = u"none";
+    static constexpr char16_t kFadeEffectName[] = u"fade";
+    int32_t fadePropertyId = 0;
+    VexraEngine::ParticleSystem* vanishFlash = nullptr;
+    VexraEngine::ParticleSystem* vanishBurst = nullptr;
+    VexraEngine::Material* dissolveMaterialA = nullptr;
+    VexraEngine::Material* dissolveMaterial = nullptr;
+    VexraEngine::Material* fadeMaterial = nullptr;
+    VexraEngine::Transform* spawnEffectTransform = nullptr;
+    bool appearInProgress = false;
+    // What the routines did (the tests' and the scripted runs' trace): projectiles landed, impacts,
+    // vanishes and appears ended.
+    int32_t projectileHits = 0, impactsShown = 0, vanishesDone = 0, appearsDone = 0;
+    PlayRoutine* CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target);
+    PlayRoutine* CreateImpactRoutine(BattleUnit* unit, Vector3f point);
+    PlayRoutine* CreateVanishRoutine(int32_t useMaterialA, VexraEngine::Transform* body, VexraEngine::Renderer* renderer,
+                                     VexraEngine::GameObject* extraObject, bool destroy);
+    PlayRoutine* CreateAppearRoutine(BattleUnit* unit);
+    // The shot's blow on its target: the unit's (the acting unit when null) basic action with its
+    // impact effect.
+    // The end of an appear: input unlocked and automatic play stopped.
+    void AfterAppear();
+    void ShowSkillEffect(BattleUnit* unit, int32_t skillId, cv::List<cv::Str>* keys, int32_t value, int32_t amount);
+    void ShowUnitText(BattleUnit* unit, cv::Str text);
+    void ClearSkillEffect(BattleUnit* unit, int32_t effectId, int32_t slot, UnitEffect* entry);
+    static void ResetUnitShaderValueChecked(BattleUnit* unit);
+    static void ResetUnitShaderValue(BattleUnit* unit);
+    void ApplyFieldLitTexture(BattleUnit* unit);
+    void ApplyFieldDarkTexture(BattleUnit* unit);
+    // The unit's body material (null without a live renderer and material) and the unit texture of
+    // the index on it (an index past unitTextures raises the index exception; nothing without the
+    // textures or the material).
+    static VexraEngine::Material* UnitMaterial(BattleUnit* unit);
+    void SetUnitTexture(BattleUnit* unit, int32_t index);
+    // --- move, attack and hazard routines (PlayControllerMoveAttack.cpp, PlayControllerHazard.cpp)
+    // Three routines of the routine form that show a unit's blow on the field, and the hazard that
+    // strikes the whole party:
+    //  - The move-and-attack (CreateMoveAttackRoutine; a duel starts one for each of its two units,
+    //    the second with the sequence entry to finish): a target is the given one or the nearest
+    //    living opponent (CreateSubstituteTarget) and becomes the unit's partner. With an entry the
+    //    scene light turns blue and a unit of the first kind with an override controller and no
+    //    legacy animation strikes where it stands after 0.1 s: the strike clip of its kind key
+    //    (ChooseStrikeClip: 9 keys, 7 clips and animator speeds; another key keeps the speed and
+    //    empties the slot) takes the strike slot, the strike state (entry 25) plays at once, effect
+    //    kStrikeEffect plays at the unit, the voice sounds one time in two and the strike sound on
+    //    its channel, and the unit slides to its destination (WalkDestination, rate 3) facing the
+    //    target while the strike state plays or for kStrikeHold; then the animator speed is 1 again.
+    //    Any other unit walks to its destination (6 a second with an entry, 5 without), stops and
+    //    plays the skill state (entry 20), facing the target while it plays or for kSkillHold. At
+    //    the end a unit off the field is marked done; one with a legacy animation whose target is
+    //    still there fires its shot (OnShot) and waits out its attack clip or kShotHold, is marked
+    //    done unless it carries a prop; any other is marked done and clears supportRoutine. A
+    //    strike clip its controller lacks is logged once by name and the strike plays with the
+    //    empty slot. The entry is finished and the light restored however the routine ends (the
+    //    end, a destroyed unit, Dispose, an exception), once.
+    //  - The multi-target chain (CreateMultiAttackRoutine): the battle held (the sequencer busy, the
+    //    state machine's current state paused) and the unit busy while it turns to each target at
+    //    once, makes it its partner and plays the skill state for at least kSkillHold, waiting out
+    //    a running support routine first; released at its end, on Dispose, on a destroyed unit and
+    //    on an exception alike.
+    //  - The party hazard (CreatePartyHazardRoutine): the event object (kHazardResource, made once
+    //    under the scene manager and reused; its two clips at kHazardClipSpeed) floats over the
+    //    party's average position at its highest unit's height, turned -135 degrees, glows up
+    //    (shader entry 6 of its second child's material, to 3 at 4 a second) while the charge clip
+    //    plays, bursts (the camera rig's bump, the impact cue, its third child's particles, the
+    //    share of each player unit's maximum hit points taken: DamagePlayerUnitsByRatio, the
+    //    defeat particles there, the main camera's shake, the burst clip) and fades out (to 0 at 2
+    //    a second). The share is a tuning value chosen by play mode and the current stage record
+    //    (kHazardShareKeys: mode 6 F; kind 5 E; by the record's name A, B, C; else D; no record:
+    //    kHazardDefaultShare) and is shown as a whole percent in magenta under the title
+    //    (hazardTitle, hazardShareText; the field display's banner through SetHazardLabelHook). The
+    //    scene light is red meanwhile. The sequencer's busy count and the light are released and the
+    //    event object hidden however the routine ends.
+    //
+    //     controller->StartCoroutine(controller->CreateMoveAttackRoutine(unit, target, entry));
+    //     controller->StartCoroutine(controller->CreateMultiAttackRoutine(unit, targets));
+    //     controller->StartCoroutine(controller->CreatePartyHazardRoutine());
+    static constexpr float kWalkActSpeed = 6.0f, kWalkPlainSpeed = 5.0f, kStrikeSlideSpeed = 3.0f;
+    static constexpr float kStrikeDelay = 0.1f, kSkillHold = 0.2f, kStrikeHold = 0.3f, kShotHold = 0.3f;
+    static constexpr float kWalkLift = 0.01f, kTurnRate = 10.0f;
+    static constexpr int32_t kStrikeEffect = 3;
+    static constexpr int32_t kStrikeKindCount = 9;
+    PlayRoutine* CreateMoveAttackRoutine(BattleUnit* unit, BattleUnit* target, SequenceEntry* endRecord);
+    PlayRoutine* CreateMultiAttackRoutine(BattleUnit* unit, cv::List<BattleUnit*>* targets);
+    // The nearest opponent with hit points left (null when none).
+    static BattleUnit* CreateSubstituteTarget(BattleUnit* unit);
+    // The battle held (the state machine's current state paused, the sequencer busy) and let go;
+    // the attack routines' and the chain's hold.
+    void HoldBattle();
+    void ReleaseBattle();
+    // The strike clip name and animator speed of a kind key; false (nothing set) outside the table.
+    static bool ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& speed);
+    // The strike clips already logged as missing (each is logged once).
+    cv::List<cv::Str>* missingStrikeClips = nullptr;
+    // The support strike running (the unit events'), cleared by a move-and-attack's end.
+    PlayRoutine* supportRoutine = nullptr;
+    // The routines made, and their trace (null: none kept): a line "ROUTINE[ UNIT]: STEP" for each
+    // start, step and end ("stopped" when disposed, failed or its object gone) of the move-and-attack
+    // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME") and the
+    // hazard ("start", "charge SHARE", "burst", "fade"), for the tests and the scripted runs.
+    int32_t moveAttackRoutines = 0, multiAttackRoutines = 0, hazardRoutines = 0;
+    cv::List<cv::Str>* routineTrace = nullptr;
+    void TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step);
+
+    static constexpr char16_t kHazardResource[] = u"Effects/PartyHazard";
+    static constexpr char16_t kHazardChargeClip[] = u"HazardCharge";
+    static constexpr char16_t kHazardBurstClip[] = u"HazardBurst";
+    static constexpr float kHazardClipSpeed = 0.3f, kHazardDefaultShare = 0.25f;
+    static constexpr float kHazardGlowPeak = 3.0f, kHazardGlowRise = 4.0f, kHazardGlowFade = 2.0f;
+    static constexpr float kHazardFadeStart = 2.0f, kHazardYaw = -135.0f, kHazardCameraSpeed = 5.0f;
+    static constexpr int32_t kHazardShakeRate = 40, kHazardShakeCount = 5;
+    static constexpr float kHazardShakeAmplitude = 0.1f, kHazardShakeDamping = -0.8f;
+    // The share keys A to F and the stage record names that choose A (two), B and C.
+    static constexpr const char16_t* kHazardShareKeys[] = {
+        u"party_hazard_share_a", u"party_hazard_share_b", u"party_hazard_share_c",
+        u"party_hazard_share_d", u"party_hazard_share_e", u"party_hazard_share_f"};
+    static constexpr const char16_t* kHazardRecordNames[] = {u"storm_ridge", u"storm_valley", u"ember_keep",
+                                                             u"frost_hollow"};
+    static constexpr char16_t kHazardTitleKey[] = u"party_hazard_title";
+    static constexpr char16_t kHazardShareKey[] = u"party_hazard_share";
+    VexraEngine::GameObject* eventObject = nullptr;
+    cv::Str hazardTitle;
+    cv::Str hazardShareText;
+    PlayRoutine* CreatePartyHazardRoutine();
+    // The share of the current play mode and stage record.
+    static float HazardShare();
+    // The field display's banner (title, text, colour), set by the UI's registration.
+    static void SetHazardLabelHook(void (*hook)(cv::Str title, cv::Str text, ColorRGBAf colour));
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
-             CV_NONSERIALIZED(passiveSweeps, passiveWalks, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
+             CV_NONSERIALIZED(passiveSweeps, passiveWalks, unitPanelRefreshes, sweepHolds, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
                               battleEndReported, runEntryRestarts, turnReports, controlReturns, retireQuestions,
                               limitSequences, turnSequences, turnLabels, lostUnitMessages, stallMessages,
                               autoStops, delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
@@ -1468,11 +1748,17 @@ public:
                               stallCount, playerUnitsAtTurnStart, readyCells, spotLightSwitches, spotLightOn,
                               fieldLightLevel, tileOverlay, tileOverlayShown),
              CV_SERIALIZED(attackEffect),
+             CV_SERIALIZED(defeatParticles),
+             CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps, partyIndexHandler),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
                               slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
-             CV_METHODS(EndTalk, Start, Update));
+             CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial, spawnEffectTransform),
+             CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
+             CV_NONSERIALIZED(missingStrikeClips, supportRoutine, moveAttackRoutines, multiAttackRoutines,
+                              hazardRoutines, eventObject, hazardTitle, hazardShareText, routineTrace),
+             CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:
     // The use's steps; true when the completion is due now (no use made).

@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Battle/Flow/BattleCommand.h"
+#include "Game/Battle/Passive/ActionEntryFactory.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -170,7 +171,7 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     cv::List<TargetEntry*>* records = unit->Actions;
     // The unit's records are rewritten in place (a rebuild allocates only past the last count).
     int32_t used = 0;
-    auto put = [records, &used, unit](GridCell cell, int32_t kind, int32_t distance) {
+    auto put = [this, records, &used, unit](GridCell cell, int32_t kind, int32_t distance) {
         TargetEntry* entry;
         if (used < records->get_Count())
         {
@@ -184,6 +185,8 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
         else
             records->Add(entry = TargetEntry::Make(cell, kind, distance));
         entry->owner = unit;
+        // A swap or displace entry carries its place exchange with the ally on the cell.
+        Passive::ActionEntryFactory::Attach(entry, this, unit);
         ++used;
     };
     put(own, TargetEntry::kNear, 0);

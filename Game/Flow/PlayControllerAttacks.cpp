@@ -172,9 +172,7 @@ void AttackRoutine::Hold()
     if (held)
         return;
     held = true;
-    if (owner->commandStateMachine != nullptr)
-        owner->commandStateMachine->PauseCurrent();
-    owner->BeginBattleBusy();
+    owner->HoldBattle();
 }
 
 void AttackRoutine::Release()
@@ -182,9 +180,7 @@ void AttackRoutine::Release()
     if (!held)
         return;
     held = false;
-    if (owner->commandStateMachine != nullptr)
-        owner->commandStateMachine->ResumeCurrent();
-    owner->EndBattleBusy();
+    owner->ReleaseBattle();
 }
 
 AttackRoutine* AttackRoutine::Make(PlayController* owner, BattleUnit* unit, cv::Str clipKey, bool moveToTarget)

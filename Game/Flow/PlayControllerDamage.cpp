@@ -59,8 +59,8 @@ BattleUnit* NearestOwnSide(BattleUnit* healer)
     return best;
 }
 
-// The hit flash: the unit renderer's material lit up (fade 8, emission 3) for a moment, then back
-// (1 and 0). A unit without a live renderer has nothing to flash.
+// The hit flash: the unit renderer's material lit up for a moment, then back (the material
+// effects' flash look). A unit without a live renderer has nothing to flash.
 cv::Coroutine HitFlashSteps(BattleUnit* unit)
 {
     auto* renderer = cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer());
@@ -69,13 +69,9 @@ cv::Coroutine HitFlashSteps(BattleUnit* unit)
     VexraEngine::Material* material = renderer->get_material();
     if (!PlayController::IsLive(material))
         co_return;
-    material->SetFloat(HashedNames::Get(HashedNames::kFade), 8.0f);
-    material->SetFloat(HashedNames::Get(HashedNames::kEmission), 3.0f);
+    MaterialEffectManager::SetHitFlash(material, true);
     co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kHitFlashSeconds);
-    if (!PlayController::IsLive(material))
-        co_return;
-    material->SetFloat(HashedNames::Get(HashedNames::kFade), 1.0f);
-    material->SetFloat(HashedNames::Get(HashedNames::kEmission), 0.0f);
+    MaterialEffectManager::SetHitFlash(material, false);
 }
 
 // The hit stop: the attacker's animator stands still while the impact effect plays at the point
@@ -106,23 +102,15 @@ cv::Coroutine HitStopSteps(PlayController* owner, BattleUnit* attacker, Vector3f
         attacker->SetAnimatorSpeed(1.0f);
 }
 
-// The texture flash: the renderer's material takes the flash texture, then the field's own.
+// The texture flash: the renderer's material takes the flash texture, then the one of the
+// field's lighting at the flash's end (lit or dark, as the field is then).
 cv::Coroutine TextureFlashSteps(PlayController* owner, BattleUnit* unit, int32_t textureIndex)
 {
-    cv::Array<System::Object*>* textures = owner->unitTextures;
-    auto* renderer = cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer());
-    if (textures == nullptr || !PlayController::IsLive(renderer))
+    if (owner->unitTextures == nullptr || PlayController::UnitMaterial(unit) == nullptr)
         co_return;
-    VexraEngine::Material* material = renderer->get_material();
-    if (!PlayController::IsLive(material))
-        co_return;
-    const int32_t texture = HashedNames::Get(HashedNames::kMainTex);
-    material->SetTexture(texture, cv::As<VexraEngine::Texture>((*textures)[textureIndex]));
+    owner->SetUnitTexture(unit, textureIndex);
     co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kTextureFlashSeconds);
-    if (PlayController::IsLive(material))
-        material->SetTexture(texture, cv::As<VexraEngine::Texture>(
-                                          (*textures)[owner->lanternLit ? PlayController::kLitTexture
-                                                                        : PlayController::kDarkTexture]));
+    owner->SetUnitTexture(unit, owner->lanternLit ? PlayController::kLitTexture : PlayController::kDarkTexture);
 }
 
 // The charge: the timed effects and the machine's state pause while the unit runs at its first
@@ -416,7 +404,9 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
             if (d.x * d.x + d.z * d.z > 1e-10f)
                 model->set_rotation(VexraEngine::Quaternion::LookRotation(d, Vector3f(0, 1, 0)));
         }
-    const bool fell = target->GetHp() <= 0;
+    // A unit whose defeat is handled already (an earlier hit of its last frame) falls no more: its
+    // fall event, kill and defeat come once.
+    const bool fell = target->GetHp() <= 0 && !target->defeated;
     if (fell && !halve)
         target->Raise<22>(hpPrevious, dealt);
     if (!fell)

@@ -17,8 +17,8 @@ namespace
 // list is emptied as the sweep goes.
 cv::Coroutine OpponentSweepSteps(PlayController* owner, BattleUnit* source, cv::List<BattleUnit*>* units)
 {
-    ActionSequencer* sequencer = ActionSequencer::get_Instance();
-    sequencer->Lock(nullptr);
+    ActionSequencer::get_Instance()->Lock(nullptr);
+    ++owner->sweepHolds;
     const int32_t strike = HashedNames::Get(HashedNames::kHit);
     while (units->get_Count() > 0)
     {
@@ -31,9 +31,23 @@ cv::Coroutine OpponentSweepSteps(PlayController* owner, BattleUnit* source, cv::
         for (auto* steps = owner->TurnToPartner(source, target, strike).AsEnumerator(); steps->MoveNext();)
             co_yield steps->get_Current();
     }
-    sequencer->Unlock();
+    owner->ReleaseSweepHold();
 }
 }  // namespace
+
+void PlayController::ReleaseSweepHold()
+{
+    if (sweepHolds <= 0)
+        return;
+    --sweepHolds;
+    ActionSequencer::get_Instance()->Unlock();
+}
+
+void PlayController::OnDestroy()
+{
+    while (sweepHolds > 0)
+        ReleaseSweepHold();
+}
 
 bool PlayController::TryQueueSecondTarget(BattleUnit* source, BattleUnit* target)
 {
@@ -83,6 +97,18 @@ void PlayController::StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry)
     StartCoroutine(CreateWalkToTarget(unit, 0.0f, entry != nullptr ? cv::Bind<&SequenceEntry::Finish>(entry) : nullptr));
 }
 
+void PlayController::UpdateUnitPanel(BattleUnit* unit)
+{
+    if (unit == nullptr || !unit->KeepSequenceEntry || unit->Controller == nullptr || unit->GetTeam())
+        return;
+    if (unit->CurrentSlot < 0 || unit->GetSkillCountdown() > 0)
+        return;
+    ++unitPanelRefreshes;
+    if (fieldMessages != nullptr)
+        fieldMessages->ShowUnitInfo(unit);
+}
+
+// The field messages are brought up to date for both units before they walk.
 void PlayController::StartSwapWalks(BattleUnit* owner, BattleUnit* ally, int32_t, SequenceEntry* entry)
 {
     UpdateUnitPanel(owner);

@@ -148,6 +148,8 @@ void PlayController::Start()
     if (PlayController::IsLive(mainCamera))
         cameraRig = mainCamera->GetComponent<CameraFollowOffset>();
     trackedMarkers = cv::New<cv::List<System::Object*>>();
+    // The dissolve materials' fade property, for the vanish and appear routines.
+    fadePropertyId = VexraEngine::Shader::PropertyToID(cv::Str(CV_LIT(kFadeProperty)));
     if (PlayController::IsLive(pickupEffectTransform))
         pickupParticles = pickupEffectTransform->GetComponent<VexraEngine::ParticleSystem>();
     if (pathCells == nullptr)
@@ -177,6 +179,8 @@ void PlayController::Start()
 
 void PlayController::Update()
 {
+    // The material effects on the units' bodies run out on the frames' time, paused play or not.
+    MaterialEffectManager::get_Instance()->Advance(VexraEngine::Time::get_deltaTime());
     if (playPaused)
         return;
     if (!UserOptions::get_Instance()->IsAutoActive())

@@ -68,5 +68,10 @@ void PlayController::SetFieldLit(bool lit)
     fieldLightLevel = lit ? 0.7f : 0.2f;
     if (stageField != nullptr)
         stageField->SetLightRadius(fieldLightLevel);
+    // The player units on the field take the unit texture of the field's lighting.
+    cv::List<BattleUnit*>* party = BattleUnitList::get_Instance()->PlayerUnits;
+    for (int32_t i = 0; party != nullptr && i < party->get_Count(); ++i)
+        if (BattleUnit* unit = (*party)[i]; unit != nullptr && unit->onField)
+            lit ? ApplyFieldLitTexture(unit) : ApplyFieldDarkTexture(unit);
 }
 }  // namespace Game

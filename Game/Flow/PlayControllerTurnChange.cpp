@@ -18,6 +18,7 @@
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerSession.h"
 #include "ScriptingAPI/YieldInstructions.h"

@@ -417,30 +417,7 @@ void PlayController::FinishUnitCommand(BattleUnit* unit)
     RefreshUnitMark(unit);
 }
 
-void PlayController::OnUnitDefeated(BattleUnit*, BattleUnit* unit, int32_t, bool)
-{
-    if (defeatedUnits == nullptr)
-        defeatedUnits = cv::New<cv::List<BattleUnit*>>();
-    defeatedUnits->Add(unit);
-    unit->FallenMark = true;
-    unit->KeepSequenceEntry = false;
-    if (unit->sequenceEntry != nullptr && !unit->sequenceEntry->IsDone && unit->sequenceEntry->IsRunning)
-        unit->sequenceEntry->Finish();
-    // A defeated enemy is one the turn report names.
-    if (EnemyUnitModel* enemy = unit->Controller != nullptr ? unit->GetControllerKind2() : nullptr)
-    {
-        StageEnemyManager* store = StageEnemyManager::get_Instance();
-        if (!store->get_RemovedEnemies()->Contains(enemy))
-            store->Remove(enemy, false);
-    }
-    BattleUnitList* units = BattleUnitList::get_Instance();
-    if (units->PlayerUnits->Contains(unit))
-        units->MoveToFallen(unit);
-    else
-        units->RemoveEverywhere(unit);
-    if (PlayController::IsLive(unit->root))
-        unit->root->get_gameObject()->SetActive(false);
-}
+// OnUnitDefeated: with the unit events (PlayControllerUnitEvents.cpp).
 
 void PlayController::RefreshUnitMark(BattleUnit* unit)
 {

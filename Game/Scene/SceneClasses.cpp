@@ -5,9 +5,13 @@
 #include "Game/Scene/Effects/DebugConsoleWrapper.h"
 #include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/EffectPreviewTarget.h"
+#include "Game/Scene/Effects/EffectSettings.h"
+#include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
+#include "Game/Scene/Effects/UnitEffectParts.h"
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/Scene/Fragments.h"
@@ -41,6 +45,11 @@ void RegisterSceneClasses(cv::Image* image)
     RegisterFragmentClasses(image);
     cv::RegisterClass<SoundManager>(image);
     cv::RegisterClass<EffectManager>(image);
+    // The skill preview's parts: the effect manager's preview target, the effect settings and the
+    // animation-event relay.
+    cv::RegisterClass<IEffectPreviewTarget>(image);
+    cv::RegisterClass<EffectSettings>(image);
+    cv::RegisterClass<SceneBehaviour03>(image);
     // The hit records (the player's state's classes) before the calculator that reads them.
     cv::RegisterClass<AttackInfo>(image);
     cv::RegisterClass<DefenseInfo>(image);
@@ -56,5 +65,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneMoverBehaviour02>(image);
     cv::RegisterClass<CameraFollowOffset>(image);
     cv::RegisterClass<LightFlicker>(image);
+    // The effect routines' and the skill effect display's parts.
+    RegisterUnitEffectPartClasses(image);
 }
 }  // namespace Game

@@ -38,7 +38,21 @@ public:
     // colour stays).
     bool highlighted = false;
     void Highlight() { highlighted = true; }
-    void Restore() { highlighted = false; }
-    CV_CLASS(LightFlicker, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(target, mode, baseColor, lit, highlighted));
+    void Restore()
+    {
+        highlighted = false;
+        tinted = false;
+    }
+    // The tint of a unit's blow or a hazard over the whole scene (blue, red), until Restore (kept
+    // in the least form as the colour and the flag).
+    ColorRGBAf tint = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    bool tinted = false;
+    void SetColor(ColorRGBAf color)
+    {
+        tint = color;
+        tinted = true;
+    }
+    CV_CLASS(LightFlicker, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(target, mode, baseColor, lit, highlighted),
+             CV_NONSERIALIZED(tint, tinted));
 };
 }  // namespace Game

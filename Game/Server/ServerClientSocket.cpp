@@ -1,5 +1,6 @@
 // ServerClient's socket path: socket requests, the connection, the per-frame pump, the handling of
 // socket replies and pushes, and the pending table of blocking requests with their resends.
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -370,6 +371,13 @@ void ServerClient::ClearPending()
 }
 
 int32_t ServerClient::PendingCount() const { return pending != nullptr ? pending->get_Count() : 0; }
+
+void ServerClient::UpdateUntilAnswered(double seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (PendingCount() > 0 && std::chrono::steady_clock::now() < until)
+        Update();
+}
 
 void ServerClient::RetryPending(int64_t key)
 {

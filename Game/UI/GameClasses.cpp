@@ -60,6 +60,8 @@
 #include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
 #include "Game/UI/Units/UnitListClasses.h"
+// The unit detail screen's parts.
+#include "Game/UI/Units/UnitDetailPartClasses.h"
 
 namespace Game
 {
@@ -140,6 +142,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUiSupportClasses(image);
     RegisterGuideClasses(image);
     RegisterFieldPanelClasses(image);
+    // The unit detail screen's parts.
+    RegisterUnitDetailPartClasses(image);
     // The character group screens.
     RegisterCharacterGroupClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();

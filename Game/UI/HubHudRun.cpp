@@ -1,7 +1,5 @@
 #include "Game/UI/HubHudRun.h"
 
-#include <chrono>
-
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Player/RewardManager.h"
@@ -74,9 +72,8 @@ void HubHudRun::Update()
         // The answer is taken in this frame (waited for by the wall clock, 10 s at most), so the
         // guide's frames do not hang on how fast the loopback server answered.
         ServerClient* client = ServerClient::Instance();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (parametersAsked && client != nullptr && client->PendingCount() > 0 && std::chrono::steady_clock::now() < until)
-            client->Update();
+        if (parametersAsked && client != nullptr)
+            client->UpdateUntilAnswered(10.0);
     }
     if (guideFrame > 0 && !guideAsked && frame >= guideFrame)
         AskForGuide();
@@ -113,6 +110,11 @@ void HubHudRun::Build()
 {
     built = true;
     builtFrame = VexraEngine::Time::get_frameCount();
+    // The start-up's answers asked for before the hub are in now (waited for by the wall clock,
+    // 10 s at most): the scene's entry fade waits for the network to be idle, so a slow answer
+    // would move every later frame of the run.
+    if (ServerClient* client = ServerClient::Instance())
+        client->UpdateUntilAnswered(10.0);
     UIManager* ui = UIManager::GetInstance();
     VexraEngine::Transform* root = ui->GetInterfaceRoot();
     if (root == nullptr)

@@ -30,9 +30,8 @@ void RewardRun::OnFailed() { GameLog::Info(CV_LIT(u"RewardRun: the action failed
 
 void RewardRun::Drain(ServerClient* client)
 {
-    const float until = VexraEngine::Time::get_realtimeSinceStartup() + 10.0f;
-    while (client != nullptr && client->PendingCount() > 0 && VexraEngine::Time::get_realtimeSinceStartup() < until)
-        client->Update();
+    if (client != nullptr)
+        client->UpdateUntilAnswered(10.0);
 }
 
 void RewardRun::Update()

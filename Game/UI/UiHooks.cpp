@@ -300,5 +300,10 @@ void InstallUiHooks()
             sounds->PlayEffect(audio, false, false);
     };
     PlayActionLink::Set(actions);
+    // The party hazard's title and share show as the field display's banner in their colour.
+    PlayController::SetHazardLabelHook([](cv::Str title, cv::Str text, ColorRGBAf colour) {
+        if (FieldMessageDisplay* display = FieldMessageDisplay::FindOnField())
+            display->ShowResultBanner(title, text, colour);
+    });
 }
 }  // namespace Game

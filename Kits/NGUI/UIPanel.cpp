@@ -327,6 +327,7 @@ void UIPanel::Rebuild()
                 toWorld = widget->get_transform()->get_localToWorldMatrix();
                 StoreCornersOnPanel(widget, toPanel, toWorld);
             }
+            const int32_t bufferOffset = call->verts->get_Count();
             for (const SpriteQuad& q : scratch.quads)
             {
                 Vector3f corners[4] = {{q.x0, q.y0, 0.0f}, {q.x0, q.y1, 0.0f}, {q.x1, q.y1, 0.0f}, {q.x1, q.y0, 0.0f}};
@@ -340,6 +341,9 @@ void UIPanel::Rebuild()
                             toPanel, VexraEngine::Matrix4x4::MultiplyPoint3x4(toWorld, corner));
                 call->AddQuad(corners, q.rotated ? turned : plain, color);
             }
+            // The widget may change what it just wrote (its quads only: from its first vertex on).
+            if (widget->onPostFill != nullptr)
+                widget->onPostFill->Invoke(widget, bufferOffset, call->verts, call->uvs, call->cols);
         }
         call->clipped = clipped;
         call->clipRect = clipRect;

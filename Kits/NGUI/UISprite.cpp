@@ -1,5 +1,6 @@
 #include "Kits/NGUI/UISprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NGUI
@@ -22,7 +23,7 @@ void UISprite::set_spriteName(cv::Str name)
 
 void UISprite::set_type(int32_t type)
 {
-    if (type >= kSimple && type <= kSliced)
+    if (type >= kSimple && type <= kTiled)
         ChangeSetting(mType, type);
 }
 
@@ -94,6 +95,35 @@ void SplitSpan(float from, float to, float first, float last, float out[4])
     out[2] = to - last;
     out[3] = to;
 }
+// Tiles of the sprite's pixel size from the rectangle's bottom-left corner, rows from the bottom,
+// each left to right; the last column and row keep the share of the tile that fits (quad and
+// texture rectangle cut alike). A sprite of no size gives none.
+template <class Emit>
+void FillTiles(std::vector<SpriteQuad>& quads, const Vector4f& rect, int32_t tileWidth, int32_t tileHeight, float u0,
+               float v0, float u1, float v1, const Emit& emit)
+{
+    if (tileWidth <= 0 || tileHeight <= 0)
+        return;
+    const float w = static_cast<float>(tileWidth);
+    const float h = static_cast<float>(tileHeight);
+    const int32_t columns = static_cast<int32_t>(std::ceil((rect.z - rect.x) / w - 1e-4f));
+    const int32_t rows = static_cast<int32_t>(std::ceil((rect.w - rect.y) / h - 1e-4f));
+    if (columns <= 0 || rows <= 0)
+        return;
+    quads.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        const float y0 = rect.y + h * static_cast<float>(row);
+        const float y1 = std::min(y0 + h, rect.w);
+        const float vTop = v0 + (v1 - v0) * ((y1 - y0) / h);
+        for (int32_t column = 0; column < columns; ++column)
+        {
+            const float x0 = rect.x + w * static_cast<float>(column);
+            const float x1 = std::min(x0 + w, rect.z);
+            emit(SpriteQuad{x0, y0, x1, y1, u0, v0, u0 + (u1 - u0) * ((x1 - x0) / w), vTop});
+        }
+    }
+}
 }  // namespace
 
 void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
@@ -126,6 +156,11 @@ void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
         }
         quads.push_back(quad);
     };
+    if (mType == kTiled)
+    {
+        FillTiles(quads, rect, sprite->width, sprite->height, u0, v0, u1, v1, mirror);
+        return;
+    }
     const bool bordered = sprite->borderLeft + sprite->borderRight + sprite->borderTop + sprite->borderBottom > 0;
     if (mType == kSimple || !bordered)
     {

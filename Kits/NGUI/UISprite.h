@@ -1,7 +1,9 @@
 #pragma once
 // The kit's atlas sprite: a widget drawing one sprite of its atlas, whole (simple) or sliced (the
 // border stays at its pixel size and the middle stretches; a border wider than the widget shrinks
-// in proportion). The game's variant flags pick the atlas's variant material A (over B) or B
+// in proportion) or tiled (the sprite repeated at its pixel size from the rectangle's bottom-left
+// corner, row by row from the bottom, each row left to right, the last column and row cut to what
+// fits, so a widget of 9 x 10 tiles gives 90 quads in that order). The game's variant flags pick the atlas's variant material A (over B) or B
 // instead of the plain one; setting a flag always marks the sprite for a rebuild. The display mode
 // (`flip`) mirrors the drawn sprite: 1 left to right, 2 top to bottom, 3 both (a sliced sprite's
 // borders go with their side). The grey flag (`isGrey`, not stored with the sprite) draws it in the
@@ -22,6 +24,7 @@ public:
     {
         kSimple,
         kSliced,
+        kTiled,
     };
     enum Flip : int32_t
     {
@@ -63,7 +66,8 @@ public:
     UISpriteData* GetAtlasSprite();
     // A simple sprite takes its sprite's pixel size, then the widget's placement.
     void MakePixelPerfect() override;
-    // The quads to draw (none without a sprite): one for a simple sprite, up to nine sliced.
+    // The quads to draw (none without a sprite): one for a simple sprite, up to nine sliced, one a
+    // tile tiled.
     void FillGeometry(std::vector<SpriteQuad>& quads);
     void OnFill(std::vector<SpriteQuad>& quads) override { FillGeometry(quads); }
 

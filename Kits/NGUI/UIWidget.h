@@ -5,11 +5,16 @@
 // of at least kMinSize. Every change that alters what is drawn counts in `changeCount`, which the
 // panel's draw calls read to know they must be rebuilt. An enabled widget belongs to the nearest
 // panel at or above its object (`get_panel`), which draws it: its material (none: nothing drawn),
-// its texture (none: the material's) and the quads `OnFill` gives in the widget's own space. Main
-// thread only.
+// its texture (none: the material's) and the quads `OnFill` gives in the widget's own space. After
+// the panel wrote a widget's quads into its draw call (positions, texture coordinates, colours), it
+// runs the widget's post-fill callback (`onPostFill`, a multicast delegate) with the index of the
+// widget's first vertex in those lists, so that a widget can change what it just wrote (a grid of
+// quads recoloured cell by cell). Main thread only.
 #include <cstdint>
 #include <vector>
 
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/UIRect.h"
 
 namespace NGUI
@@ -30,6 +35,9 @@ struct SpriteQuad
 class UIWidget : public UIRect
 {
 public:
+    // (widget, index of its first vertex in the lists, positions, texture coordinates, colours).
+    using PostFill = cv::Delegate<void(UIWidget* widget, int32_t bufferOffset, cv::List<Vector3f>* verts,
+                                       cv::List<Vector2f>* uvs, cv::List<ColorRGBA32>* cols)>;
     enum Pivot : int32_t
     {
         kTopLeft,
@@ -61,6 +69,9 @@ public:
     // whose move on the panel rebuilds in case it has one since).
     float drawnCorners[9] = {};
     bool drawnPlaced = false;
+    // Run by the panel after it wrote the widget's quads (none: nothing runs). Not stored with the
+    // widget: its users add themselves when enabled and remove themselves when disabled.
+    PostFill* onPostFill = nullptr;
 
     float get_alpha() const override { return mColor.a; }
     void set_alpha(float value) override;
@@ -113,7 +124,7 @@ public:
     void OnTransformParentChanged();
 
     CV_CLASS(UIWidget, UIRect, CV_SERIALIZED(mColor, mPivot, mWidth, mHeight, mDepth),
-             CV_NONSERIALIZED(changeCount, mPanel, drawnChangeCount), CV_NATIVE(drawnCorners, drawnPlaced),
+             CV_NONSERIALIZED(changeCount, mPanel, drawnChangeCount, onPostFill), CV_NATIVE(drawnCorners, drawnPlaced),
              CV_METHODS(get_alpha, set_alpha, get_color, set_color, get_depth, set_depth, get_pivot, set_pivot,
                         get_width, set_width, get_height, set_height, SetDimensions, MakePixelPerfect, OnEnable,
                         OnDisable));

@@ -194,6 +194,11 @@ struct ScriptingManagers
     // bundle has no tag manager.
     dynamic_array<std::pair<int32_t, core::string> > layers{MemLabel::TempAlloc};
     dynamic_array<core::string> tags{MemLabel::TempAlloc};
+    // The transform each script class needs on its object ("require <class> <transform class>"):
+    // every object carrying a behaviour of the class is written with that transform, so that no
+    // component the class adds when it wakes (the kit's panel adds a canvas, which needs a
+    // RectTransform) replaces the object's Transform, which would leave every reference to it dead.
+    dynamic_array<std::pair<core::string, const ClassType*> > requiredTransforms{MemLabel::TempAlloc};
     // The resource container: each path (lower case) with the file holding its prefab, whose root
     // game object is that file's first object, or with the shared-assets file holding its texture
     // or controller at its path id.
@@ -1383,6 +1388,30 @@ bool ResolveObjectReferences(SceneSource& source, core::string& error)
     return true;
 }
 
+// Every object carrying a behaviour of a class the build list requires a transform for takes
+// that transform now (its values, father and children handed over), before the file's references
+// are resolved and its path ids given. False with the reason.
+bool GiveRequiredTransforms(SceneSource& source, const ScriptingManagers& scripting, core::string& error)
+{
+    for (size_t b = 0; b < source.behaviours.size(); ++b)
+        for (const auto& required : scripting.requiredTransforms)
+        {
+            if (source.behaviours[b].className != required.first)
+                continue;
+            GameObject& owner = *source.made[static_cast<size_t>(source.ownerOfBehaviour[b])];
+            const Component* transform = owner.GetTransform();
+            if (transform != nullptr && transform->GetType()->IsDerivedFrom(required.second))
+                continue;
+            core::string reason;
+            if (AddComponent(owner, required.second, &reason) == nullptr)
+            {
+                error = Format("%s: %s", owner.GetName(), reason.c_str());
+                return false;
+            }
+        }
+    return true;
+}
+
 // Whether a behaviour names an object of its file (a *"Name[:Class]" field).
 bool NamesObjectsOfItsFile(const ScriptBehaviour& behaviour)
 {
@@ -1621,9 +1650,10 @@ bool ReadInitializeOnLoadList(const core::string& text, const char* sourceName, 
 
 // The bundle's build list: "scene <name>" (in build order), "assembly <file> [<namespace>]" (the
 // scripts' assembly, or that of the namespace's scripts), "layer <8..31>
-// <name>", "tag <name>" (user tags in order) and "resource <path>" (its prefab source
+// <name>", "tag <name>" (user tags in order), "resource <path>" (its prefab source
 // "resources/<path>.prefab", else its texture or controller source "resources/<path>.texture" or
-// ".controller"), one a line; "#" starts a comment. A name is given once.
+// ".controller") and "require <script class> <transform class>" (the objects carrying the class
+// are written with that transform), one a line; "#" starts a comment. A name is given once.
 bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& scenes,
                        dynamic_array<core::string>& resources, ScriptingManagers& scripting, core::string& error)
 {
@@ -1697,9 +1727,20 @@ bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& sc
                     return fail("the layer is named twice");
             scripting.layers.push_back(std::make_pair(static_cast<int32_t>(index), words[2]));
         }
+        else if (statement == "require" && words.size() == 3 && words[1].find('"') == core::string::npos)
+        {
+            const ClassType* type = FindTypeByName(words[2].c_str());
+            if (type == nullptr || type == Transform::GetClassTypeStatic() ||
+                !type->IsDerivedFrom(Transform::GetClassTypeStatic()))
+                return fail("a class requires a transform class other than Transform");
+            for (const auto& required : scripting.requiredTransforms)
+                if (required.first == words[1])
+                    return fail("the class's transform is required twice");
+            scripting.requiredTransforms.push_back(std::make_pair(words[1], type));
+        }
         else
             return fail("expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", "
-                        "\"tag <name>\" or \"resource <path>\"");
+                        "\"tag <name>\", \"resource <path>\" or \"require <class> <transform class>\"");
     }
     if (scenes.empty())
         return fail("no scene is listed");
@@ -1836,7 +1877,7 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
         source.assets.SetSourcesFolder(folder);
         source.assets.SetDataFolder(data);
         if (!ParseScene(produced, text, sourceName.c_str(), *names, source, error, copies) ||
-            !ResolveObjectReferences(source, error))
+            !GiveRequiredTransforms(source, scripting, error) || !ResolveObjectReferences(source, error))
             return false;
         if (source.made.empty())
         {

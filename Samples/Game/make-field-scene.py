@@ -23,7 +23,7 @@ HEADER = '''# The scene "Field", the test stage (written by make-field-scene.py:
 # the day light (which the darkness switches off), then the main camera looking down at the party.
 = RenderSettings ambientSkyColor="0.55,0.55,0.6" fog=1 fogMode=1 fogColor="0.55,0.65,0.8" fogStartDistance=9 fogEndDistance=24
 CameraRig tag=PlayController
-+ Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material" hitClipNames=strings:"Hit","HitLeft","HitRight"
++ Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material" hitClipNames=strings:"Hit","HitLeft","HitRight" fadeMaterial=&"resources/Stage/fade.material" dissolveMaterial=&"resources/Stage/dissolve.material" dissolveMaterialA=&"resources/Stage/dissolve-a.material"
 DayLight CameraRig ^50,-30,0
 + Light type=1 color="1,0.97,0.9" intensity=1
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera

@@ -10,7 +10,10 @@
 # Game.FieldHudRun shows two floating messages over the leader at frame 411 (the second 0.4 s
 # later, so that frame 436 holds both) and its hit numbers of kinds 2, 3 and 4 at frame 430 and
 # turns auto mode on at frame 470 (the order strip shown, the step counter
-# reading 1). In the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
+# reading 1); it fades the controls in at frame 490 (the menu and auto buttons at the bottom left)
+# and plays the leader's one-picture cut-in at frame 520 ("cutin_leader", a generated texture of the
+# sources): the controls hide while it plays and return at its end (1.2 s later, in auto mode). In
+# the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
 # scenes, the stage's and the run's trace, the party moves, the popups and the popup prefabs asked
 # for) match the golden text, the server's requests (code per line) the request golden, and the named frames their goldens beside the game's sources (128 x 80,
 # within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
@@ -25,7 +28,7 @@ cp -r "$sources" "$work/sources"
 scripted_readers FieldHudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
 sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="3,3 3,5" battleSeed=148/' "$work/sources/Field.scene"
-printf '%s\n' "$readers" "FieldHudRun" "+ Game.FieldHudRun hitFrame=430 messageFrame=411 autoFrame=470" >>"$work/sources/Field.scene"
+printf '%s\n' "$readers" "FieldHudRun" "+ Game.FieldHudRun hitFrame=430 messageFrame=411 autoFrame=470 controlsFrame=490 cutInFrame=520 cutInPicture=\"cutin_leader\"" >>"$work/sources/Field.scene"
 # Screen points, y from the top: the slot column stands at x 14, its four slots (96 layout units
 # apart at a tenth) at y 26, 35, 45 and 54.
 cat >"$work/input.txt" <<'INPUT'
@@ -41,10 +44,10 @@ cat >"$work/input.txt" <<'INPUT'
 360 touch ended finger=1 x=14 y=48
 400 touch began finger=1 x=14 y=54
 402 touch ended finger=1 x=14 y=54
-600 quit
+660 quit
 INPUT
 scripted_write "$tool" "$builtin"
-scripted_play "$player" 640
+scripted_play "$player" 700
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|FieldHudRun: .*|Play controller: party member .*|PopupManager: .*|GameSceneManager: .*UI/Popups/Popup[0-9]+.*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"

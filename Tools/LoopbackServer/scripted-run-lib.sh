@@ -172,8 +172,16 @@ scripted_requests() {
 scripted_frames() {
   for name in "${frames[@]}"; do
     python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$1/$name.ppm.txt" 3 ||
-      { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
+      { scripted_keep; echo "--- the run's settle and scene lines:"
+        grep -E 'did not settle|SceneLoader: activating' "$work/player.log" || true
+        echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
   done
+}
+
+# scripted_keep: with VEXRA_KEEP_FAILED=DIR, a failed run's work folder (its frames, logs and
+# bundle) is copied to DIR before it is removed.
+scripted_keep() {
+  if [ -n "${VEXRA_KEEP_FAILED:-}" ]; then cp -r "$work" "$VEXRA_KEEP_FAILED"; fi
 }
 
 # scripted_check GOLDEN CODES: $work/lines against the golden (VEXRA_UPDATE_GOLDENS=1 rewrites it),

@@ -141,7 +141,16 @@ void UnitActionMachine::CommandUnit(BattleUnit* unit, BattleUnit* target, Target
     AwaitingCommand = false;
     unit->MovePoints = 0;
     if (entry->kind == 8)
+    {
         entry->Consume();
+        // The entry's action ended the turn (a place exchange ends it at once): nothing of it is
+        // left to walk or decide.
+        if (Current == nullptr)
+        {
+            Beginning = false;
+            return;
+        }
+    }
     Move->Destination = entry->cell;
     unit->Partner = target;
     if (Beginning)

@@ -27,6 +27,8 @@
 //
 // BeginUnit and CommandUnit share a re-entry guard (Beginning): a player unit's BeginUnit leaves
 // it set and starts nothing until its CommandUnit, and a second BeginUnit meanwhile does nothing.
+// A command on a swap entry (kind 8) uses the entry first; when that ended the turn (a place
+// exchange does), the command frees the guard and starts nothing more.
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "Game/Battle/Passive/SkillActions.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
@@ -182,6 +183,155 @@ void SelfEvasionAction::Apply(BattleUnit* target)
     BattleUnit* holder = RequireUnit(get_Source());
     AttachAndAdd(holder, MakeEffect(holder, Source, Turns, float(Amount)),
                  cv::New<EvasionModifierComponent>(Amount, false, false));
+}
+
+// --- the modifier actions over the query modifiers and the barrier ----------------------------------
+
+namespace
+{
+// Refresh: a matching effect (AddNew false) takes the turns; true when one was found.
+bool RefreshActionEffect(const SkillAction& action, BattleUnit* holder, int32_t turns)
+{
+    if (action.AddNew)
+        return false;
+    UnitEffect* found = action.FindOwnEffect(holder);
+    if (found == nullptr)
+        return false;
+    found->set_Turns(uint16_t(turns));
+    return true;
+}
+
+// The component with its once gate and its debuff mark.
+template <class C>
+C* Gated(C* component, bool once, bool debuff)
+{
+    component->ApplyOnce = once;
+    component->IsDebuff = debuff;
+    return component;
+}
+}  // namespace
+
+void DefenseAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] {
+        return Gated(cv::New<PercentRateModifier>(IsDebuff ? 1 : 0, IsPercent ? 1 : 0, UseFirstEvent ? 1 : 0, Amount),
+                     OncePerEffect, IsDebuff);
+    };
+    if (MergeIntoActionEffect<PercentRateModifier>(*this, target, Turns, make))
+        return;
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, Amount);
+    effect->IsPermanent = IsPermanent;
+    AttachAndAdd(target, effect, make());
+}
+
+void PenetrationAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] { return Gated(cv::New<ValueOverrideModifier>(float(Amount)), OncePerEffect, false); };
+    if (MergeIntoActionEffect<ValueOverrideModifier>(*this, target, Turns, make))
+        return;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, float(Amount));
+    effect->IsPermanent = false;
+    AttachAndAdd(target, effect, make());
+}
+
+void DefenseBonusAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] {
+        auto* component = Gated(cv::New<FlatQueryModifier>(0), OncePerEffect, IsDebuff);
+        component->Amount = IsDebuff ? -Amount : Amount;
+        return component;
+    };
+    if (MergeIntoActionEffect<FlatQueryModifier>(*this, target, Turns, make))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, Amount), make());
+}
+
+void AttackBonusAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] {
+        return Gated(cv::New<FlatBonusModifier>(IsDebuff ? -Amount : Amount), OncePerEffect, IsDebuff);
+    };
+    if (MergeIntoActionEffect<FlatBonusModifier>(*this, target, Turns, make))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), make());
+}
+
+void BarrierAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (RefreshActionEffect(*this, target, Turns))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), cv::New<Barrier>(Id, float(Amount)));
+}
+
+void DamageTakenAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (!AddNew && FindOwnEffect(target) != nullptr)
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), cv::New<SignedModifierB>(float(Amount)));
+}
+
+void DamageTakenOnceAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (RefreshActionEffect(*this, target, Turns))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)),
+                 Gated(cv::New<SignedModifierB>(float(Amount)), true, false));
+}
+
+// --- the modifier actions over the hook modifiers ------------------------------------------------
+
+void CriticalRateAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (RefreshActionEffect(*this, target, Turns))
+        return;
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)),
+                 Gated(cv::New<CriticalRateModifierComponent>(Amount, IsDebuff, IsPercent), OncePerEffect, IsDebuff));
+}
+
+void CriticalDamageAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (RefreshActionEffect(*this, target, Turns))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)),
+                 cv::New<CriticalDamageModifierComponent>(Amount, false, IsPercent));
+}
+
+void RecoveryRateAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (UnitEffect* found = FindActionEffectWith<RecoveryModifierComponent>(target, Id))
+    {
+        found->set_Turns(uint16_t(Turns));
+        found->Announce();
+        return;
+    }
+    if (IsDebuff && target->IsStatusImmune())
+        return;
+    auto* component = cv::New<RecoveryModifierComponent>(true, float(Amount));
+    component->IsDebuff = IsDebuff;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), component);
+}
+
+void MeleeGuardAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    auto make = [this] { return cv::New<MeleeGuardModifierComponent>(Amount); };
+    if (MergeIntoActionEffect<MeleeGuardModifierComponent>(*this, target, Turns, make))
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), make());
 }
 
 void MultiComponentAction::Apply(BattleUnit* target)

@@ -217,6 +217,211 @@ public:
     CV_CLASS(SelfEvasionAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
 };
 
+// The modifier actions over the battle's query modifiers (Descriptors/QueryModifiers.h) and its
+// barrier component:
+//
+//     action                   policy  component (arguments)                          new effect
+//     DefenseAction            M D     PercentRateModifier (IsDebuff, %, event, Amount) amount, permanent
+//     PenetrationAction        M       ValueOverrideModifier (Amount)                   not permanent
+//     DefenseBonusAction       M       FlatQueryModifier (Amount, less for a debuff)    amount
+//     AttackBonusAction        M       FlatBonusModifier (Amount, less for a debuff)
+//     BarrierAction            R       Barrier (Id, Amount)
+//     DamageTakenAction        S       SignedModifierB (Amount)
+//     DamageTakenOnceAction    R       SignedModifierB (Amount), once per effect
+//
+// The components are the battle's: the defence one changes nothing without its percent flag, the
+// penetration one replaces the armour penetration added (it has no once gate), and the two flat
+// bonuses have no sign of their own, so a debuff hands them the amount negated. Each sets its
+// OncePerEffect where it has one.
+class DefenseAction final : public SkillAction
+{
+public:
+    bool IsPercent = false;
+    int32_t Turns = 1;
+    bool IsPermanent = false;
+    float Amount = 0;
+    bool IsDebuff = false;
+    bool UseFirstEvent = true;
+    bool OncePerEffect = false;
+
+    DefenseAction() = default;
+    DefenseAction(BattleUnit* source, bool isPercent) : SkillAction(source), IsPercent(isPercent) {}
+    DefenseAction(BattleUnit* source, int32_t amount, bool useFirstEvent, bool isPercent, int32_t turns)
+        : SkillAction(source), IsPercent(isPercent), Turns(turns), Amount(float(amount)), UseFirstEvent(useFirstEvent)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(DefenseAction, SkillAction,
+             CV_NONSERIALIZED(IsPercent, Turns, IsPermanent, Amount, IsDebuff, UseFirstEvent, OncePerEffect));
+};
+
+class PenetrationAction final : public SkillAction
+{
+public:
+    int32_t Turns = 0;
+    int32_t Amount = 0;
+    bool OncePerEffect = false;
+    // Kept from the constructor; no operation reads them.
+    bool FlagA = false, FlagB = false, FlagC = false;
+
+    PenetrationAction() = default;
+    PenetrationAction(BattleUnit* source, bool flag) : SkillAction(source), FlagA(flag) {}
+    PenetrationAction(BattleUnit* source, int32_t amount, bool flagA, bool flagB, bool flagC, bool oncePerEffect)
+        : SkillAction(source), Amount(amount), OncePerEffect(oncePerEffect), FlagA(flagA), FlagB(flagB), FlagC(flagC)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(PenetrationAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, OncePerEffect, FlagA, FlagB, FlagC));
+};
+
+class DefenseBonusAction final : public SkillAction
+{
+public:
+    int32_t Turns = 1;
+    float Amount = 0;
+    bool OncePerEffect = false;
+    bool IsDebuff = false;
+
+    DefenseBonusAction() = default;
+    explicit DefenseBonusAction(BattleUnit* source) : SkillAction(source) {}
+    // The flag is not used.
+    DefenseBonusAction(BattleUnit* source, bool flag, bool isDebuff, int32_t turns, float amount)
+        : SkillAction(source), Turns(turns), Amount(amount), IsDebuff(isDebuff)
+    {
+        (void)flag;
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(DefenseBonusAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, OncePerEffect, IsDebuff));
+};
+
+class AttackBonusAction final : public SkillAction
+{
+public:
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+    bool OncePerEffect = false;
+    bool IsDebuff = false;
+
+    AttackBonusAction() = default;
+    explicit AttackBonusAction(BattleUnit* source) : SkillAction(source) {}
+    // The flag is not used.
+    AttackBonusAction(BattleUnit* source, int32_t amount, bool flag, bool isDebuff, int32_t turns)
+        : SkillAction(source), Turns(turns), Amount(amount), IsDebuff(isDebuff)
+    {
+        (void)flag;
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(AttackBonusAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, OncePerEffect, IsDebuff));
+};
+
+class BarrierAction final : public SkillAction
+{
+public:
+    int32_t Amount = 0;
+    int32_t Turns = 1;
+
+    BarrierAction() = default;
+    // `other` is not kept.
+    BarrierAction(BattleUnit* source, BattleUnit* other, int32_t amount) : SkillAction(source), Amount(amount)
+    {
+        (void)other;
+        AddNew = false;
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(BarrierAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
+};
+
+class DamageTakenAction final : public SkillAction
+{
+public:
+    int32_t Amount = 0;
+    int32_t Turns = 0;
+
+    DamageTakenAction() = default;
+    explicit DamageTakenAction(BattleUnit* source) : SkillAction(source) {}
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(DamageTakenAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
+};
+
+class DamageTakenOnceAction final : public SkillAction
+{
+public:
+    int32_t Amount = 0;
+    int32_t Turns = 0;
+
+    DamageTakenOnceAction() = default;
+    DamageTakenOnceAction(BattleUnit* source, int32_t amount) : SkillAction(source), Amount(amount) {}
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(DamageTakenOnceAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
+};
+
+// The modifier actions over the hook modifiers (Descriptors/HookModifiers.h):
+//
+//     action                   policy  component (arguments)
+//     CriticalRateAction       R D     CriticalRateModifier (Amount, IsDebuff, %), once per effect
+//     CriticalDamageAction     R       CriticalDamageModifier (Amount, no debuff, %)
+//     RecoveryRateAction       W D     RecoveryModifier (true, Amount), then IsDebuff
+//     MeleeGuardAction         M       MeleeGuardModifier (Amount)
+class CriticalRateAction final : public SkillAction
+{
+public:
+    bool IsPercent = false;
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+    bool IsDebuff = false;
+    bool OncePerEffect = false;
+
+    CriticalRateAction() = default;
+    CriticalRateAction(BattleUnit* source, bool isPercent) : SkillAction(source), IsPercent(isPercent) {}
+    CriticalRateAction(BattleUnit* source, int32_t amount, bool isPercent, int32_t turns, bool isDebuff)
+        : SkillAction(source), IsPercent(isPercent), Turns(turns), Amount(amount), IsDebuff(isDebuff)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(CriticalRateAction, SkillAction, CV_NONSERIALIZED(IsPercent, Turns, Amount, IsDebuff, OncePerEffect));
+};
+
+class CriticalDamageAction final : public SkillAction
+{
+public:
+    bool IsPercent = false;
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+
+    CriticalDamageAction() = default;
+    CriticalDamageAction(BattleUnit* source, bool isPercent) : SkillAction(source), IsPercent(isPercent) {}
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(CriticalDamageAction, SkillAction, CV_NONSERIALIZED(IsPercent, Turns, Amount));
+};
+
+class RecoveryRateAction final : public SkillAction
+{
+public:
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+    bool IsDebuff = false;
+
+    RecoveryRateAction() = default;
+    RecoveryRateAction(BattleUnit* source, int32_t amount, int32_t turns, bool isDebuff)
+        : SkillAction(source), Turns(turns), Amount(amount), IsDebuff(isDebuff)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(RecoveryRateAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, IsDebuff));
+};
+
+class MeleeGuardAction final : public SkillAction
+{
+public:
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+
+    MeleeGuardAction() = default;
+    explicit MeleeGuardAction(BattleUnit* source) : SkillAction(source) {}
+    void Apply(BattleUnit* target) override;
+    CV_CLASS(MeleeGuardAction, SkillAction, CV_NONSERIALIZED(Turns, Amount));
+};
+
 // One new effect holding the same component objects on every target.
 class MultiComponentAction final : public SkillAction
 {

@@ -102,24 +102,36 @@ void SkillEffect::Bind(SkillRecord* record, ISkillPresenter* presenter, bool pre
     });
 }
 
-SkillEffect* SkillEffect::Create(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder, int32_t level,
-                                 int32_t priority)
+namespace
 {
-    auto* effect = cv::New<SkillEffect>(record, presenter);
+// The steps every creation shares after the construction: the holder, its values at the level,
+// the priority.
+template <class E>
+E* Prepared(E* effect, SkillRecord* record, BattleUnit* holder, int32_t level, int32_t priority)
+{
     effect->Holder = holder;
     effect->ComputeValues(record, level);
     effect->Priority = priority;
     return effect;
 }
+}  // namespace
+
+SkillEffect* SkillEffect::Create(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder, int32_t level,
+                                 int32_t priority)
+{
+    return Prepared(cv::New<SkillEffect>(record, presenter), record, holder, level, priority);
+}
 
 SkillEffect* SkillEffect::CreateWithFlag(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
                                          int32_t level, int32_t priority, bool presentable)
 {
-    auto* effect = cv::New<SkillEffect>(record, presenter, presentable);
-    effect->Holder = holder;
-    effect->ComputeValues(record, level);
-    effect->Priority = priority;
-    return effect;
+    return Prepared(cv::New<SkillEffect>(record, presenter, presentable), record, holder, level, priority);
+}
+
+PassiveSkillEffect* SkillEffect::CreatePassive(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
+                                               int32_t level, int32_t priority, bool presentable)
+{
+    return Prepared(cv::New<PassiveSkillEffect>(record, presenter, presentable), record, holder, level, priority);
 }
 
 void SkillEffect::ComputeValues(SkillRecord* record, int32_t level)

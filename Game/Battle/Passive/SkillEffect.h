@@ -85,6 +85,8 @@ protected:
 };
 
 class SkillEffect;
+class PassiveSkillEffect;
+class TargetEntry;
 
 // One activation: the targets (or the one target), the kind, the effect and the one action of
 // ActivateWithAction; the presenter's done action is bound to it and keeps it alive.
@@ -146,6 +148,9 @@ public:
                                int32_t priority);
     static SkillEffect* CreateWithFlag(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
                                        int32_t level, int32_t priority, bool presentable);
+    // The same for an option status's effect (PassiveSkillEffect, the flagged form).
+    static PassiveSkillEffect* CreatePassive(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
+                                             int32_t level, int32_t priority, bool presentable);
     // The two level-scaled values through the holder's controller (the holder must be set).
     void ComputeValues(SkillRecord* record, int32_t level);
 
@@ -185,6 +190,10 @@ public:
 
     void Dispose();
     cv::Str ToString();
+    // One of the unit's action entries of kind 6, in a new list (empty when it has none), picked
+    // through RandomUtil::PickOne over all of them (SkillRegistry.cpp, beside the registry's
+    // pickers). NullReferenceException for a null unit or one without entries.
+    static cv::List<TargetEntry*>* PickRandomKindSix(BattleUnit* unit);
 
     // Activations.
     virtual void ActivateForUnit(TriggerKind kind, BattleUnit* target);
@@ -234,6 +243,24 @@ public:
 
 private:
     void Bind(SkillRecord* record, ISkillPresenter* presenter, bool presentable);
+};
+
+// The effect of an option status: a skill effect that also carries the option mode (1 to 4, 0
+// until its factory writes it) the battle scene reads from the holder's AttachedSkillEffect when
+// the holder uses a marked action entry.
+class PassiveSkillEffect : public SkillEffect
+{
+public:
+    int32_t OptionMode = 0;
+
+    PassiveSkillEffect() = default;
+    PassiveSkillEffect(SkillRecord* record, ISkillPresenter* presenter) : SkillEffect(record, presenter) {}
+    PassiveSkillEffect(SkillRecord* record, ISkillPresenter* presenter, bool presentable)
+        : SkillEffect(record, presenter, presentable)
+    {
+    }
+    bool IsPassive() const { return true; }
+    CV_CLASS(PassiveSkillEffect, SkillEffect, CV_NONSERIALIZED(OptionMode));
 };
 }  // namespace Game
 

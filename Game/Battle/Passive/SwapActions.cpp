@@ -33,6 +33,18 @@ void PlaceExchangeAction::QueueAndEndTurn()
     Require(Presenter)->EndUnitTurn(owner);
 }
 
+float SwapPlacesAction::SwapDamageFactor()
+{
+    const cv::Str text = ModelTable::get_Instance()->GetValueOrEmpty(CV_LIT(u"swap_damage_factor"));
+    if (text.IsNull() || text.Length() == 0)
+    {
+        // Read as 0 the ally would deal no damage until its next turn starts.
+        GameLog::Info(CV_LIT(u"The data model has no \"swap_damage_factor\"; a swapped ally keeps its full damage."));
+        return 1.0f;
+    }
+    return float(ValueConvert::ToDouble(text));
+}
+
 void SwapPlacesAction::Apply(BattleUnit*)
 {
     BattleUnit* owner = Require(get_Source());
@@ -49,8 +61,7 @@ void SwapPlacesAction::Apply(BattleUnit*)
     }
     MoveAllyToOwnerCell();
     Ally->TurnMode = 8;
-    Ally->DamageFactor =
-        float(ValueConvert::ToDouble(ModelTable::get_Instance()->GetValueOrEmpty(CV_LIT(u"swap_damage_factor"))));
+    Ally->DamageFactor = SwapDamageFactor();
     owner->SetCell(allyCell, false);
     owner->WalkDestination = Presenter->GetTileTop(allyCell);
     owner->TurnMode = 8;
@@ -59,8 +70,27 @@ void SwapPlacesAction::Apply(BattleUnit*)
 
 void SwapPlacesAction::Execute(int32_t, int64_t)
 {
-    Require(Presenter)->StartSwapWalks(get_Source(), Ally, 0, Entry);
-    Require(get_Source())->set_Ready(true);
+    BattleUnit* owner = Require(get_Source());
+    if (!(Require(Ally)->GetCell() == OwnerCell))
+    {
+        // The ally was moved off the owner's former cell before the walks: walking the two now
+        // would leave a unit's world position apart from its cell. The owner's world position
+        // never left its former cell, so its cell goes back there while that cell is free; the
+        // entry ends, which frees the sequencer's special slot.
+        GameLog::Info(cv::Format(CV_LIT(u"A place exchange of unit {0} is refused: its ally no longer stands on ({1}, {2})."),
+                                 owner->UnitNumber, OwnerCell.x, OwnerCell.y));
+        BattleUnit* standing = BattleUnitList::get_Instance()->FindAt(OwnerCell);
+        if (standing == nullptr || standing == owner)
+        {
+            owner->SetCell(OwnerCell, false);
+            owner->WalkDestination = Require(Presenter)->GetTileTop(OwnerCell);
+        }
+        owner->set_Ready(true);
+        Entry->Finish();
+        return;
+    }
+    Require(Presenter)->StartSwapWalks(owner, Ally, 0, Entry);
+    owner->set_Ready(true);
 }
 
 void DisplaceAllyAction::Apply(BattleUnit*)

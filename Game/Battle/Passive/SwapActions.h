@@ -10,9 +10,14 @@
 //     entry->Mark(8, swap, false);   // the owner's use of the entry applies it
 //
 // The swap puts both units in TurnMode 8 and the ally's DamageFactor to the data model's
-// "swap_damage_factor" value; the displacement changes neither. A swap whose ally has left the
+// "swap_damage_factor" value (1 when the model has none, where 0 would have left the ally dealing no
+// damage); the displacement changes neither. A swap whose ally has left the
 // cell it held when the entry was built is refused: nothing moves, no special entry is queued
-// (the sequencer's special slot is not taken), the refusal is logged and the owner's turn ends. A missing ally or presenter raises
+// (the sequencer's special slot is not taken), the refusal is logged and the owner's turn ends.
+// A swap whose ally was moved off the owner's former cell between the use and the walks is
+// refused when the sequencer runs it: no walk, the owner's cell back to its former cell (where
+// its world position still is) while no other unit stands there, the entry finished (the special
+// slot released) and the owner ready. A missing ally or presenter raises
 // NullReferenceException. Both answer CanAct with true. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -66,6 +71,8 @@ public:
     }
     void Apply(BattleUnit* unit) override;
     void Execute(int32_t kind, int64_t argument) override;
+    // The data model's "swap_damage_factor"; 1 (logged) when the model has none.
+    static float SwapDamageFactor();
     CV_CLASS(SwapPlacesAction, PlaceExchangeAction);
 };
 

@@ -277,33 +277,15 @@ cv::Str EvasionModifierComponent::DisplayText()
     return cv::Format(CV_LIT(u"Evasion +{0}"), amount);
 }
 
-StatusResistanceModifierComponent::StatusResistanceModifierComponent(int32_t amount, bool decrease, bool percent)
-    : IsPercent(percent)
-{
-    Amount = float(amount);
-    IsDebuff = decrease;
-}
-void StatusResistanceModifierComponent::Modify(float& delta, float& base)
-{
-    if (!TryCount())
-        return;
-    float change = Amount;
-    if (IsPercent)
-    {
-        const int32_t part = TruncToInt32(Amount / 100.0f * base);
-        change = float(part > 1 ? part : 1);
-    }
-    delta += IsDebuff ? -change : change;
-}
 void StatusResistanceModifierComponent::Apply(BattleUnit* bearer)
 {
     if (bearer != nullptr)
-        bearer->add_OnModifyStatusResistance(cv::Bind<&StatusResistanceModifierComponent::Modify>(this));
+        bearer->add_OnModifyStatusResistance(cv::Bind<&StatHookModifier::Modify>(static_cast<StatHookModifier*>(this)));
 }
 void StatusResistanceModifierComponent::Remove(BattleUnit* bearer)
 {
     if (bearer != nullptr)
-        bearer->remove_OnModifyStatusResistance(cv::Bind<&StatusResistanceModifierComponent::Modify>(this));
+        bearer->remove_OnModifyStatusResistance(cv::Bind<&StatHookModifier::Modify>(static_cast<StatHookModifier*>(this)));
 }
 cv::Str StatusResistanceModifierComponent::DisplayText()
 {

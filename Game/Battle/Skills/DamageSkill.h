@@ -37,6 +37,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
 #include "Kits/Corvic/Class.h"
@@ -209,17 +210,14 @@ public:
 
 // Changes the bearer's status resistance by Amount, or by Amount percent of the base (at least one
 // point), negated for a decrease, while applied; counts as one act per effect when ApplyOnce.
-class StatusResistanceModifierComponent final : public EffectComponent
+class StatusResistanceModifierComponent final : public StatHookModifier
 {
 public:
-    bool IsPercent = false;
-    StatusResistanceModifierComponent() = default;
-    StatusResistanceModifierComponent(int32_t amount, bool decrease, bool percent);
-    void Modify(float& delta, float& base);
+    using StatHookModifier::StatHookModifier;
     void Apply(BattleUnit* bearer) override;
     void Remove(BattleUnit* bearer) override;
     cv::Str DisplayText() override;
-    CV_CLASS(StatusResistanceModifierComponent, EffectComponent, CV_NONSERIALIZED(IsPercent));
+    CV_CLASS(StatusResistanceModifierComponent, StatHookModifier);
 };
 
 // Holds a recovery record of Amount for the linked unit (the target of the hit that made it), for

@@ -459,4 +459,23 @@ TEST_F(PassiveSkillTest, AHealOnBeingHealedEndsAfterOneNestedFireIsDropped)
     EXPECT_EQ(log.size(), 4u);
     effect->Dispose();
 }
+
+// An option status's effect: the flagged creation (a one-character name or a false flag gives no
+// presentation), the record's values at the level, the option mode 0 until a factory writes it.
+TEST_F(PassiveSkillTest, CreatePassiveMakesAnOptionStatusEffectOfTheFlaggedForm)
+{
+    BattleUnit* holder = Unit(1);
+    PresenterProbe* presenter = Presenter();
+    PassiveSkillEffect* shown = SkillEffect::CreatePassive(Record(9301), presenter, holder, 2, 5, true);
+    EXPECT_NE(cv::As<PassiveSkillEffect>(static_cast<System::Object*>(shown)), nullptr);
+    EXPECT_TRUE(shown->IsPassive());
+    EXPECT_EQ(shown->OptionMode, 0);
+    EXPECT_EQ(shown->Holder, holder);
+    EXPECT_EQ(shown->Priority, 5);
+    EXPECT_EQ(shown->SkillId, 9301);
+    EXPECT_NE(shown->Presentation, nullptr);
+    EXPECT_EQ(SkillEffect::CreatePassive(Record(9302), presenter, holder, 1, 0, false)->Presentation, nullptr);
+    EXPECT_EQ(SkillEffect::CreatePassive(Record(9303, "x"), presenter, holder, 1, 0, true)->Presentation, nullptr);
+    EXPECT_THROW(SkillEffect::CreatePassive(nullptr, presenter, holder, 1, 0, true), System::NullReferenceException*);
+}
 }  // namespace

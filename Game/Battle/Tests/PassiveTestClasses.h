@@ -3,6 +3,7 @@
 // at once or when told, an action that writes down its targets and may heal them (the nested
 // event of the heal-on-heal fixture), and a strike stage that writes down every call.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,14 +59,18 @@ public:
     std::vector<std::string>* log = nullptr;
     cv::Str name;
     Game::EffectRecordAction* heal = nullptr;
+    // Run after the log line when set (the test's own step).
+    std::function<void(Game::BattleUnit*)>* then = nullptr;
 
     void Apply(Game::BattleUnit* target) override
     {
         log->push_back(GameTests::Utf8(name) + " " + std::to_string(target == nullptr ? -1 : target->UnitNumber));
         if (heal != nullptr)
             target->ApplyRecoveryRecord(heal, false);
+        if (then != nullptr)
+            (*then)(target);
     }
-    CV_CLASS(ProbeAction, Game::Passive::SkillAction, CV_NATIVE(log), CV_NONSERIALIZED(name, heal));
+    CV_CLASS(ProbeAction, Game::Passive::SkillAction, CV_NATIVE(log, then), CV_NONSERIALIZED(name, heal));
 };
 
 // Writes one line per call: "<operation> <source> <target> ..." with the units' numbers (-1 for none).

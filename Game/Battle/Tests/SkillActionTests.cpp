@@ -7,6 +7,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/SkillRegistry.h"
@@ -52,6 +53,19 @@ protected:
         return action;
     }
     static int32_t Count(BattleUnit* unit) { return unit->effects->get_Count(); }
+    // The target's one effect of 3 turns set to 1, then the action again: still one effect with one
+    // component, its turns renewed to 3 or kept; with AddNew a second effect.
+    static void ExpectSecondApplication(PassiveAction* action, BattleUnit* target, bool renewsTurns, const char* name)
+    {
+        At(target, 0)->set_Turns(1);
+        action->Apply(target);
+        EXPECT_EQ(Count(target), 1) << name;
+        EXPECT_EQ(At(target, 0)->ComponentCount(), 1) << name;
+        EXPECT_EQ(At(target, 0)->Turns, renewsTurns ? 3 : 1) << name;
+        action->AddNew = true;
+        action->Apply(target);
+        EXPECT_EQ(Count(target), 2) << name;
+    }
     static UnitEffect* At(BattleUnit* unit, int32_t i) { return (*unit->effects)[i]; }
 
     std::vector<int32_t> announced;
@@ -83,14 +97,7 @@ TEST_F(SkillActionTest, AMatchingEffectIsMergedOrRenewedAndAddNewAlwaysBuildsANe
         ASSERT_EQ(Count(target), 1) << c.name;
         EXPECT_EQ(At(target, 0)->Turns, 3) << c.name;
         EXPECT_EQ(At(target, 0)->Source, c.renewsTurns ? holder : target) << c.name << ": the evasion's source is its bearer";
-        At(target, 0)->set_Turns(1);
-        action->Apply(target);
-        EXPECT_EQ(Count(target), 1) << c.name;
-        EXPECT_EQ(At(target, 0)->ComponentCount(), 1) << c.name;
-        EXPECT_EQ(At(target, 0)->Turns, c.renewsTurns ? 3 : 1) << c.name;
-        action->AddNew = true;
-        action->Apply(target);
-        EXPECT_EQ(Count(target), 2) << c.name;
+        ExpectSecondApplication(action, target, c.renewsTurns, c.name);
     }
 }
 
@@ -214,6 +221,104 @@ namespace
 using namespace Game;
 
 // Answers the last position of every draw and keeps the bounds it was asked for.
+// The modifier actions over the query and hook modifiers and the barrier: which component each
+// builds, its policy on a second application (merge and refresh renew the turns, skip keeps them,
+// AddNew builds anew), what the hook modifiers change, the once gates, the debuff's negated flat
+// bonus, the recovery rate's renewal and the defence's immune guard.
+TEST_F(SkillActionTest, TheModifierActionsOverTheQueryAndHookModifiersFollowTheirPolicies)
+{
+    using namespace Game::Passive;
+    BattleUnit* holder = Unit();
+    struct Case
+    {
+        const char* name;
+        PassiveAction* (*make)(BattleUnit*);
+        bool renewsTurns;
+        bool (*holds)(UnitEffect*);
+    };
+    const Case cases[] = {
+        {"defence", [](BattleUnit* s) -> PassiveAction* { return cv::New<DefenseAction>(s, 10, true, true, 3); }, true,
+         [](UnitEffect* e) { return e->GetComponent<PercentRateModifier>() != nullptr && e->Amount == 10.0f; }},
+        {"penetration", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<PenetrationAction>(s, 6, true, true, true, true); a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<ValueOverrideModifier>() != nullptr && e->GetComponent<ValueOverrideModifier>()->ApplyOnce && !e->IsPermanent; }},
+        {"defence bonus", [](BattleUnit* s) -> PassiveAction* { return cv::New<DefenseBonusAction>(s, false, false, 3, 4.5f); }, true,
+         [](UnitEffect* e) { return e->GetComponent<FlatQueryModifier>() != nullptr && e->GetComponent<FlatQueryModifier>()->Amount == 4.5f; }},
+        {"attack bonus", [](BattleUnit* s) -> PassiveAction* { return cv::New<AttackBonusAction>(s, 5, false, true, 3); }, true,
+         [](UnitEffect* e) { return e->GetComponent<FlatBonusModifier>() != nullptr && e->GetComponent<FlatBonusModifier>()->Amount == -5.0f; }},
+        {"barrier", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<BarrierAction>(s, nullptr, 40); a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<Barrier>() != nullptr && e->GetComponent<Barrier>()->SkillId == 7001; }},
+        {"damage taken", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<DamageTakenAction>(s); a->Amount = 8; a->Turns = 3; return a; }, false,
+         [](UnitEffect* e) { return e->GetComponent<SignedModifierB>() != nullptr && !e->GetComponent<SignedModifierB>()->ApplyOnce; }},
+        {"critical rate", [](BattleUnit* s) -> PassiveAction* { return cv::New<CriticalRateAction>(s, 15, true, 3, false); }, true,
+         [](UnitEffect* e) { return e->GetComponent<CriticalRateModifierComponent>() != nullptr; }},
+        {"critical damage", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<CriticalDamageAction>(s, false); a->Amount = 20; a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<CriticalDamageModifierComponent>() != nullptr; }},
+        {"melee guard", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<MeleeGuardAction>(s); a->Amount = 4; a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<MeleeGuardModifierComponent>() != nullptr; }},
+        {"damage taken once", [](BattleUnit* s) -> PassiveAction* { auto* a = cv::New<DamageTakenOnceAction>(s, 8); a->Turns = 3; return a; }, true,
+         [](UnitEffect* e) { return e->GetComponent<SignedModifierB>() != nullptr && e->GetComponent<SignedModifierB>()->ApplyOnce; }},
+    };
+    for (const Case& c : cases)
+    {
+        BattleUnit* target = Unit();
+        PassiveAction* action = Stamped(c.make(holder));
+        action->Apply(target);
+        ASSERT_EQ(Count(target), 1) << c.name;
+        EXPECT_TRUE(c.holds(At(target, 0))) << c.name;
+        EXPECT_EQ(At(target, 0)->Turns, 3) << c.name;
+        EXPECT_EQ(At(target, 0)->Source, holder) << c.name;
+        ExpectSecondApplication(action, target, c.renewsTurns, c.name);
+    }
+
+    // The hook modifiers change what their bearer computes: a percent of the base (at least one
+    // point), a flat amount, negated for a debuff; a once-flagged one answers its first query only.
+    BattleUnit* struck = Unit();
+    auto* rate = Stamped(cv::New<CriticalRateAction>(holder, 10, true, 2, false));
+    rate->OncePerEffect = true;
+    rate->Apply(struck);
+    Stamped(cv::New<RecoveryRateAction>(holder, 6, 2, true), 7002)->Apply(struck);
+    float delta = 0, base = 5;
+    struck->OnModifyCriticalRate->Invoke(delta, base);
+    EXPECT_FLOAT_EQ(delta, 1.0f) << "10 % of 5 is below one point";
+    struck->OnModifyCriticalRate->Invoke(delta, base);
+    EXPECT_FLOAT_EQ(delta, 1.0f) << "once per effect";
+    float recovery = 20;
+    struck->OnModifyRecovery->Invoke(recovery);
+    EXPECT_FLOAT_EQ(recovery, 14.0f);
+    // The recovery rate renews the first effect of its id holding its component, whatever AddNew.
+    auto* faster = Stamped(cv::New<RecoveryRateAction>(holder, 6, 4, false), 7002);
+    faster->AddNew = true;
+    faster->Apply(struck);
+    EXPECT_EQ(Count(struck), 2);
+    EXPECT_EQ(At(struck, 1)->Turns, 4);
+    // Taken off with its effect, a modifier leaves the hook.
+    At(struck, 1)->Expire();
+    recovery = 20;
+    if (struck->OnModifyRecovery != nullptr)
+        struck->OnModifyRecovery->Invoke(recovery);
+    EXPECT_FLOAT_EQ(recovery, 20.0f);
+
+    // The debuff's flat bonus lowers the attack record's bonus through the hook.
+    BattleUnit* lowered = Unit();
+    Stamped(cv::New<AttackBonusAction>(holder, 5, false, true, 2))->Apply(lowered);
+    float bonus = 12.0f;
+    ASSERT_NE(lowered->OnModifyAttackBonus, nullptr);
+    lowered->OnModifyAttackBonus->Invoke(bonus);
+    EXPECT_FLOAT_EQ(bonus, 7.0f);
+    // A defence debuff spares an immune unit; merged into another effect of the id it goes on.
+    BattleUnit* immune = Unit();
+    immune->set_Status(cv::New<StatusKind5>());
+    auto* lower = Stamped(cv::New<DefenseAction>(holder, 10, true, true, 2));
+    lower->IsDebuff = true;
+    lower->Apply(immune);
+    EXPECT_EQ(Count(immune), 0);
+    Stamped(cv::New<BarrierAction>(holder, nullptr, 30))->Apply(immune);
+    lower->Apply(immune);
+    ASSERT_EQ(Count(immune), 1);
+    EXPECT_NE(At(immune, 0)->GetComponent<PercentRateModifier>(), nullptr);
+    EXPECT_THROW(lower->Apply(nullptr), System::NullReferenceException*);
+}
+
 class LastPositionSource final : public RandomSource
 {
 public:
@@ -267,6 +372,11 @@ TEST_F(SkillRegistryFrameTest, ThePickersFilterInListOrderAndDrawOverTheWholeLis
     ASSERT_EQ(picked->get_Count(), 1);
     EXPECT_EQ((*picked)[0], lastStrike) << "the last candidate can be picked";
     EXPECT_EQ(source.draws.back(), std::make_pair(0, 2));
+    // The skill effect's kind-6 picker takes a strike entry with no unit on it as well.
+    picked = SkillEffect::PickRandomKindSix(unit);
+    ASSERT_EQ(picked->get_Count(), 1);
+    EXPECT_EQ((*picked)[0], lastStrike);
+    EXPECT_EQ(source.draws.back(), std::make_pair(0, 3));
     picked = SkillRegistry::PickRandomKind5Entry(unit);
     ASSERT_EQ(picked->get_Count(), 1);
     EXPECT_EQ((*picked)[0], farReach);
@@ -283,6 +393,7 @@ TEST_F(SkillRegistryFrameTest, ThePickersFilterInListOrderAndDrawOverTheWholeLis
     EXPECT_EQ(source.draws.size(), draws);
     unit->Actions = nullptr;
     EXPECT_THROW(SkillRegistry::PickRandomKind5Entry(unit), System::NullReferenceException*);
+    EXPECT_THROW(SkillEffect::PickRandomKindSix(unit), System::NullReferenceException*);
     EXPECT_THROW(SkillRegistry::PickRandomKind5Entry(nullptr), System::NullReferenceException*);
 }
 

@@ -7,7 +7,9 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Passive/ActionEntryFactory.h"
 #include "Game/Battle/Passive/SwapActions.h"
+#include "Game/Battle/TargetEntry.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
@@ -33,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        BattleUnitList::get_Instance()->Clear();
         ActionSequencer::get_Instance()->Clear();
         ModelTable::get_Instance()->Set(cv::Str("swap_damage_factor"), cv::EmptyString());
     }
@@ -71,6 +74,10 @@ TEST_F(SwapActionTest, ASwapTradesCellsAndADisplacementMovesTheAllyOntoTheRecord
     EXPECT_EQ(swap->SavedPartner, partner);
     EXPECT_EQ(sequencer->Special, swap->Entry);
     EXPECT_EQ(swap->Entry->Actor, static_cast<ISequenceActor*>(swap));
+    // Without the data model's factor the ally keeps its full damage (read as 0 it would deal none).
+    ModelTable::get_Instance()->Set(cv::Str("swap_damage_factor"), cv::EmptyString());
+    EXPECT_FLOAT_EQ(SwapPlacesAction::SwapDamageFactor(), 1.0f);
+    ModelTable::get_Instance()->Set(cv::Str("swap_damage_factor"), cv::Str("0.5"));
     // The sequencer's run starts the walks and readies the owner.
     owner->set_Ready(false);
     swap->Execute(8, 0);
@@ -103,9 +110,75 @@ TEST_F(SwapActionTest, ASwapTradesCellsAndADisplacementMovesTheAllyOntoTheRecord
     EXPECT_EQ(other->GetCell(), (GridCell{6, 6}));
     EXPECT_EQ(sequencer->Special, nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"end 1"});
+    // A swap whose ally is moved off the owner's former cell before the sequencer runs it walks
+    // nobody: the owner's cell goes back to where it stands, the special slot is released.
+    log.clear();
+    sequencer->Clear();
+    BattleUnit* mover = Unit(5, {4, 2});
+    auto* moved = cv::New<SwapPlacesAction>(stage, owner, mover, owner->GetCell());
+    moved->Apply(nullptr);
+    ASSERT_EQ(sequencer->Special, moved->Entry);
+    EXPECT_EQ(owner->GetCell(), (GridCell{4, 2}));
+    mover->set_CellRaw({0, 6});
+    owner->set_Ready(false);
+    moved->Execute(8, 0);
+    EXPECT_EQ(sequencer->Special, nullptr);
+    EXPECT_TRUE(moved->Entry->IsDone);
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_FLOAT_EQ(owner->WalkDestination.x, 3.0f);
+    EXPECT_TRUE(owner->Ready);
+    EXPECT_EQ(log, std::vector<std::string>{"end 1"}) << "no walk";
     EXPECT_THROW(cv::New<SwapPlacesAction>(stage, owner, nullptr, GridCell{})->Apply(nullptr),
                  System::NullReferenceException*);
     EXPECT_THROW(cv::New<DisplaceAllyAction>(nullptr, owner, other, GridCell{})->Apply(nullptr),
                  System::NullReferenceException*);
+}
+
+// The entry factory: a swap entry (kind 8) on an ally's cell carries a swap with that ally made
+// from the owner's cell, a displace entry (kind 9) a displacement; the owner's use of the entry
+// applies it. Other kinds, and an exchange cell no ally stands on, attach nothing.
+TEST_F(SwapActionTest, TheEntryFactoryGivesSwapAndDisplaceEntriesTheirExchangeWithTheAllyOnTheCell)
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    list->Clear();
+    BattleUnit* owner = Unit(1, {2, 2});
+    BattleUnit* ally = Unit(2, {3, 2});
+    BattleUnit* other = Unit(3, {4, 4});
+    for (BattleUnit* unit : {owner, ally, other})
+        unit->GetTeam() ? list->EngageEnemy(unit) : list->PlayerUnits->Add(unit);
+
+    TargetEntry* swapEntry = ActionEntryFactory::Make(stage, owner, {3, 2}, TargetEntry::kSwap, 1);
+    auto* swap = cv::As<SwapPlacesAction>(swapEntry->attached);
+    ASSERT_NE(swap, nullptr);
+    EXPECT_EQ(swapEntry->owner, static_cast<System::Object*>(owner));
+    EXPECT_EQ(swap->get_Source(), owner);
+    EXPECT_EQ(swap->Ally, ally);
+    EXPECT_EQ(swap->OwnerCell, (GridCell{2, 2}));
+    EXPECT_EQ(swap->Presenter, static_cast<IPassiveStage*>(stage));
+
+    TargetEntry* displaceEntry = ActionEntryFactory::Make(stage, owner, {4, 4}, TargetEntry::kDisplace, 2);
+    auto* displace = cv::As<DisplaceAllyAction>(displaceEntry->attached);
+    ASSERT_NE(displace, nullptr);
+    EXPECT_EQ(displace->Ally, other);
+    EXPECT_EQ(displace->OwnerCell, (GridCell{2, 2}));
+
+    for (const auto& [cell, kind] : {std::pair<GridCell, int32_t>{{3, 2}, TargetEntry::kNear},
+                                     {{3, 2}, TargetEntry::kStrike},
+                                     {{5, 5}, TargetEntry::kSwap},
+                                     {{2, 2}, TargetEntry::kDisplace}})
+        EXPECT_EQ(ActionEntryFactory::Make(stage, owner, cell, kind, 1)->attached, nullptr)
+            << "kind " << kind << " at (" << cell.x << ", " << cell.y << ")";
+    // A rewritten entry takes its exchange afresh.
+    displaceEntry->kind = TargetEntry::kSwap;
+    displaceEntry->cell = {3, 2};
+    EXPECT_NE(cv::As<SwapPlacesAction>(ActionEntryFactory::Attach(displaceEntry, stage, owner)), nullptr);
+
+    // The owner uses the swap entry: the two trade cells and the entry is used up.
+    swapEntry->Consume();
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_EQ(ally->GetCell(), (GridCell{2, 2}));
+    EXPECT_EQ(swapEntry->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(ActionSequencer::get_Instance()->Special, swap->Entry);
+    EXPECT_THROW(ActionEntryFactory::Make(stage, nullptr, {3, 2}, TargetEntry::kSwap, 1), System::NullReferenceException*);
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/Flow/TileOverlay.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestActionStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Common/GameLog.h"
@@ -148,6 +149,37 @@ TEST_F(UnitActionMachineTest, APlayerUnitsBeginHoldsTheGuardUntilItsCommand)
     EXPECT_EQ(machine->get_Current(), nullptr);
     // Leaving the walk played the default state once.
     EXPECT_EQ(std::count(record.calls.begin(), record.calls.end(), "default 1"), 1);
+}
+
+// A swap entry whose use ends the unit's turn (a place exchange ends it at once) leaves the ended
+// turn alone: the command starts no walk and no routine, and the guard is free again.
+TEST_F(UnitActionMachineTest, ACommandWhoseSwapEntryEndsTheTurnStartsNothingMore)
+{
+    BattleUnit* ally = Unit(false, {1, 1});
+    machine->SetState(nullptr);
+    machine->BeginUnit(ally);
+    ASSERT_TRUE(machine->get_Beginning());
+    std::vector<std::string> applied;
+    std::function<void(BattleUnit*)> endTurn = [this](BattleUnit* owner) { machine->EndTurn(owner); };
+    auto* exchange = cv::New<GameTests::ProbeAction>();
+    exchange->log = &applied;
+    exchange->name = cv::Str("exchange");
+    exchange->then = &endTurn;
+    TargetEntry* entry = TargetEntry::Make({2, 1}, TargetEntry::kSwap);
+    entry->owner = ally;
+    entry->attached = exchange;
+    ally->Actions->Add(entry);
+    stage->eventReady = false;
+    machine->CommandUnit(ally, nullptr, entry);
+    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+    EXPECT_FALSE(machine->get_Beginning());
+    EXPECT_EQ(machine->get_Current(), nullptr);
+    EXPECT_EQ(stage->routines->get_Count(), 0);
+    EXPECT_TRUE(ally->get_SequenceEntry()->IsDone);
+    Frames(5);
+    EXPECT_EQ(machine->get_Current(), nullptr);
+    EXPECT_EQ(ally->get_Cell(), (GridCell{1, 1}));
 }
 
 TEST_F(UnitActionMachineTest, TurnKindsOneAndSevenAndASkippingEffect)

@@ -136,6 +136,7 @@ void BattleUnit::RegenerateForReentry()
 void BattleUnit::ReviveAt(GridCell cell)
 {
     KeepSequenceEntry = true;
+    defeated = false;
     Controller->ChangeHp(true, 1.0f);
     const bool placed = cv::Ref<VexraEngine::Transform>(root) != nullptr;
     if (placed)

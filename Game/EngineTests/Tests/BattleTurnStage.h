@@ -24,6 +24,14 @@
 //     passive <skill> of <holder> on <name> ...    a passive skill plays (it is done at once)
 //     counter <attacker> on <target>               a passive strike (its hit raises no event)
 //     follow-up <source> on <target> <count> / ... the other passive requests, written as asked
+//     marked <name> (x, y) kind <k>                an entry a passive marked (drawn, once each)
+//     turn of <name> ends on (x, y)                a place exchange ended the owner's turn
+//     swap walks <name> to (x, y) at (x, z) and <name> to ...   the exchange's walks: each
+//                                                  unit's cell and its world position after them
+//
+// The units of `commanded` wait for a command on their turns (the stage is no event then; the
+// test gives the command through the machine's CommandUnit); with `exchanges` set their action
+// entries take a swap entry on every ally's cell, made by the passive entry factory.
 #include <cstdint>
 #include <string>
 
@@ -35,6 +43,7 @@
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
+#include "Game/Battle/Passive/ActionEntryFactory.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/Skills/DamageSkill.h"
@@ -88,6 +97,12 @@ public:
     bool writing = true;
     // Hits raise the target's hit-taken event.
     bool raisesHits = false;
+    // The unit whose turn runs; the units that wait for a command; swap entries on allies' cells
+    // for them; the marked entries already written.
+    Game::BattleUnit* turnUnit = nullptr;
+    cv::List<Game::BattleUnit*>* commanded = nullptr;
+    bool exchanges = false;
+    cv::List<Game::TargetEntry*>* drawnMarks = nullptr;
 
     static BattleTurnStage* Make(std::string* table, Game::GridRouteFinder* grid)
     {
@@ -98,6 +113,8 @@ public:
         stage->skilled = cv::New<cv::List<Game::BattleUnit*>>();
         stage->skills = cv::New<cv::List<Game::SkillRecord*>>();
         stage->machine = Game::UnitActionMachine::Make(stage);
+        stage->commanded = cv::New<cv::List<Game::BattleUnit*>>();
+        stage->drawnMarks = cv::New<cv::List<Game::TargetEntry*>>();
         return stage;
     }
 
@@ -129,6 +146,7 @@ public:
     void StartTurn(Game::BattleUnit* unit)
     {
         Line("turn " + Name(unit) + " hp " + Hp(unit));
+        turnUnit = unit;
         unit->OnTurnStart(nullptr);
         machine->StartTurn(unit, 0, true);
     }
@@ -162,7 +180,7 @@ public:
     float GetFrameTime() override { return frameTime; }
     bool IsBattleRunning() override { return true; }
     bool IsSpecialActionActive() override { return false; }
-    bool IsEventReady() override { return true; }
+    bool IsEventReady() override { return !commanded->Contains(turnUnit); }
     bool TakesUnit(Game::BattleUnit*) override { return false; }
     bool GetRecordFlag() override { return false; }
     bool ShowsSkippedTurn() override { return false; }
@@ -193,14 +211,34 @@ public:
                 unit->Actions->Add(entry);
             }
         unit->set_CellRaw(home);
+        if (exchanges && commanded->Contains(unit))
+            for (Game::BattleUnit* ally : *list->GetAllies(unit))
+                if (ally != unit && ally->GetHp() > 0)
+                    unit->Actions->Add(Game::Passive::ActionEntryFactory::Make(
+                        this, unit, ally->get_Cell(), Game::TargetEntry::kSwap,
+                        Game::GridCell::GridDistance(home, ally->get_Cell())));
     }
     void UpdateUnitPanel(Game::BattleUnit*) override {}
-    void DrawActionEntries(Game::BattleUnit*) override {}
+    void DrawActionEntries(Game::BattleUnit* unit) override
+    {
+        for (Game::TargetEntry* entry : *unit->Actions)
+            if (entry->kind >= 11 && entry->kind <= 30 && !drawnMarks->Contains(entry))
+            {
+                drawnMarks->Add(entry);
+                Line("  marked " + Name(unit) + " " + CellText(entry->cell) + " kind " + std::to_string(entry->kind));
+            }
+    }
     void HideCommandMenus() override {}
     bool TryStartSpecialActivation(Game::BattleUnit*) override { return false; }
     void ContinueSpecialActivation(Game::BattleUnit*) override {}
     void Strike(Game::BattleUnit* unit) override;
-    void EndUnitTurn(Game::BattleUnit*) override {}
+    // A place exchange ends its owner's turn at once (the machine's states end turns themselves).
+    void EndUnitTurn(Game::BattleUnit* unit) override
+    {
+        Line("  turn of " + Name(unit) + " ends on " + CellText(unit->get_Cell()));
+        if (machine->get_Current() != nullptr)
+            machine->EndTurn(unit);
+    }
 
     bool HasTile(Game::GridCell cell) override { return !grid->IsBlocked(cell); }
     Vector3f GetTileTop(Game::GridCell cell) override
@@ -307,20 +345,35 @@ public:
     {
         Line("  sweep of " + Name(source));
     }
-    void StartSwapWalks(Game::BattleUnit* owner, Game::BattleUnit* ally, int32_t, Game::SequenceEntry*) override
+    // The walks take no frames here: each unit stands at once where it walks to, and the entry
+    // is finished.
+    static std::string WalkText(Game::BattleUnit* unit)
     {
-        Line("  swap walks " + Name(owner) + " and " + Name(ally));
+        unit->moveTarget = unit->WalkDestination;
+        const Vector3f at = unit->moveTarget;
+        return Name(unit) + " to " + CellText(unit->get_Cell()) + " at " +
+               CellText({Game::TruncToInt32(at.x), Game::TruncToInt32(at.z)});
     }
-    void StartDisplaceWalk(Game::BattleUnit* owner, Game::BattleUnit* ally, Game::SequenceEntry*) override
+    void StartSwapWalks(Game::BattleUnit* owner, Game::BattleUnit* ally, int32_t, Game::SequenceEntry* entry) override
     {
-        Line("  displace walk " + Name(owner) + " and " + Name(ally));
+        const std::string first = WalkText(owner);
+        Line("  swap walks " + first + " and " + WalkText(ally));
+        if (entry != nullptr)
+            entry->Finish();
+    }
+    void StartDisplaceWalk(Game::BattleUnit*, Game::BattleUnit* ally, Game::SequenceEntry* entry) override
+    {
+        Line("  displace walks " + WalkText(ally));
+        if (entry != nullptr)
+            entry->Finish();
     }
 
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(BattleTurnStage, System::Object,
              CV_INTERFACES(Game::IActionStage, Game::ISkillStage, Game::ISequencerListener, Game::ISkillPresenter,
                            Game::IPassiveStage),
-             CV_NATIVE(table, grid, writing, raisesHits), CV_NONSERIALIZED(machine, routines, skilled, skills, frameTime),
+             CV_NATIVE(table, grid, writing, raisesHits, exchanges),
+             CV_NONSERIALIZED(machine, routines, skilled, skills, frameTime, turnUnit, commanded, drawnMarks),
              CV_METHODS(OnRecovered, OnEffectRemoved));
 };
 

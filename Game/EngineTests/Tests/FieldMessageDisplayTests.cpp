@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/FollowTargetHud.h"
 #include "Game/UI/PressScaleButton.h"
@@ -28,6 +30,7 @@
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 
@@ -195,18 +198,30 @@ protected:
         model->unitKey = key;
         return model;
     }
-    // Four units 11 to 14 with their slots built.
-    void BuildFourSlots()
+    // Units 11 to last with their slots built.
+    void BuildSlotsUpTo(int64_t last)
     {
         auto* models = cv::New<cv::List<Game::CharacterUnitModel*>>();
         const uint32_t handle = cv::NewStrongHandle(models);
-        for (int64_t key = 11; key <= 14; ++key)
+        for (int64_t key = 11; key <= last; ++key)
         {
             MakeUnit(key);
             models->Add(ModelOf(key));
         }
         m_Display->BuildPartySlots(models);
         cv::FreeHandle(handle);
+    }
+    void BuildFourSlots() { BuildSlotsUpTo(14); }
+    // The health bar's template: its follow component; child 0's child 0 the progress bar over its
+    // fill.
+    VexraEngine::GameObject* MakeHealthBarPrefab()
+    {
+        VexraEngine::GameObject* bar = MakeSceneChild(m_Prefabs, "HealthBar");
+        bar->AddComponent<Game::UIFollowTargetHud>();
+        VexraEngine::GameObject* progress = MakeSceneChild(Node(bar->get_transform(), "Frame"), "Bar");
+        progress->AddComponent<NGUI::UIProgressBar>();
+        MakeSceneChild(progress->get_transform(), "Fill")->AddComponent<NGUI::UISprite>();
+        return bar;
     }
     Transform* Slot(int32_t index) { return m_Display->slotRoot->GetChild(index); }
     static int64_t KeyOf(Transform* slot) { return slot->GetComponent<Game::LongTag>()->get_Value(); }
@@ -659,12 +674,7 @@ TEST_F(FieldMessageDisplayTest, TheBattlesHitHooksShowTheNumberAndReleaseTheGaug
     MakeSceneChild(holder, "Number")->AddComponent<NGUI::UILabel>();
     MakeSceneChild(holder, "Word")->AddComponent<NGUI::UILabel>();
     m_Display->hitNumberPrefab = number->get_transform();
-    VexraEngine::GameObject* bar = MakeSceneChild(m_Prefabs, "HealthBar");
-    bar->AddComponent<Game::UIFollowTargetHud>();
-    VexraEngine::GameObject* progress = MakeSceneChild(Node(bar->get_transform(), "Frame"), "Bar");
-    progress->AddComponent<NGUI::UIProgressBar>();
-    MakeSceneChild(progress->get_transform(), "Fill")->AddComponent<NGUI::UISprite>();
-    m_Display->healthBarPrefab = bar;
+    m_Display->healthBarPrefab = MakeHealthBarPrefab();
 
     const Game::PlayActionLink& link = Game::PlayActionLink::Get();
     ASSERT_NE(link.showMessage, nullptr);
@@ -681,5 +691,151 @@ TEST_F(FieldMessageDisplayTest, TheBattlesHitHooksShowTheNumberAndReleaseTheGaug
     EXPECT_FALSE(gauge->get_gameObject()->get_activeSelf());
     EXPECT_EQ(unit->HudGauge, nullptr);
     link.releaseGauge(unit);  // nothing left to give back
+}
+
+// The operations as a play controller calls them, in one run on one display: each row drives the
+// display and reads back what it shows, the rows in order (a row sees what the earlier ones left:
+// the fourth slot, the released bar, the labels shown before the language switch).
+TEST_F(FieldMessageDisplayTest, TheOperationsShowWhatTheirTableGives)
+{
+    Game::ActionOrderQueue* queue = Game::ActionOrderQueue::get_Instance();
+    m_Display->healthBarPrefab = MakeHealthBarPrefab();
+    VexraEngine::GameObject* label = MakeSceneChild(m_Prefabs, "WorldLabel");
+    MakeSceneChild(label->get_transform(), "Main")->AddComponent<VexraEngine::TextMesh>();
+    MakeSceneChild(label->get_transform(), "Sub")->AddComponent<VexraEngine::TextMesh>();
+    m_Display->worldLabelPrefab = label->get_transform();
+    Transform* target = Node(nullptr, "Target");
+    Transform* released = nullptr;
+    ASSERT_TRUE(Game::Localization::ReadTable(cv::Str("KEY,en,de\nlabel_gate,Gate,Tor\n")));
+    Game::Localization::SetLanguage(cv::Str("en"));
+
+    auto slots = [&] {
+        std::string keys;
+        for (int64_t key : SlotKeys())
+            keys += std::to_string(key) + " ";
+        return keys + "at " + std::to_string(int(Slot(0)->get_localPosition().y));
+    };
+    auto gauge = [&] {
+        VexraEngine::GameObject* object = m_Display->gaugeBar->get_gameObject();
+        NGUI::UILabel* value = m_Display->gaugeBar->get_transform()->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>();
+        return std::string(object->get_activeSelf() ? "shown " : "hidden ") +
+               std::to_string(int(m_Display->gaugeBar->get_value() * 100.0f)) + "% " + Text(value);
+    };
+    auto steps = [&] {
+        Transform* remaining = m_Display->stepCounter->GetChild(1);
+        return Text(m_Display->stepCounter->GetChild(0)->GetComponent<NGUI::UILabel>()) + " bar " +
+               (remaining->get_gameObject()->get_activeSelf()
+                    ? std::to_string(int(remaining->GetComponent<NGUI::UIProgressBar>()->get_value() * 100.0f)) + "%"
+                    : std::string("hidden"));
+    };
+    auto rows = [&] {
+        std::string shown = Active(m_Display->messageRoot);
+        for (int32_t i = 0; i < m_Display->messageRoot->get_childCount(); ++i)
+        {
+            Transform* row = m_Display->messageRoot->GetChild(i);
+            if (row->get_gameObject()->get_activeSelf())
+                shown += " " + Text(row->GetChild(0)->GetComponent<NGUI::UILabel>()) + "@" +
+                         std::to_string(int(row->get_localPosition().y));
+        }
+        return shown;
+    };
+    auto order = [&] {
+        Transform* icons = m_Display->orderPanel->GetChild(0);
+        std::string shown = Active(icons);
+        for (int32_t i = 0; i < icons->get_childCount(); ++i)
+            if (icons->GetChild(i)->get_gameObject()->get_activeSelf())
+                shown += " " + Utf8(icons->GetChild(i)->get_gameObject()->get_name());
+        return shown;
+    };
+    auto healthBars = [&] {
+        std::string shown = Active(m_Display->healthBarRoot);
+        Transform* first = m_Display->healthBarRoot->GetChild(0);
+        return shown + (first == released ? " reused " : " new ") +
+               std::to_string(int(first->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIProgressBar>()->get_value() * 100.0f)) +
+               "%";
+    };
+    auto labels = [&] {
+        std::string texts;
+        for (int32_t i = 0; i < m_Display->worldLabelRoot->get_childCount(); ++i)
+        {
+            auto* mesh = m_Display->worldLabelRoot->GetChild(i)->GetChild(0)->GetComponent<VexraEngine::TextMesh>();
+            texts += std::string(static_cast<TextRenderingPrivate::TextMesh*>(Native(mesh))->GetText().c_str()) + " ";
+        }
+        return texts + Active(m_Display->worldLabelRoot);
+    };
+    auto addOrder = [&](int64_t from, int64_t count) {
+        queue->Clear();
+        for (int64_t key = from; key < from + count; ++key)
+            queue->Add(key, CV_LIT(u"unit"), 0);
+        m_Display->RefreshActionOrder();
+    };
+
+    struct Row
+    {
+        const char* operation;
+        std::function<void()> drive;
+        std::function<std::string()> read;
+        std::string shown;
+    };
+    const Row table[] = {
+        {"AddPartySlot with 3 slots adds the fourth",
+         [&] {
+             BuildSlotsUpTo(13);
+             MakeUnit(14);
+             m_Display->AddPartySlot(ModelOf(14));
+         },
+         slots, "11 12 13 14 at 96"},
+        {"AddPartySlot with 4 slots adds none and lays nothing out",
+         [&] {
+             MakeUnit(15);
+             m_Display->AddPartySlot(ModelOf(15));
+         },
+         slots, "11 12 13 14 at 96"},
+        {"SetGauge with current 0 hides the gauge at 0", [&] { m_Display->SetGauge(2, CV_LIT(u"gauge_key"), 0, 4); },
+         gauge, "hidden 0% "},
+        {"SetGauge with 3 of 4 shows three quarters", [&] { m_Display->SetGauge(2, CV_LIT(u"gauge_key"), 3, 4); }, gauge,
+         "shown 75% x2"},
+        {"SetStepCounter(2, 5) reads 3 with 3 left", [&] { m_Display->SetStepCounter(2, 5); }, steps, "3 bar 50%"},
+        {"SetStepCounter(0, 6) reads 1 without its bar", [&] { m_Display->SetStepCounter(0, 6); }, steps, "1 bar hidden"},
+        {"four ShowUnitMessage calls keep the newest three at 0, -90, -180",
+         [&] {
+             BattleUnit* speaker = BattleUnitList::get_Instance()->GetAt(0);
+             for (int i = 0; i < 4; ++i)
+                 m_Display->ShowUnitMessage(speaker, cv::Format(CV_LIT(u"m{0}"), i), CV_LIT(u"b"), CV_LIT(u"s"),
+                                            CV_LIT(u"p"), false);
+         },
+         rows, "0111 m1@0 m2@-90 m3@-180"},
+        {"RefreshActionOrder with 8 entries shows six", [&] { addOrder(101, 8); }, order,
+         "111111 101 102 103 104 105 106"},
+        {"RefreshActionOrder with 3 entries hides the other three", [&] { addOrder(201, 3); }, order,
+         "111000 201 202 203"},
+        {"AttachHealthBar after a release reuses the bar, full",
+         [&] {
+             released = m_Display->AttachHealthBar(target, false);
+             released->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIProgressBar>()->set_value(0.25f);
+             m_Display->ReleaseHealthBar(released);
+             m_Display->AttachHealthBar(target, true);
+         },
+         healthBars, "1 reused 100%"},
+        {"RelocaliseWorldLabels after a language switch reads every label again, hidden ones too",
+         [&] {
+             m_Display->ShowWorldLabel(CV_LIT(u"label_gate"), cv::Str(), Vector3f(1, 2, 3), ColorRGBAf(1, 1, 1, 1),
+                                       ColorRGBAf(1, 1, 1, 1));
+             m_Display->ShowWorldLabel(CV_LIT(u"label_gate"), CV_LIT(u"x2"), Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1),
+                                       ColorRGBAf(1, 1, 1, 1));
+             m_Display->worldLabelRoot->GetChild(1)->get_gameObject()->SetActive(false);
+             Game::Localization::SetLanguage(cv::Str("de"));
+             m_Display->RelocaliseWorldLabels();
+         },
+         labels, "Tor Tor 10"},
+    };
+    for (const Row& row : table)
+    {
+        SCOPED_TRACE(row.operation);
+        row.drive();
+        EXPECT_EQ(row.read(), row.shown);
+    }
+    Game::Localization::SetLanguage(cv::Str("en"));
+    Game::Localization::SetTableLoader(nullptr);
 }
 }  // namespace FieldMessageDisplayTests

@@ -18,6 +18,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/FollowTargetHud.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -244,15 +245,68 @@ TEST_F(FieldWorldItemTest, AnItemHiddenFromOutsideEndsItsRoutineAtTheNextFrameAn
     Frames(1);
     EXPECT_EQ(Pending(41), 0);
 
-    // A flood of numbers in one frame (each call scans the container, so 10,000 take seconds:
-    // 1,000 here): all end and every item returns to the pool.
-    for (int i = 0; i < 1000; ++i)
-        m_Display->ShowHitNumberOfKind(unit, i, 3, Vector3f(0, 0, 0));
-    const int32_t items = m_Display->hitNumberRoot->get_childCount();
-    Frames(5);
-    EXPECT_TRUE(Shown(m_Display->hitNumberRoot).empty());
+    // One number hidden from outside stays its routine's until that routine ends at the next
+    // frame: a number shown meanwhile takes another item, so no item runs two routines.
+    m_Display->ShowHitNumberOfKind(unit, 3, 0, Vector3f(0, 0, 0));
+    Transform* hidden = Shown(m_Display->hitNumberRoot).front();
+    hidden->get_gameObject()->SetActive(false);
+    m_Display->ShowHitNumberOfKind(unit, 4, 0, Vector3f(0, 0, 0));
+    ASSERT_EQ(Shown(m_Display->hitNumberRoot).size(), 1u);
+    EXPECT_NE(Shown(m_Display->hitNumberRoot).front(), hidden);
+    Frames(1);
+    EXPECT_FALSE(hidden->get_gameObject()->get_activeSelf()) << "its routine ended without showing it again";
+    m_Display->ShowHitNumberOfKind(unit, 5, 0, Vector3f(0, 0, 0));
+    EXPECT_TRUE(hidden->get_gameObject()->get_activeSelf()) << "free once its routine ended";
+    Frames(10);
+}
+
+// A flood of 10,000 numbers in one frame: each takes its item, depth and the unit's previous
+// number from the container's index (no walk of the container), the newest draws on top, all end
+// and every item returns to the pool, so a second flood makes no item; a container given later
+// is read afresh. The collector's stress run meets the first numbers of each flood; the rest
+// repeat their pattern, and the frames over 10,000 routines, with its collections held off.
+TEST_F(FieldWorldItemTest, AFloodOfTenThousandHitNumbersEndsAndReusesEveryItem)
+{
+    Game::BattleUnit* unit = Unit(51);
+    constexpr int kFlood = 10000;
+    constexpr int kStressed = 40;
+    auto flood = [&](bool mixed) {
+        for (int i = 0; i < kStressed; ++i)
+            m_Display->ShowHitNumberOfKind(unit, i, !mixed || i % 2 == 0 ? 3 : 0, Vector3f(0, 0, 0));
+        cv::GCStressPause pause;
+        for (int i = kStressed; i < kFlood; ++i)
+            m_Display->ShowHitNumberOfKind(unit, i, !mixed || i % 2 == 0 ? 3 : 0, Vector3f(0, 0, 0));
+    };
+    auto frames = [&](int count) {
+        cv::GCStressPause pause;
+        Frames(count);
+    };
+    flood(true);
+    Transform* root = m_Display->hitNumberRoot;
+    ASSERT_EQ(root->get_childCount(), kFlood);
+    EXPECT_EQ(root->GetChild(kFlood - 1)->GetComponent<NGUI::UIPanel>()->get_depth(), kFlood);
+    EXPECT_NEAR(root->GetChild(0)->GetComponent<UIFollowTargetHud>()->lastWorldPosition.y, 0.5f + 0.2f * kFlood / 2,
+                0.05f)
+        << "each slow number lifts the unit's first number on screen";
+    EXPECT_FLOAT_EQ(root->GetChild(1)->GetComponent<UIFollowTargetHud>()->lastWorldPosition.y, 0.5f);
+    frames(12);
+    EXPECT_TRUE(Shown(root).empty());
+    EXPECT_EQ(m_Display->hitNumbers->inUse, 0);
+    flood(false);
+    EXPECT_EQ(root->get_childCount(), kFlood) << "every pooled item reused";
+    EXPECT_EQ(Shown(root).size(), size_t(kFlood));
+    frames(5);
+    EXPECT_TRUE(Shown(root).empty());
+
+    // Another container: its inactive children are the pool.
+    Transform* other = Made(MakeSceneChild(nullptr, "OtherNumbers"))->get_transform();
+    Transform* spare = VexraEngine::Object::Instantiate(m_Display->hitNumberPrefab, other);
+    spare->get_gameObject()->SetActive(false);
+    m_Display->hitNumberRoot = other;
     m_Display->ShowHitNumberOfKind(unit, 1, 0, Vector3f(0, 0, 0));
-    EXPECT_EQ(m_Display->hitNumberRoot->get_childCount(), items) << "a pooled item is reused";
+    EXPECT_EQ(other->get_childCount(), 1);
+    EXPECT_TRUE(spare->get_gameObject()->get_activeSelf());
+    Frames(12);
 }
 
 TEST_F(FieldWorldItemTest, HealthBarsLabelsAndMarkersComeFromTheirPools)

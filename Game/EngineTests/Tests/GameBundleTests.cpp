@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
@@ -35,6 +36,7 @@
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/Effects/UnitEffectParts.h"
 #include "Game/Server/HashedNames.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
@@ -294,7 +296,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "UnitListReleaseQuestion", "UnitListReleaseHighRank", "UnitListNoFreeSlot", "UnitListLeaveParty",
           "UnitTimerFinished", "UnitTimerDaysHours", "UnitTimerHoursMinutes", "UnitBoostHours", "UnitBoostDays",
           "UnitBoostCountdownHms", "UnitBoostCountdownDhm", "UnitBoostUse", "UnitBoostFinish", "UnitBoostConfirm",
-          "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy"}},
+          "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy",
+          // The party hazard's title and share.
+          "HazardTitle", "HazardShare"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -1065,6 +1069,10 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     EXPECT_NE(controller->destinationMarker, nullptr);
     EXPECT_NE(controller->uiCamera, nullptr);
     EXPECT_EQ(controller->tileLayerMask, (1 << Game::GameSceneManager::kGroundLayer) | (1 << Game::GameSceneManager::kBaseLayer));
+    // The effect routines' looks: the fade material and the two dissolves.
+    EXPECT_NE(controller->fadeMaterial, nullptr);
+    EXPECT_NE(controller->dissolveMaterial, nullptr);
+    EXPECT_NE(controller->dissolveMaterialA, nullptr);
     // The hit reaction's clip names, a list of texts in the scene's source.
     ASSERT_NE(controller->hitClipNames, nullptr);
     ASSERT_EQ(controller->hitClipNames->Length(), 3);
@@ -1182,4 +1190,140 @@ TEST_F(GameBundleHandleTest, TheMarkerIsReTexturedAndTheControllerLoadedFromTheB
     handle->PlayRest();
     animator->Update(0.0f);
     EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kStun));
+}
+
+// --- The field's HUD: its panel objects keep the Transform its display holds ---------------------
+// Every object carrying a kit panel is written with its RectTransform (the build list's "require"),
+// so the panel's canvas, added when the panel is first enabled, replaces nothing: the display's
+// references to its panel objects (the controls, shown at load; the announcement and the result
+// banner, hidden until shown) stay alive at load and at their first showing.
+TEST_F(GameBundleTest, TheFieldHudsPanelObjectsKeepTheirTransformsThroughLoadAndFirstShow)
+{
+    const core::string scene = m_Bundle.Data("level2");
+    Game::FieldMessageDisplay* display = nullptr;
+    int panels = 0;
+    for (int64_t pathID = 1; pathID < 40000; ++pathID)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
+        Object* object = ResolveInstanceID(id);
+        if (object == nullptr || !object->Is<GameObject>())
+            continue;
+        auto* go = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        if (display == nullptr)
+            display = go->GetComponent<Game::FieldMessageDisplay>();
+        if (go->GetComponent<NGUI::UIPanel>() != nullptr)
+        {
+            ++panels;
+            EXPECT_NE(cv::As<VexraEngine::RectTransform>(go->get_transform()), nullptr) << Utf8Of(go->get_name());
+        }
+    }
+    EXPECT_GE(panels, 4);
+    ASSERT_NE(display, nullptr);
+    for (VexraEngine::Transform* element : {display->controlsPanel, display->announcePanel, display->resultBanner})
+    {
+        ASSERT_FALSE(cv::Ref<VexraEngine::Transform>(element).IsNull());
+        VexraEngine::GameObject* owner = element->get_gameObject();
+        owner->SetActive(true);
+        // The panel's first enabling (the objects read here are not woken by a scene load).
+        owner->GetComponent<NGUI::UIPanel>()->OnEnable();
+        EXPECT_NE(owner->GetComponent<VexraEngine::Canvas>(), nullptr) << "the panel added its canvas";
+        EXPECT_FALSE(cv::Ref<VexraEngine::Transform>(element).IsNull()) << Utf8Of(owner->get_name());
+        EXPECT_EQ(owner->get_transform(), element);
+    }
+}
+
+// The effect routines' and the skill effect display's content: the projectiles with their flight
+// kinds, the impact's burst under its first child, the vanish's and appear's particles, the pooled
+// skill effects, the status icon on the status atlas and the five unit textures.
+TEST_F(GameBundleTest, TheEffectRoutinesAndTheSkillDisplayHaveTheirPrefabsTexturesAndIcon)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto first = [&](const char* path) -> Object* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+        return range.second - range.first == 1 ? ResolveInstanceID(range.first->object.GetInstanceID()) : nullptr;
+    };
+    auto managed = [&](const char* path) -> VexraEngine::GameObject* {
+        Object* object = first(path);
+        return object != nullptr && object->Is<GameObject>() ? static_cast<VexraEngine::GameObject*>(Wrap(object)) : nullptr;
+    };
+    for (const auto& [path, kind] : {std::pair{"Effects/Projectile", 0}, std::pair{"Effects/ProjectileArc", 2}})
+    {
+        VexraEngine::GameObject* projectile = managed(path);
+        ASSERT_NE(projectile, nullptr) << path;
+        ASSERT_NE(projectile->GetComponent<Game::ProjectileKind>(), nullptr) << path;
+        EXPECT_EQ(projectile->GetComponent<Game::ProjectileKind>()->kind, kind) << path;
+    }
+    VexraEngine::GameObject* impact = managed("Effects/Impact");
+    ASSERT_NE(impact, nullptr);
+    ASSERT_GT(impact->get_transform()->get_childCount(), 0);
+    EXPECT_NE(impact->get_transform()->GetChild(0)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+    for (const char* path : {"Effects/VanishFlash", "Effects/VanishBurst", "Effects/AppearSpawn", "Effects/Pool/Shield",
+                             "Effects/Pool/fade"})
+    {
+        VexraEngine::GameObject* effect = managed(path);
+        ASSERT_NE(effect, nullptr) << path;
+        EXPECT_NE(effect->GetComponent<VexraEngine::ParticleSystem>(), nullptr) << path;
+    }
+    VexraEngine::GameObject* icon = managed("Battle/StatusIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->GetComponent<Game::UnitStatusIcon>(), nullptr);
+    auto* sprite = icon->GetComponent<NGUI::UISprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(sprite->get_atlas(), nullptr);
+    for (const char* path : {"Stage/unit-lit", "Stage/unit-flash1", "Stage/unit-flash2", "Stage/unit-flash3", "Stage/unit-dark"})
+    {
+        Object* texture = first(path);
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_TRUE(texture->Is<Texture>()) << path;
+    }
+}
+
+// --- The move, attack and hazard routines' content ------------------------------------------------
+// The strike controller loaded by name holds the strike slot's clip, the default strike and the
+// clip of every kind the strike table names (so no kind's strike is logged as missing), and its
+// strike state plays once and goes back to the default; the party hazard's event object has its
+// two clips, the glow's renderer as its second child and the burst's sparks as its third; the
+// strike sound's source holds its tone.
+TEST_F(GameBundleHandleTest, TheStrikeControllerHoldsEveryKindsClipAndTheHazardItsParts)
+{
+    VexraEngine::Animator* animator = nullptr;
+    VexraEngine::Transform* root = Unit(animator);
+    Game::SceneObjectHandle* handle = Keep(Game::SceneObjectHandle::Create(root, animator));
+    handle->LoadController(cv::Str("Striker"));
+    auto* clips = cv::As<VexraEngine::AnimatorOverrideController>(animator->get_runtimeAnimatorController());
+    ASSERT_NE(clips, nullptr);
+    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayController::kStrikeClipSlot))), nullptr);
+    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayController::kDefaultStrikeClip))), nullptr);
+    for (const char* kind : {"human_a", "human_b", "human_c", "elf_a", "elf_b", "dwarf", "beast_a", "small_a", "small_b"})
+    {
+        cv::Str clip;
+        float speed = 0;
+        ASSERT_TRUE(Game::PlayController::ChooseStrikeClip(cv::Str(kind), clip, speed)) << kind;
+        EXPECT_NE(clips->get_Item(clip), nullptr) << kind << ": " << Utf8Of(clip);
+    }
+    animator->Update(0.0f);
+    handle->PlayStateHash(Game::HashedNames::Get(Game::HashedNames::kJump), false);
+    animator->Update(0.0f);
+    EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kJump));
+    for (int frame = 0; frame < 90; ++frame)
+        animator->Update(1.0f / 60.0f);
+    EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kReset)) << "the strike played once";
+
+    auto* hazard = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str(CV_LIT(Game::PlayController::kHazardResource)));
+    ASSERT_NE(hazard, nullptr);
+    auto* animation = hazard->GetComponent<VexraEngine::Animation>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayController::kHazardChargeClip))), nullptr);
+    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayController::kHazardBurstClip))), nullptr);
+    VexraEngine::Transform* parts = hazard->get_transform();
+    ASSERT_EQ(parts->get_childCount(), 3);
+    EXPECT_NE(parts->GetChild(1)->GetComponent<VexraEngine::Renderer>(), nullptr) << "the glow";
+    EXPECT_NE(parts->GetChild(2)->GetComponent<VexraEngine::ParticleSystem>(), nullptr) << "the burst";
+
+    auto* strike = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str("Effects/StrikeSound"));
+    ASSERT_NE(strike, nullptr);
+    auto* source = strike->GetComponent<VexraEngine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source->get_clip(), nullptr);
 }

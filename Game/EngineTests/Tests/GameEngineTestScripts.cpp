@@ -15,4 +15,5 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterBattleTestScripts(image);
     RegisterPlayHudTestScripts(image);
     RegisterMenuScreenTestScripts(image);
+    RegisterEffectTestScripts(image);
 }

@@ -27,3 +27,5 @@ void RegisterBattleTestScripts(cv::Image* image);
 void RegisterPlayHudTestScripts(cv::Image* image);
 // The menu screen manager's test scripts (MenuScreenTests.cpp).
 void RegisterMenuScreenTestScripts(cv::Image* image);
+// The field messages' text log of the effect routines' tests (PlayControllerEffectTests.cpp).
+void RegisterEffectTestScripts(cv::Image* image);

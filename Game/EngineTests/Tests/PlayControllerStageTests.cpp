@@ -1687,18 +1687,40 @@ TEST_F(PlayControllerTurnTest, PassiveActionsPlayOnTheController)
     EXPECT_EQ(attacker->PendingCount, 3);
     EXPECT_EQ(followUps(), 1);
 
-    // A place exchange: both walk to their destinations; the ally's arrival finishes the entry.
+    // A place exchange: the field messages show the one of the two that is a player unit in the
+    // sequence with its slot ready (the enemy is left out); both walk to their destinations; the
+    // ally's arrival finishes the entry.
+    auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
+    m_Controller->fieldMessages = display;
+    for (BattleUnit* unit : {attacker, target})
+    {
+        unit->KeepSequenceEntry = true;
+        unit->CurrentSlot = 0;
+        unit->SetSkillCountdown(0);
+    }
     const Vector3f ownerAt = attacker->root->get_position(), allyAt = target->root->get_position();
     attacker->WalkDestination = allyAt;
     target->WalkDestination = ownerAt;
     auto* entry = cv::New<Game::SequenceEntry>();
+    const int32_t refreshes = m_Controller->unitPanelRefreshes;
     stage->StartSwapWalks(attacker, target, 0, entry);
+    EXPECT_EQ(m_Controller->unitPanelRefreshes, refreshes + 1);
+    EXPECT_EQ(display->infoUnit, attacker);
     for (int32_t frame = 0; frame < 100 && !entry->get_IsDone(); ++frame)
         Frame();
     EXPECT_TRUE(entry->get_IsDone());
     EXPECT_TRUE(attacker->root->get_position() == allyAt);
     EXPECT_TRUE(target->root->get_position() == ownerAt);
     EXPECT_EQ(m_Controller->passiveWalks, 2);
+    // A unit counting down, or one out of the sequence, is not shown.
+    display->infoUnit = nullptr;
+    attacker->SetSkillCountdown(2);
+    m_Controller->UpdateUnitPanel(attacker);
+    attacker->SetSkillCountdown(0);
+    attacker->KeepSequenceEntry = false;
+    m_Controller->UpdateUnitPanel(attacker);
+    EXPECT_EQ(display->infoUnit, nullptr);
+    m_Controller->fieldMessages = nullptr;
 
     // A sweep locks the sequencer until the source has turned to each listed unit.
     auto* swept = cv::New<cv::List<BattleUnit*>>();
@@ -1710,6 +1732,17 @@ TEST_F(PlayControllerTurnTest, PassiveActionsPlayOnTheController)
     EXPECT_FALSE(sequencer->IsLocked);
     EXPECT_EQ(swept->get_Count(), 0) << "the list is emptied as the sweep goes";
     EXPECT_EQ(attacker->get_Partner(), target);
+
+    // A controller destroyed in the middle of a sweep lets the sequencer go: its routine stops
+    // and would never unlock it.
+    swept->Add(target);
+    stage->StartOpponentSweep(attacker, swept);
+    ASSERT_TRUE(sequencer->IsLocked);
+    DestroyObject(Native(m_Controller));
+    m_Controller = nullptr;
+    for (int32_t frame = 0; frame < 5; ++frame)
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    EXPECT_FALSE(sequencer->IsLocked) << "the destroyed controller's sweep still holds the sequencer";
     Game::BattleHitCalculator::Set({});
 }
 
@@ -2533,7 +2566,7 @@ TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheM
 namespace
 {
 // A player unit of its own test model (hit points of 100) on a cell.
-BattleUnit* ModelledUnit(GridCell cell, int64_t key, int32_t hp, bool enemy = false)
+BattleUnit* ModelledUnit(Game::GridCell cell, int64_t key, int32_t hp, bool enemy = false)
 {
     BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(nullptr, enemy ? BattleUnit::kOpposingSide : 0, cell);
     auto* model = GameTests::TestUnitController::Make(enemy ? 2 : 1, key, hp, 100);

@@ -48,6 +48,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Game/UI/Tests/AnswerVariants.h"
+#include "Game/UI/Units/UnitEquipmentTab.h"
 
 namespace ProfileResultHandlerTests
 {
@@ -842,5 +843,25 @@ TEST_F(ProfileResultTest, TheInventoryPossessionsFixtureFillsEveryStoreTheScreen
                                                     "item_category_04", "item_category_06"}));
     EXPECT_EQ(items->GetListBySlot(2)->get_Count(), 1);
     EXPECT_EQ(MaterialInventory::get_Instance()->get_Entries()->get_Count(), 110);
+}
+}  // namespace ProfileResultHandlerTests
+
+namespace ProfileResultHandlerTests
+{
+// The unit detail's possessions: bag pieces for each of the five slots reach the storage, and each
+// slot's candidates come highest grade first.
+TEST_F(ProfileResultTest, TheUnitDetailPossessionsGiveEverySlotCandidatesByGrade)
+{
+    ASSERT_TRUE(Exchange(1204, UnitsAnswer(0, 0, {{501, 100002, 30}}))) << LogText();
+    ASSERT_TRUE(Exchange(1207, FixtureAnswer("unit-detail-possessions-1207.txt"))) << LogText();
+    UserStorage* store = UserStorage::get_Instance();
+    EXPECT_EQ(store->GetListForKind(1)->get_Count(), 11);
+    for (int32_t slot = 0; slot < 5; ++slot)
+    {
+        std::vector<int32_t> grades;
+        for (DataEntry* entry : *Game::UnitEquipmentTab::ListCandidates(store, slot))
+            grades.push_back(entry->get_Second()->rarity);
+        EXPECT_EQ(grades, slot == 0 ? (std::vector<int32_t>{5, 3, 1}) : (std::vector<int32_t>{3, 1})) << "slot " << slot;
+    }
 }
 }  // namespace ProfileResultHandlerTests

@@ -6,8 +6,11 @@
 // table below; a second process with the same seed writes the same table, one with another seed a
 // different one. The same battle with passive skills on four units (a chance gate, an every-2nd
 // gate and a once gate reset by the unit's reset event, into a heal, a counter strike and a status;
-// a first-1 gate into an extra turn, taken once, right after the unit's own) matches its own table,
-// and a second process with the same seed writes it again.
+// a first-1 gate into an extra turn, taken once, right after the unit's own; in a fifth cycle an
+// option status marks an action entry as its holder's turn starts, and the holder, commanded onto
+// it, uses the mark; another unit, commanded to swap with an ally, trades cells and world
+// positions with it through the sequencer's special entry) matches its own table, and a second
+// process with the same seed writes it again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/BattleCommand.h"
 #include "Game/Battle/Flow/RouteSearch.h"
+#include "Game/Battle/Passive/ObjectActions.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/StatusActions.h"
@@ -56,6 +60,10 @@ extern const char* const kPassiveTable;
 // The passive skills' ids: the heal on being hit, the counter strike, the status on the attacker,
 // the extra turn.
 constexpr int32_t kHealSkill = 9201, kCounterSkill = 9202, kStatusSkill = 9203, kExtraTurnSkill = 9204;
+// The option status that marks an action entry, and its inner action's id.
+constexpr int32_t kMarkSkill = 9205, kMarkHealSkill = 9206;
+// The cell the option status marks for the second ally, beside it.
+constexpr GridCell kMarkedCell{1, 2};
 
 // A passive skill record with an asset (so its effect presents), of the id.
 SkillRecord* PassiveRecord(int32_t id)
@@ -149,6 +157,49 @@ protected:
         holder->triggers->Add(effect);
         return effect;
     }
+    // An option status of the holder: as its turn starts (the turn-close event, raised once its
+    // entries are built) its action marks the holder's entry on the cell with an object list
+    // action whose inner action heals the holder by 20 when the entry is used.
+    SkillEffect* OptionStatus(BattleUnit* holder, GridCell cell)
+    {
+        SkillEffect* effect = SkillEffect::Create(PassiveRecord(kMarkSkill), stage, holder, 1, 1);
+        auto* heal = cv::New<EffectRecordAction>(holder, false, 20.0f);
+        heal->Id = kMarkHealSkill;
+        heal->Reporter = cv::Bind<&BattleTurnStage::ReportEffect>(stage);
+        auto* provider = Passive::ObjectListProvider::FromLambda([holder, cell]() {
+            auto* entries = cv::New<cv::List<TargetEntry*>>();
+            if (TargetEntry* entry = holder->FindTargetEntry(cell))
+                entries->Add(entry);
+            return entries;
+        });
+        effect->AddAction(cv::New<Passive::SpawnObjectsAction>(holder, stage, heal, nullptr, provider));
+        effect->AddTrigger(cv::New<TurnEndTrigger>(cv::Bind<&SkillEffect::TargetHolder>(effect)));
+        effect->AttachTriggers(nullptr);
+        holder->triggers->Add(effect);
+        return effect;
+    }
+    // The commands of the fifth cycle, given while the unit's turn waits for one: the second ally
+    // walks onto its marked cell, the first swaps with the third.
+    void Command(BattleUnit* marked, BattleUnit* swapper, BattleUnit* partner)
+    {
+        UnitActionMachine* machine = stage->machine;
+        BattleUnit* unit = stage->turnUnit;
+        if (!machine->IsDeciding() || !stage->commanded->Contains(unit))
+            return;
+        TargetEntry* entry = nullptr;
+        if (unit == marked)
+            entry = unit->FindTargetEntry(kMarkedCell);
+        else if (unit == swapper)
+            for (TargetEntry* candidate : *unit->Actions)
+                if (candidate->kind == TargetEntry::kSwap && candidate->cell == partner->get_Cell())
+                    entry = candidate;
+        ASSERT_NE(entry, nullptr) << BattleTurnStage::Name(unit);
+        stage->Line("  command " + BattleTurnStage::Name(unit) + " to " + BattleTurnStage::CellText(entry->cell) +
+                    " kind " + std::to_string(entry->kind));
+        // The command is the player's: the unit waits for no other once it is given.
+        machine->CommandUnit(unit, nullptr, entry);
+        stage->commanded->Remove(unit);
+    }
 
     // The battle with the seed: its set-up, then four cycles of turns, then the winner. With
     // passives: hits raise the hit-taken event; the third ally heals 25 on 30 % of its hits and puts
@@ -169,7 +220,7 @@ protected:
         BattleTurnStage* const held = BattleTurnStage::Make(&table, &grid);
         stage = held;
 
-        BattleUnit* striker =
+        BattleUnit* const striker =
             Character(100002, "Ally1", {4, 1}, MadeSkill(990001, "chara_logic_20", "target_foe_near", 2, 0, 0, "fx_code_3"));
         BattleUnit* second =
             Character(100003, "Ally2", {0, 2}, MadeSkill(990002, "chara_logic_07", "target_ally_weak", 1, 2, 20));
@@ -197,9 +248,10 @@ protected:
         ActionSequencer* sequencer = ActionSequencer::get_Instance();
         sequencer->Begin(0, stage, true);
         stage->Line("begin");
-        // A sequence step and a frame at a time, until the fifth cycle starts; the bound keeps a
-        // stalled battle from hanging the test.
-        for (int32_t frame = 0, cycle = 0; frame < 20000 && sequencer->CycleNumber < kCycles; ++frame)
+        // A sequence step and a frame at a time, until the fifth cycle starts (the sixth with
+        // passives); the bound keeps a stalled battle from hanging the test.
+        const int32_t cycles = passives ? kCycles + 1 : kCycles;
+        for (int32_t frame = 0, cycle = 0; frame < 20000 && sequencer->CycleNumber < cycles; ++frame)
         {
             sequencer->Update();
             stage->Frame();
@@ -207,7 +259,16 @@ protected:
             {
                 held->Line("  reset " + BattleTurnStage::Name(third));
                 third->Raise<1>(third);
+                if (cycle == kCycles)
+                {
+                    OptionStatus(second, kMarkedCell);
+                    held->commanded->Add(second);
+                    held->commanded->Add(striker);
+                    held->exchanges = true;
+                }
             }
+            if (passives)
+                Command(second, striker, third);
         }
         held->Line("winner " + Winner());
         if (passives)
@@ -535,6 +596,34 @@ turn Enemy1 hp 620/824
   hits Enemy1 136 hp 484/824
 cycle 4
   reset Ally3
-winner players 3 to 3
+turn Ally3 hp 825/968
+  effect 990002 on Ally3 expires
+  uses 990003 on (5, 5) area (5, 5)
+turn Ally2 hp 784/970
+  passive 9205 of Ally2 on Ally2
+  marked Ally2 (1, 2) kind 11
+  command Ally2 to (1, 2) kind 11
+  route Ally2 (1, 3) (1, 2)
+  effect 9206 on Ally2
+  regenerates 20
+turn Ally1 hp 702/858
+  command Ally1 to (5, 5) kind 8
+  turn of Ally1 ends on (5, 5)
+  swap walks Ally1 to (5, 5) at (5, 5) and Ally3 to (4, 4) at (4, 4)
+turn Enemy3 hp 928/928
+  strikes Ally1 at 1
+  hits Ally1 70 hp 632/858
+turn Enemy2 hp 758/880
+  regenerates 40
+  effect 990001 on Enemy2 expires
+  strikes Ally1 at 1
+  hits Ally1 62 hp 570/858
+turn Enemy1 hp 484/824
+  route Enemy1 (1, 4) (1, 3)
+  strikes Ally2 at 1
+  hits Ally2 62 hp 742/970
+cycle 5
+  reset Ally3
+winner enemies 3 to 3
 )";
 }  // namespace UnitTurnBattleTests

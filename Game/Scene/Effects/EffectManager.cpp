@@ -1,4 +1,5 @@
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/EffectPreviewTarget.h"
 
 #include <string>
 
@@ -107,7 +108,9 @@ void EffectManager::PlayEffect(int32_t index, Vector3f position)
     }
     if (index != 0 && index != 3)
         return;
-    if (CurrentLink().kickStage != nullptr)
+    if (IEffectPreviewTarget* preview = PreviewTarget())
+        preview->Refresh3();
+    else if (CurrentLink().kickStage != nullptr)
         CurrentLink().kickStage(fieldMode);
     VexraEngine::Transform* companion = GetAuxEffect();
     if (companion == nullptr)
@@ -208,7 +211,9 @@ bool EffectManager::HasCellObject(GridCell cell)
 
 void EffectManager::NotifyActionDone(VexraEngine::GameObject* object)
 {
-    if (CurrentLink().actionDone != nullptr)
+    if (IEffectPreviewTarget* preview = PreviewTarget())
+        preview->Refresh4();
+    else if (CurrentLink().actionDone != nullptr)
         CurrentLink().actionDone(fieldMode, object);
     if (IsLiveObject(object) && object->get_activeInHierarchy())
         object->SendMessage(cv::Str(fieldMode ? EffectNames::kFieldActionDoneMessage : EffectNames::kPlayActionDoneMessage),
@@ -223,12 +228,16 @@ cv::Coroutine EffectManager::DelayedNotify(VexraEngine::GameObject* object, floa
 
 void EffectManager::RestartStageAnimation()
 {
-    if (CurrentLink().restartStageAnimation != nullptr)
+    if (IEffectPreviewTarget* preview = PreviewTarget())
+        preview->Refresh2();
+    else if (CurrentLink().restartStageAnimation != nullptr)
         CurrentLink().restartStageAnimation(fieldMode);
 }
 
 VexraEngine::GameObject* EffectManager::GetStageActor()
 {
+    if (IEffectPreviewTarget* preview = PreviewTarget())
+        return cv::As<VexraEngine::GameObject>(preview->GetValue2());
     if (fieldMode || CurrentLink().stageActor == nullptr)
         return nullptr;
     return CurrentLink().stageActor();
@@ -236,12 +245,38 @@ VexraEngine::GameObject* EffectManager::GetStageActor()
 
 VexraEngine::Transform* EffectManager::GetStageFocus()
 {
+    if (IEffectPreviewTarget* preview = PreviewTarget())
+        return preview->GetValue();
     return CurrentLink().stageFocus != nullptr ? CurrentLink().stageFocus(fieldMode) : nullptr;
 }
 
 VexraEngine::Transform* EffectManager::GetStageModel()
 {
+    if (IEffectPreviewTarget* preview = PreviewTarget())
+        return preview->GetValue3();
     return CurrentLink().stageModel != nullptr ? CurrentLink().stageModel(fieldMode) : nullptr;
+}
+
+IEffectPreviewTarget* EffectManager::PreviewTarget()
+{
+    if (!previewMode || previewTarget == nullptr)
+        return nullptr;
+    // An engine object destroyed since is no target.
+    if (auto* engineObject = cv::As<VexraEngine::Object>(previewTarget); engineObject != nullptr && !IsLiveObject(engineObject))
+        return nullptr;
+    return cv::As<IEffectPreviewTarget>(previewTarget);
+}
+
+void EffectManager::PlayIndexedEffect(VexraEngine::Transform* at, int32_t index)
+{
+    if (IsLiveObject(at))
+        PlayEffect(index, at->get_position());
+}
+
+int32_t EffectManager::GetPreviewStateHash()
+{
+    IEffectPreviewTarget* preview = PreviewTarget();
+    return preview != nullptr ? preview->Refresh() : 0;
 }
 
 void EffectManager::SetHandleAnimation(SceneObjectHandle* handle, VexraEngine::Animation* animation)

@@ -15,6 +15,11 @@
 // ("EffectManager: no effect prefab at <path>"). Effects 0 and 3 kick the stage (field: the
 // screen's shake; play: the camera rig's bump) and play the stage's companion effect.
 //
+// Preview mode (SetPreviewMode, with a target set by SetPreviewTarget: a screen previewing a skill
+// outside a battle) routes the stage-dependent calls to the target (IEffectPreviewTarget) instead:
+// the stage model, focus and actor, the state hash, the animation restart, a hit's kick of effects
+// 0 and 3 and the action done. Preview mode without a live target routes nothing.
+//
 // The stages and the battle grid sit above this layer: they are reached through EffectLink, which
 // the layer above sets at start-up (Game/UI's registration). An unset entry does nothing and
 // answers null, false or zero; unset `instantiate` loads the resource and instantiates it here,
@@ -32,6 +37,7 @@
 namespace Game
 {
 class SceneObjectHandle;
+class IEffectPreviewTarget;
 
 struct EffectLink
 {
@@ -100,6 +106,20 @@ public:
     void set_Flag(bool on) { flag = on; }
     bool get_Flag() const { return flag; }
 
+    // Preview mode and its target (an object implementing IEffectPreviewTarget; held weakly in
+    // spirit: a destroyed target routes nothing).
+    bool previewMode = false;
+    System::Object* previewTarget = nullptr;
+    void SetPreviewMode(bool on) { previewMode = on; }
+    bool GetPreviewMode() const { return previewMode; }
+    void SetPreviewTarget(System::Object* target) { previewTarget = target; }
+    // The target while preview mode is on and the target lives; else null.
+    IEffectPreviewTarget* PreviewTarget();
+    // The indexed position effect played where the transform stands (nothing for a dead one).
+    void PlayIndexedEffect(VexraEngine::Transform* at, int32_t index);
+    // The previewed model's animator state hash (0 outside preview mode).
+    int32_t GetPreviewStateHash();
+
     void PlayEffect(int32_t index, Vector3f position);
     void PlayEffectAtTarget(VexraEngine::Transform* target, int32_t index);
     void PlaySpotEffectA(Vector3f position) { StartCoroutine(SpotRoutine(false, position)); }
@@ -123,10 +143,10 @@ public:
 
     CV_CLASS(EffectManager, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(effectSlots, targetEffectSlots, fieldMode, spotEffectA, spotEffectB, spotBusyA, spotBusyB,
-                              auxEffect, soundManager, missingPaths, flag),
+                              auxEffect, soundManager, missingPaths, flag, previewMode, previewTarget),
              CV_METHODS(Awake, SetFieldMode, PlayEffect, PlayEffectAtTarget, PlaySpotEffectA, PlaySpotEffectB,
                         PlaySound, NotifyActionDone, NotifyAfterDelay, RestartStageAnimation, GetStageActor,
-                        GetStageFocus, GetStageModel));
+                        GetStageFocus, GetStageModel, SetPreviewMode, GetPreviewMode, SetPreviewTarget));
 
 private:
     // An instance of the prefab at the path, or null (logged once per path).

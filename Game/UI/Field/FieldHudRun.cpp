@@ -55,5 +55,36 @@ void FieldHudRun::Update()
                                      : cv::Str(CV_LIT(u"hidden")),
                                  label != nullptr ? cv::Str(label->get_text()) : cv::Str(CV_LIT(u"nothing"))));
     }
+    if (controlsFrame > 0 && !controlsShown && frame >= controlsFrame)
+    {
+        controlsShown = true;
+        display->SetControlsVisible(true);
+        GameLog::Info(CV_LIT(u"FieldHudRun: the controls faded in"));
+    }
+    LogCutIn(display, frame);
+}
+
+void FieldHudRun::LogCutIn(FieldMessageDisplay* display, int32_t frame)
+{
+    VexraEngine::Transform* controls = display->controlsPanel;
+    const bool controlsUp = VexraEngine::Object::op_Implicit(controls) && controls->get_gameObject()->get_activeSelf();
+    if (cutInStep == 0 && cutInFrame > 0 && frame >= cutInFrame)
+    {
+        cutInStep = 1;
+        display->PlaySingleCutIn(cutInPicture);
+        GameLog::Info(cv::Format(CV_LIT(u"FieldHudRun: the cut-in \"{0}\" plays"), cutInPicture));
+    }
+    else if (cutInStep == 1)
+    {
+        cutInStep = 2;
+        GameLog::Info(cv::Format(CV_LIT(u"FieldHudRun: during the cut-in the controls are {0}"),
+                                 controlsUp ? cv::Str(CV_LIT(u"shown")) : cv::Str(CV_LIT(u"hidden"))));
+    }
+    else if (cutInStep == 2 && controlsUp)
+    {
+        cutInStep = 3;
+        GameLog::Info(cv::Format(CV_LIT(u"FieldHudRun: the cut-in ended, the controls shown again{0}"),
+                                 display->autoMode ? cv::Str(CV_LIT(u" in auto mode")) : cv::Str(CV_LIT(u""))));
+    }
 }
 }  // namespace Game

@@ -43,9 +43,17 @@ int64_t OwnerOf(VexraEngine::Transform* slot)
 bool AnyPointerHeld() { return VexraEngine::Input::get_anyKey(); }
 }  // namespace
 
-FieldMessageDisplay::FieldMessageDisplay() { pendingMessageUnits = cv::New<cv::List<int64_t>>(); }
+FieldMessageDisplay::FieldMessageDisplay()
+{
+    pendingMessageUnits = cv::New<cv::List<int64_t>>();
+    hitNumbers = cv::New<HitNumberIndex>();
+}
 
-void RegisterFieldDisplayClasses(cv::Image* image) { cv::RegisterClass<FieldMessageDisplay>(image); }
+void RegisterFieldDisplayClasses(cv::Image* image)
+{
+    cv::RegisterClass<FieldMessageDisplay>(image);
+    cv::RegisterClass<HitNumberIndex>(image);
+}
 
 // --- Set-up, controls and modes ------------------------------------------------------------------
 

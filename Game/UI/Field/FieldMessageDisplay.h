@@ -24,6 +24,7 @@
 #include "Game/Field/FieldUi.h"
 #include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/PlayController.h"
+#include "Game/UI/Field/HitNumberIndex.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"
@@ -94,6 +95,8 @@ public:
     bool markerShown = false;
     // The units that have a floating message waiting or playing.
     cv::List<int64_t>* pendingMessageUnits = nullptr;
+    // The index of hitNumberRoot's items (made with the display, never replaced).
+    HitNumberIndex* hitNumbers = nullptr;
 
     FieldMessageDisplay();
 
@@ -295,8 +298,8 @@ public:
     // --- The items over the world (FieldMessageDisplayWorld.cpp) ---------------------------------
     // Floating messages, hit numbers and health bars are kit widgets placed by their follow
     // component (UIFollowTargetHud); world labels and markers stand in the world. Each comes from
-    // its container's pool: the first inactive child (health bars: the child named kFreeItemName),
-    // else a new copy of the prefab. Each floating message and hit number runs a routine of its own
+    // its container's pool: the first inactive child (health bars: the child named kFreeItemName;
+    // hit numbers: a free item of hitNumbers, the container's index), else a new copy of the prefab. Each floating message and hit number runs a routine of its own
     // that touches only its item and ends at the next frame once the item is hidden from outside.
     // The units are held by their keys (BattleUnit::GetControllerData), and every followed or
     // marked transform is tested with the engine-object rule, so nothing outlives its unit.
@@ -316,7 +319,8 @@ public:
     // A message rising over the followed transform; messages of one unit follow 0.4 s apart.
     void ShowFloatingMessage(int64_t unitKey, VexraEngine::Transform* follow, cv::Str text, ColorRGBAf colour);
     // The unit's hit number at the world position: the first set flag of red, grey B, grey A picks
-    // the word and colour (none: the yellow amount); fast runs three times as quickly.
+    // the word and colour (none: the yellow amount); fast runs three times as quickly; a slow one
+    // lifts the unit's number already on screen (its oldest).
     void ShowHitNumber(BattleUnit* unit, int32_t amount, bool redWord, bool greyWordA, bool fast, bool greyWordB,
                        float x, float y, float z);
     // Kind 1 grey word A, 2 red word, 3 fast, 4 grey word B, any other none.
@@ -370,7 +374,7 @@ public:
                               bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown),
              CV_SERIALIZED(skillPanel, skillTitleLabel, skillTextLabel, skillNameLabel),
              CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides),
-             CV_NONSERIALIZED(dragsStarted, pressesWatched),
+             CV_NONSERIALIZED(dragsStarted, pressesWatched), CV_NONSERIALIZED(hitNumbers),
              CV_METHODS(Awake, Start, SetControlsVisible, SetMenuOpen, SetAutoMode, OnSlotPressed, OnActionPressed,
                         CancelSelection, CancelIfAllowed, BeginUnitAction, ConfirmAction, SwitchSceneLight,
                         SetSlotBadgesVisible, OpenPopup26, OpenPopup23Page2, OpenPopup65InAuto, HideNotice));

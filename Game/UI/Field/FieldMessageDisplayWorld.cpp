@@ -2,6 +2,7 @@
 // labels, target markers, the two cut-ins and the delayed popup 47.
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/FieldDisplayParts.h"
+#include "Game/UI/Field/HitNumberIndex.h"
 
 #include <algorithm>
 #include <string>
@@ -96,11 +97,17 @@ cv::Coroutine FloatingMessageSteps(FieldMessageDisplay* display, int64_t unitKey
 cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vector3f position, cv::Str numberText,
                              cv::Str wordText, ColorRGBAf colour, bool fast)
 {
+    // The container's index gives the free item, the depth and the unit's previous number.
     Transform* root = display->hitNumberRoot;
-    cv::Ref<Transform> item = TakeWorldItem(root, nullptr, display->hitNumberPrefab);
+    HitNumberIndex* index = display->hitNumbers;
+    const int32_t binding = index->Bind(root);
+    cv::Ref<Transform> item = index->TakeFree();
+    if (item.IsNull() && HudLive(root) && HudLive(display->hitNumberPrefab))
+        item = Object::Instantiate(display->hitNumberPrefab, root);
     if (item.IsNull())
         co_return;
     item->get_gameObject()->SetActive(true);
+    const int32_t shown = index->Begin(unitKey, item);
     auto* hud = HudComponent<UIFollowTargetHud>(item);
     if (hud != nullptr)
     {
@@ -108,9 +115,6 @@ cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vect
         hud->lastWorldPosition = position + Vector3f(0.0f, 0.5f, 0.0f);
     }
     auto* panel = HudComponent<NGUI::UIPanel>(item);
-    int32_t shown = 0;
-    for (int32_t i = 0; i < root->get_childCount(); ++i)
-        shown += root->GetChild(i)->get_gameObject()->get_activeInHierarchy() ? 1 : 0;
     if (panel != nullptr)
         panel->set_depth(shown);
     Transform* holder = HudChild(item, 0);
@@ -125,20 +129,11 @@ cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vect
         word->set_color(colour);
     }
     const float rate = fast ? 3.0f : 1.0f;
-    const cv::Str name = HudDecimal(unitKey);
-    // The unit's previous number (another item: a reused one may still carry the name) is lifted.
+    // The unit's number already on screen (its oldest) is lifted.
     if (!fast)
-        for (int32_t i = 0; i < root->get_childCount(); ++i)
-        {
-            Transform* other = root->GetChild(i);
-            if (other != item.Get() && other->get_gameObject()->get_activeInHierarchy() && other->get_name() == name)
-                if (auto* otherHud = other->GetComponent<UIFollowTargetHud>())
-                {
-                    otherHud->lastWorldPosition = otherHud->lastWorldPosition + Vector3f(0.0f, 0.2f, 0.0f);
-                    break;
-                }
-        }
-    item->set_name(name);
+        if (auto* otherHud = HudComponent<UIFollowTargetHud>(index->Previous(unitKey, item)))
+            otherHud->lastWorldPosition = otherHud->lastWorldPosition + Vector3f(0.0f, 0.2f, 0.0f);
+    item->set_name(HudDecimal(unitKey));
     if (holder != nullptr)
         holder->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
     item->set_localScale(Vector3f(3.0f, 3.0f, 3.0f));
@@ -148,10 +143,7 @@ cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vect
         const float delta = VexraEngine::Time::get_deltaTime();
         elapsed += delta * rate;
         if (!ShownInWorld(item))
-        {
-            HudShow(item, false);
-            co_return;
-        }
+            break;
         if (panel != nullptr)
             panel->set_alpha(std::min(4.0f - 4.0f * elapsed, 1.0f));
         if (holder != nullptr)
@@ -160,6 +152,7 @@ cv::Coroutine HitNumberSteps(FieldMessageDisplay* display, int64_t unitKey, Vect
         co_yield nullptr;
     }
     HudShow(item, false);
+    index->End(binding, unitKey, item);
 }
 
 // Hides the controls while a cut-in plays; at its end the cut-in hides and the controls come

@@ -653,6 +653,58 @@ TEST_F(KitTest, APanelRebuildsOnlyForAChangeAndTintsItsWidgetsWithItsAlpha)
     EXPECT_EQ(f.panel->drawCalls->get_Item(0)->cols->get_Item(0).a, 0);
 }
 
+// A tiled sprite fills its rectangle with tiles of its sprite's size, rows from the bottom, each
+// left to right, the last column cut; the post-fill hook runs after the panel wrote the widget's
+// quads, with the offset of its first vertex, so that it recolours its own entries only.
+TEST_F(KitTest, ATiledSpritesQuadsGoInRowOrderAndItsPostFillHookRecoloursItsOwnEntries)
+{
+    PanelFixture f;
+    f.Add(0, 0);  // one quad drawn before the grid in the same draw call
+    NGUI::UISprite* grid = f.Add(0, 1);
+    grid->set_type(NGUI::UISprite::kTiled);
+    grid->set_pivot(NGUI::UIWidget::kBottomLeft);
+    grid->SetDimensions(9 * 16, 10 * 16);
+    std::vector<NGUI::SpriteQuad> quads;
+    grid->OnFill(quads);
+    ASSERT_EQ(quads.size(), 90u);
+    EXPECT_EQ((std::vector<float>{quads[1].x0, quads[1].y0, quads[9].x0, quads[9].y0, quads[89].x1, quads[89].y1}),
+              (std::vector<float>{16, 0, 0, 16, 144, 160}));
+
+    // A centre-only pattern: cell (5, 5) is quad 90 - 9 * 5 - 5 = 40.
+    int32_t runs = 0, offset = -1;
+    grid->onPostFill = cv::Delegate<void(NGUI::UIWidget*, int32_t, cv::List<Vector3f>*, cv::List<Vector2f>*,
+                                         cv::List<ColorRGBA32>*)>::FromLambda(
+        [&runs, &offset](NGUI::UIWidget*, int32_t at, cv::List<Vector3f>* verts, cv::List<Vector2f>*,
+                         cv::List<ColorRGBA32>* cols) {
+            ++runs;
+            offset = at;
+            EXPECT_EQ(verts->get_Count(), at + 360) << "the widget's vertices are written when the hook runs";
+            for (int32_t k = 0; k < 4; ++k)
+                cols->set_Item(at + 160 + k, ColorRGBA32(255, 0, 0, 255));
+        });
+    f.panel->LateUpdate();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(offset, 4) << "after the first sprite's four vertices";
+    NGUI::UIDrawCall* call = f.panel->drawCalls->get_Item(0);
+    ASSERT_EQ(call->get_quadCount(), 91);
+    const auto red = [call](int32_t entry) {
+        const ColorRGBA32 c = call->cols->get_Item(entry);
+        return c.r == 255 && c.g == 0 && c.b == 0;
+    };
+    for (int32_t entry = 0; entry < call->cols->get_Count(); ++entry)
+        EXPECT_EQ(red(entry), entry >= 164 && entry <= 167) << entry;
+    f.panel->LateUpdate();
+    EXPECT_EQ(runs, 1) << "no refill, no hook";
+
+    // A width of 9.5 tiles: ten columns, the last half a tile wide with half its texture.
+    grid->onPostFill = nullptr;
+    grid->SetDimensions(9 * 16 + 8, 16);
+    grid->OnFill(quads);
+    ASSERT_EQ(quads.size(), 10u);
+    EXPECT_FLOAT_EQ(quads[9].x1 - quads[9].x0, 8.0f);
+    EXPECT_FLOAT_EQ(quads[9].u1 - quads[9].u0, 0.5f * (quads[0].u1 - quads[0].u0));
+}
+
 TEST_F(KitTest, ARebuildFillsAgainOnlyTheDrawCallsOfChangedWidgets)
 {
     PanelFixture f;

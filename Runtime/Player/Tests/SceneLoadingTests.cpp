@@ -821,8 +821,8 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
         const char* error;   // after the sources folder when it starts with '/'
     };
     const char* const kExpected =
-        "expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", \"tag <name>\" "
-        "or \"resource <path>\"";
+        "expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", \"tag <name>\", "
+        "\"resource <path>\" or \"require <class> <transform class>\"";
     const std::string unknown = std::string("build-settings.txt line 2: ") + kExpected;
     const std::string outside = std::string("build-settings.txt line 1: ") + kExpected;
     const Case cases[] = {
@@ -837,6 +837,12 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
         {"scene level0\nassembly A.dll N\nassembly B.dll N\n",
          "build-settings.txt line 3: the namespace's assembly is given twice"},
         {"assembly Game.dll\n", "build-settings.txt line 1: no scene is listed"},
+        {"scene level0\nrequire Sample.Spinner Camera\n",
+         "build-settings.txt line 2: a class requires a transform class other than Transform"},
+        {"scene level0\nrequire Sample.Spinner Transform\n",
+         "build-settings.txt line 2: a class requires a transform class other than Transform"},
+        {"scene level0\nrequire Sample.Spinner RectTransform\nrequire Sample.Spinner RectTransform\n",
+         "build-settings.txt line 3: the class's transform is required twice"},
         {"scene level0\nresource Flow/Missing\n",
          "no resource 'Flow/Missing' (resources/Flow/Missing.prefab, .texture or .controller)"},
         {"scene level0\nresource Flow/Broken\n",
@@ -934,6 +940,53 @@ TEST_F(SceneLoadingTest, ScriptsOfTheUIFrameworksNamespacesBelongToItsAssemblyUn
         EXPECT_EQ(std::string(script.GetScriptClassName().c_str()), expected[i][0]);
         EXPECT_EQ(std::string(script.GetAssemblyName().c_str()), expected[i][1]) << expected[i][0];
     }
+}
+
+// A component that needs a RectTransform replaces its object's Transform when it is added, and the
+// replaced Transform dies with every reference to it: the build list's "require" gives the objects
+// carrying a class their RectTransform as they are written, with the place, father and children the
+// source gives them; the other objects keep a plain Transform.
+TEST_F(SceneLoadingTest, TheBuildListsRequiredTransformIsWrittenForEveryObjectCarryingTheClass)
+{
+    const std::string sources = std::string(m_Bundle.folder.c_str()) + "/rect-sources";
+    const std::string out = std::string(m_Bundle.folder.c_str()) + "/rect-out";
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string(sources.c_str())));
+    ASSERT_TRUE(WriteText("Root\nPanel Root @1,2,3 scale=0.5\n+ Sample.Spinner speed=1.0\nInner Panel\n"
+                          "+ Sample.Spinner\nPlain Panel\n",
+                          sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("scene level0\nrequire Sample.Spinner RectTransform\n", sources + "/build-settings.txt"));
+    core::string error;
+    ASSERT_TRUE(WriteSampleBundle(core::string(sources.c_str()), core::string(out.c_str()), error)) << error.c_str();
+    const core::string scene((out + "/Data/level0").c_str());
+    std::vector<GameObject*> objects;
+    for (int64_t pathID = 1; pathID < 40; ++pathID)
+        if (Object* object = ObjectInFile(scene, pathID); object != nullptr && object->Is<GameObject>())
+            objects.push_back(static_cast<GameObject*>(object));
+    auto named = [&](const char* name) -> GameObject* {
+        for (GameObject* object : objects)
+            if (std::strcmp(object->GetName(), name) == 0)
+                return object;
+        return nullptr;
+    };
+    GameObject* root = named("Root");
+    GameObject* panel = named("Panel");
+    GameObject* inner = named("Inner");
+    GameObject* plain = named("Plain");
+    ASSERT_TRUE(root != nullptr && panel != nullptr && inner != nullptr && plain != nullptr);
+    ASSERT_NE(panel->GetTransform(), nullptr);
+    EXPECT_STREQ(panel->GetTransform()->GetType()->className, "RectTransform");
+    EXPECT_STREQ(inner->GetTransform()->GetType()->className, "RectTransform");
+    EXPECT_STREQ(root->GetTransform()->GetType()->className, "Transform");
+    EXPECT_STREQ(plain->GetTransform()->GetType()->className, "Transform");
+    const Transform& rect = *static_cast<Transform*>(panel->GetTransform());
+    EXPECT_EQ(rect.GetParent(), root->GetTransform());
+    ASSERT_EQ(rect.GetChildrenCount(), 2u);
+    EXPECT_EQ(&rect.GetChild(0), inner->GetTransform());
+    EXPECT_EQ(&rect.GetChild(1), plain->GetTransform());
+    EXPECT_EQ(rect.GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(rect.GetLocalScale(), Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(&panel->GetComponentAtIndex(0), panel->GetTransform()) << "the transform stays the first component";
+    EXPECT_EQ(panel->GetComponentCount(), 2u);
 }
 
 TEST_F(SceneLoadingTest, TheGlobalManagersHoldTheGraphicsSettingsOfTheirTextSource)

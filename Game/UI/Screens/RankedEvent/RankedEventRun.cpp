@@ -1,7 +1,5 @@
 #include "Game/UI/Screens/RankedEvent/RankedEventRun.h"
 
-#include <chrono>
-
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
@@ -150,10 +148,8 @@ void RankedEventRun::Update()
         {
             // The answers the last key asked for are in before the next key acts (waited for,
             // 10 s at most), so what a key does not hang on how fast the loopback server answered.
-            // (the wall clock: the engine's real time moves only between frames)
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (client != nullptr && client->PendingCount() > 0 && std::chrono::steady_clock::now() < until)
-                client->Update();
+            if (client != nullptr)
+                client->UpdateUntilAnswered(10.0);
             Press(key);
         }
     if (challengeWanted && ScreenParts::IsLive(panel))

@@ -1,0 +1,42 @@
+#include "Game/Battle/Passive/ActionEntryFactory.h"
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Passive/SwapActions.h"
+#include "Game/Battle/TargetEntry.h"
+#include "Game/Common/GameLog.h"
+#include "Kits/Corvic/Format.h"
+
+namespace Game::Passive
+{
+TargetEntry* ActionEntryFactory::Make(IPassiveStage* presenter, BattleUnit* owner, GridCell cell, int32_t kind,
+                                      int32_t distance)
+{
+    TargetEntry* entry = TargetEntry::Make(cell, kind, distance);
+    Attach(entry, presenter, owner);
+    return entry;
+}
+
+System::Object* ActionEntryFactory::Attach(TargetEntry* entry, IPassiveStage* presenter, BattleUnit* owner)
+{
+    Require(entry);
+    Require(owner);
+    entry->owner = owner;
+    if (entry->kind != TargetEntry::kSwap && entry->kind != TargetEntry::kDisplace)
+        return nullptr;
+    BattleUnit* ally = BattleUnitList::get_Instance()->FindAllyAt(owner, entry->cell);
+    if (ally == nullptr || ally == owner)
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"{0}: no ally stands on the place-exchange cell ({1}, {2}); the entry does nothing."),
+                                 owner->GetDisplayName(), entry->cell.x, entry->cell.y));
+        entry->attached = nullptr;
+        return nullptr;
+    }
+    PlaceExchangeAction* action = nullptr;
+    if (entry->kind == TargetEntry::kSwap)
+        action = cv::New<SwapPlacesAction>(presenter, owner, ally, owner->GetCell());
+    else
+        action = cv::New<DisplaceAllyAction>(presenter, owner, ally, owner->GetCell());
+    entry->attached = action;
+    return action;
+}
+}  // namespace Game::Passive

@@ -1,0 +1,15 @@
+#include "Game/UI/Units/UnitDetailPartClasses.h"
+
+#include "Game/UI/Units/CellHighlightWidget.h"
+#include "Game/UI/Units/UnitEquipmentTab.h"
+#include "Game/UI/Units/UnitModelView.h"
+
+namespace Game
+{
+void RegisterUnitDetailPartClasses(cv::Image* image)
+{
+    cv::RegisterClass<CellHighlightWidget>(image);
+    cv::RegisterClass<UnitEquipmentTab>(image);
+    cv::RegisterClass<UnitModelView>(image);
+}
+}  // namespace Game
