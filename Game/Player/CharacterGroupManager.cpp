@@ -276,25 +276,33 @@ int32_t CharacterGroupManager::GetNextCost()
     return (GetCounterC() + 1) * ModelTable::get_Instance()->GetInt(CV_LIT(CostParameter), 0);
 }
 
-bool CharacterGroupManager::SendAction81(int32_t groupId, cv::Delegate<void()>* callback)
+bool CharacterGroupManager::SendAction81(int32_t groupId, cv::Delegate<void()>* callback,
+                                         cv::Delegate<void()>* onFailed)
 {
     auto* record = UserValueRecord::Make(kProgressAction, {cv::DecimalText(groupId)});
-    auto* onDone = RequestListener::FromLambda([this, groupId, callback](ServerRequest* answer) {
+    auto* onDone = RequestListener::FromLambda([this, groupId, callback, onFailed](ServerRequest* answer) {
         UserValueRecord* result = GroupActionAnswer(answer, kProgressAction);
         int32_t state = 0;
         if (result == nullptr)
+        {
+            RunGroupCallback(onFailed);
             return;
+        }
         if (!UserValueRecord::TryParseInt(result->GetC(), state))
         {
             GameLog::Error(cv::Format(CV_LIT(u"Group action 81 answered the state \"{0}\", which is no int; group {1} "
                                              u"keeps its state"),
                                       result->GetC(), groupId));
+            RunGroupCallback(onFailed);
             return;
         }
         SetProgressState(groupId, state);
         RunGroupCallback(callback);
     });
-    auto* onError = RequestListener::FromLambda([](ServerRequest*) { ShowMessageBoxKey(CV_LIT(ProgressErrorKey)); });
+    auto* onError = RequestListener::FromLambda([onFailed](ServerRequest*) {
+        ShowMessageBoxKey(CV_LIT(ProgressErrorKey));
+        RunGroupCallback(onFailed);
+    });
     return RewardManager::get_Instance()->SendUserAction(record, onDone, onError, 0);
 }
 
@@ -355,6 +363,11 @@ cv::List<CharacterUnitModel*>* CharacterGroupManager::FindUnits(int32_t characte
 bool CharacterGroupManager::IsEligible(CharacterUnitModel* unit)
 {
     return unit != nullptr && unit->data != nullptr && unit->data->state >= 0;
+}
+
+bool CharacterGroupManager::IsUnitUsable(CharacterUnitModel* unit)
+{
+    return IsEligible(unit) && unit->ConsumeFlag1() <= 0;
 }
 
 void CharacterGroupManager::CollectFor(int32_t characterId, int32_t bandNo)

@@ -113,8 +113,9 @@ public:
     // (counter C + 1) times the cost step.
     static int32_t GetNextCost();
     // Actions 81 (the group's id as B) and 82; the callback runs after the answer is applied (it
-    // may be null). Whether sent.
-    bool SendAction81(int32_t groupId, cv::Delegate<void()>* callback);
+    // may be null). Whether sent. onFailed (may be null) runs after action 81's error box, or when
+    // its answer holds no readable state, so that a caller waiting for the answer can stop waiting.
+    bool SendAction81(int32_t groupId, cv::Delegate<void()>* callback, cv::Delegate<void()>* onFailed = nullptr);
     bool SendAction82(cv::Delegate<void()>* callback);
 
     static CharacterGroupRecord* FindGroup(int32_t id);
@@ -125,6 +126,9 @@ public:
     // Null for id 0, a band number no band row has, or a character the table lacks.
     static cv::List<CharacterUnitModel*>* FindUnits(int32_t characterId, int32_t bandNo);
     static bool IsEligible(CharacterUnitModel* unit);
+    // A unit that can be chosen for a member: eligible and not engaged elsewhere (its engagement,
+    // read as the unit list reads it, not positive).
+    static bool IsUnitUsable(CharacterUnitModel* unit);
 
     // Opens the group: its members, and for each the party's units within the band as candidates
     // and the highest-level eligible one (the first of equals) as chosen. Nothing for an unknown id.

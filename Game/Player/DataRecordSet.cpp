@@ -1,6 +1,8 @@
 #include "Game/Player/DataRecordSet.h"
 
+#include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRecordList.h"
@@ -19,6 +21,21 @@ bool DataRecordSet::SendStart(int32_t modeCode, int32_t recordNumber, int32_t pa
     params->Set(CV_LIT(u"f1309a"), cv::EmptyString());
     params->Set(CV_LIT(u"f1309b"), cv::EmptyString());
     return ServerCallGate::Send(kStartRequestCode, params, true, onSuccess, onError, nullptr);
+}
+
+bool DataRecordSet::StartStage(int32_t linkedValue, int32_t number, int32_t supportValue, RequestListener* onSuccess,
+                               RequestListener* onFailure)
+{
+    CharacterGroupRecord* group = CharacterGroupManager::get_Instance()->get_CurrentGroup();
+    const bool groupRun = UserProfile::get_Instance()->GetStateCode() == kGroupRunState && group != nullptr;
+    auto* params = cv::New<ParamBag>();
+    params->Set(CV_LIT(u"leadNumber"), cv::BoxValue<int32_t>(2));
+    params->Set(CV_LIT(u"firstText"), cv::DecimalText(linkedValue).Get());
+    params->Set(CV_LIT(u"secondText"), cv::DecimalText(number).Get());
+    params->Set(CV_LIT(u"thirdText"), cv::DecimalText(supportValue).Get());
+    params->Set(CV_LIT(u"f1309a"), groupRun ? cv::DecimalText(group->id).Get() : cv::EmptyString());
+    params->Set(CV_LIT(u"f1309b"), cv::EmptyString());
+    return ServerCallGate::Send(kStartRequestCode, params, true, onSuccess, onFailure, nullptr);
 }
 
 bool DataRecordSet::RequestStatusChange(int32_t value, RequestListener* onSuccess, RequestListener* onFailure)

@@ -72,6 +72,12 @@ public:
     // as decimal texts and two empty texts, with the callbacks.
     bool SendStart(int32_t modeCode, int32_t recordNumber, int32_t partyNumber, RequestListener* onSuccess,
                    RequestListener* onError);
+    // Asks the server to start a stage: request 1309 with action 2, the linked value, the number and
+    // the support value as decimal texts, the group text (the current character group's id while
+    // the profile's state code is kGroupRunState, else the empty text) and the empty text.
+    static constexpr int32_t kGroupRunState = 6;
+    bool StartStage(int32_t linkedValue, int32_t number, int32_t supportValue, RequestListener* onSuccess,
+                    RequestListener* onFailure);
     // Asks the server to change the player's status: request 1309 with action 3, the value as
     // decimal text and two empty texts, with the callbacks (exactly one runs).
     bool RequestStatusChange(int32_t value, RequestListener* onSuccess, RequestListener* onFailure);

@@ -42,6 +42,8 @@
 #include "Game/UI/PopupSceneBehaviours.h"
 #include "Game/UI/Hub/NoticeListPanel.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
+// The character group screens.
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
 #include "Game/UI/Hub/NoticeListRun.h"
 #include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
@@ -146,6 +148,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUnitDetailPartClasses(image);
     // The unit detail popup.
     RegisterUnitDetailClasses(image);
+    // The character group screens.
+    RegisterCharacterGroupClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

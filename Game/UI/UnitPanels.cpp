@@ -1,6 +1,7 @@
 // The unit panels of the play HUD (UIManager.h, "Unit panels"): attaching a unit's panel, its
 // views, bars, labels and markers, the column layout, the flash, the XP display with its level-up
 // laps and a fallen unit's countdown.
+#include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 
 #include <cmath>
@@ -41,12 +42,9 @@ VexraEngine::Transform* PanelOf(BattleUnit* unit)
     return unit->hudPanel;
 }
 
-VexraEngine::Transform* ChildAt(VexraEngine::Transform* parent, int32_t index)
-{
-    if (IsGone(parent) || index < 0 || index >= parent->get_childCount())
-        return nullptr;
-    return parent->GetChild(index);
-}
+// The screens' shared lookups (a batch may hold this file beside screens that name them).
+using ScreenParts::ChildAt;
+using ScreenParts::SetShown;
 
 template <class T>
 T* ComponentOf(VexraEngine::Transform* object)
@@ -58,12 +56,6 @@ template <class T>
 T* ChildComponent(VexraEngine::Transform* parent, int32_t index)
 {
     return ComponentOf<T>(ChildAt(parent, index));
-}
-
-void SetShown(VexraEngine::Transform* object, bool shown)
-{
-    if (!IsGone(object))
-        object->get_gameObject()->SetActive(shown);
 }
 
 void SetBar(NGUI::UIProgressBar* bar, float value)

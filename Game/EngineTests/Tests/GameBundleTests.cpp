@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <set>
 #include <vector>
@@ -16,6 +17,15 @@
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListScreen.h"
+// The character group screens.
+#include "Game/Player/CharacterGroupManager.h"
+#include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupParts.h"
+#include "Game/UI/Screens/CharacterGroups/CharacterGroupResultPanel.h"
+#include "Game/UI/Screens/CharacterGroups/GroupMemberPickPanel.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
@@ -383,6 +393,15 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         featureRows.insert("Feature" + std::to_string(id) + "Name");
         featureRows.insert("Feature" + std::to_string(id) + "Effect");
     }
+    // The character group screens' texts (Samples/Game's rows "Group000" on, for
+    // Game/UI/Screens/CharacterGroups): 23 messages and labels, then each group's texts.
+    std::set<std::string> groupRows;
+    for (int i = 0; i < 323; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "Group%03d", i);
+        groupRows.insert(name);
+    }
     for (const Prefab& prefab : prefabs)
     {
         SCOPED_TRACE(prefab.path);
@@ -416,6 +435,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                 "UnitDetailRecords", "UnitDetailList", "UnitDetailValues", "UnitDetailNoSkill",
                 "UnitDetailTabStatus", "UnitDetailTabSkills", "UnitDetailTabEquipment"};
             expected.insert(unitDetailRows.begin(), unitDetailRows.end());
+            expected.insert(groupRows.begin(), groupRows.end());
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -924,6 +944,110 @@ TEST_F(GameBundleTest, TheUnitDetailPopupHoldsItsPagesTemplateAndNamedParts)
     EXPECT_NE(status->Find(CV_LIT(u"OfferPanel"))->Find(CV_LIT(u"PriceButton"))->Find(CV_LIT(u"Price")), nullptr);
     for (const char* name : {"SkillName", "NoSkill", "SkillGuideTarget", "ResetButton"})
         EXPECT_NE(root->GetChild(1)->Find(cv::Str(name)), nullptr) << name;
+}
+
+// The character group list and popups 75, 76 and 79: their behaviours, the row templates they
+// copy with the parts the screens take by position and by name, and their texts in the table.
+TEST_F(GameBundleTest, TheCharacterGroupScreensHoldTheirPartsTemplatesAndTexts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* list = PrefabRoot(resources, "ui/charactergroups/grouplist");
+    ASSERT_NE(list, nullptr);
+    auto* screen = list->GetComponent<Game::CharacterGroupListScreen>();
+    ASSERT_NE(screen, nullptr);
+    VexraEngine::Transform* root = list->get_transform();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_NE(root->GetChild(0)->GetChild(i)->GetComponent<NGUI::UIScrollView>(), nullptr) << i;
+        EXPECT_NE(root->GetChild(0)->GetChild(i)->GetChild(0)->GetComponent<NGUI::UIWrapContent>(), nullptr) << i;
+    }
+    EXPECT_NE(root->GetChild(0)->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << "the notice";
+    VexraEngine::Transform* bar = root->Find(CV_LIT(u"CategoryBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->get_childCount(), 6);
+    EXPECT_NE(bar->GetComponent<Game::SharedItemView>(), nullptr);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_NE(bar->GetChild(i)->GetComponent<NGUI::UIButton>(), nullptr) << i;
+        EXPECT_NE(bar->GetChild(i)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+        EXPECT_NE(bar->GetChild(i)->Find(CV_LIT(u"New")), nullptr) << i;
+    }
+    EXPECT_NE(root->Find(CV_LIT(u"Points"))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_EQ(root->Find(CV_LIT(u"GuideTabs"))->get_childCount(), 1);
+    EXPECT_NE(root->Find(CV_LIT(u"GuideHelp")), nullptr);
+    ASSERT_NE(screen->firstKindRowPrefab, nullptr);
+    VexraEngine::Transform* member = screen->firstKindRowPrefab->get_transform();
+    EXPECT_NE(member->GetComponent<Game::LongTag>(), nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_NE(member->GetChild(0)->GetChild(i)->GetComponent<NGUI::UIButton>(), nullptr) << i;
+    EXPECT_NE(member->GetChild(1)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << "the band icon";
+    EXPECT_NE(member->GetChild(4)->Find(CV_LIT(u"Reward"))->GetComponent<NGUI::UILabel>(), nullptr);
+    VexraEngine::Transform* slots = member->Find(CV_LIT(u"Members"));
+    ASSERT_NE(slots, nullptr);
+    ASSERT_EQ(slots->get_childCount(), 4);
+    EXPECT_NE(slots->GetChild(3)->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(slots->GetChild(3)->GetChild(3)->GetComponent<NGUI::UILabel>(), nullptr);
+    ASSERT_NE(screen->secondKindRowPrefab, nullptr);
+    VexraEngine::Transform* collection = screen->secondKindRowPrefab->get_transform();
+    EXPECT_NE(collection->GetChild(1)->GetComponent<NGUI::UIButton>(), nullptr);
+    EXPECT_NE(collection->GetChild(3)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(collection->GetChild(6)->GetComponent<NGUI::UILabel>(), nullptr);
+    VexraEngine::Transform* badges = collection->Find(CV_LIT(u"Badges"));
+    ASSERT_NE(badges, nullptr);
+    ASSERT_EQ(badges->get_childCount(), 6);
+    EXPECT_NE(badges->GetChild(5)->GetComponent<Game::LongTag>(), nullptr);
+    EXPECT_NE(badges->GetChild(5)->GetChild(4)->GetComponent<NGUI::UILabel>(), nullptr);
+
+    VexraEngine::GameObject* detail = PrefabRoot(resources, "ui/popups/popup75");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_NE(detail->GetComponent<Game::CharacterGroupDetailScreen>(), nullptr);
+    VexraEngine::Transform* popup = detail->get_transform();
+    VexraEngine::Transform* slot = popup->GetChild(0)->GetChild(0)->GetChild(3);
+    EXPECT_NE(slot->GetComponent<Game::LongTag>(), nullptr);
+    EXPECT_NE(slot->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(slot->GetChild(1)->GetComponent<Game::LongTag>(), nullptr);
+    EXPECT_NE(slot->GetChild(2)->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr);
+    for (const char16_t* mark : {Game::GroupScreenParts::kMarkA, Game::GroupScreenParts::kMarkB})
+        EXPECT_NE(Game::GroupScreenParts::Named(slot, mark), nullptr);
+    EXPECT_NE(popup->GetChild(2)->GetChild(1)->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << "the reward amount";
+    EXPECT_NE(popup->GetChild(4)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the attempt";
+    EXPECT_NE(popup->GetChild(5)->GetChild(0)->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << "the cost";
+    EXPECT_NE(popup->Find(CV_LIT(u"GuideStart"))->GetComponent<Game::ClickRelay>(), nullptr);
+
+    VexraEngine::GameObject* pick = PrefabRoot(resources, "ui/popups/popup76");
+    ASSERT_NE(pick, nullptr);
+    auto* panel = pick->GetComponent<Game::GroupMemberPickPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(pick->get_transform()->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIWrapContent>(), nullptr);
+    ASSERT_NE(panel->rowPrefab, nullptr);
+    VexraEngine::Transform* row = panel->rowPrefab->get_transform();
+    EXPECT_NE(row->GetComponent<Game::LongTag>(), nullptr);
+    EXPECT_NE(row->GetChild(1)->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(row->GetChild(2)->GetComponent<NGUI::UIButton>(), nullptr);
+    EXPECT_STREQ(Utf8Of(row->GetChild(4)->get_name()).c_str(), "Chosen");
+
+    VexraEngine::GameObject* result = PrefabRoot(resources, "ui/popups/popup79");
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result->GetComponent<Game::CharacterGroupResultPanel>(), nullptr);
+    VexraEngine::Transform* resultRoot = result->get_transform();
+    EXPECT_EQ(resultRoot->Find(CV_LIT(u"Members"))->get_childCount(), 4);
+    EXPECT_NE(resultRoot->Find(CV_LIT(u"Reward"))->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+
+    // Every key the screens name has its text.
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    using Detail = Game::CharacterGroupDetailScreen;
+    using List = Game::CharacterGroupListScreen;
+    for (const char16_t* key :
+         {Detail::kBandLabelKey, Detail::kBonusRateLabelKey, Detail::kAttemptLabelKey, Detail::kEntryCostKey,
+          Detail::kEmptySlotKey, Detail::kSelectEveryMemberKey, Detail::kPendingConfirmKey,
+          Detail::kEntryCostConfirmKey, Detail::kUnusableUnitKey, Detail::kNoUsableUnitKey, Detail::kUnitNotReadyKey,
+          Detail::kHelpKey, Detail::kStartFailedKey, List::kCategoryKey, List::kPointsKey,
+          Game::CharacterGroupManager::ProgressErrorKey, Game::CharacterGroupManager::CounterErrorKey, u"name_690001",
+          u"690001_bonus", u"group_description_690001", u"name_690091", u"group_collection_bonus_690091"})
+        EXPECT_TRUE(Game::Localization::HasKey(Game::UIManager::TextOf(key))) << Utf8Of(Game::UIManager::TextOf(key));
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
 }
 
 TEST_F(GameBundleTest, TheGridScrollViewReadsTheVectorsItsPrefabGives)

@@ -22,16 +22,20 @@ namespace Game
 {
 void UnitListRun::Awake()
 {
-    // The popups are made under the interface root through the scene manager. The profile the
-    // start-up's roster is loaded into: past the first progress step, with the run's capacity.
+    // The popups are made under the interface root through the scene manager.
     GameSceneManager::GetInstance();
+    PrepareProfile(capacity);
+}
+
+void UnitListRun::PrepareProfile(int32_t unitCapacity)
+{
     UserProfile* profile = UserProfile::get_Instance();
     if (profile->levelInfo == nullptr || profile->levelInfo->record == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->loaded = profile->readyFlag = true;
     if (profile->GetProgressStep() <= 0)
         profile->SetProgressStep(1);
-    profile->levelInfo->CapacityA = capacity;
+    profile->levelInfo->CapacityA = unitCapacity;
 }
 
 void UnitListRun::FollowClock()

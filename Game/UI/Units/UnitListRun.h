@@ -47,6 +47,9 @@ public:
     void FollowClock();
 
     void Awake();
+    // The profile the start-up's roster is loaded into: past the first progress step, with the
+    // unit capacity (the other scripted runs of the unit screens make theirs the same way).
+    static void PrepareProfile(int32_t unitCapacity);
     void Update();
     // The hub's unit entry: popup 23 in the run's mode.
     void OnClick();
