@@ -12,6 +12,8 @@
 #include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/TurnEndStrikes.h"
 #include "Game/Battle/Passive/SkillActions.h"
+#include "Game/Battle/Passive/SkillTrigger.h"
+#include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -181,5 +183,35 @@ TEST_F(StrikeModifierActionTest, TheModifierActionsNameWhatTheyChange)
     };
     for (const auto& [action, text] : cases)
         EXPECT_EQ(GameTests::Utf8(action->ToString()), text);
+}
+}  // namespace
+
+namespace
+{
+using namespace Game;
+
+int makes = 0;
+cv::DelegateBase* MakeHolderCheck()
+{
+    ++makes;
+    return UnitTriggerPredicate::FromLambda([](BattleUnit* unit) { return unit != nullptr; });
+}
+
+class SkillRegistryCacheTest : public GameTests::MasterDataTest
+{
+};
+
+TEST_F(SkillRegistryCacheTest, ACachedPredicateIsMadeOnItsFirstUseAndSharedFromThenOn)
+{
+    SkillRegistry* registry = SkillRegistry::get_Instance();
+    makes = 0;
+    auto* first = registry->CachedPredicateAs<UnitTriggerPredicate>(5, &MakeHolderCheck);
+    auto* again = registry->CachedPredicateAs<UnitTriggerPredicate>(5, &MakeHolderCheck);
+    EXPECT_EQ(first, again);
+    EXPECT_LE(makes, 1) << "made once (or already by an earlier use)";
+    EXPECT_TRUE(first->Invoke(cv::New<BattleUnit>()));
+    EXPECT_NE(registry->CachedPredicate(4, &MakeHolderCheck), static_cast<cv::DelegateBase*>(first))
+        << "each slot holds its own";
+    EXPECT_EQ(registry->CachedPredicates->Length(), SkillRegistry::kCachedPredicateCount);
 }
 }  // namespace
