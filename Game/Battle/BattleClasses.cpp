@@ -14,6 +14,7 @@
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
+#include "Game/Battle/Descriptors/TurnEndStrikes.h"
 #include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
@@ -127,6 +128,10 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<Passive::CriticalDamageAction>(image);
     cv::RegisterClass<Passive::RecoveryRateAction>(image);
     cv::RegisterClass<Passive::MeleeGuardAction>(image);
+    // The modifier actions that strike through the play controller.
+    cv::RegisterClass<Passive::TurnEndStrikeRecoveryAction>(image);
+    cv::RegisterClass<Passive::TurnEndStrikeAction>(image);
+    cv::RegisterClass<Passive::AreaStrikeAction>(image);
     cv::RegisterClass<Passive::MultiComponentAction>(image);
     cv::RegisterClass<Passive::CompositeAction>(image);
     // The status, recovery and countdown actions (the recovery record first: the allies' derive from it).
@@ -249,6 +254,9 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<HookedEffectTrigger>(image);
     cv::RegisterClass<HookedSweepTrigger>(image);
     cv::RegisterClass<BarrierGrantDescriptor>(image);
+    // The turn-end strike components.
+    cv::RegisterClass<TurnEndStrikeComponent>(image);
+    cv::RegisterClass<AreaStrikeComponent>(image);
     cv::RegisterClass<FlatQueryModifier>(image);
     cv::RegisterClass<StatHookModifier>(image);
     cv::RegisterClass<CriticalRateModifierComponent>(image);

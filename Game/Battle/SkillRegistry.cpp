@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Battle/Passive/FactoryFrame.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Player/EnemyUnitModel.h"
 #include "Game/Battle/SkillStage.h"
@@ -237,12 +238,25 @@ float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int3
 SkillRegistry::SkillRegistry()
     : EffectFactories(cv::New<cv::Dictionary<cv::Str, SkillEffectFactory*>>()),
       BonusFactories(cv::New<cv::Dictionary<cv::Str, SkillBonusFactory*>>()),
-      SecondaryBonusFactories(cv::New<cv::Dictionary<cv::Str, SkillBonusFactory*>>())
+      SecondaryBonusFactories(cv::New<cv::Dictionary<cv::Str, SkillBonusFactory*>>()),
+      CachedPredicates(cv::Array<cv::DelegateBase*>::New(kCachedPredicateCount))
 {
-    EffectFactories->EnsureCapacity(128);
-    BonusFactories->EnsureCapacity(64);
-    SecondaryBonusFactories->EnsureCapacity(64);
+    EffectFactories->EnsureCapacity(kEffectCapacity);
+    BonusFactories->EnsureCapacity(kBonusCapacity);
+    SecondaryBonusFactories->EnsureCapacity(kSecondaryCapacity);
     RegisterAll();
+}
+
+cv::DelegateBase* SkillRegistry::CachedPredicate(int32_t slot, cv::DelegateBase* (*make)())
+{
+    VEXRA_ASSERT(slot >= 0 && slot < kCachedPredicateCount);
+    cv::DelegateBase*& cached = (*CachedPredicates)[slot];
+    if (cached == nullptr)
+    {
+        cached = make();
+        VEXRA_ASSERT(cached != nullptr);
+    }
+    return cached;
 }
 
 namespace

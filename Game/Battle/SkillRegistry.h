@@ -65,10 +65,17 @@ class SkillRegistry final : public Singleton<SkillRegistry>
 {
 public:
     static constexpr int32_t kEffectKeyCount = 108, kBonusKeyCount = 44, kSecondaryKeyCount = 14;
+    // The dictionaries' first capacities.
+    static constexpr int32_t kEffectCapacity = 128, kBonusCapacity = 64, kSecondaryCapacity = 16;
+    // The capture-free predicates the factories share: each slot is made by the first factory that
+    // asks for it and kept for every effect built later (the first three are the effect factories
+    // 47, 63 and 64's).
+    static constexpr int32_t kCachedPredicateCount = 6;
 
     cv::Dictionary<cv::Str, SkillEffectFactory*>* EffectFactories = nullptr;
     cv::Dictionary<cv::Str, SkillBonusFactory*>* BonusFactories = nullptr;
     cv::Dictionary<cv::Str, SkillBonusFactory*>* SecondaryBonusFactories = nullptr;
+    cv::Array<cv::DelegateBase*>* CachedPredicates = nullptr;
 
     SkillRegistry();
     void RegisterAll();
@@ -98,6 +105,15 @@ public:
     static void RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level,
                            bool toSide = false);
 
+    // The cached predicate of the slot (0 to 5), made by `make` on its first use; the same object
+    // from then on (VEXRA_ASSERT for a slot out of range or a make that gives none).
+    cv::DelegateBase* CachedPredicate(int32_t slot, cv::DelegateBase* (*make)());
+    template <class P>
+    P* CachedPredicateAs(int32_t slot, cv::DelegateBase* (*make)())
+    {
+        return static_cast<P*>(CachedPredicate(slot, make));
+    }
+
     // The first of the unit's skill slots 0 to 3 whose record has the id; 0 when none has (as for
     // slot 0). NullReferenceException for a null unit or one without a controller.
     static int32_t FindSkillSlot(BattleUnit* unit, int32_t skillId);
@@ -117,7 +133,7 @@ public:
     void BonusApplier(IUnitController* model, SkillRecord* record, int32_t level);
 
     CV_CLASS(SkillRegistry, Singleton<SkillRegistry>,
-             CV_NONSERIALIZED(EffectFactories, BonusFactories, SecondaryBonusFactories));
+             CV_NONSERIALIZED(EffectFactories, BonusFactories, SecondaryBonusFactories, CachedPredicates));
 };
 
 // One use of a skill that the play controller runs: its skill record, the acting unit, the action

@@ -920,6 +920,11 @@ void PlayController::EndUnitTurn(BattleUnit* unit)
         waitingActions->Clear();
     else if (actionLink.endUnitTurn != nullptr)
         actionLink.endUnitTurn(unit);
+    // Without the battle state machine (the actions' link) the controller's machine ends the turn
+    // it runs for this unit (its turn unit's, or the unit its state acts for).
+    else if (commandStateMachine != nullptr && commandStateMachine->get_Current() != nullptr &&
+             (commandStateMachine->TurnUnit == unit || commandStateMachine->get_Current()->Unit == unit))
+        commandStateMachine->EndTurn(unit);
     ShowUnitPanel(unit);
 }
 

@@ -10,7 +10,8 @@
 //     return build.Finish();              // every trigger attached to the holder, then the effect
 //
 //   1. a capture object when the factory's callbacks need state (FactoryCapture: the record, the
-//      presenter, the holder, the selectors and the priority; the effect is stored right after 2);
+//      presenter, the holder, the selectors, the priority and the constants, an area code and a
+//      gate made in advance; the effect is stored right after 2);
 //   2. the effect (SkillEffect::Create: the record's values at the level, the priority);
 //   3. each trigger in order: its callback (a target operation of the effect or an operation of the
 //      capture), its gate and predicate, then SkillEffect::AddTrigger (the effect's priority);
@@ -22,7 +23,9 @@
 //
 // A build without a holder (the registry's look-up tests pass none) makes the effect of the record
 // without its level values and attaches nothing. Each build makes new triggers, gates, actions and
-// a new capture; nothing is shared between two effects. Main thread only.
+// a new capture; nothing is shared between two effects but the registry's cached capture-free
+// predicates (SkillRegistry::CachedPredicate: a slot made on its first use and kept). Main thread
+// only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -52,9 +55,13 @@ public:
     TargetSelector* Allies = nullptr;
     TargetSelector* Opponents = nullptr;
     int32_t Priority = 0;
+    // The factory's constants: an area pattern code and a gate made in advance (which its callbacks
+    // arm, test or subscribe), set where the factory's callbacks read them.
+    int32_t AreaCode = 0;
+    TriggerGate* PreparedGate = nullptr;
 
     CV_CLASS(FactoryCapture, System::Object,
-             CV_NONSERIALIZED(Effect, Record, Holder, Presenter, Allies, Opponents, Priority));
+             CV_NONSERIALIZED(Effect, Record, Holder, Presenter, Allies, Opponents, Priority, AreaCode, PreparedGate));
 };
 
 // Steps 1 to 8 on the stack of one factory call.

@@ -3,6 +3,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
+#include "Game/Battle/Descriptors/TurnEndStrikes.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Kits/Corvic/Delegate.h"
@@ -334,6 +335,49 @@ void MeleeGuardAction::Apply(BattleUnit* target)
     AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Amount)), make());
 }
 
+// --- the modifier actions that strike through the play controller ---------------------------------
+
+void TurnEndStrikeRecoveryAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (UnitEffect* found = FindActionEffectWith<RecoveryModifierComponent>(target, Id))
+    {
+        found->set_Turns(uint16_t(Turns));
+        found->Announce();
+        return;
+    }
+    if (target->IsStatusImmune())
+        return;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, float(Amount));
+    effect->Attach(target, cv::New<TurnEndStrikeComponent>(Controller, get_Source(), Power, float(Rate)));
+    AttachAndAdd(target, effect, cv::New<RecoveryModifierComponent>(true, float(Amount)));
+}
+
+void TurnEndStrikeAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (target->IsStatusImmune())
+        return;
+    AttachAndAdd(target, MakeEffect(target, Source, Turns, float(Turns)),
+                 cv::New<TurnEndStrikeComponent>(Controller, get_Source(), Power, Rate));
+}
+
+void AreaStrikeAction::Apply(BattleUnit* target)
+{
+    RequireUnit(target);
+    if (UnitEffect* found = FindActionEffectWith<AreaStrikeComponent>(target, Id))
+    {
+        found->GetComponent<AreaStrikeComponent>()->MoveTo(target->get_Cell());
+        found->Announce();
+        return;
+    }
+    if (target->IsStatusImmune())
+        return;
+    UnitEffect* effect = MakeEffect(target, Source, Turns, float(Turns));
+    effect->IsPermanent = true;
+    AttachAndAdd(target, effect, cv::New<AreaStrikeComponent>(Controller, get_Source(), A, B, C));
+}
+
 void MultiComponentAction::Apply(BattleUnit* target)
 {
     RequireUnit(target);
@@ -369,4 +413,18 @@ cv::Str EvasionAction::ToString() { return CV_LIT(u"Evasion"); }
 cv::Str StatusResistanceAction::ToString() { return CV_LIT(u"Status resistance"); }
 cv::Str RangedGuardAction::ToString() { return CV_LIT(u"Ranged guard"); }
 cv::Str SelfEvasionAction::ToString() { return CV_LIT(u"Evasion"); }
+cv::Str DefenseAction::ToString() { return UseFirstEvent ? CV_LIT(u"Defence") : CV_LIT(u"Magic defence"); }
+cv::Str PenetrationAction::ToString() { return CV_LIT(u"Penetration"); }
+cv::Str DefenseBonusAction::ToString() { return CV_LIT(u"Defence bonus"); }
+cv::Str AttackBonusAction::ToString() { return CV_LIT(u"Damage bonus"); }
+cv::Str BarrierAction::ToString() { return CV_LIT(u"Barrier"); }
+cv::Str DamageTakenAction::ToString() { return CV_LIT(u"Damage taken"); }
+cv::Str DamageTakenOnceAction::ToString() { return CV_LIT(u"Damage taken"); }
+cv::Str CriticalRateAction::ToString() { return CV_LIT(u"Critical rate"); }
+cv::Str CriticalDamageAction::ToString() { return CV_LIT(u"Critical damage"); }
+cv::Str RecoveryRateAction::ToString() { return CV_LIT(u"Recovery"); }
+cv::Str MeleeGuardAction::ToString() { return CV_LIT(u"Melee guard"); }
+cv::Str TurnEndStrikeRecoveryAction::ToString() { return CV_LIT(u"Lingering strike"); }
+cv::Str TurnEndStrikeAction::ToString() { return CV_LIT(u"Lingering strike"); }
+cv::Str AreaStrikeAction::ToString() { return CV_LIT(u"Area strike"); }
 }  // namespace Game::Passive

@@ -42,6 +42,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Passive/SkillEffect.h"
+#include "Game/Battle/SkillStage.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -49,6 +50,7 @@
 namespace Game
 {
 class BattleUnit;
+class IPassiveStage;
 }
 
 namespace Game::Passive
@@ -251,6 +253,7 @@ public:
     {
     }
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(DefenseAction, SkillAction,
              CV_NONSERIALIZED(IsPercent, Turns, IsPermanent, Amount, IsDebuff, UseFirstEvent, OncePerEffect));
 };
@@ -271,6 +274,7 @@ public:
     {
     }
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(PenetrationAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, OncePerEffect, FlagA, FlagB, FlagC));
 };
 
@@ -291,6 +295,7 @@ public:
         (void)flag;
     }
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(DefenseBonusAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, OncePerEffect, IsDebuff));
 };
 
@@ -311,6 +316,7 @@ public:
         (void)flag;
     }
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(AttackBonusAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, OncePerEffect, IsDebuff));
 };
 
@@ -328,6 +334,7 @@ public:
         AddNew = false;
     }
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(BarrierAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
 };
 
@@ -340,6 +347,7 @@ public:
     DamageTakenAction() = default;
     explicit DamageTakenAction(BattleUnit* source) : SkillAction(source) {}
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(DamageTakenAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
 };
 
@@ -352,6 +360,7 @@ public:
     DamageTakenOnceAction() = default;
     DamageTakenOnceAction(BattleUnit* source, int32_t amount) : SkillAction(source), Amount(amount) {}
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(DamageTakenOnceAction, SkillAction, CV_NONSERIALIZED(Amount, Turns));
 };
 
@@ -378,6 +387,7 @@ public:
     {
     }
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(CriticalRateAction, SkillAction, CV_NONSERIALIZED(IsPercent, Turns, Amount, IsDebuff, OncePerEffect));
 };
 
@@ -391,6 +401,7 @@ public:
     CriticalDamageAction() = default;
     CriticalDamageAction(BattleUnit* source, bool isPercent) : SkillAction(source), IsPercent(isPercent) {}
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(CriticalDamageAction, SkillAction, CV_NONSERIALIZED(IsPercent, Turns, Amount));
 };
 
@@ -407,6 +418,7 @@ public:
     {
     }
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(RecoveryRateAction, SkillAction, CV_NONSERIALIZED(Turns, Amount, IsDebuff));
 };
 
@@ -419,7 +431,87 @@ public:
     MeleeGuardAction() = default;
     explicit MeleeGuardAction(BattleUnit* source) : SkillAction(source) {}
     void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
     CV_CLASS(MeleeGuardAction, SkillAction, CV_NONSERIALIZED(Turns, Amount));
+};
+
+// The modifier actions that strike through the play controller (Controller, the passive skills'
+// stage), over the turn-end strike components (Descriptors/TurnEndStrikes.h):
+//
+//     action                        policy  component (arguments)                      new effect
+//     TurnEndStrikeRecoveryAction   W B     TurnEndStrike (Controller, Source, Power,  amount
+//                                           Rate), then RecoveryModifier (true, Amount)
+//     TurnEndStrikeAction           B       TurnEndStrike (Controller, Source, Power,  amount Turns
+//                                           Rate), always a new effect
+//     AreaStrikeAction              W B     AreaStrike (Controller, Source, A, B, C)   amount Turns,
+//                                                                                       permanent
+//
+// W looks for the first effect of Id holding the recovery (or area strike) component, and B spares
+// a status-immune target whether or not the action lowers anything. The turn-end strike is the
+// source's kind-7 action on the bearer at each of its turn ends, Power the skill slot its power
+// comes from and Rate a fixed power taking its place when above 0 (a factory writes a share of
+// the hit that set it off into Rate). The area strike is the source's action of kind B at slot A on
+// each of its opponents on the skill cells of area code C around the cell the target stood on,
+// at each of the target's turn ends; a found zone is moved to the target's cell, its turns kept.
+class TurnEndStrikeRecoveryAction final : public SkillAction
+{
+public:
+    int32_t Power = 0;
+    IPassiveStage* Controller = nullptr;
+    int32_t Turns = 1;
+    int32_t Amount = 0;
+    int32_t Rate = 0;
+
+    TurnEndStrikeRecoveryAction() = default;
+    TurnEndStrikeRecoveryAction(BattleUnit* source, IPassiveStage* controller, int32_t power, int32_t amount)
+        : SkillAction(source), Power(power), Controller(controller), Amount(amount)
+    {
+    }
+    TurnEndStrikeRecoveryAction(BattleUnit* source, IPassiveStage* controller, int32_t power, int32_t rate,
+                                int32_t amount, int32_t turns)
+        : SkillAction(source), Power(power), Controller(controller), Turns(turns), Amount(amount), Rate(rate)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
+    CV_CLASS(TurnEndStrikeRecoveryAction, SkillAction, CV_NONSERIALIZED(Power, Controller, Turns, Amount, Rate));
+};
+
+class TurnEndStrikeAction final : public SkillAction
+{
+public:
+    int32_t Power = 0;
+    IPassiveStage* Controller = nullptr;
+    int32_t Turns = 1;
+    float Rate = 0;
+
+    TurnEndStrikeAction() = default;
+    TurnEndStrikeAction(BattleUnit* source, IPassiveStage* controller, int32_t power, float rate)
+        : SkillAction(source), Power(power), Controller(controller), Rate(rate)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
+    CV_CLASS(TurnEndStrikeAction, SkillAction, CV_NONSERIALIZED(Power, Controller, Turns, Rate));
+};
+
+class AreaStrikeAction final : public SkillAction
+{
+public:
+    // Set by the factory.
+    int32_t Turns = 0;
+    IPassiveStage* Controller = nullptr;
+    // The skill slot, the attack kind and the area code of the zone's strikes.
+    int32_t A = 0, B = 0, C = 0;
+
+    AreaStrikeAction() = default;
+    AreaStrikeAction(BattleUnit* source, IPassiveStage* controller, int32_t a, int32_t b, int32_t c)
+        : SkillAction(source), Controller(controller), A(a), B(b), C(c)
+    {
+    }
+    void Apply(BattleUnit* target) override;
+    cv::Str ToString() override;
+    CV_CLASS(AreaStrikeAction, SkillAction, CV_NONSERIALIZED(Turns, Controller, A, B, C));
 };
 
 // One new effect holding the same component objects on every target.

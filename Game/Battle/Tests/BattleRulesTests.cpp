@@ -15,6 +15,7 @@
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Common/Conversions.h"
@@ -67,15 +68,7 @@ protected:
     }
     // Ends the bearer's turn: its turn-end handlers run one by one; answers whether the chain
     // reached its end (every handler resumed it).
-    static bool EndTurn(BattleUnit* bearer)
-    {
-        bool done = false;
-        bearer->TurnEndDone = BattleUnit::UnitHandler::FromLambda([&done](BattleUnit*) { done = true; });
-        bearer->QueueTurnEndHandlers();
-        bearer->ContinueTurnEnd();
-        bearer->TurnEndDone = nullptr;
-        return done;
-    }
+    static bool EndTurn(BattleUnit* bearer) { return GameTests::RunTurnEnd(bearer); }
     static TestUnitController* Model(BattleUnit* unit) { return cv::As<TestUnitController>(unit->get_Controller()->CvObject()); }
     static float Evasion(BattleUnit* unit, float base) { return BattleUnit::HookDelta(unit->OnModifyEvasion, base); }
 

@@ -11,12 +11,41 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillStage.h"
+#include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Class.h"
 
 namespace GameTests
 {
+// A unit of the given side on the cell, in its side's list, over a test unit model (key 900 +
+// number, 50 of 100 hit points).
+inline Game::BattleUnit* PlacedUnit(int32_t number, bool enemy, Game::GridCell cell)
+{
+    auto* unit = cv::New<Game::BattleUnit>();
+    auto* model = TestUnitController::Make(enemy ? 2 : 1, 900 + number, 50, 100);
+    model->team = enemy;
+    unit->SetController(model);
+    unit->IsEnemy = enemy;
+    unit->UnitNumber = number;
+    unit->set_CellRaw(cell);
+    Game::BattleUnitList* list = Game::BattleUnitList::get_Instance();
+    (enemy ? list->EngagedEnemies : list->PlayerUnits)->Add(unit);
+    return unit;
+}
+
+// The bearer's turn end: its turn-end handlers queued and run; true when the chain went on to its
+// end.
+inline bool RunTurnEnd(Game::BattleUnit* bearer)
+{
+    bool done = false;
+    bearer->TurnEndDone = Game::BattleUnit::UnitHandler::FromLambda([&done](Game::BattleUnit*) { done = true; });
+    bearer->QueueTurnEndHandlers();
+    bearer->ContinueTurnEnd();
+    bearer->TurnEndDone = nullptr;
+    return done;
+}
+
 // A random source whose every double is the same value and every integer draw its low bound.
 class FixedDraw final : public Game::RandomSource
 {

@@ -41,20 +41,7 @@ protected:
         ActionSequencer::get_Instance()->Clear();
         BattleUnitList::get_Instance()->Clear();
     }
-    // A unit of the given side on the cell, in its side's list.
-    BattleUnit* Unit(int32_t number, bool enemy, GridCell cell)
-    {
-        auto* unit = cv::New<BattleUnit>();
-        auto* model = TestUnitController::Make(enemy ? 2 : 1, 900 + number, 50, 100);
-        model->team = enemy;
-        unit->SetController(model);
-        unit->IsEnemy = enemy;
-        unit->UnitNumber = number;
-        unit->set_CellRaw(cell);
-        BattleUnitList* list = BattleUnitList::get_Instance();
-        (enemy ? list->EngagedEnemies : list->PlayerUnits)->Add(unit);
-        return unit;
-    }
+    static BattleUnit* Unit(int32_t number, bool enemy, GridCell cell) { return GameTests::PlacedUnit(number, enemy, cell); }
     template <class A>
     A* Stamped(A* action)
     {

@@ -2713,3 +2713,47 @@ TEST_F(PlayControllerTurnTest, APlayerUnitHealedInBattleShowsItsNumber)
     m_Controller->fieldMessages = nullptr;
 }
 }  // namespace
+
+// The end of a unit's turn asked by the battle's actions (a place exchange's owner): without the
+// battle state machine's hook the controller's machine ends the turn it runs for that unit, and
+// leaves another unit's turn running; pending actions are dropped instead.
+namespace
+{
+TEST_F(PlayControllerTurnTest, AnEndedUnitTurnEndsTheMachinesTurnOfThatUnitWithoutTheHook)
+{
+    InBattle();
+    m_Controller->PrepareBattle();
+    const Game::PlayActionLink saved = Game::PlayActionLink::Get();
+    Game::PlayActionLink link = saved;
+    link.endUnitTurn = nullptr;
+    Game::PlayActionLink::Set(link);
+    Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(model, nullptr);
+    model->unitKey = 77002;
+    Game::BattleUnitList::get_Instance()->PlayerUnits->Clear();
+    BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
+    unit->RefreshStats();
+    Game::CharacterUnitModel* otherModel = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+    ASSERT_NE(otherModel, nullptr);
+    otherModel->unitKey = 77003;
+    BattleUnit* other = Game::BattleUnitList::get_Instance()->Add(otherModel, 0, {6, 4});
+    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    Game::UnitActionMachine* machine = m_Controller->commandStateMachine;
+    ASSERT_NE(machine->get_Current(), nullptr);
+    ASSERT_EQ(machine->get_Current()->Unit, unit);
+
+    m_Controller->EndUnitTurn(other);
+    EXPECT_EQ(machine->get_Current()->Unit, unit) << "another unit's end leaves this turn running";
+    m_Controller->waitingActions->Add(cv::New<Game::SkillAction>());
+    m_Controller->EndUnitTurn(unit);
+    EXPECT_EQ(m_Controller->waitingActions->get_Count(), 0);
+    ASSERT_NE(machine->get_Current(), nullptr);
+    EXPECT_EQ(machine->get_Current()->Unit, unit) << "the pending actions go instead";
+    m_Controller->EndUnitTurn(unit);
+    EXPECT_TRUE(machine->get_Current() == nullptr ||
+                (machine->TurnUnit != unit && machine->get_Current()->Unit != unit))
+        << "the machine's turn of the unit ended: " << Utf8Of(machine->DescribeCurrent());
+    EXPECT_TRUE(unit->doneMark);
+    Game::PlayActionLink::Set(saved);
+}
+}  // namespace
