@@ -10,6 +10,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/EngineTests/Tests/RosterSendRecorder.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Device/SecurePrefs.h"
