@@ -16,6 +16,7 @@
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/Descriptors/TurnEndStrikes.h"
 #include "Game/Battle/Skills/SceneSkills.h"
+#include "Game/Battle/Skills/FactorySkills.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/BattleCommand.h"
@@ -360,6 +361,16 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SelfEffectFromDamageSkill>(image);
     cv::RegisterClass<SweepTriggerGrantSkill>(image);
     cv::RegisterClass<RateDownWithFollowUpSkill>(image);
+    // The further skill kinds of the factory and the unit states they install.
+    cv::RegisterClass<UnitStateKind8>(image);
+    cv::RegisterClass<TurnCountState>(image);
+    cv::RegisterClass<UnitStateKind9>(image);
+    cv::RegisterClass<SceneLogic14>(image);
+    cv::RegisterClass<DataModifierSkill>(image);
+    cv::RegisterClass<PercentQueryDownSkill>(image);
+    cv::RegisterClass<SceneLogic04>(image);
+    cv::RegisterClass<ActiveUnitsSelfSkill>(image);
+    cv::RegisterClass<SummonOnFreeCellsSkill>(image);
     cv::RegisterClass<RecordLinkSkill>(image);
     cv::RegisterClass<HealOrStrikeSkill>(image);
     cv::RegisterClass<RangedGuardSkill>(image);

@@ -18,6 +18,7 @@
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/SceneSkills.h"
+#include "Game/Battle/Skills/FactorySkills.h"
 #include "Game/Battle/Units/EffectGrantingSkills.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Common/RandomUtil.h"
@@ -181,22 +182,29 @@ static_assert(std::size(kAppliers) == 61);
 constexpr char kClassKeyPrefix[] = "chara_logic_";
 using Outcome = ActiveSkillFactory::Outcome;
 // The outcome of each class key: the plain damage skill, four keys of the damage skill whose status
-// chance is the record's second value, the 34 classes of this part of the battle, and the classes
-// other parts build (Pending: the linked-effect skill, 16 classes of the in-scene effects, seven of
-// the scene objects and three of the UI support's variants). A key whose skill rows name their
-// class builds it: 28 the timed state skill (row 312138), 18 and 33 the guarded strike (rows
-// 312266 and 312143, whose strike the skill tells apart by id; it serves two keys alike).
+// chance is the record's second value, the classes of this part of the battle, and the classes
+// other parts build (Pending: the linked-effect skill, the in-scene effects' ally restore or
+// strike, a variant of the scene objects' and three of the UI support's variants). A key whose
+// skill rows name their class builds it: 28 the timed state skill (row 312138), 18 and 33 the
+// guarded strike (rows 312266 and 312143, whose strike the skill tells apart by id; it serves two
+// keys alike). The other in-scene kinds take the key of their factory case where that key was
+// free (15, 16, 22, 23, 27, 34, 36); those of cases 1 to 12, whose keys hold the plain classes,
+// take the free keys 17 to 35 in case order (the ally restore or strike of case 9 keeps 30):
+//     17 primary rate down   19 data modifier      20 self cost          21 percent query down
+//     24 skill text          25 self effect        26 entry rate down    29 double rate down
+//     31 signed down         32 damage share       35 quantity share
+// Keys 37, 38 and 43 to 45 stay for the classes not built yet.
 constexpr Outcome kClassOutcomes[] = {
     Outcome::Damage,           Outcome::DamageWithChance, Outcome::DamageWithChance, Outcome::DamageWithChance,
     Outcome::DamageWithChance, Outcome::RecordLink,       Outcome::HealOrStrike,     Outcome::EvasionBuff,
     Outcome::TurnEndNotice,    Outcome::StatusResistBuff, Outcome::RangedGuard,      Outcome::AllyAttackBuff,
-    Outcome::SelfStrikeStance, Outcome::AllyRecovery,     Outcome::AllyRecoveryStatus, Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,          Outcome::GuardedStrike,    Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
-    Outcome::TimedState,       Outcome::Pending,          Outcome::Pending,          Outcome::Pending,
-    Outcome::Pending,          Outcome::GuardedStrike,    Outcome::Pending,          Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,          Outcome::Pending,          Outcome::ValueTrigger,
+    Outcome::SelfStrikeStance, Outcome::AllyRecovery,     Outcome::AllyRecoveryStatus, Outcome::SweepTriggerGrant,
+    Outcome::ActiveUnitsSelf,  Outcome::PrimaryRateDown,  Outcome::GuardedStrike,    Outcome::DataModifier,
+    Outcome::SelfCost,         Outcome::PercentQueryDown, Outcome::SummonOnFreeCells, Outcome::ChanceLink,
+    Outcome::SkillText,        Outcome::SelfEffectFromDamage, Outcome::EntryRateDown, Outcome::RateDownWithFollowUp,
+    Outcome::TimedState,       Outcome::DoubleRateDown,   Outcome::Pending,          Outcome::SignedDown,
+    Outcome::DamageShare,      Outcome::GuardedStrike,    Outcome::ConditionState,   Outcome::QuantityShare,
+    Outcome::BarrierGrant,     Outcome::Pending,          Outcome::Pending,          Outcome::ValueTrigger,
     Outcome::ValueTriggerFlagged, Outcome::SplitTarget,   Outcome::ChosenTarget,     Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,
 };
@@ -520,6 +528,24 @@ SkillBase* ActiveSkillFactory::Build(Outcome outcome, SkillRecord* record, Battl
     case Outcome::ChosenTarget: return cv::New<ChosenTargetSkill>();
     case Outcome::TimedState: return cv::New<TimedStateSkill>();
     case Outcome::GuardedStrike: return cv::New<GuardedStrikeSkill>();
+    case Outcome::PrimaryRateDown: return cv::New<PrimaryRateDownSkill>();
+    case Outcome::DataModifier: return cv::New<DataModifierSkill>();
+    case Outcome::SelfCost: return cv::New<SelfCostSkill>();
+    case Outcome::PercentQueryDown: return cv::New<PercentQueryDownSkill>();
+    case Outcome::SkillText: return cv::New<SkillTextSkill>();
+    case Outcome::SelfEffectFromDamage: return cv::New<SelfEffectFromDamageSkill>();
+    case Outcome::EntryRateDown: return cv::New<EntryRateDownSkill>();
+    case Outcome::DoubleRateDown: return cv::New<DoubleRateDownSkill>();
+    case Outcome::SignedDown: return cv::New<SignedDownSkill>();
+    case Outcome::DamageShare: return cv::New<DamageShareTriggerSkill>(uint16_t{3});
+    case Outcome::QuantityShare: return cv::New<QuantityShareTriggerSkill>();
+    case Outcome::SweepTriggerGrant: return cv::New<SweepTriggerGrantSkill>();
+    case Outcome::ActiveUnitsSelf: return cv::New<ActiveUnitsSelfSkill>();
+    case Outcome::RateDownWithFollowUp: return cv::New<RateDownWithFollowUpSkill>();
+    case Outcome::SummonOnFreeCells: return cv::New<SummonOnFreeCellsSkill>();
+    case Outcome::ChanceLink: return cv::New<ChanceLinkSkill>();
+    case Outcome::ConditionState: return cv::New<SceneLogic14>();
+    case Outcome::BarrierGrant: return cv::New<SceneLogic17>();
     case Outcome::Damage:
     case Outcome::Pending: break;
     }

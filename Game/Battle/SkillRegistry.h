@@ -349,8 +349,9 @@ public:
 // kinds (13, 5, 6, 12, 9, 4, 10, 1, 14 in the order of the texts); a missing or unknown class key
 // builds a DamageSkill with chance 0, a missing or unknown status name leaves the kind 0. Keys 18
 // and 33 build the GuardedStrikeSkill (the skill rows 312266 and 312143 carry them), key 28 the
-// TimedStateSkill (row 312138). The keys whose classes belong to other parts of the battle, and
-// those of the built scene skills no row ties to a key yet, build the DamageSkill.
+// TimedStateSkill (row 312138); the other in-scene kinds (Skills/SceneSkills.h,
+// Skills/FactorySkills.h) have the keys listed beside the table. The keys whose classes are not
+// built yet build the DamageSkill.
 // GetLevelValues: the level of the last of the unit's four slots holding the record's id (0 when
 // none), then BattleCalc::GetEffectValueInt of blocks 1 and 2 at that level. Null units and
 // records raise NullReferenceException. Main thread only.
@@ -379,6 +380,25 @@ public:
         ChosenTarget,
         TimedState,
         GuardedStrike,
+        // The in-scene skill kinds (Skills/SceneSkills.h, Skills/FactorySkills.h).
+        PrimaryRateDown,
+        DataModifier,
+        SelfCost,
+        PercentQueryDown,
+        SkillText,
+        SelfEffectFromDamage,
+        EntryRateDown,
+        DoubleRateDown,
+        SignedDown,
+        DamageShare,
+        QuantityShare,
+        SweepTriggerGrant,
+        ActiveUnitsSelf,
+        RateDownWithFollowUp,
+        SummonOnFreeCells,
+        ChanceLink,
+        ConditionState,
+        BarrierGrant,
         // A class of another part of the battle that is not built, or a key not yet assigned to a
         // built class: the DamageSkill stands in.
         Pending,

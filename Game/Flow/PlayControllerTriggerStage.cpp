@@ -18,6 +18,17 @@ void PlayController::QueueSkillAction(BattleUnit* source, cv::List<BattleUnit*>*
 {
     if (completion == nullptr)
         completion = cv::Delegate<void()>::FromLambda([]() {});
+    if (source != nullptr && currentAction != nullptr && currentAction->unit == source && currentAction->actionArg == side)
+    {
+        // The use would be taken for a repeat of the unit's running use from the same slot and
+        // dropped with its completion, leaving the chain that waits on it stalled: the running use
+        // stands for it, and the completion runs when that use is over (at once when it is).
+        if (currentAction->IsFinished())
+            completion->Invoke();
+        else
+            currentAction->onDone = cv::Delegate<void()>::Combine(currentAction->onDone, completion);
+        return;
+    }
     UseSkill(source, skillId, side, completion);
 }
 

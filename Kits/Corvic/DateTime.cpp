@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/CoarseClock.h"
 
 namespace System
 {
@@ -196,4 +197,17 @@ DateTime DateTime::get_Now() { return get_UtcNow().ToLocalTime(); }
 namespace cv
 {
 void SetClockSource(ClockSource source) { System::g_Clock.store(source); }
+
+int64_t CoarseUtcTicksNow()
+{
+#ifdef CLOCK_REALTIME_COARSE
+    if (ClockSource source = System::g_Clock.load())
+        return source();
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return System::kUnixEpochTicks + static_cast<int64_t>(now.tv_sec) * System::kTicksPerSecond + now.tv_nsec / 100;
+#else
+    return System::UtcTicksNow();
+#endif
+}
 }  // namespace cv

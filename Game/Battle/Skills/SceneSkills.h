@@ -17,8 +17,8 @@
 // at every preparation piled up over a long battle.)
 //
 // The active skill factory builds the GuardedStrikeSkill for class keys 18 and 33 (the keys of the
-// skill rows 312266 and 312143); no key builds the barrier grant, the chance link or the status
-// and grant skills below yet, as no skill row ties them to one. Main thread only.
+// skill rows 312266 and 312143) and each other class here for its own key (the factory's table,
+// SkillRegistry.cpp). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // and a test skill stage.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "Game/Battle/BattleEffects.h"
@@ -11,6 +12,10 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/SceneSkills.h"
+#include "Game/Battle/Skills/FactorySkills.h"
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
+#include "Game/Common/RandomUtil.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/StatusApplier.h"
@@ -541,6 +546,8 @@ TEST_F(SkillLogicTest, StatusDownSkillsAddOnTheFirstHitAndRenewLater)
         {"entry rate", []() -> StatusDownSkill* { return cv::New<EntryRateDownSkill>(); }, 2, 1, 40, true},
         {"double rate", []() -> StatusDownSkill* { return cv::New<DoubleRateDownSkill>(); }, 2, 2, 40, true},
         {"signed", []() -> StatusDownSkill* { return cv::New<SignedDownSkill>(); }, 2, 1, 40, true},
+        {"data modifier", []() -> StatusDownSkill* { return cv::New<DataModifierSkill>(); }, 3, 1, 40, true},
+        {"percent query", []() -> StatusDownSkill* { return cv::New<PercentQueryDownSkill>(); }, 2, 1, 40, true},
         {"damage share", []() -> StatusDownSkill* { return cv::New<DamageShareTriggerSkill>(uint16_t{3}); }, 3, 1, 8, true},
         // 40 % of the target's 100 full hit points; a new effect every time.
         {"quantity share", []() -> StatusDownSkill* { return cv::New<QuantityShareTriggerSkill>(); }, 2, 1, 40, false},
@@ -690,5 +697,252 @@ TEST_F(SkillLogicTest, RateDownWithFollowUpMarksItsTargetOnce)
     ASSERT_EQ(effects->get_Count(), 2) << "renewed, not added";
     EXPECT_EQ(effects->get_Item(0)->Turns, 2);
     EXPECT_EQ(effects->get_Item(1)->Turns, 2);
+}
+}  // namespace
+
+namespace
+{
+using GameTests::FixedDraw;
+
+// A draw of the high end: the last position of every uniform pick.
+class LastDraw final : public Game::RandomSource
+{
+public:
+    double NextDouble() override { return 0.999; }
+    int32_t Next(int32_t, int32_t high) override { return high - 1; }
+};
+
+TEST_F(SkillLogicTest, UnitStatesAndTheConditionStateSkill)
+{
+    auto* count = cv::New<TurnCountState>();
+    EXPECT_EQ(count->Turns, 2);
+    EXPECT_EQ(count->Code, 0);
+    EXPECT_EQ(GameTests::Utf8(count->DisplayText()), "turn_count_state");
+    auto* nine = cv::New<UnitStateKind9>();
+    EXPECT_EQ(nine->Code, 9);
+    EXPECT_TRUE(nine->StatusFlag);
+    EXPECT_EQ(nine->DisplayText().Length(), 0);
+
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* foe = Unit(true, {1, 0}, 100);
+    caster->MoveModifiers->Add(count);
+    EXPECT_TRUE(count->RemoveFrom(caster));
+    EXPECT_FALSE(count->RemoveFrom(caster)) << "no longer there";
+
+    auto* showing = cv::New<GameTests::ShowingStage>();
+    const uint32_t handle = cv::NewStrongHandle(showing);
+    SkillRecord* record = Valued(caster, 10, 20);
+    caster->CurrentSlot = 0;
+    auto* skill = cv::New<SceneLogic14>();
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->Prepared, 1);
+    EXPECT_EQ(skill->Value1, 10);
+    EXPECT_EQ(skill->Value2, 20);
+    skill->MainTarget = foe;
+    EXPECT_EQ(skill->Execute(1, 1, foe->get_Cell(), caster, foe, nullptr, showing, false), 0);
+
+    // The caster's one-turn lowering of 10 % of its defence answers the first query only.
+    ASSERT_EQ(Turns(caster, record->id), 1);
+    EXPECT_EQ(BattleUnit::HookDelta(caster->OnModifyDefense, 50.0f), -(10.0f / 100.0f * 50.0f));
+    EXPECT_EQ(BattleUnit::HookDelta(caster->OnModifyDefense, 50.0f), 0.0f) << "once";
+    ASSERT_EQ(showing->shows->queued->get_Count(), 1) << "one use of the caster on no targets";
+    EXPECT_EQ(showing->shows->queued->get_Item(0)->get_Count(), 0);
+
+    // The chosen unit carries the state; its condition gives the caster the attack raise.
+    cv::List<UnitEffect*>* onFoe = foe->GetEffectsById(record->id);
+    ASSERT_EQ(onFoe->get_Count(), 1);
+    auto* state = onFoe->get_Item(0)->GetComponent<UnitStateKind8>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->Code, 8);
+    EXPECT_FALSE(state->StatusFlag);
+    const int32_t reported = showing->hits->reported->get_Count();
+    EXPECT_TRUE(state->Check(foe));
+    EXPECT_EQ(showing->hits->reported->get_Count(), reported + 2) << "the first effect told, the new one announced";
+    cv::List<UnitEffect*>* onCaster = caster->GetEffectsById(record->id);
+    ASSERT_EQ(onCaster->get_Count(), 2);
+    EXPECT_NE(onCaster->get_Item(1)->GetComponent<StatModifierComponent>(), nullptr);
+    EXPECT_EQ(onCaster->get_Item(1)->Turns, 1);
+
+    // Without the caster's effects of the skill the condition fails; an inactive unit fails first.
+    while (caster->GetEffectsById(record->id)->get_Count() > 0)
+        caster->GetEffectsById(record->id)->get_Item(0)->Expire();
+    EXPECT_FALSE(state->Check(foe));
+    EXPECT_EQ(caster->GetEffectsById(record->id)->get_Count(), 0);
+    Model(foe)->hp = 0;
+    EXPECT_FALSE(state->Check(foe));
+    cv::FreeHandle(handle);
+}
+
+TEST_F(SkillLogicTest, DataAndPercentQueryDownLowerTheRecordBonuses)
+{
+    // The data modifier lowers the attack record's bonus percent, the percent query the defence
+    // record's, each by the value in points (their turns and renewal are in the table above).
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* first = Unit(true, {1, 0}, 100);
+    BattleUnit* second = Unit(true, {2, 0}, 100);
+    SkillRecord* record = Valued(caster, 0, 15);
+    caster->CurrentSlot = 0;
+    StatusDownSkill* skills[] = {cv::New<DataModifierSkill>(), cv::New<PercentQueryDownSkill>()};
+    BattleUnit* targets[] = {first, second};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        skills[i]->Prepare(record, caster);
+        skills[i]->Execute(1, 1, targets[i]->get_Cell(), caster, targets[i], nullptr, stage, false);
+    }
+    EXPECT_EQ(BattleUnit::RunHook(first->OnModifyAttackBonus, 30.0f), 15.0f);
+    EXPECT_EQ(BattleUnit::RunHook(first->OnModifyDefenseBonus, 30.0f), 30.0f);
+    EXPECT_EQ(BattleUnit::RunHook(second->OnModifyDefenseBonus, 30.0f), 15.0f);
+    EXPECT_EQ(BattleUnit::RunHook(second->OnModifyAttackBonus, 30.0f), 30.0f);
+}
+
+TEST_F(SkillLogicTest, ActiveUnitsSelfSkillKeepsTheFieldCellsAndEveryUnitOnItsCaster)
+{
+    BattleUnit* caster = Unit(false, {0, 0}, 100);
+    BattleUnit* ally = Unit(false, {0, 1}, 100);
+    BattleUnit* target = Unit(true, {1, 0}, 100);
+    BattleUnit* fallen = cv::New<BattleUnit>();
+    BattleUnitList::get_Instance()->FallenUnits->Add(fallen);
+    SkillRecord* record = Valued(caster, 0, 12);
+    record->kindKey = RowText(&MasterTexts::kSkillKindC);
+    caster->CurrentSlot = 0;
+    Model(caster)->skillValue = 20;
+    auto* skill = cv::New<ActiveUnitsSelfSkill>();
+    skill->Prepare(record, caster);
+    skill->AreaCells = cv::New<cv::List<GridCell>>();
+    for (GridCell cell : {GridCell{1, 0}, GridCell{-1, 0}, GridCell{2, 0}})
+        skill->AreaCells->Add(cell);
+    SceneLogic04::CellOnField = [](GridCell cell) { return cell.x >= 0; };
+    EXPECT_EQ(skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false), 20);
+    SceneLogic04::CellOnField = nullptr;
+    EXPECT_EQ(target->GetEffectsById(record->id)->get_Count(), 0) << "the effect is the caster's";
+    ASSERT_EQ(Turns(caster, record->id), 3);
+    auto* kept = caster->GetEffectsById(record->id)->get_Item(0)->GetComponent<SceneLogic04>();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->Cells->get_Count(), 2);
+    EXPECT_EQ(kept->Cells->get_Item(0), (GridCell{1, 0}));
+    EXPECT_EQ(kept->Cells->get_Item(1), (GridCell{2, 0}));
+    ASSERT_EQ(kept->Units->get_Count(), 3);
+    EXPECT_EQ(kept->Units->get_Item(0), caster);
+    EXPECT_EQ(kept->Units->get_Item(1), ally);
+    EXPECT_EQ(kept->Units->get_Item(2), fallen);
+    EXPECT_EQ(kept->Amount, 12.0f);
+    caster->GetEffectsById(record->id)->get_Item(0)->Tick(0);
+    skill->Execute(1, 1, target->get_Cell(), caster, target, nullptr, stage, false);
+    EXPECT_EQ(Turns(caster, record->id), 3) << "renewed on the caster";
+}
+
+TEST_F(SkillLogicTest, SummonPicksFreeFieldCellsAroundItsCaster)
+{
+    BattleUnit* caster = Unit(false, {5, 5}, 100);
+    auto* around = cv::New<cv::List<GridCell>>();
+    BattleCalc::FillArea(around, 3, caster->get_Cell());
+    // Only the first two cells of the area other than the caster's lie on the field, and an ally
+    // stands on a third one.
+    static GridCell onField[2];
+    int32_t found = 0;
+    for (GridCell cell : *around)
+        if (cell != caster->get_Cell() && found < 2)
+            onField[found++] = cell;
+    ASSERT_EQ(found, 2);
+    SceneLogic04::CellOnField = [](GridCell cell) { return cell == onField[0] || cell == onField[1]; };
+    SkillRecord* record = Valued(caster, 0, 0);
+    record->kindKey = cv::Str("summoned_kind");
+
+    struct Draw
+    {
+        Game::RandomSource* source;
+        GridCell picked;
+    };
+    FixedDraw first(0.0);
+    LastDraw last;
+    for (const Draw& draw : {Draw{&first, onField[0]}, Draw{&last, onField[1]}})
+    {
+        RandomUtil::SetSource(draw.source);
+        auto* skill = cv::New<SummonOnFreeCellsSkill>();
+        skill->Prepare(record, caster);
+        RandomUtil::SetSource(nullptr);
+        ASSERT_EQ(skill->SummonCells->get_Count(), 1);
+        EXPECT_EQ(skill->SummonCells->get_Item(0), draw.picked) << "either of two free cells can be picked";
+        EXPECT_EQ(skill->GetAreaCells(), skill->SummonCells);
+    }
+
+    // One free cell left: it is picked, whatever the draw; a hit asks for a unit of the kind there.
+    BattleUnit* ally = Unit(false, onField[0], 100);
+    static int32_t summons = 0;
+    static GridCell summonedAt;
+    static std::string summonedKind;
+    SummonOnFreeCellsSkill::UnitSummoned = [](BattleUnit*, cv::Str kind, int32_t level, GridCell cell, bool enemySide) {
+        ++summons;
+        summonedAt = cell;
+        summonedKind = GameTests::Utf8(kind);
+        EXPECT_EQ(level, 1);
+        EXPECT_FALSE(enemySide);
+    };
+    RandomUtil::SetSource(&last);
+    auto* skill = cv::New<SummonOnFreeCellsSkill>();
+    skill->Prepare(record, caster);
+    RandomUtil::SetSource(nullptr);
+    ASSERT_EQ(skill->SummonCells->get_Count(), 1);
+    EXPECT_EQ(skill->SummonCells->get_Item(0), onField[1]);
+    EXPECT_EQ(skill->Execute(1, 1, onField[1], caster, nullptr, nullptr, stage, false), 0);
+    EXPECT_EQ(summons, 1);
+    EXPECT_EQ(summonedAt, onField[1]);
+    EXPECT_EQ(summonedKind, "summoned_kind");
+
+    // No free cell: nothing is picked.
+    ally->set_CellRaw(onField[1]);
+    Unit(true, onField[0], 100);
+    skill->Prepare(record, caster);
+    EXPECT_EQ(skill->SummonCells->get_Count(), 0);
+    SummonOnFreeCellsSkill::UnitSummoned = nullptr;
+    SceneLogic04::CellOnField = nullptr;
+}
+
+TEST_F(SkillLogicTest, TheInSceneKindsHaveTheirClassKeys)
+{
+    const struct
+    {
+        int32_t key;
+        bool (*is)(System::Object*);
+    } keys[] = {
+        {15, [](System::Object* o) { return cv::As<SweepTriggerGrantSkill>(o) != nullptr; }},
+        {16, [](System::Object* o) { return cv::As<ActiveUnitsSelfSkill>(o) != nullptr; }},
+        {17, [](System::Object* o) { return cv::As<PrimaryRateDownSkill>(o) != nullptr; }},
+        {19, [](System::Object* o) { return cv::As<DataModifierSkill>(o) != nullptr; }},
+        {20, [](System::Object* o) { return cv::As<SelfCostSkill>(o) != nullptr; }},
+        {21, [](System::Object* o) { return cv::As<PercentQueryDownSkill>(o) != nullptr; }},
+        {22, [](System::Object* o) { return cv::As<SummonOnFreeCellsSkill>(o) != nullptr; }},
+        {23, [](System::Object* o) { return cv::As<ChanceLinkSkill>(o) != nullptr; }},
+        {24, [](System::Object* o) { return cv::As<SkillTextSkill>(o) != nullptr; }},
+        {25, [](System::Object* o) { return cv::As<SelfEffectFromDamageSkill>(o) != nullptr; }},
+        {26, [](System::Object* o) { return cv::As<EntryRateDownSkill>(o) != nullptr; }},
+        {27, [](System::Object* o) { return cv::As<RateDownWithFollowUpSkill>(o) != nullptr; }},
+        {29, [](System::Object* o) { return cv::As<DoubleRateDownSkill>(o) != nullptr; }},
+        {31, [](System::Object* o) { return cv::As<SignedDownSkill>(o) != nullptr; }},
+        {32,
+         [](System::Object* o) {
+             auto* share = cv::As<DamageShareTriggerSkill>(o);
+             return share != nullptr && cv::As<QuantityShareTriggerSkill>(o) == nullptr && share->ClassTurns == 3;
+         }},
+        {34, [](System::Object* o) { return cv::As<SceneLogic14>(o) != nullptr; }},
+        {35, [](System::Object* o) { return cv::As<QuantityShareTriggerSkill>(o) != nullptr; }},
+        {36, [](System::Object* o) { return cv::As<SceneLogic17>(o) != nullptr; }},
+        // Keys of classes not built yet still build the plain damage skill.
+        {30, [](System::Object* o) { return o->GetClass() == DamageSkill::StaticClass(); }},
+        {37, [](System::Object* o) { return o->GetClass() == DamageSkill::StaticClass(); }},
+    };
+    int32_t column = 0;
+    for (const auto& entry : keys)
+    {
+        char key[32];
+        std::snprintf(key, sizeof key, "chara_logic_%02d", entry.key);
+        SCOPED_TRACE(key);
+        BattleUnit* unit = Unit(false, {column++, 3}, 100);
+        SkillRecord* record = Record(&MasterTexts::kRuleSelf);
+        record->logicKey = cv::Str(key);
+        ISkill* skill = ActiveSkillFactory::CreateForUnit(record, unit);
+        ASSERT_NE(skill, nullptr);
+        EXPECT_TRUE(entry.is(skill->CvObject()));
+    }
 }
 }  // namespace

@@ -221,7 +221,7 @@ protected:
         stage = held;
 
         BattleUnit* const striker =
-            Character(100002, "Ally1", {4, 1}, MadeSkill(990001, "chara_logic_20", "target_foe_near", 2, 0, 0, "fx_code_3"));
+            Character(100002, "Ally1", {4, 1}, MadeSkill(990001, "chara_logic_00", "target_foe_near", 2, 0, 0, "fx_code_3"));
         BattleUnit* second =
             Character(100003, "Ally2", {0, 2}, MadeSkill(990002, "chara_logic_07", "target_ally_weak", 1, 2, 20));
         BattleUnit* third =

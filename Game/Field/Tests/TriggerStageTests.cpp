@@ -94,6 +94,30 @@ TEST_F(TriggerStageTest, ASweepQueuesAUseAndStrikesWhenItIsOver)
     EXPECT_TRUE(GameTests::Errors().empty());
 }
 
+TEST_F(TriggerStageTest, AUseQueuedWhileItsUnitRunsTheSameSlotCompletesWithIt)
+{
+    BattleUnit* source = Unit(false, {5, 5});
+    static int32_t first, second;
+    first = second = 0;
+    Stage()->QueueSkillAction(source, nullptr, Skill(source)->id, 1, cv::Delegate<void()>::FromLambda([]() { ++first; }));
+    SkillAction* running = controller->currentAction;
+    ASSERT_NE(running, nullptr);
+    // A second use of the same unit and slot while the first runs: no second action, and its
+    // completion waits for the running one (it was dropped as a repeat and never ran).
+    Stage()->QueueSkillAction(source, nullptr, Skill(source)->id, 1, cv::Delegate<void()>::FromLambda([]() { ++second; }));
+    EXPECT_EQ(controller->currentAction, running);
+    EXPECT_EQ(second, 0);
+    running->Finish();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    // The use is over but still the controller's: a further one completes at once.
+    Stage()->QueueSkillAction(source, nullptr, Skill(source)->id, 1, cv::Delegate<void()>::FromLambda([]() { ++second; }));
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(first, 1);
+    Stage()->EndSkillStep();
+    EXPECT_TRUE(GameTests::Errors().empty());
+}
+
 TEST_F(TriggerStageTest, QueuedUsesNumbersMarksAndCellMarkers)
 {
     BattleUnit* source = Unit(false, {2, 2});

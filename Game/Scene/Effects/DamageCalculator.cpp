@@ -5,6 +5,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Player/StatFormula.h"
 #include "Game/Server/ModelTable.h"
+#include "Kits/Corvic/CoarseClock.h"
 
 namespace Game
 {
@@ -30,7 +31,9 @@ int64_t resultOffsetMinute = INT64_MIN;
 int64_t resultOffsetTicks = 0;
 System::DateTime ResultTime()
 {
-    const int64_t utc = System::DateTime::get_UtcNow().get_Ticks();
+    // The coarse clock: a result's stamp needs no finer grain than milliseconds, and the precise
+    // clock's read was a tenth of a hit's cost.
+    const int64_t utc = cv::CoarseUtcTicksNow();
     const int64_t minute = utc / kResultTicksPerMinute;
     if (minute != resultOffsetMinute)
     {

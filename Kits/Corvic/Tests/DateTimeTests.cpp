@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Kits/Corvic/CoarseClock.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
 
@@ -82,6 +83,20 @@ TEST_F(DateTimeTest, OutOfRangeRaises)
 // A fixed instant for the clock source.
 int64_t g_FakeUtcTicks = 0;
 int64_t FakeClock() { return g_FakeUtcTicks; }
+
+TEST_F(DateTimeTest, TheCoarseClockFollowsTheClockSourceAndTheSystemClock)
+{
+    // Within a second of the precise clock, at or before it by no more than the coarse grain.
+    const int64_t before = DateTime::get_UtcNow().get_Ticks();
+    const int64_t coarse = cv::CoarseUtcTicksNow();
+    const int64_t after = DateTime::get_UtcNow().get_Ticks();
+    EXPECT_GT(coarse, before - TimeSpan::TicksPerSecond);
+    EXPECT_LE(coarse, after);
+    cv::SetClockSource(&FakeClock);
+    g_FakeUtcTicks = DateTime(2024, 3, 31, 0, 30, 0).get_Ticks();
+    EXPECT_EQ(cv::CoarseUtcTicksNow(), g_FakeUtcTicks);
+    cv::SetClockSource(nullptr);
+}
 
 TEST_F(DateTimeTest, LocalTimeFollowsTheZoneAcrossAChangeover)
 {
