@@ -43,6 +43,8 @@ UICamera::HitTest s_HitTest = &RaycastHitTest;     // main thread only
 UICamera::Delivery s_Delivery = &SendKitMessage;  // main thread only
 }  // namespace
 
+void UICamera::Deliver(VexraEngine::GameObject* target, int32_t event) { s_Delivery(target, event, Vector2f(0.0f, 0.0f)); }
+
 int32_t UICamera::currentTouchID = UICamera::kNoTouch;
 UICamera::ControlScheme UICamera::currentScheme = UICamera::ControlScheme::Touch;
 

@@ -53,6 +53,8 @@ public:
     using Delivery = void (*)(VexraEngine::GameObject* target, int32_t event, Vector2f delta);
     static void SetHitTest(HitTest test);
     static void SetDelivery(Delivery delivery);
+    // Delivers one event to a target as a touch over it would (through the delivery set above).
+    static void Deliver(VexraEngine::GameObject* target, int32_t event);
     static int32_t currentTouchID;
     // The control the player uses: touches (the player's own input, and where it starts), a mouse
     // or a game controller. A touch handed to ProcessTouch makes it Touch; the rest is set by whoever

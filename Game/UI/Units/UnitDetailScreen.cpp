@@ -10,6 +10,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/Effects/EffectSettings.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/ScreenParts.h"
@@ -484,8 +485,8 @@ void UnitDetailScreen::ShowTab(int32_t tab)
             modelView->RefreshSkillSlots();
         }
         if (ScreenParts::IsLive(previewEffect))
-            previewEffect->SendMessage(CV_LIT(u"StopEffect"), nullptr,
-                                       static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+            if (auto* settings = previewEffect->GetComponent<EffectSettings>(); ScreenParts::IsLive(settings))
+                settings->StopEffect();
         showMarkers(-1);
         if (MenuScreenManager* menus = MenuScreenManager::Current())
             menus->CloseAll();

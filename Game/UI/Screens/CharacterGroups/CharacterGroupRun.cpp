@@ -9,6 +9,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Kits/NGUI/UICamera.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
 #include "Game/UI/Screens/CharacterGroups/GroupMemberPickPanel.h"
@@ -35,7 +36,7 @@ void RunTap(VexraEngine::Transform* at, const char16_t* what)
         GameLog::Info(cv::Format(CV_LIT(u"CharacterGroupRun: no {0} to tap"), UIManager::TextOf(what)));
         return;
     }
-    at->get_gameObject()->SendMessage(CV_LIT(u"OnClick"), VexraEngine::SendMessageOptions::DontRequireReceiver);
+    NGUI::UICamera::Deliver(at->get_gameObject(), NGUI::UICamera::kClick);
 }
 
 // The row of the list's first tab that shows the group (null when none does).

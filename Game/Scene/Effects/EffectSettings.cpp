@@ -1,0 +1,19 @@
+#include "Game/Scene/Effects/EffectSettings.h"
+
+namespace Game
+{
+namespace
+{
+void StopParticles(VexraEngine::Transform* transform)
+{
+    if (transform == nullptr || transform->CvEqualsNull())
+        return;
+    if (auto* particles = transform->GetComponent<VexraEngine::ParticleSystem>(); particles != nullptr && !particles->CvEqualsNull())
+        particles->Stop();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        StopParticles(transform->GetChild(i));
+}
+}  // namespace
+
+void EffectSettings::StopEffect() { StopParticles(get_transform()); }
+}  // namespace Game
