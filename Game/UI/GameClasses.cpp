@@ -58,6 +58,8 @@
 #include "Game/UI/RewardScreenClasses.h"
 #include "Game/UI/UiSupportClasses.h"
 #include "Game/UI/Units/UnitListClasses.h"
+// The character collection.
+#include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 
 namespace Game
 {
@@ -138,6 +140,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUiSupportClasses(image);
     RegisterGuideClasses(image);
     RegisterFieldPanelClasses(image);
+    // The character collection and its entry list.
+    RegisterCollectionClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
