@@ -262,7 +262,7 @@ TEST_F(CollectionTest, TenRowsMakeEightTilesAtTheGridsPlacesWithDimmedPicturesAn
     ASSERT_GT(nodeValue, 0);
     Game::NodeBoardManager::get_Instance()->SetNodeLevel(boarded, cell, 3);
     Game::NodeBoardManager::get_Instance()->SetNodeLevel(boarded, cell + 1, 0);
-    Game::Localization::SetOverride(cv::Str((std::to_string(owned) + "_name").c_str()), CV_LIT(u"Owned one"));
+    Game::Localization::SetOverride(cv::Str((std::to_string(owned) + "_text").c_str()), CV_LIT(u"Owned one"));
 
     CharacterCollectionPanel* panel = OpenCollection();
     ASSERT_EQ(panel->grid->get_childCount(), 8);
@@ -282,7 +282,7 @@ TEST_F(CollectionTest, TenRowsMakeEightTilesAtTheGridsPlacesWithDimmedPicturesAn
         EXPECT_EQ(LabelAt(tile, {1, 1, 0}), id == boarded ? std::to_string(nodeValue) : "0") << "a node below level 1 adds nothing";
     }
     EXPECT_EQ(LabelAt(Tile(panel, 1), {2}), "Owned one");
-    EXPECT_EQ(LabelAt(Tile(panel, 1), {3}), Utf8Of(Game::Localization::Get(cv::Str((std::to_string(Characters()->Get(owned)->classId) + "_name").c_str()))));
+    EXPECT_EQ(LabelAt(Tile(panel, 1), {3}), Utf8Of(Game::Localization::Get(cv::Str((std::to_string(Characters()->Get(owned)->classId) + "_text").c_str()))));
 
     // Shown again after the roster lost the unit: dimmed.
     Game::UnitRosterManager::get_Instance()->mainUnits->Clear();
@@ -342,7 +342,7 @@ TEST_F(CollectionTest, SevenEntriesGoThroughFiveItemsOnceEachWithTheirMarkupShow
                                        {14, 22, markup, "d", 4, 1767225600}};
     const std::vector<Entry> first = {{13, 21, "in both (first)", "c", 3, 0}, {15, 23, "e", "e", 5, 1767312000},
                                       {16, 24, "f", "f", 6, 0}, {17, 25, "g", "g", 7, 0}};
-    Game::Localization::SetOverride(cv::Str((std::to_string(id) + "_name").c_str()), CV_LIT(u"Hero"));
+    Game::Localization::SetOverride(cv::Str((std::to_string(id) + "_text").c_str()), CV_LIT(u"Hero"));
     CharacterEntryListPanel* panel = OpenEntries(id, EntriesAnswer(id, 2.5f, first, second));
     EXPECT_EQ(Keys(panel), (std::vector<int64_t>{11, 12, 13, 14, 15, 16, 17}));
     EXPECT_EQ(Utf8Of(panel->entries->get_Item(2)->text1), "in both (second)");

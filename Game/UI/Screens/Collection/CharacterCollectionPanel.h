@@ -11,7 +11,7 @@
 // The tiles are built once (Awake) and refilled each time the panel is shown (OnEnable): the
 // picture dimmed while the roster holds no unit of the character, the rank and its sprite
 // (CharacterRankTable), the board total (NodeBoardManager; 0 without a board) and the texts
-// "<id>_name" and "<class id>_name". A tile is refilled from the row of its own id, so a table
+// "<id>_text" and "<class id>_text". A tile is refilled from the row of its own id, so a table
 // patched between the two steps cannot shift the texts onto other tiles; a tile whose row left
 // the table is hidden. Main thread only.
 #include <cstdint>
@@ -31,7 +31,7 @@ public:
     static constexpr int32_t kColumns = 4;
     static constexpr float kCellWidth = 250.0f;
     static constexpr float kCellHeight = 140.0f;
-    static constexpr const char16_t kTextSuffix[] = u"_name";
+    static constexpr const char16_t kTextSuffix[] = u"_text";
 
     VexraEngine::Transform* grid = nullptr;
     VexraEngine::GameObject* tilePrefab = nullptr;

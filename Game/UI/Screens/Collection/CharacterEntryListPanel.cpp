@@ -79,11 +79,12 @@ void CharacterEntryListPanel::FindParts()
     }
     if (IsLive(itemPrefab))
         for (int32_t i = 0; i < kItemCount; ++i)
-        {
-            VexraEngine::GameObject* item = NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), itemPrefab);
-            if (auto* button = PartOf<NGUI::UIButton>(UIManager::FindNamed(item->get_transform(), kEntryButtonName)))
-                NGUI::EventDelegate::Add(button->onClick, cv::Bind<&CharacterEntryListPanel::OnEntryButton>(this));
-        }
+            NGUI::NGUITools::AddChild(wrapContent->get_gameObject(), itemPrefab);
+    // Every item the list holds, copied from the item prefab or placed with the panel, sends.
+    VexraEngine::Transform* items = wrapContent->get_transform();
+    for (int32_t i = 0; i < items->get_childCount(); ++i)
+        if (auto* button = PartOf<NGUI::UIButton>(UIManager::FindNamed(items->GetChild(i), kEntryButtonName)))
+            NGUI::EventDelegate::Add(button->onClick, cv::Bind<&CharacterEntryListPanel::OnEntryButton>(this));
     wrapContent->CollectActiveChildren();
     wrapContent->onInitializeItem = cv::Bind<&CharacterEntryListPanel::FillItem>(this);
 }

@@ -5,11 +5,12 @@
 // (request 1316, mode 2) unless the player's own id is already in the list that listMode selects
 // (0: the profile's second list, otherwise the first), which shows kOwnEntryKey instead.
 //
-// Children: 0 › 0 › 0 the wrap content (its items kItemCount copies of itemPrefab), 0 › 1 the
-// empty notice, 1 › 0 the header (child 0 the picture texture, child 2 the class icon sprite),
-// 1 › 2 › 0 the score label, 3 the texts (its label "<id>_name", child 0 "<class id>_name", child 1
-// "<id>_profile"). An item: a LongTag with the entry's key, child 1 text1, 2 the posting time,
-// 3 text2, 4 › 1 the number, and the child kEntryButtonName (a kit button).
+// Children: 0 › 0 › 0 the wrap content (its items kItemCount copies of itemPrefab when set, and
+// any items placed with the panel), 0 › 1 the empty notice, 1 › 0 the header (child 0 the
+// picture texture, child 2 the class icon sprite), 1 › 2 › 0 the score label, 3 the texts (its
+// label "<id>_text", child 0 "<class id>_text", child 1 "<id>_intro"). An item: a LongTag with
+// the entry's key, child 1 text1, 2 the posting time, 3 text2, 4 › 1 the number, and the child
+// kEntryButtonName (a kit button).
 //
 // The shown entries: the second list in order, then each entry of the first whose key is not in
 // them yet (an entry in both lists shows once, at its place in the second). Posted texts are
@@ -35,8 +36,8 @@ public:
     static constexpr int32_t kMaxTextLines = 3;
     static constexpr int32_t kMaxTextLength = 240;
     static constexpr const char16_t kEntryButtonName[] = u"EntryButton";
-    static constexpr const char16_t kNameSuffix[] = u"_name";
-    static constexpr const char16_t kProfileSuffix[] = u"_profile";
+    static constexpr const char16_t kNameSuffix[] = u"_text";
+    static constexpr const char16_t kProfileSuffix[] = u"_intro";
     static constexpr const char16_t kOwnEntryKey[] = u"entry_list_own_entry";
     static constexpr const char16_t kLimitReachedKey[] = u"entry_list_limit_reached";
     static constexpr const char16_t kSetupCall[] = u"CharacterEntryListPanel.Setup";
