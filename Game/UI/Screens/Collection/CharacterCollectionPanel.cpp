@@ -11,6 +11,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Collection/CharacterEntryListPanel.h"
+#include "Game/UI/Screens/Collection/CollectionEntriesRun.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
@@ -149,5 +150,6 @@ void RegisterCollectionClasses(cv::Image* image)
 {
     cv::RegisterClass<CharacterCollectionPanel>(image);
     cv::RegisterClass<CharacterEntryListPanel>(image);
+    cv::RegisterClass<CollectionEntriesRun>(image);
 }
 }  // namespace Game
