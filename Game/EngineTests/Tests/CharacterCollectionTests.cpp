@@ -305,7 +305,7 @@ TEST_F(CollectionTest, TheRowNumbered201EndsTheGrid)
 }
 
 // The three buttons of a tile open popups 39, 8 and 40 for its character; popup 40 loads its
-// entries.
+// entries (and asks nothing while it has no character).
 TEST_F(CollectionTest, ATilesButtonsOpenPopups39And8AndTheEntryList)
 {
     KeepCharacters(6);
@@ -320,7 +320,11 @@ TEST_F(CollectionTest, ATilesButtonsOpenPopups39And8AndTheEntryList)
     Click(buttons->GetChild(1));
     EXPECT_EQ(RecordingScreen::Log(), (std::vector<std::string>{"ScrollContainerPanel.Setup(" + id + ")hidden",
                                                               "ItemDetailPanel.Setup(null," + id + ")hidden"}));
+    // Popup 42's confirm reloads popup 40: before any character was chosen it asks nothing.
     const size_t before = m_Server->SeenCount();
+    Game::PopupManager::GetInstance()->ShowPopup40();
+    Step(3);
+    EXPECT_EQ(m_Server->SeenCount(), before);
     Click(buttons->GetChild(2));
     EXPECT_TRUE(Open(40));
     EXPECT_EQ(entries->characterId, IdAt(3));

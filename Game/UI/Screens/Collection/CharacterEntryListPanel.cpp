@@ -100,6 +100,9 @@ void CharacterEntryListPanel::Open()
 void CharacterEntryListPanel::Reload()
 {
     entries->Clear();
+    // No character yet (the popup made hidden by the reload of another popup): nothing to ask.
+    if (characterId == 0)
+        return;
     UserProfile::FetchGroupEntries(0, characterId, cv::Bind<&CharacterEntryListPanel::RefreshList>(this),
                                    cv::BindStatic<&CharacterEntryListPanel::IgnoreFailure>());
 }

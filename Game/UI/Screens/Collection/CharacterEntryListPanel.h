@@ -62,6 +62,8 @@ public:
     void Setup(int32_t id) { characterId = id; }
     // The header, then the entries loaded again; nothing before a character was set.
     void Open();
+    // Request 1216 for the character (none before a character was set: popup 42's confirm reloads
+    // popup 40, which it makes hidden when it was never shown).
     void Reload();
     void SetListMode(int32_t mode);
     // The clicked button's IntTag is the list mode.
