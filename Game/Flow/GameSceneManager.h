@@ -584,6 +584,12 @@ public:
     static Vector3f GridItemOffset(int32_t count, int32_t columns, int32_t index, float spacingX, float spacingY);
     static Vector3f GridItemOffsetClamped(int32_t count, int32_t columns, int32_t index, float spacingX,
                                           float spacingY);
+    // The block grid of the collection screens: the clamped grid (every row laid from the full
+    // rows' left edge, the rows centred on 0 as a block).
+    static Vector3f BlockGridOffset(int32_t count, int32_t columns, int32_t index, float cellWidth, float cellHeight)
+    {
+        return GridItemOffsetClamped(count, columns, index, cellWidth, cellHeight);
+    }
 
     // Children of a transform in index order (a null transform raises NullReferenceException).
     // "Active" is the hierarchy's state, but for FindFirstInactiveChild and the layouts, which

@@ -12,6 +12,7 @@
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/CharacterPresetStore.h"
+#include "Game/Player/NodeBoardManager.h"
 #include "Game/Player/ExpansionOffers.h"
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/FieldTargetSearch.h"
@@ -146,6 +147,9 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<StaminaStatusRecord>(image);
     cv::RegisterClass<UpdatePairRecord>(image);
     cv::RegisterClass<UserStateHelperB>(image);
+    // The character entry lists the profile holds.
+    cv::RegisterClass<GroupEntrySummary>(image);
+    cv::RegisterClass<GroupEntry>(image);
     cv::RegisterClass<Singleton<UserProfile>>(image);
     cv::RegisterClass<UserProfile>(image);
     cv::RegisterClass<CapacityExpansionOffer>(image);
@@ -249,6 +253,10 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
     GAME_REGISTER_MANAGER(NoticeService)
+    // The growth boards the collection reads.
+    cv::RegisterClass<BoardNode>(image);
+    cv::RegisterClass<NodeBoard>(image);
+    GAME_REGISTER_MANAGER(NodeBoardManager)
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

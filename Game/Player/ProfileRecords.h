@@ -133,4 +133,29 @@ public:
     }
     CV_CLASS(UserStateHelperB, System::Object, CV_NONSERIALIZED(sourceId, idList, slots));
 };
+
+// The character entry lists (request 1216): the summary of the character the lists were loaded
+// for (its id, the entry limit count and the score) and one entry other players posted: its key,
+// the posting player, its two texts as posted (outside text: shown escaped and cut), its number
+// and when it was posted (Unix seconds).
+class GroupEntrySummary final : public System::Object
+{
+public:
+    int32_t id = 0;
+    int32_t limitCount = 0;
+    float score = 0;
+    CV_CLASS(GroupEntrySummary, System::Object, CV_SERIALIZED(id, limitCount, score));
+};
+
+class GroupEntry final : public System::Object
+{
+public:
+    int64_t key = 0;
+    int64_t userId = 0;
+    cv::Str text1;
+    cv::Str text2;
+    int32_t number = 0;
+    int64_t postedAt = 0;
+    CV_CLASS(GroupEntry, System::Object, CV_SERIALIZED(key, userId, text1, text2, number, postedAt));
+};
 }  // namespace Game

@@ -179,7 +179,9 @@ UserProfile::UserProfile()
       keyedValues(cv::New<cv::List<KeyedValueRecord*>>()),
       spareMap(cv::New<cv::Dictionary<int32_t, System::Object*>>()),
       spareListA(cv::New<cv::List<System::Object*>>()),
-      spareListB(cv::New<cv::List<System::Object*>>())
+      spareListB(cv::New<cv::List<System::Object*>>()),
+      groupEntriesA(cv::New<cv::List<GroupEntry*>>()),
+      groupEntriesB(cv::New<cv::List<GroupEntry*>>())
 {
     preservedValue = PlayerPrefs::GetInt(PreservedValueKey(), 0);
 }

@@ -89,6 +89,12 @@ public:
     // The scene the game/scene manager changed to last, by its number (1 to 5; 0: another scene).
     int32_t currentScene = 0;
     bool mapIconFlag = true;
+    // The character entry lists of the last request-1216 answer (mode 0): the summary of the
+    // character they were loaded for (null until an answer had one) and the two lists in the
+    // answer's order (GroupEntries.cpp).
+    GroupEntrySummary* groupRecord = nullptr;
+    cv::List<GroupEntry*>* groupEntriesA = nullptr;
+    cv::List<GroupEntry*>* groupEntriesB = nullptr;
 
     UserProfile();
 
@@ -292,6 +298,18 @@ public:
     GroupEntryRecord* FindInGroup(int32_t key, int32_t id);
     static int32_t CompareGroupEntries(GroupEntryRecord* x, GroupEntryRecord* y);
     cv::List<ListEntryRecord*>* GetRecordList(int32_t key);
+
+    // --- The character entry lists (GroupEntries.cpp) -------------------------------------------
+    // Request 1216 for the character (kind: the answer's mode; the handler fills groupRecord and
+    // the two lists before onSuccess runs). Least form over the result handlers' sender; false
+    // when nothing was sent.
+    static bool FetchGroupEntries(int32_t kind, int32_t characterId, RequestListener* onSuccess,
+                                  RequestListener* onFailure);
+    // Request 1316, mode 2, for the character and the entry's key (as decimal text).
+    static bool SendGroupEntryAction(int32_t characterId, int64_t key, RequestListener* onSuccess,
+                                     RequestListener* onFailure);
+    // The handler's step: the summary (null for none) and both lists replaced by the answer's.
+    void SetGroupEntries(GroupEntrySummary* summary, cv::List<GroupEntry*>* listA, cv::List<GroupEntry*>* listB);
     void SetRecordList(int32_t key, cv::List<ListEntryRecord*>* list);
     ListEntryRecord* FindInRecordList(int32_t key, int32_t id);
     void set_KeyedValues(cv::List<KeyedValueRecord*>* list) { keyedValues = list; }
@@ -321,7 +339,7 @@ public:
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
                               flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
                               spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene),
-             CV_NONSERIALIZED(mapIconFlag));
+             CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB));
 
 private:
     UserProfileData* Record() const;

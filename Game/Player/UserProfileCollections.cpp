@@ -426,6 +426,27 @@ KeyedEntry* KeyedEntryOf(ServerRecord* record)
     entry->value = ServerRecords::Int(record, 4);
     return entry;
 }
+
+// A posted entry of the 1216 lists: key, posting player, the two texts, the number and the time.
+GroupEntry* GroupEntryOf(ServerRecord* record)
+{
+    auto* entry = cv::New<GroupEntry>();
+    entry->key = ServerRecords::Long(record, 0);
+    entry->userId = ServerRecords::Long(record, 1);
+    entry->text1 = ServerRecords::Text(record, 2);
+    entry->text2 = ServerRecords::Text(record, 3);
+    entry->number = ServerRecords::Int(record, 4);
+    entry->postedAt = ServerRecords::Long(record, 6);
+    return entry;
+}
+
+cv::List<GroupEntry*>* GroupEntriesOf(cv::List<ServerRecord*>* records)
+{
+    auto* entries = cv::New<cv::List<GroupEntry*>>();
+    for (ServerRecord* r : *records)
+        entries->Add(GroupEntryOf(r));
+    return entries;
+}
 }  // namespace
 
 // The slot holder from the answer's id and its three JSON texts: the two slots and the id list.
@@ -556,7 +577,8 @@ void ServerResultHandlers::OnResult1215(int32_t, RequestCallbacks* request)
 }
 
 // The current record and the two keyed lists (mode 0): list D replaces spare list B (its first
-// entry's text cached for the record id), then list C replaces spare list A.
+// entry's text cached for the record id), then list C replaces spare list A; the same answer
+// replaces the profile's character entry lists (the summary, list C as list A, list D as list B).
 void ServerResultHandlers::OnResult1216(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1216, [&] {
@@ -585,6 +607,18 @@ void ServerResultHandlers::OnResult1216(int32_t, RequestCallbacks* request)
         auto* entriesC = cv::New<cv::List<KeyedEntry*>>();
         for (ServerRecord* r : *listC)
             entriesC->Add(KeyedEntryOf(r));
+        // The character entry lists: the summary (its id is the character the answer is for) and
+        // the posted entries of both lists, read whole before the profile takes anything.
+        GroupEntrySummary* summary = nullptr;
+        if (current != nullptr)
+        {
+            summary = cv::New<GroupEntrySummary>();
+            summary->id = ServerRecords::Int(current, 0);
+            summary->limitCount = ServerRecords::Int(current, 2);
+            summary->score = ServerRecords::Float(current, 3);
+        }
+        cv::List<GroupEntry*>* groupA = GroupEntriesOf(listC);
+        cv::List<GroupEntry*>* groupB = GroupEntriesOf(listD);
         UserProfile* profile = UserProfile::get_Instance();
         profile->spareRecord = record;
         profile->spareListB->Clear();
@@ -597,6 +631,7 @@ void ServerResultHandlers::OnResult1216(int32_t, RequestCallbacks* request)
         profile->spareListA->Clear();
         for (KeyedEntry* entry : *entriesC)
             profile->spareListA->Add(entry);
+        profile->SetGroupEntries(summary, groupA, groupB);
     });
 }
 

@@ -64,6 +64,8 @@
 #include "Game/UI/Units/UnitDetailPartClasses.h"
 // The unit detail popup.
 #include "Game/UI/Units/UnitDetailClasses.h"
+// The character collection.
+#include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 
 namespace Game
 {
@@ -150,6 +152,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUnitDetailClasses(image);
     // The character group screens.
     RegisterCharacterGroupClasses(image);
+    // The character collection and its entry list.
+    RegisterCollectionClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -58,6 +58,8 @@ public:
     void SetVariantB(bool on);
     bool get_isGrey() const { return mGrey; }
     void set_isGrey(bool grey);
+    // Dims the sprite to its grey (true) or back to its colour (false): the grey flag.
+    void SetGreyed(bool greyed) { set_isGrey(greyed); }
     ColorRGBAf GetDrawColor() const override;
     float get_fillAmount() const { return mFillAmount; }
     void set_fillAmount(float amount);
@@ -74,7 +76,7 @@ public:
     CV_CLASS(UISprite, UIWidget, CV_SERIALIZED(mAtlas, mSpriteName, mType, variantA, variantB, mFlip),
              CV_NONSERIALIZED(mFillAmount, mGrey),
              CV_METHODS(get_atlas, set_atlas, get_spriteName, set_spriteName, get_type, set_type, get_flip, set_flip,
-                        SetVariantA, SetVariantB, get_isGrey, set_isGrey, get_fillAmount, set_fillAmount, get_material, GetAtlasSprite,
+                        SetVariantA, SetVariantB, get_isGrey, set_isGrey, SetGreyed, get_fillAmount, set_fillAmount, get_material, GetAtlasSprite,
                         MakePixelPerfect));
 };
 }  // namespace NGUI

@@ -42,6 +42,20 @@ CharacterRankRecord* CharacterRankTable::FindPromotion(cv::Str familyKey, int32_
     return Find([&](CharacterRankRecord* r) { return r->familyKey == familyKey && r->band == band; });
 }
 
+int32_t CharacterRankTable::GetRank(int32_t) { return 0; }
+
+cv::Str CharacterRankTable::GetRankSprite(int32_t rank)
+{
+    int32_t highest = 0;
+    for (CharacterRankRecord* row : *GetAll())
+    {
+        if (row->band > rank)
+            return cv::ConcatParts({CV_LIT(kRankSpritePrefix), cv::DecimalDigits(row->band)});
+        highest = std::max(highest, row->band);
+    }
+    return cv::ConcatParts({CV_LIT(kRankSpritePrefix), cv::DecimalDigits(highest)});
+}
+
 CharacterSettingRecord* CharacterSettingTable::FindBand(int32_t band)
 {
     return Find([band](CharacterSettingRecord* r) { return r->band == band; });

@@ -49,7 +49,15 @@ GAME_TABLE_EXTRAS(ObjectPlacementTable,
     cv::List<ObjectPlacementRecord*>* Board(cv::Str groupKey););
 GAME_TABLE_EXTRAS(CharacterRankTable,
     // The promotion row of the family text and band; null when none.
-    CharacterRankRecord* FindPromotion(cv::Str familyKey, int32_t band););
+    CharacterRankRecord* FindPromotion(cv::Str familyKey, int32_t band);
+    // A character's rank value, 0 when the table has none for the id. Least form: the rows are
+    // priced per band and family and hold no value of a character, so every id reads 0 until the
+    // characters' rank values are built into the table.
+    int32_t GetRank(int32_t characterId);
+    // The rank sprite: kRankSpritePrefix and the first band number, in row order, above the
+    // value; past every band the highest band's, and band 0's in an empty table.
+    static constexpr const char16_t kRankSpritePrefix[] = u"chara_rank_";
+    cv::Str GetRankSprite(int32_t rank););
 GAME_TABLE_EXTRAS(UpgradeCostTable,
     // The row that prices the cap steps of the band; null when none.
     UpgradeCostRecord* FindGrade(int32_t band););

@@ -26,6 +26,11 @@
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupResultPanel.h"
 #include "Game/UI/Screens/CharacterGroups/GroupMemberPickPanel.h"
 #include "Game/UI/UIManager.h"
+// The character collection.
+#include "Game/Scene/IntTag.h"
+#include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
+#include "Game/UI/Screens/Collection/CharacterEntryListPanel.h"
+#include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
@@ -301,7 +306,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "UnitBoostCountdownHms", "UnitBoostCountdownDhm", "UnitBoostUse", "UnitBoostFinish", "UnitBoostConfirm",
           "UnitBoostShort", "UnitBoostFinishQuestion", "UnitDispatchSlotBuy",
           // The party hazard's title and share.
-          "HazardTitle", "HazardShare"}},
+          "HazardTitle", "HazardShare",
+          // The character collection's entry list.
+          "EntryListOwnEntry", "EntryListLimitReached", "EntryListEmpty"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -1048,6 +1055,53 @@ TEST_F(GameBundleTest, TheCharacterGroupScreensHoldTheirPartsTemplatesAndTexts)
         EXPECT_TRUE(Game::Localization::HasKey(Game::UIManager::TextOf(key))) << Utf8Of(Game::UIManager::TextOf(key));
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
+}
+
+// The character collection: the panel with its grid and tile template, and popup 40 with its five
+// entry items, header and texts where the screens find them.
+TEST_F(GameBundleTest, TheCollectionPrefabsHoldTheirPartsAndTemplate)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* collection = PrefabRoot(resources, "ui/collection/charactercollectionpanel");
+    ASSERT_NE(collection, nullptr);
+    auto* grid = collection->GetComponent<Game::CharacterCollectionPanel>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NE(collection->get_transform()->GetChild(0)->GetChild(0), nullptr);
+    ASSERT_NE(grid->tilePrefab, nullptr);
+    VexraEngine::Transform* tile = grid->tilePrefab->get_transform();
+    EXPECT_NE(tile->GetComponent<Game::IntTag>(), nullptr);
+    EXPECT_NE(tile->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    VexraEngine::Transform* buttons = tile->GetChild(1);
+    ASSERT_EQ(buttons->get_childCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NE(buttons->GetChild(i)->GetComponent<NGUI::UIButton>(), nullptr) << i;
+    EXPECT_NE(buttons->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(buttons->GetChild(0)->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(buttons->GetChild(1)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(tile->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(tile->GetChild(3)->GetComponent<NGUI::UILabel>(), nullptr);
+
+    VexraEngine::GameObject* popup = PrefabRoot(resources, "ui/popups/popup40");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup->GetComponent<Game::CharacterEntryListPanel>(), nullptr);
+    VexraEngine::Transform* root = popup->get_transform();
+    auto* wrap = root->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIWrapContent>();
+    ASSERT_NE(wrap, nullptr);
+    ASSERT_EQ(wrap->get_transform()->get_childCount(), Game::CharacterEntryListPanel::kItemCount);
+    VexraEngine::Transform* item = wrap->get_transform()->GetChild(0);
+    EXPECT_NE(item->GetComponent<Game::LongTag>(), nullptr);
+    for (int32_t i : {1, 2, 3})
+        EXPECT_NE(item->GetChild(i)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+    EXPECT_NE(item->GetChild(4)->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(item->Find(CV_LIT(Game::CharacterEntryListPanel::kEntryButtonName))->GetComponent<NGUI::UIButton>(), nullptr);
+    EXPECT_NE(root->GetChild(0)->GetChild(1), nullptr) << "the empty notice";
+    EXPECT_NE(root->GetChild(1)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UITexture>(), nullptr);
+    EXPECT_NE(root->GetChild(1)->GetChild(0)->GetChild(2)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(root->GetChild(1)->GetChild(2)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    VexraEngine::Transform* texts = root->GetChild(3);
+    EXPECT_NE(texts->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(texts->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(texts->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr);
 }
 
 TEST_F(GameBundleTest, TheGridScrollViewReadsTheVectorsItsPrefabGives)

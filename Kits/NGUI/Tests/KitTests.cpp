@@ -581,8 +581,8 @@ TEST_F(KitTest, APanelDrawsItsWidgetsByDepthWithOneCallPerRunOfAMaterial)
     EXPECT_EQ(first->get_panel(), nullptr);
 }
 
-// A greyed sprite draws in its colour's luminance with its alpha, and only a real change of the
-// flag rebuilds; the atlas gives none for a name it lacks.
+// A greyed sprite (set_isGrey or SetGreyed) draws in its colour's luminance with its alpha, and
+// only a real change of the flag rebuilds; the atlas gives none for a name it lacks.
 TEST_F(KitTest, AGreySpriteDrawsItsColoursLuminanceAndAnAtlasLacksUnknownNames)
 {
     PanelFixture f;
@@ -603,6 +603,12 @@ TEST_F(KitTest, AGreySpriteDrawsItsColoursLuminanceAndAnAtlasLacksUnknownNames)
     EXPECT_EQ(f.panel->rebuildCount, rebuilds + 1);
     EXPECT_EQ(sprite->get_color().r, 1.0f) << "the colour itself is kept";
     sprite->set_isGrey(false);
+    EXPECT_EQ(drawn(), (std::vector<int>{255, 128, 0, 128}));
+    // SetGreyed is the screens' switch of the same flag.
+    sprite->SetGreyed(true);
+    EXPECT_TRUE(sprite->get_isGrey());
+    EXPECT_EQ(drawn(), (std::vector<int>{151, 151, 151, 128}));
+    sprite->SetGreyed(false);
     EXPECT_EQ(drawn(), (std::vector<int>{255, 128, 0, 128}));
 }
 
