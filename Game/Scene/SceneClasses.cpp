@@ -10,6 +10,7 @@
 #include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Field/FieldPlacements.h"
+#include "Game/Scene/Field/FieldUnitViews.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
@@ -32,6 +33,12 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<ObjectTag>(image);
     cv::RegisterClass<SceneBehaviour08>(image);
     cv::RegisterClass<SceneObjectRegistry>(image);
+    // The field's records and unit views, before the field that holds them.
+    cv::RegisterClass<FieldMarkerRecord>(image);
+    cv::RegisterClass<FieldPropRecord>(image);
+    cv::RegisterClass<FieldDecorationRecord>(image);
+    cv::RegisterClass<FieldTargetRecord>(image);
+    cv::RegisterClass<FieldUnit>(image);
     cv::RegisterClass<SceneBehaviour07>(image);
     cv::RegisterClass<SceneMarker>(image);
     cv::RegisterClass<FieldPlacement>(image);

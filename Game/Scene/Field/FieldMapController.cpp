@@ -39,7 +39,11 @@ SceneBehaviour07::SceneBehaviour07()
       rangeCells(cv::New<cv::List<GridCell>>()),
       facilities(cv::New<cv::List<System::Object*>>()),
       gates(cv::New<cv::List<System::Object*>>()),
-      fixedSlots(cv::Array<System::Object*>::New(kFixedSlots))
+      fixedSlots(cv::Array<System::Object*>::New(kFixedSlots)),
+      // Unit views, proximity and frame step.
+      units(cv::New<cv::List<FieldUnit*>>()),
+      nearestTarget(cv::New<FieldTargetRecord>()),
+      missingPrefabs(cv::New<cv::List<cv::Str>>())
 {
 }
 
@@ -106,6 +110,8 @@ void SceneBehaviour07::OnDestroy()
         FieldRegistry::get_Instance()->Clear();
     playController = nullptr;
     controllerPart = nullptr;
+    // Unit views, proximity and frame step.
+    ReleaseFieldLists();
 }
 
 bool SceneBehaviour07::IsSpecialStage()

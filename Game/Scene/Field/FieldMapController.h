@@ -19,6 +19,8 @@
 
 #include "Game/Player/GridCell.h"
 #include "Game/Scene/Field/FieldLink.h"
+#include "Game/Scene/Field/FieldUnitViews.h"
+#include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -147,6 +149,66 @@ public:
         refreshedCell = cell;
     }
 
+    // --- unit views, proximity and frame step (FieldUnitViews.cpp, FieldProximity.cpp,
+    // FieldStep.cpp) ---
+    static void SetViewLink(const FieldViewLink& link);
+    static const FieldViewLink& ViewLink();
+    // The units the field made views for, in order (party members, then enemies); the active ones
+    // are those whose active flag is set. The boss, the nearest target, the model keys whose prefab
+    // could not be loaded (each logged once), and the boss's step count range (the model table's
+    // two relocation settings; the layer above sets them).
+    cv::List<FieldUnit*>* units = nullptr;
+    FieldUnit* bossUnit = nullptr;
+    FieldTargetRecord* nearestTarget = nullptr;
+    cv::List<cv::Str>* missingPrefabs = nullptr;
+    int32_t bossStepMin = 1, bossStepMax = 4;
+    // Unit views.
+    VexraEngine::GameObject* LoadModelPrefab(cv::Str modelKey);
+    FieldUnit* CreateEnemyView(cv::Str modelKey, VexraEngine::GameObject* instance, GridCell cell, bool bossKind = false);
+    FieldUnit* CreateEnemyById(cv::Str modelKey, VexraEngine::GameObject* instance, GridCell cell);
+    FieldUnit* AddPartyView(VexraEngine::GameObject* instance, cv::Str modelName, int32_t partyIndex, bool reserve);
+    void SetupUnitView(FieldUnit* unit, int32_t id, VexraEngine::GameObject* marker);
+    void PlaceUnitAtCell(FieldUnit* unit, GridCell cell);
+    void RegisterUnitOnField(FieldUnit* unit);
+    bool RegisterUnitAtCell(GridCell cell);
+    GridCell FindNearestUnitCell(GridCell cell, float height);
+    FieldUnit* GetBossUnit() { return bossUnit; }
+    void SetBossUnit(FieldUnit* unit);
+    bool IsBossKind2();
+    bool RelocateBoss();
+    bool MoveBossToRandomCell();
+    Vector3f StandingPosition(GridCell cell);
+    // Proximity, marker queries, the movement range and the clean-up.
+    bool SceneAnimLogic01(GridCell cell);
+    void SceneToggleHelper01();
+    Vector3f GetMarkerPosition(GridCell cell);
+    FieldMarkerRecord* GetMarkerAt(GridCell cell);
+    FieldPropRecord* GetPropAt(GridCell cell);
+    VexraEngine::Transform* TakePropAt(GridCell cell);
+    FieldMarkerRecord* SceneLogic12(float x, float y, float z);
+    FieldMarkerRecord* SceneLogic13(FieldMarkerRecord* record);
+    VexraEngine::Transform* FindNearestTarget(GridCell cell, float height);
+    void SceneLogic07(bool show, FieldUnit* unit);
+    void HideMoveRange();
+    int32_t FindUnitIdAtCell(GridCell cell);
+    cv::List<GridCell>* GetActiveUnitCells();
+    void SetExitSignActive(bool active);
+    VexraEngine::Transform* SceneRandomHelper02(cv::Str name);
+    void ReleaseExtraUnits();
+    void ReleaseFieldLists();
+    // The per-frame step (the boss walks to its target) and the routines.
+    void Update();
+    static void TurnModelTowards(VexraEngine::Transform* root, Vector3f target);
+    System::Collections::IEnumerator* FaceUnitsRoutine();
+    static System::Collections::IEnumerator* FlashMaterialRoutine(VexraEngine::Material* material);
+    System::Collections::IEnumerator* SweepRoutine(VexraEngine::Transform* target, bool reveal);
+    System::Collections::IEnumerator* ReloadMapRoutine();
+    System::Collections::IEnumerator* GrowIndicatorRoutine();
+    // The camera's zoom permission through the view link's zoomAllowed (SetViewLink installs it
+    // as CameraFollowOffset::zoomAllowedHook while that entry is set).
+    static bool ZoomAllowedOn(VexraEngine::GameObject* controllerObject);
+    // --- end of unit views, proximity and frame step ---
+
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(exitSign, skipPlacements, layoutOverride, overrideMapName, overrideTheme, overrideGroup,
                            overridePlacementCount, specialMaterial, decorationPrefab, sunLight, indicator),
@@ -156,10 +218,17 @@ public:
                               rangeCells, rangeShown, facilities, gates, ambientColour, fogColour, propCount,
                               secondCount, fixedSlots, fieldReady, playKind, startArea, partySteps,
                               unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
-                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell),
-             CV_METHODS(Start, OnDestroy));
+                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell,
+                              units, bossUnit, nearestTarget, missingPrefabs, bossStepMin, bossStepMax),
+             CV_METHODS(Start, OnDestroy, Update));
 
 private:
     void RunLeastBuild(VexraEngine::Transform* root);
+    // Unit views, proximity and frame step: the routines' bodies.
+    cv::Coroutine RunFaceUnits();
+    static cv::Coroutine RunFlash(VexraEngine::Material* material);
+    cv::Coroutine RunSweep(VexraEngine::Transform* target, bool reveal);
+    cv::Coroutine RunReloadMap();
+    cv::Coroutine RunGrowIndicator();
 };
 }  // namespace Game

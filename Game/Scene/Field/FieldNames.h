@@ -20,4 +20,16 @@ inline constexpr const char kMapColourProperty[] = "_MapColor";
 inline constexpr const char kFlashProperty[] = "_FlashColor";
 inline constexpr const char kDepthProperty[] = "_DepthOffset";
 inline constexpr const char kLastPlayKindKey[] = "LastPlayKind";
+// Unit views, proximity and frame step: an enemy model prefab's resource path (the prefix and the
+// model key), a unit's id suffix, the model's part that carries its renderer, the decoration's
+// burst clip, the map-object prefix of a named child of the map and the flag store's exit key.
+inline constexpr const char kModelResourcePrefix[] = "Field/Models/";
+inline constexpr const char kUnitIdSuffix[] = "_unit";
+inline constexpr const char kModelPartName[] = "Body";
+inline constexpr const char kBurstClip[] = "Burst";
+inline constexpr const char kMapObjectPrefix[] = "Objects/";
+inline constexpr const char kExitFlagKey[] = "FieldExit";
+// The device-store keys of the stored mission-marker cell (cleared with the field).
+inline constexpr const char kMarkerCellKeyX[] = "FieldMarkerCellX";
+inline constexpr const char kMarkerCellKeyY[] = "FieldMarkerCellY";
 }  // namespace Game::FieldNames

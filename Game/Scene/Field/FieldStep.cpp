@@ -1,0 +1,164 @@
+// The battle field's per-frame step (the boss walks to its target and turns toward it) and its
+// routines: the units facing the play controller, the material flash, the night sweep, the map's
+// reload and the indicator's growth (FieldMapController.h). The camera's zoom asks the play
+// controller through the view link.
+#include "Game/Scene/Camera/CameraFollowOffset.h"
+#include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Scene/Field/FieldNames.h"
+#include "Game/Scene/SceneObjects.h"
+
+namespace Game
+{
+namespace
+{
+constexpr float kArrived = 1e-10f;
+
+float SquaredDistance(Vector3f a, Vector3f b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+}  // namespace
+
+void SceneBehaviour07::Update()
+{
+    if (usedBossCells == nullptr || !bossMoved || bossUnit == nullptr || !bossUnit->present || !bossUnit->walking ||
+        !IsLiveObject(bossUnit->root))
+        return;
+    VexraEngine::Transform* root = bossUnit->root;
+    const float step = VexraEngine::Time::get_deltaTime() * bossUnit->moveSpeed * 1.5f;
+    const Vector3f at = VexraEngine::Vector3::MoveTowards(root->get_position(), bossUnit->target, step);
+    root->set_position(at);
+    TurnModelTowards(root, bossUnit->target);
+    if (SquaredDistance(at, bossUnit->target) >= kArrived)
+        return;
+    // Arrived: a unit with steps left takes its next random step in the same frame.
+    if (!bossUnit->blocked && bossUnit->remainingSteps > 0)
+    {
+        --bossUnit->remainingSteps;
+        if (MoveBossToRandomCell())
+            return;
+    }
+    bossMoved = false;
+    bossUnit->walking = false;
+    bossUnit->actionFlag = false;
+}
+
+void SceneBehaviour07::TurnModelTowards(VexraEngine::Transform* root, Vector3f target)
+{
+    if (!IsLiveObject(root) || root->get_childCount() == 0)
+        return;
+    const Vector3f from = root->get_position();
+    const Vector3f flat(target.x - from.x, 0.0f, target.z - from.z);
+    if (flat.x == 0.0f && flat.z == 0.0f)
+        return;
+    VexraEngine::Transform* model = root->GetChild(0);
+    model->set_localRotation(VexraEngine::Quaternion::Lerp(model->get_localRotation(), VexraEngine::Quaternion::LookRotation(flat),
+                                                           VexraEngine::Time::get_deltaTime() * 10.0f));
+}
+
+System::Collections::IEnumerator* SceneBehaviour07::FaceUnitsRoutine() { return RunFaceUnits().AsEnumerator(); }
+
+cv::Coroutine SceneBehaviour07::RunFaceUnits()
+{
+    VexraEngine::Transform* facing = IsLiveObject(playController) ? playController->get_transform() : nullptr;
+    float timer = 1.0f;
+    while (timer > 0.0f)
+    {
+        timer -= VexraEngine::Time::get_deltaTime();
+        if (IsLiveObject(facing))
+            for (int32_t i = 0; i < units->get_Count(); ++i)
+                if (FieldUnit* unit = units->get_Item(i); unit->active && unit->registered)
+                    TurnModelTowards(unit->root, facing->get_position());
+        co_yield nullptr;
+    }
+    if (messageDisplay != nullptr && ViewLink().refreshMarkerLabels != nullptr)
+        ViewLink().refreshMarkerLabels(messageDisplay);
+}
+
+System::Collections::IEnumerator* SceneBehaviour07::FlashMaterialRoutine(VexraEngine::Material* material)
+{
+    return RunFlash(material).AsEnumerator();
+}
+
+cv::Coroutine SceneBehaviour07::RunFlash(VexraEngine::Material* material)
+{
+    const int32_t id = VexraEngine::Shader::PropertyToID(cv::Str(FieldNames::kFlashProperty));
+    if (IsLiveObject(material))
+        material->SetFloat(id, 8.0f);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(0.14f);
+    if (IsLiveObject(material))
+        material->SetFloat(id, 1.0f);
+}
+
+System::Collections::IEnumerator* SceneBehaviour07::SweepRoutine(VexraEngine::Transform* target, bool reveal)
+{
+    return RunSweep(target, reveal).AsEnumerator();
+}
+
+cv::Coroutine SceneBehaviour07::RunSweep(VexraEngine::Transform* target, bool reveal)
+{
+    if (!IsLiveObject(target))
+        co_return;
+    auto* renderer = target->GetComponent<VexraEngine::Renderer>();
+    VexraEngine::Material* material = IsLiveObject(renderer) ? renderer->get_material() : nullptr;
+    if (!IsLiveObject(material))
+        co_return;
+    material->SetFloat(depthId, -target->get_position().z);
+    float level = -8.0f;
+    material->SetFloat(flashId, level);
+    if (reveal)
+    {
+        level = 8.0f;
+        while (level > -8.0f)
+        {
+            level -= VexraEngine::Time::get_deltaTime() * 30.0f;
+            material->SetFloat(flashId, level);
+            co_yield nullptr;
+        }
+    }
+    else
+        while (level < 8.0f)
+        {
+            level += VexraEngine::Time::get_deltaTime() * 30.0f;
+            material->SetFloat(flashId, level);
+            co_yield nullptr;
+        }
+}
+
+System::Collections::IEnumerator* SceneBehaviour07::ReloadMapRoutine() { return RunReloadMap().AsEnumerator(); }
+
+cv::Coroutine SceneBehaviour07::RunReloadMap()
+{
+    co_yield nullptr;
+    LoadMap(FieldBuilder::Standard);
+}
+
+System::Collections::IEnumerator* SceneBehaviour07::GrowIndicatorRoutine() { return RunGrowIndicator().AsEnumerator(); }
+
+cv::Coroutine SceneBehaviour07::RunGrowIndicator()
+{
+    co_yield nullptr;
+    if (!IsLiveObject(indicator))
+        co_return;
+    indicator->set_localScale(Vector3f(1.0f, 1.0f, 0.0f));
+    indicator->get_gameObject()->SetActive(true);
+    if (IsLiveObject(exitSign))
+        exitSign->get_gameObject()->SetActive(true);
+    while (IsLiveObject(indicator) && indicator->get_localScale().z < 0.95f)
+    {
+        indicator->set_localScale(VexraEngine::Vector3::MoveTowards(indicator->get_localScale(), Vector3f(1.0f, 1.0f, 1.0f),
+                                                                    VexraEngine::Time::get_deltaTime()));
+        co_yield nullptr;
+    }
+}
+
+bool SceneBehaviour07::ZoomAllowedOn(VexraEngine::GameObject* controllerObject)
+{
+    // A tagged object that carries no play controller does not allow it.
+    VexraEngine::MonoBehaviour* controller = Link().playControllerOn != nullptr && IsLiveObject(controllerObject)
+                                                 ? Link().playControllerOn(controllerObject)
+                                                 : nullptr;
+    return controller != nullptr && ViewLink().zoomAllowed != nullptr && ViewLink().zoomAllowed(controller);
+}
+}  // namespace Game
