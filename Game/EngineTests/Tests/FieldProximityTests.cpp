@@ -10,6 +10,7 @@
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/HeldSceneObjects.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Scene/Camera/CameraFollowOffset.h"
@@ -156,16 +157,7 @@ protected:
     }
     void TearDown() override
     {
-        for (uint32_t handle : m_Made)
-        {
-            if (auto* made = static_cast<VexraEngine::GameObject*>(cv::HandleTarget(handle)); Game::IsLiveObject(made))
-                VexraEngine::Object::DestroyImmediate(made);
-            cv::FreeHandle(handle);
-        }
-        m_Made.clear();
-        for (uint32_t handle : m_Kept)
-            cv::FreeHandle(handle);
-        m_Kept.clear();
+        m_Held.Release();
         SceneBehaviour07::SetViewLink(FieldViewLink{});
         SceneBehaviour07::SetLink(FieldLink{});
         Game::RandomUtil::SetSource(nullptr);
@@ -175,14 +167,9 @@ protected:
     template <class T>
     T* Kept(T* object)
     {
-        m_Kept.push_back(cv::NewStrongHandle(object));
-        return object;
+        return m_Held.Kept(object);
     }
-    VexraEngine::GameObject* Made(VexraEngine::GameObject* object)
-    {
-        m_Made.push_back(cv::NewStrongHandle(object));
-        return object;
-    }
+    VexraEngine::GameObject* Made(VexraEngine::GameObject* object) { return m_Held.Made(object); }
     // An object standing on a cell's position (world (x - 30, 0, y - 30)).
     VexraEngine::Transform* Object(const char* name, GridCell cell)
     {
@@ -232,7 +219,7 @@ protected:
     LowestSource m_Random;
     SceneBehaviour07* m_Field = nullptr;
     SceneBehaviour07* m_Display = nullptr;
-    std::vector<uint32_t> m_Made, m_Kept;
+    HeldSceneObjects m_Held;
 };
 
 TEST_F(FieldProximityTest, MarkersPropsAndDecorationsAreShownByTheirDistanceToTheUnit)
@@ -258,14 +245,14 @@ TEST_F(FieldProximityTest, MarkersPropsAndDecorationsAreShownByTheirDistanceToTh
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(markers[i].what);
-        auto* marker = cv::As<FieldMarkerRecord>(m_Field->eventMarkers->get_Item(i));
+        auto* marker = m_Field->eventMarkers->get_Item(i);
         EXPECT_EQ(Shown(marker->transform), markers[i].shown);
         EXPECT_EQ(marker->label != nullptr, markers[i].shown);
     }
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(Shown(cv::As<FieldPropRecord>(m_Field->props->get_Item(i))->transform), props[i].shown) << props[i].what;
+        EXPECT_EQ(Shown(m_Field->props->get_Item(i)->transform), props[i].shown) << props[i].what;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Shown(cv::As<FieldDecorationRecord>(m_Field->decorations->get_Item(i))->transform), decorations[i].shown)
+        EXPECT_EQ(Shown(m_Field->decorations->get_Item(i)->transform), decorations[i].shown)
             << decorations[i].what;
     EXPECT_EQ(Rec().labels, (std::vector<std::string>{"marker M14", "marker M0"}));
     EXPECT_EQ(m_Field->nearestTarget->kind, FieldTargetRecord::kMarker);
@@ -273,8 +260,8 @@ TEST_F(FieldProximityTest, MarkersPropsAndDecorationsAreShownByTheirDistanceToTh
 
     // The unit walks on: M14 comes to 15 cells and loses its label; M15 comes to 14 and gains one.
     m_Field->SceneAnimLogic01(GridCell{31, 30});
-    auto* m15 = cv::As<FieldMarkerRecord>(m_Field->eventMarkers->get_Item(0));
-    auto* m14 = cv::As<FieldMarkerRecord>(m_Field->eventMarkers->get_Item(1));
+    auto* m15 = m_Field->eventMarkers->get_Item(0);
+    auto* m14 = m_Field->eventMarkers->get_Item(1);
     EXPECT_TRUE(Shown(m15->transform));
     EXPECT_FALSE(Shown(m14->transform));
     EXPECT_EQ(m14->label, nullptr);

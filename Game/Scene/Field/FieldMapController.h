@@ -36,13 +36,13 @@ public:
     VexraEngine::MonoBehaviour* playController = nullptr;
     VexraEngine::MonoBehaviour* messageDisplay = nullptr;
     // Enemy prefabs by model name; unit views made by id; props, decorations, event markers and
-    // the markers taken off the field (their records land with the placement work).
+    // the markers taken off the field (their records: FieldUnitViews.h).
     cv::Dictionary<cv::Str, System::Object*>* prefabCache = nullptr;
     cv::List<System::Object*>* extraUnits = nullptr;
-    cv::List<System::Object*>* props = nullptr;
-    cv::List<System::Object*>* decorations = nullptr;
-    cv::List<System::Object*>* eventMarkers = nullptr;
-    cv::List<System::Object*>* clearedMarkers = nullptr;
+    cv::List<FieldPropRecord*>* props = nullptr;
+    cv::List<FieldDecorationRecord*>* decorations = nullptr;
+    cv::List<FieldMarkerRecord*>* eventMarkers = nullptr;
+    cv::List<FieldMarkerRecord*>* clearedMarkers = nullptr;
     cv::List<System::Object*>* propPrefabs = nullptr;
     VexraEngine::Transform* mapRoot = nullptr;
     VexraEngine::Transform* anchorTransform = nullptr;

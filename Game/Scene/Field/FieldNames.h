@@ -27,6 +27,10 @@ inline constexpr const char kModelResourcePrefix[] = "Field/Models/";
 inline constexpr const char kUnitIdSuffix[] = "_unit";
 inline constexpr const char kModelPartName[] = "Body";
 inline constexpr const char kBurstClip[] = "Burst";
+// An enemy model's legacy clips: the idle clip it starts with and clips 2 to 7 whose speeds its
+// view sets (the names of the scene object handle's clips, Game/Scene/SceneNames.h).
+inline constexpr const char kEnemyIdleClip[] = "Reset";
+inline constexpr const char* const kEnemyClips[] = {"Stun", "Sit", "Idle", "Skill", "Hit", "Dead"};
 inline constexpr const char kMapObjectPrefix[] = "Objects/";
 inline constexpr const char kExitFlagKey[] = "FieldExit";
 // The device-store keys of the stored mission-marker cell (cleared with the field).

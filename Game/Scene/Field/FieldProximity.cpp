@@ -25,6 +25,18 @@ void SetShown(VexraEngine::Transform* transform, bool shown)
         transform->get_gameObject()->SetActive(shown);
 }
 
+// A record's object shown or hidden, changed only when the state the field last gave it changes
+// (each update visits every record; most keep their state from one step to the next).
+template <class Record>
+void SetRecordShown(Record* record, bool shown)
+{
+    const int8_t state = shown ? 1 : 0;
+    if (record->shownState == state)
+        return;
+    record->shownState = state;
+    SetShown(record->transform, shown);
+}
+
 void DropMarkerLabel(VexraEngine::MonoBehaviour* display, FieldMarkerRecord* marker)
 {
     if (marker->label != nullptr && display != nullptr && SceneBehaviour07::ViewLink().hideLabel != nullptr)
@@ -76,7 +88,7 @@ bool SceneBehaviour07::SceneAnimLogic01(GridCell cell)
     int32_t best = 100;
     for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
     {
-        auto* marker = cv::As<FieldMarkerRecord>(eventMarkers->get_Item(i));
+        auto* marker = eventMarkers->get_Item(i);
         if (marker == nullptr)
             continue;
         const int32_t f = GridCell::ManhattanDistance(cell, marker->cell);
@@ -96,17 +108,17 @@ bool SceneBehaviour07::SceneAnimLogic01(GridCell cell)
                 marker->label = view.markerLabel(messageDisplay, marker->name, at, ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f),
                                                  ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
             }
-            SetShown(marker->transform, true);
+            SetRecordShown(marker, true);
         }
         else
         {
             DropMarkerLabel(messageDisplay, marker);
-            SetShown(marker->transform, false);
+            SetRecordShown(marker, false);
         }
     }
     for (int32_t i = 0; i < props->get_Count(); ++i)
     {
-        auto* prop = cv::As<FieldPropRecord>(props->get_Item(i));
+        auto* prop = props->get_Item(i);
         if (prop == nullptr)
             continue;
         const int32_t f = GridCell::ManhattanDistance(cell, prop->cell);
@@ -117,14 +129,14 @@ bool SceneBehaviour07::SceneAnimLogic01(GridCell cell)
                 nearestTarget->Set(FieldTargetRecord::kProp, prop->id, nullptr, prop->cell, prop->transform);
                 best = f;
             }
-            SetShown(prop->transform, true);
+            SetRecordShown(prop, true);
         }
         else
-            SetShown(prop->transform, false);
+            SetRecordShown(prop, false);
     }
     for (int32_t i = 0; i < decorations->get_Count(); ++i)
     {
-        auto* decoration = cv::As<FieldDecorationRecord>(decorations->get_Item(i));
+        auto* decoration = decorations->get_Item(i);
         if (decoration == nullptr || !decoration->active)
             continue;
         const int32_t g = GridCell::ManhattanDistance(cell, decoration->cell);
@@ -144,7 +156,7 @@ bool SceneBehaviour07::SceneAnimLogic01(GridCell cell)
                 VexraEngine::Object::Destroy(object, 1.0f);
         }
         else
-            SetShown(decoration->transform, g < kDecorationShow);
+            SetRecordShown(decoration, g < kDecorationShow);
     }
     return found;
 }
@@ -156,16 +168,16 @@ void SceneBehaviour07::SceneToggleHelper01()
     VexraEngine::PlayerPrefs::SetInt(cv::Str(FieldNames::kMarkerCellKeyY), 0);
     props->Clear();
     for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
-        if (auto* marker = cv::As<FieldMarkerRecord>(eventMarkers->get_Item(i)); marker != nullptr)
+        if (auto* marker = eventMarkers->get_Item(i); marker != nullptr)
             DropMarkerLabel(messageDisplay, marker);
     eventMarkers->Clear();
     for (int32_t i = 0; i < clearedMarkers->get_Count(); ++i)
-        if (auto* marker = cv::As<FieldMarkerRecord>(clearedMarkers->get_Item(i)); marker != nullptr)
+        if (auto* marker = clearedMarkers->get_Item(i); marker != nullptr)
             DropMarkerLabel(messageDisplay, marker);
     clearedMarkers->Clear();
     for (int32_t i = 0; i < decorations->get_Count(); ++i)
-        if (auto* decoration = cv::As<FieldDecorationRecord>(decorations->get_Item(i)); decoration != nullptr)
-            SetShown(decoration->transform, false);
+        if (auto* decoration = decorations->get_Item(i); decoration != nullptr)
+            SetRecordShown(decoration, false);
     facilities->Clear();
     SetShown(indicator, false);
 }
@@ -173,7 +185,7 @@ void SceneBehaviour07::SceneToggleHelper01()
 FieldMarkerRecord* SceneBehaviour07::GetMarkerAt(GridCell cell)
 {
     for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
-        if (auto* marker = cv::As<FieldMarkerRecord>(eventMarkers->get_Item(i)); marker != nullptr && marker->cell == cell)
+        if (auto* marker = eventMarkers->get_Item(i); marker != nullptr && marker->cell == cell)
             return marker;
     return nullptr;
 }
@@ -189,7 +201,7 @@ Vector3f SceneBehaviour07::GetMarkerPosition(GridCell cell)
 FieldPropRecord* SceneBehaviour07::GetPropAt(GridCell cell)
 {
     for (int32_t i = 0; i < props->get_Count(); ++i)
-        if (auto* prop = cv::As<FieldPropRecord>(props->get_Item(i)); prop != nullptr && prop->cell == cell)
+        if (auto* prop = props->get_Item(i); prop != nullptr && prop->cell == cell)
             return prop;
     // The default record: id 0 at no cell.
     auto* none = cv::New<FieldPropRecord>();
@@ -200,7 +212,7 @@ FieldPropRecord* SceneBehaviour07::GetPropAt(GridCell cell)
 VexraEngine::Transform* SceneBehaviour07::TakePropAt(GridCell cell)
 {
     for (int32_t i = 0; i < props->get_Count(); ++i)
-        if (auto* prop = cv::As<FieldPropRecord>(props->get_Item(i)); prop != nullptr && prop->cell == cell)
+        if (auto* prop = props->get_Item(i); prop != nullptr && prop->cell == cell)
         {
             props->RemoveAt(i);
             return prop->transform;
@@ -213,7 +225,7 @@ namespace
 // Takes the marker off the field: out of the markers, its label dropped, into the cleared ones.
 FieldMarkerRecord* ClearMarkerAt(SceneBehaviour07* field, int32_t index)
 {
-    auto* marker = cv::As<FieldMarkerRecord>(field->eventMarkers->get_Item(index));
+    auto* marker = field->eventMarkers->get_Item(index);
     field->eventMarkers->RemoveAt(index);
     DropMarkerLabel(field->messageDisplay, marker);
     field->clearedMarkers->Add(marker);
@@ -226,7 +238,7 @@ FieldMarkerRecord* SceneBehaviour07::SceneLogic12(float x, float y, float z)
     const Vector3f at(x, y, z);
     for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
     {
-        auto* marker = cv::As<FieldMarkerRecord>(eventMarkers->get_Item(i));
+        auto* marker = eventMarkers->get_Item(i);
         if (marker == nullptr || !IsLiveObject(marker->transform))
             continue;
         const Vector3f p = marker->transform->get_position();
@@ -242,7 +254,7 @@ FieldMarkerRecord* SceneBehaviour07::SceneLogic13(FieldMarkerRecord* record)
     if (record == nullptr)
         return nullptr;
     for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
-        if (auto* marker = cv::As<FieldMarkerRecord>(eventMarkers->get_Item(i)); marker != nullptr && marker->id == record->id)
+        if (auto* marker = eventMarkers->get_Item(i); marker != nullptr && marker->id == record->id)
             return ClearMarkerAt(this, i);
     return nullptr;
 }
@@ -254,13 +266,13 @@ VexraEngine::Transform* SceneBehaviour07::FindNearestTarget(GridCell cell, float
     int32_t best = 1000;
     for (int32_t i = eventMarkers->get_Count() - 1; i >= 0; --i)
     {
-        auto* marker = cv::As<FieldMarkerRecord>(eventMarkers->get_Item(i));
+        auto* marker = eventMarkers->get_Item(i);
         if (marker == nullptr || !IsLiveObject(marker->transform))
             eventMarkers->RemoveAt(i);
     }
     for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
     {
-        auto* marker = cv::As<FieldMarkerRecord>(eventMarkers->get_Item(i));
+        auto* marker = eventMarkers->get_Item(i);
         if (view.flagSet != nullptr && !view.flagSet(marker->name))
             continue;
         const int32_t score = HeightScore(height, marker->transform) + GridCell::ManhattanDistance(cell, marker->cell);
@@ -370,10 +382,10 @@ void SceneBehaviour07::ReleaseFieldLists()
 {
     // The labels the display still shows go with the lists; nothing is stored.
     HideMoveRange();
-    for (cv::List<System::Object*>* list : {eventMarkers, clearedMarkers})
+    for (cv::List<FieldMarkerRecord*>* list : {eventMarkers, clearedMarkers})
     {
         for (int32_t i = 0; i < list->get_Count(); ++i)
-            if (auto* marker = cv::As<FieldMarkerRecord>(list->get_Item(i)); marker != nullptr)
+            if (auto* marker = list->get_Item(i); marker != nullptr)
                 DropMarkerLabel(messageDisplay, marker);
         list->Clear();
     }

@@ -34,6 +34,37 @@ void FaceAlong(FieldUnit* unit, Vector3f direction)
     if (model != nullptr && (direction.x != 0.0f || direction.z != 0.0f))
         model->set_localRotation(VexraEngine::Quaternion::LookRotation(direction));
 }
+// The enemy's legacy clips: the idle clip played, clips 2 to 7 at their speeds (5 and 6 slower on a
+// boss-kind enemy, 5 on layer 2, 7 only on a unit that is not an extra unit). A clip the model
+// lacks is left alone.
+void StartEnemyClips(FieldUnit* unit)
+{
+    VexraEngine::Transform* model = unit->Model();
+    unit->animation = model != nullptr ? model->GetComponent<VexraEngine::Animation>() : nullptr;
+    if (!IsLiveObject(unit->animation))
+    {
+        unit->animation = nullptr;
+        return;
+    }
+    VexraEngine::Animation* clips = unit->animation;
+    if (IsLiveObject(clips->GetState(cv::Str(FieldNames::kEnemyIdleClip))))
+    {
+        clips->GetState(cv::Str(FieldNames::kEnemyIdleClip))->set_speed(0.2f);
+        clips->Play(cv::Str(FieldNames::kEnemyIdleClip), 0);
+    }
+    const float speeds[] = {0.6f, 0.2f, 0.3f, unit->bossKind ? 0.2f : 0.5f, unit->bossKind ? 0.4f : 0.8f, 0.3f};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        if (i == 5 && unit->extra)
+            continue;
+        VexraEngine::AnimationState* state = clips->GetState(cv::Str(FieldNames::kEnemyClips[i]));
+        if (!IsLiveObject(state))
+            continue;
+        state->set_speed(speeds[i]);
+        if (i == 3)
+            state->set_layer(2);
+    }
+}
 }  // namespace
 
 FieldUnit::FieldUnit() : occupied(cv::New<cv::List<GridCell>>()), slots(cv::Array<System::Object*>::New(4)) {}
@@ -115,6 +146,7 @@ FieldUnit* SceneBehaviour07::CreateEnemyView(cv::Str modelKey, VexraEngine::Game
     unit->enemy = true;
     unit->shown = true;
     SetupUnitView(unit, unit->classId, nullptr);
+    StartEnemyClips(unit);
     if (IsSpecialStage() && IsLiveObject(specialMaterial) && IsLiveObject(unit->partRenderer))
     {
         unit->partRenderer->set_material(specialMaterial);

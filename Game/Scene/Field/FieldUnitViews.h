@@ -39,7 +39,10 @@ public:
     cv::Str name;
     System::Object* extra = nullptr;
     System::Object* dataRef = nullptr;
-    CV_CLASS(FieldMarkerRecord, System::Object, CV_NONSERIALIZED(id, cell, transform, label, name, extra, dataRef));
+    // The shown state the proximity update last gave the object (-1: none yet).
+    int8_t shownState = -1;
+    CV_CLASS(FieldMarkerRecord, System::Object,
+             CV_NONSERIALIZED(id, cell, transform, label, name, extra, dataRef, shownState));
 };
 
 class FieldPropRecord final : public System::Object
@@ -48,7 +51,8 @@ public:
     int32_t id = 0;
     GridCell cell;
     VexraEngine::Transform* transform = nullptr;
-    CV_CLASS(FieldPropRecord, System::Object, CV_NONSERIALIZED(id, cell, transform));
+    int8_t shownState = -1;
+    CV_CLASS(FieldPropRecord, System::Object, CV_NONSERIALIZED(id, cell, transform, shownState));
 };
 
 class FieldDecorationRecord final : public System::Object
@@ -57,7 +61,8 @@ public:
     bool active = true;
     GridCell cell;
     VexraEngine::Transform* transform = nullptr;
-    CV_CLASS(FieldDecorationRecord, System::Object, CV_NONSERIALIZED(active, cell, transform));
+    int8_t shownState = -1;
+    CV_CLASS(FieldDecorationRecord, System::Object, CV_NONSERIALIZED(active, cell, transform, shownState));
 };
 
 class FieldTargetRecord final : public System::Object
@@ -111,6 +116,8 @@ public:
     VexraEngine::Renderer* partRenderer = nullptr;
     VexraEngine::Material* material = nullptr;
     VexraEngine::GameObject* highlight = nullptr;
+    // The model's legacy clips (null: the model has none).
+    VexraEngine::Animation* animation = nullptr;
     int32_t renderDepth = 10;
     cv::Array<System::Object*>* slots = nullptr;
 
@@ -121,7 +128,7 @@ public:
                               registered, bossKind, controllerValue, cell, standing, target, moveSpeed,
                               remainingSteps, present, walking, actionFlag, moved, blocked, moveState, occupied,
                               reachKind, label, number, nameText, marker, partRenderer, material, highlight,
-                              renderDepth, slots));
+                              animation, renderDepth, slots));
 };
 
 struct FieldViewLink
