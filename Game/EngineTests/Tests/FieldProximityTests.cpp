@@ -46,6 +46,11 @@ struct Recorded
     std::vector<GridCell> freeCells;  // drawn by popFreeCell from the back
     std::vector<std::string> unsetFlags;
     bool zoom = true;
+    // The distribution: its entries, the one that raises, the entries spawned and play started.
+    int entries = 0, raising = -1, started = 0;
+    std::vector<int> spawned;
+    std::vector<GridCell> given;
+    HeldSceneObjects* held = nullptr;
     VexraEngine::Transform* exit = nullptr;
     VexraEngine::MonoBehaviour* controller = nullptr;
 };
@@ -107,6 +112,17 @@ FieldViewLink RecordingViewLink()
         return true;
     };
     link.zoomAllowed = [](VexraEngine::MonoBehaviour*) { return Rec().zoom; };
+    link.enemyEntryCount = [] { return Rec().entries; };
+    link.spawnEnemyEntry = [](SceneBehaviour07* field, int32_t index, GridCell cell) {
+        if (index == Rec().raising)
+            cv::ThrowByName("System", "InvalidOperationException", "no such enemy");
+        VexraEngine::GameObject* root = Rec().held->Made(MakeSceneChild(nullptr, "Enemy"));
+        MakeSceneChild(root->get_transform(), "Model");
+        field->CreateEnemyView(cv::Str("E"), root, cell);
+        Rec().spawned.push_back(index);
+        return true;
+    };
+    link.startPlay = [](VexraEngine::MonoBehaviour*) { ++Rec().started; };
     return link;
 }
 
@@ -123,6 +139,7 @@ FieldLink RecordingLink()
     };
     // Column 6 has no cell objects.
     link.cellHasObject = [](GridCell c) { return c.x != 6; };
+    link.giveFreeCell = [](GridCell c) { Rec().given.push_back(c); };
     return link;
 }
 
@@ -145,6 +162,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             Step();
         Rec() = Recorded{};
+        Rec().held = &m_Held;
         Game::RandomUtil::SetSource(&m_Random);
         SceneBehaviour07::SetLink(RecordingLink());
         SceneBehaviour07::SetViewLink(RecordingViewLink());
@@ -555,6 +573,52 @@ TEST_F(FieldProximityTest, TheIndicatorGrowsUntilItsDepthReachesNinetyFivePercen
     EXPECT_GE(m_Field->indicator->get_localScale().z, 0.95f);
     EXPECT_LE(m_Field->indicator->get_localScale().z, 1.0f);
     EXPECT_TRUE(Shown(m_Field->exitSign));
+}
+
+TEST_F(FieldProximityTest, TheDistributionPlacesWhatTheCellsAllowAndGoesOnPastAFailedEntry)
+{
+    struct Case
+    {
+        const char* what;
+        int entries, cells, raising;
+        std::vector<int> spawned;
+        int waits;
+    };
+    const Case cases[] = {
+        {"fewer cells than entries: the rest skipped without a wait", 5, 3, -1, {0, 1, 2}, 3},
+        {"a failing entry is logged and the next ones are placed", 4, 4, 1, {0, 2, 3}, 3},
+        {"no entries", 0, 4, -1, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Field->units->Clear();
+        m_Field->distributionFailures = 0;
+        Rec().spawned.clear();
+        Rec().given.clear();
+        Rec().started = 0;
+        Rec().entries = c.entries;
+        Rec().raising = c.raising;
+        // The party's unit stands at (0, 0).
+        m_Field->PlaceUnitAtCell(m_Field->AddPartyView(Model("Leader"), cv::Str("Leader"), 0, false), GridCell{0, 0});
+        auto* cells = cv::New<cv::List<GridCell>>();
+        for (int i = 0; i < c.cells; ++i)
+            cells->Add(GridCell{10 + i, 10});
+        LogCapture log;
+        System::Collections::IEnumerator* routine = m_Field->DistributeEnemiesRoutine(nullptr, cells);
+        int waits = -1;  // the first wait is the second before the first entry
+        while (routine->MoveNext())
+            ++waits;
+        EXPECT_EQ(Rec().spawned, c.spawned);
+        EXPECT_EQ(waits, c.waits) << "a placed entry is followed by its wait";
+        EXPECT_EQ(m_Field->distributionFailures, c.raising >= 0 ? 1 : 0);
+        if (c.raising >= 0)
+        {
+            EXPECT_TRUE(log.Contains("SceneBehaviour07: the enemy entry 1 failed: no such enemy")) << log.Console();
+            EXPECT_EQ(Rec().given.size(), 1u) << "the failed entry's cell is given back";
+        }
+        EXPECT_EQ(Rec().started, 1) << "the party's unit stands on its cell: play starts";
+    }
 }
 
 TEST_F(FieldProximityTest, TheCameraZoomsOnlyWhenThePlayControllerAllowsIt)

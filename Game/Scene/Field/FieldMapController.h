@@ -204,6 +204,12 @@ public:
     System::Collections::IEnumerator* SweepRoutine(VexraEngine::Transform* target, bool reveal);
     System::Collections::IEnumerator* ReloadMapRoutine();
     System::Collections::IEnumerator* GrowIndicatorRoutine();
+    // The enemy distribution over the free cells of pattern 5 around a centre, after a second; the
+    // finished callback (may be null) runs before the first entry. The entries that failed are
+    // counted in distributionFailures.
+    void StartDistributionRoutine(GridCell centre, void (*finished)());
+    System::Collections::IEnumerator* DistributeEnemiesRoutine(void (*finished)(), cv::List<GridCell>* freeCells);
+    int32_t distributionFailures = 0;
     // The camera's zoom permission through the view link's zoomAllowed (SetViewLink installs it
     // as CameraFollowOffset::zoomAllowedHook while that entry is set).
     static bool ZoomAllowedOn(VexraEngine::GameObject* controllerObject);
@@ -219,7 +225,8 @@ public:
                               secondCount, fixedSlots, fieldReady, playKind, startArea, partySteps,
                               unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
                               revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell,
-                              units, bossUnit, nearestTarget, missingPrefabs, bossStepMin, bossStepMax),
+                              units, bossUnit, nearestTarget, missingPrefabs, bossStepMin, bossStepMax,
+                              distributionFailures),
              CV_METHODS(Start, OnDestroy, Update));
 
 private:
@@ -230,5 +237,6 @@ private:
     cv::Coroutine RunSweep(VexraEngine::Transform* target, bool reveal);
     cv::Coroutine RunReloadMap();
     cv::Coroutine RunGrowIndicator();
+    cv::Coroutine RunDistribution(void (*finished)(), cv::List<GridCell>* freeCells);
 };
 }  // namespace Game

@@ -2,6 +2,7 @@
 // routines: the units facing the play controller, the material flash, the night sweep, the map's
 // reload and the indicator's growth (FieldMapController.h). The camera's zoom asks the play
 // controller through the view link.
+#include "Game/Common/RandomUtil.h"
 #include "Game/Scene/Camera/CameraFollowOffset.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"
@@ -160,5 +161,85 @@ bool SceneBehaviour07::ZoomAllowedOn(VexraEngine::GameObject* controllerObject)
                                                  ? Link().playControllerOn(controllerObject)
                                                  : nullptr;
     return controller != nullptr && ViewLink().zoomAllowed != nullptr && ViewLink().zoomAllowed(controller);
+}
+}  // namespace Game
+
+namespace Game
+{
+void SceneBehaviour07::StartDistributionRoutine(GridCell centre, void (*finished)())
+{
+    auto* cells = cv::New<cv::List<GridCell>>();
+    if (cv::List<GridCell>* around = Link().areaCells != nullptr ? Link().areaCells(5, centre) : nullptr; around != nullptr)
+        for (int32_t i = 0; i < around->get_Count(); ++i)
+            if (ViewLink().cellFree == nullptr || ViewLink().cellFree(around->get_Item(i)))
+                cells->Add(around->get_Item(i));
+    // The cells the units stand on are not free.
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+        cells->Remove(units->get_Item(i)->cell);
+    StartCoroutine(DistributeEnemiesRoutine(finished, cells));
+}
+
+System::Collections::IEnumerator* SceneBehaviour07::DistributeEnemiesRoutine(void (*finished)(), cv::List<GridCell>* freeCells)
+{
+    return RunDistribution(finished, freeCells).AsEnumerator();
+}
+
+cv::Coroutine SceneBehaviour07::RunDistribution(void (*finished)(), cv::List<GridCell>* freeCells)
+{
+    co_yield cv::New<VexraEngine::WaitForSeconds>(1.0f);
+    const FieldViewLink& view = ViewLink();
+    if (finished != nullptr)
+        finished();
+    if (view.prepareGrid != nullptr)
+        view.prepareGrid();
+    const int32_t count = view.enemyEntryCount != nullptr ? view.enemyEntryCount() : 0;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        // Without free cells the remaining entries are skipped at once.
+        if (freeCells->get_Count() == 0)
+            continue;
+        bool placed = false;
+        GridCell cell = GridCell::Invalid();
+        // One entry's failure is logged and the distribution goes on with the next entry.
+        try
+        {
+            const int32_t pick = RandomUtil::Range(0, freeCells->get_Count());
+            cell = freeCells->get_Item(pick);
+            if (Link().takeFreeCell != nullptr)
+                Link().takeFreeCell(cell);
+            freeCells->RemoveAt(pick);
+            placed = view.spawnEnemyEntry != nullptr && view.spawnEnemyEntry(this, index, cell);
+            if (!placed)
+                VexraEngine::Debug::LogError(
+                    cv::Concat({cv::Str("SceneBehaviour07: the enemy entry "), cv::DecimalText(index), cv::Str(" was not placed")}), this);
+        }
+        catch (System::Exception* error)
+        {
+            VexraEngine::Debug::LogError(cv::Concat({cv::Str("SceneBehaviour07: the enemy entry "), cv::DecimalText(index),
+                                                     cv::Str(" failed: "), error->get_Message()}),
+                                         this);
+        }
+        if (!placed)
+        {
+            // The failed entry's cell goes back to the grid's free cells.
+            ++distributionFailures;
+            if (cell != GridCell::Invalid() && Link().giveFreeCell != nullptr)
+                Link().giveFreeCell(cell);
+            continue;
+        }
+        if (units->get_Count() > 0 && view.spawnEffect != nullptr)
+            view.spawnEffect(units->get_Item(units->get_Count() - 1));
+        co_yield cv::New<VexraEngine::WaitForSeconds>(0.1f);
+    }
+    if (units->get_Count() > 0 && SceneAnimLogic01(units->get_Item(0)->cell))
+    {
+        if (playController != nullptr && view.startPlay != nullptr)
+            view.startPlay(playController);
+        co_return;
+    }
+    const cv::Str report(CV_LIT(u"SceneBehaviour07: the distributed field has no unit on its first unit's cell"));
+    VexraEngine::Debug::LogError(report, this);
+    if (view.reportFailure != nullptr)
+        view.reportFailure(report, cv::Str(CV_LIT(u"distribution")));
 }
 }  // namespace Game

@@ -28,6 +28,8 @@
 
 namespace Game
 {
+class SceneBehaviour07;
+
 class FieldMarkerRecord final : public System::Object
 {
 public:
@@ -161,5 +163,16 @@ struct FieldViewLink
     bool (*isEventStage)() = nullptr;
     // The play controller allows the camera to zoom.
     bool (*zoomAllowed)(VexraEngine::MonoBehaviour* controller) = nullptr;
+    // The enemy distribution: the server session's enemy entries (their count, one spawned at a
+    // cell: false or an exception when it fails), the grid prepared for placement, the spawn
+    // effect and sound at a unit, the play controller's play started (state 0) and the error
+    // report of a failed distribution (the report text and its detail; the layer above shows the
+    // message box, resets the session data and suspends play).
+    int32_t (*enemyEntryCount)() = nullptr;
+    bool (*spawnEnemyEntry)(SceneBehaviour07* field, int32_t index, GridCell cell) = nullptr;
+    void (*prepareGrid)() = nullptr;
+    void (*spawnEffect)(FieldUnit* unit) = nullptr;
+    void (*startPlay)(VexraEngine::MonoBehaviour* controller) = nullptr;
+    void (*reportFailure)(cv::Str report, cv::Str detail) = nullptr;
 };
 }  // namespace Game
