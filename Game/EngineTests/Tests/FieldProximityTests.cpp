@@ -621,6 +621,104 @@ TEST_F(FieldProximityTest, TheDistributionPlacesWhatTheCellsAllowAndGoesOnPastAF
     }
 }
 
+// The walk's golden list: after each step, the cell, the labelled markers, the markers shown, the
+// props shown and the nearest target (kind:id).
+constexpr const char kWalkGolden[] = R"((6, 10) labels Gate | markers Gate | props 11 | target 2:1
+(7, 10) labels Gate | markers Gate | props 11 | target 2:1
+(8, 10) labels Gate | markers Gate | props 11 | target 2:1
+(9, 10) labels Gate | markers Gate | props 11 | target 2:1
+(10, 10) labels Gate | markers Gate | props 11 | target 2:1
+(11, 10) labels Gate | markers Gate | props 11 | target 2:1
+(12, 10) labels Gate | markers Gate | props 11 | target 2:1
+(13, 10) labels Gate | markers Gate | props 11 | target 2:1
+(14, 10) labels Gate | markers Gate | props 11 | target 2:1
+(15, 10) labels Gate | markers Gate | props 11 | target 2:1
+(16, 10) labels Gate | markers Gate | props 11 | target 2:1
+(17, 10) labels Gate | markers Gate | props 11 | target 2:1
+(18, 10) labels Gate Well | markers Gate Well | props 11 | target 2:1
+(19, 10) labels Gate Well | markers Gate Well | props 11 | target 2:1
+(20, 10) labels Gate Well | markers Gate Well | props 11 | target 2:1
+(21, 10) labels Gate Well | markers Gate Well | props 11 | target 2:1
+(22, 10) labels Gate Well | markers Gate Well | props 11 | target 2:1
+(23, 10) labels Gate Well | markers Gate Well | props 11 12 | target 2:2
+(24, 10) labels Gate Well | markers Gate Well | props 11 12 | target 2:2
+(25, 10) labels Gate Well | markers Gate Well | props 11 12 | target 2:2
+(26, 10) labels Gate Well | markers Gate Well | props 11 12 | target 2:2
+(27, 10) labels Well | markers Well | props 12 | target 2:2
+(28, 10) labels Well | markers Well | props 12 | target 2:2
+(29, 10) labels Well | markers Well | props 12 | target 2:2
+(30, 10) labels Well | markers Well | props 12 | target 2:2
+(31, 10) labels Well | markers Well | props 12 | target 2:2
+(32, 10) labels Well | markers Well | props 12 | target 2:2
+(33, 10) labels Well | markers Well | props 12 | target 1:12
+(34, 10) labels Well | markers Well | props 12 | target 1:12
+(34, 11) labels Well | markers Well | props 12 | target 1:12
+(34, 12) labels Well | markers Well | props 12 | target 2:2
+(34, 13) labels Well | markers Well | props 12 | target 2:2
+(34, 14) labels Well | markers Well | props 12 | target 2:2
+(34, 15) labels Well | markers Well | props 12 | target 2:2
+(34, 16) labels Well Tower | markers Well Tower | props 12 | target 2:2
+(34, 17) labels Well Tower | markers Well Tower | props 12 | target 2:2
+(34, 18) labels Well Tower | markers Well Tower | props 12 | target 2:2
+(34, 19) labels Well Tower | markers Well Tower | props 12 | target 2:2
+(34, 20) labels Well Tower | markers Well Tower | props 12 | target 2:3
+(34, 21) labels Well Tower | markers Well Tower | props 12 | target 2:3
+)";
+
+TEST_F(FieldProximityTest, AScriptedWalkOfFortyCellsShowsTheGoldenLabelsMarkersAndTargets)
+{
+    struct Placed
+    {
+        const char* name;
+        GridCell cell;
+    };
+    const Placed markers[] = {{"Gate", {12, 10}}, {"Well", {30, 12}}, {"Tower", {44, 20}}, {"Camp", {20, 28}}};
+    const Placed props[] = {{"P1", {16, 14}}, {"P2", {36, 9}}, {"P3", {48, 30}}};
+    const Placed decorations[] = {{"D1", {14, 12}}, {"D2", {33, 11}}};
+    int id = 1;
+    for (const Placed& p : markers)
+        AddMarker(id++, p.name, p.cell);
+    id = 11;
+    for (const Placed& p : props)
+        AddProp(id++, p.cell);
+    for (const Placed& p : decorations)
+        AddDecoration(p.name, p.cell);
+    // East along row 10 from (5, 10), then north along column 34: 40 steps.
+    std::vector<GridCell> walk;
+    for (int x = 6; x <= 34; ++x)
+        walk.push_back({x, 10});
+    for (int y = 11; y <= 21; ++y)
+        walk.push_back({34, y});
+    ASSERT_EQ(walk.size(), 40u);
+    std::string actual;
+    for (GridCell at : walk)
+    {
+        m_Field->SceneAnimLogic01(at);
+        std::string labelled, shown, propsShown;
+        for (int i = 0; i < m_Field->eventMarkers->get_Count(); ++i)
+        {
+            FieldMarkerRecord* marker = m_Field->eventMarkers->get_Item(i);
+            if (marker->label != nullptr)
+                labelled += " " + Utf8Of(marker->name);
+            if (Shown(marker->transform))
+                shown += " " + Utf8Of(marker->name);
+        }
+        for (int i = 0; i < m_Field->props->get_Count(); ++i)
+            if (Shown(m_Field->props->get_Item(i)->transform))
+                propsShown += " " + std::to_string(m_Field->props->get_Item(i)->id);
+        actual += "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") labels" + labelled + " | markers" + shown +
+                  " | props" + propsShown + " | target " + std::to_string(m_Field->nearestTarget->kind) + ":" +
+                  std::to_string(m_Field->nearestTarget->id) + "\n";
+    }
+    EXPECT_EQ(actual, kWalkGolden);
+    EXPECT_EQ(Rec().released, (std::vector<std::string>{"D1", "D2"})) << "each decoration plays once";
+
+    m_Field->SceneToggleHelper01();
+    m_Field->OnDestroy();
+    EXPECT_EQ(Rec().hidden.size(), Rec().labels.size()) << "every label made is hidden again";
+    EXPECT_EQ(m_Field->eventMarkers->get_Count() + m_Field->props->get_Count() + m_Field->decorations->get_Count(), 0);
+}
+
 TEST_F(FieldProximityTest, TheCameraZoomsOnlyWhenThePlayControllerAllowsIt)
 {
     ASSERT_EQ(Game::CameraFollowOffset::zoomAllowedHook, &SceneBehaviour07::ZoomAllowedOn);
