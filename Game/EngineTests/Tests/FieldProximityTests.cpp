@@ -719,6 +719,40 @@ TEST_F(FieldProximityTest, AScriptedWalkOfFortyCellsShowsTheGoldenLabelsMarkersA
     EXPECT_EQ(m_Field->eventMarkers->get_Count() + m_Field->props->get_Count() + m_Field->decorations->get_Count(), 0);
 }
 
+TEST_F(FieldProximityTest, TheReachDisplayMarksTheUnitsInReachAndFacilitiesLoseTheirParts)
+{
+    FieldUnit* unit = m_Field->CreateEnemyView(cv::Str("A"), Model("A"), GridCell{10, 10});
+    m_Field->CreateEnemyView(cv::Str("B"), Model("B"), GridCell{11, 10});
+    m_Field->CreateEnemyView(cv::Str("C"), Model("C"), GridCell{20, 10});
+    FieldViewLink link = RecordingViewLink();
+    link.reachCells = [](int32_t, GridCell c) {
+        auto* cells = cv::New<cv::List<GridCell>>();
+        cells->Add(GridCell{c.x + 1, c.y});
+        return cells;
+    };
+    SceneBehaviour07::SetViewLink(link);
+    EXPECT_TRUE(m_Field->SceneLogic10(unit));
+    EXPECT_EQ(Rec().shownUnits, 2) << "the unit and the one in its reach";
+
+    LogCapture log;
+    EXPECT_EQ(m_Field->BuildStageObject(cv::Str("NoFacility"), Object("Spawn", GridCell{1, 1})), nullptr);
+    EXPECT_TRUE(log.Contains("SceneBehaviour07: no facility prefab at Field/Facilities/NoFacility")) << log.Console();
+    VexraEngine::Transform* facility = Object(Game::FieldNames::kMainFacilityName, GridCell{1, 1});
+    VexraEngine::Transform* parts = MakeSceneChild(facility, "Parts")->get_transform();
+    MakeSceneChild(parts, "Roof");
+    m_Field->facilities->Add(facility);
+    m_Field->DestroyFacilityPart(cv::Str("Roof"));
+    m_Field->DestroyFacilityPart(cv::Str("Door"));
+    Frame();
+    EXPECT_EQ(parts->get_childCount(), 0);
+
+    m_Field->sunLight = Made(MakeSceneChild(nullptr, "Sun"))->AddComponent<VexraEngine::Light>();
+    m_Field->SetNightMode(true);
+    EXPECT_FALSE(m_Field->sunLight->get_gameObject()->get_activeSelf());
+    m_Field->SetNightMode(false);
+    EXPECT_TRUE(m_Field->sunLight->get_gameObject()->get_activeSelf());
+}
+
 TEST_F(FieldProximityTest, TheCameraZoomsOnlyWhenThePlayControllerAllowsIt)
 {
     ASSERT_EQ(Game::CameraFollowOffset::zoomAllowedHook, &SceneBehaviour07::ZoomAllowedOn);

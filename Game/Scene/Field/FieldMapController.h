@@ -196,6 +196,14 @@ public:
     VexraEngine::Transform* SceneRandomHelper02(cv::Str name);
     void ReleaseExtraUnits();
     void ReleaseFieldLists();
+    // The reach display around a unit's cell: false on a special stage or without a unit there.
+    bool SceneLogic10(FieldUnit* unit);
+    // Night: the sun off and the map's night part swept in (on) or out (off).
+    void SetNightMode(bool on);
+    // The entrance and facility objects: the prefab at kFacilityPrefix + name under the map,
+    // placed on its spawn point and kept in facilities; a facility's named part removed.
+    VexraEngine::Transform* BuildStageObject(cv::Str name, VexraEngine::Transform* spawnPoint);
+    void DestroyFacilityPart(cv::Str partName);
     // The per-frame step (the boss walks to its target) and the routines.
     void Update();
     static void TurnModelTowards(VexraEngine::Transform* root, Vector3f target);

@@ -33,6 +33,12 @@ inline constexpr const char kEnemyIdleClip[] = "Reset";
 inline constexpr const char* const kEnemyClips[] = {"Stun", "Sit", "Idle", "Skill", "Hit", "Dead"};
 inline constexpr const char kMapObjectPrefix[] = "Objects/";
 inline constexpr const char kExitFlagKey[] = "FieldExit";
+// The map's night part (swept in at night), the facility prefabs' resource prefix, the name of
+// the facility whose parts are removed and the prefix of those parts.
+inline constexpr const char kNightPartName[] = "Night";
+inline constexpr const char kFacilityPrefix[] = "Field/Facilities/";
+inline constexpr const char kMainFacilityName[] = "Facility";
+inline constexpr const char kFacilityPartPrefix[] = "Parts/";
 // The device-store keys of the stored mission-marker cell (cleared with the field).
 inline constexpr const char kMarkerCellKeyX[] = "FieldMarkerCellX";
 inline constexpr const char kMarkerCellKeyY[] = "FieldMarkerCellY";

@@ -402,3 +402,80 @@ void SceneBehaviour07::ReleaseFieldLists()
     bossMoved = false;
 }
 }  // namespace Game
+
+namespace Game
+{
+bool SceneBehaviour07::SceneLogic10(FieldUnit* unit)
+{
+    if (unit == nullptr || IsSpecialStage())
+        return false;
+    const FieldViewLink& view = ViewLink();
+    const GridCell c = unit->cell;
+    bool marked = false;
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+    {
+        FieldUnit* near = units->get_Item(i);
+        if (!near->active || GridCell::GridDistance(c, near->cell) > 4 || !near->occupied->Contains(c))
+            continue;
+        const bool own = playController != nullptr && view.ownReach != nullptr && view.ownReach(playController);
+        cv::List<GridCell>* cells = view.reachCells != nullptr ? view.reachCells(own ? near->reachKind : 11, near->cell) : nullptr;
+        if (messageDisplay != nullptr && view.showUnitLabel != nullptr)
+            view.showUnitLabel(messageDisplay, near, 1.5f);
+        if (cells != nullptr)
+            for (int32_t k = 0; k < units->get_Count(); ++k)
+            {
+                FieldUnit* other = units->get_Item(k);
+                if (other->active && cells->Contains(other->cell) &&
+                    (view.rectangleOpen == nullptr || view.rectangleOpen(other->cell, near->cell)) &&
+                    messageDisplay != nullptr && view.showUnitLabel != nullptr)
+                    view.showUnitLabel(messageDisplay, other, 1.5f);
+            }
+        marked = true;
+    }
+    return marked;
+}
+
+void SceneBehaviour07::SetNightMode(bool on)
+{
+    if (IsLiveObject(sunLight))
+        sunLight->get_gameObject()->SetActive(!on);
+    if (!IsLiveObject(mapRoot))
+        return;
+    if (VexraEngine::Transform* night = mapRoot->Find(cv::Str(FieldNames::kNightPartName)); IsLiveObject(night))
+        StartCoroutine(SweepRoutine(night, on));
+}
+
+VexraEngine::Transform* SceneBehaviour07::BuildStageObject(cv::Str name, VexraEngine::Transform* spawnPoint)
+{
+    const cv::Str path = cv::Concat({cv::Str(FieldNames::kFacilityPrefix), name});
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
+    if (!IsLiveObject(prefab) || !IsLiveObject(spawnPoint))
+    {
+        VexraEngine::Debug::LogError(cv::Concat({cv::Str("SceneBehaviour07: no facility prefab at "), path}), this);
+        return nullptr;
+    }
+    auto* instance = cv::As<VexraEngine::GameObject>(IsLiveObject(mapRoot) ? VexraEngine::Object::Instantiate(prefab, mapRoot)
+                                                                            : VexraEngine::Object::Instantiate(prefab));
+    VexraEngine::Transform* placed = instance->get_transform();
+    placed->SetParent(spawnPoint, false);
+    placed->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    placed->set_localRotation(VexraEngine::Quaternion::get_identity());
+    instance->set_name(name);
+    facilities->Add(placed);
+    return placed;
+}
+
+void SceneBehaviour07::DestroyFacilityPart(cv::Str partName)
+{
+    for (int32_t i = 0; i < facilities->get_Count(); ++i)
+    {
+        auto* facility = cv::As<VexraEngine::Transform>(facilities->get_Item(i));
+        if (!IsLiveObject(facility) || facility->get_name() != cv::Str(FieldNames::kMainFacilityName))
+            continue;
+        VexraEngine::Transform* part = facility->Find(cv::Concat({cv::Str(FieldNames::kFacilityPartPrefix), partName}));
+        if (IsLiveObject(part))
+            VexraEngine::Object::Destroy(part->get_gameObject());
+        return;
+    }
+}
+}  // namespace Game

@@ -145,6 +145,11 @@ struct FieldViewLink
     void (*hideLabel)(VexraEngine::MonoBehaviour* display, System::Object* label) = nullptr;
     void (*refreshMarkerLabels)(VexraEngine::MonoBehaviour* display) = nullptr;
     void (*showUnitLabel)(VexraEngine::MonoBehaviour* display, FieldUnit* unit, float seconds) = nullptr;
+    // The play controller's reach flag (each unit's own reach kind, else kind 11), the cells of a
+    // reach kind around a cell, and the grid's rectangle test between two cells (unset: open).
+    bool (*ownReach)(VexraEngine::MonoBehaviour* controller) = nullptr;
+    cv::List<GridCell>* (*reachCells)(int32_t kind, GridCell centre) = nullptr;
+    bool (*rectangleOpen)(GridCell a, GridCell b) = nullptr;
     // The play controller: a unit handed over, the nearest target, the movement range drawn and
     // hidden.
     void (*handUnit)(VexraEngine::MonoBehaviour* controller, FieldUnit* unit) = nullptr;
