@@ -753,6 +753,65 @@ TEST_F(FieldProximityTest, TheReachDisplayMarksTheUnitsInReachAndFacilitiesLoseT
     EXPECT_TRUE(m_Field->sunLight->get_gameObject()->get_activeSelf());
 }
 
+TEST_F(FieldProximityTest, TheFlashAndTheSweepWriteTheirMaterialLevelsFrameByFrame)
+{
+    VexraEngine::Material* material = NewMaterial("Flashed");
+    const int32_t flash = VexraEngine::Shader::PropertyToID(cv::Str(Game::FieldNames::kFlashProperty));
+    System::Collections::IEnumerator* flashing = SceneBehaviour07::FlashMaterialRoutine(material);
+    ASSERT_TRUE(flashing->MoveNext());
+    EXPECT_FLOAT_EQ(material->GetFloat(flash), 8.0f);
+    EXPECT_FALSE(flashing->MoveNext());
+    EXPECT_FLOAT_EQ(material->GetFloat(flash), 1.0f);
+
+    struct Case
+    {
+        bool reveal;
+        std::vector<float> levels;
+    };
+    // Frames of 0.1 s: 3 a frame.
+    const Case cases[] = {{true, {5.0f, 2.0f, -1.0f, -4.0f, -7.0f, -10.0f}}, {false, {-5.0f, -2.0f, 1.0f, 4.0f, 7.0f, 10.0f}}};
+    const int32_t sweep = VexraEngine::Shader::PropertyToID(cv::Str(Game::FieldNames::kSweepProperty));
+    const int32_t depth = VexraEngine::Shader::PropertyToID(cv::Str(Game::FieldNames::kDepthProperty));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reveal ? "reveal" : "hide");
+        VexraEngine::Transform* night = Object("Night", GridCell{30, 34});
+        auto* renderer = night->get_gameObject()->AddComponent<VexraEngine::MeshRenderer>();
+        renderer->set_material(NewMaterial("Night"));
+        System::Collections::IEnumerator* routine = m_Field->SweepRoutine(night, c.reveal);
+        std::vector<float> levels;
+        while (routine->MoveNext())
+        {
+            levels.push_back(renderer->get_material()->GetFloat(sweep));
+            Step();
+        }
+        ASSERT_EQ(levels.size(), c.levels.size());
+        for (size_t i = 0; i < levels.size(); ++i)
+            EXPECT_NEAR(levels[i], c.levels[i], 1e-4f) << "frame " << i;
+        EXPECT_FLOAT_EQ(renderer->get_material()->GetFloat(depth), -4.0f);
+    }
+}
+
+TEST_F(FieldProximityTest, TheUnitsFaceThePlayControllerForAboutASecondThenTheDisplayRefreshes)
+{
+    FieldUnit* unit = m_Field->CreateEnemyView(cv::Str("A"), Model("A"), GridCell{30, 30});
+    unit->registered = true;
+    Rec().controller->get_transform()->set_position(Vector3f(10.0f, 0.0f, 0.0f));
+    System::Collections::IEnumerator* routine = m_Field->FaceUnitsRoutine();
+    int frames = 0;
+    while (routine->MoveNext())
+    {
+        EXPECT_EQ(Rec().refreshes, 0);
+        Step();
+        ++frames;
+    }
+    EXPECT_GE(frames, 9);
+    EXPECT_LE(frames, 11);
+    EXPECT_EQ(Rec().refreshes, 1);
+    const Vector3f forward = VexraEngine::Quaternion::op_Multiply(unit->Model()->get_localRotation(), Vector3f(0.0f, 0.0f, 1.0f));
+    EXPECT_GT(forward.x, 0.9f) << "turned toward the controller";
+}
+
 TEST_F(FieldProximityTest, TheCameraZoomsOnlyWhenThePlayControllerAllowsIt)
 {
     ASSERT_EQ(Game::CameraFollowOffset::zoomAllowedHook, &SceneBehaviour07::ZoomAllowedOn);

@@ -36,6 +36,8 @@ inline constexpr const char kExitFlagKey[] = "FieldExit";
 // The map's night part (swept in at night), the facility prefabs' resource prefix, the name of
 // the facility whose parts are removed and the prefix of those parts.
 inline constexpr const char kNightPartName[] = "Night";
+// The night part's sweep level, swept between -8 and 8 (its depth goes in kDepthProperty).
+inline constexpr const char kSweepProperty[] = "_SweepLevel";
 inline constexpr const char kFacilityPrefix[] = "Field/Facilities/";
 inline constexpr const char kMainFacilityName[] = "Facility";
 inline constexpr const char kFacilityPartPrefix[] = "Parts/";

@@ -105,16 +105,17 @@ cv::Coroutine SceneBehaviour07::RunSweep(VexraEngine::Transform* target, bool re
     VexraEngine::Material* material = IsLiveObject(renderer) ? renderer->get_material() : nullptr;
     if (!IsLiveObject(material))
         co_return;
-    material->SetFloat(depthId, -target->get_position().z);
+    const int32_t sweepId = VexraEngine::Shader::PropertyToID(cv::Str(FieldNames::kSweepProperty));
+    material->SetFloat(VexraEngine::Shader::PropertyToID(cv::Str(FieldNames::kDepthProperty)), -target->get_position().z);
     float level = -8.0f;
-    material->SetFloat(flashId, level);
+    material->SetFloat(sweepId, level);
     if (reveal)
     {
         level = 8.0f;
         while (level > -8.0f)
         {
             level -= VexraEngine::Time::get_deltaTime() * 30.0f;
-            material->SetFloat(flashId, level);
+            material->SetFloat(sweepId, level);
             co_yield nullptr;
         }
     }
@@ -122,7 +123,7 @@ cv::Coroutine SceneBehaviour07::RunSweep(VexraEngine::Transform* target, bool re
         while (level < 8.0f)
         {
             level += VexraEngine::Time::get_deltaTime() * 30.0f;
-            material->SetFloat(flashId, level);
+            material->SetFloat(sweepId, level);
             co_yield nullptr;
         }
 }
