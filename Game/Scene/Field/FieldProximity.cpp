@@ -86,9 +86,9 @@ bool SceneBehaviour07::SceneAnimLogic01(GridCell cell)
         view.refreshMarkerLabels(messageDisplay);
     nearestTarget->Reset();
     int32_t best = 100;
-    for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
+    // The lists are walked in place: nothing below adds to them or takes from them.
+    for (FieldMarkerRecord* marker : *eventMarkers)
     {
-        auto* marker = eventMarkers->get_Item(i);
         if (marker == nullptr)
             continue;
         const int32_t f = GridCell::ManhattanDistance(cell, marker->cell);
@@ -116,9 +116,8 @@ bool SceneBehaviour07::SceneAnimLogic01(GridCell cell)
             SetRecordShown(marker, false);
         }
     }
-    for (int32_t i = 0; i < props->get_Count(); ++i)
+    for (FieldPropRecord* prop : *props)
     {
-        auto* prop = props->get_Item(i);
         if (prop == nullptr)
             continue;
         const int32_t f = GridCell::ManhattanDistance(cell, prop->cell);
@@ -134,9 +133,8 @@ bool SceneBehaviour07::SceneAnimLogic01(GridCell cell)
         else
             SetRecordShown(prop, false);
     }
-    for (int32_t i = 0; i < decorations->get_Count(); ++i)
+    for (FieldDecorationRecord* decoration : *decorations)
     {
-        auto* decoration = decorations->get_Item(i);
         if (decoration == nullptr || !decoration->active)
             continue;
         const int32_t g = GridCell::ManhattanDistance(cell, decoration->cell);
