@@ -479,6 +479,10 @@ TEST_F(FieldProximityTest, AModelPrefabThatCannotBeLoadedIsCachedAsMissingAndLog
     EXPECT_EQ(m_Field->LoadModelPrefab(cv::Str("NoSuchModel")), nullptr);
     EXPECT_EQ(log.CountOf("SceneBehaviour07: no model prefab at Field/Models/NoSuchModel"), 1u) << log.Console();
     EXPECT_EQ(m_Field->missingPrefabs->get_Count(), 1);
+    // Its enemy gets no view: the field goes on without it.
+    EXPECT_EQ(m_Field->CreateEnemyView(cv::Str("NoSuchModel"), nullptr, GridCell{3, 3}), nullptr);
+    EXPECT_TRUE(log.Contains("SceneBehaviour07: no model instance for NoSuchModel")) << log.Console();
+    EXPECT_EQ(m_Field->units->get_Count(), 0);
 }
 
 TEST_F(FieldProximityTest, EnemyAndPartyViewsStandOnTheirCellsOrAFreeOne)
