@@ -15,6 +15,7 @@
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/Scene/Field/FieldRecords.h"
+#include "Game/Scene/Field/FieldUnitViews.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/IntTag.h"
@@ -37,6 +38,15 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<ObjectTag>(image);
     cv::RegisterClass<SceneBehaviour08>(image);
     cv::RegisterClass<SceneObjectRegistry>(image);
+    // The field's records and unit views, before the field that holds them.
+    cv::RegisterClass<FieldEnemyPlacement>(image);
+    cv::RegisterClass<FieldObjectRef>(image);
+    cv::RegisterClass<FieldGateRecord>(image);
+    cv::RegisterClass<FieldMarkerRecord>(image);
+    cv::RegisterClass<FieldPropRecord>(image);
+    cv::RegisterClass<FieldDecorationRecord>(image);
+    cv::RegisterClass<FieldTargetRecord>(image);
+    cv::RegisterClass<FieldUnit>(image);
     cv::RegisterClass<SceneBehaviour07>(image);
     cv::RegisterClass<SceneMarker>(image);
     cv::RegisterClass<FieldPlacement>(image);
@@ -68,12 +78,5 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<LightFlicker>(image);
     // The effect routines' and the skill effect display's parts.
     RegisterUnitEffectPartClasses(image);
-    // The field builders' records.
-    cv::RegisterClass<FieldEnemyPlacement>(image);
-    cv::RegisterClass<FieldObjectRef>(image);
-    cv::RegisterClass<FieldMarkerRecord>(image);
-    cv::RegisterClass<FieldPropRecord>(image);
-    cv::RegisterClass<FieldDecorationRecord>(image);
-    cv::RegisterClass<FieldGateRecord>(image);
 }
 }  // namespace Game

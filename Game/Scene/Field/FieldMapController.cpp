@@ -28,10 +28,10 @@ const FieldLink& SceneBehaviour07::Link() { return CurrentFieldLink(); }
 SceneBehaviour07::SceneBehaviour07()
     : prefabCache(cv::New<cv::Dictionary<cv::Str, System::Object*>>()),
       extraUnits(cv::New<cv::List<System::Object*>>()),
-      props(cv::New<cv::List<System::Object*>>()),
-      decorations(cv::New<cv::List<System::Object*>>()),
-      eventMarkers(cv::New<cv::List<System::Object*>>()),
-      clearedMarkers(cv::New<cv::List<System::Object*>>()),
+      props(cv::New<cv::List<FieldPropRecord*>>()),
+      decorations(cv::New<cv::List<FieldDecorationRecord*>>()),
+      eventMarkers(cv::New<cv::List<FieldMarkerRecord*>>()),
+      clearedMarkers(cv::New<cv::List<FieldMarkerRecord*>>()),
       propPrefabs(cv::New<cv::List<System::Object*>>()),
       overrideMapName(cv::Str("")),
       overrideGroup(cv::Str("")),
@@ -39,7 +39,11 @@ SceneBehaviour07::SceneBehaviour07()
       rangeCells(cv::New<cv::List<GridCell>>()),
       facilities(cv::New<cv::List<System::Object*>>()),
       gates(cv::New<cv::List<System::Object*>>()),
-      fixedSlots(cv::Array<System::Object*>::New(kFixedSlots))
+      fixedSlots(cv::Array<System::Object*>::New(kFixedSlots)),
+      // Unit views, proximity and frame step.
+      units(cv::New<cv::List<FieldUnit*>>()),
+      nearestTarget(cv::New<FieldTargetRecord>()),
+      missingPrefabs(cv::New<cv::List<cv::Str>>())
 {
 }
 
@@ -106,6 +110,8 @@ void SceneBehaviour07::OnDestroy()
         FieldRegistry::get_Instance()->Clear();
     playController = nullptr;
     controllerPart = nullptr;
+    // Unit views, proximity and frame step.
+    ReleaseFieldLists();
 }
 
 bool SceneBehaviour07::IsSpecialStage()

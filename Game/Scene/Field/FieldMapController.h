@@ -21,6 +21,8 @@
 #include "Game/Scene/Field/FieldBuildLink.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Game/Scene/Field/FieldLink.h"
+#include "Game/Scene/Field/FieldUnitViews.h"
+#include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -36,13 +38,13 @@ public:
     VexraEngine::MonoBehaviour* playController = nullptr;
     VexraEngine::MonoBehaviour* messageDisplay = nullptr;
     // Enemy prefabs by model name; unit views made by id; props, decorations, event markers and
-    // the markers taken off the field (their records land with the placement work).
+    // the markers taken off the field (their records: FieldUnitViews.h).
     cv::Dictionary<cv::Str, System::Object*>* prefabCache = nullptr;
     cv::List<System::Object*>* extraUnits = nullptr;
-    cv::List<System::Object*>* props = nullptr;
-    cv::List<System::Object*>* decorations = nullptr;
-    cv::List<System::Object*>* eventMarkers = nullptr;
-    cv::List<System::Object*>* clearedMarkers = nullptr;
+    cv::List<FieldPropRecord*>* props = nullptr;
+    cv::List<FieldDecorationRecord*>* decorations = nullptr;
+    cv::List<FieldMarkerRecord*>* eventMarkers = nullptr;
+    cv::List<FieldMarkerRecord*>* clearedMarkers = nullptr;
     cv::List<System::Object*>* propPrefabs = nullptr;
     VexraEngine::Transform* mapRoot = nullptr;
     VexraEngine::Transform* anchorTransform = nullptr;
@@ -183,6 +185,79 @@ public:
     void OpenGates(int32_t number);
     void PlayOpenSound(cv::Delegate<void()>* callback);
     // --- end of standard build and placement ---
+    // --- unit views, proximity and frame step (FieldUnitViews.cpp, FieldProximity.cpp,
+    // FieldStep.cpp) ---
+    static void SetViewLink(const FieldViewLink& link);
+    static const FieldViewLink& ViewLink();
+    // The units the field made views for, in order (party members, then enemies); the active ones
+    // are those whose active flag is set. The boss, the nearest target, the model keys whose prefab
+    // could not be loaded (each logged once), and the boss's step count range (the model table's
+    // two relocation settings; the layer above sets them).
+    cv::List<FieldUnit*>* units = nullptr;
+    FieldUnit* bossUnit = nullptr;
+    FieldTargetRecord* nearestTarget = nullptr;
+    cv::List<cv::Str>* missingPrefabs = nullptr;
+    int32_t bossStepMin = 1, bossStepMax = 4;
+    // Unit views.
+    VexraEngine::GameObject* LoadModelPrefab(cv::Str modelKey);
+    FieldUnit* CreateEnemyView(cv::Str modelKey, VexraEngine::GameObject* instance, GridCell cell, bool bossKind = false);
+    FieldUnit* CreateEnemyById(cv::Str modelKey, VexraEngine::GameObject* instance, GridCell cell);
+    FieldUnit* AddPartyView(VexraEngine::GameObject* instance, cv::Str modelName, int32_t partyIndex, bool reserve);
+    void SetupUnitView(FieldUnit* unit, int32_t id, VexraEngine::GameObject* marker);
+    void PlaceUnitAtCell(FieldUnit* unit, GridCell cell);
+    void RegisterUnitOnField(FieldUnit* unit);
+    bool RegisterUnitAtCell(GridCell cell);
+    GridCell FindNearestUnitCell(GridCell cell, float height);
+    FieldUnit* GetBossUnit() { return bossUnit; }
+    void SetBossUnit(FieldUnit* unit);
+    bool IsBossKind2();
+    bool RelocateBoss();
+    bool MoveBossToRandomCell();
+    Vector3f StandingPosition(GridCell cell);
+    // Proximity, marker queries, the movement range and the clean-up.
+    bool SceneAnimLogic01(GridCell cell);
+    void SceneToggleHelper01();
+    Vector3f GetMarkerPosition(GridCell cell);
+    FieldMarkerRecord* GetMarkerAt(GridCell cell);
+    FieldPropRecord* GetPropAt(GridCell cell);
+    VexraEngine::Transform* TakePropAt(GridCell cell);
+    FieldMarkerRecord* SceneLogic12(float x, float y, float z);
+    FieldMarkerRecord* SceneLogic13(FieldMarkerRecord* record);
+    VexraEngine::Transform* FindNearestTarget(GridCell cell, float height);
+    void SceneLogic07(bool show, FieldUnit* unit);
+    void HideMoveRange();
+    int32_t FindUnitIdAtCell(GridCell cell);
+    cv::List<GridCell>* GetActiveUnitCells();
+    void SetExitSignActive(bool active);
+    VexraEngine::Transform* SceneRandomHelper02(cv::Str name);
+    void ReleaseExtraUnits();
+    void ReleaseFieldLists();
+    // The reach display around a unit's cell: false on a special stage or without a unit there.
+    bool SceneLogic10(FieldUnit* unit);
+    // Night: the sun off and the map's night part swept in (on) or out (off).
+    void SetNightMode(bool on);
+    // The entrance and facility objects: the prefab at kFacilityPrefix + name under the map,
+    // placed on its spawn point and kept in facilities; a facility's named part removed.
+    VexraEngine::Transform* BuildStageObject(cv::Str name, VexraEngine::Transform* spawnPoint);
+    void DestroyFacilityPart(cv::Str partName);
+    // The per-frame step (the boss walks to its target) and the routines.
+    void Update();
+    static void TurnModelTowards(VexraEngine::Transform* root, Vector3f target);
+    System::Collections::IEnumerator* FaceUnitsRoutine();
+    static System::Collections::IEnumerator* FlashMaterialRoutine(VexraEngine::Material* material);
+    System::Collections::IEnumerator* SweepRoutine(VexraEngine::Transform* target, bool reveal);
+    System::Collections::IEnumerator* ReloadMapRoutine();
+    System::Collections::IEnumerator* GrowIndicatorRoutine();
+    // The enemy distribution over the free cells of pattern 5 around a centre, after a second; the
+    // finished callback (may be null) runs before the first entry. The entries that failed are
+    // counted in distributionFailures.
+    void StartDistributionRoutine(GridCell centre, void (*finished)());
+    System::Collections::IEnumerator* DistributeEnemiesRoutine(void (*finished)(), cv::List<GridCell>* freeCells);
+    int32_t distributionFailures = 0;
+    // The camera's zoom permission through the view link's zoomAllowed (SetViewLink installs it
+    // as CameraFollowOffset::zoomAllowedHook while that entry is set).
+    static bool ZoomAllowedOn(VexraEngine::GameObject* controllerObject);
+    // --- end of unit views, proximity and frame step ---
 
     CV_CLASS(SceneBehaviour07, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(exitSign, skipPlacements, layoutOverride, overrideMapName, overrideTheme, overrideGroup,
@@ -193,10 +268,19 @@ public:
                               rangeCells, rangeShown, facilities, gates, ambientColour, fogColour, propCount,
                               secondCount, fixedSlots, fieldReady, playKind, startArea, partySteps,
                               unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
-                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell, buildStep),
-             CV_METHODS(Start, OnDestroy));
+                              revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell, buildStep,
+                              units, bossUnit, nearestTarget, missingPrefabs, bossStepMin, bossStepMax,
+                              distributionFailures),
+             CV_METHODS(Start, OnDestroy, Update));
 
 private:
     void RunLeastBuild(VexraEngine::Transform* root);
+    // Unit views, proximity and frame step: the routines' bodies.
+    cv::Coroutine RunFaceUnits();
+    static cv::Coroutine RunFlash(VexraEngine::Material* material);
+    cv::Coroutine RunSweep(VexraEngine::Transform* target, bool reveal);
+    cv::Coroutine RunReloadMap();
+    cv::Coroutine RunGrowIndicator();
+    cv::Coroutine RunDistribution(void (*finished)(), cv::List<GridCell>* freeCells);
 };
 }  // namespace Game

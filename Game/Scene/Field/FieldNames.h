@@ -20,4 +20,28 @@ inline constexpr const char kMapColourProperty[] = "_MapColor";
 inline constexpr const char kFlashProperty[] = "_FlashColor";
 inline constexpr const char kDepthProperty[] = "_DepthOffset";
 inline constexpr const char kLastPlayKindKey[] = "LastPlayKind";
+// Unit views, proximity and frame step: an enemy model prefab's resource path (the prefix and the
+// model key), a unit's id suffix, the model's part that carries its renderer, the decoration's
+// burst clip, the map-object prefix of a named child of the map and the flag store's exit key.
+inline constexpr const char kModelResourcePrefix[] = "Field/Models/";
+inline constexpr const char kUnitIdSuffix[] = "_unit";
+inline constexpr const char kModelPartName[] = "Body";
+inline constexpr const char kBurstClip[] = "Burst";
+// An enemy model's legacy clips: the idle clip it starts with and clips 2 to 7 whose speeds its
+// view sets (the names of the scene object handle's clips, Game/Scene/SceneNames.h).
+inline constexpr const char kEnemyIdleClip[] = "Reset";
+inline constexpr const char* const kEnemyClips[] = {"Stun", "Sit", "Idle", "Skill", "Hit", "Dead"};
+inline constexpr const char kMapObjectPrefix[] = "Objects/";
+inline constexpr const char kExitFlagKey[] = "FieldExit";
+// The map's night part (swept in at night), the facility prefabs' resource prefix, the name of
+// the facility whose parts are removed and the prefix of those parts.
+inline constexpr const char kNightPartName[] = "Night";
+// The night part's sweep level, swept between -8 and 8 (its depth goes in kDepthProperty).
+inline constexpr const char kSweepProperty[] = "_SweepLevel";
+inline constexpr const char kFacilityPrefix[] = "Field/Facilities/";
+inline constexpr const char kMainFacilityName[] = "Facility";
+inline constexpr const char kFacilityPartPrefix[] = "Parts/";
+// The device-store keys of the stored mission-marker cell (cleared with the field).
+inline constexpr const char kMarkerCellKeyX[] = "FieldMarkerCellX";
+inline constexpr const char kMarkerCellKeyY[] = "FieldMarkerCellY";
 }  // namespace Game::FieldNames

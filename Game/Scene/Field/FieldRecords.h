@@ -80,7 +80,10 @@ public:
     cv::Str name;
     System::Object* extra = nullptr;
     System::Object* dataReference = nullptr;
-    CV_CLASS(FieldMarkerRecord, System::Object, CV_NONSERIALIZED(id, cell, transform, label, name, extra, dataReference));
+    // The shown state the proximity update last gave the object (-1: none yet).
+    int8_t shownState = -1;
+    CV_CLASS(FieldMarkerRecord, System::Object,
+             CV_NONSERIALIZED(id, cell, transform, label, name, extra, dataReference, shownState));
 };
 
 // A prop on the field (the prop pass's props keep id 0).
@@ -90,17 +93,19 @@ public:
     int32_t id = 0;
     GridCell cell;
     VexraEngine::Transform* transform = nullptr;
-    CV_CLASS(FieldPropRecord, System::Object, CV_NONSERIALIZED(id, cell, transform));
+    int8_t shownState = -1;
+    CV_CLASS(FieldPropRecord, System::Object, CV_NONSERIALIZED(id, cell, transform, shownState));
 };
 
 // A pooled decoration: reused by index before a new one is made.
 class FieldDecorationRecord final : public System::Object
 {
 public:
-    bool active = false;
+    bool active = true;
     GridCell cell;
     VexraEngine::Transform* transform = nullptr;
-    CV_CLASS(FieldDecorationRecord, System::Object, CV_NONSERIALIZED(active, cell, transform));
+    int8_t shownState = -1;
+    CV_CLASS(FieldDecorationRecord, System::Object, CV_NONSERIALIZED(active, cell, transform, shownState));
 };
 
 // A gate of the gate field: its object, the cell's object it took out of the grid, its number
