@@ -16,11 +16,11 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class CharacterCollectionPanel;
 class CharacterEntryListPanel;
 
 class CollectionEntriesRun final : public VexraEngine::MonoBehaviour
