@@ -125,10 +125,6 @@ constexpr StrikeCase kStrikeCases[] = {
     {u"StrikeSturdy", 1.8f}, {u"StrikeBeast", 1.8f},  {u"StrikeSmall", 1.2f},
 };
 
-cv::Str Literal(const char16_t* text)
-{
-    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
-}
 
 void PlaySound(int32_t kind, System::Object* clip)
 {
@@ -353,9 +349,9 @@ bool PlayController::ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& spe
     if (cv::Str::IsNullOrEmpty(kindKey))
         return false;
     for (const StrikeKind& kind : kStrikeKinds)
-        if (kindKey == Literal(kind.key))
+        if (kindKey == FlowText(kind.key))
         {
-            clip = Literal(kStrikeCases[kind.strikeCase].clip);
+            clip = FlowText(kStrikeCases[kind.strikeCase].clip);
             speed = kStrikeCases[kind.strikeCase].speed;
             return true;
         }

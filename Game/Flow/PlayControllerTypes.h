@@ -9,3 +9,14 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
+
+#include <string>
+
+namespace Game
+{
+// A managed text of a literal's UTF-16 units (the routines' names and keys).
+inline cv::Str FlowText(const char16_t* text)
+{
+    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
+}
+}  // namespace Game

@@ -9,10 +9,6 @@ namespace Game
 {
 namespace
 {
-cv::Str Literal(const char16_t* text)
-{
-    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
-}
 }  // namespace
 
 void RoutineShowcase::Update()
@@ -56,9 +52,9 @@ void RoutineShowcase::StartDuel()
     target->root->get_gameObject()->SetActive(true);
     walker->WalkDestination = target->root->get_position() - Vector3f(1.0f, 0.0f, 0.0f);
     striker->WalkDestination = striker->GetWorldPoint() + Vector3f(0.5f, 0.0f, 0.0f);
-    striker->LoadController(Literal(kStrikeController));
-    striker->kindKey = Literal(kStrikeKind);
-    if (auto* sound = VexraEngine::Resources::Load<VexraEngine::GameObject>(Literal(kStrikeSound)))
+    striker->LoadController(FlowText(kStrikeController));
+    striker->kindKey = FlowText(kStrikeKind);
+    if (auto* sound = VexraEngine::Resources::Load<VexraEngine::GameObject>(FlowText(kStrikeSound)))
         if (auto* source = sound->GetComponent<VexraEngine::AudioSource>(); PlayController::IsLive(source))
             striker->hitSoundClip = source->get_clip();
     duelEntry = cv::New<SequenceEntry>();
