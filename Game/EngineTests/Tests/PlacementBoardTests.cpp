@@ -180,4 +180,81 @@ TEST_F(PlacementBoardTest, LevelsStayWithinBoundsAndACloseSendsOnlyAfterAChange)
     EXPECT_TRUE(PB::HasChanges(false, 1, 2, 1, 1));
     EXPECT_TRUE(PB::HasChanges(true, 1, 1, 1, 1));
 }
+
+// A row of drag tiles 100 apart at y 0: a free white tile, one held by unit 7, a red one, a grey
+// one, and two free white ones.
+std::vector<PB::DragTile> DragRow()
+{
+    return {{0, 0, 32280, 0}, {100, 0, 32290, 7}, {200, 0, 27300, 0}, {300, 0, 0, 0}, {400, 0, 33320, 0}, {500, 0, 33330, 0}};
+}
+
+TEST_F(PlacementBoardTest, ADragFrameTargetsTheNearestFreeWhiteTileWithinReach)
+{
+    struct Case
+    {
+        float x, y;
+        int64_t owner;
+        int32_t previous;
+        int32_t expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {50, 0, 9, -1, 0, "a tie between tile 0 and the held tile 1 goes to the free one"},
+        {450, 0, 9, -1, 4, "a tie between two free tiles goes to the earlier"},
+        {50, 0, 7, -1, 0, "a tie with the dragged unit's own tile goes to the earlier"},
+        {100, 0, 7, -1, 1, "the dragged unit's own tile takes it back"},
+        {100, 0, 9, -1, 0, "a tile held by another unit is no target"},
+        {190, 0, 9, -1, 0, "a red tile is no target"},
+        {300, 50, 9, -1, 4, "a grey tile is no target"},
+        {-200, 0, 9, -1, -1, "exactly the reach away is out of reach"},
+        {-199.9f, 0, 9, -1, 0, "just within the reach"},
+        {0, 150, 9, -1, 0, "Manhattan: 0 + 150"},
+        {100, 150, 9, -1, -1, "Manhattan: 100 + 150 is out of reach"},
+        {2000, 2000, 9, 4, 4, "off the board after passing tile 4 keeps it"},
+    };
+    std::vector<PB::DragTile> tiles = DragRow();
+    for (const Case& c : cases)
+        EXPECT_EQ(PB::NearestDropTile(tiles, c.x, c.y, c.owner, c.previous), c.expected) << c.what;
+}
+
+TEST_F(PlacementBoardTest, ADropStoresTheTargetsCellOrTellsWhyNot)
+{
+    PB::Grid grid = FixtureGrid();
+    const std::vector<int64_t> owners = {11, 12, 13, 14};
+    auto fresh = [&](std::vector<PB::Tile>& tiles, std::vector<PB::GridPoint>& positions) {
+        tiles = PB::BuildTiles(grid);
+        positions = PB::DefaultPositions();
+        std::vector<int32_t> standing;
+        PB::StandUnits(tiles, positions, owners, standing);
+    };
+    std::vector<PB::Tile> tiles;
+    std::vector<PB::GridPoint> positions;
+
+    // Unit 12 from (2,-2) (tile 6) back onto its own tile: the position stays.
+    fresh(tiles, positions);
+    EXPECT_EQ(PB::Drop(tiles, grid, 6, 6, 12, owners, positions), PB::DropResult::Moved);
+    EXPECT_EQ(positions[1], (PB::GridPoint{2, -2}));
+    EXPECT_EQ(tiles[6].occupant, 12);
+
+    // Unit 13 from tile 7 onto the red tile 42 held by unit 14: it stands there, nothing stored;
+    // onto the red tile when free: refused (M2). Either way its stored position stays.
+    fresh(tiles, positions);
+    EXPECT_EQ(PB::Drop(tiles, grid, 7, 42, 13, owners, positions), PB::DropResult::Occupied);
+    EXPECT_EQ(positions[2], (PB::GridPoint{2, -1}));
+    fresh(tiles, positions);
+    tiles[42].occupant = 0;
+    EXPECT_EQ(PB::Drop(tiles, grid, 7, 42, 13, owners, positions), PB::DropResult::Refused);
+    EXPECT_EQ(positions[2], (PB::GridPoint{2, -1}));
+    EXPECT_EQ(tiles[7].occupant, 0);
+
+    // A drop while the new layout loads (an empty grid) finds no cell: M1, position kept.
+    fresh(tiles, positions);
+    EXPECT_EQ(PB::Drop(tiles, PB::Grid(), 9, 9, 11, owners, positions), PB::DropResult::NoCell);
+    EXPECT_EQ(positions[0], (PB::GridPoint{2, 1}));
+
+    // No target: nothing changes.
+    fresh(tiles, positions);
+    EXPECT_EQ(PB::Drop(tiles, grid, 9, -1, 11, owners, positions), PB::DropResult::NoTarget);
+    EXPECT_EQ(tiles[9].occupant, 11);
+}
 }  // namespace

@@ -223,6 +223,52 @@ std::string LayoutName(int32_t level)
     return kLayoutNamePrefix + std::to_string(level);
 }
 
+int32_t NearestDropTile(const std::vector<DragTile>& tiles, float iconX, float iconY, int64_t draggedOwner, int32_t previous)
+{
+    float best = kDropReach;
+    int32_t nearest = previous;
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        const DragTile& tile = tiles[i];
+        if ((tile.occupant != 0 && tile.occupant != draggedOwner) || tile.code < kFirstDropCode)
+            continue;
+        float distance = std::fabs(tile.x - iconX) + std::fabs(tile.y - iconY);
+        if (distance < best)
+        {
+            best = distance;
+            nearest = static_cast<int32_t>(i);
+        }
+    }
+    return nearest;
+}
+
+DropResult Drop(std::vector<Tile>& tiles, const Grid& grid, int32_t origin, int32_t target, int64_t owner,
+                const std::vector<int64_t>& owners, std::vector<GridPoint>& positions)
+{
+    const int32_t count = static_cast<int32_t>(tiles.size());
+    if (target < 0 || target >= count)
+        return DropResult::NoTarget;
+    if (origin >= 0 && origin < count)
+        tiles[static_cast<size_t>(origin)].occupant = 0;
+    Tile& tile = tiles[static_cast<size_t>(target)];
+    if (tile.occupant != 0)
+        return DropResult::Occupied;
+    tile.occupant = owner;
+    const int32_t row = tile.code / 1000;
+    const int32_t column = (tile.code % 1000) / 10;
+    if (!grid.Has(row, column))
+        return DropResult::NoCell;
+    if (tile.code < kFirstDropCode)
+        return DropResult::Refused;
+    for (size_t i = 0; i < owners.size() && i < positions.size(); ++i)
+        if (owners[i] == owner)
+        {
+            positions[i] = {row - kBoardOrigin, column - kBoardOrigin};
+            break;
+        }
+    return DropResult::Moved;
+}
+
 bool HasChanges(bool dirty, int32_t level, int32_t value2, int32_t savedLevel, int32_t savedValue2)
 {
     return dirty || level != savedLevel || value2 != savedValue2;

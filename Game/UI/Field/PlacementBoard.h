@@ -129,6 +129,39 @@ int32_t NextLevel(int32_t level);
 int32_t PreviousLevel(int32_t level);
 std::string LayoutName(int32_t level);
 
+// The drag's reach: a candidate tile must lie strictly nearer than this (Manhattan distance in
+// world units) to the dragged icon.
+constexpr float kDropReach = 200.0f;
+
+// One tile as a drag frame sees it: its world position, code and occupant.
+struct DragTile
+{
+    float x = 0;
+    float y = 0;
+    int32_t code = 0;
+    int64_t occupant = 0;
+};
+
+// The drop target of one drag frame: the nearest tile (Manhattan, strictly under the reach; ties
+// keep the earlier tile) that is free or held by the dragged unit and accepts a drop (code at least
+// 28000). Answers previous when no tile is in reach, so the last target stays.
+int32_t NearestDropTile(const std::vector<DragTile>& tiles, float iconX, float iconY, int64_t draggedOwner, int32_t previous);
+
+enum class DropResult
+{
+    NoTarget,    // no tile was ever in reach: nothing changes
+    Occupied,    // the target had another occupant: the icon stands there, nothing stored
+    NoCell,      // the grid has no cell at the target (a layout still loading): message M1
+    Refused,     // the target's row accepts no unit: message M2
+    Moved,       // the unit's position is the target's; the board is redrawn and marked changed
+};
+
+// The drop of the unit owned by owner from the origin tile (-1: none) onto the target (-1: none):
+// clears the origin's occupant, takes the target when free and stores the target's cell as the
+// position of the first unit with that owner. The tiles are in child order with their codes.
+DropResult Drop(std::vector<Tile>& tiles, const Grid& grid, int32_t origin, int32_t target, int64_t owner,
+                const std::vector<int64_t>& owners, std::vector<GridPoint>& positions);
+
 // Whether a close sends the record: a unit moved, or the level or value2 changed since opening.
 bool HasChanges(bool dirty, int32_t level, int32_t value2, int32_t savedLevel, int32_t savedValue2);
 }  // namespace Game::PlacementBoard
