@@ -7,6 +7,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
