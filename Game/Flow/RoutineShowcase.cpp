@@ -2,7 +2,9 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/TestStageBuilder.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -29,6 +31,15 @@ void RoutineShowcase::Update()
         StartDuel();
     if (frame == hazardFrame)
         controller->StartCoroutine(controller->CreatePartyHazardRoutine());
+    if (frame == pushFrame)
+        StartPush();
+    if (frame == shotFrame)
+        StartShot();
+    if (frame == defeatFrame)
+        Defeat();
+    if (frame == appearFrame)
+        Appear();
+    TraceEffects();
     cv::List<cv::Str>* trace = controller->routineTrace;
     for (; trace != nullptr && loggedLines < trace->get_Count(); ++loggedLines)
         GameLog::Info(cv::Str("RoutineShow: ") + cv::Format(cv::Str("{0} "), frame) + (*trace)[loggedLines]);
@@ -64,5 +75,151 @@ void RoutineShowcase::StartDuel()
     duelEntry = cv::New<SequenceEntry>();
     controller->StartCoroutine(controller->CreateMoveAttackRoutine(walker, target, nullptr));
     controller->StartCoroutine(controller->CreateMoveAttackRoutine(striker, target, duelEntry));
+}
+
+BattleUnit* RoutineShowcase::Enemy(int32_t index) const
+{
+    cv::List<BattleUnit*>* enemies = BattleUnitList::get_Instance()->EngagedEnemies;
+    BattleUnit* enemy = enemies != nullptr && index < enemies->get_Count() ? (*enemies)[index] : nullptr;
+    return enemy != nullptr && PlayController::IsLive(enemy->root) ? enemy : nullptr;
+}
+
+void RoutineShowcase::Watch(cv::Str name, BattleUnit* unit, PlayRoutine* routine)
+{
+    if (watched == nullptr)
+    {
+        watched = cv::New<cv::List<PlayRoutine*>>();
+        watchedNames = cv::New<cv::List<cv::Str>>();
+        watchedUnits = cv::New<cv::List<BattleUnit*>>();
+    }
+    watched->Add(routine);
+    watchedNames->Add(name);
+    watchedUnits->Add(unit);
+    controller->TraceRoutine(name, unit, CV_LIT(u"start"));
+    controller->StartCoroutine(routine);
+}
+
+void RoutineShowcase::StartPush()
+{
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    BattleUnit* enemy = Enemy(0);
+    if (leader == nullptr || enemy == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"RoutineShow: no leader and first enemy to push"));
+        return;
+    }
+    pushed = enemy;
+    tracedPushSteps = controller->knockbackSteps;
+    controller->TraceRoutine(CV_LIT(u"knock-back"), enemy, CV_LIT(u"start"));
+    controller->StartKnockback(enemy, leader, 2, 1);
+}
+
+void RoutineShowcase::StartShot()
+{
+    BattleUnit* shooter = BattleUnitList::get_Instance()->GetAt(1);
+    BattleUnit* target = Enemy(1);
+    VexraEngine::Transform* projectile =
+        GameSceneManager::GetInstance()->InstantiateResourceAtRoot(Literal(kProjectile));
+    if (shooter == nullptr || target == nullptr || projectile == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"RoutineShow: no shooter, second enemy or projectile for the shot"));
+        return;
+    }
+    target->root->get_gameObject()->SetActive(true);
+    projectile->get_gameObject()->SetActive(false);
+    shooter->projectile = projectile;
+    shooter->set_Partner(target);
+    tracedHits = controller->projectileHits;
+    Watch(CV_LIT(u"projectile"), shooter, controller->CreateProjectileRoutine(shooter, target));
+}
+
+void RoutineShowcase::Defeat()
+{
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    BattleUnit* enemy = Enemy(0);
+    if (leader == nullptr || enemy == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"RoutineShow: no leader and first enemy for the defeat"));
+        return;
+    }
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    if (controller->vanishFlash == nullptr)
+        if (VexraEngine::Transform* flash = field->InstantiateResourceAtRoot(Literal(kVanishFlash)))
+            controller->vanishFlash = flash->GetComponent<VexraEngine::ParticleSystem>();
+    if (controller->vanishBurst == nullptr)
+        if (VexraEngine::Transform* burst = field->InstantiateResourceAtRoot(Literal(kVanishBurst)))
+            controller->vanishBurst = burst->GetComponent<VexraEngine::ParticleSystem>();
+    // The stage's enemies carry no ground ring: the vanish dissolves the body's renderer.
+    if (!PlayController::IsLive(enemy->groundRing))
+        enemy->groundRing = enemy->root->GetComponentInChildren<VexraEngine::Renderer>();
+    tracedVanishes = controller->vanishesDone;
+    tracedPushSteps = controller->knockbackSteps;
+    controller->TraceRoutine(CV_LIT(u"defeat"), enemy, CV_LIT(u"start"));
+    controller->OnUnitDefeated(leader, enemy, 0, false);
+    if (controller->knockbackRoutine != nullptr)
+    {
+        pushed = enemy;
+        controller->TraceRoutine(CV_LIT(u"knock-back"), enemy, CV_LIT(u"start"));
+    }
+    controller->TraceRoutine(CV_LIT(u"vanish"), enemy, CV_LIT(u"start"));
+}
+
+void RoutineShowcase::Appear()
+{
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    VexraEngine::Transform* body = field->InstantiateResourceAtRoot(Literal(kAppearUnit));
+    if (body == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"RoutineShow: no unit to appear"));
+        return;
+    }
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    // The third of the test stage's party characters, its key after the party's two.
+    CharacterUnitModel* model = CharacterUnitModel::Create(0, TestStageBuilder::kPartyCharacters[2], 0, 0, 5, 0);
+    if (model != nullptr)
+        model->unitKey = 3;
+    BattleUnit* unit = units->Add(model, 0, GridCell{0, 0});
+    units->PlayerUnits->Remove(unit);
+    unit->hitPoints = unit->maxHitPoints = 100;
+    unit->NameText = Literal(kAppearUnit + 6);
+    unit->RefreshStats();
+    unit->root = body;
+    if (auto* renderer = body->GetComponentInChildren<VexraEngine::Renderer>())
+    {
+        unit->bodyRenderer = renderer;
+        unit->BaseMaterial = renderer->get_material();
+    }
+    unit->Appeared = false;
+    tracedAppears = controller->appearsDone;
+    Watch(CV_LIT(u"appear"), unit, controller->CreateAppearRoutine(unit));
+}
+
+void RoutineShowcase::TraceEffects()
+{
+    if (controller == nullptr)
+        return;
+    for (; tracedPushSteps < controller->knockbackSteps; ++tracedPushSteps)
+        controller->TraceRoutine(CV_LIT(u"knock-back"), pushed, CV_LIT(u"step"));
+    if (pushed != nullptr && controller->knockbackRoutine == nullptr)
+    {
+        controller->TraceRoutine(CV_LIT(u"knock-back"), pushed, CV_LIT(u"end"));
+        pushed = nullptr;
+    }
+    for (; tracedHits < controller->projectileHits; ++tracedHits)
+        controller->TraceRoutine(CV_LIT(u"projectile"), nullptr, CV_LIT(u"hit"));
+    for (; tracedVanishes < controller->vanishesDone; ++tracedVanishes)
+        controller->TraceRoutine(CV_LIT(u"vanish"), nullptr, CV_LIT(u"end"));
+    for (int32_t i = 0; watched != nullptr && i < watched->get_Count();)
+    {
+        if (!(*watched)[i]->ended)
+        {
+            ++i;
+            continue;
+        }
+        controller->TraceRoutine((*watchedNames)[i], (*watchedUnits)[i], CV_LIT(u"end"));
+        watched->RemoveAt(i);
+        watchedNames->RemoveAt(i);
+        watchedUnits->RemoveAt(i);
+    }
 }
 }  // namespace Game
