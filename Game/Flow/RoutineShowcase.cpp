@@ -39,6 +39,8 @@ void RoutineShowcase::Update()
         Defeat();
     if (frame == appearFrame)
         Appear();
+    if (faultFrame > 0 && frame >= faultFrame)
+        RunFaults(frame - faultFrame);
     TraceEffects();
     cv::List<cv::Str>* trace = controller->routineTrace;
     for (; trace != nullptr && loggedLines < trace->get_Count(); ++loggedLines)
@@ -79,9 +81,12 @@ void RoutineShowcase::StartDuel()
 
 BattleUnit* RoutineShowcase::Enemy(int32_t index) const
 {
+    // The index-th engaged enemy still on the field.
     cv::List<BattleUnit*>* enemies = BattleUnitList::get_Instance()->EngagedEnemies;
-    BattleUnit* enemy = enemies != nullptr && index < enemies->get_Count() ? (*enemies)[index] : nullptr;
-    return enemy != nullptr && PlayController::IsLive(enemy->root) ? enemy : nullptr;
+    for (int32_t i = 0; enemies != nullptr && i < enemies->get_Count(); ++i)
+        if (BattleUnit* enemy = (*enemies)[i]; enemy != nullptr && PlayController::IsLive(enemy->root) && index-- == 0)
+            return enemy;
+    return nullptr;
 }
 
 void RoutineShowcase::Watch(cv::Str name, BattleUnit* unit, PlayRoutine* routine)
@@ -99,19 +104,96 @@ void RoutineShowcase::Watch(cv::Str name, BattleUnit* unit, PlayRoutine* routine
     controller->StartCoroutine(routine);
 }
 
-void RoutineShowcase::StartPush()
+void RoutineShowcase::StartPush() { Push(BattleUnitList::get_Instance()->GetAt(0), Enemy(0), 2); }
+
+void RoutineShowcase::Push(BattleUnit* pusher, BattleUnit* enemy, int32_t cells)
 {
-    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
-    BattleUnit* enemy = Enemy(0);
-    if (leader == nullptr || enemy == nullptr)
+    if (pusher == nullptr || enemy == nullptr)
     {
-        GameLog::Error(CV_LIT(u"RoutineShow: no leader and first enemy to push"));
+        GameLog::Error(CV_LIT(u"RoutineShow: no unit and enemy for the push"));
         return;
     }
+    enemy->root->get_gameObject()->SetActive(true);
     pushed = enemy;
     tracedPushSteps = controller->knockbackSteps;
     controller->TraceRoutine(CV_LIT(u"knock-back"), enemy, CV_LIT(u"start"));
-    controller->StartKnockback(enemy, leader, 2, 1);
+    controller->StartKnockback(enemy, pusher, cells, 1);
+}
+
+void RoutineShowcase::MultiAttack(BattleUnit* unit, BattleUnit* first, BattleUnit* second)
+{
+    if (unit == nullptr || first == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"RoutineShow: no unit and enemy for the multi-attack"));
+        return;
+    }
+    auto* targets = cv::New<cv::List<BattleUnit*>>();
+    for (BattleUnit* target : {first, second})
+        if (target != nullptr)
+        {
+            target->root->get_gameObject()->SetActive(true);
+            targets->Add(target);
+        }
+    // (the chain traces its own start, targets and end)
+    controller->StartCoroutine(controller->CreateMultiAttackRoutine(unit, targets));
+}
+
+void RoutineShowcase::Break(BattleUnit* unit)
+{
+    if (unit == nullptr || !PlayController::IsLive(unit->root))
+        return;
+    controller->TraceRoutine(CV_LIT(u"break"), unit, CV_LIT(u"destroyed"));
+    VexraEngine::Object::Destroy(unit->root->get_gameObject());
+}
+
+void RoutineShowcase::TraceBattle()
+{
+    controller->TraceRoutine(CV_LIT(u"battle"), nullptr,
+                             cv::Format(CV_LIT(u"busy {0}, knock-back {1}"), controller->battleBusyHolds,
+                                        controller->knockbackRoutine == nullptr ? cv::Str(CV_LIT(u"free"))
+                                                                                : cv::Str(CV_LIT(u"held"))));
+}
+
+void RoutineShowcase::RunFaults(int32_t at)
+{
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    switch (at)
+    {
+    case 0:
+        controller->playPaused = true;
+        MultiAttack(units->GetAt(1), Enemy(0), Enemy(1));
+        break;
+    case 10:
+        Break(units->GetAt(1));
+        break;
+    case 60:
+        Push(units->GetAt(0), Enemy(0), 2);
+        break;
+    case 65:
+        Break(Enemy(0));
+        break;
+    case 100:
+        controller->StartCoroutine(controller->CreatePartyHazardRoutine());
+        break;
+    case 160:
+        Break(units->GetAt(0));
+        break;
+    case 300:
+        Appear();
+        break;
+    case 400:
+        Push(appeared, Enemy(0), 1);
+        MultiAttack(appeared, Enemy(0), nullptr);
+        break;
+    case 40:
+    case 90:
+    case 280:
+    case 520:
+        TraceBattle();
+        break;
+    default:
+        break;
+    }
 }
 
 void RoutineShowcase::StartShot()
@@ -190,6 +272,7 @@ void RoutineShowcase::Appear()
         unit->BaseMaterial = renderer->get_material();
     }
     unit->Appeared = false;
+    appeared = unit;
     tracedAppears = controller->appearsDone;
     Watch(CV_LIT(u"appear"), unit, controller->CreateAppearRoutine(unit));
 }
