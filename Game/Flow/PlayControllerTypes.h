@@ -9,3 +9,11 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
+
+namespace Game
+{
+// What the controller's routine files share (PlayControllerMoveAttack.cpp): the frame's time step
+// and a managed string of a constant text (a table's null-terminated name).
+float PlayFrameTime();
+cv::Str PlayText(const char16_t* text);
+}  // namespace Game

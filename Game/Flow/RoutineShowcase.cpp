@@ -9,14 +9,6 @@
 
 namespace Game
 {
-namespace
-{
-cv::Str Literal(const char16_t* text)
-{
-    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
-}
-}  // namespace
-
 void RoutineShowcase::Update()
 {
     ++frame;
@@ -69,9 +61,9 @@ void RoutineShowcase::StartDuel()
     target->root->get_gameObject()->SetActive(true);
     walker->WalkDestination = target->root->get_position() - Vector3f(1.0f, 0.0f, 0.0f);
     striker->WalkDestination = striker->GetWorldPoint() + Vector3f(0.5f, 0.0f, 0.0f);
-    striker->LoadController(Literal(kStrikeController));
-    striker->kindKey = Literal(kStrikeKind);
-    if (auto* sound = VexraEngine::Resources::Load<VexraEngine::GameObject>(Literal(kStrikeSound)))
+    striker->LoadController(PlayText(kStrikeController));
+    striker->kindKey = PlayText(kStrikeKind);
+    if (auto* sound = VexraEngine::Resources::Load<VexraEngine::GameObject>(PlayText(kStrikeSound)))
         if (auto* source = sound->GetComponent<VexraEngine::AudioSource>(); PlayController::IsLive(source))
             striker->hitSoundClip = source->get_clip();
     duelEntry = cv::New<SequenceEntry>();
@@ -201,7 +193,7 @@ void RoutineShowcase::StartShot()
     BattleUnit* shooter = BattleUnitList::get_Instance()->GetAt(1);
     BattleUnit* target = Enemy(1);
     VexraEngine::Transform* projectile =
-        GameSceneManager::GetInstance()->InstantiateResourceAtRoot(Literal(kProjectile));
+        GameSceneManager::GetInstance()->InstantiateResourceAtRoot(PlayText(kProjectile));
     if (shooter == nullptr || target == nullptr || projectile == nullptr)
     {
         GameLog::Error(CV_LIT(u"RoutineShow: no shooter, second enemy or projectile for the shot"));
@@ -226,10 +218,10 @@ void RoutineShowcase::Defeat()
     }
     GameSceneManager* field = GameSceneManager::GetInstance();
     if (controller->vanishFlash == nullptr)
-        if (VexraEngine::Transform* flash = field->InstantiateResourceAtRoot(Literal(kVanishFlash)))
+        if (VexraEngine::Transform* flash = field->InstantiateResourceAtRoot(PlayText(kVanishFlash)))
             controller->vanishFlash = flash->GetComponent<VexraEngine::ParticleSystem>();
     if (controller->vanishBurst == nullptr)
-        if (VexraEngine::Transform* burst = field->InstantiateResourceAtRoot(Literal(kVanishBurst)))
+        if (VexraEngine::Transform* burst = field->InstantiateResourceAtRoot(PlayText(kVanishBurst)))
             controller->vanishBurst = burst->GetComponent<VexraEngine::ParticleSystem>();
     // The stage's enemies carry no ground ring: the vanish dissolves the body's renderer.
     if (!PlayController::IsLive(enemy->groundRing))
@@ -249,7 +241,7 @@ void RoutineShowcase::Defeat()
 void RoutineShowcase::Appear()
 {
     GameSceneManager* field = GameSceneManager::GetInstance();
-    VexraEngine::Transform* body = field->InstantiateResourceAtRoot(Literal(kAppearUnit));
+    VexraEngine::Transform* body = field->InstantiateResourceAtRoot(PlayText(kAppearUnit));
     if (body == nullptr)
     {
         GameLog::Error(CV_LIT(u"RoutineShow: no unit to appear"));
@@ -263,7 +255,7 @@ void RoutineShowcase::Appear()
     BattleUnit* unit = units->Add(model, 0, GridCell{0, 0});
     units->PlayerUnits->Remove(unit);
     unit->hitPoints = unit->maxHitPoints = 100;
-    unit->NameText = Literal(kAppearUnit + 6);
+    unit->NameText = PlayText(kAppearUnit + 6);
     unit->RefreshStats();
     unit->root = body;
     if (auto* renderer = body->GetComponentInChildren<VexraEngine::Renderer>())

@@ -38,7 +38,11 @@ INPUT
 scripted_write "$tool" "$builtin"
 scripted_play "$player" 1020
 
-grep -o -E '^(SceneLoader: activating .*|TestStage: .*|RoutineShow: .*|Play controller: .*)' "$work/player.log" >"$work/lines" || true
+# (the trace's frame counts left out: a routine notices its destroyed unit at its next step, whose
+# frame a wait's end decides, and that moves by a frame with the stage's loading time; the order
+# and the holds traced at the show's fixed frames are what the run checks)
+grep -o -E '^(SceneLoader: activating .*|TestStage: .*|RoutineShow: .*|Play controller: .*)' "$work/player.log" |
+  sed -E 's/^RoutineShow: [0-9]+ /RoutineShow: /' >"$work/lines" || true
 scripted_requests "$requests"
 scripted_frames "$sources"
 scripted_check "$golden" "1204 1208"
