@@ -54,9 +54,6 @@ void RegisterPlayHazardClasses(cv::Image* image) { cv::RegisterClass<PartyHazard
 
 namespace
 {
-float HazardFrameTime() { return VexraEngine::Time::get_deltaTime(); }
-
-
 // The child's transform at the index; null when the object has fewer children.
 VexraEngine::Transform* ChildAt(VexraEngine::GameObject* object, int32_t index)
 {
@@ -72,13 +69,13 @@ void SetGlow(PartyHazardRoutine* routine)
 
 bool ClipPlaying(VexraEngine::Animation* animation, const char16_t* clip)
 {
-    return PlayController::IsLive(animation) && animation->IsPlaying(FlowText(clip));
+    return PlayController::IsLive(animation) && animation->IsPlaying(PlayText(clip));
 }
 
 void PlayClip(VexraEngine::Animation* animation, const char16_t* clip)
 {
     if (PlayController::IsLive(animation))
-        animation->Play(FlowText(clip));
+        animation->Play(PlayText(clip));
 }
 
 // The event object, made on first use under the scene manager's root (its clips slowed) and kept;
@@ -89,7 +86,7 @@ VexraEngine::GameObject* HazardObject(PlayController* owner)
         return owner->eventObject;
     GameSceneManager* manager = GameSceneManager::GetExisting();
     VexraEngine::Transform* made =
-        manager != nullptr ? manager->InstantiateResourceAtRoot(FlowText(PlayController::kHazardResource)) : nullptr;
+        manager != nullptr ? manager->InstantiateResourceAtRoot(PlayText(PlayController::kHazardResource)) : nullptr;
     if (!PlayController::IsLive(made))
         return nullptr;
     owner->eventObject = made->get_gameObject();
@@ -102,7 +99,7 @@ VexraEngine::GameObject* HazardObject(PlayController* owner)
         }
     if (auto* animation = owner->eventObject->GetComponent<VexraEngine::Animation>(); PlayController::IsLive(animation))
         for (const char16_t* clip : {PlayController::kHazardChargeClip, PlayController::kHazardBurstClip})
-            if (VexraEngine::AnimationState* state = animation->get_Item(FlowText(clip)); PlayController::IsLive(state))
+            if (VexraEngine::AnimationState* state = animation->get_Item(PlayText(clip)); PlayController::IsLive(state))
                 state->set_speed(PlayController::kHazardClipSpeed);
     return owner->eventObject;
 }
@@ -159,9 +156,9 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
     owner->MoveCameraTo(point, PlayController::kHazardCameraSpeed);
 
     routine->share = PlayController::HazardShare();
-    owner->hazardTitle = Localization::Get(FlowText(PlayController::kHazardTitleKey));
+    owner->hazardTitle = Localization::Get(PlayText(PlayController::kHazardTitleKey));
     owner->hazardShareText =
-        cv::Format(Localization::Get(FlowText(PlayController::kHazardShareKey)), TruncToInt32(routine->share * 100.0f));
+        cv::Format(Localization::Get(PlayText(PlayController::kHazardShareKey)), TruncToInt32(routine->share * 100.0f));
     if (hazardLabelHook != nullptr)
         hazardLabelHook(owner->hazardTitle, owner->hazardShareText, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
 
@@ -171,7 +168,7 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
     {
         if (routine->glow < PlayController::kHazardGlowPeak)
             routine->glow = VexraEngine::Mathf::MoveTowards(routine->glow, PlayController::kHazardGlowPeak,
-                                                            HazardFrameTime() * PlayController::kHazardGlowRise);
+                                                            PlayFrameTime() * PlayController::kHazardGlowRise);
         SetGlow(routine);
         co_yield nullptr;
         if (!PlayController::IsLive(object))
@@ -205,7 +202,7 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
     do
     {
         routine->glow =
-            VexraEngine::Mathf::MoveTowards(routine->glow, 0.0f, HazardFrameTime() * PlayController::kHazardGlowFade);
+            VexraEngine::Mathf::MoveTowards(routine->glow, 0.0f, PlayFrameTime() * PlayController::kHazardGlowFade);
         SetGlow(routine);
         co_yield nullptr;
         if (!PlayController::IsLive(object))
@@ -229,13 +226,13 @@ float PlayController::HazardShare()
         key = 3;
         if (!cv::Str::IsNullOrEmpty(name))
             for (int32_t i = 0; i < 4; ++i)
-                if (name == FlowText(kHazardRecordNames[i]))
+                if (name == PlayText(kHazardRecordNames[i]))
                 {
                     key = i == 0 ? 0 : i - 1;
                     break;
                 }
     }
-    return ModelTable::get_Instance()->GetFloat(FlowText(kHazardShareKeys[key]), kHazardDefaultShare);
+    return ModelTable::get_Instance()->GetFloat(PlayText(kHazardShareKeys[key]), kHazardDefaultShare);
 }
 
 PlayRoutine* PlayController::CreatePartyHazardRoutine()

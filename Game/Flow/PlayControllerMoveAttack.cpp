@@ -100,9 +100,15 @@ void RegisterPlayMoveAttackClasses(cv::Image* image)
     cv::RegisterClass<MultiAttackRoutine>(image);
 }
 
+float PlayFrameTime() { return VexraEngine::Time::get_deltaTime(); }
+
+cv::Str PlayText(const char16_t* text)
+{
+    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
+}
+
 namespace
 {
-float FrameTime() { return VexraEngine::Time::get_deltaTime(); }
 int32_t Entry(int32_t index) { return HashedNames::Get(index); }
 
 // The kind keys of the strike table, their case (the clip and the animator speed of the strike).
@@ -124,7 +130,6 @@ constexpr StrikeCase kStrikeCases[] = {
     {u"StrikeHumanA", 1.4f}, {u"StrikeHumanB", 1.2f}, {u"StrikeHumanC", 1.4f}, {u"StrikeElf", 1.6f},
     {u"StrikeSturdy", 1.8f}, {u"StrikeBeast", 1.8f},  {u"StrikeSmall", 1.2f},
 };
-
 
 void PlaySound(int32_t kind, System::Object* clip)
 {
@@ -207,13 +212,13 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         float soundTimer = 0;
         while (unit->GetStateHash() == strike || soundTimer < PlayController::kStrikeHold)
         {
-            soundTimer += FrameTime();
+            soundTimer += PlayFrameTime();
             owner->SetUnitPosition(unit, position, PlayController::kWalkLift);
             unit->FaceTowards(PlayController::kTurnRate, strikePoint);
             co_yield nullptr;
             if (unit->IsGone())
                 co_return;
-            position = VexraEngine::Vector3::Lerp(position, destination, FrameTime() * speed);
+            position = VexraEngine::Vector3::Lerp(position, destination, PlayFrameTime() * speed);
         }
         unit->SetAnimatorSpeed(1.0f);
     }
@@ -223,7 +228,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         owner->SetMoving(unit, true, true);
         while (position != destination)
         {
-            position = VexraEngine::Vector3::MoveTowards(position, destination, FrameTime() * speed);
+            position = VexraEngine::Vector3::MoveTowards(position, destination, PlayFrameTime() * speed);
             owner->SetUnitPosition(unit, position, PlayController::kWalkLift);
             unit->MoveTowards(destination, PlayController::kTurnRate);
             co_yield nullptr;
@@ -240,7 +245,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         float strikeTimer = 0;
         while (unit->GetStateHash() == skill || strikeTimer < PlayController::kSkillHold)
         {
-            strikeTimer += FrameTime();
+            strikeTimer += PlayFrameTime();
             if (TargetStands(target))
                 unit->FaceUnit(target, PlayController::kTurnRate);
             co_yield nullptr;
@@ -263,7 +268,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         const cv::Str attackClip(SceneNames::kSequenceAClip);
         while (unit->IsClipPlaying(attackClip) || finishTimer < PlayController::kShotHold)
         {
-            finishTimer += FrameTime();
+            finishTimer += PlayFrameTime();
             co_yield nullptr;
             if (unit->IsGone())
                 co_return;
@@ -310,7 +315,7 @@ cv::Coroutine MultiAttackSteps(MultiAttackRoutine* routine)
         float timer = 0;
         while (unit->GetStateHash() == skill || timer < PlayController::kSkillHold)
         {
-            timer += FrameTime();
+            timer += PlayFrameTime();
             co_yield nullptr;
             if (unit->IsGone())
                 co_return;
@@ -349,9 +354,9 @@ bool PlayController::ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& spe
     if (cv::Str::IsNullOrEmpty(kindKey))
         return false;
     for (const StrikeKind& kind : kStrikeKinds)
-        if (kindKey == FlowText(kind.key))
+        if (kindKey == PlayText(kind.key))
         {
-            clip = FlowText(kStrikeCases[kind.strikeCase].clip);
+            clip = PlayText(kStrikeCases[kind.strikeCase].clip);
             speed = kStrikeCases[kind.strikeCase].speed;
             return true;
         }

@@ -10,13 +10,10 @@
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
 
-#include <string>
-
 namespace Game
 {
-// A managed text of a literal's UTF-16 units (the routines' names and keys).
-inline cv::Str FlowText(const char16_t* text)
-{
-    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
-}
+// What the controller's routine files share (PlayControllerMoveAttack.cpp): the frame's time step
+// and a managed string of a constant text (a table's null-terminated name).
+float PlayFrameTime();
+cv::Str PlayText(const char16_t* text);
 }  // namespace Game

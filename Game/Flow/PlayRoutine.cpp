@@ -9,6 +9,12 @@ PlayRoutine* PlayRoutine::Make(cv::Coroutine steps)
     return routine;
 }
 
+void PlayRoutine::Bind(cv::Coroutine coroutine)
+{
+    body = coroutine.AsEnumerator();
+    steps = coroutine.Enumerator();
+}
+
 bool PlayRoutine::MoveNext()
 {
     const int32_t resumeAt = state;
@@ -21,7 +27,7 @@ bool PlayRoutine::MoveNext()
     bool yielded = false;
     try
     {
-        yielded = body->MoveNext();
+        yielded = steps == body ? steps->Resume() : body->MoveNext();
     }
     catch (...)
     {
@@ -35,7 +41,7 @@ bool PlayRoutine::MoveNext()
         End();
         return false;
     }
-    current = body->get_Current();
+    current = steps == body ? steps->m_Current : body->get_Current();
     if (!disposing)
         state = resumeAt + 1;
     return true;

@@ -28,6 +28,9 @@ public:
     static constexpr int32_t kFinished = -1;
 
     System::Collections::IEnumerator* body = nullptr;
+    // The body while it is the coroutine Bind gave it (the runtime's coroutine class, resumed and
+    // read without the interface), else null.
+    cv::CoroutineEnumerator* steps = nullptr;
     System::Object* current = nullptr;
     bool disposing = false;
     int32_t state = 0;
@@ -48,12 +51,12 @@ public:
     // Called once when the routine ends (finished, failed or disposed).
     virtual void OnEnd() {}
 
-    CV_CLASS(PlayRoutine, System::Object, CV_NONSERIALIZED(body, current, disposing, state, ended, completed),
+    CV_CLASS(PlayRoutine, System::Object, CV_NONSERIALIZED(body, steps, current, disposing, state, ended, completed),
              CV_INTERFACES(System::Collections::IEnumerator, System::IDisposable),
              CV_METHODS(MoveNext, get_Current, Reset, Dispose));
 
 protected:
-    void Bind(cv::Coroutine steps) { body = steps.AsEnumerator(); }
+    void Bind(cv::Coroutine coroutine);
 
 private:
     void End();

@@ -9,9 +9,24 @@
 // hazard. Every frame it logs the controller's new routine trace lines ("RoutineShow: FRAME LINE",
 // FRAME its own frame count) and,
 // once, when the duel's entry is finished ("RoutineShow: the duel's entry finished").
+// The battle's other routines follow at their frames when set (0: not shown): at pushFrame the
+// first enemy is pushed two cells away from the party's leader, committed (a unit standing in the
+// way stops it), at shotFrame the second unit (given the projectile kProjectile) shoots the second
+// enemy, brought to light, at defeatFrame the first enemy falls to the leader (its defeat, its
+// vanish), and at appearFrame a third unit (the prefab kAppearUnit, off the party) appears by the
+// leader. Their starts, steps (each pushed cell, the projectile's hit) and ends go to the same
+// trace ("knock-back Enemy0: step", "projectile Party1: hit", "vanish: end", "appear Party2: end").
+// With faultFrame set the show breaks routines in their middle instead, counting from that frame:
+// at 0 the second unit's multi-attack on both enemies starts and at 10 its object is destroyed; at
+// 60 the first enemy's committed push of two cells starts and at 65 its object is destroyed; at
+// 100 the party hazard starts and at 160, while it charges, the leader's object is destroyed; at
+// 300 the next turn's unit (kAppearUnit) appears, at 400 it pushes the second enemy one cell and
+// starts its multi-attack on it. At 40, 90, 280 and 520 it traces what the battle holds ("battle:
+// busy N, knock-back free|held": the controller's battle holds and its push).
 //
 //     Show
 //     + Game.RoutineShowcase duelFrame=260 hazardFrame=420
+//     + Game.RoutineShowcase duelFrame=200 pushFrame=300 shotFrame=360 defeatFrame=420 appearFrame=560
 //
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -28,18 +43,49 @@ public:
     static constexpr char16_t kStrikeController[] = u"Striker";
     static constexpr char16_t kStrikeKind[] = u"human_b";
     static constexpr char16_t kStrikeSound[] = u"Effects/StrikeSound";
+    static constexpr char16_t kProjectile[] = u"Effects/Projectile";
+    static constexpr char16_t kVanishFlash[] = u"Effects/VanishFlash";
+    static constexpr char16_t kVanishBurst[] = u"Effects/VanishBurst";
+    static constexpr char16_t kAppearUnit[] = u"Stage/Party2";
     int32_t duelFrame = 0;
     int32_t hazardFrame = 0;
+    int32_t pushFrame = 0, shotFrame = 0, defeatFrame = 0, appearFrame = 0;
+    int32_t faultFrame = 0;
     int32_t frame = 0;
     int32_t loggedLines = 0;
     bool loggedEntry = false;
     PlayController* controller = nullptr;
     SequenceEntry* duelEntry = nullptr;
+    // What the show has traced of the controller's counts, the pushed unit while its push runs,
+    // and the routines it started whose end it traces (with their trace names).
+    int32_t tracedPushSteps = 0, tracedHits = 0, tracedVanishes = 0, tracedAppears = 0;
+    BattleUnit* pushed = nullptr;
+    BattleUnit* appeared = nullptr;
+    cv::List<PlayRoutine*>* watched = nullptr;
+    cv::List<cv::Str>* watchedNames = nullptr;
+    cv::List<BattleUnit*>* watchedUnits = nullptr;
 
     void Update();
     void StartDuel();
+    void StartPush();
+    void StartShot();
+    void Defeat();
+    void Appear();
 
-    CV_CLASS(RoutineShowcase, VexraEngine::MonoBehaviour, CV_SERIALIZED(duelFrame, hazardFrame),
-             CV_NONSERIALIZED(frame, loggedLines, loggedEntry, controller, duelEntry), CV_METHODS(Update));
+    CV_CLASS(RoutineShowcase, VexraEngine::MonoBehaviour,
+             CV_SERIALIZED(duelFrame, hazardFrame, pushFrame, shotFrame, defeatFrame, appearFrame, faultFrame),
+             CV_NONSERIALIZED(frame, loggedLines, loggedEntry, controller, duelEntry, tracedPushSteps, tracedHits,
+                              tracedVanishes, tracedAppears, pushed, appeared, watched, watchedNames, watchedUnits),
+             CV_METHODS(Update));
+
+private:
+    void Watch(cv::Str name, BattleUnit* unit, PlayRoutine* routine);
+    void Push(BattleUnit* pusher, BattleUnit* enemy, int32_t cells);
+    void MultiAttack(BattleUnit* unit, BattleUnit* first, BattleUnit* second);
+    void Break(BattleUnit* unit);
+    void TraceBattle();
+    void RunFaults(int32_t at);
+    void TraceEffects();
+    BattleUnit* Enemy(int32_t index) const;
 };
 }  // namespace Game

@@ -159,7 +159,8 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException, bool askAgain)
 }
 
 int32_t Coroutine::AfterStep(Coroutine* record, ScriptingObject* enumerator, bool continues,
-                             ScriptingExceptionPtr exception, bool* raisedException, bool askAgain)
+                             ScriptingExceptionPtr exception, bool* raisedException, bool askAgain,
+                             ScriptingObject* const* yielded)
 {
     if (raisedException != nullptr)
         *raisedException = exception != nullptr;
@@ -185,7 +186,7 @@ int32_t Coroutine::AfterStep(Coroutine* record, ScriptingObject* enumerator, boo
             ScheduleNextFrame(record);
         }
         else
-            ProcessYield(record, enumerator);   // the record's handle still holds it
+            ProcessYield(record, enumerator, yielded);   // the record's handle still holds it
         return 1;
     }
     if (Coroutine* waiter = record->waiter)
@@ -202,12 +203,14 @@ int32_t Coroutine::AfterStep(Coroutine* record, ScriptingObject* enumerator, boo
     return 1;
 }
 
-void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
+void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator, ScriptingObject* const* yielded)
 {
     MonoBehaviour* behaviour = record->behaviour;
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObject* value = nullptr;
-    if (record->own != nullptr)
+    if (yielded != nullptr)
+        value = *yielded;
+    else if (record->own != nullptr)
         value = record->own->m_Current;   // what its get_Current returns
     else if (enumerator != nullptr && CanInvokeDirectly(record->current))
     {
@@ -392,25 +395,44 @@ int32_t Coroutine::Continue(Object* target, void* userData)
 
 namespace
 {
-// Whether a next-frame step of the record can resume the runtime's own enumerator in line (its
-// object still the behaviour, the helper known callable).
+// Whether a next-frame step of the record can step its enumerator in line (its object still the
+// behaviour, the enumerator the runtime's own or another one stepped through the interface, the
+// helper known callable).
 inline bool ResumesInLine(const Coroutine& record, Object* target)
 {
-    return target != nullptr && target == static_cast<Object*>(record.behaviour) && record.own != nullptr &&
+    return target != nullptr && target == static_cast<Object*>(record.behaviour) &&
+           (record.own != nullptr || record.inLine != nullptr) &&
            GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext == gCallableHelper;
 }
 
-// The runtime's own enumerator resumed as Run resumes it; true when it yielded null (the entry
-// is to be called again next frame), else continues and exception are AfterStep's. The step
-// takes no reference of its own: the entry's keeps the record alive through the body, since the
-// delayed calls run its clean-up only after the step returns (cancelling, clearing and
-// destroying the behaviour during the step leave the entry being stepped alone).
-inline bool ResumeInLine(const Coroutine& record, cv::CoroutineEnumerator* enumerator, bool* continues,
-                         ScriptingExceptionPtr* exception)
+// The enumerator stepped as Run steps it: the runtime's own (own) resumed, any other (other)
+// moved on and its current value read through the interface, as ProcessYield reads it (only
+// while it continues for its behaviour; an exception of either call is logged and ends it). True
+// when it yielded null (the entry is to be called again next frame), else continues, exception
+// and yielded (what it yielded, when read) are AfterStep's. The step takes no reference of its
+// own: the entry's keeps the record alive through the body, since the delayed calls run its
+// clean-up only after the step returns (cancelling, clearing and destroying the behaviour during
+// the step leave the entry being stepped alone).
+inline bool ResumeInLine(const Coroutine& record, cv::CoroutineEnumerator* own, System::Collections::IEnumerator* other,
+                         bool* continues, ScriptingExceptionPtr* exception, ScriptingObject** yielded)
 {
     const int32_t instanceID = record.behaviourID;   // the step's behaviour, as it was before the step
-    StepCaught([enumerator] { return enumerator->Resume(); }, instanceID, continues, exception);
-    return *continues && record.behaviour != nullptr && enumerator->m_Current == nullptr;
+    if (own != nullptr) [[likely]]
+    {
+        StepCaught([own] { return own->Resume(); }, instanceID, continues, exception);
+        *yielded = own->m_Current;
+        return *continues && record.behaviour != nullptr && *yielded == nullptr;
+    }
+    StepCaught([other] { return other->MoveNext(); }, instanceID, continues, exception);
+    if (!*continues || record.behaviour == nullptr)
+        return false;
+    StepCaught(
+        [other, yielded] {
+            *yielded = other->get_Current();
+            return true;
+        },
+        instanceID, continues, exception);
+    return *continues && *yielded == nullptr;
 }
 
 }  // namespace
@@ -423,24 +445,25 @@ int32_t Coroutine::StepNextFrame(Object* target, void* userData)
         if (target == nullptr || target != static_cast<Object*>(record->behaviour))
             return Continue(target, record);
         ScriptingMethodPtr helper = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
-        if (record->own == nullptr || helper == nullptr || !HelperCallable(helper))
+        if ((record->own == nullptr && record->inLine == nullptr) || helper == nullptr || !HelperCallable(helper))
             return Run(record, nullptr, true);
         gCallableHelper = helper;
     }
     return ResumeOrFinish(record);
 }
 
-// What follows a resume of the runtime's own enumerator: a yield of null answered at once,
-// anything else as Run answers it.
+// What follows an in-line step: a yield of null answered at once, anything else as Run answers it.
 int32_t Coroutine::ResumeOrFinish(Coroutine* record)
 {
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
-    cv::CoroutineEnumerator* enumerator = record->own;
-    if (ResumeInLine(*record, enumerator, &continues, &exception)) [[likely]]
+    ScriptingObject* yielded = nullptr;
+    cv::CoroutineEnumerator* const own = record->own;
+    if (ResumeInLine(*record, own, record->inLine, &continues, &exception, &yielded)) [[likely]]
         return kCallAgainNextFrame;   // (the entry's reference kept the routine set)
     ++record->refCount;   // what AfterStep gives back
-    return AfterStep(record, enumerator, continues, exception, nullptr, true);
+    ScriptingObject* const enumerator = own != nullptr ? static_cast<ScriptingObject*>(own) : record->GetEnumerator();
+    return AfterStep(record, enumerator, continues, exception, nullptr, true, &yielded);
 }
 
 // How far ahead of the entry being stepped the batch asks for the next records (their first line)
@@ -479,8 +502,11 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
             const DelayedCallNextFrameItem& ahead = item[kEnumeratorAhead];
             if (ahead.slot != kDelayedCallNextFrameHole && ahead.step == &Coroutine::StepNextFrame)
             {
-                // (a record over another enumerator class has no own block: nothing to fetch)
-                const char* block = reinterpret_cast<const char*>(static_cast<const Coroutine*>(ahead.userData)->own);
+                // (the own block, else the object of an enumerator stepped in line, else nothing)
+                const Coroutine* aheadRecord = static_cast<const Coroutine*>(ahead.userData);
+                const char* block = aheadRecord->own != nullptr
+                                        ? reinterpret_cast<const char*>(aheadRecord->own)
+                                        : reinterpret_cast<const char*>(aheadRecord->inLine);
                 if (block != nullptr)
                 {
                     __builtin_prefetch(block);
@@ -492,12 +518,14 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
         if (frame < item->frame || item->unmapStamp != Object::GetUnmapCount() ||
             item->step != &Coroutine::StepNextFrame || !ResumesInLine(*record, item->object)) [[unlikely]]
             break;   // the walk's general way
-        // (read before the running entry is set, which the compiler would take to change it)
-        cv::CoroutineEnumerator* const enumerator = record->own;
+        // (read before the running entry is set, which the compiler would take to change them)
+        cv::CoroutineEnumerator* const own = record->own;
+        System::Collections::IEnumerator* const other = record->inLine;
         *current = item;
         bool continues = false;
         ScriptingExceptionPtr exception = nullptr;
-        const bool again = ResumeInLine(*record, enumerator, &continues, &exception);
+        ScriptingObject* yielded = nullptr;
+        const bool again = ResumeInLine(*record, own, other, &continues, &exception, &yielded);
         if (!again || !*inBatch) [[unlikely]]
         {
             if (again)
@@ -505,7 +533,9 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
             else
             {
                 ++record->refCount;   // what AfterStep gives back
-                result = AfterStep(record, enumerator, continues, exception, nullptr, true);
+                ScriptingObject* const enumerator =
+                    own != nullptr ? static_cast<ScriptingObject*>(own) : record->GetEnumerator();
+                result = AfterStep(record, enumerator, continues, exception, nullptr, true, &yielded);
             }
             break;
         }
@@ -556,6 +586,7 @@ int32_t Coroutine::Release(Coroutine* record)
     ScriptingGCHandle::Release(record->enumerator);
     record->routine = nullptr;
     record->own = nullptr;
+    record->inLine = nullptr;
     if (record->heldByManaged != 0)
         return 1;
     FreeRecord(record);
@@ -706,6 +737,12 @@ bool MonoBehaviour::StartCoroutine(ScriptingObject* enumerator, ScriptingMethodP
                           current->klass == klass && !NeedsStaticInitialization(klass)
                       ? static_cast<cv::CoroutineEnumerator*>(record->routine)
                       : nullptr;
+    // Any other enumerator is stepped in line when its current value's getter is as plain a call
+    // as its MoveNext (which Run already calls through the interface).
+    record->inLine = record->own == nullptr && record->routine != nullptr && !NeedsStaticInitialization(klass) &&
+                             CanInvokeDirectly(current)
+                         ? record->routine
+                         : nullptr;
     record->behaviour = this;
     record->behaviourID = GetInstanceID();
     record->InsertBefore(*m_Coroutines.next);

@@ -34,6 +34,11 @@ public:
     // no invocation), else null: a step resumes it and reads what it yielded directly. Set and
     // cleared with routine.
     cv::CoroutineEnumerator* own = nullptr;
+    // The enumerator of any other class whose MoveNext and current value are plain calls through
+    // the interface (routine, its get_Current method invocable directly), else null: a next-frame
+    // step calls both in line, as the runtime's own enumerator is resumed, and keeps its entry
+    // for a yield of null. Set and cleared with routine.
+    System::Collections::IEnumerator* inLine = nullptr;
     uint8_t done = 0;
     uint8_t nested = 0;
     // Whether the awaited operation's completion callback still holds this record, and whether
@@ -85,10 +90,12 @@ private:
     // logged), with the step's reference still held.
     // A next-frame step once it resumes the runtime's own enumerator in line.
     static int32_t ResumeOrFinish(Coroutine* record);
+    // yielded, when set, is the value the step already read (not read again).
     static int32_t AfterStep(Coroutine* record, ScriptingObject* enumerator, bool continues,
-                             ScriptingExceptionPtr exception, bool* raisedException, bool askAgain);
-    // What the step yielded, read through the enumerator it ran on.
-    static void ProcessYield(Coroutine* record, ScriptingObject* enumerator);
+                             ScriptingExceptionPtr exception, bool* raisedException, bool askAgain,
+                             ScriptingObject* const* yielded = nullptr);
+    // What the step yielded, read through the enumerator it ran on unless given.
+    static void ProcessYield(Coroutine* record, ScriptingObject* enumerator, ScriptingObject* const* yielded = nullptr);
     // The resumption after a WWW: only while the coroutine still runs for its behaviour.
     static int32_t ContinueAfterWWW(Object* owner, void* record);
     static void AwaitOperation(Coroutine* record, AsyncOperation& operation);

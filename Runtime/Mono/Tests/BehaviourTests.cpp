@@ -184,6 +184,20 @@ public:
                         DestroysOwner, Tagged, Acts, Ping, TakesFloat, TakesString, Plain));
 };
 
+// A plain managed enumerator over a coroutine: a class other than the runtime's own coroutine
+// class, stepped through the enumerator interface.
+class Wrapped final : public System::Object, public IEnumerator
+{
+public:
+    IEnumerator* inner = nullptr;
+    bool MoveNext() override { return inner->MoveNext(); }
+    System::Object* get_Current() override { return inner->get_Current(); }
+    void Reset() override { inner->Reset(); }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(Wrapped, System::Object, CV_NONSERIALIZED(inner), CV_INTERFACES(IEnumerator),
+             CV_METHODS(MoveNext, get_Current, Reset));
+};
+
 class SelfDestroyer final : public MonoBehaviour
 {
 public:
@@ -298,6 +312,7 @@ void RegisterBehaviourTestScripts(cv::Image* image)
     cv::RegisterClass<Lifecycle>(image);
     cv::RegisterClass<ThrowingAwake>(image);
     cv::RegisterClass<Routines>(image);
+    cv::RegisterClass<Wrapped>(image);
     cv::RegisterClass<SelfDestroyer>(image);
     cv::RegisterClass<Counter>(image);
     cv::RegisterClass<Tuned>(image);
@@ -559,6 +574,56 @@ TEST_F(BehaviourTest, AStepThatActsInTheMiddleOfAFrameOfYieldsLeavesTheOthersInT
             Frame();
             EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
         }
+    }
+    SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, &::Coroutine::StepNextFrameBatch);
+}
+
+TEST_F(BehaviourTest, EnumeratorsOfAnotherClassStepInTheSameOrderAsTheRuntimesOwnCoroutines)
+{
+    // The same set of coroutines, started in the same order, once all of the runtime's own class
+    // and once every other one wrapped in another enumerator class (yielding null every frame,
+    // waiting for a nested coroutine, raising after a yield, ending): the frames run the same
+    // steps in the same order, with the delayed calls' batch stepper and entry by entry.
+    auto run = [this](bool mixed) {
+        GameObject* g = MakeObject("Mixed");
+        GameObject* other = MakeObject("Next");
+        Game::Routines* script = AddScript<Game::Routines>(*g);
+        Game::Routines* next = AddScript<Game::Routines>(*other);
+        auto start = [mixed](Game::Routines& owner, bool wrap, cv::Coroutine (*make)(Game::Routines&)) {
+            if (!mixed || !wrap)
+                return StartCoroutine(owner, make(owner));
+            cv::Ref<Game::Wrapped> wrapped(cv::New<Game::Wrapped>());
+            wrapped->inner = make(owner).AsEnumerator();
+            return static_cast<VexraEngine::Coroutine*>(NativeOf(owner).StartCoroutineManaged(wrapped.Get()));
+        };
+        LogCapture capture;
+        gEvents.clear();
+        start(*script, false, [](Game::Routines& r) { return r.Tagged(1); });
+        start(*script, true, [](Game::Routines& r) { return r.Tagged(2); });
+        start(*next, true, [](Game::Routines& r) { return r.Outer(); });
+        start(*next, false, [](Game::Routines& r) { return r.Tagged(3); });
+        start(*script, true, [](Game::Routines& r) { return r.RaisesLater(); });
+        start(*next, true, [](Game::Routines& r) { return r.YieldNull(); });
+        start(*next, true, [](Game::Routines& r) { return r.Tagged(4); });
+        for (int32_t i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(capture.Count(), 1u) << "the raise is logged once";
+        const std::string events = Events();
+        DestroyObject(g);
+        DestroyObject(other);
+        Frame();
+        EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
+        return events;
+    };
+    for (const bool batched : {true, false})
+    {
+        SCOPED_TRACE(batched ? "batched" : "one by one");
+        SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, batched ? &::Coroutine::StepNextFrameBatch : nullptr);
+        const std::string own = run(false);
+        EXPECT_NE(own.find("Outer:1"), std::string::npos);
+        EXPECT_NE(own.find("RaisesLater:1"), std::string::npos);
+        EXPECT_EQ(own.find("RaisesLater:resumed"), std::string::npos);
+        EXPECT_EQ(run(true), own);
     }
     SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, &::Coroutine::StepNextFrameBatch);
 }
