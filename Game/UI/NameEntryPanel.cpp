@@ -1,4 +1,5 @@
 #include "Game/UI/NameEntryPanel.h"
+#include "Game/UI/ScreenParts.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -26,33 +27,31 @@ namespace
 // animator hashes).
 int32_t CardProperty(int32_t entry) { return HashedNames::Get(HashedNames::kMainTex + entry); }
 
-bool IsLive(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
-
 void ShowObject(VexraEngine::Transform* transform, bool shown)
 {
-    if (IsLive(transform))
+    if (ScreenParts::IsLive(transform))
         transform->get_gameObject()->SetActive(shown);
 }
 
 VexraEngine::Material* MaterialOf(VexraEngine::Transform* transform)
 {
-    if (!IsLive(transform))
+    if (!ScreenParts::IsLive(transform))
         return nullptr;
     VexraEngine::Renderer* renderer = transform->GetComponent<VexraEngine::Renderer>();
-    if (!IsLive(renderer))
+    if (!ScreenParts::IsLive(renderer))
         return nullptr;
     VexraEngine::Material* material = renderer->get_material();
-    return IsLive(material) ? material : nullptr;
+    return ScreenParts::IsLive(material) ? material : nullptr;
 }
 
 VexraEngine::Transform* CoverOf(VexraEngine::Transform* card)
 {
-    return IsLive(card) && card->get_childCount() > 0 ? card->GetChild(0) : nullptr;
+    return ScreenParts::IsLive(card) && card->get_childCount() > 0 ? card->GetChild(0) : nullptr;
 }
 
 VexraEngine::Transform* CardOf(VexraEngine::Transform* group, int32_t index)
 {
-    if (!IsLive(group))
+    if (!ScreenParts::IsLive(group))
         return nullptr;
     if (index == 0)
         return group->Find(CV_LIT(u"CardA"));
@@ -61,15 +60,15 @@ VexraEngine::Transform* CardOf(VexraEngine::Transform* group, int32_t index)
 
 VexraEngine::Transform* ClickedCardOf(VexraEngine::Transform* group, int32_t index)
 {
-    return IsLive(group) && index >= 0 && index < group->get_childCount() ? group->GetChild(index) : nullptr;
+    return ScreenParts::IsLive(group) && index >= 0 && index < group->get_childCount() ? group->GetChild(index) : nullptr;
 }
 
 NGUI::UIWidget* WidgetOf(VexraEngine::Transform* transform)
 {
-    if (!IsLive(transform))
+    if (!ScreenParts::IsLive(transform))
         return nullptr;
     NGUI::UIWidget* widget = transform->GetComponent<NGUI::UIWidget>();
-    return IsLive(widget) ? widget : nullptr;
+    return ScreenParts::IsLive(widget) ? widget : nullptr;
 }
 
 // The reply's name and option number; false without a payload.
@@ -100,22 +99,22 @@ void NameEntryPanel::Awake()
     for (int32_t i = 0; i < 4; ++i)
         *slots[i] = i < panel->get_childCount() ? panel->GetChild(i) : nullptr;
     VexraEngine::Transform* extra = panel->Find(CV_LIT(u"Extra"));
-    extraElement = IsLive(extra) ? extra->Find(CV_LIT(u"Button")) : nullptr;
+    extraElement = ScreenParts::IsLive(extra) ? extra->Find(CV_LIT(u"Button")) : nullptr;
     // A prefab that does not name its input gives it as the child "Name".
-    if (!IsLive(nameInput))
+    if (!ScreenParts::IsLive(nameInput))
         if (VexraEngine::Transform* name = panel->Find(CV_LIT(u"Name")))
             nameInput = name->GetComponent<NGUI::UIInput>();
     // The cards' and the submit button's clicks: each card's button calls its group's handler.
     for (const bool second : {false, true})
     {
         VexraEngine::Transform* group = second ? secondGroup : firstGroup;
-        for (int32_t i = 0; IsLive(group) && i < group->get_childCount(); ++i)
-            if (NGUI::UIButton* button = group->GetChild(i)->GetComponent<NGUI::UIButton>(); IsLive(button))
+        for (int32_t i = 0; ScreenParts::IsLive(group) && i < group->get_childCount(); ++i)
+            if (NGUI::UIButton* button = group->GetChild(i)->GetComponent<NGUI::UIButton>(); ScreenParts::IsLive(button))
                 NGUI::EventDelegate::Add(button->onClick, second ? cv::Bind<&NameEntryPanel::OnSecondModeOptionClicked>(this)
                                                                  : cv::Bind<&NameEntryPanel::OnFirstModeOptionClicked>(this));
     }
-    if (IsLive(submitButton))
-        if (NGUI::UIButton* button = submitButton->GetComponent<NGUI::UIButton>(); IsLive(button))
+    if (ScreenParts::IsLive(submitButton))
+        if (NGUI::UIButton* button = submitButton->GetComponent<NGUI::UIButton>(); ScreenParts::IsLive(button))
             NGUI::EventDelegate::Add(button->onClick, cv::Bind<&NameEntryPanel::OnSubmitClicked>(this));
 }
 
@@ -165,7 +164,7 @@ void NameEntryPanel::Start()
     ShowObject(secondGroup, false);
     BuildCards(firstGroup, VexraEngine::Resources::Load<VexraEngine::Texture>(CV_LIT(u"UI/NameEntry/first_card_a")),
                VexraEngine::Resources::Load<VexraEngine::Texture>(CV_LIT(u"UI/NameEntry/first_card_b")));
-    if (IsLive(nameInput))
+    if (ScreenParts::IsLive(nameInput))
         nameInput->set_value(profile->GetProfileText());
     if (NGUI::UILabel* title = cv::As<NGUI::UILabel>(WidgetOf(titleLabel)))
         title->set_text(Localization::Get(CV_LIT(u"name_entry_title_first")));
@@ -185,10 +184,10 @@ cv::Coroutine NameEntryPanel::SubmitFadeSteps(NameEntryPanel* panel)
     if (widget == nullptr)
         co_return;
     widget->set_alpha(0.0f);
-    while (IsLive(widget) && widget->get_alpha() < 1.0f)
+    while (ScreenParts::IsLive(widget) && widget->get_alpha() < 1.0f)
     {
         co_yield nullptr;
-        if (IsLive(widget))
+        if (ScreenParts::IsLive(widget))
             widget->set_alpha(widget->get_alpha() + VexraEngine::Time::get_deltaTime());
     }
 }
@@ -202,7 +201,7 @@ cv::Coroutine NameEntryPanel::CoverEffect(VexraEngine::Material* cover)
     while (value > 0.0f)
     {
         co_yield nullptr;
-        if (!IsLive(cover))
+        if (!ScreenParts::IsLive(cover))
             co_return;
         value -= VexraEngine::Time::get_deltaTime();
         if (value < 0.0f)
@@ -249,7 +248,7 @@ bool NameEntryPanel::Send(cv::Str name, int32_t option, bool firstModeNumber, Re
 
 bool NameEntryPanel::Submit()
 {
-    const cv::Str name = IsLive(nameInput) ? nameInput->get_value() : cv::Str();
+    const cv::Str name = ScreenParts::IsLive(nameInput) ? nameInput->get_value() : cv::Str();
     if (cv::Str::IsNullOrEmpty(NameEntryRules::CleanName(name)))
         return false;
     if (!ServerRequestManager::GetInstance()->CanSend())
@@ -265,7 +264,7 @@ bool NameEntryPanel::Submit()
 bool NameEntryPanel::SubmitDefault()
 {
     resultCallback = nullptr;
-    const cv::Str name = IsLive(nameInput) ? nameInput->get_value() : cv::Str();
+    const cv::Str name = ScreenParts::IsLive(nameInput) ? nameInput->get_value() : cv::Str();
     if (cv::Str::IsNullOrEmpty(NameEntryRules::CleanName(name)) || !ServerRequestManager::GetInstance()->CanSend())
         return false;
     return Send(name, 0, false, cv::Bind<&NameEntryPanel::OnCheckedReply>(this));
@@ -333,7 +332,7 @@ void NameEntryPanel::OnRequestFailed(ServerRequest* request)
     if (!key.IsNull())
         MessageBoxManager::ShowMessageKey(key);
     get_gameObject()->SetActive(true);
-    if (IsLive(nameInput))
+    if (ScreenParts::IsLive(nameInput))
         nameInput->set_value(cv::EmptyString());
     Start();
 }

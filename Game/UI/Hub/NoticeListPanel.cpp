@@ -1,4 +1,5 @@
 #include "Game/UI/Hub/NoticeListPanel.h"
+#include "Game/UI/ScreenParts.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +23,6 @@ namespace Game
 {
 namespace
 {
-bool IsLive(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
 
 bool IsNumberUnit(char16_t unit)
 {
@@ -251,7 +251,7 @@ bool NoticeListPanel::FindParts()
         return false;
     }
     NGUI::UIScrollView* view = at->get_parent()->GetComponent<NGUI::UIScrollView>();
-    if (!IsLive(view) || !IsLive(view->get_panel()))
+    if (!ScreenParts::IsLive(view) || !ScreenParts::IsLive(view->get_panel()))
     {
         GameLog::Error(CV_LIT(u"Notices: the row container's parent has no scroll view"));
         return false;
@@ -271,7 +271,7 @@ void NoticeListPanel::Load()
 void NoticeListPanel::ShowList(bool loaded)
 {
     // The answer may come after the panel was destroyed.
-    if (!IsLive(this))
+    if (!ScreenParts::IsLive(this))
         return;
     BuildList(loaded ? NoticeListState::get_Instance()->entries : nullptr);
 }
@@ -282,7 +282,7 @@ VexraEngine::GameObject* NoticeListPanel::EmptyNotice()
     if (root->get_childCount() == 0)
         return nullptr;
     VexraEngine::Transform* notice = root->GetChild(0)->Find(CV_LIT(kEmptyNoticeName));
-    return IsLive(notice) ? notice->get_gameObject() : nullptr;
+    return ScreenParts::IsLive(notice) ? notice->get_gameObject() : nullptr;
 }
 
 void NoticeListPanel::SetEmptyNotice(bool shown)
@@ -294,7 +294,7 @@ void NoticeListPanel::SetEmptyNotice(bool shown)
 void NoticeListPanel::DropRows()
 {
     items = nullptr;
-    if (!IsLive(container))
+    if (!ScreenParts::IsLive(container))
         return;
     for (int32_t i = container->get_childCount() - 1; i >= 1; --i)
         VexraEngine::Object::DestroyImmediate(container->GetChild(i)->get_gameObject());
@@ -307,7 +307,7 @@ void NoticeListPanel::BuildList(cv::List<NoticeEntry*>* list)
         SetEmptyNotice(true);
         return;
     }
-    if (!IsLive(container) && !FindParts())
+    if (!ScreenParts::IsLive(container) && !FindParts())
     {
         SetEmptyNotice(true);
         return;
@@ -331,8 +331,8 @@ void NoticeListPanel::BuildList(cv::List<NoticeEntry*>* list)
         return;
     }
     // The template is checked before any row is made: a list is built whole or not at all.
-    if (!IsLive(itemPrefab) || !IsLive(itemPrefab->GetComponent<NoticeListRow>()) ||
-        !IsLive(itemPrefab->GetComponent<IntTag>()) || !IsLive(itemPrefab->GetComponent<NGUI::UIButton>()))
+    if (!ScreenParts::IsLive(itemPrefab) || !ScreenParts::IsLive(itemPrefab->GetComponent<NoticeListRow>()) ||
+        !ScreenParts::IsLive(itemPrefab->GetComponent<IntTag>()) || !ScreenParts::IsLive(itemPrefab->GetComponent<NGUI::UIButton>()))
     {
         GameLog::Error(CV_LIT(u"Notices: the row template lacks its row, tag or button"));
         SetEmptyNotice(true);
@@ -386,10 +386,10 @@ void NoticeListPanel::OpenOnly(int32_t index, bool animate)
 void NoticeListPanel::OnItemButton()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
-    if (!IsLive(button) || items == nullptr)
+    if (!ScreenParts::IsLive(button) || items == nullptr)
         return;
     IntTag* tag = button->GetComponent<IntTag>();
-    if (!IsLive(tag))
+    if (!ScreenParts::IsLive(tag))
         return;
     const int32_t index = tag->get_Value();
     if (index < 0 || index >= items->get_Count())
@@ -407,7 +407,7 @@ void NoticeListPanel::StartLayout(bool animate)
 cv::Coroutine NoticeListPanel::LayoutRoutine(NoticeListPanel* panel, bool animate)
 {
     co_yield panel->endOfFrame;
-    if (!IsLive(panel))
+    if (!ScreenParts::IsLive(panel))
         co_return;
     panel->layoutRoutine = nullptr;
     panel->PlaceRows(animate);
@@ -415,7 +415,7 @@ cv::Coroutine NoticeListPanel::LayoutRoutine(NoticeListPanel* panel, bool animat
 
 void NoticeListPanel::PlaceRows(bool animate)
 {
-    if (items == nullptr || !IsLive(footer) || !IsLive(scrollView))
+    if (items == nullptr || !ScreenParts::IsLive(footer) || !ScreenParts::IsLive(scrollView))
         return;
     float y = 0.0f;
     for (int32_t i = 0; i < items->get_Count(); ++i)
