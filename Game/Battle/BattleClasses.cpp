@@ -52,6 +52,8 @@
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Battle/NoticeListRow.h"
 #include "Game/Scene/SceneClasses.h"
+// The strike presenter of a unit view.
+#include "Game/Battle/Units/StrikePresenter.h"
 
 namespace Game
 {
@@ -250,6 +252,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SignedModifierB>(image);
     cv::RegisterClass<ValueOverrideModifier>(image);
     cv::RegisterClass<ITriggerStage>(image);
+    // The strike presenter of a unit view.
+    cv::RegisterClass<IStrikePresenter>(image);
     cv::RegisterClass<HookedTrigger>(image);
     cv::RegisterClass<HookedActionTrigger>(image);
     cv::RegisterClass<HookedEffectTrigger>(image);

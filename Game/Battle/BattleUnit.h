@@ -891,6 +891,9 @@ public:
     VexraEngine::Transform* weaponModelB = nullptr;
     VexraEngine::GameObject* levelBadge = nullptr;
     cv::Array<System::Object*>* statusIcons = nullptr;
+    // The unit's view objects by side value; a view's presenter plays strikes on it
+    // (Game/Battle/Units/StrikePresenter.h). Null until the unit's views are set.
+    cv::List<System::Object*>* Views = nullptr;
     // The unit has appeared on the field (the appear routine's end).
     void EndAppear() { Appeared = true; }
 
@@ -929,7 +932,8 @@ public:
                               hitSoundClip, damageVoiceClip, propObject, kills, counterTarget, lost, destroyedOutright,
                               hitCounter),
              CV_NONSERIALIZED(defeated, projectile, shotSound, shotSlot, linkedObject),
-             CV_NONSERIALIZED(projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons));
+             CV_NONSERIALIZED(projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons),
+             CV_NONSERIALIZED(Views));
 
 private:
     IUnitController* View();

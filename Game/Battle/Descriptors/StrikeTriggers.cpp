@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Units/StrikePresenter.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 
@@ -106,4 +107,14 @@ GuardedStrikeStatus* GuardedStrikeTrigger::MakeStatus()
 }
 
 void GuardedStrikeTrigger::ShowStatusDisplay() { MaterialEffectManager::get_Instance()->Start(Status, kStatusEffect); }
+
+void GuardedStrikeTrigger::PlayPresentation()
+{
+    IStrikePresenter* presenter = FindStrikePresenter(Source, Side);
+    if (presenter == nullptr)
+        return;
+    auto* targets = cv::New<cv::List<BattleUnit*>>();
+    targets->Add(LastTarget);
+    presenter->StartStrike(targets);
+}
 }  // namespace Game

@@ -21,7 +21,9 @@
 // (Status: the text key kStatusKey, no subject, an empty second text, number 0) points at the
 // trigger with state kStrikingState from the moment a blow is answered, and is shown after each
 // completion, struck or not (counted in its Shows until the battle HUD's status display reads it);
-// ShowStatusDisplay starts material effect kStatusEffect on the record.
+// ShowStatusDisplay starts material effect kStatusEffect on the record. PlayPresentation starts the
+// strike presentation on [LastTarget] through the presenter of the source's view at index Side
+// (FindStrikePresenter, Game/Battle/Units/StrikePresenter.h); nothing without one.
 // FollowUpMarker: a marker of value 10 and flag 1 that hooks nothing; IsAvailable answers true.
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -95,6 +97,9 @@ public:
     // Hooks every unit of the source's side (the bearer only names the source's battle).
     void Hook(BattleUnit* bearer, bool on) override;
     void ShowStatusDisplay();
+    // Starts the strike presentation of the source's view at the source side on the last target,
+    // when that view has a presenter.
+    void PlayPresentation();
     static GuardedStrikeStatus* MakeStatus();
     CV_CLASS(GuardedStrikeTrigger, SavedDescriptor,
              CV_NONSERIALIZED(Stage, Source, Side, ExtraValue, StrikeCount, LastTarget, StrikeAmount, ActionKind, Status));

@@ -16,6 +16,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
+#include "Game/Battle/Tests/TestStrikePresenter.h"
 #include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Common/Conversions.h"
@@ -26,6 +27,7 @@
 namespace
 {
 using namespace Game;
+using GameTests::TestStrikePresenter;
 using GameTests::TestTriggerStage;
 using GameTests::TestUnitController;
 
@@ -715,5 +717,39 @@ TEST_F(BattleRulesTest, ARestoredBattlePlaysOnAsTheUnsavedOne)
     EXPECT_EQ(restored, unsaved);
     EXPECT_TRUE(GameTests::Errors().empty());
     cv::FreeHandle(stageHandle);
+}
+
+TEST_F(BattleRulesTest, GuardedStrikePresentsOnTheSourceViewOfItsSide)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    BattleUnit* ally = Unit();
+    BattleUnit* foe = Enemy({3, 3});
+    auto* guard = cv::New<GuardedStrikeTrigger>(900001, stage, source, 50, true, 0);
+    const uint32_t guardHandle = cv::NewStrongHandle(guard);
+    guard->Apply(ally);
+    ally->RaiseKind8(foe, 30);
+    ASSERT_EQ(guard->LastTarget, foe);
+    // No views, a view array too short for the side, and a view that is no presenter: nothing.
+    guard->PlayPresentation();
+    source->Views = cv::New<cv::List<System::Object*>>();
+    source->Views->Add(nullptr);
+    guard->PlayPresentation();
+    source->Views->Add(cv::New<GuardedStrikeStatus>());
+    ASSERT_EQ(guard->Side, 1);
+    guard->PlayPresentation();
+    // The view at the source side with a presenter: started once with the last target.
+    auto* other = cv::New<TestStrikePresenter>();
+    auto* presenter = cv::New<TestStrikePresenter>();
+    source->Views->set_Item(0, other);
+    source->Views->set_Item(1, presenter);
+    guard->PlayPresentation();
+    EXPECT_EQ(other->started->get_Count(), 0);
+    ASSERT_EQ(presenter->started->get_Count(), 1);
+    ASSERT_EQ(presenter->started->get_Item(0)->get_Count(), 1);
+    EXPECT_EQ(presenter->started->get_Item(0)->get_Item(0), foe);
+    source->Views = nullptr;
+    guard->Remove(ally);
+    cv::FreeHandle(guardHandle);
 }
 }  // namespace

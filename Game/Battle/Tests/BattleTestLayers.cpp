@@ -12,6 +12,8 @@
 #include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Player/Tests/GameLayerRegistration.h"
+// The strike presenter of a unit view.
+#include "Game/Battle/Tests/TestStrikePresenter.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 
 namespace GameTests
@@ -37,5 +39,7 @@ void RegisterLayerTestClasses(cv::Image* image)
     cv::RegisterClass<TestTriggerStage>(image);
     cv::RegisterClass<ShowingStage>(image);
     cv::RegisterClass<TestActionStage>(image);
+    // The strike presenter of a unit view.
+    cv::RegisterClass<TestStrikePresenter>(image);
 }
 }  // namespace GameTests
