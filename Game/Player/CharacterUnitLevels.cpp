@@ -7,7 +7,9 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Corlib.h"
@@ -175,8 +177,10 @@ void CharacterUnitModel::RevertAllocation(cv::List<int32_t>* amounts)
         AddSaturating(data->growthPoints, amount);
 }
 
-cv::Str CharacterUnitModel::AllocationListKey() { return CV_LIT(u"allocated"); }
-cv::Str CharacterUnitModel::AllocationPointsKey() { return CV_LIT(u"growthPoints"); }
+// The allocation's answer is the unit action's echo: the kind, the unit key, the three allocated
+// values as a JSON list and the unspent growth points as decimal text.
+cv::Str CharacterUnitModel::AllocationListKey() { return CV_LIT(ResultKeys::argB); }
+cv::Str CharacterUnitModel::AllocationPointsKey() { return CV_LIT(ResultKeys::argC); }
 
 bool CharacterUnitModel::ApplyAllocationAnswer(ParamBag* answer)
 {
@@ -188,10 +192,11 @@ bool CharacterUnitModel::ApplyAllocationAnswer(ParamBag* answer)
     }
     cv::List<int32_t>* values = nullptr;
     int32_t points = 0;
+    bool pointsRead = false;
     try
     {
         values = JsonUtil::Deserialize<cv::List<int32_t>>(answer->GetText(AllocationListKey()));
-        points = answer->GetInt(AllocationPointsKey());
+        pointsRead = UserValueRecord::TryParseInt(answer->GetText(AllocationPointsKey()), points);
     }
     catch (System::Exception*)
     {
@@ -200,6 +205,11 @@ bool CharacterUnitModel::ApplyAllocationAnswer(ParamBag* answer)
     if (values == nullptr || values->get_Count() < 3)
     {
         GameLog::Error(CV_LIT(u"The allocation answer's list does not hold three values; the unit keeps its points."));
+        return false;
+    }
+    if (!pointsRead || points < 0)
+    {
+        GameLog::Error(CV_LIT(u"The allocation answer's growth points are not a count; the unit keeps its points."));
         return false;
     }
     data->allocated1 = (*values)[0];

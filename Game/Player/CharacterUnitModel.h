@@ -353,7 +353,8 @@ public:
     int32_t GetLevel() const override { return data == nullptr ? 0 : data->level; }
     int32_t GetLevelCap() const { return data == nullptr ? 0 : data->levelCap; }
     int32_t GetBand() const { return data == nullptr ? 0 : data->band; }
-    // The answer's parameter keys of the allocation answer.
+    // The allocation answer's keys: the three allocated values (a JSON list) and the unspent growth
+    // points (decimal text), the unit action's second and third texts.
     static cv::Str AllocationListKey();
     static cv::Str AllocationPointsKey();
 

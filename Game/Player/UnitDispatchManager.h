@@ -47,8 +47,8 @@ public:
     // currency texts.
     static cv::Str StoreKey() { return CV_LIT(u"unit_dispatch_keys"); }
     static cv::Str DurationFactorName() { return CV_LIT(u"dispatch_duration_factor"); }
-    static cv::Str KeyParam() { return CV_LIT(u"argA"); }
-    static cv::Str TimeParam() { return CV_LIT(u"argB"); }
+    static cv::Str KeyParam() { return CV_LIT(u"firstText"); }
+    static cv::Str TimeParam() { return CV_LIT(u"secondText"); }
     static cv::Str ErrorMessageKey() { return CV_LIT(u"msg_dispatch_error"); }
     static cv::Str ErrorParam() { return CV_LIT(u"dispatch_error"); }
     static cv::Str BuySlotTitleKey() { return CV_LIT(u"title_dispatch_slot_buy"); }

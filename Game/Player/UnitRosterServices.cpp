@@ -10,6 +10,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ProfileRecords.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
@@ -239,10 +240,11 @@ bool UnitRosterManager::SendRequest(int32_t code, int32_t kind, cv::Str textA, c
                                     bool blocking, RequestListener* completed, RequestListener* failed)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(CV_LIT(u"kind"), cv::BoxValue<int32_t>(kind));
-    bag->Set(CV_LIT(u"argA"), (textA.IsNull() ? NoText() : textA).Get());
-    bag->Set(CV_LIT(u"argB"), (textB.IsNull() ? NoText() : textB).Get());
-    bag->Set(CV_LIT(u"argC"), (textC.IsNull() ? NoText() : textC).Get());
+    // The wire's own keys of the action family: a bag key the message does not know is not sent.
+    bag->Set(CV_LIT(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
+    bag->Set(CV_LIT(ResultKeys::argA), (textA.IsNull() ? NoText() : textA).Get());
+    bag->Set(CV_LIT(ResultKeys::argB), (textB.IsNull() ? NoText() : textB).Get());
+    bag->Set(CV_LIT(ResultKeys::argC), (textC.IsNull() ? NoText() : textC).Get());
     if (RosterState().sender != nullptr)
         return RosterState().sender(code, bag, blocking, completed, failed);
     return ServerCallGate::Send(code, bag, blocking, completed, failed, nullptr);
@@ -314,7 +316,7 @@ void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
     try
     {
         updates = JsonUtil::Deserialize<cv::List<UnitUpdateRecord*>>(
-            response->GetObjectOrDefault<System::String>(CV_LIT(u"argB"), nullptr));
+            response->GetObjectOrDefault<System::String>(CV_LIT(ResultKeys::argB), nullptr));
     }
     catch (JsonException* e)
     {

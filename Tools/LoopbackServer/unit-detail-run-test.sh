@@ -10,9 +10,9 @@
 #   tick 160  growth +3 on stat 1 and +1 on stat 3 (frame 215: the confirm bar in the actions'
 #             place, the changed rows cyan); tick 220 cancel gives the four points back
 #   tick 240  one point on stat 1 and the confirm: one allocation (1304) reaches the server, whose
-#             empty answer carries no allocation values, so the screen gives the point back (a
-#             second tap before the answer is the engine tests' case: the loopback answers within
-#             two frames)
+#             answer (unit-detail-1304.txt: the allocated values 1 0 0 and 4 points left) the unit
+#             takes (a second tap before the answer is the engine tests' case: the loopback
+#             answers within two frames)
 #   tick 290  next from the last unit of the party wraps to the first (70000001)
 # Key 4 logs the detail (unit, tab, points, pending) after each step. The lines ("UnitDetailRun:
 # ...", the popup trace) match the golden, the frames theirs beside the game's sources (within 3

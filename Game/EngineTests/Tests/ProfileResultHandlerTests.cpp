@@ -865,3 +865,55 @@ TEST_F(ProfileResultTest, TheUnitDetailPossessionsGiveEverySlotCandidatesByGrade
     }
 }
 }  // namespace ProfileResultHandlerTests
+
+namespace ProfileResultHandlerTests
+{
+// A growth allocation over the wire: the unit action goes out under the message's own keys, and
+// the server's answer (the kind, the unit key, the allocated values as JSON and the points left as
+// text) sets the unit's allocation; an answer whose points are no count keeps the unit's values.
+TEST_F(ProfileResultTest, AGrowthAllocationAnswerFromTheWireSetsTheUnitsPoints)
+{
+    ASSERT_TRUE(Exchange(1204, FixtureAnswer("unit-detail-1204.txt"))) << LogText();
+    CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(70000003);
+    ASSERT_NE(unit, nullptr);
+    UserUnitData* data = unit->get_UnitData();
+    ASSERT_EQ(data->growthPoints, 5);
+    ASSERT_TRUE(unit->AllocateToParam1());
+    auto* amounts = cv::New<cv::List<int32_t>>();
+    const uint32_t keptAmounts = cv::NewStrongHandle(amounts);
+    for (int32_t v : {1, 0, 0})
+        amounts->Add(v);
+    static int32_t done, failed;
+    done = failed = 0;
+    auto* onDone = cv::Delegate<void()>::FromLambda([] { ++done; });
+    auto* onFail = cv::Delegate<void()>::FromLambda([] { ++failed; });
+    const uint32_t keptDone = cv::NewStrongHandle(onDone), keptFail = cv::NewStrongHandle(onFail);
+    m_Server->SetAnswers(1304, {FixtureAnswer("unit-detail-1304.txt"), [] {
+                                    ReplyWriter w;
+                                    return w.Int32(3).Text("70000003").Text("[2,0,0]").Text("three").Get();
+                                }()});
+    size_t before = m_Server->SeenCount();
+    ASSERT_TRUE(unit->SendAllocation(amounts, onDone, onFail));
+    ASSERT_TRUE(PumpUntil([&] { return done + failed == 1 && m_Client->PendingCount() == 0; })) << LogText();
+    ASSERT_EQ(m_Server->SeenCount(), before + 1);
+    const GameTests::SeenFrame sent = m_Server->Seen().back();
+    EXPECT_EQ(sent.Int("code"), 1304);
+    EXPECT_EQ(sent.Int("leadNumber"), 3);
+    EXPECT_EQ(sent.fields.at("firstText"), "70000003");
+    EXPECT_EQ(GameTests::Unescape(sent.fields.at("secondText")), "[1,0,0]");
+    EXPECT_EQ(done, 1) << LogText();
+    EXPECT_EQ(data->allocated1, 1);
+    EXPECT_EQ(data->allocated3, 0);
+    EXPECT_EQ(data->growthPoints, 4);
+
+    ASSERT_TRUE(unit->AllocateToParam1());
+    before = m_Server->SeenCount();
+    ASSERT_TRUE(unit->SendAllocation(amounts, onDone, onFail));
+    ASSERT_TRUE(PumpUntil([&] { return done + failed == 2 && m_Client->PendingCount() == 0; })) << LogText();
+    EXPECT_EQ(failed, 1) << "points that are no count are a failure";
+    EXPECT_EQ(data->allocated1, 2) << "the refused answer changes nothing";
+    EXPECT_NE(LogText().find("growth points are not a count"), std::string::npos) << LogText();
+    for (uint32_t handle : {keptAmounts, keptDone, keptFail})
+        cv::FreeHandle(handle);
+}
+}  // namespace ProfileResultHandlerTests

@@ -45,8 +45,8 @@ inline bool RecordSend(int32_t code, Game::ParamBag* params, bool, Game::Request
 {
     SentAction s;
     s.code = code;
-    s.kind = params->GetInt(cv::Str("kind"));
-    s.a = Utf8Of(params->GetText(cv::Str("argA")));
+    s.kind = params->GetInt(cv::Str("leadNumber"));
+    s.a = Utf8Of(params->GetText(cv::Str("firstText")));
     s.completed = completed;
     s.failed = failed;
     for (Game::RequestListener* listener : {completed, failed})

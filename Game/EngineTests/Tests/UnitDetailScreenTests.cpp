@@ -317,7 +317,7 @@ TEST_F(UnitDetailScreenTest, AConfirmationTappedTwiceSendsOnceAndAFailedAnswerGi
     auto* bag = cv::New<ResponseBag>();
     const uint32_t keptBag = cv::NewStrongHandle(bag);
     bag->Set(CharacterUnitModel::AllocationListKey(), cv::Str("[0,0,1]").Get());
-    bag->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(2));
+    bag->Set(CharacterUnitModel::AllocationPointsKey(), cv::Str("2").Get());
     auto* message = cv::New<ServerMessage>();
     message->resultBag = bag;
     cv::FreeHandle(keptBag);

@@ -246,7 +246,7 @@ TEST_F(UnitDispatchTest, StartRecallAndFinishChangeStateOnlyOnSuccess)
         if (c.success)
         {
             ASSERT_NE(Sent()[0].completed, nullptr) << c.what;
-            Sent()[0].completed->Invoke(Answer({{"argA", "9000000000000001"}, {"argB", "1700000000"}}));
+            Sent()[0].completed->Invoke(Answer({{"firstText", "9000000000000001"}, {"secondText", "1700000000"}}));
         }
         else if (Sent()[0].failed != nullptr)
             Sent()[0].failed->Invoke(Answer({}, 77, "no way"));

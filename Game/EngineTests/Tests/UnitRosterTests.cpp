@@ -74,10 +74,10 @@ bool RecordSend(int32_t code, ParamBag* params, bool blocking, RequestListener* 
     r.code = code;
     r.blocking = blocking;
     r.completed = completed;
-    r.kind = params->GetInt(cv::Str("kind"));
-    r.a = Utf8(params->GetText(cv::Str("argA")));
-    r.b = Utf8(params->GetText(cv::Str("argB")));
-    r.c = Utf8(params->GetText(cv::Str("argC")));
+    r.kind = params->GetInt(cv::Str("leadNumber"));
+    r.a = Utf8(params->GetText(cv::Str("firstText")));
+    r.b = Utf8(params->GetText(cv::Str("secondText")));
+    r.c = Utf8(params->GetText(cv::Str("thirdText")));
     Sent().push_back(r);
     return true;
 }
@@ -604,7 +604,7 @@ TEST_F(UnitRosterTest, UnitRequestsCarryTheActionAndTheNamedValuesOnlyWhenTheSes
     // The answer of a units update: each record of a held unit is applied, then the units saved.
     UserProfile::get_Instance()->readyFlag = true;
     auto* answer = cv::New<ParamBag>();
-    answer->Set(cv::Str("argB"),
+    answer->Set(cv::Str("secondText"),
                 cv::Str(R"([{"unitKey":9000000000000001,"state":0,"level":15,"xp":400,"growthPoints":2,"skillPoints":1},)"
                         R"({"unitKey":77,"state":0,"level":99,"xp":0,"growthPoints":0,"skillPoints":0}])")
                     .Get());
@@ -612,7 +612,7 @@ TEST_F(UnitRosterTest, UnitRequestsCarryTheActionAndTheNamedValuesOnlyWhenTheSes
     EXPECT_EQ(unit->get_UnitData()->get_Level(), 15);
     EXPECT_EQ(unit->get_UnitData()->get_Xp(), 400);
     EXPECT_NE(Stored(UnitRosterManager::UnitsStoreKey()).find("9000000000000001"), std::string::npos);
-    answer->Set(cv::Str("argB"), cv::Str("[{").Get());
+    answer->Set(cv::Str("secondText"), cv::Str("[{").Get());
     Logged().clear();
     roster->OnUnitsUpdated(answer);
     EXPECT_TRUE(LoggedWith("damaged"));
@@ -796,7 +796,7 @@ TEST_F(UnitRosterTest, AUnitsAllocationFlagsAndCurrentStatsGoOutUnderItsExactKey
     ASSERT_NE(answered, nullptr);
     auto* answer = cv::New<ResponseBag>();
     answer->Set(CharacterUnitModel::AllocationListKey(), cv::Str("[4,5,6]").Get());
-    answer->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(7));
+    answer->Set(CharacterUnitModel::AllocationPointsKey(), cv::Str("7").Get());
     answered->Invoke(AnswerWith(answer));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(unit->data->allocated1, 4);
@@ -809,7 +809,7 @@ TEST_F(UnitRosterTest, AUnitsAllocationFlagsAndCurrentStatsGoOutUnderItsExactKey
     {
         auto* bad = cv::New<ResponseBag>();
         bad->Set(CharacterUnitModel::AllocationListKey(), cv::Str(list).Get());
-        bad->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(0));
+        bad->Set(CharacterUnitModel::AllocationPointsKey(), cv::Str("0").Get());
         answered->Invoke(AnswerWith(bad));
     }
     answered->Invoke(AnswerWith(cv::New<ResponseBag>()));
