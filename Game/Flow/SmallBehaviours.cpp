@@ -28,6 +28,11 @@ void TouchSceneChange::Update()
         if (VexraEngine::Input::GetTouch(i).get_phase() == VexraEngine::TouchPhase::Began)
         {
             changed = true;
+            // The answers asked for before the touch are in before the scene changes (waited for
+            // by the wall clock, 10 s at most): the next scene's entry waits for the network to be
+            // idle, so a slow answer would move every later frame of a scripted run.
+            if (ServerClient* client = ServerClient::Instance())
+                client->UpdateUntilAnswered(10.0);
             cv::Ref<GameSceneManager>(GameSceneManager::GetInstance())->ChangeScene(scene, false, nullptr);
             return;
         }
