@@ -350,7 +350,8 @@ RuntimeAnimatorController* AnimatorOverrideController::GetBase() const
 
 void AnimatorOverrideController::LeaveBase()
 {
-    if (RuntimeAnimatorController* base = Resolve<RuntimeAnimatorController>(m_JoinedBase))
+    // Only a base in memory has users to leave (the clean-up runs inside the object lock).
+    if (RuntimeAnimatorController* base = ResolveLoaded<RuntimeAnimatorController>(m_JoinedBase))
         base->RemoveUser(*this);
     m_JoinedBase = 0;
 }
