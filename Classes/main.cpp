@@ -95,11 +95,11 @@ bool SettleRealtimeGI(uint64_t deadlineNanoseconds)
     return manager == nullptr || manager->WaitForSolve(deadlineNanoseconds);
 }
 
-// A scripted run also integrates what the loading thread performed whole in the next frame, not
-// cut by the per-frame time budget.
+// A scripted run times the loads by its frames (PreloadManager::SetScriptedTiming) and waits before
+// each frame until the loading thread performs nothing more by itself.
 bool SettleSceneLoads(uint64_t deadlineNanoseconds)
 {
-    PreloadManager::SetFrameBudgetLifted(true);
+    PreloadManager::SetScriptedTiming(true);
     PreloadManager* manager = GetPreloadManagerIfExists();
     return manager == nullptr || manager->WaitUntilLoadingThreadIdle(deadlineNanoseconds);
 }

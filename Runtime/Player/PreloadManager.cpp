@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -19,7 +22,16 @@ constexpr uint32_t kPreloadThreadStackSize = 0x20000;
 constexpr int32_t kNoTimeLimit = 0x7fffffff;
 
 constinit PreloadManager* s_PreloadManager = nullptr;
-constinit std::atomic<bool> s_FrameBudgetLifted{false};
+constinit std::atomic<bool> s_ScriptedTiming{false};
+
+// The steady-clock nanoseconds a scripted run waits for the loading thread until.
+uint64_t ScriptedDeadline()
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(PreloadManager::kScriptedPerformSeconds);
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count());
+}
 
 float NanosecondsToMilliseconds(int64_t nanoseconds)
 {
@@ -246,6 +258,13 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
         m_Pending.push_back(operation);
     }
     m_WorkSemaphore.Signal();
+    if (!IsScriptedTiming() || !CurrentThreadIsMainThread())
+        return;
+    StartThreadIfNeeded(0);
+    if (!WaitUntilLoadingThreadIdle(ScriptedDeadline()))
+        WarningString(Format("Scripted run: the loading thread did not perform \"%s\" within %d s",
+                             operation->GetDebugName().c_str(), kScriptedPerformSeconds)
+                          .c_str());
 }
 
 void PreloadManager::SetThreadPriority(int32_t priority)
@@ -349,9 +368,9 @@ bool PreloadManager::WaitUntilLoadingThreadIdle(uint64_t deadlineNanoseconds)
     return idleNow;
 }
 
-void PreloadManager::SetFrameBudgetLifted(bool lifted) { s_FrameBudgetLifted.store(lifted, std::memory_order_release); }
+void PreloadManager::SetScriptedTiming(bool scripted) { s_ScriptedTiming.store(scripted, std::memory_order_release); }
 
-bool PreloadManager::IsFrameBudgetLifted() { return s_FrameBudgetLifted.load(std::memory_order_acquire); }
+bool PreloadManager::IsScriptedTiming() { return s_ScriptedTiming.load(std::memory_order_acquire); }
 
 void PreloadManager::StartThreadIfNeeded(uint32_t flags)
 {
@@ -397,7 +416,15 @@ bool PreloadManager::UpdatePreloadingSingleStep(uint32_t flags, int32_t millisec
     operation->IntegrateMainThread();
     const int64_t integrateEnd = GetMonotonicNanoseconds();
     if (!operation->ThreadMayContinue())
+    {
+        // Not held from here on, though the thread may wake later: a waiter for its idle state
+        // must wait for what is queued behind.
+        {
+            std::lock_guard idle(m_IdleMutex);
+            m_HeldForIntegration = false;
+        }
         m_IntegrationSemaphore.Signal();
+    }
 
     operation->ReportLoadTimes(NanosecondsToMilliseconds(operation->m_PerformNanoseconds),
                                NanosecondsToMilliseconds(integrateEnd - integrateStart),
@@ -424,12 +451,27 @@ void PreloadManager::UpdatePreloading()
         WaitForAllAsyncOperationsToComplete();
         return;
     }
-    if (IsFrameBudgetLifted())
+    if (IsScriptedTiming())
     {
-        while (UpdatePreloadingSingleStep(0, kNoTimeLimit))
+        // What is queued by now is performed and integrated in this frame, in the order the
+        // thread takes it (an operation held for its scene activation stops the frame there).
+        const uint64_t deadline = ScriptedDeadline();
+        for (;;)
         {
+            StartThreadIfNeeded(0);
+            if (!WaitUntilLoadingThreadIdle(deadline))
+            {
+                WarningString(Format("Scripted run: the loading thread did not settle within %d s",
+                                     kScriptedPerformSeconds)
+                                  .c_str());
+                return;
+            }
+            bool integrated = false;
+            while (UpdatePreloadingSingleStep(0, kNoTimeLimit))
+                integrated = true;
+            if (!integrated)
+                return;
         }
-        return;
     }
     const int32_t budget = GetBudgetMilliseconds(GetThreadPriority());
     const int64_t start = GetMonotonicNanoseconds();

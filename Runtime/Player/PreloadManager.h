@@ -189,11 +189,15 @@ public:
     int32_t GetThreadPriority() const { return m_ThreadPriority.load(std::memory_order_acquire); }
     // The per-frame integration budget of a loading-thread priority, in milliseconds.
     static int32_t GetBudgetMilliseconds(int32_t priority);
-    // Scripted runs lift the budget: each frame step integrates every performed operation whole,
-    // so the frame an operation completes on follows from the frames, not from the machine's
-    // speed. Off by default (normal runs keep the budget).
-    static void SetFrameBudgetLifted(bool lifted);
-    static bool IsFrameBudgetLifted();
+    // Scripted runs time loads by the frames, not by the machine's speed: an operation queued on
+    // the main thread is performed before AddToQueue returns (the loading thread started if need
+    // be), and each frame step performs and integrates whole, without a budget, everything queued
+    // by then (an operation held for its scene activation stops it there). So a script reads the
+    // same progress in the same frame on a loaded machine as on an idle one. Each wait for the
+    // thread lasts kScriptedPerformSeconds at most (a warning says so). Off by default.
+    static void SetScriptedTiming(bool scripted);
+    static bool IsScriptedTiming();
+    static constexpr int32_t kScriptedPerformSeconds = 10;
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
 
 private:

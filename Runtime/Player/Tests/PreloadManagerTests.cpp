@@ -352,7 +352,9 @@ public:
         Thread::Sleep(m_IntegrateMilliseconds / 1000.0);
         RecordingOperation::IntegrateMainThread();
     }
+    bool ThreadMayContinue() override { return mayContinue; }
     Semaphore gate;
+    bool mayContinue = true;
 
 private:
     bool m_Gated;
@@ -392,7 +394,7 @@ TEST_F(PreloadManagerTest, ALiftedBudgetIntegratesEveryPerformedOperationInOneFr
     for (const bool lifted : {false, true})
     {
         SCOPED_TRACE(lifted ? "lifted" : "budgeted");
-        PreloadManager::SetFrameBudgetLifted(lifted);
+        PreloadManager::SetScriptedTiming(lifted);
         PreloadManager& manager = GetPreloadManager();
         std::vector<GatedOperation*> operations;
         for (const char* name : {"a", "b", "c"})
@@ -412,5 +414,54 @@ TEST_F(PreloadManagerTest, ALiftedBudgetIntegratesEveryPerformedOperationInOneFr
         }
         ReleasePreloadManager();
     }
-    PreloadManager::SetFrameBudgetLifted(false);
+    PreloadManager::SetScriptedTiming(false);
+}
+
+TEST_F(PreloadManagerTest, AfterAHeldOperationIsIntegratedTheIdleWaitWaitsForWhatIsQueuedBehindIt)
+{
+    PreloadManager& manager = GetPreloadManager();
+    GatedOperation* held = VEXRA_NEW(GatedOperation, MemLabel::Manager)("held", false, 0);
+    held->mayContinue = false;
+    manager.AddToQueue(held);
+    manager.UpdatePreloading();  // starts the thread
+    ASSERT_TRUE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(5000)));
+    ASSERT_EQ(held->GetState(), kPreloadPerformed);
+    GatedOperation* behind = VEXRA_NEW(GatedOperation, MemLabel::Manager)("behind", true, 0);
+    manager.AddToQueue(behind);
+    manager.UpdatePreloading();  // integrates the held one and lets the thread go on
+    ASSERT_TRUE(held->IsDone());
+    // The thread may not have woken yet: it is not idle while the one behind waits to be performed.
+    EXPECT_FALSE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(50)));
+    behind->gate.Signal();
+    RunFramesUntilDone(manager, *behind);
+    EXPECT_TRUE(behind->IsDone());
+    held->Release();
+    behind->Release();
+}
+
+TEST_F(PreloadManagerTest, ScriptedTimingPerformsAnOperationAsItIsQueuedAndCompletesItInTheNextFrameStep)
+{
+    PreloadManager::SetScriptedTiming(true);
+    PreloadManager& manager = GetPreloadManager();
+    for (const bool holds : {false, true})
+    {
+        SCOPED_TRACE(holds ? "held for integration" : "free to go on");
+        std::vector<GatedOperation*> operations;
+        for (const char* name : {"first", "second"})
+        {
+            operations.push_back(VEXRA_NEW(GatedOperation, MemLabel::Manager)(name, false, 0));
+            operations.back()->mayContinue = !holds;
+            manager.AddToQueue(operations.back());
+            // Performed as it was queued (the thread started for it), or behind a held one.
+            EXPECT_EQ(operations.back()->GetState(), operations.size() == 1 || !holds ? kPreloadPerformed : kPreloadQueued);
+        }
+        // One frame step performs and integrates both, the second behind the held first.
+        manager.UpdatePreloading();
+        for (GatedOperation* operation : operations)
+        {
+            EXPECT_TRUE(operation->IsDone());
+            operation->Release();
+        }
+    }
+    PreloadManager::SetScriptedTiming(false);
 }
