@@ -420,14 +420,15 @@ TEST_F(PreloadManagerTest, ALiftedBudgetIntegratesEveryPerformedOperationInOneFr
 TEST_F(PreloadManagerTest, AfterAHeldOperationIsIntegratedTheIdleWaitWaitsForWhatIsQueuedBehindIt)
 {
     PreloadManager& manager = GetPreloadManager();
-    GatedOperation* held = VEXRA_NEW(GatedOperation, MemLabel::Manager)("held", false, 0);
+    GatedOperation* held = VEXRA_NEW(GatedOperation, MemLabel::Manager)("held", true, 0);
     held->mayContinue = false;
     manager.AddToQueue(held);
-    manager.UpdatePreloading();  // starts the thread
-    ASSERT_TRUE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(5000)));
-    ASSERT_EQ(held->GetState(), kPreloadPerformed);
+    manager.UpdatePreloading();  // starts the thread, which waits in the held one's perform
     GatedOperation* behind = VEXRA_NEW(GatedOperation, MemLabel::Manager)("behind", true, 0);
     manager.AddToQueue(behind);
+    held->gate.Signal();
+    ASSERT_TRUE(manager.WaitUntilLoadingThreadIdle(SteadyNanosecondsFromNow(5000)));
+    ASSERT_EQ(held->GetState(), kPreloadPerformed);
     manager.UpdatePreloading();  // integrates the held one and lets the thread go on
     ASSERT_TRUE(held->IsDone());
     // The thread may not have woken yet: it is not idle while the one behind waits to be performed.
