@@ -654,7 +654,9 @@ public:
     int32_t attackRoutines = 0, partnerAttackRoutines = 0, skillVisualPlays = 0, battleBusyHolds = 0;
     PlayRoutine* CreateAttackRoutine(BattleUnit* unit, cv::Str clipKey, bool moveToTarget);
     PlayRoutine* CreatePartnerAttackRoutine(BattleUnit* unit);
-    cv::Coroutine ActionOpening(BattleUnit* unit, int32_t stateHash);
+    // playAction: the state as an action (a legacy unit plays its clips for it), else the
+    // animator's cross-fade alone.
+    cv::Coroutine ActionOpening(BattleUnit* unit, int32_t stateHash, bool playAction = false);
     cv::Coroutine TurnToPartner(BattleUnit* unit, BattleUnit* partner, int32_t stateHash);
     void BeginBattleBusy();
     void EndBattleBusy();
@@ -1670,8 +1672,9 @@ public:
     PlayRoutine* supportRoutine = nullptr;
     // The routines made, and their trace (null: none kept): a line "ROUTINE[ UNIT]: STEP" for each
     // start, step and end ("stopped" when disposed, failed or its object gone) of the move-and-attack
-    // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME") and the
-    // hazard ("start", "charge SHARE", "burst", "fade"), for the tests and the scripted runs.
+    // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME"), the
+    // partner attack ("Hit" when its legacy clip plays, "turned", "area") and the hazard ("start",
+    // "charge SHARE", "burst", "fade"), for the tests and the scripted runs.
     int32_t moveAttackRoutines = 0, multiAttackRoutines = 0, hazardRoutines = 0;
     cv::List<cv::Str>* routineTrace = nullptr;
     void TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step);
