@@ -595,3 +595,43 @@ TEST_F(PlayControllerMoveAttackTest, ThePartyHazardTakesItsShareFromEveryUnitAnd
     EXPECT_EQ(TakeTrace().back(), "hazard: stopped");
 }
 }  // namespace
+
+// The partner attack of a legacy unit plays its state as an action: the "Hit" clip starts, the unit
+// turns to its partner, then its running aimed action's area is shown, and it holds while the clip
+// plays.
+TEST_F(PlayControllerMoveAttackTest, ALegacyUnitsPartnerAttackPlaysItsHitClipTurnsShowsItsAreaAndWaitsForTheClip)
+{
+    BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
+    BattleUnit* partner = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
+    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    auto* animation = static_cast<Animation*>(AddComponent(*model, Animation::GetClassTypeStatic()));
+    for (const char* name : {Game::SceneNames::kSequenceBClip, Game::SceneNames::kSequenceBFollowClip,
+                             Game::SceneNames::kIdleClip})
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        m_Owned.push_back(clip);
+        animation->AddClip(*clip);
+    }
+    unit->SetLegacyAnimation(static_cast<VexraEngine::Animation*>(Wrap(animation)));
+    unit->onField = true;
+    unit->set_Partner(partner);
+    auto* action = cv::New<Game::SkillAction>();
+    m_Controller->startedActions->Add(action);
+    action->unit = unit;
+    action->kind = Game::SkillAction::kAimed;
+
+    Game::PlayRoutine* routine = Start(m_Controller->CreatePartnerAttackRoutine(unit));
+    Step(kSteady, 2);
+    EXPECT_TRUE(unit->IsClipPlaying(cv::Str(Game::SceneNames::kSequenceBClip))) << "the action's legacy clip";
+    EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"partner-attack Archer: Hit"}));
+    Step(kSteady, 20);
+    EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"partner-attack Archer: turned", "partner-attack Archer: area"}));
+    EXPECT_GT(unit->GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
+    Step(kSteady, 5);
+    EXPECT_FALSE(routine->IsFinished()) << "it waits while the clip plays";
+    animation->Stop();
+    Step(kSteady);
+    EXPECT_TRUE(routine->IsFinished());
+}
