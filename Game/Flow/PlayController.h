@@ -1670,6 +1670,19 @@ public:
     cv::List<cv::Str>* missingStrikeClips = nullptr;
     // The support strike running (the unit events'), cleared by a move-and-attack's end.
     PlayRoutine* supportRoutine = nullptr;
+    // Support strikes (PlayControllerSupport.cpp): StartSupport ends the unit's turn instead when
+    // the active unit has left the field; otherwise it starts the unit's support routine at its
+    // partner and keeps it in supportRoutine, or, while one runs, a chain that waits for it
+    // (kSupportChainWait at most, then stops it) and starts the unit's in its place. The support
+    // routine is the unit's move-and-attack at its partner with no end record (whose end clears
+    // supportRoutine); supportRoutines counts those made.
+    //
+    //     controller->StartSupport(unit);   // unit->get_Partner() is struck
+    static constexpr float kSupportChainWait = 2.0f;
+    int32_t supportRoutines = 0;
+    void StartSupport(BattleUnit* unit);
+    PlayRoutine* CreateSupportRoutine(BattleUnit* unit, BattleUnit* partner);
+    PlayRoutine* CreateSupportChainRoutine(BattleUnit* unit, BattleUnit* partner);
     // The routines made, and their trace (null: none kept): a line "ROUTINE[ UNIT]: STEP" for each
     // start, step and end ("stopped" when disposed, failed or its object gone) of the move-and-attack
     // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME"), the
@@ -1759,7 +1772,7 @@ public:
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial, spawnEffectTransform),
              CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
-             CV_NONSERIALIZED(missingStrikeClips, supportRoutine, moveAttackRoutines, multiAttackRoutines,
+             CV_NONSERIALIZED(missingStrikeClips, supportRoutine, supportRoutines, moveAttackRoutines, multiAttackRoutines,
                               hazardRoutines, eventObject, hazardTitle, hazardShareText, routineTrace),
              CV_METHODS(EndTalk, Start, Update, OnDestroy));
 

@@ -635,3 +635,54 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitsPartnerAttackPlaysItsHitClipTur
     Step(kSteady);
     EXPECT_TRUE(routine->IsFinished());
 }
+
+// Support strikes: the first runs at once and its end clears the field; a second waits for it,
+// then runs in its place; one that never ends is stopped after 2 s; with the active unit off the
+// field no support starts.
+TEST_F(PlayControllerMoveAttackTest, ASupportStrikeRunsAloneASecondIsChainedBehindItAndAStaleOneIsStopped)
+{
+    BattleUnit* unit = Unit("Knight", {10, 10}, Vector3f(0, 0.5f, 0));
+    BattleUnit* other = Unit("Archer", {10, 12}, Vector3f(0, 0.5f, 2));
+    BattleUnit* wolf = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
+    unit->set_Partner(wolf);
+    other->set_Partner(wolf);
+
+    m_Controller->StartSupport(unit);
+    Game::PlayRoutine* first = m_Controller->supportRoutine;
+    ASSERT_NE(first, nullptr);
+    cv::NewStrongHandle(first);
+    m_Controller->StartSupport(other);
+    EXPECT_EQ(m_Controller->supportRoutines, 1) << "the second waits";
+    RunToEnd(first, kSteady);
+    Step(kSteady);
+    EXPECT_EQ(m_Controller->supportRoutines, 2) << "the chain started the second when the first ended";
+    Game::PlayRoutine* second = m_Controller->supportRoutine;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    cv::NewStrongHandle(second);
+    RunToEnd(second, kSteady);
+    EXPECT_EQ(m_Controller->supportRoutine, nullptr) << "the strike's end clears the field";
+
+    // A support routine that never ends: the chain stops it after 2 s and runs its own.
+    Game::PlayRoutine* stale = Start(Game::PlayRoutine::Make([]() -> cv::Coroutine {
+        for (;;)
+            co_yield nullptr;
+    }()));
+    m_Controller->supportRoutine = stale;
+    m_Controller->StartSupport(unit);
+    Step(kSteady, 60);
+    EXPECT_FALSE(stale->IsFinished()) << "still waiting at 1 s";
+    Step(kSteady, 70);
+    EXPECT_TRUE(stale->IsFinished());
+    EXPECT_EQ(m_Controller->supportRoutines, 3);
+    EXPECT_NE(m_Controller->supportRoutine, stale);
+
+    // The active unit has left the field: the unit's turn ends, no support starts.
+    RunToEnd(m_Controller->supportRoutine, kSteady);
+    m_Controller->actingUnit = other;
+    other->onField = false;
+    m_Controller->StartSupport(unit);
+    EXPECT_EQ(m_Controller->supportRoutine, nullptr);
+    EXPECT_EQ(m_Controller->supportRoutines, 3);
+    m_Controller->actingUnit = nullptr;
+}
