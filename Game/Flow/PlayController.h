@@ -157,6 +157,17 @@ struct PlayStageLink
     void (*prepareUnitTurn)(BattleUnit* unit) = nullptr;
     // The view of a field event that is only viewed (the prefab loader's ShowEventView).
     void (*showEventView)(int32_t eventId) = nullptr;
+
+    // --- The unit events' panels (PlayControllerUnitEvents.cpp).
+    // The message panel: a unit's entry cleared (its state by the unit's controller data, then its
+    // object hidden), a removed unit's three label texts written (a unit with a kind-1 record),
+    // the two units of a duel shown. The UI manager: a fallen player unit's badge, the party
+    // panel's refresh after the party is renumbered.
+    void (*clearUnitEntry)(BattleUnit* unit) = nullptr;
+    void (*writeUnitLabels)(BattleUnit* unit) = nullptr;
+    void (*showDuel)(BattleUnit* unit, BattleUnit* target) = nullptr;
+    void (*showUnitBadge)(BattleUnit* unit) = nullptr;
+    void (*refreshPartyPanel)() = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
