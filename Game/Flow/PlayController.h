@@ -157,6 +157,17 @@ struct PlayStageLink
     void (*prepareUnitTurn)(BattleUnit* unit) = nullptr;
     // The view of a field event that is only viewed (the prefab loader's ShowEventView).
     void (*showEventView)(int32_t eventId) = nullptr;
+
+    // --- The unit events' panels (PlayControllerUnitEvents.cpp).
+    // The message panel: a unit's entry cleared (its state by the unit's controller data, then its
+    // object hidden), a removed unit's three label texts written (a unit with a kind-1 record),
+    // the two units of a duel shown. The UI manager: a fallen player unit's badge, the party
+    // panel's refresh after the party is renumbered.
+    void (*clearUnitEntry)(BattleUnit* unit) = nullptr;
+    void (*writeUnitLabels)(BattleUnit* unit) = nullptr;
+    void (*showDuel)(BattleUnit* unit, BattleUnit* target) = nullptr;
+    void (*showUnitBadge)(BattleUnit* unit) = nullptr;
+    void (*refreshPartyPanel)() = nullptr;
     static void Set(const PlayStageLink& link);
     static const PlayStageLink& Get();
 };
@@ -654,7 +665,9 @@ public:
     int32_t attackRoutines = 0, partnerAttackRoutines = 0, skillVisualPlays = 0, battleBusyHolds = 0;
     PlayRoutine* CreateAttackRoutine(BattleUnit* unit, cv::Str clipKey, bool moveToTarget);
     PlayRoutine* CreatePartnerAttackRoutine(BattleUnit* unit);
-    cv::Coroutine ActionOpening(BattleUnit* unit, int32_t stateHash);
+    // playAction: the state as an action (a legacy unit plays its clips for it), else the
+    // animator's cross-fade alone.
+    cv::Coroutine ActionOpening(BattleUnit* unit, int32_t stateHash, bool playAction = false);
     cv::Coroutine TurnToPartner(BattleUnit* unit, BattleUnit* partner, int32_t stateHash);
     void BeginBattleBusy();
     void EndBattleBusy();
@@ -1668,10 +1681,24 @@ public:
     cv::List<cv::Str>* missingStrikeClips = nullptr;
     // The support strike running (the unit events'), cleared by a move-and-attack's end.
     PlayRoutine* supportRoutine = nullptr;
+    // Support strikes (PlayControllerSupport.cpp): StartSupport ends the unit's turn instead when
+    // the active unit has left the field; otherwise it starts the unit's support routine at its
+    // partner and keeps it in supportRoutine, or, while one runs, a chain that waits for it
+    // (kSupportChainWait at most, then stops it) and starts the unit's in its place. The support
+    // routine is the unit's move-and-attack at its partner with no end record (whose end clears
+    // supportRoutine); supportRoutines counts those made.
+    //
+    //     controller->StartSupport(unit);   // unit->get_Partner() is struck
+    static constexpr float kSupportChainWait = 2.0f;
+    int32_t supportRoutines = 0;
+    void StartSupport(BattleUnit* unit);
+    PlayRoutine* CreateSupportRoutine(BattleUnit* unit, BattleUnit* partner);
+    PlayRoutine* CreateSupportChainRoutine(BattleUnit* unit, BattleUnit* partner);
     // The routines made, and their trace (null: none kept): a line "ROUTINE[ UNIT]: STEP" for each
     // start, step and end ("stopped" when disposed, failed or its object gone) of the move-and-attack
-    // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME") and the
-    // hazard ("start", "charge SHARE", "burst", "fade"), for the tests and the scripted runs.
+    // ("start", "walk", "skill", "strike CLIP", "shot"), the chain ("start", "target NAME"), the
+    // partner attack ("Hit" when its legacy clip plays, "turned", "area") and the hazard ("start",
+    // "charge SHARE", "burst", "fade"), for the tests and the scripted runs.
     int32_t moveAttackRoutines = 0, multiAttackRoutines = 0, hazardRoutines = 0;
     cv::List<cv::Str>* routineTrace = nullptr;
     void TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step);
@@ -1756,7 +1783,7 @@ public:
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial, spawnEffectTransform),
              CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
-             CV_NONSERIALIZED(missingStrikeClips, supportRoutine, moveAttackRoutines, multiAttackRoutines,
+             CV_NONSERIALIZED(missingStrikeClips, supportRoutine, supportRoutines, moveAttackRoutines, multiAttackRoutines,
                               hazardRoutines, eventObject, hazardTitle, hazardShareText, routineTrace),
              CV_METHODS(EndTalk, Start, Update, OnDestroy));
 

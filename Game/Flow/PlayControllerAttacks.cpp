@@ -136,7 +136,7 @@ cv::Coroutine AttackSteps(PlayController* owner, AttackRoutine* routine, BattleU
 cv::Coroutine PartnerAttackSteps(PlayController* owner, BattleUnit* unit)
 {
     // The shared steps run nested, one yield for each of theirs.
-    for (auto* steps = owner->ActionOpening(unit, AttackHash(HashedNames::kHit)).AsEnumerator(); steps->MoveNext();)
+    for (auto* steps = owner->ActionOpening(unit, AttackHash(HashedNames::kHit), true).AsEnumerator(); steps->MoveNext();)
         co_yield steps->get_Current();
     if (unit->hitSoundClip != nullptr)
     {
@@ -146,9 +146,13 @@ cv::Coroutine PartnerAttackSteps(PlayController* owner, BattleUnit* unit)
     }
     if (!unit->onField)
         co_return;
+    const cv::Str name(CV_LIT(u"partner-attack"));
+    if (unit->IsClipPlaying(cv::Str(SceneNames::kSequenceBClip)))
+        owner->TraceRoutine(name, unit, cv::Str(SceneNames::kSequenceBClip));
     for (auto* steps = owner->TurnToPartner(unit, unit->get_Partner(), AttackHash(HashedNames::kHit)).AsEnumerator();
          steps->MoveNext();)
         co_yield steps->get_Current();
+    owner->TraceRoutine(name, unit, CV_LIT(u"turned"));
     if (!unit->HasLegacyAnimation())
         co_return;
     SkillAction* use = nullptr;
@@ -161,7 +165,10 @@ cv::Coroutine PartnerAttackSteps(PlayController* owner, BattleUnit* unit)
     while (unit->IsClipPlaying(cv::Str(SceneNames::kSequenceAClip)))
         co_yield nullptr;
     if (use != nullptr)
+    {
         owner->ShowSkillArea(use);
+        owner->TraceRoutine(name, unit, CV_LIT(u"area"));
+    }
     while (unit->IsClipPlaying(cv::Str(SceneNames::kSequenceBClip)))
         co_yield nullptr;
 }
@@ -191,13 +198,16 @@ AttackRoutine* AttackRoutine::Make(PlayController* owner, BattleUnit* unit, cv::
     return routine;
 }
 
-cv::Coroutine PlayController::ActionOpening(BattleUnit* unit, int32_t stateHash)
+cv::Coroutine PlayController::ActionOpening(BattleUnit* unit, int32_t stateHash, bool playAction)
 {
     // While the unit plays its one-shot state (a hit reaction) it waits; then the action state's
-    // cross-fade and, one time in two, its voice.
+    // cross-fade (as an action also a legacy unit's clips for it) and, one time in two, its voice.
     while (oneShotStateId != 0 && unit->GetStateHash() == oneShotStateId)
         co_yield nullptr;
-    unit->PlayStateHash(stateHash, true);
+    if (playAction)
+        unit->PlayState(stateHash);
+    else
+        unit->PlayStateHash(stateHash, true);
     if (RandomUtil::Range(0, 2) == 1 && unit->damageVoiceClip != nullptr)
     {
         const PlayActionLink& link = PlayActionLink::Get();

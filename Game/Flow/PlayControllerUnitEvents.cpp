@@ -89,8 +89,15 @@ void PlayController::RemoveFallenUnit(BattleUnit* unit)
     // A unit without a body (the headless battles') has nothing to vanish.
     if (IsLive(unit->root))
         StartCoroutine(CreateVanishRoutine(0, unit->root, unit->groundRing, nullptr, false));
+    const PlayStageLink& link = PlayStageLink::Get();
     if (unit->GetCategory() != 0)
+    {
+        if (link.clearUnitEntry != nullptr)
+            link.clearUnitEntry(unit);
         return;
+    }
+    if (link.showUnitBadge != nullptr)
+        link.showUnitBadge(unit);
     // The party's members take their new places (the handler made once).
     if (partyIndexHandler == nullptr)
         partyIndexHandler = cv::Bind<&PlayController::StorePartyIndex>(this);
@@ -98,6 +105,8 @@ void PlayController::RemoveFallenUnit(BattleUnit* unit)
     for (int32_t i = units->get_Count() - 1; i >= 0; --i)
         if (BattleUnit* member = units->GetAt(i))
             partyIndexHandler->Invoke(member, i);
+    if (link.refreshPartyPanel != nullptr)
+        link.refreshPartyPanel();
     if (!IsPartyEmpty())
         RefreshLeader(false);
 }
@@ -108,6 +117,9 @@ void PlayController::RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool des
 {
     if (unit == nullptr || !IsLive(unit->root))
         return;
+    const PlayStageLink& link = PlayStageLink::Get();
+    if (link.clearUnitEntry != nullptr)
+        link.clearUnitEntry(unit);
     if (destroyNow)
     {
         VexraEngine::Object::Destroy(unit->root->get_gameObject());
@@ -122,6 +134,8 @@ void PlayController::RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool des
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->RemoveEnemy(unit);
     units->RemovePlayerUnitIfPresent(unit);
+    if (unit->HasKind1Record() && link.writeUnitLabels != nullptr)
+        link.writeUnitLabels(unit);
 }
 
 void PlayController::RemoveUnitObjects(BattleUnit* unit, int32_t fade)
@@ -189,6 +203,8 @@ void PlayController::StartDuel(BattleUnit* unit, BattleUnit* target, BattleUnit*
         return;
     if (SoundManager* sounds = SoundManager::FindInScene())
         sounds->PlayImpactCue();
+    if (!unit->get_IsKind2() && !target->get_IsKind2() && PlayStageLink::Get().showDuel != nullptr)
+        PlayStageLink::Get().showDuel(unit, target);
     StartCoroutine(CreateMoveAttackRoutine(unit, sharedTarget, nullptr));
     StartCoroutine(CreateMoveAttackRoutine(target, sharedTarget, endRecord));
 }

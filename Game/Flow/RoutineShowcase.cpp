@@ -31,6 +31,8 @@ void RoutineShowcase::Update()
         Defeat();
     if (frame == appearFrame)
         Appear();
+    if (frame == partnerFrame)
+        StartPartnerAttack();
     if (faultFrame > 0 && frame >= faultFrame)
         RunFaults(frame - faultFrame);
     TraceEffects();
@@ -238,24 +240,20 @@ void RoutineShowcase::Defeat()
     controller->TraceRoutine(CV_LIT(u"vanish"), enemy, CV_LIT(u"start"));
 }
 
-void RoutineShowcase::Appear()
+BattleUnit* RoutineShowcase::MakeUnit(const char16_t* prefab, int32_t character, int32_t key)
 {
-    GameSceneManager* field = GameSceneManager::GetInstance();
-    VexraEngine::Transform* body = field->InstantiateResourceAtRoot(PlayText(kAppearUnit));
+    VexraEngine::Transform* body = GameSceneManager::GetInstance()->InstantiateResourceAtRoot(PlayText(prefab));
     if (body == nullptr)
-    {
-        GameLog::Error(CV_LIT(u"RoutineShow: no unit to appear"));
-        return;
-    }
+        return nullptr;
     BattleUnitList* units = BattleUnitList::get_Instance();
-    // The third of the test stage's party characters, its key after the party's two.
-    CharacterUnitModel* model = CharacterUnitModel::Create(0, TestStageBuilder::kPartyCharacters[2], 0, 0, 5, 0);
+    CharacterUnitModel* model = CharacterUnitModel::Create(0, TestStageBuilder::kPartyCharacters[character], 0, 0, 5, 0);
     if (model != nullptr)
-        model->unitKey = 3;
+        model->unitKey = key;
     BattleUnit* unit = units->Add(model, 0, GridCell{0, 0});
     units->PlayerUnits->Remove(unit);
     unit->hitPoints = unit->maxHitPoints = 100;
-    unit->NameText = PlayText(kAppearUnit + 6);
+    // (the name after the resource folder "Stage/")
+    unit->NameText = PlayText(prefab + 6);
     unit->RefreshStats();
     unit->root = body;
     if (auto* renderer = body->GetComponentInChildren<VexraEngine::Renderer>())
@@ -263,10 +261,50 @@ void RoutineShowcase::Appear()
         unit->bodyRenderer = renderer;
         unit->BaseMaterial = renderer->get_material();
     }
+    return unit;
+}
+
+void RoutineShowcase::Appear()
+{
+    // The third of the test stage's party characters, its key after the party's two.
+    BattleUnit* unit = MakeUnit(kAppearUnit, 2, 3);
+    if (unit == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"RoutineShow: no unit to appear"));
+        return;
+    }
     unit->Appeared = false;
     appeared = unit;
     tracedAppears = controller->appearsDone;
     Watch(CV_LIT(u"appear"), unit, controller->CreateAppearRoutine(unit));
+}
+
+void RoutineShowcase::StartPartnerAttack()
+{
+    // The fourth party character, its key after the appeared unit's.
+    BattleUnit* unit = MakeUnit(kPartnerUnit, 3, 4);
+    BattleUnit* partner = Enemy(0);
+    if (unit == nullptr || partner == nullptr || unit->AttachLegacyAnimation(unit->GetModel()) == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"RoutineShow: no legacy-animated ally and enemy for the partner attack"));
+        return;
+    }
+    partner->root->get_gameObject()->SetActive(true);
+    unit->SetCell(kPartnerCell, false);
+    // On the cell's tile top, or on the ground where it has none (as the stage's units stand).
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    Vector3f at = GameSceneManager::WorldOfCell(kPartnerCell);
+    if (VexraEngine::Transform* tile = field->GetObjectByIndex(kPartnerCell))
+        at.y = tile->get_position().y;
+    controller->SetUnitPosition(unit, at, 0.0f);
+    unit->onField = true;
+    unit->set_Partner(partner);
+    // The ally's own aimed action runs while it attacks: the routine shows its area.
+    partnerAction = cv::New<SkillAction>();
+    partnerAction->unit = unit;
+    partnerAction->kind = SkillAction::kAimed;
+    controller->startedActions->Add(partnerAction);
+    Watch(CV_LIT(u"partner-attack"), unit, controller->CreatePartnerAttackRoutine(unit));
 }
 
 void RoutineShowcase::TraceEffects()
@@ -292,6 +330,11 @@ void RoutineShowcase::TraceEffects()
             continue;
         }
         controller->TraceRoutine((*watchedNames)[i], (*watchedUnits)[i], CV_LIT(u"end"));
+        if (partnerAction != nullptr && partnerAction->unit == (*watchedUnits)[i])
+        {
+            controller->startedActions->Remove(partnerAction);
+            partnerAction = nullptr;
+        }
         watched->RemoveAt(i);
         watchedNames->RemoveAt(i);
         watchedUnits->RemoveAt(i);

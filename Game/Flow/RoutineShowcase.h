@@ -16,6 +16,10 @@
 // vanish), and at appearFrame a third unit (the prefab kAppearUnit, off the party) appears by the
 // leader. Their starts, steps (each pushed cell, the projectile's hit) and ends go to the same
 // trace ("knock-back Enemy0: step", "projectile Party1: hit", "vanish: end", "appear Party2: end").
+// At partnerFrame an ally animated by a legacy animation (the prefab kPartnerUnit, off the party,
+// on kPartnerCell) makes the second enemy its partner and plays the partner attack with an aimed
+// action of its own running: its "Hit" clip, the turn to the partner and the action's area on its
+// cell ("partner-attack Ally: start", "Hit", "turned", "area", "end").
 // With faultFrame set the show breaks routines in their middle instead, counting from that frame:
 // at 0 the second unit's multi-attack on both enemies starts and at 10 its object is destroyed; at
 // 60 the first enemy's committed push of two cells starts and at 65 its object is destroyed; at
@@ -47,10 +51,13 @@ public:
     static constexpr char16_t kVanishFlash[] = u"Effects/VanishFlash";
     static constexpr char16_t kVanishBurst[] = u"Effects/VanishBurst";
     static constexpr char16_t kAppearUnit[] = u"Stage/Party2";
+    static constexpr char16_t kPartnerUnit[] = u"Stage/Ally";
+    static constexpr GridCell kPartnerCell{15, 12};
     int32_t duelFrame = 0;
     int32_t hazardFrame = 0;
     int32_t pushFrame = 0, shotFrame = 0, defeatFrame = 0, appearFrame = 0;
     int32_t faultFrame = 0;
+    int32_t partnerFrame = 0;
     int32_t frame = 0;
     int32_t loggedLines = 0;
     bool loggedEntry = false;
@@ -61,6 +68,7 @@ public:
     int32_t tracedPushSteps = 0, tracedHits = 0, tracedVanishes = 0, tracedAppears = 0;
     BattleUnit* pushed = nullptr;
     BattleUnit* appeared = nullptr;
+    SkillAction* partnerAction = nullptr;
     cv::List<PlayRoutine*>* watched = nullptr;
     cv::List<cv::Str>* watchedNames = nullptr;
     cv::List<BattleUnit*>* watchedUnits = nullptr;
@@ -71,15 +79,21 @@ public:
     void StartShot();
     void Defeat();
     void Appear();
+    void StartPartnerAttack();
 
     CV_CLASS(RoutineShowcase, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(duelFrame, hazardFrame, pushFrame, shotFrame, defeatFrame, appearFrame, faultFrame),
+             CV_SERIALIZED(duelFrame, hazardFrame, pushFrame, shotFrame, defeatFrame, appearFrame, faultFrame,
+                           partnerFrame),
              CV_NONSERIALIZED(frame, loggedLines, loggedEntry, controller, duelEntry, tracedPushSteps, tracedHits,
-                              tracedVanishes, tracedAppears, pushed, appeared, watched, watchedNames, watchedUnits),
+                              tracedVanishes, tracedAppears, pushed, appeared, partnerAction, watched, watchedNames,
+                              watchedUnits),
              CV_METHODS(Update));
 
 private:
     void Watch(cv::Str name, BattleUnit* unit, PlayRoutine* routine);
+    // A unit off the party with the body of the prefab and the party character of the index
+    // (its key the given one), at the origin's cell; null without the prefab.
+    BattleUnit* MakeUnit(const char16_t* prefab, int32_t character, int32_t key);
     void Push(BattleUnit* pusher, BattleUnit* enemy, int32_t cells);
     void MultiAttack(BattleUnit* unit, BattleUnit* first, BattleUnit* second);
     void Break(BattleUnit* unit);

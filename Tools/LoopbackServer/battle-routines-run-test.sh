@@ -26,17 +26,17 @@ scripted_to_stage "$sources" "1204 1208"
 sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 16,10" battleSeed=148/;
         s/partyCount=4/partyCount=2/' "$work/sources/Field.scene"
 printf '%s\n' "BattleRoutineShow" \
-  "+ Game.RoutineShowcase duelFrame=200 pushFrame=300 shotFrame=340 defeatFrame=400 appearFrame=600" \
+  "+ Game.RoutineShowcase duelFrame=200 pushFrame=300 shotFrame=340 defeatFrame=400 appearFrame=600 partnerFrame=700" \
   "$readers" >>"$work/sources/Field.scene"
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
 7 touch ended finger=1 x=64 y=40
 150 touch began finger=1 x=10 y=75
 152 touch ended finger=1 x=10 y=75
-960 quit
+1000 quit
 INPUT
 scripted_write "$tool" "$builtin"
-scripted_play "$player" 1000
+scripted_play "$player" 1040
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|RoutineShow: .*|Play controller: .*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"

@@ -595,3 +595,94 @@ TEST_F(PlayControllerMoveAttackTest, ThePartyHazardTakesItsShareFromEveryUnitAnd
     EXPECT_EQ(TakeTrace().back(), "hazard: stopped");
 }
 }  // namespace
+
+// The partner attack of a legacy unit plays its state as an action: the "Hit" clip starts, the unit
+// turns to its partner, then its running aimed action's area is shown, and it holds while the clip
+// plays.
+TEST_F(PlayControllerMoveAttackTest, ALegacyUnitsPartnerAttackPlaysItsHitClipTurnsShowsItsAreaAndWaitsForTheClip)
+{
+    BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
+    BattleUnit* partner = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
+    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    auto* animation = static_cast<Animation*>(AddComponent(*model, Animation::GetClassTypeStatic()));
+    for (const char* name : {Game::SceneNames::kSequenceBClip, Game::SceneNames::kSequenceBFollowClip,
+                             Game::SceneNames::kIdleClip})
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        m_Owned.push_back(clip);
+        animation->AddClip(*clip);
+    }
+    unit->SetLegacyAnimation(static_cast<VexraEngine::Animation*>(Wrap(animation)));
+    unit->onField = true;
+    unit->set_Partner(partner);
+    auto* action = cv::New<Game::SkillAction>();
+    m_Controller->startedActions->Add(action);
+    action->unit = unit;
+    action->kind = Game::SkillAction::kAimed;
+
+    Game::PlayRoutine* routine = Start(m_Controller->CreatePartnerAttackRoutine(unit));
+    Step(kSteady, 2);
+    EXPECT_TRUE(unit->IsClipPlaying(cv::Str(Game::SceneNames::kSequenceBClip))) << "the action's legacy clip";
+    EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"partner-attack Archer: Hit"}));
+    Step(kSteady, 20);
+    EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"partner-attack Archer: turned", "partner-attack Archer: area"}));
+    EXPECT_GT(unit->GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
+    Step(kSteady, 5);
+    EXPECT_FALSE(routine->IsFinished()) << "it waits while the clip plays";
+    animation->Stop();
+    Step(kSteady);
+    EXPECT_TRUE(routine->IsFinished());
+}
+
+// Support strikes: the first runs at once and its end clears the field; a second waits for it,
+// then runs in its place; one that never ends is stopped after 2 s; with the active unit off the
+// field no support starts.
+TEST_F(PlayControllerMoveAttackTest, ASupportStrikeRunsAloneASecondIsChainedBehindItAndAStaleOneIsStopped)
+{
+    BattleUnit* unit = Unit("Knight", {10, 10}, Vector3f(0, 0.5f, 0));
+    BattleUnit* other = Unit("Archer", {10, 12}, Vector3f(0, 0.5f, 2));
+    BattleUnit* wolf = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
+    unit->set_Partner(wolf);
+    other->set_Partner(wolf);
+
+    m_Controller->StartSupport(unit);
+    Game::PlayRoutine* first = m_Controller->supportRoutine;
+    ASSERT_NE(first, nullptr);
+    cv::NewStrongHandle(first);
+    m_Controller->StartSupport(other);
+    EXPECT_EQ(m_Controller->supportRoutines, 1) << "the second waits";
+    RunToEnd(first, kSteady);
+    Step(kSteady);
+    EXPECT_EQ(m_Controller->supportRoutines, 2) << "the chain started the second when the first ended";
+    Game::PlayRoutine* second = m_Controller->supportRoutine;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    cv::NewStrongHandle(second);
+    RunToEnd(second, kSteady);
+    EXPECT_EQ(m_Controller->supportRoutine, nullptr) << "the strike's end clears the field";
+
+    // A support routine that never ends: the chain stops it after 2 s and runs its own.
+    Game::PlayRoutine* stale = Start(Game::PlayRoutine::Make([]() -> cv::Coroutine {
+        for (;;)
+            co_yield nullptr;
+    }()));
+    m_Controller->supportRoutine = stale;
+    m_Controller->StartSupport(unit);
+    Step(kSteady, 60);
+    EXPECT_FALSE(stale->IsFinished()) << "still waiting at 1 s";
+    Step(kSteady, 70);
+    EXPECT_TRUE(stale->IsFinished());
+    EXPECT_EQ(m_Controller->supportRoutines, 3);
+    EXPECT_NE(m_Controller->supportRoutine, stale);
+
+    // The active unit has left the field: the unit's turn ends, no support starts.
+    RunToEnd(m_Controller->supportRoutine, kSteady);
+    m_Controller->actingUnit = other;
+    other->onField = false;
+    m_Controller->StartSupport(unit);
+    EXPECT_EQ(m_Controller->supportRoutine, nullptr);
+    EXPECT_EQ(m_Controller->supportRoutines, 3);
+    m_Controller->actingUnit = nullptr;
+}

@@ -3,6 +3,7 @@
 // hits of one frame, with its hand-over of the actions and its push; the marks and a shot; the
 // knock-back into a blocked cell, to the field's edge, diagonally and without moving the cell; a
 // knock-back whose unit is destroyed, fails or is disposed, after which the next one still starts.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -407,3 +408,48 @@ TEST_F(PlayControllerUnitEventTest, TheMarksAndAShotWithoutAProjectileThatStrike
     EXPECT_LT(near->GetHp(), struck);
 }
 }  // namespace
+
+// The panels the unit events reach through the stage link: a fallen player unit's badge and the
+// party panel's refresh, the message panel entry of a fallen or removed opponent cleared, and a
+// duel of two units shown unless one is of the second kind.
+TEST_F(PlayControllerUnitEventTest, TheUnitEventsClearTheMessagePanelsEntriesShowTheBadgeAndTheDuel)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    Game::PlayStageLink link;
+    link.clearUnitEntry = [](BattleUnit* unit) { calls.push_back("clear " + Utf8Of(unit->NameText)); };
+    link.writeUnitLabels = [](BattleUnit* unit) { calls.push_back("labels " + Utf8Of(unit->NameText)); };
+    link.showDuel = [](BattleUnit* unit, BattleUnit* target) {
+        calls.push_back("duel " + Utf8Of(unit->NameText) + " " + Utf8Of(target->NameText));
+    };
+    link.showUnitBadge = [](BattleUnit* unit) { calls.push_back("badge " + Utf8Of(unit->NameText)); };
+    link.refreshPartyPanel = []() { calls.push_back("party panel"); };
+    Game::PlayStageLink::Set(link);
+    BattleUnit* hero = Unit("Hero", {10, 10});
+    BattleUnit* ally = Unit("Ally", {9, 10});
+    BattleUnit* scout = Unit("Scout", {12, 10}, true);
+    scout->kind = 1;  // an opponent of the first kind falls as a fallen unit
+    BattleUnit* brute = Unit("Brute", {14, 10}, true);
+    BattleUnit* imp = Unit("Imp", {14, 12}, true);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a player unit falls", [&] { m_Controller->OnUnitDefeated(brute, ally, 0, false); }, {"badge Ally", "party panel"}},
+        {"an opponent of the first kind falls", [&] { m_Controller->OnUnitDefeated(hero, scout, 0, false); }, {"clear Scout"}},
+        {"a second-kind opponent is removed", [&] { m_Controller->OnUnitDefeated(hero, brute, 0, true); }, {"clear Brute"}},
+        {"a duel of two first-kind units", [&] { m_Controller->StartDuel(hero, ally, scout, nullptr); }, {"duel Hero Ally"}},
+        {"a duel with a second-kind unit", [&] { m_Controller->StartDuel(hero, imp, imp, nullptr); }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        calls.clear();
+        c.run();
+        EXPECT_EQ(calls, c.expected) << c.what;
+    }
+    Game::PlayStageLink::Set({});
+}
