@@ -338,7 +338,10 @@ void UnitEquipmentTab::OnCandidateClicked()
         ShowItemDetail(EqT::UidOf(worn));
     ShowItemDetail(selectedItemId);
     EqT::SetShown(equipmentPage, false);
+    ShowEquipButton(true);
 }
+
+void UnitEquipmentTab::ShowEquipButton(bool show) { EqT::SetShown(equipButton, show); }
 
 void UnitEquipmentTab::ShowItemDetail(int64_t itemId)
 {
@@ -367,6 +370,7 @@ void UnitEquipmentTab::ShowItemDetail(int64_t itemId)
 void UnitEquipmentTab::OnItemDetailClosed()
 {
     selectedItemId = 0;
+    ShowEquipButton(false);
     if (NGUI::UIWidget* grid = EqT::PartOf<NGUI::UIWidget>(EqT::ChildAt(equipmentPage, 0)))
         grid->set_alpha(1.0f);
     EqT::SetShown(tabBar, true);
