@@ -18,7 +18,8 @@
 #   tick 310  next again (70000002); tick 330 the skills tab: the slots, the model and area 1's
 #             cell; tick 350 a tap on the model plays the preview of its first active skill (the
 #             cross, 3 back along z): frame 375 mid-zoom (the model, the five cells), whose zoom
-#             has run 23 frames
+#             has run 23 frames and the effect 8; the effect's hit at its 10th frame shakes the
+#             camera (the zoom stops at 25) and it ends at its 30th (logged at 395)
 #   tick 400  the equipment tab; tick 410 its slot 1 (frame 415: the candidates, grade 3 first);
 #             tick 420 the first candidate opens its detail and the equip button; tick 430 the
 #             equip sends 1307 (unit-detail-1307.txt), whose answer equips the piece: frame 460
@@ -91,6 +92,8 @@ cat >"$work/input.txt" <<'INPUT'
 351 touch ended finger=1 x=32 y=42
 375 key down code=52
 376 key up code=52
+395 key down code=52
+396 key up code=52
 400 touch began finger=1 x=103 y=23
 401 touch ended finger=1 x=103 y=23
 410 touch began finger=1 x=112 y=32

@@ -6,6 +6,7 @@
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Units/PreviewEffectPlayer.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
 #include "Kits/Corvic/Format.h"
 
@@ -40,11 +41,13 @@ void UnitDetailRun::LogDetail()
         for (int32_t i = 0; ScreenParts::IsLive(view->cellRoot) && i < view->cellRoot->get_childCount(); ++i)
             if (view->cellRoot->GetChild(i)->get_gameObject()->get_activeSelf())
                 ++cells;
-        GameLog::Info(cv::Format(CV_LIT(u"UnitDetailRun: model {0} cells {1} zoom frames {2} effect {3}"),
+        PreviewEffectPlayer* player = ScreenParts::PartOf<PreviewEffectPlayer>(view->previewEffect);
+        GameLog::Info(cv::Format(CV_LIT(u"UnitDetailRun: model {0} cells {1} zoom frames {2} effect {3} frames {4}"),
                                  ScreenParts::IsLive(view->model) ? view->model->get_gameObject()->get_name() : cv::Str(CV_LIT(u"none")),
                                  cells, view->zoomFrames,
                                  ScreenParts::IsLive(view->previewEffect) ? view->previewEffect->get_gameObject()->get_name()
-                                                                          : cv::Str(CV_LIT(u"none"))));
+                                                                          : cv::Str(CV_LIT(u"none")),
+                                 player != nullptr ? player->framesPlayed : 0));
     }
     else if (screen->currentTab == UnitDetailScreen::kEquipmentTab && screen->equipmentTab != nullptr)
     {
