@@ -379,6 +379,7 @@ void UnitEquipmentTab::OnItemDetailClosed()
 
 void UnitEquipmentTab::OnSpecialItemDetailClosed()
 {
+    ShowEquipButton(false);
     if (EqT::IsLive(portrait) && EqT::IsLive(portrait->get_material()))
         portrait->get_material()->SetColor(HashedNames::Get(HashedNames::kColor), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     if (currentTab == 2)
