@@ -442,6 +442,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                 "UnitDetailRecords", "UnitDetailList", "UnitDetailValues", "UnitDetailNoSkill",
                 "UnitDetailTabStatus", "UnitDetailTabSkills", "UnitDetailTabEquipment"};
             expected.insert(unitDetailRows.begin(), unitDetailRows.end());
+            // The unit detail's skills and equipment tabs' texts.
+            const std::set<std::string> unitDetailTabRows = {
+                "UnitDetailSkills", "UnitSkillPassiveLeader", "UnitSkillPassive", "UnitSkillActive", "UnitSkillLocked",
+                "UnitSkillOpenSlot", "UnitEquipReplace", "UnitEquipWrongCategory", "UnitEquipRequirement",
+                "UnitEquipSlotInUse", "UnitEquipDone", "UnitEquipClassMismatch", "UnitDetailEquip", "Skill312269Name",
+                "Skill312269Desc"};
+            expected.insert(unitDetailTabRows.begin(), unitDetailTabRows.end());
             expected.insert(groupRows.begin(), groupRows.end());
         }
         EXPECT_EQ(children, expected);

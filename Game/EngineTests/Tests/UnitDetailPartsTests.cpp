@@ -2,7 +2,8 @@
 // post-fill colours (centre only, a cross, group 0) and its one callback however often it is
 // enabled; the preview camera's viewport by aspect; the skill preview's zoom ended on the frame
 // after a tab change, its pooled area cells, and the effect manager's preview routing of hits and
-// the effect's end to the view.
+// the effect's end to the view; the preview effect's play script counting its frames to the hit and
+// the end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Units/CellHighlightWidget.h"
+#include "Game/UI/Units/PreviewEffectPlayer.h"
 #include "Game/UI/Units/UnitModelView.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIAtlas.h"
@@ -349,5 +351,44 @@ TEST_F(UnitDetailPartsTest, TheSkillSlotsAreMadeOnceAndShowTheirSkills)
     EXPECT_FALSE(shown(empty, "ActiveNumber"));
     EXPECT_FALSE(shown(empty, "Button"));
     EXPECT_EQ(Utf8Of(empty->GetChild(1)->GetComponent<NGUI::UILabel>()->get_text()), "");
+}
+// The effect's play script takes the cells of the animation event's message and counts frames: the
+// hit at its hit frame shakes the camera, the end zooms out; a stop before the hit plays nothing.
+TEST_F(UnitDetailPartsTest, ThePreviewEffectHitsAndEndsOnItsFramesAndAStopEndsItEarly)
+{
+    UnitModelView* view = MakeView(MakeUnit(2, "center"));
+    view->SetupPreviewCamera();
+    view->currentTab = 1;
+    VexraEngine::GameObject* effect = MakeSceneChild(nullptr, "Effect");
+    auto* player = effect->AddComponent<Game::PreviewEffectPlayer>();
+    player->hitFrame = 2;
+    player->endFrame = 5;
+    view->previewEffect = effect->get_transform();
+    view->SetActiveState();
+    ASSERT_TRUE(player->playing) << "the event's message started it";
+    ASSERT_NE(player->cells, nullptr);
+    EXPECT_EQ(player->cells->get_Count(), 5) << "the cross's cells";
+    Step(1);
+    EXPECT_EQ(player->framesPlayed, 1);
+    EXPECT_FALSE(view->cameraRunning) << "no hit yet";
+    Step(1);
+    EXPECT_EQ(player->framesPlayed, 2);
+    EXPECT_TRUE(view->cameraRunning) << "the hit shakes the camera";
+    EXPECT_FLOAT_EQ(view->previewCamera->get_position().y, 202.5f) << "the shake's first swing up 0.2";
+    Step(3);
+    EXPECT_FALSE(player->playing);
+    EXPECT_EQ(player->framesPlayed, 5);
+    EXPECT_TRUE(view->cameraRunning) << "the end's zoom-out runs";
+
+    // Stopped before its hit, it plays nothing more.
+    view->StopCameraRoutine();
+    view->SetActiveState();
+    Step(1);
+    effect->SendMessage(cv::Str(CV_LIT(UnitModelView::kStopMessage)), nullptr,
+                        static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+    Step(6);
+    EXPECT_FALSE(player->playing);
+    EXPECT_EQ(player->framesPlayed, 1);
+    EXPECT_FALSE(view->cameraRunning);
 }
 }  // namespace UnitDetailPartsTests

@@ -1,6 +1,7 @@
 #include "Game/UI/Units/UnitDetailPartClasses.h"
 
 #include "Game/UI/Units/CellHighlightWidget.h"
+#include "Game/UI/Units/PreviewEffectPlayer.h"
 #include "Game/UI/Units/UnitEquipmentTab.h"
 #include "Game/UI/Units/UnitModelView.h"
 
@@ -11,5 +12,6 @@ void RegisterUnitDetailPartClasses(cv::Image* image)
     cv::RegisterClass<CellHighlightWidget>(image);
     cv::RegisterClass<UnitEquipmentTab>(image);
     cv::RegisterClass<UnitModelView>(image);
+    cv::RegisterClass<PreviewEffectPlayer>(image);
 }
 }  // namespace Game

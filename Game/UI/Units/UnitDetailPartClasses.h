@@ -1,6 +1,6 @@
 #pragma once
 // Registers the unit detail screen's parts (the cell highlight, the equipment tab, the model view
-// with the skills tab and the skill preview) into the game's image.
+// with the skills tab and the skill preview, the preview effect's play script) into the game's image.
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
 

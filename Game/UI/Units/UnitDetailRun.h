@@ -3,7 +3,8 @@
 // (UnitListRun opens the list; a row and its detail button open the popup): each scripted key 4
 // (52) that goes down logs the open detail's unit, tab, growth points, allocations and pending
 // points ("UnitDetailRun: unit 70000003 tab 0 growth 5 allocated 0 0 0 pending 0 0 0"), or that
-// none is open.
+// none is open; on the skills tab a third line names the model, the shown area cells, the zoom's
+// frames and the preview effect, on the equipment tab the selected slot and the piece it holds.
 //
 //     DetailLog
 //     + Game.UnitDetailRun

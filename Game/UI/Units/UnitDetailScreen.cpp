@@ -141,6 +141,18 @@ void UnitDetailScreen::Initialise()
     }
     // The skill page's reset button (tab 1's paid reset) is its own.
     WireButton(UDNamed(skillPage, "ResetButton"), cv::Bind<&UnitDetailScreen::OnResetClicked>(this));
+    // A tap on the model (the skill page's button over the preview's viewport) plays the preview
+    // of the first active skill; the equip button (shown while a candidate's detail is open)
+    // equips that candidate.
+    UnitDetailScreen* screen = this;
+    WireButton(UDNamed(skillPage, "PreviewButton"), cv::Delegate<void()>::FromLambda([screen] {
+                   if (ScreenParts::IsLive(screen->modelView) && screen->currentTab == kSkillTab)
+                       screen->modelView->PlayPreview();
+               }));
+    WireButton(UDNamed(rootTransform, "EquipButton"), cv::Delegate<void()>::FromLambda([screen] {
+                   if (screen->equipmentTab != nullptr)
+                       screen->equipmentTab->OnEquipClicked();
+               }));
 }
 
 void UnitDetailScreen::MakeParts()
@@ -189,6 +201,7 @@ void UnitDetailScreen::MakeParts()
     equipmentTab->classPanel = classPanel;
     equipmentTab->captionBar = captionBar;
     equipmentTab->candidatePrefab = candidatePrefab;
+    equipmentTab->equipButton = UDNamed(rootTransform, "EquipButton");
     equipmentTab->equipmentSlotPrefab = equipmentSlotPrefab;
     equipmentTab->showTab = cv::Bind<&UnitDetailScreen::ShowTab>(this);
     equipmentTab->refreshStats = cv::Bind<&UnitDetailScreen::RefreshStats>(this);
@@ -445,6 +458,8 @@ void UnitDetailScreen::ShowTab(int32_t tab)
 {
     currentTab = tab;
     SyncParts();
+    if (equipmentTab != nullptr)
+        equipmentTab->ShowEquipButton(false);
     RefreshHeader();
     Transform* slots = ScreenParts::ChildAt(equipmentColumn, 0);
     auto showMarkers = [slots](int32_t shownIndex) {

@@ -238,8 +238,9 @@ public:
     NGUI::UILabel* StatusLabel(int32_t index);
     // Finds the labels again when the grid's rows changed since they were found.
     void FindStatusLabels();
-    // The eight value texts of the stat rows from the unit's statistics.
-    void StatTexts(const CharacterUnitModel::Statistics& stats, cv::Str (&texts)[kStatRows]);
+    // The two gauges' current values of the stat rows "a / full" (full in the home scene for a unit
+    // in a positive state).
+    void GaugeValues(const CharacterUnitModel::Statistics& stats, int32_t& a, int32_t& b);
 
     // --- actions and guides (UnitDetailActions.cpp) ------------------------------------------------
     void OnReleaseClicked();

@@ -1,6 +1,8 @@
 // The unit detail screen's status tab: the stat grid, the growth points spent one at a time and
 // confirmed or cancelled, the purchase of a unit on offer and the two paid resets.
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
@@ -44,6 +46,34 @@ Transform* UDStatusNamed(Transform* parent, const char* name)
 
 NGUI::UILabel* UDLabelAt(Transform* at) { return ScreenParts::PartOf<NGUI::UILabel>(at); }
 
+// Sets the label to the parts' text, compared with its text in place: the same text makes no
+// string and leaves the label as it is; true when the text changed.
+bool UDSetParts(NGUI::UILabel* label, std::initializer_list<cv::TextPart> parts)
+{
+    int32_t total = 0;
+    for (const cv::TextPart& part : parts)
+        total += part.length;
+    const cv::Str current = label->get_text();
+    if (total == 0 ? cv::Str::IsNullOrEmpty(current) : !current.IsNull() && current.Length() == total)
+    {
+        const char16_t* at = total == 0 ? nullptr : current.Chars();
+        bool same = true;
+        for (const cv::TextPart& part : parts)
+        {
+            if (part.length > 0 && std::char_traits<char16_t>::compare(at, part.units, static_cast<size_t>(part.length)) != 0)
+            {
+                same = false;
+                break;
+            }
+            at += part.length;
+        }
+        if (same)
+            return false;
+    }
+    label->set_text(cv::ConcatParts(parts));
+    return true;
+}
+
 void UDStatusLabel(Transform* at, cv::Str text)
 {
     if (NGUI::UILabel* label = UDLabelAt(at))
@@ -79,21 +109,15 @@ bool UDAnswerNumber(ServerRequest* answer, const char* action, int32_t& value)
 
 // --- stats ---------------------------------------------------------------------------------------------
 
-void UnitDetailScreen::StatTexts(const CharacterUnitModel::Statistics& stats, cv::Str (&texts)[kStatRows])
+void UnitDetailScreen::GaugeValues(const CharacterUnitModel::Statistics& stats, int32_t& a, int32_t& b)
 {
-    const int32_t fullA = stats.statA;
-    const int32_t fullB = stats.statB;
-    int32_t a = std::min(fullA, unit->GetCurrentStatA());
-    int32_t b = std::min(fullB, unit->GetCurrentStatB());
+    a = std::min(stats.statA, unit->GetCurrentStatA());
+    b = std::min(stats.statB, unit->GetCurrentStatB());
     if (VexraEngine::SceneManagement::SceneManager::GetActiveScene().get_buildIndex() == 1 && StateCodeOf(unit) > 0)
     {
-        a = fullA;
-        b = fullB;
+        a = stats.statA;
+        b = stats.statB;
     }
-    texts[0] = cv::Concat({cv::DecimalText(a), CV_LIT(kRowSeparator), cv::DecimalText(fullA)});
-    texts[1] = cv::Concat({cv::DecimalText(b), CV_LIT(kRowSeparator), cv::DecimalText(fullB)});
-    for (int32_t i = 0; i < 6; ++i)
-        texts[2 + i] = cv::DecimalText(stats.derived[i]);
 }
 
 void UnitDetailScreen::FindStatusLabels()
@@ -147,19 +171,27 @@ void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthSta
     // Every statistic from one read of the unit's bonus sources.
     CharacterUnitModel::Statistics stats;
     unit->ComputeStatistics(stats);
-    cv::Str texts[kStatRows];
-    StatTexts(stats, texts);
+    // The texts are written in place and compared with the label's: a row whose text is the same
+    // keeps its string, a changed one takes one new string (and the highlight).
+    int32_t a = 0, b = 0;
+    GaugeValues(stats, a, b);
+    const cv::TextPart separator(CV_LIT(kRowSeparator));
     for (int32_t i = 0; i < kStatRows; ++i)
     {
         NGUI::UILabel* value = StatusLabel(i);
         if (value == nullptr)
             continue;
-        if (highlightChanges && value->get_text() != texts[i])
+        bool changed;
+        if (i < 2)
+            changed = UDSetParts(value, {cv::DecimalDigits(i == 0 ? a : b), separator,
+                                         cv::DecimalDigits(i == 0 ? stats.statA : stats.statB)});
+        else
+            changed = UDSetParts(value, {cv::DecimalDigits(stats.derived[i - 2])});
+        if (highlightChanges && changed)
             value->set_color(kUDChanged);
-        value->set_text(texts[i]);
     }
     const int32_t* growth = stats.paramTotal;
-    GameSceneManager* scenes = GameSceneManager::GetInstance();
+    GameSceneManager* scenes = animateGrowthStats ? GameSceneManager::GetInstance() : nullptr;
     for (int32_t k = 0; k < 3; ++k)
     {
         NGUI::UILabel* label = StatusLabel(kStatRows + k);
@@ -169,11 +201,11 @@ void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthSta
             scenes->StartSequenceCoroutine(label, cv::EmptyString(), nullptr, cv::EmptyString(), cv::EmptyString(),
                                            nullptr, 0.0f, 0.3f, 0.0f, static_cast<float>(growth[k]));
         else
-            label->set_text(cv::DecimalText(growth[k]));
+            UDSetParts(label, {cv::DecimalDigits(growth[k])});
     }
     if (!animateGrowthStats)
         if (NGUI::UILabel* points = StatusLabel(kStatRows + 3))
-            points->set_text(cv::DecimalText(unit->get_UnitData()->growthPoints));
+            UDSetParts(points, {cv::DecimalDigits(unit->get_UnitData()->growthPoints)});
 }
 
 void UnitDetailScreen::RefreshGrowthPoints()

@@ -338,7 +338,10 @@ void UnitEquipmentTab::OnCandidateClicked()
         ShowItemDetail(EqT::UidOf(worn));
     ShowItemDetail(selectedItemId);
     EqT::SetShown(equipmentPage, false);
+    ShowEquipButton(true);
 }
+
+void UnitEquipmentTab::ShowEquipButton(bool show) { EqT::SetShown(equipButton, show); }
 
 void UnitEquipmentTab::ShowItemDetail(int64_t itemId)
 {
@@ -367,6 +370,7 @@ void UnitEquipmentTab::ShowItemDetail(int64_t itemId)
 void UnitEquipmentTab::OnItemDetailClosed()
 {
     selectedItemId = 0;
+    ShowEquipButton(false);
     if (NGUI::UIWidget* grid = EqT::PartOf<NGUI::UIWidget>(EqT::ChildAt(equipmentPage, 0)))
         grid->set_alpha(1.0f);
     EqT::SetShown(tabBar, true);
@@ -375,6 +379,7 @@ void UnitEquipmentTab::OnItemDetailClosed()
 
 void UnitEquipmentTab::OnSpecialItemDetailClosed()
 {
+    ShowEquipButton(false);
     if (EqT::IsLive(portrait) && EqT::IsLive(portrait->get_material()))
         portrait->get_material()->SetColor(HashedNames::Get(HashedNames::kColor), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     if (currentTab == 2)

@@ -60,6 +60,8 @@ public:
     VexraEngine::Transform* captionBar = nullptr;
     VexraEngine::GameObject* candidatePrefab = nullptr;
     VexraEngine::GameObject* equipmentSlotPrefab = nullptr;
+    // The equip button: shown while the detail of a candidate the unit may wear is open.
+    VexraEngine::Transform* equipButton = nullptr;
     // The portrait quad's renderer (its material's colour darkens for a worn-elsewhere piece).
     VexraEngine::Renderer* portrait = nullptr;
     int32_t rosterKind = 0;
@@ -95,6 +97,7 @@ public:
     void OnItemDetailClosed();
     void OnSpecialItemDetailClosed();
     void ShowClassExtras(bool show);
+    void ShowEquipButton(bool show);
 
     // --- Equipping
     void OnEquipClicked();
@@ -109,7 +112,7 @@ public:
 
     CV_CLASS(UnitEquipmentTab, System::Object,
              CV_NONSERIALIZED(unit, equipmentColumn, equipmentPage, tabBar, classPanel, captionBar, candidatePrefab,
-                              equipmentSlotPrefab, portrait, rosterKind, currentTab, selectedSlot, selectedItemId,
+                              equipmentSlotPrefab, equipButton, portrait, rosterKind, currentTab, selectedSlot, selectedItemId,
                               equipInFlight, showTab, refreshStats, showGlow, fillCategoryGrid),
              CV_METHODS(RefreshEquipmentSlots, RefreshCandidates, RefreshCandidatesAgain, OnEquipmentSlotClicked,
                         OnCandidateClicked, OnItemDetailClosed, OnSpecialItemDetailClosed, OnEquipClicked,

@@ -237,11 +237,22 @@ int32_t UnitModelView::Refresh()
 void UnitModelView::Refresh2()
 {
     if (ScreenParts::IsLive(modelOverride))
-        if (auto* clip = VexraEngine::Resources::Load<VexraEngine::AnimationClip>(
-                cv::ConcatParts({MV::Text(kClipPrefix), MV::Text(kReturnClip)})))
+        if (VexraEngine::AnimationClip* clip = FindClip(MV::Text(kReturnClip)))
             modelOverride->set_Item(MV::Text(kSkillClipSlot), clip);
     if (ScreenParts::IsLive(modelAnimator))
         modelAnimator->Play(HashedNames::Get(HashedNames::kJump));
+}
+
+VexraEngine::AnimationClip* UnitModelView::FindClip(cv::Str name) const
+{
+    if (cv::Str::IsNullOrEmpty(name))
+        return nullptr;
+    // The model's controller carries the clips its slots take; a clip resource of the name else.
+    if (ScreenParts::IsLive(modelOverride))
+        if (VexraEngine::AnimationClip* own = modelOverride->get_Item(name); ScreenParts::IsLive(own))
+            return own;
+    auto* loaded = VexraEngine::Resources::Load<VexraEngine::AnimationClip>(cv::ConcatParts({MV::Text(kClipPrefix), name}));
+    return ScreenParts::IsLive(loaded) ? loaded : nullptr;
 }
 
 // --- The model -----------------------------------------------------------------------------------
@@ -501,8 +512,7 @@ void UnitModelView::PlayPreview()
     if (ScreenParts::IsLive(modelAnimator))
     {
         if (ScreenParts::IsLive(modelOverride) && settings != nullptr)
-            if (auto* clip = VexraEngine::Resources::Load<VexraEngine::AnimationClip>(
-                    cv::ConcatParts({MV::Text(kClipPrefix), settings->clipName})))
+            if (VexraEngine::AnimationClip* clip = FindClip(settings->clipName))
                 modelOverride->set_Item(MV::Text(kSkillClipSlot), clip);
         modelAnimator->Play(HashedNames::Get(HashedNames::kHitAgain));
     }

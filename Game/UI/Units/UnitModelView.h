@@ -120,6 +120,9 @@ public:
 
 private:
     VexraEngine::Camera* PreviewCameraComponent() const;
+    // The clip of the name: the model's controller's own (its further clips), else the clip
+    // resource under kClipPrefix; null when neither exists.
+    VexraEngine::AnimationClip* FindClip(cv::Str name) const;
     void StartCameraRoutine(cv::Coroutine routine);
     void FillSkillSlot(VexraEngine::Transform* slot, int32_t index);
     static cv::Coroutine ZoomRoutine(UnitModelView* view, Vector3f target, float fromFov, float toFov, float rate);
