@@ -102,6 +102,7 @@ int32_t RepeatStrikeSkill::Execute(int32_t, int32_t, GridCell, BattleUnit*, Batt
 }
 }  // namespace Game
 
+#include "Game/Battle/Support/VariantEffects.h"
 #include "Game/Battle/Units/DamageConversionComponent.h"
 
 namespace Game
@@ -113,5 +114,6 @@ void RegisterRepeatStrikeAndVariantClasses(cv::Image* image)
     cv::RegisterClass<RepeatStrikeSkill>(image);
     cv::RegisterClass<DamageConversionComponent>(image);
     cv::RegisterClass<Passive::DamageConversionAction>(image);
+    RegisterVariantEffectClasses(image);
 }
 }  // namespace Game
