@@ -9,6 +9,8 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestShowingStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
@@ -258,5 +260,25 @@ TEST_F(RepeatStrikeTest, TheConversionActionGivesOneEffectRenewedOnTheNextUseAnd
     action->Apply(bearer);
     EXPECT_EQ(bearer->effects->get_Count(), 2);
     EXPECT_FALSE(cv::Str::IsNullOrEmpty(action->ToString()));
+}
+// The linked-record skill stacks: every hit puts one more effect with its own component on the
+// attacker (no renewal of the one it has).
+TEST_F(RepeatStrikeTest, TheLinkedRecordSkillPutsANewEffectOnTheAttackerAtEveryHit)
+{
+    BattleUnit* attacker = Unit(71);
+    BattleUnit* target = Unit(72);
+    auto* skill = cv::New<RecordLinkSkill>();
+    skill->Prepare(Record(attacker, "chara_logic_05", 2, 15), attacker);
+    for (int32_t hit = 1; hit <= 3; ++hit)
+    {
+        EXPECT_EQ(skill->Execute(1, 1, {}, attacker, target, nullptr, stage, false), 0);
+        ASSERT_EQ(attacker->effects->get_Count(), hit);
+        auto* link = (*attacker->effects)[hit - 1]->GetComponent<RecordLinkComponent>();
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->Linked, target);
+        EXPECT_EQ(link->Recovery->Amount, 15.0f);
+    }
+    EXPECT_NE((*attacker->effects)[0]->GetComponent<RecordLinkComponent>(),
+              (*attacker->effects)[1]->GetComponent<RecordLinkComponent>());
 }
 }  // namespace
