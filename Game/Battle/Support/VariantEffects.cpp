@@ -356,6 +356,44 @@ void PeriodicActionEffect::Load(cv::Str json)
     counter = state->counter != 0 || state->count != 0 ? state->counter : 1;
 }
 
+// --- the kind effects -----------------------------------------------------------------------------
+
+KindEffect* KindEffect::ApplyTo(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    auto* stored = cv::New<KindEffect>();
+    stored->Owner = unit;
+    unit->GetVariantEvents()->Descriptor = stored;
+    return stored;
+}
+
+bool TargetDropEffect::Check()
+{
+    if (Owner == nullptr)
+        return false;
+    UnitVariantEvents* events = Owner->GetVariantEvents();
+    if (events->Target != nullptr && events->Target->GetTeam() != Owner->GetTeam())
+        events->Target = nullptr;
+    return false;
+}
+
+KindEffect* TargetDropEffect::ApplyTo(BattleUnit* unit)
+{
+    KindEffect* stored = KindEffect::ApplyTo(unit);
+    unit->GetVariantEvents()->Target = nullptr;
+    return stored;
+}
+
+KindEffect* Kind5TriggerEffect::ApplyTo(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    unit->GetVariantEvents()->LinkedRecord = cv::New<KindEffect>();
+    unit->ApplyEffect(TriggerParams::Make(Amount, unit, TriggerFlag ? 1 : 0, 0));
+    return nullptr;
+}
+
 void RegisterVariantEffectClasses(cv::Image* image)
 {
     cv::RegisterClass<UnitVariantEvents>(image);
@@ -373,5 +411,10 @@ void RegisterVariantEffectClasses(cv::Image* image)
     cv::RegisterClass<PairTriggerEffect>(image);
     cv::RegisterClass<Kind4TriggerEffect>(image);
     cv::RegisterClass<PeriodicActionEffect>(image);
+    cv::RegisterClass<KindEffect>(image);
+    cv::RegisterClass<TargetDropEffect>(image);
+    cv::RegisterClass<MarkerEffect>(image);
+    cv::RegisterClass<Kind5Effect>(image);
+    cv::RegisterClass<Kind5TriggerEffect>(image);
 }
 }  // namespace Game

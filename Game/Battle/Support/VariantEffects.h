@@ -65,6 +65,11 @@ public:
     ValueModifierHook* PercentModifier = nullptr;
     ValueModifierHook* StatBonus = nullptr;
     int32_t Key = 0;
+    // The unit's chosen target (null when none), the descriptor and the linked record the kind
+    // effects store in it: least forms until the unit's own fields for them are built.
+    BattleUnit* Target = nullptr;
+    System::Object* Descriptor = nullptr;
+    System::Object* LinkedRecord = nullptr;
 
     static void Join(ValueModifierHook*& event, ValueModifierHook* handler, bool on);
     static void Join(StatModifierHook*& event, StatModifierHook* handler, bool on);
@@ -73,7 +78,8 @@ public:
     // The accumulator (from 0) after every handler of a stat event for the base.
     static float RaiseStat(StatModifierHook* event, float base);
     CV_CLASS(UnitVariantEvents, System::Object,
-             CV_NONSERIALIZED(ChanceBonus, StatBonusA, StatBonusB, RateModifier, PercentModifier, StatBonus, Key));
+             CV_NONSERIALIZED(ChanceBonus, StatBonusA, StatBonusB, RateModifier, PercentModifier, StatBonus, Key,
+                              Target, Descriptor, LinkedRecord));
 };
 
 // The saved form of a variant: its unit's key (0 when not applied), its amount, its three flags
@@ -299,6 +305,70 @@ public:
     float GetCounter() const { return float(counter); }
     CV_CLASS(PeriodicActionEffect, VariantEffect,
              CV_NONSERIALIZED(controller, power, owner, counter, period, pattern, actions));
+};
+
+// The kind-carrying effects: a kind number and a flag byte (the base sets kind 0), and the unit
+// they belong to. ApplyTo (unit) stores a new plain kind effect (kind 0) in the unit's descriptor
+// slot and answers it.
+//
+//     TargetDropEffect     kind 1, flag 1   Check: the owner's target is dropped when it stands on
+//                                           the other side (GetTeam differs); false always.
+//                                           ApplyTo: the base's, then the unit's target is dropped
+//     MarkerEffect         kind 2, flag 0
+//     Kind5Effect          kind 5, flag 0
+//     Kind5TriggerEffect   kind 5, flag 0   ApplyTo: the unit's linked record becomes a new plain
+//                                           kind effect, then the unit is handed a trigger (the
+//                                           unit, its flag, its amount)
+class KindEffect : public EffectComponent
+{
+public:
+    int32_t Kind = 0;
+    uint8_t KindFlag = 0;
+    BattleUnit* Owner = nullptr;
+    virtual KindEffect* ApplyTo(BattleUnit* unit);
+    cv::Str DisplayText() override { return cv::EmptyString(); }
+    CV_CLASS(KindEffect, EffectComponent, CV_NONSERIALIZED(Kind, KindFlag, Owner));
+};
+
+class TargetDropEffect final : public KindEffect
+{
+public:
+    TargetDropEffect()
+    {
+        Kind = 1;
+        KindFlag = 1;
+    }
+    bool Check();
+    KindEffect* ApplyTo(BattleUnit* unit) override;
+    CV_CLASS(TargetDropEffect, KindEffect);
+};
+
+class MarkerEffect final : public KindEffect
+{
+public:
+    MarkerEffect() { Kind = 2; }
+    CV_CLASS(MarkerEffect, KindEffect);
+};
+
+class Kind5Effect final : public KindEffect
+{
+public:
+    Kind5Effect() { Kind = 5; }
+    CV_CLASS(Kind5Effect, KindEffect);
+};
+
+class Kind5TriggerEffect final : public KindEffect
+{
+public:
+    bool TriggerFlag = false;
+    Kind5TriggerEffect() { Kind = 5; }
+    Kind5TriggerEffect(bool flag, float amount) : TriggerFlag(flag)
+    {
+        Kind = 5;
+        Amount = amount;
+    }
+    KindEffect* ApplyTo(BattleUnit* unit) override;
+    CV_CLASS(Kind5TriggerEffect, KindEffect, CV_NONSERIALIZED(TriggerFlag));
 };
 
 // The variants' classes, bases first.

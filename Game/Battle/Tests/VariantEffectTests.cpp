@@ -285,4 +285,41 @@ TEST_F(VariantEffectTest, ADamagedSavedTextIsLoggedAndTheVariantStartsFromItsDef
     EXPECT_EQ(back->unitId, INT64_MIN);
     EXPECT_EQ(GameTests::Errors().size(), 4u);
 }
+TEST_F(VariantEffectTest, TheKindEffectsDropAnOpposingTargetAndStoreTheirRecords)
+{
+    BattleUnit* owner = Unit(1, false);
+    BattleUnit* ally = Unit(2, false);
+    BattleUnit* enemy = Unit(3, true);
+    const struct
+    {
+        BattleUnit* target;
+        bool dropped;
+    } cases[] = {{enemy, true}, {ally, false}, {nullptr, false}};
+    for (const auto& c : cases)
+    {
+        auto* drop = cv::New<TargetDropEffect>();
+        drop->Owner = owner;
+        owner->GetVariantEvents()->Target = c.target;
+        EXPECT_FALSE(drop->Check());
+        EXPECT_EQ(owner->GetVariantEvents()->Target, c.dropped ? nullptr : c.target);
+    }
+    auto* drop = cv::New<TargetDropEffect>();
+    EXPECT_EQ(drop->Kind, 1);
+    EXPECT_EQ(drop->KindFlag, 1);
+    ally->GetVariantEvents()->Target = enemy;
+    KindEffect* stored = drop->ApplyTo(ally);
+    EXPECT_EQ(stored->Kind, 0);
+    EXPECT_EQ(ally->GetVariantEvents()->Descriptor, stored);
+    EXPECT_EQ(ally->GetVariantEvents()->Target, nullptr);
+    EXPECT_EQ(cv::New<MarkerEffect>()->Kind, 2);
+    EXPECT_EQ(cv::New<Kind5Effect>()->Kind, 5);
+    auto* trigger = cv::New<Kind5TriggerEffect>(true, 6.0f);
+    trigger->ApplyTo(enemy);
+    EXPECT_NE(cv::As<KindEffect>(enemy->GetVariantEvents()->LinkedRecord), nullptr);
+    ASSERT_EQ(enemy->applied->get_Count(), 1);
+    auto* given = cv::As<TriggerParams>((*enemy->applied)[0]);
+    EXPECT_EQ(given->target, enemy);
+    EXPECT_EQ(given->value, 6.0f);
+    EXPECT_EQ(given->flag, 1);
+}
 }  // namespace
