@@ -102,6 +102,7 @@ int32_t RepeatStrikeSkill::Execute(int32_t, int32_t, GridCell, BattleUnit*, Batt
 }
 }  // namespace Game
 
+#include "Game/Battle/Support/SkillVariants.h"
 #include "Game/Battle/Support/VariantEffects.h"
 #include "Game/Battle/Units/DamageConversionComponent.h"
 
@@ -115,5 +116,6 @@ void RegisterRepeatStrikeAndVariantClasses(cv::Image* image)
     cv::RegisterClass<DamageConversionComponent>(image);
     cv::RegisterClass<Passive::DamageConversionAction>(image);
     RegisterVariantEffectClasses(image);
+    RegisterSkillVariantClasses(image);
 }
 }  // namespace Game
