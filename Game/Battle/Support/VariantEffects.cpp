@@ -68,7 +68,9 @@ cv::Str VariantEffect::Save()
     return JsonUtil::Serialize(state);
 }
 
-void VariantEffect::Load(cv::Str json)
+void VariantEffect::Load(cv::Str json) { LoadRecord(json); }
+
+bool VariantEffect::LoadRecord(cv::Str json)
 {
     auto* loaded = static_cast<EventSubscriptionState*>(
         ReadSavedState(json, EventSubscriptionState::StaticClass(), cv::Str(GetClass()->name)));
@@ -86,7 +88,7 @@ void VariantEffect::Load(cv::Str json)
         ApplyOnce = false;
         ApplyCount = 0;
         SetSavedFlag(false);
-        return;
+        return false;
     }
     state = loaded;
     Amount = loaded->amount;
@@ -94,6 +96,7 @@ void VariantEffect::Load(cv::Str json)
     SetSavedFlag(loaded->flag);
     ApplyOnce = loaded->once;
     ApplyCount = loaded->count;
+    return true;
 }
 
 BattleUnit* VariantEffect::SavedUnit() const
@@ -352,8 +355,8 @@ cv::Str PeriodicActionEffect::Save()
 
 void PeriodicActionEffect::Load(cv::Str json)
 {
-    VariantEffect::Load(json);
-    counter = state->counter != 0 || state->count != 0 ? state->counter : 1;
+    // A refused text starts the period afresh (the counter's first value).
+    counter = LoadRecord(json) ? state->counter : 1;
 }
 
 // --- the kind effects -----------------------------------------------------------------------------

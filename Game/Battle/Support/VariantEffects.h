@@ -122,7 +122,9 @@ public:
     CV_CLASS(VariantEffect, EffectComponent, CV_NONSERIALIZED(state));
 
 protected:
-    // Passes the once gate and answers the signed amount (0 when the gate refuses).
+    // Load's work: false when the text was refused and the variant is at its defaults.
+    bool LoadRecord(cv::Str json);
+    // Passes the once gate.
     bool Counted() { return TryCount(); }
     float Signed(float value) const { return IsDebuff ? -value : value; }
 };

@@ -190,8 +190,27 @@ TEST_F(VariantEffectTest, ThePeriodicActionActsOnEveryPeriodthEventOnTheOpponent
                 acting.push_back(event);
         EXPECT_EQ(acting, c.acting) << "period " << c.period;
     }
+    // The counter is saved: a periodic action saved right after acting (counter 0) and one saved
+    // mid-period act on the same events as the uninterrupted one; a refused text starts afresh.
+    for (int32_t savedAfter : {2, 3})
+    {
+        auto* first = cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3);
+        for (int32_t event = 1; event <= savedAfter; ++event)
+            first->OnEvent(near);
+        auto* resumed = cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3);
+        resumed->Load(first->Save());
+        for (int32_t event = savedAfter + 1; event <= 9; ++event)
+            EXPECT_EQ(resumed->OnEvent(near), event == 5 || event == 8) << savedAfter << " " << event;
+    }
+    auto* damaged = cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3);
+    damaged->Load(cv::Str("{"));
+    EXPECT_EQ(damaged->GetCounter(), 1.0f);
+    stage->kinds->Clear();
+    stage->targets->Clear();
+    for (int32_t event = 1; event <= 2; ++event)
+        cv::New<PeriodicActionEffect>(stage, owner, 25, 2, 3)->OnEvent(near);
     // Each action: the area marked, the opponent on it struck with kind 2.
-    ASSERT_EQ(stage->kinds->get_Count(), 8);
+    ASSERT_EQ(stage->kinds->get_Count(), 2);
     EXPECT_EQ(stage->kinds->get_Item(0), 2);
     EXPECT_EQ(stage->targets->get_Item(0), near);
     EXPECT_GT(stage->marked, 0);
