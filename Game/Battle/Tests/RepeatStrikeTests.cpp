@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         MasterDataTest::SetUp();
+        kept = cv::New<cv::List<System::Object*>>();
+        keptHandle = cv::NewStrongHandle(kept);
         BattleUnitList::get_Instance()->Clear();
         stage = cv::New<ShowingStage>();
         handle = cv::NewStrongHandle(stage);
@@ -38,6 +40,7 @@ protected:
     {
         BattleUnitList::get_Instance()->Clear();
         cv::FreeHandle(handle);
+        cv::FreeHandle(keptHandle);
     }
     // An enemy-driven unit (active while its HP is above 0) of the key.
     static BattleUnit* Unit(int64_t key, int32_t hp = 50, int32_t maxHp = 100)
@@ -66,7 +69,7 @@ protected:
     }
     RepeatStrikeComponent* Cast(BattleUnit* caster, const char* key, float v1 = 20, float v2 = 7)
     {
-        auto* skill = cv::New<RepeatStrikeSkill>();
+        auto* skill = Keep(cv::New<RepeatStrikeSkill>());
         skill->Prepare(Record(caster, key, v1, v2), caster);
         EXPECT_EQ(skill->Execute(1, 1, {}, caster, caster->Partner, nullptr, stage, false), 0);
         UnitEffect* effect = (*caster->effects)[caster->effects->get_Count() - 1];
@@ -76,6 +79,15 @@ protected:
 
     ShowingStage* stage = nullptr;
     uint32_t handle = 0;
+    // Held by a strong handle until the test ends: the test's locals are no collector roots.
+    template <class T>
+    T* Keep(T* made)
+    {
+        kept->Add(made);
+        return made;
+    }
+    cv::List<System::Object*>* kept = nullptr;
+    uint32_t keptHandle = 0;
 };
 
 TEST_F(RepeatStrikeTest, TheSkillPutsAThreeTurnEffectOnItsCasterWithChildrenOnlyForTheExtrasKey)
@@ -165,7 +177,7 @@ TEST_F(RepeatStrikeTest, ASavedRepeatStrikeReattachesItselfAndItsChildrenToTheUn
     UnitEffect* effect = (*caster->effects)[0];
     effect->Detach(caster);
     ASSERT_EQ(caster->GetHandlerCounts()->get_Item(4), 0);
-    auto* restored = cv::New<RepeatStrikeComponent>(stage, caster, 905001, 0);
+    auto* restored = Keep(cv::New<RepeatStrikeComponent>(stage, caster, 905001, 0));
     restored->AddChild(cv::New<PercentRateModifier>(0, 1, 1, 20.0f));
     restored->Load(saved);
     EXPECT_EQ(restored->ApplyCount, 2);
@@ -176,7 +188,7 @@ TEST_F(RepeatStrikeTest, ASavedRepeatStrikeReattachesItselfAndItsChildrenToTheUn
     EXPECT_TRUE(GameTests::RunTurnEnd(caster));
     EXPECT_EQ(stage->shows->queued->get_Count(), 1);
     // A key no unit has: nothing is hooked.
-    auto* orphan = cv::New<RepeatStrikeComponent>(stage, caster, 905001, 0);
+    auto* orphan = Keep(cv::New<RepeatStrikeComponent>(stage, caster, 905001, 0));
     orphan->Load(saved);
     BattleUnitList::get_Instance()->Clear();
     orphan->Reattach();
@@ -203,7 +215,7 @@ TEST_F(RepeatStrikeTest, DamageConversionReplacesTheDamageAndRecoversTheBearer)
     {
         BattleUnitList::get_Instance()->Clear();
         BattleUnit* bearer = Unit(7, c.hp, c.maxHp);
-        auto* conversion = cv::New<DamageConversionComponent>(c.percent, c.recovery);
+        auto* conversion = Keep(cv::New<DamageConversionComponent>(c.percent, c.recovery));
         EXPECT_EQ(conversion->Amount, 0.0f);
         conversion->Amount = c.amount;
         EXPECT_EQ(conversion->Tick(), 2);
@@ -223,20 +235,20 @@ TEST_F(RepeatStrikeTest, DamageConversionReplacesTheDamageAndRecoversTheBearer)
 TEST_F(RepeatStrikeTest, ASavedDamageConversionReattachesByKeyAndADamagedTextLeavesItDetached)
 {
     BattleUnit* bearer = Unit(51);
-    auto* conversion = cv::New<DamageConversionComponent>(false, 4.0f);
+    auto* conversion = Keep(cv::New<DamageConversionComponent>(false, 4.0f));
     conversion->Amount = 2;
     conversion->ApplyOnce = true;
     conversion->Apply(bearer);
     const cv::Str saved = conversion->Save();
     conversion->Remove(bearer);
-    auto* restored = cv::New<DamageConversionComponent>(false, 4.0f);
+    auto* restored = Keep(cv::New<DamageConversionComponent>(false, 4.0f));
     restored->Load(saved);
     EXPECT_EQ(restored->Amount, 2.0f);
     EXPECT_TRUE(restored->ApplyOnce);
     restored->Reattach();
     EXPECT_EQ(restored->Bearer, bearer);
     EXPECT_EQ(BattleUnit::RunHook(bearer->OnModifyDamageTaken, 30.0f), 2.0f);
-    auto* damaged = cv::New<DamageConversionComponent>(false, 4.0f);
+    auto* damaged = Keep(cv::New<DamageConversionComponent>(false, 4.0f));
     damaged->Load(CV_LIT(u"{not json"));
     damaged->Reattach();
     EXPECT_EQ(damaged->Bearer, nullptr);
@@ -245,7 +257,7 @@ TEST_F(RepeatStrikeTest, ASavedDamageConversionReattachesByKeyAndADamagedTextLea
 TEST_F(RepeatStrikeTest, TheConversionActionGivesOneEffectRenewedOnTheNextUseAndHealsAPercentOfMaxHp)
 {
     BattleUnit* bearer = Unit(61, 100, 200);
-    auto* action = cv::New<Passive::DamageConversionAction>(bearer, 0, 10);
+    auto* action = Keep(cv::New<Passive::DamageConversionAction>(bearer, 0, 10));
     action->Id = 905002;
     action->Turns = 2;
     action->Apply(bearer);
@@ -267,7 +279,7 @@ TEST_F(RepeatStrikeTest, TheLinkedRecordSkillPutsANewEffectOnTheAttackerAtEveryH
 {
     BattleUnit* attacker = Unit(71);
     BattleUnit* target = Unit(72);
-    auto* skill = cv::New<RecordLinkSkill>();
+    auto* skill = Keep(cv::New<RecordLinkSkill>());
     skill->Prepare(Record(attacker, "chara_logic_05", 2, 15), attacker);
     for (int32_t hit = 1; hit <= 3; ++hit)
     {

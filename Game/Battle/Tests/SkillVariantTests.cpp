@@ -24,9 +24,15 @@ protected:
     void SetUp() override
     {
         MasterDataTest::SetUp();
+        kept = cv::New<cv::List<System::Object*>>();
+        keptHandle = cv::NewStrongHandle(kept);
         BattleUnitList::get_Instance()->Clear();
     }
-    void TearDown() override { BattleUnitList::get_Instance()->Clear(); }
+    void TearDown() override
+    {
+        BattleUnitList::get_Instance()->Clear();
+        cv::FreeHandle(keptHandle);
+    }
     // A character unit holding the skill in every slot, and the skill with a status effect kind.
     BattleUnit* Unit(SkillRecord* skill, int32_t side, GridCell cell)
     {
@@ -56,6 +62,15 @@ protected:
     {
         SkillBase::CountTargets(BattleCalc::get_Instance(), skill, unit, first, second);
     }
+    // Held by a strong handle until the test ends: the test's locals are no collector roots.
+    template <class T>
+    T* Keep(T* made)
+    {
+        kept->Add(made);
+        return made;
+    }
+    cv::List<System::Object*>* kept = nullptr;
+    uint32_t keptHandle = 0;
 };
 
 TEST_F(SkillVariantTest, TheType41SkillPutsOneEffectAndRenewsItThenFinishesBothTimes)
@@ -63,7 +78,7 @@ TEST_F(SkillVariantTest, TheType41SkillPutsOneEffectAndRenewsItThenFinishesBothT
     SkillRecord* skill = Skill();
     BattleUnit* user = Unit(skill, 0, {0, 0});
     BattleUnit* target = Unit(skill, 0, {0, 1});
-    auto* type41 = cv::New<SkillType41>();
+    auto* type41 = Keep(cv::New<SkillType41>());
     type41->Prepare(skill, user);
     int32_t first = 0, second = 0;
     Counts(skill, user, first, second);
@@ -94,7 +109,7 @@ TEST_F(SkillVariantTest, TheCountingAndLinkedEffectSkillsFinishWithTheirCounts)
     BattleUnit* target = Unit(skill, 2, {0, 1});
     int32_t first = 0, second = 0;
     Counts(skill, user, first, second);
-    auto* counting = cv::New<CountingSkill>();
+    auto* counting = Keep(cv::New<CountingSkill>());
     counting->Prepare(skill, user);
     EXPECT_EQ(counting->targetCount, first);
     counting->MainTarget = target;
@@ -103,7 +118,7 @@ TEST_F(SkillVariantTest, TheCountingAndLinkedEffectSkillsFinishWithTheirCounts)
     EXPECT_EQ((*counting->runs)[0]->unit, target);
     EXPECT_EQ((*counting->runs)[0]->value, first);
 
-    auto* linked = cv::New<LinkedEffectSkill>();
+    auto* linked = Keep(cv::New<LinkedEffectSkill>());
     linked->Prepare(skill, user);
     const int32_t before = target->GetEffectsById(skill->id)->get_Count();
     linked->ApplyTo(user, target, nullptr);
@@ -125,7 +140,7 @@ TEST_F(SkillVariantTest, TheKind6StateEndsWithTheLinkClearedAndADefaultStatus)
 {
     SkillRecord* skill = Skill();
     BattleUnit* unit = Unit(skill, 0, {0, 0});
-    auto* state = cv::New<UnitStateKind6>();
+    auto* state = Keep(cv::New<UnitStateKind6>());
     EXPECT_EQ(state->Code, 6);
     EXPECT_TRUE(state->StatusFlag);
     EXPECT_TRUE(cv::Str::IsNullOrEmpty(state->DisplayText()));

@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         MasterDataTest::SetUp();
+        kept = cv::New<cv::List<System::Object*>>();
+        keptHandle = cv::NewStrongHandle(kept);
         BattleUnitList::get_Instance()->Clear();
         GameTests::Errors().clear();
         GameLog::SetSink(&GameTests::RecordErrors);
@@ -39,6 +41,7 @@ protected:
         GameLog::SetSink(nullptr);
         BattleUnitList::get_Instance()->Clear();
         cv::FreeHandle(handle);
+        cv::FreeHandle(keptHandle);
     }
     static BattleUnit* Unit(int32_t number, bool enemy, GridCell cell = {})
     {
@@ -49,6 +52,15 @@ protected:
     }
     TestTriggerStage* stage = nullptr;
     uint32_t handle = 0;
+    // Held by a strong handle until the test ends: the test's locals are no collector roots.
+    template <class T>
+    T* Keep(T* made)
+    {
+        kept->Add(made);
+        return made;
+    }
+    cv::List<System::Object*>* kept = nullptr;
+    uint32_t keptHandle = 0;
 };
 
 // One raise of the event a variant hooks, on a running value (bonus events from 0).
@@ -98,7 +110,7 @@ TEST_F(VariantEffectTest, EachModifierChangesItsEventAndAOnceModifierCountsOnce)
     {
         BattleUnitList::get_Instance()->Clear();
         BattleUnit* unit = Unit(1, true);
-        VariantEffect* variant = c.make();
+        VariantEffect* variant = Keep(c.make());
         variant->ApplyOnce = c.once;
         variant->Apply(unit);
         EXPECT_EQ(variant->state->unitId, unit->GetControllerData()) << c.name;
@@ -116,11 +128,11 @@ TEST_F(VariantEffectTest, EachModifierChangesItsEventAndAOnceModifierCountsOnce)
 
 TEST_F(VariantEffectTest, TheLabelsFollowTheFlags)
 {
-    auto* rate = cv::New<RateModifierEffect>(1.0f);
+    auto* rate = Keep(cv::New<RateModifierEffect>(1.0f));
     const cv::Str up = rate->DisplayText();
     rate->IsDebuff = true;
     EXPECT_FALSE(cv::Str::Equals(up, rate->DisplayText()));
-    auto* percent = cv::New<PercentModifierEffect>(false, 1.0f);
+    auto* percent = Keep(cv::New<PercentModifierEffect>(false, 1.0f));
     EXPECT_TRUE(cv::Str::IsNullOrEmpty(percent->DisplayText()));
     percent->IsDebuff = true;
     EXPECT_FALSE(cv::Str::IsNullOrEmpty(percent->DisplayText()));
@@ -132,7 +144,7 @@ TEST_F(VariantEffectTest, TheKeyOverrideSetsTheKeyWhileAppliedAndPutsTheOldOneBa
 {
     BattleUnit* unit = Unit(1, true);
     unit->GetVariantEvents()->Key = 40;
-    auto* override = cv::New<UnitKeyOverrideEffect>(12, false);
+    auto* override = Keep(cv::New<UnitKeyOverrideEffect>(12, false));
     override->Apply(unit);
     EXPECT_EQ(unit->GetVariantEvents()->Key, 12);
     EXPECT_EQ(override->savedKey, 40);
@@ -146,7 +158,7 @@ TEST_F(VariantEffectTest, TheTriggersHandTheirRecordsToTheUnitAndTheTurnEndGoesO
 {
     BattleUnit* holder = Unit(1, true);
     BattleUnit* partner = Unit(2, true);
-    auto* pair = cv::New<PairTriggerEffect>(77, partner, 4.0f);
+    auto* pair = Keep(cv::New<PairTriggerEffect>(77, partner, 4.0f));
     pair->Apply(holder);
     holder->RaiseKind9(partner, holder);
     ASSERT_EQ(partner->applied->get_Count(), 1);
@@ -158,7 +170,7 @@ TEST_F(VariantEffectTest, TheTriggersHandTheirRecordsToTheUnitAndTheTurnEndGoesO
     holder->RaiseKind9(partner, holder);
     EXPECT_EQ(partner->applied->get_Count(), 1);
 
-    auto* turnEnd = cv::New<Kind4TriggerEffect>(true, 9.0f);
+    auto* turnEnd = Keep(cv::New<Kind4TriggerEffect>(true, 9.0f));
     turnEnd->ApplyOnce = true;
     turnEnd->Apply(holder);
     EXPECT_TRUE(GameTests::RunTurnEnd(holder));
@@ -183,7 +195,7 @@ TEST_F(VariantEffectTest, ThePeriodicActionActsOnEveryPeriodthEventOnTheOpponent
     } cases[] = {{3, {2, 5, 8}}, {2, {1, 3, 5, 7, 9}}, {1, {}}};
     for (const auto& c : cases)
     {
-        auto* periodic = cv::New<PeriodicActionEffect>(stage, owner, 25, c.period, 3);
+        auto* periodic = Keep(cv::New<PeriodicActionEffect>(stage, owner, 25, c.period, 3));
         std::vector<int32_t> acting;
         for (int32_t event = 1; event <= 9; ++event)
             if (periodic->OnEvent(near))
@@ -194,15 +206,15 @@ TEST_F(VariantEffectTest, ThePeriodicActionActsOnEveryPeriodthEventOnTheOpponent
     // mid-period act on the same events as the uninterrupted one; a refused text starts afresh.
     for (int32_t savedAfter : {2, 3})
     {
-        auto* first = cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3);
+        auto* first = Keep(cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3));
         for (int32_t event = 1; event <= savedAfter; ++event)
             first->OnEvent(near);
-        auto* resumed = cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3);
+        auto* resumed = Keep(cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3));
         resumed->Load(first->Save());
         for (int32_t event = savedAfter + 1; event <= 9; ++event)
             EXPECT_EQ(resumed->OnEvent(near), event == 5 || event == 8) << savedAfter << " " << event;
     }
-    auto* damaged = cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3);
+    auto* damaged = Keep(cv::New<PeriodicActionEffect>(stage, owner, 25, 3, 3));
     damaged->Load(cv::Str("{"));
     EXPECT_EQ(damaged->GetCounter(), 1.0f);
     stage->kinds->Clear();
@@ -239,14 +251,14 @@ TEST_F(VariantEffectTest, EverySavedVariantReadsBackItsFieldsAndReattachesByTheU
     {
         BattleUnitList::get_Instance()->Clear();
         BattleUnit* unit = Unit(5, true);
-        VariantEffect* variant = c.make();
+        VariantEffect* variant = Keep(c.make());
         variant->ApplyOnce = true;
         variant->ApplyCount = 1;
         variant->Apply(unit);
         const cv::Str saved = variant->Save();
         variant->Remove(unit);
         ASSERT_EQ(c.hooked(unit), 0) << c.name;
-        VariantEffect* restored = c.make();
+        VariantEffect* restored = Keep(c.make());
         restored->Amount = 99;
         restored->Load(saved);
         EXPECT_EQ(restored->Amount, 3.0f) << c.name;
@@ -259,7 +271,7 @@ TEST_F(VariantEffectTest, EverySavedVariantReadsBackItsFieldsAndReattachesByTheU
         restored->Reattach();
         EXPECT_EQ(c.hooked(unit), 1) << c.name;
         // No unit of the key: nothing is hooked.
-        VariantEffect* orphan = c.make();
+        VariantEffect* orphan = Keep(c.make());
         orphan->Load(saved);
         BattleUnitList::get_Instance()->Clear();
         BattleUnit* other = Unit(6, true);
@@ -276,7 +288,7 @@ TEST_F(VariantEffectTest, ADamagedSavedTextIsLoggedAndTheVariantStartsFromItsDef
     for (const char* text : texts)
     {
         GameTests::Errors().clear();
-        auto* rate = cv::New<RateModifierEffect>(2.0f);
+        auto* rate = Keep(cv::New<RateModifierEffect>(2.0f));
         rate->IsDebuff = true;
         rate->ApplyCount = 4;
         rate->Load(cv::Str(text));
@@ -288,9 +300,9 @@ TEST_F(VariantEffectTest, ADamagedSavedTextIsLoggedAndTheVariantStartsFromItsDef
         EXPECT_EQ(unit->GetVariantEvents()->RateModifier, nullptr);
     }
     // The unit id variant keeps its key as decimal text.
-    auto* id = cv::New<UnitIdEffect>();
+    auto* id = Keep(cv::New<UnitIdEffect>());
     id->Apply(unit);
-    auto* back = cv::New<UnitIdEffect>();
+    auto* back = Keep(cv::New<UnitIdEffect>());
     back->Load(id->Save());
     EXPECT_EQ(back->unitId, unit->GetControllerData());
     GameTests::Errors().clear();
@@ -316,13 +328,13 @@ TEST_F(VariantEffectTest, TheKindEffectsDropAnOpposingTargetAndStoreTheirRecords
     } cases[] = {{enemy, true}, {ally, false}, {nullptr, false}};
     for (const auto& c : cases)
     {
-        auto* drop = cv::New<TargetDropEffect>();
+        auto* drop = Keep(cv::New<TargetDropEffect>());
         drop->Owner = owner;
         owner->GetVariantEvents()->Target = c.target;
         EXPECT_FALSE(drop->Check());
         EXPECT_EQ(owner->GetVariantEvents()->Target, c.dropped ? nullptr : c.target);
     }
-    auto* drop = cv::New<TargetDropEffect>();
+    auto* drop = Keep(cv::New<TargetDropEffect>());
     EXPECT_EQ(drop->Kind, 1);
     EXPECT_EQ(drop->KindFlag, 1);
     ally->GetVariantEvents()->Target = enemy;
@@ -332,7 +344,7 @@ TEST_F(VariantEffectTest, TheKindEffectsDropAnOpposingTargetAndStoreTheirRecords
     EXPECT_EQ(ally->GetVariantEvents()->Target, nullptr);
     EXPECT_EQ(cv::New<MarkerEffect>()->Kind, 2);
     EXPECT_EQ(cv::New<Kind5Effect>()->Kind, 5);
-    auto* trigger = cv::New<Kind5TriggerEffect>(true, 6.0f);
+    auto* trigger = Keep(cv::New<Kind5TriggerEffect>(true, 6.0f));
     trigger->ApplyTo(enemy);
     EXPECT_NE(cv::As<KindEffect>(enemy->GetVariantEvents()->LinkedRecord), nullptr);
     ASSERT_EQ(enemy->applied->get_Count(), 1);

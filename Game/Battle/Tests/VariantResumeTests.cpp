@@ -38,6 +38,20 @@ struct Battle
     std::vector<EffectComponent*> effects;
     RepeatStrikeComponent* repeat = nullptr;
     PeriodicActionEffect* periodic = nullptr;
+    // Every effect, held by a strong handle: the vector is no collector root.
+    cv::List<System::Object*>* kept = nullptr;
+    uint32_t handle = 0;
+    template <class T>
+    T* Keep(T* made)
+    {
+        kept->Add(made);
+        return made;
+    }
+    void Release()
+    {
+        cv::FreeHandle(handle);
+        handle = 0;
+    }
 };
 
 BattleUnit* Enemy(int32_t number, GridCell cell, int32_t hp)
@@ -57,19 +71,28 @@ Battle Build(TestTriggerStage* stage, int32_t hpB)
     BattleUnitList::get_Instance()->Clear();
     Battle battle;
     battle.stage = stage;
+    battle.kept = cv::New<cv::List<System::Object*>>();
+    battle.handle = cv::NewStrongHandle(battle.kept);
     battle.a = Enemy(1, {0, 0}, 50);
     battle.b = Enemy(2, {0, 1}, hpB);
     battle.c = Enemy(3, {0, 2}, 50);
     battle.p = GameTests::PlacedUnit(4, false, {1, 0});
     battle.a->Partner = battle.b;
-    battle.repeat = cv::New<RepeatStrikeComponent>(stage, battle.a, kSkillId, 1);
-    battle.periodic = cv::New<PeriodicActionEffect>(stage, battle.a, 30, 3, 3);
-    battle.effects = {cv::New<ChanceModifier>(0.0f),          cv::New<StatModifierA>(0, false, false),
-                      cv::New<StatModifierB>(0, false, false), cv::New<RateModifierEffect>(0.0f),
-                      cv::New<PercentModifierEffect>(false, 0.0f), cv::New<StatBonusEffect>(0.0f),
-                      cv::New<PairTriggerEffect>(7, battle.c, 0.0f), cv::New<Kind4TriggerEffect>(false, 0.0f),
-                      cv::New<UnitKeyOverrideEffect>(0, false), cv::New<DamageConversionComponent>(true, 10.0f),
-                      battle.repeat,                           battle.periodic};
+    battle.repeat = battle.Keep(cv::New<RepeatStrikeComponent>(stage, battle.a, kSkillId, 1));
+    battle.periodic = battle.Keep(cv::New<PeriodicActionEffect>(stage, battle.a, 30, 3, 3));
+    Battle& b = battle;
+    battle.effects = {b.Keep(cv::New<ChanceModifier>(0.0f)),
+                      b.Keep(cv::New<StatModifierA>(0, false, false)),
+                      b.Keep(cv::New<StatModifierB>(0, false, false)),
+                      b.Keep(cv::New<RateModifierEffect>(0.0f)),
+                      b.Keep(cv::New<PercentModifierEffect>(false, 0.0f)),
+                      b.Keep(cv::New<StatBonusEffect>(0.0f)),
+                      b.Keep(cv::New<PairTriggerEffect>(7, battle.c, 0.0f)),
+                      b.Keep(cv::New<Kind4TriggerEffect>(false, 0.0f)),
+                      b.Keep(cv::New<UnitKeyOverrideEffect>(0, false)),
+                      b.Keep(cv::New<DamageConversionComponent>(true, 10.0f)),
+                      battle.repeat,
+                      battle.periodic};
     return battle;
 }
 
@@ -165,6 +188,7 @@ TEST_F(VariantResumeTest, ABattleSavedMidwayAndResumedWritesTheSameTableAsTheUni
         Start(battle);
         for (int32_t round = 0; round < kRounds; ++round)
             uninterrupted.push_back(Round(battle));
+        battle.Release();
     }
     // The once-only rate and stat modifiers, the periodic action's third round and the recovery's
     // cap at the maximum HP fall on both sides of the save.
@@ -182,6 +206,7 @@ TEST_F(VariantResumeTest, ABattleSavedMidwayAndResumedWritesTheSameTableAsTheUni
         for (EffectComponent* effect : battle.effects)
             texts->Add(effect->Save());
         savedHp = Hp(battle.b);
+        battle.Release();
     }
     {
         // A new battle: new units of the same keys, new effects and a new stage.
@@ -194,6 +219,7 @@ TEST_F(VariantResumeTest, ABattleSavedMidwayAndResumedWritesTheSameTableAsTheUni
         }
         for (int32_t round = kSavedAfter; round < kRounds; ++round)
             resumed.push_back(Round(battle));
+        battle.Release();
     }
     cv::FreeHandle(textsHandle);
     EXPECT_EQ(resumed, uninterrupted);
