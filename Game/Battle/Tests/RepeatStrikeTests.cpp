@@ -16,6 +16,7 @@
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/Units/DamageConversionComponent.h"
 #include "Game/Battle/Units/RepeatStrikeSkill.h"
+#include "Game/Battle/Tests/KeptObjectsTest.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
@@ -24,23 +25,19 @@ using namespace Game;
 using GameTests::ShowingStage;
 using GameTests::TestUnitController;
 
-class RepeatStrikeTest : public GameTests::MasterDataTest
+class RepeatStrikeTest : public GameTests::KeptObjectsTest
 {
 protected:
     void SetUp() override
     {
-        MasterDataTest::SetUp();
-        kept = cv::New<cv::List<System::Object*>>();
-        keptHandle = cv::NewStrongHandle(kept);
-        BattleUnitList::get_Instance()->Clear();
+        KeptObjectsTest::SetUp();
         stage = cv::New<ShowingStage>();
         handle = cv::NewStrongHandle(stage);
     }
     void TearDown() override
     {
-        BattleUnitList::get_Instance()->Clear();
         cv::FreeHandle(handle);
-        cv::FreeHandle(keptHandle);
+        KeptObjectsTest::TearDown();
     }
     // An enemy-driven unit (active while its HP is above 0) of the key.
     static BattleUnit* Unit(int64_t key, int32_t hp = 50, int32_t maxHp = 100)
@@ -79,15 +76,6 @@ protected:
 
     ShowingStage* stage = nullptr;
     uint32_t handle = 0;
-    // Held by a strong handle until the test ends: the test's locals are no collector roots.
-    template <class T>
-    T* Keep(T* made)
-    {
-        kept->Add(made);
-        return made;
-    }
-    cv::List<System::Object*>* kept = nullptr;
-    uint32_t keptHandle = 0;
 };
 
 TEST_F(RepeatStrikeTest, TheSkillPutsAThreeTurnEffectOnItsCasterWithChildrenOnlyForTheExtrasKey)

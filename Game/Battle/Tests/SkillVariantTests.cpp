@@ -12,27 +12,16 @@
 #include "Game/Battle/Support/VariantEffects.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Battle/Tests/KeptObjectsTest.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {
 using namespace Game;
 
-class SkillVariantTest : public GameTests::MasterDataTest
+class SkillVariantTest : public GameTests::KeptObjectsTest
 {
 protected:
-    void SetUp() override
-    {
-        MasterDataTest::SetUp();
-        kept = cv::New<cv::List<System::Object*>>();
-        keptHandle = cv::NewStrongHandle(kept);
-        BattleUnitList::get_Instance()->Clear();
-    }
-    void TearDown() override
-    {
-        BattleUnitList::get_Instance()->Clear();
-        cv::FreeHandle(keptHandle);
-    }
     // A character unit holding the skill in every slot, and the skill with a status effect kind.
     BattleUnit* Unit(SkillRecord* skill, int32_t side, GridCell cell)
     {
@@ -62,15 +51,6 @@ protected:
     {
         SkillBase::CountTargets(BattleCalc::get_Instance(), skill, unit, first, second);
     }
-    // Held by a strong handle until the test ends: the test's locals are no collector roots.
-    template <class T>
-    T* Keep(T* made)
-    {
-        kept->Add(made);
-        return made;
-    }
-    cv::List<System::Object*>* kept = nullptr;
-    uint32_t keptHandle = 0;
 };
 
 TEST_F(SkillVariantTest, TheType41SkillPutsOneEffectAndRenewsItThenFinishesBothTimes)

@@ -14,6 +14,7 @@
 #include "Game/Battle/Tests/TestTriggerStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Battle/Tests/KeptObjectsTest.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
@@ -22,15 +23,12 @@ using namespace Game;
 using GameTests::TestTriggerStage;
 using GameTests::TestUnitController;
 
-class VariantEffectTest : public GameTests::MasterDataTest
+class VariantEffectTest : public GameTests::KeptObjectsTest
 {
 protected:
     void SetUp() override
     {
-        MasterDataTest::SetUp();
-        kept = cv::New<cv::List<System::Object*>>();
-        keptHandle = cv::NewStrongHandle(kept);
-        BattleUnitList::get_Instance()->Clear();
+        KeptObjectsTest::SetUp();
         GameTests::Errors().clear();
         GameLog::SetSink(&GameTests::RecordErrors);
         stage = cv::New<TestTriggerStage>();
@@ -39,9 +37,8 @@ protected:
     void TearDown() override
     {
         GameLog::SetSink(nullptr);
-        BattleUnitList::get_Instance()->Clear();
         cv::FreeHandle(handle);
-        cv::FreeHandle(keptHandle);
+        KeptObjectsTest::TearDown();
     }
     static BattleUnit* Unit(int32_t number, bool enemy, GridCell cell = {})
     {
@@ -52,15 +49,6 @@ protected:
     }
     TestTriggerStage* stage = nullptr;
     uint32_t handle = 0;
-    // Held by a strong handle until the test ends: the test's locals are no collector roots.
-    template <class T>
-    T* Keep(T* made)
-    {
-        kept->Add(made);
-        return made;
-    }
-    cv::List<System::Object*>* kept = nullptr;
-    uint32_t keptHandle = 0;
 };
 
 // One raise of the event a variant hooks, on a running value (bonus events from 0).
