@@ -40,6 +40,7 @@
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Units/EffectGrantingSkills.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
+#include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/StatusActions.h"
@@ -396,5 +397,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SkillTriggerEffect>(image);
     cv::RegisterClass<PercentAmountEffect>(image);
     RegisterPassiveSkillClasses(image);
+    // The repeat strike and damage conversion, and the support effect and skill variants.
+    RegisterRepeatStrikeAndVariantClasses(image);
 }
 }  // namespace Game

@@ -573,7 +573,8 @@ void BattleUnit::ApplyRecoveryRecord(System::Object* record, bool flag)
         return;
     float a = action->Amount;
     if (action->IsPercent)
-        a = float(Trunc(a * 0.01f * float(Controller->GetMaxHp())));
+        // Divided by 100 last: 10 % of 250 is 25 (a factor of 0.01f first would make it 24).
+        a = float(Trunc(a * float(Controller->GetMaxHp()) / 100.0f));
     if (a > 0)
     {
         const float c = RecoveryPercentOf(false);

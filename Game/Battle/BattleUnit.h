@@ -110,6 +110,7 @@ class Barrier;
 class EffectRecordAction;
 class BattleUnit;
 class SlotMotion;
+class UnitVariantEvents;
 
 using StatModifierHook = cv::Delegate<void(float&, float&)>;
 using ValueModifierHook = cv::Delegate<void(float&)>;
@@ -897,6 +898,12 @@ public:
     // The unit has appeared on the field (the appear routine's end).
     void EndAppear() { Appeared = true; }
 
+    // --- the support variants' unit events (Support/VariantEffects.h) ----------------------------
+    // Made on first use: the chance, stat, rate and percent events and the unit's key property (a
+    // UnitVariantEvents, held as an object so that this header needs no more than its name).
+    System::Object* VariantEvents = nullptr;
+    UnitVariantEvents* GetVariantEvents();
+
 
     // The passive skill classes are registered right after the unit is named: the unit lists its
     // effects, which list the units they affect.
@@ -933,7 +940,8 @@ public:
                               hitCounter),
              CV_NONSERIALIZED(defeated, projectile, shotSound, shotSlot, linkedObject),
              CV_NONSERIALIZED(projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons),
-             CV_NONSERIALIZED(Views));
+             CV_NONSERIALIZED(Views),
+             CV_NONSERIALIZED(VariantEvents));
 
 private:
     IUnitController* View();
