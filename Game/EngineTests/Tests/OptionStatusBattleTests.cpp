@@ -105,22 +105,15 @@ protected:
         BindingsTest::TearDown();
     }
 
-    BattleUnit* Character(int32_t characterId, const char* name, GridCell cell, SkillRecord* skill)
-    {
-        BattleUnit* unit = stage->AddCharacter(characterId, name, cell, skill);
-        EXPECT_NE(unit, nullptr) << characterId;
-        return unit;
-    }
-    BattleUnit* Enemy(int32_t enemyId, const char* name, GridCell cell) { return stage->AddEnemy(enemyId, name, cell); }
     // A stage of its own with two allies and one enemy side by side (no battle runs).
     void SmallField(std::string* table, GridRouteFinder* grid)
     {
         stage = BattleTurnStage::Make(table, grid);
         kept.push_back(cv::NewStrongHandle(stage));
         stage->optionPlay = true;
-        holder = Character(100002, "Ally1", {2, 2}, ActiveRecord(990001, "chara_logic_00", "target_foe_near", 2, 0, 0));
-        ally = Character(100003, "Ally2", {1, 2}, ActiveRecord(990002, "chara_logic_00", "target_foe_near", 2, 0, 0));
-        foe = Enemy(420513, "Enemy1", {3, 2});
+        holder = stage->AddCharacter(100002, "Ally1", {2, 2}, ActiveRecord(990001, "chara_logic_00", "target_foe_near", 2, 0, 0));
+        ally = stage->AddCharacter(100003, "Ally2", {1, 2}, ActiveRecord(990002, "chara_logic_00", "target_foe_near", 2, 0, 0));
+        foe = stage->AddEnemy(420513, "Enemy1", {3, 2});
         for (BattleUnit* unit : {holder, ally, foe})
             kept.push_back(cv::NewStrongHandle(unit));
         stage->BuildActionEntries(holder, true);
@@ -161,14 +154,14 @@ protected:
         stage = held;
         held->optionPlay = true;
         BattleUnit* const first =
-            Character(100002, "Ally1", {3, 4}, ActiveRecord(990001, "chara_logic_00", "target_foe_near", 2, 0, 0));
+            stage->AddCharacter(100002, "Ally1", {3, 4}, ActiveRecord(990001, "chara_logic_00", "target_foe_near", 2, 0, 0));
         BattleUnit* const second =
-            Character(100003, "Ally2", {0, 2}, ActiveRecord(990002, "chara_logic_00", "target_foe_near", 2, 0, 0));
+            stage->AddCharacter(100003, "Ally2", {0, 2}, ActiveRecord(990002, "chara_logic_00", "target_foe_near", 2, 0, 0));
         BattleUnit* const third =
-            Character(100004, "Ally3", {5, 5}, ActiveRecord(990003, "chara_logic_00", "target_foe_near", 2, 0, 0));
-        Enemy(420513, "Enemy1", {2, 5});
-        BattleUnit* const striker = Enemy(420514, "Enemy2", {4, 5});
-        Enemy(420515, "Enemy3", {3, 6});
+            stage->AddCharacter(100004, "Ally3", {5, 5}, ActiveRecord(990003, "chara_logic_00", "target_foe_near", 2, 0, 0));
+        stage->AddEnemy(420513, "Enemy1", {2, 5});
+        BattleUnit* const striker = stage->AddEnemy(420514, "Enemy2", {4, 5});
+        stage->AddEnemy(420515, "Enemy3", {3, 6});
 
         SkillRegistry* registry = SkillRegistry::get_Instance();
         const auto status = [&](int32_t number, BattleUnit* unit, SkillRecord* record) {
@@ -367,6 +360,81 @@ TEST_F(OptionStatusBattleTest, AMarkedEntryUsedBeforeTheTurnEndsRunsItsPathAndUn
     holder->RaiseTurnEvent(holder, foe);
     EXPECT_EQ(table, before) << "the turn's end detached the trigger";
     holder->ReleaseTurnHandlers();
+}
+
+// The providers and predicates where the rows are particular: no entries while the holder's turn
+// mode is above 0, the later of two equally near free entries, the crowded entries' kept units, the
+// paid hit points' floor of 1 and the half-SP turn predicate's boundary.
+TEST_F(OptionStatusBattleTest, TheProvidersAndPredicatesKeepTheirEdges)
+{
+    std::string table;
+    GridRouteFinder grid(BattleTurnStage::kSize, BattleTurnStage::kSize);
+    SmallField(&table, &grid);
+    auto* capture = cv::New<Passive::OptionCapture>();
+    kept.push_back(cv::NewStrongHandle(capture));
+    capture->Holder = holder;
+    capture->Presenter = stage;
+    capture->Record = StatusRecord(312009, 1, 5);
+    capture->Registry = SkillRegistry::get_Instance();
+    capture->Value1 = 1;
+    capture->Value2 = 5;
+
+    // Turn mode above 0: no entries (an empty list) and the entry predicate refuses; at 0 it admits
+    // and, for this record, raises the unit's skill signal first.
+    int32_t signals = 0;
+    holder->AddKind25Handler(BattleUnit::UnitHandler::FromLambda([&signals](BattleUnit*) { ++signals; }));
+    holder->TurnMode = 1;
+    cv::List<TargetEntry*>* none = capture->RandomOccupiedWhenReady();
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->get_Count(), 0);
+    EXPECT_FALSE(capture->ReadyUnit(holder));
+    EXPECT_EQ(signals, 0);
+    holder->TurnMode = 0;
+    EXPECT_EQ(capture->RandomOccupiedWhenReady()->get_Count(), 1);
+    EXPECT_TRUE(capture->ReadyUnit(holder));
+    EXPECT_EQ(signals, 1);
+
+    // No occupied entry: of two free entries as far from the first opponent, the later.
+    auto* entries = cv::New<cv::List<TargetEntry*>>();
+    entries->Add(TargetEntry::Make({3, 1}, TargetEntry::kNear));
+    entries->Add(TargetEntry::Make({3, 3}, TargetEntry::kReachable));
+    entries->Add(TargetEntry::Make({0, 0}, TargetEntry::kNear));
+    holder->Actions = entries;
+    cv::List<TargetEntry*>* nearest = capture->NearestFreeEntry();
+    ASSERT_EQ(nearest->get_Count(), 1);
+    EXPECT_EQ((*nearest)[0], (*entries)[1]);
+
+    // Crowded entries: one unmarked opponent in the area is kept in the entry's list, but the entry
+    // needs two to be listed (no list at all when none is).
+    holder->AreaCode = 2;
+    TargetEntry* crowded = TargetEntry::Make({3, 1}, TargetEntry::kStrike);
+    entries->Clear();
+    entries->Add(crowded);
+    EXPECT_EQ(capture->CrowdedEntries(), nullptr);
+    EXPECT_EQ(crowded->units->get_Count(), 1);
+    BattleUnit* second = stage->AddEnemy(420514, "Enemy2", {4, 1});
+    kept.push_back(cv::NewStrongHandle(second));
+    crowded->units->Clear();
+    cv::List<TargetEntry*>* listed = capture->CrowdedEntries();
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->get_Count(), 1);
+    EXPECT_EQ(crowded->units->get_Count(), 2);
+
+    // The attack that pays hit points pays at least 1 (here 0 % of them).
+    capture->Inner = cv::New<Passive::CriticalRateAction>(holder, 0, true, 0, false);
+    capture->Value1 = 0;
+    const int32_t hp = holder->GetHp();
+    capture->AttackPayingHp(TriggerKind::Attack, holder, foe);
+    EXPECT_EQ(holder->GetHp(), hp - 1);
+    EXPECT_EQ(cv::As<Passive::CriticalRateAction>(capture->Inner)->Amount, 5);
+
+    // Half of the skill points passes the turn predicate, one point less does not.
+    const int32_t maxSp = holder->GetController()->GetMaxSp();
+    ASSERT_GT(maxSp, 1);
+    holder->Controller->SetSp((maxSp + 1) / 2);
+    EXPECT_TRUE(Passive::OptionCapture::HalfSp(holder));
+    holder->Controller->SetSp((maxSp + 1) / 2 - 1);
+    EXPECT_FALSE(Passive::OptionCapture::HalfSp(holder));
 }
 
 TEST_F(OptionStatusBattleTest, TheGuardianGatesOnTheRecordAndGrantsTheSlotSkillsPenetration)
