@@ -52,7 +52,8 @@ public:
     void PlayGuard(TriggerKind kind, BattleUnit* unit, System::Object* entry);
     void ApplyGuard();
 
-    CV_CLASS(GuardianEffect, PassiveSkillEffect, CV_NONSERIALIZED(Presenter, RecordId, SlotValue, Penetration, GuardHolder));
+    CV_CLASS(GuardianEffect, PassiveSkillEffect,
+             CV_NONSERIALIZED(Presenter, RecordId, SlotValue, Penetration, GuardHolder));
 
 private:
     Passive::PenetrationAction* MakePenetration(int32_t amount);

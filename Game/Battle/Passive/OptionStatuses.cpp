@@ -23,14 +23,15 @@
 
 namespace Game::Passive
 {
-namespace
+// The table's helpers (named: the unity batches join the files' unnamed namespaces).
+namespace OptionTable
 {
 // The record of the skill whose turn predicate raises the skill signal of the unit it admits.
 constexpr int32_t kSignalSkill = 312009;
 
 // The presenter as one of the play controller's other faces (null when it is not one).
 template <class I>
-I* OptionStageAs(ISkillPresenter* presenter)
+I* StageAs(ISkillPresenter* presenter)
 {
     return cv::As<I>(Require(presenter)->CvObject());
 }
@@ -49,7 +50,7 @@ A* Announced(OptionCapture* capture, A* action)
     return action;
 }
 
-cv::List<BattleUnit*>* OptionTargetsOf(BattleUnit* unit)
+cv::List<BattleUnit*>* TargetsOf(BattleUnit* unit)
 {
     auto* list = cv::New<cv::List<BattleUnit*>>();
     list->Add(unit);
@@ -58,7 +59,7 @@ cv::List<BattleUnit*>* OptionTargetsOf(BattleUnit* unit)
 
 // The holder's entries that pass, in list order.
 template <class Accept>
-cv::List<TargetEntry*>* OptionEntriesOf(BattleUnit* holder, Accept accept)
+cv::List<TargetEntry*>* EntriesOf(BattleUnit* holder, Accept accept)
 {
     if (Require(holder)->Actions == nullptr)
         cv::ThrowNullReference();
@@ -71,7 +72,7 @@ cv::List<TargetEntry*>* OptionEntriesOf(BattleUnit* holder, Accept accept)
 bool IsFree(TargetEntry* entry) { return entry->kind == TargetEntry::kReachable || entry->kind == TargetEntry::kNear; }
 bool IsOccupied(TargetEntry* entry) { return entry->kind == TargetEntry::kStrike; }
 // A list of one of the candidates (the battle's picking helper), or the empty list.
-cv::List<TargetEntry*>* OptionOneOf(cv::List<TargetEntry*>* candidates)
+cv::List<TargetEntry*>* OneOf(cv::List<TargetEntry*>* candidates)
 {
     auto* result = cv::New<cv::List<TargetEntry*>>();
     if (candidates->get_Count() > 0)
@@ -80,7 +81,8 @@ cv::List<TargetEntry*>* OptionOneOf(cv::List<TargetEntry*>* candidates)
 }
 
 cv::DelegateBase* MakeHalfSp() { return cv::BindStatic<&OptionCapture::HalfSp>(); }
-}  // namespace
+}  // namespace OptionTable
+namespace OT = OptionTable;
 
 // --- play ------------------------------------------------------------------------------------------
 
@@ -109,7 +111,7 @@ void OptionPlay::DoneOnEntry()
 
 SkillAction* OptionCapture::MakePenetration()
 {
-    return Announced(this, cv::New<PenetrationAction>(Holder, Value2, true, true, true, true));
+    return OT::Announced(this, cv::New<PenetrationAction>(Holder, Value2, true, true, true, true));
 }
 
 // --- trigger callbacks -----------------------------------------------------------------------------
@@ -119,7 +121,7 @@ void OptionCapture::AttackByDistance(TriggerKind, BattleUnit* attacker, BattleUn
     BattleUnit* other = Require(attacker)->Partner != nullptr ? attacker->Partner : defender;
     cv::As<StatEntryAction>(Inner)->Amount =
         float(Value1 * GridCell::GridDistance(attacker->get_Cell(), Require(other)->get_Cell()));
-    Play(attacker, OptionTargetsOf(attacker), OptionTargetsOf(attacker));
+    Play(attacker, OT::TargetsOf(attacker), OT::TargetsOf(attacker));
 }
 
 void OptionCapture::AttackPayingHp(TriggerKind, BattleUnit* attacker, BattleUnit*)
@@ -128,44 +130,44 @@ void OptionCapture::AttackPayingHp(TriggerKind, BattleUnit* attacker, BattleUnit
         std::max(1, int32_t(float(Value1 * Require(attacker)->GetHp()) / 100.0f));
     attacker->NotifyRecovered(true, float(-paid));
     attacker->ChangeHpAndRefresh(false, float(-paid));
-    if (auto* stage = OptionStageAs<ITriggerStage>(Presenter))
+    if (auto* stage = OT::StageAs<ITriggerStage>(Presenter))
         stage->ShowUnitNumber(attacker, paid, 0);
     cv::As<CriticalRateAction>(Inner)->Amount = Value2;
-    Play(attacker, OptionTargetsOf(attacker), OptionTargetsOf(attacker));
+    Play(attacker, OT::TargetsOf(attacker), OT::TargetsOf(attacker));
 }
 
 void OptionCapture::AttackOnDefender(TriggerKind, BattleUnit* attacker, BattleUnit* defender)
 {
-    Play(attacker, OptionTargetsOf(defender), OptionTargetsOf(defender));
+    Play(attacker, OT::TargetsOf(defender), OT::TargetsOf(defender));
 }
 
 void OptionCapture::AttackWithDebuff(TriggerKind, BattleUnit* attacker, BattleUnit*)
 {
-    auto* lowering = Announced(this, cv::New<StatEntryAction>(attacker, Value1, true, 0, true, true));
+    auto* lowering = OT::Announced(this, cv::New<StatEntryAction>(attacker, Value1, true, 0, true, true));
     lowering->Apply(attacker);
-    Play(attacker, OptionTargetsOf(Holder), OptionTargetsOf(attacker));
+    Play(attacker, OT::TargetsOf(Holder), OT::TargetsOf(attacker));
 }
 
 void OptionCapture::AttackOnAttacker(TriggerKind, BattleUnit* attacker, BattleUnit*)
 {
-    Play(attacker, OptionTargetsOf(attacker), OptionTargetsOf(attacker));
+    Play(attacker, OT::TargetsOf(attacker), OT::TargetsOf(attacker));
 }
 
 void OptionCapture::BeforeHitOnDefender(TriggerKind, BattleUnit*, BattleUnit* defender)
 {
-    Play(defender, OptionTargetsOf(defender), OptionTargetsOf(defender));
+    Play(defender, OT::TargetsOf(defender), OT::TargetsOf(defender));
 }
 
 void OptionCapture::HitOnDefender(TriggerKind, BattleUnit* defender, int32_t)
 {
-    Play(Holder, OptionTargetsOf(defender), OptionTargetsOf(defender));
+    Play(Holder, OT::TargetsOf(defender), OT::TargetsOf(defender));
 }
 
 void OptionCapture::EntryAreaStrike(TriggerKind, BattleUnit* unit, System::Object*)
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     cv::List<GridCell>* cells = BattleCalc::get_Instance()->GetAreaCells(AreaCode, Require(Holder)->get_Cell(), false);
-    if (auto* stage = OptionStageAs<ITriggerStage>(Presenter))
+    if (auto* stage = OT::StageAs<ITriggerStage>(Presenter))
         stage->MarkCells(cells, 4);
     auto* targets = cv::New<cv::List<BattleUnit*>>();
     for (GridCell cell : *cells)
@@ -178,7 +180,7 @@ void OptionCapture::EntryAreaStrike(TriggerKind, BattleUnit* unit, System::Objec
 
 void OptionCapture::EntryOnUnit(TriggerKind, BattleUnit* unit, System::Object*)
 {
-    Play(unit, OptionTargetsOf(unit), OptionTargetsOf(unit));
+    Play(unit, OT::TargetsOf(unit), OT::TargetsOf(unit));
 }
 
 void OptionCapture::EntryOnAllies(TriggerKind, BattleUnit* unit, System::Object*)
@@ -205,7 +207,7 @@ void OptionCapture::EntryOnPartnerOrFirst(TriggerKind, BattleUnit* unit, System:
     play->capture = this;
     play->entry = entry;
     play->played = target;
-    Require(Presenter)->PlaySkill(unit, OptionTargetsOf(target), Require(Record)->id, Priority,
+    Require(Presenter)->PlaySkill(unit, OT::TargetsOf(target), Require(Record)->id, Priority,
                                   cv::Bind<&OptionPlay::DoneOnEntry>(play));
 }
 
@@ -215,7 +217,7 @@ bool OptionCapture::ReadyUnit(BattleUnit* unit)
 {
     if (Require(unit)->TurnMode > 0)
         return false;
-    if (Require(Record)->id == kSignalSkill)
+    if (Require(Record)->id == OT::kSignalSkill)
         unit->RaiseKind25(unit);
     return true;
 }
@@ -240,22 +242,22 @@ bool OptionCapture::HalfSp(BattleUnit* unit)
 
 // --- providers -------------------------------------------------------------------------------------
 
-cv::List<TargetEntry*>* OptionCapture::FreeEntries() { return OptionEntriesOf(Holder, IsFree); }
-cv::List<TargetEntry*>* OptionCapture::OccupiedEntries() { return OptionEntriesOf(Holder, IsOccupied); }
+cv::List<TargetEntry*>* OptionCapture::FreeEntries() { return OT::EntriesOf(Holder, OT::IsFree); }
+cv::List<TargetEntry*>* OptionCapture::OccupiedEntries() { return OT::EntriesOf(Holder, OT::IsOccupied); }
 
 cv::List<TargetEntry*>* OptionCapture::OccupiedBeside()
 {
     const GridCell home = Require(Holder)->get_Cell();
-    return OptionEntriesOf(Holder, [home](TargetEntry* entry) {
-        return IsOccupied(entry) && GridCell::ManhattanDistance(entry->cell, home) <= 1;
+    return OT::EntriesOf(Holder, [home](TargetEntry* entry) {
+        return OT::IsOccupied(entry) && GridCell::ManhattanDistance(entry->cell, home) <= 1;
     });
 }
 
 cv::List<TargetEntry*>* OptionCapture::OccupiedBeyondOne()
 {
     const GridCell home = Require(Holder)->get_Cell();
-    return OptionEntriesOf(Holder, [home](TargetEntry* entry) {
-        return IsOccupied(entry) && GridCell::GridDistance(entry->cell, home) > 1;
+    return OT::EntriesOf(Holder, [home](TargetEntry* entry) {
+        return OT::IsOccupied(entry) && GridCell::GridDistance(entry->cell, home) > 1;
     });
 }
 
@@ -320,12 +322,12 @@ cv::List<TargetEntry*>* OptionCapture::NearestFreeEntry()
     for (TargetEntry* entry : *free)
         if (GridCell::ManhattanDistance(entry->cell, anchor) <= 2)
             near->Add(entry);
-    return OptionOneOf(near);
+    return OT::OneOf(near);
 }
 
 // --- the table -------------------------------------------------------------------------------------
 
-namespace
+namespace OptionTable
 {
 enum class Creation : uint8_t
 {
@@ -374,92 +376,100 @@ SkillTrigger* TriggerWith(OptionCapture* capture)
     return trigger;
 }
 
-using C = OptionCapture;
-IPassiveStage* StrikeStage(OptionCapture* c) { return OptionStageAs<IPassiveStage>(c->Presenter); }
+// The rows' capture type, short.
+using Opt = OptionCapture;
+IPassiveStage* StrikeStage(OptionCapture* c) { return StageAs<IPassiveStage>(c->Presenter); }
 
 constexpr OptionRow kOptionRows[] = {
-    {95, [](C* c) -> SkillAction* { return cv::New<AlliesRecordAction>(c->Holder, c->Value1, c->Value2, false); },
-     nullptr, &Provider<&C::FreeEntries>, Creation::Chance, Odds::Full, 3, nullptr},
+    {95, [](Opt* c) -> SkillAction* { return cv::New<AlliesRecordAction>(c->Holder, c->Value1, c->Value2, false); },
+     nullptr, &Provider<&Opt::FreeEntries>, Creation::Chance, Odds::Full, 3, nullptr},
     {96,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* p = cv::New<StatEntryAction>(c->Holder, false);
          p->IsPercent = true, p->Turns = 0, p->OncePerEffect = true;
          return Announced(c, p);
      },
-     &Trigger<AttackTrigger, &C::AttackByDistance>, &Provider<&C::OccupiedEntries>, Creation::Chance, Odds::Full, 1,
+     &Trigger<AttackTrigger, &Opt::AttackByDistance>, &Provider<&Opt::OccupiedEntries>, Creation::Chance, Odds::Full, 1,
      nullptr},
     {97,
-     [](C* c) -> SkillAction* { return Announced(c, cv::New<CriticalRateAction>(c->Holder, 0, true, 0, false)); },
-     &Trigger<AttackTrigger, &C::AttackPayingHp>, &Provider<&C::OccupiedBeside>, Creation::Chance, Odds::Full, 4,
+     [](Opt* c) -> SkillAction* { return Announced(c, cv::New<CriticalRateAction>(c->Holder, 0, true, 0, false)); },
+     &Trigger<AttackTrigger, &Opt::AttackPayingHp>, &Provider<&Opt::OccupiedBeside>, Creation::Chance, Odds::Full, 4,
      nullptr},
     {98,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* p = cv::New<Status10Action>(c->Holder);
          p->Turns = c->Value2;
          return Announced(c, p);
      },
-     &Trigger<AttackTrigger, &C::AttackOnDefender>, &Provider<&C::RandomOccupied>, Creation::Chance, Odds::Value1, 4,
+     &Trigger<AttackTrigger, &Opt::AttackOnDefender>, &Provider<&Opt::RandomOccupied>,
+     Creation::Chance, Odds::Value1, 4,
      nullptr},
     {99,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          c->Recovery = cv::New<EffectRecordAction>(c->Holder, false, 0.0f);
-         return cv::New<StrikeAction>(c->Holder, StrikeStage(c), SkillRegistry::FindSkillSlot(c->Holder, c->Record->id));
+         const int32_t slot = SkillRegistry::FindSkillSlot(c->Holder, c->Record->id);
+         return cv::New<StrikeAction>(c->Holder, StrikeStage(c), slot);
      },
-     &Trigger<ActionEntryTrigger, &C::EntryAreaStrike>, &Provider<&C::RandomOccupied>, Creation::EveryNth,
+     &Trigger<ActionEntryTrigger, &Opt::EntryAreaStrike>, &Provider<&Opt::RandomOccupied>, Creation::EveryNth,
      Odds::Period3, 4, nullptr},
-    {100, [](C* c) -> SkillAction* { return Announced(c, cv::New<OpponentsAction>(c->Holder, StrikeStage(c))); },
-     &Trigger<AttackTrigger, &C::AttackWithDebuff>, &Provider<&C::CrowdedEntries>, Creation::Chance, Odds::Full, 4,
+    {100, [](Opt* c) -> SkillAction* { return Announced(c, cv::New<OpponentsAction>(c->Holder, StrikeStage(c))); },
+     &Trigger<AttackTrigger, &Opt::AttackWithDebuff>, &Provider<&Opt::CrowdedEntries>, Creation::Chance, Odds::Full, 4,
      nullptr},
-    {101, [](C* c) -> SkillAction* { return cv::New<NoticeAction>(c->Holder, StrikeStage(c), c->Record); },
-     [](C* c) {
-         SkillTrigger* trigger = TriggerWith<ActionEntryTrigger, &C::EntryOnUnit, &C::ReadyUnit>(c);
+    {101, [](Opt* c) -> SkillAction* { return cv::New<NoticeAction>(c->Holder, StrikeStage(c), c->Record); },
+     [](Opt* c) {
+         SkillTrigger* trigger = TriggerWith<ActionEntryTrigger, &Opt::EntryOnUnit, &Opt::ReadyUnit>(c);
          trigger->Gate = c->PreparedGate = cv::New<OnceGate>();
          return trigger;
      },
-     &Provider<&C::RandomOccupiedWhenReady>, Creation::Chance, Odds::Value1, 4,
-     [](C* c, PassiveSkillEffect* effect) { effect->SubscribeGate(c->Holder, c->PreparedGate); }},
+     &Provider<&Opt::RandomOccupiedWhenReady>, Creation::Chance, Odds::Value1, 4,
+     [](Opt* c, PassiveSkillEffect* effect) { effect->SubscribeGate(c->Holder, c->PreparedGate); }},
     {102,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* p = cv::New<TurnEndStrikeAction>(c->Holder, StrikeStage(c), c->Priority, 0.0f);
          p->Turns = 2;
          return p;
      },
-     &TriggerWith<HitDealtTrigger, &C::HitOnDefender, &C::HitShare>, &Provider<&C::RandomOccupied>, Creation::Chance,
+     &TriggerWith<HitDealtTrigger, &Opt::HitOnDefender, &Opt::HitShare>, &Provider<&Opt::RandomOccupied>,
+     Creation::Chance,
      Odds::Value1, 4, nullptr},
     {104,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* p = cv::New<StatEntryAction>(c->Holder, true);
          p->OncePerEffect = true, p->Turns = 0, p->Amount = float(c->Value2);
          return Announced(c, p);
      },
-     &TriggerWith<ActionEntryTrigger, &C::EntryOnUnit, &C::PaysSp>, &Provider<&C::RandomOccupied>, Creation::Guarded,
+     &TriggerWith<ActionEntryTrigger, &Opt::EntryOnUnit, &Opt::PaysSp>, &Provider<&Opt::RandomOccupied>,
+     Creation::Guarded,
      Odds::Full, 4, nullptr},
     {105,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* actions = cv::New<cv::List<SkillAction*>>();
          actions->Add(Announced(c, cv::New<DefenseAction>(c->Holder, c->Value2, true, true, c->Value1)));
          actions->Add(WithId(c, cv::New<Status5Action>(c->Holder, c->Value1)));
          return Announced(c, cv::New<CompositeAction>(c->Holder, actions));
      },
-     &Trigger<ActionEntryTrigger, &C::EntryOnAllies>, &Provider<&C::NearestFreeEntry>, Creation::Once, Odds::Full, 3,
+     &Trigger<ActionEntryTrigger, &Opt::EntryOnAllies>, &Provider<&Opt::NearestFreeEntry>,
+     Creation::Once, Odds::Full, 3,
      nullptr},
     {106,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* actions = cv::New<cv::List<SkillAction*>>();
          actions->Add(Announced(c, cv::New<Status13Action>(c->Holder)));
          actions->Add(Announced(c, cv::New<Status12Action>(c->Holder)));
          return cv::New<CompositeAction>(c->Holder, actions);
      },
-     &Trigger<AttackTrigger, &C::AttackOnDefender>, &Provider<&C::OccupiedEntries>, Creation::Chance, Odds::Value1, 4,
+     &Trigger<AttackTrigger, &Opt::AttackOnDefender>, &Provider<&Opt::OccupiedEntries>,
+     Creation::Chance, Odds::Value1, 4,
      nullptr},
     {107,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* p = cv::New<StatEntryAction>(c->Holder, c->Value2, true, 0, false, true);
          p->OncePerEffect = true;
          return Announced(c, p);
      },
-     &Trigger<AttackTrigger, &C::AttackOnAttacker>, &Provider<&C::OccupiedBeyondOne>, Creation::Chance, Odds::Full, 4,
-     [](C* c, PassiveSkillEffect*) {
+     &Trigger<AttackTrigger, &Opt::AttackOnAttacker>, &Provider<&Opt::OccupiedBeyondOne>,
+     Creation::Chance, Odds::Full, 4,
+     [](Opt* c, PassiveSkillEffect*) {
          auto* move = cv::New<ExtraMoveStatus>();
          move->SkillId = c->Record->id;
          move->MoveBonus = c->Value1;
@@ -468,19 +478,20 @@ constexpr OptionRow kOptionRows[] = {
          c->Holder->MoveModifiers->Add(move);
      }},
     {108,
-     [](C* c) -> SkillAction* {
+     [](Opt* c) -> SkillAction* {
          auto* components = cv::New<cv::List<EffectComponent*>>();
          components->Add(cv::New<StatModifierComponent>(true, true, true, float(c->Value2)));
          components->Add(cv::New<CriticalRateModifierComponent>(c->Value2, true, true));
          return Announced(c, cv::New<MultiComponentAction>(c->Holder, components, c->Value2, true, 1));
      },
-     &Trigger<ActionEntryTrigger, &C::EntryOnOpponents>, &Provider<&C::RandomKind5>, Creation::Chance, Odds::Value1, 2,
+     &Trigger<ActionEntryTrigger, &Opt::EntryOnOpponents>, &Provider<&Opt::RandomKind5>,
+     Creation::Chance, Odds::Value1, 2,
      nullptr},
-    {109, [](C* c) -> SkillAction* { return c->MakePenetration(); },
-     &Trigger<ActionEntryTrigger, &C::EntryOnPartnerOrFirst>, &Provider<&C::RandomOccupied>, Creation::Chance,
+    {109, [](Opt* c) -> SkillAction* { return c->MakePenetration(); },
+     &Trigger<ActionEntryTrigger, &Opt::EntryOnPartnerOrFirst>, &Provider<&Opt::RandomOccupied>, Creation::Chance,
      Odds::Value1, 4, nullptr},
-    {111, [](C* c) -> SkillAction* { return cv::New<ParticleAction>(c->Holder, StrikeStage(c)); },
-     &Trigger<BeforeHitTrigger, &C::BeforeHitOnDefender>, &Provider<&C::RandomOccupied>, Creation::Chance,
+    {111, [](Opt* c) -> SkillAction* { return cv::New<ParticleAction>(c->Holder, StrikeStage(c)); },
+     &Trigger<BeforeHitTrigger, &Opt::BeforeHitOnDefender>, &Provider<&Opt::RandomOccupied>, Creation::Chance,
      Odds::Value1, 4, nullptr},
 };
 static_assert(std::size(kOptionRows) == 15);
@@ -507,28 +518,30 @@ PassiveSkillEffect* NewStatus(SkillRecord* record, ISkillPresenter* presenter, B
 PassiveSkillEffect* FinishStatus(PassiveSkillEffect* effect, SkillAction* inner, SkillTrigger* entryTrigger,
                                  ISkillPresenter* presenter, BattleUnit* holder, ObjectListProvider* provider)
 {
-    effect->AddAction(cv::New<SpawnObjectsAction>(holder, OptionStageAs<IActionStage>(presenter), inner, entryTrigger, provider));
+    IActionStage* stage = StageAs<IActionStage>(presenter);
+    effect->AddAction(cv::New<SpawnObjectsAction>(holder, stage, inner, entryTrigger, provider));
     effect->AttachTriggers(nullptr);
     holder->AttachedSkillEffect = effect;
     return effect;
 }
-}  // namespace
+}  // namespace OptionTable
 }  // namespace Game::Passive
 
 namespace Game
 {
 using Passive::OptionCapture;
-using Passive::OptionRow;
+namespace OT = Passive::OptionTable;
 
-PassiveSkillEffect* SkillRegistry::CreateOptionStatus(Passive::SkillAction* inner, SkillTrigger* entryTrigger, SkillRecord* record,
+PassiveSkillEffect* SkillRegistry::CreateOptionStatus(Passive::SkillAction* inner, SkillTrigger* entryTrigger,
+                                                      SkillRecord* record,
                                                       ISkillPresenter* presenter, BattleUnit* holder, int32_t level,
                                                       int32_t priority, int32_t chance, EntryProvider* provider)
 {
     TurnEndTrigger* turn = nullptr;
-    PassiveSkillEffect* effect = Passive::NewStatus(record, presenter, holder, level, priority, turn);
+    PassiveSkillEffect* effect = OT::NewStatus(record, presenter, holder, level, priority, turn);
     turn->Gate = cv::New<TriggerGate>(chance, record);
     effect->AddTrigger(turn);
-    return Passive::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
+    return OT::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
 }
 
 PassiveSkillEffect* SkillRegistry::CreateOptionStatusEveryNth(Passive::SkillAction* inner, SkillTrigger* entryTrigger,
@@ -537,12 +550,12 @@ PassiveSkillEffect* SkillRegistry::CreateOptionStatusEveryNth(Passive::SkillActi
                                                               int32_t period, EntryProvider* provider)
 {
     TurnEndTrigger* turn = nullptr;
-    PassiveSkillEffect* effect = Passive::NewStatus(record, presenter, holder, level, priority, turn);
+    PassiveSkillEffect* effect = OT::NewStatus(record, presenter, holder, level, priority, turn);
     effect->AddTrigger(turn);
     auto* gate = cv::New<EveryNthGate>(period);
     effect->GetTrigger(0)->Gate = gate;
     holder->AddKind1Handler(cv::Bind<&EveryNthGate::OnUnitReset>(gate));
-    return Passive::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
+    return OT::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
 }
 
 PassiveSkillEffect* SkillRegistry::CreateOptionStatusGuarded(Passive::SkillAction* inner, SkillTrigger* entryTrigger,
@@ -553,11 +566,11 @@ PassiveSkillEffect* SkillRegistry::CreateOptionStatusGuarded(Passive::SkillActio
                                                              EntryProvider* provider)
 {
     TurnEndTrigger* turn = nullptr;
-    PassiveSkillEffect* effect = Passive::NewStatus(record, presenter, holder, level, priority, turn);
+    PassiveSkillEffect* effect = OT::NewStatus(record, presenter, holder, level, priority, turn);
     turn->Predicate = turnPredicate;
     effect->AddTrigger(turn);
     effect->GetTrigger(0)->Gate = cv::New<TriggerGate>(chance, record);
-    return Passive::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
+    return OT::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
 }
 
 PassiveSkillEffect* SkillRegistry::CreateOptionStatusOnce(Passive::SkillAction* inner, SkillTrigger* entryTrigger,
@@ -566,19 +579,19 @@ PassiveSkillEffect* SkillRegistry::CreateOptionStatusOnce(Passive::SkillAction* 
                                                           EntryProvider* provider)
 {
     TurnEndTrigger* turn = nullptr;
-    PassiveSkillEffect* effect = Passive::NewStatus(record, presenter, holder, level, priority, turn);
+    PassiveSkillEffect* effect = OT::NewStatus(record, presenter, holder, level, priority, turn);
     effect->AddTrigger(turn);
     auto* gate = cv::New<OnceGate>();
     effect->GetTrigger(0)->Gate = gate;
     holder->AddKind1Handler(cv::Bind<&OnceGate::Rearm>(gate));
-    return Passive::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
+    return OT::FinishStatus(effect, inner, entryTrigger, presenter, holder, provider);
 }
 
 PassiveSkillEffect* SkillRegistry::BuildOptionStatus(int32_t number, SkillRecord* record, ISkillPresenter* presenter,
                                                      BattleUnit* holder, int32_t level, int32_t priority)
 {
-    const OptionRow* row = nullptr;
-    for (const OptionRow& candidate : Passive::kOptionRows)
+    const OT::OptionRow* row = nullptr;
+    for (const OT::OptionRow& candidate : OT::kOptionRows)
         if (candidate.number == number)
             row = &candidate;
     if (row == nullptr)
@@ -594,31 +607,34 @@ PassiveSkillEffect* SkillRegistry::BuildOptionStatus(int32_t number, SkillRecord
     capture->Registry = this;
     capture->Number = number;
     capture->AreaCode = record->areaCode;
-    auto* controller = cv::As<IBattleController>(holder->Controller == nullptr ? nullptr : holder->Controller->CvObject());
+    IUnitController* model = holder->Controller;
+    auto* controller = cv::As<IBattleController>(model == nullptr ? nullptr : model->CvObject());
     BattleCalc* calc = BattleCalc::get_Instance();
     capture->Value1 = calc->GetEffectValueInt(controller, record, level, 1);
     capture->Value2 = calc->GetEffectValueInt(controller, record, level, 2);
     capture->Inner = row->inner(capture);
     SkillTrigger* entryTrigger = row->trigger != nullptr ? row->trigger(capture) : nullptr;
     Passive::ObjectListProvider* provider = row->provider(capture);
-    const int32_t odds = row->odds == Passive::Odds::Full ? 100 : row->odds == Passive::Odds::Value1 ? capture->Value1 : 3;
+    const int32_t odds = row->odds == OT::Odds::Full ? 100 : row->odds == OT::Odds::Value1 ? capture->Value1 : 3;
     PassiveSkillEffect* effect = nullptr;
     switch (row->creation)
     {
-    case Passive::Creation::Chance:
-        effect = CreateOptionStatus(capture->Inner, entryTrigger, record, presenter, holder, level, priority, odds, provider);
+    case OT::Creation::Chance:
+        effect = CreateOptionStatus(capture->Inner, entryTrigger, record, presenter, holder, level, priority, odds,
+                                    provider);
         break;
-    case Passive::Creation::EveryNth:
+    case OT::Creation::EveryNth:
         effect = CreateOptionStatusEveryNth(capture->Inner, entryTrigger, record, presenter, holder, level, priority,
                                             odds, provider);
         break;
-    case Passive::Creation::Guarded:
+    case OT::Creation::Guarded:
         effect = CreateOptionStatusGuarded(
             capture->Inner, entryTrigger, record, presenter, holder, level, priority, odds,
-            CachedPredicateAs<cv::Delegate<bool(BattleUnit*)>>(kHalfSpPredicateSlot, &Passive::MakeHalfSp), provider);
+            CachedPredicateAs<cv::Delegate<bool(BattleUnit*)>>(kHalfSpPredicateSlot, &OT::MakeHalfSp), provider);
         break;
-    case Passive::Creation::Once:
-        effect = CreateOptionStatusOnce(capture->Inner, entryTrigger, record, presenter, holder, level, priority, provider);
+    case OT::Creation::Once:
+        effect = CreateOptionStatusOnce(capture->Inner, entryTrigger, record, presenter, holder, level, priority,
+                                        provider);
         break;
     }
     capture->Effect = effect;

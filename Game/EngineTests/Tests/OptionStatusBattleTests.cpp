@@ -80,6 +80,9 @@ SkillRecord* ActiveRecord(int32_t id, const char* classKey, const char* rule, in
     return record;
 }
 
+// A plain damage skill on the nearest opponent, of area 2.
+SkillRecord* Strike(int32_t id) { return ActiveRecord(id, "chara_logic_00", "target_foe_near", 2, 0, 0); }
+
 class OptionStatusBattleTest : public BindingsTest
 {
 protected:
@@ -111,8 +114,8 @@ protected:
         stage = BattleTurnStage::Make(table, grid);
         kept.push_back(cv::NewStrongHandle(stage));
         stage->optionPlay = true;
-        holder = stage->AddCharacter(100002, "Ally1", {2, 2}, ActiveRecord(990001, "chara_logic_00", "target_foe_near", 2, 0, 0));
-        ally = stage->AddCharacter(100003, "Ally2", {1, 2}, ActiveRecord(990002, "chara_logic_00", "target_foe_near", 2, 0, 0));
+        holder = stage->AddCharacter(100002, "Ally1", {2, 2}, Strike(990001));
+        ally = stage->AddCharacter(100003, "Ally2", {1, 2}, Strike(990002));
         foe = stage->AddEnemy(420513, "Enemy1", {3, 2});
         for (BattleUnit* unit : {holder, ally, foe})
             kept.push_back(cv::NewStrongHandle(unit));
@@ -154,11 +157,11 @@ protected:
         stage = held;
         held->optionPlay = true;
         BattleUnit* const first =
-            stage->AddCharacter(100002, "Ally1", {3, 4}, ActiveRecord(990001, "chara_logic_00", "target_foe_near", 2, 0, 0));
+            stage->AddCharacter(100002, "Ally1", {3, 4}, Strike(990001));
         BattleUnit* const second =
-            stage->AddCharacter(100003, "Ally2", {0, 2}, ActiveRecord(990002, "chara_logic_00", "target_foe_near", 2, 0, 0));
+            stage->AddCharacter(100003, "Ally2", {0, 2}, Strike(990002));
         BattleUnit* const third =
-            stage->AddCharacter(100004, "Ally3", {5, 5}, ActiveRecord(990003, "chara_logic_00", "target_foe_near", 2, 0, 0));
+            stage->AddCharacter(100004, "Ally3", {5, 5}, Strike(990003));
         stage->AddEnemy(420513, "Enemy1", {2, 5});
         BattleUnit* const striker = stage->AddEnemy(420514, "Enemy2", {4, 5});
         stage->AddEnemy(420515, "Enemy3", {3, 6});
