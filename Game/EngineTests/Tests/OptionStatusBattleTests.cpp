@@ -440,6 +440,41 @@ TEST_F(OptionStatusBattleTest, TheProvidersAndPredicatesKeepTheirEdges)
     EXPECT_FALSE(Passive::OptionCapture::HalfSp(holder));
 }
 
+// The every-3rd and once forms count the holder's turns from its last reset (its entry 1).
+TEST_F(OptionStatusBattleTest, TheEveryThirdAndOnceFormsStartAgainOnTheHoldersReset)
+{
+    std::string table;
+    GridRouteFinder grid(BattleTurnStage::kSize, BattleTurnStage::kSize);
+    SmallField(&table, &grid);
+    SkillRegistry* registry = SkillRegistry::get_Instance();
+    // The marks of each turn close: the entries are built afresh first.
+    const auto turns = [&](int32_t count) {
+        std::string marks;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            stage->BuildActionEntries(holder, true);
+            holder->RaiseKind3(true);
+            int32_t marked = 0;
+            for (TargetEntry* entry : *holder->Actions)
+                marked += entry->kind >= 11 && entry->kind <= 30 ? 1 : 0;
+            marks += std::to_string(marked);
+        }
+        return marks;
+    };
+    registry->BuildOptionStatus(99, StatusRecord(9901, 0, 10), stage, holder, 1, 0);
+    EXPECT_EQ(turns(4), "0010");
+    holder->Raise<1>(holder);
+    EXPECT_EQ(turns(3), "001") << "the count starts again after a reset";
+    holder->ReleaseTurnHandlers();
+
+    registry->BuildOptionStatus(105, StatusRecord(9105, 2, 10), stage, holder, 1, 0);
+    EXPECT_EQ(turns(3), "100");
+    holder->Raise<1>(holder);
+    EXPECT_EQ(turns(2), "10") << "a reset arms it again";
+    holder->ReleaseTurnHandlers();
+    EXPECT_EQ(turns(1), "0") << "a released status marks nothing";
+}
+
 TEST_F(OptionStatusBattleTest, TheGuardianGatesOnTheRecordAndGrantsTheSlotSkillsPenetration)
 {
     std::string table;
