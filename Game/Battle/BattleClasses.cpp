@@ -9,6 +9,8 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitRegistry.h"
+#include "Game/Battle/Passive/GuardianEffect.h"
+#include "Game/Battle/Passive/OptionStatuses.h"
 #include "Game/Battle/Descriptors/FieldCellEffect.h"
 #include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Descriptors/HookedTriggers.h"
@@ -226,6 +228,10 @@ void RegisterPassiveSkillClasses(cv::Image* image)
     cv::RegisterClass<SkillEffect>(image);
     cv::RegisterClass<PassiveSkillEffect>(image);
     cv::RegisterClass<SkillActivation>(image);
+    // The option statuses' captures and presentations, and the guardian effect.
+    cv::RegisterClass<Passive::OptionCapture>(image);
+    cv::RegisterClass<Passive::OptionPlay>(image);
+    cv::RegisterClass<GuardianEffect>(image);
 }
 
 void RegisterBattleClasses(cv::Image* image)

@@ -349,6 +349,11 @@ template <int32_t Number>
 SkillEffect* SkillRegistry::EffectFactory(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
                                           int32_t level, int32_t priority, TargetSelector*, TargetSelector*)
 {
+    // Option statuses: built for a holder on the scene's presenter (without either, the record's
+    // effect alone, as below: there is nothing to mark entries for or to present them on).
+    if constexpr (IsOptionStatusFactory(Number))
+        if (holder != nullptr && presenter != nullptr)
+            return BuildOptionStatus(Number, record, presenter, holder, level, priority);
     // The common build of a factory whose triggers and actions the battle does not build yet: the
     // effect of the record alone.
     Passive::EffectBuild build(record, presenter, holder, level, priority, Number);

@@ -132,6 +132,41 @@ public:
     template <int32_t Entry>
     void BonusApplier(IUnitController* model, SkillRecord* record, int32_t level);
 
+    // --- Option statuses (Passive/OptionStatuses.h, Passive/OptionStatuses.cpp) ---------------------
+    // The actions an option status marks the holder's action entries with: each makes a passive
+    // effect (no presentation) with one turn-close trigger for the holder and one SpawnObjectsAction
+    // (inner action, entry trigger or null, provider), attaches the trigger to the holder and makes
+    // the effect the holder's AttachedSkillEffect. The turn trigger's gate: a chance in percent; every
+    // `period`-th turn, restarted by every reset of the holder (its entry 1); a chance behind the
+    // turn predicate; once, re-armed by every reset of the holder.
+    using EntryProvider = cv::Delegate<cv::List<TargetEntry*>*()>;
+    PassiveSkillEffect* CreateOptionStatus(Passive::SkillAction* inner, SkillTrigger* entryTrigger, SkillRecord* record,
+                                           ISkillPresenter* presenter, BattleUnit* holder, int32_t level,
+                                           int32_t priority, int32_t chance, EntryProvider* provider);
+    PassiveSkillEffect* CreateOptionStatusEveryNth(Passive::SkillAction* inner, SkillTrigger* entryTrigger,
+                                                   SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
+                                                   int32_t level, int32_t priority, int32_t period,
+                                                   EntryProvider* provider);
+    PassiveSkillEffect* CreateOptionStatusGuarded(Passive::SkillAction* inner, SkillTrigger* entryTrigger,
+                                                  SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
+                                                  int32_t level, int32_t priority, int32_t chance,
+                                                  cv::Delegate<bool(BattleUnit*)>* turnPredicate,
+                                                  EntryProvider* provider);
+    PassiveSkillEffect* CreateOptionStatusOnce(Passive::SkillAction* inner, SkillTrigger* entryTrigger,
+                                               SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
+                                               int32_t level, int32_t priority, EntryProvider* provider);
+    // The fifteen factories that build an option status (95 to 111 but 103 and 110).
+    static constexpr bool IsOptionStatusFactory(int32_t number)
+    {
+        return number >= 95 && number <= 111 && number != 103 && number != 110;
+    }
+    // The option status of factory `number` for the holder, its OptionMode written; null for a number
+    // that builds none. NullReferenceException for a null record, holder or presenter.
+    PassiveSkillEffect* BuildOptionStatus(int32_t number, SkillRecord* record, ISkillPresenter* presenter,
+                                          BattleUnit* holder, int32_t level, int32_t priority);
+    // The cached predicate slot of the option statuses' turn predicate (half of the skill points).
+    static constexpr int32_t kHalfSpPredicateSlot = 3;
+
     CV_CLASS(SkillRegistry, Singleton<SkillRegistry>,
              CV_NONSERIALIZED(EffectFactories, BonusFactories, SecondaryBonusFactories, CachedPredicates));
 };

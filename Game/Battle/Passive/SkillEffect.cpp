@@ -93,13 +93,21 @@ void SkillEffect::Bind(SkillRecord* record, ISkillPresenter* presenter, bool pre
                     cv::Delegate<void()>* done) {
                 cv::As<ISkillPresenter>(stage)->PlaySkill(holder, targets, id, priority, done);
             });
-    Reporter = SkillReporter::FromLambda(
-        [stage](BattleUnit* bearer, int32_t id, cv::List<cv::Str>* texts, int32_t value, int32_t amount) {
-            cv::As<ISkillPresenter>(stage)->ReportEffect(bearer, id, texts, value, amount);
-        });
+    Reporter = ReporterOf(presenter);
     IdleNotice = IdleNoticeCallback::FromLambda([stage](bool idle) {
         cv::As<ISkillPresenter>(stage)->OnEffectWithoutTargets(idle);
     });
+}
+
+SkillReporter* SkillEffect::ReporterOf(ISkillPresenter* presenter)
+{
+    if (presenter == nullptr)
+        return nullptr;
+    System::Object* stage = presenter->CvObject();
+    return SkillReporter::FromLambda(
+        [stage](BattleUnit* bearer, int32_t id, cv::List<cv::Str>* texts, int32_t value, int32_t amount) {
+            cv::As<ISkillPresenter>(stage)->ReportEffect(bearer, id, texts, value, amount);
+        });
 }
 
 namespace

@@ -153,6 +153,9 @@ public:
                                              int32_t level, int32_t priority, bool presentable);
     // The two level-scaled values through the holder's controller (the holder must be set).
     void ComputeValues(SkillRecord* record, int32_t level);
+    // The announce callback bound to the presenter's ReportEffect (the binding every effect's
+    // Reporter has); null for a null presenter.
+    static SkillReporter* ReporterOf(ISkillPresenter* presenter);
 
     BattleUnit* get_Holder() { return Holder; }
     void set_Holder(BattleUnit* unit) { Holder = unit; }

@@ -50,6 +50,9 @@
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Common/Conversions.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/EnemyUnitModel.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 
@@ -103,6 +106,13 @@ public:
     cv::List<Game::BattleUnit*>* commanded = nullptr;
     bool exchanges = false;
     cv::List<Game::TargetEntry*>* drawnMarks = nullptr;
+    // The option statuses' battle: entries only within kOptionReach steps of the unit; those with
+    // opponents in reach are strike entries (kind 6) and
+    // know their owner, a unit's strike raises its attack event on its target first, and the
+    // entries a passive marks are written as one count per kind.
+    bool optionPlay = false;
+    // The cells a unit's entries cover then: at most this many steps (rows plus columns) away.
+    static constexpr int32_t kOptionReach = 1;
 
     static BattleTurnStage* Make(std::string* table, Game::GridRouteFinder* grid)
     {
@@ -128,6 +138,43 @@ public:
     static std::string Hp(Game::BattleUnit* unit)
     {
         return std::to_string(unit->GetHp()) + "/" + std::to_string(unit->MaxHp);
+    }
+
+    // The battle's units: a player character of the master data with its active skill (null when
+    // the character is unknown), an enemy of the master data; each named, of area code 2, refreshed,
+    // in the sequence at its speed and joined.
+    Game::BattleUnit* AddCharacter(int32_t characterId, const char* name, Game::GridCell cell, Game::SkillRecord* skill)
+    {
+        Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, characterId, 0, 0, 5, 0);
+        if (model == nullptr)
+            return nullptr;
+        Game::BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, cell);
+        unit->CurrentSlot = 0;
+        unit->ActiveSkill = Game::ActiveSkillFactory::CreateForUnit(skill, unit);
+        skills->Add(skill);
+        skilled->Add(unit);
+        return Enlist(unit, name);
+    }
+    Game::BattleUnit* AddEnemy(int32_t enemyId, const char* name, Game::GridCell cell)
+    {
+        auto* unit = cv::New<Game::BattleUnit>();
+        const int32_t count = Game::BattleUnitList::get_Instance()->CountEngagedEnemies();
+        auto* model = cv::New<Game::EnemyUnitModel>(int64_t{21 + count}, enemyId);
+        unit->SetController(model);
+        unit->IsEnemy = true;
+        unit->key = 11 + count;
+        unit->set_CellRaw(cell);
+        Game::BattleUnitList::get_Instance()->EngageEnemy(unit);
+        return Enlist(unit, name);
+    }
+    Game::BattleUnit* Enlist(Game::BattleUnit* unit, const char* name)
+    {
+        unit->NameText = cv::Str(name);
+        unit->AreaCode = 2;
+        unit->RefreshStats();
+        Game::ActionSequencer::get_Instance()->RegisterUnit(unit, unit->GetSpeed());
+        Join(unit);
+        return unit;
     }
 
     // The unit's actor and listeners; it stands on its cell.
@@ -203,11 +250,20 @@ public:
                 const Game::GridCell cell{x, y};
                 if (!HasTile(cell) || (cell != home && list->FindAt(cell) != nullptr))
                     continue;
+                if (optionPlay && Game::GridCell::ManhattanDistance(home, cell) > kOptionReach)
+                    continue;
                 Game::TargetEntry* entry = Game::TargetEntry::Make(cell, 7);
                 unit->set_CellRaw(cell);
                 for (Game::BattleUnit* opponent : *list->GetOpponents(unit))
                     if (opponent->GetHp() > 0 && unit->IsInReach(opponent))
-                        entry->AddTarget(opponent);
+                    {
+                        if (optionPlay)
+                            entry->AddOpponent(opponent);
+                        else
+                            entry->AddTarget(opponent);
+                    }
+                if (optionPlay)
+                    entry->owner = unit;
                 unit->Actions->Add(entry);
             }
         unit->set_CellRaw(home);
@@ -221,6 +277,19 @@ public:
     void UpdateUnitPanel(Game::BattleUnit*) override {}
     void DrawActionEntries(Game::BattleUnit* unit) override
     {
+        if (optionPlay)
+        {
+            for (int32_t kind = 11; kind <= 30; ++kind)
+            {
+                int32_t count = 0;
+                for (Game::TargetEntry* entry : *unit->Actions)
+                    if (entry->kind == kind && !drawnMarks->Contains(entry))
+                        drawnMarks->Add(entry), ++count;
+                if (count > 0)
+                    Line("  marked " + Name(unit) + " " + std::to_string(count) + " kind " + std::to_string(kind));
+            }
+            return;
+        }
         for (Game::TargetEntry* entry : *unit->Actions)
             if (entry->kind >= 11 && entry->kind <= 30 && !drawnMarks->Contains(entry))
             {
@@ -372,7 +441,7 @@ public:
     CV_CLASS(BattleTurnStage, System::Object,
              CV_INTERFACES(Game::IActionStage, Game::ISkillStage, Game::ISequencerListener, Game::ISkillPresenter,
                            Game::IPassiveStage),
-             CV_NATIVE(table, grid, writing, raisesHits, exchanges),
+             CV_NATIVE(table, grid, writing, raisesHits, exchanges, optionPlay),
              CV_NONSERIALIZED(machine, routines, skilled, skills, frameTime, turnUnit, commanded, drawnMarks),
              CV_METHODS(OnRecovered, OnEffectRemoved));
 };
@@ -383,6 +452,8 @@ inline void BattleTurnStage::Strike(Game::BattleUnit* unit)
 {
     Game::BattleUnit* target = unit->Partner;
     Game::ISkill* skill = unit->ActiveSkill;
+    if (optionPlay && target != nullptr && target->GetHp() > 0)
+        unit->RaiseTurnEvent(unit, target);
     if (skill == nullptr)
     {
         if (target == nullptr || target->GetHp() <= 0)

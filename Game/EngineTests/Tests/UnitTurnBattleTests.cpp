@@ -112,36 +112,11 @@ protected:
 
     BattleUnit* Character(int32_t characterId, const char* name, GridCell cell, SkillRecord* skill)
     {
-        CharacterUnitModel* model = CharacterUnitModel::Create(0, characterId, 0, 0, 5, 0);
-        EXPECT_NE(model, nullptr) << characterId;
-        BattleUnit* unit = BattleUnitList::get_Instance()->Add(model, 0, cell);
-        unit->CurrentSlot = 0;
-        unit->ActiveSkill = ActiveSkillFactory::CreateForUnit(skill, unit);
-        stage->skills->Add(skill);
-        stage->skilled->Add(unit);
-        return Prepared(unit, name);
-    }
-    BattleUnit* Enemy(int32_t enemyId, const char* name, GridCell cell)
-    {
-        auto* unit = cv::New<BattleUnit>();
-        const int32_t count = BattleUnitList::get_Instance()->CountEngagedEnemies();
-        auto* model = cv::New<EnemyUnitModel>(int64_t{21 + count}, enemyId);
-        unit->SetController(model);
-        unit->IsEnemy = true;
-        unit->key = 11 + count;
-        unit->set_CellRaw(cell);
-        BattleUnitList::get_Instance()->EngageEnemy(unit);
-        return Prepared(unit, name);
-    }
-    BattleUnit* Prepared(BattleUnit* unit, const char* name)
-    {
-        unit->NameText = cv::Str(name);
-        unit->AreaCode = 2;
-        unit->RefreshStats();
-        ActionSequencer::get_Instance()->RegisterUnit(unit, unit->GetSpeed());
-        stage->Join(unit);
+        BattleUnit* unit = stage->AddCharacter(characterId, name, cell, skill);
+        EXPECT_NE(unit, nullptr) << characterId;
         return unit;
     }
+    BattleUnit* Enemy(int32_t enemyId, const char* name, GridCell cell) { return stage->AddEnemy(enemyId, name, cell); }
 
     // A passive skill of the holder, presented by the stage: on each hit the holder takes that its
     // gate admits, the action on the holder (or on the attacker).
