@@ -1,0 +1,59 @@
+#pragma once
+// The hand-written callbacks the factory table's rows name by number: predicates, selectors and
+// trigger callbacks, each an operation of the factory's capture object (the effect, the record, the
+// holder, the presenter, the selectors, the priority and the area code it shares). The first
+// action, the second action: the effect's actions 0 and 1, which the row guarantees are of the
+// class the operation writes. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Battle/Passive/FactoryFrame.h"
+
+namespace Game::Passive
+{
+class TableCapture : public FactoryCapture
+{
+public:
+    // A selector made by a predicate (its cells) refers back to the capture that made it.
+    TableCapture* Outer = nullptr;
+    cv::List<GridCell>* Cells = nullptr;
+
+    // Predicates, by the number rows name them with.
+    bool HpShareOfUnit(BattleUnit* unit, BattleUnit* other);                 // 1
+    bool DistanceAmount(BattleUnit* attacker, BattleUnit* defender);         // 2
+    bool SelfCostForValue2(BattleUnit* attacker, BattleUnit* defender);      // 3
+    bool ChanceNotInStateSignal(BattleUnit* attacker, BattleUnit* defender); // 7
+    bool RateOfDamage(BattleUnit* defender, int32_t damage);                 // 9
+    bool ShareOfHealed(BattleUnit* unit, int32_t amount);                    // 12
+    bool ShareOfDamageAtLeastOne(BattleUnit* defender, int32_t damage);      // 13
+    bool SpPercentAtLeast(BattleUnit* attacker, BattleUnit* defender);       // 14
+    bool NeighbourCount(BattleUnit* unit);                                   // 16
+    bool HpPercentAtMost(BattleUnit* attacker, BattleUnit* defender);        // 17
+    bool StackBelowValue2(BattleUnit* unit);                                 // 18
+    bool ShareOfDefenderHp(BattleUnit* attacker, BattleUnit* defender);      // 20
+    bool BothActiveShare(BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 21
+    bool DefenderFar(BattleUnit* attacker, BattleUnit* defender);            // 22
+    bool AimAtOtherUnit(BattleUnit* unit, BattleUnit* other);                // 23
+    bool DefenderLevelBelow(BattleUnit* attacker, BattleUnit* defender);     // 24
+    bool AttackerNear(BattleUnit* attacker, BattleUnit* defender);           // 25
+    bool SplitDamage(BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 26
+    bool DefenderHpRatioAtMost(BattleUnit* attacker, BattleUnit* defender);  // 28
+
+    // Selectors.
+    cv::List<BattleUnit*>* AlliesInSkillCells(BattleUnit* unit);             // 4
+    cv::List<BattleUnit*>* OpponentsBeside(BattleUnit* unit);                // 5
+    cv::List<BattleUnit*>* OpponentsInHolderArea(BattleUnit* unit);          // 6
+    cv::List<BattleUnit*>* PartnerOnly(BattleUnit* unit);                    // 10
+    cv::List<BattleUnit*>* OtherAlliesInSkillCells(BattleUnit* unit);        // 11
+    cv::List<BattleUnit*>* OpponentsInSkillCells(BattleUnit* unit);          // 15
+    cv::List<BattleUnit*>* OpponentsOnSkillCellsLinked(BattleUnit* unit);    // 19
+    cv::List<BattleUnit*>* OtherAllies(BattleUnit* unit);                    // 27
+    // The selector a predicate 23 makes: the opponents of the holder on the outer capture's cells.
+    cv::List<BattleUnit*>* OpponentsOnCells(BattleUnit* unit);
+
+    // Trigger callbacks.
+    void RearmFirstGate(TriggerKind kind, BattleUnit* unit);                 // 8
+
+    CV_CLASS(TableCapture, FactoryCapture, CV_NONSERIALIZED(Outer, Cells));
+};
+}  // namespace Game::Passive

@@ -1,0 +1,552 @@
+#include "Game/Battle/Passive/FactoryTable.h"
+
+#include <iterator>
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/HookModifiers.h"
+#include "Game/Battle/Passive/FactoryCallbacks.h"
+#include "Game/Battle/Passive/FactoryFrame.h"
+#include "Game/Battle/Passive/SkillTriggers.h"
+#include "Game/Battle/Passive/StatusActions.h"
+#include "Game/Battle/Passive/StrikeActions.h"
+#include "Game/Battle/SkillStage.h"
+#include "Game/Battle/Skills/DamageSkill.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Runtime/Core/Startup/Assert.h"
+
+namespace Game::Passive
+{
+namespace
+{
+// ---- The row codes ----------------------------------------------------------------------------
+enum class Trig : uint8_t
+{
+    None, RecoveryPhase, CriticalHit, Attack, BeforeHit, TurnFinished, Sequencer, Evade, HitDealt, Healed,
+    DamageTaken, Notified
+};
+// The callback: a target operation of the effect (H1 to H16) or a capture operation.
+enum class Call : uint8_t
+{
+    H1 = 1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, H12, H13, H14, H15, H16,
+    RearmFirstGate,
+};
+// The predicates: the capture operation of the number the rows use.
+enum class Pred : uint8_t
+{
+    None, HpShareOfUnit, DistanceAmount, SelfCostForValue2, ChanceNotInStateSignal, RateOfDamage, ShareOfHealed,
+    ShareOfDamageAtLeastOne, SpPercentAtLeast, NeighbourCount, HpPercentAtMost, StackBelowValue2, ShareOfDefenderHp,
+    BothActiveShare, DefenderFar, AimAtOtherUnit, DefenderLevelBelow, AttackerNear, SplitDamage, DefenderHpRatioAtMost
+};
+enum class Gate : uint8_t { None, ChanceValue1, SplitChanceValue1, EveryNth, Once, FirstN };
+// Where a trigger's predicate and gate are set: before it is added, or after adding on the trigger
+// fetched back by index 0 or by class (the same trigger in every row that uses them).
+enum class Where : uint8_t { Before, OnTrigger0, ByClass };
+enum class Sel : uint8_t
+{
+    None, Allies, Opponents, AlliesInSkillCells, OpponentsBeside, OpponentsInHolderArea, PartnerOnly,
+    OtherAlliesInSkillCells, OpponentsInSkillCells, OpponentsOnSkillCellsLinked, OtherAllies
+};
+// When the selector is set: right after the triggers, after the first action is built (before it
+// is added), or after the triggers are attached.
+enum class SelAt : uint8_t { AfterTriggers, BeforeFirstAdd, AfterAttach };
+enum class Act : uint8_t
+{
+    None, EffectRecord, ValueChange, StatEntry, CriticalRate, Status10, StatusResistanceDefenseSet, Strike,
+    EvadableStrike, Notice, TurnEndStrike, StatusResistance, StatusPower, ParticleLinkStrike, Status1, SkillStrike,
+    Kind7Strike, Defense, DefenseBonus, Status13, DamageTakenOnce
+};
+// An action's numbers: none, 0, the effect's values, the skill's slot, the priority, 1, the
+// holder's attack power of kind 1, A10's growth value.
+enum class Val : uint8_t { None, Zero, Value1, Value2, Slot, Priority, One, AttackPower1, GrowthValue };
+enum Flag : uint8_t
+{
+    kPercent = 1,        // IsPercent on
+    kDebuff = 2,         // IsDebuff on
+    kSecondEvent = 4,    // UseFirstEvent off
+    kOncePerEffect = 8,  // OncePerEffect on
+    kAddNew = 16,        // AddNew on
+};
+enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, LowerBonus4, RaiseBonus29 };
+constexpr int16_t kKeepTurns = -32768;
+
+struct TriggerRow
+{
+    Trig trig = Trig::None;
+    Call call = Call::H1;
+    Pred pred = Pred::None;
+    Gate gate = Gate::None;
+    int8_t gateArg = 0;
+    Where where = Where::Before;
+};
+struct ActionRow
+{
+    Act act = Act::None;
+    Val amount = Val::None;
+    Val second = Val::None;  // a strike's power or slot, a turn-end strike's rate
+    int16_t turns = kKeepTurns;
+    uint8_t flags = 0;
+};
+struct Row
+{
+    int16_t number = 0;
+    TriggerRow triggers[2] = {};
+    ActionRow actions[2] = {};
+    Sel sel = Sel::None;
+    SelAt selAt = SelAt::AfterTriggers;
+    Extra extra = Extra::None;
+    bool capture = false;
+    int8_t area = 0;
+};
+
+constexpr TriggerRow T(Trig trig, Call call, Pred pred = Pred::None, Gate gate = Gate::None, int8_t gateArg = 0,
+                       Where where = Where::Before)
+{
+    return TriggerRow{trig, call, pred, gate, gateArg, where};
+}
+constexpr TriggerRow Chance0(Trig trig, Call call) { return T(trig, call, Pred::None, Gate::ChanceValue1, 0, Where::OnTrigger0); }
+constexpr ActionRow A(Act act, Val amount = Val::None, int16_t turns = kKeepTurns, uint8_t flags = 0, Val second = Val::None)
+{
+    return ActionRow{act, amount, second, turns, flags};
+}
+
+// ---- The rows, in the registry's factory order ------------------------------------------------
+constexpr Row kRows[] = {
+    {1, {T(Trig::RecoveryPhase, Call::H1)}, {A(Act::EffectRecord, Val::Value1)}},
+    {2, {T(Trig::RecoveryPhase, Call::H1, Pred::HpShareOfUnit)}, {A(Act::EffectRecord, Val::Zero)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+    {3, {T(Trig::RecoveryPhase, Call::H1)}, {A(Act::ValueChange, Val::Value1)}},
+    {4, {T(Trig::RecoveryPhase, Call::H1)}, {A(Act::ValueChange, Val::Value1, kKeepTurns, kPercent)}},
+    {5, {T(Trig::CriticalHit, Call::H1)}, {A(Act::StatEntry, Val::Value1, 2, kPercent)}},
+    {6, {T(Trig::CriticalHit, Call::H1)}, {A(Act::StatEntry, Val::Value1, 2, kPercent)}},
+    {7, {T(Trig::Attack, Call::H1, Pred::DistanceAmount, Gate::None, 0, Where::ByClass)},
+     {A(Act::StatEntry, Val::None, 0, kPercent | kOncePerEffect)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {8, {T(Trig::Attack, Call::H1, Pred::SelfCostForValue2)}, {A(Act::CriticalRate, Val::None, 1, kPercent)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+    {9, {Chance0(Trig::Attack, Call::H2)}, {A(Act::Status10, Val::None, -1, 0, Val::Value2)}},
+    {10, {Chance0(Trig::BeforeHit, Call::H3)}, {A(Act::StatusResistanceDefenseSet, Val::GrowthValue, 2)},
+     Sel::AlliesInSkillCells, SelAt::AfterTriggers, Extra::None, true},
+    {11, {T(Trig::TurnFinished, Call::H4, Pred::None, Gate::EveryNth, 3, Where::OnTrigger0)},
+     {A(Act::Strike, Val::None, kKeepTurns, 0, Val::Slot)}, Sel::OpponentsBeside, SelAt::AfterAttach, Extra::None, true},
+    {12, {T(Trig::TurnFinished, Call::H4, Pred::None, Gate::EveryNth, 3, Where::OnTrigger0)},
+     {A(Act::Strike, Val::None, kKeepTurns, 0, Val::Slot)}, Sel::OpponentsBeside, SelAt::AfterAttach, Extra::None, true},
+    {13, {T(Trig::Attack, Call::H3)}, {A(Act::EvadableStrike)}, Sel::OpponentsInHolderArea, SelAt::AfterAttach,
+     Extra::LowerBonus4, true},
+    {14, {T(Trig::Attack, Call::H1, Pred::ChanceNotInStateSignal, Gate::Once), T(Trig::Notified, Call::RearmFirstGate)},
+     {A(Act::Notice)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {15, {T(Trig::CriticalHit, Call::H5, Pred::None, Gate::SplitChanceValue1)}, {A(Act::Notice)}, Sel::None,
+     SelAt::AfterTriggers, Extra::SubscribeGateOfTrigger0},
+    {16, {T(Trig::HitDealt, Call::H6, Pred::RateOfDamage)},
+     {A(Act::TurnEndStrike, Val::Priority, -2, 0, Val::AttackPower1)}, Sel::PartnerOnly, SelAt::AfterAttach,
+     Extra::None, true},
+    {17, {T(Trig::HitDealt, Call::H6, Pred::RateOfDamage)}, {A(Act::TurnEndStrike, Val::Slot, 3, 0, Val::One)},
+     Sel::PartnerOnly, SelAt::AfterAttach, Extra::None, true},
+    {18, {T(Trig::BeforeHit, Call::H3)}, {A(Act::EffectRecord, Val::Value1)}, Sel::OtherAlliesInSkillCells,
+     SelAt::AfterTriggers, Extra::None, true},
+    {19, {T(Trig::Healed, Call::H7, Pred::ShareOfHealed)}, {A(Act::ValueChange)}, Sel::None, SelAt::AfterTriggers,
+     Extra::None, true},
+    {20, {T(Trig::HitDealt, Call::H8, Pred::ShareOfDamageAtLeastOne)}, {A(Act::EffectRecord, Val::Zero)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+    {21, {T(Trig::Attack, Call::H1, Pred::SpPercentAtLeast)}, {A(Act::StatEntry, Val::Value2, kKeepTurns, kPercent | kOncePerEffect)},
+     Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {22, {T(Trig::Sequencer, Call::H4)}, {A(Act::Strike, Val::None, kKeepTurns, 0, Val::Slot)}, Sel::OpponentsInSkillCells,
+     SelAt::AfterTriggers, Extra::None, true},
+    {23, {T(Trig::TurnFinished, Call::H9, Pred::NeighbourCount)}, {A(Act::StatEntry, Val::None, kKeepTurns, kPercent)},
+     Sel::Allies, SelAt::BeforeFirstAdd, Extra::None, true, 2},
+    {24, {T(Trig::Attack, Call::H1, Pred::HpPercentAtMost)},
+     {A(Act::StatEntry, Val::Value2, kKeepTurns, kPercent), A(Act::StatEntry, Val::Value2, kKeepTurns, kPercent | kSecondEvent)},
+     Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {25, {Chance0(Trig::BeforeHit, Call::H1)}, {A(Act::StatEntry, Val::Value2, 2, kPercent)}},
+    {26, {T(Trig::RecoveryPhase, Call::H1)}, {A(Act::StatEntry, Val::Value1, 5, kPercent)}},
+    {27, {Chance0(Trig::Attack, Call::H2)}, {A(Act::StatusResistance, Val::Value2, kKeepTurns, kPercent | kDebuff)}},
+    {28, {T(Trig::RecoveryPhase, Call::H3)},
+     {A(Act::EffectRecord, Val::Value1, kKeepTurns, kPercent), A(Act::ValueChange, Val::Value1, kKeepTurns, kPercent)},
+     Sel::Allies},
+    {29, {T(Trig::TurnFinished, Call::H9, Pred::StackBelowValue2)},
+     {A(Act::StatEntry, Val::Value1, -1, kPercent | kAddNew)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {30, {Chance0(Trig::Attack, Call::H2)}, {A(Act::StatusPower, Val::Value2, 2, kPercent | kDebuff)}},
+    {31, {T(Trig::Evade, Call::H4)}, {A(Act::ParticleLinkStrike, Val::None, kKeepTurns, 0, Val::Slot)},
+     Sel::OpponentsOnSkillCellsLinked, SelAt::AfterAttach, Extra::None, true},
+    {32, {Chance0(Trig::BeforeHit, Call::H10)}, {A(Act::Status1, Val::None, 2)}},
+    {33, {T(Trig::Attack, Call::H11, Pred::ShareOfDefenderHp)}, {A(Act::SkillStrike, Val::None, kKeepTurns, 0, Val::Slot)},
+     Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {34, {T(Trig::DamageTaken, Call::H12, Pred::BothActiveShare)}, {A(Act::Kind7Strike, Val::None, kKeepTurns, 0, Val::Slot)},
+     Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {35, {T(Trig::BeforeHit, Call::H13)}, {A(Act::StatEntry, Val::Value1, 2, kPercent | kDebuff)}},
+    {36, {T(Trig::TurnFinished, Call::H4)}, {A(Act::EffectRecord, Val::Value1)}, Sel::Allies},
+    {37, {T(Trig::Attack, Call::H1, Pred::DefenderFar)}, {A(Act::StatEntry, Val::Value1, 0, kPercent)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+    {38, {T(Trig::RecoveryPhase, Call::H3, Pred::AimAtOtherUnit, Gate::FirstN, 1)},
+     {A(Act::Strike, Val::None, kKeepTurns, 0, Val::Slot)}, Sel::None, SelAt::AfterTriggers, Extra::SubscribeSequencer0,
+     true},
+    {39, {T(Trig::Attack, Call::H1, Pred::DefenderLevelBelow)},
+     {A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent), A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent | kSecondEvent)},
+     Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {40, {T(Trig::BeforeHit, Call::H1, Pred::AttackerNear)},
+     {A(Act::Defense, Val::Value1, kKeepTurns, kPercent), A(Act::Defense, Val::Value1, kKeepTurns, kPercent | kSecondEvent)},
+     Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {41, {T(Trig::BeforeHit, Call::H1, Pred::AttackerNear)}, {A(Act::DefenseBonus, Val::Value1, 0)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+    {42, {Chance0(Trig::Attack, Call::H2)}, {A(Act::Status13)}},
+    {43, {T(Trig::DamageTaken, Call::H14, Pred::SplitDamage)}, {A(Act::ValueChange), A(Act::DamageTakenOnce, Val::Value1)},
+     Sel::None, SelAt::AfterTriggers, Extra::RaiseBonus29, true},
+    {44, {T(Trig::BeforeHit, Call::H3)}, {A(Act::ValueChange, Val::Value1)}, Sel::OtherAllies, SelAt::AfterTriggers,
+     Extra::None, true},
+    {45, {T(Trig::Attack, Call::H1, Pred::DefenderHpRatioAtMost)},
+     {A(Act::StatEntry, Val::Value2, 0, kPercent), A(Act::StatEntry, Val::Value2, 0, kPercent | kSecondEvent)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+};
+
+const Row* RowOf(int32_t number)
+{
+    for (const Row& row : kRows)
+        if (row.number == number)
+            return &row;
+    return nullptr;
+}
+
+// ---- The builder ------------------------------------------------------------------------------
+struct Context
+{
+    EffectBuild* build;
+    TableCapture* capture;
+    SkillRecord* record;
+    IPassiveStage* stage;
+    BattleUnit* holder;
+    int32_t level;
+    int32_t priority;
+    TargetSelector* allies;
+    TargetSelector* opponents;
+    SkillEffect* Effect() const { return build->effect; }
+};
+
+template <class D>
+SkillTrigger* NewTrigger(Trig trig, D* callback)
+{
+    switch (trig)
+    {
+    case Trig::RecoveryPhase: return cv::New<RecoveryPhaseTrigger>(callback);
+    case Trig::CriticalHit: return cv::New<CriticalHitTrigger>(callback);
+    case Trig::Attack: return cv::New<AttackTrigger>(callback);
+    case Trig::BeforeHit: return cv::New<BeforeHitTrigger>(callback);
+    case Trig::TurnFinished: return cv::New<TurnFinishedTrigger>(callback);
+    case Trig::Sequencer: return cv::New<SequencerTrigger>(callback);
+    case Trig::Evade: return cv::New<EvadeTrigger>(callback);
+    case Trig::HitDealt: return cv::New<HitDealtTrigger>(callback);
+    case Trig::Healed: return cv::New<HealedTrigger>(callback);
+    case Trig::DamageTaken: return cv::New<DamageTakenTrigger>(callback);
+    case Trig::Notified: return cv::New<NotifiedTrigger>(callback);
+    case Trig::None: break;
+    }
+    VEXRA_ASSERT(false);
+    return nullptr;
+}
+
+SkillTrigger* MakeTrigger(const Context& c, const TriggerRow& row)
+{
+    SkillEffect* e = c.Effect();
+    switch (row.call)
+    {
+    case Call::H1: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfPair>(e));
+    case Call::H2:
+    case Call::H11: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetEventUnitSecond>(e));
+    case Call::H3: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetBySelectorOfPair>(e));
+    case Call::H4: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetBySelector>(e));
+    case Call::H5:
+    case Call::H10:
+    case Call::H13: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetEventUnitOfPair>(e));
+    case Call::H6:
+    case Call::H7: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetEventUnitOfAmount>(e));
+    case Call::H8: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfAmount>(e));
+    case Call::H9:
+    case Call::H16: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolder>(e));
+    case Call::H12: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetEventUnitOfValue>(e));
+    case Call::H14: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfValue>(e));
+    case Call::H15: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfInts>(e));
+    case Call::RearmFirstGate: return NewTrigger(row.trig, cv::Bind<&TableCapture::RearmFirstGate>(c.capture));
+    }
+    VEXRA_ASSERT(false);
+    return nullptr;
+}
+
+cv::DelegateBase* MakePredicate(const Context& c, Pred pred)
+{
+    TableCapture* k = c.capture;
+    switch (pred)
+    {
+    case Pred::None: return nullptr;
+    case Pred::HpShareOfUnit: return cv::Bind<&TableCapture::HpShareOfUnit>(k);
+    case Pred::DistanceAmount: return cv::Bind<&TableCapture::DistanceAmount>(k);
+    case Pred::SelfCostForValue2: return cv::Bind<&TableCapture::SelfCostForValue2>(k);
+    case Pred::ChanceNotInStateSignal: return cv::Bind<&TableCapture::ChanceNotInStateSignal>(k);
+    case Pred::RateOfDamage: return cv::Bind<&TableCapture::RateOfDamage>(k);
+    case Pred::ShareOfHealed: return cv::Bind<&TableCapture::ShareOfHealed>(k);
+    case Pred::ShareOfDamageAtLeastOne: return cv::Bind<&TableCapture::ShareOfDamageAtLeastOne>(k);
+    case Pred::SpPercentAtLeast: return cv::Bind<&TableCapture::SpPercentAtLeast>(k);
+    case Pred::NeighbourCount: return cv::Bind<&TableCapture::NeighbourCount>(k);
+    case Pred::HpPercentAtMost: return cv::Bind<&TableCapture::HpPercentAtMost>(k);
+    case Pred::StackBelowValue2: return cv::Bind<&TableCapture::StackBelowValue2>(k);
+    case Pred::ShareOfDefenderHp: return cv::Bind<&TableCapture::ShareOfDefenderHp>(k);
+    case Pred::BothActiveShare: return cv::Bind<&TableCapture::BothActiveShare>(k);
+    case Pred::DefenderFar: return cv::Bind<&TableCapture::DefenderFar>(k);
+    case Pred::AimAtOtherUnit: return cv::Bind<&TableCapture::AimAtOtherUnit>(k);
+    case Pred::DefenderLevelBelow: return cv::Bind<&TableCapture::DefenderLevelBelow>(k);
+    case Pred::AttackerNear: return cv::Bind<&TableCapture::AttackerNear>(k);
+    case Pred::SplitDamage: return cv::Bind<&TableCapture::SplitDamage>(k);
+    case Pred::DefenderHpRatioAtMost: return cv::Bind<&TableCapture::DefenderHpRatioAtMost>(k);
+    }
+    return nullptr;
+}
+
+TriggerGate* MakeGate(const Context& c, const TriggerRow& row)
+{
+    switch (row.gate)
+    {
+    case Gate::None: return nullptr;
+    case Gate::ChanceValue1: return cv::New<TriggerGate>(c.Effect()->Value1, c.record);
+    case Gate::SplitChanceValue1: return cv::New<SplitChanceGate>(c.Effect()->Value1, c.record);
+    case Gate::EveryNth: return cv::New<EveryNthGate>(row.gateArg);
+    case Gate::Once: return cv::New<OnceGate>();
+    case Gate::FirstN: return cv::New<LimitedCountGate>(row.gateArg);
+    }
+    return nullptr;
+}
+
+TargetSelector* MakeSelector(const Context& c, Sel sel)
+{
+    TableCapture* k = c.capture;
+    switch (sel)
+    {
+    case Sel::None: return nullptr;
+    case Sel::Allies: return c.allies;
+    case Sel::Opponents: return c.opponents;
+    case Sel::AlliesInSkillCells: return cv::Bind<&TableCapture::AlliesInSkillCells>(k);
+    case Sel::OpponentsBeside: return cv::Bind<&TableCapture::OpponentsBeside>(k);
+    case Sel::OpponentsInHolderArea: return cv::Bind<&TableCapture::OpponentsInHolderArea>(k);
+    case Sel::PartnerOnly: return cv::Bind<&TableCapture::PartnerOnly>(k);
+    case Sel::OtherAlliesInSkillCells: return cv::Bind<&TableCapture::OtherAlliesInSkillCells>(k);
+    case Sel::OpponentsInSkillCells: return cv::Bind<&TableCapture::OpponentsInSkillCells>(k);
+    case Sel::OpponentsOnSkillCellsLinked: return cv::Bind<&TableCapture::OpponentsOnSkillCellsLinked>(k);
+    case Sel::OtherAllies: return cv::Bind<&TableCapture::OtherAllies>(k);
+    }
+    return nullptr;
+}
+
+float ValueOf(const Context& c, Val val)
+{
+    SkillEffect* e = c.Effect();
+    switch (val)
+    {
+    case Val::None:
+    case Val::Zero: return 0;
+    case Val::Value1: return float(e->Value1);
+    case Val::Value2: return float(e->Value2);
+    case Val::Slot: return float(SkillRegistry::FindSkillSlot(c.holder, c.record->id));
+    case Val::Priority: return float(c.priority);
+    case Val::One: return 1.0f;
+    case Val::AttackPower1:
+    {
+        float delta = 0;
+        return c.holder->GetAttackPowerOfKind(1, delta);
+    }
+    case Val::GrowthValue: return float(int32_t(c.record->subBase + c.record->subGrowth * float(c.level)));
+    }
+    return 0;
+}
+
+// The turns a row gives; -2 stands for Value1.
+template <class A>
+void SetTurns(const Context& c, A* action, int16_t turns)
+{
+    if (turns == -2)
+        action->Turns = c.Effect()->Value1;
+    else if (turns != kKeepTurns)
+        action->Turns = turns;
+}
+
+// The status power and status resistance actions: the debuff flag, the whole amount and the turns.
+template <class A>
+A* StatusShare(const Context& c, A* action, const ActionRow& row, bool debuff, int32_t amount)
+{
+    action->IsDebuff = debuff;
+    action->Amount = amount;
+    SetTurns(c, action, row.turns);
+    return action;
+}
+
+SkillAction* MakeAction(const Context& c, const ActionRow& row)
+{
+    BattleUnit* h = c.holder;
+    const bool percent = (row.flags & kPercent) != 0;
+    const bool debuff = (row.flags & kDebuff) != 0;
+    const float amount = ValueOf(c, row.amount);
+    const int32_t whole = int32_t(amount);
+    switch (row.act)
+    {
+    case Act::None: break;
+    case Act::EffectRecord: return cv::New<EffectRecordAction>(h, percent, amount);
+    case Act::ValueChange:
+    {
+        auto* a = cv::New<ValueChangeAction>(h);
+        a->Amount = whole;
+        a->IsPercent = percent;
+        return a;
+    }
+    case Act::StatEntry:
+    {
+        auto* a = cv::New<StatEntryAction>(h, percent);
+        a->Amount = amount;
+        a->IsDebuff = debuff;
+        a->UseFirstEvent = (row.flags & kSecondEvent) == 0;
+        a->OncePerEffect = (row.flags & kOncePerEffect) != 0;
+        a->AddNew = (row.flags & kAddNew) != 0;
+        SetTurns(c, a, row.turns);
+        return a;
+    }
+    case Act::CriticalRate:
+    {
+        auto* a = cv::New<CriticalRateAction>(h, percent);
+        SetTurns(c, a, row.turns);
+        return a;
+    }
+    case Act::Status10:
+    {
+        auto* a = cv::New<Status10Action>(h);
+        a->Turns = int32_t(ValueOf(c, row.second));
+        return a;
+    }
+    case Act::StatusResistanceDefenseSet:
+    {
+        // The status resistance share of the set; the defence shares have no component class yet.
+        auto* components = cv::New<cv::List<EffectComponent*>>();
+        components->Add(cv::New<StatusResistanceModifierComponent>(whole, false, true));
+        auto* a = cv::New<MultiComponentAction>(h, components, false);
+        a->Amount = whole;
+        SetTurns(c, a, row.turns);
+        return a;
+    }
+    case Act::Strike: return cv::New<StrikeAction>(h, c.stage, int32_t(ValueOf(c, row.second)));
+    case Act::EvadableStrike: return cv::New<EvadableStrikeAction>(h, c.stage);
+    case Act::Notice: return cv::New<NoticeAction>(h, c.stage, c.record);
+    case Act::TurnEndStrike:
+    {
+        auto* a = cv::New<TurnEndStrikeAction>(h, c.stage, whole, ValueOf(c, row.second));
+        SetTurns(c, a, row.turns);
+        return a;
+    }
+    case Act::StatusResistance: return StatusShare(c, cv::New<StatusResistanceAction>(h, percent), row, debuff, whole);
+    case Act::StatusPower: return StatusShare(c, cv::New<StatusPowerAction>(h, percent), row, debuff, whole);
+    case Act::ParticleLinkStrike:
+        return cv::New<ParticleLinkAction>(h, c.stage, cv::New<StrikeAction>(h, c.stage, int32_t(ValueOf(c, row.second))));
+    case Act::Status1:
+    {
+        auto* a = cv::New<Status1Action>(h);
+        SetTurns(c, a, row.turns);
+        return a;
+    }
+    case Act::SkillStrike: return cv::New<SkillStrikeAction>(h, c.stage, int32_t(ValueOf(c, row.second)));
+    case Act::Kind7Strike: return cv::New<Kind7StrikeAction>(h, c.stage, int32_t(ValueOf(c, row.second)));
+    case Act::Defense:
+    {
+        auto* a = cv::New<DefenseAction>(h, percent);
+        a->Amount = amount;
+        a->UseFirstEvent = (row.flags & kSecondEvent) == 0;
+        SetTurns(c, a, row.turns);
+        return a;
+    }
+    case Act::DefenseBonus: return cv::New<DefenseBonusAction>(h, false, debuff, row.turns == kKeepTurns ? 1 : row.turns, amount);
+    case Act::Status13: return cv::New<Status13Action>(h);
+    case Act::DamageTakenOnce: return cv::New<DamageTakenOnceAction>(h, whole);
+    }
+    VEXRA_ASSERT(false);
+    return nullptr;
+}
+
+void ChangeBonus(BattleUnit* holder, int32_t entry, float by)
+{
+    StatBlock* bonuses = holder->Controller->GetBonuses();
+    (*bonuses->values)[entry] += by;
+}
+}  // namespace
+
+int32_t FactoryTable::LastRow() { return kRows[std::size(kRows) - 1].number; }
+
+bool FactoryTable::HasRow(int32_t number) { return RowOf(number) != nullptr; }
+
+SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
+                                 int32_t level, int32_t priority, TargetSelector* allies, TargetSelector* opponents)
+{
+    const Row* row = holder != nullptr ? RowOf(number) : nullptr;
+    TableCapture* capture = nullptr;
+    if (row != nullptr && row->capture)
+    {
+        capture = cv::New<TableCapture>();
+        capture->Record = record;
+        capture->Holder = holder;
+        capture->Presenter = presenter;
+        capture->Allies = allies;
+        capture->Opponents = opponents;
+        capture->Priority = priority;
+        capture->AreaCode = row->area;
+    }
+    EffectBuild build(record, presenter, holder, level, priority, number, capture);
+    if (row == nullptr)
+        return build.Finish();
+    IPassiveStage* stage =
+        presenter != nullptr ? cv::As<IPassiveStage>(static_cast<System::Object*>(presenter->CvObject())) : nullptr;
+    const Context c{&build, capture, record, stage, holder, level, priority, allies, opponents};
+    SkillEffect* effect = build.effect;
+
+    if (row->extra == Extra::RaiseBonus29)
+        ChangeBonus(holder, 29, float(effect->Value1));
+    for (const TriggerRow& t : row->triggers)
+    {
+        if (t.trig == Trig::None)
+            continue;
+        SkillTrigger* trigger = MakeTrigger(c, t);
+        if (t.where == Where::Before)
+        {
+            trigger->Predicate = MakePredicate(c, t.pred);
+            trigger->Gate = MakeGate(c, t);
+        }
+        build.Trigger(trigger);
+        if (t.where != Where::Before)
+        {
+            SkillTrigger* back = t.where == Where::OnTrigger0 ? effect->GetTrigger(0) : trigger;
+            if (t.pred != Pred::None)
+                back->Predicate = MakePredicate(c, t.pred);
+            if (t.gate != Gate::None)
+                back->Gate = MakeGate(c, t);
+        }
+    }
+    if (row->extra == Extra::SubscribeSequencer0)
+        effect->SubscribeSequencer(holder, 0);
+    if (row->sel != Sel::None && row->selAt == SelAt::AfterTriggers)
+        effect->Selector = MakeSelector(c, row->sel);
+    if (row->extra == Extra::LowerBonus4)
+    {
+        ChangeBonus(holder, 4, -float(effect->Value1));
+        holder->RefreshStats();
+    }
+    bool first = true;
+    for (const ActionRow& a : row->actions)
+    {
+        if (a.act == Act::None)
+            continue;
+        SkillAction* action = MakeAction(c, a);
+        if (first && row->sel != Sel::None && row->selAt == SelAt::BeforeFirstAdd)
+            effect->Selector = MakeSelector(c, row->sel);
+        first = false;
+        build.Action(action);
+    }
+    if (row->extra == Extra::SubscribeGateOfTrigger0)
+    {
+        effect->AttachTriggers(nullptr);
+        effect->SubscribeGate(holder, effect->GetTrigger(0)->Gate);
+        return effect;
+    }
+    build.Finish();
+    if (row->sel != Sel::None && row->selAt == SelAt::AfterAttach)
+        effect->Selector = MakeSelector(c, row->sel);
+    return effect;
+}
+}  // namespace Game::Passive
