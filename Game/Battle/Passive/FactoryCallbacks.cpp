@@ -8,6 +8,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Descriptors/HookModifiers.h"
 #include "Game/Battle/Passive/StatusActions.h"
+#include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Player/GridCell.h"
@@ -200,6 +201,85 @@ bool TableCapture::SplitDamage(BattleUnit*, BattleUnit*, int32_t damage)
 bool TableCapture::DefenderHpRatioAtMost(BattleUnit*, BattleUnit* defender)
 {
     return HpRatio(defender) <= float(Effect->Value1) / 100.0f;
+}
+
+bool TableCapture::HolderHpRatioAtMost(BattleUnit*, BattleUnit*) { return HpRatio(Holder) <= float(Effect->Value1) / 100.0f; }
+
+bool TableCapture::HolderLevelBelowAttacker(BattleUnit* attacker, BattleUnit*)
+{
+    return Holder->GetLevel() < attacker->GetLevel();
+}
+
+bool TableCapture::HolderHpPercentAtMostValue1(BattleUnit*, BattleUnit*, int32_t)
+{
+    return Effect->Value1 >= int32_t(HpRatio(Holder) * 100.0f);
+}
+
+bool TableCapture::ShareOfAmountValue2(BattleUnit*, int32_t amount)
+{
+    SetFirstAmount(Effect, float(PercentOf(float(Effect->Value2), float(amount))));
+    return true;
+}
+
+bool TableCapture::RateShareOfDamage(BattleUnit*, int32_t damage)
+{
+    if (auto* strike = ActionAs<TurnEndStrikeRecoveryAction>(Effect, 0))
+        strike->Rate = PercentOf(float(Effect->Value1), float(damage));
+    return true;
+}
+
+bool TableCapture::AttackerIsKind1(BattleUnit* attacker, BattleUnit*) { return attacker->HasKind1Record(); }
+
+bool TableCapture::DefenderIsMarked(BattleUnit*, BattleUnit* defender) { return defender->HasMarkEffect(); }
+
+bool TableCapture::DefenderIsDisabled(BattleUnit*, BattleUnit* defender)
+{
+    return defender->HasStatusCode10() || defender->HasStatusCode12() || defender->HasStatusCode9() ||
+           defender->IsSideSwapped();
+}
+
+cv::List<BattleUnit*>* TableCapture::OpponentsOnSkillCellsOnce(BattleUnit*)
+{
+    auto* result = cv::New<cv::List<BattleUnit*>>();
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (GridCell cell : *SkillCells(Record, Holder, Holder->get_Cell()))
+        if (BattleUnit* opponent = units->FindOpponentAt(Holder, cell); opponent != nullptr && !result->Contains(opponent))
+            result->Add(opponent);
+    return result;
+}
+
+cv::List<BattleUnit*>* TableCapture::AlliesInHolderArea(BattleUnit*)
+{
+    return OnCells(Allies->Invoke(Holder), BattleCalc::get_Instance()->GetArea(Record->areaCode, Holder->get_Cell()),
+                   nullptr);
+}
+
+cv::List<BattleUnit*>* TableCapture::OpponentsAroundHolder(BattleUnit*)
+{
+    auto* result = cv::New<cv::List<BattleUnit*>>();
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (GridCell cell : *BattleCalc::get_Instance()->GetArea(Record->areaCode, Holder->get_Cell()))
+        if (BattleUnit* opponent = units->FindOpponentAt(Holder, cell))
+            result->Add(opponent);
+    return result;
+}
+
+cv::List<BattleUnit*>* TableCapture::AlliesOfUnitInSkillCells(BattleUnit* unit)
+{
+    if (Effect->TriggerCount() == 0)
+        return cv::New<cv::List<BattleUnit*>>();
+    return OnCells(BattleUnitList::get_Instance()->GetAllies(unit), SkillCells(Record, Holder, unit->get_Cell()), unit);
+}
+
+cv::List<BattleUnit*>* TableCapture::AlliesOnSkillCells(BattleUnit*)
+{
+    Allies->Invoke(Holder);
+    auto* result = cv::New<cv::List<BattleUnit*>>();
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (GridCell cell : *SkillCells(Record, Holder, Holder->get_Cell()))
+        if (BattleUnit* ally = units->FindAllyAt(Holder, cell))
+            result->Add(ally);
+    return result;
 }
 
 cv::List<BattleUnit*>* TableCapture::AlliesInSkillCells(BattleUnit*)

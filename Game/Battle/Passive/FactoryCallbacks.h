@@ -38,6 +38,15 @@ public:
     bool AttackerNear(BattleUnit* attacker, BattleUnit* defender);           // 25
     bool SplitDamage(BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 26
     bool DefenderHpRatioAtMost(BattleUnit* attacker, BattleUnit* defender);  // 28
+    bool HolderHpRatioAtMost(BattleUnit* attacker, BattleUnit* defender);    // 29
+    bool HolderLevelBelowAttacker(BattleUnit* attacker, BattleUnit* defender);  // 30
+    bool HolderHpPercentAtMostValue1(BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 37
+    bool ShareOfAmountValue2(BattleUnit* unit, int32_t amount);              // 43
+    bool RateShareOfDamage(BattleUnit* defender, int32_t damage);            // 44
+    // The capture-free predicates the registry caches (its slots 0, 1 and 2).
+    static bool AttackerIsKind1(BattleUnit* attacker, BattleUnit* defender);
+    static bool DefenderIsMarked(BattleUnit* attacker, BattleUnit* defender);
+    static bool DefenderIsDisabled(BattleUnit* attacker, BattleUnit* defender);
 
     // Selectors.
     cv::List<BattleUnit*>* AlliesInSkillCells(BattleUnit* unit);             // 4
@@ -48,6 +57,11 @@ public:
     cv::List<BattleUnit*>* OpponentsInSkillCells(BattleUnit* unit);          // 15
     cv::List<BattleUnit*>* OpponentsOnSkillCellsLinked(BattleUnit* unit);    // 19
     cv::List<BattleUnit*>* OtherAllies(BattleUnit* unit);                    // 27
+    cv::List<BattleUnit*>* OpponentsOnSkillCellsOnce(BattleUnit* unit);      // 32
+    cv::List<BattleUnit*>* AlliesInHolderArea(BattleUnit* unit);             // 36
+    cv::List<BattleUnit*>* OpponentsAroundHolder(BattleUnit* unit);          // 38
+    cv::List<BattleUnit*>* AlliesOfUnitInSkillCells(BattleUnit* unit);       // 39
+    cv::List<BattleUnit*>* AlliesOnSkillCells(BattleUnit* unit);             // 60
     // The selector a predicate 23 makes: the opponents of the holder on the outer capture's cells.
     cv::List<BattleUnit*>* OpponentsOnCells(BattleUnit* unit);
 

@@ -22,7 +22,7 @@ namespace
 enum class Trig : uint8_t
 {
     None, RecoveryPhase, CriticalHit, Attack, BeforeHit, TurnFinished, Sequencer, Evade, HitDealt, Healed,
-    DamageTaken, Notified
+    DamageTaken, Notified, RateDamage, ForcedMove, SkillSignal
 };
 // The callback: a target operation of the effect (H1 to H16) or a capture operation.
 enum class Call : uint8_t
@@ -35,16 +35,20 @@ enum class Pred : uint8_t
 {
     None, HpShareOfUnit, DistanceAmount, SelfCostForValue2, ChanceNotInStateSignal, RateOfDamage, ShareOfHealed,
     ShareOfDamageAtLeastOne, SpPercentAtLeast, NeighbourCount, HpPercentAtMost, StackBelowValue2, ShareOfDefenderHp,
-    BothActiveShare, DefenderFar, AimAtOtherUnit, DefenderLevelBelow, AttackerNear, SplitDamage, DefenderHpRatioAtMost
+    BothActiveShare, DefenderFar, AimAtOtherUnit, DefenderLevelBelow, AttackerNear, SplitDamage, DefenderHpRatioAtMost,
+    HolderHpRatioAtMost, HolderLevelBelowAttacker, HolderHpPercentAtMostValue1, ShareOfAmountValue2, RateShareOfDamage,
+    // The registry's cached capture-free predicates.
+    CachedAttackerKind1, CachedDefenderMarked, CachedDefenderDisabled
 };
-enum class Gate : uint8_t { None, ChanceValue1, SplitChanceValue1, EveryNth, Once, FirstN };
+enum class Gate : uint8_t { None, ChanceValue1, Chance100, SplitChanceValue1, EveryNth, Once, FirstN };
 // Where a trigger's predicate and gate are set: before it is added, or after adding on the trigger
 // fetched back by index 0 or by class (the same trigger in every row that uses them).
 enum class Where : uint8_t { Before, OnTrigger0, ByClass };
 enum class Sel : uint8_t
 {
     None, Allies, Opponents, AlliesInSkillCells, OpponentsBeside, OpponentsInHolderArea, PartnerOnly,
-    OtherAlliesInSkillCells, OpponentsInSkillCells, OpponentsOnSkillCellsLinked, OtherAllies
+    OtherAlliesInSkillCells, OpponentsInSkillCells, OpponentsOnSkillCellsLinked, OtherAllies, OpponentsOnSkillCellsOnce,
+    AlliesInHolderArea, OpponentsAroundHolder, AlliesOfUnitInSkillCells, AlliesOnSkillCells
 };
 // When the selector is set: right after the triggers, after the first action is built (before it
 // is added), or after the triggers are attached.
@@ -53,7 +57,8 @@ enum class Act : uint8_t
 {
     None, EffectRecord, ValueChange, StatEntry, CriticalRate, Status10, StatusResistanceDefenseSet, Strike,
     EvadableStrike, Notice, TurnEndStrike, StatusResistance, StatusPower, ParticleLinkStrike, Status1, SkillStrike,
-    Kind7Strike, Defense, DefenseBonus, Status13, DamageTakenOnce
+    Kind7Strike, Defense, DefenseBonus, Status13, DamageTakenOnce, AttackBonus, Status6, ExtraMove, Status9, RangedGuard,
+    Status4, Status5Timed, EntryStep, GaugeShift, ClearStatus, TurnEndStrikeRecovery, Report, Barrier, Flash, AreaStrike
 };
 // An action's numbers: none, 0, the effect's values, the skill's slot, the priority, 1, the
 // holder's attack power of kind 1, A10's growth value.
@@ -65,7 +70,10 @@ enum Flag : uint8_t
     kSecondEvent = 4,    // UseFirstEvent off
     kOncePerEffect = 8,  // OncePerEffect on
     kAddNew = 16,        // AddNew on
+    kIncrease = 32,      // IsIncrease on
 };
+// Turns taken from the effect's values.
+constexpr int16_t kTurnsValue1 = -2, kTurnsValue2 = -3;
 enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, LowerBonus4, RaiseBonus29 };
 constexpr int16_t kKeepTurns = -32768;
 
@@ -122,7 +130,7 @@ constexpr Row kRows[] = {
      {A(Act::StatEntry, Val::None, 0, kPercent | kOncePerEffect)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {8, {T(Trig::Attack, Call::H1, Pred::SelfCostForValue2)}, {A(Act::CriticalRate, Val::None, 1, kPercent)}, Sel::None,
      SelAt::AfterTriggers, Extra::None, true},
-    {9, {Chance0(Trig::Attack, Call::H2)}, {A(Act::Status10, Val::None, -1, 0, Val::Value2)}},
+    {9, {Chance0(Trig::Attack, Call::H2)}, {A(Act::Status10, Val::None, kTurnsValue2)}},
     {10, {Chance0(Trig::BeforeHit, Call::H3)}, {A(Act::StatusResistanceDefenseSet, Val::GrowthValue, 2)},
      Sel::AlliesInSkillCells, SelAt::AfterTriggers, Extra::None, true},
     {11, {T(Trig::TurnFinished, Call::H4, Pred::None, Gate::EveryNth, 3, Where::OnTrigger0)},
@@ -136,7 +144,7 @@ constexpr Row kRows[] = {
     {15, {T(Trig::CriticalHit, Call::H5, Pred::None, Gate::SplitChanceValue1)}, {A(Act::Notice)}, Sel::None,
      SelAt::AfterTriggers, Extra::SubscribeGateOfTrigger0},
     {16, {T(Trig::HitDealt, Call::H6, Pred::RateOfDamage)},
-     {A(Act::TurnEndStrike, Val::Priority, -2, 0, Val::AttackPower1)}, Sel::PartnerOnly, SelAt::AfterAttach,
+     {A(Act::TurnEndStrike, Val::Priority, kTurnsValue1, 0, Val::AttackPower1)}, Sel::PartnerOnly, SelAt::AfterAttach,
      Extra::None, true},
     {17, {T(Trig::HitDealt, Call::H6, Pred::RateOfDamage)}, {A(Act::TurnEndStrike, Val::Slot, 3, 0, Val::One)},
      Sel::PartnerOnly, SelAt::AfterAttach, Extra::None, true},
@@ -194,6 +202,54 @@ constexpr Row kRows[] = {
     {45, {T(Trig::Attack, Call::H1, Pred::DefenderHpRatioAtMost)},
      {A(Act::StatEntry, Val::Value2, 0, kPercent), A(Act::StatEntry, Val::Value2, 0, kPercent | kSecondEvent)}, Sel::None,
      SelAt::AfterTriggers, Extra::None, true},
+    {46, {T(Trig::BeforeHit, Call::H1, Pred::HolderHpRatioAtMost, Gate::None, 0, Where::ByClass)},
+     {A(Act::DefenseBonus, Val::Value2)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {47, {T(Trig::BeforeHit, Call::H1, Pred::CachedAttackerKind1, Gate::None, 0, Where::ByClass)},
+     {A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent), A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent | kSecondEvent)}},
+    {48, {T(Trig::BeforeHit, Call::H1, Pred::HolderLevelBelowAttacker, Gate::None, 0, Where::ByClass)},
+     {A(Act::DefenseBonus, Val::Value1)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {49, {T(Trig::TurnFinished, Call::H4)}, {A(Act::StatusPower, Val::Value1, kKeepTurns, kPercent | kDebuff)},
+     Sel::OpponentsBeside, SelAt::AfterTriggers, Extra::None, true},
+    {51, {T(Trig::Attack, Call::H3)}, {A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent)}, Sel::Allies},
+    {52, {T(Trig::RecoveryPhase, Call::H1)}, {A(Act::EffectRecord, Val::Value1), A(Act::ValueChange, Val::Value1)}},
+    {53, {Chance0(Trig::Attack, Call::H3)}, {A(Act::Status6, Val::None, 2)}, Sel::OpponentsOnSkillCellsOnce,
+     SelAt::AfterTriggers, Extra::None, true},
+    {55, {T(Trig::Sequencer, Call::H4)}, {A(Act::ExtraMove, Val::Value2, kTurnsValue1)}, Sel::Allies},
+    {58, {T(Trig::TurnFinished, Call::H4)},
+     {A(Act::RangedGuard, Val::Value2), A(Act::StatusPower, Val::Value1, kKeepTurns, kPercent)}, Sel::AlliesInHolderArea,
+     SelAt::AfterTriggers, Extra::None, true},
+    {59, {T(Trig::DamageTaken, Call::H14, Pred::HolderHpPercentAtMostValue1, Gate::None, 0, Where::ByClass)},
+     {A(Act::Status4, Val::None, 2), A(Act::CriticalRate, Val::Value2, kKeepTurns, kPercent)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+    {60, {T(Trig::Sequencer, Call::H9)}, {A(Act::Status5Timed, Val::Value2, kTurnsValue1)}},
+    {61, {T(Trig::Sequencer, Call::H4)}, {A(Act::Status4, Val::None, kTurnsValue1)}, Sel::Allies},
+    {62, {Chance0(Trig::BeforeHit, Call::H3)}, {A(Act::Status9, Val::None, kTurnsValue2)}, Sel::OpponentsAroundHolder,
+     SelAt::AfterTriggers, Extra::None, true},
+    {63, {T(Trig::Attack, Call::H1, Pred::CachedDefenderMarked, Gate::None, 0, Where::ByClass)},
+     {A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent), A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent | kSecondEvent)}},
+    {64, {T(Trig::Attack, Call::H1, Pred::CachedDefenderDisabled, Gate::None, 0, Where::ByClass)},
+     {A(Act::AttackBonus, Val::Value1, 0, kOncePerEffect)}},
+    {65, {T(Trig::Sequencer, Call::H4)}, {A(Act::EntryStep, Val::Value1)}, Sel::Allies},
+    {66, {T(Trig::Sequencer, Call::H4)},
+     {A(Act::EntryStep, Val::Value1, kKeepTurns, kIncrease), A(Act::StatusResistance, Val::Value2, 3, kPercent | kDebuff)},
+     Sel::Opponents},
+    {67, {Chance0(Trig::BeforeHit, Call::H3)}, {A(Act::RangedGuard, Val::Value2, 2)}, Sel::AlliesOfUnitInSkillCells,
+     SelAt::AfterTriggers, Extra::None, true},
+    {68, {Chance0(Trig::BeforeHit, Call::H3)}, {A(Act::ClearStatus)}, Sel::OpponentsBeside, SelAt::AfterTriggers,
+     Extra::None, true},
+    {69, {T(Trig::Sequencer, Call::H4)}, {A(Act::EntryStep, Val::Value1), A(Act::GaugeShift, Val::Value2)}, Sel::Allies},
+    {70, {T(Trig::Sequencer, Call::H9)}, {A(Act::EntryStep, Val::Value1)}},
+    {73, {T(Trig::RateDamage, Call::H8, Pred::ShareOfAmountValue2, Gate::Chance100, 0, Where::OnTrigger0)},
+     {A(Act::ValueChange)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {74, {T(Trig::HitDealt, Call::H6, Pred::RateShareOfDamage)},
+     {A(Act::TurnEndStrikeRecovery, Val::Value2, 1, 0, Val::Priority)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {75, {T(Trig::ForcedMove, Call::H2)}, {A(Act::ValueChange, Val::Value1), A(Act::Report, Val::Value2)}},
+    {76, {Chance0(Trig::SkillSignal, Call::H16)}, {A(Act::Notice)}},
+    {81, {T(Trig::Sequencer, Call::H4)}, {A(Act::Barrier, Val::Value1, 1)}, Sel::Allies},
+    {86, {Chance0(Trig::Sequencer, Call::H9)}, {A(Act::Flash)}},
+    {87, {Chance0(Trig::Sequencer, Call::H4)}, {A(Act::Flash)}, Sel::AlliesOnSkillCells, SelAt::AfterTriggers, Extra::None,
+     true},
+    {88, {T(Trig::Attack, Call::H2)}, {A(Act::AreaStrike, Val::None, kKeepTurns, 0, Val::Slot)}},
 };
 
 const Row* RowOf(int32_t number)
@@ -235,6 +291,9 @@ SkillTrigger* NewTrigger(Trig trig, D* callback)
     case Trig::Healed: return cv::New<HealedTrigger>(callback);
     case Trig::DamageTaken: return cv::New<DamageTakenTrigger>(callback);
     case Trig::Notified: return cv::New<NotifiedTrigger>(callback);
+    case Trig::RateDamage: return cv::New<RateDamageTrigger>(callback);
+    case Trig::ForcedMove: return cv::New<ForcedMoveTrigger>(callback);
+    case Trig::SkillSignal: return cv::New<SkillSignalTrigger>(callback);
     case Trig::None: break;
     }
     VEXRA_ASSERT(false);
@@ -268,6 +327,10 @@ SkillTrigger* MakeTrigger(const Context& c, const TriggerRow& row)
     return nullptr;
 }
 
+cv::DelegateBase* MakeAttackerIsKind1() { return cv::BindStatic<&TableCapture::AttackerIsKind1>(); }
+cv::DelegateBase* MakeDefenderIsMarked() { return cv::BindStatic<&TableCapture::DefenderIsMarked>(); }
+cv::DelegateBase* MakeDefenderIsDisabled() { return cv::BindStatic<&TableCapture::DefenderIsDisabled>(); }
+
 cv::DelegateBase* MakePredicate(const Context& c, Pred pred)
 {
     TableCapture* k = c.capture;
@@ -293,6 +356,14 @@ cv::DelegateBase* MakePredicate(const Context& c, Pred pred)
     case Pred::AttackerNear: return cv::Bind<&TableCapture::AttackerNear>(k);
     case Pred::SplitDamage: return cv::Bind<&TableCapture::SplitDamage>(k);
     case Pred::DefenderHpRatioAtMost: return cv::Bind<&TableCapture::DefenderHpRatioAtMost>(k);
+    case Pred::HolderHpRatioAtMost: return cv::Bind<&TableCapture::HolderHpRatioAtMost>(k);
+    case Pred::HolderLevelBelowAttacker: return cv::Bind<&TableCapture::HolderLevelBelowAttacker>(k);
+    case Pred::HolderHpPercentAtMostValue1: return cv::Bind<&TableCapture::HolderHpPercentAtMostValue1>(k);
+    case Pred::ShareOfAmountValue2: return cv::Bind<&TableCapture::ShareOfAmountValue2>(k);
+    case Pred::RateShareOfDamage: return cv::Bind<&TableCapture::RateShareOfDamage>(k);
+    case Pred::CachedAttackerKind1: return SkillRegistry::get_Instance()->CachedPredicate(0, &MakeAttackerIsKind1);
+    case Pred::CachedDefenderMarked: return SkillRegistry::get_Instance()->CachedPredicate(1, &MakeDefenderIsMarked);
+    case Pred::CachedDefenderDisabled: return SkillRegistry::get_Instance()->CachedPredicate(2, &MakeDefenderIsDisabled);
     }
     return nullptr;
 }
@@ -303,6 +374,7 @@ TriggerGate* MakeGate(const Context& c, const TriggerRow& row)
     {
     case Gate::None: return nullptr;
     case Gate::ChanceValue1: return cv::New<TriggerGate>(c.Effect()->Value1, c.record);
+    case Gate::Chance100: return cv::New<TriggerGate>(100, c.record);
     case Gate::SplitChanceValue1: return cv::New<SplitChanceGate>(c.Effect()->Value1, c.record);
     case Gate::EveryNth: return cv::New<EveryNthGate>(row.gateArg);
     case Gate::Once: return cv::New<OnceGate>();
@@ -327,6 +399,11 @@ TargetSelector* MakeSelector(const Context& c, Sel sel)
     case Sel::OpponentsInSkillCells: return cv::Bind<&TableCapture::OpponentsInSkillCells>(k);
     case Sel::OpponentsOnSkillCellsLinked: return cv::Bind<&TableCapture::OpponentsOnSkillCellsLinked>(k);
     case Sel::OtherAllies: return cv::Bind<&TableCapture::OtherAllies>(k);
+    case Sel::OpponentsOnSkillCellsOnce: return cv::Bind<&TableCapture::OpponentsOnSkillCellsOnce>(k);
+    case Sel::AlliesInHolderArea: return cv::Bind<&TableCapture::AlliesInHolderArea>(k);
+    case Sel::OpponentsAroundHolder: return cv::Bind<&TableCapture::OpponentsAroundHolder>(k);
+    case Sel::AlliesOfUnitInSkillCells: return cv::Bind<&TableCapture::AlliesOfUnitInSkillCells>(k);
+    case Sel::AlliesOnSkillCells: return cv::Bind<&TableCapture::AlliesOnSkillCells>(k);
     }
     return nullptr;
 }
@@ -353,14 +430,23 @@ float ValueOf(const Context& c, Val val)
     return 0;
 }
 
-// The turns a row gives; -2 stands for Value1.
+// The turns a row gives (or the effect's Value1 or Value2).
 template <class A>
 void SetTurns(const Context& c, A* action, int16_t turns)
 {
-    if (turns == -2)
+    if (turns == kTurnsValue1)
         action->Turns = c.Effect()->Value1;
+    else if (turns == kTurnsValue2)
+        action->Turns = c.Effect()->Value2;
     else if (turns != kKeepTurns)
         action->Turns = turns;
+}
+
+template <class A>
+A* WithTurns(const Context& c, A* action, const ActionRow& row)
+{
+    SetTurns(c, action, row.turns);
+    return action;
 }
 
 // The status power and status resistance actions: the debuff flag, the whole amount and the turns.
@@ -408,12 +494,52 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
         SetTurns(c, a, row.turns);
         return a;
     }
-    case Act::Status10:
+    case Act::Status10: return WithTurns(c, cv::New<Status10Action>(h), row);
+    case Act::Status6: return WithTurns(c, cv::New<Status6Action>(h), row);
+    case Act::Status9: return WithTurns(c, cv::New<Status9Action>(h), row);
+    case Act::Status4: return WithTurns(c, cv::New<Status4Action>(h), row);
+    case Act::AttackBonus:
     {
-        auto* a = cv::New<Status10Action>(h);
-        a->Turns = int32_t(ValueOf(c, row.second));
+        auto* a = cv::New<AttackBonusAction>(h, whole, false, false, row.turns == kKeepTurns ? 1 : row.turns);
+        a->OncePerEffect = (row.flags & kOncePerEffect) != 0;
         return a;
     }
+    case Act::ExtraMove:
+    {
+        auto* a = cv::New<ExtraMoveAction>(h, c.record->id, 0);
+        a->Count = whole;
+        return WithTurns(c, a, row);
+    }
+    case Act::RangedGuard:
+    {
+        auto* a = cv::New<RangedGuardAction>(h);
+        a->Amount = whole;
+        return WithTurns(c, a, row);
+    }
+    case Act::Status5Timed: return WithTurns(c, cv::New<Status5TimedAction>(h, whole, nullptr), row);
+    case Act::EntryStep:
+    {
+        auto* a = cv::New<EntryStepAction>(h);
+        a->Amount = whole;
+        a->IsIncrease = (row.flags & kIncrease) != 0;
+        return a;
+    }
+    case Act::GaugeShift:
+    {
+        auto* a = cv::New<GaugeShiftAction>(h);
+        a->Amount = whole;
+        a->IsIncrease = (row.flags & kIncrease) != 0;
+        return a;
+    }
+    case Act::ClearStatus: return cv::New<ClearStatusAction>(h);
+    case Act::TurnEndStrikeRecovery:
+        return cv::New<TurnEndStrikeRecoveryAction>(h, c.stage, int32_t(ValueOf(c, row.second)), 0, whole,
+                                                    row.turns == kKeepTurns ? 1 : row.turns);
+    case Act::Report: return cv::New<ReportAction>(h, static_cast<System::Object*>(nullptr), whole);
+    case Act::Barrier: return WithTurns(c, cv::New<BarrierAction>(h, nullptr, whole), row);
+    case Act::Flash: return cv::New<FlashAction>(h);
+    case Act::AreaStrike:
+        return cv::New<AreaStrikeAction>(h, c.stage, int32_t(ValueOf(c, row.second)), 3, c.record->areaCode);
     case Act::StatusResistanceDefenseSet:
     {
         // The status resistance share of the set; the defence shares have no component class yet.

@@ -102,11 +102,31 @@ std::string OperationName(cv::DelegateBase* callback, SkillEffect* effect)
             {"capture.OtherAllies", cv::Bind<&TableCapture::OtherAllies>(capture)},
             {"capture.OpponentsOnCells", cv::Bind<&TableCapture::OpponentsOnCells>(capture)},
             {"capture.RearmFirstGate", cv::Bind<&TableCapture::RearmFirstGate>(capture)},
+            {"capture.HolderHpRatioAtMost", cv::Bind<&TableCapture::HolderHpRatioAtMost>(capture)},
+            {"capture.HolderLevelBelowAttacker", cv::Bind<&TableCapture::HolderLevelBelowAttacker>(capture)},
+            {"capture.HolderHpPercentAtMostValue1", cv::Bind<&TableCapture::HolderHpPercentAtMostValue1>(capture)},
+            {"capture.ShareOfAmountValue2", cv::Bind<&TableCapture::ShareOfAmountValue2>(capture)},
+            {"capture.RateShareOfDamage", cv::Bind<&TableCapture::RateShareOfDamage>(capture)},
+            {"capture.OpponentsOnSkillCellsOnce", cv::Bind<&TableCapture::OpponentsOnSkillCellsOnce>(capture)},
+            {"capture.AlliesInHolderArea", cv::Bind<&TableCapture::AlliesInHolderArea>(capture)},
+            {"capture.OpponentsAroundHolder", cv::Bind<&TableCapture::OpponentsAroundHolder>(capture)},
+            {"capture.AlliesOfUnitInSkillCells", cv::Bind<&TableCapture::AlliesOfUnitInSkillCells>(capture)},
+            {"capture.AlliesOnSkillCells", cv::Bind<&TableCapture::AlliesOnSkillCells>(capture)},
         };
     }
     for (const auto& [name, bound] : known)
         if (callback->EqualsSingle(bound))
             return name;
+    if (callback->BoundTarget() == nullptr)
+    {
+        const std::pair<const char*, cv::DelegateBase*> cached[] = {
+            {"cached.AttackerIsKind1", cv::BindStatic<&TableCapture::AttackerIsKind1>()},
+            {"cached.DefenderIsMarked", cv::BindStatic<&TableCapture::DefenderIsMarked>()},
+            {"cached.DefenderIsDisabled", cv::BindStatic<&TableCapture::DefenderIsDisabled>()}};
+        for (const auto& [name, bound] : cached)
+            if (callback->EqualsSingle(bound))
+                return name;
+    }
     return "other:" + ClassName(callback->BoundTarget());
 }
 
@@ -173,6 +193,36 @@ std::string ActionText(Passive::SkillAction* action)
         num("amount", a->Amount), num("turns", float(a->Turns)), flag("debuff", a->IsDebuff);
     else if (auto* a = cv::As<DamageTakenOnceAction>(o))
         num("amount", float(a->Amount));
+    else if (auto* a = cv::As<AttackBonusAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns)), flag("debuff", a->IsDebuff),
+            flag("oncePerEffect", a->OncePerEffect);
+    else if (auto* a = cv::As<ExtraMoveAction>(o))
+        num("id", float(a->Id)), num("turns", float(a->Turns)), num("count", float(a->Count));
+    else if (auto* a = cv::As<RangedGuardAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns));
+    else if (auto* a = cv::As<Status4Action>(o))
+        num("turns", float(a->Turns));
+    else if (auto* a = cv::As<Status6Action>(o))
+        num("turns", float(a->Turns));
+    else if (auto* a = cv::As<Status9Action>(o))
+        num("turns", float(a->Turns));
+    else if (auto* a = cv::As<Status5TimedAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns));
+    else if (auto* a = cv::As<EntryStepAction>(o))
+        num("amount", float(a->Amount)), flag("increase", a->IsIncrease);
+    else if (auto* a = cv::As<GaugeShiftAction>(o))
+        num("amount", float(a->Amount)), flag("increase", a->IsIncrease);
+    else if (auto* a = cv::As<TurnEndStrikeRecoveryAction>(o))
+        num("power", float(a->Power)), num("rate", float(a->Rate)), num("amount", float(a->Amount)),
+            num("turns", float(a->Turns));
+    else if (auto* a = cv::As<ReportAction>(o))
+        num("amount", float(a->Amount));
+    else if (auto* a = cv::As<BarrierAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns));
+    else if (auto* a = cv::As<FlashAction>(o))
+        num("count", float(a->Count));
+    else if (auto* a = cv::As<AreaStrikeAction>(o))
+        num("A", float(a->A)), num("B", float(a->B)), num("C", float(a->C));
     return t;
 }
 
@@ -264,8 +314,12 @@ TEST_F(FactoryTableTest, EveryFactoryWithARowBuildsTheEffectOfItsGoldenTextAndAt
     std::string text;
     for (int32_t number = 1; number <= FactoryTable::LastRow(); ++number)
     {
-        ASSERT_TRUE(FactoryTable::HasRow(number)) << number;
         ASSERT_EQ(keys.count(number), 1u) << number;
+        if (!FactoryTable::HasRow(number))
+        {
+            text += "A" + std::to_string(number) + " key=" + keys.at(number) + " (no row: the effect alone)\n";
+            continue;
+        }
         bool patched = false;
         SkillRecord* row = RowOf(keys.at(number), number, patched);
         BattleUnit* holder = Holder();
@@ -300,6 +354,22 @@ TEST_F(FactoryTableTest, TwoEffectsOfOneFactoryShareNoTriggerGateActionOrCapture
     EXPECT_FALSE(gate->Test());
     first->GetTrigger(1)->CallbackAs<UnitTriggerCallback>()->Invoke(TriggerKind::Notified, first->Holder);
     EXPECT_TRUE(gate->Test());
+}
+
+TEST_F(FactoryTableTest, TheCachedPredicatesAreMadeOnceAndSharedByEveryEffectBuiltLater)
+{
+    const std::map<int32_t, std::string> keys = KeysByFactory();
+    auto predicateOf = [&](int32_t number) {
+        bool patched = false;
+        SkillEffect* effect = registry->CreateEffect(RowOf(keys.at(number), number, patched), Holder(), 3, 2, nullptr);
+        return effect->GetTrigger(0)->Predicate;
+    };
+    cv::DelegateBase* marked = predicateOf(63);
+    EXPECT_EQ(predicateOf(63), marked);
+    EXPECT_EQ((*registry->CachedPredicates)[1], marked);
+    EXPECT_EQ(predicateOf(47), (*registry->CachedPredicates)[0]);
+    EXPECT_EQ(predicateOf(64), (*registry->CachedPredicates)[2]);
+    EXPECT_NE(predicateOf(64), marked);
 }
 
 TEST_F(FactoryTableTest, TheCaptureCallbacksWriteTheActionsFromTheEventsValues)
