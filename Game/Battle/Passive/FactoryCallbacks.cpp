@@ -7,6 +7,8 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Descriptors/HookModifiers.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
@@ -359,6 +361,64 @@ cv::List<BattleUnit*>* TableCapture::OtherAllies(BattleUnit*)
 cv::List<BattleUnit*>* TableCapture::OpponentsOnCells(BattleUnit*)
 {
     return OnCells(BattleUnitList::get_Instance()->GetOpponents(Holder), Cells, nullptr);
+}
+
+bool TableCapture::OpposedShares(BattleUnit* defender, int32_t damage)
+{
+    const float g = std::max(float(Effect->Value1) / 100.0f * float(damage), 1.0f);
+    auto* first = ActionAs<ValueChangeAction>(Effect, 0);
+    auto* second = ActionAs<ValueChangeAction>(Effect, 1);
+    if (first == nullptr || second == nullptr)
+        return false;
+    first->Amount = int32_t(-g);
+    second->Amount = int32_t(g);
+    first->Apply(defender);
+    second->Apply(Holder);
+    return false;
+}
+
+bool TableCapture::DefenderSurvivesWithin(BattleUnit*, BattleUnit* defender, int32_t damage)
+{
+    const int32_t left = defender->GetHp() - damage;
+    return left > 0 && Effect->Value1 >= int32_t(float(left) / float(defender->Controller->GetMaxHp()) * 100.0f);
+}
+
+bool TableCapture::DefenderRatioAfterWithin(BattleUnit*, BattleUnit* defender, int32_t damage)
+{
+    float max = 0;
+    const float r = defender->GetHpRatioAfter(damage, max) * 100.0f;
+    return r > 0 && Effect->Value1 >= int32_t(r);
+}
+
+void TableCapture::ResetHealedGateAndContinue(TriggerKind, BattleUnit* unit)
+{
+    if (auto* healed = Effect->GetTrigger<HealedTrigger>(); healed != nullptr && healed->Gate != nullptr)
+        healed->Gate->Reset();
+    unit->ContinueTurnEnd();
+}
+
+void TableCapture::ResetFirstGateAndRefresh(TriggerKind, BattleUnit*)
+{
+    if (SkillTrigger* first = Effect->GetTrigger(0); first != nullptr && first->Gate != nullptr)
+        first->Gate->Reset();
+    ActionSequencer::get_Instance()->RefreshCallState();
+}
+
+void TableCapture::ActivateOnAlliesInSkillCells(TriggerKind kind, BattleUnit*, BattleUnit*, int32_t)
+{
+    Effect->Activate(kind, OnCells(Allies->Invoke(Holder), SkillCells(Record, Holder, Holder->get_Cell()), nullptr));
+}
+
+void TableCapture::HolderThenOthers(TriggerKind kind, BattleUnit* unit)
+{
+    auto* list = cv::New<cv::List<BattleUnit*>>();
+    if (Effect->Selector != nullptr)
+        for (BattleUnit* other : *Effect->Selector->Invoke(unit))
+            if (other != Holder)
+                list->Add(other);
+    if (SkillAction* first = ActionAt(Effect, 0))
+        first->Apply(Holder);
+    Effect->ActivateWithAction(int32_t(kind), list, ActionAt(Effect, 1));
 }
 
 void TableCapture::RearmFirstGate(TriggerKind, BattleUnit*)

@@ -43,6 +43,9 @@ public:
     bool HolderHpPercentAtMostValue1(BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 37
     bool ShareOfAmountValue2(BattleUnit* unit, int32_t amount);              // 43
     bool RateShareOfDamage(BattleUnit* defender, int32_t damage);            // 44
+    bool OpposedShares(BattleUnit* defender, int32_t damage);                // 40
+    bool DefenderSurvivesWithin(BattleUnit* attacker, BattleUnit* defender, int32_t damage);   // 50
+    bool DefenderRatioAfterWithin(BattleUnit* attacker, BattleUnit* defender, int32_t damage); // 52
     // The capture-free predicates the registry caches (its slots 0, 1 and 2).
     static bool AttackerIsKind1(BattleUnit* attacker, BattleUnit* defender);
     static bool DefenderIsMarked(BattleUnit* attacker, BattleUnit* defender);
@@ -67,6 +70,10 @@ public:
 
     // Trigger callbacks.
     void RearmFirstGate(TriggerKind kind, BattleUnit* unit);                 // 8
+    void ResetHealedGateAndContinue(TriggerKind kind, BattleUnit* unit);     // 31
+    void ResetFirstGateAndRefresh(TriggerKind kind, BattleUnit* unit);       // 34, 46, 48
+    void ActivateOnAlliesInSkillCells(TriggerKind kind, BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 51
+    void HolderThenOthers(TriggerKind kind, BattleUnit* unit);               // 61
 
     CV_CLASS(TableCapture, FactoryCapture, CV_NONSERIALIZED(Outer, Cells));
 };

@@ -22,13 +22,13 @@ namespace
 enum class Trig : uint8_t
 {
     None, RecoveryPhase, CriticalHit, Attack, BeforeHit, TurnFinished, Sequencer, Evade, HitDealt, Healed,
-    DamageTaken, Notified, RateDamage, ForcedMove, SkillSignal
+    DamageTaken, Notified, RateDamage, ForcedMove, SkillSignal, Defeat
 };
 // The callback: a target operation of the effect (H1 to H16) or a capture operation.
 enum class Call : uint8_t
 {
     H1 = 1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, H12, H13, H14, H15, H16,
-    RearmFirstGate,
+    RearmFirstGate, ResetHealedGateAndContinue, ResetFirstGateAndRefresh, ActivateOnAlliesInSkillCells, HolderThenOthers,
 };
 // The predicates: the capture operation of the number the rows use.
 enum class Pred : uint8_t
@@ -37,6 +37,7 @@ enum class Pred : uint8_t
     ShareOfDamageAtLeastOne, SpPercentAtLeast, NeighbourCount, HpPercentAtMost, StackBelowValue2, ShareOfDefenderHp,
     BothActiveShare, DefenderFar, AimAtOtherUnit, DefenderLevelBelow, AttackerNear, SplitDamage, DefenderHpRatioAtMost,
     HolderHpRatioAtMost, HolderLevelBelowAttacker, HolderHpPercentAtMostValue1, ShareOfAmountValue2, RateShareOfDamage,
+    OpposedShares, DefenderSurvivesWithin, DefenderRatioAfterWithin,
     // The registry's cached capture-free predicates.
     CachedAttackerKind1, CachedDefenderMarked, CachedDefenderDisabled
 };
@@ -58,7 +59,8 @@ enum class Act : uint8_t
     None, EffectRecord, ValueChange, StatEntry, CriticalRate, Status10, StatusResistanceDefenseSet, Strike,
     EvadableStrike, Notice, TurnEndStrike, StatusResistance, StatusPower, ParticleLinkStrike, Status1, SkillStrike,
     Kind7Strike, Defense, DefenseBonus, Status13, DamageTakenOnce, AttackBonus, Status6, ExtraMove, Status9, RangedGuard,
-    Status4, Status5Timed, EntryStep, GaugeShift, ClearStatus, TurnEndStrikeRecovery, Report, Barrier, Flash, AreaStrike
+    Status4, Status5Timed, EntryStep, GaugeShift, ClearStatus, TurnEndStrikeRecovery, Report, Barrier, Flash, AreaStrike,
+    SelfEvasion
 };
 // An action's numbers: none, 0, the effect's values, the skill's slot, the priority, 1, the
 // holder's attack power of kind 1, A10's growth value.
@@ -71,10 +73,12 @@ enum Flag : uint8_t
     kOncePerEffect = 8,  // OncePerEffect on
     kAddNew = 16,        // AddNew on
     kIncrease = 32,      // IsIncrease on
+    kUnconditional = 64, // Unconditional on
+    kPermanent = 128,    // IsPermanent on
 };
 // Turns taken from the effect's values.
 constexpr int16_t kTurnsValue1 = -2, kTurnsValue2 = -3;
-enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, LowerBonus4, RaiseBonus29 };
+enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, SubscribeReset0, LowerBonus4, RaiseBonus29 };
 constexpr int16_t kKeepTurns = -32768;
 
 struct TriggerRow
@@ -210,11 +214,16 @@ constexpr Row kRows[] = {
      {A(Act::DefenseBonus, Val::Value1)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {49, {T(Trig::TurnFinished, Call::H4)}, {A(Act::StatusPower, Val::Value1, kKeepTurns, kPercent | kDebuff)},
      Sel::OpponentsBeside, SelAt::AfterTriggers, Extra::None, true},
+    {50, {T(Trig::Healed, Call::H8, Pred::None, Gate::FirstN, 1), T(Trig::TurnFinished, Call::ResetHealedGateAndContinue)},
+     {A(Act::StatEntry, Val::Value1, 2, kPercent | kAddNew)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {51, {T(Trig::Attack, Call::H3)}, {A(Act::StatEntry, Val::Value1, kKeepTurns, kPercent)}, Sel::Allies},
     {52, {T(Trig::RecoveryPhase, Call::H1)}, {A(Act::EffectRecord, Val::Value1), A(Act::ValueChange, Val::Value1)}},
     {53, {Chance0(Trig::Attack, Call::H3)}, {A(Act::Status6, Val::None, 2)}, Sel::OpponentsOnSkillCellsOnce,
      SelAt::AfterTriggers, Extra::None, true},
     {55, {T(Trig::Sequencer, Call::H4)}, {A(Act::ExtraMove, Val::Value2, kTurnsValue1)}, Sel::Allies},
+    {56, {T(Trig::Defeat, Call::H15, Pred::None, Gate::Once, 0, Where::ByClass), T(Trig::Sequencer, Call::ResetFirstGateAndRefresh)},
+     {A(Act::EffectRecord, Val::Value1, kKeepTurns, kPercent | kUnconditional)}, Sel::None, SelAt::AfterTriggers,
+     Extra::None, true},
     {58, {T(Trig::TurnFinished, Call::H4)},
      {A(Act::RangedGuard, Val::Value2), A(Act::StatusPower, Val::Value1, kKeepTurns, kPercent)}, Sel::AlliesInHolderArea,
      SelAt::AfterTriggers, Extra::None, true},
@@ -239,17 +248,30 @@ constexpr Row kRows[] = {
      Extra::None, true},
     {69, {T(Trig::Sequencer, Call::H4)}, {A(Act::EntryStep, Val::Value1), A(Act::GaugeShift, Val::Value2)}, Sel::Allies},
     {70, {T(Trig::Sequencer, Call::H9)}, {A(Act::EntryStep, Val::Value1)}},
+    {71, {T(Trig::HitDealt, Call::H8, Pred::OpposedShares)}, {A(Act::ValueChange), A(Act::ValueChange)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
     {73, {T(Trig::RateDamage, Call::H8, Pred::ShareOfAmountValue2, Gate::Chance100, 0, Where::OnTrigger0)},
      {A(Act::ValueChange)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {74, {T(Trig::HitDealt, Call::H6, Pred::RateShareOfDamage)},
      {A(Act::TurnEndStrikeRecovery, Val::Value2, 1, 0, Val::Priority)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {75, {T(Trig::ForcedMove, Call::H2)}, {A(Act::ValueChange, Val::Value1), A(Act::Report, Val::Value2)}},
     {76, {Chance0(Trig::SkillSignal, Call::H16)}, {A(Act::Notice)}},
+    {80, {T(Trig::DamageTaken, Call::H14, Pred::DefenderSurvivesWithin, Gate::Once)},
+     {A(Act::SelfEvasion, Val::Value2, kKeepTurns, 0, Val::Priority)}, Sel::None, SelAt::AfterTriggers, Extra::SubscribeReset0,
+     true},
     {81, {T(Trig::Sequencer, Call::H4)}, {A(Act::Barrier, Val::Value1, 1)}, Sel::Allies},
+    {82, {T(Trig::DamageTaken, Call::ActivateOnAlliesInSkillCells, Pred::DefenderRatioAfterWithin, Gate::Once, 0,
+            Where::OnTrigger0),
+          T(Trig::Sequencer, Call::ResetFirstGateAndRefresh)},
+     {A(Act::ClearStatus), A(Act::EffectRecord, Val::Value2)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {86, {Chance0(Trig::Sequencer, Call::H9)}, {A(Act::Flash)}},
     {87, {Chance0(Trig::Sequencer, Call::H4)}, {A(Act::Flash)}, Sel::AlliesOnSkillCells, SelAt::AfterTriggers, Extra::None,
      true},
     {88, {T(Trig::Attack, Call::H2)}, {A(Act::AreaStrike, Val::None, kKeepTurns, 0, Val::Slot)}},
+    {89, {T(Trig::Sequencer, Call::HolderThenOthers)},
+     {A(Act::Defense, Val::Value1, kKeepTurns, kPercent | kPermanent | kDebuff),
+      A(Act::StatEntry, Val::Value2, kKeepTurns, kPercent | kPermanent)},
+     Sel::Allies, SelAt::AfterTriggers, Extra::None, true},
 };
 
 const Row* RowOf(int32_t number)
@@ -294,6 +316,7 @@ SkillTrigger* NewTrigger(Trig trig, D* callback)
     case Trig::RateDamage: return cv::New<RateDamageTrigger>(callback);
     case Trig::ForcedMove: return cv::New<ForcedMoveTrigger>(callback);
     case Trig::SkillSignal: return cv::New<SkillSignalTrigger>(callback);
+    case Trig::Defeat: return cv::New<DefeatTrigger>(callback);
     case Trig::None: break;
     }
     VEXRA_ASSERT(false);
@@ -322,6 +345,13 @@ SkillTrigger* MakeTrigger(const Context& c, const TriggerRow& row)
     case Call::H14: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfValue>(e));
     case Call::H15: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfInts>(e));
     case Call::RearmFirstGate: return NewTrigger(row.trig, cv::Bind<&TableCapture::RearmFirstGate>(c.capture));
+    case Call::ResetHealedGateAndContinue:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::ResetHealedGateAndContinue>(c.capture));
+    case Call::ResetFirstGateAndRefresh:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::ResetFirstGateAndRefresh>(c.capture));
+    case Call::ActivateOnAlliesInSkillCells:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::ActivateOnAlliesInSkillCells>(c.capture));
+    case Call::HolderThenOthers: return NewTrigger(row.trig, cv::Bind<&TableCapture::HolderThenOthers>(c.capture));
     }
     VEXRA_ASSERT(false);
     return nullptr;
@@ -361,6 +391,9 @@ cv::DelegateBase* MakePredicate(const Context& c, Pred pred)
     case Pred::HolderHpPercentAtMostValue1: return cv::Bind<&TableCapture::HolderHpPercentAtMostValue1>(k);
     case Pred::ShareOfAmountValue2: return cv::Bind<&TableCapture::ShareOfAmountValue2>(k);
     case Pred::RateShareOfDamage: return cv::Bind<&TableCapture::RateShareOfDamage>(k);
+    case Pred::OpposedShares: return cv::Bind<&TableCapture::OpposedShares>(k);
+    case Pred::DefenderSurvivesWithin: return cv::Bind<&TableCapture::DefenderSurvivesWithin>(k);
+    case Pred::DefenderRatioAfterWithin: return cv::Bind<&TableCapture::DefenderRatioAfterWithin>(k);
     case Pred::CachedAttackerKind1: return SkillRegistry::get_Instance()->CachedPredicate(0, &MakeAttackerIsKind1);
     case Pred::CachedDefenderMarked: return SkillRegistry::get_Instance()->CachedPredicate(1, &MakeDefenderIsMarked);
     case Pred::CachedDefenderDisabled: return SkillRegistry::get_Instance()->CachedPredicate(2, &MakeDefenderIsDisabled);
@@ -469,7 +502,13 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
     switch (row.act)
     {
     case Act::None: break;
-    case Act::EffectRecord: return cv::New<EffectRecordAction>(h, percent, amount);
+    case Act::EffectRecord:
+    {
+        auto* a = cv::New<EffectRecordAction>(h, percent, amount);
+        a->Unconditional = (row.flags & kUnconditional) != 0;
+        return a;
+    }
+    case Act::SelfEvasion: return cv::New<SelfEvasionAction>(h, nullptr, whole, int32_t(ValueOf(c, row.second)));
     case Act::ValueChange:
     {
         auto* a = cv::New<ValueChangeAction>(h);
@@ -485,6 +524,7 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
         a->UseFirstEvent = (row.flags & kSecondEvent) == 0;
         a->OncePerEffect = (row.flags & kOncePerEffect) != 0;
         a->AddNew = (row.flags & kAddNew) != 0;
+        a->IsPermanent = (row.flags & kPermanent) != 0;
         SetTurns(c, a, row.turns);
         return a;
     }
@@ -575,6 +615,8 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
     {
         auto* a = cv::New<DefenseAction>(h, percent);
         a->Amount = amount;
+        a->IsDebuff = debuff;
+        a->IsPermanent = (row.flags & kPermanent) != 0;
         a->UseFirstEvent = (row.flags & kSecondEvent) == 0;
         SetTurns(c, a, row.turns);
         return a;
@@ -646,6 +688,8 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
     }
     if (row->extra == Extra::SubscribeSequencer0)
         effect->SubscribeSequencer(holder, 0);
+    else if (row->extra == Extra::SubscribeReset0)
+        effect->SubscribeReset(holder, 0);
     if (row->sel != Sel::None && row->selAt == SelAt::AfterTriggers)
         effect->Selector = MakeSelector(c, row->sel);
     if (row->extra == Extra::LowerBonus4)

@@ -6,6 +6,7 @@
 // units of a small field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +113,13 @@ std::string OperationName(cv::DelegateBase* callback, SkillEffect* effect)
             {"capture.OpponentsAroundHolder", cv::Bind<&TableCapture::OpponentsAroundHolder>(capture)},
             {"capture.AlliesOfUnitInSkillCells", cv::Bind<&TableCapture::AlliesOfUnitInSkillCells>(capture)},
             {"capture.AlliesOnSkillCells", cv::Bind<&TableCapture::AlliesOnSkillCells>(capture)},
+            {"capture.OpposedShares", cv::Bind<&TableCapture::OpposedShares>(capture)},
+            {"capture.DefenderSurvivesWithin", cv::Bind<&TableCapture::DefenderSurvivesWithin>(capture)},
+            {"capture.DefenderRatioAfterWithin", cv::Bind<&TableCapture::DefenderRatioAfterWithin>(capture)},
+            {"capture.ResetHealedGateAndContinue", cv::Bind<&TableCapture::ResetHealedGateAndContinue>(capture)},
+            {"capture.ResetFirstGateAndRefresh", cv::Bind<&TableCapture::ResetFirstGateAndRefresh>(capture)},
+            {"capture.ActivateOnAlliesInSkillCells", cv::Bind<&TableCapture::ActivateOnAlliesInSkillCells>(capture)},
+            {"capture.HolderThenOthers", cv::Bind<&TableCapture::HolderThenOthers>(capture)},
         };
     }
     for (const auto& [name, bound] : known)
@@ -151,13 +159,13 @@ std::string ActionText(Passive::SkillAction* action)
     auto flag = [&](const char* name, bool value) { t += std::string(" ") + name + "=" + (value ? "on" : "off"); };
     auto num = [&](const char* name, float value) { t += std::string(" ") + name + "=" + Number(value); };
     if (auto* a = cv::As<EffectRecordAction>(o))
-        flag("percent", a->IsPercent), num("amount", a->Amount);
+        flag("percent", a->IsPercent), num("amount", a->Amount), flag("unconditional", a->Unconditional);
     else if (auto* a = cv::As<ValueChangeAction>(o))
         flag("percent", a->IsPercent), num("amount", float(a->Amount));
     else if (auto* a = cv::As<StatEntryAction>(o))
         flag("percent", a->IsPercent), num("amount", a->Amount), num("turns", float(a->Turns)),
             flag("debuff", a->IsDebuff), flag("firstEvent", a->UseFirstEvent), flag("oncePerEffect", a->OncePerEffect),
-            flag("addNew", a->AddNew);
+            flag("addNew", a->AddNew), flag("permanent", a->IsPermanent);
     else if (auto* a = cv::As<CriticalRateAction>(o))
         flag("percent", a->IsPercent), num("amount", float(a->Amount)), num("turns", float(a->Turns));
     else if (auto* a = cv::As<Status10Action>(o))
@@ -188,7 +196,7 @@ std::string ActionText(Passive::SkillAction* action)
         t += " inner=" + ActionText(a->Inner);
     else if (auto* a = cv::As<DefenseAction>(o))
         flag("percent", a->IsPercent), num("amount", a->Amount), num("turns", float(a->Turns)),
-            flag("firstEvent", a->UseFirstEvent);
+            flag("firstEvent", a->UseFirstEvent), flag("debuff", a->IsDebuff), flag("permanent", a->IsPermanent);
     else if (auto* a = cv::As<DefenseBonusAction>(o))
         num("amount", a->Amount), num("turns", float(a->Turns)), flag("debuff", a->IsDebuff);
     else if (auto* a = cv::As<DamageTakenOnceAction>(o))
@@ -219,6 +227,8 @@ std::string ActionText(Passive::SkillAction* action)
         num("amount", float(a->Amount));
     else if (auto* a = cv::As<BarrierAction>(o))
         num("amount", float(a->Amount)), num("turns", float(a->Turns));
+    else if (auto* a = cv::As<SelfEvasionAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns)), num("value", float(a->Value));
     else if (auto* a = cv::As<FlashAction>(o))
         num("count", float(a->Count));
     else if (auto* a = cv::As<AreaStrikeAction>(o))
@@ -404,6 +414,14 @@ TEST_F(FactoryTableTest, TheCaptureCallbacksWriteTheActionsFromTheEventsValues)
     defender->set_CellRaw({3, 3});
     EXPECT_TRUE(build(40, holder)->GetTrigger(0)->PredicateAs<UnitPairTriggerPredicate>()->Invoke(defender, holder));
     EXPECT_FALSE(build(37, holder)->GetTrigger(0)->PredicateAs<UnitPairTriggerPredicate>()->Invoke(holder, defender));
+
+    // Note 40: the share of the damage taken from the defender and given to the holder at once; the
+    // trigger's callback does not run.
+    SkillEffect* opposed = build(71, holder);
+    EXPECT_FALSE(opposed->GetTrigger(0)->PredicateAs<UnitAmountTriggerPredicate>()->Invoke(defender, 50));
+    const float g = std::max(float(opposed->Value1) / 100.0f * 50.0f, 1.0f);
+    EXPECT_EQ(cv::As<ValueChangeAction>((*opposed->Actions)[0])->Amount, int32_t(-g));
+    EXPECT_EQ(cv::As<ValueChangeAction>((*opposed->Actions)[1])->Amount, int32_t(g));
 
     // Note 28: the defender's HP ratio against Value1 percent (the defender has 80 of 100).
     SkillEffect* ratio = build(45, holder);
