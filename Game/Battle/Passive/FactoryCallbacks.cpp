@@ -109,7 +109,7 @@ bool TableCapture::RateOfDamage(BattleUnit*, int32_t damage)
     return true;
 }
 
-bool TableCapture::ShareOfHealed(BattleUnit*, int32_t amount)
+bool TableCapture::ShareOfAmountValue1(BattleUnit*, int32_t amount)
 {
     SetFirstAmount(Effect, float(PercentOf(float(Effect->Value1), float(amount))));
     return true;
@@ -376,6 +376,8 @@ bool TableCapture::OpposedShares(BattleUnit* defender, int32_t damage)
     second->Apply(Holder);
     return false;
 }
+
+bool TableCapture::ChanceOfValue2(BattleUnit*, BattleUnit*) { return RandomUtil::ChancePercent(Effect->Value2); }
 
 bool TableCapture::DefenderSurvivesWithin(BattleUnit*, BattleUnit* defender, int32_t damage)
 {

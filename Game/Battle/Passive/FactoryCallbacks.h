@@ -24,7 +24,7 @@ public:
     bool SelfCostForValue2(BattleUnit* attacker, BattleUnit* defender);      // 3
     bool ChanceNotInStateSignal(BattleUnit* attacker, BattleUnit* defender); // 7
     bool RateOfDamage(BattleUnit* defender, int32_t damage);                 // 9
-    bool ShareOfHealed(BattleUnit* unit, int32_t amount);                    // 12
+    bool ShareOfAmountValue1(BattleUnit* unit, int32_t amount);                    // 12
     bool ShareOfDamageAtLeastOne(BattleUnit* defender, int32_t damage);      // 13
     bool SpPercentAtLeast(BattleUnit* attacker, BattleUnit* defender);       // 14
     bool NeighbourCount(BattleUnit* unit);                                   // 16
@@ -44,6 +44,7 @@ public:
     bool ShareOfAmountValue2(BattleUnit* unit, int32_t amount);              // 43
     bool RateShareOfDamage(BattleUnit* defender, int32_t damage);            // 44
     bool OpposedShares(BattleUnit* defender, int32_t damage);                // 40
+    bool ChanceOfValue2(BattleUnit* attacker, BattleUnit* defender);         // 63
     bool DefenderSurvivesWithin(BattleUnit* attacker, BattleUnit* defender, int32_t damage);   // 50
     bool DefenderRatioAfterWithin(BattleUnit* attacker, BattleUnit* defender, int32_t damage); // 52
     // The capture-free predicates the registry caches (its slots 0, 1 and 2).

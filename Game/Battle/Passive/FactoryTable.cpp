@@ -22,22 +22,22 @@ namespace
 enum class Trig : uint8_t
 {
     None, RecoveryPhase, CriticalHit, Attack, BeforeHit, TurnFinished, Sequencer, Evade, HitDealt, Healed,
-    DamageTaken, Notified, RateDamage, ForcedMove, SkillSignal, Defeat
+    DamageTaken, Notified, RateDamage, ForcedMove, SkillSignal, Defeat, AttackInState, Reset
 };
 // The callback: a target operation of the effect (H1 to H16) or a capture operation.
 enum class Call : uint8_t
 {
-    H1 = 1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, H12, H13, H14, H15, H16,
+    H1 = 1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, H12, H13, H14, H15, H16, H17,
     RearmFirstGate, ResetHealedGateAndContinue, ResetFirstGateAndRefresh, ActivateOnAlliesInSkillCells, HolderThenOthers,
 };
 // The predicates: the capture operation of the number the rows use.
 enum class Pred : uint8_t
 {
-    None, HpShareOfUnit, DistanceAmount, SelfCostForValue2, ChanceNotInStateSignal, RateOfDamage, ShareOfHealed,
+    None, HpShareOfUnit, DistanceAmount, SelfCostForValue2, ChanceNotInStateSignal, RateOfDamage, ShareOfAmountValue1,
     ShareOfDamageAtLeastOne, SpPercentAtLeast, NeighbourCount, HpPercentAtMost, StackBelowValue2, ShareOfDefenderHp,
     BothActiveShare, DefenderFar, AimAtOtherUnit, DefenderLevelBelow, AttackerNear, SplitDamage, DefenderHpRatioAtMost,
     HolderHpRatioAtMost, HolderLevelBelowAttacker, HolderHpPercentAtMostValue1, ShareOfAmountValue2, RateShareOfDamage,
-    OpposedShares, DefenderSurvivesWithin, DefenderRatioAfterWithin,
+    OpposedShares, DefenderSurvivesWithin, DefenderRatioAfterWithin, ChanceOfValue2,
     // The registry's cached capture-free predicates.
     CachedAttackerKind1, CachedDefenderMarked, CachedDefenderDisabled
 };
@@ -60,7 +60,7 @@ enum class Act : uint8_t
     EvadableStrike, Notice, TurnEndStrike, StatusResistance, StatusPower, ParticleLinkStrike, Status1, SkillStrike,
     Kind7Strike, Defense, DefenseBonus, Status13, DamageTakenOnce, AttackBonus, Status6, ExtraMove, Status9, RangedGuard,
     Status4, Status5Timed, EntryStep, GaugeShift, ClearStatus, TurnEndStrikeRecovery, Report, Barrier, Flash, AreaStrike,
-    SelfEvasion
+    SelfEvasion, Evasion, RecoveryRate, UnitValue
 };
 // An action's numbers: none, 0, the effect's values, the skill's slot, the priority, 1, the
 // holder's attack power of kind 1, A10's growth value.
@@ -78,7 +78,7 @@ enum Flag : uint8_t
 };
 // Turns taken from the effect's values.
 constexpr int16_t kTurnsValue1 = -2, kTurnsValue2 = -3;
-enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, SubscribeReset0, LowerBonus4, RaiseBonus29 };
+enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, SubscribeReset0, LowerBonus4, RaiseBonus21, RaiseBonus29 };
 constexpr int16_t kKeepTurns = -32768;
 
 struct TriggerRow
@@ -154,7 +154,7 @@ constexpr Row kRows[] = {
      Sel::PartnerOnly, SelAt::AfterAttach, Extra::None, true},
     {18, {T(Trig::BeforeHit, Call::H3)}, {A(Act::EffectRecord, Val::Value1)}, Sel::OtherAlliesInSkillCells,
      SelAt::AfterTriggers, Extra::None, true},
-    {19, {T(Trig::Healed, Call::H7, Pred::ShareOfHealed)}, {A(Act::ValueChange)}, Sel::None, SelAt::AfterTriggers,
+    {19, {T(Trig::Healed, Call::H7, Pred::ShareOfAmountValue1)}, {A(Act::ValueChange)}, Sel::None, SelAt::AfterTriggers,
      Extra::None, true},
     {20, {T(Trig::HitDealt, Call::H8, Pred::ShareOfDamageAtLeastOne)}, {A(Act::EffectRecord, Val::Zero)}, Sel::None,
      SelAt::AfterTriggers, Extra::None, true},
@@ -272,7 +272,25 @@ constexpr Row kRows[] = {
      {A(Act::Defense, Val::Value1, kKeepTurns, kPercent | kPermanent | kDebuff),
       A(Act::StatEntry, Val::Value2, kKeepTurns, kPercent | kPermanent)},
      Sel::Allies, SelAt::AfterTriggers, Extra::None, true},
+    {90, {T(Trig::HitDealt, Call::H8, Pred::ShareOfAmountValue1)}, {A(Act::EffectRecord, Val::Zero)}, Sel::None,
+     SelAt::AfterTriggers, Extra::None, true},
+    {91, {T(Trig::AttackInState, Call::H11, Pred::ChanceOfValue2)}, {A(Act::ClearStatus)}, Sel::None, SelAt::AfterTriggers,
+     Extra::RaiseBonus21, true},
+    {92, {T(Trig::Sequencer, Call::H17)}, {A(Act::Defense, Val::Value1, 100, kPercent | kSecondEvent | kDebuff)}},
+    {93, {T(Trig::Sequencer, Call::H17)}, {A(Act::Evasion, Val::Value1, 100, kDebuff)}},
+    {94, {T(Trig::Sequencer, Call::H17)}, {A(Act::RecoveryRate, Val::Value1, 100, kDebuff)}},
+    {103, {T(Trig::Reset, Call::H4)}, {A(Act::UnitValue, Val::Value1), A(Act::ValueChange, Val::Value2)}, Sel::Allies},
 };
+
+// The rows stand in factory order.
+constexpr bool InOrder()
+{
+    for (size_t i = 1; i < std::size(kRows); ++i)
+        if (kRows[i - 1].number >= kRows[i].number)
+            return false;
+    return true;
+}
+static_assert(InOrder());
 
 const Row* RowOf(int32_t number)
 {
@@ -317,6 +335,8 @@ SkillTrigger* NewTrigger(Trig trig, D* callback)
     case Trig::ForcedMove: return cv::New<ForcedMoveTrigger>(callback);
     case Trig::SkillSignal: return cv::New<SkillSignalTrigger>(callback);
     case Trig::Defeat: return cv::New<DefeatTrigger>(callback);
+    case Trig::AttackInState: return cv::New<AttackInStateTrigger>(callback);
+    case Trig::Reset: return cv::New<ResetTrigger>(callback);
     case Trig::None: break;
     }
     VEXRA_ASSERT(false);
@@ -344,6 +364,7 @@ SkillTrigger* MakeTrigger(const Context& c, const TriggerRow& row)
     case Call::H12: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetEventUnitOfValue>(e));
     case Call::H14: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfValue>(e));
     case Call::H15: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOfInts>(e));
+    case Call::H17: return NewTrigger(row.trig, cv::Bind<&SkillEffect::TargetHolderOpponents>(e));
     case Call::RearmFirstGate: return NewTrigger(row.trig, cv::Bind<&TableCapture::RearmFirstGate>(c.capture));
     case Call::ResetHealedGateAndContinue:
         return NewTrigger(row.trig, cv::Bind<&TableCapture::ResetHealedGateAndContinue>(c.capture));
@@ -372,7 +393,7 @@ cv::DelegateBase* MakePredicate(const Context& c, Pred pred)
     case Pred::SelfCostForValue2: return cv::Bind<&TableCapture::SelfCostForValue2>(k);
     case Pred::ChanceNotInStateSignal: return cv::Bind<&TableCapture::ChanceNotInStateSignal>(k);
     case Pred::RateOfDamage: return cv::Bind<&TableCapture::RateOfDamage>(k);
-    case Pred::ShareOfHealed: return cv::Bind<&TableCapture::ShareOfHealed>(k);
+    case Pred::ShareOfAmountValue1: return cv::Bind<&TableCapture::ShareOfAmountValue1>(k);
     case Pred::ShareOfDamageAtLeastOne: return cv::Bind<&TableCapture::ShareOfDamageAtLeastOne>(k);
     case Pred::SpPercentAtLeast: return cv::Bind<&TableCapture::SpPercentAtLeast>(k);
     case Pred::NeighbourCount: return cv::Bind<&TableCapture::NeighbourCount>(k);
@@ -392,6 +413,7 @@ cv::DelegateBase* MakePredicate(const Context& c, Pred pred)
     case Pred::ShareOfAmountValue2: return cv::Bind<&TableCapture::ShareOfAmountValue2>(k);
     case Pred::RateShareOfDamage: return cv::Bind<&TableCapture::RateShareOfDamage>(k);
     case Pred::OpposedShares: return cv::Bind<&TableCapture::OpposedShares>(k);
+    case Pred::ChanceOfValue2: return cv::Bind<&TableCapture::ChanceOfValue2>(k);
     case Pred::DefenderSurvivesWithin: return cv::Bind<&TableCapture::DefenderSurvivesWithin>(k);
     case Pred::DefenderRatioAfterWithin: return cv::Bind<&TableCapture::DefenderRatioAfterWithin>(k);
     case Pred::CachedAttackerKind1: return SkillRegistry::get_Instance()->CachedPredicate(0, &MakeAttackerIsKind1);
@@ -506,6 +528,14 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
     {
         auto* a = cv::New<EffectRecordAction>(h, percent, amount);
         a->Unconditional = (row.flags & kUnconditional) != 0;
+        return a;
+    }
+    case Act::Evasion: return cv::New<EvasionAction>(h, nullptr, whole, row.turns, debuff);
+    case Act::RecoveryRate: return cv::New<RecoveryRateAction>(h, whole, row.turns, debuff);
+    case Act::UnitValue:
+    {
+        auto* a = cv::New<UnitValueAction>(h, whole, percent);
+        a->ReportAmount = whole;
         return a;
     }
     case Act::SelfEvasion: return cv::New<SelfEvasionAction>(h, nullptr, whole, int32_t(ValueOf(c, row.second)));
@@ -664,6 +694,8 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
     const Context c{&build, capture, record, stage, holder, level, priority, allies, opponents};
     SkillEffect* effect = build.effect;
 
+    if (row->extra == Extra::RaiseBonus21)
+        ChangeBonus(holder, 21, float(effect->Value1));
     if (row->extra == Extra::RaiseBonus29)
         ChangeBonus(holder, 29, float(effect->Value1));
     for (const TriggerRow& t : row->triggers)

@@ -65,6 +65,7 @@ std::string OperationName(cv::DelegateBase* callback, SkillEffect* effect)
         {"TargetEventUnitOfValue", cv::Bind<&SkillEffect::TargetEventUnitOfValue>(effect)},
         {"TargetHolderOfValue", cv::Bind<&SkillEffect::TargetHolderOfValue>(effect)},
         {"TargetHolderOfInts", cv::Bind<&SkillEffect::TargetHolderOfInts>(effect)},
+        {"TargetHolderOpponents", cv::Bind<&SkillEffect::TargetHolderOpponents>(effect)},
     };
     if (auto* units = cv::As<BattleUnitList>(callback->BoundTarget()))
     {
@@ -79,7 +80,7 @@ std::string OperationName(cv::DelegateBase* callback, SkillEffect* effect)
             {"capture.SelfCostForValue2", cv::Bind<&TableCapture::SelfCostForValue2>(capture)},
             {"capture.ChanceNotInStateSignal", cv::Bind<&TableCapture::ChanceNotInStateSignal>(capture)},
             {"capture.RateOfDamage", cv::Bind<&TableCapture::RateOfDamage>(capture)},
-            {"capture.ShareOfHealed", cv::Bind<&TableCapture::ShareOfHealed>(capture)},
+            {"capture.ShareOfAmountValue1", cv::Bind<&TableCapture::ShareOfAmountValue1>(capture)},
             {"capture.ShareOfDamageAtLeastOne", cv::Bind<&TableCapture::ShareOfDamageAtLeastOne>(capture)},
             {"capture.SpPercentAtLeast", cv::Bind<&TableCapture::SpPercentAtLeast>(capture)},
             {"capture.NeighbourCount", cv::Bind<&TableCapture::NeighbourCount>(capture)},
@@ -114,6 +115,7 @@ std::string OperationName(cv::DelegateBase* callback, SkillEffect* effect)
             {"capture.AlliesOfUnitInSkillCells", cv::Bind<&TableCapture::AlliesOfUnitInSkillCells>(capture)},
             {"capture.AlliesOnSkillCells", cv::Bind<&TableCapture::AlliesOnSkillCells>(capture)},
             {"capture.OpposedShares", cv::Bind<&TableCapture::OpposedShares>(capture)},
+            {"capture.ChanceOfValue2", cv::Bind<&TableCapture::ChanceOfValue2>(capture)},
             {"capture.DefenderSurvivesWithin", cv::Bind<&TableCapture::DefenderSurvivesWithin>(capture)},
             {"capture.DefenderRatioAfterWithin", cv::Bind<&TableCapture::DefenderRatioAfterWithin>(capture)},
             {"capture.ResetHealedGateAndContinue", cv::Bind<&TableCapture::ResetHealedGateAndContinue>(capture)},
@@ -227,6 +229,12 @@ std::string ActionText(Passive::SkillAction* action)
         num("amount", float(a->Amount));
     else if (auto* a = cv::As<BarrierAction>(o))
         num("amount", float(a->Amount)), num("turns", float(a->Turns));
+    else if (auto* a = cv::As<EvasionAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns)), flag("debuff", a->IsDebuff);
+    else if (auto* a = cv::As<RecoveryRateAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns)), flag("debuff", a->IsDebuff);
+    else if (auto* a = cv::As<UnitValueAction>(o))
+        num("amount", float(a->Amount)), flag("percent", a->IsPercent), num("report", float(a->ReportAmount));
     else if (auto* a = cv::As<SelfEvasionAction>(o))
         num("amount", float(a->Amount)), num("turns", float(a->Turns)), num("value", float(a->Value));
     else if (auto* a = cv::As<FlashAction>(o))
