@@ -423,6 +423,38 @@ void TableCapture::HolderThenOthers(TriggerKind kind, BattleUnit* unit)
     Effect->ActivateWithAction(int32_t(kind), list, ActionAt(Effect, 1));
 }
 
+void TableCapture::FirstOnDefenderOfKind1(TriggerKind, BattleUnit* attacker, BattleUnit* defender)
+{
+    if (attacker->HasKind1Record())
+        if (SkillAction* first = ActionAt(Effect, 0))
+            first->Apply(defender);
+}
+
+void TableCapture::SecondOnAllies(TriggerKind, BattleUnit* unit)
+{
+    SkillAction* second = ActionAt(Effect, 1);
+    for (BattleUnit* ally : *Allies->Invoke(Holder))
+    {
+        if (ally != Holder)
+        {
+            if (second != nullptr)
+                second->Apply(ally);
+        }
+        else if (Effect->Presentation != nullptr)
+            Effect->Presentation->Invoke(Holder, cv::New<cv::List<BattleUnit*>>(), Effect->SkillId, Effect->Priority,
+                                         cv::Bind<&TableCapture::SecondOnHolder>(this));
+        else
+            SecondOnHolder();
+    }
+    unit->ContinueTurnEnd();
+}
+
+void TableCapture::SecondOnHolder()
+{
+    if (SkillAction* second = ActionAt(Effect, 1))
+        second->Apply(Holder);
+}
+
 void TableCapture::RearmFirstGate(TriggerKind, BattleUnit*)
 {
     SkillTrigger* first = Effect->GetTrigger(0);

@@ -75,6 +75,10 @@ public:
     void ResetFirstGateAndRefresh(TriggerKind kind, BattleUnit* unit);       // 34, 46, 48
     void ActivateOnAlliesInSkillCells(TriggerKind kind, BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 51
     void HolderThenOthers(TriggerKind kind, BattleUnit* unit);               // 61
+    void FirstOnDefenderOfKind1(TriggerKind kind, BattleUnit* attacker, BattleUnit* defender);  // 41
+    void SecondOnAllies(TriggerKind kind, BattleUnit* unit);                 // 42
+    // The completion of the holder's presentation in 42: the second action on the holder.
+    void SecondOnHolder();
 
     CV_CLASS(TableCapture, FactoryCapture, CV_NONSERIALIZED(Outer, Cells));
 };

@@ -29,6 +29,7 @@ enum class Call : uint8_t
 {
     H1 = 1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, H12, H13, H14, H15, H16, H17,
     RearmFirstGate, ResetHealedGateAndContinue, ResetFirstGateAndRefresh, ActivateOnAlliesInSkillCells, HolderThenOthers,
+    FirstOnDefenderOfKind1, SecondOnAllies,
 };
 // The predicates: the capture operation of the number the rows use.
 enum class Pred : uint8_t
@@ -78,7 +79,8 @@ enum Flag : uint8_t
 };
 // Turns taken from the effect's values.
 constexpr int16_t kTurnsValue1 = -2, kTurnsValue2 = -3;
-enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, SubscribeReset0, LowerBonus4, RaiseBonus21, RaiseBonus29 };
+enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, SubscribeReset0, LowerBonus4, RaiseBonus21, RaiseBonus29,
+                             AttachSecondTriggerToAllies };
 constexpr int16_t kKeepTurns = -32768;
 
 struct TriggerRow
@@ -250,6 +252,9 @@ constexpr Row kRows[] = {
     {70, {T(Trig::Sequencer, Call::H9)}, {A(Act::EntryStep, Val::Value1)}},
     {71, {T(Trig::HitDealt, Call::H8, Pred::OpposedShares)}, {A(Act::ValueChange), A(Act::ValueChange)}, Sel::None,
      SelAt::AfterTriggers, Extra::None, true},
+    {72, {T(Trig::BeforeHit, Call::FirstOnDefenderOfKind1), T(Trig::TurnFinished, Call::SecondOnAllies)},
+     {A(Act::DefenseBonus, Val::Value1, 0, kOncePerEffect), A(Act::ValueChange, Val::Value2, kKeepTurns, kPercent)},
+     Sel::None, SelAt::AfterTriggers, Extra::AttachSecondTriggerToAllies, true},
     {73, {T(Trig::RateDamage, Call::H8, Pred::ShareOfAmountValue2, Gate::Chance100, 0, Where::OnTrigger0)},
      {A(Act::ValueChange)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {74, {T(Trig::HitDealt, Call::H6, Pred::RateShareOfDamage)},
@@ -373,6 +378,9 @@ SkillTrigger* MakeTrigger(const Context& c, const TriggerRow& row)
     case Call::ActivateOnAlliesInSkillCells:
         return NewTrigger(row.trig, cv::Bind<&TableCapture::ActivateOnAlliesInSkillCells>(c.capture));
     case Call::HolderThenOthers: return NewTrigger(row.trig, cv::Bind<&TableCapture::HolderThenOthers>(c.capture));
+    case Call::FirstOnDefenderOfKind1:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::FirstOnDefenderOfKind1>(c.capture));
+    case Call::SecondOnAllies: return NewTrigger(row.trig, cv::Bind<&TableCapture::SecondOnAllies>(c.capture));
     }
     VEXRA_ASSERT(false);
     return nullptr;
@@ -651,7 +659,12 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
         SetTurns(c, a, row.turns);
         return a;
     }
-    case Act::DefenseBonus: return cv::New<DefenseBonusAction>(h, false, debuff, row.turns == kKeepTurns ? 1 : row.turns, amount);
+    case Act::DefenseBonus:
+    {
+        auto* a = cv::New<DefenseBonusAction>(h, false, debuff, row.turns == kKeepTurns ? 1 : row.turns, amount);
+        a->OncePerEffect = (row.flags & kOncePerEffect) != 0;
+        return a;
+    }
     case Act::Status13: return cv::New<Status13Action>(h);
     case Act::DamageTakenOnce: return cv::New<DamageTakenOnceAction>(h, whole);
     }
@@ -747,6 +760,10 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
         return effect;
     }
     build.Finish();
+    if (row->extra == Extra::AttachSecondTriggerToAllies)
+        for (BattleUnit* ally : *allies->Invoke(holder))
+            if (ally != holder)
+                effect->AttachTrigger(effect->GetTrigger(1), ally);
     if (row->sel != Sel::None && row->selAt == SelAt::AfterAttach)
         effect->Selector = MakeSelector(c, row->sel);
     return effect;

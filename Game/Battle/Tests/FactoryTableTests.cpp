@@ -116,6 +116,8 @@ std::string OperationName(cv::DelegateBase* callback, SkillEffect* effect)
             {"capture.AlliesOnSkillCells", cv::Bind<&TableCapture::AlliesOnSkillCells>(capture)},
             {"capture.OpposedShares", cv::Bind<&TableCapture::OpposedShares>(capture)},
             {"capture.ChanceOfValue2", cv::Bind<&TableCapture::ChanceOfValue2>(capture)},
+            {"capture.FirstOnDefenderOfKind1", cv::Bind<&TableCapture::FirstOnDefenderOfKind1>(capture)},
+            {"capture.SecondOnAllies", cv::Bind<&TableCapture::SecondOnAllies>(capture)},
             {"capture.DefenderSurvivesWithin", cv::Bind<&TableCapture::DefenderSurvivesWithin>(capture)},
             {"capture.DefenderRatioAfterWithin", cv::Bind<&TableCapture::DefenderRatioAfterWithin>(capture)},
             {"capture.ResetHealedGateAndContinue", cv::Bind<&TableCapture::ResetHealedGateAndContinue>(capture)},
@@ -200,7 +202,8 @@ std::string ActionText(Passive::SkillAction* action)
         flag("percent", a->IsPercent), num("amount", a->Amount), num("turns", float(a->Turns)),
             flag("firstEvent", a->UseFirstEvent), flag("debuff", a->IsDebuff), flag("permanent", a->IsPermanent);
     else if (auto* a = cv::As<DefenseBonusAction>(o))
-        num("amount", a->Amount), num("turns", float(a->Turns)), flag("debuff", a->IsDebuff);
+        num("amount", a->Amount), num("turns", float(a->Turns)), flag("debuff", a->IsDebuff),
+            flag("oncePerEffect", a->OncePerEffect);
     else if (auto* a = cv::As<DamageTakenOnceAction>(o))
         num("amount", float(a->Amount));
     else if (auto* a = cv::As<AttackBonusAction>(o))
