@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Battle/Passive/FactoryFrame.h"
+#include "Game/Battle/Passive/FactoryTable.h"
 #include "ScriptingAPI/ManagedAssert.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Player/EnemyUnitModel.h"
@@ -347,17 +348,16 @@ void SkillRegistry::RegisterAll()
 
 template <int32_t Number>
 SkillEffect* SkillRegistry::EffectFactory(SkillRecord* record, ISkillPresenter* presenter, BattleUnit* holder,
-                                          int32_t level, int32_t priority, TargetSelector*, TargetSelector*)
+                                          int32_t level, int32_t priority, TargetSelector* allies,
+                                          TargetSelector* opponents)
 {
     // Option statuses: built for a holder on the scene's presenter (without either, the record's
-    // effect alone, as below: there is nothing to mark entries for or to present them on).
+    // effect alone: there is nothing to mark entries for or to present them on).
     if constexpr (IsOptionStatusFactory(Number))
         if (holder != nullptr && presenter != nullptr)
             return BuildOptionStatus(Number, record, presenter, holder, level, priority);
-    // The common build of a factory whose triggers and actions the battle does not build yet: the
-    // effect of the record alone.
-    Passive::EffectBuild build(record, presenter, holder, level, priority, Number);
-    return build.Finish();
+    // The factory's row of the factory table (the effect of the record alone for a factory without one).
+    return Passive::FactoryTable::Build(Number, record, presenter, holder, level, priority, allies, opponents);
 }
 
 template <int32_t Entry>
