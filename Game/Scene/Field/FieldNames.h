@@ -23,7 +23,9 @@ inline constexpr const char kLastPlayKindKey[] = "LastPlayKind";
 // Unit views, proximity and frame step: an enemy model prefab's resource path (the prefix and the
 // model key), a unit's id suffix, the model's part that carries its renderer, the decoration's
 // burst clip, the map-object prefix of a named child of the map and the flag store's exit key.
-inline constexpr const char kModelResourcePrefix[] = "Field/Models/";
+// The build spawns enemies from the same prefabs (FieldBuildNames::kEnemyPrefix): one prefab a key,
+// one cache entry a key.
+inline constexpr const char kModelResourcePrefix[] = "Field/Enemies/";
 inline constexpr const char kUnitIdSuffix[] = "_unit";
 inline constexpr const char kModelPartName[] = "Body";
 inline constexpr const char kBurstClip[] = "Burst";
