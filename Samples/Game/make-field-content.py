@@ -131,6 +131,10 @@ def main():
     for name in markers + ['Plain', 'Mission1', 'Mission2', 'Mission3']:
         write('Markers/%s.prefab' % name, copy_prefab('Field/MarkerTemplate', 'The marker "%s"' % name))
         resources.append('Field/Markers/' + name)
+    # The indicators an anchor carries (FieldNames.h: kIndicatorPrefix and the three names).
+    for name in ('Special', 'Exit', 'Return'):
+        write('Indicators/%s.prefab' % name, copy_prefab('Field/Indicator', 'The indicator "%s"' % name))
+        resources.append('Field/Indicators/' + name)
     resources += ['Field/Decoration', 'Field/PropA', 'Field/PropB', 'Field/ExitSign', 'Field/Indicator',
                   'Field/BattleStage']
 

@@ -57,6 +57,8 @@ struct Recorded
     VexraEngine::Transform* exit = nullptr;
     int attribute = 0;
     bool anchorsHeld = false;
+    int stageKind = 0, firstKind = 0;
+    std::string previousName;
 };
 Recorded& Rec()
 {
@@ -135,6 +137,11 @@ FieldLink GridLink()
             Grid()->AddFreeCell(c);
     };
     link.fieldReady = [](VexraEngine::MonoBehaviour*) { ++Rec().ready; };
+    link.stageInfo = [] {
+        Game::FieldStageInfo info;
+        info.stageKind = Rec().stageKind;
+        return info;
+    };
     return link;
 }
 
@@ -203,6 +210,8 @@ FieldBuildLink StageLink()
     link.exitObject = [] { return Rec().exit; };
     link.missionSlot = [](int32_t k) { return k == 1 ? Rec().missionSlot1 : 0; };
     link.firstRecordValue = [] { return Rec().firstValue; };
+    link.firstRecordKind = [] { return Rec().firstKind; };
+    link.previousStageRecordName = [] { return Rec().previousName.empty() ? cv::Str() : cv::Str(Rec().previousName.c_str()); };
     link.firstRecordEventValue = [] { return Rec().eventValue; };
     link.poolRecordId = [] { return Rec().poolId; };
     link.addMissionSlot = [](int32_t k) { Rec().missionAdds.push_back(k); };
@@ -241,7 +250,8 @@ protected:
         GetGlobalRand().SetSeed(1);
         for (const char* path : {"field/enemies/box", "field/boss/king", "field/markers/7", "field/markers/8",
                                  "field/gates/gate", "field/markers/mission1", "field/markers/403286",
-                                 "field/markers/403287", "field/markers/55"})
+                                 "field/markers/403287", "field/markers/55", "field/indicators/exit",
+                                 "field/indicators/special"})
             m_Resources->AddEntry(path, Native(Made(MakeSceneChild(nullptr, "Prefab")))->GetInstanceID());
     }
     void TearDown() override
@@ -877,6 +887,58 @@ TEST_F(FieldBuildTest, TheFormationsAttributeChoosesItsColoursAndTheAnchorFieldI
 // Stage 400001 from its real rows, built from the game bundle's field content: the standard map
 // of its theme (its tiles scanned into the grid), the enemy models, markers, props, decoration and
 // exit sign loaded from the bundle by the names the builders use.
+// The indicator at an anchor: the stage's name for it, the scene's indicator 16 units behind the
+// anchor with its rotation, the prefab's copy under the anchor at its origin; a name without a
+// prefab is logged.
+TEST_F(FieldBuildTest, TheIndicatorStandsBehindTheAnchorAndTheAnchorCarriesTheStagesIndicator)
+{
+    struct Case
+    {
+        int stageKind, firstKind;
+        const char* previous;
+        const char* name;
+    };
+    const Case cases[] = {
+        {3, 0, "403001_marker", "Special"},  // a special stage, whatever came before
+        {0, 0, "403001_marker", "Return"},   // after a stage whose record holds the marker part
+        {0, 5, "403001_marker", "Exit"},     // unless the first record is of kind 5
+        {0, 0, "403001", "Exit"},
+        {0, 0, "", "Exit"},                  // no previous stage
+    };
+    {
+        // A name the bundle has no prefab for: logged, nothing under the anchor.
+        Rec().previousName = "403001_marker";
+        SceneBehaviour07* field = Field();
+        VexraEngine::Transform* anchor = Made(MakeSceneChild(nullptr, "Anchor"))->get_transform();
+        LogCapture log;
+        field->SceneMaterialHelper03(anchor);
+        EXPECT_EQ(anchor->get_childCount(), 0);
+        EXPECT_TRUE(Logged(log, "no indicator prefab at Field/Indicators/Return")) << log.Console();
+    }
+    m_Resources->AddEntry("field/indicators/return", Native(Made(MakeSceneChild(nullptr, "Prefab")))->GetInstanceID());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " after '" + c.previous + "'");
+        Rec().stageKind = c.stageKind;
+        Rec().firstKind = c.firstKind;
+        Rec().previousName = c.previous;
+        SceneBehaviour07* field = Field();
+        EXPECT_EQ(Utf8Of(field->GetIndicatorName()), c.name);
+        field->indicator = Made(MakeSceneChild(nullptr, "Indicator"))->get_transform();
+        VexraEngine::Transform* anchor = Made(MakeSceneChild(nullptr, "Anchor"))->get_transform();
+        anchor->set_position(Vector3f(2.0f, 0.0f, 3.0f));
+        anchor->set_rotation(VexraEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+        field->SceneMaterialHelper03(anchor);
+        EXPECT_EQ(field->anchorTransform, anchor);
+        const Vector3f at = field->indicator->get_position();
+        EXPECT_NEAR(at.x, 2.0f - 16.0f, 1e-4f) << "behind the anchor, which faces +x";
+        EXPECT_NEAR(at.z, 3.0f, 1e-4f);
+        ASSERT_EQ(anchor->get_childCount(), 1);
+        EXPECT_NEAR(anchor->GetChild(0)->get_localPosition().x, 0.0f, 1e-5f);
+        EXPECT_NEAR(anchor->GetChild(0)->get_position().x, 2.0f, 1e-4f);
+    }
+}
+
 class FieldStageGoldenTest : public FieldBuildTest
 {
 protected:

@@ -230,6 +230,11 @@ public:
     cv::List<GridCell>* GetActiveUnitCells();
     void SetExitSignActive(bool active);
     VexraEngine::Transform* SceneRandomHelper02(cv::Str name);
+    // The indicator at an anchor: it follows the anchor (anchorTransform), stands 16 units behind
+    // it with its rotation, and the anchor carries a copy of the indicator prefab the stage names
+    // (FieldBuild.cpp), drawn with the map's material.
+    void SceneMaterialHelper03(VexraEngine::Transform* anchor);
+    cv::Str GetIndicatorName();
     void ReleaseExtraUnits();
     void ReleaseFieldLists();
     // The reach display around a unit's cell: false on a special stage or without a unit there.

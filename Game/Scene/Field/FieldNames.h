@@ -46,4 +46,11 @@ inline constexpr const char kFacilityPartPrefix[] = "Parts/";
 // The device-store keys of the stored mission-marker cell (cleared with the field).
 inline constexpr const char kMarkerCellKeyX[] = "FieldMarkerCellX";
 inline constexpr const char kMarkerCellKeyY[] = "FieldMarkerCellY";
+// The indicator at an anchor: its prefab's resource prefix and names (a special stage's; the
+// second after a stage whose record name holds the marker part; else the first).
+inline constexpr const char kIndicatorPrefix[] = "Field/Indicators/";
+inline constexpr const char kIndicatorSpecialName[] = "Special";
+inline constexpr const char kIndicatorFirstName[] = "Exit";
+inline constexpr const char kIndicatorSecondName[] = "Return";
+inline constexpr const char kIndicatorMarkerPart[] = "_marker";
 }  // namespace Game::FieldNames
