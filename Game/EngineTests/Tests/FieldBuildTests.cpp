@@ -939,6 +939,31 @@ TEST_F(FieldBuildTest, TheIndicatorStandsBehindTheAnchorAndTheAnchorCarriesTheSt
     }
 }
 
+// A large model's first child is drawn at 0.7 of its size on a stage whose first record is of
+// kind 5, and only there.
+TEST_F(FieldBuildTest, ALargeModelShrinksToSevenTenthsOnlyWhereTheFirstRecordIsOfKindFive)
+{
+    struct Case
+    {
+        const char* key;
+        int firstKind;
+        float scale;
+    };
+    for (const Case c : {Case{"boar_large", 5, 0.7f}, Case{"boar_large", 1, 1.0f}, Case{"boar", 5, 1.0f}})
+    {
+        SCOPED_TRACE(std::string(c.key) + " first kind " + std::to_string(c.firstKind));
+        Rec().firstKind = c.firstKind;
+        SceneBehaviour07* field = Field();
+        VexraEngine::GameObject* instance = Made(MakeSceneChild(nullptr, "Enemy"));
+        VexraEngine::Transform* model = MakeSceneChild(instance->get_transform(), "Model")->get_transform();
+        Game::FieldUnit* unit = field->CreateEnemyView(cv::Str(c.key), instance, GridCell{3, 3});
+        ASSERT_NE(unit, nullptr);
+        EXPECT_NEAR(model->get_localScale().x, c.scale, 1e-5f);
+        EXPECT_NEAR(model->get_localScale().y, c.scale, 1e-5f);
+        EXPECT_NEAR(instance->get_transform()->get_localScale().x, 1.0f, 1e-5f) << "the root keeps its size";
+    }
+}
+
 class FieldStageGoldenTest : public FieldBuildTest
 {
 protected:

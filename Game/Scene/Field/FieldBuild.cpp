@@ -828,4 +828,9 @@ void SceneBehaviour07::SceneMaterialHelper03(VexraEngine::Transform* anchor)
     copy->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
     copy->set_localRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
 }
+bool SceneBehaviour07::ShrinksLargeModel(cv::Str modelKey)
+{
+    return Contains(modelKey, FieldNames::kLargeModelPart) && BuildLink().firstRecordKind != nullptr &&
+           BuildLink().firstRecordKind() == 5;
+}
 }  // namespace Game

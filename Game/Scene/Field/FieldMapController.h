@@ -235,6 +235,9 @@ public:
     // (FieldBuild.cpp), drawn with the map's material.
     void SceneMaterialHelper03(VexraEngine::Transform* anchor);
     cv::Str GetIndicatorName();
+    // Whether an enemy model is drawn at 0.7 of its size: its key holds kLargeModelPart and the
+    // current stage data's first record is of kind 5 (FieldBuild.cpp).
+    bool ShrinksLargeModel(cv::Str modelKey);
     void ReleaseExtraUnits();
     void ReleaseFieldLists();
     // The reach display around a unit's cell: false on a special stage or without a unit there.

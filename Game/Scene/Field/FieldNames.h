@@ -46,6 +46,9 @@ inline constexpr const char kFacilityPartPrefix[] = "Parts/";
 // The device-store keys of the stored mission-marker cell (cleared with the field).
 inline constexpr const char kMarkerCellKeyX[] = "FieldMarkerCellX";
 inline constexpr const char kMarkerCellKeyY[] = "FieldMarkerCellY";
+// The part of a large enemy model's key (drawn at 0.7 of its size where the first record is of
+// kind 5).
+inline constexpr const char kLargeModelPart[] = "_large";
 // The indicator at an anchor: its prefab's resource prefix and names (a special stage's; the
 // second after a stage whose record name holds the marker part; else the first).
 inline constexpr const char kIndicatorPrefix[] = "Field/Indicators/";
