@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Common/RandomUtil.h"
@@ -19,8 +20,11 @@
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"
+#include "Game/Scene/GridCellTile.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 
@@ -53,6 +57,8 @@ struct Recorded
     VexraEngine::Transform* exit = nullptr;
     int attribute = 0;
     bool anchorsHeld = false;
+    int stageKind = 0, firstKind = 0;
+    std::string previousName;
 };
 Recorded& Rec()
 {
@@ -131,6 +137,11 @@ FieldLink GridLink()
             Grid()->AddFreeCell(c);
     };
     link.fieldReady = [](VexraEngine::MonoBehaviour*) { ++Rec().ready; };
+    link.stageInfo = [] {
+        Game::FieldStageInfo info;
+        info.stageKind = Rec().stageKind;
+        return info;
+    };
     return link;
 }
 
@@ -199,6 +210,8 @@ FieldBuildLink StageLink()
     link.exitObject = [] { return Rec().exit; };
     link.missionSlot = [](int32_t k) { return k == 1 ? Rec().missionSlot1 : 0; };
     link.firstRecordValue = [] { return Rec().firstValue; };
+    link.firstRecordKind = [] { return Rec().firstKind; };
+    link.previousStageRecordName = [] { return Rec().previousName.empty() ? cv::Str() : cv::Str(Rec().previousName.c_str()); };
     link.firstRecordEventValue = [] { return Rec().eventValue; };
     link.poolRecordId = [] { return Rec().poolId; };
     link.addMissionSlot = [](int32_t k) { Rec().missionAdds.push_back(k); };
@@ -237,7 +250,8 @@ protected:
         GetGlobalRand().SetSeed(1);
         for (const char* path : {"field/enemies/box", "field/boss/king", "field/markers/7", "field/markers/8",
                                  "field/gates/gate", "field/markers/mission1", "field/markers/403286",
-                                 "field/markers/403287", "field/markers/55"})
+                                 "field/markers/403287", "field/markers/55", "field/indicators/exit",
+                                 "field/indicators/special"})
             m_Resources->AddEntry(path, Native(Made(MakeSceneChild(nullptr, "Prefab")))->GetInstanceID());
     }
     void TearDown() override
@@ -870,11 +884,135 @@ TEST_F(FieldBuildTest, TheFormationsAttributeChoosesItsColoursAndTheAnchorFieldI
 
 // Stage 400001 from its rows (map, objects and enemies drawn with seed 1) built on a ground of
 // 30 x 30 tiles: every object's kind, cell and name, one line each.
+// Stage 400001 from its real rows, built from the game bundle's field content: the standard map
+// of its theme (its tiles scanned into the grid), the enemy models, markers, props, decoration and
+// exit sign loaded from the bundle by the names the builders use.
+// The indicator at an anchor: the stage's name for it, the scene's indicator 16 units behind the
+// anchor with its rotation, the prefab's copy under the anchor at its origin; a name without a
+// prefab is logged.
+TEST_F(FieldBuildTest, TheIndicatorStandsBehindTheAnchorAndTheAnchorCarriesTheStagesIndicator)
+{
+    struct Case
+    {
+        int stageKind, firstKind;
+        const char* previous;
+        const char* name;
+    };
+    const Case cases[] = {
+        {3, 0, "403001_marker", "Special"},  // a special stage, whatever came before
+        {0, 0, "403001_marker", "Return"},   // after a stage whose record holds the marker part
+        {0, 5, "403001_marker", "Exit"},     // unless the first record is of kind 5
+        {0, 0, "403001", "Exit"},
+        {0, 0, "", "Exit"},                  // no previous stage
+    };
+    {
+        // A name the bundle has no prefab for: logged, nothing under the anchor.
+        Rec().previousName = "403001_marker";
+        SceneBehaviour07* field = Field();
+        VexraEngine::Transform* anchor = Made(MakeSceneChild(nullptr, "Anchor"))->get_transform();
+        LogCapture log;
+        field->SceneMaterialHelper03(anchor);
+        EXPECT_EQ(anchor->get_childCount(), 0);
+        EXPECT_TRUE(Logged(log, "no indicator prefab at Field/Indicators/Return")) << log.Console();
+    }
+    m_Resources->AddEntry("field/indicators/return", Native(Made(MakeSceneChild(nullptr, "Prefab")))->GetInstanceID());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " after '" + c.previous + "'");
+        Rec().stageKind = c.stageKind;
+        Rec().firstKind = c.firstKind;
+        Rec().previousName = c.previous;
+        SceneBehaviour07* field = Field();
+        EXPECT_EQ(Utf8Of(field->GetIndicatorName()), c.name);
+        field->indicator = Made(MakeSceneChild(nullptr, "Indicator"))->get_transform();
+        VexraEngine::Transform* anchor = Made(MakeSceneChild(nullptr, "Anchor"))->get_transform();
+        anchor->set_position(Vector3f(2.0f, 0.0f, 3.0f));
+        anchor->set_rotation(VexraEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+        field->SceneMaterialHelper03(anchor);
+        EXPECT_EQ(field->anchorTransform, anchor);
+        const Vector3f at = field->indicator->get_position();
+        EXPECT_NEAR(at.x, 2.0f - 16.0f, 1e-4f) << "behind the anchor, which faces +x";
+        EXPECT_NEAR(at.z, 3.0f, 1e-4f);
+        ASSERT_EQ(anchor->get_childCount(), 1);
+        EXPECT_NEAR(anchor->GetChild(0)->get_localPosition().x, 0.0f, 1e-5f);
+        EXPECT_NEAR(anchor->GetChild(0)->get_position().x, 2.0f, 1e-4f);
+    }
+}
+
+// A large model's first child is drawn at 0.7 of its size on a stage whose first record is of
+// kind 5, and only there.
+TEST_F(FieldBuildTest, ALargeModelShrinksToSevenTenthsOnlyWhereTheFirstRecordIsOfKindFive)
+{
+    struct Case
+    {
+        const char* key;
+        int firstKind;
+        float scale;
+    };
+    for (const Case c : {Case{"boar_large", 5, 0.7f}, Case{"boar_large", 1, 1.0f}, Case{"boar", 5, 1.0f}})
+    {
+        SCOPED_TRACE(std::string(c.key) + " first kind " + std::to_string(c.firstKind));
+        Rec().firstKind = c.firstKind;
+        SceneBehaviour07* field = Field();
+        VexraEngine::GameObject* instance = Made(MakeSceneChild(nullptr, "Enemy"));
+        VexraEngine::Transform* model = MakeSceneChild(instance->get_transform(), "Model")->get_transform();
+        Game::FieldUnit* unit = field->CreateEnemyView(cv::Str(c.key), instance, GridCell{3, 3});
+        ASSERT_NE(unit, nullptr);
+        EXPECT_NEAR(model->get_localScale().x, c.scale, 1e-5f);
+        EXPECT_NEAR(model->get_localScale().y, c.scale, 1e-5f);
+        EXPECT_NEAR(instance->get_transform()->get_localScale().x, 1.0f, 1e-5f) << "the root keeps its size";
+    }
+}
+
 class FieldStageGoldenTest : public FieldBuildTest
 {
 protected:
+    void SetUp() override
+    {
+        FieldBuildTest::SetUp();
+        CollectAllObjectIds(m_Before);
+        core::string error;
+        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game"), error)) << error.c_str();
+        UseBundle();
+    }
+    void TearDown() override
+    {
+        SetGameManager(kResourceManager, m_Resources);
+        FieldBuildTest::TearDown();
+        // What came from the bundle goes before its files do.
+        DestroyObjectsLoadedSince(m_Before);
+        m_Bundle.Remove();
+    }
+    // A second build in the same bundle: the fixture's grid, lists and link made again.
+    void Rebuild()
+    {
+        SetGameManager(kResourceManager, m_Resources);
+        FieldBuildTest::TearDown();
+        FieldBuildTest::SetUp();
+        UseBundle();
+    }
+    void UseBundle()
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(
+            m_Bundle.Data("globalgamemanagers").c_str(), kResourceManager + 1);
+        Object* manager = Object::IDToPointer(id) != nullptr ? Object::IDToPointer(id) : ResolveInstanceID(id);
+        ASSERT_TRUE(manager != nullptr && manager->Is<ResourceManager>());
+        SetGameManager(kResourceManager, manager);
+    }
+    static VexraEngine::GameObject* Load(const std::string& path)
+    {
+        return VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str(path.c_str()));
+    }
+    VexraEngine::GameObject* Place(const std::string& path)
+    {
+        VexraEngine::GameObject* prefab = Load(path);
+        EXPECT_NE(prefab, nullptr) << path;
+        return prefab == nullptr ? nullptr : Made(cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab)));
+    }
+
     std::string BuildStage()
     {
+        namespace Names = Game::FieldBuildNames;
         Game::SeededRandomSource source(1);
         Game::RandomUtil::SetSource(&source);
         GetGlobalRand().SetSeed(1);
@@ -884,27 +1022,38 @@ protected:
         std::ostringstream text;
         text << "map " << Utf8Of(map->mapKey) << " fog " << map->fogEndDistance << "\n";
         for (Game::StageObjectRecord* object : *Game::StageDraws::DrawObjects(stage))
-        {
             Lists()->events->Add(FieldObjectRef::Make(5, object->id, object->key2));
-            Prefab("field/markers/" + Utf8Of(object->key2), Utf8Of(object->key2));
-        }
         for (Game::EnemyRecord* enemy : *Game::StageDraws::DrawEnemies(stage))
-        {
             Enemy(Utf8Of(enemy->modelKey).c_str());
-            Prefab("field/enemies/" + Utf8Of(enemy->modelKey), Utf8Of(enemy->modelKey));
-        }
         Game::RandomUtil::SetSource(nullptr);
         for (int i = 0; i < 4; ++i)
             Lists()->props->Add(GridCell::Invalid());
-        Ground(15, 15, 44, 44);
-        VexraEngine::GameObject* root = Made(MakeSceneChild(nullptr, "Map"));
-        AnchorAt(AnchorAt(root->get_transform(), Game::FieldNames::kVariantContainer, {30, 30}), "V0", {30, 30});
-        Rec().exit = AnchorAt(root->get_transform(), "Exit", {40, 16});
+        // The standard group of the stage's theme (its area, 1).
+        VexraEngine::GameObject* root =
+            Place(std::string(Game::FieldNames::kMapResourcePrefix) + "1/" + Utf8Of(map->mapKey));
+        if (root == nullptr)
+            return text.str();
+        Grid()->ScanField(nullptr);
+        // Each tile carries the grid-cell component with the cell it lies on.
+        VexraEngine::Transform* tiles = root->get_transform()->Find(cv::Str(Names::kTileContainer));
+        EXPECT_EQ(tiles != nullptr ? tiles->get_childCount() : 0, 30 * 30);
+        for (int32_t i = 0; tiles != nullptr && i < tiles->get_childCount(); i += 131)
+        {
+            VexraEngine::Transform* tile = tiles->GetChild(i);
+            auto* cell = tile->GetComponent<Game::SceneBehaviour08>();
+            EXPECT_NE(cell, nullptr);
+            if (cell == nullptr)
+                continue;
+            EXPECT_TRUE(cell->GetCell() == GameSceneManager::CellOfWorld(tile->get_position())) << i;
+            EXPECT_EQ(Utf8Of(tile->get_name()), Names::kGroundTileName);
+        }
+        Rec().exit = root->get_transform()->Find(cv::Str(Names::kExitAnchor));
         SceneBehaviour07* field = Field();
-        field->exitSign = Made(MakeSceneChild(nullptr, "ExitSign"))->get_transform();
-        field->decorationPrefab = Made(MakeSceneChild(nullptr, "Decoration"));
-        field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "PropA")));
-        field->propPrefabs->Add(Made(MakeSceneChild(nullptr, "PropB")));
+        if (VexraEngine::GameObject* sign = Place(Names::kExitSignPrefab))
+            field->exitSign = sign->get_transform();
+        field->decorationPrefab = Load(Names::kDecorationPrefab);
+        field->propPrefabs->Add(Load(Names::kPropPrefabA));
+        field->propPrefabs->Add(Load(Names::kPropPrefabB));
         field->BuildStandardField(root->get_transform());
 
         for (int32_t i = 0; i < field->eventMarkers->get_Count(); ++i)
@@ -931,19 +1080,14 @@ protected:
         text << "start area free " << startFree << "\nready " << field->fieldReady << "\n";
         return text.str();
     }
-    void Prefab(std::string path, const std::string& name)
-    {
-        for (char& c : path)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        m_Resources->AddEntry(path.c_str(), Native(Made(MakeSceneChild(nullptr, name.c_str())))->GetInstanceID());
-    }
+    SampleBundleFolder m_Bundle;
+    std::set<int32_t> m_Before;
 };
 
 TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithSeedOne)
 {
     const std::string first = BuildStage();
-    TearDown();
-    SetUp();
+    Rebuild();
     const std::string second = BuildStage();
     EXPECT_EQ(first, second) << "the same seed builds the same field";
     int enemies = 0;

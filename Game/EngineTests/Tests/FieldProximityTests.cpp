@@ -477,7 +477,7 @@ TEST_F(FieldProximityTest, AModelPrefabThatCannotBeLoadedIsCachedAsMissingAndLog
     LogCapture log;
     EXPECT_EQ(m_Field->LoadModelPrefab(cv::Str("NoSuchModel")), nullptr);
     EXPECT_EQ(m_Field->LoadModelPrefab(cv::Str("NoSuchModel")), nullptr);
-    EXPECT_EQ(log.CountOf("SceneBehaviour07: no model prefab at Field/Models/NoSuchModel"), 1u) << log.Console();
+    EXPECT_EQ(log.CountOf("SceneBehaviour07: no model prefab at Field/Enemies/NoSuchModel"), 1u) << log.Console();
     EXPECT_EQ(m_Field->missingPrefabs->get_Count(), 1);
     // Its enemy gets no view: the field goes on without it.
     EXPECT_EQ(m_Field->CreateEnemyView(cv::Str("NoSuchModel"), nullptr, GridCell{3, 3}), nullptr);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
@@ -125,31 +126,11 @@ protected:
     // left alive, their ids were handed out again for the next bundle's objects.
     void TearDown() override
     {
-        std::set<int32_t> after;
-        AllObjects(after);
-        for (int pass = 0; pass < 2; ++pass)
-            for (int32_t id : after)
-            {
-                Object* object = m_Before.count(id) == 0 ? Object::IDToPointer(id) : nullptr;
-                if (object == nullptr ||
-                    (object->Is<Component>() && static_cast<Component*>(object)->GetGameObjectPtr() != nullptr))
-                    continue;
-                const bool root = object->Is<GameObject>() &&
-                                  (static_cast<GameObject*>(object)->GetTransform() == nullptr ||
-                                   static_cast<Transform*>(static_cast<GameObject*>(object)->GetTransform())->GetParent() == nullptr);
-                if (pass == 0 ? root : !object->Is<GameObject>())
-                    DestroyObject(object);
-            }
+        DestroyObjectsLoadedSince(m_Before);
         BindingsTest::TearDown();
         m_Bundle.Remove();
     }
-    static void AllObjects(std::set<int32_t>& ids)
-    {
-        dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
-        Object::FindAllObjectsOfType(GetObjectClassType(), objects);
-        for (Object* object : objects)
-            ids.insert(object->GetInstanceID());
-    }
+    static void AllObjects(std::set<int32_t>& ids) { CollectAllObjectIds(ids); }
     // The global managers' object of a manager slot (stored at path id slot + 1).
     template <class T>
     T* Manager(int32_t slot)

@@ -782,4 +782,55 @@ void SceneBehaviour07::ReserveStartCells(GridCell cell)
     if (build.refreshPartyState != nullptr)
         build.refreshPartyState();
 }
+// The indicator at an anchor: the scene's indicator moved behind the anchor, and the anchor's copy
+// of the indicator prefab the stage names.
+cv::Str SceneBehaviour07::GetIndicatorName()
+{
+    const FieldBuildLink& build = BuildLink();
+    if (IsSpecialStage())
+        return cv::Str(FieldNames::kIndicatorSpecialName);
+    const int32_t firstKind = build.firstRecordKind != nullptr ? build.firstRecordKind() : 0;
+    if (firstKind != 5 && build.previousStageRecordName != nullptr)
+    {
+        const cv::Str previous = build.previousStageRecordName();
+        if (Contains(previous, FieldNames::kIndicatorMarkerPart))
+            return cv::Str(FieldNames::kIndicatorSecondName);
+    }
+    return cv::Str(FieldNames::kIndicatorFirstName);
+}
+
+void SceneBehaviour07::SceneMaterialHelper03(VexraEngine::Transform* anchor)
+{
+    anchorTransform = anchor;
+    if (!IsLiveObject(anchor))
+        return;
+    if (IsLiveObject(indicator))
+    {
+        indicator->set_position(anchor->get_position() - anchor->get_forward() * 16.0f);
+        indicator->set_rotation(anchor->get_rotation());
+    }
+    const cv::Str path = cv::Concat({cv::Str(FieldNames::kIndicatorPrefix), GetIndicatorName()});
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
+    if (!IsLiveObject(prefab))
+    {
+        VexraEngine::Debug::LogError(cv::Concat({cv::Str("SceneBehaviour07: no indicator prefab at "), path}), this);
+        return;
+    }
+    auto* instance = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
+    if (!IsLiveObject(instance))
+        return;
+    VexraEngine::Renderer* mapRenderer = IsLiveObject(mapRoot) ? mapRoot->GetComponent<VexraEngine::Renderer>() : nullptr;
+    VexraEngine::Renderer* renderer = instance->GetComponent<VexraEngine::Renderer>();
+    if (IsLiveObject(mapRenderer) && IsLiveObject(renderer))
+        renderer->set_sharedMaterial(mapRenderer->get_sharedMaterial());
+    VexraEngine::Transform* copy = instance->get_transform();
+    copy->SetParent(anchor, false);
+    copy->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    copy->set_localRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+}
+bool SceneBehaviour07::ShrinksLargeModel(cv::Str modelKey)
+{
+    return Contains(modelKey, FieldNames::kLargeModelPart) && BuildLink().firstRecordKind != nullptr &&
+           BuildLink().firstRecordKind() == 5;
+}
 }  // namespace Game

@@ -67,6 +67,10 @@ struct FieldBuildLink
     // The current stage's special kind (0: a plain stage), its first record's value and event value.
     int32_t (*specialKind)() = nullptr;
     int32_t (*firstRecordValue)() = nullptr;
+    // The indicator's choice: the kind of the current stage data's first record and the name of
+    // the previous stage's record (null without one).
+    int32_t (*firstRecordKind)() = nullptr;
+    cv::Str (*previousStageRecordName)() = nullptr;
     int32_t (*firstRecordEventValue)() = nullptr;
     // The placement lists (main and special, the boss is entry 0 of the special list) and their commit.
     cv::List<FieldEnemyPlacement*>* (*mainList)() = nullptr;

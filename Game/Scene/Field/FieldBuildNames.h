@@ -7,7 +7,7 @@ namespace Game::FieldBuildNames
 {
 // Resource path prefixes; the record's model name (or a mission slot) follows.
 inline constexpr const char kBossPrefix[] = "Field/Boss/";
-inline constexpr const char kEnemyPrefix[] = "Field/Enemies/";
+inline constexpr const char kEnemyPrefix[] = "Field/Enemies/";  // FieldNames::kModelResourcePrefix
 inline constexpr const char kMarkerPrefix[] = "Field/Markers/";
 inline constexpr const char kMissionMarkerPrefix[] = "Field/Markers/Mission";
 inline constexpr const char kPlainMarker[] = "Field/Markers/Plain";
@@ -49,4 +49,20 @@ inline constexpr const char kBuildErrorKey[] = "field_build_error";
 inline constexpr const char kPlacementErrorKey[] = "field_placement_error";
 inline constexpr const char kErrorPrefix[] = "FieldBuild kind ";
 inline constexpr const char kErrorSeparator[] = " step ";
+// The stage content of Samples/Game/resources/Field (make-field-content.py writes the maps and the
+// copies): the template the enemy models, bosses and markers are copies of (not resources
+// themselves), the decoration and the two props the stage's field holds, the exit sign, the
+// indicator and the battle stage (its sun, field camera, tagged partners and field), the ground
+// tiles' name (prop ground) and the container the tiles of a map lie in.
+inline constexpr const char kEnemyTemplate[] = "Field/EnemyTemplate";
+inline constexpr const char kBossTemplate[] = "Field/BossTemplate";
+inline constexpr const char kMarkerTemplate[] = "Field/MarkerTemplate";
+inline constexpr const char kDecorationPrefab[] = "Field/Decoration";
+inline constexpr const char kPropPrefabA[] = "Field/PropA";
+inline constexpr const char kPropPrefabB[] = "Field/PropB";
+inline constexpr const char kExitSignPrefab[] = "Field/ExitSign";
+inline constexpr const char kIndicatorPrefab[] = "Field/Indicator";
+inline constexpr const char kBattleStagePrefab[] = "Field/BattleStage";
+inline constexpr const char kGroundTileName[] = "Ground";
+inline constexpr const char kTileContainer[] = "Tiles";
 }  // namespace Game::FieldBuildNames

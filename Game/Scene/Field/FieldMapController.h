@@ -230,6 +230,14 @@ public:
     cv::List<GridCell>* GetActiveUnitCells();
     void SetExitSignActive(bool active);
     VexraEngine::Transform* SceneRandomHelper02(cv::Str name);
+    // The indicator at an anchor: it follows the anchor (anchorTransform), stands 16 units behind
+    // it with its rotation, and the anchor carries a copy of the indicator prefab the stage names
+    // (FieldBuild.cpp), drawn with the map's material.
+    void SceneMaterialHelper03(VexraEngine::Transform* anchor);
+    cv::Str GetIndicatorName();
+    // Whether an enemy model is drawn at 0.7 of its size: its key holds kLargeModelPart and the
+    // current stage data's first record is of kind 5 (FieldBuild.cpp).
+    bool ShrinksLargeModel(cv::Str modelKey);
     void ReleaseExtraUnits();
     void ReleaseFieldLists();
     // The reach display around a unit's cell: false on a special stage or without a unit there.

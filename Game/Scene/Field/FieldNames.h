@@ -23,7 +23,9 @@ inline constexpr const char kLastPlayKindKey[] = "LastPlayKind";
 // Unit views, proximity and frame step: an enemy model prefab's resource path (the prefix and the
 // model key), a unit's id suffix, the model's part that carries its renderer, the decoration's
 // burst clip, the map-object prefix of a named child of the map and the flag store's exit key.
-inline constexpr const char kModelResourcePrefix[] = "Field/Models/";
+// The build spawns enemies from the same prefabs (FieldBuildNames::kEnemyPrefix): one prefab a key,
+// one cache entry a key.
+inline constexpr const char kModelResourcePrefix[] = "Field/Enemies/";
 inline constexpr const char kUnitIdSuffix[] = "_unit";
 inline constexpr const char kModelPartName[] = "Body";
 inline constexpr const char kBurstClip[] = "Burst";
@@ -44,4 +46,14 @@ inline constexpr const char kFacilityPartPrefix[] = "Parts/";
 // The device-store keys of the stored mission-marker cell (cleared with the field).
 inline constexpr const char kMarkerCellKeyX[] = "FieldMarkerCellX";
 inline constexpr const char kMarkerCellKeyY[] = "FieldMarkerCellY";
+// The part of a large enemy model's key (drawn at 0.7 of its size where the first record is of
+// kind 5).
+inline constexpr const char kLargeModelPart[] = "_large";
+// The indicator at an anchor: its prefab's resource prefix and names (a special stage's; the
+// second after a stage whose record name holds the marker part; else the first).
+inline constexpr const char kIndicatorPrefix[] = "Field/Indicators/";
+inline constexpr const char kIndicatorSpecialName[] = "Special";
+inline constexpr const char kIndicatorFirstName[] = "Exit";
+inline constexpr const char kIndicatorSecondName[] = "Return";
+inline constexpr const char kIndicatorMarkerPart[] = "_marker";
 }  // namespace Game::FieldNames

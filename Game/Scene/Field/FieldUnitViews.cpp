@@ -145,6 +145,11 @@ FieldUnit* SceneBehaviour07::CreateEnemyView(cv::Str modelKey, VexraEngine::Game
     unit->root = instance->get_transform();
     unit->enemy = true;
     unit->shown = true;
+    if (ShrinksLargeModel(modelKey) && unit->root->get_childCount() > 0)
+    {
+        VexraEngine::Transform* model = unit->root->GetChild(0);
+        model->set_localScale(model->get_localScale() * 0.7f);
+    }
     SetupUnitView(unit, unit->classId, nullptr);
     StartEnemyClips(unit);
     if (IsSpecialStage() && IsLiveObject(specialMaterial) && IsLiveObject(unit->partRenderer))

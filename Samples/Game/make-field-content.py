@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Writes the battle field's content under resources/Field and its block of the build list.
+
+The field's maps (Field/Maps/<group>/<map>: 30 x 30 ground tiles over cells 15..44, a line block a
+tile carrying the grid-cell component with its cell, the variant container, the anchors and the
+exit anchor), one model prefab a model key of the enemy rows (Field/Enemies/<key>: a copy of the
+template Field/EnemyTemplate, which the bundle writer makes again in each at build time; the
+boss keys, the rows whose boss flag is set, also under Field/Boss/<key>), one marker a prefab name
+of the stage object rows (Field/Markers/<name>, copies of Field/MarkerTemplate) and the plain
+marker. Every path is one constant of Game/Scene/Field's names headers (FieldNames.h,
+FieldBuildNames.h). The scene text format has no loops, so the tiles are written out; edit this
+script and run it again (python3 Samples/Game/make-field-content.py) rather than the files it
+writes. Cell (x, y) lies under world (x - 30, 0, y - 30).
+"""
+import os
+import re
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+FIELD = os.path.join(HERE, 'resources', 'Field')
+BLOCK_BEGIN = '# --- The battle field\'s content (written by make-field-content.py) ---'
+BLOCK_END = '# --- End of the battle field\'s content ---'
+GENERATED = '# Written by Samples/Game/make-field-content.py: edit the script, not this file.\n'
+
+
+def rows(path):
+    lines = [l.rstrip('\n').split('\t') for l in open(os.path.join(ROOT, path)) if not l.startswith('#')]
+    header = [h.split(':')[0] for h in lines[0]]
+    return [dict(zip(header, r)) for r in lines[1:] if r and r[0]]
+
+
+def texts():
+    source = open(os.path.join(ROOT, 'Game', 'Data', 'Master', 'MasterTexts.h')).read()
+    return dict(re.findall(r'GAME_ROW_TEXT\((k\w+), u"([^"]*)"\)', source))
+
+
+def resolve(value, table):
+    return table[value[1:]] if value.startswith('$') else value
+
+
+def copy_texture(folder):
+    write(os.path.join(folder, 'white.texture'), open(os.path.join(FIELD, 'white.texture')).read())
+
+
+def write(relative, text):
+    path = os.path.join(FIELD, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as out:
+        out.write(text)
+
+
+def world(x, y):
+    return '%d,0,%d' % (x - 30, y - 30)
+
+
+def ground(lines, parent, x0, y0, x1, y1, name='Ground'):
+    for x in range(x0, x1 + 1):
+        for y in range(y0, y1 + 1):
+            lines.append('%s %s @%s layer=FieldObject' % (name, parent, world(x, y)))
+            lines.append('+ MeshFilter mesh="../../tile.mesh"')
+            lines.append('+ MeshRenderer materials="../../field-ground.material"')
+            lines.append('+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1')
+            lines.append('+ Game.SceneBehaviour08 cellX=%d cellY=%d' % (x, y))
+
+
+def map_prefab(name, comment, variants, anchors, extra=()):
+    """variants: cells of the variant container's children (none: the container is the variant)."""
+    lines = [GENERATED.rstrip('\n'), '# ' + comment, name, 'Tiles ' + name]
+    ground(lines, 'Tiles', 15, 15, 44, 44)
+    lines.append('Variants %s @%s' % (name, world(30, 30)))
+    for i, cell in enumerate(variants):
+        lines.append('V%d Variants @%s' % (i, world(*cell)))
+    lines.append('Anchors ' + name)
+    for i, cell in enumerate(anchors, 1):
+        lines.append('Anchor%d Anchors @%s' % (i, world(*cell)))
+    lines.append('ExitAnchor %s @%s' % (name, world(40, 16)))
+    lines.extend(extra)
+    return '\n'.join(lines) + '\n'
+
+
+def copy_prefab(template, what):
+    return GENERATED + '# %s: a copy of the template.\n< %s\n' % (what, template)
+
+
+def main():
+    table = texts()
+    enemies = rows('Game/Data/Enemies/Rows/EnemyTable.tsv')
+    models = sorted({resolve(r['modelKey'], table) for r in enemies})
+    bosses = sorted({resolve(r['modelKey'], table) for r in enemies if r['bossFlag'] != '0'})
+    markers = sorted({r['key2'] for r in rows('Game/Data/Stages/Rows/StageObjectTable.tsv')})
+    resources = []
+
+    # The standard group's map of stage 400001 (theme 1): one variant, the start at the centre.
+    # A material's texture is named from the folder of the prefab naming the material: each map
+    # folder holds a copy of the white texel.
+    for group in ('1', 'Special', 'Event', 'Formation'):
+        copy_texture('Maps/' + group)
+    write('Maps/1/map_field_74.prefab', map_prefab(
+        'map_field_74', 'The standard map "map_field_74" (theme 1): its variant container holds one variant.',
+        [(30, 30)], [(20, 20), (40, 20), (20, 40), (40, 40)]))
+    resources.append('Field/Maps/1/map_field_74')
+    # The special-stage, event and formation maps: two and three variants, the gate anchors, the
+    # event and scenario anchors, the formation container, slopes and grass prop ground.
+    slopes = []
+    for i in range(2):
+        slopes += ['Slope%d map_special @%s ^20,0,0 layer=FieldObject' % (i, world(16 + i, 45)),
+                   '+ MeshFilter mesh="../../tile.mesh"', '+ MeshRenderer materials="../../field-ground.material"']
+    write('Maps/Special/map_special.prefab', map_prefab(
+        'map_special', 'The special-stage map: two variants (the first is always taken) and the gate anchors.',
+        [(30, 30), (20, 20)], [(20, 20), (40, 20), (20, 40), (40, 40)],
+        ['Anchor%d_Gate Anchors @%s' % (i, world(30, 18 + 6 * i)) for i in range(1, 5)] + slopes))
+    write('Maps/Event/map_event.prefab', map_prefab(
+        'map_event', 'The event map: three variants, the event anchor and the scenario anchors.',
+        [(30, 30), (20, 20), (40, 40)], [(20, 20), (40, 20), (20, 40), (40, 40)],
+        ['EventAnchor map_event @%s' % world(30, 36), 'Scenario map_event'] +
+        ['Anchor%d Scenario @%s' % (i, world(24 + 2 * i, 32)) for i in range(1, 7)] +
+        ['Enemies Scenario'] + ['Enemy Enemies @%s' % world(28 + i, 38) for i in range(3)]))
+    write('Maps/Formation/map_formation.prefab', map_prefab(
+        'map_formation', 'The formation map: the formation container and grass prop ground.',
+        [(30, 30), (32, 30)], [(20, 20), (40, 20), (20, 40), (40, 40)],
+        ['Formation map_formation @%s' % world(30, 30)] +
+        ['Grass map_formation @%s layer=FieldObject' % world(14, 15 + i) for i in range(3)]))
+    resources += ['Field/Maps/Special/map_special', 'Field/Maps/Event/map_event', 'Field/Maps/Formation/map_formation']
+
+    for key in models:
+        write('Enemies/%s.prefab' % key, copy_prefab('Field/EnemyTemplate', 'The enemy model "%s"' % key))
+        resources.append('Field/Enemies/' + key)
+    for key in bosses:
+        write('Boss/%s.prefab' % key, copy_prefab('Field/BossTemplate', 'The boss "%s"' % key))
+        resources.append('Field/Boss/' + key)
+    for name in markers + ['Plain', 'Mission1', 'Mission2', 'Mission3']:
+        write('Markers/%s.prefab' % name, copy_prefab('Field/MarkerTemplate', 'The marker "%s"' % name))
+        resources.append('Field/Markers/' + name)
+    # The indicators an anchor carries (FieldNames.h: kIndicatorPrefix and the three names).
+    for name in ('Special', 'Exit', 'Return'):
+        write('Indicators/%s.prefab' % name, copy_prefab('Field/Indicator', 'The indicator "%s"' % name))
+        resources.append('Field/Indicators/' + name)
+    resources += ['Field/Decoration', 'Field/PropA', 'Field/PropB', 'Field/ExitSign', 'Field/Indicator',
+                  'Field/BattleStage']
+
+    settings = os.path.join(HERE, 'build-settings.txt')
+    text = open(settings).read()
+    if BLOCK_BEGIN in text:
+        text = text[:text.index(BLOCK_BEGIN)].rstrip('\n') + '\n'
+    block = [BLOCK_BEGIN,
+             '# The battle field\'s maps, enemy models, bosses, markers, decoration, props, exit sign,',
+             '# indicator and stage (Game/Scene/Field/FieldNames.h, FieldBuildNames.h).']
+    block += ['resource ' + r for r in resources] + [BLOCK_END]
+    with open(settings, 'w') as out:
+        out.write(text + '\n'.join(block) + '\n')
+
+
+if __name__ == '__main__':
+    main()
