@@ -44,6 +44,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/TriggerStage.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Delegate.h"
@@ -51,7 +52,6 @@
 namespace Game
 {
 class BattleUnit;
-class ITriggerStage;
 
 // The events of a unit the variants hook (BattleUnit::GetVariantEvents), and the unit's key
 // property. Add and remove combine or take out a handler by compare-and-exchange.
