@@ -12,7 +12,7 @@
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Runtime/Core/Startup/Assert.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game::Passive
 {
