@@ -1,5 +1,6 @@
 #include "Game/UI/Field/FieldPanelClasses.h"
 
+#include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldHudRun.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
@@ -16,5 +17,7 @@ void RegisterFieldPanelClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<MessageLogState>>(image);
     cv::RegisterClass<MessageLogState>(image);
     cv::RegisterClass<MessageLogPanel>(image);
+    // The placement board.
+    cv::RegisterClass<DragPlacePanel>(image);
 }
 }  // namespace Game
