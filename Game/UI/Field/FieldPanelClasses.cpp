@@ -5,6 +5,7 @@
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
+#include "Game/UI/Screens/Misc/AutoSettingPanel.h"
 
 namespace Game
 {
@@ -19,5 +20,7 @@ void RegisterFieldPanelClasses(cv::Image* image)
     cv::RegisterClass<MessageLogPanel>(image);
     // The placement board.
     cv::RegisterClass<DragPlacePanel>(image);
+    // The auto setting popup over the field.
+    cv::RegisterClass<AutoSettingPanel>(image);
 }
 }  // namespace Game
